@@ -1,0 +1,95 @@
+#pragma once
+// A Firebird attachment with its default transaction.
+// Embedded when the host is empty, otherwise host/port over TCP. The client attaches in UTF8;
+// the server transliterates to the database's character set. Dialect 3.
+
+#include "platform/db/value.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace Firebird { class IAttachment; class IStatus; class IMaster; class IUtil; }
+
+namespace gc::db {
+
+class Transaction;
+class Dataset;
+class Statement;
+
+struct ConnectParams {
+    QString host;           // empty: embedded engine
+    int port = 3050;
+    QString path;           // database file (the server's own path when a host is given)
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("masterkey");
+};
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    // Settable while closed.
+    void setParams(const ConnectParams &p);
+    const ConnectParams &params() const;
+    // "host:path" (a drive letter "C:\..." is a path, not a host) or a plain path.
+    void setDatabase(const QString &hostAndPath);
+
+    void connect();                 // throws DatabaseError with the engine's text
+    void close();                   // rolls back the default transaction (retaining), closes every dataset of this connection
+    bool connected() const;
+    void ensureConnected();         // connects when closed: statements call it first
+
+    // Creates a new database at params().path (page size, default character set, dialect 3) and attaches.
+    void createDatabase(int pageSize = 4096, const QString &charset = QStringLiteral("WIN1256"));
+
+    Transaction &defaultTransaction();
+
+    // Automatic commit: a CommitRetaining after each successful post, delete, statement or script
+    // run on the default transaction.
+    void setAutoCommit(bool on);
+    bool autoCommit() const;
+
+    // Metadata tests.
+    bool tableExists(const QString &table);
+    bool columnExists(const QString &table, const QString &column);
+    bool triggerExists(const QString &trigger);
+    bool procedureExists(const QString &procedure);
+    bool generatorExists(const QString &generator);
+
+    // Generators.
+    std::int64_t nextGeneratorValue(const QString &generator, std::int64_t step = 1);
+    void setGenerator(const QString &generator, std::int64_t value);
+
+    // Datasets register themselves so that close() closes them.
+    void registerDataset(Dataset *d);
+    void unregisterDataset(Dataset *d);
+
+    const std::vector<Dataset *> &datasets() const;
+
+    // The layer's statements and transactions register so that close() releases their
+    // engine handles before the attachment goes.
+    void registerStatement(Statement *s);
+    void unregisterStatement(Statement *s);
+    void registerTransaction(Transaction *t);
+    void unregisterTransaction(Transaction *t);
+
+    // The engine's connection string: the path, or "host/port:path".
+    QString connectionString() const;
+
+    // Engine access for the layer's own classes.
+    Firebird::IAttachment *attachment() const;
+
+Q_SIGNALS:
+    void aboutToClose();
+    void connectedChanged(bool connected);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace gc::db

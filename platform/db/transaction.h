@@ -1,0 +1,45 @@
+#pragma once
+// A Firebird transaction (read committed, record versions, wait) on one connection.
+// Started lazily on first use; retaining variants keep the context open.
+
+#include <QObject>
+#include <memory>
+
+namespace Firebird { class ITransaction; }
+
+namespace gc::db {
+
+class Connection;
+
+class Transaction : public QObject {
+    Q_OBJECT
+public:
+    explicit Transaction(Connection &connection, QObject *parent = nullptr);
+    ~Transaction() override;   // rolls back when still active
+
+    Connection &connection() const;
+    bool active() const;
+    void start();              // no-op when active
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    // Whether this transaction is the connection's default one.
+    bool isDefault() const;
+
+    // Called by the layer after each successful post, delete, statement or script:
+    // commits retaining when this is the default transaction and the connection auto-commits.
+    void autoCommitPoint();
+
+    Firebird::ITransaction *handle();   // starts it when needed
+
+private:
+    friend class Connection;
+    void markDefault();
+    void forgetHandle();   // drops the handle without asking the engine (the attachment is going)
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace gc::db

@@ -1,0 +1,66 @@
+#pragma once
+// Questions and messages go through one replaceable service, so that data rules can ask
+// without knowing about widgets and tests can answer in their place.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace gc::ui {
+
+enum class PromptKind { Error, Notice, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Prompt {
+    PromptKind kind = PromptKind::Notice;
+    QString text;      // a carriage return in the text starts a new line
+    QString title;     // empty: the program's title ("Erreur" for errors)
+};
+
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    virtual Answer ask(const Prompt &p) = 0;
+};
+
+// The service in use; the message-box one unless replaced.
+PromptService &prompts();
+// Replaces the service (nullptr restores the message-box one); returns the previous one.
+PromptService *setPromptService(PromptService *service);
+
+void showError(const QString &text);
+void showNotice(const QString &text);
+bool askYesNo(const QString &text);      // true for "Oui"
+bool askOkCancel(const QString &text);   // true for "OK"
+
+// The program's window title, used as the default caption of message boxes.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
+
+// Message boxes with the French buttons "OK", "Annuler", "Oui", "Non".
+// On a platform without a screen (offscreen, minimal) nothing is shown: errors and notices
+// are written to the log, and questions take their safe answer (Cancel, No).
+class MessageBoxPrompts : public PromptService {
+public:
+    Answer ask(const Prompt &p) override;
+};
+
+// Scripted answers for tests: installs itself for its lifetime and records every prompt.
+// A question without a scripted answer fails loudly (throws), an error or notice takes Ok.
+class ScriptedPrompts : public PromptService {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+    ScriptedPrompts &answer(Answer a) { answers_.push_back(a); return *this; }
+    Answer ask(const Prompt &p) override;
+    const std::vector<Prompt> &asked() const { return asked_; }
+    QStringList texts() const;
+    int pending() const { return int(answers_.size()); }
+private:
+    PromptService *previous_;
+    std::deque<Answer> answers_;
+    std::vector<Prompt> asked_;
+};
+
+} // namespace gc::ui

@@ -1,0 +1,24 @@
+# Debian packages the program needs to build, test and run. Sourced by ./run and ./test.
+GC_PACKAGES="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools \
+qt6-translations-l10n firebird3.0-server-core firebird3.0-utils firebird-dev libzint-dev \
+libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
+fonts-liberation fonts-noto-core"
+
+gc_install_packages() {
+  local missing=""
+  for p in $GC_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    echo "Installation des paquets manquants :$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >/dev/null
+  else
+    echo "Paquets manquants. Lancez en administrateur :"
+    echo "  sudo apt-get install -y$missing"
+    exit 1
+  fi
+}
+
+gc_jobs() { nproc 2>/dev/null || echo 2; }
