@@ -1,0 +1,194 @@
+#include "platform/db/fbenv.h"
+#include "platform/db/errors.h"
+
+#include <firebird/Interface.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#ifndef GC_FIREBIRD_SYSTEM_ROOT
+#define GC_FIREBIRD_SYSTEM_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0"
+#endif
+
+namespace gc::db {
+
+namespace {
+
+std::mutex setupMutex;
+QString currentRoot;
+QString currentLock;
+std::atomic<bool> clientLoaded{false};
+
+const char *const kConf =
+    "# Configuration of the embedded engine used by this program.\n"
+    "# SuperClassic lets several processes (a second instance, gbak, isql) open the same database.\n"
+    "ServerMode = SuperClassic\n"
+    "UdfAccess = None\n";
+
+// Files and folders of the installed engine that our root reuses as they are.
+const char *const kLinked[] = {"plugins", "UDF", "lib", "firebird.msg", "plugins.conf"};
+// The character-set module is refused when reached through a link, so the intl folder holds
+// copies.
+const char *const kCopiedFolder = "intl";
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QFileInfo existing(to);
+    if (existing.isSymLink())
+        QFile::remove(to);
+    if (!QDir().mkpath(to))
+        throw Error(QStringLiteral("Impossible de créer le dossier %1").arg(to));
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::Files);
+    for (const QFileInfo &entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        QFileInfo present(target);
+        if (present.exists() && present.size() == entry.size())
+            continue;
+        // Copy beside, then rename: another process may be setting up the same root.
+        const QString temp = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+        QFile::remove(temp);
+        if (!QFile::copy(entry.absoluteFilePath(), temp)
+            || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(temp);
+            if (!QFileInfo(target).exists())
+                throw Error(QStringLiteral("Impossible de copier %1").arg(entry.absoluteFilePath()));
+        }
+    }
+}
+
+void linkInto(const QString &target, const QString &link)
+{
+    QFileInfo existing(link);
+    if (existing.isSymLink()) {
+        if (existing.symLinkTarget() == QFileInfo(target).absoluteFilePath())
+            return;
+        QFile::remove(link);
+    } else if (existing.exists()) {
+        return;   // a real file or folder put there on purpose stays
+    }
+    if (!QFile::link(target, link) && !QFileInfo(link).exists())
+        throw Error(QStringLiteral("Impossible de préparer le dossier du moteur : lien %1").arg(link));
+}
+
+} // namespace
+
+QString systemFirebirdRoot()
+{
+    return QStringLiteral(GC_FIREBIRD_SYSTEM_ROOT);
+}
+
+void setupSharedEngine(const EngineSetup &setup)
+{
+    std::lock_guard lock(setupMutex);
+    const QString root = QDir(setup.configRoot).absolutePath();
+    const QString lockDir = QDir(setup.lockDir.isEmpty() ? root + QStringLiteral("/lock") : setup.lockDir).absolutePath();
+    if (!currentRoot.isEmpty()) {
+        if (currentRoot == root && currentLock == lockDir)
+            return;
+        if (clientLoaded)
+            throw UsageError(QStringLiteral("Le moteur est déjà initialisé avec le dossier %1").arg(currentRoot));
+    } else if (clientLoaded) {
+        throw UsageError(QStringLiteral("Le moteur est déjà initialisé sans dossier de configuration"));
+    }
+
+    const QString system = setup.systemRoot.isEmpty() ? systemFirebirdRoot() : setup.systemRoot;
+    if (!QDir().mkpath(root) || !QDir().mkpath(lockDir))
+        throw Error(QStringLiteral("Impossible de créer le dossier du moteur %1").arg(root));
+
+    for (const char *name : kLinked) {
+        const QString target = system + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target))
+            linkInto(target, root + QLatin1Char('/') + QLatin1String(name));
+    }
+
+    copyFolder(system + QLatin1Char('/') + QLatin1String(kCopiedFolder),
+               root + QLatin1Char('/') + QLatin1String(kCopiedFolder));
+
+    const QString confPath = root + QStringLiteral("/firebird.conf");
+    QFile current(confPath);
+    const bool upToDate = current.open(QIODevice::ReadOnly) && current.readAll() == QByteArray(kConf);
+    current.close();
+    if (!upToDate) {
+        QSaveFile conf(confPath);
+        if (!conf.open(QIODevice::WriteOnly) || conf.write(kConf) < 0 || !conf.commit())
+            throw Error(QStringLiteral("Impossible d'écrire %1").arg(confPath));
+    }
+
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
+    qputenv("FIREBIRD_MSG", QFile::encodeName(root));
+    currentRoot = root;
+    currentLock = lockDir;
+}
+
+bool sharedEngineReady()
+{
+    std::lock_guard lock(setupMutex);
+    return !currentRoot.isEmpty();
+}
+
+QProcessEnvironment engineEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    std::lock_guard lock(setupMutex);
+    if (!currentRoot.isEmpty()) {
+        env.insert(QStringLiteral("FIREBIRD"), currentRoot);
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), currentLock);
+        env.insert(QStringLiteral("FIREBIRD_MSG"), currentRoot);
+    }
+    return env;
+}
+
+Firebird::IMaster *fbMaster()
+{
+    static Firebird::IMaster *master = [] {
+        clientLoaded = true;
+        return Firebird::fb_get_master_interface();
+    }();
+    return master;
+}
+
+Firebird::IUtil *fbUtil()
+{
+    static Firebird::IUtil *util = fbMaster()->getUtilInterface();
+    return util;
+}
+
+Firebird::IProvider *fbProvider()
+{
+    static Firebird::IProvider *provider = fbMaster()->getDispatcher();
+    return provider;
+}
+
+} // namespace gc::db
+
+#include "platform/db/fbutil_p.h"
+
+namespace gc::db::detail {
+
+DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context)
+{
+    char buffer[2048];
+    const unsigned n = fbUtil()->formatStatus(buffer, sizeof buffer, status);
+    QString text = QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed();
+    const ISC_STATUS *errors = status->getErrors();
+    const int sqlCode = static_cast<int>(isc_sqlcode(errors));
+    const long gds = (errors && errors[0] == isc_arg_gds) ? static_cast<long>(errors[1]) : 0;
+    if (!context.isEmpty())
+        text = text.isEmpty() ? context : text + QLatin1Char('\n') + context;
+    return DatabaseError(text, sqlCode, gds);
+}
+
+void rethrow(const Firebird::FbException &e, const QString &context)
+{
+    throw toDatabaseError(e.getStatus(), context);
+}
+
+} // namespace gc::db::detail

@@ -1,0 +1,108 @@
+#include "platform/db/transaction.h"
+#include "platform/db/connection.h"
+#include "platform/db/fbutil_p.h"
+
+namespace gc::db {
+
+using detail::guarded;
+using detail::Status;
+
+struct Transaction::Impl {
+    Connection &connection;
+    Firebird::ITransaction *handle = nullptr;
+    bool isDefault = false;
+    Status status;
+
+    explicit Impl(Connection &c) : connection(c) {}
+    // Drops the handle without asking the engine (the attachment is going away).
+    void forget()
+    {
+        if (handle)
+            handle->release();
+        handle = nullptr;
+    }
+};
+
+Transaction::Transaction(Connection &connection, QObject *parent)
+    : QObject(parent), d(std::make_unique<Impl>(connection))
+{
+    connection.registerTransaction(this);
+}
+
+Transaction::~Transaction()
+{
+    if (d->handle) {
+        try {
+            rollback();
+        } catch (const Error &) {
+            d->forget();
+        }
+    }
+    if (!d->isDefault)
+        d->connection.unregisterTransaction(this);
+}
+
+void Transaction::markDefault() { d->isDefault = true; }
+void Transaction::forgetHandle() { d->forget(); }
+
+Connection &Transaction::connection() const { return d->connection; }
+bool Transaction::active() const { return d->handle != nullptr; }
+bool Transaction::isDefault() const { return d->isDefault; }
+
+void Transaction::start()
+{
+    if (d->handle)
+        return;
+    d->connection.ensureConnected();
+    // Read committed with record versions: a reader sees the last committed version and
+    // never another transaction's pending rows; conflicting writers wait.
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                        isc_tpb_rec_version, isc_tpb_wait};
+    d->handle = guarded([&] {
+        return d->connection.attachment()->startTransaction(d->status.get(), sizeof tpb, tpb);
+    });
+}
+
+void Transaction::commit()
+{
+    if (!d->handle)
+        return;
+    guarded([&] { d->handle->commit(d->status.get()); });
+    d->handle = nullptr;   // a successful commit releases the interface
+}
+
+void Transaction::commitRetaining()
+{
+    if (!d->handle)
+        return;
+    guarded([&] { d->handle->commitRetaining(d->status.get()); });
+}
+
+void Transaction::rollback()
+{
+    if (!d->handle)
+        return;
+    guarded([&] { d->handle->rollback(d->status.get()); });
+    d->handle = nullptr;
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!d->handle)
+        return;
+    guarded([&] { d->handle->rollbackRetaining(d->status.get()); });
+}
+
+void Transaction::autoCommitPoint()
+{
+    if (d->isDefault && d->handle && d->connection.autoCommit())
+        commitRetaining();
+}
+
+Firebird::ITransaction *Transaction::handle()
+{
+    start();
+    return d->handle;
+}
+
+} // namespace gc::db

@@ -1,0 +1,198 @@
+#include "platform/report/items.h"
+
+#include "platform/base/datetext.h"
+#include "platform/report/band.h"
+#include "platform/report/pagesetup.h"
+#include "platform/report/report.h"
+#include "platform/report/reportdata.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <cmath>
+
+namespace gc::report {
+
+namespace {
+
+// The forms' date masks ("dd/mm/yyyy", "hh:nn" with "nn" for minutes) in Qt's notation.
+QString qtDateMask(const QString &mask)
+{
+    QString m = mask;
+    m.replace(u'm', u'M').replace(u'n', u'm');
+    return m;
+}
+
+} // namespace
+
+QString formatValue(const db::Value &v, const QString &mask)
+{
+    switch (v.type()) {
+    case db::ValueType::Null:
+        return {};
+    case db::ValueType::Integer:
+    case db::ValueType::Money:
+    case db::ValueType::Double:
+        return mask.isEmpty() ? v.toString() : v.toMoney().format(mask);
+    case db::ValueType::Date:
+        return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMask(mask));
+    case db::ValueType::Time:
+        return mask.isEmpty() ? formatTime(v.toTime()) : v.toTime().toString(qtDateMask(mask));
+    case db::ValueType::Timestamp:
+        return mask.isEmpty() ? v.toString() : v.toDateTime().toString(qtDateMask(mask));
+    default:
+        return v.toString();
+    }
+}
+
+void Printable::printFrame(PrintContext &ctx, const QRectF &r) const
+{
+    if (!frame.any())
+        return;
+    const QPen pen(frame.color, frame.width);
+    if (frame.top) ctx.line(QLineF(r.topLeft(), r.topRight()), pen);
+    if (frame.bottom) ctx.line(QLineF(r.bottomLeft(), r.bottomRight()), pen);
+    if (frame.left) ctx.line(QLineF(r.topLeft(), r.bottomLeft()), pen);
+    if (frame.right) ctx.line(QLineF(r.topRight(), r.bottomRight()), pen);
+}
+
+int TextItem::neededHeight(Report &report)
+{
+    if (!wordWrap || !autoStretch)
+        return height;
+    const QStringList lines = wrapText(text(report), font, width, true);
+    return std::max(height, int(std::ceil(lines.size() * lineHeight(font))));
+}
+
+void TextItem::print(PrintContext &ctx, QPointF offset)
+{
+    if (!isPrintable())
+        return;
+    const QString t = text(ctx.report());
+    const QStringList lines = wrapText(t, font, width, wordWrap);
+    const int h = autoStretch ? neededHeight(ctx.report()) : height;
+    const QRectF r(offset.x() + left, offset.y() + top, width, h);
+    if (background.isValid())
+        ctx.rect(r, Qt::NoPen, background);
+    const QFont px = toReportPixels(font);
+    if (lines.size() == 1) {
+        ctx.text(r, lines.front(), px, alignment, color);
+    } else {
+        const double lh = lineHeight(px);
+        const int horizontal = alignment & Qt::AlignHorizontal_Mask;
+        for (int i = 0; i < lines.size(); ++i)
+            ctx.text(QRectF(r.left(), r.top() + i * lh, r.width(), lh), lines[i], px, horizontal | Qt::AlignVCenter, color);
+    }
+    printFrame(ctx, r);
+    ctx.record(name, kindName(), r, lines.join(u'\n'));
+}
+
+QString DataText::text(Report &) const
+{
+    if (!data || field.isEmpty() || data->eof())
+        return {};
+    return formatValue(data->value(field), mask);
+}
+
+ExprText::ExprText(QString name, const QString &expression) : TextItem(std::move(name))
+{
+    setExpression(expression);
+}
+
+void ExprText::setExpression(const QString &expression)
+{
+    expr_ = Expression::parse(expression);
+}
+
+namespace {
+Expression::Scope scopeFor(Report &report, const Band *master)
+{
+    Expression::Scope s;
+    s.find = [&report](const QString &n) { return report.findData(n); };
+    const Band *b = master ? master : report.band(BandKind::Detail);
+    s.fallback = b && b->data ? b->data : report.master;
+    return s;
+}
+} // namespace
+
+db::Value ExprText::value(Report &report) const
+{
+    return expr_.evaluate(scopeFor(report, master));
+}
+
+QString ExprText::text(Report &report) const
+{
+    return formatValue(value(report), mask);
+}
+
+void ExprText::prepare(Report &)
+{
+    expr_.reset();
+}
+
+void ExprText::accumulate(Report &report)
+{
+    expr_.accumulate(scopeFor(report, master));
+}
+
+QString SysData::text(Report &report) const
+{
+    switch (kind) {
+    case PageNumber: return prefix + QString::number(report.pageNumber());
+    case PageCount: return prefix + QChar(PageCountMark);
+    case Date: return prefix + formatDate(QDate::currentDate());
+    case Time: return prefix + formatTime(QTime::currentTime());
+    }
+    return prefix;
+}
+
+void SysData::print(PrintContext &ctx, QPointF offset)
+{
+    TextItem::print(ctx, offset);
+}
+
+bool ImageItem::loadFile(const QString &path)
+{
+    picture = QImage();
+    if (!QFileInfo::exists(path))
+        return false;
+    QImageReader reader(path);
+    QImage img = reader.read();
+    if (img.isNull())
+        throw ReportError(QStringLiteral("%1 : %2").arg(path, reader.errorString()));
+    picture = std::move(img);
+    return true;
+}
+
+void ImageItem::print(PrintContext &ctx, QPointF offset)
+{
+    if (!isPrintable())
+        return;
+    const QRectF r(offset.x() + left, offset.y() + top, width, height);
+    if (!picture.isNull()) {
+        if (stretch) {
+            ctx.image(r, picture);
+        } else {
+            // Unscaled: one picture pixel per report pixel, cut to the item.
+            const QImage part = picture.copy(0, 0, std::min(width, picture.width()), std::min(height, picture.height()));
+            ctx.image(QRectF(r.topLeft(), QSizeF(part.size())), part);
+        }
+    }
+    printFrame(ctx, r);
+    ctx.record(name, QStringLiteral("image"), r, picture.isNull() ? QString() : QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
+}
+
+void Shape::print(PrintContext &ctx, QPointF offset)
+{
+    if (!isPrintable())
+        return;
+    const QRectF r(offset.x() + left, offset.y() + top, width, height);
+    switch (kind) {
+    case Rectangle: ctx.rect(r, pen, brush); break;
+    case HorizontalLine: ctx.line(QLineF(r.left(), r.center().y(), r.right(), r.center().y()), pen); break;
+    case VerticalLine: ctx.line(QLineF(r.center().x(), r.top(), r.center().x(), r.bottom()), pen); break;
+    case Diagonal: ctx.line(QLineF(r.topLeft(), r.bottomRight()), pen); break;
+    }
+    ctx.record(name, QStringLiteral("shape"), r, {});
+}
+
+} // namespace gc::report

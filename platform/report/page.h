@@ -1,0 +1,81 @@
+#pragma once
+// A laid-out page: what the output passes draw (a list of drawing operations in report pixels)
+// and what tests read back (the bands placed on it, their positions and the texts of their items).
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QPen>
+#include <QBrush>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace gc::report {
+
+enum class BandKind {
+    PageHeader, Title, ColumnHeader, GroupHeader, SubDetailHeader, SubDetail, Detail,
+    SubDetailFooter, GroupFooter, Summary, PageFooter, Child
+};
+QString bandKindName(BandKind k);
+
+// What a printable draws in device units: the painter is untransformed (device pixels), `rect` is
+// the item's rectangle in device pixels and `scale` the number of device pixels per report pixel.
+using DeviceDrawing = std::function<void(QPainter &painter, const QRectF &rect, double scale)>;
+
+struct DrawOp {
+    enum Kind { Text, Line, Rect, Image, Drawing } kind = Text;
+    QRectF rect;                // Text, Rect, Image, Drawing
+    QLineF line;                // Line
+    QString text;               // one line of text
+    QFont font;
+    int flags = 0;              // Qt::Alignment for Text
+    QPen pen = Qt::NoPen;
+    QBrush brush = Qt::NoBrush;
+    QImage image;
+    DeviceDrawing drawing;
+};
+
+struct ItemRecord {
+    QString name;
+    QString kind;       // "label", "data", "expr", "sysdata", "image", "shape", or the printable's own
+    QRectF rect;        // page coordinates, report pixels
+    QString text;       // the printed text, wrapped lines joined by '\n'; the picture name of an image
+};
+
+struct BandRecord {
+    BandKind kind;
+    QString name;
+    QRectF rect;        // page coordinates, report pixels
+    std::vector<ItemRecord> items;
+
+    const ItemRecord *item(const QString &name) const;
+};
+
+struct Page {
+    int number = 0;
+    QSizeF sizePx;      // report pixels
+    QSizeF sizeMm;
+    std::vector<BandRecord> bands;
+    std::vector<DrawOp> ops;
+
+    // Bands by name, in page order.
+    std::vector<const BandRecord *> bandsNamed(const QString &name) const;
+    // The text of the first item named `name` on the page; empty when none printed.
+    QString text(const QString &itemName) const;
+    bool hasItem(const QString &itemName) const;
+};
+
+// A readable dump of pages, one band per line with its items: for tests and diagnostics.
+QString dumpPages(const std::vector<Page> &pages);
+
+// Draws one page on a painter whose device has `scale` device pixels per report pixel.
+void renderPage(const Page &page, QPainter &painter, double scale);
+
+} // namespace gc::report

@@ -1,0 +1,130 @@
+#include "platform/report/preview.h"
+
+#include "platform/report/output.h"
+#include "platform/report/pagesetup.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace gc::report {
+
+PreviewDialog::PreviewDialog(PreviewSource source, QWidget *parent) : QDialog(parent), source_(std::move(source))
+{
+    setWindowTitle(source_.title.isEmpty() ? QStringLiteral("Aperçu") : QStringLiteral("Aperçu - %1").arg(source_.title));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    const auto button = [this, bar](const QString &text, auto slot) {
+        auto *b = new QPushButton(text, this);
+        connect(b, &QPushButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("|<"), [this] { showPage(0); });
+    button(QStringLiteral("<"), [this] { showPage(index_ - 1); });
+    button(QStringLiteral(">"), [this] { showPage(index_ + 1); });
+    button(QStringLiteral(">|"), [this] { showPage(pageTotal() - 1); });
+    zoomBox_ = new QComboBox(this);
+    for (int z : {50, 75, 100, 125, 150, 200})
+        zoomBox_->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
+    zoomBox_->setCurrentIndex(2);
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
+    bar->addWidget(zoomBox_);
+    button(QStringLiteral("Imprimer"), &PreviewDialog::printWithDialog);
+    button(QStringLiteral("Enregistrer"), &PreviewDialog::saveWithDialog);
+    button(QStringLiteral("Fermer"), &QDialog::accept);
+    status_ = new QLabel(this);
+    bar->addWidget(status_);
+    bar->addStretch();
+    layout->addLayout(bar);
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    view_ = new QLabel;
+    scroll_->setWidget(view_);
+    layout->addWidget(scroll_);
+    resize(900, 1000);
+    if (source_.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    if (source_.pages)
+        pages_ = source_.pages();
+    refresh();
+}
+
+void PreviewDialog::showPage(int index)
+{
+    index_ = std::clamp(index, 0, std::max(0, pageTotal() - 1));
+    refresh();
+}
+
+void PreviewDialog::setZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, 0.1, 8.0);
+    refresh();
+}
+
+void PreviewDialog::refresh()
+{
+    status_->setText(pages_.empty() ? QStringLiteral("Aucune page")
+                                    : QStringLiteral("Page %1 / %2").arg(index_ + 1).arg(pageTotal()));
+    if (pages_.empty()) {
+        view_->clear();
+        return;
+    }
+    const double dpi = PixelsPerInch * zoom_ * devicePixelRatioF();
+    QImage img = renderToImage(pages_[index_], dpi);
+    img.setDevicePixelRatio(devicePixelRatioF());
+    view_->setPixmap(QPixmap::fromImage(img));
+    view_->adjustSize();
+}
+
+void PreviewDialog::printOn(QPrinter &printer)
+{
+    if (source_.print)
+        source_.print(printer, source_.copies);
+}
+
+void PreviewDialog::saveAs(const QString &fileName)
+{
+    if (source_.exportPdf)
+        source_.exportPdf(fileName);
+}
+
+void PreviewDialog::printWithDialog()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(source_.copies);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    source_.copies = printer.copyCount();
+    try {
+        printOn(printer);
+    } catch (const ReportError &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
+}
+
+void PreviewDialog::saveWithDialog()
+{
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), safeFileName(source_.title) + QStringLiteral(".pdf"),
+                                                      QStringLiteral("Document PDF (*.pdf)"));
+    if (file.isEmpty())
+        return;
+    try {
+        saveAs(file);
+    } catch (const ReportError &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
+}
+
+} // namespace gc::report

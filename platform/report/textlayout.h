@@ -1,0 +1,28 @@
+#pragma once
+// Text measuring and wrapping in report pixels. Fonts are resolved to whole pixel sizes at 96 per
+// inch (10 pt is 13 px) with hinting off, so a text wraps the same way on screen, in a PDF and on a
+// printer: the lines are broken once here and drawn one by one.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace gc::report {
+
+// The stand-in for Arial (metric-compatible) and the font for Arabic designations.
+QString latinFontFamily();
+QString arabicFontFamily();
+// A font of `family` at `points`, as the report forms declare them.
+QFont reportFont(const QString &family = latinFontFamily(), double points = 10.0, bool bold = false);
+// The same font with its size in whole 96-dpi pixels.
+QFont toReportPixels(const QFont &f);
+
+// Lines of `text` wrapped at word boundaries into `widthPx` (explicit line breaks kept).
+// Without wrapping, one line per paragraph. An empty text gives no line.
+QStringList wrapText(const QString &text, const QFont &font, double widthPx, bool wordWrap = true);
+// Number of lines of wrapText(): how many display lines a designation takes in its column.
+int lineCount(const QString &text, const QFont &font, double widthPx);
+// Height of one line of `font` in report pixels.
+double lineHeight(const QFont &font);
+
+} // namespace gc::report

@@ -1,0 +1,390 @@
+// Page layout: band order, stretching, groups, empty and missing masters, page breaks, columns, rolls.
+#include "platform/report/report.h"
+#include "platform/report/reportdata.h"
+#include "platform/report/textlayout.h"
+#include "tests/platform/report/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace gc;
+using namespace gc::report;
+
+namespace {
+
+class ReportLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { reporttest::ensureQtApp(); }
+};
+
+// The bands of all pages as "name" in print order.
+QStringList bandNames(const Report &r)
+{
+    QStringList names;
+    for (const Page &p : r.pages())
+        for (const BandRecord &b : p.bands)
+            names << b.name;
+    return names;
+}
+
+std::unique_ptr<MemoryData> orders()
+{
+    auto d = std::make_unique<MemoryData>(QStringLiteral("BONS"), QStringList{"BON_ID", "NUM"});
+    d->addRow({1, "A1"});
+    d->addRow({2, "A2"});
+    return d;
+}
+
+} // namespace
+
+TEST_F(ReportLayoutTest, SubDetailsPrintBeforeTheirMastersDetailInPageOrder)
+{
+    auto master = orders();
+    MemoryData lines("LIGNES", {"BON_ID", "ART"});
+    lines.addRow({1, "x"});
+    lines.addRow({1, "y"});
+    lines.addRow({2, "z"});
+    lines.setMaster(master.get(), "BON_ID", "BON_ID");
+    MemoryData pays("REGL", {"BON_ID", "MONT"});
+    pays.addRow({2, Money::fromInt(5)});
+    pays.setMaster(master.get(), "BON_ID", "BON_ID");
+
+    Report r;
+    r.page = PageSetup::a4().margins(6.4, 10, 6.4, 10);
+    r.master = master.get();
+    r.addBand(BandKind::PageHeader, "head", 50);
+    r.addBand(BandKind::Title, "title", 20);
+    r.addBand(BandKind::ColumnHeader, "cols", 20);
+    Band &l = r.addSubDetail("line", 18, &lines);
+    l.addHeader("lineHead", 10);
+    l.addFooter("lineFoot", 10);
+    l.add<DataText>("art", &lines, "ART").setGeometry(0, 0, 100, 18);
+    r.addSubDetail("pay", 18, &pays);
+    r.addBand(BandKind::Detail, "detail", 30).add<DataText>("num", master.get(), "NUM").setGeometry(0, 0, 100, 18);
+    r.addBand(BandKind::Summary, "summary", 20);
+    Band &foot = r.addBand(BandKind::PageFooter, "foot", 40);
+    foot.addChild("footChild", 15);
+    r.prepare();
+
+    EXPECT_EQ(bandNames(r), (QStringList{"head", "title", "cols",
+                                         "lineHead", "line", "line", "lineFoot", "detail",
+                                         "lineHead", "line", "lineFoot", "pay", "detail",
+                                         "summary", "foot", "footChild"}));
+    const Page &p = r.pages().front();
+    // The footer and its child end at the bottom margin.
+    const BandRecord *child = p.bandsNamed("footChild").front();
+    EXPECT_NEAR(child->rect.bottom(), mmToPx(297 - 10), 0.01);
+    EXPECT_NEAR(p.bandsNamed("foot").front()->rect.bottom(), child->rect.top(), 0.01);
+    EXPECT_EQ(p.bandsNamed("line")[1]->items.front().text, "y");
+    EXPECT_EQ(p.bandsNamed("detail")[1]->items.front().text, "A2");
+}
+
+TEST_F(ReportLayoutTest, SubDetailPrintIfEmptyPrintsOneEmptyLine)
+{
+    auto master = orders();
+    MemoryData lines("LIGNES", {"BON_ID", "ART"});
+    lines.addRow({1, "x"});
+    lines.setMaster(master.get(), "BON_ID", "BON_ID");
+    Report r;
+    r.master = master.get();
+    Band &l = r.addSubDetail("line", 18, &lines);
+    l.printIfEmpty = true;
+    l.add<DataText>("art", &lines, "ART").setGeometry(0, 0, 100, 18);
+    r.addBand(BandKind::Detail, "detail", 10);
+    r.prepare();
+    const auto ls = r.pages().front().bandsNamed("line");
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(ls[0]->items.front().text, "x");
+    EXPECT_EQ(ls[1]->items.front().text, "");
+}
+
+TEST_F(ReportLayoutTest, WrappedTextStretchesItsBandAsMeasured)
+{
+    MemoryData d("ART", {"DESIGN"});
+    const QString longText = QStringLiteral("POUTRELLE ACIER GALVANISE TRES LONGUE DESIGNATION QUI NE TIENT PAS SUR UNE LIGNE");
+    d.addRow({longText});
+    d.addRow({"COURT"});
+    Report r;
+    r.master = &d;
+    Band &b = r.addBand(BandKind::Detail, "detail", 18);
+    auto &t = b.add<DataText>("design", &d, "DESIGN");
+    t.setGeometry(10, 2, 150, 16);
+    t.wordWrap = t.autoStretch = true;
+    r.prepare();
+
+    const int n = lineCount(longText, t.font, 150);
+    ASSERT_GT(n, 2);
+    const auto bands = r.pages().front().bandsNamed("detail");
+    const double expected = 2 + std::ceil(n * lineHeight(t.font));
+    EXPECT_DOUBLE_EQ(bands[0]->rect.height(), expected);
+    EXPECT_EQ(bands[0]->items.front().text.count(u'\n') + 1, n);
+    EXPECT_DOUBLE_EQ(bands[1]->rect.top(), bands[0]->rect.bottom());
+    EXPECT_DOUBLE_EQ(bands[1]->rect.height(), 18);
+}
+
+TEST_F(ReportLayoutTest, LineCountWrapsLikeTheDrawnText)
+{
+    const QFont f = reportFont(latinFontFamily(), 10);
+    EXPECT_EQ(lineCount(QString(), f, 100), 0);
+    EXPECT_EQ(lineCount("ABC", f, 100), 1);
+    EXPECT_EQ(lineCount("UN\nDEUX", f, 100), 2);
+    // The wrapped lines are the text's words, none wider than the column.
+    const QStringList lines = wrapText("AAAA BBBB CCCC DDDD EEEE FFFF", f, 60);
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(u' '), "AAAA BBBB CCCC DDDD EEEE FFFF");
+    // Fonts are sized in whole 96-dpi pixels: 10 pt is 13 px, 8 pt is 11 px.
+    EXPECT_EQ(reportFont(latinFontFamily(), 10).pixelSize(), 13);
+    EXPECT_EQ(reportFont(latinFontFamily(), 8).pixelSize(), 11);
+}
+
+TEST_F(ReportLayoutTest, GroupsRestartTheirSumsAndCountsWhileRunningSumsGoOn)
+{
+    MemoryData d("VENTES", {"REGION", "MONT"});
+    d.addRow({"EST", Money::fromInt(10)});
+    d.addRow({"EST", Money::fromInt(5)});
+    d.addRow({"OUEST", Money::fromInt(7)});
+    d.addRow({"SUD", Money::fromInt(1)});
+    d.addRow({"SUD", Money::fromInt(2)});
+    Report r;
+    r.master = &d;
+    Band &g = r.addGroup("grp", 15, "VENTES.REGION");
+    g.add<DataText>("caption", &d, "REGION").setGeometry(0, 0, 100, 15);
+    Band &gf = g.addFooter("grpFoot", 15);
+    auto &sum = gf.add<ExprText>("sum", "SUM(ventes.mont)");
+    sum.resetAfterPrint = true;
+    sum.mask = "0.00";
+    auto &count = gf.add<ExprText>("count", "COUNT");
+    count.resetAfterPrint = true;
+    Band &det = r.addBand(BandKind::Detail, "detail", 15);
+    det.add<ExprText>("running", "SUM(MONT)").mask = "0.00";
+    r.addBand(BandKind::Summary, "summary", 15).add<ExprText>("total", "sum(VENTES.MONT)").mask = "0.00";
+    r.prepare();
+
+    const Page &p = r.pages().front();
+    QStringList captions, sums, counts, running;
+    for (const BandRecord &b : p.bands) {
+        if (b.name == "grp") captions << b.items[0].text;
+        if (b.name == "grpFoot") { sums << b.item("sum")->text; counts << b.item("count")->text; }
+        if (b.name == "detail") running << b.item("running")->text;
+    }
+    EXPECT_EQ(captions, (QStringList{"EST", "OUEST", "SUD"}));
+    EXPECT_EQ(sums, (QStringList{"15.00", "7.00", "3.00"}));
+    EXPECT_EQ(counts, (QStringList{"2", "1", "2"}));
+    EXPECT_EQ(running, (QStringList{"10.00", "15.00", "22.00", "23.00", "25.00"}));
+    EXPECT_EQ(p.text("total"), "25.00");
+    EXPECT_EQ(bandNames(r), (QStringList{"grp", "detail", "detail", "grpFoot", "grp", "detail", "grpFoot",
+                                         "grp", "detail", "detail", "grpFoot", "summary"}));
+}
+
+TEST_F(ReportLayoutTest, EmptyMasterPrintsNothingOrHeadersAndZeroTotals)
+{
+    MemoryData d("VENTES", {"MONT"});
+    for (bool printIfEmpty : {false, true}) {
+        SCOPED_TRACE(printIfEmpty);
+        Report r;
+        r.master = &d;
+        r.printIfEmpty = printIfEmpty;
+        r.addBand(BandKind::PageHeader, "head", 20);
+        r.addBand(BandKind::Detail, "detail", 20);
+        r.addBand(BandKind::Summary, "summary", 20).add<ExprText>("total", "SUM(VENTES.MONT)").mask = "0.00";
+        r.prepare();
+        if (!printIfEmpty) {
+            EXPECT_EQ(r.pageCount(), 0);
+        } else {
+            ASSERT_EQ(r.pageCount(), 1);
+            EXPECT_EQ(bandNames(r), (QStringList{"head", "summary"}));
+            EXPECT_EQ(r.pages()[0].text("total"), "0.00");
+        }
+    }
+}
+
+TEST_F(ReportLayoutTest, WithoutMasterTheDetailPrintsOnceAndUnboundTextsPrintEmpty)
+{
+    MemoryData other("X", {"F"});
+    other.addRow({db::Value()});
+    other.first();
+    Report r;
+    Band &d = r.addBand(BandKind::Detail, "detail", 20);
+    d.add<DataText>("unbound").setGeometry(0, 0, 50, 20);
+    d.add<DataText>("null", &other, "F").setGeometry(50, 0, 50, 20);
+    r.prepare();
+    EXPECT_EQ(bandNames(r), QStringList{"detail"});
+    EXPECT_EQ(r.pages()[0].text("unbound"), "");
+    EXPECT_EQ(r.pages()[0].text("null"), "");
+}
+
+TEST_F(ReportLayoutTest, ZeroOrNegativeHeightTakesNoSpaceButRunsEvents)
+{
+    Report r;
+    int before = 0, after = 0;
+    Band &a = r.addBand(BandKind::Title, "a", 0);
+    a.beforePrint = [&](Band &, bool &) { ++before; };
+    a.afterPrint = [&](Band &, bool printed) { after += printed; };
+    r.addBand(BandKind::Detail, "b", -5);
+    r.addBand(BandKind::Summary, "c", 30);
+    r.prepare();
+    EXPECT_EQ(bandNames(r), QStringList{"c"});
+    EXPECT_DOUBLE_EQ(r.pages()[0].bands[0].rect.top(), 0);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(ReportLayoutTest, BandsThatDoNotFitMoveToTheNextPageAndBeforePrintCanSkip)
+{
+    MemoryData d("D", {"N"});
+    for (int i = 1; i <= 12; ++i)
+        d.addRow({i});
+    Report r;
+    r.page = PageSetup::custom(100, 100);    // 378 px: 3 detail bands of 100 below the header
+    r.master = &d;
+    r.addBand(BandKind::PageHeader, "head", 50);
+    Band &det = r.addBand(BandKind::Detail, "detail", 100);
+    det.add<DataText>("n", &d, "N").setGeometry(0, 0, 20, 20);
+    det.beforePrint = [&](Band &, bool &print) { print = d.value("N").toInt() != 5; };
+    std::vector<int> startPages;
+    r.onStartPage = [&](Report &, int page) { startPages.push_back(page); };
+    r.prepare();
+    // 11 printed rows, 3 to a page.
+    ASSERT_EQ(r.pageCount(), 4);
+    EXPECT_EQ(startPages, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(r.pages()[1].bandsNamed("detail").front()->items[0].text, "4");
+    EXPECT_EQ(r.pages()[1].bandsNamed("detail")[1]->items[0].text, "6");
+    EXPECT_EQ(r.pages()[3].bandsNamed("detail").size(), 2u);
+    for (const Page &p : r.pages())
+        EXPECT_EQ(p.bands.front().name, "head");
+}
+
+TEST_F(ReportLayoutTest, FirstPageHeaderAndLastPageFooterOptions)
+{
+    MemoryData d("D", {"N"});
+    for (int i = 0; i < 5; ++i)
+        d.addRow({i});
+    Report r;
+    r.page = PageSetup::custom(100, 100);
+    r.master = &d;
+    r.firstPageHeader = false;
+    r.lastPageFooter = false;
+    r.addBand(BandKind::PageHeader, "head", 30);
+    r.addBand(BandKind::Detail, "detail", 150);
+    r.addBand(BandKind::PageFooter, "foot", 30);
+    r.prepare();
+    // 2 rows on page 1 (no header), 2 on page 2, 1 on page 3.
+    ASSERT_EQ(r.pageCount(), 3);
+    EXPECT_TRUE(r.pages()[0].bandsNamed("head").empty());
+    EXPECT_EQ(r.pages()[0].bandsNamed("detail").size(), 2u);
+    EXPECT_EQ(r.pages()[1].bandsNamed("head").size(), 1u);
+    EXPECT_EQ(r.pages()[1].bandsNamed("foot").size(), 1u);
+    EXPECT_TRUE(r.pages()[2].bandsNamed("foot").empty());
+}
+
+TEST_F(ReportLayoutTest, ForceNewPageStartsAPageUnlessTheBodyIsEmpty)
+{
+    MemoryData d("D", {"N"});
+    d.addRow({1});
+    d.addRow({2});
+    Report r;
+    r.master = &d;
+    r.addBand(BandKind::Detail, "detail", 20).forceNewPage = true;
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(r.pages()[0].bands.size(), 1u);
+}
+
+TEST_F(ReportLayoutTest, LabelSheetFillsDownThenAcross)
+{
+    MemoryData d("ARTICLES", {"REFER"});
+    for (int i = 0; i < 50; ++i)
+        d.addRow({QStringLiteral("R%1").arg(i)});
+    Report r;
+    r.page = PageSetup::a4();
+    r.page.columns = 4;
+    r.page.columnGapMm = 2;
+    r.master = &d;
+    Band &cell = r.addBand(BandKind::Detail, "cell", 1123 / 11);
+    cell.add<DataText>("refer", &d, "REFER").setGeometry(2, 2, 100, 20);
+    r.prepare();
+
+    ASSERT_EQ(r.pageCount(), 2);
+    const auto cells = r.pages()[0].bandsNamed("cell");
+    ASSERT_EQ(cells.size(), 44u);
+    const double colWidth = (mmToPx(210) - 3 * mmToPx(2)) / 4;
+    for (int i : {0, 1, 10, 11, 12, 43}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cells[i]->items[0].text, QStringLiteral("R%1").arg(i));
+        EXPECT_NEAR(cells[i]->rect.left(), (i / 11) * (colWidth + mmToPx(2)), 0.01);
+        EXPECT_NEAR(cells[i]->rect.top(), (i % 11) * (1123 / 11), 0.01);
+        EXPECT_NEAR(cells[i]->rect.width(), colWidth, 0.01);
+    }
+    EXPECT_EQ(r.pages()[1].bandsNamed("cell").size(), 6u);
+}
+
+TEST_F(ReportLayoutTest, RollLengthFollowsItsLines)
+{
+    const auto ticketLength = [](int lines) {
+        MemoryData d("L", {"N"});
+        for (int i = 0; i < lines; ++i)
+            d.addRow({i});
+        Report r;
+        r.page = PageSetup::roll(76).margins(2, 3, 2, 3);
+        r.master = &d;
+        r.addBand(BandKind::PageHeader, "head", 80);
+        r.addBand(BandKind::Detail, "line", 18);
+        r.addBand(BandKind::PageFooter, "foot", 40);
+        r.prepare();
+        EXPECT_EQ(r.pageCount(), 1);
+        EXPECT_NEAR(r.pages()[0].bandsNamed("foot").front()->rect.top(), mmToPx(3) + 80 + 18 * lines, 0.01);
+        return r.pages()[0].sizePx.height();
+    };
+    EXPECT_NEAR(ticketLength(5), mmToPx(3) + 80 + 5 * 18 + 40 + mmToPx(3), 0.01);
+    EXPECT_NEAR(ticketLength(100) - ticketLength(5), 95 * 18, 0.01);   // longer than a 297 mm roll page
+}
+
+TEST_F(ReportLayoutTest, PaperSizesInReportPixels)
+{
+    struct Case { PageSetup page; int w, h; };
+    const Case cases[] = {
+        {PageSetup::a4(), 794, 1123},
+        {PageSetup::a4(Orientation::Landscape), 1123, 794},
+        {PageSetup::a5(), 559, 794},
+        {PageSetup::custom(210, 148), 794, 559},
+        {PageSetup::letter(), 816, 1056},
+        {PageSetup::letter(Orientation::Landscape), 1056, 816},
+        {PageSetup::custom(210, 270), 794, 1020},
+        {PageSetup::custom(76.2, 96.2), 288, 364},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.page.widthPx(), c.w);
+        EXPECT_EQ(c.page.heightPx(), c.h);
+    }
+}
+
+TEST_F(ReportLayoutTest, RunTimeChangesOfBandsAndItemsShowOnThePage)
+{
+    MemoryData d("D", {"A", "B"});
+    d.addRow({"a1", "b1"});
+    d.addRow({"a2", "b2"});
+    Report r;
+    r.master = &d;
+    Band &det = r.addBand(BandKind::Detail, "detail", 20);
+    auto &text = det.add<DataText>("text", &d, "A");
+    text.setGeometry(0, 0, 60, 20);
+    auto &label = det.add<Label>("label", "?");
+    label.setGeometry(100, 0, 60, 20);
+    det.beforePrint = [&](Band &b, bool &) {
+        const bool second = d.value("A").toString() == "a2";
+        b.height = second ? 40 : 20;
+        b.color = second ? QColor(229, 229, 229) : QColor();
+        b.frame.bottom = second;
+        text.field = second ? "B" : "A";
+        label.caption = second ? "deux" : "un";
+        label.left = second ? 200 : 100;
+        label.enabled = !second || true;
+    };
+    r.prepare();
+    const auto rows = r.pages()[0].bandsNamed("detail");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[1]->rect.height(), 40);
+    EXPECT_EQ(rows[0]->item("text")->text, "a1");
+    EXPECT_EQ(rows[1]->item("text")->text, "b2");
+    EXPECT_EQ(rows[1]->item("label")->text, "deux");
+    EXPECT_DOUBLE_EQ(rows[1]->item("label")->rect.left(), 200);
+}

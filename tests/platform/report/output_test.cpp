@@ -1,0 +1,229 @@
+// Expressions, pictures, PDF files, composite reports and the preview window.
+#include "platform/report/composite.h"
+#include "platform/report/output.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/report/reportdata.h"
+#include "tests/platform/report/testsupport.h"
+
+#include <QFontInfo>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace gc;
+using namespace gc::report;
+
+namespace {
+
+class ReportOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override { reporttest::ensureQtApp(); }
+    QTemporaryDir dir;
+};
+
+// A report of `pages` pages, one text each.
+struct OneLineReport : Report {
+    MemoryData data{"D", {"T"}};
+};
+
+std::unique_ptr<OneLineReport> oneLineReport(const QString &text, int pages = 1)
+{
+    auto r = std::make_unique<OneLineReport>();
+    r->name = text;
+    r->page = PageSetup::custom(100, 50);
+    for (int i = 1; i <= pages; ++i)
+        r->data.addRow({QStringLiteral("%1 %2").arg(text).arg(i)});
+    r->master = &r->data;
+    Band &b = r->addBand(BandKind::Detail, "detail", 150);
+    b.add<DataText>("t", &r->data, "T").setGeometry(10, 10, 300, 20);
+    return r;
+}
+
+} // namespace
+
+TEST_F(ReportOutputTest, ExpressionsComputeExactlyAndDivisionByZeroPrintsEmpty)
+{
+    MemoryData achats("ACHATS", {"MONT_REMISE", "MONT_ESCOM", "ZERO", "Q"});
+    achats.addRow({Money::fromRaw(12345), Money::fromRaw(5), 0, 3});
+    MemoryData rcc("RCC", {"SLD"});
+    rcc.addRow({Money::fromInt(100)});
+    achats.first();
+    rcc.first();
+    Report r;
+    r.master = &achats;
+    r.addData(&rcc);
+    struct Case { const char *expr; const char *text; };
+    const Case cases[] = {
+        {"achats.mont_remise + ACHATS.MONT_ESCOM", "1.235"},
+        {"(ACHATS.Q * 2 - 1) / 2", "2.5"},
+        {"-ACHATS.Q + RCC.SLD", "97"},
+        {"MONT_REMISE * Q", "3.7035"},
+        {"ACHATS.Q / ACHATS.ZERO", ""},
+        {"1 + ACHATS.Q / ACHATS.ZERO", ""},
+        {"RCC.UNKNOWN + 1", "1"},
+        {"ACHATS.Q", "3"},
+    };
+    for (const Case &c : cases) {
+        ExprText e("e", c.expr);
+        EXPECT_EQ(e.text(r), c.text) << c.expr;
+    }
+    for (const char *bad : {"SUM(ACHATS.Q", "ACHATS.Q +", "2 $ 3", "ACHATS.", "(1"})
+        EXPECT_THROW(ExprText("e", bad), ReportError) << bad;
+}
+
+TEST_F(ReportOutputTest, SumsAcrossTwoDatasetsAndMasks)
+{
+    MemoryData tr("TRBONS", {"SLD2"});
+    tr.addRow({Money::fromInt(1000)});
+    tr.addRow({Money::fromRaw(25000)});
+    MemoryData rcc("RCC", {"SLD"});
+    rcc.addRow({Money::fromInt(-3)});
+    rcc.first();
+    Report r;
+    r.master = &tr;
+    r.addData(&rcc);
+    r.addBand(BandKind::Detail, "detail", 10);
+    auto &total = r.addBand(BandKind::Summary, "sum", 10).add<ExprText>("total", "SUM(TRBONS.SLD2)+RCC.SLD");
+    total.mask = "###,###,###,##0.00";
+    r.prepare();
+    EXPECT_EQ(r.pages()[0].text("total"), "999.50");
+}
+
+TEST_F(ReportOutputTest, PicturesMissingAreNoErrorUnreadableStopThePrint)
+{
+    ImageItem img("logo");
+    img.setGeometry(0, 0, 181, 159);
+    EXPECT_FALSE(img.loadFile(dir.filePath("LOGO.JPG")));
+    EXPECT_TRUE(img.picture.isNull());
+
+    QFile bad(dir.filePath("BAD.JPG"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is no picture");
+    bad.close();
+    try {
+        img.loadFile(bad.fileName());
+        FAIL() << "an unreadable picture must raise";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains("BAD.JPG"));
+    }
+
+    QImage pic(40, 30, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    ASSERT_TRUE(pic.save(dir.filePath("LOGO.JPG"), "JPG"));
+    EXPECT_TRUE(img.loadFile(dir.filePath("LOGO.JPG")));
+    EXPECT_EQ(img.picture.size(), QSize(40, 30));
+}
+
+TEST_F(ReportOutputTest, PdfGoesToAFileWithASafeName)
+{
+    const QString name = safeFileName(QStringLiteral("154_AL/PHA: \"SARL\"_ADMIN.PDF"));
+    EXPECT_EQ(name, "154_AL_PHA_ _SARL__ADMIN.PDF");
+    EXPECT_EQ(safeFileName(u"A*B?C<D>E|F\\G\tH. "), "A_B_C_D_E_F_G_H");
+
+    auto r = oneLineReport("FACTURE", 2);
+    const QString file = dir.filePath(name);
+    r->exportPdf(file);
+    ASSERT_TRUE(QFile::exists(file));
+    if (reporttest::hasTool("pdftotext")) {
+        const QString text = reporttest::pdfText(file);
+        EXPECT_TRUE(text.contains("FACTURE 1"));
+        EXPECT_TRUE(text.contains("FACTURE 2"));
+    }
+    EXPECT_THROW(r->exportPdf(dir.filePath("missing/folder/x.pdf")), ReportError);
+}
+
+TEST_F(ReportOutputTest, EmptyReportWritesNoFile)
+{
+    MemoryData d("D", {"T"});
+    Report r;
+    r.master = &d;
+    r.printIfEmpty = false;
+    r.addBand(BandKind::Detail, "detail", 20);
+    r.exportPdf(dir.filePath("empty.pdf"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("empty.pdf")));
+}
+
+TEST_F(ReportOutputTest, CompositeShowsEveryReportAndPrintsTheFirst)
+{
+    auto a = oneLineReport("PREMIER", 2);
+    auto b = oneLineReport("SECOND", 1);
+    int afterA = 0, afterB = 0;
+    a->afterPrint = [&](Report &) { ++afterA; };
+    b->afterPrint = [&](Report &) { ++afterB; };
+    CompositeReport c;
+    c.add(a.get());
+    c.add(b.get());
+    const std::vector<Page> pages = c.run(PassKind::Preview);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[2].number, 3);
+    EXPECT_EQ(pages[2].text("t"), "SECOND 1");
+
+    c.exportPdf(dir.filePath("all.pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("first.pdf"));
+    c.printTo(printer);
+    EXPECT_EQ(afterA, 1);
+    EXPECT_EQ(afterB, 0);
+    if (reporttest::hasTool("pdfinfo")) {
+        EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("all.pdf")), 3);
+        EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("first.pdf")), 2);
+    }
+}
+
+TEST_F(ReportOutputTest, PreviewShowsOnePassAndPrintsFromItWithAfterPrint)
+{
+    auto r = oneLineReport("APERCU", 3);
+    r->copies = 2;
+    int after = 0;
+    r->afterPrint = [&](Report &) { ++after; };
+    PreviewSource source;
+    source.copies = r->copies;
+    source.pages = [&] { return r->run(PassKind::Preview); };
+    source.print = [&](QPrinter &p, int n) { r->printTo(p, n); };
+    source.exportPdf = [&](const QString &f) { r->exportPdf(f); };
+    PreviewDialog dialog(std::move(source));
+    EXPECT_EQ(dialog.pageTotal(), 3);
+    dialog.showPage(5);
+    EXPECT_EQ(dialog.pageIndex(), 2);
+    dialog.setZoom(2.0);
+    EXPECT_EQ(after, 0);
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("from-preview.pdf"));
+    dialog.printOn(printer);
+    dialog.saveAs(dir.filePath("saved.pdf"));
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(r->passCount(), 3);
+    if (reporttest::hasTool("pdfinfo")) {
+        EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("from-preview.pdf")), 6);
+        EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("saved.pdf")), 3);
+    }
+}
+
+TEST_F(ReportOutputTest, ArabicDesignationsUseAnArabicFontAndAlignRight)
+{
+    const QFont f = reportFont(arabicFontFamily(), 10);
+    EXPECT_EQ(QFontInfo(f).family(), arabicFontFamily());
+    EXPECT_EQ(QFontInfo(reportFont()).family(), "Liberation Sans");
+
+    MemoryData d("ART", {"DESIGN"});
+    d.addRow({QStringLiteral("حديد مجلفن")});
+    Report r;
+    r.master = &d;
+    auto &t = r.addBand(BandKind::Detail, "detail", 20).add<DataText>("design", &d, "DESIGN");
+    t.setGeometry(0, 0, 300, 20);
+    t.font = f;
+    t.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    r.run(PassKind::Preview);
+    const QImage img = renderToImage(r.pages()[0], 96);
+    // Ink only in the right half of the column.
+    int leftInk = 0, rightInk = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                (x < 150 ? leftInk : rightInk)++;
+    EXPECT_EQ(leftInk, 0);
+    EXPECT_GT(rightInk, 0);
+}
