@@ -1,0 +1,204 @@
+// gc-bigfolder <data-root> [documents] [years]
+//
+// Fills folder 1 of an installation (created first when the data root has none) with articles,
+// parties, documents with their lines and payment rows, spread over the last years in date
+// order. Rows go through the folder's own triggers (numbers, totals, stock, cost, balances), with
+// prepared statements in large transactions.
+#include "core/database/installation.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/fbenv.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+using gc::db::Statement;
+
+constexpr int kArticles = 2000;
+constexpr int kSuppliers = 100;
+constexpr int kCustomers = 400;
+constexpr int kDocumentsPerCommit = 2000;
+
+struct Generator {
+    gc::db::Connection &c;
+    std::mt19937 rng{20260420};
+    std::unique_ptr<gc::db::Transaction> tr;
+    long long rows = 0;
+
+    explicit Generator(gc::db::Connection &conn) : c(conn) { tr = std::make_unique<gc::db::Transaction>(c); }
+
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    void commit()
+    {
+        tr->commit();
+        tr->start();
+    }
+
+    std::unique_ptr<Statement> prepare(const QString &sql)
+    {
+        auto s = std::make_unique<Statement>(c, tr.get());
+        s->setSql(sql);
+        return s;
+    }
+
+    void referenceData()
+    {
+        auto fam = prepare(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (:ID, :NOM)"));
+        for (int i = 1; i <= 20; ++i) {
+            fam->setParam(QStringLiteral("ID"), i);
+            fam->setParam(QStringLiteral("NOM"), QStringLiteral("FAMILLE %1").arg(i));
+            fam->execute();
+            ++rows;
+        }
+        auto art = prepare(QStringLiteral(
+            "INSERT INTO ARTICLES (CODE_ART, DESIGN, REFER, FAMILS1_ID, TVA, STOCK_INV, PRIX_INV,"
+            " PRIX1, PRIX2, PRIX3, PRIX4, BARRES, TIERE_ID)"
+            " VALUES (:CODE, :DESIGN, :REFER, :FAM, :TVA, :SINV, :PINV, :P1, :P2, :P3, :P4, :BAR, :FOUR)"));
+        for (int i = 1; i <= kArticles; ++i) {
+            const int cost = pick(50, 50000);
+            art->setParam(QStringLiteral("CODE"), QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0')));
+            art->setParam(QStringLiteral("DESIGN"), QStringLiteral("ARTICLE %1").arg(i));
+            art->setParam(QStringLiteral("REFER"), QStringLiteral("R%1").arg(i));
+            art->setParam(QStringLiteral("FAM"), pick(1, 20));
+            art->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
+            art->setParam(QStringLiteral("SINV"), pick(0, 200));
+            art->setParam(QStringLiteral("PINV"), cost);
+            art->setParam(QStringLiteral("P1"), cost * 12 / 10);
+            art->setParam(QStringLiteral("P2"), cost * 13 / 10);
+            art->setParam(QStringLiteral("P3"), cost * 11 / 10);
+            art->setParam(QStringLiteral("P4"), cost * 15 / 10);
+            art->setParam(QStringLiteral("BAR"), QStringLiteral("613%1").arg(i, 10, 10, QLatin1Char('0')));
+            art->setParam(QStringLiteral("FOUR"), pick(1, kSuppliers));
+            art->execute();
+            ++rows;
+        }
+        auto tiers = prepare(QStringLiteral(
+            "INSERT INTO TIERS (TR, SOCIETE, CAT_ID, ADRESSE, TEL, T_CREANCE, T_DETTE, USER_ID2, TR_WEB)"
+            " VALUES (:TR, :NOM, :CAT, :ADR, :TEL, 0, 0, 0, 0)"));
+        for (int i = 1; i <= kSuppliers + kCustomers; ++i) {
+            const bool supplier = i <= kSuppliers;
+            tiers->setParam(QStringLiteral("TR"), supplier ? 1 : 2);
+            tiers->setParam(QStringLiteral("NOM"), (supplier ? QStringLiteral("FOURNISSEUR %1") : QStringLiteral("CLIENT %1")).arg(i));
+            tiers->setParam(QStringLiteral("CAT"), pick(1, 4));
+            tiers->setParam(QStringLiteral("ADR"), QStringLiteral("%1 RUE DES ORANGERS").arg(i));
+            tiers->setParam(QStringLiteral("TEL"), QStringLiteral("0550%1").arg(i, 6, 10, QLatin1Char('0')));
+            tiers->execute();
+            ++rows;
+        }
+        commit();
+    }
+
+    void documents(int count, int years)
+    {
+        const QDate last = QDate::currentDate();
+        const QDate first = last.addYears(-years);
+        const qint64 days = first.daysTo(last);
+        auto doc = prepare(QStringLiteral(
+            "INSERT INTO BONS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, MONT_P, ECHEANCE)"
+            " VALUES ('BENCH', :TP, :AV, :RG, :D, :H, :TIERS, :REG, 1, :PAYE, 0) RETURNING BON_ID"));
+        auto line = prepare(QStringLiteral(
+            "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+            " VALUES (:BON, :D, :TP, :AV, 0, :ART, :Q, :PRIX, :TVA, :RMS, :TRIE)"));
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < count; ++i) {
+            const QDate date = first.addDays(days * i / std::max(1, count));
+            const QTime time(pick(8, 18), pick(0, 59), pick(0, 59));
+            const int roll = pick(1, 100);
+            const bool payment = roll > 90;
+            const int tp = payment ? (pick(0, 1) ? 1 : 2) : roll <= 20 ? 1 : roll <= 75 ? 2 : 3;
+            const int party = tp == 1 ? pick(1, kSuppliers) : tp == 3 ? 0 : pick(kSuppliers + 1, kSuppliers + kCustomers);
+            const int reg = payment ? pick(2, 4) : tp == 3 ? 2 : pick(1, 5);
+            const int av = (!payment && pick(1, 50) == 1) ? -1 : 1;
+            doc->setParam(QStringLiteral("TP"), tp);
+            doc->setParam(QStringLiteral("AV"), av);
+            doc->setParam(QStringLiteral("RG"), payment ? 1 : 0);
+            doc->setParam(QStringLiteral("D"), date);
+            doc->setParam(QStringLiteral("H"), time);
+            doc->setParam(QStringLiteral("TIERS"), party);
+            doc->setParam(QStringLiteral("REG"), reg);
+            doc->setParam(QStringLiteral("PAYE"), payment ? pick(1000, 500000) : 0);
+            doc->execute();
+            const int bonId = int(doc->outputs().at(0).toInt());
+            ++rows;
+            if (!payment) {
+                const int lines = pick(1, 9);   // 5 on average
+                for (int k = 0; k < lines; ++k) {
+                    line->setParam(QStringLiteral("BON"), bonId);
+                    line->setParam(QStringLiteral("D"), date);
+                    line->setParam(QStringLiteral("TP"), tp);
+                    line->setParam(QStringLiteral("AV"), av);
+                    line->setParam(QStringLiteral("ART"), pick(1, kArticles));
+                    line->setParam(QStringLiteral("Q"), pick(1, 48));
+                    line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
+                    line->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
+                    line->setParam(QStringLiteral("RMS"), pick(1, 10) == 1 ? pick(1, 10) : 0);
+                    line->setParam(QStringLiteral("TRIE"), k + 1);
+                    line->execute();
+                    ++rows;
+                }
+            }
+            if ((i + 1) % kDocumentsPerCommit == 0) {
+                commit();
+                const double s = timer.elapsed() / 1000.0;
+                std::printf("%d documents, %lld lignes en tout, %.0f lignes/s\n", i + 1, rows, rows / std::max(s, 0.001));
+                std::fflush(stdout);
+            }
+        }
+        commit();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2 || args.size() > 4) {
+        std::fprintf(stderr, "Usage : gc-bigfolder <dossier des données> [documents=200000] [années=3]\n");
+        return 2;
+    }
+    const QString root = QDir(args[1]).absolutePath();
+    const int documents = args.size() > 2 ? args[2].toInt() : 200000;
+    const int years = args.size() > 3 ? args[3].toInt() : 3;
+    try {
+        QTemporaryDir engineRoot;
+        gc::db::setupSharedEngine({engineRoot.path(), {}, {}});
+        const QString path = gc::core::folderDatabasePath(root, 1);
+        if (!QFileInfo::exists(path))
+            gc::core::createInstallation(root);
+        gc::db::Connection c;
+        gc::db::ConnectParams p;
+        p.path = path;
+        c.setParams(p);
+        c.connect();
+        QElapsedTimer timer;
+        timer.start();
+        Generator g(c);
+        g.referenceData();
+        g.documents(documents, years);
+        c.close();
+        const double s = timer.elapsed() / 1000.0;
+        std::printf("%lld lignes en %.1f s (%.0f lignes/s) ; %s : %.1f Mo\n", g.rows, s, g.rows / std::max(s, 0.001),
+                    qPrintable(QDir::toNativeSeparators(path)), QFileInfo(path).size() / 1048576.0);
+    } catch (const gc::core::InstallationError &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    } catch (const gc::db::Error &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

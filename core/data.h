@@ -1,0 +1,276 @@
+#pragma once
+// The central data module: the four database connections, every shared dataset of a company
+// folder with its data source, the two database-event listeners, the general script and the
+// small statements the rules run. Screens bind to its data sources and drive its datasets;
+// the business rules attach to the datasets' handler slots.
+//
+// Lifecycle:
+//   TData1 data;                      // components only, nothing connected
+//   data.setHost(host);               // where the login state comes from
+//   data.DataModuleCreate();          // users and settings databases, per-workstation restriction
+//   ... the login sets FBConnection1 / SYSCOConnection on a folder ...
+//   data.TableOpen();                 // every dataset of the folder, column repair, listeners
+// The destructor disconnects (DataModuleDestroy).
+
+#include "platform/base/money.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/events.h"
+#include "platform/db/handlers.h"
+#include "platform/db/script.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace gc::core {
+
+// What the data module reads from, and writes back to, the main window's login state.
+// Every member may be left empty: text reads give "", numbers 0, writes do nothing.
+struct TData1Host {
+    std::function<QString()> databaseRoot;     // "host:folder" or a plain folder (PATCH.TXT)
+    std::function<QString()> programDir;
+    std::function<QString()> computerName;
+    std::function<int()> currentUserId;
+    std::function<int()> currentUserType;      // 0 administrator, 1 sales, 2 storekeeper
+    std::function<int()> currentUserPrivate;   // 5: the user sees only their own sales
+    std::function<void(int year, int month, int day)> setToday;   // TodayYear, TodayMonth, TodayDay
+    std::function<void()> advanceGauge;        // one step of the login dialog's progress gauge
+};
+
+// Binds each parameter of `statement` to the same-named field of `master`'s current row
+// (the way a detail query takes its parameters from its master data source).
+void bindFromMaster(gc::db::Statement &statement, const gc::db::DataSource &master);
+
+class TData1 : public QObject {
+    Q_OBJECT
+public:
+    explicit TData1(QObject *parent = nullptr);
+    ~TData1() override;   // DataModuleDestroy
+
+    void setHost(TData1Host host);
+    const TData1Host &host() const { return host_; }
+
+    // The computer name as stamped on documents and bound in the per-workstation condition:
+    // the host's name cut to the 15 characters that PC_NAME keeps.
+    QString pcName() const;
+
+    // ---- Interfaces ----
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void TableOpen();
+    void IBCSQL1AfterExecute();
+    void SOCIETECalcFields(gc::db::Dataset &dataset);
+    // Pattern A of the column repair for the company record: the login's opening of SOCIETE.
+    void OpenSociete();
+
+    // ---- Public state ----
+    int TablesOpened = 0;
+    QDate FiscalStart;
+    int CurrentTR = 0;               // 1 supplier, 2 customer, 0 annex outlet
+    int SavedTiereId = 0;
+    int SavedBonId = 0;
+    bool ShowVoucherBalances = false;
+    QString AmountText;
+    QString AmountWords;
+    std::vector<int> EditArtIds;
+    std::vector<gc::Money> EditQuantities;
+
+    // ---- Connections and their transactions ----
+    gc::db::Connection FBConnection1;
+    gc::db::Connection USERSConnection;
+    gc::db::Connection PARAMSConnection;
+    gc::db::Connection SYSCOConnection;
+    gc::db::Transaction &IBCTransaction1;
+    gc::db::Transaction &USERSTransaction2;
+    gc::db::Transaction &PARAMSTransaction3;
+    gc::db::Transaction &SYSCOTransaction4;
+
+    // ---- Datasets ----
+    gc::db::Dataset SOCIETE{QStringLiteral("SOCIETE")};
+    gc::db::Dataset ACHATS{QStringLiteral("ACHATS")};
+    gc::db::Dataset VENTES{QStringLiteral("VENTES")};
+    gc::db::Dataset DETAILS{QStringLiteral("DETAILS")};
+    gc::db::Dataset ANNEXE{QStringLiteral("ANNEXE")};
+    gc::db::Dataset PROD{QStringLiteral("PROD")};
+    gc::db::Dataset ACH_LIG{QStringLiteral("ACH_LIG")};
+    gc::db::Dataset VEN_LIG{QStringLiteral("VEN_LIG")};
+    gc::db::Dataset DETA_LIG{QStringLiteral("DETA_LIG")};
+    gc::db::Dataset ANX_LIG{QStringLiteral("ANX_LIG")};
+    gc::db::Dataset PROD_LIG{QStringLiteral("PROD_LIG")};
+    gc::db::Dataset PROD_IN{QStringLiteral("PROD_IN")};
+    gc::db::Dataset SUMPROD{QStringLiteral("SUMPROD")};
+    gc::db::Dataset BCM{QStringLiteral("BCM")};
+    gc::db::Dataset BLV{QStringLiteral("BLV")};
+    gc::db::Dataset DEVIS{QStringLiteral("DEVIS")};
+    gc::db::Dataset BCM_LIG{QStringLiteral("BCM_LIG")};
+    gc::db::Dataset BLV_LIG{QStringLiteral("BLV_LIG")};
+    gc::db::Dataset DEVIS_LIG{QStringLiteral("DEVIS_LIG")};
+    gc::db::Dataset TR_BCM{QStringLiteral("TR_BCM")};
+    gc::db::Dataset TIERS{QStringLiteral("TIERS")};
+    gc::db::Dataset FOURNIS{QStringLiteral("FOURNIS")};
+    gc::db::Dataset ArtFours{QStringLiteral("ArtFours")};
+    gc::db::Dataset TR_BONS{QStringLiteral("TR_BONS")};
+    gc::db::Dataset TRBONS{QStringLiteral("TRBONS")};
+    gc::db::Dataset TR_LIG{QStringLiteral("TR_LIG")};
+    gc::db::Dataset ART_TR{QStringLiteral("ART_TR")};
+    gc::db::Dataset ART_TR2{QStringLiteral("ART_TR2")};
+    gc::db::Dataset ARTICLES{QStringLiteral("ARTICLES")};
+    gc::db::Dataset ART_LIG{QStringLiteral("ART_LIG")};
+    gc::db::Dataset SUMARTLIG{QStringLiteral("SUMARTLIG")};
+    gc::db::Dataset ENTREES{QStringLiteral("ENTREES")};
+    gc::db::Dataset SORTIES{QStringLiteral("SORTIES")};
+    gc::db::Dataset MVM{QStringLiteral("MVM")};
+    gc::db::Dataset MVM1{QStringLiteral("MVM1")};   // statement holders, copied into MVM
+    gc::db::Dataset MVM2{QStringLiteral("MVM2")};
+    gc::db::Dataset MVMTR{QStringLiteral("MVMTR")};
+    gc::db::Dataset FAMILS1{QStringLiteral("FAMILS1")};
+    gc::db::Dataset FAMILS2{QStringLiteral("FAMILS2")};
+    gc::db::Dataset FMINV1{QStringLiteral("FMINV1")};
+    gc::db::Dataset FMINV2{QStringLiteral("FMINV2")};
+    gc::db::Dataset FRINV{QStringLiteral("FRINV")};
+    gc::db::Dataset INV{QStringLiteral("INV")};
+    gc::db::Dataset MODE_REG{QStringLiteral("MODE_REG")};
+    gc::db::Dataset REGIONS{QStringLiteral("REGIONS")};
+    gc::db::Dataset BARRES{QStringLiteral("BARRES")};
+    gc::db::Dataset VBAR{QStringLiteral("VBAR")};
+    gc::db::Dataset IBV{QStringLiteral("IBV")};
+    gc::db::Dataset IBD{QStringLiteral("IBD")};
+    gc::db::Dataset WEB_ORDERS{QStringLiteral("WEB_ORDERS")};
+    gc::db::Dataset WEB_ORDERS_LIG{QStringLiteral("WEB_ORDERS_LIG")};
+    gc::db::Dataset ORDERS{QStringLiteral("ORDERS")};
+    gc::db::Dataset ORDERS_LIG{QStringLiteral("ORDERS_LIG")};
+    gc::db::Dataset IMP{QStringLiteral("IMP")};
+    gc::db::Dataset DOSS{QStringLiteral("DOSS")};
+    gc::db::Dataset USERS{QStringLiteral("USERS")};
+    gc::db::Dataset USERSDB{QStringLiteral("USERSDB")};
+    gc::db::Dataset PARAMS{QStringLiteral("PARAMS")};
+
+    // ---- Data sources (S_ + dataset) ----
+    gc::db::DataSource S_SOCIETE{&SOCIETE};
+    gc::db::DataSource S_ACHATS{&ACHATS};
+    gc::db::DataSource S_VENTES{&VENTES};
+    gc::db::DataSource S_DETAILS{&DETAILS};
+    gc::db::DataSource S_ANNEXE{&ANNEXE};
+    gc::db::DataSource S_PROD{&PROD};
+    gc::db::DataSource S_ACH_LIG{&ACH_LIG};
+    gc::db::DataSource S_VEN_LIG{&VEN_LIG};
+    gc::db::DataSource S_DETA_LIG{&DETA_LIG};
+    gc::db::DataSource S_ANX_LIG{&ANX_LIG};
+    gc::db::DataSource S_PROD_LIG{&PROD_LIG};
+    gc::db::DataSource S_PROD_IN{&PROD_IN};
+    gc::db::DataSource S_SUMPROD{&SUMPROD};
+    gc::db::DataSource S_BCM{&BCM};
+    gc::db::DataSource S_BLV{&BLV};
+    gc::db::DataSource S_DEVIS{&DEVIS};
+    gc::db::DataSource S_BCM_LIG{&BCM_LIG};
+    gc::db::DataSource S_BLV_LIG{&BLV_LIG};
+    gc::db::DataSource S_DEVIS_LIG{&DEVIS_LIG};
+    gc::db::DataSource S_TR_BCM{&TR_BCM};
+    gc::db::DataSource S_TIERS{&TIERS};
+    gc::db::DataSource S_FOURNIS{&FOURNIS};
+    gc::db::DataSource S_ArtFours{&ArtFours};
+    gc::db::DataSource S_TR_BONS{&TR_BONS};
+    gc::db::DataSource S_TRBONS{&TRBONS};
+    gc::db::DataSource S_TR_LIG{&TR_LIG};
+    gc::db::DataSource S_ART_TR{&ART_TR};
+    gc::db::DataSource S_ART_TR2{&ART_TR2};
+    gc::db::DataSource S_ARTICLES{&ARTICLES};
+    gc::db::DataSource S_ART_LIG{&ART_LIG};
+    gc::db::DataSource S_SUMARTLIG{&SUMARTLIG};
+    gc::db::DataSource S_ENTREES{&ENTREES};
+    gc::db::DataSource S_SORTIES{&SORTIES};
+    gc::db::DataSource S_MVM{&MVM};
+    gc::db::DataSource S_MVMTR{&MVMTR};
+    gc::db::DataSource S_FAMILS1{&FAMILS1};
+    gc::db::DataSource S_FAMILS2{&FAMILS2};
+    gc::db::DataSource S_FMINV1{&FMINV1};
+    gc::db::DataSource S_FMINV2{&FMINV2};
+    gc::db::DataSource S_FRINV{&FRINV};
+    gc::db::DataSource S_INV{&INV};
+    gc::db::DataSource S_MODE_REG{&MODE_REG};
+    gc::db::DataSource S_REGIONS{&REGIONS};
+    gc::db::DataSource S_BARRES{&BARRES};
+    gc::db::DataSource S_VBAR{&VBAR};
+    gc::db::DataSource S_IBV{&IBV};
+    gc::db::DataSource S_IBD{&IBD};
+    gc::db::DataSource S_WEB_ORDERS{&WEB_ORDERS};
+    gc::db::DataSource S_WEB_ORDERS_LIG{&WEB_ORDERS_LIG};
+    gc::db::DataSource S_ORDERS{&ORDERS};
+    gc::db::DataSource S_ORDERS_LIG{&ORDERS_LIG};
+    gc::db::DataSource S_IMP{&IMP};
+    gc::db::DataSource S_DOSS{&DOSS};
+    gc::db::DataSource S_USERS{&USERS};
+    gc::db::DataSource S_USERSDB{&USERSDB};
+    gc::db::DataSource S_PARAMS{&PARAMS};
+
+    // ---- Statements ----
+    gc::db::Statement VALID1{FBConnection1};
+    gc::db::Statement VALID2{FBConnection1};
+    gc::db::Statement VALID3{FBConnection1};
+    gc::db::Statement ES_ALL{FBConnection1};
+    gc::db::Statement SOLDE_T{FBConnection1};
+    gc::db::Statement MAJ_STOCK_ALL{FBConnection1};
+    gc::db::Statement MAJ_SLD{FBConnection1};
+    gc::db::Statement DLAst{FBConnection1};   // parameters from S_ACH_LIG (bindFromMaster)
+    gc::db::Statement DLV{FBConnection1};     // from S_VEN_LIG
+    gc::db::Statement DLD{FBConnection1};     // from S_DETA_LIG
+
+    // ---- Scripts ----
+    // The general script: screens fill it and run it with runIBCSQL1(); the script's
+    // transaction is committed after each successful run.
+    gc::db::Script IBCSQL1;
+    gc::db::Script::Result runIBCSQL1(gc::db::Script::Mode mode = gc::db::Script::Mode::Whole,
+                                      gc::db::Transaction *transaction = nullptr);
+    // The trigger bracket: bookkeeping triggers off (300) and on again (400).
+    gc::db::Script IBCScript300;
+    gc::db::Script IBCScript400;
+
+    // ---- Database-event listeners ----
+    gc::db::EventListener IBCAlerter1{FBConnection1};
+    gc::db::EventListener IBCAlerter2{FBConnection1};
+    // Their handlers, run on the main thread once no rule is running.
+    gc::db::Handler<const QString &, int> IBCAlerter1Event;
+    gc::db::Handler<const QString &, int> IBCAlerter2Event;
+
+    // Every shared dataset, in declaration order (the statement holders MVM1/MVM2 excluded).
+    std::vector<gc::db::Dataset *> datasets();
+
+private:
+    void setUpComponents();
+    void setUpDocuments();
+    void setUpLines();
+    void setUpSideDocuments();
+    void setUpThirdParties();
+    void setUpArticles();
+    void setUpOthers();
+
+    // The open-time column repair: the statements of a section of the repair script, run
+    // one by one (pattern B) or all at once (pattern A), each failure ignored.
+    int runRepairSection(const QString &section, int only = -1);
+    void openPatternA(gc::db::Dataset &dataset, const QString &section);
+    void openPatternB(gc::db::Dataset &dataset, const QString &section);
+    void openStep(gc::db::Dataset &dataset);   // gauge step, then open
+    void gaugeStep();
+    void normaliseSociete();
+
+    // One-row tables without a key (SOCIETE, PARAMS) are written with a whole-table update.
+    static void useWholeTableUpdate(gc::db::Dataset &dataset, const QString &table);
+
+    QString hostText(const std::function<QString()> &f) const { return f ? f() : QString(); }
+    int hostInt(const std::function<int()> &f) const { return f ? f() : 0; }
+
+    TData1Host host_;
+};
+
+// The global instance (the first TData1 created while none exists).
+TData1 &Data1();
+bool hasData1();
+
+} // namespace gc::core

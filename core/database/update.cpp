@@ -1,0 +1,202 @@
+#include "core/database/update.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace gc::core {
+
+namespace {
+
+constexpr int kUpdateSteps = 27;
+
+QDate fromText(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+void reconnect(gc::db::Connection &c)
+{
+    c.close();
+    c.connect();
+}
+
+// Runs `sql` in a bulk transaction with :DT bound when it has it; errors ignored.
+void runBulk(gc::db::Connection &folder, const QStringList &statements, const QDate &dt = {})
+{
+    folder.ensureConnected();
+    gc::db::Transaction t(folder);
+    markBulkTransaction(t);
+    for (const QString &sql : statements) {
+        try {
+            gc::db::Statement s(folder, &t);
+            s.setSql(sql);
+            if (s.hasParam(QStringLiteral("DT")))
+                s.setParam(QStringLiteral("DT"), dt);
+            s.execute();
+        } catch (const gc::db::DatabaseError &) {
+            // A failed statement leaves the transaction usable; the others go on.
+        }
+    }
+    t.commit();
+}
+
+} // namespace
+
+QDate programSchemaDate() { return fromText(QString::fromLatin1(kSchemaDateText)); }
+QDate recomputeThreshold() { return QDate(2026, 1, 1); }
+
+QDate schemaMarker(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    gc::db::Transaction t(folder);
+    gc::db::Statement s(folder, &t);
+    s.setSql(QStringLiteral("SELECT FIRST 1 WIL FROM SOCIETE"));
+    const QDate d = fromText(s.scalar().toString());
+    return d.isValid() ? d : QDate(2000, 1, 1);
+}
+
+void writeSchemaMarker(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    gc::db::Transaction t(folder);
+    {
+        gc::db::Statement s(folder, &t);
+        s.setSql(QStringLiteral("UPDATE SOCIETE SET WIL = :WIL"));
+        s.setParam(QStringLiteral("WIL"), QString::fromLatin1(kSchemaDateText));
+        s.execute();
+    }
+    t.commit();
+}
+
+void runDailyValidation(gc::db::Connection &folder, const QDate &today)
+{
+    runBulk(folder,
+            {QStringLiteral("UPDATE BONS SET VALID = 1 WHERE BON_DATE < :DT AND (VALID < 1 OR VALID IS NULL)"),
+             QStringLiteral("UPDATE BONS SET VALID = 2 WHERE BON_DATE <= :DT AND NBP > 0 AND VALID < 2"),
+             QStringLiteral("UPDATE BONS SET VALID = 3 WHERE BON_DATE <= :DT AND NBL > 0 AND VALID < 3")},
+            today);
+}
+
+void fillLineDates(gc::db::Connection &folder)
+{
+    runBulk(folder, {QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B"
+                                    " WHERE B.BON_ID = G.BON_ID) WHERE G.BON_DATE IS NULL")});
+}
+
+QStringList columnRepairSections()
+{
+    return {QStringLiteral("TR_BONS"), QStringLiteral("TR_LIG"), QStringLiteral("SOCIETE"),
+            QStringLiteral("TIERS"), QStringLiteral("ARTICLES"), QStringLiteral("ART_LIG"),
+            QStringLiteral("PARAMS"), QStringLiteral("BCM"), QStringLiteral("WEB_ORDERS"),
+            QStringLiteral("VENTES")};
+}
+
+SchemaRunResult repairColumns(gc::db::Connection &folder, const QString &section, gc::db::Connection *params)
+{
+    if (!columnRepairSections().contains(section))
+        throw gc::db::UsageError(QStringLiteral("Réparation inconnue : %1").arg(section));
+    SchemaTargets targets;
+    targets.gestion = &folder;
+    targets.params = params;
+    SchemaRunner runner(targets);
+    return runner.run(schemaScript(QStringLiteral("gestion/update/column_repair.sql")), section);
+}
+
+void openWithRepair(const std::function<void()> &open, gc::db::Connection &folder, const QString &section,
+                    gc::db::Connection *params)
+{
+    try {
+        open();
+        return;
+    } catch (const gc::db::DatabaseError &) {
+    }
+    repairColumns(folder, section, params);
+    open();
+}
+
+SchemaRunResult runRecompute(gc::db::Connection &folder)
+{
+    SchemaTargets targets;
+    targets.gestion = &folder;
+    SchemaRunner runner(targets);
+    return runner.run(schemaScript(QStringLiteral("gestion/update/recompute.sql")), QStringLiteral("run-recompute"));
+}
+
+void runFullRecompute(gc::db::Connection &folder)
+{
+    SchemaTargets targets;
+    targets.gestion = &folder;
+    SchemaRunner runner(targets);
+    runner.setAllStrict(true);
+    runner.run(schemaScript(QStringLiteral("gestion/update/recompute.sql")), QStringLiteral("full-recompute"));
+}
+
+UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options)
+{
+    UpdateRunResult result;
+    folder.ensureConnected();
+    if (sysco) {
+        try {
+            sysco->ensureConnected();
+        } catch (const gc::db::DatabaseError &) {
+            sysco = nullptr;   // a folder without a print log is updated without it
+        }
+    }
+    SchemaTargets targets;
+    targets.gestion = &folder;
+    targets.sysco = sysco;
+    SchemaRunner runner(targets);
+    runner.onStep = [&](int step) {
+        if (options.progress)
+            options.progress(step, kUpdateSteps);
+    };
+    runner.onAction = [&](const QString &action, int) {
+        if (action == QLatin1String("show-progress")) {
+            if (options.notice)
+                options.notice(QString::fromUtf8(kUpdateRunningText));
+        } else if (action == QLatin1String("reconnect")) {
+            reconnect(folder);
+        } else if (action == QLatin1String("daily-validation")) {
+            runDailyValidation(folder, options.today);
+        } else if (action == QLatin1String("open-societe-with-repair")) {
+            repairColumns(folder, QStringLiteral("SOCIETE"));
+        } else if (action == QLatin1String("recompute-offer")) {
+            if (schemaMarker(folder) < recomputeThreshold()) {
+                result.recomputeOffered = true;
+                if (options.confirmRecompute && options.confirmRecompute()) {
+                    runRecompute(folder);
+                    result.recomputed = true;
+                }
+            }
+        } else if (action == QLatin1String("notice-done")) {
+            if (options.notice)
+                options.notice(QString::fromUtf8(kUpdateDoneText));
+        } else {
+            throw gc::db::UsageError(QStringLiteral("Action inconnue de la mise à jour : %1").arg(action));
+        }
+    };
+    int step = 0;
+    auto stepWatch = runner.onStep;
+    runner.onStep = [&](int s) {
+        step = s;
+        stepWatch(s);
+    };
+    try {
+        result.statements = runner.run(schemaScript(QStringLiteral("gestion/update/update_run.sql")));
+    } catch (const UpdateAborted &) {
+        throw;
+    } catch (const gc::db::DatabaseError &e) {
+        throw UpdateAborted(step, e);
+    }
+    return result;
+}
+
+bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options)
+{
+    if (!(schemaMarker(folder) < programSchemaDate()))
+        return false;
+    runSchemaUpdate(folder, sysco, options);
+    repairColumns(folder, QStringLiteral("SOCIETE"));
+    writeSchemaMarker(folder);
+    return true;
+}
+
+} // namespace gc::core

@@ -1,0 +1,96 @@
+#pragma once
+// Bringing a folder database up to date: the schema update run, the recomputations, the
+// open-time column repair and the daily validation. No windows here: the login dialog, the
+// archive screen and the recomputation dialog call these and show what they report.
+
+#include "core/database/schemarunner.h"
+#include "platform/db/errors.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace gc::db { class Connection; }
+
+namespace gc::core {
+
+// The program's schema date, written into SOCIETE.WIL after a successful update run.
+inline constexpr const char *kSchemaDateText = "20/04/2026";
+QDate programSchemaDate();
+// Folders whose marker is before this date are offered the recomputation of the run.
+QDate recomputeThreshold();
+// SOCIETE.WIL as a date; 01/01/2000 when empty or not a dd/mm/yyyy date.
+QDate schemaMarker(gc::db::Connection &folder);
+// Writes the program's schema date into SOCIETE.WIL.
+void writeSchemaMarker(gc::db::Connection &folder);
+
+// Messages of the run, as the login dialog shows them.
+inline constexpr const char *kUpdateRunningText = "Mise à jour en cours";
+inline constexpr const char *kUpdateDoneText = "Mise a jour - bien installée -";
+
+struct UpdateRunOptions {
+    // Step 1 to 27 as the run goes (the gauge), with the panel's text when it is to be shown.
+    std::function<void(int step, int steps)> progress;
+    // Notices: kUpdateRunningText when the run starts, kUpdateDoneText when it ends.
+    std::function<void(const QString &text)> notice;
+    // Asked when the folder's marker is before recomputeThreshold(): true runs the
+    // recomputation of the run now, false postpones it to the next run. Not set: postponed.
+    std::function<bool()> confirmRecompute;
+    // Date of the daily validation inside the run.
+    QDate today = QDate::currentDate();
+};
+
+// A strict step failed: the run stopped there and the marker must not be written.
+class UpdateAborted : public gc::db::DatabaseError {
+public:
+    UpdateAborted(int step, const gc::db::DatabaseError &cause)
+        : gc::db::DatabaseError(cause.message(), cause.sqlCode(), cause.gdsCode()), step_(step) {}
+    int step() const { return step_; }
+private:
+    int step_;
+};
+
+struct UpdateRunResult {
+    SchemaRunResult statements;      // ignored failures, for the log
+    bool recomputeOffered = false;
+    bool recomputed = false;
+};
+
+// The schema update run on an open folder database and its print log (sysco may be null:
+// a folder without a print log is updated without it). Leaves the folder connected; does not
+// write the marker (the caller does, see updateFolderIfNeeded). Throws UpdateAborted when a
+// strict step fails.
+UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *sysco,
+                                const UpdateRunOptions &options = {});
+
+// At sign-in: when the folder's marker is before the program's schema date, runs the update,
+// repairs the company record's columns and writes the marker. True when a run took place.
+bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
+                          const UpdateRunOptions &options = {});
+
+// The recomputation offered by the run: balances of the parties, then each row's remaining
+// balance. Errors are ignored.
+SchemaRunResult runRecompute(gc::db::Connection &folder);
+// The full recomputation (cost, balances, line dates, cost of documents): stops at the first
+// failure with the data layer's error.
+void runFullRecompute(gc::db::Connection &folder);
+
+// The open-time column repair of one dataset: adds (or renames) the columns that an older
+// folder lacks, each failure ignored. Sections: TR_BONS, TR_LIG, SOCIETE, TIERS, ARTICLES,
+// ART_LIG, PARAMS (on the settings database), BCM, WEB_ORDERS, VENTES.
+SchemaRunResult repairColumns(gc::db::Connection &folder, const QString &section,
+                              gc::db::Connection *params = nullptr);
+QStringList columnRepairSections();
+// Opens a dataset with the repair: tries `open`; when it fails, runs the section and opens
+// again (a second failure propagates).
+void openWithRepair(const std::function<void()> &open, gc::db::Connection &folder, const QString &section,
+                    gc::db::Connection *params = nullptr);
+
+// The daily validation of older documents, in a bulk transaction (the bookkeeping triggers of
+// the other workstations stay on): before `today` VALID becomes 1; up to `today` printed
+// delivery notes (NBL) raise it to 3 and printed documents (NBP) to 2. Errors are ignored.
+void runDailyValidation(gc::db::Connection &folder, const QDate &today);
+// Lines without a date take their document's date (bulk transaction, errors ignored).
+void fillLineDates(gc::db::Connection &folder);
+
+} // namespace gc::core

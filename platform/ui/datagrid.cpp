@@ -1,0 +1,1021 @@
+#include "platform/ui/datagrid.h"
+
+#include "platform/base/money.h"
+#include "platform/db/errors.h"
+#include "platform/db/field.h"
+#include "platform/db/filter.h"
+#include "platform/ui/application.h"
+#include "platform/ui/datagrid_p.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace gc::ui {
+
+namespace {
+constexpr int SelectedBackgroundRole = Qt::UserRole + 1;
+constexpr int SelectedForegroundRole = Qt::UserRole + 2;
+
+bool isNumeric(db::ValueType t)
+{
+    return t == db::ValueType::Integer || t == db::ValueType::Money || t == db::ValueType::Double;
+}
+}
+
+GridOptions editingOptions()
+{
+    return GridOption::Editing | GridOption::Titles | GridOption::Indicator | GridOption::ColumnResize |
+           GridOption::Lines | GridOption::Tabs | GridOption::ConfirmDelete | GridOption::CancelOnExit;
+}
+
+GridOptions consultationOptions()
+{
+    return GridOption::Titles | GridOption::Indicator | GridOption::ColumnResize | GridOption::Lines |
+           GridOption::RowSelect | GridOption::AlwaysShowSelection;
+}
+
+// ---------------------------------------------------------------- columns
+
+void GridColumn::changed() { grid_->columnChanged(index_); }
+void GridColumn::setFieldName(const QString &name) { fieldName_ = name; changed(); }
+
+db::Field *GridColumn::field() const
+{
+    db::Dataset *ds = grid_->dataset();
+    return ds && ds->active() ? ds->findField(fieldName_) : nullptr;
+}
+
+QString GridColumn::title() const
+{
+    if (!title_.isEmpty())
+        return title_;
+    if (db::Field *f = field())
+        return f->displayLabel();
+    return fieldName_;
+}
+
+void GridColumn::setTitle(const QString &t) { title_ = t; changed(); }
+void GridColumn::setWidth(int w) { width_ = w; changed(); }
+
+Qt::Alignment GridColumn::alignment() const
+{
+    if (alignment_)
+        return alignment_;
+    db::Field *f = field();
+    return (f && isNumeric(f->dataType()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void GridColumn::setAlignment(Qt::Alignment a) { alignment_ = a; changed(); }
+void GridColumn::setVisible(bool on) { visible_ = on; changed(); }
+void GridColumn::setFormat(const QString &mask) { format_ = mask; changed(); }
+void GridColumn::setReadOnly(bool on) { readOnly_ = on; changed(); }
+void GridColumn::setColor(const QColor &c) { color_ = c; changed(); }
+void GridColumn::setPickList(const QStringList &items) { pickList_ = items; changed(); }
+void GridColumn::setEditButton(bool on) { editButton_ = on; changed(); }
+
+// ---------------------------------------------------------------- model
+
+GridModel::GridModel(DataGrid *grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
+
+GridModel::Row GridModel::readCurrent() const
+{
+    Row out;
+    db::Dataset *ds = grid_->dataset();
+    const int row = grid_->rows_.current();
+    for (const auto &col : grid_->columns()) {
+        Cell c;
+        c.style[0].background = c.style[1].background = col->color();
+        if (db::Field *f = col->field()) {
+            try {
+                const db::Value &v = f->value();
+                if (!col->format().isEmpty() && isNumeric(v.type()))
+                    c.text = v.toMoney().format(col->format());
+                else
+                    c.text = f->displayText();
+                c.edit = f->editText();
+            } catch (const std::exception &) {
+            }
+        }
+        if (grid_->onDrawCell) {
+            for (int sel = 0; sel < 2; ++sel) {
+                CellInfo info{*grid_, *ds, row, col->index(), *col, sel == 1};
+                try {
+                    grid_->onDrawCell(info, c.style[sel]);
+                } catch (const std::exception &) {
+                }
+            }
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void GridModel::fill(int row) const
+{
+    if (cache_.size() > 4000)
+        cache_.clear();
+    // Read a screenful at once: one excursion of the cursor for the rows about to be painted.
+    grid_->rows_.visit(row, row + 63, [this](int r) { cache_.insert(r, readCurrent()); });
+}
+
+const GridModel::Cell *GridModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_ || !grid_->rows_.active())
+        return nullptr;
+    if (row == grid_->rows_.current()) {
+        if (!currentValid_) {
+            current_ = readCurrent();
+            currentValid_ = true;
+        }
+        return size_t(column) < current_.size() ? &current_[size_t(column)] : nullptr;
+    }
+    auto it = cache_.constFind(row);
+    if (it == cache_.constEnd()) {
+        fill(row);
+        it = cache_.constFind(row);
+        if (it == cache_.constEnd())
+            return nullptr;
+    }
+    return size_t(column) < it->size() ? &(*it)[size_t(column)] : nullptr;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole) {
+        if (index.column() < grid_->columnCount())
+            return QVariant::fromValue(grid_->column(index.column()).alignment());
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::BackgroundRole &&
+        role != Qt::ForegroundRole && role != Qt::FontRole && role != SelectedBackgroundRole &&
+        role != SelectedForegroundRole)
+        return {};
+    const Cell *c = cell(index.row(), index.column());
+    if (!c)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return c->text;
+    case Qt::EditRole: return c->edit;
+    case Qt::BackgroundRole: return c->style[0].background.isValid() ? QVariant(c->style[0].background) : QVariant();
+    case Qt::ForegroundRole: return c->style[0].foreground.isValid() ? QVariant(c->style[0].foreground) : QVariant();
+    case SelectedBackgroundRole: return c->style[1].background.isValid() ? QVariant(c->style[1].background) : QVariant();
+    case SelectedForegroundRole: return c->style[1].foreground.isValid() ? QVariant(c->style[1].foreground) : QVariant();
+    case Qt::FontRole:
+        if (c->style[0].bold) {
+            QFont f = grid_->view()->font();
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    default: return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Horizontal)
+        return section < grid_->columnCount() ? grid_->column(section).title() : QString();
+    if (section != grid_->rows_.current())
+        return QString();
+    switch (grid_->rows_.dataset()->state()) {
+    case db::DatasetState::Insert: return QStringLiteral("*");
+    case db::DatasetState::Edit: return QStringLiteral("I");
+    default: return QStringLiteral("\u25B6");
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (grid_->canEditCell(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    return grid_->commitCell(index.row(), index.column(), value.toString());
+}
+
+void GridModel::endOperation()
+{
+    if (--depth_ == 0)
+        apply();
+}
+
+void GridModel::apply()
+{
+    const bool all = pendingAll_, rows = pendingRows_, field = pendingField_;
+    pendingAll_ = pendingRows_ = pendingField_ = false;
+    if (all)
+        refreshAll();
+    else if (rows)
+        rowsChanged();
+    else if (field)
+        fieldChanged();
+}
+
+void GridModel::refreshAll()
+{
+    if (depth_ > 0) {
+        pendingAll_ = true;
+        return;
+    }
+    beginResetModel();
+    cache_.clear();
+    currentValid_ = false;
+    rows_ = grid_->rows_.count();
+    columns_ = grid_->columnCount();
+    endResetModel();
+    grid_->syncFromDataset();
+}
+
+void GridModel::rowsChanged()
+{
+    if (depth_ > 0) {
+        pendingRows_ = true;
+        return;
+    }
+    currentValid_ = false;
+    const int n = grid_->rows_.count();
+    db::Dataset *ds = grid_->dataset();
+    const bool inserting = ds && ds->state() == db::DatasetState::Insert;
+    if (columns_ != grid_->columnCount()) {
+        refreshAll();
+        return;
+    }
+    if (n == rows_ + 1 && inserting) {
+        // A new row at the cursor: the rows below move down by one.
+        const int at = grid_->rows_.current();
+        QHash<int, Row> moved;
+        for (auto it = cache_.begin(); it != cache_.end(); ++it)
+            moved.insert(it.key() >= at ? it.key() + 1 : it.key(), std::move(it.value()));
+        cache_ = std::move(moved);
+        beginInsertRows(QModelIndex(), at, at);
+        rows_ = n;
+        endInsertRows();
+    } else if (n != rows_) {
+        beginResetModel();
+        cache_.clear();
+        rows_ = n;
+        endResetModel();
+    } else {
+        if (!ds || ds->state() == db::DatasetState::Browse || ds->state() == db::DatasetState::Inactive)
+            cache_.clear();
+        if (rows_ > 0 && columns_ > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+        if (rows_ > 0)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+    }
+    grid_->syncFromDataset();
+}
+
+void GridModel::fieldChanged()
+{
+    if (depth_ > 0) {
+        pendingField_ = true;
+        return;
+    }
+    currentValid_ = false;
+    const int r = grid_->rows_.current();
+    if (r >= 0 && r < rows_ && columns_ > 0)
+        Q_EMIT dataChanged(index(r, 0), index(r, columns_ - 1));
+}
+
+// ---------------------------------------------------------------- view and editors
+
+GridView::GridView(DataGrid *grid) : QTableView(grid), grid_(grid)
+{
+    setItemDelegate(new GridDelegate(grid));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(16);
+}
+
+void GridView::dropEditor()
+{
+    if (editor_)
+        closeEditor(editor_, QAbstractItemDelegate::NoHint);
+}
+
+void GridView::commitOpenEditor()
+{
+    if (editor_) {
+        QWidget *e = editor_;
+        commitData(e);
+        if (editor_)
+            closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    grid_->viewMoved(current, previous);
+}
+
+void GridView::keyPressEvent(QKeyEvent *e)
+{
+    if (grid_->keyFromView(e))
+        return;
+    QTableView::keyPressEvent(e);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    guarded([&] { grid_->onDoubleClick(*grid_); });
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (QMenu *m = grid_->popupMenu()) {
+        m->exec(e->globalPos());
+        e->accept();
+    }
+}
+
+EllipsisEdit::EllipsisEdit(QWidget *parent) : QLineEdit(parent), button_(new QToolButton(this))
+{
+    button_->setObjectName(QStringLiteral("editButton"));
+    button_->setText(QStringLiteral("\u2026"));
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setCursor(Qt::ArrowCursor);
+}
+
+void EllipsisEdit::resizeEvent(QResizeEvent *e)
+{
+    QLineEdit::resizeEvent(e);
+    const int w = std::min(height(), 20);
+    button_->setGeometry(width() - w, 0, w, height());
+    setTextMargins(0, 0, w, 0);
+}
+
+GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const GridColumn &col = grid_->column(index.column());
+    QWidget *editor;
+    if (!col.pickList().isEmpty()) {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(col.pickList());
+        editor = combo;
+    } else if (col.hasEditButton()) {
+        auto *edit = new EllipsisEdit(parent);
+        QObject::connect(edit->button(), &QToolButton::clicked, grid_, [g = grid_] { g->editButtonClicked(); });
+        editor = edit;
+    } else {
+        editor = new QLineEdit(parent);
+    }
+    editor->setObjectName(QStringLiteral("cellEditor"));
+    editor->installEventFilter(grid_);
+    static_cast<GridView *>(grid_->view())->setEditor(editor);
+    Q_UNUSED(option);
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        combo->setCurrentIndex(combo->findText(text));
+    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        edit->setText(text);
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QString text;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        text = combo->currentText();
+    else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        if (!edit->isModified())
+            return;      // nothing typed: the field is left as it is
+        text = edit->text();
+    }
+    model->setData(index, text, Qt::EditRole);
+}
+
+void GridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    auto *view = static_cast<GridView *>(grid_->view());
+    if (view->editor() == editor)
+        view->setEditor(nullptr);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    if (opt.state & QStyle::State_Selected) {
+        const QVariant bg = index.data(SelectedBackgroundRole);
+        const QVariant fg = index.data(SelectedForegroundRole);
+        if (bg.isValid()) {
+            opt.palette.setColor(QPalette::Active, QPalette::Highlight, bg.value<QColor>());
+            opt.palette.setColor(QPalette::Inactive, QPalette::Highlight, bg.value<QColor>());
+        }
+        if (fg.isValid()) {
+            opt.palette.setColor(QPalette::Active, QPalette::HighlightedText, fg.value<QColor>());
+            opt.palette.setColor(QPalette::Inactive, QPalette::HighlightedText, fg.value<QColor>());
+        }
+    }
+    QStyledItemDelegate::paint(painter, opt, index);
+}
+
+// ---------------------------------------------------------------- grid
+
+DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    filterBar_ = new QWidget(this);
+    filterBar_->setObjectName(QStringLiteral("filterBar"));
+    auto *bar = new QHBoxLayout(filterBar_);
+    bar->setContentsMargins(2, 2, 2, 2);
+    filterColumn_ = new QComboBox(filterBar_);
+    filterColumn_->setObjectName(QStringLiteral("filterColumn"));
+    filterEdit_ = new QLineEdit(filterBar_);
+    filterEdit_->setObjectName(QStringLiteral("filterEdit"));
+    countLabel_ = new QLabel(filterBar_);
+    countLabel_->setObjectName(QStringLiteral("recordCount"));
+    bar->addWidget(filterColumn_);
+    bar->addWidget(filterEdit_, 1);
+    bar->addWidget(countLabel_);
+    filterBar_->hide();
+    layout->addWidget(filterBar_);
+
+    view_ = new GridView(this);
+    view_->setObjectName(QStringLiteral("view"));
+    model_ = new GridModel(this);
+    view_->setModel(model_);
+    layout->addWidget(view_, 1);
+    setFocusProxy(view_);
+
+    connect(&rows_, &DatasetRows::reset, this, [this] {
+        if (defaultColumns_)
+            rebuildDefaultColumns();
+        model_->refreshAll();
+        applyColumns();
+    });
+    connect(&rows_, &DatasetRows::changed, this, [this] {
+        db::Dataset *ds = dataset();
+        if (ds && ds->state() == db::DatasetState::Insert)
+            insertArmed_ = true;      // the insert is over: OnNewRecord's values are not the user's
+        model_->rowsChanged();
+        if (filterBarVisible())
+            updateCount();
+    });
+    connect(&rows_, &DatasetRows::fieldChanged, this, [this](db::Field *) {
+        if (insertArmed_)
+            insertTouched_ = true;
+        model_->fieldChanged();
+    });
+    connect(&rows_, &DatasetRows::stateChanged, this, &DataGrid::onState);
+    connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    connect(filterEdit_, &QLineEdit::textChanged, this, &DataGrid::applyFilterBar);
+    connect(filterColumn_, &QComboBox::currentIndexChanged, this, &DataGrid::applyFilterBar);
+    setOptions(editingOptions());
+}
+
+DataGrid::~DataGrid()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+QTableView *DataGrid::view() const { return view_; }
+QAbstractItemModel *DataGrid::model() const { return model_; }
+
+void DataGrid::setDataSource(db::DataSource *source)
+{
+    static_cast<GridView *>(view_)->dropEditor();
+    rows_.setDataSource(source);
+}
+
+void DataGrid::onState()
+{
+    db::Dataset *ds = dataset();
+    const bool active = ds && ds->active();
+    if (ds && ds->state() == db::DatasetState::Insert && !insertArmed_) {
+        insertTouched_ = false;
+    } else if (!ds || ds->state() != db::DatasetState::Insert) {
+        insertArmed_ = false;
+        insertTouched_ = false;
+    }
+    if (active != wasActive_) {
+        wasActive_ = active;
+        static_cast<GridView *>(view_)->dropEditor();
+        if (defaultColumns_)
+            rebuildDefaultColumns();
+        model_->refreshAll();
+        applyColumns();
+        return;
+    }
+    model_->rowsChanged();
+}
+
+void DataGrid::rebuildDefaultColumns()
+{
+    columns_.clear();
+    db::Dataset *ds = dataset();
+    if (ds && ds->active())
+        for (db::Field *f : ds->fields())
+            columns_.push_back(std::unique_ptr<GridColumn>(new GridColumn(this, int(columns_.size()), f->fieldName())));
+}
+
+GridColumn &DataGrid::addColumn(const QString &fieldName)
+{
+    if (defaultColumns_) {
+        columns_.clear();
+        defaultColumns_ = false;
+    }
+    columns_.push_back(std::unique_ptr<GridColumn>(new GridColumn(this, int(columns_.size()), fieldName)));
+    model_->refreshAll();
+    applyColumns();
+    return *columns_.back();
+}
+
+void DataGrid::setColumns(const QStringList &fieldNames)
+{
+    columns_.clear();
+    defaultColumns_ = false;
+    for (const QString &n : fieldNames)
+        columns_.push_back(std::unique_ptr<GridColumn>(new GridColumn(this, int(columns_.size()), n)));
+    model_->refreshAll();
+    applyColumns();
+}
+
+void DataGrid::clearColumns()
+{
+    defaultColumns_ = true;
+    rebuildDefaultColumns();
+    model_->refreshAll();
+    applyColumns();
+}
+
+GridColumn &DataGrid::column(int index)
+{
+    if (index < 0 || index >= columnCount())
+        throw db::UsageError(QStringLiteral("Colonne %1 absente de la grille %2").arg(index).arg(objectName()));
+    return *columns_[size_t(index)];
+}
+
+GridColumn *DataGrid::columnByField(const QString &fieldName)
+{
+    for (const auto &c : columns_)
+        if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+void DataGrid::columnChanged(int index)
+{
+    model_->rowsChanged();
+    if (index >= 0 && index < columnCount())
+        Q_EMIT model_->headerDataChanged(Qt::Horizontal, index, index);
+    applyColumns();
+}
+
+void DataGrid::applyColumns()
+{
+    sortMarks_.resize(columns_.size());
+    for (const auto &c : columns_) {
+        view_->setColumnHidden(c->index(), !c->visible());
+        if (c->width() >= 0)
+            view_->setColumnWidth(c->index(), c->width());
+    }
+}
+
+void DataGrid::setSelectedIndex(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const QModelIndex cur = view_->currentIndex();
+    const int row = cur.isValid() ? cur.row() : rows_.current();
+    if (row >= 0 && row < model_->rowCount()) {
+        ++syncing_;
+        view_->selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+        --syncing_;
+    }
+    if (column != selectedColumn_) {
+        selectedColumn_ = column;
+        fireColEnter();
+    }
+}
+
+void DataGrid::fireColEnter()
+{
+    guarded([&] { onColEnter(*this); });
+}
+
+void DataGrid::viewMoved(const QModelIndex &current, const QModelIndex &)
+{
+    if (syncing_ || !current.isValid())
+        return;
+    db::Dataset *ds = dataset();
+    if (ds && ds->active() && current.row() != rows_.current()) {
+        GridOperation op(model_);
+        if (ds->state() == db::DatasetState::Insert && insertArmed_ && !insertTouched_)
+            ds->cancel();      // leaving a new row nobody typed in drops it
+        else
+            guarded([&] { ds->setRecNo(current.row() + 1); });
+    }
+    if (current.column() != selectedColumn_) {
+        selectedColumn_ = current.column();
+        fireColEnter();
+    }
+    syncFromDataset();
+}
+
+void DataGrid::syncFromDataset()
+{
+    if (syncing_ || rows_.busy())
+        return;
+    const int row = rows_.current();
+    if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0)
+        return;
+    const int col = std::clamp(selectedColumn_, 0, model_->columnCount() - 1);
+    const QModelIndex cur = view_->currentIndex();
+    if (cur.isValid() && cur.row() == row)
+        return;
+    ++syncing_;
+    auto *v = static_cast<GridView *>(view_);
+    if (v->editor())
+        v->dropEditor();
+    QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+    if (multiSelect_)
+        how = QItemSelectionModel::NoUpdate;
+    else if (options_ & GridOption::RowSelect)
+        how |= QItemSelectionModel::Rows;
+    view_->selectionModel()->setCurrentIndex(model_->index(row, col), how);
+    view_->scrollTo(model_->index(row, col));
+    --syncing_;
+}
+
+bool DataGrid::canEditCell(int column) const
+{
+    if (!(options_ & GridOption::Editing) || readOnly_ || column < 0 || column >= columnCount())
+        return false;
+    const GridColumn &c = *columns_[size_t(column)];
+    db::Field *f = c.field();
+    if (c.readOnly() || !f || f->readOnly() || f->kind() != db::FieldKind::Data)
+        return false;
+    db::DataSource *s = dataSource();
+    return s && (s->autoEdit() || rows_.dataset()->isEditing());
+}
+
+bool DataGrid::commitCell(int row, int column, const QString &text)
+{
+    GridOperation op(model_);
+    db::Dataset *ds = dataset();
+    // The row is the dataset's current one, asked again here: an editor never writes elsewhere.
+    if (!canEditCell(column) || !ds || row != rows_.current())
+        return false;
+    db::Field *f = columns_[size_t(column)]->field();
+    if (!ds->isEditing() && text == f->editText())
+        return true;
+    const bool ok = startEdit(dataSource()) && guarded([&] { f->setAsString(text); });
+    lastCommitFailed_ = !ok;
+    return ok;
+}
+
+bool DataGrid::commitEdit()
+{
+    auto *v = static_cast<GridView *>(view_);
+    if (!v->editor())
+        return true;
+    lastCommitFailed_ = false;
+    v->commitOpenEditor();
+    return !lastCommitFailed_;
+}
+
+bool DataGrid::keyFromView(QKeyEvent *e)
+{
+    bool handled = false;
+    guarded([&] { onKeyPress(*this, *e, handled); });
+    if (handled)
+        return true;
+    db::Dataset *ds = dataset();
+    if (!ds || !ds->active())
+        return false;
+    const bool editable = (options_ & GridOption::Editing) && !readOnly_ && dataSource()->autoEdit();
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    const bool untouchedInsert = ds->state() == db::DatasetState::Insert && insertArmed_ && !insertTouched_;
+    if (key == Qt::Key_Delete && mods == Qt::ControlModifier && editable) {
+        deleteCurrent();
+        return true;
+    }
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier && editable) {
+        GridOperation op(model_);
+        guarded([&] { ds->insert(); });
+        return true;
+    }
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && editable && rows_.current() == rows_.count() - 1) {
+        if (untouchedInsert)
+            return true;
+        GridOperation op(model_);
+        guarded([&] { ds->append(); });
+        return true;
+    }
+    if (key == Qt::Key_Up && mods == Qt::NoModifier && untouchedInsert) {
+        GridOperation op(model_);
+        ds->cancel();
+        return true;
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier && ds->isEditing()) {
+        GridOperation op(model_);
+        ds->cancel();
+        return true;
+    }
+    return false;
+}
+
+bool DataGrid::deleteCurrent()
+{
+    db::Dataset *ds = dataset();
+    if (!ds || ds->isEmpty())
+        return false;
+    if ((options_ & GridOption::ConfirmDelete) && !askOkCancel(QStringLiteral("Supprimer l'enregistrement ?")))
+        return false;
+    GridOperation op(model_);
+    bool ok = false;
+    guarded([&] {
+        if (ds->state() == db::DatasetState::Insert) {
+            ds->cancel();
+            ok = true;
+        } else {
+            ok = ds->deleteRecord();
+        }
+    });
+    return ok;
+}
+
+bool DataGrid::within(QWidget *w) const { return w && (w == this || isAncestorOf(w)); }
+
+void DataGrid::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (!(options_ & GridOption::CancelOnExit) || !within(old) || !now || within(now))
+        return;
+    db::Dataset *ds = dataset();
+    if (ds && ds->state() == db::DatasetState::Insert && insertArmed_ && !insertTouched_) {
+        GridOperation op(model_);
+        ds->cancel();
+    }
+}
+
+void DataGrid::editButtonClicked()
+{
+    guarded([&] { onEditButtonClick(*this); });
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        bool handled = false;
+        guarded([&] { onKeyPress(*this, *ke, handled); });
+        if (handled)
+            return true;
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (enter && (ke->modifiers() & Qt::ControlModifier)) {
+            const int c = view_->currentIndex().column();
+            if (c >= 0 && c < columnCount() && columns_[size_t(c)]->hasEditButton()) {
+                editButtonClicked();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::showEvent(QShowEvent *e)
+{
+    applyFixedColor();
+    QWidget::showEvent(e);
+}
+
+// ---- options
+
+void DataGrid::setOptions(GridOptions o)
+{
+    options_ = o;
+    applyOptions();
+}
+
+void DataGrid::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    applyOptions();
+}
+
+void DataGrid::setMultiSelect(bool on)
+{
+    multiSelect_ = on;
+    applyOptions();
+}
+
+void DataGrid::applyOptions()
+{
+    view_->horizontalHeader()->setVisible(options_ & GridOption::Titles);
+    view_->verticalHeader()->setVisible(options_ & GridOption::Indicator);
+    view_->horizontalHeader()->setSectionResizeMode(options_ & GridOption::ColumnResize ? QHeaderView::Interactive
+                                                                                          : QHeaderView::Fixed);
+    view_->setShowGrid(options_ & GridOption::Lines);
+    view_->setTabKeyNavigation(options_ & GridOption::Tabs);
+    view_->setSelectionBehavior(options_ & GridOption::RowSelect ? QAbstractItemView::SelectRows
+                                                                 : QAbstractItemView::SelectItems);
+    view_->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    const bool editable = (options_ & GridOption::Editing) && !readOnly_;
+    view_->setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::SelectedClicked
+                                    : QAbstractItemView::NoEditTriggers);
+    if (!editable)
+        static_cast<GridView *>(view_)->dropEditor();
+    QPalette pal = view_->palette();
+    const QPalette base = QApplication::palette(view_);
+    if (options_ & GridOption::AlwaysShowSelection) {
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    } else {
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, base.color(QPalette::Inactive, QPalette::Highlight));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, base.color(QPalette::Inactive, QPalette::HighlightedText));
+    }
+    view_->setPalette(pal);
+    view_->viewport()->update();
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> out;
+    for (const QModelIndex &i : view_->selectionModel()->selectedIndexes())
+        if (!out.contains(i.row()))
+            out.append(i.row());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// ---- drawing
+
+void DataGrid::setGridColor(const QColor &c)
+{
+    QPalette pal = view_->palette();
+    pal.setColor(QPalette::Base, c);
+    view_->setPalette(pal);
+}
+
+void DataGrid::applyFixedColor()
+{
+    applyTheme(view_->horizontalHeader());
+    applyTheme(view_->verticalHeader());
+}
+
+void DataGrid::setSortMark(int column, std::optional<Qt::SortOrder> order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    sortMarks_.resize(columns_.size());
+    sortMarks_[size_t(column)] = order;
+    QHeaderView *h = view_->horizontalHeader();
+    int shown = -1;
+    for (size_t i = 0; i < sortMarks_.size() && shown < 0; ++i)
+        if (sortMarks_[i])
+            shown = int(i);
+    h->setSortIndicatorShown(shown >= 0);
+    if (shown >= 0)
+        h->setSortIndicator(shown, *sortMarks_[size_t(shown)]);
+}
+
+std::optional<Qt::SortOrder> DataGrid::sortMark(int column) const
+{
+    return column >= 0 && size_t(column) < sortMarks_.size() ? sortMarks_[size_t(column)] : std::nullopt;
+}
+
+void DataGrid::clearSortMarks()
+{
+    std::fill(sortMarks_.begin(), sortMarks_.end(), std::nullopt);
+    view_->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void DataGrid::headerClicked(int section)
+{
+    db::Dataset *ds = dataset();
+    if (filterBarVisible() && ds && ds->active() && section < columnCount()) {
+        if (db::Field *f = columns_[size_t(section)]->field()) {
+            GridOperation op(model_);
+            guarded([&] { ds->setIndexFieldNames(f->fieldName()); });
+            clearSortMarks();
+        }
+        setSortMark(section, Qt::AscendingOrder);
+        return;
+    }
+    // A click does not change the marks: code sets them.
+    setSortMark(section, sortMark(section));
+}
+
+// ---- filter bar
+
+bool DataGrid::filterBarVisible() const { return !filterBar_->isHidden(); }
+
+void DataGrid::setFilterBarVisible(bool on)
+{
+    if (on == filterBarVisible())
+        return;
+    db::Dataset *ds = dataset();
+    if (on) {
+        if (ds && ds->active())
+            saved_ = SavedOrder{ds->filter(), ds->filtered(), ds->filterCaseInsensitive(), ds->indexFieldNames()};
+        QSignalBlocker block(filterColumn_);
+        filterColumn_->clear();
+        for (const auto &c : columns_)
+            if (c->visible())
+                filterColumn_->addItem(c->title(), c->index());
+        const int at = filterColumn_->findData(selectedColumn_);
+        filterColumn_->setCurrentIndex(at >= 0 ? at : 0);
+        filterBar_->show();
+        updateCount();
+        return;
+    }
+    filterBar_->hide();
+    {
+        QSignalBlocker block(filterEdit_);
+        filterEdit_->clear();
+    }
+    if (saved_ && ds && ds->active()) {
+        const SavedOrder s = *saved_;
+        GridOperation op(model_);
+        guarded([&] {
+            ds->setFilterCaseInsensitive(s.caseInsensitive);
+            ds->setFilter(s.filter);
+            ds->setFiltered(s.filtered);
+            ds->setIndexFieldNames(s.index);
+        });
+    }
+    saved_.reset();
+    clearSortMarks();
+}
+
+void DataGrid::applyFilterBar()
+{
+    db::Dataset *ds = dataset();
+    if (!saved_ || !ds || !ds->active())
+        return;
+    const QString text = filterEdit_->text();
+    const int colIndex = filterColumn_->currentData().toInt();
+    db::Field *f = colIndex >= 0 && colIndex < columnCount() ? columns_[size_t(colIndex)]->field() : nullptr;
+    QString cond;
+    if (!text.isEmpty() && f) {
+        if (f->dataType() == db::ValueType::String)
+            cond = f->fieldName() + QStringLiteral(" = ") + db::quoteFilterText(QLatin1Char('*') + text + QLatin1Char('*'));
+        else
+            cond = f->fieldName() + QStringLiteral(" = ") + db::quoteFilterText(text);
+    }
+    const bool keepBase = saved_->filtered && !saved_->filter.trimmed().isEmpty();
+    QString full;
+    if (keepBase && !cond.isEmpty())
+        full = QStringLiteral("(%1) AND (%2)").arg(saved_->filter, cond);
+    else
+        full = keepBase ? saved_->filter : cond;
+    GridOperation op(model_);
+    try {
+        ds->setFilterCaseInsensitive(cond.isEmpty() ? saved_->caseInsensitive : true);
+        ds->setFilter(full);
+        ds->setFiltered(!full.isEmpty());
+    } catch (const db::Error &) {
+        // a text that does not fit a number or date column filters nothing
+    }
+    updateCount();
+}
+
+void DataGrid::updateCount()
+{
+    countLabel_->setText(QStringLiteral("%1 enregistrement(s)").arg(rows_.count()));
+}
+
+} // namespace gc::ui

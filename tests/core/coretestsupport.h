@@ -1,0 +1,49 @@
+#pragma once
+// Business-level test helpers: a copy of the template installation made once per ctest run
+// by gc-createdb (fixture "gc_template"), folder databases in an older layout, and snapshots
+// of a database's metadata and rows for comparisons.
+
+#include "tests/support/testsupport.h"
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace gc::db { class Connection; }
+
+namespace gc::test {
+
+// A new installation in a test's own folder: USERS.FDB, PARAMS.FDB, DATA/GC01/GESTION.FDB and
+// DATA/GC01/SYSCO.GDB, copied from the template (administrator "ADMIN" / "admin").
+class TestInstallation {
+public:
+    TestInstallation();
+    const QString &root() const { return dir_.path(); }
+    QString users() const;
+    QString params() const;
+    QString gestion() const;   // folder 1
+    QString sysco() const;     // folder 1
+private:
+    TempDir dir_;
+};
+
+// Where the fixture puts the template installation: $GC_TEST_ROOT/gc_template.
+QString installationTemplateDir();
+
+// A folder database and its print log in the layout of an older release, with a few rows.
+void createLegacyFolder(const QString &gestionPath, const QString &syscoPath);
+
+// A connection (embedded, SYSDBA) on `path`, connected.
+void openDatabase(gc::db::Connection &c, const QString &path);
+
+// Tables, columns (type, nullability, default; not position), triggers (table, kind, position,
+// active state, body), procedures (parameters, body), generators, constraints and indexes.
+QStringList schemaSnapshot(gc::db::Connection &c);
+// The lines only in `actual` ("+ ") and only in `expected` ("- "); empty when they are equal.
+std::string snapshotDiff(const QStringList &actual, const QStringList &expected);
+// Every row of `table` ordered by `orderBy`, one line per row.
+QStringList tableRows(gc::db::Connection &c, const QString &table, const QString &orderBy);
+// The first column of the first row of `sql`, as text ("" for null).
+QString queryText(gc::db::Connection &c, const QString &sql);
+
+} // namespace gc::test

@@ -1,0 +1,144 @@
+// The creator: four databases with the rows a new business starts with, never over existing ones.
+#include "core/database/installation.h"
+#include "core/database/update.h"
+#include "platform/db/connection.h"
+#include "tests/core/coretestsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace gc::test;
+
+namespace {
+
+QStringList installationFiles(const QString &root)
+{
+    return {gc::core::usersDatabasePath(root), gc::core::paramsDatabasePath(root),
+            gc::core::folderDatabasePath(root, 1), gc::core::printLogPath(root, 1)};
+}
+
+TEST(Installation, FolderPathsUseTwoDigitIds)
+{
+    EXPECT_EQ(gc::core::folderCode(7), QStringLiteral("GC07"));
+    EXPECT_EQ(gc::core::folderCode(12), QStringLiteral("GC12"));
+    EXPECT_EQ(gc::core::folderDatabasePath(QStringLiteral("/r"), 1), QStringLiteral("/r/DATA/GC01/GESTION.FDB"));
+    EXPECT_EQ(gc::core::printLogPath(QStringLiteral("/r"), 3), QStringLiteral("/r/DATA/GC03/SYSCO.GDB"));
+}
+
+TEST(Installation, CreatesTheFourDatabasesWithTheirSettings)
+{
+    TestInstallation inst;   // made by gc-createdb
+    for (const QString &path : {inst.users(), inst.params(), inst.gestion(), inst.sysco()}) {
+        gc::db::Connection c;
+        openDatabase(c, path);
+        EXPECT_EQ(queryText(c, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")), QStringLiteral("4096"));
+        EXPECT_EQ(queryText(c, QStringLiteral("SELECT MON$SQL_DIALECT FROM MON$DATABASE")), QStringLiteral("3"));
+        EXPECT_EQ(queryText(c, QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE")),
+                  QStringLiteral("WIN1256"));
+    }
+}
+
+TEST(Installation, SeedsANewBusiness)
+{
+    TestInstallation inst;
+    gc::db::Connection g;
+    openDatabase(g, inst.gestion());
+    EXPECT_EQ(tableRows(g, QStringLiteral("MODE_REG"), QStringLiteral("REG_ID")),
+              QStringList({"0|SOLDE", "1|A Terme", "2|Espèces", "3|Cheque", "4|Vir.Banq", "5|Versement"}));
+    EXPECT_EQ(tableRows(g, QStringLiteral("TVA"), QStringLiteral("TVA_ID")), QStringList({"1|0", "2|9", "3|19"}));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(TIERE_ID) FROM TIERS")), QStringLiteral("0"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM SOCIETE")), QStringLiteral("1"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT ANNEE FROM SOCIETE")), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("0"));
+    // The marker is the program's: the first sign-in starts no update run.
+    EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
+    EXPECT_FALSE(gc::core::updateFolderIfNeeded(g, nullptr));
+
+    gc::db::Connection u;
+    openDatabase(u, inst.users());
+    EXPECT_EQ(tableRows(u, QStringLiteral("DOSS"), QStringLiteral("DOS_ID")), QStringList({"1|DOSSIER 01|0"}));
+    EXPECT_EQ(queryText(u, QStringLiteral("SELECT COUNT(*) FROM USERS")), QStringLiteral("1"));
+    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || PASSWORD || '/' || TP FROM USERS")),
+              QStringLiteral("ADMIN/admin/0"));
+    // Every right granted.
+    EXPECT_EQ(queryText(u, QStringLiteral("SELECT MIN(SOCIETE + UTILISATEURS + ARCHIVES + BACUPRESTOR + CLOTURE"
+                                          " + EXCEL + FRAIS + INVENTAIR + BALANCE + STOCK_INI + PMPA + CLIENTS"
+                                          " + FOURNIS + NEWACHATS + ACHATSJOUR + ACHATSVALID + NEWVENTES + VENTESJOUR"
+                                          " + VENTESVALID + NEWDETAILS + DETAILSJOUR + DETAILSVALID + ETAT104 + ETAT60"
+                                          " + ETATCONS + CREANCEDETTE + BANQUECAISE + RECETTE + CLIENTSLISTE"
+                                          " + FOURNISLISTE + JOURNEAUX) FROM USERS")),
+              QStringLiteral("31"));
+
+    gc::db::Connection p;
+    openDatabase(p, inst.params());
+    EXPECT_EQ(queryText(p, QStringLiteral("SELECT COUNT(*) FROM PARAMS")), QStringLiteral("1"));
+
+    gc::db::Connection s;
+    openDatabase(s, inst.sysco());
+    EXPECT_EQ(queryText(s, QStringLiteral("SELECT COUNT(*) FROM IMP")), QStringLiteral("0"));
+}
+
+TEST(Installation, LibraryCallTakesTheAdministratorAndYear)
+{
+    ensureEngine();
+    TempDir root;
+    gc::core::InstallationOptions o;
+    o.fiscalYear = 2031;
+    o.adminName = QStringLiteral("Gérant");
+    o.adminPassword = QStringLiteral("1234");
+    gc::core::createInstallation(root.path(), o);
+    gc::db::Connection g;
+    openDatabase(g, gc::core::folderDatabasePath(root.path(), 1));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2031"));
+    gc::db::Connection u;
+    openDatabase(u, gc::core::usersDatabasePath(root.path()));
+    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || PASSWORD FROM USERS")), QStringLiteral("Gérant/1234"));
+}
+
+// Whichever of the four files is already there, nothing is created and it is left as it was.
+class InstallationRefuses : public ::testing::TestWithParam<int> {};
+
+TEST_P(InstallationRefuses, WhenAnyDatabaseExists)
+{
+    ensureEngine();
+    TempDir root;
+    const QStringList files = installationFiles(root.path());
+    const QString existing = files[GetParam()];
+    QDir().mkpath(QFileInfo(existing).absolutePath());
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    try {
+        gc::core::createInstallation(root.path());
+        FAIL() << "an existing database was not refused";
+    } catch (const gc::core::InstallationError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("existent déjà"))) << qPrintable(e.message());
+    }
+    for (const QString &f : files) {
+        if (f != existing) {
+            EXPECT_FALSE(QFileInfo::exists(f)) << qPrintable(f);
+        }
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, InstallationRefuses, ::testing::Values(0, 1, 2, 3));
+
+TEST(Installation, ProgramRefusesAnExistingInstallation)
+{
+    TestInstallation inst;
+    QProcess p;
+    p.start(QStringLiteral(GC_CREATEDB_PROGRAM), {inst.root()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("rien n'a été créé")));
+}
+
+} // namespace

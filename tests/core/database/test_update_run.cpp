@@ -1,0 +1,294 @@
+// The schema update run, the recomputations and the open-time column repair, on a folder
+// database in the layout of an older release.
+#include "core/database/update.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "tests/core/coretestsupport.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace gc::test;
+
+namespace {
+
+const QDate kToday(2026, 5, 4);
+
+struct LegacyFolder {
+    TempDir dir;
+    gc::db::Connection gestion;
+    gc::db::Connection sysco;
+    LegacyFolder()
+    {
+        createLegacyFolder(dir.filePath(QStringLiteral("GESTION.FDB")), dir.filePath(QStringLiteral("SYSCO.GDB")));
+        openDatabase(gestion, dir.filePath(QStringLiteral("GESTION.FDB")));
+        openDatabase(sysco, dir.filePath(QStringLiteral("SYSCO.GDB")));
+    }
+};
+
+void exec(gc::db::Connection &c, const QString &sql)
+{
+    gc::db::Transaction t(c);
+    {
+        gc::db::Statement s(c, &t);
+        s.setSql(sql);
+        s.execute();
+    }
+    t.commit();
+}
+
+gc::core::UpdateRunOptions options(bool recompute = true)
+{
+    gc::core::UpdateRunOptions o;
+    o.today = kToday;
+    o.confirmRecompute = [recompute] { return recompute; };
+    return o;
+}
+
+// Rows the run may change, to compare two states of one folder.
+QStringList businessRows(gc::db::Connection &g)
+{
+    QStringList rows;
+    for (const auto &[table, key] : {std::pair{"BONS", "BON_ID"}, {"BONS_LIG", "LIG_ID"}, {"TIERS", "TIERE_ID"},
+                                     {"ARTICLES", "ART_ID"}, {"SOCIETE", "NOM"}, {"OTHERS", "BON_ID"},
+                                     {"NUM_LOCK", "TBL, TP, ES"}})
+        rows += tableRows(g, QString::fromUtf8(table), QString::fromUtf8(key));
+    return rows;
+}
+
+TEST(UpdateRun, BringsALegacyFolderToTheLayoutOfANewOne)
+{
+    LegacyFolder legacy;
+    std::vector<int> steps;
+    QStringList notices;
+    auto o = options();
+    o.progress = [&](int step, int total) {
+        EXPECT_EQ(total, 27);
+        steps.push_back(step);
+    };
+    o.notice = [&](const QString &text) { notices.append(text); };
+    ASSERT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, o));
+    EXPECT_EQ(steps.front(), 1);
+    EXPECT_EQ(steps.back(), 27);
+    EXPECT_EQ(notices, QStringList({QStringLiteral("Mise à jour en cours"), QStringLiteral("Mise a jour - bien installée -")}));
+    EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), gc::core::programSchemaDate());
+
+    TestInstallation fresh;
+    gc::db::Connection g;
+    openDatabase(g, fresh.gestion());
+    EXPECT_EQ(snapshotDiff(schemaSnapshot(legacy.gestion), schemaSnapshot(g)), "");
+    gc::db::Connection s;
+    openDatabase(s, fresh.sysco());
+    // The old key generator of the print log is left in place (the run does not drop it).
+    const QStringList oldLog = schemaSnapshot(legacy.sysco).filter(QRegularExpression(QStringLiteral("^(?!GEN )")));
+    EXPECT_EQ(snapshotDiff(oldLog, schemaSnapshot(s)), "");
+}
+
+TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
+{
+    LegacyFolder legacy;
+    bool asked = false;
+    auto o = options();
+    o.confirmRecompute = [&] { return asked = true; };
+    const auto result = gc::core::runSchemaUpdate(legacy.gestion, &legacy.sysco, o);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(result.recomputeOffered);
+    EXPECT_TRUE(result.recomputed);
+    // The run itself leaves the marker to its caller.
+    EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), QDate(2020, 7, 27));
+
+    gc::db::Connection &g = legacy.gestion;
+    const struct {
+        const char *sql;
+        const char *expected;
+    } checks[] = {
+        // The empty document being entered is gone; the others, payment row included, are confirmed.
+        {"SELECT LIST(BON_ID, ',') FROM (SELECT BON_ID FROM BONS ORDER BY BON_ID)", "1,2,3,5"},
+        {"SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1", "0"},
+        // The delivery-note counter kept its values under its new name.
+        {"SELECT NBL FROM BONS WHERE BON_ID = 2", "2"},
+        {"SELECT COUNT(*) FROM BONS WHERE ES IS NULL OR ECHEANCE IS NULL OR ESCTTC IS NULL", "0"},
+        // Daily validation with the run's date: older rows 1, printed delivery note 3.
+        {"SELECT LIST(VALID, ',') FROM (SELECT VALID FROM BONS ORDER BY BON_ID)", "1,3,1,1"},
+        {"SELECT COUNT(*) FROM BONS WHERE TIMBRE <> 0 AND REG_ID <> 2", "0"},
+        // Line dates come from their document.
+        {"SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID WHERE L.BON_DATE IS DISTINCT FROM B.BON_DATE", "0"},
+        {"SELECT USER_ID2 FROM TIERS WHERE TIERE_ID = 2", "3"},
+        {"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TIERS' AND RDB$FIELD_NAME = 'USER_ID'", "0"},
+        {"SELECT COMPTE FROM SOCIETE", "RIB 0001"},
+        // Balances recomputed by the offered recomputation.
+        {"SELECT T_DETTE FROM TIERS WHERE TIERE_ID = 1", "2261"},
+        {"SELECT COUNT(*) FROM BONS WHERE SLD IS NULL", "0"},
+        // No trigger left switched off.
+        {"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1", "0"},
+    };
+    for (const auto &c : checks)
+        EXPECT_EQ(queryText(g, QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
+
+    // The print log lost its rows before 2024 and its generated key.
+    EXPECT_EQ(tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE")).size(), 2);
+    EXPECT_EQ(queryText(legacy.sysco, QStringLiteral("SELECT MIN(IMP_DATE) FROM IMP")), QStringLiteral("02/01/2024"));
+    EXPECT_FALSE(legacy.sysco.columnExists(QStringLiteral("IMP"), QStringLiteral("IMP_ID")));
+    EXPECT_TRUE(legacy.sysco.columnExists(QStringLiteral("IMP"), QStringLiteral("USER_NAME")));
+}
+
+TEST(UpdateRun, ASecondRunChangesNothing)
+{
+    LegacyFolder legacy;
+    ASSERT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, options()));
+    const QStringList schema = schemaSnapshot(legacy.gestion);
+    const QStringList rows = businessRows(legacy.gestion);
+    const QStringList log = tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE, IMP_TIME"));
+
+    // F11 on an up-to-date folder: no recomputation offered, nothing changed.
+    const auto second = gc::core::runSchemaUpdate(legacy.gestion, &legacy.sysco, options());
+    EXPECT_FALSE(second.recomputeOffered);
+    EXPECT_EQ(snapshotDiff(schemaSnapshot(legacy.gestion), schema), "");
+    EXPECT_EQ(snapshotDiff(businessRows(legacy.gestion), rows), "");
+    EXPECT_EQ(tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE, IMP_TIME")), log);
+}
+
+TEST(UpdateRun, PostponedRecomputationIsOfferedAgain)
+{
+    LegacyFolder legacy;
+    const auto first = gc::core::runSchemaUpdate(legacy.gestion, &legacy.sysco, options(false));
+    EXPECT_TRUE(first.recomputeOffered);
+    EXPECT_FALSE(first.recomputed);
+    const auto second = gc::core::runSchemaUpdate(legacy.gestion, &legacy.sysco, options(true));
+    EXPECT_TRUE(second.recomputeOffered);
+    EXPECT_TRUE(second.recomputed);
+}
+
+TEST(UpdateRun, StrictStepFailureStopsTheRunWithoutTheMarker)
+{
+    LegacyFolder legacy;
+    // The deletion of empty documents being entered (a strict step) is refused.
+    exec(legacy.gestion, QStringLiteral("CREATE EXCEPTION GC_TEST_REFUSED 'refused'"));
+    exec(legacy.gestion, QStringLiteral("CREATE TRIGGER GC_TEST_NO_DELETE FOR BONS BEFORE DELETE AS "
+                                        "BEGIN EXCEPTION GC_TEST_REFUSED; END"));
+    QStringList notices;
+    auto o = options();
+    o.notice = [&](const QString &text) { notices.append(text); };
+    try {
+        gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, o);
+        FAIL() << "the run went through a failed strict step";
+    } catch (const gc::core::UpdateAborted &e) {
+        EXPECT_EQ(e.step(), 20);
+        EXPECT_TRUE(e.message().contains(QLatin1String("GC_TEST_REFUSED"))) << qPrintable(e.message());
+    }
+    EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), QDate(2020, 7, 27));
+    EXPECT_FALSE(notices.contains(QStringLiteral("Mise a jour - bien installée -")));
+    EXPECT_EQ(queryText(legacy.gestion, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4")), QStringLiteral("1"));
+
+    // Once the cause is gone, the next sign-in runs it again to the end.
+    exec(legacy.gestion, QStringLiteral("DROP TRIGGER GC_TEST_NO_DELETE"));
+    EXPECT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, o));
+    EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), gc::core::programSchemaDate());
+    EXPECT_EQ(queryText(legacy.gestion, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4")), QStringLiteral("0"));
+}
+
+TEST(UpdateRun, WorksWithoutAPrintLog)
+{
+    LegacyFolder legacy;
+    legacy.sysco.close();
+    EXPECT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, nullptr, options()));
+    EXPECT_TRUE(legacy.gestion.tableExists(QStringLiteral("WEB_ORDERS")));
+}
+
+TEST(Recompute, FullRecomputationRestoresLineDatesAndDocumentCost)
+{
+    LegacyFolder legacy;
+    ASSERT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, options()));
+    gc::db::Connection &g = legacy.gestion;
+    {
+        gc::db::Transaction t(g);
+        gc::db::Statement s(g, &t);
+        s.setSql(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1') FROM RDB$DATABASE"));
+        s.scalar();
+        s.setSql(QStringLiteral("UPDATE BONS_LIG SET BON_DATE = '2001-01-01'"));
+        s.execute();
+        s.setSql(QStringLiteral("UPDATE BONS SET MONT_ACH = 0"));
+        s.execute();
+        t.commit();
+    }
+    gc::core::runFullRecompute(g);
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID"
+                                          " WHERE L.BON_DATE IS DISTINCT FROM B.BON_DATE")),
+              QStringLiteral("0"));
+    // The sale of 5 units costs 5 x 100: 10 units in stock at 90 and 10 bought at 110.
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT MONT_ACH FROM BONS WHERE BON_ID = 2")), QStringLiteral("500"));
+}
+
+TEST(ColumnRepair, BringsALegacyFolderToTheColumnsItsDatasetsRead)
+{
+    LegacyFolder legacy;
+    gc::db::Connection &g = legacy.gestion;
+    // The order of the folder's opening.
+    for (const QString &section : gc::core::columnRepairSections())
+        gc::core::repairColumns(g, section);
+
+    const struct {
+        const char *table;
+        const char *column;
+    } added[] = {
+        {"BONS", "ESCTTC"}, {"BONS", "SUB_TOTAL3"}, {"BONS", "MONT_P3"}, {"BONS", "STATUS"}, {"BONS", "NBL"},
+        {"BONS", "NIMP"}, {"BONS", "NBP"}, {"BONS", "ORDER_ID"}, {"BONS_LIG", "DDP2"}, {"SOCIETE", "OBS"},
+        {"SOCIETE", "BANQ_INI"}, {"SOCIETE", "CAIS_INI"}, {"TIERS", "USER_ID2"}, {"TIERS", "TR_WEB"},
+        {"TIERS", "TECHEANCE"}, {"ARTICLES", "STOCK_TM"}, {"ARTICLES", "PMPA_RMS"}, {"OTHERS", "ORDER_ID"},
+        {"OTHERS", "BL_ID"},
+    };
+    for (const auto &c : added)
+        EXPECT_TRUE(g.columnExists(QString::fromUtf8(c.table), QString::fromUtf8(c.column))) << c.table << "." << c.column;
+    EXPECT_FALSE(g.columnExists(QStringLiteral("TIERS"), QStringLiteral("USER_ID")));
+    EXPECT_TRUE(g.tableExists(QStringLiteral("ART_LIG")));
+    EXPECT_TRUE(g.procedureExists(QStringLiteral("MAJ_STOCK_TM")));
+
+    // Values kept: the renamed columns carry their data; the added ESCTTC is 0 everywhere.
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT NBL FROM BONS WHERE BON_ID = 2")), QStringLiteral("2"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE NIMP IS NOT NULL")), QStringLiteral("0"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT USER_ID2 FROM TIERS WHERE TIERE_ID = 2")), QStringLiteral("3"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE ESCTTC IS DISTINCT FROM 0")), QStringLiteral("0"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT NIF_LENGTH FROM (SELECT F.RDB$CHARACTER_LENGTH AS NIF_LENGTH"
+                                          " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+                                          " WHERE R.RDB$RELATION_NAME = 'TIERS' AND R.RDB$FIELD_NAME = 'NIF')")),
+              QStringLiteral("30"));
+
+    // Run again (every opening does): nothing more to do, nothing lost.
+    const QStringList schema = schemaSnapshot(g);
+    for (const QString &section : gc::core::columnRepairSections())
+        gc::core::repairColumns(g, section);
+    EXPECT_EQ(snapshotDiff(schemaSnapshot(g), schema), "");
+}
+
+TEST(ColumnRepair, OpensADatasetOnceItsColumnIsAdded)
+{
+    LegacyFolder legacy;
+    gc::db::Connection &g = legacy.gestion;
+    int attempts = 0;
+    gc::core::openWithRepair(
+        [&] {
+            ++attempts;
+            queryText(g, QStringLiteral("SELECT FIRST 1 ESCTTC FROM BONS"));
+        },
+        g, QStringLiteral("TR_BONS"));
+    EXPECT_EQ(attempts, 2);
+}
+
+TEST(ColumnRepair, AddsTheSettingsColumnOnTheSettingsDatabase)
+{
+    ensureEngine();
+    TempDir dir;
+    LegacyFolder legacy;
+    gc::db::Connection params;
+    params.setParams({{}, 3050, dir.filePath(QStringLiteral("PARAMS.FDB"))});
+    params.createDatabase();
+    exec(params, QStringLiteral("CREATE TABLE PARAMS (BAR_FORMAT SMALLINT, USER_TP SMALLINT)"));
+    exec(params, QStringLiteral("INSERT INTO PARAMS VALUES (1, 4)"));
+    gc::core::repairColumns(legacy.gestion, QStringLiteral("PARAMS"), &params);
+    EXPECT_TRUE(params.columnExists(QStringLiteral("PARAMS"), QStringLiteral("PDF_PRINTER")));
+    EXPECT_FALSE(legacy.gestion.tableExists(QStringLiteral("PARAMS")));
+    EXPECT_EQ(queryText(params, QStringLiteral("SELECT USER_TP FROM PARAMS")), QStringLiteral("4"));
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "platform/db/field.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/screenhooks.h"
+#include "platform/ui/theme.h"
+#include "widgettest.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace gc;
+using namespace gc::ui;
+using db::ValueType;
+using gc::uitest::MemoryTable;
+
+namespace {
+class Grid : public gc::uitest::QtTest {};
+
+struct GridWindow {
+    QWidget w;
+    DataGrid *grid = new DataGrid(&w);
+    QLineEdit *other = new QLineEdit(&w);
+    explicit GridWindow(db::DataSource *s)
+    {
+        auto *l = new QVBoxLayout(&w);
+        l->addWidget(grid);
+        l->addWidget(other);
+        grid->setDataSource(s);
+        w.resize(500, 400);
+        gc::uitest::showActive(w);
+    }
+    QString cell(int row, int col) const { return grid->model()->index(row, col).data().toString(); }
+};
+
+// Return in a cell editor: the view commits it from its event loop.
+void pressReturn()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+MemoryTable lines()
+{
+    return MemoryTable("LIGNES", {{"CODE", ValueType::String}, {"QT", ValueType::Integer}, {"PRIX", ValueType::Money}},
+                       {{"A", 1, Money::fromInt(10)}, {"B", -2, Money::fromInt(20)}, {"C", 3, Money::fromInt(30)}});
+}
+}
+
+TEST_F(Grid, ShowsFieldsAndFollowsTheDatasetCursor)
+{
+    MemoryTable t = lines();
+    t.field("QT").setDisplayLabel(QStringLiteral("Quantité"));
+    GridWindow g(&t.source);
+    ASSERT_EQ(g.grid->columnCount(), 3);
+    EXPECT_EQ(g.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Quantité"));
+    g.grid->column(2).setFormat(QStringLiteral("###,##0.00"));
+    EXPECT_EQ(g.cell(1, 2), QStringLiteral("20.00"));
+    EXPECT_EQ(g.cell(2, 0), QStringLiteral("C"));
+    EXPECT_EQ(t.dataset.recNo(), 1);               // reading rows leaves the cursor where it was
+    t.dataset.last();
+    EXPECT_EQ(g.grid->view()->currentIndex().row(), 2);
+    g.grid->view()->setCurrentIndex(g.grid->model()->index(0, 1));
+    EXPECT_EQ(t.dataset.recNo(), 1);
+}
+
+TEST_F(Grid, ReadOnlyColumnsByIndex)
+{
+    MemoryTable t = lines();
+    GridWindow g(&t.source);
+    g.grid->column(1).setReadOnly(true);
+    auto editable = [&](int col) { return bool(g.grid->model()->flags(g.grid->model()->index(0, col)) & Qt::ItemIsEditable); };
+    EXPECT_TRUE(editable(0));
+    EXPECT_FALSE(editable(1));
+    EXPECT_TRUE(editable(2));
+    g.grid->setSelectedIndex(1);
+    g.grid->view()->setFocus();
+    QTest::keyClick(g.grid->view(), Qt::Key_9);
+    EXPECT_EQ(t.dataset.state(), db::DatasetState::Browse);
+    EXPECT_EQ(t.field("QT").asInteger(), 1);
+    g.grid->setReadOnly(true);
+    EXPECT_FALSE(editable(0));
+    g.grid->setReadOnly(false);
+    g.grid->setOptions(consultationOptions());
+    EXPECT_FALSE(editable(0));
+}
+
+TEST_F(Grid, ColumnEnterFiresOnCodeMovesAndCanBeDetached)
+{
+    MemoryTable t = lines();
+    GridWindow g(&t.source);
+    QList<int> entered;
+    g.grid->onColEnter = [&](DataGrid &grid) { entered << grid.selectedIndex(); };
+    g.grid->setSelectedIndex(2);
+    g.grid->setSelectedIndex(2);               // no move, no event
+    EXPECT_EQ(g.grid->view()->currentIndex().column(), 2);
+    g.grid->view()->setFocus();
+    QTest::keyClick(g.grid->view(), Qt::Key_Left);
+    EXPECT_EQ(entered, QList<int>({2, 1}));
+    {
+        db::HandlerGuard off(g.grid->onColEnter);
+        g.grid->setSelectedIndex(0);
+    }
+    EXPECT_EQ(entered.size(), 2);
+    EXPECT_EQ(g.grid->selectedIndex(), 0);
+
+    // Through the screen hooks, as a data rule does it.
+    screenRegistry().registerGrid(QStringLiteral("TFVENTE1.DBGrid1"), g.grid);
+    {
+        ColumnEnterPause pause(QStringLiteral("TFVENTE1.DBGrid1"));
+        screens().setSelectedColumn(QStringLiteral("TFVENTE1.DBGrid1"), 2);
+    }
+    EXPECT_EQ(g.grid->selectedIndex(), 2);
+    EXPECT_EQ(entered.size(), 2);
+    screens().setSelectedColumn(QStringLiteral("TFVENTE1.DBGrid1"), 1);
+    EXPECT_EQ(entered.size(), 3);
+    screenRegistry().registerGrid(QStringLiteral("TFVENTE1.DBGrid1"), nullptr);
+}
+
+TEST_F(Grid, EditorCommitsThroughTheFieldAndRefusedTextKeepsTheEdit)
+{
+    MemoryTable t = lines();
+    GridWindow g(&t.source);
+    g.grid->setSelectedIndex(1);
+    g.grid->view()->setFocus();
+    gc::uitest::typeText(QStringLiteral("15"));
+    pressReturn();
+    EXPECT_EQ(t.field("QT").asInteger(), 15);
+    EXPECT_EQ(t.dataset.state(), db::DatasetState::Edit);
+    EXPECT_EQ(g.cell(0, 1), QStringLiteral("15"));
+
+    ScriptedPrompts script;
+    gc::uitest::typeText(QStringLiteral("z"));
+    pressReturn();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(t.dataset.state(), db::DatasetState::Edit);
+    EXPECT_EQ(t.field("QT").asInteger(), 15);
+    // Moving down posts the row.
+    QTest::keyClick(g.grid->view(), Qt::Key_Down);
+    EXPECT_EQ(t.dataset.state(), db::DatasetState::Browse);
+    EXPECT_EQ(t.dataset.recNo(), 2);
+}
+
+TEST_F(Grid, CancelOnExitDropsAnUntouchedNewRow)
+{
+    struct Case { const char *what; bool type; int rowsAfter; };
+    const Case cases[] = {{"untouched", false, 3}, {"typed in", true, 4}};
+    for (const Case &c : cases) {
+        MemoryTable t = lines();
+        t.dataset.onNewRecord = [](db::Dataset &ds) { ds.fieldByName(QStringLiteral("QT")).setAsInteger(1); };
+        GridWindow g(&t.source);
+        g.grid->view()->setFocus();
+        t.dataset.last();
+        QTest::keyClick(g.grid->view(), Qt::Key_Down);      // appends a new row
+        ASSERT_EQ(t.dataset.state(), db::DatasetState::Insert) << c.what;
+        EXPECT_EQ(g.grid->model()->rowCount(), 4);
+        if (c.type) {
+            g.grid->setSelectedIndex(0);
+            gc::uitest::typeText(QStringLiteral("D"));
+            pressReturn();
+        }
+        g.other->setFocus();
+        EXPECT_EQ(t.dataset.recordCount(), c.rowsAfter) << c.what;
+        EXPECT_EQ(g.grid->model()->rowCount(), c.rowsAfter) << c.what;
+        EXPECT_EQ(t.dataset.state(), c.type ? db::DatasetState::Insert : db::DatasetState::Browse) << c.what;
+    }
+}
+
+TEST_F(Grid, CustomCellColoursByRowAndSelection)
+{
+    MemoryTable t = lines();
+    GridWindow g(&t.source);
+    g.grid->column(0).setColor(colorFromBgr(15785418));
+    g.grid->onDrawCell = [](const CellInfo &cell, CellStyle &style) {
+        if (cell.col.fieldName() == QStringLiteral("QT") && cell.dataset.fieldByName(QStringLiteral("QT")).asInteger() < 0)
+            style.foreground = cell.selected ? QColor(Qt::yellow) : QColor(Qt::red);
+    };
+    QAbstractItemModel *m = g.grid->model();
+    EXPECT_EQ(m->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(m->index(1, 1).data(Qt::UserRole + 2).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(m->index(0, 1).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), colorFromBgr(15785418));
+    // Title cells take the theme colour.
+    setThemeColor(colorFromBgr(15134190));
+    g.grid->applyFixedColor();
+    EXPECT_EQ(g.grid->view()->horizontalHeader()->palette().color(QPalette::Button), QColor(238, 237, 230));
+}
+
+TEST_F(Grid, FilterBarFiltersLocallyAndCounts)
+{
+    MemoryTable t("CLIENTS", {{"NOM", ValueType::String}, {"VILLE", ValueType::String}},
+                  {{"Benali", "Oran"}, {"Kaci", "Alger"}, {"ALIOUI", "Blida"}, {"Saadi", "Oran"}});
+    GridWindow g(&t.source);
+    g.grid->setFilterBarVisible(true);
+    EXPECT_EQ(g.grid->recordCountLabel()->text(), QStringLiteral("4 enregistrement(s)"));
+    g.grid->filterEdit()->setText(QStringLiteral("ali"));
+    EXPECT_EQ(t.dataset.recordCount(), 2);      // "Benali" and "ALIOUI"
+    EXPECT_EQ(g.grid->recordCountLabel()->text(), QStringLiteral("2 enregistrement(s)"));
+    EXPECT_EQ(g.grid->model()->rowCount(), 2);
+    g.grid->filterColumn()->setCurrentIndex(1);
+    g.grid->filterEdit()->setText(QStringLiteral("ORAN"));
+    EXPECT_EQ(t.dataset.recordCount(), 2);
+    g.grid->view()->horizontalHeader()->sectionClicked(0);   // local sort by the title
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("Benali"));
+    EXPECT_EQ(g.grid->sortMark(0), Qt::AscendingOrder);
+    g.grid->toggleFilterBar();
+    EXPECT_EQ(t.dataset.recordCount(), 4);
+    EXPECT_FALSE(t.dataset.filtered());
+    EXPECT_EQ(t.dataset.indexFieldNames(), QString());
+    EXPECT_FALSE(g.grid->sortMark(0).has_value());
+}
+
+TEST_F(Grid, SortMarksKeyHookAndEllipsisButton)
+{
+    MemoryTable t = lines();
+    GridWindow g(&t.source);
+    g.grid->setSortMark(1, Qt::AscendingOrder);
+    EXPECT_EQ(g.grid->view()->horizontalHeader()->sortIndicatorSection(), 1);
+    g.grid->setSortMark(1, std::nullopt);
+    EXPECT_FALSE(g.grid->view()->horizontalHeader()->isSortIndicatorShown());
+
+    int plus = 0;
+    g.grid->onKeyPress = [&](DataGrid &, QKeyEvent &e, bool &handled) {
+        if (e.key() == Qt::Key_Plus || e.key() == Qt::Key_Minus) {
+            ++plus;
+            handled = true;
+        }
+    };
+    g.grid->view()->setFocus();
+    QTest::keyClick(g.grid->view(), Qt::Key_Plus);
+    QTest::keyClick(g.grid->view(), Qt::Key_Minus);
+    EXPECT_EQ(plus, 2);
+    EXPECT_EQ(t.dataset.state(), db::DatasetState::Browse);   // no editor opened by "+"
+
+    int clicks = 0;
+    g.grid->column(0).setEditButton(true);
+    g.grid->onEditButtonClick = [&](DataGrid &) { ++clicks; };
+    g.grid->setSelectedIndex(0);
+    QTest::keyClick(g.grid->view(), Qt::Key_F2);
+    auto *editor = g.grid->view()->findChild<QLineEdit *>(QStringLiteral("cellEditor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Grid, LargeDatasetIsNotCopied)
+{
+    auto src = std::make_shared<db::MemoryRowSource>();
+    src->addColumn(QStringLiteral("ID"), ValueType::Integer);
+    src->addColumn(QStringLiteral("NOM"), ValueType::String);
+    for (int i = 0; i < 100000; ++i)
+        src->addRow({i, QStringLiteral("Article %1").arg(i)});
+    db::Dataset ds(QStringLiteral("ART"));
+    ds.setRowSource(src);
+    ds.open();
+    db::DataSource s(&ds);
+    int scrolls = 0;
+    ds.afterScroll = [&](db::Dataset &) { ++scrolls; };
+    GridWindow g(&s);
+    QApplication::processEvents();
+    EXPECT_EQ(g.grid->model()->rowCount(), 100000);
+    ds.setRecNo(90000);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cell(89999, 1), QStringLiteral("Article 89999"));
+    EXPECT_EQ(scrolls, 1);                  // reading rows fires no AfterScroll
+    EXPECT_EQ(ds.recNo(), 90000);
+}
+
+TEST(ScreenHooks, RecordingHooksReplaceTheRegistryForTheirScope)
+{
+    {
+        RecordingScreenHooks hooks;
+        hooks.activeScreens << QStringLiteral("TFVENTE1");
+        EXPECT_TRUE(screens().isScreenActive(QStringLiteral("TFVENTE1")));
+        EXPECT_FALSE(screens().isScreenActive(QStringLiteral("TFACHAT1")));
+        {
+            ColumnEnterPause pause(QStringLiteral("TFVENTE1.DBGrid1"));
+            screens().setSelectedColumn(QStringLiteral("TFVENTE1.DBGrid1"), 4);
+        }
+        screens().beep();
+        EXPECT_EQ(hooks.calls, QStringList({QStringLiteral("detach TFVENTE1.DBGrid1"), QStringLiteral("column TFVENTE1.DBGrid1 4"),
+                                            QStringLiteral("attach TFVENTE1.DBGrid1"), QStringLiteral("beep")}));
+    }
+    EXPECT_EQ(&screens(), &screenRegistry());
+    EXPECT_FALSE(screens().isScreenActive(QStringLiteral("TFVENTE1")));   // nothing registered: a no-op
+}
