@@ -109,6 +109,10 @@ TData1::TData1(QObject *parent)
     if (!g_data1)
         g_data1 = this;
     setUpComponents();
+    installArticleRules();
+    installThirdPartyRules();
+    installDocumentRules();
+    installWebRules();
 }
 
 TData1::~TData1()

@@ -82,6 +82,26 @@ public:
     std::vector<int> EditArtIds;
     std::vector<gc::Money> EditQuantities;
 
+    // ---- Dataset rules, each group in its own file under core/rules/ ----
+    // Each install function attaches its group's handlers to the datasets' slots; they run
+    // once, at construction. A group declares its handlers in its own block below.
+    void installArticleRules();       // core/rules/articles.cpp
+    void installThirdPartyRules();    // core/rules/thirdparties.cpp
+    void installDocumentRules();      // core/rules/documents.cpp
+    void installWebRules();           // core/rules/web.cpp
+
+    // ---- Article, composite-article and inventory rules ----
+    // ---- end of article rules ----
+
+    // ---- Third-party and statement rules ----
+    // ---- end of third-party rules ----
+
+    // ---- Document, line and side-document rules ----
+    // ---- end of document rules ----
+
+    // ---- Web-order and database-event rules ----
+    // ---- end of web rules ----
+
     // ---- Connections and their transactions ----
     gc::db::Connection FBConnection1;
     gc::db::Connection USERSConnection;

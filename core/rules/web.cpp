@@ -1,0 +1,9 @@
+#include "core/data.h"
+
+namespace gc::core {
+
+void TData1::installWebRules()
+{
+}
+
+} // namespace gc::core
