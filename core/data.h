@@ -26,7 +26,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace gc::core {
@@ -91,15 +94,205 @@ public:
     void installWebRules();           // core/rules/web.cpp
 
     // ---- Article, composite-article and inventory rules ----
+    // Price mode of SOCIETE.VALID taken when ARTICLES last opened: 0 manual (prices and margins
+    // stored), 1 variable (prices derived from the stored margins), 2 fixed (prices and margins
+    // derived, the margins being the company's defaults).
+    int ArticlePriceMode = 0;
+    // The article kept across a refresh of ARTICLES.
+    int SavedArtId = 0;
+
+    void ARTICLESBeforeOpen(gc::db::Dataset &DataSet);
+    void ARTICLESNewRecord(gc::db::Dataset &DataSet);
+    void ARTICLESBeforePost(gc::db::Dataset &DataSet);
+    void ARTICLESCalcFields(gc::db::Dataset &DataSet);
+    void ARTICLESPRIX1Change(gc::db::Field &Sender);
+    void ARTICLESPRIX2Change(gc::db::Field &Sender);
+    void ARTICLESPRIX3Change(gc::db::Field &Sender);
+    void ARTICLESPRIX4Change(gc::db::Field &Sender);
+    void ARTICLESMARGE1Change(gc::db::Field &Sender);
+    void ARTICLESMARGE2Change(gc::db::Field &Sender);
+    void ARTICLESMARGE3Change(gc::db::Field &Sender);
+    void ARTICLESMARGE4Change(gc::db::Field &Sender);
+    void ARTICLESSTOCK_INVChange(gc::db::Field &Sender);
+    void ARTICLESPRIX_INVChange(gc::db::Field &Sender);
+    void ARTICLESBeforeDelete(gc::db::Dataset &DataSet);
+    void ARTICLESBeforeRefresh(gc::db::Dataset &DataSet);
+    void ARTICLESAfterRefresh(gc::db::Dataset &DataSet);
+    void MVMCalcFields(gc::db::Dataset &DataSet);
+    void ART_TRCalcFields(gc::db::Dataset &DataSet);
+    // The cost base of the current article: PRIX0 when SOCIETE.STOCK is "2" and PRIX0 > 0,
+    // otherwise PMPA (for every price category).
+    gc::Money ArticleCostBase() const;
+
+    void ART_LIGNewRecord(gc::db::Dataset &DataSet);
+    void ART_LIGCalcFields(gc::db::Dataset &DataSet);
+    void ART_LIGAfterPost(gc::db::Dataset &DataSet);
+    void ART_LIGAfterDelete(gc::db::Dataset &DataSet);
+    void ART_LIGAfterOpen(gc::db::Dataset &DataSet);
+    void ART_LIGAfterClose(gc::db::Dataset &DataSet);
+    void SUMARTLIGCalcFields(gc::db::Dataset &DataSet);
+    void INVCalcFields(gc::db::Dataset &DataSet);
+    void INVNewRecord(gc::db::Dataset &DataSet);
+    void INVCOLISChange(gc::db::Field &Sender);      // on COLIS and VRAC
+    void INVQUANTITEChange(gc::db::Field &Sender);
     // ---- end of article rules ----
 
     // ---- Third-party and statement rules ----
+    // The security password question of a protected deletion (the password dialog): the
+    // typed text, or nothing when the dialog is not confirmed. Unset: never confirmed.
+    std::function<std::optional<QString>()> AskSecurityPassword;
+    // The party kept across a refresh of TIERS; TR_BONS goes to its last row once it follows
+    // a newly scrolled-to party.
+    int SavedRefreshTiereId = 0;
+    bool TrBonsToLast = false;
+
+    void TIERSNewRecord(gc::db::Dataset &DataSet);
+    void TIERSCalcFields(gc::db::Dataset &DataSet);
+    void TIERSAfterScroll(gc::db::Dataset &DataSet);
+    void TIERSBeforeRefresh(gc::db::Dataset &DataSet);
+    void TIERSAfterRefresh(gc::db::Dataset &DataSet);
+    void TIERSBeforeDelete(gc::db::Dataset &DataSet);
+    void TIERSAfterPost(gc::db::Dataset &DataSet);   // a party taken off the web loses its login
+    void TR_BONSNewRecord(gc::db::Dataset &DataSet);
+    void TR_BONSBeforeInsert(gc::db::Dataset &DataSet);
+    void TR_BONSCalcFields(gc::db::Dataset &DataSet);
+    void TR_BONSAfterPost(gc::db::Dataset &DataSet);  // also after a delete
+    void TR_BONSBeforeDelete(gc::db::Dataset &DataSet);
+    void TR_BONSBeforeRefresh(gc::db::Dataset &DataSet);
+    void TR_BONSAfterRefresh(gc::db::Dataset &DataSet);
+    void TRBONSCalcFields(gc::db::Dataset &DataSet);
+    void TR_ACHATSREG_IDChange(gc::db::Field &Sender);  // on TR_BONS.REG_ID and TRBONS.REG_ID
+    void TR_LIGCalcFields(gc::db::Dataset &DataSet);
+
+    // Amount in words (core/amountwords.h): Convert reads AmountText and writes AmountWords;
+    // a text that is not a number raises gc::db::ConversionError and leaves AmountWords as it was.
+    void Convert();
+    static QString EnLettres(std::int32_t n);
     // ---- end of third-party rules ----
 
     // ---- Document, line and side-document rules ----
+    // core/rules/documents*.cpp, core/rules/quantityrule.cpp. Every handler below is attached to
+    // its dataset or field slot by installDocumentRules(); screens detach, replace and call them.
+    using DS = gc::db::Dataset;
+    using FLD = gc::db::Field;
+    void installLineRules();           // core/rules/documents_lines.cpp
+    void installSideDocumentRules();   // core/rules/documents_side.cpp
+
+    // Header datasets.
+    void ACHATSNewRecord(DS &DataSet);    void VENTESNewRecord(DS &DataSet);    void DETAILSNewRecord(DS &DataSet);
+    void PRODNewRecord(DS &DataSet);      void ANNEXENewRecord(DS &DataSet);
+    void ACHATSCalcFields(DS &DataSet);   void VENTESCalcFields(DS &DataSet);   void DETAILSCalcFields(DS &DataSet);
+    void PRODCalcFields(DS &DataSet);     void ANNEXECalcFields(DS &DataSet);
+    void ACHATSBeforeInsert(DS &DataSet); void VENTESBeforeInsert(DS &DataSet); void DETAILSBeforeInsert(DS &DataSet);
+    void PRODBeforeInsert(DS &DataSet);   void ANNEXEBeforeInsert(DS &DataSet);
+    void ACHATSBeforePost(DS &DataSet);   void VENTESBeforePost(DS &DataSet);   void DETAILSBeforePost(DS &DataSet);
+    void PRODBeforePost(DS &DataSet);     void ANNEXEBeforePost(DS &DataSet);
+    void ACHATSAfterPost(DS &DataSet);    void VENTESAfterPost(DS &DataSet);    void DETAILSAfterPost(DS &DataSet);
+    void PRODAfterPost(DS &DataSet);      void ANNEXEAfterPost(DS &DataSet);
+    void ACHATSBeforeDelete(DS &DataSet); void VENTESBeforeDelete(DS &DataSet); void DETAILSBeforeDelete(DS &DataSet);
+    void PRODBeforeDelete(DS &DataSet);   void ANNEXEBeforeDelete(DS &DataSet);
+    void ACHATSBeforeRefresh(DS &DataSet); void VENTESBeforeRefresh(DS &DataSet); void DETAILSBeforeRefresh(DS &DataSet);
+    void PRODBeforeRefresh(DS &DataSet);  void ANNEXEBeforeRefresh(DS &DataSet);
+    void ACHATSREG_IDChange(FLD &Sender); void VENTESREG_IDChange(FLD &Sender); void DETAILSREG_IDChange(FLD &Sender);
+    void PRODREG_IDChange(FLD &Sender);   void ANNEXEREG_IDChange(FLD &Sender);
+    void ACHATSMONT_HT_BRUTChange(FLD &Sender); void VENTESMONT_HT_BRUTChange(FLD &Sender);
+    void DETAILSMONT_HT_BRUTChange(FLD &Sender); void PRODMONT_HT_BRUTChange(FLD &Sender);
+    void ANNEXEMONT_HT_BRUTChange(FLD &Sender);
+    void ACHATSMONT_REMISEChange(FLD &Sender); void VENTESMONT_REMISEChange(FLD &Sender);
+    void DETAILSMONT_REMISEChange(FLD &Sender); void PRODMONT_REMISEChange(FLD &Sender);
+    void ANNEXEMONT_REMISEChange(FLD &Sender);
+    void DETAILSMONT_ESCOMChange(FLD &Sender);
+
+    // Line datasets.
+    void ACH_LIGNewRecord(DS &DataSet);  void VEN_LIGNewRecord(DS &DataSet);  void DETA_LIGNewRecord(DS &DataSet);
+    void PROD_LIGNewRecord(DS &DataSet); void PROD_INNewRecord(DS &DataSet);  void ANX_LIGNewRecord(DS &DataSet);
+    void ACH_LIGCalcFields(DS &DataSet); void VEN_LIGCalcFields(DS &DataSet); void DETA_LIGCalcFields(DS &DataSet);
+    void PROD_LIGCalcFields(DS &DataSet); void PROD_INCalcFields(DS &DataSet); void ANX_LIGCalcFields(DS &DataSet);
+    void ACH_LIGBeforePost(DS &DataSet); void VEN_LIGBeforePost(DS &DataSet); void DETA_LIGBeforePost(DS &DataSet);
+    void PROD_LIGBeforePost(DS &DataSet); void PROD_INBeforePost(DS &DataSet); void ANX_LIGBeforePost(DS &DataSet);
+    // Also each dataset's after-delete handler.
+    void ACH_LIGAfterPost(DS &DataSet);  void VEN_LIGAfterPost(DS &DataSet);  void DETA_LIGAfterPost(DS &DataSet);
+    void PROD_LIGAfterPost(DS &DataSet); void PROD_INAfterPost(DS &DataSet);  void ANX_LIGAfterPost(DS &DataSet);
+    void ACH_LIGBeforeDelete(DS &DataSet); void VEN_LIGBeforeDelete(DS &DataSet); void DETA_LIGBeforeDelete(DS &DataSet);
+    void PROD_LIGBeforeDelete(DS &DataSet); void ANX_LIGBeforeDelete(DS &DataSet);
+    void ACH_LIGBeforeRefresh(DS &DataSet); void VEN_LIGBeforeRefresh(DS &DataSet); void DETA_LIGBeforeRefresh(DS &DataSet);
+    void PROD_LIGBeforeRefresh(DS &DataSet); void PROD_INBeforeRefresh(DS &DataSet); void ANX_LIGBeforeRefresh(DS &DataSet);
+    // COLIS or VRAC changed.
+    void ACH_LIGCOLISChange(FLD &Sender); void VEN_LIGCOLISChange(FLD &Sender);
+    void DETA_LIGCOLISChange(FLD &Sender); void ANX_LIGCOLISChange(FLD &Sender);
+    void VEN_LIGPRIXChange(FLD &Sender); void DETA_LIGPRIXChange(FLD &Sender); void ANX_LIGPRIXChange(FLD &Sender);
+    void VEN_LIGRMSChange(FLD &Sender);  void DETA_LIGRMSChange(FLD &Sender);  void ANX_LIGRMSChange(FLD &Sender);
+    // The quantity rules (one engine, one member per line dataset).
+    void VEN_LIGQUANTITEChange(FLD &Sender); void DETA_LIGQUANTITEChange(FLD &Sender);
+    void ANX_LIGQUANTITEChange(FLD &Sender); void ACH_LIGQUANTITEChange(FLD &Sender);
+    void PROD_LIGQUANTITEChange(FLD &Sender); void PROD_INQUANTITEChange(FLD &Sender);
+
+    // Side documents.
+    void BCMNewRecord(DS &DataSet); void BLVNewRecord(DS &DataSet); void DEVISNewRecord(DS &DataSet);
+    void BCM_LIGNewRecord(DS &DataSet); void BLV_LIGNewRecord(DS &DataSet); void DEVIS_LIGNewRecord(DS &DataSet);
+    void BCMCalcFields(DS &DataSet); void BLVCalcFields(DS &DataSet); void DEVISCalcFields(DS &DataSet);
+    void BCM_LIGCalcFields(DS &DataSet); void BLV_LIGCalcFields(DS &DataSet); void DEVIS_LIGCalcFields(DS &DataSet);
+    void BCMBeforeRefresh(DS &DataSet); void BLVBeforeRefresh(DS &DataSet); void DEVISBeforeRefresh(DS &DataSet);
+    void BCM_LIGBeforeRefresh(DS &DataSet); void BLV_LIGBeforeRefresh(DS &DataSet); void DEVIS_LIGBeforeRefresh(DS &DataSet);
+    void BCM_LIGAfterPost(DS &DataSet); void BLV_LIGAfterPost(DS &DataSet); void DEVIS_LIGAfterPost(DS &DataSet);
+    void BLVREG_IDChange(FLD &Sender);   // REG_ID or MONT_P changed
+    void BLVESCChange(FLD &Sender); void DEVISESCChange(FLD &Sender);
+    void BCM_LIGCOLISChange(FLD &Sender); void BLV_LIGCOLISChange(FLD &Sender); void DEVIS_LIGCOLISChange(FLD &Sender);
+    void BCM_LIGQUANTITEChange(FLD &Sender); void BLV_LIGQUANTITEChange(FLD &Sender);
+
+    // The side documents (BCM, BLV, DEVIS and their lines) post into this transaction, never
+    // committed by a post: the entry screen ends it as a whole when it closes.
+    gc::db::Transaction &sideTransaction() { return *SideTransaction_; }
+    void commitSideDocuments();     // commit (retaining); the six datasets are re-read
+    void rollbackSideDocuments();   // rollback (retaining); the six datasets are re-read
+
+    // What the rules ask of the screens, replaceable (tests answer without a window).
+    // The free-units dialog TRMS1: QT, the caption of TUG and UG go in; on OK (true) the texts
+    // of QT and UG come back, each a decimal number.
+    struct FreeUnitsTexts { QString QT, TUG, UG; };
+    std::function<bool(FreeUnitsTexts &)> FreeUnitsDialog;
+    // The password dialog Tpasse1: the typed text, or nothing when it was not closed with OK.
+    std::function<std::optional<QString>()> PasswordDialog;
+    // The hidden repricing flag (on when its stored value is 7); off when not given.
+    std::function<bool()> RepricingFlag;
+    // The main window's blocking settings, fixed for the whole run.
+    int BlockOutOfStock = 0;
+    int BlockOverQuota = 10;
+
+    // The free-quantity query of annex lines (IBV and IBD serve sales and counter lines);
+    // a child of ANX_LIG.
+    gc::db::Dataset *IBA = nullptr;
+
+private:
+    // Owned by BCM (a child object), so it goes before the connection does.
+    QPointer<gc::db::Transaction> SideTransaction_;
+public:
     // ---- end of document rules ----
 
     // ---- Web-order and database-event rules ----
+    // The same rules serve both pairs: WEB_ORDERS / WEB_ORDERS_LIG (open orders) and
+    // ORDERS / ORDERS_LIG (every order).
+    void WEB_ORDERSBeforeInsert(gc::db::Dataset &dataset);
+    void WEB_ORDERSAfterPost(gc::db::Dataset &dataset);      // also after a delete
+    void WEB_ORDERSBeforeRefresh(gc::db::Dataset &dataset);
+    void WEB_ORDERS_LIGNewRecord(gc::db::Dataset &dataset);
+    void WEB_ORDERS_LIGCalcFields(gc::db::Dataset &dataset);
+    void WEB_ORDERS_LIGAfterPost(gc::db::Dataset &dataset);  // also after a delete
+    void WEB_ORDERS_LIGBeforeRefresh(gc::db::Dataset &dataset);
+    void ORDERSBeforeInsert(gc::db::Dataset &dataset);
+    void ORDERSAfterPost(gc::db::Dataset &dataset);
+    void ORDERSBeforeRefresh(gc::db::Dataset &dataset);
+    void ORDERS_LIGNewRecord(gc::db::Dataset &dataset);
+    void ORDERS_LIGCalcFields(gc::db::Dataset &dataset);
+    void ORDERS_LIGAfterPost(gc::db::Dataset &dataset);
+    void ORDERS_LIGBeforeRefresh(gc::db::Dataset &dataset);
+    // What the listeners' handlers IBCAlerter1Event / IBCAlerter2Event run.
+    void webOrderEvent(const QString &name, int count);   // refresh the four order datasets
+    void newSaleEvent(const QString &name, int count);    // storekeeper: refresh sales, beep
+    // On TIERS.TR_WEB: the customer's shop user name (MAIL).
+    void TIERSTR_WEBChange(gc::db::Field &field);
+    // The sound made for a new sale on a storekeeper's workstation (the system beep).
+    std::function<void()> newSaleBeep;
     // ---- end of web rules ----
 
     // ---- Connections and their transactions ----

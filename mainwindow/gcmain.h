@@ -1,19 +1,43 @@
 #pragma once
 // The main window: the frame of every other screen and the owner of the run's shared state
 // (the signed-in user, the program folder, the database root, the colour theme, the edit mode).
+//
+// Its creation touches only the locale, the files beside the program and its own controls:
+// it runs before the data modules exist. Opening a folder (DossierdeTravails1Click) and the
+// shutdown work on the data module Data1 when there is one.
 
+#include "platform/os/screensaver.h"
+
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace Ui { class TGcMain1; }
+class QAction;
+class QMenu;
+class QAbstractButton;
+class QPlainTextEdit;
+class QFrame;
+class QProcess;
+
+namespace gc::ui { class ChildWindows; class AppShortcuts; }
 
 namespace gc::mainwindow {
+
+// The host that names the database server machine in a new PATCH.TXT of a workstation
+// (a program folder without DATA).
+inline constexpr const char *kServerHostName = "SERVEUR";
+// The theme colours as the settings store them (BGR integers).
+inline constexpr qint64 kThemeNormal = 15134190;     // P1 and P3
+inline constexpr qint64 kThemeFolder2 = 14936034;    // P2
 
 class TGcMain1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TGcMain1(QWidget *parent = nullptr);
+    explicit TGcMain1(QWidget *parent = nullptr);   // runs FormCreate
     ~TGcMain1() override;
 
     // Shared state, read by every part of the program.
@@ -32,18 +56,82 @@ public:
 
     // This computer's name, at most 15 characters; empty when it cannot be read.
     QString ComputerName() const;
-    // The database root ("host:folder"), as read from PATCH.TXT.
+    // The database root to prefix to every database path: the text of PATCH.TXT (Memo1), except
+    // that a root naming this computer (or no host at all) is given as the plain folder, so that
+    // the local databases are opened by the embedded engine rather than through a server.
     QString databaseRoot() const;
+    // PATCH.TXT as read (trimmed): "host:folder".
+    QString Memo1() const;
+    // The colour theme as text (a BGR integer), as every screen parses it.
+    QString Memo3() const;
+    void setMemo3(const QString &text);
+    // Theme colours: P1 the normal theme, P2 the theme of folder 2, P3 while a past year is consulted.
+    QColor P1() const;
+    QColor P2() const;
+    QColor P3() const;
+    // Decodes today's date into TodayYear, TodayMonth, TodayDay.
+    void decodeToday();
 
+    // ---- Lifecycle ----
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    bool closed() const { return closed_; }
+
+    // ---- Commands ----
     void DossierdeTravails1Click();   // opens the folder FBConnection1 now points at
     void Dossiers1Click();            // change of company folder
-    void BarBtn12Click();             // quit
+    void BarBtn12Click();             // quit (asks first)
+    void AUTOSAV();                   // automatic backup of the open folder's database
+    void ActiveMenu2();               // the rights of the signed-in user on menus and toolbar
+
+    // The login dialog, shown modally by Dossiers1Click. The start-up installs it (the dialog is
+    // built on this window, not the other way round). Returns its modal result.
+    std::function<int()> showLoginDialog;
+    // The recomputation dialog of "Maintenance" and "Recalculer les benifices"; without it the
+    // two items stay disabled.
+    std::function<void()> showRecomputeDialog;
+    // One step of the login dialog's progress gauge, asked by the data module while it opens a folder.
+    std::function<void()> advanceGauge;
+
+    // The id of the open folder (DOSS.DOS_ID of the data module's current row); 0 when none.
+    int currentFolderId() const;
+    // The backup tool the automatic backup starts: "gbak" in the program folder when there is
+    // one, otherwise the installed one.
+    QString backupProgram() const;
+    // The last automatic backup started: its file (empty when none was started).
+    QString lastAutoSaveFile() const { return lastAutoSave_; }
+
+    // ---- Frame ----
+    // The lists and the dashboard are child windows of this window.
+    gc::ui::ChildWindows &childWindows();
+    QAction *action(const QString &name) const;          // a menu item by component name
+    QMenu *menu(const QString &name) const;              // a (sub)menu by component name
+    QAbstractButton *button(const QString &name) const;  // a toolbar button by component name
+    // Whether a folder has been opened in this run (the "Articles" button is enabled).
+    bool folderOpen() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
+    void setUpCommands();
+    void setCommand(QAction *a, std::function<void()> f);
+    void setCommand(QAbstractButton *b, std::function<void()> f);
+    void setRight(const QString &name, bool allowed);
+    void showDashboard();
+    void restoreCapsLock();
+
     Ui::TGcMain1 *ui = nullptr;
+    std::unique_ptr<gc::ui::ChildWindows> children_;
+    gc::ui::AppShortcuts *shortcuts_ = nullptr;
+    gc::os::ScreenSaverInhibitor screenSaver_;
+    QString lastAutoSave_;
+    bool closed_ = false;
 };
 
-// The one main window of the run.
+// The one main window of the run (the first one created); null before it exists.
 TGcMain1 *GcMain1();
 
 } // namespace gc::mainwindow

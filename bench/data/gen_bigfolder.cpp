@@ -4,12 +4,19 @@
 // parties, documents with their lines and payment rows, spread over the last years in date
 // order. Rows go through the folder's own triggers (numbers, totals, stock, cost, balances), with
 // prepared statements in large transactions.
+//
+// While it fills the folder, the database runs without forced writes and with a large page
+// cache (both header settings); the folder gets its usual settings back at the end. The
+// triggers read each article's lines and each party's rows, so with the engine's default
+// cache every document would go to the disk several times over.
 #include "core/database/installation.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+
+#include <firebird/Interface.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,12 +35,39 @@ constexpr int kArticles = 2000;
 constexpr int kSuppliers = 100;
 constexpr int kCustomers = 400;
 constexpr int kDocumentsPerCommit = 2000;
+constexpr int kFillPageBuffers = 100000;   // 400 MB of 4 KB pages
+
+// Header settings of the database: forced writes and the page cache of each attachment
+// (0: the engine's default). Set by an attachment of its own, as gfix does.
+void setHeader(const QString &path, bool forcedWrites, int pageBuffers)
+{
+    Firebird::IStatus *raw = gc::db::fbMaster()->getStatus();
+    Firebird::ThrowStatusWrapper st(raw);
+    try {
+        Firebird::IXpbBuilder *dpb = gc::db::fbUtil()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
+        dpb->insertInt(&st, isc_dpb_set_page_buffers, pageBuffers);
+        Firebird::IAttachment *a = gc::db::fbProvider()->attachDatabase(
+            &st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        a->detach(&st);
+    } catch (const Firebird::FbException &e) {
+        char text[1024];
+        gc::db::fbUtil()->formatStatus(text, sizeof text, e.getStatus());
+        raw->dispose();
+        throw gc::db::DatabaseError(QString::fromLocal8Bit(text));
+    }
+    raw->dispose();
+}
 
 struct Generator {
     gc::db::Connection &c;
     std::mt19937 rng{20260420};
     std::unique_ptr<gc::db::Transaction> tr;
     long long rows = 0;
+    long long documentRows = 0;
+    long long lineRows = 0;
 
     explicit Generator(gc::db::Connection &conn) : c(conn) { tr = std::make_unique<gc::db::Transaction>(c); }
 
@@ -132,6 +166,7 @@ struct Generator {
             doc->execute();
             const int bonId = int(doc->outputs().at(0).toInt());
             ++rows;
+            ++documentRows;
             if (!payment) {
                 const int lines = pick(1, 9);   // 5 on average
                 for (int k = 0; k < lines; ++k) {
@@ -140,13 +175,14 @@ struct Generator {
                     line->setParam(QStringLiteral("TP"), tp);
                     line->setParam(QStringLiteral("AV"), av);
                     line->setParam(QStringLiteral("ART"), pick(1, kArticles));
-                    line->setParam(QStringLiteral("Q"), pick(1, 48));
+                    line->setParam(QStringLiteral("Q"), tp == 1 ? pick(10, 150) : pick(1, 48));
                     line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
                     line->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
                     line->setParam(QStringLiteral("RMS"), pick(1, 10) == 1 ? pick(1, 10) : 0);
                     line->setParam(QStringLiteral("TRIE"), k + 1);
                     line->execute();
                     ++rows;
+                    ++lineRows;
                 }
             }
             if ((i + 1) % kDocumentsPerCommit == 0) {
@@ -179,6 +215,7 @@ int main(int argc, char **argv)
         const QString path = gc::core::folderDatabasePath(root, 1);
         if (!QFileInfo::exists(path))
             gc::core::createInstallation(root);
+        setHeader(path, false, kFillPageBuffers);
         gc::db::Connection c;
         gc::db::ConnectParams p;
         p.path = path;
@@ -191,6 +228,8 @@ int main(int argc, char **argv)
         g.documents(documents, years);
         c.close();
         const double s = timer.elapsed() / 1000.0;
+        setHeader(path, true, 0);
+        std::printf("%lld documents et règlements, %lld lignes de documents\n", g.documentRows, g.lineRows);
         std::printf("%lld lignes en %.1f s (%.0f lignes/s) ; %s : %.1f Mo\n", g.rows, s, g.rows / std::max(s, 0.001),
                     qPrintable(QDir::toNativeSeparators(path)), QFileInfo(path).size() / 1048576.0);
     } catch (const gc::core::InstallationError &e) {

@@ -1,6 +1,7 @@
 // P1: 100,000 rows of a lines-like table (integers, NUMERIC(15,2), VARCHAR, DATE), fetched
 // through the raw statement cursor into a vector of rows, and through an opened dataset
 // (every row fetched, no calculated field). Prints "P1 <time ratio> (memory <ratio>)" last.
+// BM_OpenFirstPacket and BM_OpenEveryRow compare open() fetching on demand with open() fetching all.
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -64,11 +65,12 @@ std::vector<std::vector<Value>> fetchRaw()
     return rows;
 }
 
-std::unique_ptr<Dataset> openDataset()
+std::unique_ptr<Dataset> openDataset(bool everyRow)
 {
     auto ds = std::make_unique<Dataset>(QStringLiteral("LIG"));
     ds->setConnection(db);
     ds->setSql(kSelect);
+    ds->setFetchAll(everyRow);
     ds->open();
     return ds;
 }
@@ -83,18 +85,39 @@ void BM_RawCursor(benchmark::State &state)
     }
 }
 
+// Opened as the program opens it, then every row fetched by the count.
 void BM_Dataset(benchmark::State &state)
 {
     for (auto _ : state) {
-        auto ds = openDataset();
+        auto ds = openDataset(false);
         if (ds->recordCount() != kRows)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(ds.get());
     }
 }
 
+void BM_OpenFirstPacket(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto ds = openDataset(false);
+        if (ds->allFetched())
+            state.SkipWithError("every row fetched at open");
+        benchmark::DoNotOptimize(ds.get());
+    }
+}
+
+void BM_OpenEveryRow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto ds = openDataset(true);
+        benchmark::DoNotOptimize(ds.get());
+    }
+}
+
 BENCHMARK(BM_RawCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Dataset)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFirstPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
@@ -114,7 +137,7 @@ int main(int argc, char **argv)
     }
     {
         const size_t before = heapInUse();
-        auto ds = openDataset();
+        auto ds = openDataset(true);
         datasetBytes = heapInUse() - before;
     }
 

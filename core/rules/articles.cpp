@@ -1,9 +1,630 @@
+// Rules of the article catalogue (ARTICLES), its movement list and party history, composite
+// articles (ART_LIG, SUMARTLIG) and initial-stock lines (INV).
+
 #include "core/data.h"
+#include "core/rules/articles_breakdown.h"
+#include "platform/db/errors.h"
+#include "platform/ui/prompt.h"
+
+#include <QDate>
 
 namespace gc::core {
 
+using gc::Money;
+using gc::db::Abort;
+using gc::db::Dataset;
+using gc::db::DatasetState;
+using gc::db::Field;
+using gc::db::FieldKind;
+using gc::db::HandlerGuard;
+using gc::db::Value;
+using gc::db::ValueType;
+using rules::breakDown;
+using rules::breakdownText;
+
+namespace {
+
+const QString kAmountMask = QStringLiteral("###,###,###,##0.00");
+constexpr int kBarcodeLength = 13;
+
+Field &fld(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+// A column's value; null when the folder's table does not have that column (older layouts,
+// before the open-time repair has run).
+Value val(const Dataset &ds, const char *name)
+{
+    const Field *f = ds.findField(QString::fromLatin1(name));
+    return f ? f->value() : Value();
+}
+Money num(const Dataset &ds, const char *name) { return val(ds, name).toMoney(); }
+QString text(const Dataset &ds, const char *name) { return val(ds, name).toString(); }
+void setMoney(const Dataset &ds, const char *name, Money v) { fld(ds, name).setAsMoney(v); }
+QString nth(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
+
+// A stored field that the rules hang handlers on: declared now, so it exists before the
+// first open (a field made at open only exists while its column does).
+Field &declared(Dataset &ds, const QString &name)
+{
+    if (Field *f = ds.findField(name))
+        return *f;
+    return ds.addField(name, FieldKind::Data);
+}
+
+// A value of the company record; null when it is not open.
+Value societe(const TData1 &d, const QString &name)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return Value();
+    const Field *f = d.SOCIETE.findField(name);
+    return f ? f->value() : Value();
+}
+Value societe(const TData1 &d, const char *name) { return societe(d, QString::fromLatin1(name)); }
+bool stockOnLastPrice(const TData1 &d) { return societe(d, "STOCK").toString().trimmed() == QLatin1String("2"); }
+
+QString barcodeOf(std::int64_t artId)
+{
+    return QString::number(artId).rightJustified(kBarcodeLength, QLatin1Char('0'));
+}
+
+// base × (1 + margin / 100)
+Money priceFromMargin(Money base, Money margin) { return base * (Money::fromInt(1) + margin / 100); }
+// (price / base − 1) × 100
+Money marginFromPrice(Money price, Money base) { return (price / base - Money::fromInt(1)) * Money::fromInt(100); }
+// value × (1 + rate / 100), the rate a whole percentage
+Money withTax(Money value, std::int64_t rate) { return value * (Money::fromInt(1) + Money::fromInt(rate) / 100); }
+
+void reopen(Dataset &ds)
+{
+    ds.close();
+    ds.open();
+}
+
+} // namespace
+
 void TData1::installArticleRules()
 {
+    ARTICLES.beforeOpen = [this](Dataset &ds) { ARTICLESBeforeOpen(ds); };
+    ARTICLES.onNewRecord = [this](Dataset &ds) { ARTICLESNewRecord(ds); };
+    ARTICLES.beforePost = [this](Dataset &ds) { ARTICLESBeforePost(ds); };
+    ARTICLES.onCalcFields = [this](Dataset &ds) { ARTICLESCalcFields(ds); };
+    ARTICLES.beforeDelete = [this](Dataset &ds) { ARTICLESBeforeDelete(ds); };
+    ARTICLES.beforeRefresh = [this](Dataset &ds) { ARTICLESBeforeRefresh(ds); };
+    ARTICLES.afterRefresh = [this](Dataset &ds) { ARTICLESAfterRefresh(ds); };
+
+    using FieldHandler = void (TData1::*)(Field &);
+    const FieldHandler prices[] = {&TData1::ARTICLESPRIX1Change, &TData1::ARTICLESPRIX2Change,
+                                   &TData1::ARTICLESPRIX3Change, &TData1::ARTICLESPRIX4Change};
+    const FieldHandler margins[] = {&TData1::ARTICLESMARGE1Change, &TData1::ARTICLESMARGE2Change,
+                                    &TData1::ARTICLESMARGE3Change, &TData1::ARTICLESMARGE4Change};
+    for (int n = 1; n <= 4; ++n) {
+        Field &price = declared(ARTICLES, nth("PRIX", n));
+        Field &margin = declared(ARTICLES, nth("MARGE", n));
+        price.setDisplayFormat(kAmountMask);
+        margin.setDisplayFormat(kAmountMask);
+        price.onChange = [this, h = prices[n - 1]](Field &f) { (this->*h)(f); };
+        margin.onChange = [this, h = margins[n - 1]](Field &f) { (this->*h)(f); };
+    }
+    declared(ARTICLES, QStringLiteral("STOCK_INV")).onChange = [this](Field &f) { ARTICLESSTOCK_INVChange(f); };
+    declared(ARTICLES, QStringLiteral("PRIX_INV")).onChange = [this](Field &f) { ARTICLESPRIX_INVChange(f); };
+
+    MVM.onCalcFields = [this](Dataset &ds) { MVMCalcFields(ds); };
+    ART_TR.onCalcFields = [this](Dataset &ds) { ART_TRCalcFields(ds); };
+
+    ART_LIG.onNewRecord = [this](Dataset &ds) { ART_LIGNewRecord(ds); };
+    ART_LIG.onCalcFields = [this](Dataset &ds) { ART_LIGCalcFields(ds); };
+    ART_LIG.afterPost = [this](Dataset &ds) { ART_LIGAfterPost(ds); };
+    ART_LIG.afterDelete = [this](Dataset &ds) { ART_LIGAfterDelete(ds); };
+    ART_LIG.afterOpen = [this](Dataset &ds) { ART_LIGAfterOpen(ds); };
+    ART_LIG.afterClose = [this](Dataset &ds) { ART_LIGAfterClose(ds); };
+    SUMARTLIG.onCalcFields = [this](Dataset &ds) { SUMARTLIGCalcFields(ds); };
+
+    INV.onCalcFields = [this](Dataset &ds) { INVCalcFields(ds); };
+    INV.onNewRecord = [this](Dataset &ds) { INVNewRecord(ds); };
+    declared(INV, QStringLiteral("QUANTITE")).onChange = [this](Field &f) { INVQUANTITEChange(f); };
+    declared(INV, QStringLiteral("COLIS")).onChange = [this](Field &f) { INVCOLISChange(f); };
+    declared(INV, QStringLiteral("VRAC")).onChange = [this](Field &f) { INVCOLISChange(f); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// ARTICLES
+// ---------------------------------------------------------------------------------------------
+
+Money TData1::ArticleCostBase() const
+{
+    const Money prix0 = num(ARTICLES, "PRIX0");
+    if (stockOnLastPrice(*this) && prix0 > Money())
+        return prix0;
+    return num(ARTICLES, "PMPA");
+}
+
+void TData1::ARTICLESBeforeOpen(Dataset &ds)
+{
+    for (int n = 1; n <= 4; ++n)
+        ds.fieldByName(nth("PRIX", n)).setDisplayLabel(societe(*this, nth("PRIX", n)).toString());
+
+    // Which of the price and margin columns are the article's own data and which are derived.
+    const Value valid = societe(*this, "VALID");
+    ArticlePriceMode = valid.isNull() ? 0 : int(valid.toInt());
+    if (ArticlePriceMode < 0 || ArticlePriceMode > 2)
+        ArticlePriceMode = 0;
+    for (int n = 1; n <= 4; ++n) {
+        Field &price = ds.fieldByName(nth("PRIX", n));
+        Field &margin = ds.fieldByName(nth("MARGE", n));
+        const bool priceDerived = ArticlePriceMode >= 1;
+        const bool marginDerived = ArticlePriceMode == 2;
+        price.setKind(priceDerived ? FieldKind::Calculated : FieldKind::Data);
+        margin.setKind(marginDerived ? FieldKind::Calculated : FieldKind::Data);
+        if (priceDerived)
+            price.setDataType(ValueType::Money);
+        if (marginDerived)
+            margin.setDataType(ValueType::Money);
+    }
+}
+
+void TData1::ARTICLESNewRecord(Dataset &ds)
+{
+    const Value tva = societe(*this, "TVA");
+    fld(ds, "TVA").setAsInteger(tva.isNull() ? 0 : tva.toInt());
+    const std::int64_t id = fld(ds, "ART_ID").asInteger();
+    fld(ds, "REFER").setAsString(QString::number(id));
+    fld(ds, "BARRES").setAsString(barcodeOf(id));
+    fld(ds, "ST").setAsInteger(0);
+    fld(ds, "STOCK_INV").setAsMoney(Money());
+    if (ArticlePriceMode > 0) {
+        for (int n = 1; n <= 4; ++n) {
+            Field &margin = ds.fieldByName(nth("MARGE", n));
+            if (margin.isStored())
+                margin.setValue(societe(*this, nth("MARGE", n)));
+        }
+    }
+}
+
+void TData1::ARTICLESBeforePost(Dataset &ds)
+{
+    const std::int64_t id = fld(ds, "ART_ID").asInteger();
+    if (text(ds, "REFER").isEmpty())
+        fld(ds, "REFER").setAsString(QString::number(id));
+    QString barcode = text(ds, "BARRES");
+    if (barcode.isEmpty())
+        fld(ds, "BARRES").setAsString(barcodeOf(id));
+    else if (barcode.size() < kBarcodeLength)
+        fld(ds, "BARRES").setAsString(barcode.rightJustified(kBarcodeLength, QLatin1Char('0')));
+    barcode = text(ds, "BARRES");
+
+    VBAR.close();
+    VBAR.setParam(QStringLiteral("BARRES"), barcode);
+    VBAR.open();
+    const bool exists = !VBAR.isEmpty();
+    VBAR.close();
+    if (ds.state() == DatasetState::Insert && exists
+        && !gc::ui::askOkCancel(QStringLiteral("Ce Code Barre existe déja voulez vous continuer")))
+        throw Abort();
+}
+
+void TData1::ARTICLESCalcFields(Dataset &ds)
+{
+    const Money qpc = num(ds, "QPC");
+    const Money stock = num(ds, "STOCK");
+    const Money pmpa = num(ds, "PMPA");
+    const Money prix0 = num(ds, "PRIX0");
+    const bool onLastPrice = stockOnLastPrice(*this);
+
+    // Derived prices.
+    fld(ds, "DESIGN3").setAsString(qpc > Money::fromInt(1)
+                                       ? text(ds, "DESIGN") + QStringLiteral(" /") + qpc.toShortString()
+                                       : text(ds, "DESIGN"));
+    fld(ds, "PRIX00").setValue(prix0 > Money() ? val(ds, "PRIX0") : val(ds, "PMPA"));
+    if (ArticlePriceMode == 2) {
+        for (int n = 1; n <= 4; ++n) {
+            const Value def = societe(*this, nth("MARGE", n));
+            if (!def.isNull())
+                ds.fieldByName(nth("MARGE", n)).setValue(def);
+        }
+    }
+    if (ArticlePriceMode > 0) {
+        std::optional<Money> base;
+        if (onLastPrice && prix0 > Money())
+            base = prix0;
+        else if (pmpa > Money())
+            base = pmpa;
+        if (base) {
+            for (int n = 1; n <= 4; ++n) {
+                const Field &margin = ds.fieldByName(nth("MARGE", n));
+                if (margin.isNull())
+                    continue;
+                const Money m = margin.asMoney();
+                Field &price = ds.fieldByName(nth("PRIX", n));
+                if (m == Money())
+                    price.setAsMoney(*base);
+                else if (m > Money())
+                    price.setAsMoney(priceFromMargin(*base, m));
+            }
+        }
+    }
+
+    // Stock breakdown.
+    if (stock <= Money())
+        fld(ds, "DISP").setAsString(QStringLiteral("ND"));
+    if (val(ds, "ST").toInt() == 0) {
+        if (qpc >= Money::fromInt(1)) {
+            const auto b = breakDown(stock, qpc);
+            setMoney(ds, "Colis", b.whole);
+            setMoney(ds, "Vrac", b.rest);
+            const auto inv = breakDown(num(ds, "STOCK_INV"), qpc);
+            setMoney(ds, "Colis_Inv", inv.whole);
+            setMoney(ds, "Vrac_Inv", inv.rest);
+            fld(ds, "CARTON").setAsString(breakdownText(b, qpc));
+            if (inv.whole > Money()) {
+                QString t = inv.whole.toShortString();
+                if (inv.rest > Money())
+                    t += QStringLiteral("+") + inv.rest.toShortString();
+                fld(ds, "CARTON_INV").setAsString(t);
+            }
+        }
+        const Money qpp = num(ds, "QPP");
+        if (qpp >= Money::fromInt(1)) {
+            const auto b = breakDown(num(ds, "Colis"), qpp);
+            setMoney(ds, "Colis2", b.whole);
+            setMoney(ds, "Vrac2", b.rest);
+            fld(ds, "CARTON2").setAsString(breakdownText(b, qpp));
+        }
+    }
+    const Money ug = num(ds, "UG");
+    setMoney(ds, "TUG", ug * Money::fromInt(100) / (Money::fromInt(100) + ug));
+    if (qpc > Money())
+        setMoney(ds, "POIDTOTAL", (num(ds, "POID") * stock / qpc).roundedHalfEven(0));
+    const Money pmpaRms = num(ds, "PMPA_RMS");
+    if (pmpaRms > Money() && pmpaRms != pmpa)
+        setMoney(ds, "VPMPA_RMS", pmpaRms);
+    const Money prix0Rms = num(ds, "PRIX0_RMS");
+    if (prix0Rms > Money() && prix0Rms != prix0)
+        setMoney(ds, "VPRIX0_RMS", prix0Rms);
+
+    // Prices including tax.
+    const std::int64_t tva = val(ds, "TVA").toInt();
+    if (tva >= 1) {
+        setMoney(ds, "PMPA_TTC", withTax(pmpa, tva));
+        setMoney(ds, "PRIX0_TTC", withTax(prix0, tva));
+        for (int n = 1; n <= 4; ++n)
+            ds.fieldByName(nth("PRIX", n) + QStringLiteral("_TTC"))
+                .setAsMoney(withTax(ds.fieldByName(nth("PRIX", n)).asMoney(), tva));
+    } else {
+        if (num(ds, "VPMPA_RMS") > Money())
+            setMoney(ds, "PMPA_TTC", num(ds, "VPMPA_RMS"));
+        if (num(ds, "VPRIX0_RMS") > Money())
+            setMoney(ds, "PRIX0_TTC", num(ds, "VPRIX0_RMS"));
+    }
+
+    // Pharmacy margins from the public price.
+    const Money ppa = num(ds, "PPA");
+    std::optional<int> bracket;
+    if (ppa > Money() && ppa <= Money::fromInt(100))
+        bracket = 50;
+    else if (ppa > Money::fromInt(100) && ppa <= Money::fromInt(150))
+        bracket = 33;
+    else if (ppa > Money::fromInt(150) && ppa < Money::fromInt(200))
+        bracket = 25;
+    else if (ppa >= Money::fromInt(200))
+        bracket = 20;
+    if (bracket)
+        fld(ds, "MgPharm").setAsInteger(*bracket);
+    if (pmpa > Money() && bracket)
+        setMoney(ds, "PrixPharm", ppa / (Money::fromInt(1) + Money::fromInt(*bracket) / 100));
+    const Money pharmBase = onLastPrice && prix0 > Money() ? prix0 : pmpa;
+    const Money prixPharm = num(ds, "PrixPharm");
+    if (pharmBase != Money() && prixPharm != Money())
+        setMoney(ds, "Marge_PH", marginFromPrice(prixPharm, pharmBase));
+}
+
+namespace {
+
+// A typed price gives its margin over the cost base (manual mode only).
+void priceTyped(TData1 &d, int n)
+{
+    Field &price = d.ARTICLES.fieldByName(nth("PRIX", n));
+    if (!price.isStored())
+        return;
+    Field &margin = d.ARTICLES.fieldByName(nth("MARGE", n));
+    HandlerGuard quiet(margin.onChange);
+    margin.setAsMoney(Money());
+    const Money base = d.ArticleCostBase();
+    const Money p = price.asMoney();
+    if (base != Money() && p != Money())
+        margin.setAsMoney(marginFromPrice(p, base));
+}
+
+// A typed margin gives its price; no price without a positive margin (manual mode only).
+void marginTyped(TData1 &d, int n)
+{
+    Field &price = d.ARTICLES.fieldByName(nth("PRIX", n));
+    if (!price.isStored())
+        return;
+    const Money m = d.ARTICLES.fieldByName(nth("MARGE", n)).asMoney();
+    HandlerGuard quiet(price.onChange);
+    if (m > Money())
+        price.setAsMoney(priceFromMargin(d.ArticleCostBase(), m));
+    else
+        price.clear();
+}
+
+} // namespace
+
+void TData1::ARTICLESPRIX1Change(Field &) { priceTyped(*this, 1); }
+void TData1::ARTICLESPRIX2Change(Field &) { priceTyped(*this, 2); }
+void TData1::ARTICLESPRIX3Change(Field &) { priceTyped(*this, 3); }
+void TData1::ARTICLESPRIX4Change(Field &) { priceTyped(*this, 4); }
+void TData1::ARTICLESMARGE1Change(Field &) { marginTyped(*this, 1); }
+void TData1::ARTICLESMARGE2Change(Field &) { marginTyped(*this, 2); }
+void TData1::ARTICLESMARGE3Change(Field &) { marginTyped(*this, 3); }
+void TData1::ARTICLESMARGE4Change(Field &) { marginTyped(*this, 4); }
+
+void TData1::ARTICLESSTOCK_INVChange(Field &sender)
+{
+    Dataset &ds = sender.dataset();
+    if (ds.state() == DatasetState::Insert) {
+        fld(ds, "STOCK").setAsMoney(sender.asMoney());
+    } else if (ds.state() == DatasetState::Edit) {
+        const Money before = fld(ds, "STOCK").oldValue().toMoney();
+        const Money initialBefore = sender.oldValue().toMoney();
+        fld(ds, "STOCK").setAsMoney(before - initialBefore + sender.asMoney());
+    }
+}
+
+void TData1::ARTICLESPRIX_INVChange(Field &sender)
+{
+    Dataset &ds = sender.dataset();
+    if (!ds.isEditing())
+        return;
+    if (num(ds, "PMPA") == Money())
+        fld(ds, "PMPA").setValue(sender.value());
+    if (num(ds, "PRIX0") == Money())
+        fld(ds, "PRIX0").setValue(sender.value());
+}
+
+void TData1::ARTICLESBeforeDelete(Dataset &ds)
+{
+    // Every line that names the article, in any period, documents and side documents alike:
+    // such an article is kept.
+    gc::db::Statement count(FBConnection1);
+    count.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS_LIG WHERE ART_ID=:ART_ID)"
+                                " + (SELECT COUNT(*) FROM OTHERS_LIG WHERE ART_ID=:ART_ID) FROM RDB$DATABASE"));
+    count.setParam(QStringLiteral("ART_ID"), fld(ds, "ART_ID").value());
+    if (count.scalar().toInt() > 0) {
+        gc::ui::showNotice(QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
+                                          "Cet Article a Un ou Plusieurs mouvements"));
+        throw Abort();
+    }
+}
+
+void TData1::ARTICLESBeforeRefresh(Dataset &ds)
+{
+    SavedArtId = ds.isEmpty() ? 0 : int(fld(ds, "ART_ID").asInteger());
+}
+
+void TData1::ARTICLESAfterRefresh(Dataset &ds)
+{
+    if (SavedArtId != 0)
+        ds.locate(QStringLiteral("ART_ID"), SavedArtId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Movement list and party history
+// ---------------------------------------------------------------------------------------------
+
+void TData1::MVMCalcFields(Dataset &ds)
+{
+    fld(ds, "BON_NUM2").setValue(val(ds, "BON_NUM"));
+    fld(ds, "BON_DATE2").setValue(val(ds, "BON_DATE"));
+    const Value quantity = val(ds, "QUANTITE").isNull() ? Value() : Value(val(ds, "QUANTITE").toDouble());
+    Field &operation = fld(ds, "operation");
+    Field &in = fld(ds, "entree");
+    Field &out = fld(ds, "sortie");
+    switch (val(ds, "TP").toInt()) {
+    case 0: {
+        fld(ds, "BON_NUM2").clear();
+        const Value year = societe(*this, "ANNEE");
+        fld(ds, "BON_DATE2").setAsDate(year.isNull() ? QDate() : QDate(int(year.toInt()), 1, 1));
+        operation.setAsString(QStringLiteral("Stock Initiale"));
+        in.setValue(quantity);
+        out.clear();
+        break;
+    }
+    case 1:
+        operation.setAsString(text(ds, "SOCIETE"));
+        in.setValue(quantity);
+        out.clear();
+        break;
+    case 2:
+        operation.setAsString(text(ds, "SOCIETE"));
+        out.setValue(quantity);
+        in.clear();
+        break;
+    case 3:
+        operation.setAsString(QStringLiteral("Sorties Détails"));
+        out.setValue(quantity);
+        break;
+    case 4:
+        operation.setAsString(QStringLiteral("ENTREE PRODUCTION"));
+        in.setValue(quantity);
+        break;
+    case 5:
+        operation.setAsString(QStringLiteral("SORTIE PRODUCTION"));
+        out.setValue(quantity);
+        break;
+    default:
+        break;
+    }
+}
+
+void TData1::ART_TRCalcFields(Dataset &ds)
+{
+    const Money prix = num(ds, "PRIX");
+    const Money quantity = num(ds, "QUANTITE");
+    const Money rms = num(ds, "RMS");
+    const std::int64_t tva = val(ds, "TVA").toInt();
+    const Money prixHt = prix * (Money::fromInt(1) - rms / 100);
+    setMoney(ds, "PRIX_HT", prixHt);
+    setMoney(ds, "PRIX_TTC", withTax(prixHt, tva));
+    const Money brut = prix * quantity;
+    const Money montRms = brut * rms / 100;
+    const Money ht = brut - montRms;
+    const Money montTva = ht * Money::fromInt(tva) / 100;
+    setMoney(ds, "MONT_HT_BRUT", brut);
+    setMoney(ds, "MONT_RMS", montRms);
+    setMoney(ds, "MONT_HT", ht);
+    setMoney(ds, "MONT_TVA", montTva);
+    const Money escom = num(ds, "MONT_ESCOM");
+    const Money tva2 = escom == Money() ? montTva : montTva - montTva / (brut - num(ds, "MONT_REMISE")) * escom;
+    setMoney(ds, "MONT_TVA2", tva2);
+    setMoney(ds, val(ds, "TP").toInt() == 1 ? "Mont_TTC_A" : "Mont_TTC_V", ht + tva2);
+    const Money qpc = num(ds, "QPC");
+    if (qpc >= Money::fromInt(1)) {
+        const auto b = breakDown(quantity, qpc);
+        setMoney(ds, "Colis", b.whole);
+        setMoney(ds, "Vrac", b.rest);
+        fld(ds, "CARTON").setAsString(breakdownText(b, qpc));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Composite articles
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The sums of the components written into the composite or finished article.
+void rollUp(TData1 &d, const Value &artId)
+{
+    Dataset &a = d.ARTICLES;
+    if (!a.active() || a.isEmpty() || artId.isNull() || fld(a, "ART_ID").asInteger() != artId.toInt())
+        return;
+    const std::int64_t st = fld(a, "ST").asInteger();
+    if (st != 4 && st != 5)
+        return;   // nothing of another article type follows its components
+    Dataset &sum = d.SUMARTLIG;
+    a.edit();
+    setMoney(a, "PMPA", num(sum, "PMPA"));
+    setMoney(a, "PRIX0", num(sum, "PRIX0"));
+    if (st == 5) {
+        // Derived prices (price modes 1 and 2) are never stored: only stored ones are written.
+        for (const char *p : {"PRIX1", "PRIX2"})
+            if (fld(a, p).isStored())
+                setMoney(a, p, num(sum, p));
+    }
+    a.post();
+    try {
+        a.refreshRecord();
+    } catch (const gc::db::Error &) {
+    }
+}
+
+} // namespace
+
+void TData1::ART_LIGNewRecord(Dataset &ds)
+{
+    fld(ds, "ART_ID").setValue(ARTICLES.active() && !ARTICLES.isEmpty() ? fld(ARTICLES, "ART_ID").value() : Value());
+}
+
+void TData1::ART_LIGCalcFields(Dataset &ds)
+{
+    const bool onAverage = societe(*this, "STOCK").toString().trimmed() == QLatin1String("1");
+    fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
+}
+
+void TData1::ART_LIGAfterPost(Dataset &ds)
+{
+    try {
+        ds.refreshRecord();
+    } catch (const gc::db::Error &) {
+    }
+    const Value artId = fld(ds, "ART_ID").value();
+    reopen(SUMARTLIG);
+    rollUp(*this, artId);
+}
+
+void TData1::ART_LIGAfterDelete(Dataset &ds)
+{
+    reopen(SUMARTLIG);
+    rollUp(*this, ds.param(QStringLiteral("ART_ID")));
+}
+
+void TData1::ART_LIGAfterOpen(Dataset &) { reopen(SUMARTLIG); }
+
+void TData1::ART_LIGAfterClose(Dataset &) { SUMARTLIG.close(); }
+
+void TData1::SUMARTLIGCalcFields(Dataset &ds)
+{
+    const bool onAverage = societe(*this, "STOCK").toString().trimmed() == QLatin1String("1");
+    fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initial-stock lines
+// ---------------------------------------------------------------------------------------------
+
+void TData1::INVCalcFields(Dataset &ds)
+{
+    const Money prix = num(ds, "PRIX");
+    const Money rms = num(ds, "RMS");
+    const Money brut = prix * num(ds, "QUANTITE");
+    const Money montRms = brut * rms / 100;
+    const Money ht = brut - montRms;
+    const Money tva = ht * num(ds, "TVA") / 100;
+    setMoney(ds, "PRIX_HT", prix * (Money::fromInt(1) - rms / 100));
+    setMoney(ds, "MONT_HT_BRUT", brut);
+    setMoney(ds, "MONT_RMS", montRms);
+    setMoney(ds, "MONT_HT", ht);
+    setMoney(ds, "MONT_TVA", tva);
+    setMoney(ds, "Mont_TTC", ht + tva);
+    const Money ug = num(ds, "UG");
+    setMoney(ds, "TUG", ug * Money::fromInt(100) / (Money::fromInt(100) + ug));
+}
+
+void TData1::INVNewRecord(Dataset &)
+{
+    throw Abort();   // the initial-stock grid edits existing lines only
+}
+
+void TData1::INVCOLISChange(Field &sender)
+{
+    Dataset &ds = sender.dataset();
+    const Money qpc = num(ds, "QPC");
+    Field &loose = fld(ds, "VRAC");
+    if (qpc > Money()) {
+        loose.setMinValue(Value(Money()));
+        loose.setMaxValue(Value(qpc));
+    } else {
+        loose.setMinValue(Value());
+        loose.setMaxValue(Value());
+    }
+    Field &quantity = fld(ds, "QUANTITE");
+    HandlerGuard quiet(quantity.onChange);
+    if (qpc >= Money::fromInt(1))
+        quantity.setAsMoney(num(ds, "COLIS") * qpc + num(ds, "VRAC"));
+}
+
+void TData1::INVQUANTITEChange(Field &sender)
+{
+    Dataset &ds = sender.dataset();
+    const Money qpc = num(ds, "QPC");
+    if (qpc < Money::fromInt(1))
+        return;
+    Field &cartons = fld(ds, "COLIS");
+    Field &loose = fld(ds, "VRAC");
+    HandlerGuard quietCartons(cartons.onChange);
+    HandlerGuard quietLoose(loose.onChange);
+    const auto b = breakDown(sender.asMoney(), qpc);
+    ds.edit();
+    if (b.whole >= Money::fromInt(1)) {
+        cartons.setAsMoney(b.whole);
+        if (b.rest > Money())
+            loose.setAsMoney(b.rest);
+        else
+            loose.clear();
+    } else {
+        cartons.clear();
+        loose.clear();
+    }
+    ds.post();
 }
 
 } // namespace gc::core

@@ -1,9 +1,341 @@
+// Document header rules: defaults of a new document, computed columns, the client-side stamp
+// duty and amount paid, the delete guard, and the installation of every document rule.
+
 #include "core/data.h"
+#include "core/rules/documents_p.h"
+#include "platform/ui/prompt.h"
+
+#include <QTime>
+#include <cmath>
 
 namespace gc::core {
 
+using namespace docrules;
+using gc::db::Handler;
+
+namespace docrules {
+
+Field &declared(Dataset &ds, const char *name)
+{
+    if (Field *f = ds.findField(QString::fromLatin1(name)))
+        return *f;
+    return ds.addField(QString::fromLatin1(name), gc::db::FieldKind::Data);
+}
+
+std::int64_t societeInt(TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return 0;
+    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asInteger() : 0;
+}
+
+Money societeMoney(TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return Money();
+    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asMoney() : Money();
+}
+
+QString societeText(TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return QString();
+    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+} // namespace docrules
+
+namespace {
+
+enum class Head { Purchase, Sale, Counter, Production, Annex };
+
+struct HeaderMember {
+    Head head;
+    int kind;          // TP
+    int paidUpper;     // MONT_P := MONT_TTC on a REG_ID change for modes 2 .. paidUpper
+};
+
+HeaderMember memberOf(TData1 &d, const Dataset &ds)
+{
+    if (&ds == &d.ACHATS)
+        return {Head::Purchase, 1, 5};
+    if (&ds == &d.VENTES)
+        return {Head::Sale, 2, 5};
+    if (&ds == &d.DETAILS)
+        return {Head::Counter, 3, 4};
+    if (&ds == &d.PROD)
+        return {Head::Production, 0, 5};
+    return {Head::Annex, 4, 5};
+}
+
+void setText(Dataset &ds, const char *name, const QString &text) { F(ds, name).setAsString(text); }
+
+void newDocument(TData1 &d, Dataset &ds)
+{
+    const HeaderMember m = memberOf(d, ds);
+    setI(ds, "OK", 0);
+    setI(ds, "ES", 0);
+    setI(ds, "TP", m.kind);
+    setI(ds, "AV", 1);
+    setI(ds, "RG", 0);
+    setI(ds, "TIERE_ID", 0);
+    F(ds, "BON_DATE").setAsDate(QDate::currentDate());
+    F(ds, "HEURE").setValue(Value(QTime::currentTime()));
+    setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
+    const std::int64_t mode = societeInt(d, "NUM");
+    switch (m.head) {
+    case Head::Sale:
+        setI(ds, "REG_ID", mode);
+        setText(ds, "PC_NAME", d.pcName());
+        setI(ds, "VALID", 0);
+        setI(ds, "REG_ID", mode);
+        break;
+    case Head::Counter:
+        setText(ds, "BCM", QStringLiteral("Client Comptoir"));
+        setI(ds, "REG_ID", 2);
+        setText(ds, "PC_NAME", d.pcName());
+        setI(ds, "VALID", 0);
+        setI(ds, "REG_ID", 2);
+        break;
+    default:
+        setI(ds, "VALID", 0);
+        setText(ds, "PC_NAME", d.pcName());
+        setI(ds, "REG_ID", mode);
+        break;
+    }
+    setText(ds, "OBS", societeText(d, "OBS"));
+    setI(ds, "LIVRED", m.head == Head::Sale ? societeInt(d, "BAR_FORMAT") : 1);
+}
+
+void headerCalc(TData1 &d, Dataset &ds)
+{
+    const Head head = memberOf(d, ds).head;
+    const QDate bonDate = V(ds, "BON_DATE").toDate();
+    if (head != Head::Counter) {
+        const Value &liv = V(ds, "DATE_LIV");
+        F(ds, "DATE_LIV2").setAsDate(liv.toString().isEmpty() ? bonDate : liv.toDate());
+    }
+    const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
+    const Money tva = M(ds, "MONT_TVA"), timbre = M(ds, "TIMBRE"), escttc = M(ds, "ESCTTC");
+    const Money allRemise = remise + escom;
+    setM(ds, "REMISE", allRemise);
+    const Money ht = brut - allRemise;
+    setM(ds, "MONT_HT", ht);
+
+    // VAT reduced in proportion to the settlement discount.
+    Money tva2;
+    if (escom.isZero())
+        tva2 = tva;
+    else if (!(brut - remise).isZero())
+        tva2 = Money::fromLongDouble(tva.toLongDouble()
+                                     - tva.toLongDouble() / (brut - remise).toLongDouble() * escom.toLongDouble());
+    setM(ds, "MONT_TVA2", tva2);
+
+    const Money tt0 = ht + tva2 + timbre;
+    if (head != Head::Production)
+        setM(ds, "MONT_TT0", tt0);
+    const Money ttc = head == Head::Production ? tt0 : tt0 - escttc;
+    setM(ds, "MONT_TTC", ttc);
+    setM(ds, "MONT_IP", ttc.isZero() ? Money() : ttc - M(ds, "MONT_P"));
+    setM(ds, "MONT_NET", ttc);
+    const std::int64_t echeance = I(ds, "ECHEANCE");
+    F(ds, "DTecheance").setAsDate(echeance >= 1 && bonDate.isValid() ? bonDate.addDays(echeance) : bonDate);
+
+    const Money ach = M(ds, "MONT_ACH");
+    if (head == Head::Sale || head == Head::Counter)
+        setM(ds, "BENIFICE", ht - ach);
+    if (head == Head::Sale) {
+        Field &b2 = F(ds, "BENIFICE2");
+        if (!ht.isZero() && !ach.isZero())
+            b2.setAsFloat(double((ht.toLongDouble() / ach.toLongDouble() - 1) * 100));
+        else
+            b2.clear();
+    }
+    if (head != Head::Counter) {
+        const Money esc = M(ds, "ESC");
+        const bool show = !esc.isZero() && (head != Head::Annex || (!ht.isZero() && !ach.isZero()));
+        Field &e2 = F(ds, "ESC2");
+        if (show)
+            e2.setAsFloat(esc.toDouble());
+        else
+            e2.clear();
+    }
+    if (head == Head::Counter)
+        setM(ds, "REMISE", remise);   // a counter sale shows its line discounts alone
+    if (head == Head::Sale || head == Head::Annex) {
+        const Money remiseTtc = M(ds, "MONT_TVA0") + allRemise - tva2;
+        setM(ds, "REMISE_TTC", remiseTtc);
+        setM(ds, "MONT_TTC_BRUT", remiseTtc + ttc);
+    }
+    if (head == Head::Sale)
+        setM(ds, "REMISE2", escttc + allRemise);
+
+    const std::int64_t num = I(ds, "BON_NUM");
+    if (head == Head::Counter) {
+        setText(ds, "BON_NUM2", numberWithYear(QStringLiteral("%1").arg(num, 4, 10, QLatin1Char('0')), bonDate));
+    } else {
+        const QString code = documentNumberCode(num);
+        if (head == Head::Sale || head == Head::Annex)
+            setText(ds, "BON_NUM0", code);
+        setText(ds, "BON_NUM2", numberWithYear(code, bonDate));
+    }
+    if (head == Head::Sale || head == Head::Annex) {
+        const QTime time = V(ds, "HEURE").toTime();
+        setText(ds, "BON_DATE2", bonDate.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
+                                     + time.toString(QStringLiteral("HH:mm")));
+    }
+    if (head != Head::Counter) {
+        const std::int64_t fact = I(ds, "FACT_NUM");
+        const std::int64_t n = I(ds, "FACTURED") == 1 && fact > 0 ? fact : num;
+        setI(ds, "N_FACT", n);
+        setText(ds, "N_FACT2", numberWithYear(QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')), bonDate));
+    }
+    if (head == Head::Sale) {
+        setText(ds, "STATUS2", validStatusText(I(ds, "VALID")));
+        static const char *const labels[] = {"SOUS-TOTAL Parapharm :", "SOUS-TOTAL Lait++ :", "SOUS-TOTAL Cash :"};
+        static const char *const totals[] = {"SUB_TOTAL1", "SUB_TOTAL2", "SUB_TOTAL3"};
+        static const char *const names[] = {"SUB_LABEL1", "SUB_LABEL2", "SUB_LABEL3"};
+        for (int i = 0; i < 3; ++i)
+            setText(ds, names[i], M(ds, totals[i]).isZero() ? QString() : QString::fromUtf8(labels[i]));
+    }
+    if (head == Head::Counter)
+        setText(ds, "SOCIETE", I(ds, "TIERE_ID") < 1 ? T(ds, "BCM") : T(ds, "SOCIETE_TR"));
+}
+
+// Payment mode, stamp duty and amount paid as the screen shows them while a document is
+// entered; the database settles the stored values when the row is written.
+void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
+{
+    const std::int64_t mode = I(ds, "REG_ID");
+    if (mode == 1) {
+        setM(ds, "MONT_P", Money());
+        F(ds, "ECHEANCE").setValue(F(ds, "TECHEANCE").value());
+    }
+    if (mode == 2 && I(ds, "RG") == 0) {
+        const Money base = M(ds, "MONT_HT_BRUT") - M(ds, "MONT_REMISE") - M(ds, "MONT_ESCOM") + M(ds, "MONT_TVA");
+        setM(ds, "TIMBRE", Money::fromInt((base * societeMoney(d, "TIMBRE") / 100).truncated()));
+    } else {
+        setM(ds, "TIMBRE", Money());
+    }
+    if (mode <= 1)
+        setM(ds, "MONT_P", Money());
+    if (mode >= 2 && mode <= paidUpper)
+        setM(ds, "MONT_P", M(ds, "MONT_TTC"));
+}
+
+void beforeInsert(Dataset &ds)
+{
+    if (!ds.filter().isEmpty())
+        ds.setFilter(QString());
+}
+
+void beforePost(TData1 &d, Dataset &ds)
+{
+    const HeaderMember m = memberOf(d, ds);
+    if (F(ds, "DATE_LIV").asString().isEmpty())
+        F(ds, "DATE_LIV").setValue(F(ds, "BON_DATE").value());
+    setI(ds, "TP", m.kind);
+    if (m.head != Head::Sale)
+        setI(ds, "RG", 0);
+}
+
+void afterPost(Dataset &ds)
+{
+    quietly([&] { ds.refreshRecord(); });
+}
+
+// A confirmed document is deleted only with the company password; a validated one only by
+// an administrator who knows it.
+void deleteGuard(TData1 &d, Dataset &ds)
+{
+    if (ds.isEmpty())
+        return;
+    if (I(ds, "OK") != 1)
+        return;
+    if (I(ds, "VALID") == 1 && (d.host().currentUserType ? d.host().currentUserType() : 0) != 0) {
+        gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
+                                         "d'administrateur"));
+        throw gc::db::Abort();
+    }
+    const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
+    if (!typed)
+        throw gc::db::Abort();
+    if (*typed != societeText(d, "PASSE")) {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        throw gc::db::Abort();
+    }
+}
+
+template <class... A>
+void bind(Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
+{
+    slot = [d, method](A... args) { (d->*method)(std::forward<A>(args)...); };
+}
+
+} // namespace
+
+// ---- Header handlers ----
+
+#define GC_HEADER_RULES(NAME)                                                                          \
+    void TData1::NAME##NewRecord(DS &DataSet) { newDocument(*this, DataSet); }                         \
+    void TData1::NAME##CalcFields(DS &DataSet) { headerCalc(*this, DataSet); }                         \
+    void TData1::NAME##BeforeInsert(DS &DataSet) { beforeInsert(DataSet); }                           \
+    void TData1::NAME##BeforePost(DS &DataSet) { beforePost(*this, DataSet); }                         \
+    void TData1::NAME##AfterPost(DS &DataSet) { afterPost(DataSet); }                                  \
+    void TData1::NAME##BeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }                      \
+    void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                            \
+    void TData1::NAME##REG_IDChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), memberOf(*this, NAME).paidUpper); } \
+    void TData1::NAME##MONT_HT_BRUTChange(FLD &Sender) { NAME##REG_IDChange(Sender); }                 \
+    void TData1::NAME##MONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), 4); }
+
+GC_HEADER_RULES(ACHATS)
+GC_HEADER_RULES(VENTES)
+GC_HEADER_RULES(DETAILS)
+GC_HEADER_RULES(PROD)
+GC_HEADER_RULES(ANNEXE)
+#undef GC_HEADER_RULES
+
+void TData1::DETAILSMONT_ESCOMChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), 4); }
+
+// ---- Installation ----
+
 void TData1::installDocumentRules()
 {
+    struct HeaderSlots {
+        Dataset *ds;
+        void (TData1::*newRecord)(DS &), (TData1::*calc)(DS &), (TData1::*beforeInsert)(DS &),
+            (TData1::*beforePost)(DS &), (TData1::*afterPost)(DS &), (TData1::*beforeDelete)(DS &),
+            (TData1::*beforeRefresh)(DS &);
+        void (TData1::*regId)(FLD &), (TData1::*brut)(FLD &), (TData1::*remise)(FLD &);
+    };
+#define GC_HEADER_SLOTS(NAME)                                                                           \
+    HeaderSlots{&NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforeInsert, \
+                &TData1::NAME##BeforePost, &TData1::NAME##AfterPost, &TData1::NAME##BeforeDelete,        \
+                &TData1::NAME##BeforeRefresh, &TData1::NAME##REG_IDChange,                               \
+                &TData1::NAME##MONT_HT_BRUTChange, &TData1::NAME##MONT_REMISEChange}
+    const HeaderSlots headers[] = {GC_HEADER_SLOTS(ACHATS), GC_HEADER_SLOTS(VENTES), GC_HEADER_SLOTS(DETAILS),
+                                   GC_HEADER_SLOTS(PROD), GC_HEADER_SLOTS(ANNEXE)};
+#undef GC_HEADER_SLOTS
+    for (const HeaderSlots &h : headers) {
+        Dataset &ds = *h.ds;
+        bind(ds.onNewRecord, this, h.newRecord);
+        bind(ds.onCalcFields, this, h.calc);
+        bind(ds.beforeInsert, this, h.beforeInsert);
+        bind(ds.beforePost, this, h.beforePost);
+        bind(ds.afterPost, this, h.afterPost);
+        bind(ds.beforeDelete, this, h.beforeDelete);
+        bind(ds.beforeRefresh, this, h.beforeRefresh);
+        bind(declared(ds, "REG_ID").onChange, this, h.regId);
+        bind(declared(ds, "MONT_HT_BRUT").onChange, this, h.brut);
+        bind(declared(ds, "MONT_REMISE").onChange, this, h.remise);
+    }
+    bind(declared(DETAILS, "MONT_ESCOM").onChange, this, &TData1::DETAILSMONT_ESCOMChange);
+
+    installLineRules();
+    installSideDocumentRules();
 }
 
 } // namespace gc::core

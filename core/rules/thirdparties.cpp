@@ -1,9 +1,405 @@
+// Rules of the third parties (TIERS) and of their statements: TR_BONS (documents and payment
+// rows, where payments are entered), TRBONS (the same rows with a running balance) and TR_LIG
+// (the lines of the statement row in hand).
+
 #include "core/data.h"
+#include "core/rules/articles_breakdown.h"
+#include "platform/db/errors.h"
+#include "platform/os/clock.h"
+#include "platform/ui/prompt.h"
 
 namespace gc::core {
 
+using gc::Money;
+using gc::db::Abort;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::FieldKind;
+using gc::db::Value;
+
+namespace {
+
+Field &fld(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+// A column's value; null when the folder's table does not have that column (older layouts,
+// before the open-time repair has run).
+Value val(const Dataset &ds, const char *name)
+{
+    const Field *f = ds.findField(QString::fromLatin1(name));
+    return f ? f->value() : Value();
+}
+Money num(const Dataset &ds, const char *name) { return val(ds, name).toMoney(); }
+std::int64_t integer(const Dataset &ds, const char *name) { return val(ds, name).toInt(); }
+void setMoney(const Dataset &ds, const char *name, Money v) { fld(ds, name).setAsMoney(v); }
+
+Field &declared(Dataset &ds, const QString &name)
+{
+    if (Field *f = ds.findField(name))
+        return *f;
+    return ds.addField(name, FieldKind::Data);
+}
+
+Value societe(const TData1 &d, const char *name)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return Value();
+    const Field *f = d.SOCIETE.findField(QString::fromLatin1(name));
+    return f ? f->value() : Value();
+}
+
+const QString kNoDeleteHead = QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        ");
+
+// The balance in the party's usual direction: what the business owes a supplier, what any
+// other party owes the business; the side that does not apply stays empty.
+Money setBalance(const Dataset &ds)
+{
+    const Money creance = num(ds, "CREANCE");
+    const Money dette = num(ds, "DETTE");
+    if (integer(ds, "TR") == 1) {
+        const Money soldes = dette - creance;
+        setMoney(ds, "SOLDES", soldes);
+        if (soldes >= Money())
+            setMoney(ds, "SOLDEDETTE", soldes);
+        else
+            setMoney(ds, "SOLDECREANCE", -soldes);
+        return soldes;
+    }
+    const Money soldes = creance - dette;
+    setMoney(ds, "SOLDES", soldes);
+    if (soldes >= Money())
+        setMoney(ds, "SOLDECREANCE", soldes);
+    else
+        setMoney(ds, "SOLDEDETTE", -soldes);
+    return soldes;
+}
+
+QString validationText(std::int64_t valid)
+{
+    switch (valid) {
+    case 0: return QStringLiteral("TRAITEMENT");
+    case 1: return QStringLiteral("VALIDEE");
+    case 2: return QStringLiteral("PREPARATION");
+    case 3: return QStringLiteral("DEFINITIF");
+    case 4: return QStringLiteral("LIVREE");
+    default: return QString();
+    }
+}
+
+// Days from today to the due date of a row.
+std::int64_t daysLeft(const Dataset &ds)
+{
+    const QDate due = val(ds, "BON_DATE").toDate().addDays(integer(ds, "ECHEANCE"));
+    return gc::os::today().daysTo(due);
+}
+
+// The computed columns of a statement row; `running` for TRBONS, whose CREANCE and DETTE are
+// the party's totals up to the row.
+void statementRow(const Dataset &ds, bool running)
+{
+    const Money montRemise = num(ds, "MONT_REMISE");
+    const Money montEscom = num(ds, "MONT_ESCOM");
+    const Money brut = num(ds, "MONT_HT_BRUT");
+    const Money montTva = num(ds, "MONT_TVA");
+    const Money montP = num(ds, "MONT_P");
+    const std::int64_t rg = integer(ds, "RG");
+    const std::int64_t tp = integer(ds, "TP");
+    const std::int64_t av = integer(ds, "AV");
+    const std::int64_t regId = integer(ds, "REG_ID");
+    const std::int64_t echeance = integer(ds, "ECHEANCE");
+    const Money sld = num(ds, "SLD");
+    const bool document = rg == 0;
+
+    const Money remise = montRemise + montEscom;
+    setMoney(ds, "REMISE", remise);
+    fld(ds, "N_FACT").setAsString(document ? val(ds, "BON_NUM").toString() : QStringLiteral("--"));
+    const Money ht = brut - remise;
+    setMoney(ds, "MONT_HT", ht);
+    Money tva2;
+    if (montEscom == Money())
+        tva2 = montTva;
+    else if (brut - montRemise != Money())
+        tva2 = montTva - montTva / (brut - montRemise) * montEscom;
+    setMoney(ds, "MONT_TVA2", tva2);
+    const Money timbre = num(ds, "TIMBRE");
+    setMoney(ds, "MONT_TT0", ht + tva2 + timbre);
+    const Money ttc = ht + tva2 + timbre - num(ds, "ESCTTC");
+    setMoney(ds, "MONT_TTC", ttc);
+    setMoney(ds, "MONT_NET", ttc);
+    if (document)
+        setMoney(ds, "MONT_IP", brut - montRemise + montTva - montP);
+    const QDate date = val(ds, "BON_DATE").toDate();
+    fld(ds, "DTecheance").setAsDate(echeance < 1 ? date : date.addDays(echeance));
+    if (tp > 1)
+        setMoney(ds, "BENIFICE", ht - num(ds, "MONT_ACH"));
+    setMoney(ds, "MONT_FACT", regId != 0 ? ttc : Money());
+
+    const Money soldes = setBalance(ds);
+    setMoney(ds, "OLD_SOLDE", soldes - num(ds, "MONT_IP"));
+
+    QString op;
+    if (tp == 1)
+        op = document ? QStringLiteral("Ach") : QStringLiteral("V.fr");
+    else if (tp == 2)
+        op = document ? QStringLiteral("Ven") : QStringLiteral("V.cl");
+    if (running)
+        op = op.toUpper();
+    if (regId == 0)
+        op = QStringLiteral("Solde");
+    if (!op.isEmpty())
+        fld(ds, "OP").setAsString(op);
+
+    if (tp == 1) {
+        setMoney(ds, "ACHAT_FACT", ttc);
+        setMoney(ds, "ACHAT_P", montP);
+    } else if (tp > 1) {
+        setMoney(ds, "VENTE_FACT", ttc);
+        setMoney(ds, "VENTE_P", montP);
+    }
+    if (tp == 1)
+        fld(ds, "TPS").setAsString(QStringLiteral("A"));
+    else if (tp == 2)
+        fld(ds, "TPS").setAsString(QStringLiteral("V"));
+    else if (tp == 3)
+        fld(ds, "TPS").setAsString(QStringLiteral("D"));
+
+    Field &sld2 = fld(ds, "SLD2");
+    Field &ec = fld(ds, "EC");
+    if (!running) {
+        if (sld > Money()) {
+            sld2.setAsMoney(sld);
+            setMoney(ds, "SOLDE_SLD", soldes);
+        }
+        if (echeance > 0)
+            fld(ds, "ECHEANCE2").setAsInteger(echeance);
+        if (document && av == 1 && sld > Money())
+            ec.setAsInteger(daysLeft(ds));
+        if (ec.asInteger() <= 0)
+            ec.clear();
+        fld(ds, "STATUS2").setAsString(validationText(integer(ds, "VALID")));
+        return;
+    }
+
+    // Running statement: only amounts already due remain outstanding.
+    if (sld != Money())
+        sld2.setAsMoney(sld);
+    if (montP == ttc)
+        sld2.setAsMoney(Money());
+    if (echeance > 0 && av == 1)
+        fld(ds, "ECHEANCE2").setAsInteger(echeance);
+    if (document && av == 1) {
+        ec.setAsInteger(daysLeft(ds));
+        if (ec.asInteger() <= 0)
+            ec.clear();
+    }
+    if (sld > Money())
+        setMoney(ds, "SOLDE_SLD", soldes);
+    if (ec.asInteger() > 0)
+        sld2.clear();
+
+    const QString side = tp == 1 ? QStringLiteral("_A") : QStringLiteral("_V");
+    for (const char *name : {"MONT_TTC", "MONT_P", "SLD2", "ECHEANCE2", "EC"})
+        ds.fieldByName(QString::fromLatin1(name) + side).setValue(fld(ds, name).value());
+}
+
+} // namespace
+
 void TData1::installThirdPartyRules()
 {
+    TIERS.onNewRecord = [this](Dataset &ds) { TIERSNewRecord(ds); };
+    TIERS.onCalcFields = [this](Dataset &ds) { TIERSCalcFields(ds); };
+    TIERS.afterScroll = [this](Dataset &ds) { TIERSAfterScroll(ds); };
+    TIERS.beforeRefresh = [this](Dataset &ds) { TIERSBeforeRefresh(ds); };
+    TIERS.afterRefresh = [this](Dataset &ds) { TIERSAfterRefresh(ds); };
+    TIERS.beforeDelete = [this](Dataset &ds) { TIERSBeforeDelete(ds); };
+    TIERS.afterPost = [this](Dataset &ds) { TIERSAfterPost(ds); };
+
+    TR_BONS.onNewRecord = [this](Dataset &ds) { TR_BONSNewRecord(ds); };
+    TR_BONS.beforeInsert = [this](Dataset &ds) { TR_BONSBeforeInsert(ds); };
+    TR_BONS.onCalcFields = [this](Dataset &ds) { TR_BONSCalcFields(ds); };
+    TR_BONS.afterPost = [this](Dataset &ds) { TR_BONSAfterPost(ds); };
+    TR_BONS.afterDelete = [this](Dataset &ds) { TR_BONSAfterPost(ds); };
+    TR_BONS.beforeDelete = [this](Dataset &ds) { TR_BONSBeforeDelete(ds); };
+    TR_BONS.beforeRefresh = [this](Dataset &ds) { TR_BONSBeforeRefresh(ds); };
+    TR_BONS.afterRefresh = [this](Dataset &ds) { TR_BONSAfterRefresh(ds); };
+    TRBONS.onCalcFields = [this](Dataset &ds) { TRBONSCalcFields(ds); };
+    for (Dataset *ds : {&TR_BONS, &TRBONS})
+        declared(*ds, QStringLiteral("REG_ID")).onChange = [this](Field &f) { TR_ACHATSREG_IDChange(f); };
+
+    TR_LIG.onCalcFields = [this](Dataset &ds) { TR_LIGCalcFields(ds); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// TIERS
+// ---------------------------------------------------------------------------------------------
+
+void TData1::TIERSNewRecord(Dataset &ds) { fld(ds, "TR_WEB").setAsInteger(0); }
+
+void TData1::TIERSCalcFields(Dataset &ds) { setBalance(ds); }
+
+void TData1::TIERSAfterScroll(Dataset &ds)
+{
+    if (!TR_BONS.active())
+        return;
+    // The statement follows the party after this event: go to its last row once it has.
+    const Value party = ds.isEmpty() ? Value() : fld(ds, "TIERE_ID").value();
+    if (!party.isNull() && TR_BONS.param(QStringLiteral("TIERE_ID")).toInt() == party.toInt()
+        && !TR_BONS.param(QStringLiteral("TIERE_ID")).isNull()) {
+        TR_BONS.last();
+        return;
+    }
+    TrBonsToLast = true;
+}
+
+void TData1::TIERSBeforeRefresh(Dataset &ds)
+{
+    SavedRefreshTiereId = ds.isEmpty() ? 0 : int(fld(ds, "TIERE_ID").asInteger());
+}
+
+void TData1::TIERSAfterRefresh(Dataset &ds)
+{
+    if (SavedRefreshTiereId != 0)
+        ds.locate(QStringLiteral("TIERE_ID"), SavedRefreshTiereId);
+}
+
+void TData1::TIERSBeforeDelete(Dataset &ds)
+{
+    // Every document, payment and side document of the party, whatever its period, kind or
+    // workstation: a party that has any is kept (its documents are never deleted with it).
+    gc::db::Statement count(FBConnection1);
+    count.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS WHERE TIERE_ID=:TIERE_ID)"
+                                " + (SELECT COUNT(*) FROM OTHERS WHERE TIERE_ID=:TIERE_ID) FROM RDB$DATABASE"));
+    count.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
+    if (count.scalar().toInt() > 0) {
+        gc::ui::showNotice(kNoDeleteHead + QStringLiteral("Ce Tiere a Un ou Plusieurs mouvements"));
+        throw Abort();
+    }
+}
+
+void TData1::TIERSAfterPost(Dataset &ds)
+{
+    // A customer taken off the web shop loses its shop login.
+    if (fld(ds, "TR_WEB").asInteger() != 0)
+        return;
+    gc::db::Statement revoke(FBConnection1);
+    revoke.setSql(QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE=0 WHERE USER_ID=:TIERE_ID AND COALESCE(IS_ACTIVE,1)<>0"));
+    revoke.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
+    revoke.execute();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements
+// ---------------------------------------------------------------------------------------------
+
+void TData1::TR_BONSNewRecord(Dataset &ds)
+{
+    fld(ds, "RG").setAsInteger(1);
+    fld(ds, "VALID").setAsInteger(0);
+    fld(ds, "ES").setAsInteger(0);
+    fld(ds, "OK").setAsInteger(1);
+    fld(ds, "AV").setAsInteger(1);
+    fld(ds, "PC_NAME").setAsString(pcName());
+    fld(ds, "USER_ID").setAsInteger(host().currentUserId ? host().currentUserId() : 0);
+    const QDateTime now = gc::os::now();
+    fld(ds, "BON_DATE").setAsDate(now.date());
+    fld(ds, "HEURE").setValue(Value(now.time()));
+    fld(ds, "REG_ID").setAsInteger(5);
+    fld(ds, "LIVRED").setAsInteger(1);
+}
+
+void TData1::TR_BONSBeforeInsert(Dataset &ds) { ds.setFilter(QString()); }
+
+void TData1::TR_BONSCalcFields(Dataset &ds) { statementRow(ds, false); }
+
+void TData1::TRBONSCalcFields(Dataset &ds) { statementRow(ds, true); }
+
+void TData1::TR_BONSAfterPost(Dataset &ds)
+{
+    // The balances kept by the database show at once.
+    try {
+        ds.refreshRecord();
+    } catch (const gc::db::Error &) {
+    }
+    try {
+        if (TIERS.active())
+            TIERS.refreshRecord();
+    } catch (const gc::db::Error &) {
+    }
+}
+
+void TData1::TR_BONSBeforeDelete(Dataset &ds)
+{
+    if (ds.isEmpty() || integer(ds, "OK") != 1)
+        return;
+    if (integer(ds, "VALID") == 1 && (host().currentUserType ? host().currentUserType() : 0) != 0) {
+        gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\r"
+                                         "Vous ne possédez pas les droits d'administrateur"));
+        throw Abort();
+    }
+    const std::optional<QString> typed = AskSecurityPassword ? AskSecurityPassword() : std::nullopt;
+    if (!typed)
+        throw Abort();
+    if (*typed != societe(*this, "PASSE").toString()) {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        throw Abort();
+    }
+}
+
+void TData1::TR_BONSBeforeRefresh(Dataset &ds)
+{
+    if (ds.isEditing())
+        ds.post();
+}
+
+void TData1::TR_BONSAfterRefresh(Dataset &ds)
+{
+    if (!TrBonsToLast)
+        return;
+    TrBonsToLast = false;
+    ds.last();
+}
+
+void TData1::TR_ACHATSREG_IDChange(Field &sender)
+{
+    Dataset &ds = sender.dataset();
+    if (integer(ds, "RG") != 0)
+        return;   // a payment row keeps what was typed
+    const std::int64_t mode = sender.asInteger();
+    if (mode == 1)
+        setMoney(ds, "MONT_P", Money());
+    if (mode == 2) {
+        const Money base = num(ds, "MONT_HT_BRUT") - num(ds, "MONT_REMISE") - num(ds, "MONT_ESCOM") + num(ds, "MONT_TVA");
+        const Money rate = societe(*this, "TIMBRE").toMoney();
+        setMoney(ds, "TIMBRE", Money::fromInt((base * rate / 100).truncated()));
+    } else {
+        setMoney(ds, "TIMBRE", Money());
+    }
+    if (mode <= 1)
+        setMoney(ds, "MONT_P", Money());
+    else if (mode <= 4)
+        setMoney(ds, "MONT_P", num(ds, "MONT_TTC"));
+}
+
+void TData1::TR_LIGCalcFields(Dataset &ds)
+{
+    const QString own = val(ds, "DESIGN2").toString();
+    fld(ds, "DESIGN").setAsString(own.isEmpty() ? val(ds, "DESIGN1").toString() : own);
+    const Money prix = num(ds, "PRIX");
+    const Money quantity = num(ds, "QUANTITE");
+    const Money rms = num(ds, "RMS");
+    const Money tva = num(ds, "TVA");
+    setMoney(ds, "PRIX_HT", prix * (Money::fromInt(1) - rms / 100));
+    const Money brut = prix * quantity;
+    const Money montRms = brut * rms / 100;
+    const Money ht = brut - montRms;
+    const Money montTva = ht * tva / 100;
+    setMoney(ds, "MONT_HT_BRUT", brut);
+    setMoney(ds, "MONT_RMS", montRms);
+    setMoney(ds, "MONT_HT", ht);
+    setMoney(ds, "MONT_TVA", montTva);
+    setMoney(ds, "Mont_TTC", ht + montTva);
+    setMoney(ds, "PRIX_TTC", prix * (Money::fromInt(1) + tva / 100));
+    const Money qpc = num(ds, "QPC");
+    if (qpc >= Money::fromInt(1))
+        fld(ds, "CARTON").setAsString(rules::breakdownText(rules::breakDown(quantity, qpc), qpc));
 }
 
 } // namespace gc::core

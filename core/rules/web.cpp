@@ -1,9 +1,184 @@
+// Web orders: the two pairs of order and item datasets, the database events that keep every
+// workstation's order lists current, and the shop user name of a customer.
+
 #include "core/data.h"
+
+#include "platform/db/errors.h"
+#include "platform/os/system.h"
+
+#include <exception>
 
 namespace gc::core {
 
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::Value;
+
+namespace {
+
+// Runs f; a failure of the data layer is ignored (the follow-up refreshes after a post).
+template <class F>
+void ignoringFailure(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
+}
+
+void postPending(Dataset &ds)
+{
+    if (ds.isEditing())
+        ds.post();
+}
+
+// Price after discount, and the amount of the item.
+void itemAmounts(Dataset &ds)
+{
+    const Money price = ds.fieldByName(QStringLiteral("PRICE")).asMoney();
+    const Money discount = ds.fieldByName(QStringLiteral("DISCOUNT_PERCENTAGE")).asMoney();
+    const Money net = price - price * discount / Money::fromInt(100);
+    ds.fieldByName(QStringLiteral("PRIX_RMS")).setAsMoney(net);
+    ds.fieldByName(QStringLiteral("MONTANT")).setAsMoney(net * ds.fieldByName(QStringLiteral("QUANTITY")).asMoney());
+}
+
+} // namespace
+
 void TData1::installWebRules()
 {
+    WEB_ORDERS.beforeInsert = [this](Dataset &ds) { WEB_ORDERSBeforeInsert(ds); };
+    WEB_ORDERS.afterPost = [this](Dataset &ds) { WEB_ORDERSAfterPost(ds); };
+    WEB_ORDERS.afterDelete = [this](Dataset &ds) { WEB_ORDERSAfterPost(ds); };
+    WEB_ORDERS.beforeRefresh = [this](Dataset &ds) { WEB_ORDERSBeforeRefresh(ds); };
+    WEB_ORDERS_LIG.onNewRecord = [this](Dataset &ds) { WEB_ORDERS_LIGNewRecord(ds); };
+    WEB_ORDERS_LIG.onCalcFields = [this](Dataset &ds) { WEB_ORDERS_LIGCalcFields(ds); };
+    WEB_ORDERS_LIG.afterPost = [this](Dataset &ds) { WEB_ORDERS_LIGAfterPost(ds); };
+    WEB_ORDERS_LIG.afterDelete = [this](Dataset &ds) { WEB_ORDERS_LIGAfterPost(ds); };
+    WEB_ORDERS_LIG.beforeRefresh = [this](Dataset &ds) { WEB_ORDERS_LIGBeforeRefresh(ds); };
+
+    ORDERS.beforeInsert = [this](Dataset &ds) { ORDERSBeforeInsert(ds); };
+    ORDERS.afterPost = [this](Dataset &ds) { ORDERSAfterPost(ds); };
+    ORDERS.afterDelete = [this](Dataset &ds) { ORDERSAfterPost(ds); };
+    ORDERS.beforeRefresh = [this](Dataset &ds) { ORDERSBeforeRefresh(ds); };
+    ORDERS_LIG.onNewRecord = [this](Dataset &ds) { ORDERS_LIGNewRecord(ds); };
+    ORDERS_LIG.onCalcFields = [this](Dataset &ds) { ORDERS_LIGCalcFields(ds); };
+    ORDERS_LIG.afterPost = [this](Dataset &ds) { ORDERS_LIGAfterPost(ds); };
+    ORDERS_LIG.afterDelete = [this](Dataset &ds) { ORDERS_LIGAfterPost(ds); };
+    ORDERS_LIG.beforeRefresh = [this](Dataset &ds) { ORDERS_LIGBeforeRefresh(ds); };
+
+    IBCAlerter1Event = [this](const QString &name, int count) { webOrderEvent(name, count); };
+    IBCAlerter2Event = [this](const QString &name, int count) { newSaleEvent(name, count); };
+    newSaleBeep = [] { gc::os::beep(); };
+
+    TIERS.fieldByName(QStringLiteral("TR_WEB")).onChange = [this](Field &f) { TIERSTR_WEBChange(f); };
+}
+
+// ---- Order datasets ----
+
+void TData1::WEB_ORDERSBeforeInsert(Dataset &ds) { ds.setFilter(QString()); }
+
+void TData1::WEB_ORDERSAfterPost(Dataset &)
+{
+    ignoringFailure([this] { WEB_ORDERS.refresh(); });
+    ignoringFailure([this] { WEB_ORDERS_LIG.refresh(); });
+}
+
+void TData1::WEB_ORDERSBeforeRefresh(Dataset &ds) { postPending(ds); }
+
+void TData1::ORDERSBeforeInsert(Dataset &ds) { ds.setFilter(QString()); }
+
+void TData1::ORDERSAfterPost(Dataset &)
+{
+    ignoringFailure([this] { ORDERS.refresh(); });
+    ignoringFailure([this] { ORDERS_LIG.refresh(); });
+}
+
+void TData1::ORDERSBeforeRefresh(Dataset &ds) { postPending(ds); }
+
+// ---- Item datasets ----
+
+void TData1::WEB_ORDERS_LIGNewRecord(Dataset &ds)
+{
+    ds.fieldByName(QStringLiteral("ORDER_ID")).setValue(WEB_ORDERS.fieldByName(QStringLiteral("ORDER_ID")).value());
+    ds.fieldByName(QStringLiteral("QUANTITY")).setAsInteger(1);
+}
+
+void TData1::WEB_ORDERS_LIGCalcFields(Dataset &ds)
+{
+    itemAmounts(ds);
+    // Stock left once the item is served.
+    ds.fieldByName(QStringLiteral("STOCK2"))
+        .setAsMoney(ds.fieldByName(QStringLiteral("STOCK")).asMoney() - ds.fieldByName(QStringLiteral("QUANTITY")).asMoney());
+}
+
+void TData1::WEB_ORDERS_LIGAfterPost(Dataset &)
+{
+    // The order's total is kept by the database from its items: re-read the order row.
+    ignoringFailure([this] {
+        WEB_ORDERS_LIG.refresh();
+        postPending(WEB_ORDERS);
+        WEB_ORDERS.refreshRecord();
+    });
+}
+
+void TData1::WEB_ORDERS_LIGBeforeRefresh(Dataset &ds) { postPending(ds); }
+
+void TData1::ORDERS_LIGNewRecord(Dataset &ds)
+{
+    ds.fieldByName(QStringLiteral("ORDER_ID")).setValue(ORDERS.fieldByName(QStringLiteral("ORDER_ID")).value());
+    ds.fieldByName(QStringLiteral("QUANTITY")).setAsInteger(1);
+}
+
+void TData1::ORDERS_LIGCalcFields(Dataset &ds) { itemAmounts(ds); }
+
+void TData1::ORDERS_LIGAfterPost(Dataset &)
+{
+    ignoringFailure([this] {
+        ORDERS_LIG.refresh();
+        postPending(ORDERS);
+        ORDERS.refreshRecord();
+    });
+}
+
+void TData1::ORDERS_LIGBeforeRefresh(Dataset &ds) { postPending(ds); }
+
+// ---- Database events ----
+
+void TData1::webOrderEvent(const QString &, int)
+{
+    // A failure here is not caught: it reaches the listener's error handler.
+    for (Dataset *ds : {&ORDERS, &ORDERS_LIG, &WEB_ORDERS, &WEB_ORDERS_LIG})
+        if (ds->active())
+            ds->refresh();
+}
+
+void TData1::newSaleEvent(const QString &, int)
+{
+    if (hostInt(host_.currentUserType) != 2)
+        return;
+    for (Dataset *ds : {&VENTES, &VEN_LIG})
+        if (ds->active())
+            ds->refresh();
+    if (newSaleBeep)
+        newSaleBeep();
+}
+
+// ---- Shop user name of a customer ----
+
+void TData1::TIERSTR_WEBChange(Field &field)
+{
+    Dataset &ds = field.dataset();
+    Field &mail = ds.fieldByName(QStringLiteral("MAIL"));
+    if (!field.isNull() && field.asInteger() == 1) {
+        if (!mail.asString().isEmpty())
+            return;
+        QString name = ds.fieldByName(QStringLiteral("SOCIETE")).asString();
+        name.remove(QStringLiteral("PHARMACIE "), Qt::CaseSensitive);
+        name.remove(QLatin1Char(' '));
+        mail.setAsString(name + ds.fieldByName(QStringLiteral("TIERE_ID")).asString());
+    } else {
+        mail.clear();
+    }
 }
 
 } // namespace gc::core

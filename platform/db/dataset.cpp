@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace gc::db {
 
@@ -252,6 +253,8 @@ void Dataset::assignField(Field &f, const Value &v)
 {
     if (!active() || f.slot_ < 0)
         throw UsageError(QStringLiteral("Le champ %1 ne peut pas être modifié : %2 est fermé").arg(f.name(), name_));
+    if (readRow_ && !calcRow_)
+        throw UsageError(QStringLiteral("Le champ %1 ne peut pas être modifié pendant la lecture d'une autre ligne").arg(f.name()));
     if (f.kind_ != FieldKind::Data) {
         // Shown until the next recomputation; triggers none.
         Row *r = activeRow();
@@ -275,6 +278,7 @@ void Dataset::assignField(Field &f, const Value &v)
     Row *r = editRow_;
     r->values[size_t(f.slot_)] = std::move(c);
     assigned_[size_t(f.slot_)] = true;
+    modified_ = true;
     computeCalc(r);
     touch();
     notifyData(&f);
@@ -283,7 +287,12 @@ void Dataset::assignField(Field &f, const Value &v)
 
 // ---------------------------------------------------------------- calculated and lookup fields
 
-Dataset::Row *Dataset::activeRow() const { return calcRow_ ? calcRow_ : currentRow(); }
+Dataset::Row *Dataset::activeRow() const
+{
+    if (calcRow_)
+        return calcRow_;
+    return readRow_ ? readRow_ : currentRow();
+}
 
 void Dataset::ensureCalc(Row *r)
 {
@@ -343,6 +352,7 @@ const QHash<QString, Dataset::Row *> &Dataset::lookupIndex(const std::vector<Fie
     QString signature;
     for (Field *k : keys)
         signature += k->fieldName_.toUpper() + QLatin1Char(';');
+    fetchRemaining();
     auto &cache = lookupCaches_[signature];
     if (!cache)
         cache = std::make_unique<LookupCache>();
@@ -372,21 +382,132 @@ std::unique_ptr<Dataset::Row> Dataset::makeRow()
     return r;
 }
 
-void Dataset::fetchAll(std::vector<std::unique_ptr<Row>> &out)
+// ---------------------------------------------------------------- fetching on demand
+//
+// While rows are still to come the view is plain (no filter, order or field link): it holds the
+// fetched rows in their order, and new rows go to the end of both. Anything that needs more
+// rows fetches them first; a view that is not plain needs them all.
+
+size_t Dataset::fetchMore(size_t count)
 {
+    if (!fetching_ || count == 0)
+        return 0;
     RowSource &src = source();
-    out.clear();
+    std::vector<int> keyCols;
+    if (!insertedKeys_.isEmpty())
+        keyCols = src.keyColumns(*this);
     const bool extra = slotCount_ > columnCount_;
-    while (true) {
+    size_t got = 0;
+    QString key;
+    while (got < count) {
         auto r = std::make_unique<Row>();
         r->values.reserve(size_t(slotCount_));
-        if (!src.fetch(r->values))
+        if (!src.fetch(r->values)) {
+            stopFetching();
             break;
+        }
+        if (!insertedKeys_.isEmpty()) {
+            // a row this dataset inserted after the cursor opened: it is already here
+            key.clear();
+            for (int c : keyCols)
+                appendKey(key, r->values[size_t(c)]);
+            if (insertedKeys_.remove(key))
+                continue;
+        }
         if (extra)
             r->values.resize(size_t(slotCount_));
         r->id = nextRowId_++;
-        out.push_back(std::move(r));
+        view_.push_back(r.get());
+        rows_.push_back(std::move(r));
+        ++got;
     }
+    if (got)
+        touch();
+    return got;
+}
+
+// Fetches until the view holds `count` rows or every row is here.
+bool Dataset::ensureRows(size_t count)
+{
+    while (fetching_ && view_.size() < count)
+        fetchMore(std::max(size_t(fetchPacket_), count - view_.size()));
+    return view_.size() >= count;
+}
+
+void Dataset::fetchRemaining() { fetchMore(std::numeric_limits<size_t>::max()); }
+
+int Dataset::recordCount() const
+{
+    const_cast<Dataset *>(this)->fetchRemaining();
+    return int(view_.size());
+}
+
+bool Dataset::isEmpty() const { return !const_cast<Dataset *>(this)->ensureRows(1); }
+
+void Dataset::startFetching()
+{
+    fetching_ = true;
+    insertedKeys_.clear();
+    QObject::disconnect(endLink_);
+    Transaction *t = transaction_ ? transaction_.data() : connection_ ? &connection_->defaultTransaction() : nullptr;
+    if (t)
+        endLink_ = QObject::connect(t, &Transaction::aboutToEnd, this, [this] { fetchRemaining(); });
+}
+
+void Dataset::stopFetching()
+{
+    fetching_ = false;
+    insertedKeys_.clear();
+    QObject::disconnect(endLink_);
+    try {
+        source().close();
+    } catch (const Error &) {
+        // the connection may be going away
+    }
+}
+
+// The first visible row from `from` on that matches, fetching as needed; -1 when none.
+int Dataset::findInView(size_t from, const std::function<bool(const Row *)> &match)
+{
+    for (size_t i = from;; ++i) {
+        if (i >= view_.size() && !ensureRows(i + 1))
+            return -1;
+        if (match(view_[i]))
+            return int(i);
+    }
+}
+
+bool Dataset::plainView() const
+{
+    return !(filtered_ && filterExpr_ && !filterExpr_->isEmpty()) && indexFields_.empty()
+           && !(master_ && !masterFieldsText_.isEmpty());
+}
+
+// ---------------------------------------------------------------- reading a row without moving
+
+bool Dataset::readRow(int row, const std::function<void()> &read) const
+{
+    if (!active() || row < 0 || !const_cast<Dataset *>(this)->ensureRows(size_t(row) + 1))
+        return false;
+    Row *savedRead = readRow_;
+    Row *savedCalc = calcRow_;
+    readRow_ = view_[size_t(row)];
+    const_cast<Dataset *>(this)->calcRow_ = nullptr;
+    RestoreOnExit back([&] {
+        readRow_ = savedRead;
+        const_cast<Dataset *>(this)->calcRow_ = savedCalc;
+    });
+    read();
+    return true;
+}
+
+Value Dataset::valueAt(int row, const Field &field) const
+{
+    if (&field.dataset() != this)
+        throw UsageError(QStringLiteral("Le champ %1 n'appartient pas à %2").arg(field.name(), name_));
+    Value v;
+    readRow(row, [&] { v = fieldValue(field); });
+    return v;
 }
 
 namespace {
@@ -443,7 +564,7 @@ void Dataset::open()
             f->type_ = c.type;
             if (c.size > 0)
                 f->size_ = c.size;
-            if (f->intBits_ == 64)
+            if (!f->intBitsSet_)
                 f->intBits_ = c.integerBits;
             f->updatable_ = c.updatable;
             f->originRelation_ = c.relation;
@@ -462,13 +583,17 @@ void Dataset::open()
         slotCount_ = columnCount_ + int(calcFields_.size());
         hasCalc_ = !calcFields_.empty();
         reindexFields();
-        fetchAll(rows_);
-        src.close();
+        rows_.clear();
+        view_.clear();
+        startFetching();
+        fetchMore(fetchAll_ || !src.fetchesOnDemand() ? std::numeric_limits<size_t>::max() : size_t(fetchPacket_));
         state_ = DatasetState::Browse;
         compileFilter();
         indexFields_ = resolveFields(indexText_);
+        if (!plainView())
+            fetchRemaining();
     } catch (...) {
-        src.close();
+        stopFetching();
         rows_.clear();
         view_.clear();
         cur_ = -1;
@@ -492,11 +617,7 @@ void Dataset::close()
 {
     if (!active())
         return;
-    try {
-        source().close();
-    } catch (const Error &) {
-        // the connection may be going away
-    }
+    stopFetching();
     rows_.clear();
     view_.clear();
     cur_ = -1;
@@ -569,6 +690,8 @@ bool Dataset::rowLess(const Row *a, const Row *b) const
 
 void Dataset::buildView(Row *keep, int fallbackIndex)
 {
+    if (!plainView())
+        fetchRemaining();
     const bool useFilter = filtered_ && filterExpr_ && !filterExpr_->isEmpty();
     // Field link: detail fields equal to the master's current values.
     std::vector<Field *> linkFields;
@@ -618,6 +741,8 @@ void Dataset::buildView(Row *keep, int fallbackIndex)
         std::stable_sort(view_.begin(), view_.end(), [this](const Row *a, const Row *b) { return rowLess(a, b); });
     viewDirty_ = false;
     int idx = indexOf(keep);
+    if (idx < 0 && fallbackIndex > 0)
+        ensureRows(size_t(fallbackIndex) + 1);
     if (idx < 0)
         idx = std::clamp(fallbackIndex, 0, int(view_.size()) - 1);
     cur_ = view_.empty() ? -1 : idx;
@@ -832,32 +957,43 @@ std::vector<Value> Dataset::keyOf(const Row *r) const
 void Dataset::requery(int fallbackIndex)
 {
     const std::vector<Value> key = keyOf(currentRow());
-    const std::vector<int> keyCols = source().keyColumns(*this);
-    std::vector<std::unique_ptr<Row>> fresh;
     RowSource &src = source();
+    bool opened = false;
     try {
         const auto cols = src.open(*this);
+        opened = true;
         if (int(cols.size()) != columnCount_)
             throw UsageError(QStringLiteral("Les colonnes de %1 ont changé : fermez et rouvrez").arg(name_));
-        fetchAll(fresh);
-        src.close();
     } catch (...) {
-        src.close();
+        if (opened)
+            stopFetching();   // the rows stay; the previous cursor is gone
         throw;
     }
-    rows_.swap(fresh);
+    std::vector<std::unique_ptr<Row>> oldRows;
+    std::vector<Row *> oldView;
+    oldRows.swap(rows_);
+    oldView.swap(view_);
+    startFetching();
+    try {
+        fetchMore(fetchAll_ || !src.fetchesOnDemand() ? std::numeric_limits<size_t>::max() : size_t(fetchPacket_));
+    } catch (...) {
+        stopFetching();
+        rows_.swap(oldRows);
+        view_.swap(oldView);
+        throw;
+    }
     editRow_ = nullptr;
     Row *keep = nullptr;
     if (!key.empty()) {
-        for (auto &r : rows_) {
-            bool same = true;
-            for (size_t k = 0; k < keyCols.size() && same; ++k)
-                same = compareValues(r->values[size_t(keyCols[k])], key[k]) == 0;
-            if (same) {
-                keep = r.get();
-                break;
-            }
-        }
+        const std::vector<int> keyCols = src.keyColumns(*this);
+        const int at = findInView(0, [&](const Row *r) {
+            for (size_t k = 0; k < keyCols.size(); ++k)
+                if (compareValues(r->values[size_t(keyCols[k])], key[k]) != 0)
+                    return false;
+            return true;
+        });
+        if (at >= 0)
+            keep = view_[size_t(at)];
     }
     buildView(keep, fallbackIndex);
     bof_ = cur_ <= 0;
@@ -910,8 +1046,12 @@ bool Dataset::insertRow(bool append)
         return false;
     }
     checkBrowseMode();
-    if (append)
+    if (append) {
         settleView();
+        fetchRemaining();   // the new row goes after every row
+    } else {
+        ensureRows(1);
+    }
     auto row = makeRow();
     row->values.resize(size_t(slotCount_));
     Row *r = row.get();
@@ -943,6 +1083,7 @@ bool Dataset::insertRow(bool append)
         fillFromMaster(r);
         notifyState();
         onNewRecord(*this);
+        modified_ = false;   // what OnNewRecord gave is not a change of the user's
     } catch (const Abort &) {
         if (state_ == DatasetState::Insert && editRow_ == r)
             discardInsert();
@@ -968,6 +1109,7 @@ void Dataset::discardInsert()
     editRow_ = nullptr;
     assigned_.clear();
     removeRowObject(r);
+    ensureRows(size_t(std::max(pos, 0)) + 1);
     cur_ = view_.empty() ? -1 : std::clamp(pos, 0, int(view_.size()) - 1);
     eof_ = bof_ = view_.empty();
     computeCalc(currentRow());
@@ -989,21 +1131,38 @@ bool Dataset::edit()
     checkActive("Modification");
     if (isEditing())
         return true;
-    if (view_.empty())
+    if (isEmpty())
         return false;
     if (!source().canUpdate(*this))
         throw UsageError(QStringLiteral("%1 est en lecture seule").arg(name_));
     editRow_ = currentRow();
     oldValues_.assign(editRow_->values.begin(), editRow_->values.begin() + columnCount_);
     assigned_.assign(size_t(columnCount_), false);
+    modified_ = false;
     state_ = DatasetState::Edit;
     notifyState();
     return true;
 }
 
+bool Dataset::flushControls()
+{
+    if (flushingControls_ > 0 || controlsDisabled_ > 0)
+        return true;
+    ++flushingControls_;
+    RestoreOnExit done([this] { --flushingControls_; });
+    bool ok = true;
+    const QList<DataSource *> list = sources_;
+    for (DataSource *s : list)
+        if (sources_.contains(s) && !s->postEvent())
+            ok = false;
+    return ok;
+}
+
 bool Dataset::post()
 {
     if (!isEditing())
+        return false;
+    if (!flushControls() || !isEditing())
         return false;
     try {
         beforePost(*this);
@@ -1017,6 +1176,13 @@ bool Dataset::post()
         if (f->kind_ == FieldKind::Data && f->required_ && f->slot_ >= 0 && r->values[size_t(f->slot_)].isNull())
             throw UsageError(QStringLiteral("Le champ %1 doit avoir une valeur").arg(f->displayLabel()));
     const bool inserting = state_ == DatasetState::Insert;
+    std::vector<int> keyCols;
+    if (inserting && fetching_) {
+        // The open cursor may return the new row later: known by its key, it is skipped then.
+        keyCols = source().keyColumns(*this);
+        if (keyCols.empty())
+            fetchRemaining();
+    }
     // Write a copy: the row keeps its buffer if the write fails.
     std::vector<Value> values(r->values.begin(), r->values.begin() + columnCount_);
     if (inserting)
@@ -1027,6 +1193,12 @@ bool Dataset::post()
         source().refreshRow(*this, values);
     } catch (const Error &) {
         // written; the row shows what was sent
+    }
+    if (inserting && fetching_ && !keyCols.empty()) {
+        QString key;
+        for (int c : keyCols)
+            appendKey(key, values[size_t(c)]);
+        insertedKeys_.insert(key);
     }
     std::move(values.begin(), values.end(), r->values.begin());
     state_ = DatasetState::Browse;
@@ -1078,7 +1250,7 @@ bool Dataset::deleteRecord()
         cancel();
         return true;
     }
-    if (view_.empty())
+    if (isEmpty())
         return false;
     if (state_ == DatasetState::Edit)
         cancel();
@@ -1096,6 +1268,7 @@ bool Dataset::deleteRecord()
     source().deleteRow(*this, r->values);
     const int pos = cur_;
     removeRowObject(r);
+    ensureRows(size_t(std::max(pos, 0)) + 1);
     cur_ = view_.empty() ? -1 : std::clamp(pos, 0, int(view_.size()) - 1);
     eof_ = bof_ = view_.empty();
     computeCalc(currentRow());
@@ -1126,6 +1299,7 @@ void Dataset::last()
     checkActive("Navigation");
     checkBrowseMode();
     settleView();
+    fetchRemaining();
     eof_ = true;
     bof_ = view_.empty();
     setCursor(int(view_.size()) - 1, true);
@@ -1135,6 +1309,7 @@ void Dataset::next()
 {
     checkActive("Navigation");
     checkBrowseMode();
+    ensureRows(size_t(cur_ + 2));
     if (view_.empty() || cur_ >= int(view_.size()) - 1) {
         eof_ = true;
         bof_ = bof_ || view_.empty();
@@ -1161,6 +1336,8 @@ void Dataset::setRecNo(int n)
 {
     checkActive("Navigation");
     checkBrowseMode();
+    if (n > 0)
+        ensureRows(size_t(n));
     if (view_.empty())
         return;
     bof_ = eof_ = false;
@@ -1185,17 +1362,18 @@ bool Dataset::gotoBookmark(const Bookmark &b)
     checkBrowseMode();
     settleView();
     int idx = -1;
-    for (size_t i = 0; i < view_.size() && idx < 0; ++i)
+    for (size_t i = 0; i < view_.size() && idx < 0; ++i)   // a bookmarked row is already fetched
         if (view_[i]->id == b.rowId)
             idx = int(i);
     if (idx < 0 && !b.key.empty()) {
         const std::vector<int> keyCols = source().keyColumns(*this);
-        for (size_t i = 0; i < view_.size() && idx < 0; ++i) {
-            bool same = keyCols.size() == b.key.size();
-            for (size_t k = 0; k < keyCols.size() && same; ++k)
-                same = compareValues(view_[i]->values[size_t(keyCols[k])], b.key[k]) == 0;
-            if (same)
-                idx = int(i);
+        if (keyCols.size() == b.key.size()) {
+            idx = findInView(0, [&](const Row *r) {
+                for (size_t k = 0; k < keyCols.size(); ++k)
+                    if (compareValues(r->values[size_t(keyCols[k])], b.key[k]) != 0)
+                        return false;
+                return true;
+            });
         }
     }
     if (idx < 0)
@@ -1231,12 +1409,14 @@ bool Dataset::locate(const QString &fields, const std::vector<Value> &values, Lo
             return false;   // no row can hold a value of another type
         }
     }
-    ensureCalcForAll(fs);
-    for (size_t idx = 0; idx < view_.size(); ++idx) {
-        const Row *r = view_[idx];
-        bool match = true;
-        for (size_t i = 0; i < fs.size() && match; ++i) {
+    if (std::any_of(fs.begin(), fs.end(), [](Field *f) { return f->kind_ != FieldKind::Data; })) {
+        fetchRemaining();
+        ensureCalcForAll(fs);
+    }
+    const int idx = findInView(0, [&](const Row *r) {
+        for (size_t i = 0; i < fs.size(); ++i) {
             const Value &v = r->values[size_t(fs[i]->slot_)];
+            bool match;
             if (targets[i].isNull())
                 match = v.isNull();
             else if (v.isNull())
@@ -1245,14 +1425,16 @@ bool Dataset::locate(const QString &fields, const std::vector<Value> &values, Lo
                 match = v.toString().startsWith(texts[i], cs);
             else
                 match = compareValues(v, targets[i], ci) == 0;
+            if (!match)
+                return false;
         }
-        if (match) {
-            bof_ = eof_ = false;
-            setCursor(int(idx), true);
-            return true;
-        }
-    }
-    return false;
+        return true;
+    });
+    if (idx < 0)
+        return false;
+    bof_ = eof_ = false;
+    setCursor(idx, true);
+    return true;
 }
 
 // ---------------------------------------------------------------- notifications

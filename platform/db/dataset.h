@@ -7,7 +7,11 @@
 // any source given with setRowSource() (MemoryRowSource for rows made by the program).
 //
 // Operation summary:
-// - open() fetches every row. Opening an open dataset does nothing.
+// - open() fetches the first packet of rows and leaves the cursor open; the rest is fetched
+//   when something needs it (walking past the fetched rows, Last, RecordCount, Locate, a filter,
+//   an order, a field link, a lookup, Append...), so every operation sees all the rows. A commit
+//   or rollback that ends the transaction fetches the rest first; retaining ones keep the cursor.
+//   Opening an open dataset does nothing.
 // - insert()/append() fire BeforeInsert, draw the key generators, fill the master-link fields,
 //   then fire OnNewRecord. post() fires BeforePost, writes only the assigned columns (so the
 //   database defaults apply), re-reads the row by key (joined columns included), commits at
@@ -30,8 +34,10 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -109,6 +115,18 @@ public:
     void setRowSource(std::shared_ptr<RowSource> source);
     RowSource *rowSource() const { return customSource_.get(); }
 
+    // ---- Fetching ----
+    // Rows fetched by open() and refresh() before the rest waits for a need (at least 1).
+    void setFetchPacket(int rows) { fetchPacket_ = rows < 1 ? 1 : rows; }
+    int fetchPacket() const { return fetchPacket_; }
+    // Fetch every row at open and refresh.
+    void setFetchAll(bool on) { fetchAll_ = on; }
+    bool fetchAll() const { return fetchAll_; }
+    // Fetches the rows still waiting on the server; closes the cursor.
+    void fetchRemaining();
+    // Whether every row is on the client (true when closed).
+    bool allFetched() const { return !fetching_; }
+
     // ---- Fields ----
     // Declares a field before the first open (a stored one takes its column's type at open).
     Field &addField(const QString &fieldName, FieldKind kind = FieldKind::Data,
@@ -132,9 +150,13 @@ public:
     bool insert();
     bool append();
     bool edit();               // false on an empty dataset: it never inserts
+    // Bound controls first give their typed text to their fields (DataSource::aboutToPost).
     bool post();               // false in Browse, or on a silent abort
     void cancel();
     bool deleteRecord();       // false on an empty dataset or a silent abort
+    // Whether a stored field was assigned since the edit began (for an insert: since
+    // OnNewRecord returned). False in Browse.
+    bool modified() const { return isEditing() && modified_; }
 
     // ---- Navigation ----
     void first();
@@ -145,8 +167,8 @@ public:
     bool bof() const { return bof_; }
     int recNo() const { return cur_ + 1; }      // 1-based; 0 when empty
     void setRecNo(int n);
-    int recordCount() const { return int(view_.size()); }
-    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const;
+    bool isEmpty() const;
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark &b);
     // Searches the visible rows; on failure the cursor stays.
@@ -155,6 +177,15 @@ public:
     {
         return locate(fields, std::vector<Value>{value}, options);
     }
+
+    // ---- Reading a row without moving ----
+    // The value of a field on the visible row `row` (0-based), the cursor staying where it is:
+    // no AfterScroll, no control update, the details do not follow. Calculated and lookup
+    // fields are computed for that row. Null when there is no such row.
+    Value valueAt(int row, const Field &field) const;
+    // Runs `read` with every field showing the visible row `row` instead of the current one,
+    // under the same terms. Fields cannot be assigned meanwhile. False when there is no such row.
+    bool readRow(int row, const std::function<void()> &read) const;
 
     // ---- Client-side filter ----
     void setFilter(const QString &text);        // FilterSyntaxError on a bad text (the old one stays)
@@ -204,7 +235,13 @@ private:
     Row *currentRow() const { return cur_ >= 0 ? view_[size_t(cur_)] : nullptr; }
     Row *activeRow() const;
     std::unique_ptr<Row> makeRow();
-    void fetchAll(std::vector<std::unique_ptr<Row>> &out);
+    size_t fetchMore(size_t count);
+    bool ensureRows(size_t count);
+    void startFetching();
+    void stopFetching();
+    int findInView(size_t from, const std::function<bool(const Row *)> &match);
+    bool plainView() const;
+    bool flushControls();
     void buildView(Row *keep, int fallbackIndex);
     void settleView();
     void ensureCalc(Row *r);
@@ -278,10 +315,20 @@ private:
     bool viewDirty_ = false;
     std::uint64_t nextRowId_ = 1;
     Row *calcRow_ = nullptr;
+    mutable Row *readRow_ = nullptr;       // the row readRow() shows
+
+    // fetching on demand
+    bool fetching_ = false;                // the source's cursor holds more rows
+    bool fetchAll_ = false;
+    int fetchPacket_ = 1;
+    QSet<QString> insertedKeys_;          // rows posted by insert while fetching: skipped when the cursor returns them
+    QMetaObject::Connection endLink_;
 
     Row *editRow_ = nullptr;
     std::vector<Value> oldValues_;
     std::vector<bool> assigned_;
+    bool modified_ = false;
+    int flushingControls_ = 0;
 
     QString filterText_;
     std::unique_ptr<FilterExpression> filterExpr_;

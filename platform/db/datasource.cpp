@@ -49,6 +49,15 @@ void DataSource::dataEvent(Field *f)
     Q_EMIT dataChanged(f);
 }
 
+bool DataSource::postEvent()
+{
+    postRefused_ = false;
+    Q_EMIT aboutToPost();
+    const bool ok = !postRefused_;
+    postRefused_ = false;
+    return ok;
+}
+
 void DataSource::masterMoved()
 {
     const QList<QPointer<Dataset>> details = details_;

@@ -33,20 +33,28 @@ public:
     // The field is the one assigned, or nullptr when the row or the rows changed.
     Handler<DataSource &, Field *> onDataChange;
 
+    // Called by a control that could not give its typed text to its field while the post was
+    // announced (aboutToPost): the post then returns false and the row stays in edit.
+    void refusePost() { postRefused_ = true; }
+
 Q_SIGNALS:
     void stateChanged();
     void dataChanged(gc::db::Field *field);
+    // The dataset is about to post (controls enabled): bound controls give it their typed text.
+    void aboutToPost();
 
 private:
     friend class Dataset;
     void stateEvent();
     void dataEvent(Field *f);
     void masterMoved();
+    bool postEvent();
     void addDetail(Dataset *d);
     void removeDetail(Dataset *d);
 
     QPointer<Dataset> dataset_;
     bool autoEdit_ = true;
+    bool postRefused_ = false;
     QList<QPointer<Dataset>> details_;
 };
 

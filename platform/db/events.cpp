@@ -60,9 +60,13 @@ public:
     // Runs on the engine's thread. Nothing may escape from here.
     void eventCallbackFunction(unsigned length, const ISC_UCHAR *events) override
     {
+        // The remote client calls back with no counts, on this same thread, when the
+        // registration is renewed from inside the callback: return before taking the lock.
+        if (!events || length == 0)
+            return;
         try {
             std::lock_guard lock(shared_->mutex);
-            if (!shared_->target || !events || length == 0)
+            if (!shared_->target)
                 return;
             std::vector<unsigned char> &block = shared_->block;
             const std::size_t n = std::min<std::size_t>(length, block.size());

@@ -42,7 +42,8 @@ public:
     void setSize(int s) { size_ = s; }
     // 16 for SMALLINT, 32 for INTEGER, 64 for BIGINT; integers outside it raise RangeError.
     int integerBits() const { return intBits_; }
-    void setIntegerBits(int bits) { intBits_ = bits; }
+    // Set by the program, it stays; otherwise each open takes the column's width.
+    void setIntegerBits(int bits) { intBits_ = bits; intBitsSet_ = true; }
 
     const QString &displayLabel() const { return displayLabel_.isEmpty() ? fieldName_ : displayLabel_; }
     void setDisplayLabel(const QString &s) { displayLabel_ = s; }
@@ -111,6 +112,7 @@ private:
     ValueType type_;
     int size_;
     int intBits_ = 64;
+    bool intBitsSet_ = false;
     QString displayLabel_;
     QString displayFormat_;
     Value min_, max_;

@@ -10,6 +10,7 @@
 // Every handler call runs inside a RuleScope; ruleDepth() > 0 tells that a rule is running
 // (the database-event listener waits for depth 0).
 
+#include <exception>
 #include <functional>
 #include <utility>
 

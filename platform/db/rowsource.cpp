@@ -75,13 +75,14 @@ void MemoryRowSource::setDefault(const QString &column, const Value &v)
 std::vector<SourceColumn> MemoryRowSource::open(Dataset &)
 {
     pos_ = 0;
+    end_ = rows_.size();
     open_ = true;
     return columns_;
 }
 
 bool MemoryRowSource::fetch(std::vector<Value> &row)
 {
-    if (pos_ >= rows_.size())
+    if (pos_ >= end_ || pos_ >= rows_.size())
         return false;
     const auto &src = rows_[pos_++];
     row.insert(row.end(), src.begin(), src.end());
@@ -147,8 +148,13 @@ void MemoryRowSource::deleteRow(Dataset &ds, const std::vector<Value> &row)
     const long r = find(ds, row);
     if (onWrite)
         onWrite(QStringLiteral("DELETE"), row);
-    if (r >= 0)
+    if (r >= 0) {
         rows_.erase(rows_.begin() + r);
+        if (size_t(r) < pos_)
+            --pos_;
+        if (size_t(r) < end_)
+            --end_;
+    }
 }
 
 bool MemoryRowSource::refreshRow(Dataset &ds, std::vector<Value> &row)
@@ -302,35 +308,56 @@ std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
     d->ds = &ds;
     Connection &c = d->connection();
     c.ensureConnected();
-    d->tableKind = !ds.tableName().isEmpty() && ds.sqlLines().isEmpty();
-    QString sql = d->tableKind ? QStringLiteral("SELECT * FROM %1").arg(ds.tableName()) : ds.sql();
-    if (sql.trimmed().isEmpty())
-        throw UsageError(QStringLiteral("Le jeu de données %1 n'a pas de requête").arg(ds.name()));
-    if (!ds.sqlFilter().trimmed().isEmpty())
-        sql = addCondition(sql, ds.sqlFilter());
-    d->selectSql = sql;
-    d->table = d->tableKind ? ds.tableName() : ds.updatingTable();
+    // A failed open leaves the previous cursor and description in place.
+    struct Saved {
+        std::unique_ptr<Statement> select, refresh;
+        QString selectSql, table;
+        std::vector<SourceColumn> columns;
+        std::vector<int> keys;
+        bool tableKind;
+    } saved{std::move(d->select), std::move(d->refresh), d->selectSql, d->table, d->columns, d->keys, d->tableKind};
+    try {
+        d->tableKind = !ds.tableName().isEmpty() && ds.sqlLines().isEmpty();
+        QString sql = d->tableKind ? QStringLiteral("SELECT * FROM %1").arg(ds.tableName()) : ds.sql();
+        if (sql.trimmed().isEmpty())
+            throw UsageError(QStringLiteral("Le jeu de données %1 n'a pas de requête").arg(ds.name()));
+        if (!ds.sqlFilter().trimmed().isEmpty())
+            sql = addCondition(sql, ds.sqlFilter());
+        d->selectSql = sql;
+        d->table = d->tableKind ? ds.tableName() : ds.updatingTable();
 
-    d->select = std::make_unique<Statement>(c, &d->transaction());
-    d->select->setSql(sql);
-    const auto &info = d->select->columns();
-    d->columns.clear();
-    d->columns.reserve(info.size());
-    for (const ColumnInfo &ci : info) {
-        SourceColumn col;
-        col.name = ci.name;
-        col.field = ci.field;
-        col.relation = ci.relation;
-        col.type = ci.type;
-        col.size = ci.size;
-        col.updatable = !d->table.isEmpty() && !ci.field.isEmpty()
-                        && ci.relation.compare(d->table, Qt::CaseInsensitive) == 0;
-        d->columns.push_back(col);
+        d->select = std::make_unique<Statement>(c, &d->transaction());
+        d->select->setSql(sql);
+        const auto &info = d->select->columns();
+        d->columns.clear();
+        d->columns.reserve(info.size());
+        for (const ColumnInfo &ci : info) {
+            SourceColumn col;
+            col.name = ci.name;
+            col.field = ci.field;
+            col.relation = ci.relation;
+            col.type = ci.type;
+            col.size = ci.size;
+            if (ci.integerBits > 0)
+                col.integerBits = ci.integerBits;
+            col.updatable = !d->table.isEmpty() && !ci.field.isEmpty()
+                            && ci.relation.compare(d->table, Qt::CaseInsensitive) == 0;
+            d->columns.push_back(col);
+        }
+        d->findKeys();
+        d->prepareRefresh();
+        d->bindParams(*d->select);
+        d->select->open();
+    } catch (...) {
+        d->select = std::move(saved.select);
+        d->refresh = std::move(saved.refresh);
+        d->selectSql = saved.selectSql;
+        d->table = saved.table;
+        d->columns = std::move(saved.columns);
+        d->keys = std::move(saved.keys);
+        d->tableKind = saved.tableKind;
+        throw;
     }
-    d->findKeys();
-    d->prepareRefresh();
-    d->bindParams(*d->select);
-    d->select->open();
     return d->columns;
 }
 

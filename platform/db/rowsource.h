@@ -31,10 +31,14 @@ class RowSource {
 public:
     virtual ~RowSource() = default;
 
-    // Runs the query and describes its columns.
+    // Runs the query and describes its columns. When it fails, a cursor opened before is left
+    // as it was.
     virtual std::vector<SourceColumn> open(Dataset &ds) = 0;
     // Fills the next row; false at the end.
     virtual bool fetch(std::vector<Value> &row) = 0;
+    // Whether the cursor may stay open while the dataset writes through the source, so that
+    // rows are fetched when needed. Otherwise the dataset fetches every row at open.
+    virtual bool fetchesOnDemand() const { return false; }
     virtual void close() = 0;
     virtual QStringList paramNames() const { return {}; }
     // The columns that identify a row (for writes, refreshes and bookmarks); empty when none.
@@ -75,10 +79,14 @@ public:
     // make the write fail.
     std::function<void(const QString &, const std::vector<Value> &)> onWrite;
     bool readOnly = false;
+    // Lets the dataset fetch on demand: the cursor walks the rows there were at open; rows
+    // written meanwhile are not fetched again.
+    bool onDemand = true;
 
     std::vector<SourceColumn> open(Dataset &ds) override;
     bool fetch(std::vector<Value> &row) override;
-    void close() override { pos_ = 0; open_ = false; }
+    bool fetchesOnDemand() const override { return onDemand; }
+    void close() override { pos_ = end_ = 0; open_ = false; }
     std::vector<int> keyColumns(const Dataset &ds) const override;
     bool canInsert(const Dataset &) const override { return !readOnly; }
     bool canUpdate(const Dataset &) const override { return !readOnly; }
@@ -97,6 +105,7 @@ private:
     std::vector<Value> defaults_;
     QHash<QString, std::int64_t> generators_;
     size_t pos_ = 0;
+    size_t end_ = 0;     // the rows there were at open
     bool open_ = false;
 };
 
@@ -112,6 +121,7 @@ public:
 
     std::vector<SourceColumn> open(Dataset &ds) override;
     bool fetch(std::vector<Value> &row) override;
+    bool fetchesOnDemand() const override { return true; }
     void close() override;
     QStringList paramNames() const override;
     std::vector<int> keyColumns(const Dataset &ds) const override;

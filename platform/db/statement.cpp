@@ -243,6 +243,8 @@ void Statement::Impl::describeOutput()
         case Decode::BinaryBlob: info.type = ValueType::Blob; break;
         case Decode::Null: case Decode::Unsupported: info.type = ValueType::Null; break;
         }
+        info.integerBits = c.decode == Decode::Short ? 16 : c.decode == Decode::Long ? 32
+                           : c.decode == Decode::Int64 ? 64 : 0;
         if (c.decode == Decode::Char || c.decode == Decode::Varchar) {
             const unsigned perChar = charSet == kCharsetUtf8 ? 4 : charSet == kCharsetUnicodeFss ? 3 : 1;
             info.size = int(length / perChar);

@@ -21,6 +21,7 @@ struct ColumnInfo {
     QString relation;    // the underlying table, empty for expressions
     ValueType type = ValueType::String;
     int size = 0;        // characters for strings
+    int integerBits = 0; // 16, 32 or 64 for SMALLINT, INTEGER and BIGINT; 0 for other types
     int scale = 0;       // decimals for NUMERIC
     bool nullable = true;
 };

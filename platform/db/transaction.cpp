@@ -67,6 +67,9 @@ void Transaction::commit()
 {
     if (!d->handle)
         return;
+    Q_EMIT aboutToEnd();
+    if (!d->handle)
+        return;
     guarded([&] { d->handle->commit(d->status.get()); });
     d->handle = nullptr;   // a successful commit releases the interface
 }
@@ -80,6 +83,9 @@ void Transaction::commitRetaining()
 
 void Transaction::rollback()
 {
+    if (!d->handle)
+        return;
+    Q_EMIT aboutToEnd();
     if (!d->handle)
         return;
     guarded([&] { d->handle->rollback(d->status.get()); });

@@ -34,6 +34,11 @@ public:
 
     Firebird::ITransaction *handle();   // starts it when needed
 
+Q_SIGNALS:
+    // A commit or rollback is about to end the started transaction (the retaining ones do not):
+    // whoever keeps a cursor open on it fetches what it still needs.
+    void aboutToEnd();
+
 private:
     friend class Connection;
     void markDefault();

@@ -91,11 +91,10 @@ GridModel::GridModel(DataGrid *grid) : QAbstractTableModel(grid), grid_(grid) {}
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
 
-GridModel::Row GridModel::readCurrent() const
+GridModel::Row GridModel::readRow(int row) const
 {
     Row out;
     db::Dataset *ds = grid_->dataset();
-    const int row = grid_->rows_.current();
     for (const auto &col : grid_->columns()) {
         Cell c;
         c.style[0].background = c.style[1].background = col->color();
@@ -128,8 +127,8 @@ void GridModel::fill(int row) const
 {
     if (cache_.size() > 4000)
         cache_.clear();
-    // Read a screenful at once: one excursion of the cursor for the rows about to be painted.
-    grid_->rows_.visit(row, row + 63, [this](int r) { cache_.insert(r, readCurrent()); });
+    // Read a screenful at once: the rows about to be painted.
+    grid_->rows_.visit(row, row + 63, [this](int r) { cache_.insert(r, readRow(r)); });
 }
 
 const GridModel::Cell *GridModel::cell(int row, int column) const
@@ -138,7 +137,7 @@ const GridModel::Cell *GridModel::cell(int row, int column) const
         return nullptr;
     if (row == grid_->rows_.current()) {
         if (!currentValid_) {
-            current_ = readCurrent();
+            current_ = readRow(row);
             currentValid_ = true;
         }
         return size_t(column) < current_.size() ? &current_[size_t(column)] : nullptr;
@@ -492,11 +491,14 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
             updateCount();
     });
     connect(&rows_, &DatasetRows::fieldChanged, this, [this](db::Field *) {
-        if (insertArmed_)
-            insertTouched_ = true;
         model_->fieldChanged();
     });
     connect(&rows_, &DatasetRows::stateChanged, this, &DataGrid::onState);
+    connect(&rows_, &DatasetRows::aboutToPost, this, [this] {
+        if (!commitEdit())
+            if (db::DataSource *s = dataSource())
+                s->refusePost();
+    });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
     connect(filterEdit_, &QLineEdit::textChanged, this, &DataGrid::applyFilterBar);
@@ -522,12 +524,8 @@ void DataGrid::onState()
 {
     db::Dataset *ds = dataset();
     const bool active = ds && ds->active();
-    if (ds && ds->state() == db::DatasetState::Insert && !insertArmed_) {
-        insertTouched_ = false;
-    } else if (!ds || ds->state() != db::DatasetState::Insert) {
+    if (!ds || ds->state() != db::DatasetState::Insert)
         insertArmed_ = false;
-        insertTouched_ = false;
-    }
     if (active != wasActive_) {
         wasActive_ = active;
         static_cast<GridView *>(view_)->dropEditor();
@@ -641,7 +639,7 @@ void DataGrid::viewMoved(const QModelIndex &current, const QModelIndex &)
     db::Dataset *ds = dataset();
     if (ds && ds->active() && current.row() != rows_.current()) {
         GridOperation op(model_);
-        if (ds->state() == db::DatasetState::Insert && insertArmed_ && !insertTouched_)
+        if (ds->state() == db::DatasetState::Insert && insertArmed_ && !ds->modified())
             ds->cancel();      // leaving a new row nobody typed in drops it
         else
             guarded([&] { ds->setRecNo(current.row() + 1); });
@@ -727,7 +725,7 @@ bool DataGrid::keyFromView(QKeyEvent *e)
     const bool editable = (options_ & GridOption::Editing) && !readOnly_ && dataSource()->autoEdit();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     const int key = e->key();
-    const bool untouchedInsert = ds->state() == db::DatasetState::Insert && insertArmed_ && !insertTouched_;
+    const bool untouchedInsert = ds->state() == db::DatasetState::Insert && insertArmed_ && !ds->modified();
     if (key == Qt::Key_Delete && mods == Qt::ControlModifier && editable) {
         deleteCurrent();
         return true;
@@ -784,7 +782,7 @@ void DataGrid::onFocusChanged(QWidget *old, QWidget *now)
     if (!(options_ & GridOption::CancelOnExit) || !within(old) || !now || within(now))
         return;
     db::Dataset *ds = dataset();
-    if (ds && ds->state() == db::DatasetState::Insert && insertArmed_ && !insertTouched_) {
+    if (ds && ds->state() == db::DatasetState::Insert && insertArmed_ && !ds->modified()) {
         GridOperation op(model_);
         ds->cancel();
     }

@@ -214,9 +214,8 @@ private:
     int syncing_ = 0;
     bool wasActive_ = false;
     bool lastCommitFailed_ = false;
-    // the new row dropped by CancelOnExit
+    // the new row dropped by CancelOnExit when nothing was typed in it (Dataset::modified)
     bool insertArmed_ = false;
-    bool insertTouched_ = false;
     // filter bar
     QWidget *filterBar_ = nullptr;
     QLineEdit *filterEdit_ = nullptr;

@@ -37,7 +37,7 @@ private:
         CellStyle style[2];     // normal, selected
     };
     using Row = std::vector<Cell>;
-    Row readCurrent() const;
+    Row readRow(int row) const;    // the dataset's fields show `row`
     void fill(int row) const;
     const Cell *cell(int row, int column) const;
     void apply();

@@ -19,9 +19,11 @@ void FieldLink::bind(db::DataSource *source, const QString &fieldName)
     if (source_ != source) {
         disconnect(dataConn_);
         disconnect(stateConn_);
+        disconnect(postConn_);
         source_ = source;
         if (source) {
             dataConn_ = connect(source, &db::DataSource::dataChanged, this, &FieldLink::onData);
+            postConn_ = connect(source, &db::DataSource::aboutToPost, this, &FieldLink::onAboutToPost);
             stateConn_ = connect(source, &db::DataSource::stateChanged, this, &FieldLink::stateChanged);
         }
     }
@@ -95,6 +97,16 @@ void FieldLink::onData(db::Field *f)
 {
     if (!f || f == field())
         Q_EMIT dataChanged();
+}
+
+void FieldLink::onAboutToPost()
+{
+    if (!control_ || flushing_)
+        return;
+    flushing_ = true;
+    db::RestoreOnExit done([this] { flushing_ = false; });
+    if (!control_->commitEdit() && source_)
+        source_->refusePost();
 }
 
 bool flushFocusedEdit()

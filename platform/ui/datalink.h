@@ -19,6 +19,8 @@ class Field;
 
 namespace gc::ui {
 
+class BoundControl;
+
 class FieldLink : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,11 @@ public:
     bool writeText(const QString &text);
     bool writeValue(const db::Value &v);
 
+    // The control whose typed text goes to the field when the dataset is about to post
+    // (DataSource::aboutToPost); a refused text stops the post.
+    void setControl(BoundControl *control) { control_ = control; }
+    BoundControl *control() const { return control_; }
+
 Q_SIGNALS:
     // The field's value may have changed (its own assignment, a move, a refresh, a rebinding).
     void dataChanged();
@@ -54,9 +61,12 @@ Q_SIGNALS:
 
 private:
     void onData(db::Field *f);
+    void onAboutToPost();
     QPointer<db::DataSource> source_;
     QString fieldName_;
-    QMetaObject::Connection dataConn_, stateConn_;
+    QMetaObject::Connection dataConn_, stateConn_, postConn_;
+    BoundControl *control_ = nullptr;
+    bool flushing_ = false;
 };
 
 // Makes the current row editable for a user change: Edit when the source allows AutoEdit, Insert

@@ -10,8 +10,10 @@ void DatasetRows::setDataSource(db::DataSource *source)
         return;
     disconnect(dataConn_);
     disconnect(stateConn_);
+    disconnect(postConn_);
     source_ = source;
     if (source) {
+        postConn_ = connect(source, &db::DataSource::aboutToPost, this, &DatasetRows::aboutToPost);
         dataConn_ = connect(source, &db::DataSource::dataChanged, this, &DatasetRows::onData);
         stateConn_ = connect(source, &db::DataSource::stateChanged, this, [this] {
             if (!busy_)
@@ -40,27 +42,13 @@ bool DatasetRows::visit(int first, int last, const std::function<void(int)> &rea
     db::Dataset *ds = dataset();
     first = std::max(first, 0);
     last = std::min(last, ds->recordCount() - 1);
-    const int here = current();
-    if (busy_ || ds->isEditing()) {
-        if (here >= first && here <= last)
-            read(here);
-        return first == last && here == first;
-    }
+    const bool wasBusy = busy_;
     busy_ = true;
-    db::RestoreOnExit endBusy([this] { busy_ = false; });
-    db::HandlerGuard quiet(ds->afterScroll);
-    ds->disableControls();
-    db::RestoreOnExit back([ds, here] {
-        if (here >= 0 && ds->active() && ds->recNo() != here + 1)
-            ds->setRecNo(here + 1);
-        ds->enableControls();
-    });
-    for (int r = first; r <= last; ++r) {
-        if (r != ds->recNo() - 1)
-            ds->setRecNo(r + 1);
-        read(r);
-    }
-    return true;
+    db::RestoreOnExit endBusy([this, wasBusy] { busy_ = wasBusy; });
+    bool all = true;
+    for (int r = first; r <= last; ++r)
+        all = ds->readRow(r, [&] { read(r); }) && all;
+    return all;
 }
 
 void DatasetRows::onData(db::Field *f)

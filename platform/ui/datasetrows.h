@@ -1,8 +1,7 @@
 #pragma once
 // Reads any visible row of a dataset for a view (grid, list of a lookup combo) without the
-// dataset noticing: no AfterScroll, no control update, the cursor back where it was.
-// Rows are read in short excursions of the cursor; while a row is being edited only that row
-// can be read (moving would post it), so views keep what they read before.
+// dataset noticing: the cursor stays, no AfterScroll, no control update, the details do not
+// follow (Dataset::readRow). A row being edited shows its edit buffer.
 //
 // Notifications of the data source are passed on for views: another source (reset), rows or the
 // cursor changed (changed), one field of the current row changed (fieldChanged).
@@ -28,8 +27,8 @@ public:
     int count() const;          // visible rows; 0 when closed
     int current() const;        // 0-based current row; -1 when none
 
-    // Calls read(row) with the dataset on each row of [first, last] that can be reached now,
-    // then puts the cursor back. Returns false when some rows could not be read.
+    // Calls read(row) for each row of [first, last], the dataset's fields showing that row.
+    // Returns false when some rows could not be read.
     bool visit(int first, int last, const std::function<void(int row)> &read);
     bool busy() const { return busy_; }
 
@@ -38,11 +37,14 @@ Q_SIGNALS:
     void changed();
     void fieldChanged(gc::db::Field *field);
     void stateChanged();
+    // The dataset is about to post: a view holding typed text gives it to the field now, or
+    // calls dataSource()->refusePost().
+    void aboutToPost();
 
 private:
     void onData(db::Field *f);
     QPointer<db::DataSource> source_;
-    QMetaObject::Connection dataConn_, stateConn_;
+    QMetaObject::Connection dataConn_, stateConn_, postConn_;
     bool busy_ = false;
 };
 

@@ -49,6 +49,7 @@ bool isPrintable(const QKeyEvent *e)
 
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 {
+    link_.setControl(this);
     connect(&link_, &FieldLink::dataChanged, this, &DBEdit::readField);
 }
 
@@ -177,6 +178,7 @@ void DBEdit::focusOutEvent(QFocusEvent *e)
 
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
+    link_.setControl(this);
     connect(&link_, &FieldLink::dataChanged, this, &DBMemo::readField);
 }
 

@@ -173,6 +173,9 @@ END^
 -- Receivable (sales side, kinds 2 to 9) and debt (purchase side, kinds 0
 -- and 1): amount with tax, less the ESCTTC discount, plus stamp duty, less
 -- what was paid; payment rows count with their paid amount.
+-- The party's rows are reached through the index of BONS.TIERE_ID only:
+-- "TP + 0" keeps the kind index, which would read every row of the kinds,
+-- out of the plan (the same in MAJ_SLD).
 CREATE OR ALTER PROCEDURE MAJ_SOLDE_T (TIERE_ID INTEGER)
 AS
 DECLARE VARIABLE CR NUMERIC(16,2);
@@ -191,7 +194,7 @@ BEGIN
                  - COALESCE(B.MONT_P, 0), 0))
     FROM BONS B
    WHERE B.TIERE_ID = :TIERE_ID
-     AND B.TP < 10
+     AND B.TP + 0 < 10
     INTO :CR, :DT;
   CR = COALESCE(CR, 0);
   DT = COALESCE(DT, 0);
@@ -232,7 +235,7 @@ BEGIN
     SELECT SUM(COALESCE(B.MONT_P, 0))
       FROM BONS B
      WHERE B.TIERE_ID = :V_TIERE_ID
-       AND ((:SIDE = 1 AND B.TP = 1) OR (:SIDE = 2 AND B.TP BETWEEN 2 AND 9))
+       AND ((:SIDE = 1 AND B.TP + 0 = 1) OR (:SIDE = 2 AND B.TP + 0 BETWEEN 2 AND 9))
       INTO :R;
     R = COALESCE(R, 0);
     FOR SELECT B.BON_ID,
@@ -242,7 +245,7 @@ BEGIN
                COALESCE(B.MONT_P, 0), B.BON_DATE, B.ECHEANCE, B.OK
           FROM BONS B
          WHERE B.TIERE_ID = :V_TIERE_ID
-           AND ((:SIDE = 1 AND B.TP = 1) OR (:SIDE = 2 AND B.TP BETWEEN 2 AND 9))
+           AND ((:SIDE = 1 AND B.TP + 0 = 1) OR (:SIDE = 2 AND B.TP + 0 BETWEEN 2 AND 9))
            AND B.BON_DATE <= :V_DATE2
          ORDER BY B.BON_DATE, B.HEURE
           INTO :ID, :A, :MP, :D, :ECH, :OKV

@@ -270,6 +270,45 @@ TEST_F(Grid, LargeDatasetIsNotCopied)
     EXPECT_EQ(ds.recNo(), 90000);
 }
 
+TEST_F(Grid, PaintingAMasterMovesNeitherItsCursorNorItsDetails)
+{
+    MemoryTable t = lines();
+    t.dataset.close();
+    t.dataset.addField(QStringLiteral("TOTAL"), db::FieldKind::Calculated, ValueType::Money);
+    t.dataset.onCalcFields = [](db::Dataset &d) {
+        d.fieldByName(QStringLiteral("TOTAL")).setAsMoney(d.fieldByName(QStringLiteral("PRIX")).asMoney()
+                                                          * d.fieldByName(QStringLiteral("QT")).asInteger());
+    };
+    t.dataset.open();
+    MemoryTable detail("DET", {{"CODE", ValueType::String}, {"N", ValueType::Integer}},
+                       {{"A", 1}, {"B", 2}, {"B", 3}, {"C", 4}});
+    detail.dataset.setMasterSource(&t.source);
+    detail.dataset.setMasterFields(QStringLiteral("CODE"));
+    int scrolls = 0, detailScrolls = 0;
+    t.dataset.afterScroll = [&](db::Dataset &) { ++scrolls; };
+    detail.dataset.afterScroll = [&](db::Dataset &) { ++detailScrolls; };
+    QStringList drawnOn;
+    t.dataset.edit();                           // a row in edit: the other rows still show
+    GridWindow g(nullptr);
+    g.grid->onDrawCell = [&](const CellInfo &cell, CellStyle &) {
+        if (cell.column == 0 && !cell.selected)
+            drawnOn << QStringLiteral("%1=%2").arg(cell.row).arg(cell.dataset.fieldByName(QStringLiteral("CODE")).asString());
+    };
+    g.grid->setDataSource(&t.source);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cell(1, 3), QStringLiteral("-40"));
+    EXPECT_EQ(g.cell(2, 0), QStringLiteral("C"));
+    EXPECT_EQ(g.cell(2, 3), QStringLiteral("90"));
+    EXPECT_TRUE(drawnOn.contains(QStringLiteral("1=B"))) << drawnOn.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(drawnOn.contains(QStringLiteral("2=C")));
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(detailScrolls, 0);
+    EXPECT_EQ(t.dataset.state(), db::DatasetState::Edit);
+    EXPECT_EQ(t.dataset.recNo(), 1);
+    EXPECT_EQ(detail.dataset.recordCount(), 1);
+    EXPECT_EQ(detail.field("N").asInteger(), 1);
+}
+
 TEST(ScreenHooks, RecordingHooksReplaceTheRegistryForTheirScope)
 {
     {

@@ -102,6 +102,45 @@ TEST_F(BoundControls, RefusedTextIsShownAndTheRowStaysInEdit)
     EXPECT_EQ(t.field("DATE_B").asDate(), QDate(2024, 3, 1));
 }
 
+TEST_F(BoundControls, APostFromCodeTakesTheTextStillBeingTyped)
+{
+    struct Case {
+        const char *what;
+        const char *typed;        // nullptr: the edit is entered but nothing typed
+        bool posted;
+        int quantity;             // the field afterwards
+        int changes;              // OnChange calls
+    };
+    const Case cases[] = {
+        {"typed", "12", true, 12, 1},
+        {"refused", "12x", false, 4, 0},
+        {"nothing typed", nullptr, true, 4, 0},
+    };
+    for (const Case &c : cases) {
+        MemoryTable t("BON", {{"QT", ValueType::Integer}, {"NOM", ValueType::String}}, {{4, "a"}});
+        int changes = 0;
+        t.field("QT").onChange = [&](db::Field &) { ++changes; };
+        ScriptedPrompts script;
+        auto *edit = new DBEdit;
+        Window win(edit);
+        edit->setKind(DBEdit::Kind::Number);
+        edit->bind(&t.source, QStringLiteral("QT"));
+        edit->setFocus();
+        edit->selectAll();
+        if (c.typed)
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        else
+            t.dataset.edit();
+        ASSERT_TRUE(edit->hasFocus()) << c.what;   // a button that takes no focus posts
+        EXPECT_EQ(t.dataset.post(), c.posted) << c.what;
+        EXPECT_EQ(t.dataset.state(), c.posted ? db::DatasetState::Browse : db::DatasetState::Edit) << c.what;
+        EXPECT_EQ(t.field("QT").asInteger(), c.quantity) << c.what;
+        EXPECT_EQ(changes, c.changes) << c.what;
+        EXPECT_EQ(script.asked().size(), c.posted ? 0u : 1u) << c.what;
+        EXPECT_EQ(t.rowSource->rows()[0][0], db::Value(c.posted ? c.quantity : 4)) << c.what;
+    }
+}
+
 TEST_F(BoundControls, TimeEditShowsAndReadsHoursAndMinutes)
 {
     MemoryTable t("BON", {{"HEURE", ValueType::Time}}, {{QTime(9, 5)}});

@@ -1,0 +1,258 @@
+#include "app/startup.h"
+
+#include "core/ab.h"
+#include "core/data.h"
+#include "core/index2.h"
+#include "core/login.h"
+#include "documents/calc.h"
+#include "documents/dialoghooks.h"
+#include "documents/numf.h"
+#include "documents/rms.h"
+#include "mainwindow/gcmain.h"
+#include "mainwindow/passe.h"
+#include "mainwindow/shells/tach_tab1.h"
+#include "mainwindow/shells/tachats1.h"
+#include "mainwindow/shells/tannexe1.h"
+#include "mainwindow/shells/tart_find1.h"
+#include "mainwindow/shells/tart_tab1.h"
+#include "mainwindow/shells/tbcm1.h"
+#include "mainwindow/shells/tbcm_tab1.h"
+#include "mainwindow/shells/tblv1.h"
+#include "mainwindow/shells/tblv_tab1.h"
+#include "mainwindow/shells/tdeta_tab1.h"
+#include "mainwindow/shells/tfm_find1.h"
+#include "mainwindow/shells/tfm_tab1.h"
+#include "mainwindow/shells/thome1.h"
+#include "mainwindow/shells/tnumb1.h"
+#include "mainwindow/shells/tnumt1.h"
+#include "mainwindow/shells/tprndlg11.h"
+#include "mainwindow/shells/tprndlg21.h"
+#include "mainwindow/shells/tprndlg31.h"
+#include "mainwindow/shells/tprod1.h"
+#include "mainwindow/shells/tprod_tab1.h"
+#include "mainwindow/shells/tprofs1.h"
+#include "mainwindow/shells/tprofs_tab1.h"
+#include "mainwindow/shells/tregdlg1.h"
+#include "mainwindow/shells/trp1.h"
+#include "mainwindow/shells/trp21.h"
+#include "mainwindow/shells/trpt1.h"
+#include "mainwindow/shells/ttiers_find1.h"
+#include "mainwindow/shells/ttiers_tab1.h"
+#include "mainwindow/shells/ttvadlg1.h"
+#include "mainwindow/shells/tven_tab1.h"
+#include "mainwindow/shells/tventes1.h"
+#include "mainwindow/shells/tweb_orders_tab1.h"
+#include "platform/ui/application.h"
+#include "platform/ui/childwindows.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/theme.h"
+
+// The second data module comes with the payroll, expense and alert data.
+#if __has_include("core/data2.h")
+#include "core/data2.h"
+#define GC_HAVE_DATA2 1
+#endif
+
+#include <QApplication>
+
+namespace gc::app {
+
+using gc::mainwindow::TGcMain1;
+using gc::ui::guarded;
+
+Startup::Startup(StartupOptions options)
+    : options_(std::move(options)), lock_(QString::fromLatin1(kInstanceName), options_.lockFolder)
+{
+}
+
+Startup::~Startup()
+{
+    // Windows first (they are bound to the data module), the data module last.
+    delete ab1_.data();
+    main_.reset();
+    data_.reset();
+}
+
+void Startup::add(const QString &name, QWidget *w)
+{
+    screens_.insert(name, w);
+    order_ << name;
+}
+
+QWidget *Startup::screen(const QString &name) const { return screens_.value(name).data(); }
+
+QStringList Startup::screenNames() const { return order_; }
+
+template <class T> void Startup::createDialog(const QString &name)
+{
+    guarded([&] {
+        // The instance is known by its own name, not by its class's.
+        T *dialog = new T(main_.get());
+        dialog->setObjectName(name);
+        add(name, dialog);
+    });
+}
+
+template <class T> void Startup::createList(const QString &name)
+{
+    guarded([&] {
+        add(name, main_->childWindows().ensure(name, [this] { return new T(main_.get()); }));
+    });
+}
+
+void Startup::createScreens()
+{
+    // 1-2. One running copy: a second one warns and carries on.
+    if (!lock_.tryAcquire()) {
+        otherInstance_ = true;
+        gc::ui::showError(QString::fromUtf8(kAlreadyRunningText));
+    }
+
+    // 3.
+    gc::ui::setApplicationTitle(QString::fromUtf8(kApplicationTitle));
+    QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+
+    // 4. The main window first: the database root is loaded before the data module needs it.
+    main_ = std::make_unique<TGcMain1>();
+    main_->setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    add(QStringLiteral("GcMain1"), main_.get());
+    main_->showLoginDialog = [this] { return gc::core::showLoginDialog(loginHost(), main_.get()); };
+    main_->showRecomputeDialog = [this] {
+        gc::core::TINDEX21 dialog(main_.get());
+        dialog.showModal();
+    };
+
+    data_ = std::make_unique<gc::core::TData1>();
+    gc::core::TData1Host host;
+    TGcMain1 *m = main_.get();
+    host.databaseRoot = [m] { return m->databaseRoot(); };
+    host.programDir = [m] { return m->ProgramDir; };
+    host.computerName = [m] { return m->ComputerName(); };
+    host.currentUserId = [m] { return int(m->CurrentUserId); };
+    host.currentUserType = [m] { return int(m->CurrentUserType); };
+    host.currentUserPrivate = [m] { return int(m->CurrentUserPrivate); };
+    host.setToday = [m](int y, int mo, int d) {
+        m->TodayYear = std::uint16_t(y);
+        m->TodayMonth = std::uint16_t(mo);
+        m->TodayDay = std::uint16_t(d);
+    };
+    host.advanceGauge = [] { gc::core::advanceLoginGauge(); };
+    data_->setHost(host);
+    // The rules ask for passwords and free units through hooks: the screens answer them.
+    data_->AskSecurityPassword = [] { return gc::mainwindow::askPassword(); };
+    data_->PasswordDialog = [] { return gc::mainwindow::askPassword(); };
+    gc::documents::installDocumentDialogs(*data_);
+    guarded([this] { data_->DataModuleCreate(); });
+
+#ifdef GC_HAVE_DATA2
+    // TData21: created here, after TData1, once it exists.
+#endif
+
+    guarded([this] {
+        ab1_ = new gc::core::Tab1(loginHost(), main_.get());
+        add(QStringLiteral("ab1"), ab1_);
+    });
+    createDialog<gc::documents::TNumF1>(QStringLiteral("NumF1"));
+    createDialog<gc::mainwindow::Tpasse1>(QStringLiteral("passe1"));
+    createDialog<gc::core::TINDEX21>(QStringLiteral("INDEX21"));
+    createDialog<gc::documents::TNumA1>(QStringLiteral("NumA1"));
+    createDialog<gc::shells::TRp1>(QStringLiteral("Rp1"));
+    createDialog<gc::shells::TRp21>(QStringLiteral("Rp21"));
+    createDialog<gc::shells::TPrnDlg21>(QStringLiteral("PrnDlg21"));
+}
+
+int Startup::showLogin()
+{
+    int result = 0;
+    if (ab1_) {
+        guarded([&] { result = ab1_->showModal(); });
+        delete ab1_.data();
+    }
+    return result;
+}
+
+int Startup::runLoop()
+{
+    // A first login given up has asked the program to end: no main window.
+    if (terminate_ || !main_ || !main_->folderOpen())
+        return 0;
+    main_->show();
+    return QApplication::exec();
+}
+
+int Startup::run()
+{
+    createScreens();
+    showLogin();
+    return runLoop();
+}
+
+gc::core::LoginHost Startup::loginHost()
+{
+    gc::core::LoginHost h;
+    TGcMain1 *m = main_.get();
+    h.databaseRoot = [m] { return m->databaseRoot(); };
+    h.programDir = [m] { return m->ProgramDir; };
+    h.changeFolderMode = [m] { return int(m->ChangeFolderMode); };
+    h.setFolderTheme = [m](int dosId) {
+        m->setMemo3(gc::ui::themeColorText(dosId == 2 ? m->P2() : m->P1()));
+        gc::ui::applyTheme(m);
+    };
+    h.setCurrentUser = [m](const gc::core::SignedInUser &u) {
+        m->CurrentUserId = std::int16_t(u.id);
+        m->CurrentUserType = std::int16_t(u.type);
+        m->CurrentUserPrivate = std::int16_t(u.privateSales);
+    };
+    h.setSchemaDate = [m](const QString &s) { m->SchemaDate = s; };
+    h.setCapsLockState = [m](int s) { m->CapsLockState = std::int16_t(s); };
+    h.createScreens = [this] { Creation(); };
+    h.openFolder = [m] { m->DossierdeTravails1Click(); };
+    h.folderOpen = [m] { return m->folderOpen(); };
+    h.terminate = [this] {
+        terminate_ = true;
+        QCoreApplication::quit();
+    };
+    return h;
+}
+
+void Startup::Creation()
+{
+    if (created_)
+        return;
+    created_ = true;
+    using namespace gc::shells;
+    const auto step = [] { gc::core::advanceLoginGauge(); };
+    step(); createDialog<TTvaDlg1>(QStringLiteral("TvaDlg1"));
+    step(); createDialog<TPrnDlg11>(QStringLiteral("PrnDlg11"));
+    step(); createDialog<TPrnDlg31>(QStringLiteral("PrnDlg31"));
+    step(); createDialog<TRegDlg1>(QStringLiteral("RegDlg1"));
+    step(); createDialog<TNumB1>(QStringLiteral("NumB1"));
+    step(); createDialog<TNumT1>(QStringLiteral("NumT1"));
+    step(); createList<TArt_Tab1>(QStringLiteral("Art_Tab1"));
+    step(); createList<TFM_TAB1>(QStringLiteral("FM_TAB1"));
+    step(); createDialog<Tart_find1>(QStringLiteral("art_find1"));
+    step(); createList<TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
+    step(); createDialog<TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
+    step(); createDialog<TFM_FIND1>(QStringLiteral("FM_FIND1"));
+    step(); createDialog<Trpt1>(QStringLiteral("rpt1"));
+    step(); createDialog<TBCM1>(QStringLiteral("BCM1"));
+    step(); createList<TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
+    step(); createDialog<TBLV1>(QStringLiteral("BLV1"));
+    step(); createList<TBLV_TAB1>(QStringLiteral("BLV_TAB1"));
+    step(); createDialog<TPROFS1>(QStringLiteral("PROFS1"));
+    step(); createList<TPROFS_TAB1>(QStringLiteral("PROFS_TAB1"));
+    step(); createDialog<gc::documents::TRMS1>(QStringLiteral("RMS1"));
+    step(); createDialog<gc::documents::TCalc1>(QStringLiteral("Calc1"));
+    step(); createList<TACH_TAB1>(QStringLiteral("ACH_TAB1"));
+    step(); createDialog<TACHATS1>(QStringLiteral("ACHATS1"));
+    step(); createList<TPROD_TAB1>(QStringLiteral("PROD_TAB1"));
+    step(); createDialog<TPROD1>(QStringLiteral("PROD1"));
+    step(); createList<TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
+    step(); createDialog<TVENTES1>(QStringLiteral("VENTES1"));
+    step(); createList<TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
+    step(); createDialog<TANNEXE1>(QStringLiteral("ANNEXE1"));
+    step(); createList<TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
+    step(); createList<THome1>(QStringLiteral("Home1"));
+}
+
+} // namespace gc::app

@@ -1,0 +1,80 @@
+#pragma once
+// The program's start-up, in its order: the instance warning, the title, the screens that live
+// for the whole run (main window first, then the data modules and the dialogs), the login
+// dialog shown modally, and the message loop until the main window closes.
+// main() only prepares the program folder and the database engine and hands over to this.
+
+#include "platform/os/instancelock.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace gc::core { class TData1; class Tab1; class TINDEX21; struct LoginHost; }
+namespace gc::mainwindow { class TGcMain1; class Tpasse1; }
+
+namespace gc::app {
+
+inline constexpr const char *kInstanceName = "Brevanto.EXE";
+inline constexpr const char *kAlreadyRunningText = "L'application est déja en cours d'exécution";
+inline constexpr const char *kApplicationTitle = "Gestion commerciale";
+
+struct StartupOptions {
+    QString lockFolder;   // where the instance lock lives; empty: the system's temporary folder
+};
+
+class Startup {
+public:
+    explicit Startup(StartupOptions options = {});
+    ~Startup();
+    Startup(const Startup &) = delete;
+    Startup &operator=(const Startup &) = delete;
+
+    // Steps 1 to 4: the instance lock and its warning, the title, the screens in their order.
+    // A screen whose creation fails is reported and the next one is created.
+    void createScreens();
+    // Step 5: the login dialog shown modally, then released. Its modal result.
+    int showLogin();
+    // Step 6: the main window and the message loop until it closes; nothing when the first
+    // login was cancelled. The exit code.
+    int runLoop();
+    // The whole start-up.
+    int run();
+
+    bool otherInstanceRunning() const { return otherInstance_; }
+    bool terminateRequested() const { return terminate_; }
+
+    // The login dialog's view of the main window and the data module.
+    gc::core::LoginHost loginHost();
+    // The long-lived screens of the first sign-in (the login dialog asks for them).
+    void Creation();
+    // Screens made by the start-up and by Creation, by form name ("NumF1", "VEN_TAB1", "Home1"...).
+    QWidget *screen(const QString &name) const;
+    QStringList screenNames() const;
+
+    gc::mainwindow::TGcMain1 *GcMain1() const { return main_.get(); }
+    gc::core::TData1 *Data1() const { return data_.get(); }
+
+private:
+    void add(const QString &name, QWidget *w);
+    template <class T> void createDialog(const QString &name);
+    template <class T> void createList(const QString &name);
+
+    StartupOptions options_;
+    gc::os::InstanceLock lock_;
+    bool otherInstance_ = false;
+    bool terminate_ = false;
+    bool created_ = false;
+    // The data module outlives the windows bound to it.
+    std::unique_ptr<gc::core::TData1> data_;
+    std::unique_ptr<gc::mainwindow::TGcMain1> main_;
+    QPointer<gc::core::Tab1> ab1_;
+    QHash<QString, QPointer<QWidget>> screens_;
+    QStringList order_;
+};
+
+} // namespace gc::app

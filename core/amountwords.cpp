@@ -1,0 +1,113 @@
+#include "core/amountwords.h"
+
+#include "core/data.h"
+#include "platform/base/money.h"
+#include "platform/db/errors.h"
+
+#include <limits>
+
+namespace gc::core {
+
+namespace {
+
+// Index 1 to 16.
+const char *const kNumbers[] = {"",     "Un",   "Deux", "Trois",    "Quatre",   "Cinq",    "Six",    "Sept", "Huit",
+                                "Neuf", "Dix",  "Onze", "Douze",    "Treize",   "Quatorze", "Quinze", "Seize"};
+// By tens digit; 7 and 9 are written through 6 and 8.
+const char *const kTens[] = {"", "", "Vingt", "Trente", "Quarante", "Cinquante", "Soixante", "", "Quatre-vingt"};
+// Scale of each group of three digits (group 0 only ever shows its hundreds word).
+const char *const kScales[] = {"Cent", "Mille", "Million", "Milliard"};
+
+QString word(const char *w) { return QString::fromUtf8(w); }
+
+gc::db::ConversionError notANumber(const QString &text)
+{
+    return gc::db::ConversionError(QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(text));
+}
+
+} // namespace
+
+QString enLettres(std::int32_t value)
+{
+    if (value == 0)
+        return QStringLiteral(" Zéro");
+    const bool negative = value < 0;
+    // On 64 bits: the magnitude of the lowest 32-bit value does not fit in 32.
+    std::int64_t n = negative ? -std::int64_t(value) : std::int64_t(value);
+    QString r;
+    int k = 0;
+    do {
+        std::int64_t u = n % 10;
+        n /= 10;
+        std::int64_t d = n % 10;
+        n /= 10;
+        if (d == 1 || d == 7 || d == 9) {
+            d -= 1;
+            u += 10;
+        }
+        QString w;
+        if (d > 1) {
+            w = QLatin1Char(' ') + word(kTens[d]);
+            if (d < 8 && (u == 1 || u == 11))
+                w += QStringLiteral(" et");
+        }
+        if (u > 16) {
+            w += QLatin1Char(' ') + word(kNumbers[10]);
+            u -= 10;
+        }
+        if (u > 0)
+            w += QLatin1Char(' ') + word(kNumbers[u]);
+        if (r.isEmpty() && d == 8 && u == 0)
+            r = QStringLiteral("s");
+        r = w + r;
+
+        const std::int64_t h = n % 10;
+        n /= 10;
+        if (h > 0) {
+            w = h > 1 ? QLatin1Char(' ') + word(kNumbers[h]) : QString();
+            w += QLatin1Char(' ') + word(kScales[0]);
+            if (r.isEmpty() && h > 1)
+                r = QStringLiteral("s");
+            r = w + r;
+        }
+
+        if (n > 0) {
+            ++k;
+            const std::int64_t g = n % 1000;
+            if (g > 1 && k > 1)
+                r = QStringLiteral("s") + r;
+            if (g > 0)
+                r = QLatin1Char(' ') + word(kScales[k]) + r;
+            if (g == 1 && k == 1)
+                n -= 1;
+        }
+    } while (n > 0);
+    if (negative)
+        r = QStringLiteral("Moins") + r;
+    return r;
+}
+
+QString amountInWords(const QString &amountText)
+{
+    const std::optional<Money> amount = Money::parse(amountText);
+    if (!amount)
+        throw notANumber(amountText);
+    const QString fixed = amount->toFixed(2);
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    const QString wholeText = fixed.left(point);
+    bool ok = false;
+    const qlonglong whole = wholeText.toLongLong(&ok);
+    if (!ok || whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
+        throw notANumber(wholeText);
+    const int cents = fixed.mid(point + 1).toInt();
+    return enLettres(std::int32_t(whole)) + QStringLiteral(" DA") + QStringLiteral(" et") + enLettres(cents)
+           + QStringLiteral(" Cts");
+}
+
+// ---- The data module's entry points ----
+
+QString TData1::EnLettres(std::int32_t n) { return enLettres(n); }
+
+void TData1::Convert() { AmountWords = amountInWords(AmountText); }
+
+} // namespace gc::core

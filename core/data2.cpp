@@ -1,0 +1,503 @@
+#include "core/data2.h"
+
+#include "core/database/schema.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/os/clock.h"
+
+namespace gc::core {
+
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::FieldKind;
+using gc::db::Value;
+using gc::db::ValueType;
+
+namespace {
+
+TData21 *g_data21 = nullptr;
+
+const QString kAmount = QStringLiteral("###,###,###,##0.00");
+
+void setLines(Dataset &ds, std::initializer_list<const char *> lines)
+{
+    ds.clearSql();
+    for (const char *l : lines)
+        ds.addSql(QString::fromUtf8(l));
+}
+
+Field &calc(Dataset &ds, const char *name, ValueType type, int size = 0)
+{
+    Field &f = ds.addField(QString::fromLatin1(name), FieldKind::Calculated, type, size);
+    if (type == ValueType::Money)
+        f.setDisplayFormat(kAmount);
+    return f;
+}
+
+Field &lookup(Dataset &ds, const char *name, ValueType type, int size, Dataset &from, const char *key,
+              const char *fromKey, const char *result)
+{
+    Field &f = ds.addField(QString::fromLatin1(name), FieldKind::Lookup, type, size);
+    f.setLookup(&from, QString::fromLatin1(key), QString::fromLatin1(fromKey), QString::fromLatin1(result));
+    f.setReadOnly(true);
+    if (type == ValueType::Money)
+        f.setDisplayFormat(kAmount);
+    return f;
+}
+
+Field &field(Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+
+// An empty value counts as 100 in a pay line's computation.
+Money orHundred(const Field &f) { return f.isNull() ? Money::fromInt(100) : f.asMoney(); }
+
+void refreshIfOpen(Dataset &ds)
+{
+    if (ds.active())
+        ds.refresh();
+}
+
+// The columns of FRAIS that the expense and advance datasets read and write; the amount with
+// tax is computed.
+const char *const kFraisColumns =
+    "SELECT F.FRAIS_ID, F.FRAIS_DATE, F.SOCIETE, F.LIBELLE, F.N_CHEQUE, F.N_FACT, F.MONT_HT, F.MONT_TVA, "
+    "F.ADRESSE, F.REG_ID, F.TP, F.EMP_ID, F.CAT_ID";
+
+// A letterhead table has one row and no key: an update needs no condition. The statement
+// names every column of the table at this opening.
+void wholeTableUpdate(Dataset &ds, const QString &table)
+{
+    ds.afterOpen = [table](Dataset &d) {
+        QStringList sets;
+        for (Field *f : d.fields())
+            if (f->isStored() && f->updatable() && f->origin().compare(table, Qt::CaseInsensitive) == 0)
+                sets << QStringLiteral("\"%1\" = :%1").arg(f->fieldName().toUpper());
+        d.setUpdateSql(sets.isEmpty() ? QString()
+                                      : QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
+    };
+}
+
+} // namespace
+
+TData21 &Data21()
+{
+    Q_ASSERT(g_data21);
+    return *g_data21;
+}
+
+bool hasData21() { return g_data21 != nullptr; }
+
+TData21::TData21(TData1 &data1, QObject *parent) : QObject(parent), data1_(data1)
+{
+    setObjectName(QStringLiteral("Data21"));
+    if (!g_data21)
+        g_data21 = this;
+    for (Dataset *ds : datasets()) {
+        ds->setParent(this);
+        ds->setConnection(&data1_.FBConnection1);
+    }
+    setUpPayroll();
+    setUpExpenses();
+    setUpAlerts();
+    setUpLetterheads();
+    setUpScripts();
+}
+
+TData21::~TData21()
+{
+    for (Dataset *ds : datasets())
+        ds->close();
+    if (g_data21 == this)
+        g_data21 = nullptr;
+}
+
+std::vector<Dataset *> TData21::datasets()
+{
+    return {&EMPLOYERS, &PAIES_TAB, &PAIES, &PAIES_LIG, &Acomptes, &SumAcomptes, &FRAIS, &SumFrais,
+            &SumFrais4, &GET_LISTE_CL, &GET_LISTE_FR, &GET_LISTE_MIN, &GET_LISTE_DDP, &Rappels, &SurStock,
+            &SOCIETE1, &SOCIETE2, &SOCIETE3};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components
+// ---------------------------------------------------------------------------------------------
+
+void TData21::setUpPayroll()
+{
+    setLines(EMPLOYERS, {"SELECT E.* FROM EMPLOYERS E", "ORDER BY E.NOM"});
+    EMPLOYERS.setUpdatingTable(QStringLiteral("EMPLOYERS"));
+    EMPLOYERS.setKeyFields(QStringLiteral("EMP_ID"));
+    EMPLOYERS.setKeyGenerator(QStringLiteral("EMP_ID"), QStringLiteral("EMPLOYERS_ID_GEN"));
+    EMPLOYERS.setIndexFieldNames(QStringLiteral("NOM"));
+    lookup(EMPLOYERS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
+    lookup(EMPLOYERS, "mont_ht", ValueType::Money, 0, SumFrais4, "EMP_ID", "EMP_ID", "MONT_HT");
+
+    setLines(PAIES_TAB, {"SELECT * FROM PAIE_TAB"});
+    PAIES_TAB.setUpdatingTable(QStringLiteral("PAIE_TAB"));
+    PAIES_TAB.setKeyFields(QStringLiteral("PAIE_ID"));
+    PAIES_TAB.setIndexFieldNames(QStringLiteral("PAIE_ID"));
+
+    // One pay sheet per employee and month (the screen restricts the month).
+    setLines(PAIES, {"SELECT * FROM PAIES", "WHERE EMP_ID=:EMP_ID"});
+    PAIES.setUpdatingTable(QStringLiteral("PAIES"));
+    PAIES.setKeyFields(QStringLiteral("EMP_ID;MOIS"));
+    PAIES.setMasterSource(&S_EMPLOYERS);
+    PAIES.setIndexFieldNames(QStringLiteral("MOIS"));
+    PAIES.onNewRecord = [this](Dataset &ds) { PAIESNewRecord(ds); };
+
+    setLines(PAIES_LIG, {"SELECT * FROM PAIE_LIG", "WHERE EMP_ID=:EMP_ID AND MOIS=:MOIS", "ORDER BY PAIE_ID"});
+    PAIES_LIG.setUpdatingTable(QStringLiteral("PAIE_LIG"));
+    PAIES_LIG.setKeyFields(QStringLiteral("EMP_ID;MOIS;PAIE_ID"));
+    PAIES_LIG.setMasterSource(&S_PAIES);
+    PAIES_LIG.setIndexFieldNames(QStringLiteral("PAIE_ID"));
+    calc(PAIES_LIG, "MONT", ValueType::Money);
+    calc(PAIES_LIG, "GAIN", ValueType::Money);
+    calc(PAIES_LIG, "RETENUE", ValueType::Money);
+    PAIES_LIG.onCalcFields = [this](Dataset &ds) { PAIES_LIGCalcFields(ds); };
+    PAIES_LIG.onNewRecord = [this](Dataset &ds) {
+        PAIES_LIGNewRecord(ds);
+        field(ds, "CALC").setAsInteger(1);
+    };
+    PAIES_LIG.beforePost = [this](Dataset &ds) { PAIES_LIGNewRecord(ds); };
+
+    // Advances on pay of the current employee.
+    Acomptes.clearSql();
+    Acomptes.addSql(QString::fromLatin1(kFraisColumns));
+    Acomptes.addSql(QStringLiteral("FROM FRAIS F"));
+    Acomptes.addSql(QStringLiteral("WHERE F.TP=1 AND F.EMP_ID=:EMP_ID"));
+    Acomptes.addSql(QStringLiteral("ORDER BY F.FRAIS_ID"));
+    Acomptes.setUpdatingTable(QStringLiteral("FRAIS"));
+    Acomptes.setKeyFields(QStringLiteral("FRAIS_ID"));
+    Acomptes.setKeyGenerator(QStringLiteral("FRAIS_ID"), QStringLiteral("FRAIS_ID_GEN"));
+    Acomptes.setMasterSource(&S_EMPLOYERS);
+    Acomptes.setIndexFieldNames(QStringLiteral("FRAIS_ID"));
+    calc(Acomptes, "MONT_TTC", ValueType::Money);
+    Acomptes.onCalcFields = [this](Dataset &ds) { AcomptesCalcFields(ds); };
+    Acomptes.onNewRecord = [this](Dataset &ds) { AcomptesNewRecord(ds); };
+    Acomptes.afterPost = [this](Dataset &ds) { AcomptesAfterPost(ds); };
+    Acomptes.afterDelete = [this](Dataset &ds) { AcomptesAfterPost(ds); };
+
+    // Advances (and any other employee row of FRAIS with TP > 0) of the current employee in a period.
+    setLines(SumAcomptes, {"SELECT SUM(F.MONT_HT) AS MONT_HT, SUM(F.MONT_TVA) AS MONT_TVA",
+                           "FROM FRAIS F",
+                           "WHERE F.EMP_ID=:EMP_ID AND F.TP>0 AND F.FRAIS_DATE BETWEEN :DT1 AND :DT2"});
+    SumAcomptes.setMasterSource(&S_EMPLOYERS);
+    calc(SumAcomptes, "Total", ValueType::Money);
+    SumAcomptes.onCalcFields = [this](Dataset &ds) { SumAcomptesCalcFields(ds); };
+}
+
+void TData21::setUpExpenses()
+{
+    FRAIS.clearSql();
+    FRAIS.addSql(QString::fromLatin1(kFraisColumns));
+    FRAIS.addSql(QStringLiteral("FROM FRAIS F"));
+    FRAIS.addSql(QStringLiteral("WHERE F.TP=0"));
+    FRAIS.addSql(QStringLiteral("ORDER BY F.FRAIS_DATE"));
+    FRAIS.setUpdatingTable(QStringLiteral("FRAIS"));
+    FRAIS.setKeyFields(QStringLiteral("FRAIS_ID"));
+    FRAIS.setKeyGenerator(QStringLiteral("FRAIS_ID"), QStringLiteral("FRAIS_ID_GEN"));
+    FRAIS.setIndexFieldNames(QStringLiteral("FRAIS_DATE"));
+    calc(FRAIS, "MONT_TTC", ValueType::Money);
+    lookup(FRAIS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
+    FRAIS.onCalcFields = [this](Dataset &ds) { FRAISCalcFields(ds); };
+    FRAIS.onNewRecord = [this](Dataset &ds) { FRAISNewRecord(ds); };
+    FRAIS.afterPost = [this](Dataset &ds) { FRAISAfterPost(ds); };
+    FRAIS.afterDelete = [this](Dataset &ds) { FRAISAfterPost(ds); };
+
+    setLines(SumFrais, {"SELECT SUM(F.MONT_HT) AS MONT_HT, SUM(F.MONT_TVA) AS MONT_TVA",
+                        "FROM FRAIS F",
+                        "WHERE F.TP=0 AND F.FRAIS_DATE BETWEEN :DT1 AND :DT2"});
+    calc(SumFrais, "Total", ValueType::Money);
+    SumFrais.onCalcFields = [this](Dataset &ds) { SumFraisCalcFields(ds); };
+
+    // Per employee, every FRAIS row (expenses and advances) of the period.
+    setLines(SumFrais4, {"SELECT F.EMP_ID, SUM(F.MONT_HT) AS MONT_HT",
+                         "FROM FRAIS F",
+                         "WHERE F.FRAIS_DATE BETWEEN :DT1 AND :DT2",
+                         "GROUP BY F.EMP_ID"});
+}
+
+void TData21::setUpAlerts()
+{
+    // What a document still owes: its amount with tax and stamp less what was paid.
+    const QString owed = QStringLiteral(
+        "COALESCE(B.MONT_HT_BRUT,0)-COALESCE(B.MONT_REMISE,0)-COALESCE(B.MONT_ESCOM,0)+COALESCE(B.MONT_TVA,0)"
+        "-COALESCE(B.ESCTTC,0)+COALESCE(B.TIMBRE,0)-COALESCE(B.MONT_P,0)");
+    struct Dues {
+        Dataset *ds;
+        const char *roles;
+        const char *kinds;
+    };
+    for (const Dues &d : {Dues{&GET_LISTE_CL, "T.TR IN (2,3)", "B.TP BETWEEN 2 AND 9"},
+                          Dues{&GET_LISTE_FR, "T.TR IN (1,3)", "B.TP=1"}}) {
+        Dataset &ds = *d.ds;
+        ds.clearSql();
+        ds.addSql(QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, T.TR,"));
+        ds.addSql(QStringLiteral("T.T_CREANCE AS CREANCE, T.T_DETTE AS DETTE, SUM(%1) AS SLD").arg(owed));
+        ds.addSql(QStringLiteral("FROM TIERS T"));
+        ds.addSql(QStringLiteral("JOIN BONS B ON B.TIERE_ID = T.TIERE_ID"));
+        ds.addSql(QStringLiteral("WHERE T.TIERE_ID>0 AND %1 AND COALESCE(T.T_CREANCE,0)-COALESCE(T.T_DETTE,0)<>0")
+                      .arg(QLatin1String(d.roles)));
+        ds.addSql(QStringLiteral("AND %1 AND B.RG=0 AND B.BON_DATE+COALESCE(B.ECHEANCE,0)<=:DT").arg(QLatin1String(d.kinds)));
+        ds.addSql(QStringLiteral("GROUP BY T.TIERE_ID, T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, T.TR, T.T_CREANCE, T.T_DETTE"));
+        ds.addSql(QStringLiteral("ORDER BY T.SOCIETE"));
+        calc(ds, "SOLDES", ValueType::Money);
+    }
+    GET_LISTE_CL.beforeOpen = [this](Dataset &ds) { GET_LISTE_CLBeforeOpen(ds); };
+    GET_LISTE_CL.onCalcFields = [this](Dataset &ds) { GET_LISTE_CLCalcFields(ds); };
+    GET_LISTE_FR.beforeOpen = [this](Dataset &ds) { GET_LISTE_FRBeforeOpen(ds); };
+    GET_LISTE_FR.onCalcFields = [this](Dataset &ds) { GET_LISTE_FRCalcFields(ds); };
+
+    setLines(GET_LISTE_MIN, {"SELECT A.* FROM ARTICLES A",
+                             "WHERE A.STOCK<=A.STOCK_MIN AND A.STOCK_MIN>0",
+                             "ORDER BY A.STOCK_MIN, A.DESIGN"});
+
+    setLines(GET_LISTE_DDP, {"SELECT A.* FROM ARTICLES A",
+                             "WHERE A.STOCK>0 AND A.DDP<=:DT",
+                             "ORDER BY A.DDP, A.DESIGN"});
+    calc(GET_LISTE_DDP, "RESTE", ValueType::Integer);
+    GET_LISTE_DDP.beforeOpen = [this](Dataset &ds) { GET_LISTE_DDPBeforeOpen(ds); };
+    GET_LISTE_DDP.onCalcFields = [this](Dataset &ds) { GET_LISTE_DDPCalcFields(ds); };
+
+    // Follow-up reminders: lines of articles of type 6 sold to a named customer at least
+    // 183 days ago. Saving a row writes back the line kind only.
+    setLines(Rappels, {"SELECT L.LIG_ID, L.ST, L.QUANTITE, L.PRIX, A.DESIGN, B.BON_DATE, B.BON_NUM,",
+                       "T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, B.BON_DATE+183 AS DATE_RAP",
+                       "FROM BONS_LIG L",
+                       "JOIN BONS B ON B.BON_ID = L.BON_ID",
+                       "JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
+                       "JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
+                       "WHERE B.TP BETWEEN 2 AND 9 AND B.TIERE_ID>0 AND A.ST=6 AND B.BON_DATE+183<=:DT",
+                       "ORDER BY A.DESIGN, B.BON_DATE, T.SOCIETE"});
+    Rappels.setUpdatingTable(QStringLiteral("BONS_LIG"));
+    Rappels.setKeyFields(QStringLiteral("LIG_ID"));
+    Rappels.setUpdateSql(QStringLiteral("UPDATE BONS_LIG SET ST=:ST WHERE LIG_ID=:OLD_LIG_ID"));
+    Rappels.setFilter(QStringLiteral("ST=6"));
+    Rappels.setFiltered(true);
+    Rappels.beforeOpen = [this](Dataset &ds) { RappelsBeforeOpen(ds); };
+
+    // Articles whose stock exceeds what was sold in the period; an article without any sale
+    // in the period has sold 0.
+    setLines(SurStock, {"SELECT S.* FROM (",
+                        "SELECT A.ART_ID, A.DESIGN, A.STOCK, A.PMPA,",
+                        "COALESCE((SELECT SUM(L.QUANTITE) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID",
+                        "WHERE L.ART_ID = A.ART_ID AND B.TP BETWEEN 2 AND 9",
+                        "AND B.BON_DATE BETWEEN :DT1 AND :DT2), 0) AS VENTES",
+                        "FROM ARTICLES A) S",
+                        "WHERE S.STOCK > S.VENTES",
+                        "ORDER BY S.DESIGN"});
+    calc(SurStock, "SUR_Stock", ValueType::Money);
+    SurStock.onCalcFields = [this](Dataset &ds) { SurStockCalcFields(ds); };
+}
+
+void TData21::setUpLetterheads()
+{
+    for (Dataset *ds : {&SOCIETE1, &SOCIETE2, &SOCIETE3}) {
+        ds->setTableName(ds->name());
+        ds->addField(QStringLiteral("CAPITAL"), FieldKind::Data).setDisplayFormat(kAmount);
+        calc(*ds, "adresse", ValueType::String, 200);
+        calc(*ds, "CAP", ValueType::String, 60);
+        for (const char *n : {"TelMob", "FaxFax", "MailMail", "FaxMail"})
+            calc(*ds, n, ValueType::String, 100);
+        calc(*ds, "RibRib", ValueType::String, 60);
+        calc(*ds, "FISCO", ValueType::String, 200);
+        wholeTableUpdate(*ds, ds->name());
+    }
+    SOCIETE1.onCalcFields = [this](Dataset &ds) { SOCIETE1CalcFields(ds); };
+    SOCIETE2.onCalcFields = [this](Dataset &ds) { SOCIETE2CalcFields(ds); };
+    SOCIETE3.onCalcFields = [this](Dataset &ds) { SOCIETE3CalcFields(ds); };
+}
+
+void TData21::setUpScripts()
+{
+    const SchemaCatalogue &cat = SchemaCatalogue::of(SchemaDb::Gestion);
+    auto set = [](gc::db::Script &s, const QString &sql) { s.setText(sql + QLatin1Char(';')); };
+    set(P1, cat.object(QStringLiteral("PAIE_TAB")));
+    set(P2, cat.object(QStringLiteral("PAIES")));
+    set(P3, cat.object(QStringLiteral("PAIE_LIG")));
+    set(S1, cat.object(QStringLiteral("SOCIETE1")));
+    set(S2, cat.object(QStringLiteral("SOCIETE2")));
+    set(S3, cat.object(QStringLiteral("SOCIETE3")));
+    set(IBCQuery5, cat.addColumnStatement(QStringLiteral("FRAIS"), QStringLiteral("CAT_ID")));
+    set(RM1, cat.addColumnStatement(QStringLiteral("TIERS"), QStringLiteral("RMS")));
+    set(RM2, QStringLiteral("ALTER TABLE TIERS ALTER NIF TYPE VARCHAR(30)"));
+    set(RM3, cat.addColumnStatement(QStringLiteral("TIERS"), QStringLiteral("TECHEANCE")));
+}
+
+void TData21::runScript(gc::db::Script &script)
+{
+    gc::db::Connection &c = data1_.FBConnection1;
+    script.execute(c, gc::db::Script::Mode::Whole);
+    if (c.defaultTransaction().active())
+        c.defaultTransaction().commitRetaining();
+}
+
+void TData21::openCreating(Dataset &dataset, gc::db::Script &script)
+{
+    try {
+        dataset.open();
+        return;
+    } catch (const gc::db::Error &) {
+    }
+    runScript(script);
+    dataset.open();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payroll
+// ---------------------------------------------------------------------------------------------
+
+void TData21::PAIES_LIGCalcFields(Dataset &ds)
+{
+    const Money n = orHundred(field(ds, "NBR"));
+    const Money t = orHundred(field(ds, "TAUX"));
+    const Money base = field(ds, "BASE").asMoney();
+    Field &mont = field(ds, "MONT");
+    const Value calcMode = field(ds, "CALC").value();
+    const std::int64_t mode = calcMode.isNull() ? 0 : calcMode.toInt();
+    if (n.isZero() || (mode != 1 && mode != 2 && mode != 3))
+        return;   // no amount for an unknown mode (nor for a zero divisor)
+    // Mode 1 divides first, modes 2 and 3 multiply first.
+    mont.setAsMoney(mode == 1 ? base / n * t : t * base / n);
+    const std::int64_t kind = field(ds, "TP").asInteger();
+    if (kind > 0)
+        field(ds, "GAIN").setValue(mont.value());
+    else if (kind < 0)
+        field(ds, "RETENUE").setValue(mont.value());
+}
+
+void TData21::PAIES_LIGNewRecord(Dataset &ds)
+{
+    field(ds, "EMP_ID").setValue(field(PAIES, "EMP_ID").value());
+    field(ds, "MOIS").setValue(field(PAIES, "MOIS").value());
+}
+
+void TData21::PAIESNewRecord(Dataset &ds) { field(ds, "EMP_ID").setValue(field(EMPLOYERS, "EMP_ID").value()); }
+
+// ---------------------------------------------------------------------------------------------
+// Advances and expenses
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+void withTax(Dataset &ds, const char *target)
+{
+    field(ds, target).setAsMoney(field(ds, "MONT_HT").asMoney() + field(ds, "MONT_TVA").asMoney());
+}
+} // namespace
+
+void TData21::AcomptesCalcFields(Dataset &ds) { withTax(ds, "MONT_TTC"); }
+
+void TData21::AcomptesNewRecord(Dataset &ds)
+{
+    field(ds, "FRAIS_DATE").setAsDate(gc::os::today());
+    field(ds, "TP").setAsInteger(1);
+    field(ds, "EMP_ID").setValue(field(EMPLOYERS, "EMP_ID").value());
+    field(ds, "REG_ID").setAsInteger(2);
+    field(ds, "MONT_HT").setAsMoney(Money());
+    field(ds, "MONT_TVA").setAsMoney(Money());
+}
+
+void TData21::AcomptesAfterPost(Dataset &) { refreshIfOpen(SumAcomptes); }
+
+void TData21::SumAcomptesCalcFields(Dataset &ds) { withTax(ds, "Total"); }
+
+void TData21::FRAISCalcFields(Dataset &ds) { withTax(ds, "MONT_TTC"); }
+
+void TData21::FRAISNewRecord(Dataset &ds)
+{
+    field(ds, "FRAIS_DATE").setAsDate(gc::os::today());
+    field(ds, "TP").setAsInteger(0);
+    field(ds, "REG_ID").setAsInteger(2);
+    field(ds, "MONT_HT").setAsMoney(Money());
+    field(ds, "MONT_TVA").setAsMoney(Money());
+}
+
+void TData21::FRAISAfterPost(Dataset &)
+{
+    refreshIfOpen(SumFrais);
+    refreshIfOpen(SumFrais4);
+}
+
+void TData21::SumFraisCalcFields(Dataset &ds) { withTax(ds, "Total"); }
+
+// ---------------------------------------------------------------------------------------------
+// Alert lists
+// ---------------------------------------------------------------------------------------------
+
+void TData21::GET_LISTE_CLBeforeOpen(Dataset &ds) { ds.setParam(QStringLiteral("DT"), gc::os::today()); }
+
+void TData21::GET_LISTE_CLCalcFields(Dataset &ds)
+{
+    field(ds, "SOLDES").setAsMoney(field(ds, "CREANCE").asMoney() - field(ds, "DETTE").asMoney());
+}
+
+void TData21::GET_LISTE_FRBeforeOpen(Dataset &ds) { ds.setParam(QStringLiteral("DT"), gc::os::today()); }
+
+void TData21::GET_LISTE_FRCalcFields(Dataset &ds)
+{
+    field(ds, "SOLDES").setAsMoney(field(ds, "DETTE").asMoney() - field(ds, "CREANCE").asMoney());
+}
+
+void TData21::GET_LISTE_DDPBeforeOpen(Dataset &ds)
+{
+    // With expiry tracking on, the list reaches the given number of days ahead.
+    gc::db::Statement q(data1_.FBConnection1);
+    q.setSql(QStringLiteral("SELECT AROND, LIC FROM SOCIETE"));
+    q.open();
+    if (!q.fetch())
+        return;
+    const Value tracking = q.value(0);
+    const QString days = q.value(1).toString().trimmed();
+    q.close();
+    if (tracking.isNull() || tracking.toInt() != 1)
+        return;
+    bool number = false;
+    const int ahead = days.toInt(&number);
+    if (number)
+        ds.setParam(QStringLiteral("DT"), gc::os::today().addDays(ahead));
+}
+
+void TData21::GET_LISTE_DDPCalcFields(Dataset &ds)
+{
+    const QDate expiry = field(ds, "DDP").asDate();
+    if (expiry.isValid())
+        field(ds, "RESTE").setAsInteger(expiry.daysTo(gc::os::today()));
+}
+
+void TData21::RappelsBeforeOpen(Dataset &ds) { ds.setParam(QStringLiteral("DT"), gc::os::today()); }
+
+void TData21::SurStockCalcFields(Dataset &ds)
+{
+    field(ds, "SUR_Stock").setAsMoney(field(ds, "STOCK").asMoney() - field(ds, "VENTES").asMoney());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Letterheads
+// ---------------------------------------------------------------------------------------------
+
+void TData21::letterheadTexts(Dataset &ds)
+{
+    auto s = [&ds](const char *n) { return field(ds, n).asString(); };
+    field(ds, "adresse").setAsString(s("RUE") + QStringLiteral("   ") + s("VILE"));
+    field(ds, "CAP").setAsString(QStringLiteral("Capital Social : ") + field(ds, "CAPITAL").displayText());
+    QString telMob = QStringLiteral("Tel : ") + s("TEL");
+    if (!s("MOB").isEmpty())
+        telMob += QStringLiteral("   ") + s("MOB");
+    field(ds, "TelMob").setAsString(telMob);
+    field(ds, "FaxFax").setAsString(QStringLiteral("Fax : ") + s("FAX"));
+    field(ds, "MailMail").setAsString(QStringLiteral("Mail : ") + s("MAIL"));
+    QString faxMail = s("FAX").isEmpty() ? QStringLiteral("Fax :") + QString(20, QLatin1Char(' '))
+                                         : QStringLiteral("Fax : ") + s("FAX");
+    if (!s("MAIL").isEmpty())
+        faxMail += QStringLiteral("   Mail : ") + s("MAIL");
+    field(ds, "FaxMail").setAsString(faxMail);
+    field(ds, "RibRib").setAsString(QStringLiteral("RIB : ") + s("COMPTE"));
+    field(ds, "FISCO").setAsString(QStringLiteral("N°RC : ") + s("RC") + QStringLiteral("     NIF : ") + s("NIF")
+                                   + QStringLiteral("     Article : ") + s("ART") + QStringLiteral("     NIS : ")
+                                   + s("NIS"));
+}
+
+void TData21::SOCIETE1CalcFields(Dataset &ds) { letterheadTexts(ds); }
+void TData21::SOCIETE2CalcFields(Dataset &ds) { letterheadTexts(ds); }
+void TData21::SOCIETE3CalcFields(Dataset &ds) { letterheadTexts(ds); }
+
+} // namespace gc::core

@@ -1,0 +1,532 @@
+#include "core/login.h"
+
+#include "core/data.h"
+#include "core/database/installation.h"
+#include "core/database/schemarunner.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/os/clock.h"
+#include "platform/os/files.h"
+#include "platform/os/process.h"
+#include "platform/ui/prompt.h"
+
+#include <QDir>
+
+namespace gc::core {
+
+using gc::db::Connection;
+using gc::db::Dataset;
+
+namespace {
+
+const QString kHiddenFilter = QStringLiteral("DOS_TP<>1");
+
+// The database a connection points at, in the form setDatabase() takes back.
+QString databaseOf(const Connection &c) { return c.connectionString(); }
+
+template <class F> void ignoringErrors(F &&f)
+{
+    try {
+        f();
+    } catch (const gc::db::Error &) {
+    }
+}
+
+void commitDefault(Connection &c)
+{
+    if (c.defaultTransaction().active())
+        c.defaultTransaction().commitRetaining();
+}
+
+} // namespace
+
+QString deleteFolderQuestion(const QString &folderName)
+{
+    return QStringLiteral("Suprimer le dossier ;  ") + folderName + QStringLiteral(" ?");
+}
+
+LoginFlow::LoginFlow(TData1 &data, LoginHost host) : data_(data), host_(std::move(host))
+{
+    if (data_.FBConnection1.connected()) {
+        previousDatabase_ = databaseOf(data_.FBConnection1);
+        if (data_.SYSCOConnection.connected())
+            previousPrintLog_ = databaseOf(data_.SYSCOConnection);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and paths
+// ---------------------------------------------------------------------------------------------
+
+QString LoginFlow::rootDir() const { return host_.databaseRoot ? host_.databaseRoot() : QString(); }
+QString LoginFlow::programDir() const { return host_.programDir ? host_.programDir() : QString(); }
+QDate LoginFlow::todayDate() const { return today ? today() : gc::os::today(); }
+
+int LoginFlow::selectedFolderId() const
+{
+    const Dataset &doss = data_.DOSS;
+    if (!doss.active() || doss.isEmpty())
+        return 0;
+    return int(doss.fieldByName(QStringLiteral("DOS_ID")).asInteger());
+}
+
+QString LoginFlow::selectedFolderName() const
+{
+    const Dataset &doss = data_.DOSS;
+    if (!doss.active() || doss.isEmpty())
+        return {};
+    return doss.fieldByName(QStringLiteral("DOS_NAME")).asString();
+}
+
+QString LoginFlow::folderDatabase(int dosId) const { return folderDatabasePath(rootDir(), dosId); }
+QString LoginFlow::folderPrintLog(int dosId) const { return printLogPath(rootDir(), dosId); }
+QString LoginFlow::programFolderDir(int dosId) const { return folderDir(programDir(), dosId); }
+
+QString LoginFlow::markerFile(int dosId) const
+{
+    return QDir(programDir()).filePath(QStringLiteral("%1").arg(dosId, 2, 10, QLatin1Char('0')));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+// ---------------------------------------------------------------------------------------------
+
+void LoginFlow::preselectUser()
+{
+    Dataset &users = data_.USERS;
+    if (!users.active())
+        users.open();
+    users.first();
+    Dataset &params = data_.PARAMS;
+    if (!params.active() || params.isEmpty())
+        return;
+    const gc::db::Value last = params.fieldByName(QStringLiteral("USER_TP")).value();
+    if (!last.isNull() && last.toInt() != 0)
+        users.locate(QStringLiteral("USER_ID"), int(last.toInt()));
+}
+
+bool LoginFlow::startCompanion() const
+{
+    const QString dir = programDir();
+    if (dir.isEmpty())
+        return false;
+    const QString path = gc::os::findCaseInsensitive(dir, QString::fromLatin1(kCompanionProgram));
+    if (!gc::os::isExecutableFile(path))
+        return false;
+    return gc::os::startDetached(path, {}, dir);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sign-in
+// ---------------------------------------------------------------------------------------------
+
+bool LoginFlow::signIn(const QString &password)
+{
+    const int dosId = selectedFolderId();
+    if (host_.setFolderTheme)
+        host_.setFolderTheme(dosId);
+    data_.TablesOpened = 0;
+
+    Dataset &users = data_.USERS;
+    if (users.isEmpty() || password != users.fieldByName(QStringLiteral("PASSWORD")).asString()) {
+        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        return false;
+    }
+    if (dosId == 0)
+        throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
+
+    // The new folder answers before anything of the current one is closed.
+    {
+        Connection probe;
+        probe.setDatabase(folderDatabase(dosId));
+        probe.connect();
+        probe.close();
+    }
+    try {
+        openSelectedFolder(dosId);
+    } catch (...) {
+        reconnectPrevious();
+        throw;
+    }
+    return true;
+}
+
+void LoginFlow::openSelectedFolder(int dosId)
+{
+    Connection &folder = data_.FBConnection1;
+    folder.close();
+    folder.setDatabase(folderDatabase(dosId));
+    folder.connect();
+
+    // The print log is optional: without it the folder works, the print history does not.
+    Connection &sysco = data_.SYSCOConnection;
+    ignoringErrors([&] {
+        sysco.close();
+        sysco.setDatabase(folderPrintLog(dosId));
+        sysco.connect();
+    });
+
+    folder.close();
+    folder.connect();
+    // The bookkeeping triggers on, whatever an interrupted run left.
+    ignoringErrors([&] { data_.IBCScript400.execute(folder); });
+    commitDefault(folder);
+
+    data_.OpenSociete();
+    Dataset &societe = data_.SOCIETE;
+    if (!societe.isEmpty() && societe.fieldByName(QStringLiteral("PRIXGR")).isNull()) {
+        societe.edit();
+        societe.fieldByName(QStringLiteral("PRIXGR")).setAsInteger(1);
+        societe.post();
+    }
+
+    // The schema date: an older folder is brought up to date first.
+    if (host_.setSchemaDate)
+        host_.setSchemaDate(QString::fromLatin1(kSchemaDateText));
+    UpdateRunOptions options = updateOptions;
+    options.today = todayDate();
+    if (updateFolderIfNeeded(folder, sysco.connected() ? &sysco : nullptr, options)) {
+        folder.ensureConnected();
+        societe.close();
+        data_.OpenSociete();
+    }
+
+    if (host_.changeFolderMode ? host_.changeFolderMode() != 1 : true)
+        if (host_.createScreens)
+            host_.createScreens();
+
+    Dataset &users = data_.USERS;
+    SignedInUser user;
+    user.id = int(users.fieldByName(QStringLiteral("USER_ID")).asInteger());
+    user.type = int(users.fieldByName(QStringLiteral("TP")).asInteger());
+    user.privateSales = int(users.fieldByName(QStringLiteral("TVATIMBRE")).asInteger());
+    if (host_.setCurrentUser)
+        host_.setCurrentUser(user);
+
+    Dataset &params = data_.PARAMS;
+    if (!params.active())
+        params.open();
+    if (params.isEmpty())
+        params.append();
+    else
+        params.edit();
+    params.fieldByName(QStringLiteral("DOSS_TP")).setAsInteger(0);
+    params.fieldByName(QStringLiteral("USER_TP")).setAsInteger(user.id);
+    params.post();
+
+    if (host_.openFolder)
+        host_.openFolder();
+
+    data_.ES_ALL.execute();
+    commitDefault(folder);
+    if (data_.ARTICLES.active())
+        data_.ARTICLES.first();
+
+    runDailyValidation(folder, todayDate());
+    fillLineDates(folder);
+
+    users.setFilter(QStringLiteral("User_ID=") + QString::number(user.id));
+    users.setFiltered(true);
+}
+
+void LoginFlow::reconnectPrevious()
+{
+    if (previousDatabase_.isEmpty())
+        return;
+    Connection &folder = data_.FBConnection1;
+    if (folder.connected() && databaseOf(folder) == previousDatabase_)
+        return;
+    try {
+        folder.close();
+        folder.setDatabase(previousDatabase_);
+        folder.connect();
+        Connection &sysco = data_.SYSCOConnection;
+        ignoringErrors([&] {
+            sysco.close();
+            if (!previousPrintLog_.isEmpty()) {
+                sysco.setDatabase(previousPrintLog_);
+                sysco.connect();
+            }
+        });
+        data_.OpenSociete();
+        if (host_.openFolder)
+            host_.openFolder();
+    } catch (const gc::db::Error &) {
+        // The previous folder cannot be reached either: the first failure is the one reported.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folder administration
+// ---------------------------------------------------------------------------------------------
+
+bool LoginFlow::adminGuard()
+{
+    Dataset &users = data_.USERS;
+    if (users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != 0) {
+        gc::ui::showError(QString::fromUtf8(kNotAllowedText));
+        return false;
+    }
+    const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
+    if (!typed)
+        return false;
+    if (*typed != users.fieldByName(QStringLiteral("PASSWORD")).asString()) {
+        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        return false;
+    }
+    return true;
+}
+
+bool LoginFlow::newFolder()
+{
+    if (!adminGuard())
+        return false;
+    Dataset &doss = data_.DOSS;
+
+    // The next id follows every folder row, the hidden ones included.
+    int nextId = 1;
+    {
+        gc::db::Statement s(data_.USERSConnection);
+        s.setSql(QStringLiteral("SELECT MAX(DOS_ID) FROM DOSS"));
+        const gc::db::Value max = s.scalar();
+        if (!max.isNull())
+            nextId = int(max.toInt()) + 1;
+    }
+    doss.append();
+    doss.fieldByName(QStringLiteral("DOS_ID")).setAsInteger(nextId);
+    doss.fieldByName(QStringLiteral("DOS_TP")).setAsInteger(0);
+
+    const bool ok = editFolderRow ? editFolderRow() : false;
+    if (!ok) {
+        if (doss.isEditing())
+            doss.cancel();
+        return false;
+    }
+    if (doss.isEditing()) {
+        try {
+            doss.post();
+        } catch (...) {
+            // An id already taken is refused by the users database: nothing is created.
+            doss.cancel();
+            throw;
+        }
+    }
+
+    const int id = int(doss.fieldByName(QStringLiteral("DOS_ID")).asInteger());
+    const QString dir = programFolderDir(id);
+    gc::os::createFolder(dir);
+
+    // A database already in the folder is never deleted from here: the new row is withdrawn
+    // and the database stays as it is.
+    if (gc::os::fileExists(dir + QStringLiteral("/GESTION.FDB"))) {
+        doss.deleteRecord();
+        gc::ui::showError(QStringLiteral("Le dossier %1 contient déjà une base de données : "
+                                         "elle est conservée et le nouveau dossier n'est pas créé.")
+                              .arg(folderCode(id)));
+        doss.refresh();
+        return false;
+    }
+
+    doss.refresh();
+    doss.last();
+    return true;
+}
+
+bool LoginFlow::editFolder()
+{
+    if (!adminGuard())
+        return false;
+    Dataset &doss = data_.DOSS;
+    if (!doss.edit())
+        return false;
+    const bool ok = editFolderRow ? editFolderRow() : false;
+    if (!ok) {
+        if (doss.isEditing())
+            doss.cancel();
+        return false;
+    }
+    if (doss.isEditing())
+        doss.post();
+    return true;
+}
+
+bool LoginFlow::deleteFolder()
+{
+    if (!adminGuard())
+        return false;
+    Dataset &doss = data_.DOSS;
+    if (doss.isEmpty())
+        return false;
+    if (!gc::ui::askOkCancel(deleteFolderQuestion(selectedFolderName())))
+        return false;
+    const int id = selectedFolderId();
+    const QString dir = programFolderDir(id);
+    gc::os::removeFile(dir + QStringLiteral("/GESTION.FDB"));
+    gc::os::removeFolderIfEmpty(dir);
+    doss.deleteRecord();
+    return true;
+}
+
+void LoginFlow::toggleHiddenFolders()
+{
+    Dataset &doss = data_.DOSS;
+    doss.setSqlFilter(doss.sqlFilter().isEmpty() ? kHiddenFilter : QString());
+}
+
+bool LoginFlow::hiddenFoldersShown() const { return data_.DOSS.sqlFilter().isEmpty(); }
+
+// ---------------------------------------------------------------------------------------------
+// Maintenance keys
+// ---------------------------------------------------------------------------------------------
+
+Connection &LoginFlow::folderConnection(Connection &side)
+{
+    const int id = selectedFolderId();
+    if (id == 0)
+        throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
+    Connection &main = data_.FBConnection1;
+    side.setDatabase(folderDatabase(id));
+    if (main.connected() && databaseOf(main) == side.connectionString())
+        return main;
+    side.connect();
+    return side;
+}
+
+bool LoginFlow::restoreBackup()
+{
+    if (!adminGuard())
+        return false;
+    if (host_.restoreBackup)
+        host_.restoreBackup();
+    return true;
+}
+
+bool LoginFlow::runUpdate()
+{
+    if (!adminGuard())
+        return false;
+    Connection side;
+    Connection &folder = folderConnection(side);
+    Connection sysco;
+    Connection *log = nullptr;
+    if (&folder == &data_.FBConnection1 && data_.SYSCOConnection.connected()) {
+        log = &data_.SYSCOConnection;
+    } else {
+        ignoringErrors([&] {
+            sysco.setDatabase(folderPrintLog(selectedFolderId()));
+            sysco.connect();
+            log = &sysco;
+        });
+    }
+    UpdateRunOptions options = updateOptions;
+    options.today = todayDate();
+    runSchemaUpdate(folder, log, options);
+    if (&folder == &data_.FBConnection1) {
+        folder.ensureConnected();
+        if (!data_.SOCIETE.active())
+            data_.OpenSociete();
+    }
+    return true;
+}
+
+bool LoginFlow::validateAll()
+{
+    if (!adminGuard())
+        return false;
+    Connection side;
+    Connection &folder = folderConnection(side);
+    runDailyValidation(folder, todayDate());
+    fillLineDates(folder);
+    gc::ui::showNotice(QString::fromUtf8(kValidateAllDone));
+    return true;
+}
+
+bool LoginFlow::emptyDatabase()
+{
+    const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
+    if (!typed)
+        return false;
+    if (*typed != QLatin1String(kMaintenanceCode)) {
+        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        return false;
+    }
+    if (!gc::ui::askOkCancel(QString::fromUtf8(kEmptyDatabaseQuestion)))
+        return false;
+
+    Connection side;
+    Connection &folder = folderConnection(side);
+    // The company record may lack columns of this release.
+    repairColumns(folder, QStringLiteral("SOCIETE"));
+
+    static const char *const tables[] = {"BONS", "OTHERS", "EMPLOYERS", "FRAIS", "CAISSE",
+                                         "SOCIETE", "TIERS", "ARTICLES", "ART_FAMILS1", "ART_FAMILS2"};
+    static const char *const generators[] = {
+        "BONS_BON_ID_GEN", "OTHERS_BON_ID_GEN", "EMPLOYERS_ID_GEN", "FRAIS_ID_GEN", "CAISSE_CAIS_ID_GEN",
+        "TIERS_TIERE_ID_GEN", "ARTICLES_ART_ID_GEN", "ART_FAMILS1_FAMILS1_ID_GEN", "ART_FAMILS2_FAMILS2_ID_GEN"};
+
+    gc::db::Transaction t(folder);
+    try {
+        markBulkTransaction(t);
+        auto run = [&](const QString &sql, const std::vector<std::pair<QString, gc::db::Value>> &params = {}) {
+            gc::db::Statement s(folder, &t);
+            s.setSql(sql);
+            for (const auto &[name, value] : params)
+                s.setParam(name, value);
+            s.execute();
+        };
+        for (const char *table : tables)
+            run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        // The anonymous counter customer and a company record with the settings of a new business.
+        run(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+                           "VALUES (0, 2, 'CLIENT COMPTOIR', 1, 0, 0, 0, 0)"));
+        run(QStringLiteral(
+                "INSERT INTO SOCIETE (NOM, ANNEE, WIL, NIS_2, STOCK, ANIM, MODEL, PRM, FACT, ETS, AROND, "
+                "TIMBRE, TRIE, PRIX1, PRIX2, PRIX3, PRIX4, VALID, PRIXGR, PRIXDT, NUM, COPIE, BAR_FORMAT, "
+                "CALC, PASSE, PASSE2, BANQ_INI, CAIS_INI) "
+                "VALUES ('NOUVELLE SOCIETE', 2019, :WIL, 'C', '2', 0, 1, 0, 'H', 'Design', 0, "
+                "1, 0, :P1, :P2, :P3, :P4, 0, 1, 2, 1, 1, 1, 0, '0000', '0000', 0, 0)"),
+            {{QStringLiteral("WIL"), QString::fromLatin1(kSchemaDateText)},
+             {QStringLiteral("P1"), QStringLiteral("Prix de Gros")},
+             {QStringLiteral("P2"), QStringLiteral("Prix de Détails")},
+             {QStringLiteral("P3"), QStringLiteral("Prix D.Gros")},
+             {QStringLiteral("P4"), QStringLiteral("Prix SUP")}});
+        t.commit();
+    } catch (...) {
+        if (t.active())
+            t.rollback();
+        throw;
+    }
+    // Numbering starts again (generators are outside transactions: set once the rows are gone).
+    for (const char *g : generators)
+        ignoringErrors([&] { folder.setGenerator(QString::fromLatin1(g), 0); });
+
+    if (&folder == &data_.FBConnection1) {
+        // The folder open in the main window shows the emptied rows at its next opening.
+        data_.SOCIETE.close();
+        ignoringErrors([&] { data_.OpenSociete(); });
+    } else {
+        side.close();
+    }
+    gc::ui::showError(QString::fromUtf8(kEmptyDatabaseDone));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
+
+void LoginFlow::closedWithoutSignIn()
+{
+    const bool changing = host_.changeFolderMode && host_.changeFolderMode() == 1;
+    if (changing)
+        reconnectPrevious();
+    else if (host_.terminate)
+        host_.terminate();
+    const int id = selectedFolderId();
+    if (id != 0)
+        gc::os::removeFile(markerFile(id));
+}
+
+} // namespace gc::core

@@ -1,0 +1,352 @@
+// Document line rules: defaults of a new line, computed columns, cartons and loose units,
+// price and discount warnings, companion lines removed with their line, and the re-read of
+// the lines and the header after every change.
+
+#include "core/data.h"
+#include "core/rules/documents_p.h"
+#include "core/rules/quantityrule.h"
+#include "platform/db/statement.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/screenhooks.h"
+
+namespace gc::core {
+
+using namespace docrules;
+using gc::db::HandlerGuard;
+
+namespace docrules {
+
+LineMember lineMember(TData1 &d, const Dataset &ds)
+{
+    if (&ds == &d.ACH_LIG)
+        return {LineKind::Purchase, &d.ACH_LIG, &d.ACHATS, 1, "TACHATS1", "TACHATS1.LignesGrid"};
+    if (&ds == &d.VEN_LIG)
+        return {LineKind::Sale, &d.VEN_LIG, &d.VENTES, -1, "TVENTES1", "TVENTES1.LignesGrid"};
+    if (&ds == &d.DETA_LIG)
+        return {LineKind::Counter, &d.DETA_LIG, &d.DETAILS, -1, "TDETA_TAB1", "TDETA_TAB1.LignesGrid"};
+    if (&ds == &d.PROD_LIG)
+        return {LineKind::Product, &d.PROD_LIG, &d.PROD, 1, "TPROD1", "TPROD1.LignesGrid"};
+    if (&ds == &d.PROD_IN)
+        return {LineKind::Component, &d.PROD_IN, &d.PROD, 1, "TPROD1", "TPROD1.Lignesgrid2"};
+    return {LineKind::Annex, &d.ANX_LIG, &d.ANNEXE, 1, "TANNEXE1", "TANNEXE1.LignesGrid"};
+}
+
+void rereadHeader(Dataset &header)
+{
+    quietly([&] { postPending(header); });
+    quietly([&] { header.refreshRecord(); });
+}
+
+} // namespace docrules
+
+namespace {
+
+void newLine(TData1 &d, Dataset &ds)
+{
+    const LineMember m = lineMember(d, ds);
+    Dataset &h = *m.header;
+    F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(ds, "TP").setValue(F(h, "TP").value());
+    F(ds, "AV").setValue(F(h, "AV").value());
+    if (m.kind == LineKind::Component)
+        F(ds, "IN_ART_ID").setValue(F(d.PROD_LIG, "ART_ID").value());
+    setI(ds, "TRIE", ds.recordCount());   // the new line is already among them
+    setI(ds, "ES", m.es);
+    const Money esc = M(h, "ESC");
+    if (!esc.isZero()) {
+        if (m.kind == LineKind::Sale && I(ds, "CASH") > 0)
+            gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+        else
+            setM(ds, "RMS", esc);
+    }
+    {
+        // Without an article the quantity rule has nothing to do.
+        HandlerGuard quiet(F(ds, "QUANTITE").onChange);
+        setM(ds, "QUANTITE", Money::fromInt(1));
+    }
+    if (gc::ui::screens().isScreenActive(QString::fromLatin1(m.screen)))
+        gc::ui::screens().setSelectedColumn(QString::fromLatin1(m.grid), 1);
+}
+
+void lineCalc(TData1 &d, Dataset &ds)
+{
+    const LineKind kind = lineMember(d, ds).kind;
+    const Money prix = M(ds, "PRIX"), rms = M(ds, "RMS"), tvaRate = M(ds, "TVA"), qty = M(ds, "QUANTITE");
+    Field &remise = F(ds, "Remise");
+    if (rms > Money())
+        remise.setAsFloat(rms.toDouble());
+    else
+        remise.clear();
+    const Money prixHt = prix - pct(prix, rms);
+    setM(ds, "PRIX_HT", prixHt);
+    const Money brut = prix * qty;
+    setM(ds, "MONT_HT_BRUT", brut);
+    const Money montRms = pct(brut, rms);
+    setM(ds, "MONT_RMS", montRms);
+    const Money ht = brut - montRms;
+    setM(ds, "MONT_HT", ht);
+    const Money tva = pct(ht, tvaRate);
+    setM(ds, "MONT_TVA", tva);
+    setM(ds, "Mont_TTC", ht + tva);
+    const bool saleLike = kind == LineKind::Sale || kind == LineKind::Annex;
+    if (saleLike)
+        setM(ds, "MONT_TTC_BRUT", (prixHt + pct(prixHt, tvaRate)) * qty);
+    if (kind != LineKind::Component)
+        F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, "QPC")));
+    const QString own = T(ds, "DESIGN2");
+    F(ds, "DESIGN").setAsString(own.isEmpty() ? T(ds, "DESIGN1") : own);
+    const Money prixTtc = prix + pct(prix, tvaRate);
+    setM(ds, "PRIX_TTC", prixTtc);
+    setM(ds, "PRIX_RMS_TTC", prixTtc - pct(prixTtc, rms));
+    if (saleLike) {
+        const Money pmpa = M(ds, "PMPA");
+        Field &mg = F(ds, "MG");
+        if (!prixHt.isZero() && !pmpa.isZero())
+            mg.setAsFloat(double((prixHt.toLongDouble() / pmpa.toLongDouble() - 1) * 100));
+        else
+            mg.clear();
+    }
+    if (kind == LineKind::Sale) {
+        const std::int64_t st = I(ds, "ST");
+        Field &s2 = F(ds, "STOCK2");
+        if (!V(ds, "ST").isNull() && (st == 0 || st == 4))
+            s2.setAsFloat(M(ds, "STOCK").toDouble());
+        else
+            s2.clear();
+    }
+}
+
+// The sum of a product's component lines sets its price. SUMPROD adds the components' unit
+// prices as they are; a product line's price is the cost of one product unit, so each
+// component line counts with its quantity, divided by the product quantity.
+Money productPrice(TData1 &d)
+{
+    gc::db::Statement s(d.FBConnection1);
+    s.setSql(QStringLiteral("SELECT SUM(F.QUANTITE*F.PRIX), SUM(F.PRIX) FROM BONS_LIG F\n"
+                            "WHERE F.BON_ID=:BON_ID AND F.ST=0 AND F.IN_ART_ID=:ART_ID"));
+    s.setParam(QStringLiteral("BON_ID"), F(d.PROD_LIG, "BON_ID").value());
+    s.setParam(QStringLiteral("ART_ID"), F(d.PROD_LIG, "ART_ID").value());
+    s.open();
+    Money weighted, plain;
+    if (s.fetch()) {
+        weighted = s.value(0).toMoney();
+        plain = s.value(1).toMoney();
+    }
+    s.close();
+    const Money qp = M(d.PROD_LIG, "QUANTITE");
+    return qp.isZero() ? plain : weighted / qp;
+}
+
+void afterLineChange(TData1 &d, Dataset &ds)
+{
+    const LineMember m = lineMember(d, ds);
+    switch (m.kind) {
+    case LineKind::Sale:
+        quietly([&] { ds.refresh(); });
+        break;
+    case LineKind::Product:
+        quietly([&] { d.PROD_LIG.refresh(); });
+        quietly([&] { d.PROD_IN.refresh(); });
+        break;
+    case LineKind::Component:
+        quietly([&] { d.PROD_LIG.refresh(); });
+        quietly([&] { d.PROD_IN.refresh(); });
+        quietly([&] {
+            if (d.PROD_LIG.isEmpty())
+                return;
+            const Money price = productPrice(d);
+            d.PROD_LIG.edit();
+            setM(d.PROD_LIG, "PRIX", price);
+            d.PROD_LIG.post();
+        });
+        break;
+    default:
+        quietly([&] { ds.refreshRecord(); });
+        break;
+    }
+    rereadHeader(*m.header);
+}
+
+// A line of an article takes the document's free-unit lines of that article with it.
+void removeFreeUnitLines(TData1 &d, Dataset &ds)
+{
+    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != 0)
+        return;
+    const LineKind kind = lineMember(d, ds).kind;
+    gc::db::Statement &del = kind == LineKind::Purchase ? d.DLAst : kind == LineKind::Counter ? d.DLD : d.DLV;
+    try {
+        del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
+        del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
+        del.execute();
+    } catch (const gc::db::Error &e) {
+        gc::ui::showError(e.message());
+        throw gc::db::Abort();
+    }
+}
+
+void removeComponents(TData1 &d)
+{
+    // The product line is going: its components go one by one, the product's price is not
+    // recomputed for each.
+    HandlerGuard quiet(d.PROD_IN.afterDelete);
+    while (d.PROD_IN.active() && !d.PROD_IN.isEmpty()) {
+        d.PROD_IN.first();
+        if (!d.PROD_IN.deleteRecord())
+            throw gc::db::Abort();
+    }
+}
+
+void cartonsRule(Field &sender)
+{
+    Dataset &ds = sender.dataset();
+    const Money qpc = M(ds, "QPC"), qpp = M(ds, "QPP");
+    const Money colis = M(ds, "COLIS"), vrac = M(ds, "VRAC");
+    if (qpc < Money::fromInt(1)) {
+        HandlerGuard c(F(ds, "COLIS").onChange), v(F(ds, "VRAC").onChange);
+        setNull(ds, "COLIS");
+        setNull(ds, "VRAC");
+        return;
+    }
+    const Money q = qpp >= Money::fromInt(1) ? qpp * colis * qpc + qpc * vrac : qpc * colis + vrac;
+    setM(ds, "QUANTITE", q);
+}
+
+void priceBelowCost(bool beep)
+{
+    if (beep)
+        gc::ui::screens().beep();
+    gc::ui::showError(QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats"));
+}
+
+void notDiscountable(Field &sender)
+{
+    Dataset &ds = sender.dataset();
+    if (I(ds, "CASH") > 0 && M(ds, "RMS") > Money()) {
+        gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+        ds.cancel();
+    }
+}
+
+template <class... A>
+void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
+{
+    slot = [d, method](A... args) { (d->*method)(std::forward<A>(args)...); };
+}
+
+} // namespace
+
+#define GC_LINE_RULES(NAME)                                                                 \
+    void TData1::NAME##NewRecord(DS &DataSet) { newLine(*this, DataSet); }                  \
+    void TData1::NAME##CalcFields(DS &DataSet) { lineCalc(*this, DataSet); }                \
+    void TData1::NAME##BeforePost(DS &DataSet)                                              \
+    {                                                                                       \
+        F(DataSet, "AV").setValue(F(*lineMember(*this, DataSet).header, "AV").value());     \
+    }                                                                                       \
+    void TData1::NAME##AfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }          \
+    void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }
+
+GC_LINE_RULES(ACH_LIG)
+GC_LINE_RULES(VEN_LIG)
+GC_LINE_RULES(DETA_LIG)
+GC_LINE_RULES(PROD_LIG)
+GC_LINE_RULES(PROD_IN)
+GC_LINE_RULES(ANX_LIG)
+#undef GC_LINE_RULES
+
+void TData1::ACH_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
+void TData1::VEN_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
+void TData1::DETA_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
+void TData1::ANX_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
+void TData1::PROD_LIGBeforeDelete(DS &) { removeComponents(*this); }
+
+void TData1::ACH_LIGCOLISChange(FLD &Sender) { cartonsRule(Sender); }
+void TData1::VEN_LIGCOLISChange(FLD &Sender) { cartonsRule(Sender); }
+void TData1::DETA_LIGCOLISChange(FLD &Sender) { cartonsRule(Sender); }
+void TData1::ANX_LIGCOLISChange(FLD &Sender) { cartonsRule(Sender); }
+
+void TData1::VEN_LIGPRIXChange(FLD &Sender)
+{
+    Dataset &ds = Sender.dataset();
+    const Money prix = M(ds, "PRIX");
+    const std::int64_t st = I(ds, "ST");
+    if (st < 5 && prix > Money() && I(ds, "TP") > 1 && M(ds, "PMPA_RMS") > prix)
+        priceBelowCost(true);
+    if (st == 5) {
+        HandlerGuard quiet(Sender.onChange);
+        setM(ds, "PRIX", Money());
+    }
+}
+
+void TData1::DETA_LIGPRIXChange(FLD &Sender)
+{
+    Dataset &ds = Sender.dataset();
+    if (I(ds, "TP") >= 2 && M(ds, "PMPA_RMS") > M(ds, "PRIX"))
+        priceBelowCost(false);
+}
+
+void TData1::ANX_LIGPRIXChange(FLD &Sender)
+{
+    Dataset &ds = Sender.dataset();
+    const Money prix = M(ds, "PRIX");
+    if (I(ds, "ST") <= 3 && prix > Money() && I(ds, "TP") >= 2 && M(ds, "PMPA_RMS") > prix)
+        priceBelowCost(true);
+}
+
+void TData1::VEN_LIGRMSChange(FLD &Sender) { notDiscountable(Sender); }
+void TData1::DETA_LIGRMSChange(FLD &Sender) { notDiscountable(Sender); }
+void TData1::ANX_LIGRMSChange(FLD &Sender) { notDiscountable(Sender); }
+
+void TData1::installLineRules()
+{
+    struct LineSlots {
+        Dataset *ds;
+        void (TData1::*newRecord)(DS &), (TData1::*calc)(DS &), (TData1::*beforePost)(DS &),
+            (TData1::*afterPost)(DS &), (TData1::*beforeDelete)(DS &), (TData1::*beforeRefresh)(DS &);
+        void (TData1::*cartons)(FLD &), (TData1::*price)(FLD &), (TData1::*discount)(FLD &),
+            (TData1::*quantity)(FLD &);
+    };
+#define GC_LINE_SLOTS(NAME, DELETE, CARTONS, PRICE, RMS)                                                   \
+    LineSlots{&NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforePost,   \
+              &TData1::NAME##AfterPost, DELETE, &TData1::NAME##BeforeRefresh, CARTONS, PRICE, RMS,        \
+              &TData1::NAME##QUANTITEChange}
+    const LineSlots lines[] = {
+        GC_LINE_SLOTS(ACH_LIG, &TData1::ACH_LIGBeforeDelete, &TData1::ACH_LIGCOLISChange, nullptr, nullptr),
+        GC_LINE_SLOTS(VEN_LIG, &TData1::VEN_LIGBeforeDelete, &TData1::VEN_LIGCOLISChange,
+                      &TData1::VEN_LIGPRIXChange, &TData1::VEN_LIGRMSChange),
+        GC_LINE_SLOTS(DETA_LIG, &TData1::DETA_LIGBeforeDelete, &TData1::DETA_LIGCOLISChange,
+                      &TData1::DETA_LIGPRIXChange, &TData1::DETA_LIGRMSChange),
+        GC_LINE_SLOTS(PROD_LIG, &TData1::PROD_LIGBeforeDelete, nullptr, nullptr, nullptr),
+        GC_LINE_SLOTS(PROD_IN, nullptr, nullptr, nullptr, nullptr),
+        GC_LINE_SLOTS(ANX_LIG, &TData1::ANX_LIGBeforeDelete, &TData1::ANX_LIGCOLISChange,
+                      &TData1::ANX_LIGPRIXChange, &TData1::ANX_LIGRMSChange),
+    };
+#undef GC_LINE_SLOTS
+    for (const LineSlots &l : lines) {
+        Dataset &ds = *l.ds;
+        bind(ds.onNewRecord, this, l.newRecord);
+        bind(ds.onCalcFields, this, l.calc);
+        bind(ds.beforePost, this, l.beforePost);
+        bind(ds.afterPost, this, l.afterPost);
+        bind(ds.afterDelete, this, l.afterPost);
+        if (l.beforeDelete)
+            bind(ds.beforeDelete, this, l.beforeDelete);
+        bind(ds.beforeRefresh, this, l.beforeRefresh);
+        if (l.cartons) {
+            bind(declared(ds, "COLIS").onChange, this, l.cartons);
+            bind(declared(ds, "VRAC").onChange, this, l.cartons);
+        }
+        if (l.price)
+            bind(declared(ds, "PRIX").onChange, this, l.price);
+        if (l.discount)
+            bind(declared(ds, "RMS").onChange, this, l.discount);
+        bind(declared(ds, "QUANTITE").onChange, this, l.quantity);
+    }
+
+    // The free-unit line of an article on the current annex transfer.
+    IBA = new gc::db::Dataset(QStringLiteral("IBA"), &ANX_LIG);
+    IBA->setConnection(&FBConnection1);
+    IBA->setSql(IBV.sql());
+    IBA->setMasterSource(&S_ANX_LIG);
+}
+
+} // namespace gc::core

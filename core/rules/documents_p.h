@@ -1,0 +1,81 @@
+#pragma once
+// Shared helpers of the document, line and side-document rules (not for screens).
+
+#include "core/data.h"
+#include "core/rules/documenttexts.h"
+#include "platform/db/errors.h"
+#include "platform/db/handlers.h"
+
+#include <QString>
+
+namespace gc::core::docrules {
+
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::Value;
+
+inline Field &F(Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+// Reads count a column an older folder does not have yet as empty.
+inline const Value &V(Dataset &ds, const char *name)
+{
+    static const Value none;
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f ? f->value() : none;
+}
+inline Money M(Dataset &ds, const char *name) { return V(ds, name).toMoney(); }
+inline std::int64_t I(Dataset &ds, const char *name) { return V(ds, name).toInt(); }
+inline QString T(Dataset &ds, const char *name) { return V(ds, name).toString(); }
+inline void setM(Dataset &ds, const char *name, Money v) { F(ds, name).setAsMoney(v); }
+inline void setI(Dataset &ds, const char *name, std::int64_t v) { F(ds, name).setAsInteger(v); }
+inline void setNull(Dataset &ds, const char *name) { F(ds, name).clear(); }
+inline Money pct(Money base, Money percent) { return base * percent / 100; }
+
+// A field the rules attach a change handler to: declared before the first open so that the
+// slot exists at construction.
+Field &declared(Dataset &ds, const char *name);
+
+// The line datasets, each with its header, stock direction of a new line, entry screen and grid.
+enum class LineKind { Purchase, Sale, Counter, Product, Component, Annex };
+struct LineMember {
+    LineKind kind;
+    Dataset *lines;
+    Dataset *header;
+    int es;
+    const char *screen;
+    const char *grid;
+};
+LineMember lineMember(TData1 &d, const Dataset &lines);
+
+// After a line change: the header posted when pending, then re-read (errors ignored).
+void rereadHeader(Dataset &header);
+
+// Runs `step`, swallowing every error of the data layer (re-reads after a post).
+template <class F>
+void quietly(F &&step)
+{
+    try {
+        step();
+    } catch (const gc::db::Error &) {
+    }
+}
+
+// Posts a record being edited or inserted (the before-refresh rule).
+inline void postPending(Dataset &ds)
+{
+    if (ds.isEditing())
+        ds.post();
+}
+
+// The record's pending change, if any, dropped (a new record disappears).
+inline void cancelPending(Dataset &ds)
+{
+    if (ds.isEditing())
+        ds.cancel();
+}
+
+// Shared by the header and line rules: the company record's value as an integer or text.
+std::int64_t societeInt(TData1 &d, const char *column);
+Money societeMoney(TData1 &d, const char *column);
+QString societeText(TData1 &d, const char *column);
+
+} // namespace gc::core::docrules

@@ -1,0 +1,60 @@
+#include "core/rules/documenttexts.h"
+
+#include "core/rules/articles_breakdown.h"
+
+namespace gc::core {
+
+QString documentNumberCode(std::int64_t number)
+{
+    if (number <= 0)
+        return QString();
+    const QString digits = QString::number(number);
+    QString code;
+    const int head = int(digits.size()) - 3;
+    for (int i = 0; i < head; ++i) {
+        const QChar c = digits.at(i);
+        code += c == QLatin1Char('0') ? QChar(QLatin1Char('0')) : QChar(QLatin1Char(char('A' + c.digitValue() - 1)));
+    }
+    code += QStringLiteral("%1").arg(number % 1000, 3, 10, QLatin1Char('0'));
+    return code;
+}
+
+QString numberWithYear(const QString &text, const QDate &date)
+{
+    return QStringLiteral("N° ") + text + QLatin1Char('/') + (date.isValid() ? date.toString(QStringLiteral("yyyy")) : QString());
+}
+
+QString cartonBreakdown(Money quantity, Money perCarton)
+{
+    if (perCarton < Money::fromInt(1))
+        return QString();
+    return rules::breakdownText(rules::breakDown(quantity, perCarton), perCarton);
+}
+
+Money deliveryNoteStamp(Money base)
+{
+    // The brackets compare the base as the document shows it, with two decimals.
+    const Money b = base.roundedHalfEven(2);
+    if (b <= Money::fromInt(300))
+        return Money();
+    Money rate = Money::fromInt(1);
+    if (b > Money::fromInt(100000))
+        rate = Money::fromInt(2);
+    else if (b > Money::fromInt(30000))
+        rate = Money::fromRaw(15000);
+    return Money::fromInt((b * rate / 100).truncated());
+}
+
+QString validStatusText(std::int64_t valid)
+{
+    switch (valid) {
+    case 0: return QStringLiteral("TRAITEMENT");
+    case 1: return QStringLiteral("VALIDEE");
+    case 2: return QStringLiteral("PREPARATION");
+    case 3: return QStringLiteral("DEFINITIF");
+    case 4: return QStringLiteral("LIVREE");
+    default: return QString();
+    }
+}
+
+} // namespace gc::core

@@ -1,0 +1,529 @@
+// The line quantity rule. It writes the line at once, so that the database's stock trigger has
+// applied it, then works with the stock the re-read line shows: quota and out-of-stock
+// warnings, the stock question, free units with their companion line, the carton split, the
+// hidden repricing flag, and the explosion of a composite article or of a product's bill of
+// materials. Each member of the family differs only by the table below.
+
+#include "core/rules/quantityrule.h"
+
+#include "core/data.h"
+#include "core/rules/documents_p.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/screenhooks.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace gc::core {
+
+using namespace docrules;
+using gc::db::HandlerGuard;
+
+namespace {
+
+enum class StockTest { None, Out, Return, Consumed };
+enum class FreeUnits { None, Sale, Counter, Purchase };
+enum class Reprice { None, Category, Counter };
+enum class Explode { None, Composite, BillOfMaterials };
+
+struct QuantityMember {
+    bool outOfStock = false;       // the article's out-of-stock warning first
+    bool quota = false;
+    Dataset *freeQuery = nullptr;  // former free quantity of the article on the document
+    StockTest stock = StockTest::None;
+    FreeUnits free = FreeUnits::None;
+    bool pricePaused = false;      // the price rule rests while the free-unit line is written
+    int freeColumn = 5;            // the grid's selected column after the free-unit line
+    Reprice reprice = Reprice::None;
+    Explode explode = Explode::None;
+    bool componentsAtCost = false; // composite components priced at their cost
+};
+
+QuantityMember memberFor(TData1 &d, LineKind kind)
+{
+    QuantityMember m;
+    switch (kind) {
+    case LineKind::Sale:
+        m = {false, true, &d.IBV, StockTest::Out, FreeUnits::Sale, true, 5, Reprice::Category, Explode::Composite, false};
+        break;
+    case LineKind::Counter:
+        m = {true, true, &d.IBD, StockTest::Out, FreeUnits::Counter, false, 2, Reprice::Counter, Explode::Composite, false};
+        break;
+    case LineKind::Annex:
+        m = {false, true, d.IBA, StockTest::Out, FreeUnits::Sale, true, 5, Reprice::Category, Explode::Composite, false};
+        break;
+    case LineKind::Purchase:
+        // Purchase components feed the weighted average cost: they take their cost, not a sale price.
+        m = {false, false, nullptr, StockTest::Return, FreeUnits::Purchase, false, 5, Reprice::None, Explode::Composite,
+             true};
+        break;
+    case LineKind::Product:
+        m.explode = Explode::BillOfMaterials;
+        break;
+    case LineKind::Component:
+        m.stock = StockTest::Consumed;
+        break;
+    }
+    return m;
+}
+
+int userType(TData1 &d) { return d.host().currentUserType ? d.host().currentUserType() : 0; }
+
+Money freeQuantity(Dataset &query)
+{
+    Money q;
+    try {
+        query.close();
+        query.open();
+        if (!query.isEmpty())
+            q = M(query, "QUANTITE");
+        query.close();
+    } catch (const gc::db::Error &) {
+        quietly([&] { query.close(); });
+        return Money();
+    }
+    return q > Money() ? q : Money();
+}
+
+using FieldGuard = HandlerGuard<gc::db::Field &>;
+
+// Positions the dataset on the first row that `pred` accepts.
+template <class P>
+bool findRow(Dataset &ds, P pred)
+{
+    for (ds.first(); !ds.eof(); ds.next())
+        if (pred())
+            return true;
+    return false;
+}
+
+struct Component {
+    Value article;
+    Money perUnit, cost, prix1, prix2;
+    Value tva, st;
+};
+
+// The component's cost as the article file shows it (PRIXACH), or, while that column is not
+// computed, from the cost basis of the company record.
+Money componentCost(TData1 &d)
+{
+    Field &f = F(d.ART_LIG, "PRIXACH");
+    if (!f.isNull())
+        return f.asMoney();
+    return societeText(d, "STOCK") == QLatin1String("1") ? M(d.ART_LIG, "PMPA") : M(d.ART_LIG, "PRIX0");
+}
+
+std::vector<Component> componentsOf(TData1 &d)
+{
+    std::vector<Component> out;
+    if (!d.ART_LIG.active())
+        d.ART_LIG.open();
+    for (d.ART_LIG.first(); !d.ART_LIG.eof(); d.ART_LIG.next())
+        out.push_back({F(d.ART_LIG, "ART_ID_LIG").value(), M(d.ART_LIG, "QUANTITE"), componentCost(d),
+                       M(d.ART_LIG, "PRIX1"), M(d.ART_LIG, "PRIX2"), F(d.ART_LIG, "TVA").value(),
+                       F(d.ART_LIG, "ST").value()});
+    return out;
+}
+
+bool locateArticle(TData1 &d, const Value &article)
+{
+    return d.ARTICLES.active() && d.ARTICLES.locate(QStringLiteral("ART_ID"), article);
+}
+
+class Run {
+public:
+    Run(TData1 &d, Field &quantity)
+        : d(d), ds(quantity.dataset()), qty(quantity), line(lineMember(d, ds)), h(*line.header),
+          m(memberFor(d, line.kind))
+    {
+    }
+
+    void go()
+    {
+        if (!warnings())
+            return;
+        if (m.freeQuery)
+            formerFree = freeQuantity(*m.freeQuery);
+        if (F(ds, "ART_ID").isNull() || I(ds, "ART_ID") <= 0)
+            return;
+        try {
+            former = qty.oldValue().toMoney();
+        } catch (const gc::db::Error &) {
+            former = Money();
+        }
+        firstWrite();
+        stockQuestion();
+        // Free units and cartons concern ordinary article lines only (tested once, here).
+        if (m.free != FreeUnits::None && I(ds, "ST") == 0) {
+            if (!freeUnits())
+                return;
+            cartons();
+        }
+        if (m.reprice != Reprice::None && d.RepricingFlag && d.RepricingFlag())
+            reprice();
+        if (m.explode == Explode::Composite && I(ds, "ST") == 5)
+            composite();
+        if (m.explode == Explode::BillOfMaterials && I(ds, "ST") == 4)
+            billOfMaterials();
+        quietly([&] {
+            if (!ds.isEmpty())
+                ds.edit();
+        });
+    }
+
+private:
+    // Out-of-stock flag and quota: warnings for an administrator, a refusal for the others
+    // when the run blocks them. False: the line's pending changes were dropped.
+    bool warnings()
+    {
+        if (m.outOfStock && I(ds, "REPTURE") > 0) {
+            gc::ui::showError(QStringLiteral("ATTENTION: Produit en repture"));
+            if (userType(d) != 0 && d.BlockOutOfStock != 0) {
+                cancelPending(ds);
+                return false;
+            }
+        }
+        if (m.quota) {
+            const Money quota = M(ds, "QUOTA");
+            if (quota > Money() && M(ds, "QUANTITE") > quota) {
+                gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
+                                  + QString::number(quota.truncated()));
+                if (userType(d) != 0 && d.BlockOverQuota != 0) {
+                    cancelPending(ds);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    void write(Money q)
+    {
+        HandlerGuard quiet(qty.onChange);
+        ds.edit();
+        qty.setAsMoney(q);
+        ds.post();
+    }
+
+    void firstWrite()
+    {
+        {
+            HandlerGuard quiet(qty.onChange);
+            if (!ds.isEditing())
+                ds.edit();
+            F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
+            ds.post();
+        }
+        q = M(ds, "QUANTITE");
+        available = M(ds, "STOCK") + q;
+        av = I(ds, "AV");
+    }
+
+    // "Quantité En Stock Insufisante": true for Yes. The largest quantity offered is never
+    // below zero.
+    static bool askMaximum(Money n)
+    {
+        return gc::ui::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+                                               "Maximal disponible ")
+                                + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
+    }
+
+    bool negativeStockAllowed() const { return societeInt(d, "CALC") == 1; }
+
+    void stockQuestion()
+    {
+        if (I(ds, "ST") != 0 || I(ds, "ART_ID") <= 0)
+            return;
+        const Money signedQ = q * av;
+        Money n;
+        bool ask = false;
+        switch (m.stock) {
+        case StockTest::Out:
+            n = available + formerFree;
+            ask = signedQ > Money() && signedQ > n;
+            break;
+        case StockTest::Return:
+            n = available;
+            ask = signedQ < Money() && signedQ + available < Money();
+            break;
+        case StockTest::Consumed:
+            n = available;
+            ask = signedQ > Money() && signedQ > available;
+            break;
+        case StockTest::None:
+            return;
+        }
+        if (!ask)
+            return;
+        if (askMaximum(n))
+            write(std::max(n, Money()));
+        else if (!negativeStockAllowed())
+            write(former);
+    }
+
+    // False: the rule ends here (refused for want of stock).
+    bool freeUnits()
+    {
+        const Money ug = M(ds, "UG");
+        const Money now = M(ds, "QUANTITE");
+        const std::int64_t proposed = (now * ug / 100).truncated();
+        if (ug <= Money() || proposed < 1)
+            return true;
+        TData1::FreeUnitsTexts texts{qty.editText(), F(ds, "UG").editText(), QString::number(proposed)};
+        if (!d.FreeUnitsDialog || !d.FreeUnitsDialog(texts))
+            return true;
+        const std::optional<Money> sold = Money::parse(texts.QT);
+        std::optional<Money> free = Money::parse(texts.UG);
+        if (!sold || !free)
+            return true;   // the dialog keeps such texts to itself
+
+        const Money stockNow = M(ds, "STOCK");
+        bool short_ = false;
+        Money n;
+        switch (m.free) {
+        case FreeUnits::Sale:
+            short_ = (*sold + *free) * av > available + formerFree;
+            n = stockNow + formerFree;
+            break;
+        case FreeUnits::Counter:
+            short_ = *free * av > stockNow;
+            n = stockNow;
+            break;
+        case FreeUnits::Purchase:
+            short_ = (*sold + *free) * av + available < Money();
+            n = stockNow;
+            break;
+        case FreeUnits::None:
+            return true;
+        }
+        if (short_) {
+            if (negativeStockAllowed()) {
+                if (askMaximum(n))
+                    free = std::max(n, Money());
+            } else {
+                gc::ui::showError(QStringLiteral("Quantité En Stock Insufisante"));
+                if (m.free == FreeUnits::Sale)
+                    write(former);
+                return false;
+            }
+        }
+
+        const Value article = F(ds, "ART_ID").value();
+        const Value tva = F(ds, "TVA").value();
+        std::optional<FieldGuard> pausedPrice;
+        if (m.pricePaused)
+            pausedPrice.emplace(F(ds, "PRIX").onChange);
+        HandlerGuard quiet(qty.onChange);
+        ds.edit();
+        qty.setAsMoney(*sold);
+        ds.post();
+        {
+            gc::ui::ColumnEnterPause pause(QString::fromLatin1(line.grid));
+            const bool found = findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == -1; });
+            if (found)
+                ds.edit();
+            else
+                ds.insert();
+            try {
+                F(ds, "ART_ID").setValue(article);
+                F(ds, "TP").setValue(F(h, "TP").value());
+                F(ds, "AV").setValue(F(h, "AV").value());
+                F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
+                F(ds, "TVA").setValue(tva);
+                setM(ds, "PRIX", Money());
+                setM(ds, "PMPA", Money());
+                setI(ds, "ST", -1);
+                qty.setAsMoney(*free);
+                setM(ds, "RMS", Money());
+                ds.post();
+            } catch (const gc::db::Error &e) {
+                gc::ui::showError(e.message());
+                cancelPending(ds);
+            }
+        }
+        gc::ui::screens().setSelectedColumn(QString::fromLatin1(line.grid), m.freeColumn);
+        return true;
+    }
+
+    void cartons()
+    {
+        const Money qpc = M(ds, "QPC");
+        if (qpc < Money::fromInt(1) || ds.isEmpty())
+            return;
+        const Money qpp = M(ds, "QPP");
+        HandlerGuard colisQuiet(F(ds, "COLIS").onChange), vracQuiet(F(ds, "VRAC").onChange);
+        ds.edit();
+        const long double quantity = M(ds, "QUANTITE").toLongDouble(), perCarton = qpc.toLongDouble();
+        auto setOrEmpty = [&](const char *name, long double v) {
+            if (v > 0)
+                setM(ds, name, Money::fromLongDouble(v));
+            else
+                setNull(ds, name);
+        };
+        if (qpp >= Money::fromInt(1)) {
+            const long double perPallet = qpp.toLongDouble();
+            const long double pallets = std::trunc(quantity / perCarton / perPallet);
+            setOrEmpty("COLIS", pallets);
+            const long double colis = pallets > 0 ? pallets : 0;
+            setOrEmpty("VRAC", (quantity - colis * perPallet * perCarton) / perCarton);
+        } else {
+            const long double whole = std::trunc(quantity / perCarton);
+            if (whole > 0) {
+                setOrEmpty("COLIS", whole);
+                setOrEmpty("VRAC", quantity - whole * perCarton);
+            } else {
+                setNull(ds, "COLIS");
+                setNull(ds, "VRAC");
+            }
+        }
+        ds.post();
+    }
+
+    void reprice()
+    {
+        HandlerGuard quiet(F(ds, "PRIX").onChange);
+        if (ds.isEmpty() || !locateArticle(d, F(ds, "ART_ID").value()))
+            return;
+        ds.edit();
+        const std::int64_t st = I(ds, "ST");
+        if (m.reprice == Reprice::Counter) {
+            if (st == 0)
+                setM(ds, "PRIX", M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
+        } else if (st == 0) {
+            static const char *const prices[] = {"PRIX1", "PRIX2", "PRIX3", "PRIX4"};
+            const std::int64_t cat = I(h, "CAT_ID");
+            if (cat >= 1 && cat <= 4)
+                setM(ds, "PRIX", M(d.ARTICLES, prices[cat - 1]));
+        } else if (st == 5) {
+            setM(ds, "PRIX", Money());
+        }
+        ds.post();
+    }
+
+    // One line per component of the composite article, found again at each run: the line
+    // marked as this composite's component, else a line of the article that belongs to no
+    // other composite; never a free-unit line.
+    void composite()
+    {
+        const Value article = F(ds, "ART_ID").value();
+        if (!locateArticle(d, article))
+            return;
+        const Money qc = M(ds, "QUANTITE");
+        const std::int64_t compositeId = article.toInt();
+        const std::vector<Component> parts = componentsOf(d);
+        HandlerGuard pausedPrice(F(ds, "PRIX").onChange);
+        HandlerGuard quiet(qty.onChange);
+        const std::int64_t cat = I(h, "CAT_ID");
+        for (const Component &c : parts) {
+            cancelPending(ds);
+            auto sameArticle = [&] { return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != -1; };
+            bool found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") == compositeId; });
+            if (!found)
+                found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") <= 0; });
+            if (found)
+                ds.edit();
+            else
+                ds.insert();
+            F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
+            F(ds, "ART_ID").setValue(c.article);
+            F(ds, "TVA").setValue(c.tva);
+            F(ds, "AV").setValue(F(h, "AV").value());
+            setM(ds, "PMPA", c.cost);
+            F(ds, "ST").setValue(c.st.isNull() ? Value(0) : c.st);
+            if (m.componentsAtCost)
+                setM(ds, "PRIX", c.cost);
+            else if (cat == 1)
+                setM(ds, "PRIX", c.prix1);
+            else if (cat == 2)
+                setM(ds, "PRIX", c.prix2);
+            setM(ds, "QUANTITE", c.perUnit * qc);
+            setI(ds, "IN_ART_ID", compositeId);
+            ds.post();
+        }
+        findRow(ds, [&] { return F(ds, "ART_ID").value() == article; });
+    }
+
+    // The product's component lines rebuilt from its bill of materials: each matching line
+    // reset to the quantity for one unit, then all multiplied by the product quantity. A line
+    // added by hand follows the product quantity in proportion.
+    void billOfMaterials()
+    {
+        const Value product = F(ds, "ART_ID").value();
+        if (!locateArticle(d, product))
+            return;
+        const Money qp = M(ds, "QUANTITE");
+        const std::vector<Component> parts = componentsOf(d);
+        Dataset &in = d.PROD_IN;
+        Field &inQty = F(in, "QUANTITE");
+        HandlerGuard quiet(inQty.onChange);
+        std::set<std::int64_t> listed;
+        {
+            std::optional<gc::ui::ColumnEnterPause> pause;
+            if (gc::ui::screens().isScreenActive(QStringLiteral("TPROD1")))
+                pause.emplace(QStringLiteral("TPROD1.Lignesgrid2"));
+            for (const Component &c : parts) {
+                listed.insert(c.article.toInt());
+                cancelPending(ds);
+                if (findRow(in, [&] { return F(in, "ART_ID").value() == c.article; }))
+                    in.edit();
+                else
+                    in.insert();
+                F(in, "BON_ID").setValue(F(h, "BON_ID").value());
+                F(in, "ART_ID").setValue(c.article);
+                F(in, "IN_ART_ID").setValue(product);
+                F(in, "TVA").setValue(c.tva);
+                F(in, "AV").setValue(F(h, "AV").value());
+                setI(in, "ST", 0);
+                setM(in, "PMPA", c.cost);
+                setM(in, "PRIX", c.cost);
+                inQty.setAsMoney(c.perUnit);
+                in.post();
+            }
+        }
+        std::vector<Value> ids;
+        for (in.first(); !in.eof(); in.next())
+            ids.push_back(F(in, "LIG_ID").value());
+        for (const Value &id : ids) {
+            if (!in.locate(QStringLiteral("LIG_ID"), id))
+                continue;
+            const Money current = inQty.asMoney();
+            Money scaled;
+            if (listed.count(I(in, "ART_ID")))
+                scaled = current * qp;
+            else if (!former.isZero())
+                scaled = Money::fromLongDouble(current.toLongDouble() * qp.toLongDouble() / former.toLongDouble());
+            else
+                continue;
+            in.edit();
+            inQty.setAsMoney(scaled);
+            in.post();
+        }
+    }
+
+    TData1 &d;
+    Dataset &ds;
+    Field &qty;
+    LineMember line;
+    Dataset &h;
+    QuantityMember m;
+    Money formerFree, former, q, available;
+    std::int64_t av = 1;
+};
+
+} // namespace
+
+void runQuantityRule(TData1 &data, gc::db::Field &quantity)
+{
+    Run(data, quantity).go();
+}
+
+void TData1::VEN_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
+void TData1::DETA_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
+void TData1::ANX_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
+void TData1::ACH_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
+void TData1::PROD_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
+void TData1::PROD_INQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
+
+} // namespace gc::core

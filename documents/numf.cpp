@@ -1,0 +1,45 @@
+#include "documents/numf.h"
+
+#include "core/data.h"
+#include "platform/ui/theme.h"
+#include "ui_numf.h"
+
+namespace gc::documents {
+
+TNumF1::TNumF1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TNumF1>())
+{
+    ui->setupUi(this);
+    Facture = ui->Facture;
+    Avoir = ui->Avoir;
+    ToolButton1 = ui->ToolButton1;
+    ToolButton2 = ui->ToolButton2;
+    setButtonResult(ToolButton1, gc::ui::ModalResult::Ok);
+    setButtonResult(ToolButton2, gc::ui::ModalResult::Cancel);
+    setEnterButton(ToolButton1);
+    setEscButton(ToolButton2);
+    gc::ui::hideBorderIcons(this);
+    gc::ui::setFixedBorder(this);
+    onActivate = [this](gc::ui::Form &) { FormActivate(); };
+}
+
+TNumF1::~TNumF1() = default;
+
+int TNumF1::chosenAv() const { return Avoir->isChecked() ? -1 : 1; }
+
+void TNumF1::FormActivate()
+{
+    gc::ui::applyTheme(this);
+    int valid = 0;
+    if (companyValid) {
+        valid = companyValid();
+    } else if (gc::core::hasData1()) {
+        gc::db::Dataset &s = gc::core::Data1().SOCIETE;
+        if (s.active() && !s.isEmpty())
+            valid = int(s.fieldByName(QStringLiteral("VALID")).asInteger());
+    }
+    Facture->setText(valid == 1 ? QStringLiteral("Facture") : QStringLiteral("BON"));
+    Facture->setChecked(true);
+    ToolButton1->setFocus();
+}
+
+} // namespace gc::documents

@@ -1,0 +1,16 @@
+#pragma once
+// Sales print dialog; lives for the whole run.
+// Placeholder: the screen exists, can be created before any dataset is open and carries the
+// controls its callers use; its behaviour comes with its own screen.
+
+#include "platform/ui/form.h"
+
+namespace gc::shells {
+
+class TPrnDlg21 : public gc::ui::Form {
+    Q_OBJECT
+public:
+    explicit TPrnDlg21(QWidget *parent = nullptr);
+};
+
+} // namespace gc::shells

@@ -1,0 +1,149 @@
+// The start-up on a real installation: the instance warning, the order of the screens, the
+// long-lived screens of the first sign-in, and a sign-in through the login dialog.
+
+#include "app/startup.h"
+
+#include "core/ab.h"
+#include "core/data.h"
+#include "mainwindow/gcmain.h"
+#include "platform/os/system.h"
+#include "platform/ui/childwindows.h"
+#include "platform/ui/prompt.h"
+#include "tests/core/coretestsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using gc::app::Startup;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+void ensureQtApp()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "app-tests";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
+
+// The installation's root is the program folder, as ./run lays it out.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQtApp();
+        previous_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(inst.root()));
+        gc::os::setComputerNameOverride(QStringLiteral("POSTE-A"));
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(previous_);
+        gc::os::setComputerNameOverride(std::nullopt);
+    }
+    gc::app::StartupOptions options() const { return {locks.path()}; }
+
+    gc::test::TestInstallation inst;
+    gc::test::TempDir locks;
+    QString previous_;
+};
+
+TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)
+{
+    struct Case { bool otherRunning; QStringList prompts; };
+    const Case cases[] = {
+        {false, {}},
+        {true, {QString::fromUtf8(gc::app::kAlreadyRunningText)}},
+    };
+    for (const Case &c : cases) {
+        gc::os::InstanceLock other(QString::fromLatin1(gc::app::kInstanceName), locks.path());
+        if (c.otherRunning) {
+            ASSERT_TRUE(other.tryAcquire());
+        }
+        gc::ui::ScriptedPrompts prompts;
+        Startup startup(options());
+        startup.createScreens();
+
+        EXPECT_EQ(prompts.texts(), c.prompts);
+        EXPECT_EQ(startup.otherInstanceRunning(), c.otherRunning);
+        // Start-up went on exactly as for a first instance.
+        EXPECT_EQ(startup.screenNames(), (QStringList{"GcMain1", "ab1", "NumF1", "passe1", "INDEX21", "NumA1", "Rp1",
+                                                      "Rp21", "PrnDlg21"}));
+        EXPECT_EQ(gc::ui::applicationTitle(), QStringLiteral("Gestion commerciale"));
+        EXPECT_EQ(startup.GcMain1()->windowTitle(), QStringLiteral("Gestion commerciale"));
+        // The data module found the users database under the root the main window had loaded.
+        EXPECT_TRUE(startup.Data1()->USERSConnection.connected());
+        EXPECT_TRUE(startup.Data1()->DOSS.active());
+    }
+}
+
+TEST_F(StartupTest, LongLivedScreensAreMadeBeforeAnyDatasetIsOpenAndOnlyOnce)
+{
+    gc::ui::ScriptedPrompts prompts;
+    Startup startup(options());
+    startup.createScreens();
+    startup.Data1()->FBConnection1.setDatabase(inst.gestion());
+    startup.Data1()->FBConnection1.connect();
+    ASSERT_FALSE(startup.Data1()->ARTICLES.active());
+
+    startup.Creation();
+    const QStringList lists = {"Art_Tab1", "FM_TAB1", "TIERS_TAB1", "BCM_TAB1", "BLV_TAB1", "PROFS_TAB1",
+                               "ACH_TAB1", "PROD_TAB1", "VEN_TAB1", "DETA_TAB1", "WEB_ORDERS_TAB1", "Home1"};
+    const QStringList dialogs = {"TvaDlg1", "PrnDlg11", "PrnDlg31", "RegDlg1", "NumB1", "NumT1", "art_find1",
+                                 "TIERS_FIND1", "FM_FIND1", "rpt1", "BCM1", "BLV1", "PROFS1", "RMS1", "Calc1",
+                                 "ACHATS1", "PROD1", "VENTES1", "ANNEXE1"};
+    EXPECT_EQ(lists.size() + dialogs.size(), 31);
+    for (const QString &n : lists) {
+        ASSERT_TRUE(startup.screen(n)) << n.toStdString();
+        EXPECT_TRUE(startup.GcMain1()->childWindows().contains(n)) << n.toStdString();
+    }
+    for (const QString &n : dialogs) {
+        ASSERT_TRUE(startup.screen(n)) << n.toStdString();
+        EXPECT_EQ(startup.screen(n)->objectName(), n);
+    }
+    // What callers of the lists rely on is there.
+    EXPECT_TRUE(startup.screen("VEN_TAB1")->findChild<QLineEdit *>("edit1"));
+    EXPECT_TRUE(startup.screen("rpt1")->findChild<QWidget *>("mt"));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+
+    const int before = startup.screenNames().size();
+    startup.Creation();
+    EXPECT_EQ(startup.screenNames().size(), before);
+}
+
+TEST_F(StartupTest, SigningInAsTheAdministratorOpensTheMainWindow)
+{
+    Startup startup(options());
+    startup.createScreens();
+    startup.GcMain1()->show();
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<gc::core::Tab1 *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->Edit1()->setText(QStringLiteral("admin"));
+        typed = true;
+        dialog->BitBtn2()->click();
+    });
+    startup.showLogin();
+    ASSERT_TRUE(typed);
+
+    auto *main = startup.GcMain1();
+    EXPECT_TRUE(main->folderOpen());
+    EXPECT_EQ(main->CurrentUserId, 1);
+    EXPECT_EQ(main->CurrentUserType, 0);
+    EXPECT_EQ(startup.Data1()->TablesOpened, 1);
+    EXPECT_TRUE(main->childWindows().isShown(QStringLiteral("Home1")));
+    EXPECT_TRUE(startup.screen(QStringLiteral("VEN_TAB1")));
+}
+
+} // namespace

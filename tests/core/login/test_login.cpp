@@ -1,0 +1,350 @@
+// Sign-in through the login dialog, the change of folder and the maintenance keys.
+
+#include "tests/core/login/loginfixture.h"
+
+#include "core/database/installation.h"
+#include "core/database/update.h"
+#include "core/index2.h"
+#include "platform/db/connection.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/widgets.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gc::logintest {
+namespace {
+
+using gc::ui::Answer;
+using gc::ui::ScriptedPrompts;
+
+const QString kAdmin = QStringLiteral("admin");
+
+bool on(const gc::db::Connection &c, const QString &database)
+{
+    return c.connected() && QDir::cleanPath(c.connectionString()) == QDir::cleanPath(database);
+}
+
+TEST_F(LoginTest, WrongPasswordIsRefusedAndNothingOpens)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    for (const QString &typed : {QStringLiteral("ADMIN"), QStringLiteral("admin "), QStringLiteral("")}) {
+        EXPECT_FALSE(signIn(*dialog, typed)) << typed.toStdString();
+        EXPECT_TRUE(dialog->Edit1()->text().isEmpty());
+    }
+    EXPECT_EQ(prompts.texts(), QStringList(3, QStringLiteral("Mot de passe Incorrecte")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(data->FBConnection1.connected());
+    EXPECT_FALSE(data->SOCIETE.active());
+    EXPECT_FALSE(main.userSet);
+    EXPECT_EQ(main.foldersOpened, 0);
+}
+
+TEST_F(LoginTest, SignInOpensTheFolder)
+{
+    ScriptedPrompts prompts;
+    // A document of yesterday not yet validated, and a line without its date.
+    folderExec(1, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE, VALID) "
+                                 "VALUES (40, 2, 0, 1, 0, 40, CURRENT_DATE - 1, 0)"));
+    auto dialog = showDialog();
+    ASSERT_TRUE(signIn(*dialog, kAdmin)) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+
+    EXPECT_TRUE(on(data->FBConnection1, inst.gestion()));
+    EXPECT_TRUE(on(data->SYSCOConnection, inst.sysco()));
+    EXPECT_EQ(data->TablesOpened, 1);
+    for (gc::db::Dataset *ds : {&data->SOCIETE, &data->VENTES, &data->ARTICLES, &data->TIERS, &data->PARAMS})
+        EXPECT_TRUE(ds->active()) << ds->name().toStdString();
+    EXPECT_TRUE(data->IBCAlerter1.isRunning());
+    EXPECT_TRUE(data->IBCAlerter2.isRunning());
+    EXPECT_GT(dialog->ProgressBar()->value(), 0);
+
+    // The login state on the main window.
+    EXPECT_TRUE(main.userSet);
+    EXPECT_EQ(main.user.id, 1);
+    EXPECT_EQ(main.user.type, 0);
+    EXPECT_EQ(main.schemaDate, QStringLiteral("20/04/2026"));
+    EXPECT_EQ(main.screensCreated, 1);
+    EXPECT_EQ(main.foldersOpened, 1);
+    EXPECT_EQ(main.themes, std::vector<int>{1});
+
+    // The next sign-in preselects this user; the user list shows only them.
+    EXPECT_EQ(data->PARAMS.fieldByName(QStringLiteral("USER_TP")).asInteger(), 1);
+    EXPECT_EQ(data->PARAMS.fieldByName(QStringLiteral("DOSS_TP")).asInteger(), 0);
+    EXPECT_TRUE(data->USERS.filtered());
+    EXPECT_EQ(data->USERS.recordCount(), 1);
+
+    // The day's validation ran.
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=40")), QStringLiteral("1"));
+    // No update run on an up-to-date folder.
+    EXPECT_EQ(main.terminations, 0);
+}
+
+TEST_F(LoginTest, SignInPreselectsTheLastUser)
+{
+    addUser(7, QStringLiteral("VENDEUR"), QStringLiteral("v7"), 1);
+    {
+        ScriptedPrompts prompts;
+        auto dialog = showDialog();
+        EXPECT_EQ(data->USERS.fieldByName(QStringLiteral("USER_ID")).asInteger(), 1);   // user_tp 0: the first
+        selectUser(*dialog, 7);
+        ASSERT_TRUE(signIn(*dialog, QStringLiteral("v7")));
+        EXPECT_EQ(main.user.id, 7);
+        EXPECT_EQ(main.user.type, 1);
+    }
+    data->USERS.setFiltered(false);
+    data->USERS.first();
+    main.changeFolderMode = 1;
+    auto again = showDialog();
+    EXPECT_EQ(data->USERS.fieldByName(QStringLiteral("USER_ID")).asInteger(), 7);
+    EXPECT_EQ(again->Lookup2()->keyValue().toInt(), 7);
+}
+
+TEST_F(LoginTest, OlderFolderIsBroughtUpToDateAtSignIn)
+{
+    QDir().mkpath(gc::core::folderDir(inst.root(), 2));
+    gc::test::createLegacyFolder(folderDatabase(2), gc::core::printLogPath(inst.root(), 2));
+    addFolder(2, QStringLiteral("ANCIEN"), false);
+
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectFolder(*dialog, 2);
+    int offers = 0;
+    // The recomputation is offered (marker 27/07/2020) and postponed.
+    onNextModal<gc::core::TINDEX21>([&offers](gc::core::TINDEX21 &d) {
+        ++offers;
+        QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(signIn(*dialog, kAdmin)) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(offers, 1);
+    EXPECT_TRUE(prompts.texts().contains(QString::fromUtf8(gc::core::kUpdateDoneText)));
+    EXPECT_FALSE(dialog->MAJ()->isVisible());
+
+    EXPECT_EQ(folderQuery(2, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("20/04/2026"));
+    gc::db::Connection c;
+    gc::test::openDatabase(c, folderDatabase(2));
+    EXPECT_TRUE(c.columnExists(QStringLiteral("BONS"), QStringLiteral("STATUS")));
+    EXPECT_TRUE(c.columnExists(QStringLiteral("SOCIETE"), QStringLiteral("BANQ_INI")));
+    EXPECT_TRUE(data->SOCIETE.active());
+    EXPECT_EQ(data->TablesOpened, 1);
+    EXPECT_EQ(main.themes, std::vector<int>{2});
+}
+
+// ---- Change of folder ----
+
+class ChangeOfFolder : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        ScriptedPrompts prompts;
+        auto first = showDialog();
+        ASSERT_TRUE(signIn(*first, kAdmin));
+        first.reset();
+        main.changeFolderMode = 1;
+    }
+    void expectBackOnFolder1(int opened)
+    {
+        EXPECT_TRUE(on(data->FBConnection1, inst.gestion()));
+        EXPECT_TRUE(data->SOCIETE.active());
+        EXPECT_TRUE(data->VENTES.active());
+        EXPECT_EQ(main.foldersOpened, opened);
+        EXPECT_EQ(main.terminations, 0);
+    }
+};
+
+TEST_F(ChangeOfFolder, OpensTheChosenFolderWithoutCreatingScreensAgain)
+{
+    copyFolderDatabase(2);
+    addFolder(2, QStringLiteral("DEUX"), false);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectFolder(*dialog, 2);
+    ASSERT_TRUE(signIn(*dialog, kAdmin));
+    EXPECT_TRUE(on(data->FBConnection1, folderDatabase(2)));
+    EXPECT_TRUE(on(data->SYSCOConnection, gc::core::printLogPath(inst.root(), 2)));
+    EXPECT_EQ(main.screensCreated, 1);
+    EXPECT_EQ(main.foldersOpened, 2);
+    EXPECT_EQ(main.themes.back(), 2);
+    EXPECT_TRUE(data->VENTES.active());
+}
+
+TEST_F(ChangeOfFolder, FolderWithoutDatabaseLeavesTheCurrentOneOpen)
+{
+    addFolder(3, QStringLiteral("VIDE"), false);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectFolder(*dialog, 3);
+    EXPECT_FALSE(signIn(*dialog, kAdmin));
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked()[0].kind, gc::ui::PromptKind::Error);
+    EXPECT_TRUE(dialog->isVisible());
+    expectBackOnFolder1(1);
+}
+
+TEST_F(ChangeOfFolder, FailureAfterSwitchingReconnectsThePreviousFolder)
+{
+    // A database that opens but holds no company record: the sign-in fails after the switch.
+    QDir().mkpath(gc::core::folderDir(inst.root(), 4));
+    ASSERT_TRUE(QFile::copy(gc::test::freshDatabase(), folderDatabase(4)));
+    addFolder(4, QStringLiteral("CASSE"), false);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectFolder(*dialog, 4);
+    EXPECT_FALSE(signIn(*dialog, kAdmin));
+    EXPECT_EQ(prompts.asked().size(), 1u);
+    expectBackOnFolder1(2);
+}
+
+TEST_F(ChangeOfFolder, CancelKeepsTheCurrentFolderAndTheProgram)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    QTest::mouseClick(dialog->BitBtn1(), Qt::LeftButton);
+    EXPECT_EQ(dialog->modalResult(), gc::ui::ModalResult::Cancel);
+    expectBackOnFolder1(1);
+}
+
+TEST_F(LoginTest, CancellingTheFirstLoginEndsTheProgram)
+{
+    ScriptedPrompts prompts;
+    const QString marker = QDir(inst.root()).filePath(QStringLiteral("01"));
+    QFile f(marker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto dialog = showDialog();
+    QTest::mouseClick(dialog->BitBtn1(), Qt::LeftButton);
+    EXPECT_GE(main.terminations, 1);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+// ---- Maintenance keys: the administrator's password first ----
+
+struct KeyCase {
+    const char *name;
+    QKeyCombination key;
+};
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+
+class MaintenanceKeys : public LoginTest, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    void press(gc::core::Tab1 &dialog)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+        QTest::keyClick(target, GetParam().key.key(), GetParam().key.keyboardModifiers());
+    }
+    // Whether the key did its work: a restore asked, the documents validated, the run's notice.
+    bool acted(const ScriptedPrompts &prompts)
+    {
+        switch (GetParam().key.key()) {
+        case Qt::Key_F9: return main.restores > 0;
+        case Qt::Key_F12:
+            return folderQuery(1, QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=41")) == QStringLiteral("1")
+                   && prompts.texts().contains(QString::fromUtf8(gc::core::kValidateAllDone));
+        default: return prompts.texts().contains(QString::fromUtf8(gc::core::kUpdateDoneText));
+        }
+    }
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        folderExec(1, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE, VALID) "
+                                     "VALUES (41, 2, 0, 1, 0, 41, CURRENT_DATE - 3, 0)"));
+    }
+};
+
+TEST_P(MaintenanceKeys, CancelledPasswordDoesNothing)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    cancelPassword();
+    press(*dialog);
+    EXPECT_FALSE(acted(prompts));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_P(MaintenanceKeys, WrongPasswordIsRefused)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    answerPassword(QStringLiteral("Admin"));
+    press(*dialog);
+    EXPECT_FALSE(acted(prompts));
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+}
+
+TEST_P(MaintenanceKeys, NonAdministratorIsRefusedBeforeAnyPassword)
+{
+    addUser(8, QStringLiteral("MAGASIN"), QStringLiteral("m8"), 2);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectUser(*dialog, 8);
+    press(*dialog);
+    EXPECT_FALSE(acted(prompts));
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kNotAllowedText)});
+}
+
+TEST_P(MaintenanceKeys, AdministratorPasswordLetsItAct)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    answerPassword(kAdmin);
+    press(*dialog);
+    EXPECT_TRUE(acted(prompts)) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(data->FBConnection1.connected());   // worked on the side: nothing is open yet
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MaintenanceKeys,
+                         ::testing::Values(KeyCase{"F9_restore", QKeyCombination(Qt::Key_F9)},
+                                           KeyCase{"F11_update", QKeyCombination(Qt::Key_F11)},
+                                           KeyCase{"F12_validate", QKeyCombination(Qt::Key_F12)}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Emptying a folder database, behind the maintenance code ----
+
+TEST_F(LoginTest, EmptyDatabaseNeedsTheMaintenanceCodeAndEmptiesTheFolder)
+{
+    folderExec(1, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+                                 "VALUES (9, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
+    folderExec(1, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE) "
+                                 "VALUES (42, 2, 0, 1, 9, 42, CURRENT_DATE)"));
+    const QKeyCombination key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_F9);
+    auto dialog = showDialog();
+    {
+        // The administrator's own password is not the maintenance code.
+        ScriptedPrompts prompts;
+        answerPassword(kAdmin);
+        QTest::keyClick(dialog.get(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+        EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("1"));
+    }
+    {
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Cancel);
+        answerPassword(QString::fromLatin1(gc::core::kMaintenanceCode));
+        QTest::keyClick(dialog.get(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kEmptyDatabaseQuestion)});
+        EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("1"));
+    }
+    ScriptedPrompts prompts;
+    prompts.answer(Answer::Ok);
+    answerPassword(QString::fromLatin1(gc::core::kMaintenanceCode));
+    QTest::keyClick(dialog.get(), key.key(), key.keyboardModifiers());
+    ASSERT_EQ(prompts.asked().size(), 2u) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompts.asked()[1].kind, gc::ui::PromptKind::Error);
+    EXPECT_EQ(prompts.asked()[1].text, QString::fromUtf8(gc::core::kEmptyDatabaseDone));
+
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("0"));
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT LIST(TIERE_ID) FROM TIERS")), QStringLiteral("0"));
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM SOCIETE")), QStringLiteral("1"));
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT ANNEE || FACT || STOCK || MODEL || PRIXDT FROM SOCIETE")),
+              QStringLiteral("2019H212"));
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT GEN_ID(BONS_BON_ID_GEN, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace gc::logintest

@@ -1,0 +1,353 @@
+// The login dialog's folder administration, keys and Caps Lock, the companion program, the
+// password dialog and the print-history dialog.
+
+#include "tests/core/login/loginfixture.h"
+
+#include "core/database/installation.h"
+#include "core/database/printlog.h"
+#include "core/impbons.h"
+#include "core/sos.h"
+#include "mainwindow/passe.h"
+#include "platform/db/connection.h"
+#include "platform/os/process.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gc::logintest {
+namespace {
+
+using gc::ui::Answer;
+using gc::ui::ScriptedPrompts;
+
+const QString kAdmin = QStringLiteral("admin");
+
+void trigger(gc::core::Tab1 &dialog, const char *item)
+{
+    QAction *a = dialog.findChild<QAction *>(QString::fromLatin1(item));
+    ASSERT_NE(a, nullptr) << item;
+    a->trigger();
+}
+
+// The folder dialog: types a name, ticks "Caché" when asked, and presses OK or cancel.
+void fillFolderDialog(const QString &name, bool hide, bool ok = true)
+{
+    onNextModal<gc::core::TSOS1>([name, hide, ok](gc::core::TSOS1 &d) {
+        if (!name.isNull()) {
+            d.DBEdit2()->setFocus();
+            d.DBEdit2()->selectAll();
+            QTest::keyClicks(d.DBEdit2(), name);
+        }
+        if (hide)   // on the box itself
+            QTest::mouseClick(d.DBCheckBox1(), Qt::LeftButton, {}, QPoint(6, d.DBCheckBox1()->height() / 2));
+        QTest::mouseClick(ok ? d.BitBtn1() : d.BitBtn2(), Qt::LeftButton);
+    });
+}
+
+QStringList folderIds(gc::db::Dataset &doss)
+{
+    QStringList out;
+    for (doss.first(); !doss.eof(); doss.next())
+        out << doss.fieldByName(QStringLiteral("DOS_ID")).asString();
+    return out;
+}
+
+// ---- Folder administration ----
+
+TEST_F(LoginTest, NewFolderIdFollowsHiddenFoldersAndKeepsTheirDatabase)
+{
+    copyFolderDatabase(2);
+    addFolder(2, QStringLiteral("CACHE"), true);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    EXPECT_EQ(folderIds(data->DOSS), QStringList{QStringLiteral("1")});
+
+    answerPassword(kAdmin);
+    fillFolderDialog(QStringLiteral("NOUVEAU"), false);
+    trigger(*dialog, "Nouveau1");
+
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT DOS_NAME || '/' || DOS_TP FROM DOSS WHERE DOS_ID=3")),
+              QStringLiteral("NOUVEAU/0"));
+    EXPECT_TRUE(QFile::exists(folderDatabase(2)));
+    EXPECT_TRUE(QDir(gc::core::folderDir(inst.root(), 3)).exists());
+    EXPECT_FALSE(QFile::exists(folderDatabase(3)));   // no database is made for a new folder
+    EXPECT_EQ(data->DOSS.fieldByName(QStringLiteral("DOS_ID")).asInteger(), 3);
+}
+
+TEST_F(LoginTest, NewFolderOverAnExistingDatabaseIsRefusedAndTheDatabaseKept)
+{
+    copyFolderDatabase(2);   // a database left in GC02 without a folder row
+    const qint64 size = QFileInfo(folderDatabase(2)).size();
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    answerPassword(kAdmin);
+    fillFolderDialog(QStringLiteral("AUTRE"), false);
+    trigger(*dialog, "Nouveau1");
+
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked()[0].kind, gc::ui::PromptKind::Error);
+    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("GC02")));
+    EXPECT_EQ(QFileInfo(folderDatabase(2)).size(), size);
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM DOSS")), QStringLiteral("1"));
+}
+
+TEST_F(LoginTest, NewFolderCancelledLeavesNoRow)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    answerPassword(kAdmin);
+    fillFolderDialog(QStringLiteral("ABANDON"), false, false);
+    trigger(*dialog, "Nouveau1");
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM DOSS")), QStringLiteral("1"));
+    EXPECT_FALSE(data->DOSS.isEditing());
+    EXPECT_FALSE(QDir(gc::core::folderDir(inst.root(), 2)).exists());
+}
+
+TEST_F(LoginTest, EditRenamesOrHidesAndF5ShowsHiddenFolders)
+{
+    addFolder(2, QStringLiteral("DEUX"), false);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectFolder(*dialog, 2);
+
+    answerPassword(kAdmin);
+    fillFolderDialog(QStringLiteral("RENOMME"), false, false);
+    trigger(*dialog, "Modifier1");
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT DOS_NAME FROM DOSS WHERE DOS_ID=2")), QStringLiteral("DEUX"));
+
+    answerPassword(kAdmin);
+    fillFolderDialog(QStringLiteral("RENOMME"), true);
+    trigger(*dialog, "Modifier1");
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT DOS_NAME || '/' || DOS_TP FROM DOSS WHERE DOS_ID=2")),
+              QStringLiteral("RENOMME/1"));
+    data->DOSS.refresh();
+    EXPECT_EQ(folderIds(data->DOSS), QStringList{QStringLiteral("1")});
+
+    QTest::keyClick(dialog.get(), Qt::Key_F5);
+    EXPECT_EQ(folderIds(data->DOSS), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    QTest::keyClick(dialog.get(), Qt::Key_F5);
+    EXPECT_EQ(folderIds(data->DOSS), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(LoginTest, DeleteAsksThenRemovesDatabaseRowAndEmptyFolder)
+{
+    copyFolderDatabase(2);
+    addFolder(2, QStringLiteral("DEUX"), false);
+    QFile::remove(gc::core::printLogPath(inst.root(), 2));
+    copyFolderDatabase(3);
+    addFolder(3, QStringLiteral("TROIS"), false);
+    auto dialog = showDialog();
+    {
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Cancel);
+        selectFolder(*dialog, 2);
+        answerPassword(kAdmin);
+        trigger(*dialog, "Suprimer1");
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer le dossier ;  DEUX ?")});
+        EXPECT_TRUE(QFile::exists(folderDatabase(2)));
+    }
+    {
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        selectFolder(*dialog, 2);
+        answerPassword(kAdmin);
+        trigger(*dialog, "Suprimer1");
+        EXPECT_FALSE(QDir(gc::core::folderDir(inst.root(), 2)).exists());
+    }
+    {
+        // The print log keeps the folder's directory.
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        selectFolder(*dialog, 3);
+        answerPassword(kAdmin);
+        trigger(*dialog, "Suprimer1");
+        EXPECT_FALSE(QFile::exists(folderDatabase(3)));
+        EXPECT_TRUE(QFile::exists(gc::core::printLogPath(inst.root(), 3)));
+    }
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1"));
+}
+
+struct GuardCase {
+    const char *item;
+};
+void PrintTo(const GuardCase &c, std::ostream *os) { *os << c.item; }
+
+class FolderGuards : public LoginTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(FolderGuards, NonAdministratorIsNotAllowed)
+{
+    addUser(7, QStringLiteral("VENDEUR"), QStringLiteral("v7"), 1);
+    const QString before = usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS"));
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectUser(*dialog, 7);
+    trigger(*dialog, GetParam().item);
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kNotAllowedText)});
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS")), before);
+    EXPECT_TRUE(QFile::exists(inst.gestion()));
+}
+
+TEST_P(FolderGuards, WrongPasswordIsRefused)
+{
+    const QString before = usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS"));
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    answerPassword(QStringLiteral("ADMIN"));
+    trigger(*dialog, GetParam().item);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS")), before);
+    EXPECT_TRUE(QFile::exists(inst.gestion()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, FolderGuards,
+                         ::testing::Values(GuardCase{"Nouveau1"}, GuardCase{"Modifier1"}, GuardCase{"Suprimer1"}),
+                         [](const auto &info) { return std::string(info.param.item); });
+
+// ---- Keys of the user list ----
+
+TEST_F(LoginTest, TypingInTheUserListFillsThePasswordAndMovingClearsIt)
+{
+    auto dialog = showDialog();
+    dialog->Lookup2()->setFocus();
+    QTest::keyClicks(dialog->Lookup2(), QStringLiteral("a1_"));
+    EXPECT_EQ(dialog->Edit1()->text(), QStringLiteral("a1_"));
+    QTest::keyClick(dialog->Lookup2(), Qt::Key_Down);
+    EXPECT_TRUE(dialog->Edit1()->text().isEmpty());
+}
+
+// ---- Caps Lock ----
+
+TEST_F(LoginTest, CapsLockStateIsRecordedOnceAndSwitchedOnAtClose)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    EXPECT_EQ(main.capsLockState, 0);
+    // Activated again (after a message box, say): not read again.
+    caps.press();
+    dialog->setFormActive(false);
+    dialog->setFormActive(true);
+    EXPECT_EQ(main.capsLockRecorded, 1);
+    caps.press();   // off again
+    ASSERT_TRUE(signIn(*dialog, kAdmin));
+    EXPECT_TRUE(caps.isOn());
+    EXPECT_EQ(main.capsLockState, 0);
+
+    // A change of folder leaves the recorded state alone.
+    main.changeFolderMode = 1;
+    auto change = showDialog();
+    QTest::mouseClick(change->BitBtn1(), Qt::LeftButton);
+    EXPECT_EQ(main.capsLockRecorded, 1);
+    EXPECT_TRUE(caps.isOn());
+}
+
+// ---- Companion program ----
+
+TEST_F(LoginTest, CompanionProgramStartsWhenPresentAndExecutable)
+{
+    const QString program = QDir(inst.root()).filePath(QString::fromLatin1(gc::core::kCompanionProgram));
+    const QString witness = QDir(inst.root()).filePath(QStringLiteral("companion.started"));
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(witness).toUtf8());
+    f.close();
+    {
+        gc::core::LoginFlow flow(*data, host());
+        EXPECT_FALSE(flow.startCompanion());   // not executable
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    auto dialog = showDialog();
+    EXPECT_TRUE(gc::test::waitUntil([&] { return QFile::exists(witness); }));
+}
+
+TEST_F(LoginTest, NoCompanionProgramNothingStarts)
+{
+    gc::core::LoginFlow flow(*data, host());
+    EXPECT_FALSE(flow.startCompanion());
+}
+
+// ---- Password dialog ----
+
+TEST_F(LoginTest, PasswordDialogIsMaskedAndClearedAtEachActivation)
+{
+    gc::mainwindow::Tpasse1 dialog;
+    EXPECT_EQ(dialog.Edit1()->echoMode(), QLineEdit::Password);
+    gc::uitest::showActive(dialog);
+    dialog.Edit1()->setText(QStringLiteral("secret"));
+    QWidget other;
+    gc::uitest::showActive(other);
+    EXPECT_EQ(dialog.Edit1()->text(), QStringLiteral("secret"));   // deactivation keeps it
+    gc::uitest::showActive(dialog);
+    EXPECT_TRUE(dialog.Edit1()->text().isEmpty());
+    dialog.hide();
+
+    struct Case {
+        bool ok;
+        std::optional<QString> expected;
+    };
+    for (const Case &c : {Case{true, QStringLiteral("x Y")}, Case{false, std::nullopt}}) {
+        onNextModal<gc::mainwindow::Tpasse1>([c](gc::mainwindow::Tpasse1 &d) {
+            QTest::keyClicks(d.Edit1(), QStringLiteral("x Y"));
+            QTest::mouseClick(c.ok ? d.BitBtn1() : d.BitBtn2(), Qt::LeftButton);
+        });
+        EXPECT_EQ(gc::mainwindow::askPassword(), c.expected);
+    }
+    onNextModal<gc::mainwindow::Tpasse1>([](gc::mainwindow::Tpasse1 &d) {
+        QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.showModal(), gc::ui::ModalResult::Ok);
+    onNextModal<gc::mainwindow::Tpasse1>([](gc::mainwindow::Tpasse1 &d) {
+        QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.showModal(), gc::ui::ModalResult::Cancel);
+}
+
+// ---- Print history ----
+
+TEST_F(LoginTest, PrintHistoryShowsTheDocumentsPrintsNewestFirst)
+{
+    gc::db::Connection sysco;
+    gc::test::openDatabase(sysco, inst.sysco());
+    for (int minute : {5, 30, 10}) {
+        gc::core::PrintLogEntry e;
+        e.bonId = 12;
+        e.kind = QString::fromLatin1(gc::core::kPrintInvoice);
+        e.date = QDate(2026, 3, 2);
+        e.time = QTime(9, minute);
+        e.userName = QStringLiteral("ADMIN");
+        e.workstation = QStringLiteral("POSTE-A");
+        gc::core::writePrintLog(sysco, e);
+    }
+    gc::core::PrintLogEntry other;
+    other.bonId = 13;
+    other.date = QDate(2026, 3, 2);
+    other.time = QTime(11, 0);
+    gc::core::writePrintLog(sysco, other);
+    data->SYSCOConnection.setDatabase(inst.sysco());
+    data->SYSCOConnection.connect();
+
+    gc::core::TIMPBONS1 dialog(nullptr, 12);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dernier Prix"));
+    gc::uitest::showActive(dialog);
+    gc::db::Dataset &imp = data->IMP;
+    ASSERT_TRUE(imp.active());
+    QStringList when;
+    for (imp.first(); !imp.eof(); imp.next())
+        when << imp.fieldByName(QStringLiteral("DATEHEURE")).asString();
+    EXPECT_EQ(when, (QStringList{QStringLiteral("02/03/2026    09:30"), QStringLiteral("02/03/2026    09:10"),
+                                 QStringLiteral("02/03/2026    09:05")}));
+    EXPECT_EQ(dialog.DBGrid1()->column(2).title(), QStringLiteral("Date & Heure"));
+    EXPECT_EQ(dialog.DBGrid1()->model()->rowCount(), 3);
+    QTest::mouseClick(dialog.SCSpeedButton1(), Qt::LeftButton);
+    EXPECT_FALSE(imp.active());
+    EXPECT_EQ(imp.masterSource(), &data->S_VENTES);
+}
+
+} // namespace
+} // namespace gc::logintest

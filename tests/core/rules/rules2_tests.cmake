@@ -1,0 +1,5 @@
+# Tests of the document, line and side-document rules of the data module.
+gc_add_test(test_rules_documents
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_rules_documents.cpp ${CMAKE_CURRENT_LIST_DIR}/rules2_fixture.h
+  LIBS gc_data gc_coretestsupport
+  FIXTURES gc_template)

@@ -1,0 +1,498 @@
+// Whole documents walked through the data module's datasets on a fresh folder: headers and
+// their computed columns, lines with the quantity rule, side documents and their transaction.
+
+#include "tests/core/rules/rules2_fixture.h"
+
+#include "core/rules/documenttexts.h"
+
+using namespace gc::test;
+using gc::ui::Answer;
+using gc::ui::ScriptedPrompts;
+
+namespace {
+
+const QString kShort = QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité Maximal disponible ");
+
+class Documents : public DocumentRulesTest {};
+
+// ---- Headers ----
+
+TEST_F(Documents, NewDocumentsTakeTheirKindDefaults)
+{
+    setSociete(QStringLiteral("NUM=3, BAR_FORMAT=0, OBS='Merci'"));
+    struct Case { Dataset *ds; int tp; int reg; int livred; QString bcm; } cases[] = {
+        {&data->VENTES, 2, 3, 0, QString()}, {&data->ACHATS, 1, 3, 1, QString()},
+        {&data->DETAILS, 3, 2, 1, QStringLiteral("Client Comptoir")}, {&data->PROD, 0, 3, 1, QString()},
+        {&data->ANNEXE, 4, 3, 1, QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ds->name().toStdString());
+        ASSERT_TRUE(c.ds->insert());
+        EXPECT_EQ(field(*c.ds, "TP"), QString::number(c.tp));
+        EXPECT_EQ(field(*c.ds, "REG_ID"), QString::number(c.reg));
+        EXPECT_EQ(field(*c.ds, "LIVRED"), QString::number(c.livred));
+        EXPECT_EQ(field(*c.ds, "OK"), QStringLiteral("0"));
+        EXPECT_EQ(field(*c.ds, "PC_NAME"), QStringLiteral("POSTE-A"));
+        EXPECT_EQ(field(*c.ds, "OBS"), QStringLiteral("Merci"));
+        EXPECT_EQ(field(*c.ds, "BCM"), c.bcm);
+        ASSERT_TRUE(c.ds->post());
+        EXPECT_EQ(field(*c.ds, "DATE_LIV"), field(*c.ds, "BON_DATE"));
+    }
+}
+
+TEST_F(Documents, NumberCodeShowsLettersAboveTheLastThreeDigits)
+{
+    struct Case { int num; const char *sale; const char *counter; } cases[] = {
+        {0, "N° /2025", "N° 0000/2025"},         {7, "N° 007/2025", "N° 0007/2025"},
+        {999, "N° 999/2025", "N° 0999/2025"},    {1000, "N° A000/2025", "N° 1000/2025"},
+        {1234, "N° A234/2025", "N° 1234/2025"},  {10005, "N° A0005/2025", "N° 10005/2025"},
+        {25000, "N° BE000/2025", "N° 25000/2025"}};
+    newDocument(data->VENTES);
+    newDocument(data->DETAILS);
+    for (Dataset *ds : {&data->VENTES, &data->DETAILS}) {
+        ds->edit();
+        ds->fieldByName(QStringLiteral("BON_DATE")).setAsDate(QDate(2025, 3, 1));
+        for (const Case &c : cases) {
+            ds->fieldByName(QStringLiteral("BON_NUM")).setAsInteger(c.num);
+            EXPECT_EQ(field(*ds, "BON_NUM2"), QString::fromUtf8(ds == &data->VENTES ? c.sale : c.counter)) << c.num;
+        }
+        ds->cancel();
+    }
+}
+
+TEST_F(Documents, InvoiceNumberAndStatusTexts)
+{
+    newDocument(data->VENTES);
+    Dataset &v = data->VENTES;
+    v.edit();
+    v.fieldByName(QStringLiteral("BON_DATE")).setAsDate(QDate(2025, 3, 1));
+    v.fieldByName(QStringLiteral("BON_NUM")).setAsInteger(40);
+    v.fieldByName(QStringLiteral("FACTURED")).setAsInteger(1);
+    v.fieldByName(QStringLiteral("FACT_NUM")).setAsInteger(12);
+    EXPECT_EQ(field(v, "N_FACT2"), QStringLiteral("N° 0012/2025"));
+    v.fieldByName(QStringLiteral("FACT_NUM")).setAsInteger(0);
+    EXPECT_EQ(field(v, "N_FACT2"), QStringLiteral("N° 0040/2025"));
+    const char *const texts[] = {"TRAITEMENT", "VALIDEE", "PREPARATION", "DEFINITIF", "LIVREE", ""};
+    for (int valid = 0; valid < 6; ++valid) {
+        v.fieldByName(QStringLiteral("VALID")).setAsInteger(valid);
+        EXPECT_EQ(field(v, "STATUS2"), QString::fromLatin1(texts[valid]));
+    }
+    v.cancel();
+}
+
+TEST_F(Documents, PaymentModeSetsStampAndAmountPaidOnScreen)
+{
+    setSociete(QStringLiteral("TIMBRE=1"));
+    addParty(5, 2, 1, 30);
+    newDocument(data->VENTES, 1, 5);
+    data->VENTES.refreshRecord();   // the party's due days come with the join
+    Dataset &v = data->VENTES;
+    v.edit();
+    v.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("12345.67"));
+    v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+    EXPECT_EQ(amount(v, "TIMBRE"), money("123"));        // truncated, not rounded
+    EXPECT_EQ(amount(v, "MONT_P"), money("12468.67"));
+    v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(3);
+    EXPECT_EQ(amount(v, "TIMBRE"), Money());
+    EXPECT_EQ(amount(v, "MONT_P"), money("12345.67"));
+    v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(5);
+    v.fieldByName(QStringLiteral("MONT_REMISE")).setAsMoney(money("45.67"));
+    EXPECT_EQ(amount(v, "MONT_P"), money("12345.67"));   // mode 5 keeps it on a discount change
+    v.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("10045.67"));
+    EXPECT_EQ(amount(v, "MONT_P"), money("10000"));
+    v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);
+    EXPECT_EQ(amount(v, "MONT_P"), Money());
+    EXPECT_EQ(field(v, "ECHEANCE"), QStringLiteral("30"));
+    v.cancel();
+}
+
+TEST_F(Documents, DeleteGuardAsksThePasswordOfConfirmedDocuments)
+{
+    struct Case { int ok, valid, user; std::optional<QString> typed; bool asked; bool deleted; const char *message; } cases[] = {
+        {0, 0, 1, std::nullopt, false, true, nullptr},
+        {1, 1, 1, std::nullopt, false, false, "Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"},
+        {1, 1, 0, QStringLiteral("0000"), true, true, nullptr},
+        {1, 0, 1, QStringLiteral("0000 "), true, false, "Mot de passe Incorrecte"},
+        {1, 2, 1, std::nullopt, true, false, nullptr},
+        {1, 3, 2, QStringLiteral("0000"), true, true, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ok << "/" << c.valid << "/" << c.user);
+        newDocument(data->VENTES);
+        const QString id = field(data->VENTES, "BON_ID");
+        exec(QStringLiteral("UPDATE BONS SET OK=:O, VALID=:V WHERE BON_ID=") + id,
+             {{QStringLiteral("O"), c.ok}, {QStringLiteral("V"), c.valid}});
+        data->VENTES.refreshRecord();
+        userType = c.user;
+        bool asked = false;
+        data->PasswordDialog = [&] { asked = true; return c.typed; };
+        ScriptedPrompts prompts;
+        data->VENTES.deleteRecord();
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=") + id), c.deleted ? "0" : "1");
+        EXPECT_EQ(prompts.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+}
+
+// ---- Sales ----
+
+TEST_F(Documents, SaleStockQuestionOffersWhatRemainsAndNeverLessThanZero)
+{
+    struct Case { const char *stock; int calc; Answer answer; const char *offered; const char *kept; } cases[] = {
+        {"5", 0, Answer::Yes, "5", "5"}, {"5", 1, Answer::No, "5", "8"}, {"5", 0, Answer::No, "5", "0"},
+        {"0", 0, Answer::Yes, "0", "0"}, {"-3", 0, Answer::Yes, "0", "0"}};
+    int article = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stock << "/" << c.calc);
+        setSociete(QStringLiteral("CALC=%1").arg(c.calc));
+        addArticle(article, {{QStringLiteral("STOCK_INV"), money(c.stock)}});
+        newDocument(data->VENTES);
+        ScriptedPrompts prompts;
+        prompts.answer(c.answer);
+        addLine(data->VEN_LIG, article, "8");
+        EXPECT_EQ(prompts.texts(), QStringList{kShort + QLatin1String(c.offered) + QStringLiteral(" ?")});
+        ASSERT_TRUE(locateLine(data->VEN_LIG, article));
+        EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QLatin1String(c.kept));
+        // The header shows the totals the database keeps.
+        EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), money(c.kept) * 100);
+        EXPECT_EQ(stock(article), (money(c.stock) - money(c.kept)).toShortString());
+        ++article;
+    }
+}
+
+TEST_F(Documents, FormerFreeUnitsAndAnEditedLineCountAsAvailable)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 5}});
+    newDocument(data->VENTES);
+    {
+        ScriptedPrompts none;
+        addLine(data->VEN_LIG, 1, "3");
+    }
+    ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    typeQuantity(data->VEN_LIG, "8");   // 2 left + the 3 of the line
+    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("5 ?")});
+    EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("5"));
+}
+
+TEST_F(Documents, QuotaWarnsAndBlocksOtherUsers)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("QUOTA"), 10}});
+    newDocument(data->VENTES);
+    {
+        ScriptedPrompts none;
+        addLine(data->VEN_LIG, 1, "4");
+    }
+    struct Case { int user; const char *typed; const char *kept; bool warned; } cases[] = {
+        {1, "12", "4", true}, {0, "12", "12", true}, {1, "10", "10", false}};
+    for (const Case &c : cases) {
+        userType = c.user;
+        ScriptedPrompts prompts;
+        typeQuantity(data->VEN_LIG, c.typed);
+        EXPECT_EQ(prompts.texts().size(), c.warned ? 1 : 0);
+        if (c.warned)
+            EXPECT_EQ(prompts.texts().value(0), QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: 10"));
+        EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ART_ID=1")), QLatin1String(c.kept));
+    }
+}
+
+TEST_F(Documents, FreeUnitsWriteOneCompanionLineThatDiesWithItsLine)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("UG"), 10}});
+    newDocument(data->VENTES);
+    ScriptedPrompts prompts;
+    freeAnswers = {{true, QStringLiteral("30"), QStringLiteral("3")}};
+    addLine(data->VEN_LIG, 1, "25");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].QT, QStringLiteral("25"));
+    EXPECT_EQ(shown[0].TUG, QStringLiteral("10"));
+    EXPECT_EQ(shown[0].UG, QStringLiteral("2"));
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE||'/'||PRIX FROM BONS_LIG WHERE ST=0")), QStringLiteral("30.00/100.00"));
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE||'/'||PRIX||'/'||PMPA||'/'||RMS||'/'||TVA FROM BONS_LIG WHERE ST=-1")),
+              QStringLiteral("3.00/0.00/0.00/0.00/19"));
+    // A second run updates the same free-unit line.
+    freeAnswers = {{true, QString(), QString()}};
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    typeQuantity(data->VEN_LIG, "40");
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*)||'/'||MAX(QUANTITE) FROM BONS_LIG WHERE ST=-1")), QStringLiteral("1/4.00"));
+    EXPECT_EQ(stock(1), QStringLiteral("56"));
+    // A decimal quantity is read as it is.
+    freeAnswers = {{true, QString(), QString()}};
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    typeQuantity(data->VEN_LIG, "12.5");
+    EXPECT_EQ(shown.back().QT, QStringLiteral("12.5"));
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=0")), QStringLiteral("12.5"));
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=-1")), QStringLiteral("1"));
+    // Deleting the free-unit line leaves the ordinary one; deleting the ordinary line takes both.
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1, -1));
+    ASSERT_TRUE(data->VEN_LIG.deleteRecord());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("1"));
+    freeAnswers = {{true, QString(), QString()}};
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    typeQuantity(data->VEN_LIG, "20");
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    ASSERT_TRUE(data->VEN_LIG.deleteRecord());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("0"));
+    EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), Money());
+    EXPECT_EQ(stock(1), QStringLiteral("100"));
+}
+
+TEST_F(Documents, CartonSplitOfTheQuantity)
+{
+    struct Case { const char *qpp; const char *qty; const char *colis; const char *vrac; } cases[] = {
+        {nullptr, "40", "3", "4"}, {nullptr, "36", "3", ""}, {nullptr, "10", "", ""},
+        {"10", "408", "3", "4"},   {"10", "100", "", "8.33"}};
+    int article = 1;
+    newDocument(data->VENTES);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.qty);
+        std::vector<std::pair<QString, Value>> cols{{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("QPC"), 12}};
+        if (c.qpp)
+            cols.push_back({QStringLiteral("QPP"), money(c.qpp)});
+        addArticle(article, cols);
+        ScriptedPrompts none;
+        addLine(data->VEN_LIG, article, c.qty);
+        ASSERT_TRUE(locateLine(data->VEN_LIG, article));
+        EXPECT_EQ(field(data->VEN_LIG, "COLIS"), QLatin1String(c.colis));
+        EXPECT_EQ(field(data->VEN_LIG, "VRAC"), QLatin1String(c.vrac));
+        ++article;
+    }
+    // Cartons typed give the quantity: 3 cartons and 4 units of 12.
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    data->VEN_LIG.edit();
+    ScriptedPrompts none;
+    data->VEN_LIG.fieldByName(QStringLiteral("COLIS")).setAsInteger(2);
+    EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("28"));
+}
+
+TEST_F(Documents, CompositeExplodesIntoItsOwnComponentLines)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PRIX1"), 10}, {QStringLiteral("PMPA"), 6}});
+    addArticle(2, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PRIX1"), 4}, {QStringLiteral("PMPA"), 3}});
+    addArticle(3, {{QStringLiteral("ST"), 5}});
+    addComponent(3, 1, "2");
+    addComponent(3, 2, "0.5");
+    newDocument(data->VENTES);
+    ScriptedPrompts none;
+    // The document already holds a free-unit line of A: the explosion leaves it alone.
+    exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, ST, ART_ID, QUANTITE, PRIX, TRIE) VALUES (%1, 2, -1, 1, 7, 0, 1)")
+             .arg(field(data->VENTES, "BON_ID")));
+    data->VEN_LIG.refresh();
+    addLine(data->VEN_LIG, 3, "3", "50", 5);
+    const QString rows = QStringLiteral("SELECT LIST(ART_ID||':'||ST||':'||QUANTITE||':'||PRIX||':'||PMPA, ' ') FROM "
+                                        "(SELECT * FROM BONS_LIG ORDER BY ART_ID, ST)");
+    EXPECT_EQ(query(rows), QStringLiteral("1:-1:7.00:0.00:0.00 1:0:6.00:10.00:6.00 2:0:1.50:4.00:3.00 3:5:3.00:0.00:0.00"));
+    EXPECT_EQ(field(data->VEN_LIG, "ART_ID"), QStringLiteral("3"));
+    typeQuantity(data->VEN_LIG, "4");
+    EXPECT_EQ(query(rows), QStringLiteral("1:-1:7.00:0.00:0.00 1:0:8.00:10.00:6.00 2:0:2.00:4.00:3.00 3:5:4.00:0.00:0.00"));
+}
+
+TEST_F(Documents, CreditNoteNeverAsksAboutStock)
+{
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 0}});
+    newDocument(data->VENTES, -1, 5);
+    ScriptedPrompts none;   // any question would fail
+    addLine(data->VEN_LIG, 1, "8");
+    EXPECT_EQ(stock(1), QStringLiteral("8"));
+    EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), money("-800"));
+    EXPECT_EQ(amount(data->VENTES, "MONT_TTC"), money("-952"));
+}
+
+TEST_F(Documents, ConfirmedSaleGetsItsNumberAndTheCustomerOwesIt)
+{
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 50}});
+    newDocument(data->VENTES, 1, 5);
+    ScriptedPrompts none;
+    addLine(data->VEN_LIG, 1, "2");
+    Dataset &v = data->VENTES;
+    v.edit();
+    v.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+    v.post();
+    EXPECT_EQ(field(v, "BON_NUM"), QStringLiteral("1"));
+    EXPECT_EQ(amount(v, "MONT_TTC"), money("238"));
+    EXPECT_EQ(amount(v, "MONT_IP"), money("238"));
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("238"));
+}
+
+// ---- Counter sales and annex transfers ----
+
+TEST_F(Documents, CounterTicketIsCashWithItsStamp)
+{
+    setSociete(QStringLiteral("TIMBRE=1, ANNEE=2024"));
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 50}, {QStringLiteral("REPTURE"), 1}});
+    newDocument(data->DETAILS);
+    ScriptedPrompts prompts;
+    addLine(data->DETA_LIG, 1, "10", "100");
+    data->DETA_LIG.edit();
+    userType = 1;
+    data->BlockOutOfStock = 1;
+    data->DETA_LIG.fieldByName(QStringLiteral("QUANTITE")).setAsInteger(20);
+    EXPECT_FALSE(data->DETA_LIG.isEditing());   // blocked: the line is as it was
+    EXPECT_EQ(field(data->DETA_LIG, "QUANTITE"), QStringLiteral("10"));
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("ATTENTION: Produit en repture")});
+    EXPECT_EQ(field(data->DETAILS, "REG_ID"), QStringLiteral("2"));
+    EXPECT_EQ(amount(data->DETAILS, "TIMBRE"), money("11"));   // 1 % of 1190, truncated
+    EXPECT_EQ(amount(data->DETAILS, "MONT_P"), money("1201"));
+    EXPECT_EQ(field(data->DETAILS, "SOCIETE"), QStringLiteral("Client Comptoir"));
+}
+
+TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 50}, {QStringLiteral("PMPA"), 80}});
+    addParty(7, 0);
+    newDocument(data->ANNEXE, 1, 7);
+    {
+        ScriptedPrompts none;
+        addLine(data->ANX_LIG, 1, "5", "100");
+    }
+    ScriptedPrompts prompts;
+    gc::ui::RecordingScreenHooks screens;
+    data->ANX_LIG.edit();
+    data->ANX_LIG.fieldByName(QStringLiteral("PRIX")).setAsInteger(60);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats")});
+    EXPECT_EQ(screens.calls, QStringList{QStringLiteral("beep")});
+    data->ANX_LIG.post();
+    EXPECT_EQ(amount(data->ANNEXE, "MONT_HT_BRUT"), money("300"));
+    EXPECT_EQ(stock(1), QStringLiteral("45"));
+}
+
+// ---- Purchases and production ----
+
+TEST_F(Documents, PurchaseWithFreeUnitsFeedsTheAverageCost)
+{
+    addParty(9, 1);
+    addArticle(1, {{QStringLiteral("UG"), 25}});
+    newDocument(data->ACHATS, 1, 9);
+    ScriptedPrompts none;
+    freeAnswers = {{true, QString(), QString()}};
+    addLine(data->ACH_LIG, 1, "20", "100");
+    EXPECT_EQ(shown.at(0).UG, QStringLiteral("5"));
+    EXPECT_EQ(stock(1), QStringLiteral("25"));
+    EXPECT_EQ(query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1")), QStringLiteral("80"));
+    EXPECT_EQ(amount(data->ACHATS, "MONT_HT_BRUT"), money("2000"));
+}
+
+TEST_F(Documents, PurchaseReturnAsksBeforeTheStockGoesNegative)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 5}});
+    newDocument(data->ACHATS, -1);
+    ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    addLine(data->ACH_LIG, 1, "8");
+    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("5 ?")});
+    EXPECT_EQ(stock(1), QStringLiteral("0"));
+}
+
+TEST_F(Documents, ProductionRebuildsComponentsFromTheBillOfMaterials)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), 10}});
+    addArticle(2, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), 4}});
+    addArticle(3, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), 1}});
+    addArticle(4, {{QStringLiteral("ST"), 4}});
+    addComponent(4, 1, "2");
+    addComponent(4, 2, "0.5");
+    newDocument(data->PROD);
+    ScriptedPrompts none;
+    addLine(data->PROD_LIG, 4, "3", "0", 4);
+    const QString rows = QStringLiteral("SELECT LIST(ART_ID||':'||QUANTITE||':'||PRIX, ' ') FROM "
+                                        "(SELECT * FROM BONS_LIG WHERE ST=0 ORDER BY ART_ID)");
+    EXPECT_EQ(query(rows), QStringLiteral("1:6.00:10.00 2:1.50:4.00"));
+    // One product unit costs 2 x 10 + 0.5 x 4.
+    EXPECT_EQ(query(QStringLiteral("SELECT PRIX FROM BONS_LIG WHERE ST=4")), QStringLiteral("22"));
+    // A component added by hand for the 3 products follows the product quantity.
+    ASSERT_TRUE(data->PROD_LIG.locate(QStringLiteral("ART_ID"), Value(4)));
+    addLine(data->PROD_IN, 3, "3", "1");
+    data->PROD_LIG.locate(QStringLiteral("ART_ID"), Value(4));
+    typeQuantity(data->PROD_LIG, "4");
+    EXPECT_EQ(query(rows), QStringLiteral("1:8.00:10.00 2:2.00:4.00 3:4.00:1.00"));
+    data->PROD_LIG.locate(QStringLiteral("ART_ID"), Value(4));
+    typeQuantity(data->PROD_LIG, "5");
+    EXPECT_EQ(query(rows), QStringLiteral("1:10.00:10.00 2:2.50:4.00 3:5.00:1.00"));
+    EXPECT_EQ(stock(4), QStringLiteral("5"));
+    EXPECT_EQ(stock(1), QStringLiteral("90"));
+    // Deleting the product takes its components.
+    data->PROD_LIG.locate(QStringLiteral("ART_ID"), Value(4));
+    ASSERT_TRUE(data->PROD_LIG.deleteRecord());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("0"));
+}
+
+TEST_F(Documents, ConsumedComponentAsksForTheStockLeft)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 6}});
+    addArticle(4, {{QStringLiteral("ST"), 4}});
+    newDocument(data->PROD);
+    ScriptedPrompts prompts;
+    addLine(data->PROD_LIG, 4, "1", "0", 4);
+    prompts.answer(Answer::Yes);
+    addLine(data->PROD_IN, 1, "10", "1");
+    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("6 ?")});
+    EXPECT_EQ(stock(1), QStringLiteral("0"));
+}
+
+// ---- Rules left attached ----
+
+TEST_F(Documents, QuantityRuleStaysAttachedWhenAWriteFails)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
+    newDocument(data->VENTES);
+    gc::db::Field &q = data->VEN_LIG.fieldByName(QStringLiteral("QUANTITE"));
+    ASSERT_TRUE(data->VEN_LIG.insert());
+    data->VEN_LIG.fieldByName(QStringLiteral("ART_ID")).setAsInteger(1);   // no ST: the write fails
+    EXPECT_THROW(q.setAsInteger(2), gc::db::DatabaseError);
+    EXPECT_TRUE(q.onChange.attached());
+    data->VEN_LIG.cancel();
+}
+
+// ---- Side documents ----
+
+TEST_F(Documents, DeliveryNoteLivesInItsOwnTransactionUntilTheScreenEnds)
+{
+    addArticle(1, {{QStringLiteral("QPC"), 24}});
+    auto enter = [&] {
+        ASSERT_TRUE(data->BLV.insert());
+        ASSERT_TRUE(data->BLV.post());
+        addLine(data->BLV_LIG, 1, "50", "10");
+    };
+    enter();
+    EXPECT_EQ(field(data->BLV_LIG, "COLIS"), QStringLiteral("2"));
+    EXPECT_EQ(field(data->BLV_LIG, "VRAC"), QStringLiteral("2"));
+    EXPECT_EQ(amount(data->BLV, "MONT_HT_BRUT"), money("500"));
+    // Another screen's post commits the main transaction: the note stays uncommitted.
+    newDocument(data->VENTES);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM OTHERS")), QStringLiteral("0"));
+    data->rollbackSideDocuments();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM OTHERS")), QStringLiteral("0"));
+    EXPECT_TRUE(data->BLV.isEmpty());
+    enter();
+    data->commitSideDocuments();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM OTHERS_LIG")), QStringLiteral("1"));
+}
+
+TEST_F(Documents, DeliveryNoteStampAndPayment)
+{
+    struct Case { const char *base; const char *stamp; } cases[] = {
+        {"300", "0"}, {"300.01", "3"}, {"30000", "300"}, {"30000.01", "450"}, {"100000", "1500"}, {"100000.01", "2000"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(gc::core::deliveryNoteStamp(money(c.base)), money(c.stamp)) << c.base;
+    ASSERT_TRUE(data->BLV.insert());
+    Dataset &b = data->BLV;
+    b.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("1000"));
+    b.fieldByName(QStringLiteral("MONT_TVA")).setAsMoney(money("190"));
+    b.fieldByName(QStringLiteral("REG_ID")).setAsInteger(3);
+    EXPECT_EQ(amount(b, "MONT_P"), money("1190"));
+    b.fieldByName(QStringLiteral("MONT_P")).setAsInteger(77);
+    EXPECT_EQ(amount(b, "MONT_P"), money("1190"));
+    b.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);
+    EXPECT_EQ(amount(b, "MONT_P"), Money());
+    b.fieldByName(QStringLiteral("ESC")).setAsInteger(10);
+    EXPECT_EQ(amount(b, "MONT_ESCOM"), money("100"));
+    b.cancel();
+    // A quote's net amount is its total, stamp included once.
+    ASSERT_TRUE(data->DEVIS.insert());
+    data->DEVIS.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("1000"));
+    data->DEVIS.fieldByName(QStringLiteral("TIMBRE")).setAsMoney(money("10"));
+    EXPECT_EQ(amount(data->DEVIS, "MONT_NET"), money("1010"));
+    data->DEVIS.cancel();
+}
+
+} // namespace

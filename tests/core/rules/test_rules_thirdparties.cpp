@@ -1,0 +1,358 @@
+// Third-party and statement rules driven through the data module's datasets on a new folder:
+// balances, statement rows with running balances, payment-row defaults, payment-mode changes,
+// due days, deletion guards and the web login of a party taken off the shop.
+
+#include "tests/core/rules/rules1_fixture.h"
+
+#include "platform/os/clock.h"
+
+using gc::Money;
+using gc::core::TData1;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::test::RulesTest;
+
+namespace {
+
+Money M(const char *s) { return *Money::parse(QString::fromLatin1(s)); }
+Field &F(Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+
+const QDate kJan10(2024, 1, 10);
+const QDate kJan12(2024, 1, 12);
+
+class Parties : public RulesTest {
+protected:
+    void goParty(TData1 &d, int party) { ASSERT_TRUE(d.TIERS.locate(QStringLiteral("TIERE_ID"), party)); }
+    void goRow(Dataset &ds, int bonId) { ASSERT_TRUE(ds.locate(QStringLiteral("BON_ID"), bonId)) << bonId; }
+};
+
+TEST_F(Parties, BalanceShowsInTheUsualDirectionOfTheRole)
+{
+    struct Case {
+        int tr;
+        const char *soldes;
+        const char *creanceSide;
+        const char *detteSide;
+    };
+    const Case cases[] = {
+        {2, "800", "800", ""},     // a customer owes 800
+        {3, "800", "800", ""},
+        {1, "-800", "800", ""},    // a supplier: the business is owed 800
+    };
+    std::vector<int> ids;
+    for (const Case &c : cases)
+        ids.push_back(addParty(c.tr, QStringLiteral("TIERS %1").arg(ids.size()),
+                               QStringLiteral("T_CREANCE=1000, T_DETTE=200")));
+    const int owedSupplier = addParty(1, QStringLiteral("FOURNISSEUR"), QStringLiteral("T_CREANCE=0, T_DETTE=300"));
+    TData1 &d = open();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(cases[i].tr);
+        goParty(d, ids[i]);
+        EXPECT_EQ(text(d.TIERS, "SOLDES"), QString::fromLatin1(cases[i].soldes));
+        EXPECT_EQ(text(d.TIERS, "SOLDECREANCE"), QString::fromLatin1(cases[i].creanceSide));
+        EXPECT_EQ(text(d.TIERS, "SOLDEDETTE"), QString::fromLatin1(cases[i].detteSide));
+    }
+    goParty(d, owedSupplier);
+    EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("300"));
+    EXPECT_EQ(text(d.TIERS, "SOLDEDETTE"), QStringLiteral("300"));
+    EXPECT_EQ(text(d.TIERS, "SOLDECREANCE"), QString());
+}
+
+TEST_F(Parties, NewPartyIsNotOnTheWebShop)
+{
+    TData1 &d = open();
+    ASSERT_TRUE(d.TIERS.insert());
+    EXPECT_EQ(F(d.TIERS, "TR_WEB").asInteger(), 0);
+}
+
+// A customer with two sales and a payment: the running statement, the statement's labels and
+// the party's balance after a payment entered through the statement.
+TEST_F(Parties, StatementRunningBalanceAfterDocumentsAndPayments)
+{
+    const int customer = addParty(2, QStringLiteral("CLIENT"));
+    const int art = addArticle(QStringLiteral("ARTICLE"), QStringLiteral("QPC=4"));
+    const int sale1 = addDocument(2, customer, kJan10, QTime(10, 0), art, 10, 100, 19);   // 1000 + 190
+    const int payment = addPayment(2, customer, kJan12, QTime(9, 0), 500);
+    const int sale2 = addDocument(2, customer, kJan12, QTime(15, 0), art, 2, 100, 0);     // 200
+    exec(QStringLiteral("UPDATE BONS_LIG SET DESIGN2='TEXTE LIBRE' WHERE BON_ID=:B"), {{QStringLiteral("B"), sale2}});
+    TData1 &d = open();
+    goParty(d, customer);
+    EXPECT_EQ(F(d.TR_BONS, "BON_ID").asInteger(), sale2);   // the statement shows its latest row
+    EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("890"));
+
+    d.TRBONS.open();
+    struct Row {
+        int bonId;
+        const char *soldes;
+        const char *oldSolde;
+        const char *op;
+        const char *nFact;
+        const char *montTtc;
+    };
+    const Row rows[] = {
+        {sale1, "1190", "0", "VEN", nullptr, "1190"},
+        {payment, "690", "690", "V.CL", "--", "0"},
+        {sale2, "890", "690", "VEN", nullptr, "200"},
+    };
+    int i = 0;
+    for (d.TRBONS.first(); !d.TRBONS.eof(); d.TRBONS.next(), ++i) {
+        ASSERT_LT(i, 3);
+        const Row &r = rows[i];
+        SCOPED_TRACE(r.bonId);
+        EXPECT_EQ(F(d.TRBONS, "BON_ID").asInteger(), r.bonId);
+        EXPECT_EQ(text(d.TRBONS, "SOLDES"), QString::fromLatin1(r.soldes));
+        EXPECT_EQ(text(d.TRBONS, "SOLDECREANCE"), QString::fromLatin1(r.soldes));
+        EXPECT_EQ(text(d.TRBONS, "OLD_SOLDE"), QString::fromLatin1(r.oldSolde));
+        EXPECT_EQ(text(d.TRBONS, "OP"), QString::fromLatin1(r.op));
+        EXPECT_EQ(text(d.TRBONS, "TPS"), QStringLiteral("V"));
+        EXPECT_EQ(text(d.TRBONS, "MONT_TTC_V"), QString::fromLatin1(r.montTtc));
+        EXPECT_EQ(text(d.TRBONS, "MONT_TTC_A"), QString());
+        if (r.nFact) {
+            EXPECT_EQ(text(d.TRBONS, "N_FACT"), QString::fromLatin1(r.nFact));
+        }
+    }
+    EXPECT_EQ(i, 3);
+
+    // The entry statement: its own labels, and balance columns left at zero.
+    goRow(d.TR_BONS, payment);
+    EXPECT_EQ(text(d.TR_BONS, "OP"), QStringLiteral("V.cl"));
+    EXPECT_EQ(text(d.TR_BONS, "N_FACT"), QStringLiteral("--"));
+    EXPECT_EQ(text(d.TR_BONS, "SOLDES"), QStringLiteral("0"));
+    goRow(d.TR_BONS, sale1);
+    EXPECT_EQ(text(d.TR_BONS, "OP"), QStringLiteral("Ven"));
+    EXPECT_EQ(text(d.TR_BONS, "MONT_TTC"), QStringLiteral("1190"));
+    EXPECT_EQ(text(d.TR_BONS, "MONT_IP"), QStringLiteral("1190"));
+    EXPECT_EQ(text(d.TR_BONS, "STATUS2"), QStringLiteral("TRAITEMENT"));
+    EXPECT_EQ(text(d.TR_LIG, "CARTON"), QStringLiteral("2x(4)+2"));
+    EXPECT_EQ(text(d.TR_LIG, "Mont_TTC"), QStringLiteral("1190"));
+    EXPECT_EQ(text(d.TR_LIG, "PRIX_TTC"), QStringLiteral("119"));
+    EXPECT_EQ(text(d.TR_LIG, "DESIGN"), QStringLiteral("ARTICLE"));
+    goRow(d.TR_BONS, sale2);
+    EXPECT_EQ(text(d.TR_LIG, "DESIGN"), QStringLiteral("TEXTE LIBRE"));
+
+    // The party's article history.
+    d.ART_TR.open();
+    ASSERT_TRUE(d.ART_TR.locate(QStringLiteral("BON_ID"), sale1));
+    EXPECT_EQ(text(d.ART_TR, "Mont_TTC_V"), QStringLiteral("1190"));
+    EXPECT_EQ(text(d.ART_TR, "Mont_TTC_A"), QString());
+    EXPECT_EQ(text(d.ART_TR, "PRIX_TTC"), QStringLiteral("119"));
+    EXPECT_EQ(text(d.ART_TR, "CARTON"), QStringLiteral("2x(4)+2"));
+
+    // A payment entered through the statement: its defaults, then the balance at once.
+    gc::os::ScopedClock clock(QDateTime(QDate(2024, 1, 20), QTime(11, 30)));
+    d.TR_BONS.setFiltered(true);
+    d.TR_BONS.setFilter(QStringLiteral("RG = 0"));
+    ASSERT_TRUE(d.TR_BONS.insert());
+    EXPECT_EQ(d.TR_BONS.filter(), QString());
+    const std::pair<const char *, const char *> defaults[] = {
+        {"RG", "1"},      {"VALID", "0"}, {"ES", "0"},           {"OK", "1"},          {"AV", "1"},
+        {"REG_ID", "5"},  {"LIVRED", "1"}, {"PC_NAME", "POSTE-A"}, {"USER_ID", "1"}, {"BON_DATE", "20/01/2024"},
+    };
+    for (const auto &[field, expected] : defaults)
+        EXPECT_EQ(text(d.TR_BONS, field), QString::fromLatin1(expected)) << field;
+    F(d.TR_BONS, "TP").setAsInteger(2);
+    F(d.TR_BONS, "TIERE_ID").setAsInteger(customer);
+    F(d.TR_BONS, "MONT_P").setAsMoney(M("90"));
+    ASSERT_TRUE(d.TR_BONS.post());
+    EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("800"));
+}
+
+TEST_F(Parties, PaymentModeOfADocumentRowSetsStampAndAmountPaid)
+{
+    setSociete(QStringLiteral("TIMBRE=1"));
+    const int customer = addParty(2, QStringLiteral("CLIENT"));
+    const int art = addArticle(QStringLiteral("ARTICLE"));
+    const int sale = addDocument(2, customer, kJan10, QTime(10, 0), art, 10, 100, 19);   // 1000 + 190
+    const int payment = addPayment(2, customer, kJan12, QTime(9, 0), 500);
+    TData1 &d = open();
+    goParty(d, customer);
+    for (Dataset *ds : {&d.TR_BONS, &d.TRBONS}) {
+        SCOPED_TRACE(ds->name().toStdString());
+        ds->open();
+        goRow(*ds, sale);
+        ASSERT_TRUE(ds->edit());
+        struct Case {
+            int mode;
+            const char *timbre;
+            const char *paid;
+        };
+        const Case cases[] = {{2, "11", "1201"}, {1, "0", "0"}, {3, "0", "1190"}, {5, "0", "1190"}, {0, "0", "0"}};
+        for (const Case &c : cases) {
+            F(*ds, "REG_ID").setAsInteger(c.mode);
+            EXPECT_EQ(text(*ds, "TIMBRE"), QString::fromLatin1(c.timbre)) << c.mode;
+            EXPECT_EQ(text(*ds, "MONT_P"), QString::fromLatin1(c.paid)) << c.mode;
+        }
+        ds->cancel();
+
+        // A payment row keeps what was typed.
+        goRow(*ds, payment);
+        ASSERT_TRUE(ds->edit());
+        F(*ds, "REG_ID").setAsInteger(2);
+        EXPECT_EQ(text(*ds, "MONT_P"), QStringLiteral("500"));
+        ds->cancel();
+    }
+}
+
+TEST_F(Parties, DaysLeftAndOutstandingAmounts)
+{
+    const int customer = addParty(2, QStringLiteral("CLIENT"));
+    const int art = addArticle(QStringLiteral("ARTICLE"));
+    const int onCredit = addDocument(2, customer, kJan10, QTime(10, 0), art, 1, 100);
+    exec(QStringLiteral("UPDATE BONS SET ECHEANCE=30, SLD=100 WHERE BON_ID=:B"), {{QStringLiteral("B"), onCredit}});
+    const int paidAtOnce = addDocument(2, customer, kJan10, QTime(11, 0), art, 1, 50, 0, 3);
+    TData1 &d = open();
+    goParty(d, customer);
+    d.TRBONS.open();
+
+    struct Case {
+        QDate today;
+        const char *ec;
+        const char *sld2Running;
+    };
+    const Case cases[] = {
+        {QDate(2024, 2, 1), "8", ""},     // not due yet: no outstanding amount in the running statement
+        {QDate(2024, 2, 15), "", "100"},  // overdue
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today.toString().toStdString());
+        gc::os::ScopedClock clock(QDateTime(c.today, QTime(12, 0)));
+        d.TR_BONS.refresh();
+        d.TRBONS.refresh();
+        goRow(d.TR_BONS, onCredit);
+        EXPECT_EQ(text(d.TR_BONS, "EC"), QString::fromLatin1(c.ec));
+        EXPECT_EQ(text(d.TR_BONS, "SLD2"), QStringLiteral("100"));
+        EXPECT_EQ(text(d.TR_BONS, "ECHEANCE2"), QStringLiteral("30"));
+        EXPECT_EQ(text(d.TR_BONS, "DTecheance"), QStringLiteral("09/02/2024"));
+        goRow(d.TRBONS, onCredit);
+        EXPECT_EQ(text(d.TRBONS, "EC_V"), QString::fromLatin1(c.ec));
+        EXPECT_EQ(text(d.TRBONS, "SLD2_V"), QString::fromLatin1(c.sld2Running));
+        goRow(d.TRBONS, paidAtOnce);
+        EXPECT_EQ(text(d.TRBONS, "SLD2"), QStringLiteral("0"));
+    }
+}
+
+TEST_F(Parties, PartyWithAnyDocumentIsKept)
+{
+    const int art = addArticle(QStringLiteral("ARTICLE"));
+    const int quotesOnly = addParty(2, QStringLiteral("L'ETOILE"));
+    addSideDocument(3, quotesOnly, art);
+    const int oldSale = addParty(2, QStringLiteral("ANCIEN"));
+    addDocument(2, oldSale, QDate(2001, 5, 5), QTime(8, 0), art, 1, 10);
+    const int elsewhere = addParty(2, QStringLiteral("AUTRE POSTE"));
+    const int pending = addDocument(2, elsewhere, kJan10, QTime(8, 0), art, 1, 10);
+    exec(QStringLiteral("UPDATE BONS SET OK=0, PC_NAME='POSTE-B' WHERE BON_ID=:B"), {{QStringLiteral("B"), pending}});
+    const int nothing = addParty(2, QStringLiteral("SANS RIEN"));
+    TData1 &d = open();
+    ASSERT_TRUE(d.TR_BONS.active());   // the statement is open, as on the account screen
+
+    const QString refusal = QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
+                                           "Ce Tiere a Un ou Plusieurs mouvements");
+    for (int party : {quotesOnly, oldSale, elsewhere}) {
+        SCOPED_TRACE(party);
+        goParty(d, party);
+        EXPECT_FALSE(d.TIERS.deleteRecord());
+        EXPECT_EQ(prompts->texts().last(), refusal);
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), party}}),
+                  QStringLiteral("1"));
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM OTHERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), quotesOnly}}),
+              QStringLiteral("1"));
+
+    goParty(d, nothing);
+    EXPECT_TRUE(d.TIERS.deleteRecord());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), nothing}}),
+              QStringLiteral("0"));
+    EXPECT_EQ(prompts->asked().size(), 3u);
+}
+
+class StatementRowDeletion : public Parties {
+protected:
+    void prepare()
+    {
+        customer = addParty(2, QStringLiteral("CLIENT"));
+        const int art = addArticle(QStringLiteral("ARTICLE"));
+        unconfirmed = addDocument(2, customer, kJan10, QTime(8, 0), art, 1, 10);
+        exec(QStringLiteral("UPDATE BONS SET OK=0 WHERE BON_ID=:B"), {{QStringLiteral("B"), unconfirmed}});
+        validated = addDocument(2, customer, kJan10, QTime(9, 0), art, 1, 10);
+        exec(QStringLiteral("UPDATE BONS SET VALID=1 WHERE BON_ID=:B"), {{QStringLiteral("B"), validated}});
+        inHand = addPayment(2, customer, kJan12, QTime(9, 0), 5);
+    }
+    bool exists(int bonId)
+    {
+        return query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=:B"), {{QStringLiteral("B"), bonId}})
+               == QLatin1String("1");
+    }
+    bool remove(TData1 &d, int bonId)
+    {
+        goParty(d, customer);
+        EXPECT_TRUE(d.TR_BONS.locate(QStringLiteral("BON_ID"), bonId));
+        return d.TR_BONS.deleteRecord();
+    }
+    int customer = 0, unconfirmed = 0, validated = 0, inHand = 0;
+    std::vector<std::optional<QString>> typed;   // the password dialog's answers, in turn
+    int asked = 0;
+    void scriptPassword(TData1 &d)
+    {
+        d.AskSecurityPassword = [this]() -> std::optional<QString> {
+            return asked < int(typed.size()) ? typed[size_t(asked++)] : std::nullopt;
+        };
+    }
+};
+
+TEST_F(StatementRowDeletion, SalesUserCannotDeleteAValidatedRow)
+{
+    prepare();
+    TData1 &d = open(1);
+    scriptPassword(d);
+    EXPECT_TRUE(remove(d, unconfirmed));   // not confirmed: no question
+    EXPECT_FALSE(exists(unconfirmed));
+    EXPECT_FALSE(remove(d, validated));
+    EXPECT_TRUE(exists(validated));
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("Impossible d'effectuer cette opération\r"
+                                                           "Vous ne possédez pas les droits d'administrateur")});
+    // Any other confirmed row: the security password, whoever asks.
+    typed = {QStringLiteral("0000")};
+    EXPECT_TRUE(remove(d, inHand));
+    EXPECT_FALSE(exists(inHand));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(StatementRowDeletion, AdministratorGivesTheSecurityPassword)
+{
+    prepare();
+    TData1 &d = open(0);
+    scriptPassword(d);
+    typed = {std::nullopt, QStringLiteral("1234"), QStringLiteral("0000")};
+    EXPECT_FALSE(remove(d, validated));   // dialog cancelled: silently kept
+    EXPECT_TRUE(prompts->asked().empty());
+    EXPECT_FALSE(remove(d, validated));   // wrong password
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_TRUE(exists(validated));
+    EXPECT_TRUE(remove(d, validated));
+    EXPECT_FALSE(exists(validated));
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(Parties, PartyTakenOffTheWebShopLosesItsLogin)
+{
+    const int web = addParty(2, QStringLiteral("PHARMACIE EL AMEL"), QStringLiteral("TR_WEB=1, MAIL='ELAMEL1'"));
+    ASSERT_EQ(query(QStringLiteral("SELECT IS_ACTIVE FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), web}}),
+              QStringLiteral("1"));
+    const int plain = addParty(2, QStringLiteral("SANS WEB"));
+    TData1 &d = open();
+    goParty(d, web);
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "TR_WEB").setAsInteger(0);
+    ASSERT_TRUE(d.TIERS.post());
+    EXPECT_EQ(query(QStringLiteral("SELECT IS_ACTIVE FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), web}}),
+              QStringLiteral("0"));
+
+    goParty(d, plain);
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "OBS").setAsString(QStringLiteral("RIEN"));
+    EXPECT_TRUE(d.TIERS.post());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), plain}}),
+              QStringLiteral("0"));
+}
+
+} // namespace

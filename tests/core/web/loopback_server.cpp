@@ -1,0 +1,194 @@
+#include "tests/core/web/loopback_server.h"
+
+#include "platform/db/fbenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace gc::test {
+
+namespace {
+
+const char *const kServerProgram = "/usr/sbin/firebird";
+const char *const kSecurityTemplate = "/var/lib/firebird/3.0/system/security3.fdb";
+
+// A port of the loopback interface that nobody listens on now.
+int freeLoopbackPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+void copyFiles(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
+        QFile::copy(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName());
+}
+
+} // namespace
+
+LoopbackServer::LoopbackServer() = default;
+
+LoopbackServer::~LoopbackServer() { stop(); }
+
+QProcessEnvironment LoopbackServer::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), root_.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), root_.filePath(QStringLiteral("lock")));
+    env.insert(QStringLiteral("FIREBIRD_MSG"), root_.path());
+    return env;
+}
+
+bool LoopbackServer::prepareRoot()
+{
+    if (!QFileInfo(QLatin1String(kServerProgram)).isExecutable()) {
+        why_ = QStringLiteral("no Firebird server program (%1): package firebird3.0-server").arg(QLatin1String(kServerProgram));
+        return false;
+    }
+    if (!QFileInfo::exists(QLatin1String(kSecurityTemplate))) {
+        why_ = QStringLiteral("no security database to start from (%1)").arg(QLatin1String(kSecurityTemplate));
+        return false;
+    }
+    port_ = freeLoopbackPort();
+    if (port_ == 0) {
+        why_ = QStringLiteral("no free loopback port");
+        return false;
+    }
+    const QString system = gc::db::systemFirebirdRoot();
+    for (const char *name : {"plugins", "UDF", "lib", "firebird.msg", "plugins.conf"}) {
+        const QString target = system + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target))
+            QFile::link(target, root_.filePath(QLatin1String(name)));
+    }
+    // The character-set module is refused through a link: the folder holds copies.
+    copyFiles(system + QStringLiteral("/intl"), root_.filePath(QStringLiteral("intl")));
+    QDir().mkpath(root_.filePath(QStringLiteral("lock")));
+
+    const QString security = root_.filePath(QStringLiteral("security3.fdb"));
+    if (!QFile::copy(QLatin1String(kSecurityTemplate), security)) {
+        why_ = QStringLiteral("cannot copy the security database");
+        return false;
+    }
+    QFile::setPermissions(security, QFile::ReadOwner | QFile::WriteOwner);
+    QFile conf(root_.filePath(QStringLiteral("firebird.conf")));
+    QFile aliases(root_.filePath(QStringLiteral("databases.conf")));
+    if (!conf.open(QIODevice::WriteOnly) || !aliases.open(QIODevice::WriteOnly)) {
+        why_ = QStringLiteral("cannot write the server configuration");
+        return false;
+    }
+    conf.write(QStringLiteral("ServerMode = Super\n"
+                              "RemoteServicePort = %1\n"
+                              "RemoteBindAddress = 127.0.0.1\n"
+                              "SecurityDatabase = %2\n"
+                              "UdfAccess = None\n")
+                   .arg(port_)
+                   .arg(security)
+                   .toUtf8());
+    aliases.write(QStringLiteral("security.db = %1\n").arg(security).toUtf8());
+    return true;
+}
+
+// The administrator of the private security database gets the password the tests use.
+bool LoopbackServer::setAdministratorPassword()
+{
+    QProcess isql;
+    isql.setProcessEnvironment(environment());
+    isql.start(gc::test::isqlProgram(), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                         root_.filePath(QStringLiteral("security3.fdb"))});
+    if (!isql.waitForStarted()) {
+        why_ = QStringLiteral("isql does not start");
+        return false;
+    }
+    isql.write("CREATE OR ALTER USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\nCOMMIT;\nQUIT;\n");
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
+        why_ = QStringLiteral("cannot set the administrator's password: ") + QString::fromLocal8Bit(isql.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool LoopbackServer::start()
+{
+    if (running())
+        return true;
+    if (!prepareRoot() || !setAdministratorPassword())
+        return false;
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessEnvironment(environment());
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    // The server goes with the test process, however that ends.
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process_->start(QLatin1String(kServerProgram), {});
+    if (!process_->waitForStarted()) {
+        why_ = QStringLiteral("the server does not start");
+        process_.reset();
+        return false;
+    }
+    const bool up = waitUntil([this] { return accepts(port_) || process_->state() != QProcess::Running; });
+    if (!up || process_->state() != QProcess::Running) {
+        why_ = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(process_->readAll());
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void LoopbackServer::stop()
+{
+    if (!process_)
+        return;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->terminate();
+        if (!process_->waitForFinished(30000)) {
+            process_->kill();
+            process_->waitForFinished();
+        }
+    }
+    process_.reset();
+}
+
+bool LoopbackServer::running() const { return process_ && process_->state() == QProcess::Running; }
+
+QString LoopbackServer::database(const QString &path) const
+{
+    return QStringLiteral("127.0.0.1/%1:%2").arg(port_).arg(path);
+}
+
+} // namespace gc::test
