@@ -400,6 +400,7 @@ void TData1::setUpThirdParties()
     TIERS.setKeyFields(QStringLiteral("TIERE_ID"));
     TIERS.setKeyGenerator(QStringLiteral("TIERE_ID"), QStringLiteral("TIERS_TIERE_ID_GEN"));
     TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    TIERS.setFilterCaseInsensitive(true);   // name filters of the pickers and lists
     // Columns later releases added (the open-time repair of TIERS).
     storedAll(TIERS, {"TIERE_ID2", "TR_WEB", "USER_ID2", "RMS", "TECHEANCE"});
     stored(TIERS, QStringLiteral("CREANCE"), kAmount).setReadOnly(true);

@@ -195,6 +195,34 @@ TEST_F(Articles, FixedModeShowsTheCompanyMarginsWhateverTheArticleStored)
     EXPECT_EQ(F(d.ARTICLES, "PRIX1_TTC").asMoney(), Money());   // no VAT rate: nothing including tax
 }
 
+// Derived prices of every category on the last purchase price, or on the average cost when
+// the article has no last price, in both computed modes.
+TEST_F(Articles, DerivedPricesOfEveryCategoryFollowTheCostBase)
+{
+    struct Case {
+        int mode;
+        const char *prix0;
+        const char *prices[4];
+    };
+    const Case cases[] = {
+        {1, "40", {"50", "60", "40", "44"}},   // the article's margins 25, 50, 0, 10
+        {1, "0", {"100", "120", "80", "88"}},
+        {2, "40", {"44", "48", "52", "56"}},   // the company's margins 10, 20, 30, 40
+        {2, "0", {"88", "96", "104", "112"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", PRIX0 " << c.prix0);
+        setSociete(QStringLiteral("VALID=%1, STOCK='2', MARGE1=10, MARGE2=20, MARGE3=30, MARGE4=40").arg(c.mode));
+        const int art = addArticle(QStringLiteral("BASE %1 %2").arg(c.mode).arg(QLatin1String(c.prix0)),
+                                   QStringLiteral("PMPA=80, PRIX0=%1, MARGE1=25, MARGE2=50, MARGE3=0, MARGE4=10")
+                                       .arg(QLatin1String(c.prix0)));
+        TData1 &d = open();
+        go(d.ARTICLES, art);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(d.ARTICLES.fieldByName(QStringLiteral("PRIX%1").arg(n)).asMoney(), M(c.prices[n - 1])) << n;
+    }
+}
+
 TEST_F(Articles, BreakdownTexts)
 {
     struct Case {

@@ -4,7 +4,10 @@
 
 #include "tests/core/rules/rules1_fixture.h"
 
+#include "platform/db/filter.h"
 #include "platform/os/clock.h"
+
+#include <algorithm>
 
 using gc::Money;
 using gc::core::TData1;
@@ -63,6 +66,38 @@ TEST_F(Parties, NewPartyIsNotOnTheWebShop)
     TData1 &d = open();
     ASSERT_TRUE(d.TIERS.insert());
     EXPECT_EQ(F(d.TIERS, "TR_WEB").asInteger(), 0);
+}
+
+// The pickers filter the shared party list on a typed name: any letter case, quotes included.
+TEST_F(Parties, NameFilterIgnoresCaseAndTakesQuotes)
+{
+    const int etoile = addParty(2, QStringLiteral("L'ETOILE"));
+    addParty(1, QStringLiteral("L'ETOILE DU SUD"));   // a supplier: outside the role filter
+    addParty(2, QStringLiteral("ETOILE"));
+    const int both = addParty(3, QStringLiteral("Pharmacie l'Etoile d'Or"));
+    TData1 &d = open();
+    struct Case {
+        const char *typed;
+        std::vector<int> found;
+    };
+    const Case cases[] = {
+        {"l'etoile", {etoile, both}},
+        {"'", {etoile, both}},
+        {"ETOILE D'", {both}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString pattern = QString::fromUtf8(c.typed).replace(QLatin1Char(' '), QStringLiteral("* *"));
+        d.TIERS.setFilter(QStringLiteral("(TR=2 or TR=3) and SOCIETE=")
+                          + gc::db::quoteFilterText(QLatin1Char('*') + pattern + QLatin1Char('*')));
+        d.TIERS.setFiltered(true);
+        std::vector<int> found;
+        for (d.TIERS.first(); !d.TIERS.eof(); d.TIERS.next())
+            found.push_back(int(F(d.TIERS, "TIERE_ID").asInteger()));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.found);
+    }
+    d.TIERS.setFiltered(false);
 }
 
 // A customer with two sales and a payment: the running statement, the statement's labels and
@@ -346,6 +381,13 @@ TEST_F(Parties, PartyTakenOffTheWebShopLosesItsLogin)
     ASSERT_TRUE(d.TIERS.post());
     EXPECT_EQ(query(QStringLiteral("SELECT IS_ACTIVE FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), web}}),
               QStringLiteral("0"));
+    // Published again: the same login is active again.
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "TR_WEB").setAsInteger(1);
+    ASSERT_TRUE(d.TIERS.post());
+    EXPECT_EQ(query(QStringLiteral("SELECT IS_ACTIVE || '/' || USERNAME FROM WEB_USERS WHERE USER_ID=:T"),
+                    {{QStringLiteral("T"), web}}),
+              QStringLiteral("1/ELAMEL%1").arg(web));
 
     goParty(d, plain);
     ASSERT_TRUE(d.TIERS.edit());
