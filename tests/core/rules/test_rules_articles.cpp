@@ -223,6 +223,41 @@ TEST_F(Articles, DerivedPricesOfEveryCategoryFollowTheCostBase)
     }
 }
 
+// The price mode and the price captions are read each time the article list opens.
+TEST_F(Articles, PriceModeTakesEffectWhenTheListOpensAgain)
+{
+    setSociete(QStringLiteral("VALID=1, STOCK='1', PRIX1='GROS', PRIX2='DETAIL'"));
+    const int art = addArticle(QStringLiteral("A"), QStringLiteral("PMPA=80, MARGE1=25, PRIX1=7"));
+    TData1 &d = open();
+    go(d.ARTICLES, art);
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").displayLabel(), QStringLiteral("GROS"));
+    EXPECT_EQ(F(d.ARTICLES, "PRIX2").displayLabel(), QStringLiteral("DETAIL"));
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("100"));
+
+    setSociete(QStringLiteral("VALID=0, PRIX1='DEMI-GROS'"));
+    d.SOCIETE.refresh();
+    d.ARTICLES.close();
+    d.ARTICLES.open();
+    go(d.ARTICLES, art);
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").displayLabel(), QStringLiteral("DEMI-GROS"));
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("7"));   // the stored price again
+    ASSERT_TRUE(d.ARTICLES.edit());
+    F(d.ARTICLES, "PRIX1").setAsMoney(M("120"));
+    EXPECT_EQ(F(d.ARTICLES, "MARGE1").asMoney(), M("50"));
+    ASSERT_TRUE(d.ARTICLES.post());
+    EXPECT_EQ(query(QStringLiteral("SELECT PRIX1 || '/' || MARGE1 FROM ARTICLES WHERE ART_ID=:ID"),
+                    {{QStringLiteral("ID"), art}}),
+              QStringLiteral("120.00/50.00"));
+
+    setSociete(QStringLiteral("VALID=2, MARGE1=10"));
+    d.SOCIETE.refresh();
+    d.ARTICLES.close();
+    d.ARTICLES.open();
+    go(d.ARTICLES, art);
+    EXPECT_EQ(F(d.ARTICLES, "MARGE1").asMoney(), M("10"));
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("88"));
+}
+
 TEST_F(Articles, BreakdownTexts)
 {
     struct Case {
@@ -414,6 +449,27 @@ TEST_F(Articles, CompositeFollowsItsComponents)
     addComponent(a, 4);
     EXPECT_EQ(query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=:ID"), {{QStringLiteral("ID"), simple}}),
               QStringLiteral("3"));
+}
+
+// With computed prices the roll-up writes the costs only; the composite's prices follow from its
+// new cost and its margin, and the sums read the components' stored prices.
+TEST_F(Articles, CompositeWithComputedPricesTakesItsCostsOnly)
+{
+    setSociete(QStringLiteral("VALID=1, STOCK='1'"));
+    const int a = addArticle(QStringLiteral("COMPOSANT A"), QStringLiteral("PMPA=10, PRIX0=11, PRIX1=15, MARGE1=100"));
+    const int composite = addArticle(QStringLiteral("COMPOSE"), QStringLiteral("ST=5, PRIX1=1, MARGE1=10"));
+    TData1 &d = open();
+    go(d.ARTICLES, composite);
+    ASSERT_TRUE(d.ART_LIG.insert());
+    F(d.ART_LIG, "ART_ID_LIG").setAsInteger(a);
+    F(d.ART_LIG, "QUANTITE").setAsMoney(Money::fromInt(2));
+    ASSERT_TRUE(d.ART_LIG.post());
+    EXPECT_EQ(F(d.SUMARTLIG, "PRIX1").asMoney(), M("30"));   // 2 x the stored 15, not the derived 20
+    EXPECT_EQ(F(d.ARTICLES, "PMPA").asMoney(), M("20"));
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("22"));
+    EXPECT_EQ(query(QStringLiteral("SELECT PMPA || '/' || PRIX1 FROM ARTICLES WHERE ART_ID=:ID"),
+                    {{QStringLiteral("ID"), composite}}),
+              QStringLiteral("20.00/1.00"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -192,6 +192,54 @@ TEST_F(Parties, StatementRunningBalanceAfterDocumentsAndPayments)
     EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("800"));
 }
 
+// A supplier: the debt runs through its purchases and the payments made to it, in the
+// purchase column of the printed statement.
+TEST_F(Parties, SupplierStatementRunsOnTheDebt)
+{
+    const int supplier = addParty(1, QStringLiteral("FOURNISSEUR"));
+    const int art = addArticle(QStringLiteral("ARTICLE"));
+    const int purchase1 = addDocument(1, supplier, kJan10, QTime(10, 0), art, 10, 100);   // 1000
+    const int payment = addPayment(1, supplier, kJan12, QTime(9, 0), 400);
+    const int purchase2 = addDocument(1, supplier, kJan12, QTime(15, 0), art, 3, 100);    // 300
+    TData1 &d = open();
+    goParty(d, supplier);
+    EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("900"));
+    EXPECT_EQ(text(d.TIERS, "SOLDEDETTE"), QStringLiteral("900"));
+
+    d.TRBONS.open();
+    struct Row {
+        int bonId;
+        const char *soldes;
+        const char *op;
+        const char *montTtcA;
+        const char *paidA;
+    };
+    const Row rows[] = {
+        {purchase1, "1000", "ACH", "1000", "0"},
+        {payment, "600", "V.FR", "0", "400"},
+        {purchase2, "900", "ACH", "300", "0"},
+    };
+    int i = 0;
+    for (d.TRBONS.first(); !d.TRBONS.eof(); d.TRBONS.next(), ++i) {
+        ASSERT_LT(i, 3);
+        const Row &r = rows[i];
+        SCOPED_TRACE(r.bonId);
+        EXPECT_EQ(F(d.TRBONS, "BON_ID").asInteger(), r.bonId);
+        EXPECT_EQ(text(d.TRBONS, "SOLDES"), QString::fromLatin1(r.soldes));
+        EXPECT_EQ(text(d.TRBONS, "SOLDEDETTE"), QString::fromLatin1(r.soldes));
+        EXPECT_EQ(text(d.TRBONS, "SOLDECREANCE"), QString());
+        EXPECT_EQ(text(d.TRBONS, "OP"), QString::fromLatin1(r.op));
+        EXPECT_EQ(text(d.TRBONS, "TPS"), QStringLiteral("A"));
+        EXPECT_EQ(text(d.TRBONS, "MONT_TTC_A"), QString::fromLatin1(r.montTtcA));
+        EXPECT_EQ(text(d.TRBONS, "MONT_P_A"), QString::fromLatin1(r.paidA));
+        EXPECT_EQ(text(d.TRBONS, "MONT_TTC_V"), QString());
+    }
+    EXPECT_EQ(i, 3);
+    goRow(d.TR_BONS, payment);
+    EXPECT_EQ(text(d.TR_BONS, "OP"), QStringLiteral("V.fr"));
+    EXPECT_EQ(text(d.TR_BONS, "ACHAT_P"), QStringLiteral("400"));
+}
+
 TEST_F(Parties, PaymentModeOfADocumentRowSetsStampAndAmountPaid)
 {
     setSociete(QStringLiteral("TIMBRE=1"));
