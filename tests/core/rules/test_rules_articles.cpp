@@ -357,10 +357,16 @@ TEST_F(Articles, ArticleWithMovementsInAnyPeriodIsKept)
     const int free = addArticle(QStringLiteral("LIBRE"));
     addDocument(2, customer, QDate(2001, 3, 1), QTime(10, 0), sold, 1, 10);   // long before any period shown
     addSideDocument(3, customer, quoted);
+    // An initial-stock line (a line of no document) also holds the article.
+    const int counted = addArticle(QStringLiteral("INVENTAIRE"));
+    exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID) VALUES (0, 10, 1, 0, 1, 0)"));
+    exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA) "
+                        "VALUES (0, 10, 1, 0, :A, 0, 10, 0, 0, 0)"),
+         {{QStringLiteral("A"), counted}});
     TData1 &d = open();
     const QString refusal = QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
                                            "Cet Article a Un ou Plusieurs mouvements");
-    for (int art : {sold, quoted}) {
+    for (int art : {sold, quoted, counted}) {
         go(d.ARTICLES, art);
         EXPECT_FALSE(d.ARTICLES.deleteRecord()) << art;
         EXPECT_EQ(prompts->texts().last(), refusal);
@@ -378,7 +384,7 @@ TEST_F(Articles, ArticleWithMovementsInAnyPeriodIsKept)
     EXPECT_TRUE(d.ARTICLES.deleteRecord());
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE ART_ID=:ID"), {{QStringLiteral("ID"), free}}),
               QStringLiteral("0"));
-    EXPECT_EQ(prompts->asked().size(), 3u);
+    EXPECT_EQ(prompts->asked().size(), 4u);
 }
 
 TEST_F(Articles, MovementListStartsWithTheInitialStock)
