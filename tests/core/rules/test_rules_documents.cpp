@@ -372,6 +372,35 @@ TEST_F(Documents, PurchaseWithFreeUnitsFeedsTheAverageCost)
     EXPECT_EQ(amount(data->ACHATS, "MONT_HT_BRUT"), money("2000"));
 }
 
+TEST_F(Documents, PurchasedCompositeComponentsEnterAtTheirCost)
+{
+    // Components costed 6 and 3, sold at 10 and 4: their purchase lines must carry the cost,
+    // which then becomes their average cost.
+    addParty(9, 1);
+    addArticle(1, {{QStringLiteral("PRIX1"), 10}, {QStringLiteral("PMPA"), 6}, {QStringLiteral("PRIX0"), 6}});
+    addArticle(2, {{QStringLiteral("PRIX1"), 4}, {QStringLiteral("PMPA"), 3}, {QStringLiteral("PRIX0"), 3}});
+    addArticle(3, {{QStringLiteral("ST"), 5}});
+    addComponent(3, 1, "2");
+    addComponent(3, 2, "0.5");
+    newDocument(data->ACHATS, 1, 9, 1);
+    ScriptedPrompts none;
+    addLine(data->ACH_LIG, 3, "4", "0", 5);
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ART_ID||':'||QUANTITE||':'||PRIX||':'||PMPA, ' ') FROM "
+                                   "(SELECT * FROM BONS_LIG WHERE ST=0 ORDER BY ART_ID)")),
+              QStringLiteral("1:8.00:6.00:6.00 2:2.00:3.00:3.00"));
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(PMPA||'/'||STOCK, ' ') FROM (SELECT * FROM ARTICLES WHERE ART_ID<3 "
+                                   "ORDER BY ART_ID)")),
+              QStringLiteral("6.00/8.00 3.00/2.00"));
+    EXPECT_EQ(amount(data->ACHATS, "MONT_HT_BRUT"), money("54"));
+    data->ACHATS.edit();
+    data->ACHATS.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+    data->ACHATS.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);
+    data->ACHATS.post();
+    EXPECT_EQ(field(data->ACHATS, "BON_NUM"), QStringLiteral("1"));
+    EXPECT_EQ(amount(data->ACHATS, "MONT_TTC"), money("64.26"));
+    EXPECT_EQ(query(QStringLiteral("SELECT T_DETTE FROM TIERS WHERE TIERE_ID=9")), QStringLiteral("64.26"));
+}
+
 TEST_F(Documents, PurchaseReturnAsksBeforeTheStockGoesNegative)
 {
     addArticle(1, {{QStringLiteral("STOCK_INV"), 5}});
@@ -441,6 +470,44 @@ TEST_F(Documents, QuantityRuleStaysAttachedWhenAWriteFails)
     EXPECT_THROW(q.setAsInteger(2), gc::db::DatabaseError);
     EXPECT_TRUE(q.onChange.attached());
     data->VEN_LIG.cancel();
+}
+
+TEST_F(Documents, FreeUnitLineFailuresAreShownNotSwallowed)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("UG"), 10}});
+    newDocument(data->VENTES);
+    freeAnswers = {{true, QString(), QString()}};
+    {
+        ScriptedPrompts none;
+        addLine(data->VEN_LIG, 1, "30");
+    }
+    ASSERT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE ST=-1")), QStringLiteral("1"));
+    // From here the database refuses to touch the free-unit line.
+    exec(QStringLiteral("CREATE EXCEPTION E_NO_FREE 'ligne gratuite verrouillee'"));
+    exec(QStringLiteral("CREATE TRIGGER T_NO_FREE FOR BONS_LIG BEFORE UPDATE OR DELETE POSITION 99 AS BEGIN "
+                        "IF (OLD.ST = -1 AND (DELETING OR NEW.QUANTITE <> OLD.QUANTITE)) THEN EXCEPTION E_NO_FREE; END"));
+
+    // The free-unit write fails: the error is shown and the rule goes on with the sold quantity.
+    freeAnswers = {{true, QString(), QString()}};
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    {
+        ScriptedPrompts prompts;
+        typeQuantity(data->VEN_LIG, "40");
+        ASSERT_EQ(prompts.texts().size(), 1);
+        EXPECT_TRUE(prompts.texts().value(0).contains(QStringLiteral("ligne gratuite verrouillee")));
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=0")), QStringLiteral("40"));
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=-1")), QStringLiteral("3"));
+    EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("QUANTITE")).onChange.attached());
+
+    // Its companion cannot go: the ordinary line stays too, and the user is told why.
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(data->VEN_LIG.deleteRecord());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().value(0).contains(QStringLiteral("ligne gratuite verrouillee")));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("2"));
+    EXPECT_EQ(stock(1), QStringLiteral("57"));
 }
 
 // ---- Side documents ----
