@@ -295,6 +295,7 @@ TEST_F(Documents, CreditNoteNeverAsksAboutStock)
     EXPECT_EQ(stock(1), QStringLiteral("8"));
     EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), money("-800"));
     EXPECT_EQ(amount(data->VENTES, "MONT_TTC"), money("-952"));
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("-952"));   // owed to the customer
 }
 
 TEST_F(Documents, ConfirmedSaleGetsItsNumberAndTheCustomerOwesIt)
@@ -353,6 +354,7 @@ TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
     EXPECT_EQ(screens.calls, QStringList{QStringLiteral("beep")});
     data->ANX_LIG.post();
     EXPECT_EQ(amount(data->ANNEXE, "MONT_HT_BRUT"), money("300"));
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=7")), QStringLiteral("357"));   // on credit
     EXPECT_EQ(stock(1), QStringLiteral("45"));
 }
 
