@@ -315,6 +315,31 @@ TEST_F(Documents, ConfirmedSaleGetsItsNumberAndTheCustomerOwesIt)
     EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("238"));
 }
 
+TEST_F(Documents, HiddenRepricingFlagPutsTheListPriceBack)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("QPC"), 12}, {QStringLiteral("PRIX1"), 90},
+                   {QStringLiteral("PRIX2"), 100}, {QStringLiteral("PRIX3"), 110}});
+    ScriptedPrompts none;
+    // Off: the typed price stays.
+    newDocument(data->VENTES, 1, 0, 2);
+    addLine(data->VEN_LIG, 1, "5", "77");
+    EXPECT_EQ(amount(data->VEN_LIG, "PRIX"), money("77"));
+    data->RepricingFlag = [] { return true; };
+    struct Case { Dataset *lines; Dataset *header; int cat; const char *qty; const char *price; } cases[] = {
+        {&data->VEN_LIG, &data->VENTES, 2, "5", "100"},   {&data->VEN_LIG, &data->VENTES, 3, "5", "110"},
+        {&data->VEN_LIG, &data->VENTES, 5, "5", "77"},    // no such category: the price stays
+        {&data->DETA_LIG, &data->DETAILS, 1, "24", "90"}, // the counter sells by the carton at PRIX1
+        {&data->DETA_LIG, &data->DETAILS, 1, "5", "100"}, {&data->ANX_LIG, &data->ANNEXE, 1, "5", "90"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines->name().toStdString() << " " << c.cat << " " << c.qty);
+        newDocument(*c.header, 1, 0, c.cat);
+        addLine(*c.lines, 1, c.qty, "77");
+        ASSERT_TRUE(locateLine(*c.lines, 1));
+        EXPECT_EQ(amount(*c.lines, "PRIX"), money(c.price));
+        EXPECT_TRUE(c.lines->fieldByName(QStringLiteral("PRIX")).onChange.attached());
+    }
+}
+
 // ---- Counter sales and annex transfers ----
 
 TEST_F(Documents, CounterTicketIsCashWithItsStamp)
@@ -335,6 +360,47 @@ TEST_F(Documents, CounterTicketIsCashWithItsStamp)
     EXPECT_EQ(amount(data->DETAILS, "TIMBRE"), money("11"));   // 1 % of 1190, truncated
     EXPECT_EQ(amount(data->DETAILS, "MONT_P"), money("1201"));
     EXPECT_EQ(field(data->DETAILS, "SOCIETE"), QStringLiteral("Client Comptoir"));
+}
+
+TEST_F(Documents, CounterAndAnnexFreeUnitsTestTheirOwnStock)
+{
+    // Counter: only the free quantity is held against the stock left; a refusal keeps the line.
+    setSociete(QStringLiteral("CALC=0"));
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 22}, {QStringLiteral("UG"), 10}});
+    newDocument(data->DETAILS);
+    {
+        ScriptedPrompts prompts;
+        freeAnswers = {{true, QString(), QStringLiteral("3")}};
+        addLine(data->DETA_LIG, 1, "20", "100");
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Quantité En Stock Insufisante")});
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ST||':'||QUANTITE) FROM BONS_LIG")), QStringLiteral("0:20.00"));
+    {
+        ScriptedPrompts none;
+        freeAnswers = {{true, QString(), QStringLiteral("2")}};
+        ASSERT_TRUE(locateLine(data->DETA_LIG, 1));
+        typeQuantity(data->DETA_LIG, "20");
+    }
+    EXPECT_EQ(stock(1), QStringLiteral("0"));
+
+    // Annex: the free units already on the transfer count as available.
+    addArticle(2, {{QStringLiteral("STOCK_INV"), 12}, {QStringLiteral("UG"), 10}});
+    addParty(7, 0);
+    newDocument(data->ANNEXE, 1, 7);
+    {
+        ScriptedPrompts none;
+        freeAnswers = {{true, QString(), QString()}};
+        addLine(data->ANX_LIG, 2, "10", "100");
+    }
+    EXPECT_EQ(stock(2), QStringLiteral("1"));
+    ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    freeAnswers = {{false, QString(), QString()}};
+    ASSERT_TRUE(locateLine(data->ANX_LIG, 2));
+    typeQuantity(data->ANX_LIG, "15");   // 1 left + the 10 of the line + the free unit
+    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("12 ?")});
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ST||':'||QUANTITE) FROM (SELECT * FROM BONS_LIG WHERE ART_ID=2 ORDER BY ST)")),
+              QStringLiteral("-1:1.00,0:12.00"));
 }
 
 TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
@@ -501,6 +567,7 @@ TEST_F(Documents, FreeUnitLineFailuresAreShownNotSwallowed)
     EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=0")), QStringLiteral("40"));
     EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=-1")), QStringLiteral("3"));
     EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("QUANTITE")).onChange.attached());
+    EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).onChange.attached());
 
     // Its companion cannot go: the ordinary line stays too, and the user is told why.
     ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
