@@ -622,6 +622,16 @@ TEST_F(Documents, DeliveryNoteStampAndPayment)
     EXPECT_EQ(amount(b, "MONT_P"), Money());
     b.fieldByName(QStringLiteral("ESC")).setAsInteger(10);
     EXPECT_EQ(amount(b, "MONT_ESCOM"), money("100"));
+    // Cash: the stamp shown right after the switch is 1 % of the amount paid, capped, until the
+    // next recomputation applies the brackets.
+    b.fieldByName(QStringLiteral("MONT_ESCOM")).clear();
+    b.fieldByName(QStringLiteral("MONT_TVA")).setAsInteger(0);
+    b.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("1500000"));
+    b.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+    EXPECT_EQ(amount(b, "MONT_P"), money("1535700"));   // 19 % VAT counted in the base, not in the total
+    EXPECT_EQ(amount(b, "TIMBRE"), money("10000"));
+    b.fieldByName(QStringLiteral("OBS")).setAsString(QStringLiteral("x"));
+    EXPECT_EQ(amount(b, "TIMBRE"), money("35700"));
     b.cancel();
     // A quote's net amount is its total, stamp included once.
     ASSERT_TRUE(data->DEVIS.insert());
