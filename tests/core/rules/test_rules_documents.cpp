@@ -295,6 +295,7 @@ TEST_F(Documents, CreditNoteNeverAsksAboutStock)
     EXPECT_EQ(stock(1), QStringLiteral("8"));
     EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), money("-800"));
     EXPECT_EQ(amount(data->VENTES, "MONT_TTC"), money("-952"));
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("-952"));   // owed to the customer
 }
 
 TEST_F(Documents, ConfirmedSaleGetsItsNumberAndTheCustomerOwesIt)
@@ -312,6 +313,31 @@ TEST_F(Documents, ConfirmedSaleGetsItsNumberAndTheCustomerOwesIt)
     EXPECT_EQ(amount(v, "MONT_TTC"), money("238"));
     EXPECT_EQ(amount(v, "MONT_IP"), money("238"));
     EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("238"));
+}
+
+TEST_F(Documents, HiddenRepricingFlagPutsTheListPriceBack)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("QPC"), 12}, {QStringLiteral("PRIX1"), 90},
+                   {QStringLiteral("PRIX2"), 100}, {QStringLiteral("PRIX3"), 110}});
+    ScriptedPrompts none;
+    // Off: the typed price stays.
+    newDocument(data->VENTES, 1, 0, 2);
+    addLine(data->VEN_LIG, 1, "5", "77");
+    EXPECT_EQ(amount(data->VEN_LIG, "PRIX"), money("77"));
+    data->RepricingFlag = [] { return true; };
+    struct Case { Dataset *lines; Dataset *header; int cat; const char *qty; const char *price; } cases[] = {
+        {&data->VEN_LIG, &data->VENTES, 2, "5", "100"},   {&data->VEN_LIG, &data->VENTES, 3, "5", "110"},
+        {&data->VEN_LIG, &data->VENTES, 5, "5", "77"},    // no such category: the price stays
+        {&data->DETA_LIG, &data->DETAILS, 1, "24", "90"}, // the counter sells by the carton at PRIX1
+        {&data->DETA_LIG, &data->DETAILS, 1, "5", "100"}, {&data->ANX_LIG, &data->ANNEXE, 1, "5", "90"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines->name().toStdString() << " " << c.cat << " " << c.qty);
+        newDocument(*c.header, 1, 0, c.cat);
+        addLine(*c.lines, 1, c.qty, "77");
+        ASSERT_TRUE(locateLine(*c.lines, 1));
+        EXPECT_EQ(amount(*c.lines, "PRIX"), money(c.price));
+        EXPECT_TRUE(c.lines->fieldByName(QStringLiteral("PRIX")).onChange.attached());
+    }
 }
 
 // ---- Counter sales and annex transfers ----
@@ -336,6 +362,47 @@ TEST_F(Documents, CounterTicketIsCashWithItsStamp)
     EXPECT_EQ(field(data->DETAILS, "SOCIETE"), QStringLiteral("Client Comptoir"));
 }
 
+TEST_F(Documents, CounterAndAnnexFreeUnitsTestTheirOwnStock)
+{
+    // Counter: only the free quantity is held against the stock left; a refusal keeps the line.
+    setSociete(QStringLiteral("CALC=0"));
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 22}, {QStringLiteral("UG"), 10}});
+    newDocument(data->DETAILS);
+    {
+        ScriptedPrompts prompts;
+        freeAnswers = {{true, QString(), QStringLiteral("3")}};
+        addLine(data->DETA_LIG, 1, "20", "100");
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Quantité En Stock Insufisante")});
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ST||':'||QUANTITE) FROM BONS_LIG")), QStringLiteral("0:20.00"));
+    {
+        ScriptedPrompts none;
+        freeAnswers = {{true, QString(), QStringLiteral("2")}};
+        ASSERT_TRUE(locateLine(data->DETA_LIG, 1));
+        typeQuantity(data->DETA_LIG, "20");
+    }
+    EXPECT_EQ(stock(1), QStringLiteral("0"));
+
+    // Annex: the free units already on the transfer count as available.
+    addArticle(2, {{QStringLiteral("STOCK_INV"), 12}, {QStringLiteral("UG"), 10}});
+    addParty(7, 0);
+    newDocument(data->ANNEXE, 1, 7);
+    {
+        ScriptedPrompts none;
+        freeAnswers = {{true, QString(), QString()}};
+        addLine(data->ANX_LIG, 2, "10", "100");
+    }
+    EXPECT_EQ(stock(2), QStringLiteral("1"));
+    ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    freeAnswers = {{false, QString(), QString()}};
+    ASSERT_TRUE(locateLine(data->ANX_LIG, 2));
+    typeQuantity(data->ANX_LIG, "15");   // 1 left + the 10 of the line + the free unit
+    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("12 ?")});
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ST||':'||QUANTITE) FROM (SELECT * FROM BONS_LIG WHERE ART_ID=2 ORDER BY ST)")),
+              QStringLiteral("-1:1.00,0:12.00"));
+}
+
 TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
 {
     addArticle(1, {{QStringLiteral("STOCK_INV"), 50}, {QStringLiteral("PMPA"), 80}});
@@ -353,6 +420,7 @@ TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
     EXPECT_EQ(screens.calls, QStringList{QStringLiteral("beep")});
     data->ANX_LIG.post();
     EXPECT_EQ(amount(data->ANNEXE, "MONT_HT_BRUT"), money("300"));
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=7")), QStringLiteral("357"));   // on credit
     EXPECT_EQ(stock(1), QStringLiteral("45"));
 }
 
@@ -370,6 +438,35 @@ TEST_F(Documents, PurchaseWithFreeUnitsFeedsTheAverageCost)
     EXPECT_EQ(stock(1), QStringLiteral("25"));
     EXPECT_EQ(query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1")), QStringLiteral("80"));
     EXPECT_EQ(amount(data->ACHATS, "MONT_HT_BRUT"), money("2000"));
+}
+
+TEST_F(Documents, PurchasedCompositeComponentsEnterAtTheirCost)
+{
+    // Components costed 6 and 3, sold at 10 and 4: their purchase lines must carry the cost,
+    // which then becomes their average cost.
+    addParty(9, 1);
+    addArticle(1, {{QStringLiteral("PRIX1"), 10}, {QStringLiteral("PMPA"), 6}, {QStringLiteral("PRIX0"), 6}});
+    addArticle(2, {{QStringLiteral("PRIX1"), 4}, {QStringLiteral("PMPA"), 3}, {QStringLiteral("PRIX0"), 3}});
+    addArticle(3, {{QStringLiteral("ST"), 5}});
+    addComponent(3, 1, "2");
+    addComponent(3, 2, "0.5");
+    newDocument(data->ACHATS, 1, 9, 1);
+    ScriptedPrompts none;
+    addLine(data->ACH_LIG, 3, "4", "0", 5);
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ART_ID||':'||QUANTITE||':'||PRIX||':'||PMPA, ' ') FROM "
+                                   "(SELECT * FROM BONS_LIG WHERE ST=0 ORDER BY ART_ID)")),
+              QStringLiteral("1:8.00:6.00:6.00 2:2.00:3.00:3.00"));
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(PMPA||'/'||STOCK, ' ') FROM (SELECT * FROM ARTICLES WHERE ART_ID<3 "
+                                   "ORDER BY ART_ID)")),
+              QStringLiteral("6.00/8.00 3.00/2.00"));
+    EXPECT_EQ(amount(data->ACHATS, "MONT_HT_BRUT"), money("54"));
+    data->ACHATS.edit();
+    data->ACHATS.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+    data->ACHATS.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);
+    data->ACHATS.post();
+    EXPECT_EQ(field(data->ACHATS, "BON_NUM"), QStringLiteral("1"));
+    EXPECT_EQ(amount(data->ACHATS, "MONT_TTC"), money("64.26"));
+    EXPECT_EQ(query(QStringLiteral("SELECT T_DETTE FROM TIERS WHERE TIERE_ID=9")), QStringLiteral("64.26"));
 }
 
 TEST_F(Documents, PurchaseReturnAsksBeforeTheStockGoesNegative)
@@ -443,6 +540,45 @@ TEST_F(Documents, QuantityRuleStaysAttachedWhenAWriteFails)
     data->VEN_LIG.cancel();
 }
 
+TEST_F(Documents, FreeUnitLineFailuresAreShownNotSwallowed)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("UG"), 10}});
+    newDocument(data->VENTES);
+    freeAnswers = {{true, QString(), QString()}};
+    {
+        ScriptedPrompts none;
+        addLine(data->VEN_LIG, 1, "30");
+    }
+    ASSERT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE ST=-1")), QStringLiteral("1"));
+    // From here the database refuses to touch the free-unit line.
+    exec(QStringLiteral("CREATE EXCEPTION E_NO_FREE 'ligne gratuite verrouillee'"));
+    exec(QStringLiteral("CREATE TRIGGER T_NO_FREE FOR BONS_LIG BEFORE UPDATE OR DELETE POSITION 99 AS BEGIN "
+                        "IF (OLD.ST = -1 AND (DELETING OR NEW.QUANTITE <> OLD.QUANTITE)) THEN EXCEPTION E_NO_FREE; END"));
+
+    // The free-unit write fails: the error is shown and the rule goes on with the sold quantity.
+    freeAnswers = {{true, QString(), QString()}};
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    {
+        ScriptedPrompts prompts;
+        typeQuantity(data->VEN_LIG, "40");
+        ASSERT_EQ(prompts.texts().size(), 1);
+        EXPECT_TRUE(prompts.texts().value(0).contains(QStringLiteral("ligne gratuite verrouillee")));
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=0")), QStringLiteral("40"));
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ST=-1")), QStringLiteral("3"));
+    EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("QUANTITE")).onChange.attached());
+    EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).onChange.attached());
+
+    // Its companion cannot go: the ordinary line stays too, and the user is told why.
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(data->VEN_LIG.deleteRecord());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().value(0).contains(QStringLiteral("ligne gratuite verrouillee")));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("2"));
+    EXPECT_EQ(stock(1), QStringLiteral("57"));
+}
+
 // ---- Side documents ----
 
 TEST_F(Documents, DeliveryNoteLivesInItsOwnTransactionUntilTheScreenEnds)
@@ -486,6 +622,16 @@ TEST_F(Documents, DeliveryNoteStampAndPayment)
     EXPECT_EQ(amount(b, "MONT_P"), Money());
     b.fieldByName(QStringLiteral("ESC")).setAsInteger(10);
     EXPECT_EQ(amount(b, "MONT_ESCOM"), money("100"));
+    // Cash: the stamp shown right after the switch is 1 % of the amount paid, capped, until the
+    // next recomputation applies the brackets.
+    b.fieldByName(QStringLiteral("MONT_ESCOM")).clear();
+    b.fieldByName(QStringLiteral("MONT_TVA")).setAsInteger(0);
+    b.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("1500000"));
+    b.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+    EXPECT_EQ(amount(b, "MONT_P"), money("1535700"));   // 19 % VAT counted in the base, not in the total
+    EXPECT_EQ(amount(b, "TIMBRE"), money("10000"));
+    b.fieldByName(QStringLiteral("OBS")).setAsString(QStringLiteral("x"));
+    EXPECT_EQ(amount(b, "TIMBRE"), money("35700"));
     b.cancel();
     // A quote's net amount is its total, stamp included once.
     ASSERT_TRUE(data->DEVIS.insert());
