@@ -149,6 +149,41 @@ TEST(UpdateRun, ASecondRunChangesNothing)
     EXPECT_EQ(tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE, IMP_TIME")), log);
 }
 
+// Documents still being entered are confirmed by the run through the numbering rule, in date
+// order, and only while no other workstation is attached (it may be entering them).
+TEST(UpdateRun, ConfirmsDocumentsBeingEnteredOneAtATimeOnlyWhenAlone)
+{
+    LegacyFolder legacy;
+    gc::db::Connection &g = legacy.gestion;
+    // A second sale being entered, dated before document 3 but keyed after it, with a stale number.
+    exec(g, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, NIMP, PC_NAME,"
+                           " MONT_HT_BRUT, MONT_P) VALUES (6, 2, 0, 2, '2020-03-04', 2, 1, 0, 0, 'POSTE2', 120, 0)"));
+    exec(g, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                           " VALUES (6, 5, NULL, 2, 1, 0, 2, 2, 60, 0, 40)"));
+    const QString entered = QStringLiteral("SELECT LIST(BON_ID || ':' || OK || ':' || BON_NUM, ',')"
+                                           " FROM (SELECT * FROM BONS WHERE BON_ID IN (3, 6) ORDER BY BON_ID)");
+    const QString sameNumber = QStringLiteral("SELECT COUNT(*) FROM (SELECT TP, ES, BON_NUM FROM BONS"
+                                              " WHERE OK = 1 AND RG = 0 GROUP BY TP, ES, BON_NUM HAVING COUNT(*) > 1)");
+
+    {
+        gc::db::Connection other;   // another workstation
+        openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
+        EXPECT_EQ(queryText(other, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("6"));
+        gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+        EXPECT_EQ(queryText(g, entered), QStringLiteral("3:0:2,6:0:2"));
+        EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
+    }
+
+    // Alone: the earlier one takes the next number of its kind and series first.
+    gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+    EXPECT_EQ(queryText(g, entered), QStringLiteral("3:1:3,6:1:2"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID = 2")), QStringLiteral("1"));
+    EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
+    // Numbered through the numbering trigger, which takes the lock row of the kind and series.
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM NUM_LOCK WHERE TBL = 'BONS' AND TP = 2")),
+              QStringLiteral("1"));
+}
+
 TEST(UpdateRun, PostponedRecomputationIsOfferedAgain)
 {
     LegacyFolder legacy;
