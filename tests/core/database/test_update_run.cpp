@@ -83,6 +83,11 @@ TEST(UpdateRun, BringsALegacyFolderToTheLayoutOfANewOne)
     // The old key generator of the print log is left in place (the run does not drop it).
     const QStringList oldLog = schemaSnapshot(legacy.sysco).filter(QRegularExpression(QStringLiteral("^(?!GEN )")));
     EXPECT_EQ(snapshotDiff(oldLog, schemaSnapshot(s)), "");
+    // The print log's columns are in the order of a new one, its key first.
+    const QString order = QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME"
+                                         " FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IMP' ORDER BY RDB$FIELD_POSITION)");
+    EXPECT_EQ(queryText(legacy.sysco, order), queryText(s, order));
+    EXPECT_TRUE(queryText(s, order).startsWith(QLatin1String("BON_ID,IMP_DATE,IMP_TIME,")));
 }
 
 TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
@@ -140,6 +145,7 @@ TEST(UpdateRun, ASecondRunChangesNothing)
     const QStringList schema = schemaSnapshot(legacy.gestion);
     const QStringList rows = businessRows(legacy.gestion);
     const QStringList log = tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE, IMP_TIME"));
+    const QStringList logSchema = schemaSnapshot(legacy.sysco);
 
     // F11 on an up-to-date folder: no recomputation offered, nothing changed.
     const auto second = gc::core::runSchemaUpdate(legacy.gestion, &legacy.sysco, options());
@@ -147,6 +153,7 @@ TEST(UpdateRun, ASecondRunChangesNothing)
     EXPECT_EQ(snapshotDiff(schemaSnapshot(legacy.gestion), schema), "");
     EXPECT_EQ(snapshotDiff(businessRows(legacy.gestion), rows), "");
     EXPECT_EQ(tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE, IMP_TIME")), log);
+    EXPECT_EQ(snapshotDiff(schemaSnapshot(legacy.sysco), logSchema), "");
 }
 
 // Documents still being entered are confirmed by the run through the numbering rule, in date
