@@ -83,6 +83,11 @@ TEST(UpdateRun, BringsALegacyFolderToTheLayoutOfANewOne)
     // The old key generator of the print log is left in place (the run does not drop it).
     const QStringList oldLog = schemaSnapshot(legacy.sysco).filter(QRegularExpression(QStringLiteral("^(?!GEN )")));
     EXPECT_EQ(snapshotDiff(oldLog, schemaSnapshot(s)), "");
+    // The print log's columns are in the order of a new one, its key first.
+    const QString order = QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME"
+                                         " FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IMP' ORDER BY RDB$FIELD_POSITION)");
+    EXPECT_EQ(queryText(legacy.sysco, order), queryText(s, order));
+    EXPECT_TRUE(queryText(s, order).startsWith(QLatin1String("BON_ID,IMP_DATE,IMP_TIME,")));
 }
 
 TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
@@ -140,6 +145,7 @@ TEST(UpdateRun, ASecondRunChangesNothing)
     const QStringList schema = schemaSnapshot(legacy.gestion);
     const QStringList rows = businessRows(legacy.gestion);
     const QStringList log = tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE, IMP_TIME"));
+    const QStringList logSchema = schemaSnapshot(legacy.sysco);
 
     // F11 on an up-to-date folder: no recomputation offered, nothing changed.
     const auto second = gc::core::runSchemaUpdate(legacy.gestion, &legacy.sysco, options());
@@ -147,6 +153,42 @@ TEST(UpdateRun, ASecondRunChangesNothing)
     EXPECT_EQ(snapshotDiff(schemaSnapshot(legacy.gestion), schema), "");
     EXPECT_EQ(snapshotDiff(businessRows(legacy.gestion), rows), "");
     EXPECT_EQ(tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE, IMP_TIME")), log);
+    EXPECT_EQ(snapshotDiff(schemaSnapshot(legacy.sysco), logSchema), "");
+}
+
+// Documents still being entered are confirmed by the run through the numbering rule, in date
+// order, and only while no other workstation is attached (it may be entering them).
+TEST(UpdateRun, ConfirmsDocumentsBeingEnteredOneAtATimeOnlyWhenAlone)
+{
+    LegacyFolder legacy;
+    gc::db::Connection &g = legacy.gestion;
+    // A second sale being entered, dated before document 3 but keyed after it, with a stale number.
+    exec(g, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, NIMP, PC_NAME,"
+                           " MONT_HT_BRUT, MONT_P) VALUES (6, 2, 0, 2, '2020-03-04', 2, 1, 0, 0, 'POSTE2', 120, 0)"));
+    exec(g, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                           " VALUES (6, 5, NULL, 2, 1, 0, 2, 2, 60, 0, 40)"));
+    const QString entered = QStringLiteral("SELECT LIST(BON_ID || ':' || OK || ':' || BON_NUM, ',')"
+                                           " FROM (SELECT * FROM BONS WHERE BON_ID IN (3, 6) ORDER BY BON_ID)");
+    const QString sameNumber = QStringLiteral("SELECT COUNT(*) FROM (SELECT TP, ES, BON_NUM FROM BONS"
+                                              " WHERE OK = 1 AND RG = 0 GROUP BY TP, ES, BON_NUM HAVING COUNT(*) > 1)");
+
+    {
+        gc::db::Connection other;   // another workstation
+        openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
+        EXPECT_EQ(queryText(other, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("6"));
+        gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+        EXPECT_EQ(queryText(g, entered), QStringLiteral("3:0:2,6:0:2"));
+        EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
+    }
+
+    // Alone: the earlier one takes the next number of its kind and series first.
+    gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+    EXPECT_EQ(queryText(g, entered), QStringLiteral("3:1:3,6:1:2"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID = 2")), QStringLiteral("1"));
+    EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
+    // Numbered through the numbering trigger, which takes the lock row of the kind and series.
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM NUM_LOCK WHERE TBL = 'BONS' AND TP = 2")),
+              QStringLiteral("1"));
 }
 
 TEST(UpdateRun, PostponedRecomputationIsOfferedAgain)
