@@ -300,16 +300,21 @@ TEST_F(ReportLayoutTest, LabelSheetFillsDownThenAcross)
     r.page.columnGapMm = 2;
     r.master = &d;
     Band &cell = r.addBand(BandKind::Detail, "cell", 1123 / 11);
-    cell.add<DataText>("refer", &d, "REFER").setGeometry(2, 2, 100, 20);
+    auto &refer = cell.add<DataText>("refer", &d, "REFER");
+    refer.setGeometry(2, 2, 100, 20);
+    // Blank cells of a partly used sheet: the items are hidden, the cell keeps its place.
+    cell.beforePrint = [&](Band &, bool &) { refer.enabled = d.value("REFER").toString() != "R1"; };
     r.prepare();
 
     ASSERT_EQ(r.pageCount(), 2);
     const auto cells = r.pages()[0].bandsNamed("cell");
     ASSERT_EQ(cells.size(), 44u);
     const double colWidth = (mmToPx(210) - 3 * mmToPx(2)) / 4;
+    EXPECT_TRUE(cells[1]->items.empty());
     for (int i : {0, 1, 10, 11, 12, 43}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(cells[i]->items[0].text, QStringLiteral("R%1").arg(i));
+        if (i != 1)
+            EXPECT_EQ(cells[i]->items[0].text, QStringLiteral("R%1").arg(i));
         EXPECT_NEAR(cells[i]->rect.left(), (i / 11) * (colWidth + mmToPx(2)), 0.01);
         EXPECT_NEAR(cells[i]->rect.top(), (i % 11) * (1123 / 11), 0.01);
         EXPECT_NEAR(cells[i]->rect.width(), colWidth, 0.01);
