@@ -393,3 +393,42 @@ TEST_F(ReportLayoutTest, RunTimeChangesOfBandsAndItemsShowOnThePage)
     EXPECT_EQ(rows[1]->item("label")->text, "deux");
     EXPECT_DOUBLE_EQ(rows[1]->item("label")->rect.left(), 200);
 }
+
+// A grouped listing over a group list with the articles as sub-detail: the caption prints per
+// group, the group's count and sum restart, and a group whose articles are all filtered out
+// prints its caption alone.
+TEST_F(ReportLayoutTest, GroupWithoutLinesPrintsItsCaptionAlone)
+{
+    MemoryData fam("FAMILS", {"FAM_ID", "NOM"});
+    fam.addRow({1, "OUTILS"});
+    fam.addRow({2, "VIDE"});
+    fam.addRow({3, "PEINTURE"});
+    MemoryData art("ARTICLES", {"FAM_ID", "VALEUR"});
+    art.addRow({1, Money::fromInt(10)});
+    art.addRow({1, Money::fromInt(4)});
+    art.addRow({3, Money::fromInt(7)});
+    art.setMaster(&fam, "FAM_ID", "FAM_ID");
+    Report r;
+    r.master = &fam;
+    r.addGroup("caption", 15, "FAMILS.FAM_ID").add<DataText>("nom", &fam, "NOM").setGeometry(0, 0, 100, 15);
+    Band &line = r.addSubDetail("line", 15, &art);
+    Band &foot = line.addFooter("groupTotal", 15);
+    for (const char *e : {"COUNT", "SUM(ARTICLES.VALEUR)"}) {
+        auto &x = foot.add<ExprText>(e, e);
+        x.master = &line;
+        x.resetAfterPrint = true;
+    }
+    auto &all = r.addBand(BandKind::Summary, "total", 15).add<ExprText>("all", "SUM(ARTICLES.VALEUR)");
+    all.master = &line;
+    r.prepare();
+
+    QStringList printed;
+    for (const BandRecord &b : r.pages().front().bands) {
+        QStringList texts;
+        for (const ItemRecord &i : b.items)
+            texts << i.text;
+        printed << b.name + (texts.isEmpty() ? QString() : u' ' + texts.join(u','));
+    }
+    EXPECT_EQ(printed, (QStringList{"caption OUTILS", "line", "line", "groupTotal 2,14", "caption VIDE",
+                                    "caption PEINTURE", "line", "groupTotal 1,7", "total 21"}));
+}
