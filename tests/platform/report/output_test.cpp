@@ -256,3 +256,27 @@ TEST_F(ReportOutputTest, WrappedLinesStayInTheirColumnAtEveryResolution)
         EXPECT_EQ(outside, 0);
     }
 }
+
+// Date and time masks as the forms write them, letters in either case, "m" after an hour being
+// the minutes.
+TEST_F(ReportOutputTest, DateAndTimeMasks)
+{
+    const QDate day(2024, 3, 5);
+    const QTime time(14, 7, 9);
+    struct Case { db::Value value; const char *mask; const char *text; };
+    const Case cases[] = {
+        {day, "dd/mm/yyyy", "05/03/2024"},
+        {day, "DD/MM/YYYY", "05/03/2024"},
+        {day, "", "05/03/2024"},
+        {time, "HH:MM", "14:07"},
+        {time, "hh:mm:ss", "14:07:09"},
+        {time, "hh:nn", "14:07"},
+        {time, "", "14:07"},
+        {QDateTime(day, time), "dd/mm/yyyy hh:mm", "05/03/2024 14:07"},
+        {QDateTime(day, time), "mm/dd/yy", "03/05/24"},
+        {QDateTime(day, time), "dd/mm/yyyy 'à' hh:nn", "05/03/2024 à 14:07"},
+        {QDateTime(day, time), "\"le\" d/m/yy", "le 5/3/24"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatValue(c.value, c.mask), QString::fromUtf8(c.text)) << c.mask;
+}
