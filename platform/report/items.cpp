@@ -14,12 +14,57 @@ namespace gc::report {
 
 namespace {
 
-// The forms' date masks ("dd/mm/yyyy", "hh:nn" with "nn" for minutes) in Qt's notation.
+// The forms' date and time masks in Qt's notation. Letters count in either case: d day, m month
+// (but minutes right after an hour: "HH:MM", "hh:mm"), n minutes, y year, h hour (24-hour),
+// s seconds, z milliseconds. Text between quotes and any other character are copied as they are.
 QString qtDateMask(const QString &mask)
 {
-    QString m = mask;
-    m.replace(u'm', u'M').replace(u'n', u'm');
-    return m;
+    QString out;
+    bool afterHour = false;
+    for (qsizetype i = 0; i < mask.size();) {
+        const char16_t c = mask[i].toLower().unicode();
+        if (c == u'\'' || c == u'"') {
+            // Quoted text is printed as it is.
+            qsizetype end = mask.indexOf(QChar(c), i + 1);
+            if (end < 0)
+                end = mask.size();
+            if (end > i + 1)
+                out += u'\'' + mask.mid(i + 1, end - i - 1).replace(u'\'', QLatin1String("''")) + u'\'';
+            i = end + 1;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < mask.size() && mask[j].toLower().unicode() == c)
+            ++j;
+        const qsizetype n = j - i;
+        switch (c) {
+        case u'd': case u'y': case u's': case u'z':
+            out += QString(n, QChar(c));
+            afterHour = false;
+            break;
+        case u'h':
+            out += QString(n, u'H');
+            afterHour = true;
+            break;
+        case u'n':
+            out += QString(n, u'm');
+            afterHour = false;
+            break;
+        case u'm':
+            out += QString(n, afterHour ? u'm' : u'M');
+            afterHour = false;
+            break;
+        default: {
+            const QString text = mask.mid(i, n);
+            if (QChar(c).isLetter())
+                out += u'\'' + text + u'\'';
+            else
+                out += text;
+        }
+        }
+        i = j;
+    }
+    return out;
 }
 
 } // namespace

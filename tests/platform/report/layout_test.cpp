@@ -300,16 +300,21 @@ TEST_F(ReportLayoutTest, LabelSheetFillsDownThenAcross)
     r.page.columnGapMm = 2;
     r.master = &d;
     Band &cell = r.addBand(BandKind::Detail, "cell", 1123 / 11);
-    cell.add<DataText>("refer", &d, "REFER").setGeometry(2, 2, 100, 20);
+    auto &refer = cell.add<DataText>("refer", &d, "REFER");
+    refer.setGeometry(2, 2, 100, 20);
+    // Blank cells of a partly used sheet: the items are hidden, the cell keeps its place.
+    cell.beforePrint = [&](Band &, bool &) { refer.enabled = d.value("REFER").toString() != "R1"; };
     r.prepare();
 
     ASSERT_EQ(r.pageCount(), 2);
     const auto cells = r.pages()[0].bandsNamed("cell");
     ASSERT_EQ(cells.size(), 44u);
     const double colWidth = (mmToPx(210) - 3 * mmToPx(2)) / 4;
+    EXPECT_TRUE(cells[1]->items.empty());
     for (int i : {0, 1, 10, 11, 12, 43}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(cells[i]->items[0].text, QStringLiteral("R%1").arg(i));
+        if (i != 1)
+            EXPECT_EQ(cells[i]->items[0].text, QStringLiteral("R%1").arg(i));
         EXPECT_NEAR(cells[i]->rect.left(), (i / 11) * (colWidth + mmToPx(2)), 0.01);
         EXPECT_NEAR(cells[i]->rect.top(), (i % 11) * (1123 / 11), 0.01);
         EXPECT_NEAR(cells[i]->rect.width(), colWidth, 0.01);
@@ -387,4 +392,43 @@ TEST_F(ReportLayoutTest, RunTimeChangesOfBandsAndItemsShowOnThePage)
     EXPECT_EQ(rows[1]->item("text")->text, "b2");
     EXPECT_EQ(rows[1]->item("label")->text, "deux");
     EXPECT_DOUBLE_EQ(rows[1]->item("label")->rect.left(), 200);
+}
+
+// A grouped listing over a group list with the articles as sub-detail: the caption prints per
+// group, the group's count and sum restart, and a group whose articles are all filtered out
+// prints its caption alone.
+TEST_F(ReportLayoutTest, GroupWithoutLinesPrintsItsCaptionAlone)
+{
+    MemoryData fam("FAMILS", {"FAM_ID", "NOM"});
+    fam.addRow({1, "OUTILS"});
+    fam.addRow({2, "VIDE"});
+    fam.addRow({3, "PEINTURE"});
+    MemoryData art("ARTICLES", {"FAM_ID", "VALEUR"});
+    art.addRow({1, Money::fromInt(10)});
+    art.addRow({1, Money::fromInt(4)});
+    art.addRow({3, Money::fromInt(7)});
+    art.setMaster(&fam, "FAM_ID", "FAM_ID");
+    Report r;
+    r.master = &fam;
+    r.addGroup("caption", 15, "FAMILS.FAM_ID").add<DataText>("nom", &fam, "NOM").setGeometry(0, 0, 100, 15);
+    Band &line = r.addSubDetail("line", 15, &art);
+    Band &foot = line.addFooter("groupTotal", 15);
+    for (const char *e : {"COUNT", "SUM(ARTICLES.VALEUR)"}) {
+        auto &x = foot.add<ExprText>(e, e);
+        x.master = &line;
+        x.resetAfterPrint = true;
+    }
+    auto &all = r.addBand(BandKind::Summary, "total", 15).add<ExprText>("all", "SUM(ARTICLES.VALEUR)");
+    all.master = &line;
+    r.prepare();
+
+    QStringList printed;
+    for (const BandRecord &b : r.pages().front().bands) {
+        QStringList texts;
+        for (const ItemRecord &i : b.items)
+            texts << i.text;
+        printed << b.name + (texts.isEmpty() ? QString() : u' ' + texts.join(u','));
+    }
+    EXPECT_EQ(printed, (QStringList{"caption OUTILS", "line", "line", "groupTotal 2,14", "caption VIDE",
+                                    "caption PEINTURE", "line", "groupTotal 1,7", "total 21"}));
 }

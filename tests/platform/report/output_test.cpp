@@ -227,3 +227,56 @@ TEST_F(ReportOutputTest, ArabicDesignationsUseAnArabicFontAndAlignRight)
     EXPECT_EQ(leftInk, 0);
     EXPECT_GT(rightInk, 0);
 }
+
+// Lines are measured at 96 dpi and drawn at the device's resolution: the ink of every wrapped
+// line stays inside the column, on screen as on a 600-dpi page.
+TEST_F(ReportOutputTest, WrappedLinesStayInTheirColumnAtEveryResolution)
+{
+    MemoryData d("ART", {"DESIGN"});
+    d.addRow({QStringLiteral("MMMM WWWW MMMMMM WWW MMMMM WWWWWW MMM WWWWW MMMMMMM WW MMMM WWWWWWW")});
+    Report r;
+    r.page = PageSetup::custom(60, 60);
+    r.master = &d;
+    auto &t = r.addBand(BandKind::Detail, "detail", 20).add<DataText>("design", &d, "DESIGN");
+    t.setGeometry(10, 0, 97, 20);
+    t.wordWrap = t.autoStretch = true;
+    r.run(PassKind::Preview);
+    const QRectF rect = r.pages()[0].bandsNamed("detail").front()->item("design")->rect;
+    ASSERT_GT(r.pages()[0].text("design").count(u'\n'), 2);
+    for (double dpi : {96.0, 300.0, 600.0}) {
+        SCOPED_TRACE(dpi);
+        const QImage img = renderToImage(r.pages()[0], dpi);
+        const double s = dpi / 96;
+        int inside = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 160)
+                    (x >= std::floor(rect.left() * s) && x <= std::ceil(rect.right() * s) ? inside : outside)++;
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// Date and time masks as the forms write them, letters in either case, "m" after an hour being
+// the minutes.
+TEST_F(ReportOutputTest, DateAndTimeMasks)
+{
+    const QDate day(2024, 3, 5);
+    const QTime time(14, 7, 9);
+    struct Case { db::Value value; const char *mask; const char *text; };
+    const Case cases[] = {
+        {day, "dd/mm/yyyy", "05/03/2024"},
+        {day, "DD/MM/YYYY", "05/03/2024"},
+        {day, "", "05/03/2024"},
+        {time, "HH:MM", "14:07"},
+        {time, "hh:mm:ss", "14:07:09"},
+        {time, "hh:nn", "14:07"},
+        {time, "", "14:07"},
+        {QDateTime(day, time), "dd/mm/yyyy hh:mm", "05/03/2024 14:07"},
+        {QDateTime(day, time), "mm/dd/yy", "03/05/24"},
+        {QDateTime(day, time), "dd/mm/yyyy 'à' hh:nn", "05/03/2024 à 14:07"},
+        {QDateTime(day, time), "\"le\" d/m/yy", "le 5/3/24"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatValue(c.value, c.mask), QString::fromUtf8(c.text)) << c.mask;
+}

@@ -6,6 +6,7 @@
 #include "tests/platform/report/testsupport.h"
 
 #include <QPrinter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace gc;
@@ -206,6 +207,12 @@ TEST_F(ReportPassTest, RecordCountFilling)
             ASSERT_EQ(f.size(), 1u);
             EXPECT_DOUBLE_EQ(f.front()->rect.height(), c.filler);
             EXPECT_DOUBLE_EQ(f.front()->item("L0")->rect.height(), c.filler - 2);
+            // The top edge closing the table of lines is drawn across the band.
+            const QRectF band = f.front()->rect;
+            const bool edge = std::any_of(pages.back().ops.begin(), pages.back().ops.end(), [&](const DrawOp &op) {
+                return op.kind == DrawOp::Line && op.line.p1() == band.topLeft() && op.line.p2() == band.topRight();
+            });
+            EXPECT_EQ(edge, c.topEdge);
         } else {
             EXPECT_TRUE(f.empty());
         }

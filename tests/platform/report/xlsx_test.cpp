@@ -4,6 +4,7 @@
 #include "platform/report/xlsxexport.h"
 #include "tests/platform/report/testsupport.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace gc;
@@ -15,6 +16,61 @@ QString part(const QString &xlsx, const QString &member)
 {
     return reporttest::runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, member});
 }
+
+// One cell read back from the workbook: its value (shared strings resolved), number format
+// and boldness.
+struct Cell {
+    QString value, format;
+    bool bold = false;
+};
+
+class Workbook {
+public:
+    explicit Workbook(const QString &file)
+    {
+        const QString strings = part(file, "xl/sharedStrings.xml");
+        for (auto m = QRegularExpression("<si><t[^>]*>(.*?)</t></si>").globalMatch(strings); m.hasNext();)
+            strings_ << m.next().captured(1);
+        const QString styles = part(file, "xl/styles.xml");
+        QHash<QString, QString> formats;
+        for (auto m = QRegularExpression(R"re(<numFmt numFmtId="(\d+)" formatCode="([^"]*)")re").globalMatch(styles); m.hasNext();) {
+            const auto n = m.next();
+            formats[n.captured(1)] = n.captured(2);
+        }
+        const QString fontsXml = styles.section("<fonts", 1).section("</fonts>", 0, 0);
+        QList<bool> boldFonts;
+        for (auto m = QRegularExpression("<font>(.*?)</font>").globalMatch(fontsXml); m.hasNext();)
+            boldFonts << m.next().captured(1).contains("<b/>");
+        const QString xfs = styles.section("<cellXfs", 1).section("</cellXfs>", 0, 0);
+        for (auto m = QRegularExpression(R"re(<xf numFmtId="(\d+)" fontId="(\d+)")re").globalMatch(xfs); m.hasNext();) {
+            const auto n = m.next();
+            styles_.push_back({formats.value(n.captured(1)), boldFonts.value(n.captured(2).toInt())});
+        }
+        sheet_ = part(file, "xl/worksheets/sheet1.xml");
+    }
+
+    bool has(const QString &ref) const { return sheet_.contains(QStringLiteral("<c r=\"%1\"").arg(ref)); }
+    Cell cell(const QString &ref) const
+    {
+        const auto m = QRegularExpression(QStringLiteral(R"re(<c r="%1"( s="(\d+)")?( t="(\w+)")?><v>([^<]*)</v>)re").arg(ref)).match(sheet_);
+        Cell c;
+        if (!m.hasMatch())
+            return c;
+        c.value = m.captured(4) == "s" ? strings_.value(m.captured(5).toInt()) : m.captured(5);
+        if (!m.captured(2).isEmpty()) {
+            const auto &[format, bold] = styles_.at(m.captured(2).toInt());
+            c.format = format;
+            c.bold = bold;
+        }
+        return c;
+    }
+    const QString &sheet() const { return sheet_; }
+
+private:
+    QStringList strings_;
+    std::vector<std::pair<QString, bool>> styles_;
+    QString sheet_;
+};
 
 } // namespace
 
@@ -53,12 +109,38 @@ TEST(ReportXlsxTest, ExportsRecordsWithCaptionsFormatsHeaderAndFooter)
         EXPECT_TRUE(styles.contains(QStringLiteral(R"(formatCode="%1")").arg(QString::fromUtf8(f)))) << f;
     EXPECT_TRUE(styles.contains("<b/>"));
     // Header lines at rows 1-3, captions at row 4, records at 5-6, footer at 7-8.
-    EXPECT_TRUE(sheet.contains(R"(<c r="A4" s=")"));
-    EXPECT_TRUE(sheet.contains(R"(<c r="B5" s=")") && sheet.contains("<v>154</v>"));
-    EXPECT_TRUE(sheet.contains("<v>1234.5678</v>"));
-    EXPECT_TRUE(sheet.contains("<v>45356.604166666")) << "2024-03-05 14:30 as an Excel serial date";
-    EXPECT_FALSE(sheet.contains(R"(<c r="A6")"));   // a null date stays empty
-    EXPECT_TRUE(sheet.contains(R"(<row r="8")"));
+    const Workbook wb(x.fileName);
+    struct Expected { const char *ref; const char *value; const char *format; bool bold; };
+    const Expected cells[] = {
+        {"A1", "SOCIETE TEST", "", false},
+        {"A3", "JOURNAL DES VENTES", "", false},
+        {"A4", "BON_DATE", "", true},
+        {"B4", "N° Bon", "", true},
+        {"D4", "Montant HT", "", true},
+        {"A5", "45356.604166666664", "dd/MM/yyyy hh:mm:ss", false},   // 2024-03-05 14:30
+        {"B5", "154", "# ###,##0", false},
+        {"C5", "ALPHA", "", false},
+        {"D5", "1234.5678", "# ###,##0.00", false},
+        {"C6", "BÊTA &amp; FILS", "", false},
+        {"D6", "2", "# ###,##0.00", false},
+        {"A8", "TOTAL HT  :   :  1236.57", "", false},
+    };
+    for (const Expected &e : cells) {
+        SCOPED_TRACE(e.ref);
+        const Cell c = wb.cell(e.ref);
+        bool number = false;
+        const double expected = QString::fromLatin1(e.value).toDouble(&number);
+        if (number)
+            EXPECT_NEAR(c.value.toDouble(), expected, 1e-9) << c.value.toStdString();
+        else
+            EXPECT_EQ(c.value, QString::fromUtf8(e.value));
+        EXPECT_EQ(c.format, e.format);
+        EXPECT_EQ(c.bold, e.bold);
+    }
+    EXPECT_FALSE(wb.has("A2"));   // an empty header line
+    EXPECT_FALSE(wb.has("A6"));   // a null date stays empty
+    EXPECT_FALSE(wb.has("E4"));   // four columns: ECART skipped
+    EXPECT_FALSE(wb.has("A7"));
     EXPECT_FALSE(sheet.contains(R"(<row r="9")"));
 }
 
