@@ -304,8 +304,7 @@ TEST_F(WebOrders, NewSaleEventConcernsTheStorekeeperOnly)
 TEST_F(WebOrders, TwoWorkstationsFollowEachOther)
 {
     gc::test::LoopbackServer server;
-    if (!server.start())
-        GTEST_SKIP() << "database server unavailable here: " << server.why().toStdString();
+    ASSERT_TRUE(server.start()) << "database server: " << server.why().toStdString();
     const QString folder = server.database(inst.gestion());
     {
         Connection c;
