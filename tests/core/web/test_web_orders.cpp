@@ -9,6 +9,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/ui/prompt.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -264,6 +265,27 @@ TEST_F(WebOrders, EventsWaitForTheRunningRuleAndKeepPendingEdits)
     ASSERT_TRUE(gc::test::waitUntil([&] { return !statusOf(ws->WEB_ORDERS, second).isEmpty(); }));
     EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT NOTES FROM WEB_ORDERS WHERE ORDER_ID=%1").arg(id)),
               QStringLiteral("livrer le matin"));
+}
+
+// A refresh that fails while an event is handled is shown as an error: here the row being
+// typed cannot be saved without its order code. The row stays as typed.
+TEST_F(WebOrders, FailureWhileHandlingAnEventIsShown)
+{
+    catalogue(side());
+    WebShopStandIn shop(inst.gestion());
+    const int id = shop.placeOrder(57, QStringLiteral("W-1"), {{1, 1, Money::fromInt(30), Money()}});
+    auto ws = workstation();
+    ASSERT_TRUE(ws->WEB_ORDERS.locate(QStringLiteral("ORDER_ID"), Value(id)));
+    ws->WEB_ORDERS.edit();
+    ws->WEB_ORDERS.fieldByName(QStringLiteral("ORDER_CODE")).clear();
+
+    gc::ui::ScriptedPrompts prompts;
+    shop.placeOrder(57, QStringLiteral("W-2"), {{2, 1, Money::fromInt(10), Money()}});
+    ASSERT_TRUE(gc::test::waitUntil([&] { return !prompts.asked().empty(); }));
+    EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Error);
+    EXPECT_TRUE(ws->WEB_ORDERS.isEditing());
+    ws->WEB_ORDERS.cancel();
+    EXPECT_EQ(text(ws->WEB_ORDERS, "ORDER_CODE"), QStringLiteral("W-1"));
 }
 
 // A new sale posted by another client: the storekeeper's sales list follows, with a beep;
