@@ -47,11 +47,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 
-// The second data module comes with the payroll, expense and alert data.
-#if __has_include("core/data2.h")
 #include "core/data2.h"
-#define GC_HAVE_DATA2 1
-#endif
 
 #include <QApplication>
 
@@ -70,6 +66,7 @@ Startup::~Startup()
     // Windows first (they are bound to the data module), the data module last.
     delete ab1_.data();
     main_.reset();
+    data21_.reset();
     data_.reset();
 }
 
@@ -144,9 +141,8 @@ void Startup::createScreens()
     gc::documents::installDocumentDialogs(*data_);
     guarded([this] { data_->DataModuleCreate(); });
 
-#ifdef GC_HAVE_DATA2
-    // TData21: created here, after TData1, once it exists.
-#endif
+    // The second data module, on the first one's connection.
+    guarded([this] { data21_ = std::make_unique<gc::core::TData21>(*data_); });
 
     guarded([this] {
         ab1_ = new gc::core::Tab1(loginHost(), main_.get());

@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace gc::core { class TData1; class Tab1; class TINDEX21; struct LoginHost; }
+namespace gc::core { class TData1; class TData21; class Tab1; class TINDEX21; struct LoginHost; }
 namespace gc::mainwindow { class TGcMain1; class Tpasse1; }
 
 namespace gc::app {
@@ -58,6 +58,7 @@ public:
 
     gc::mainwindow::TGcMain1 *GcMain1() const { return main_.get(); }
     gc::core::TData1 *Data1() const { return data_.get(); }
+    gc::core::TData21 *Data21() const { return data21_.get(); }
 
 private:
     void add(const QString &name, QWidget *w);
@@ -71,6 +72,7 @@ private:
     bool created_ = false;
     // The data module outlives the windows bound to it.
     std::unique_ptr<gc::core::TData1> data_;
+    std::unique_ptr<gc::core::TData21> data21_;
     std::unique_ptr<gc::mainwindow::TGcMain1> main_;
     QPointer<gc::core::Tab1> ab1_;
     QHash<QString, QPointer<QWidget>> screens_;

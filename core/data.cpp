@@ -3,6 +3,7 @@
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/errors.h"
+#include "platform/ui/application.h"
 
 #include <QDate>
 #include <QDir>
@@ -198,8 +199,11 @@ void TData1::setUpComponents()
                           QStringLiteral("WEB_ORDER_ITEMS_DELETE"), QStringLiteral("converted_to_cart"),
                           QStringLiteral("order_handling"), QStringLiteral("order_handling_accepted")});
     IBCAlerter2.setNames({QStringLiteral("NEW_BONS_INSERT")});
-    for (gc::db::EventListener *l : {&IBCAlerter1, &IBCAlerter2})
+    // A failure while handling an event is shown like any other error of the program.
+    for (gc::db::EventListener *l : {&IBCAlerter1, &IBCAlerter2}) {
         l->setGate([] { return gc::db::ruleDepth() == 0; });
+        l->setErrorHandler([](std::exception_ptr e) { gc::ui::reportException(e); });
+    }
     IBCAlerter1.setHandler([this](const QString &name, int count) { IBCAlerter1Event(name, count); });
     IBCAlerter2.setHandler([this](const QString &name, int count) { IBCAlerter2Event(name, count); });
 }

@@ -1,6 +1,6 @@
 # Debian packages the program needs to build, test and run. Sourced by ./run and ./test.
 GC_PACKAGES="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools \
-qt6-translations-l10n firebird3.0-server-core firebird3.0-utils firebird-dev libzint-dev \
+qt6-translations-l10n firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libzint-dev \
 libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
 fonts-liberation fonts-noto-core zbar-tools poppler-utils unzip"
 
@@ -13,7 +13,16 @@ gc_install_packages() {
   if [ "$(id -u)" = 0 ]; then
     echo "Installation des paquets manquants :$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >/dev/null
+    # No service is started while installing: the tests start their own database server
+    # on a loopback port of their choosing.
+    local policy=/usr/sbin/policy-rc.d own_policy=""
+    if [ ! -e "$policy" ]; then
+      printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod 755 "$policy" && own_policy=1
+    fi
+    local rc=0
+    { apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >/dev/null; } || rc=$?
+    [ -n "$own_policy" ] && rm -f "$policy"
+    return $rc
   else
     echo "Paquets manquants. Lancez en administrateur :"
     echo "  sudo apt-get install -y$missing"

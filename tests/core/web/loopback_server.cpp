@@ -2,6 +2,7 @@
 
 #include "platform/db/fbenv.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,6 @@ namespace gc::test {
 namespace {
 
 const char *const kServerProgram = "/usr/sbin/firebird";
-const char *const kSecurityTemplate = "/var/lib/firebird/3.0/system/security3.fdb";
 
 // A port of the loopback interface that nobody listens on now.
 int freeLoopbackPort()
@@ -81,15 +81,6 @@ bool LoopbackServer::prepareRoot()
         why_ = QStringLiteral("no Firebird server program (%1): package firebird3.0-server").arg(QLatin1String(kServerProgram));
         return false;
     }
-    if (!QFileInfo::exists(QLatin1String(kSecurityTemplate))) {
-        why_ = QStringLiteral("no security database to start from (%1)").arg(QLatin1String(kSecurityTemplate));
-        return false;
-    }
-    port_ = freeLoopbackPort();
-    if (port_ == 0) {
-        why_ = QStringLiteral("no free loopback port");
-        return false;
-    }
     const QString system = gc::db::systemFirebirdRoot();
     for (const char *name : {"plugins", "UDF", "lib", "firebird.msg", "plugins.conf"}) {
         const QString target = system + QLatin1Char('/') + QLatin1String(name);
@@ -100,15 +91,22 @@ bool LoopbackServer::prepareRoot()
     copyFiles(system + QStringLiteral("/intl"), root_.filePath(QStringLiteral("intl")));
     QDir().mkpath(root_.filePath(QStringLiteral("lock")));
 
-    const QString security = root_.filePath(QStringLiteral("security3.fdb"));
-    if (!QFile::copy(QLatin1String(kSecurityTemplate), security)) {
-        why_ = QStringLiteral("cannot copy the security database");
+    return writeConfiguration();
+}
+
+// The configuration for a loopback port nobody listens on now.
+bool LoopbackServer::writeConfiguration()
+{
+    port_ = freeLoopbackPort();
+    if (port_ == 0) {
+        why_ = QStringLiteral("no free loopback port");
         return false;
     }
-    QFile::setPermissions(security, QFile::ReadOwner | QFile::WriteOwner);
+    const QString security = root_.filePath(QStringLiteral("security3.fdb"));
     QFile conf(root_.filePath(QStringLiteral("firebird.conf")));
     QFile aliases(root_.filePath(QStringLiteral("databases.conf")));
-    if (!conf.open(QIODevice::WriteOnly) || !aliases.open(QIODevice::WriteOnly)) {
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !aliases.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         why_ = QStringLiteral("cannot write the server configuration");
         return false;
     }
@@ -124,21 +122,46 @@ bool LoopbackServer::prepareRoot()
     return true;
 }
 
-// The administrator of the private security database gets the password the tests use.
-bool LoopbackServer::setAdministratorPassword()
+// Runs isql on the private root with the given input; false with why() when it fails or
+// does not end within a minute.
+bool LoopbackServer::runIsql(const QStringList &arguments, const QByteArray &input)
 {
     QProcess isql;
     isql.setProcessEnvironment(environment());
-    isql.start(gc::test::isqlProgram(), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                         root_.filePath(QStringLiteral("security3.fdb"))});
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(gc::test::isqlProgram(), arguments);
     if (!isql.waitForStarted()) {
         why_ = QStringLiteral("isql does not start");
         return false;
     }
-    isql.write("CREATE OR ALTER USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\nCOMMIT;\nQUIT;\n");
+    isql.write(input);
     isql.closeWriteChannel();
-    if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
-        why_ = QStringLiteral("cannot set the administrator's password: ") + QString::fromLocal8Bit(isql.readAll());
+    if (!isql.waitForFinished(60000)) {
+        isql.kill();
+        isql.waitForFinished();
+        why_ = QStringLiteral("isql did not end");
+        return false;
+    }
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        why_ = QString::fromLocal8Bit(isql.readAll());
+        return false;
+    }
+    return true;
+}
+
+// The server's own security database, made empty (the authentication plugin lays out its
+// tables on first use), with an administrator who has the password the tests use.
+bool LoopbackServer::makeSecurityDatabase()
+{
+    const QString security = root_.filePath(QStringLiteral("security3.fdb"));
+    if (!runIsql({QStringLiteral("-q")},
+                 QStringLiteral("CREATE DATABASE '%1';\nQUIT;\n").arg(security).toUtf8())) {
+        why_ = QStringLiteral("cannot create the security database: ") + why_;
+        return false;
+    }
+    if (!runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), security},
+                 "CREATE OR ALTER USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\nCOMMIT;\nQUIT;\n")) {
+        why_ = QStringLiteral("cannot set the administrator's password: ") + why_;
         return false;
     }
     return true;
@@ -148,8 +171,21 @@ bool LoopbackServer::start()
 {
     if (running())
         return true;
-    if (!prepareRoot() || !setAdministratorPassword())
+    if (!prepareRoot() || !makeSecurityDatabase())
         return false;
+    // The port was free when chosen; should another program take it first, the server
+    // cannot listen and ends: try again on another one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && !writeConfiguration())
+            return false;
+        if (launch())
+            return true;
+    }
+    return false;
+}
+
+bool LoopbackServer::launch()
+{
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(environment());
     process_->setProcessChannelMode(QProcess::MergedChannels);
@@ -176,9 +212,15 @@ void LoopbackServer::stop()
         return;
     if (process_->state() != QProcess::NotRunning) {
         process_->terminate();
-        if (!process_->waitForFinished(30000)) {
+        // The listener may sleep in its wait for clients without noticing the request:
+        // a connection wakes it. Past the limit the server is killed.
+        QDeadlineTimer limit(15000);
+        do
+            accepts(port_);
+        while (!process_->waitForFinished(100) && !limit.hasExpired());
+        if (process_->state() != QProcess::NotRunning) {
             process_->kill();
-            process_->waitForFinished();
+            process_->waitForFinished(10000);
         }
     }
     process_.reset();

@@ -30,7 +30,10 @@ public:
 
 private:
     bool prepareRoot();
-    bool setAdministratorPassword();
+    bool writeConfiguration();
+    bool makeSecurityDatabase();
+    bool launch();
+    bool runIsql(const QStringList &arguments, const QByteArray &input);
     QProcessEnvironment environment() const;
 
     TempDir root_;

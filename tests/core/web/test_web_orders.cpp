@@ -9,6 +9,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/ui/prompt.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -266,6 +267,27 @@ TEST_F(WebOrders, EventsWaitForTheRunningRuleAndKeepPendingEdits)
               QStringLiteral("livrer le matin"));
 }
 
+// A refresh that fails while an event is handled is shown as an error: here the row being
+// typed cannot be saved without its order code. The row stays as typed.
+TEST_F(WebOrders, FailureWhileHandlingAnEventIsShown)
+{
+    catalogue(side());
+    WebShopStandIn shop(inst.gestion());
+    const int id = shop.placeOrder(57, QStringLiteral("W-1"), {{1, 1, Money::fromInt(30), Money()}});
+    auto ws = workstation();
+    ASSERT_TRUE(ws->WEB_ORDERS.locate(QStringLiteral("ORDER_ID"), Value(id)));
+    ws->WEB_ORDERS.edit();
+    ws->WEB_ORDERS.fieldByName(QStringLiteral("ORDER_CODE")).clear();
+
+    gc::ui::ScriptedPrompts prompts;
+    shop.placeOrder(57, QStringLiteral("W-2"), {{2, 1, Money::fromInt(10), Money()}});
+    ASSERT_TRUE(gc::test::waitUntil([&] { return !prompts.asked().empty(); }));
+    EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Error);
+    EXPECT_TRUE(ws->WEB_ORDERS.isEditing());
+    ws->WEB_ORDERS.cancel();
+    EXPECT_EQ(text(ws->WEB_ORDERS, "ORDER_CODE"), QStringLiteral("W-1"));
+}
+
 // A new sale posted by another client: the storekeeper's sales list follows, with a beep;
 // the other users are left alone.
 TEST_F(WebOrders, NewSaleEventConcernsTheStorekeeperOnly)
@@ -304,8 +326,7 @@ TEST_F(WebOrders, NewSaleEventConcernsTheStorekeeperOnly)
 TEST_F(WebOrders, TwoWorkstationsFollowEachOther)
 {
     gc::test::LoopbackServer server;
-    if (!server.start())
-        GTEST_SKIP() << "database server unavailable here: " << server.why().toStdString();
+    ASSERT_TRUE(server.start()) << "database server: " << server.why().toStdString();
     const QString folder = server.database(inst.gestion());
     {
         Connection c;
