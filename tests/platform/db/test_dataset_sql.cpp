@@ -374,6 +374,9 @@ TEST_F(DatasetDbTest, MasterDetailByParametersFollowsTheMasterAcrossConnections)
         {"non-key parameter", &db, "SELECT * FROM BON WHERE TIERE_ID = :tiere_id ORDER BY BON_ID", "10,11|10,11|12"},
         {"several parameters", &db, "SELECT * FROM LIG WHERE BON_ID = :BON_ID AND ST = :ST ORDER BY LIG_ID", "1|3|4"},
         {"other connection", &other, "SELECT * FROM LIG WHERE BON_ID = :Bon_Id ORDER BY LIG_ID", "1,2|3|4"},
+        // MINQ is not a field of the master: the detail keeps the value it was given
+        {"detail's own parameter", &db, "SELECT * FROM LIG WHERE BON_ID = :BON_ID AND QTE >= :MINQ ORDER BY LIG_ID",
+         "1,2||4"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -381,6 +384,7 @@ TEST_F(DatasetDbTest, MasterDetailByParametersFollowsTheMasterAcrossConnections)
         detail.setConnection(c.connection);
         detail.setSql(QString::fromLatin1(c.sql));
         detail.setMasterSource(&s);
+        detail.setParam(QStringLiteral("minq"), Value(2));
         bons.open();
         detail.open();
         QStringList seen;
