@@ -340,6 +340,51 @@ TEST_F(LinesTest, AssigningInBrowseOrAReadOnlyFieldIsRefused)
     EXPECT_EQ(f("MONT").value(), Value(Money::fromInt(20)));
 }
 
+TEST_F(LinesTest, DisplayFormatLabelAndRequiredShowAndGuardTheValues)
+{
+    ds.open();
+    ds.next();   // QTE 3, PRIX 20, MONT 60
+    f("PRIX").setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
+    f("MONT").setDisplayFormat(QStringLiteral("###,###,###,##0.00 D.A"));
+    f("LIG_ID").setDisplayFormat(QStringLiteral("0000"));
+    f("QTE").setDisplayLabel(QStringLiteral("Quantité"));
+    const struct {
+        const char *field, *display, *edit, *label;
+    } cases[] = {
+        {"PRIX", "20.00", "20", "PRIX"},
+        {"MONT", "60.00 D.A", "60", "MONT"},
+        {"LIG_ID", "0002", "2", "LIG_ID"},
+        {"QTE", "3", "3", "Quantité"},
+        {"DESIGN", "b", "b", "DESIGN"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(f(c.field).displayText(), QString::fromUtf8(c.display));
+        EXPECT_EQ(f(c.field).editText(), QString::fromUtf8(c.edit));
+        EXPECT_EQ(f(c.field).displayLabel(), QString::fromUtf8(c.label));
+    }
+
+    // A required field left null is refused at post, after BeforePost had its chance to fill it.
+    f("QTE").setRequired(true);
+    ds.edit();
+    f("QTE").clear();
+    EXPECT_TRUE(f("QTE").isNull()) << "cleared means null, not 0";
+    try {
+        ds.post();
+        ADD_FAILURE() << "posted without a required value";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Quantité"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(ds.state(), DatasetState::Edit);
+    EXPECT_EQ(src->rows()[1][1], Value(Money::fromInt(3))) << "nothing written";
+    ds.beforePost = [](Dataset &d) {
+        if (d.fieldByName(QStringLiteral("QTE")).isNull())
+            d.fieldByName(QStringLiteral("QTE")).setAsInteger(1);
+    };
+    EXPECT_TRUE(ds.post());
+    EXPECT_EQ(src->rows()[1][1], Value(Money::fromInt(1)));
+}
+
 TEST_F(LinesTest, RulesInsideHandlersMayPostMoveAndEditSoTheCallersPostSucceeds)
 {
     ds.open();

@@ -6,6 +6,8 @@
 
 #include "platform/db/rowsource.h"
 
+#include <functional>
+
 namespace gc::db::testing {
 namespace {
 
@@ -95,6 +97,113 @@ TEST_F(DatasetDbTest, InsertSendsOnlyAssignedColumnsAndTheKeyIsKnownBeforeAndAft
     EXPECT_TRUE(t.fieldByName(QStringLiteral("LIG_ID")).isNull());
     t.post();
     EXPECT_EQ(t.fieldByName(QStringLiteral("LIG_ID")).value(), Value(std::int64_t(102)));
+}
+
+TEST_F(DatasetDbTest, EveryColumnTypeGoesThroughADatasetAndClearedMeansNull)
+{
+    exec(QStringLiteral("CREATE TABLE ALLT (K INTEGER NOT NULL PRIMARY KEY, SM SMALLINT, BI BIGINT, M NUMERIC(15,2), "
+                        "M18 NUMERIC(18,2), DB DOUBLE PRECISION, DT DATE, TM TIME, TS TIMESTAMP, V VARCHAR(500), "
+                        "BT BLOB SUB_TYPE TEXT)"));
+    const QString longText = QString(250, QChar(0xE9)) + QString(250, QChar(0x0645));   // é and م
+    const struct {
+        const char *field;
+        Value value;
+    } cases[] = {
+        {"SM", Value(-32768)},
+        {"BI", Value(std::int64_t(9000000000000000000))},
+        {"M", Value(*Money::parse(u"9999999999999.99"))},
+        {"M18", Value(*Money::parse(u"-0.01"))},
+        {"DB", Value(0.1)},
+        {"DT", Value(QDate(2024, 2, 29))},
+        {"TM", Value(QTime(23, 59, 58, 123))},
+        {"TS", Value(QDateTime(QDate(2026, 12, 31), QTime(8, 5, 0)))},
+        {"V", Value(longText)},
+        {"BT", Value(QString(3000, QLatin1Char('x')) + QStringLiteral(" — Crème, زيت"))},
+    };
+    Dataset t(QStringLiteral("ALLT"));
+    t.setConnection(&db);
+    t.setTableName(QStringLiteral("ALLT"));
+    t.open();
+    ASSERT_TRUE(t.append());
+    t.fieldByName(QStringLiteral("K")).setAsInteger(1);
+    for (const auto &c : cases)
+        t.fieldByName(QString::fromLatin1(c.field)).setValue(c.value);
+    ASSERT_TRUE(t.post());
+
+    Dataset back(QStringLiteral("ALLT2"));
+    back.setConnection(&db);
+    back.setTableName(QStringLiteral("ALLT"));
+    back.open();
+    ASSERT_EQ(back.recordCount(), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(t.fieldByName(QString::fromLatin1(c.field)).value(), c.value);
+        EXPECT_EQ(back.fieldByName(QString::fromLatin1(c.field)).value(), c.value);
+    }
+
+    ASSERT_TRUE(back.edit());
+    for (const auto &c : cases)
+        back.fieldByName(QString::fromLatin1(c.field)).clear();
+    ASSERT_TRUE(back.post());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_TRUE(back.fieldByName(QString::fromLatin1(c.field)).isNull());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ALLT WHERE %1 IS NULL").arg(QLatin1String(c.field))).toInt(), 1);
+    }
+}
+
+TEST_F(DatasetDbTest, SqlLinesChangeWhileClosedAndTheQueryReopensWithItsParameters)
+{
+    Dataset q(QStringLiteral("MVM"));
+    q.setConnection(&db);
+    EventLog log;
+    log.watch(q);
+    q.clearSql();
+    q.addSql(QStringLiteral("SELECT L.LIG_ID FROM LIG L"));
+    q.addSql(QStringLiteral("WHERE L.BON_ID = :BON_ID"));
+    q.addSql(QStringLiteral("ORDER BY L.LIG_ID"));
+    q.setParam(QStringLiteral("bon_id"), Value(10));
+    q.open();
+    EXPECT_EQ(names(column(q, QStringLiteral("LIG_ID"))), QStringLiteral("1,2"));
+    log.take();
+
+    // Each change closes the query; it reopens on the new text, the parameter kept.
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        QStringList lines;
+        const char *ids;
+    } cases[] = {
+        {"last line replaced", [&] { q.replaceLastSqlLine(QStringLiteral("ORDER BY L.LIG_ID DESC")); },
+         {"SELECT L.LIG_ID FROM LIG L", "WHERE L.BON_ID = :BON_ID", "ORDER BY L.LIG_ID DESC"}, "2,1"},
+        {"condition appended", [&] {
+             q.replaceLastSqlLine(QStringLiteral("AND L.ST = 0"));
+             q.addSql(QStringLiteral("ORDER BY L.LIG_ID"));
+         },
+         {"SELECT L.LIG_ID FROM LIG L", "WHERE L.BON_ID = :BON_ID", "AND L.ST = 0", "ORDER BY L.LIG_ID"}, "1"},
+        {"whole text replaced", [&] { q.setSql(QStringLiteral("SELECT LIG_ID FROM LIG\nWHERE BON_ID <> :Bon_Id\nORDER BY 1")); },
+         {"SELECT LIG_ID FROM LIG", "WHERE BON_ID <> :Bon_Id", "ORDER BY 1"}, "3,4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_FALSE(q.active());
+        EXPECT_EQ(log.take(), QStringLiteral("AfterClose"));
+        EXPECT_EQ(q.sqlLines(), c.lines);
+        EXPECT_EQ(q.sql(), c.lines.join(QLatin1Char('\n')));
+        q.open();
+        EXPECT_EQ(names(column(q, QStringLiteral("LIG_ID"))), QString::fromLatin1(c.ids));
+        log.take();
+    }
+
+    // The whole text copied into another query.
+    Dataset copy(QStringLiteral("MVM1"));
+    copy.setConnection(&db);
+    copy.setSql(q.sql());
+    EXPECT_EQ(copy.sqlLines(), q.sqlLines());
+    copy.setParam(QStringLiteral("BON_ID"), Value(12));
+    copy.open();
+    EXPECT_EQ(names(column(copy, QStringLiteral("LIG_ID"))), QStringLiteral("1,2,3"));
 }
 
 TEST_F(DatasetDbTest, PostAndRefreshRecordReReadJoinedColumnsWhichAreNeverSent)
@@ -265,6 +374,9 @@ TEST_F(DatasetDbTest, MasterDetailByParametersFollowsTheMasterAcrossConnections)
         {"non-key parameter", &db, "SELECT * FROM BON WHERE TIERE_ID = :tiere_id ORDER BY BON_ID", "10,11|10,11|12"},
         {"several parameters", &db, "SELECT * FROM LIG WHERE BON_ID = :BON_ID AND ST = :ST ORDER BY LIG_ID", "1|3|4"},
         {"other connection", &other, "SELECT * FROM LIG WHERE BON_ID = :Bon_Id ORDER BY LIG_ID", "1,2|3|4"},
+        // MINQ is not a field of the master: the detail keeps the value it was given
+        {"detail's own parameter", &db, "SELECT * FROM LIG WHERE BON_ID = :BON_ID AND QTE >= :MINQ ORDER BY LIG_ID",
+         "1,2||4"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +384,7 @@ TEST_F(DatasetDbTest, MasterDetailByParametersFollowsTheMasterAcrossConnections)
         detail.setConnection(c.connection);
         detail.setSql(QString::fromLatin1(c.sql));
         detail.setMasterSource(&s);
+        detail.setParam(QStringLiteral("minq"), Value(2));
         bons.open();
         detail.open();
         QStringList seen;
