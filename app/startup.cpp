@@ -54,6 +54,7 @@
 #endif
 
 #include <QApplication>
+#include <QScreen>
 
 namespace gc::app {
 
@@ -176,7 +177,10 @@ int Startup::runLoop()
     // A first login given up has asked the program to end: no main window.
     if (terminate_ || !main_ || !main_->folderOpen())
         return 0;
-    main_->show();
+    // Maximised; the size of the screen too, for a display without a window manager.
+    if (QScreen *screen = main_->screen())
+        main_->setGeometry(screen->availableGeometry());
+    main_->showMaximized();
     return QApplication::exec();
 }
 
