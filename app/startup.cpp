@@ -71,6 +71,7 @@ Startup::~Startup()
     // Windows first (they are bound to the data module), the data module last.
     delete ab1_.data();
     main_.reset();
+    data21_.reset();
     data_.reset();
 }
 
@@ -146,7 +147,8 @@ void Startup::createScreens()
     guarded([this] { data_->DataModuleCreate(); });
 
 #ifdef GC_HAVE_DATA2
-    // TData21: created here, after TData1, once it exists.
+    // The second data module works on the first one's folder connection.
+    guarded([this] { data21_ = std::make_unique<gc::core::TData21>(*data_); });
 #endif
 
     guarded([this] {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace gc::core { class TData1; class Tab1; class TINDEX21; struct LoginHost; }
@@ -58,6 +59,7 @@ public:
 
     gc::mainwindow::TGcMain1 *GcMain1() const { return main_.get(); }
     gc::core::TData1 *Data1() const { return data_.get(); }
+    QObject *Data21() const { return data21_.get(); }
 
 private:
     void add(const QString &name, QWidget *w);
@@ -71,6 +73,7 @@ private:
     bool created_ = false;
     // The data module outlives the windows bound to it.
     std::unique_ptr<gc::core::TData1> data_;
+    std::unique_ptr<QObject> data21_;   // TData21, bound to data_
     std::unique_ptr<gc::mainwindow::TGcMain1> main_;
     QPointer<gc::core::Tab1> ab1_;
     QHash<QString, QPointer<QWidget>> screens_;

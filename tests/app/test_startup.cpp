@@ -5,6 +5,7 @@
 
 #include "core/ab.h"
 #include "core/data.h"
+#include "core/data2.h"
 #include "mainwindow/gcmain.h"
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
@@ -83,6 +84,10 @@ TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)
         // The data module found the users database under the root the main window had loaded.
         EXPECT_TRUE(startup.Data1()->USERSConnection.connected());
         EXPECT_TRUE(startup.Data1()->DOSS.active());
+        // The second data module exists too, on the first one's connection, as the global one.
+        ASSERT_TRUE(gc::core::hasData21());
+        EXPECT_EQ(startup.Data21(), &gc::core::Data21());
+        EXPECT_EQ(&gc::core::Data21().data1(), startup.Data1());
     }
 }
 
