@@ -50,6 +50,7 @@
 #include "core/data2.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace gc::app {
 
@@ -172,7 +173,10 @@ int Startup::runLoop()
     // A first login given up has asked the program to end: no main window.
     if (terminate_ || !main_ || !main_->folderOpen())
         return 0;
-    main_->show();
+    // Maximised; the size of the screen too, for a display without a window manager.
+    if (QScreen *screen = main_->screen())
+        main_->setGeometry(screen->availableGeometry());
+    main_->showMaximized();
     return QApplication::exec();
 }
 

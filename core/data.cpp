@@ -231,10 +231,12 @@ void TData1::setUpDocuments()
         ds.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
         ds.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID"));
         ds.addSql(QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(QLatin1String(d.kind)));
+        // Sorted by the server: a client-side order would read every document of the kind at
+        // opening, and the sign-in would wait for rows nobody looks at.
+        ds.addSql(QStringLiteral("ORDER BY B.BON_NUM"));
         ds.setUpdatingTable(QStringLiteral("BONS"));
         ds.setKeyFields(QStringLiteral("BON_ID"));
         ds.setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("BONS_BON_ID_GEN"));
-        ds.setIndexFieldNames(QStringLiteral("BON_NUM"));
         ds.setFiltered(true);
 
         amounts(ds, {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "MONT_IP", "MONT_NET"});
@@ -753,10 +755,19 @@ void TData1::DataModuleCreate()
 
     // A document still being entered (OK <> 1) is seen only on the workstation named in its
     // PC_NAME. The name is a parameter, set once: it survives every change of folder.
+    // The condition goes before the ORDER BY line of the document queries.
     const QString restriction = QStringLiteral("AND (B.OK=1 OR B.PC_NAME=:WS_PC_NAME)");
     for (Dataset *ds : {&ACHATS, &VENTES, &DETAILS, &TR_BONS}) {
-        if (ds->sqlLines().isEmpty() || ds->sqlLines().last() != restriction)
-            ds->addSql(restriction);
+        QStringList lines = ds->sqlLines();
+        if (!lines.contains(restriction)) {
+            qsizetype at = lines.size();
+            if (at > 0 && lines.last().startsWith(QLatin1String("ORDER BY")))
+                --at;
+            lines.insert(at, restriction);
+            ds->clearSql();
+            for (const QString &line : lines)
+                ds->addSql(line);
+        }
         ds->setParam(QStringLiteral("WS_PC_NAME"), pcName());
     }
 }

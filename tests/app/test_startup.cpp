@@ -149,6 +149,17 @@ TEST_F(StartupTest, SigningInAsTheAdministratorOpensTheMainWindow)
     EXPECT_EQ(startup.Data1()->TablesOpened, 1);
     EXPECT_TRUE(main->childWindows().isShown(QStringLiteral("Home1")));
     EXPECT_TRUE(startup.screen(QStringLiteral("VEN_TAB1")));
+
+    // The message loop shows the main window maximised and ends when it closes.
+    bool maximised = false;
+    QTimer::singleShot(0, [&] {
+        maximised = main->isMaximized();
+        main->close();
+        QCoreApplication::quit();
+    });
+    EXPECT_EQ(startup.runLoop(), 0);
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(main->closed());
 }
 
 } // namespace

@@ -155,6 +155,21 @@ TEST_F(DataModule, TableOpenOpensTheFolderInOrderAndStartsListening)
     EXPECT_EQ(gauge, 33);
 }
 
+TEST_F(DataModule, DocumentListsOpenInNumberOrderWithoutReadingEveryDocument)
+{
+    for (int id : {21, 22, 23})
+        addSale(id, 1, QStringLiteral("X"));
+    exec(side(), QStringLiteral("UPDATE BONS SET BON_NUM=100-BON_ID WHERE BON_ID BETWEEN 21 AND 23"));
+    auto data = openFolder();
+    // Opening read the first rows only; the rest comes when someone looks at it.
+    EXPECT_FALSE(data->VENTES.allFetched());
+    QStringList ids;
+    for (const QString &id : values(data->VENTES, QStringLiteral("BON_ID")))
+        if (id.toInt() >= 21 && id.toInt() <= 23)
+            ids << id;
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("23"), QStringLiteral("22"), QStringLiteral("21")}));
+}
+
 TEST_F(DataModule, TodayYearIsTheFiscalYear)
 {
     exec(side(), QStringLiteral("UPDATE SOCIETE SET ANNEE=2019"));
