@@ -51,6 +51,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace gc::app {
 
@@ -179,6 +180,24 @@ int Startup::runLoop()
     main_->showMaximized();
     return QApplication::exec();
 }
+
+namespace {
+
+void closeInnermostFirst(int attempts)
+{
+    // A dialog closes as by its close box; its caller goes on, then the next one is closed.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && attempts > 0) {
+        modal->close();
+        QTimer::singleShot(50, [attempts] { closeInnermostFirst(attempts - 1); });
+        return;
+    }
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+void endOnRequest() { closeInnermostFirst(100); }
 
 int Startup::run()
 {

@@ -79,4 +79,9 @@ private:
     QStringList order_;
 };
 
+// Ends the run at a request from outside (end of session, a terminal's interrupt): the open
+// dialogs are closed from the innermost out, then the main window, which runs its shutdown
+// (automatic backup, disconnects) as when the user closes it.
+void endOnRequest();
+
 } // namespace gc::app
