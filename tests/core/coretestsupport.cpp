@@ -191,4 +191,16 @@ QString queryText(gc::db::Connection &c, const QString &sql)
     return first == QLatin1String("<null>") ? QString() : first;
 }
 
+void exec(gc::db::Connection &c, const QString &sql,
+          const std::vector<std::pair<QString, gc::db::Value>> &params)
+{
+    gc::db::Statement s(c);
+    s.setSql(sql);
+    for (const auto &[n, v] : params)
+        s.setParam(n, v);
+    s.execute();
+    if (c.defaultTransaction().active())
+        c.defaultTransaction().commitRetaining();
+}
+
 } // namespace gc::test

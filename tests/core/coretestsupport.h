@@ -5,9 +5,13 @@
 
 #include "tests/support/testsupport.h"
 
+#include "platform/db/value.h"
+
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gc::db { class Connection; }
 
@@ -45,5 +49,8 @@ std::string snapshotDiff(const QStringList &actual, const QStringList &expected)
 QStringList tableRows(gc::db::Connection &c, const QString &table, const QString &orderBy);
 // The first column of the first row of `sql`, as text ("" for null).
 QString queryText(gc::db::Connection &c, const QString &sql);
+// Runs `sql` with its named parameters, then commits (retaining) when a transaction is active.
+void exec(gc::db::Connection &c, const QString &sql,
+          const std::vector<std::pair<QString, gc::db::Value>> &params = {});
 
 } // namespace gc::test

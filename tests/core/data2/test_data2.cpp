@@ -20,16 +20,7 @@ using gc::db::Value;
 
 namespace {
 
-void exec(Connection &c, const QString &sql, const std::vector<std::pair<QString, Value>> &params = {})
-{
-    gc::db::Statement s(c);
-    s.setSql(sql);
-    for (const auto &[n, v] : params)
-        s.setParam(n, v);
-    s.execute();
-    if (c.defaultTransaction().active())
-        c.defaultTransaction().commitRetaining();
-}
+using gc::test::exec;
 
 Money money(Dataset &ds, const char *f) { return ds.fieldByName(QLatin1String(f)).asMoney(); }
 bool isNull(Dataset &ds, const char *f) { return ds.fieldByName(QLatin1String(f)).isNull(); }

@@ -23,16 +23,7 @@ using gc::test::WebShopStandIn;
 
 namespace {
 
-void exec(Connection &c, const QString &sql, const std::vector<std::pair<QString, Value>> &params = {})
-{
-    gc::db::Statement s(c);
-    s.setSql(sql);
-    for (const auto &[n, v] : params)
-        s.setParam(n, v);
-    s.execute();
-    if (c.defaultTransaction().active())
-        c.defaultTransaction().commitRetaining();
-}
+using gc::test::exec;
 
 QString text(Dataset &ds, const char *field) { return ds.fieldByName(QLatin1String(field)).asString(); }
 Money money(Dataset &ds, const char *field) { return ds.fieldByName(QLatin1String(field)).asMoney(); }
