@@ -11,6 +11,7 @@
 #include "platform/ui/childwindows.h"
 #include "platform/ui/prompt.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,19 +23,9 @@
 
 using gc::app::Startup;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-void ensureQtApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app-tests";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using gc::uitest::ensureQtApp;
 
 // The installation's root is the program folder, as ./run lays it out.
 class StartupTest : public ::testing::Test {

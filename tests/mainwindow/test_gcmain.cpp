@@ -13,6 +13,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,19 +29,9 @@
 
 using gc::mainwindow::TGcMain1;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-void ensureQtApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "mainwindow-tests";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using gc::uitest::ensureQtApp;
 
 QByteArray readAll(const QString &path)
 {
