@@ -40,16 +40,7 @@ gc::core::TData1 &RulesTest::open(int userType)
     return *data_;
 }
 
-void RulesTest::exec(const QString &sql, const Params &params)
-{
-    Statement s(side_);
-    s.setSql(sql);
-    for (const auto &[n, v] : params)
-        s.setParam(n, v);
-    s.execute();
-    if (side_.defaultTransaction().active())
-        side_.defaultTransaction().commitRetaining();
-}
+void RulesTest::exec(const QString &sql, const Params &params) { gc::test::exec(side_, sql, params); }
 
 Value RulesTest::value(const QString &sql, const Params &params)
 {

@@ -66,13 +66,7 @@ protected:
 
     void exec(const QString &sql, const std::vector<std::pair<QString, Value>> &params = {})
     {
-        Statement s(side);
-        s.setSql(sql);
-        for (const auto &[n, v] : params)
-            s.setParam(n, v);
-        s.execute();
-        if (side.defaultTransaction().active())
-            side.defaultTransaction().commitRetaining();
+        gc::test::exec(side, sql, params);
     }
     QString query(const QString &sql) { return queryText(side, sql); }
 
