@@ -1,5 +1,6 @@
 #include "tests/core/coretestsupport.h"
 
+#include "core/data.h"
 #include "core/database/installation.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -201,6 +202,25 @@ void exec(gc::db::Connection &c, const QString &sql,
     s.execute();
     if (c.defaultTransaction().active())
         c.defaultTransaction().commitRetaining();
+}
+
+gc::core::TData1Host workstationHost(const TestInstallation &inst)
+{
+    gc::core::TData1Host host;
+    const QString root = inst.root();
+    host.databaseRoot = [root] { return root; };
+    host.programDir = [root] { return root; };
+    host.computerName = [] { return QStringLiteral("POSTE-A"); };
+    return host;
+}
+
+void openFolder(gc::core::TData1 &data, const gc::core::TData1Host &host, const QString &database)
+{
+    data.setHost(host);
+    data.DataModuleCreate();
+    data.FBConnection1.setDatabase(database);
+    data.FBConnection1.connect();
+    data.TableOpen();
 }
 
 } // namespace gc::test

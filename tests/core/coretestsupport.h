@@ -1,7 +1,7 @@
 #pragma once
 // Business-level test helpers: a copy of the template installation made once per ctest run
-// by gc-createdb (fixture "gc_template"), folder databases in an older layout, and snapshots
-// of a database's metadata and rows for comparisons.
+// by gc-createdb (fixture "gc_template"), folder databases in an older layout, snapshots
+// of a database's metadata and rows for comparisons, and a folder opened by the data module.
 
 #include "tests/support/testsupport.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace gc::db { class Connection; }
+namespace gc::core { class TData1; struct TData1Host; }
 
 namespace gc::test {
 
@@ -39,6 +40,13 @@ void createLegacyFolder(const QString &gestionPath, const QString &syscoPath);
 
 // A connection (embedded, SYSDBA) on `path`, connected.
 void openDatabase(gc::db::Connection &c, const QString &path);
+
+// The host of workstation "POSTE-A" on `inst`: the installation's root is both its database
+// root and its program folder. The caller adds the signed-in user.
+gc::core::TData1Host workstationHost(const TestInstallation &inst);
+// Gives `data` its host, then connects it to folder database `database` and opens every
+// dataset, as the sign-in does.
+void openFolder(gc::core::TData1 &data, const gc::core::TData1Host &host, const QString &database);
 
 // Tables, columns (type, nullability, default; not position), triggers (table, kind, position,
 // active state, body), procedures (parameters, body), generators, constraints and indexes.

@@ -42,16 +42,7 @@ protected:
     void open()
     {
         data1 = std::make_unique<TData1>();
-        gc::core::TData1Host host;
-        const QString root = inst.root();
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("POSTE-A"); };
-        data1->setHost(host);
-        data1->DataModuleCreate();
-        data1->FBConnection1.setDatabase(inst.gestion());
-        data1->FBConnection1.connect();
-        data1->TableOpen();
+        gc::test::openFolder(*data1, gc::test::workstationHost(inst), inst.gestion());
         data2 = std::make_unique<TData21>(*data1);
     }
 
