@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using gc::app::Startup;
 
@@ -33,20 +34,15 @@ protected:
     void SetUp() override
     {
         ensureQtApp();
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(inst.root()));
-        gc::os::setComputerNameOverride(QStringLiteral("POSTE-A"));
+        folder_.emplace(inst.root());
+        ASSERT_TRUE(folder_->entered());
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(previous_);
-        gc::os::setComputerNameOverride(std::nullopt);
-    }
+    void TearDown() override { folder_.reset(); }
     gc::app::StartupOptions options() const { return {locks.path()}; }
 
     gc::test::TestInstallation inst;
     gc::test::TempDir locks;
-    QString previous_;
+    std::optional<gc::test::InProgramFolder> folder_;
 };
 
 TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)

@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/database/installation.h"
+#include "platform/os/system.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/script.h"
@@ -202,6 +203,19 @@ void exec(gc::db::Connection &c, const QString &sql,
     s.execute();
     if (c.defaultTransaction().active())
         c.defaultTransaction().commitRetaining();
+}
+
+InProgramFolder::InProgramFolder(const QString &folder) : previous_(QDir::currentPath())
+{
+    entered_ = QDir::setCurrent(folder);
+    if (entered_)
+        gc::os::setComputerNameOverride(QStringLiteral("POSTE-A"));
+}
+
+InProgramFolder::~InProgramFolder()
+{
+    QDir::setCurrent(previous_);
+    gc::os::setComputerNameOverride(std::nullopt);
 }
 
 gc::core::TData1Host workstationHost(const TestInstallation &inst)

@@ -38,6 +38,20 @@ QString installationTemplateDir();
 // A folder database and its print log in the layout of an older release, with a few rows.
 void createLegacyFolder(const QString &gestionPath, const QString &syscoPath);
 
+// While it lives, `folder` is the process's current folder (the program folder of a start-up)
+// and this computer is "POSTE-A"; both are put back when it goes.
+class InProgramFolder {
+public:
+    explicit InProgramFolder(const QString &folder);
+    ~InProgramFolder();
+    InProgramFolder(const InProgramFolder &) = delete;
+    InProgramFolder &operator=(const InProgramFolder &) = delete;
+    bool entered() const { return entered_; }   // false when the folder could not be made current
+private:
+    QString previous_;
+    bool entered_ = false;
+};
+
 // A connection (embedded, SYSDBA) on `path`, connected.
 void openDatabase(gc::db::Connection &c, const QString &path);
 
