@@ -715,10 +715,8 @@ void TData1::setUpOthers()
     useWholeTableUpdate(PARAMS, QStringLiteral("PARAMS"));
 }
 
-void TData1::useWholeTableUpdate(Dataset &dataset, const QString &table)
+void useWholeTableUpdate(Dataset &dataset, const QString &table)
 {
-    // The table has one row and no key: an update needs no condition. The statement names
-    // every column the table has at this opening.
     auto previous = dataset.afterOpen.function();
     dataset.afterOpen = [table, previous](Dataset &ds) {
         QStringList sets;

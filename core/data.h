@@ -51,6 +51,11 @@ struct TData1Host {
 // (the way a detail query takes its parameters from its master data source).
 void bindFromMaster(gc::db::Statement &statement, const gc::db::DataSource &master);
 
+// A one-row table without a key (SOCIETE, PARAMS, the letterheads) is written with a
+// whole-table update: at each opening, `dataset` gets an update naming every column `table`
+// then has, before any after-open handler it already had.
+void useWholeTableUpdate(gc::db::Dataset &dataset, const QString &table);
+
 class TData1 : public QObject {
     Q_OBJECT
 public:
@@ -473,8 +478,6 @@ private:
     void gaugeStep();
     void normaliseSociete();
 
-    // One-row tables without a key (SOCIETE, PARAMS) are written with a whole-table update.
-    static void useWholeTableUpdate(gc::db::Dataset &dataset, const QString &table);
 
     QString hostText(const std::function<QString()> &f) const { return f ? f() : QString(); }
     int hostInt(const std::function<int()> &f) const { return f ? f() : 0; }

@@ -62,20 +62,6 @@ const char *const kFraisColumns =
     "SELECT F.FRAIS_ID, F.FRAIS_DATE, F.SOCIETE, F.LIBELLE, F.N_CHEQUE, F.N_FACT, F.MONT_HT, F.MONT_TVA, "
     "F.ADRESSE, F.REG_ID, F.TP, F.EMP_ID, F.CAT_ID";
 
-// A letterhead table has one row and no key: an update needs no condition. The statement
-// names every column of the table at this opening.
-void wholeTableUpdate(Dataset &ds, const QString &table)
-{
-    ds.afterOpen = [table](Dataset &d) {
-        QStringList sets;
-        for (Field *f : d.fields())
-            if (f->isStored() && f->updatable() && f->origin().compare(table, Qt::CaseInsensitive) == 0)
-                sets << QStringLiteral("\"%1\" = :%1").arg(f->fieldName().toUpper());
-        d.setUpdateSql(sets.isEmpty() ? QString()
-                                      : QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
-    };
-}
-
 } // namespace
 
 TData21 &Data21()
@@ -300,7 +286,7 @@ void TData21::setUpLetterheads()
             calc(*ds, n, ValueType::String, 100);
         calc(*ds, "RibRib", ValueType::String, 60);
         calc(*ds, "FISCO", ValueType::String, 200);
-        wholeTableUpdate(*ds, ds->name());
+        useWholeTableUpdate(*ds, ds->name());
     }
     SOCIETE1.onCalcFields = [this](Dataset &ds) { SOCIETE1CalcFields(ds); };
     SOCIETE2.onCalcFields = [this](Dataset &ds) { SOCIETE2CalcFields(ds); };

@@ -37,6 +37,19 @@ void rereadHeader(Dataset &header)
     quietly([&] { header.refreshRecord(); });
 }
 
+void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate)
+{
+    const Money brut = prix * qty;
+    setM(ds, "MONT_HT_BRUT", brut);
+    const Money montRms = pct(brut, rms);
+    setM(ds, "MONT_RMS", montRms);
+    const Money ht = brut - montRms;
+    setM(ds, "MONT_HT", ht);
+    const Money tva = pct(ht, rate);
+    setM(ds, "MONT_TVA", tva);
+    setM(ds, "Mont_TTC", ht + tva);
+}
+
 } // namespace docrules
 
 namespace {
@@ -79,15 +92,7 @@ void lineCalc(TData1 &d, Dataset &ds)
         remise.clear();
     const Money prixHt = prix - pct(prix, rms);
     setM(ds, "PRIX_HT", prixHt);
-    const Money brut = prix * qty;
-    setM(ds, "MONT_HT_BRUT", brut);
-    const Money montRms = pct(brut, rms);
-    setM(ds, "MONT_RMS", montRms);
-    const Money ht = brut - montRms;
-    setM(ds, "MONT_HT", ht);
-    const Money tva = pct(ht, tvaRate);
-    setM(ds, "MONT_TVA", tva);
-    setM(ds, "Mont_TTC", ht + tva);
+    setLineAmounts(ds, prix, qty, rms, tvaRate);
     const bool saleLike = kind == LineKind::Sale || kind == LineKind::Annex;
     if (saleLike)
         setM(ds, "MONT_TTC_BRUT", (prixHt + pct(prixHt, tvaRate)) * qty);

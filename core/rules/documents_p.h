@@ -30,6 +30,10 @@ inline void setI(Dataset &ds, const char *name, std::int64_t v) { F(ds, name).se
 inline void setNull(Dataset &ds, const char *name) { F(ds, name).clear(); }
 inline Money pct(Money base, Money percent) { return base * percent / 100; }
 
+// The amounts of a line: `qty` at unit price `prix`, less `rms` % discount, plus `rate` % tax
+// (MONT_HT_BRUT, MONT_RMS, MONT_HT, MONT_TVA, Mont_TTC, in this order).
+void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate);
+
 // A field the rules attach a change handler to: declared before the first open so that the
 // slot exists at construction.
 Field &declared(Dataset &ds, const char *name);

@@ -94,15 +94,7 @@ void sideLineCalc(TData1 &d, Dataset &ds)
     const Money prixHt = prix - pct(prix, rms);
     setM(ds, "PRIX_HT", prixHt);
     setM(ds, "PRIX_TTC", rate < Money::fromInt(1) ? prixHt : prixHt + pct(prixHt, rate));
-    const Money brut = prix * qty;
-    setM(ds, "MONT_HT_BRUT", brut);
-    const Money montRms = pct(brut, rms);
-    setM(ds, "MONT_RMS", montRms);
-    const Money ht = brut - montRms;
-    setM(ds, "MONT_HT", ht);
-    const Money tva = pct(ht, rate);
-    setM(ds, "MONT_TVA", tva);
-    setM(ds, "Mont_TTC", ht + tva);
+    setLineAmounts(ds, prix, qty, rms, rate);
     F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, "QPC")));
     if (sideOf(d, ds) != Side::Order) {
         const QString own = F(ds, "DESIGN2").asString();

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/rules/articles_breakdown.h"
+#include "core/rules/documenttexts.h"
 #include "platform/db/errors.h"
 #include "platform/os/clock.h"
 #include "platform/ui/prompt.h"
@@ -70,18 +71,6 @@ Money setBalance(const Dataset &ds)
     else
         setMoney(ds, "SOLDEDETTE", -soldes);
     return soldes;
-}
-
-QString validationText(std::int64_t valid)
-{
-    switch (valid) {
-    case 0: return QStringLiteral("TRAITEMENT");
-    case 1: return QStringLiteral("VALIDEE");
-    case 2: return QStringLiteral("PREPARATION");
-    case 3: return QStringLiteral("DEFINITIF");
-    case 4: return QStringLiteral("LIVREE");
-    default: return QString();
-    }
 }
 
 // Days from today to the due date of a row.
@@ -174,7 +163,7 @@ void statementRow(const Dataset &ds, bool running)
             ec.setAsInteger(daysLeft(ds));
         if (ec.asInteger() <= 0)
             ec.clear();
-        fld(ds, "STATUS2").setAsString(validationText(integer(ds, "VALID")));
+        fld(ds, "STATUS2").setAsString(validStatusText(integer(ds, "VALID")));
         return;
     }
 

@@ -1,22 +1,15 @@
 #include "mainwindow/shells/tach_tab1.h"
 
-#include <QVBoxLayout>
+#include "mainwindow/shells/shellform.h"
 
 namespace gc::shells {
 
 TACH_TAB1::TACH_TAB1(QWidget *parent) : gc::ui::Form(parent)
 {
-    setObjectName(QStringLiteral("ACH_TAB1"));
-    auto *layout = new QVBoxLayout(this);
-    edit1 = new QLineEdit(this);
-    edit1->setObjectName(QStringLiteral("edit1"));
-    layout->addWidget(edit1);
-    MaitreGrid = new gc::ui::DataGrid(this);
-    MaitreGrid->setObjectName(QStringLiteral("MaitreGrid"));
-    layout->addWidget(MaitreGrid);
-    LignesGrid = new gc::ui::DataGrid(this);
-    LignesGrid->setObjectName(QStringLiteral("LignesGrid"));
-    layout->addWidget(LignesGrid);
+    auto *layout = shellLayout(this, "ACH_TAB1");
+    edit1 = addNamed<QLineEdit>(layout, "edit1");
+    MaitreGrid = addNamed<gc::ui::DataGrid>(layout, "MaitreGrid");
+    LignesGrid = addNamed<gc::ui::DataGrid>(layout, "LignesGrid");
 }
 
 } // namespace gc::shells

@@ -1,16 +1,13 @@
 #include "mainwindow/shells/tprndlg11.h"
 
-#include <QVBoxLayout>
+#include "mainwindow/shells/shellform.h"
 
 namespace gc::shells {
 
 TPrnDlg11::TPrnDlg11(QWidget *parent) : gc::ui::Form(parent)
 {
-    setObjectName(QStringLiteral("PrnDlg11"));
-    auto *layout = new QVBoxLayout(this);
-    PrButton = new QPushButton(this);
-    PrButton->setObjectName(QStringLiteral("PrButton"));
-    layout->addWidget(PrButton);
+    auto *layout = shellLayout(this, "PrnDlg11");
+    PrButton = addNamed<QPushButton>(layout, "PrButton");
 }
 
 } // namespace gc::shells

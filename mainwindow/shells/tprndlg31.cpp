@@ -1,38 +1,21 @@
 #include "mainwindow/shells/tprndlg31.h"
 
-#include <QVBoxLayout>
+#include "mainwindow/shells/shellform.h"
 
 namespace gc::shells {
 
 TPrnDlg31::TPrnDlg31(QWidget *parent) : gc::ui::Form(parent)
 {
-    setObjectName(QStringLiteral("PrnDlg31"));
+    auto *layout = shellLayout(this, "PrnDlg31");
     setWindowTitle(QStringLiteral("IMPRESSION"));
-    auto *layout = new QVBoxLayout(this);
-    dt1 = new gc::ui::DatePicker(this);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    layout->addWidget(dt1);
-    dt2 = new gc::ui::DatePicker(this);
-    dt2->setObjectName(QStringLiteral("dt2"));
-    layout->addWidget(dt2);
-    cdt = new QCheckBox(this);
-    cdt->setObjectName(QStringLiteral("cdt"));
-    layout->addWidget(cdt);
-    ETR = new QCheckBox(this);
-    ETR->setObjectName(QStringLiteral("ETR"));
-    layout->addWidget(ETR);
-    ETRD = new QCheckBox(this);
-    ETRD->setObjectName(QStringLiteral("ETRD"));
-    layout->addWidget(ETRD);
-    CHR = new QCheckBox(this);
-    CHR->setObjectName(QStringLiteral("CHR"));
-    layout->addWidget(CHR);
-    Benif = new QCheckBox(this);
-    Benif->setObjectName(QStringLiteral("Benif"));
-    layout->addWidget(Benif);
-    RP = new QCheckBox(this);
-    RP->setObjectName(QStringLiteral("RP"));
-    layout->addWidget(RP);
+    dt1 = addNamed<gc::ui::DatePicker>(layout, "dt1");
+    dt2 = addNamed<gc::ui::DatePicker>(layout, "dt2");
+    cdt = addNamed<QCheckBox>(layout, "cdt");
+    ETR = addNamed<QCheckBox>(layout, "ETR");
+    ETRD = addNamed<QCheckBox>(layout, "ETRD");
+    CHR = addNamed<QCheckBox>(layout, "CHR");
+    Benif = addNamed<QCheckBox>(layout, "Benif");
+    RP = addNamed<QCheckBox>(layout, "RP");
 }
 
 } // namespace gc::shells

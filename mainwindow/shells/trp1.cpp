@@ -1,16 +1,13 @@
 #include "mainwindow/shells/trp1.h"
 
-#include <QVBoxLayout>
+#include "mainwindow/shells/shellform.h"
 
 namespace gc::shells {
 
 TRp1::TRp1(QWidget *parent) : gc::ui::Form(parent)
 {
-    setObjectName(QStringLiteral("Rp1"));
-    auto *layout = new QVBoxLayout(this);
-    dt1 = new gc::ui::DatePicker(this);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    layout->addWidget(dt1);
+    auto *layout = shellLayout(this, "Rp1");
+    dt1 = addNamed<gc::ui::DatePicker>(layout, "dt1");
 }
 
 } // namespace gc::shells

@@ -1,35 +1,20 @@
 #include "mainwindow/shells/trpt1.h"
 
-#include <QVBoxLayout>
+#include "mainwindow/shells/shellform.h"
 
 namespace gc::shells {
 
 Trpt1::Trpt1(QWidget *parent) : gc::ui::Form(parent)
 {
-    setObjectName(QStringLiteral("rpt1"));
+    auto *layout = shellLayout(this, "rpt1");
     setWindowTitle(QStringLiteral("Periode :"));
-    auto *layout = new QVBoxLayout(this);
-    dt1 = new gc::ui::DatePicker(this);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    layout->addWidget(dt1);
-    dt2 = new gc::ui::DatePicker(this);
-    dt2->setObjectName(QStringLiteral("dt2"));
-    layout->addWidget(dt2);
-    cdt = new QCheckBox(this);
-    cdt->setObjectName(QStringLiteral("cdt"));
-    layout->addWidget(cdt);
-    LIV = new gc::ui::DBRadioGroup(this);
-    LIV->setObjectName(QStringLiteral("LIV"));
-    layout->addWidget(LIV);
-    FACT = new gc::ui::DBRadioGroup(this);
-    FACT->setObjectName(QStringLiteral("FACT"));
-    layout->addWidget(FACT);
-    VERS = new QCheckBox(this);
-    VERS->setObjectName(QStringLiteral("VERS"));
-    layout->addWidget(VERS);
-    mt = new QComboBox(this);
-    mt->setObjectName(QStringLiteral("mt"));
-    layout->addWidget(mt);
+    dt1 = addNamed<gc::ui::DatePicker>(layout, "dt1");
+    dt2 = addNamed<gc::ui::DatePicker>(layout, "dt2");
+    cdt = addNamed<QCheckBox>(layout, "cdt");
+    LIV = addNamed<gc::ui::DBRadioGroup>(layout, "LIV");
+    FACT = addNamed<gc::ui::DBRadioGroup>(layout, "FACT");
+    VERS = addNamed<QCheckBox>(layout, "VERS");
+    mt = addNamed<QComboBox>(layout, "mt");
 }
 
 } // namespace gc::shells

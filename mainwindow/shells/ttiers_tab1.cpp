@@ -1,19 +1,14 @@
 #include "mainwindow/shells/ttiers_tab1.h"
 
-#include <QVBoxLayout>
+#include "mainwindow/shells/shellform.h"
 
 namespace gc::shells {
 
 TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent)
 {
-    setObjectName(QStringLiteral("TIERS_TAB1"));
-    auto *layout = new QVBoxLayout(this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    layout->addWidget(Edit1);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    layout->addWidget(Edit2);
+    auto *layout = shellLayout(this, "TIERS_TAB1");
+    Edit1 = addNamed<QLineEdit>(layout, "Edit1");
+    Edit2 = addNamed<QLineEdit>(layout, "Edit2");
 }
 
 } // namespace gc::shells

@@ -11,6 +11,7 @@
 #include "platform/ui/childwindows.h"
 #include "platform/ui/prompt.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,22 +20,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using gc::app::Startup;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-void ensureQtApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app-tests";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using gc::uitest::ensureQtApp;
 
 // The installation's root is the program folder, as ./run lays it out.
 class StartupTest : public ::testing::Test {
@@ -42,20 +34,15 @@ protected:
     void SetUp() override
     {
         ensureQtApp();
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(inst.root()));
-        gc::os::setComputerNameOverride(QStringLiteral("POSTE-A"));
+        folder_.emplace(inst.root());
+        ASSERT_TRUE(folder_->entered());
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(previous_);
-        gc::os::setComputerNameOverride(std::nullopt);
-    }
+    void TearDown() override { folder_.reset(); }
     gc::app::StartupOptions options() const { return {locks.path()}; }
 
     gc::test::TestInstallation inst;
     gc::test::TempDir locks;
-    QString previous_;
+    std::optional<gc::test::InProgramFolder> folder_;
 };
 
 TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)

@@ -1,6 +1,8 @@
 #include "tests/core/coretestsupport.h"
 
+#include "core/data.h"
 #include "core/database/installation.h"
+#include "platform/os/system.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/script.h"
@@ -189,6 +191,50 @@ QString queryText(gc::db::Connection &c, const QString &sql)
         return {};
     const QString first = rows.first().section(QLatin1Char('|'), 0, 0);
     return first == QLatin1String("<null>") ? QString() : first;
+}
+
+void exec(gc::db::Connection &c, const QString &sql,
+          const std::vector<std::pair<QString, gc::db::Value>> &params)
+{
+    gc::db::Statement s(c);
+    s.setSql(sql);
+    for (const auto &[n, v] : params)
+        s.setParam(n, v);
+    s.execute();
+    if (c.defaultTransaction().active())
+        c.defaultTransaction().commitRetaining();
+}
+
+InProgramFolder::InProgramFolder(const QString &folder) : previous_(QDir::currentPath())
+{
+    entered_ = QDir::setCurrent(folder);
+    if (entered_)
+        gc::os::setComputerNameOverride(QStringLiteral("POSTE-A"));
+}
+
+InProgramFolder::~InProgramFolder()
+{
+    QDir::setCurrent(previous_);
+    gc::os::setComputerNameOverride(std::nullopt);
+}
+
+gc::core::TData1Host workstationHost(const TestInstallation &inst)
+{
+    gc::core::TData1Host host;
+    const QString root = inst.root();
+    host.databaseRoot = [root] { return root; };
+    host.programDir = [root] { return root; };
+    host.computerName = [] { return QStringLiteral("POSTE-A"); };
+    return host;
+}
+
+void openFolder(gc::core::TData1 &data, const gc::core::TData1Host &host, const QString &database)
+{
+    data.setHost(host);
+    data.DataModuleCreate();
+    data.FBConnection1.setDatabase(database);
+    data.FBConnection1.connect();
+    data.TableOpen();
 }
 
 } // namespace gc::test

@@ -28,16 +28,7 @@ struct Login {
     int userPrivate = 0;
 };
 
-void exec(Connection &c, const QString &sql, const std::vector<std::pair<QString, Value>> &params = {})
-{
-    Statement s(c);
-    s.setSql(sql);
-    for (const auto &[n, v] : params)
-        s.setParam(n, v);
-    s.execute();
-    if (c.defaultTransaction().active())
-        c.defaultTransaction().commitRetaining();
-}
+using gc::test::exec;
 
 QStringList values(Dataset &ds, const QString &field)
 {

@@ -13,6 +13,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,22 +26,13 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using gc::mainwindow::TGcMain1;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-void ensureQtApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "mainwindow-tests";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using gc::uitest::ensureQtApp;
 
 QByteArray readAll(const QString &path)
 {
@@ -61,21 +53,19 @@ protected:
     void SetUp() override
     {
         ensureQtApp();
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-        gc::os::setComputerNameOverride(QStringLiteral("POSTE-A"));
+        folder_.emplace(dir_.path());
+        ASSERT_TRUE(folder_->entered());
     }
     void TearDown() override
     {
-        QDir::setCurrent(previous_);
-        gc::os::setComputerNameOverride(std::nullopt);
+        folder_.reset();
         QLocale::setDefault(QLocale::system());
     }
     QString path(const QString &name) const { return QDir(dir_.path()).filePath(name); }
     QString here() const { return QDir(dir_.path()).absolutePath(); }
 
     gc::test::TempDir dir_;
-    QString previous_;
+    std::optional<gc::test::InProgramFolder> folder_;
 };
 
 // ---- PATCH.TXT ----
@@ -260,9 +250,8 @@ protected:
     void SetUp() override
     {
         ensureQtApp();
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(inst.root()));
-        gc::os::setComputerNameOverride(QStringLiteral("POSTE-A"));
+        folder_.emplace(inst.root());
+        ASSERT_TRUE(folder_->entered());
         main = std::make_unique<TGcMain1>();
         data = std::make_unique<gc::core::TData1>();
         gc::core::TData1Host host;
@@ -281,13 +270,12 @@ protected:
     {
         main.reset();
         data.reset();
-        QDir::setCurrent(previous_);
-        gc::os::setComputerNameOverride(std::nullopt);
+        folder_.reset();
     }
     QString path(const QString &name) const { return QDir(inst.root()).filePath(name); }
 
     gc::test::TestInstallation inst;
-    QString previous_;
+    std::optional<gc::test::InProgramFolder> folder_;
     std::unique_ptr<gc::core::TData1> data;
     std::unique_ptr<TGcMain1> main;
 };

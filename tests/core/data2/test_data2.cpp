@@ -20,16 +20,7 @@ using gc::db::Value;
 
 namespace {
 
-void exec(Connection &c, const QString &sql, const std::vector<std::pair<QString, Value>> &params = {})
-{
-    gc::db::Statement s(c);
-    s.setSql(sql);
-    for (const auto &[n, v] : params)
-        s.setParam(n, v);
-    s.execute();
-    if (c.defaultTransaction().active())
-        c.defaultTransaction().commitRetaining();
-}
+using gc::test::exec;
 
 Money money(Dataset &ds, const char *f) { return ds.fieldByName(QLatin1String(f)).asMoney(); }
 bool isNull(Dataset &ds, const char *f) { return ds.fieldByName(QLatin1String(f)).isNull(); }
@@ -51,16 +42,7 @@ protected:
     void open()
     {
         data1 = std::make_unique<TData1>();
-        gc::core::TData1Host host;
-        const QString root = inst.root();
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("POSTE-A"); };
-        data1->setHost(host);
-        data1->DataModuleCreate();
-        data1->FBConnection1.setDatabase(inst.gestion());
-        data1->FBConnection1.connect();
-        data1->TableOpen();
+        gc::test::openFolder(*data1, gc::test::workstationHost(inst), inst.gestion());
         data2 = std::make_unique<TData21>(*data1);
     }
 

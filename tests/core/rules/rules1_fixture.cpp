@@ -25,31 +25,14 @@ gc::core::TData1 &RulesTest::open(int userType)
 {
     userType_ = userType;
     data_ = std::make_unique<gc::core::TData1>();
-    gc::core::TData1Host host;
-    const QString root = inst.root();
-    host.databaseRoot = [root] { return root; };
-    host.programDir = [root] { return root; };
-    host.computerName = [] { return QStringLiteral("POSTE-A"); };
+    gc::core::TData1Host host = workstationHost(inst);
     host.currentUserId = [] { return 1; };
     host.currentUserType = [this] { return userType_; };
-    data_->setHost(host);
-    data_->DataModuleCreate();
-    data_->FBConnection1.setDatabase(inst.gestion());
-    data_->FBConnection1.connect();
-    data_->TableOpen();
+    openFolder(*data_, host, inst.gestion());
     return *data_;
 }
 
-void RulesTest::exec(const QString &sql, const Params &params)
-{
-    Statement s(side_);
-    s.setSql(sql);
-    for (const auto &[n, v] : params)
-        s.setParam(n, v);
-    s.execute();
-    if (side_.defaultTransaction().active())
-        side_.defaultTransaction().commitRetaining();
-}
+void RulesTest::exec(const QString &sql, const Params &params) { gc::test::exec(side_, sql, params); }
 
 Value RulesTest::value(const QString &sql, const Params &params)
 {

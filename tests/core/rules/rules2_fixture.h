@@ -31,18 +31,10 @@ protected:
         ensureApp();
         openDatabase(side, inst.gestion());
         data = std::make_unique<TData1>();
-        gc::core::TData1Host host;
-        const QString root = inst.root();
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("POSTE-A"); };
+        gc::core::TData1Host host = workstationHost(inst);
         host.currentUserId = [] { return 1; };
         host.currentUserType = [this] { return userType; };
-        data->setHost(host);
-        data->DataModuleCreate();
-        data->FBConnection1.setDatabase(inst.gestion());
-        data->FBConnection1.connect();
-        data->TableOpen();
+        openFolder(*data, host, inst.gestion());
         data->FreeUnitsDialog = [this](TData1::FreeUnitsTexts &t) {
             shown.push_back(t);
             if (freeAnswers.empty())
@@ -66,13 +58,7 @@ protected:
 
     void exec(const QString &sql, const std::vector<std::pair<QString, Value>> &params = {})
     {
-        Statement s(side);
-        s.setSql(sql);
-        for (const auto &[n, v] : params)
-            s.setParam(n, v);
-        s.execute();
-        if (side.defaultTransaction().active())
-            side.defaultTransaction().commitRetaining();
+        gc::test::exec(side, sql, params);
     }
     QString query(const QString &sql) { return queryText(side, sql); }
 

@@ -23,16 +23,7 @@ using gc::test::WebShopStandIn;
 
 namespace {
 
-void exec(Connection &c, const QString &sql, const std::vector<std::pair<QString, Value>> &params = {})
-{
-    gc::db::Statement s(c);
-    s.setSql(sql);
-    for (const auto &[n, v] : params)
-        s.setParam(n, v);
-    s.execute();
-    if (c.defaultTransaction().active())
-        c.defaultTransaction().commitRetaining();
-}
+using gc::test::exec;
 
 QString text(Dataset &ds, const char *field) { return ds.fieldByName(QLatin1String(field)).asString(); }
 Money money(Dataset &ds, const char *field) { return ds.fieldByName(QLatin1String(field)).asMoney(); }
@@ -60,18 +51,11 @@ protected:
     std::unique_ptr<TData1> workstation(const Login &login = {}, const QString &folder = QString())
     {
         auto data = std::make_unique<TData1>();
-        gc::core::TData1Host host;
-        const QString root = inst.root();
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
+        gc::core::TData1Host host = gc::test::workstationHost(inst);
         host.computerName = [login] { return login.computer; };
         host.currentUserId = [login] { return login.userId; };
         host.currentUserType = [login] { return login.userType; };
-        data->setHost(host);
-        data->DataModuleCreate();
-        data->FBConnection1.setDatabase(folder.isEmpty() ? inst.gestion() : folder);
-        data->FBConnection1.connect();
-        data->TableOpen();
+        gc::test::openFolder(*data, host, folder.isEmpty() ? inst.gestion() : folder);
         data->newSaleBeep = [this] { ++beeps; };
         return data;
     }
