@@ -2,6 +2,7 @@
 // articles (ART_LIG, SUMARTLIG) and initial-stock lines (INV).
 
 #include "core/data.h"
+#include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
 #include "platform/db/errors.h"
 #include "platform/ui/prompt.h"
@@ -21,33 +22,19 @@ using gc::db::Value;
 using gc::db::ValueType;
 using rules::breakDown;
 using rules::breakdownText;
+using rules::declared;
+using rules::fld;
+using rules::num;
+using rules::setMoney;
+using rules::text;
+using rules::val;
 
 namespace {
 
 const QString kAmountMask = QStringLiteral("###,###,###,##0.00");
 constexpr int kBarcodeLength = 13;
 
-Field &fld(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-// A column's value; null when the folder's table does not have that column (older layouts,
-// before the open-time repair has run).
-Value val(const Dataset &ds, const char *name)
-{
-    const Field *f = ds.findField(QString::fromLatin1(name));
-    return f ? f->value() : Value();
-}
-Money num(const Dataset &ds, const char *name) { return val(ds, name).toMoney(); }
-QString text(const Dataset &ds, const char *name) { return val(ds, name).toString(); }
-void setMoney(const Dataset &ds, const char *name, Money v) { fld(ds, name).setAsMoney(v); }
 QString nth(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
-
-// A stored field that the rules hang handlers on: declared now, so it exists before the
-// first open (a field made at open only exists while its column does).
-Field &declared(Dataset &ds, const QString &name)
-{
-    if (Field *f = ds.findField(name))
-        return *f;
-    return ds.addField(name, FieldKind::Data);
-}
 
 // A value of the company record; null when it is not open.
 Value societe(const TData1 &d, const QString &name)

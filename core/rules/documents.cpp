@@ -15,13 +15,6 @@ using gc::db::Handler;
 
 namespace docrules {
 
-Field &declared(Dataset &ds, const char *name)
-{
-    if (Field *f = ds.findField(QString::fromLatin1(name)))
-        return *f;
-    return ds.addField(QString::fromLatin1(name), gc::db::FieldKind::Data);
-}
-
 std::int64_t societeInt(TData1 &d, const char *column)
 {
     if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())

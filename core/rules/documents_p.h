@@ -2,6 +2,7 @@
 // Shared helpers of the document, line and side-document rules (not for screens).
 
 #include "core/data.h"
+#include "core/rules/fields_p.h"
 #include "core/rules/documenttexts.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -36,7 +37,7 @@ void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate);
 
 // A field the rules attach a change handler to: declared before the first open so that the
 // slot exists at construction.
-Field &declared(Dataset &ds, const char *name);
+using gc::core::rules::declared;
 
 // The line datasets, each with its header, stock direction of a new line, entry screen and grid.
 enum class LineKind { Purchase, Sale, Counter, Product, Component, Annex };

@@ -3,6 +3,7 @@
 // (the lines of the statement row in hand).
 
 #include "core/data.h"
+#include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
 #include "core/rules/documenttexts.h"
 #include "platform/db/errors.h"
@@ -17,27 +18,14 @@ using gc::db::Dataset;
 using gc::db::Field;
 using gc::db::FieldKind;
 using gc::db::Value;
+using rules::declared;
+using rules::fld;
+using rules::integer;
+using rules::num;
+using rules::setMoney;
+using rules::val;
 
 namespace {
-
-Field &fld(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-// A column's value; null when the folder's table does not have that column (older layouts,
-// before the open-time repair has run).
-Value val(const Dataset &ds, const char *name)
-{
-    const Field *f = ds.findField(QString::fromLatin1(name));
-    return f ? f->value() : Value();
-}
-Money num(const Dataset &ds, const char *name) { return val(ds, name).toMoney(); }
-std::int64_t integer(const Dataset &ds, const char *name) { return val(ds, name).toInt(); }
-void setMoney(const Dataset &ds, const char *name, Money v) { fld(ds, name).setAsMoney(v); }
-
-Field &declared(Dataset &ds, const QString &name)
-{
-    if (Field *f = ds.findField(name))
-        return *f;
-    return ds.addField(name, FieldKind::Data);
-}
 
 Value societe(const TData1 &d, const char *name)
 {
