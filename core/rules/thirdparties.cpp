@@ -16,7 +16,6 @@ using gc::Money;
 using gc::db::Abort;
 using gc::db::Dataset;
 using gc::db::Field;
-using gc::db::FieldKind;
 using gc::db::Value;
 using rules::declared;
 using rules::fld;
