@@ -145,6 +145,7 @@ void Connection::connect()
             dpb->dispose();
         detail::rethrow(e);
     }
+    detail::connectionChanged();
     Q_EMIT connectedChanged(true);
 }
 
@@ -167,6 +168,7 @@ void Connection::createDatabase(int pageSize, const QString &charset)
             dpb->dispose();
         detail::rethrow(e);
     }
+    detail::connectionChanged();
     Q_EMIT connectedChanged(true);
 }
 
@@ -199,6 +201,7 @@ void Connection::close()
         d->attachment->release();
     }
     d->attachment = nullptr;
+    detail::connectionChanged();
     Q_EMIT connectedChanged(false);
 }
 

@@ -48,4 +48,10 @@ auto guarded(F &&f, const QString &context = {}) -> decltype(f())
     }
 }
 
+// See statementEpoch(): a connection made or closed, a definition statement executed, and the
+// end of a transaction after one.
+void connectionChanged();
+void definitionExecuted();
+void transactionEnded();
+
 } // namespace gc::db::detail

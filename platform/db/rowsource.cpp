@@ -182,6 +182,7 @@ struct SqlRowSource::Impl {
     QString table;              // updating table, empty when read-only
     std::vector<int> keys;      // key columns
     bool tableKind = false;
+    std::uint64_t epoch = 0;    // statementEpoch() when `select` was prepared
 
     Connection &connection() const
     {
@@ -308,6 +309,23 @@ std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
     d->ds = &ds;
     Connection &c = d->connection();
     c.ensureConnected();
+    const bool tableKind = !ds.tableName().isEmpty() && ds.sqlLines().isEmpty();
+    QString sql = tableKind ? QStringLiteral("SELECT * FROM %1").arg(ds.tableName()) : ds.sql();
+    if (sql.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("Le jeu de données %1 n'a pas de requête").arg(ds.name()));
+    if (!ds.sqlFilter().trimmed().isEmpty())
+        sql = addCondition(sql, ds.sqlFilter());
+    const QString table = tableKind ? ds.tableName() : ds.updatingTable();
+
+    // The same query again (a refresh, a master's move): the prepared statements and the
+    // description of the columns serve again, unless the database may have changed since.
+    if (d->select && sql == d->selectSql && table == d->table && tableKind == d->tableKind
+        && d->epoch == statementEpoch() && &d->select->transaction() == &d->transaction()) {
+        d->bindParams(*d->select);
+        d->select->open();
+        return d->columns;
+    }
+
     // A failed open leaves the previous cursor and description in place.
     struct Saved {
         std::unique_ptr<Statement> select, refresh;
@@ -315,16 +333,14 @@ std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
         std::vector<SourceColumn> columns;
         std::vector<int> keys;
         bool tableKind;
-    } saved{std::move(d->select), std::move(d->refresh), d->selectSql, d->table, d->columns, d->keys, d->tableKind};
+        std::uint64_t epoch;
+    } saved{std::move(d->select), std::move(d->refresh), d->selectSql, d->table, d->columns, d->keys, d->tableKind,
+            d->epoch};
     try {
-        d->tableKind = !ds.tableName().isEmpty() && ds.sqlLines().isEmpty();
-        QString sql = d->tableKind ? QStringLiteral("SELECT * FROM %1").arg(ds.tableName()) : ds.sql();
-        if (sql.trimmed().isEmpty())
-            throw UsageError(QStringLiteral("Le jeu de données %1 n'a pas de requête").arg(ds.name()));
-        if (!ds.sqlFilter().trimmed().isEmpty())
-            sql = addCondition(sql, ds.sqlFilter());
+        d->tableKind = tableKind;
         d->selectSql = sql;
-        d->table = d->tableKind ? ds.tableName() : ds.updatingTable();
+        d->table = table;
+        d->epoch = statementEpoch();
 
         d->select = std::make_unique<Statement>(c, &d->transaction());
         d->select->setSql(sql);
@@ -356,6 +372,7 @@ std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
         d->columns = std::move(saved.columns);
         d->keys = std::move(saved.keys);
         d->tableKind = saved.tableKind;
+        d->epoch = saved.epoch;
         throw;
     }
     return d->columns;

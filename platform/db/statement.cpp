@@ -1,9 +1,11 @@
 #include "platform/db/statement.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/fbutil_p.h"
 #include "platform/db/sqltext_p.h"
 #include "platform/db/transaction.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace gc::db {
@@ -538,6 +540,27 @@ Value Statement::param(const QString &name) const
     return d->values[std::size_t(i)];
 }
 
+namespace {
+std::atomic<std::uint64_t> g_epoch{1};
+std::atomic<bool> g_definitionPending{false};
+} // namespace
+
+std::uint64_t statementEpoch() { return g_epoch.load(); }
+
+void detail::connectionChanged() { ++g_epoch; }
+
+void detail::definitionExecuted()
+{
+    g_definitionPending = true;
+    ++g_epoch;
+}
+
+void detail::transactionEnded()
+{
+    if (g_definitionPending.exchange(false))
+        ++g_epoch;
+}
+
 void Statement::execute()
 {
     close();
@@ -565,6 +588,8 @@ void Statement::execute()
         }
         d->affected = std::int64_t(d->stmt->getAffectedRecords(st));
     });
+    if (d->stmtType == isc_info_sql_stmt_ddl)
+        detail::definitionExecuted();
     t.autoCommitPoint();
 }
 

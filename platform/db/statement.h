@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct ColumnInfo {
     int scale = 0;       // decimals for NUMERIC
     bool nullable = true;
 };
+
+// Changes whenever a statement prepared before may no longer fit its database: a connection
+// made or closed, a definition statement (CREATE, ALTER, DROP...) executed, or the commit or
+// rollback that follows it. Whoever keeps a prepared statement for later compares it.
+std::uint64_t statementEpoch();
 
 class Statement {
 public:

@@ -72,6 +72,7 @@ void Transaction::commit()
         return;
     guarded([&] { d->handle->commit(d->status.get()); });
     d->handle = nullptr;   // a successful commit releases the interface
+    detail::transactionEnded();
 }
 
 void Transaction::commitRetaining()
@@ -79,6 +80,7 @@ void Transaction::commitRetaining()
     if (!d->handle)
         return;
     guarded([&] { d->handle->commitRetaining(d->status.get()); });
+    detail::transactionEnded();
 }
 
 void Transaction::rollback()
@@ -90,6 +92,7 @@ void Transaction::rollback()
         return;
     guarded([&] { d->handle->rollback(d->status.get()); });
     d->handle = nullptr;
+    detail::transactionEnded();
 }
 
 void Transaction::rollbackRetaining()
@@ -97,6 +100,7 @@ void Transaction::rollbackRetaining()
     if (!d->handle)
         return;
     guarded([&] { d->handle->rollbackRetaining(d->status.get()); });
+    detail::transactionEnded();
 }
 
 void Transaction::autoCommitPoint()

@@ -188,8 +188,9 @@ TEST_F(Documents, QuotaWarnsAndBlocksOtherUsers)
         ScriptedPrompts prompts;
         typeQuantity(data->VEN_LIG, c.typed);
         EXPECT_EQ(prompts.texts().size(), c.warned ? 1 : 0);
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(prompts.texts().value(0), QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: 10"));
+        }
         EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ART_ID=1")), QLatin1String(c.kept));
     }
 }

@@ -206,6 +206,47 @@ TEST_F(DatasetDbTest, SqlLinesChangeWhileClosedAndTheQueryReopensWithItsParamete
     EXPECT_EQ(names(column(copy, QStringLiteral("LIG_ID"))), QStringLiteral("1,2,3"));
 }
 
+// A refresh runs the same query again on its prepared statement, and sees the rows written
+// meanwhile; once a column has been added, from this attachment or another one of the program,
+// the description is read again, so the new column is never missed.
+TEST_F(DatasetDbTest, ARefreshSeesNewRowsAndAColumnAddedSinceTheOpening)
+{
+    connectOther();
+    struct Case {
+        const char *what;
+        bool fromOther;
+        const char *column;
+    };
+    const Case cases[] = {{"same attachment", false, "PRIX"}, {"other attachment", true, "MARGE"}};
+    for (const Case &c : cases) {
+        Dataset ds(QStringLiteral("ART"));
+        ds.setConnection(&db);
+        ds.setSql(QStringLiteral("SELECT * FROM ART ORDER BY ART_ID"));
+        ds.setUpdatingTable(QStringLiteral("ART"));
+        ds.setFetchAll(true);
+        ds.open();
+        const int before = ds.recordCount();
+        exec(QStringLiteral("INSERT INTO ART (ART_ID, DESIGN) VALUES (%1, 'Nouveau')").arg(100 + before));
+        ds.refresh();
+        EXPECT_EQ(ds.recordCount(), before + 1) << c.what;
+
+        const QString alter = QStringLiteral("ALTER TABLE ART ADD %1 NUMERIC(15,2)").arg(QLatin1String(c.column));
+        if (c.fromOther) {
+            Statement s(other);
+            s.setSql(alter);
+            s.execute();
+            other.defaultTransaction().commit();
+        } else {
+            exec(alter);
+        }
+        EXPECT_THROW(ds.refresh(), UsageError) << c.what;   // "the columns changed: close and reopen"
+        ds.close();
+        ds.open();
+        EXPECT_TRUE(ds.findField(QLatin1String(c.column))) << c.what;
+        EXPECT_EQ(ds.recordCount(), before + 1) << c.what;
+    }
+}
+
 TEST_F(DatasetDbTest, PostAndRefreshRecordReReadJoinedColumnsWhichAreNeverSent)
 {
     Dataset l(QStringLiteral("VEN_LIG"));
