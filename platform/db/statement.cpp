@@ -1,5 +1,4 @@
 #include "platform/db/statement.h"
-
 #include "platform/db/connection.h"
 #include "platform/db/fbutil_p.h"
 #include "platform/db/sqltext_p.h"
