@@ -27,14 +27,6 @@ const QString kNumber = QStringLiteral("0.00");
 // The longest computer name that PC_NAME holds as the program stamps it.
 constexpr int kPcNameLength = 15;
 
-// Statement text given as its lines.
-void setLines(Dataset &ds, std::initializer_list<const char *> lines)
-{
-    ds.clearSql();
-    for (const char *l : lines)
-        ds.addSql(QString::fromUtf8(l));
-}
-
 // A calculated column (OnCalcFields).
 Field &calc(Dataset &ds, const QString &name, ValueType type, int size = 0, const QString &format = QString())
 {
@@ -713,6 +705,13 @@ void TData1::setUpOthers()
     PARAMS.setTableName(QStringLiteral("PARAMS"));
     stored(PARAMS, QStringLiteral("PDF_PRINTER"));   // added by the open-time repair of PARAMS
     useWholeTableUpdate(PARAMS, QStringLiteral("PARAMS"));
+}
+
+void setLines(Dataset &ds, std::initializer_list<const char *> lines)
+{
+    ds.clearSql();
+    for (const char *l : lines)
+        ds.addSql(QString::fromUtf8(l));
 }
 
 void useWholeTableUpdate(Dataset &dataset, const QString &table)

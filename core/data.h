@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,9 @@ void bindFromMaster(gc::db::Statement &statement, const gc::db::DataSource &mast
 // whole-table update: at each opening, `dataset` gets an update naming every column `table`
 // then has, before any after-open handler it already had.
 void useWholeTableUpdate(gc::db::Dataset &dataset, const QString &table);
+
+// Replaces the statement text of `ds` by these lines.
+void setLines(gc::db::Dataset &ds, std::initializer_list<const char *> lines);
 
 class TData1 : public QObject {
     Q_OBJECT

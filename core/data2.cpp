@@ -19,13 +19,6 @@ TData21 *g_data21 = nullptr;
 
 const QString kAmount = QStringLiteral("###,###,###,##0.00");
 
-void setLines(Dataset &ds, std::initializer_list<const char *> lines)
-{
-    ds.clearSql();
-    for (const char *l : lines)
-        ds.addSql(QString::fromUtf8(l));
-}
-
 Field &calc(Dataset &ds, const char *name, ValueType type, int size = 0)
 {
     Field &f = ds.addField(QString::fromLatin1(name), FieldKind::Calculated, type, size);
