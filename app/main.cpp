@@ -1,6 +1,7 @@
 // Gestion commerciale: the program's entry.
 #include "app/startup.h"
 
+#include "core/database/account.h"
 #include "platform/db/fbenv.h"
 #include "platform/os/system.h"
 #include "platform/os/termination.h"
@@ -11,8 +12,12 @@
 int main(int argc, char **argv)
 {
     gc::ui::Application application(argc, argv);
+    // The rules ask and point at grids through hooks: the message boxes and the screens answer.
+    gc::ui::installWidgetServices();
     // Every file of the installation is named relative to the program folder.
     gc::os::enterProgramFolder();
+    // One database account for every connection and for the backup tool.
+    gc::core::loadDatabaseAccount(gc::os::programFolder());
     // Caught before the engine loads, which would otherwise take these signals for itself and
     // leave the program running without its databases.
     gc::os::TerminationRequests termination([](int) { gc::app::endOnRequest(); });

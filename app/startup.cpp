@@ -1,15 +1,15 @@
 #include "app/startup.h"
 
-#include "core/ab.h"
+#include "core/screens/ab.h"
 #include "core/data.h"
-#include "core/index2.h"
+#include "core/screens/index2.h"
 #include "core/login.h"
 #include "documents/calc.h"
 #include "documents/dialoghooks.h"
 #include "documents/numf.h"
 #include "documents/rms.h"
 #include "mainwindow/gcmain.h"
-#include "mainwindow/passe.h"
+#include "core/screens/passe.h"
 #include "mainwindow/shells/tach_tab1.h"
 #include "mainwindow/shells/tachats1.h"
 #include "mainwindow/shells/tannexe1.h"
@@ -138,8 +138,8 @@ void Startup::createScreens()
     host.advanceGauge = [] { gc::core::advanceLoginGauge(); };
     data_->setHost(host);
     // The rules ask for passwords and free units through hooks: the screens answer them.
-    data_->AskSecurityPassword = [] { return gc::mainwindow::askPassword(); };
-    data_->PasswordDialog = [] { return gc::mainwindow::askPassword(); };
+    data_->AskSecurityPassword = [] { return gc::core::askPassword(); };
+    data_->PasswordDialog = [] { return gc::core::askPassword(); };
     gc::documents::installDocumentDialogs(*data_);
     guarded([this] { data_->DataModuleCreate(); });
 
@@ -151,7 +151,7 @@ void Startup::createScreens()
         add(QStringLiteral("ab1"), ab1_);
     });
     createDialog<gc::documents::TNumF1>(QStringLiteral("NumF1"));
-    createDialog<gc::mainwindow::Tpasse1>(QStringLiteral("passe1"));
+    createDialog<gc::core::Tpasse1>(QStringLiteral("passe1"));
     createDialog<gc::core::TINDEX21>(QStringLiteral("INDEX21"));
     createDialog<gc::documents::TNumA1>(QStringLiteral("NumA1"));
     createDialog<gc::shells::TRp1>(QStringLiteral("Rp1"));

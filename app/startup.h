@@ -15,7 +15,7 @@
 class QWidget;
 
 namespace gc::core { class TData1; class TData21; class Tab1; class TINDEX21; struct LoginHost; }
-namespace gc::mainwindow { class TGcMain1; class Tpasse1; }
+namespace gc::mainwindow { class TGcMain1; }
 
 namespace gc::app {
 

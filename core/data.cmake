@@ -1,10 +1,17 @@
 # The central data module TData1: connections, shared datasets, listeners, folder opening,
-# and the rules attached to its datasets (core/rules/).
+# and the rules attached to its datasets (core/rules/). No widget: prompts and screen hooks go
+# through platform/ui's widget-free services, the screens install theirs at start-up.
 file(GLOB GC_RULES_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/rules/*.cpp ${CMAKE_CURRENT_LIST_DIR}/rules/*.h)
 add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/data.h ${CMAKE_CURRENT_LIST_DIR}/data.cpp ${GC_RULES_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/amountwords.h ${CMAKE_CURRENT_LIST_DIR}/amountwords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data2.h ${CMAKE_CURRENT_LIST_DIR}/data2.cpp)
 target_include_directories(gc_data PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(gc_data PUBLIC gc_db gc_coredb gc_ui gc_os Qt6::Core)
+target_link_libraries(gc_data PUBLIC gc_db gc_coredb gc_uihooks gc_os_core Qt6::Core)
 gc_use_pch(gc_data)
+# Sign-in and company folders: the login logic. Its dialogs are in core/screens.
+add_library(gc_login STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/login.h ${CMAKE_CURRENT_LIST_DIR}/login.cpp)
+target_include_directories(gc_login PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(gc_login PUBLIC gc_data gc_coredb gc_uihooks gc_os_core Qt6::Core)
+gc_use_pch(gc_login)

@@ -1,7 +1,7 @@
 #pragma once
 // Sign-in and company folders, without windows: the checks and the order of the sign-in, the
 // administration of the folder rows, the maintenance actions of the login dialog. The login
-// dialog (core/ab.h) drives it; what it needs from the main window and from the small dialogs
+// dialog (core/screens/ab.h) drives it; what it needs from the main window and from the small dialogs
 // comes in as functions, so that it runs the same under a test.
 
 #include "core/database/update.h"

@@ -325,8 +325,12 @@ void TGcMain1::AUTOSAV()
     const QString target = gc::os::joinPath(folder, date + QStringLiteral(".fbk"));
     QProcess gbak;
     gbak.setProgram(backupProgram());
-    gbak.setArguments({QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                       QStringLiteral("-password"), QStringLiteral("vortexhub"), database, target});
+    // The account every connection uses: a server's administrator password when one is set.
+    const gc::db::DatabaseAccount &account = gc::db::databaseAccount();
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"), account.user};
+    if (!account.password.isEmpty())
+        arguments << QStringLiteral("-password") << account.password;
+    gbak.setArguments(arguments << database << target);
     gbak.setProcessEnvironment(gc::db::engineEnvironment());
     gbak.setStandardOutputFile(QProcess::nullDevice());
     gbak.setStandardErrorFile(QProcess::nullDevice());

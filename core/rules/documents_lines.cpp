@@ -19,16 +19,16 @@ namespace docrules {
 LineMember lineMember(TData1 &d, const Dataset &ds)
 {
     if (&ds == &d.ACH_LIG)
-        return {LineKind::Purchase, &d.ACH_LIG, &d.ACHATS, 1, "TACHATS1", "TACHATS1.LignesGrid"};
+        return {LineKind::Purchase, &d.ACH_LIG, &d.ACHATS, 1};
     if (&ds == &d.VEN_LIG)
-        return {LineKind::Sale, &d.VEN_LIG, &d.VENTES, -1, "TVENTES1", "TVENTES1.LignesGrid"};
+        return {LineKind::Sale, &d.VEN_LIG, &d.VENTES, -1};
     if (&ds == &d.DETA_LIG)
-        return {LineKind::Counter, &d.DETA_LIG, &d.DETAILS, -1, "TDETA_TAB1", "TDETA_TAB1.LignesGrid"};
+        return {LineKind::Counter, &d.DETA_LIG, &d.DETAILS, -1};
     if (&ds == &d.PROD_LIG)
-        return {LineKind::Product, &d.PROD_LIG, &d.PROD, 1, "TPROD1", "TPROD1.LignesGrid"};
+        return {LineKind::Product, &d.PROD_LIG, &d.PROD, 1};
     if (&ds == &d.PROD_IN)
-        return {LineKind::Component, &d.PROD_IN, &d.PROD, 1, "TPROD1", "TPROD1.Lignesgrid2"};
-    return {LineKind::Annex, &d.ANX_LIG, &d.ANNEXE, 1, "TANNEXE1", "TANNEXE1.LignesGrid"};
+        return {LineKind::Component, &d.PROD_IN, &d.PROD, 1};
+    return {LineKind::Annex, &d.ANX_LIG, &d.ANNEXE, 1};
 }
 
 void rereadHeader(Dataset &header)
@@ -77,8 +77,8 @@ void newLine(TData1 &d, Dataset &ds)
         HandlerGuard quiet(F(ds, "QUANTITE").onChange);
         setM(ds, "QUANTITE", Money::fromInt(1));
     }
-    if (gc::ui::screens().isScreenActive(QString::fromLatin1(m.screen)))
-        gc::ui::screens().setSelectedColumn(QString::fromLatin1(m.grid), 1);
+    if (gc::ui::screens().isEditing(ds))
+        gc::ui::screens().selectColumn(ds, gc::ui::GridStep::NewRow);
 }
 
 void lineCalc(TData1 &d, Dataset &ds)

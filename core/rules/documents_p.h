@@ -39,15 +39,13 @@ void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate);
 // slot exists at construction.
 using gc::core::rules::declared;
 
-// The line datasets, each with its header, stock direction of a new line, entry screen and grid.
+// The line datasets, each with its header and the stock direction of a new line.
 enum class LineKind { Purchase, Sale, Counter, Product, Component, Annex };
 struct LineMember {
     LineKind kind;
     Dataset *lines;
     Dataset *header;
     int es;
-    const char *screen;
-    const char *grid;
 };
 LineMember lineMember(TData1 &d, const Dataset &lines);
 

@@ -35,7 +35,6 @@ struct QuantityMember {
     StockTest stock = StockTest::None;
     FreeUnits free = FreeUnits::None;
     bool pricePaused = false;      // the price rule rests while the free-unit line is written
-    int freeColumn = 5;            // the grid's selected column after the free-unit line
     Reprice reprice = Reprice::None;
     Explode explode = Explode::None;
     bool componentsAtCost = false; // composite components priced at their cost
@@ -46,17 +45,17 @@ QuantityMember memberFor(TData1 &d, LineKind kind)
     QuantityMember m;
     switch (kind) {
     case LineKind::Sale:
-        m = {false, true, &d.IBV, StockTest::Out, FreeUnits::Sale, true, 5, Reprice::Category, Explode::Composite, false};
+        m = {false, true, &d.IBV, StockTest::Out, FreeUnits::Sale, true, Reprice::Category, Explode::Composite, false};
         break;
     case LineKind::Counter:
-        m = {true, true, &d.IBD, StockTest::Out, FreeUnits::Counter, false, 2, Reprice::Counter, Explode::Composite, false};
+        m = {true, true, &d.IBD, StockTest::Out, FreeUnits::Counter, false, Reprice::Counter, Explode::Composite, false};
         break;
     case LineKind::Annex:
-        m = {false, true, d.IBA, StockTest::Out, FreeUnits::Sale, true, 5, Reprice::Category, Explode::Composite, false};
+        m = {false, true, d.IBA, StockTest::Out, FreeUnits::Sale, true, Reprice::Category, Explode::Composite, false};
         break;
     case LineKind::Purchase:
         // Purchase components feed the weighted average cost: they take their cost, not a sale price.
-        m = {false, false, nullptr, StockTest::Return, FreeUnits::Purchase, false, 5, Reprice::None, Explode::Composite,
+        m = {false, false, nullptr, StockTest::Return, FreeUnits::Purchase, false, Reprice::None, Explode::Composite,
              true};
         break;
     case LineKind::Product:
@@ -320,7 +319,7 @@ private:
         qty.setAsMoney(*sold);
         ds.post();
         {
-            gc::ui::ColumnEnterPause pause(QString::fromLatin1(line.grid));
+            gc::ui::ColumnEnterPause pause(ds);
             const bool found = findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == -1; });
             if (found)
                 ds.edit();
@@ -343,7 +342,7 @@ private:
                 cancelPending(ds);
             }
         }
-        gc::ui::screens().setSelectedColumn(QString::fromLatin1(line.grid), m.freeColumn);
+        gc::ui::screens().selectColumn(ds, gc::ui::GridStep::FreeUnits);
         return true;
     }
 
@@ -461,8 +460,8 @@ private:
         std::set<std::int64_t> listed;
         {
             std::optional<gc::ui::ColumnEnterPause> pause;
-            if (gc::ui::screens().isScreenActive(QStringLiteral("TPROD1")))
-                pause.emplace(QStringLiteral("TPROD1.Lignesgrid2"));
+            if (gc::ui::screens().isEditing(in))
+                pause.emplace(in);
             for (const Component &c : parts) {
                 listed.insert(c.article.toInt());
                 cancelPending(ds);

@@ -4,7 +4,7 @@
 #include "core/data.h"
 
 #include "platform/db/errors.h"
-#include "platform/os/system.h"
+#include "platform/ui/screenhooks.h"
 
 #include <exception>
 
@@ -68,7 +68,7 @@ void TData1::installWebRules()
 
     IBCAlerter1Event = [this](const QString &name, int count) { webOrderEvent(name, count); };
     IBCAlerter2Event = [this](const QString &name, int count) { newSaleEvent(name, count); };
-    newSaleBeep = [] { gc::os::beep(); };
+    newSaleBeep = [] { gc::ui::screens().beep(); };
 
     TIERS.fieldByName(QStringLiteral("TR_WEB")).onChange = [this](Field &f) { TIERSTR_WEBChange(f); };
 }

@@ -49,18 +49,37 @@ QString quotedIdentifier(const QString &name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+DatabaseAccount &configuredAccount()
+{
+    static DatabaseAccount account;
+    return account;
+}
+
 Firebird::IXpbBuilder *attachmentParams(Firebird::ThrowStatusWrapper *st, const ConnectParams &p)
 {
+    const bool own = !p.user.isEmpty();
+    const QString user = own ? p.user : databaseAccount().user;
+    const QString password = own ? p.password : databaseAccount().password;
     Firebird::IXpbBuilder *dpb = fbUtil()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(st, isc_dpb_user_name, p.user.toUtf8().constData());
-    if (!p.password.isEmpty())
-        dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(st, isc_dpb_password, password.toUtf8().constData());
     dpb->insertString(st, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(st, isc_dpb_sql_dialect, 3);
     return dpb;
 }
 
 } // namespace
+
+const DatabaseAccount &databaseAccount() { return configuredAccount(); }
+
+void setDatabaseAccount(const DatabaseAccount &account)
+{
+    DatabaseAccount &a = configuredAccount();
+    a = account;
+    if (a.user.isEmpty())
+        a.user = DatabaseAccount().user;
+}
 
 Connection::Connection(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
 {

@@ -18,12 +18,22 @@ class Transaction;
 class Dataset;
 class Statement;
 
+// The database account every attachment signs in with, unless its parameters name one: one
+// setting for the whole program (the connections, the backup tool). The embedded engine's
+// administrator until the program configures another.
+struct DatabaseAccount {
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("masterkey");
+};
+const DatabaseAccount &databaseAccount();
+void setDatabaseAccount(const DatabaseAccount &account);
+
 struct ConnectParams {
     QString host;           // empty: embedded engine
     int port = 3050;
     QString path;           // database file (the server's own path when a host is given)
-    QString user = QStringLiteral("SYSDBA");
-    QString password = QStringLiteral("masterkey");
+    QString user;           // empty: the configured account's, with its password
+    QString password;
 };
 
 class Connection : public QObject {

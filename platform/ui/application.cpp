@@ -1,7 +1,7 @@
 #include "platform/ui/application.h"
 
-#include "platform/db/errors.h"
-#include "platform/ui/prompt.h"
+#include "platform/ui/messageboxes.h"
+#include "platform/ui/screenregistry.h"
 
 namespace gc::ui {
 
@@ -17,19 +17,10 @@ bool Application::notify(QObject *receiver, QEvent *event)
     }
 }
 
-void reportException(std::exception_ptr e)
+void installWidgetServices()
 {
-    try {
-        std::rethrow_exception(e);
-    } catch (const gc::db::Abort &) {
-        // a rule already said what it had to say
-    } catch (const gc::db::Error &err) {
-        showError(err.message());
-    } catch (const std::exception &err) {
-        showError(QString::fromLocal8Bit(err.what()));
-    } catch (...) {
-        showError(QStringLiteral("Erreur inconnue"));
-    }
+    setPromptService(&messageBoxes());
+    setScreenHooks(&screenRegistry());
 }
 
 } // namespace gc::ui

@@ -2,8 +2,9 @@
 // The application object: no exception unwinds through the event loop. What reaches it is
 // shown in an error box and the action is abandoned; a silent abort is swallowed.
 
+#include "platform/ui/guarded.h"
+
 #include <QApplication>
-#include <exception>
 
 namespace gc::ui {
 
@@ -13,19 +14,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Shows what an exception says through the prompt service (nothing for a silent abort).
-void reportException(std::exception_ptr e);
-
-// Runs f, reporting any exception instead of letting it through. Returns false when one was caught.
-template <class F> bool guarded(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (...) {
-        reportException(std::current_exception());
-        return false;
-    }
-}
+// Puts the widget services behind the hooks the data rules call: the message boxes as the
+// prompt service and the screen registry as the screen hooks. The program does it at start-up.
+void installWidgetServices();
 
 } // namespace gc::ui

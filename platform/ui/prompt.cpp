@@ -1,28 +1,18 @@
 #include "platform/ui/prompt.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QtGlobal>
 #include <stdexcept>
 
 namespace gc::ui {
 
 namespace {
-MessageBoxPrompts &messageBoxes()
+LogPrompts &logPrompts()
 {
-    static MessageBoxPrompts service;
+    static LogPrompts service;
     return service;
 }
 PromptService *current = nullptr;
 QString title = QStringLiteral("Gestion commerciale");
-
-bool headless()
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return true;
-    const QString p = QGuiApplication::platformName();
-    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
-}
 
 QString displayText(QString text)
 {
@@ -32,7 +22,7 @@ QString displayText(QString text)
 }
 } // namespace
 
-PromptService &prompts() { return current ? *current : messageBoxes(); }
+PromptService &prompts() { return current ? *current : logPrompts(); }
 
 PromptService *setPromptService(PromptService *service)
 {
@@ -49,51 +39,15 @@ void showNotice(const QString &text) { prompts().ask({PromptKind::Notice, text, 
 bool askYesNo(const QString &text) { return prompts().ask({PromptKind::YesNo, text, {}}) == Answer::Yes; }
 bool askOkCancel(const QString &text) { return prompts().ask({PromptKind::OkCancel, text, {}}) == Answer::Ok; }
 
-Answer MessageBoxPrompts::ask(const Prompt &p)
+Answer LogPrompts::ask(const Prompt &p)
 {
     const QString text = displayText(p.text);
-    if (headless()) {
-        switch (p.kind) {
-        case PromptKind::Error: qWarning("%s", qPrintable(text)); return Answer::Ok;
-        case PromptKind::Notice: qInfo("%s", qPrintable(text)); return Answer::Ok;
-        case PromptKind::OkCancel: return Answer::Cancel;
-        case PromptKind::YesNo: return Answer::No;
-        }
-    }
-    QMessageBox box(QApplication::activeWindow());
-    box.setText(text);
-    box.setWindowTitle(!p.title.isEmpty() ? p.title
-                       : p.kind == PromptKind::Error ? QStringLiteral("Erreur") : title);
-    QPushButton *ok = nullptr, *cancel = nullptr, *yes = nullptr, *no = nullptr;
     switch (p.kind) {
-    case PromptKind::Error:
-        box.setIcon(QMessageBox::Critical);
-        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        break;
-    case PromptKind::Notice:
-        box.setIcon(QMessageBox::Information);
-        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        break;
-    case PromptKind::OkCancel:
-        box.setIcon(QMessageBox::Question);
-        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-        box.setEscapeButton(cancel);
-        break;
-    case PromptKind::YesNo:
-        box.setIcon(QMessageBox::Question);
-        yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
-        no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
-        box.setEscapeButton(no);
-        break;
+    case PromptKind::Error: qWarning("%s", qPrintable(text)); return Answer::Ok;
+    case PromptKind::Notice: qInfo("%s", qPrintable(text)); return Answer::Ok;
+    case PromptKind::OkCancel: return Answer::Cancel;
+    case PromptKind::YesNo: return Answer::No;
     }
-    box.exec();
-    QAbstractButton *clicked = box.clickedButton();
-    if (clicked && clicked == yes) return Answer::Yes;
-    if (clicked && clicked == no) return Answer::No;
-    if (clicked && clicked == cancel) return Answer::Cancel;
-    if (p.kind == PromptKind::YesNo) return Answer::No;
-    if (p.kind == PromptKind::OkCancel && clicked != ok) return Answer::Cancel;
     return Answer::Ok;
 }
 

@@ -24,9 +24,10 @@ public:
     virtual Answer ask(const Prompt &p) = 0;
 };
 
-// The service in use; the message-box one unless replaced.
+// The service in use: the one installed, or the log when none is.
 PromptService &prompts();
-// Replaces the service (nullptr restores the message-box one); returns the previous one.
+// Replaces the service (nullptr: the log again); returns the previous one (null for the log).
+// The program installs its message boxes at start-up (platform/ui/messageboxes.h).
 PromptService *setPromptService(PromptService *service);
 
 void showError(const QString &text);
@@ -38,10 +39,9 @@ bool askOkCancel(const QString &text);   // true for "OK"
 void setApplicationTitle(const QString &title);
 QString applicationTitle();
 
-// Message boxes with the French buttons "OK", "Annuler", "Oui", "Non".
-// On a platform without a screen (offscreen, minimal) nothing is shown: errors and notices
-// are written to the log, and questions take their safe answer (Cancel, No).
-class MessageBoxPrompts : public PromptService {
+// Nothing shown: errors and notices are written to the log, and questions take their safe
+// answer (Cancel, No).
+class LogPrompts : public PromptService {
 public:
     Answer ask(const Prompt &p) override;
 };

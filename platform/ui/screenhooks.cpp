@@ -1,92 +1,51 @@
 #include "platform/ui/screenhooks.h"
 
-#include "platform/ui/datagrid.h"
-
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QWidget>
+#include "platform/db/dataset.h"
 
 namespace gc::ui {
 
 namespace {
-ScreenHooks *current = nullptr;
-}
+class NoScreens : public ScreenHooks {
+public:
+    bool isEditing(const gc::db::Dataset &) const override { return false; }
+    void selectColumn(const gc::db::Dataset &, GridStep) override {}
+    void setColumnEnterAttached(const gc::db::Dataset &, bool) override {}
+    void beep() override {}
+};
 
-ScreenRegistry &screenRegistry()
+NoScreens &noScreens()
 {
-    static ScreenRegistry registry;
-    return registry;
+    static NoScreens hooks;
+    return hooks;
 }
 
-ScreenHooks &screens() { return current ? *current : screenRegistry(); }
+ScreenHooks *current = nullptr;
+
+QString stepName(GridStep step) { return step == GridStep::NewRow ? QStringLiteral("NewRow") : QStringLiteral("FreeUnits"); }
+} // namespace
+
+ScreenHooks &screens() { return current ? *current : noScreens(); }
 
 ScreenHooks *setScreenHooks(ScreenHooks *hooks)
 {
-    ScreenHooks *previous = &screens();
+    ScreenHooks *previous = current;
     current = hooks;
     return previous;
 }
 
-void ScreenRegistry::registerScreen(const QString &name, QWidget *screen) { screens_.insert(name, screen); }
-void ScreenRegistry::registerGrid(const QString &name, DataGrid *grid)
-{
-    grids_.insert(name, grid);
-    saved_.remove(name);
-    paused_.remove(name);
-}
-
-bool ScreenRegistry::isScreenActive(const QString &screen) const
-{
-    QWidget *w = screens_.value(screen);
-    if (!w)
-        return false;
-    if (activeTest)
-        return activeTest(w);
-    if (!w->isVisible())
-        return false;
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(p))
-            return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
-    return w->isActiveWindow();
-}
-
-void ScreenRegistry::setSelectedColumn(const QString &grid, int column)
-{
-    if (DataGrid *g = grids_.value(grid))
-        g->setSelectedIndex(column);
-}
-
-void ScreenRegistry::setColumnEnterAttached(const QString &grid, bool attached)
-{
-    DataGrid *g = grids_.value(grid);
-    if (!g)
-        return;
-    // Nested pauses: the handler comes back when the outermost one ends.
-    int &depth = paused_[grid];
-    if (!attached) {
-        if (depth++ == 0) {
-            saved_.insert(grid, g->onColEnter.function());
-            g->onColEnter.detach();
-        }
-    } else if (depth > 0 && --depth == 0) {
-        g->onColEnter.attach(saved_.take(grid));
-    }
-}
-
-void ScreenRegistry::beep() { QApplication::beep(); }
-
 RecordingScreenHooks::RecordingScreenHooks() : previous_(setScreenHooks(this)) {}
-RecordingScreenHooks::~RecordingScreenHooks() { setScreenHooks(previous_ == &screenRegistry() ? nullptr : previous_); }
+RecordingScreenHooks::~RecordingScreenHooks() { setScreenHooks(previous_); }
 
-void RecordingScreenHooks::setSelectedColumn(const QString &grid, int column)
+bool RecordingScreenHooks::isEditing(const gc::db::Dataset &ds) const { return editing.contains(ds.name()); }
+
+void RecordingScreenHooks::selectColumn(const gc::db::Dataset &ds, GridStep step)
 {
-    calls << QStringLiteral("column %1 %2").arg(grid).arg(column);
+    calls << QStringLiteral("column %1 %2").arg(ds.name(), stepName(step));
 }
 
-void RecordingScreenHooks::setColumnEnterAttached(const QString &grid, bool attached)
+void RecordingScreenHooks::setColumnEnterAttached(const gc::db::Dataset &ds, bool attached)
 {
-    calls << QStringLiteral("%1 %2").arg(attached ? QStringLiteral("attach") : QStringLiteral("detach"), grid);
+    calls << QStringLiteral("%1 %2").arg(attached ? QStringLiteral("attach") : QStringLiteral("detach"), ds.name());
 }
 
 } // namespace gc::ui

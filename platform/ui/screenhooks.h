@@ -1,79 +1,62 @@
 #pragma once
-// What the data rules may ask of the screens without touching a widget: whether a screen is
-// the active one, moving a grid's selected column, pausing its column-enter handler, a beep.
-// The screens register themselves and their grids under their names.
+// What the data rules may ask of the screens without touching a widget: whether the screen that
+// edits a dataset in a grid is the active one, moving that grid's selected column at a step of a
+// rule, pausing its column-enter handler, a beep.
+// The rules name datasets only. A screen offers its grid for the dataset it edits, with the
+// column it wants selected at each step (platform/ui/screenregistry.h).
 
-#include <QHash>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
-class QWidget;
+namespace gc::db { class Dataset; }
 
 namespace gc::ui {
 
-class DataGrid;
+// The steps of a rule after which the grid's selected column moves.
+enum class GridStep {
+    NewRow,      // a new row was given its defaults
+    FreeUnits,   // the free-unit row was written after the row of the sold quantity
+};
 
 class ScreenHooks {
 public:
     virtual ~ScreenHooks() = default;
-    virtual bool isScreenActive(const QString &screen) const = 0;
-    virtual void setSelectedColumn(const QString &grid, int column) = 0;
-    // Detaches (false) or puts back (true) the grid's column-enter handler.
-    virtual void setColumnEnterAttached(const QString &grid, bool attached) = 0;
+    // The screen that offered a grid for `ds` is the active one.
+    virtual bool isEditing(const gc::db::Dataset &ds) const = 0;
+    // Selects the column the screen chose for the step (nothing when it chose none).
+    virtual void selectColumn(const gc::db::Dataset &ds, GridStep step) = 0;
+    // Detaches (false) or puts back (true) the column-enter handler of the grid of `ds`.
+    virtual void setColumnEnterAttached(const gc::db::Dataset &ds, bool attached) = 0;
     virtual void beep() = 0;
 };
 
-// The hooks in use: the screen registry unless replaced.
+// The hooks in use: the installed ones, or hooks that do nothing when none are.
 ScreenHooks &screens();
-// Replaces the hooks (nullptr: the registry again); returns the previous ones.
+// Replaces the hooks (nullptr: none); returns the previous ones (null when none were installed).
 ScreenHooks *setScreenHooks(ScreenHooks *hooks);
 
-// Keeps a grid's column-enter handler detached for a scope.
+// Keeps the column-enter handler of the grid of a dataset detached for a scope.
 class ColumnEnterPause {
 public:
-    explicit ColumnEnterPause(const QString &grid) : grid_(grid) { screens().setColumnEnterAttached(grid_, false); }
-    ~ColumnEnterPause() { screens().setColumnEnterAttached(grid_, true); }
+    explicit ColumnEnterPause(const gc::db::Dataset &ds) : ds_(ds) { screens().setColumnEnterAttached(ds_, false); }
+    ~ColumnEnterPause() { screens().setColumnEnterAttached(ds_, true); }
     ColumnEnterPause(const ColumnEnterPause &) = delete;
     ColumnEnterPause &operator=(const ColumnEnterPause &) = delete;
 private:
-    QString grid_;
+    const gc::db::Dataset &ds_;
 };
 
-// The UI's implementation: screens and grids registered by name; unknown names do nothing.
-class ScreenRegistry : public ScreenHooks {
-public:
-    void registerScreen(const QString &name, QWidget *screen);
-    void registerGrid(const QString &name, DataGrid *grid);
-    // Overrides how activity is judged (by default: visible and the active window, or the
-    // active child of its main window).
-    std::function<bool(QWidget *)> activeTest;
-
-    bool isScreenActive(const QString &screen) const override;
-    void setSelectedColumn(const QString &grid, int column) override;
-    void setColumnEnterAttached(const QString &grid, bool attached) override;
-    void beep() override;
-
-private:
-    QHash<QString, QPointer<QWidget>> screens_;
-    QHash<QString, QPointer<DataGrid>> grids_;
-    QHash<QString, std::function<void(DataGrid &)>> saved_;
-    QHash<QString, int> paused_;
-};
-
-ScreenRegistry &screenRegistry();
-
-// For tests of rules: answers "active" for the screens named, records every call.
+// For tests of rules: answers "editing" for the datasets listed, records every call by the
+// dataset's name.
 class RecordingScreenHooks : public ScreenHooks {
 public:
     RecordingScreenHooks();
     ~RecordingScreenHooks() override;
-    QStringList activeScreens;
-    QStringList calls;      // "column DBGrid1 3", "detach DBGrid1", "attach DBGrid1", "beep"
-    bool isScreenActive(const QString &screen) const override { return activeScreens.contains(screen); }
-    void setSelectedColumn(const QString &grid, int column) override;
-    void setColumnEnterAttached(const QString &grid, bool attached) override;
+    QStringList editing;    // dataset names
+    QStringList calls;      // "column VEN_LIG NewRow", "detach VEN_LIG", "attach VEN_LIG", "beep"
+    bool isEditing(const gc::db::Dataset &ds) const override;
+    void selectColumn(const gc::db::Dataset &ds, GridStep step) override;
+    void setColumnEnterAttached(const gc::db::Dataset &ds, bool attached) override;
     void beep() override { calls << QStringLiteral("beep"); }
 private:
     ScreenHooks *previous_;

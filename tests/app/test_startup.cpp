@@ -3,7 +3,7 @@
 
 #include "app/startup.h"
 
-#include "core/ab.h"
+#include "core/screens/ab.h"
 #include "core/data.h"
 #include "core/data2.h"
 #include "mainwindow/gcmain.h"

@@ -2,5 +2,5 @@
 gc_add_test(test_core_login
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_login.cpp ${CMAKE_CURRENT_LIST_DIR}/test_login_screens.cpp
           ${CMAKE_CURRENT_LIST_DIR}/loginfixture.h ${CMAKE_CURRENT_LIST_DIR}/loginfixture.cpp
-  LIBS gc_login gc_coretestsupport Qt6::Test
+  LIBS gc_login_screens gc_coretestsupport Qt6::Test
   FIXTURES gc_template)

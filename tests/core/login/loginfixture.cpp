@@ -1,7 +1,7 @@
 #include "tests/core/login/loginfixture.h"
 
 #include "core/database/installation.h"
-#include "mainwindow/passe.h"
+#include "core/screens/passe.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/ui/dbcontrols.h"
@@ -128,7 +128,7 @@ bool LoginTest::signIn(gc::core::Tab1 &dialog, const QString &password)
 
 void LoginTest::answerPassword(const QString &text)
 {
-    onNextModal<gc::mainwindow::Tpasse1>([text](gc::mainwindow::Tpasse1 &d) {
+    onNextModal<gc::core::Tpasse1>([text](gc::core::Tpasse1 &d) {
         d.Edit1()->setText(text);
         QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
     });
@@ -136,7 +136,7 @@ void LoginTest::answerPassword(const QString &text)
 
 void LoginTest::cancelPassword()
 {
-    onNextModal<gc::mainwindow::Tpasse1>([](gc::mainwindow::Tpasse1 &d) {
+    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) {
         QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
     });
 }

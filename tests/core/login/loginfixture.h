@@ -3,7 +3,7 @@
 // what the login does to it, a keyboard held in memory, and the means to answer the dialogs
 // the login dialog opens modally.
 
-#include "core/ab.h"
+#include "core/screens/ab.h"
 #include "core/data.h"
 #include "core/login.h"
 #include "platform/os/capslock.h"

@@ -4,7 +4,7 @@
 
 #include "core/database/installation.h"
 #include "core/database/update.h"
-#include "core/index2.h"
+#include "core/screens/index2.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/widgets.h"

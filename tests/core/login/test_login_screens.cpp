@@ -5,9 +5,9 @@
 
 #include "core/database/installation.h"
 #include "core/database/printlog.h"
-#include "core/impbons.h"
-#include "core/sos.h"
-#include "mainwindow/passe.h"
+#include "core/screens/impbons.h"
+#include "core/screens/sos.h"
+#include "core/screens/passe.h"
 #include "platform/db/connection.h"
 #include "platform/os/process.h"
 #include "platform/ui/datagrid.h"
@@ -276,7 +276,7 @@ TEST_F(LoginTest, NoCompanionProgramNothingStarts)
 
 TEST_F(LoginTest, PasswordDialogIsMaskedAndClearedAtEachActivation)
 {
-    gc::mainwindow::Tpasse1 dialog;
+    gc::core::Tpasse1 dialog;
     EXPECT_EQ(dialog.Edit1()->echoMode(), QLineEdit::Password);
     gc::uitest::showActive(dialog);
     dialog.Edit1()->setText(QStringLiteral("secret"));
@@ -292,17 +292,17 @@ TEST_F(LoginTest, PasswordDialogIsMaskedAndClearedAtEachActivation)
         std::optional<QString> expected;
     };
     for (const Case &c : {Case{true, QStringLiteral("x Y")}, Case{false, std::nullopt}}) {
-        onNextModal<gc::mainwindow::Tpasse1>([c](gc::mainwindow::Tpasse1 &d) {
+        onNextModal<gc::core::Tpasse1>([c](gc::core::Tpasse1 &d) {
             QTest::keyClicks(d.Edit1(), QStringLiteral("x Y"));
             QTest::mouseClick(c.ok ? d.BitBtn1() : d.BitBtn2(), Qt::LeftButton);
         });
-        EXPECT_EQ(gc::mainwindow::askPassword(), c.expected);
+        EXPECT_EQ(gc::core::askPassword(), c.expected);
     }
-    onNextModal<gc::mainwindow::Tpasse1>([](gc::mainwindow::Tpasse1 &d) {
+    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) {
         QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.showModal(), gc::ui::ModalResult::Ok);
-    onNextModal<gc::mainwindow::Tpasse1>([](gc::mainwindow::Tpasse1 &d) {
+    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) {
         QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.showModal(), gc::ui::ModalResult::Cancel);

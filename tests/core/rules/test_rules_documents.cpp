@@ -236,6 +236,47 @@ TEST_F(Documents, FreeUnitsWriteOneCompanionLineThatDiesWithItsLine)
     EXPECT_EQ(stock(1), QStringLiteral("100"));
 }
 
+// The rules name the dataset; the screen that offered its grid decides the columns.
+TEST_F(Documents, LineRulesReachTheGridOfTheirDatasetThroughTheScreenHooks)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("UG"), 10}});
+    addArticle(2, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), 4}});
+    addArticle(4, {{QStringLiteral("ST"), 4}});
+    addComponent(4, 2, "2");
+    ScriptedPrompts prompts;
+    newDocument(data->VENTES);
+    {
+        gc::ui::RecordingScreenHooks screens;   // no screen edits the lines
+        freeAnswers = {{true, QStringLiteral("30"), QStringLiteral("3")}};
+        addLine(data->VEN_LIG, 1, "25");
+        EXPECT_EQ(screens.calls, QStringList({QStringLiteral("detach VEN_LIG"), QStringLiteral("attach VEN_LIG"),
+                                              QStringLiteral("column VEN_LIG FreeUnits")}));
+    }
+    {
+        gc::ui::RecordingScreenHooks screens;
+        screens.editing << QStringLiteral("VEN_LIG");
+        ASSERT_TRUE(data->VEN_LIG.insert());
+        data->VEN_LIG.cancel();
+        EXPECT_EQ(screens.calls, QStringList{QStringLiteral("column VEN_LIG NewRow")});
+    }
+    newDocument(data->PROD);
+    for (const bool editing : {false, true}) {
+        gc::ui::RecordingScreenHooks screens;
+        if (editing)
+            screens.editing << QStringLiteral("PROD_LIG") << QStringLiteral("PROD_IN");
+        if (!data->PROD_LIG.locate(QStringLiteral("ART_ID"), Value(4)))
+            addLine(data->PROD_LIG, 4, "3", "0", 4);
+        else
+            typeQuantity(data->PROD_LIG, "5");
+        // The components are rebuilt with the component grid's handler resting, only while
+        // the production screen is the active one.
+        EXPECT_EQ(screens.calls.filter(QStringLiteral("PROD_IN")).value(0), editing ? QStringLiteral("detach PROD_IN") : QString());
+        EXPECT_EQ(screens.calls.filter(QStringLiteral("PROD_IN")).isEmpty(), !editing);
+        EXPECT_EQ(screens.calls.filter(QStringLiteral("tach PROD_IN")).size(), editing ? 2 : 0);
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ART_ID=2")), QStringLiteral("10"));
+}
+
 TEST_F(Documents, CartonSplitOfTheQuantity)
 {
     struct Case { const char *qpp; const char *qty; const char *colis; const char *vrac; } cases[] = {

@@ -1,7 +1,9 @@
 #include "platform/db/field.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/application.h"
 #include "platform/ui/screenhooks.h"
+#include "platform/ui/screenregistry.h"
 #include "platform/ui/theme.h"
 #include "widgettest.h"
 
@@ -108,17 +110,41 @@ TEST_F(Grid, ColumnEnterFiresOnCodeMovesAndCanBeDetached)
     EXPECT_EQ(entered.size(), 2);
     EXPECT_EQ(g.grid->selectedIndex(), 0);
 
-    // Through the screen hooks, as a data rule does it.
-    screenRegistry().registerGrid(QStringLiteral("TFVENTE1.DBGrid1"), g.grid);
+    // Through the screen hooks, as a data rule does it: the screen offers its grid for the
+    // dataset with the columns of each step; the rule names only the dataset.
+    installWidgetServices();
+    screenRegistry().offerGrid(t.dataset, {&g.w, g.grid, {{GridStep::NewRow, 1}, {GridStep::FreeUnits, 2}}});
     {
-        ColumnEnterPause pause(QStringLiteral("TFVENTE1.DBGrid1"));
-        screens().setSelectedColumn(QStringLiteral("TFVENTE1.DBGrid1"), 2);
+        ColumnEnterPause pause(t.dataset);
+        {
+            ColumnEnterPause nested(t.dataset);
+        }
+        screens().selectColumn(t.dataset, GridStep::FreeUnits);
     }
     EXPECT_EQ(g.grid->selectedIndex(), 2);
     EXPECT_EQ(entered.size(), 2);
-    screens().setSelectedColumn(QStringLiteral("TFVENTE1.DBGrid1"), 1);
+    screens().selectColumn(t.dataset, GridStep::NewRow);
+    EXPECT_EQ(g.grid->selectedIndex(), 1);
     EXPECT_EQ(entered.size(), 3);
-    screenRegistry().registerGrid(QStringLiteral("TFVENTE1.DBGrid1"), nullptr);
+    screenRegistry().withdrawGrid(t.dataset);
+    screens().selectColumn(t.dataset, GridStep::FreeUnits);   // no offer: nothing moves
+    EXPECT_EQ(g.grid->selectedIndex(), 1);
+}
+
+TEST_F(Grid, RegistryFollowsTheOfferingScreenAndForgetsDestroyedGrids)
+{
+    MemoryTable t = lines();
+    installWidgetServices();
+    auto g = std::make_unique<GridWindow>(&t.source);
+    screenRegistry().offerGrid(t.dataset, {&g->w, g->grid, {{GridStep::NewRow, 1}}});
+    EXPECT_TRUE(screens().isEditing(t.dataset));
+    g->w.hide();
+    EXPECT_FALSE(screens().isEditing(t.dataset));
+    g.reset();
+    EXPECT_FALSE(screens().isEditing(t.dataset));
+    screens().selectColumn(t.dataset, GridStep::NewRow);   // a destroyed grid is not touched
+    ColumnEnterPause pause(t.dataset);
+    screenRegistry().withdrawGrid(t.dataset);
 }
 
 TEST_F(Grid, EditorCommitsThroughTheFieldAndRefusedTextKeepsTheEdit)
@@ -311,19 +337,31 @@ TEST_F(Grid, PaintingAMasterMovesNeitherItsCursorNorItsDetails)
 
 TEST(ScreenHooks, RecordingHooksReplaceTheRegistryForTheirScope)
 {
+    installWidgetServices();
+    MemoryTable t = lines();
     {
         RecordingScreenHooks hooks;
-        hooks.activeScreens << QStringLiteral("TFVENTE1");
-        EXPECT_TRUE(screens().isScreenActive(QStringLiteral("TFVENTE1")));
-        EXPECT_FALSE(screens().isScreenActive(QStringLiteral("TFACHAT1")));
+        hooks.editing << QStringLiteral("LIGNES");
+        EXPECT_TRUE(screens().isEditing(t.dataset));
         {
-            ColumnEnterPause pause(QStringLiteral("TFVENTE1.DBGrid1"));
-            screens().setSelectedColumn(QStringLiteral("TFVENTE1.DBGrid1"), 4);
+            ColumnEnterPause pause(t.dataset);
+            screens().selectColumn(t.dataset, GridStep::FreeUnits);
         }
         screens().beep();
-        EXPECT_EQ(hooks.calls, QStringList({QStringLiteral("detach TFVENTE1.DBGrid1"), QStringLiteral("column TFVENTE1.DBGrid1 4"),
-                                            QStringLiteral("attach TFVENTE1.DBGrid1"), QStringLiteral("beep")}));
+        EXPECT_EQ(hooks.calls, QStringList({QStringLiteral("detach LIGNES"), QStringLiteral("column LIGNES FreeUnits"),
+                                            QStringLiteral("attach LIGNES"), QStringLiteral("beep")}));
     }
     EXPECT_EQ(&screens(), &screenRegistry());
-    EXPECT_FALSE(screens().isScreenActive(QStringLiteral("TFVENTE1")));   // nothing registered: a no-op
+    EXPECT_FALSE(screens().isEditing(t.dataset));   // nothing offered: a no-op
+}
+
+TEST(ScreenHooks, WithoutInstalledServicesTheHooksDoNothing)
+{
+    ScreenHooks *installed = setScreenHooks(nullptr);
+    MemoryTable t = lines();
+    EXPECT_NE(&screens(), &screenRegistry());
+    EXPECT_FALSE(screens().isEditing(t.dataset));
+    screens().selectColumn(t.dataset, GridStep::NewRow);
+    screens().beep();
+    setScreenHooks(installed);
 }

@@ -1,5 +1,6 @@
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
+#include "platform/ui/messageboxes.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 
@@ -34,6 +35,17 @@ TEST(Prompts, ScriptIsRemovedWithItsScope)
         EXPECT_EQ(&prompts(), &script);
     }
     EXPECT_EQ(&prompts(), before);
+}
+
+TEST(Prompts, UntilTheProgramInstallsItsBoxesTheLogAnswersSafely)
+{
+    PromptService *installed = setPromptService(nullptr);
+    EXPECT_NE(&prompts(), static_cast<PromptService *>(&messageBoxes()));
+    EXPECT_FALSE(askYesNo(QStringLiteral("?")));
+    EXPECT_FALSE(askOkCancel(QStringLiteral("?")));
+    installWidgetServices();
+    EXPECT_EQ(&prompts(), static_cast<PromptService *>(&messageBoxes()));
+    setPromptService(installed);
 }
 
 TEST(Prompts, WithoutScreenQuestionsTakeTheSafeAnswer)

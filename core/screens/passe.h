@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 namespace Ui { class Tpasse1; }
 
-namespace gc::mainwindow {
+namespace gc::core {
 
 class Tpasse1 : public gc::ui::Form {
     Q_OBJECT
@@ -36,4 +36,4 @@ Tpasse1 *passe1();
 // nothing on cancel.
 std::optional<QString> askPassword(QWidget *parent = nullptr);
 
-} // namespace gc::mainwindow
+} // namespace gc::core

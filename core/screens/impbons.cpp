@@ -1,4 +1,4 @@
-#include "core/impbons.h"
+#include "core/screens/impbons.h"
 
 #include "core/data.h"
 #include "core/database/printlog.h"

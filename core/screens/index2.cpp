@@ -1,4 +1,4 @@
-#include "core/index2.h"
+#include "core/screens/index2.h"
 
 #include "core/data.h"
 #include "core/database/update.h"

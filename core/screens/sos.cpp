@@ -1,4 +1,4 @@
-#include "core/sos.h"
+#include "core/screens/sos.h"
 
 #include "core/data.h"
 #include "platform/ui/dbcontrols.h"

@@ -1,10 +1,10 @@
-#include "core/ab.h"
+#include "core/screens/ab.h"
 
 #include "core/data.h"
 #include "core/database/update.h"
-#include "core/index2.h"
-#include "core/sos.h"
-#include "mainwindow/passe.h"
+#include "core/screens/index2.h"
+#include "core/screens/sos.h"
+#include "core/screens/passe.h"
 #include "platform/os/capslock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
@@ -44,7 +44,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
 
     TData1 &data = Data1();
     flow_ = std::make_unique<LoginFlow>(data, host_);
-    passwordDialog = [this] { return gc::mainwindow::askPassword(this); };
+    passwordDialog = [this] { return askPassword(this); };
     folderDialog = [this] {
         TSOS1 dialog(this);
         return dialog.showModal() == gc::ui::ModalResult::Ok;

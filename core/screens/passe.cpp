@@ -1,4 +1,4 @@
-#include "mainwindow/passe.h"
+#include "core/screens/passe.h"
 
 #include "platform/ui/theme.h"
 
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <memory>
 
-namespace gc::mainwindow {
+namespace gc::core {
 
 namespace {
 QPointer<Tpasse1> firstInstance;
@@ -54,4 +54,4 @@ std::optional<QString> askPassword(QWidget *parent)
     return dialog->Edit1()->text();
 }
 
-} // namespace gc::mainwindow
+} // namespace gc::core

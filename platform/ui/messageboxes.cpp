@@ -1,0 +1,75 @@
+#include "platform/ui/messageboxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace gc::ui {
+
+namespace {
+bool headless()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+QString displayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
+MessageBoxPrompts &messageBoxes()
+{
+    static MessageBoxPrompts service;
+    return service;
+}
+
+Answer MessageBoxPrompts::ask(const Prompt &p)
+{
+    if (headless()) {
+        LogPrompts log;
+        return log.ask(p);
+    }
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(displayText(p.text));
+    box.setWindowTitle(!p.title.isEmpty() ? p.title
+                       : p.kind == PromptKind::Error ? QStringLiteral("Erreur") : applicationTitle());
+    QPushButton *ok = nullptr, *cancel = nullptr, *yes = nullptr, *no = nullptr;
+    switch (p.kind) {
+    case PromptKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        break;
+    case PromptKind::Notice:
+        box.setIcon(QMessageBox::Information);
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        break;
+    case PromptKind::OkCancel:
+        box.setIcon(QMessageBox::Question);
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    case PromptKind::YesNo:
+        box.setIcon(QMessageBox::Question);
+        yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        break;
+    }
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == yes) return Answer::Yes;
+    if (clicked && clicked == no) return Answer::No;
+    if (clicked && clicked == cancel) return Answer::Cancel;
+    if (p.kind == PromptKind::YesNo) return Answer::No;
+    if (p.kind == PromptKind::OkCancel && clicked != ok) return Answer::Cancel;
+    return Answer::Ok;
+}
+
+} // namespace gc::ui
