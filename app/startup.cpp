@@ -216,6 +216,7 @@ gc::core::LoginHost Startup::loginHost()
     h.setFolderTheme = [m](int dosId) {
         m->setMemo3(gc::ui::themeColorText(dosId == 2 ? m->P2() : m->P1()));
         gc::ui::applyTheme(m);
+        gc::ui::applyTheme(m->findChild<QWidget *>(QStringLiteral("toolbar2")));
     };
     h.setCurrentUser = [m](const gc::core::SignedInUser &u) {
         m->CurrentUserId = std::int16_t(u.id);

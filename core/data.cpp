@@ -244,6 +244,8 @@ void TData1::setUpDocuments()
         }
         if (&ds == &VENTES || &ds == &DETAILS)
             amounts(ds, {"BENIFICE"});
+        if (&ds == &VENTES || &ds == &ACHATS)
+            calc(ds, QStringLiteral("NIMP2"), ValueType::Integer);
         if (&ds == &VENTES || &ds == &ANNEXE) {
             amounts(ds, {"REMISE_TTC", "MONT_TTC_BRUT"});
             calc(ds, QStringLiteral("BON_NUM0"), ValueType::String, 10);
@@ -274,7 +276,8 @@ void TData1::setUpLines()
         "A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC, A.CASH, A.STOCK, A.UG, A.POID, A.QPP, "
         "A.REPTURE, A.BARRES, A.QUOTA");
     const QString prices = QStringLiteral(
-        "A.PRIX0, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4, A.PPA, A.DDP, A.LOT AS A_LOT");
+        "A.PRIX0, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4, A.PPA, A.DDP, A.SHP, A.PPA AS A_PPA, A.DDP AS A_DDP, "
+        "A.LOT AS A_LOT");
     struct Lines {
         Dataset *ds;
         gc::db::DataSource *master;
@@ -365,11 +368,13 @@ void TData1::setUpSideDocuments()
         }
         amounts(h, {"MONT_TTC", "MONT_IP", "MONT_NET"});
         calc(h, QStringLiteral("BON_NUM2"), ValueType::String, 30);
+        lookup(h, QStringLiteral("USER"), USERSDB, QStringLiteral("USER_ID"), QStringLiteral("USER_ID"),
+               QStringLiteral("LIBELET"), 30);
 
         Dataset &l = *s.lines;
         l.clearSql();
-        l.addSql(QStringLiteral("SELECT F.*, %1, A.UNIT, A.REFER, A.QPC, A.POID, A.STOCK, A.UG, A.BARRES")
-                     .arg(&l == &BCM_LIG ? QStringLiteral("A.DESIGN") : QStringLiteral("A.DESIGN AS DESIGN1")));
+        l.addSql(QStringLiteral("SELECT F.*, %1, A.UNIT, A.REFER, A.QPC, A.POID, A.STOCK, A.UG, A.BARRES, A.DDP")
+                     .arg(&l == &BCM_LIG ? QStringLiteral("A.DESIGN, A.TVA AS TVA2") : QStringLiteral("A.DESIGN AS DESIGN1")));
         l.addSql(QStringLiteral("FROM OTHERS_LIG F"));
         l.addSql(QStringLiteral("LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID"));
         l.addSql(QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(QLatin1String(s.kind)));
@@ -410,12 +415,15 @@ void TData1::setUpThirdParties()
     setLines(FOURNIS, {"SELECT * FROM TIERS", "WHERE TR=1 OR TR=3"});
     FOURNIS.setIndexFieldNames(QStringLiteral("SOCIETE"));
 
-    setLines(ArtFours, {"SELECT T.TIERE_ID, T.SOCIETE, COUNT(A.ART_ID) AS NB_ART",
+    // Suppliers with their number of articles; those without any are filtered out.
+    setLines(ArtFours, {"SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, COUNT(A.ART_ID) AS ART",
                         "FROM TIERS T",
                         "LEFT JOIN ARTICLES A ON A.TIERE_ID = T.TIERE_ID",
                         "WHERE T.TR=1 OR T.TR=3",
-                        "GROUP BY T.TIERE_ID, T.SOCIETE"});
+                        "GROUP BY T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE"});
     ArtFours.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    ArtFours.setFilter(QStringLiteral("ART>0"));
+    ArtFours.setFiltered(true);
 
     // The party's statement: every document and payment row.
     setLines(TR_BONS, {"SELECT B.*, T.TR,0.00 AS CREANCE, 0.00 AS DETTE, M.LIBELET AS MODE_REG",
@@ -485,8 +493,10 @@ void TData1::setUpThirdParties()
                       "FROM BONS_LIG L",
                       "JOIN BONS B ON B.BON_ID = L.BON_ID",
                       "LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
-                      "WHERE B.TP<10 AND B.RG=0 AND B.TIERE_ID=:TIERE_ID"});
+                      "WHERE B.TP<10 AND B.RG=0 AND B.TIERE_ID=:TIERE_ID",
+                      "ORDER BY B.BON_DATE, B.BON_NUM"});
     ART_TR.setMasterSource(&S_TIERS);
+    calc(ART_TR, QStringLiteral("DESIGN"), ValueType::String, 200);
     amounts(ART_TR, {"PRIX_HT", "PRIX_TTC", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "MONT_TVA2",
                      "Mont_TTC_A", "Mont_TTC_V", "Colis", "Vrac"});
     calc(ART_TR, QStringLiteral("CARTON"), ValueType::String, 30);
@@ -611,10 +621,13 @@ void TData1::setUpArticles()
 
     setLines(FMINV1, {"SELECT F.* FROM ART_FAMILS1 F",
                       "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)"});
+    FMINV1.setIndexFieldNames(QStringLiteral("FAMILS1_NOM"));
     setLines(FMINV2, {"SELECT F.* FROM ART_FAMILS2 F",
                       "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)"});
-    setLines(FRINV, {"SELECT T.TIERE_ID, T.SOCIETE FROM TIERS T",
+    FMINV2.setIndexFieldNames(QStringLiteral("FAMILS2_NOM"));
+    setLines(FRINV, {"SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE FROM TIERS T",
                      "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)"});
+    FRINV.setIndexFieldNames(QStringLiteral("SOCIETE"));
 
     // Initial-stock lines: document lines that belong to no document.
     setLines(INV, {"SELECT F.*, A.DESIGN, A.UNIT, A.REFER, A.QPC, A.POID, A.DDP, A.PPA, A.SHP, A.STOCK, A.UG,",
@@ -1059,6 +1072,29 @@ void TData1::TableOpen()
 
     IBCAlerter1.start();                                         // 24
     IBCAlerter2.start();
+}
+
+// ---- The hidden repricing flag ----
+
+bool TData1::repricingFlagOn()
+{
+    if (RepricingFlag)
+        return RepricingFlag();
+    if (!PARAMS.active() || PARAMS.isEmpty())
+        return false;
+    const Field *f = PARAMS.findField(QStringLiteral("PRIX_AUTO"));
+    return f && !f->isNull() && f->asInteger() == 7;
+}
+
+void TData1::switchRepricingFlag()
+{
+    if (!PARAMS.active())
+        PARAMS.open();
+    Field &f = PARAMS.fieldByName(QStringLiteral("PRIX_AUTO"));
+    const bool on = !f.isNull() && f.asInteger() == 7;
+    PARAMS.edit();
+    f.setAsInteger(on ? 0 : 7);
+    PARAMS.post();
 }
 
 } // namespace gc::core

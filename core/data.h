@@ -161,7 +161,8 @@ public:
     void TIERSBeforeRefresh(gc::db::Dataset &DataSet);
     void TIERSAfterRefresh(gc::db::Dataset &DataSet);
     void TIERSBeforeDelete(gc::db::Dataset &DataSet);
-    void TIERSAfterPost(gc::db::Dataset &DataSet);   // a party taken off the web loses its login
+    void TIERSBeforePost(gc::db::Dataset &DataSet);  // notes whether TR_WEB changes
+    void TIERSAfterPost(gc::db::Dataset &DataSet);   // the shop login follows a change of TR_WEB
     void TR_BONSNewRecord(gc::db::Dataset &DataSet);
     void TR_BONSBeforeInsert(gc::db::Dataset &DataSet);
     void TR_BONSCalcFields(gc::db::Dataset &DataSet);
@@ -262,7 +263,11 @@ public:
     std::function<bool(FreeUnitsTexts &)> FreeUnitsDialog;
     // The password dialog Tpasse1: the typed text, or nothing when it was not closed with OK.
     std::function<std::optional<QString>()> PasswordDialog;
-    // The hidden repricing flag (on when its stored value is 7); off when not given.
+    // The hidden repricing flag of the installation: PARAMS.PRIX_AUTO, on when it is 7. The
+    // switch sets 7 to 0 and any other value to 7, saved at once. RepricingFlag, when given,
+    // answers in place of the stored value.
+    bool repricingFlagOn();
+    void switchRepricingFlag();
     std::function<bool()> RepricingFlag;
     // The main window's blocking settings, fixed for the whole run.
     int BlockOutOfStock = 0;
@@ -300,6 +305,8 @@ public:
     void newSaleEvent(const QString &name, int count);    // storekeeper: refresh sales, beep
     // On TIERS.TR_WEB: the customer's shop user name (MAIL).
     void TIERSTR_WEBChange(gc::db::Field &field);
+    // Set by TIERSBeforePost when the row being posted turns TR_WEB on (true) or off (false).
+    std::optional<bool> TiersWebTurned;
     // The sound made for a new sale on a storekeeper's workstation (the system beep).
     std::function<void()> newSaleBeep;
     // ---- end of web rules ----

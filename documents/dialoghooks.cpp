@@ -3,13 +3,18 @@
 #include "core/data.h"
 #include "documents/rms.h"
 
+#include <QApplication>
+
 namespace gc::documents {
 
 void installDocumentDialogs(gc::core::TData1 &data)
 {
     data.FreeUnitsDialog = [](gc::core::TData1::FreeUnitsTexts &texts) {
-        static TRMS1 *RMS1 = new TRMS1;   // one instance for the run, as the rules reuse it
-        return RMS1->ask(texts);
+        if (TRMS1 *dialog = RMS1())
+            return dialog->ask(texts);
+        // Before the long-lived screens exist: a dialog for this question only.
+        TRMS1 dialog(QApplication::activeWindow());
+        return dialog.ask(texts);
     };
 }
 

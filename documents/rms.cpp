@@ -5,10 +5,20 @@
 #include "platform/ui/theme.h"
 #include "ui_rms.h"
 
+#include <QPointer>
+
 namespace gc::documents {
+
+namespace {
+QPointer<TRMS1> firstInstance;
+}
+
+TRMS1 *RMS1() { return firstInstance; }
 
 TRMS1::TRMS1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TRMS1>())
 {
+    if (!firstInstance)
+        firstInstance = this;
     ui->setupUi(this);
     QT = ui->QT;
     TUG = ui->TUG;

@@ -35,4 +35,7 @@ private:
     std::unique_ptr<Ui::TRMS1> ui;
 };
 
+// The instance made with the long-lived screens (the first one made); null before.
+TRMS1 *RMS1();
+
 } // namespace gc::documents

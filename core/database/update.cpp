@@ -77,8 +77,16 @@ void runDailyValidation(gc::db::Connection &folder, const QDate &today)
 
 void fillLineDates(gc::db::Connection &folder)
 {
-    runBulk(folder, {QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B"
-                                    " WHERE B.BON_ID = G.BON_ID) WHERE G.BON_DATE IS NULL")});
+    folder.ensureConnected();
+    gc::db::Transaction t(folder);
+    markBulkTransaction(t);
+    {
+        gc::db::Statement s(folder, &t);
+        s.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B"
+                                " WHERE B.BON_ID = G.BON_ID) WHERE G.BON_DATE IS NULL"));
+        s.execute();
+    }
+    t.commit();
 }
 
 QStringList columnRepairSections()

@@ -90,7 +90,8 @@ void openWithRepair(const std::function<void()> &open, gc::db::Connection &folde
 // the other workstations stay on): before `today` VALID becomes 1; up to `today` printed
 // delivery notes (NBL) raise it to 3 and printed documents (NBP) to 2. Errors are ignored.
 void runDailyValidation(gc::db::Connection &folder, const QDate &today);
-// Lines without a date take their document's date (bulk transaction, errors ignored).
+// Lines without a date take their document's date (bulk transaction). An error of the
+// database reaches the caller, nothing written.
 void fillLineDates(gc::db::Connection &folder);
 
 } // namespace gc::core

@@ -369,11 +369,12 @@ void TData1::ARTICLESPRIX_INVChange(Field &sender)
 
 void TData1::ARTICLESBeforeDelete(Dataset &ds)
 {
-    // Every line that names the article, in any period, documents and side documents alike:
-    // such an article is kept.
+    // Every line that names the article, in any period, documents, side documents and web
+    // orders alike: such an article is kept.
     gc::db::Statement count(FBConnection1);
     count.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS_LIG WHERE ART_ID=:ART_ID)"
-                                " + (SELECT COUNT(*) FROM OTHERS_LIG WHERE ART_ID=:ART_ID) FROM RDB$DATABASE"));
+                                " + (SELECT COUNT(*) FROM OTHERS_LIG WHERE ART_ID=:ART_ID)"
+                                " + (SELECT COUNT(*) FROM WEB_ORDER_ITEMS WHERE PRODUCT_ID=:ART_ID) FROM RDB$DATABASE"));
     count.setParam(QStringLiteral("ART_ID"), fld(ds, "ART_ID").value());
     if (count.scalar().toInt() > 0) {
         gc::ui::showNotice(QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
@@ -463,6 +464,8 @@ void TData1::ART_TRCalcFields(Dataset &ds)
     const Money tva2 = escom == Money() ? montTva : montTva - montTva / (brut - num(ds, "MONT_REMISE")) * escom;
     setMoney(ds, "MONT_TVA2", tva2);
     setMoney(ds, val(ds, "TP").toInt() == 1 ? "Mont_TTC_A" : "Mont_TTC_V", ht + tva2);
+    const QString own = val(ds, "DESIGN2").toString();
+    ds.fieldByName(QStringLiteral("DESIGN")).setAsString(own.isEmpty() ? val(ds, "DESIGN1").toString() : own);
     const Money qpc = num(ds, "QPC");
     if (qpc >= Money::fromInt(1)) {
         const auto b = breakDown(quantity, qpc);

@@ -196,6 +196,11 @@ void headerCalc(TData1 &d, Dataset &ds)
     }
     if (head == Head::Counter)
         setText(ds, "SOCIETE", I(ds, "TIERE_ID") < 1 ? T(ds, "BCM") : T(ds, "SOCIETE_TR"));
+    // The number of prints, 0 for a document never printed (NIMP is added by the open-time
+    // repair on older folders).
+    if (Field *prints = ds.findField(QStringLiteral("NIMP2")))
+        if (const Field *nimp = ds.findField(QStringLiteral("NIMP")))
+            prints->setAsInteger(nimp->isNull() ? 0 : nimp->asInteger());
 }
 
 // Payment mode, stamp duty and amount paid as the screen shows them while a document is

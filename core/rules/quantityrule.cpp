@@ -160,7 +160,7 @@ public:
                 return;
             cartons();
         }
-        if (m.reprice != Reprice::None && d.RepricingFlag && d.RepricingFlag())
+        if (m.reprice != Reprice::None && d.repricingFlagOn())
             reprice();
         if (m.explode == Explode::Composite && I(ds, "ST") == 5)
             composite();

@@ -186,6 +186,7 @@ void TData1::installThirdPartyRules()
     TIERS.beforeRefresh = [this](Dataset &ds) { TIERSBeforeRefresh(ds); };
     TIERS.afterRefresh = [this](Dataset &ds) { TIERSAfterRefresh(ds); };
     TIERS.beforeDelete = [this](Dataset &ds) { TIERSBeforeDelete(ds); };
+    TIERS.beforePost = [this](Dataset &ds) { TIERSBeforePost(ds); };
     TIERS.afterPost = [this](Dataset &ds) { TIERSAfterPost(ds); };
 
     TR_BONS.onNewRecord = [this](Dataset &ds) { TR_BONSNewRecord(ds); };
@@ -238,11 +239,12 @@ void TData1::TIERSAfterRefresh(Dataset &ds)
 
 void TData1::TIERSBeforeDelete(Dataset &ds)
 {
-    // Every document, payment and side document of the party, whatever its period, kind or
-    // workstation: a party that has any is kept (its documents are never deleted with it).
+    // Every document, payment, side document and web order of the party, whatever its period,
+    // kind, state or workstation: a party that has any is kept (they are never deleted with it).
     gc::db::Statement count(FBConnection1);
     count.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS WHERE TIERE_ID=:TIERE_ID)"
-                                " + (SELECT COUNT(*) FROM OTHERS WHERE TIERE_ID=:TIERE_ID) FROM RDB$DATABASE"));
+                                " + (SELECT COUNT(*) FROM OTHERS WHERE TIERE_ID=:TIERE_ID)"
+                                " + (SELECT COUNT(*) FROM WEB_ORDERS WHERE USER_ID=:TIERE_ID) FROM RDB$DATABASE"));
     count.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
     if (count.scalar().toInt() > 0) {
         gc::ui::showNotice(kNoDeleteHead + QStringLiteral("Ce Tiere a Un ou Plusieurs mouvements"));
@@ -250,15 +252,31 @@ void TData1::TIERSBeforeDelete(Dataset &ds)
     }
 }
 
+void TData1::TIERSBeforePost(Dataset &ds)
+{
+    // A new party is published by the database when it is inserted with TR_WEB on.
+    TiersWebTurned.reset();
+    if (ds.state() != gc::db::DatasetState::Edit)
+        return;
+    Field &web = fld(ds, "TR_WEB");
+    const bool was = web.oldValue().toInt() == 1, is = !web.isNull() && web.asInteger() == 1;
+    if (was != is)
+        TiersWebTurned = is;
+}
+
 void TData1::TIERSAfterPost(Dataset &ds)
 {
-    // A customer taken off the web shop loses its shop login.
-    if (fld(ds, "TR_WEB").asInteger() != 0)
+    // A customer taken off the web shop loses its shop login; put back on, it gets it again
+    // (the database republishes it on its own only when its name, category or discount change).
+    if (!TiersWebTurned)
         return;
-    gc::db::Statement revoke(FBConnection1);
-    revoke.setSql(QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE=0 WHERE USER_ID=:TIERE_ID AND COALESCE(IS_ACTIVE,1)<>0"));
-    revoke.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
-    revoke.execute();
+    const bool on = *TiersWebTurned;
+    TiersWebTurned.reset();
+    gc::db::Statement s(FBConnection1);
+    s.setSql(on ? QStringLiteral("EXECUTE PROCEDURE MAJ_WEB_USERS(:TIERE_ID)")
+                : QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE=0 WHERE USER_ID=:TIERE_ID AND COALESCE(IS_ACTIVE,1)<>0"));
+    s.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
+    s.execute();
 }
 
 // ---------------------------------------------------------------------------------------------

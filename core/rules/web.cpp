@@ -10,6 +10,10 @@
 
 namespace gc::core {
 
+namespace {
+constexpr qsizetype kShopUserNameLength = 30;
+}
+
 using gc::db::Dataset;
 using gc::db::Field;
 using gc::db::Value;
@@ -175,7 +179,9 @@ void TData1::TIERSTR_WEBChange(Field &field)
         QString name = ds.fieldByName(QStringLiteral("SOCIETE")).asString();
         name.remove(QStringLiteral("PHARMACIE "), Qt::CaseSensitive);
         name.remove(QLatin1Char(' '));
-        mail.setAsString(name + ds.fieldByName(QStringLiteral("TIERE_ID")).asString());
+        // TIERS.MAIL holds 30 characters: the name gives way, the id that makes it unique stays.
+        const QString id = ds.fieldByName(QStringLiteral("TIERE_ID")).asString();
+        mail.setAsString(name.left(std::max<qsizetype>(0, kShopUserNameLength - id.size())) + id);
     } else {
         mail.clear();
     }

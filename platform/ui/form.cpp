@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -150,7 +151,13 @@ void centerOnScreen(QWidget *w) { centerOn(w, nullptr); }
 
 void setFixedBorder(QWidget *w)
 {
-    if (w)
+    if (!w)
+        return;
+    // Before its first showing a window has not been laid out: its size is not yet the one of
+    // its content, so the layout keeps the size fixed instead, whatever the font or style.
+    if (QLayout *l = w->layout())
+        l->setSizeConstraint(QLayout::SetFixedSize);
+    else
         w->setFixedSize(w->size());
 }
 

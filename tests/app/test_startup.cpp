@@ -149,4 +149,19 @@ TEST_F(StartupTest, SigningInAsTheAdministratorOpensTheMainWindow)
     EXPECT_TRUE(main->closed());
 }
 
+TEST_F(StartupTest, SecondFolderColourReachesTheLeftToolbar)
+{
+    Startup startup(options());
+    startup.createScreens();
+    auto *main = startup.GcMain1();
+    auto *toolbar = main->findChild<QWidget *>(QStringLiteral("toolbar2"));
+    ASSERT_TRUE(toolbar);
+    const gc::core::LoginHost host = startup.loginHost();
+    for (const auto &[folder, colour] : {std::pair{2, main->P2()}, std::pair{1, main->P1()}}) {
+        host.setFolderTheme(folder);
+        EXPECT_EQ(main->palette().color(QPalette::Window), colour) << folder;
+        EXPECT_EQ(toolbar->palette().color(QPalette::Window), colour) << folder;
+    }
+}
+
 } // namespace

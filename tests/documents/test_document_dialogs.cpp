@@ -1,17 +1,23 @@
 // The document entry dialogs driven as a user would, offscreen.
 
+#include "core/data.h"
 #include "documents/calc.h"
+#include "documents/dialoghooks.h"
 #include "documents/numf.h"
 #include "documents/rms.h"
 #include "platform/ui/prompt.h"
 #include "tests/platform/ui/widgettest.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 using namespace gc::documents;
 
@@ -74,6 +80,57 @@ TEST_F(Dialogs, FreeUnitsRefuseATextThatIsNotANumber)
     dialog.UG->setText(QStringLiteral("1.5"));
     dialog.ToolButton1Click();
     EXPECT_EQ(dialog.modalResult(), gc::ui::ModalResult::Ok);
+}
+
+// Runs `act` on the modal dialog of type T once it shows.
+template <class T> void onModal(std::function<void(T &)> act)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!(w && w->isVisible()) && ++*tries < 2000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w)
+            act(*w);
+    });
+    timer->start();
+}
+
+TEST_F(Dialogs, FixedDialogsTakeTheSizeOfTheirContent)
+{
+    TNumF1 numf;
+    TCalc1 calc;
+    for (QWidget *w : {static_cast<QWidget *>(&numf), static_cast<QWidget *>(&calc)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(w->size(), w->sizeHint());
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());   // not resizable
+        w->hide();
+    }
+}
+
+TEST_F(Dialogs, QuantityRulesAskThroughTheFreeUnitsDialogOfTheRun)
+{
+    TRMS1 longLived;   // as made with the long-lived screens
+    gc::core::TData1 data;
+    installDocumentDialogs(data);
+    for (const bool ok : {false, true}) {
+        TRMS1 *shown = nullptr;
+        onModal<TRMS1>([&](TRMS1 &d) {
+            shown = &d;
+            d.UG->setText(QStringLiteral("2"));
+            (ok ? d.ToolButton1 : d.ToolButton2)->click();
+        });
+        gc::core::TData1::FreeUnitsTexts texts{QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("1")};
+        EXPECT_EQ(data.FreeUnitsDialog(texts), ok);
+        EXPECT_EQ(shown, &longLived);
+        EXPECT_EQ(texts.UG, ok ? QStringLiteral("2") : QStringLiteral("1"));
+    }
 }
 
 } // namespace

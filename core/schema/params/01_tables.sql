@@ -3,7 +3,8 @@
 -- Database-level settings are given by the program that creates the file:
 -- page size 4096, default character set WIN1256, SQL dialect 3.
 -- USER_TP is the last user to sign in; DOSS_TP is reset to 0 at each
--- sign-in.
+-- sign-in. PRIX_AUTO is the hidden repricing flag of the line quantity
+-- rules: on when 7, off when 0.
 
 CREATE TABLE PARAMS (
     BAR_FORMAT      SMALLINT,
@@ -11,5 +12,6 @@ CREATE TABLE PARAMS (
     TICKET_PRINTER  SMALLINT,
     DOSS_TP         SMALLINT,
     USER_TP         SMALLINT,
-    PDF_PRINTER     SMALLINT
+    PDF_PRINTER     SMALLINT,
+    PRIX_AUTO       SMALLINT DEFAULT 0
 );

@@ -329,8 +329,31 @@ TEST(ColumnRepair, AddsTheSettingsColumnOnTheSettingsDatabase)
     exec(params, QStringLiteral("INSERT INTO PARAMS VALUES (1, 4)"));
     gc::core::repairColumns(legacy.gestion, QStringLiteral("PARAMS"), &params);
     EXPECT_TRUE(params.columnExists(QStringLiteral("PARAMS"), QStringLiteral("PDF_PRINTER")));
+    EXPECT_TRUE(params.columnExists(QStringLiteral("PARAMS"), QStringLiteral("PRIX_AUTO")));
     EXPECT_FALSE(legacy.gestion.tableExists(QStringLiteral("PARAMS")));
     EXPECT_EQ(queryText(params, QStringLiteral("SELECT USER_TP FROM PARAMS")), QStringLiteral("4"));
+}
+
+TEST(LineDates, FillingThemReportsADatabaseError)
+{
+    TestInstallation inst;
+    gc::db::Connection folder;
+    openDatabase(folder, inst.gestion());
+    exec(folder, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA) VALUES (1, 'A', 0, 0)"));
+    exec(folder, QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, BON_DATE) VALUES (1, 2, 1, 0, 1, 0, '2026-03-01')"));
+    exec(folder, QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, ART_ID, QUANTITE, PRIX, TVA, ST, TP, AV) "
+                                "VALUES (1, 1, 1, 1, 10, 0, 0, 2, 1)"));
+    exec(folder, QStringLiteral("UPDATE BONS_LIG SET BON_DATE = NULL"));
+    ASSERT_EQ(queryText(folder, QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")), QStringLiteral("1"));
+    exec(folder, QStringLiteral("CREATE EXCEPTION GC_TEST_REFUSED 'refused'"));
+    exec(folder, QStringLiteral("CREATE TRIGGER GC_TEST_NO_UPDATE FOR BONS_LIG BEFORE UPDATE AS "
+                                "BEGIN EXCEPTION GC_TEST_REFUSED; END"));
+    EXPECT_THROW(gc::core::fillLineDates(folder), gc::db::DatabaseError);
+    EXPECT_EQ(queryText(folder, QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")), QStringLiteral("1"));
+
+    exec(folder, QStringLiteral("DROP TRIGGER GC_TEST_NO_UPDATE"));
+    gc::core::fillLineDates(folder);
+    EXPECT_EQ(queryText(folder, QStringLiteral("SELECT BON_DATE FROM BONS_LIG")), QStringLiteral("01/03/2026"));
 }
 
 } // namespace

@@ -683,4 +683,33 @@ TEST_F(Documents, DeliveryNoteStampAndPayment)
     data->DEVIS.cancel();
 }
 
+// The flag lives in the installation's settings: the switch writes it there and the rule reads it.
+TEST_F(Documents, RepricingFlagIsASettingOfTheInstallation)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PRIX2"), 100}});
+    ScriptedPrompts none;
+    Connection params;
+    gc::test::openDatabase(params, inst.params());
+    auto stored = [&] { return queryText(params, QStringLiteral("SELECT COALESCE(PRIX_AUTO, -1) FROM PARAMS")); };
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+    EXPECT_FALSE(data->repricingFlagOn());
+    data->switchRepricingFlag();
+    EXPECT_EQ(stored(), QStringLiteral("7"));
+    EXPECT_TRUE(data->repricingFlagOn());
+    newDocument(data->VENTES, 1, 0, 2);
+    addLine(data->VEN_LIG, 1, "5", "77");
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+    EXPECT_EQ(amount(data->VEN_LIG, "PRIX"), money("100"));
+    data->switchRepricingFlag();
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+    EXPECT_FALSE(data->repricingFlagOn());
+    // Any other stored value is off, and the switch makes it 7.
+    gc::test::exec(params, QStringLiteral("UPDATE PARAMS SET PRIX_AUTO = 3"));
+    data->PARAMS.refresh();
+    EXPECT_FALSE(data->repricingFlagOn());
+    data->switchRepricingFlag();
+    EXPECT_EQ(stored(), QStringLiteral("7"));
+    params.close();
+}
+
 } // namespace

@@ -445,4 +445,89 @@ TEST_F(Parties, PartyTakenOffTheWebShopLosesItsLogin)
               QStringLiteral("0"));
 }
 
+TEST_F(Parties, PartyOrArticleNamedOnlyByAWebOrderIsKept)
+{
+    const int art = addArticle(QStringLiteral("EN LIGNE"));
+    const int customer = addParty(2, QStringLiteral("CLIENT WEB"));
+    const int other = addParty(2, QStringLiteral("AUTRE CLIENT"));
+    // The shop's own rows: its customers and products, as published or kept by the shop.
+    for (int party : {customer, other})
+        exec(QStringLiteral("UPDATE OR INSERT INTO WEB_USERS (USER_ID, USERNAME) VALUES (:T, 'U') MATCHING (USER_ID)"),
+             {{QStringLiteral("T"), party}});
+    exec(QStringLiteral("UPDATE OR INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (:A, 'EN LIGNE') MATCHING (PRODUCT_ID)"),
+         {{QStringLiteral("A"), art}});
+    exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) VALUES (900, 'W-1', :T, 'rejected')"),
+         {{QStringLiteral("T"), customer}});
+    exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID) VALUES (901, 'W-2', :T)"),
+         {{QStringLiteral("T"), other}});
+    exec(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID, QUANTITY, PRICE) "
+                        "VALUES (1, 901, :A, 2, 10)"),
+         {{QStringLiteral("A"), art}});
+    TData1 &d = open();
+
+    goParty(d, customer);
+    EXPECT_FALSE(d.TIERS.deleteRecord());
+    EXPECT_EQ(prompts->texts().last(), QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
+                                                      "Ce Tiere a Un ou Plusieurs mouvements"));
+    ASSERT_TRUE(d.ARTICLES.locate(QStringLiteral("ART_ID"), art));
+    EXPECT_FALSE(d.ARTICLES.deleteRecord());
+    EXPECT_EQ(prompts->texts().last(), QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
+                                                      "Cet Article a Un ou Plusieurs mouvements"));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), customer}}),
+              QStringLiteral("1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE ART_ID=:A"), {{QStringLiteral("A"), art}}),
+              QStringLiteral("1"));
+}
+
+TEST_F(Parties, ShopLoginChangesOnlyWhenThePartyIsPublishedOrTakenOff)
+{
+    const int web = addParty(2, QStringLiteral("PHARMACIE EL AMEL"), QStringLiteral("TR_WEB=1, MAIL='ELAMEL'"));
+    const int plain = addParty(2, QStringLiteral("SANS WEB"));
+    // A shop login the companion program keeps for a party that is not published.
+    exec(QStringLiteral("INSERT INTO WEB_USERS (USER_ID, USERNAME, IS_ACTIVE) VALUES (:T, 'MANUEL', 1)"),
+         {{QStringLiteral("T"), plain}});
+    TData1 &d = open();
+    auto active = [&](int party) {
+        return query(QStringLiteral("SELECT IS_ACTIVE FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), party}});
+    };
+    goParty(d, plain);
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "OBS").setAsString(QStringLiteral("RIEN"));
+    ASSERT_TRUE(d.TIERS.post());
+    EXPECT_EQ(active(plain), QStringLiteral("1"));
+
+    // Taken off, given its name back while off, then published again with nothing else changed.
+    goParty(d, web);
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "TR_WEB").setAsInteger(0);
+    ASSERT_TRUE(d.TIERS.post());
+    EXPECT_EQ(active(web), QStringLiteral("0"));
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "MAIL").setAsString(QStringLiteral("ELAMEL"));
+    ASSERT_TRUE(d.TIERS.post());
+    EXPECT_EQ(active(web), QStringLiteral("0"));
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "TR_WEB").setAsInteger(1);
+    ASSERT_TRUE(d.TIERS.post());
+    EXPECT_EQ(query(QStringLiteral("SELECT IS_ACTIVE || '/' || USERNAME FROM WEB_USERS WHERE USER_ID=:T"),
+                    {{QStringLiteral("T"), web}}),
+              QStringLiteral("1/ELAMEL"));
+}
+
+TEST_F(Parties, GeneratedShopUserNameFitsItsColumn)
+{
+    const int party = addParty(2, QStringLiteral("PHARMACIE DU GRAND BOULEVARD DE LA REPUBLIQUE"));
+    TData1 &d = open();
+    goParty(d, party);
+    ASSERT_TRUE(d.TIERS.edit());
+    F(d.TIERS, "TR_WEB").setAsInteger(1);
+    const QString id = QString::number(party);
+    const QString expected = QStringLiteral("DUGRANDBOULEVARDDELAREPUBLIQUE").left(30 - id.size()) + id;
+    EXPECT_EQ(F(d.TIERS, "MAIL").asString(), expected);
+    ASSERT_TRUE(d.TIERS.post());
+    EXPECT_EQ(query(QStringLiteral("SELECT MAIL FROM TIERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), party}}), expected);
+    EXPECT_EQ(query(QStringLiteral("SELECT USERNAME FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), party}}),
+              expected);
+}
+
 } // namespace

@@ -56,6 +56,7 @@ ALTER TABLE TIERS ALTER NIF TYPE VARCHAR(30);
 -- @section PARAMS
 -- @on params
 -- @add-column PARAMS.PDF_PRINTER
+-- @add-column PARAMS.PRIX_AUTO
 -- @on gestion
 
 -- @section BCM
