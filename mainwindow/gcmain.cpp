@@ -540,6 +540,8 @@ void TGcMain1::ActiveMenu2()
     // flags of their USERS row grant to the others. Nothing of an earlier user remains.
     gc::db::Dataset *users = gc::core::hasData1() ? &gc::core::Data1().USERS : nullptr;
     const bool haveUser = users && users->active() && !users->isEmpty();
+    const gc::db::Field *name = haveUser ? users->findField(QStringLiteral("LIBELET")) : nullptr;
+    state().CurrentUserName = name ? name->asString() : QString();
     state().Rights = gc::core::UserRights::forUser(CurrentUserType, [&](const QString &column) -> std::optional<int> {
         if (!haveUser)
             return std::nullopt;

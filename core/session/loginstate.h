@@ -24,7 +24,7 @@ public:
     std::int16_t CurrentUserId = 0;        // USERS.USER_ID; 0 before the first sign-in
     std::int16_t CurrentUserType = 0;      // 0 administrator, 1 "Commercial", 2 "Magasinier"
     std::int16_t CurrentUserPrivate = 0;   // USERS.TVATIMBRE: 5 = sees only their own sales
-    QString CurrentUserName;               // USERS.NOM, for display
+    QString CurrentUserName;               // USERS.LIBELET, for display
     // What the user may do, computed again at each opening of a folder.
     UserRights Rights;
 

@@ -164,6 +164,9 @@ TEST_F(SignedIn, AnAdministratorHasEveryCommandAndEveryToolbarButton)
     EXPECT_TRUE(main->action(QStringLiteral("S5"))->isEnabled());
     EXPECT_FALSE(main->action(QStringLiteral("JournaldesAchatsRMS1"))->isEnabled());
     EXPECT_FALSE(main->action(QStringLiteral("JournaldesAchatsRMS1"))->isVisible());
+    // The signed-in user's name is in the login state.
+    EXPECT_EQ(gc::core::loginState().CurrentUserName, data->USERS.fieldByName(QStringLiteral("LIBELET")).asString());
+    EXPECT_FALSE(gc::core::loginState().CurrentUserName.isEmpty());
     // The hidden key commands are offered to the administrator, not to the others.
     EXPECT_EQ(main->contextCommands(), QStringList{QStringLiteral("Action1")});
     signIn(1, {});
