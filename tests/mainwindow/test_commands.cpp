@@ -257,6 +257,11 @@ TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
     }
     EXPECT_EQ(ran, QStringList{QStringLiteral("BarBtn12Click")});
     EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
+    // A letter that no key of the action list takes still opens its menu.
+    QTest::keyClick(main.get(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(main->menuBar()->activeAction(), main->menu(QStringLiteral("Etats1"))->menuAction());
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : main.get(), Qt::Key_Escape);
+    QTest::keyClick(main.get(), Qt::Key_Escape);
     // Buttons run the opener of their item.
     ran.clear();
     main->button(QStringLiteral("BarBtn04"))->click();
