@@ -7,7 +7,7 @@ add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/amountwords.h ${CMAKE_CURRENT_LIST_DIR}/amountwords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data2.h ${CMAKE_CURRENT_LIST_DIR}/data2.cpp)
 target_include_directories(gc_data PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(gc_data PUBLIC gc_db gc_coredb gc_uihooks gc_os_core Qt6::Core)
+target_link_libraries(gc_data PUBLIC gc_session gc_db gc_coredb gc_uihooks gc_os_core Qt6::Core)
 gc_use_pch(gc_data)
 # Sign-in and company folders: the login logic. Its dialogs are in core/screens.
 add_library(gc_login STATIC

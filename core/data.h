@@ -12,6 +12,7 @@
 //   data.TableOpen();                 // every dataset of the folder, column repair, listeners
 // The destructor disconnects (DataModuleDestroy).
 
+#include "core/session/loginstate.h"
 #include "platform/base/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -88,7 +89,9 @@ public:
     int CurrentTR = 0;               // 1 supplier, 2 customer, 0 annex outlet
     int SavedTiereId = 0;
     int SavedBonId = 0;
-    bool ShowVoucherBalances = false;
+    // Whether statements and printed notes show the customer's balance: the login state's
+    // PrintBalance, under the name the statements know it by.
+    bool &ShowVoucherBalances = gc::core::loginState().PrintBalance;
     QString AmountText;
     QString AmountWords;
     std::vector<int> EditArtIds;

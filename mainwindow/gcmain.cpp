@@ -2,7 +2,10 @@
 #include "ui_gcmain.h"
 
 #include "core/data.h"
+#include "core/session/commands.h"
 #include "core/database/installation.h"
+#include "mainwindow/commandtable.h"
+#include "mainwindow/screenrights.h"
 #include "mainwindow/shells/thome1.h"
 #include "platform/db/fbenv.h"
 #include "platform/os/capslock.h"
@@ -22,6 +25,12 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QToolButton>
+#include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <clocale>
 
 #ifndef GC_GBAK_PROGRAM
@@ -32,55 +41,27 @@ namespace gc::mainwindow {
 
 namespace {
 
+using gc::mainwindow::CommandRow;
+
 TGcMain1 *g_main = nullptr;
 
 const QString kPatchFile = QStringLiteral("PATCH.TXT");
 const QString kConfigsFile = QStringLiteral("CONFIGS.INI");
 const QString kHomeName = QStringLiteral("Home1");
 
-// Items and buttons that everybody may use once a folder is open (the rights' first step).
-const char *const kForEverybody[] = {
-    "Achats1", "Ventes1", "Stock1", "Etats1", "Outils1",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "ChangerMotdepasse1", "PAIES1", "F13", "ANNEXES1", "S3",
-    "S4", "S5", "A1", "E1", "E2", "E5", "E6", "E7", "E8", "E9", "E10", "E11", "T2", "TT3", "TT4", "T3000", "T5",
-    "T6", "T70", "T71", "T9", "T10",
-    "BarBtn01", "BarBtn02", "BarBtn03", "BarBtn04", "BarBtn05", "BarBtn06", "BarBtn07", "BarBtn08", "BarBtn09",
-    "BarBtn10"};
+const char *const kRunCommandProperty = "gcCommandName";
 
-// What a user who is not an administrator loses, before their flags give some of it back.
-const char *const kAdministratorsOnly[] = {
-    "PAIES1", "Dossiers1", "F5", "F13", "F6", "F7", "F8", "ANNEXES1", "S1", "S2", "bs1", "S3", "S4", "S5", "A1",
-    "E1", "E2", "E5", "E6", "E7", "E8", "E9", "E10", "E11", "T2", "TT3", "TT4", "T3000", "T5", "T6", "T70", "T71",
-    "T9", "T10"};
-
-// Right column of USERS, the value that grants it, and the items it grants.
-struct Flag {
-    const char *column;
-    int grants;
-    std::initializer_list<const char *> items;
-};
-const Flag kFlags[] = {
-    {"DOSS", 2, {"Dossiers1"}},
-    {"BALANCE", 1, {"F2"}},
-    {"CLIENTS", 1, {"F3", "BarBtn05"}},
-    {"FOURNIS", 1, {"F4", "BarBtn02"}},
-    {"ACHATSJOUR", 1, {"A2", "BarBtn03", "BarBtn04"}},
-    {"VENTESJOUR", 1, {"V1", "BarBtn06"}},
-    {"DETAILSJOUR", 1, {"V2", "BarBtn07"}},
-    {"ETAT104", 1, {"V3", "BarBtn09"}},
-    {"ETAT60", 1, {"V4", "BarBtn08"}},
-    {"JOURNEAUX", 1, {"E3", "E41", "E42"}},
-    {"RECETTE", 1, {"E14"}},
-    {"FRAIS", 1, {"F5", "BarBtn10"}},
-    {"ARCHIVES", 1, {"T1"}},
-};
-
-// Menu items the form defines without a command: choosing them does nothing, as intended.
-const char *const kNoCommand[] = {"EntresExceptionnels1", "SortiesExceptionnels1", "WEB1"};
-
-const char *const kCommandProperty = "gcCommand";
-
-bool hasCommand(const QObject *o) { return o && o->property(kCommandProperty).toBool(); }
+// The keys of the table as key combinations.
+QList<QKeyCombination> keysOf(const CommandRow &row)
+{
+    QList<QKeyCombination> keys;
+    for (const QString &text : QString::fromLatin1(row.keys).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
+        if (!seq.isEmpty())
+            keys << seq[0];
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -88,8 +69,11 @@ TGcMain1 *GcMain1() { return g_main; }
 
 TGcMain1::TGcMain1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TGcMain1)
 {
-    if (!g_main)
+    if (!g_main) {
         g_main = this;
+        // A new run: nobody signed in, no folder open.
+        state().reset();
+    }
     ui->setupUi(this);
     children_ = std::make_unique<gc::ui::ChildWindows>(ui->ChildArea);
     // Every list that closes brings the dashboard back.
@@ -98,7 +82,9 @@ TGcMain1::TGcMain1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TGcMain1)
             showDashboard();
     };
     setUpCommands();
+    registerOpeners();
     gc::ui::guarded([this] { FormCreate(); });
+    applyCommandStates();
 }
 
 TGcMain1::~TGcMain1()
@@ -114,7 +100,7 @@ TGcMain1::~TGcMain1()
 
 QString TGcMain1::ComputerName() const { return gc::os::computerName(); }
 
-QString TGcMain1::Memo1() const { return ui->Memo1->toPlainText(); }
+QString TGcMain1::Memo1() const { return state().DatabaseRoot; }
 
 QString TGcMain1::databaseRoot() const
 {
@@ -129,26 +115,21 @@ QString TGcMain1::databaseRoot() const
     return local ? text.mid(colon + 1) : text;
 }
 
-QString TGcMain1::Memo3() const { return ui->Memo3->toPlainText(); }
+QString TGcMain1::Memo3() const { return state().Theme; }
 
 void TGcMain1::setMemo3(const QString &text)
 {
+    state().Theme = text;
     ui->Memo3->setPlainText(text);
     if (const auto c = gc::ui::parseThemeColor(text))
         gc::ui::setThemeColor(*c);
 }
 
-QColor TGcMain1::P1() const { return ui->P1->palette().color(QPalette::Window); }
-QColor TGcMain1::P2() const { return ui->P2->palette().color(QPalette::Window); }
-QColor TGcMain1::P3() const { return ui->P3->palette().color(QPalette::Window); }
+QColor TGcMain1::P1() const { return gc::ui::colorFromBgr(state().ThemeNormal); }
+QColor TGcMain1::P2() const { return gc::ui::colorFromBgr(state().ThemeFolder2); }
+QColor TGcMain1::P3() const { return gc::ui::colorFromBgr(state().ThemePastYear); }
 
-void TGcMain1::decodeToday()
-{
-    const QDate today = QDate::currentDate();
-    TodayYear = std::uint16_t(today.year());
-    TodayMonth = std::uint16_t(today.month());
-    TodayDay = std::uint16_t(today.day());
-}
+void TGcMain1::decodeToday() { state().decodeToday(); }
 
 int TGcMain1::currentFolderId() const
 {
@@ -160,7 +141,7 @@ int TGcMain1::currentFolderId() const
     return int(doss.fieldByName(QStringLiteral("DOS_ID")).asInteger());
 }
 
-bool TGcMain1::folderOpen() const { return ui->BarBtn01->isEnabled(); }
+bool TGcMain1::folderOpen() const { return state().FolderOpen; }
 
 gc::ui::ChildWindows &TGcMain1::childWindows() { return *children_; }
 
@@ -175,7 +156,10 @@ QAction *TGcMain1::action(const QString &name) const
 
 QMenu *TGcMain1::menu(const QString &name) const { return findChild<QMenu *>(name); }
 
-QAbstractButton *TGcMain1::button(const QString &name) const { return findChild<QAbstractButton *>(name); }
+QAbstractButton *TGcMain1::button(const QString &name) const
+{
+    return qobject_cast<QAbstractButton *>(commands_.value(name));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation, activation, shutdown
@@ -216,9 +200,9 @@ void TGcMain1::FormCreate()
         p.setColor(QPalette::Window, gc::ui::colorFromBgr(bgr));
         f->setPalette(p);
     };
-    paint(ui->P1, kThemeNormal);
-    paint(ui->P2, kThemeFolder2);
-    paint(ui->P3, kThemeNormal);
+    paint(ui->P1, state().ThemeNormal);
+    paint(ui->P2, state().ThemeFolder2);
+    paint(ui->P3, state().ThemePastYear);
     setMemo3(gc::ui::themeColorText(P1()));
     gc::ui::applyTheme(this);
     gc::ui::applyTheme(ui->toolbar2);
@@ -234,10 +218,15 @@ void TGcMain1::FormCreate()
     const auto root = gc::os::readTextFile(patch, gc::os::Trim::Yes);
     if (!root)
         throw gc::os::OsError(QStringLiteral("Impossible de lire le fichier %1").arg(patch));
+    state().DatabaseRoot = *root;
     ui->Memo1->setPlainText(*root);
 
     // 9. The web-order button.
-    ui->webbtn->setVisible(gc::os::fileExists(gc::os::findCaseInsensitive(here, kConfigsFile)));
+    button(QStringLiteral("webbtn"))->setVisible(gc::os::fileExists(gc::os::findCaseInsensitive(here, kConfigsFile)));
+
+    // The width of the screen, which the lists read when they are created.
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        ScreenWidth = s->geometry().width();
 }
 
 void TGcMain1::FormActivate()
@@ -343,78 +332,199 @@ void TGcMain1::AUTOSAV()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commands
+// Commands: menus, toolbar and keys built from the command table
 // ---------------------------------------------------------------------------------------------
-
-void TGcMain1::setCommand(QAction *a, std::function<void()> f)
-{
-    a->setProperty(kCommandProperty, true);
-    connect(a, &QAction::triggered, this, [f = std::move(f)] { gc::ui::guarded(f); });
-}
-
-void TGcMain1::setCommand(QAbstractButton *b, std::function<void()> f)
-{
-    b->setProperty(kCommandProperty, true);
-    connect(b, &QAbstractButton::clicked, this, [f = std::move(f)] { gc::ui::guarded(f); });
-}
 
 void TGcMain1::setUpCommands()
 {
-    setCommand(ui->Dossiers1, [this] { Dossiers1Click(); });
-    setCommand(ui->Quitter1, [this] { BarBtn12Click(); });
-    setCommand(ui->BarBtn12, [this] { BarBtn12Click(); });
-    const auto recompute = [this] {
-        if (showRecomputeDialog)
-            showRecomputeDialog();
-    };
-    setCommand(ui->T9, recompute);
-    setCommand(ui->Recalculerlesbenifices1, recompute);
-    for (const char *n : kNoCommand)
-        action(QString::fromLatin1(n))->setProperty(kCommandProperty, true);
-
-    // Items whose screens are not part of the program yet stay disabled; so does the whole
-    // toolbar until a folder is open.
-    for (QAction *a : findChildren<QAction *>()) {
-        if (!a->menu() && !a->isSeparator() && !hasCommand(a))
-            a->setEnabled(false);
-    }
-    for (QAbstractButton *b : ui->toolbar2->findChildren<QAbstractButton *>()) {
-        if (b != ui->BarBtn12)
-            b->setEnabled(false);
-    }
-    // Hidden in the form: the production menus (shown by the rights), the web-order list, the
-    // customers' orders, the two RMS journals and the recomputation of the profits.
-    for (const char *n : {"PRODUCTION1", "Production2", "Commandesenligne1", "BondeCommande2",
-                          "JournaldesAchatsRMS1", "JournaldesVentesenGrosRMS1", "Recalculerlesbenifices1", "T10"})
-        action(QString::fromLatin1(n))->setVisible(false);
-    ui->BondeCommande2->setEnabled(false);
-
+    QHash<QString, QMenu *> menus;
+    auto *toolbarLayout = qobject_cast<QHBoxLayout *>(ui->toolbar2->layout());
+    const auto addToToolbar = [&](QWidget *w) { toolbarLayout->insertWidget(toolbarLayout->indexOf(ui->Panel1), w); };
     shortcuts_ = new gc::ui::AppShortcuts(this);
-    shortcuts_->add(QKeyCombination(Qt::AltModifier, Qt::Key_Q), [this] { gc::ui::guarded([this] { BarBtn12Click(); }); });
-    shortcuts_->add(QKeyCombination(Qt::Key_F10), [this] { gc::ui::guarded([this] { BarBtn12Click(); }); });
+
+    for (const CommandRow &row : commandTable()) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = QString::fromUtf8(row.caption);
+        QMenu *parentMenu = menus.value(QString::fromLatin1(row.parent));
+        QObject *command = nullptr;
+        switch (row.kind) {
+        case CommandKind::Menu: {
+            auto *m = new QMenu(caption, this);
+            m->setObjectName(name);
+            m->menuAction()->setObjectName(name + QStringLiteral("_action"));
+            if (parentMenu)
+                parentMenu->addMenu(m);
+            else
+                ui->MainMenu1->addMenu(m);
+            menus.insert(name, m);
+            command = m->menuAction();
+            break;
+        }
+        case CommandKind::Separator:
+            if (parentMenu)
+                parentMenu->addSeparator()->setObjectName(name);
+            continue;
+        case CommandKind::Item: {
+            auto *a = new QAction(caption, this);
+            a->setObjectName(name);
+            a->setMenuRole(QAction::NoRole);
+            if (row.flags & MenuShortcut) {
+                // Shown in the menu only: the key itself goes through the action list below.
+                QList<QKeySequence> shown;
+                for (const QKeyCombination key : keysOf(row))
+                    shown << QKeySequence(key);
+                a->setShortcuts(shown);
+                a->setShortcutContext(Qt::WidgetShortcut);
+            }
+            if (parentMenu)
+                parentMenu->addAction(a);
+            else
+                ui->MainMenu1->addAction(a);
+            connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+            command = a;
+            break;
+        }
+        case CommandKind::Button:
+        case CommandKind::Spacer: {
+            auto *b = new QToolButton(ui->toolbar2);
+            b->setObjectName(name);
+            b->setText(caption);
+            b->setAutoRaise(true);
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            const bool quit = name == QLatin1String("BarBtn12");
+            const int width = row.kind == CommandKind::Spacer ? 8 : (row.flags & ZeroWidth) ? 0 : 86;
+            b->setMinimumSize(width, 52);
+            b->setMaximumHeight(52);
+            if (row.kind == CommandKind::Spacer || (row.flags & ZeroWidth))
+                b->setMaximumWidth(width);
+            if (quit) {
+                // Fills the rest of the bar.
+                b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            } else if (row.kind == CommandKind::Button) {
+                // One group: the last one pressed stays down.
+                b->setCheckable(true);
+                b->setAutoExclusive(true);
+            }
+            addToToolbar(b);
+            if (row.handler)
+                connect(b, &QAbstractButton::clicked, this, [this, name] { runCommand(name); });
+            command = b;
+            break;
+        }
+        case CommandKind::Key: {
+            auto *a = new QAction(caption, this);
+            a->setObjectName(name);
+            command = a;
+            break;
+        }
+        }
+        command->setProperty(kRunCommandProperty, name);
+        commands_.insert(name, command);
+        if (row.flags & (Hidden | Production)) {
+            if (auto *a = qobject_cast<QAction *>(command))
+                a->setVisible(false);
+        }
+        // The keys of the action list win over the menu mnemonics; a key whose command is not
+        // usable does nothing (it opens no menu either).
+        for (const QKeyCombination key : keysOf(row))
+            shortcuts_->add(key, [this, name] { runCommand(name); });
+    }
+
+    // The commands reached only by a key, for an administrator also from the toolbar.
+    ui->toolbar2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->toolbar2, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        showAdministratorMenu(pos);
+    });
 }
 
-void TGcMain1::setRight(const QString &name, bool allowed)
+QStringList TGcMain1::contextCommands() const
 {
-    QObject *o = action(name);
-    if (!o)
-        o = button(name);
-    if (!o)
+    QStringList names;
+    if (!folderOpen() || !state().isAdministrator())
+        return names;
+    for (const CommandRow &row : commandTable()) {
+        if (row.kind == CommandKind::Key && row.handler)
+            names << QString::fromLatin1(row.name);
+    }
+    return names;
+}
+
+void TGcMain1::showAdministratorMenu(const QPoint &pos)
+{
+    const QStringList names = contextCommands();
+    if (names.isEmpty())
         return;
-    // The "Articles" button is the sign that a folder is open, whatever its command.
-    const auto *a = qobject_cast<QAction *>(o);
-    const bool isMenu = a && a->menu();
-    const bool usable = allowed && (hasCommand(o) || isMenu || name == QLatin1String("BarBtn01"));
-    if (auto *item = qobject_cast<QAction *>(o))
-        item->setEnabled(usable);
-    else if (auto *b = qobject_cast<QAbstractButton *>(o))
-        b->setEnabled(usable);
+    QMenu menu(this);
+    for (const QString &name : names) {
+        const CommandRow *row = findCommand(name);
+        QAction *a = menu.addAction(QStringLiteral("%1\t%2").arg(QString::fromUtf8(row->caption), QString::fromLatin1(row->keys)));
+        connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+    }
+    menu.exec(ui->toolbar2->mapToGlobal(pos));
+}
+
+bool TGcMain1::commandUsable(const QString &name) const
+{
+    const CommandRow *row = findCommand(name);
+    QObject *o = commands_.value(name);
+    if (!row || !o)
+        return false;
+    if (auto *b = qobject_cast<QAbstractButton *>(o))
+        return b->isEnabled() && b->isVisibleTo(const_cast<TGcMain1 *>(this));
+    auto *a = qobject_cast<QAction *>(o);
+    if (!a->isEnabled())
+        return false;
+    if (row->kind == CommandKind::Key)
+        return true;
+    // A menu item is usable when it and every menu above it can be reached.
+    if (!a->isVisible())
+        return false;
+    for (const CommandRow *r = row; r && *r->parent; r = findCommand(QString::fromLatin1(r->parent))) {
+        auto *m = findChild<QMenu *>(QString::fromLatin1(r->parent));
+        if (!m || !m->menuAction()->isEnabled() || !m->menuAction()->isVisible())
+            return false;
+    }
+    return true;
+}
+
+bool TGcMain1::runCommand(const QString &name)
+{
+    const CommandRow *row = findCommand(name);
+    if (!row || !row->handler || !commandUsable(name))
+        return false;
+    const QString handler = QString::fromLatin1(row->handler);
+    gc::ui::guarded([&] { gc::core::commands().run(handler); });
+    return true;
+}
+
+void TGcMain1::applyCommandStates()
+{
+    const gc::core::UserRights &rights = state().Rights;
+    const bool open = folderOpen();
+    for (const CommandRow &row : commandTable()) {
+        QObject *o = commands_.value(QString::fromLatin1(row.name));
+        if (!o)
+            continue;
+        bool enabled;
+        if (row.flags & NeverEnabled)
+            enabled = false;
+        else if (!open)
+            // Before a folder is open: the frame's own commands, and the items that do nothing.
+            enabled = (row.flags & Frame) || (row.kind == CommandKind::Item && !row.handler);
+        else
+            enabled = rights.allows(row.right);
+        if (auto *a = qobject_cast<QAction *>(o))
+            a->setEnabled(enabled);
+        else if (auto *b = qobject_cast<QAbstractButton *>(o))
+            b->setEnabled(enabled || row.kind == CommandKind::Spacer);
+    }
 }
 
 void TGcMain1::ActiveMenu2()
 {
     // 1. The web-order button.
-    ui->webbtn->setVisible(gc::os::fileExists(gc::os::findCaseInsensitive(QDir::currentPath(), kConfigsFile)));
+    button(QStringLiteral("webbtn"))
+        ->setVisible(gc::os::fileExists(gc::os::findCaseInsensitive(QDir::currentPath(), kConfigsFile)));
 
     // 2. The production menus, for a production folder only.
     bool production = false;
@@ -425,33 +535,34 @@ void TGcMain1::ActiveMenu2()
                 production = f->asString() == QLatin1String("P");
         }
     }
-    ui->PRODUCTION1->setVisible(production);
-    ui->Production2->setVisible(production);
+    for (const CommandRow &row : commandTable()) {
+        if (row.flags & Production)
+            action(QString::fromLatin1(row.name))->setVisible(production);
+    }
 
-    // 3. Everything for everybody...
-    for (const char *n : kForEverybody)
-        setRight(QString::fromLatin1(n), true);
-    // 4. ... and that is all for an administrator.
-    if (CurrentUserType == 0)
-        return;
-
-    // 5. The others: what their flags grant.
-    setRight(QStringLiteral("ChangerMotdepasse1"), true);
-    for (const char *n : kAdministratorsOnly)
-        setRight(QString::fromLatin1(n), false);
+    // 3-5. The whole state from the signed-in user: everything for an administrator, what the
+    // flags of their USERS row grant to the others. Nothing of an earlier user remains.
     gc::db::Dataset *users = gc::core::hasData1() ? &gc::core::Data1().USERS : nullptr;
     const bool haveUser = users && users->active() && !users->isEmpty();
-    for (const Flag &flag : kFlags) {
-        int value = 0;
-        if (haveUser) {
-            if (auto *f = users->findField(QString::fromLatin1(flag.column)); f && !f->isNull())
-                value = int(f->asInteger());
-        }
-        for (const char *item : flag.items)
-            setRight(QString::fromLatin1(item), value == flag.grants);
-    }
-    // The "Articles" button stays enabled.
-    setRight(QStringLiteral("BarBtn01"), true);
+    const gc::db::Field *name = haveUser ? users->findField(QStringLiteral("LIBELET")) : nullptr;
+    state().CurrentUserName = name ? name->asString() : QString();
+    state().Rights = gc::core::UserRights::forUser(CurrentUserType, [&](const QString &column) -> std::optional<int> {
+        if (!haveUser)
+            return std::nullopt;
+        auto *f = users->findField(column);
+        if (!f || f->isNull())
+            return std::nullopt;
+        return int(f->asInteger());
+    });
+    applyCommandStates();
+
+    // 5.5-5.9. The locks of the article screens and of the line grids.
+    const gc::core::UserRights &rights = state().Rights;
+    for (const char *name : {"Art_Tab1", "art_find1"})
+        applyArticleScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), rights);
+    for (const char *name : {"ACHATS1", "VENTES1"})
+        applyEntryScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), gc::core::LineGrid::PurchaseOrSale, rights);
+    applyEntryScreenRights(findChild<QWidget *>(QStringLiteral("DETA_TAB1")), gc::core::LineGrid::Counter, rights);
 }
 
 void TGcMain1::showDashboard()
@@ -472,6 +583,7 @@ void TGcMain1::DossierdeTravails1Click()
             data.ARTICLES.setIndexFieldNames(key);
     }
     ui->DBText2->bind(&data.S_SOCIETE, QStringLiteral("ANNEE"));
+    state().FolderOpen = true;
     // 3.
     ActiveMenu2();
     // 4.

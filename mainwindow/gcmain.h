@@ -6,9 +6,11 @@
 // it runs before the data modules exist. Opening a folder (DossierdeTravails1Click) and the
 // shutdown work on the data module Data1 when there is one.
 
+#include "core/session/loginstate.h"
 #include "platform/os/screensaver.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -30,9 +32,8 @@ namespace gc::mainwindow {
 // The host that names the database server machine in a new PATCH.TXT of a workstation
 // (a program folder without DATA).
 inline constexpr const char *kServerHostName = "SERVEUR";
-// The theme colours as the settings store them (BGR integers).
-inline constexpr qint64 kThemeNormal = 15134190;     // P1 and P3
-inline constexpr qint64 kThemeFolder2 = 14936034;    // P2
+using gc::core::kThemeNormal;
+using gc::core::kThemeFolder2;
 
 class TGcMain1 : public QMainWindow {
     Q_OBJECT
@@ -40,19 +41,24 @@ public:
     explicit TGcMain1(QWidget *parent = nullptr);   // runs FormCreate
     ~TGcMain1() override;
 
-    // Shared state, read by every part of the program.
-    std::int16_t CurrentUserId = 0;
-    std::int16_t CurrentUserType = 0;
-    std::int16_t CurrentUserPrivate = 0;
-    QString SchemaDate;
-    std::int16_t CapsLockState = 0;
-    std::int16_t BlockOutOfStock = 0;
-    std::int16_t BlockOverQuota = 10;
-    std::uint16_t TodayYear = 0, TodayMonth = 0, TodayDay = 0;
-    std::int16_t ChangeFolderMode = 0;
-    QString EditMode;
-    QString ProgramDir;
-    bool RestoreFromLogin = false;
+    // The run's shared state (core/session/loginstate.h), under the names the screens know.
+    gc::core::LoginState &state() const { return gc::core::loginState(); }
+    std::int16_t &CurrentUserId = gc::core::loginState().CurrentUserId;
+    std::int16_t &CurrentUserType = gc::core::loginState().CurrentUserType;
+    std::int16_t &CurrentUserPrivate = gc::core::loginState().CurrentUserPrivate;
+    QString &SchemaDate = gc::core::loginState().SchemaDate;
+    std::int16_t &CapsLockState = gc::core::loginState().CapsLockState;
+    std::int16_t &BlockOutOfStock = gc::core::loginState().BlockOutOfStock;
+    std::int16_t &BlockOverQuota = gc::core::loginState().BlockOverQuota;
+    std::uint16_t &TodayYear = gc::core::loginState().TodayYear;
+    std::uint16_t &TodayMonth = gc::core::loginState().TodayMonth;
+    std::uint16_t &TodayDay = gc::core::loginState().TodayDay;
+    std::int16_t &ChangeFolderMode = gc::core::loginState().ChangeFolderMode;
+    QString &EditMode = gc::core::loginState().EditMode;
+    QString &ProgramDir = gc::core::loginState().ProgramDir;
+    bool &RestoreFromLogin = gc::core::loginState().RestoreFromLogin;
+    int &ScreenWidth = gc::core::loginState().ScreenWidth;
+    bool &PrintBalance = gc::core::loginState().PrintBalance;
 
     // This computer's name, at most 15 characters; empty when it cannot be read.
     QString ComputerName() const;
@@ -83,7 +89,35 @@ public:
     void Dossiers1Click();            // change of company folder
     void BarBtn12Click();             // quit (asks first)
     void AUTOSAV();                   // automatic backup of the open folder's database
-    void ActiveMenu2();               // the rights of the signed-in user on menus and toolbar
+    void ActiveMenu2();               // the rights of the signed-in user on menus, toolbar and screens
+
+    // ---- Screen openers (the handlers of the command table) ----
+    // The shared first steps of the openers and report drivers: the statement and movement
+    // datasets closed (step 1), the search boxes emptied and the filters of ARTICLES and TIERS
+    // removed (step 2).
+    void reset(bool closeDatasets = true, bool clearSearches = true);
+    void F1Click();                   // article families
+    void F2Click();                   // article file
+    void F3Click();                   // customers
+    void F4Click();                   // suppliers
+    void ANNEXES1Click();             // annex outlets
+    void FactAchat1Click();           // purchases
+    void FactVente1Click();           // wholesale sales
+    void A1Click();                   // orders
+    void FactProformat1Click();       // quotes
+    void BarBtn7Click();              // delivery notes ("Factures")
+    void SortieExeptioneles1Click();  // counter sales
+    void Production2Click();          // production (PRODUCTION1Click is the same)
+    void Commandesenligne1Click();    // web orders
+    void T9Click();                   // recomputation (also "Recalculer les benifices")
+
+    // Runs the command of a row of the command table (menu item, button or key) when its item
+    // is usable; false when it is not (disabled, hidden, or no folder open).
+    bool runCommand(const QString &name);
+    // Whether the command of a row of the table may run now.
+    bool commandUsable(const QString &name) const;
+    // The commands reached by a key only, offered to an administrator by the toolbar's context menu.
+    QStringList contextCommands() const;
 
     // The login dialog, shown modally by Dossiers1Click. The start-up installs it (the dialog is
     // built on this window, not the other way round). Returns its modal result.
@@ -108,8 +142,11 @@ public:
     QAction *action(const QString &name) const;          // a menu item by component name
     QMenu *menu(const QString &name) const;              // a (sub)menu by component name
     QAbstractButton *button(const QString &name) const;  // a toolbar button by component name
-    // Whether a folder has been opened in this run (the "Articles" button is enabled).
+    // Whether a folder has been opened in this run.
     bool folderOpen() const;
+    // A long-lived screen by form name ("Art_Tab1", "VEN_TAB1"...): a child window or a dialog
+    // of this window; the placeholder is made when the start-up has not made it.
+    QWidget *findScreen(const QString &name);
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -117,13 +154,15 @@ protected:
 
 private:
     void setUpCommands();
-    void setCommand(QAction *a, std::function<void()> f);
-    void setCommand(QAbstractButton *b, std::function<void()> f);
-    void setRight(const QString &name, bool allowed);
+    void registerOpeners();
+    void applyCommandStates();
+    void showAdministratorMenu(const QPoint &pos);
+    void showList(const QString &name);
     void showDashboard();
     void restoreCapsLock();
 
     Ui::TGcMain1 *ui = nullptr;
+    QHash<QString, QObject *> commands_;   // menu items, buttons and key actions by name
     std::unique_ptr<gc::ui::ChildWindows> children_;
     gc::ui::AppShortcuts *shortcuts_ = nullptr;
     gc::os::ScreenSaverInhibitor screenSaver_;

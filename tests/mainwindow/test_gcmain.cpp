@@ -292,20 +292,23 @@ TEST_F(OnInstallation, OpeningTheFolderShowsTheDashboardAndEnablesTheFrame)
     const QString year = data->SOCIETE.fieldByName(QStringLiteral("ANNEE")).asString();
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("DBText2"))->text(), year);
     EXPECT_EQ(QString::number(main->TodayYear), year);
-    // Administrator: the built commands are usable, the others stay disabled.
+    // Administrator: every command is usable.
     EXPECT_TRUE(main->action(QStringLiteral("Dossiers1"))->isEnabled());
-    EXPECT_FALSE(main->action(QStringLiteral("F3"))->isEnabled());
-    EXPECT_FALSE(main->button(QStringLiteral("BarBtn05"))->isEnabled());
+    EXPECT_TRUE(main->action(QStringLiteral("F3"))->isEnabled());
+    EXPECT_TRUE(main->button(QStringLiteral("BarBtn05"))->isEnabled());
 }
 
 TEST_F(OnInstallation, RightsOfAUserWhoIsNotAnAdministrator)
 {
     main->CurrentUserType = 1;
     main->DossierdeTravails1Click();
-    // "Dossiers" needs DOSS = 2 on the user's row; the "Articles" button stays enabled.
+    // "Dossiers" needs DOSS = 2 on the user's row; the "Articles" button follows "&Articles".
     const int doss = int(data->USERS.fieldByName(QStringLiteral("DOSS")).asInteger());
+    const int balance = int(data->USERS.fieldByName(QStringLiteral("BALANCE")).asInteger());
     EXPECT_EQ(main->action(QStringLiteral("Dossiers1"))->isEnabled(), doss == 2);
-    EXPECT_TRUE(main->button(QStringLiteral("BarBtn01"))->isEnabled());
+    EXPECT_EQ(main->button(QStringLiteral("BarBtn01"))->isEnabled(), balance == 1);
+    EXPECT_EQ(main->action(QStringLiteral("F2"))->isEnabled(), balance == 1);
+    EXPECT_TRUE(main->folderOpen());
 }
 
 TEST_F(OnInstallation, ShutdownDeletesTheMarkerBacksUpAndDisconnects)

@@ -1,0 +1,96 @@
+#pragma once
+// What the signed-in user may do: the commands of the main window and the locks of the article
+// screens and of the line grids of the entry screens. Computed whole from the user type and the
+// user's row of USERS each time a folder is opened, so that nothing of an earlier user stays.
+//
+// An administrator (type 0) may do everything; the other types get what the right columns of
+// their row grant (1 for a ticked box, 2 for "Dossiers"). The screens read the locks when they
+// are shown; the main window also applies them to the screens that exist when it opens a folder.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace gc::core {
+
+// The right a command of the main window is subject to.
+enum class Right : std::uint8_t {
+    Always,          // not subject to the rights
+    Administrator,   // administrators only
+    Folders,         // DOSS = 2: "Dossiers"
+    Articles,        // BALANCE: "&Articles"
+    Customers,       // CLIENTS
+    Suppliers,       // FOURNIS
+    Purchases,       // ACHATSJOUR: "Achats", "B.Com"
+    Sales,           // VENTESJOUR
+    Counter,         // DETAILSJOUR: "Comptoir"
+    DeliveryNotes,   // ETAT104: "Factures"
+    Quotes,          // ETAT60: "Proformas"
+    Journals,        // JOURNEAUX
+    DailyReport,     // RECETTE: "RAPPORT JOURNALIER"
+    Expenses,        // FRAIS
+    Archives,        // ARCHIVES
+};
+
+// The USERS column of a right and the value that grants it; empty for Always and Administrator.
+struct RightColumn {
+    const char *column = nullptr;
+    int grants = 1;
+};
+RightColumn rightColumn(Right r);
+
+// The line grids whose columns the rights lock.
+enum class LineGrid : std::uint8_t {
+    PurchaseOrSale,   // LignesGrid of the purchase and of the sales entry
+    Counter,          // LignesGrid of the counter sales
+};
+
+class UserRights {
+public:
+    // Nobody signed in yet: nothing locked.
+    UserRights() = default;
+
+    // The rights of a user of `userType`; `column` gives the value of a right column of their
+    // USERS row (nothing for a missing column or a null, both read as 0).
+    static UserRights forUser(int userType, const std::function<std::optional<int>(const QString &)> &column);
+    static UserRights administrator() { return UserRights(); }
+
+    int userType() const { return userType_; }
+    bool isAdministrator() const { return userType_ == 0; }
+
+    // Whether a command subject to `r` may be used.
+    bool allows(Right r) const;
+
+    // ---- Article file and article search ----
+    bool initialStockEnabled() const { return initialStock_; }   // Panel_INI enabled (STOCK_INI)
+    bool costsVisible() const { return costs_; }                 // Panel_INI, Panel_PMP, MARGE1..4 shown (PMPA)
+    bool movementsEnabled() const { return movements_; }         // the movements button SMVM (BANQUECAISE)
+
+    // ---- Line grids of the entry screens ----
+    bool packageColumnsEditable() const { return packages_; }    // EXCEL ("Colisage")
+    bool priceColumnsEditable() const { return prices_; }        // ETATCONS ("Prix de vente")
+    // The fields of the grid's columns that are read-only for this user.
+    QStringList lockedLineFields(LineGrid grid) const;
+
+    // The controls of the article screens that the rights act on.
+    static const QStringList &articlePanels();     // Panel_INI, Panel_PMP
+    static const QStringList &marginEdits();       // MARGE1 .. MARGE4
+
+    // The right columns of USERS read here.
+    static QStringList columns();
+
+    bool operator==(const UserRights &) const = default;
+
+private:
+    int userType_ = 0;
+    std::uint32_t granted_ = 0;   // one bit per Right, for a user who is not an administrator
+    bool initialStock_ = true;
+    bool costs_ = true;
+    bool movements_ = true;
+    bool packages_ = true;
+    bool prices_ = true;
+};
+
+} // namespace gc::core

@@ -1,0 +1,27 @@
+#pragma once
+// The locks of the user's rights on the screens that show costs, initial stock, movements,
+// packaging quantities and prices. A screen calls the function of its kind when it is shown;
+// the main window calls them on the screens that exist each time it opens a folder. Each call
+// sets every lock from the rights given, so a later administrator finds everything unlocked.
+
+#include "core/session/rights.h"
+
+class QWidget;
+
+namespace gc::ui { class DataGrid; }
+
+namespace gc::mainwindow {
+
+// The article file and the article search: Panel_INI enabled and shown, Panel_PMP and
+// MARGE1..MARGE4 shown, the movements button SMVM enabled, as the rights say. Controls the
+// screen does not have are left out.
+void applyArticleScreenRights(QWidget *screen, const gc::core::UserRights &rights);
+
+// A line grid of an entry screen: the columns of the locked fields read-only, the others
+// editable again.
+void applyLineGridRights(gc::ui::DataGrid *grid, gc::core::LineGrid kind, const gc::core::UserRights &rights);
+
+// The line grid LignesGrid of an entry screen, when it has one.
+void applyEntryScreenRights(QWidget *screen, gc::core::LineGrid kind, const gc::core::UserRights &rights);
+
+} // namespace gc::mainwindow

@@ -1,0 +1,120 @@
+// The rights of a user: which commands each right column grants, the locks of the article
+// screens and line grids, and that nothing of one user carries over to the next.
+
+#include "core/session/rights.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+using gc::core::LineGrid;
+using gc::core::Right;
+using gc::core::UserRights;
+
+namespace {
+
+UserRights rightsOf(int type, const QHash<QString, int> &row)
+{
+    return UserRights::forUser(type, [&](const QString &column) -> std::optional<int> {
+        if (!row.contains(column))
+            return std::nullopt;
+        return row.value(column);
+    });
+}
+
+QHash<QString, int> everyColumn(int value)
+{
+    QHash<QString, int> row;
+    for (const QString &c : UserRights::columns())
+        row.insert(c, value);
+    return row;
+}
+
+constexpr Right kFlagged[] = {Right::Articles, Right::Customers, Right::Suppliers, Right::Purchases,
+                              Right::Sales, Right::Counter, Right::DeliveryNotes, Right::Quotes,
+                              Right::Journals, Right::DailyReport, Right::Expenses, Right::Archives};
+
+TEST(UserRights, AnAdministratorMayDoEverythingWhateverTheRow)
+{
+    const UserRights r = rightsOf(0, everyColumn(0));
+    for (Right right : kFlagged)
+        EXPECT_TRUE(r.allows(right)) << int(right);
+    EXPECT_TRUE(r.allows(Right::Administrator));
+    EXPECT_TRUE(r.allows(Right::Folders));
+    EXPECT_TRUE(r.initialStockEnabled());
+    EXPECT_TRUE(r.costsVisible());
+    EXPECT_TRUE(r.movementsEnabled());
+    EXPECT_TRUE(r.lockedLineFields(LineGrid::PurchaseOrSale).isEmpty());
+    EXPECT_TRUE(r.lockedLineFields(LineGrid::Counter).isEmpty());
+    EXPECT_EQ(r, UserRights::administrator());
+}
+
+// Each right column grants its own right and no other, for both user types that are not
+// administrators; a missing or null column counts as 0.
+TEST(UserRights, EachColumnGrantsItsOwnRightOnly)
+{
+    for (int type : {1, 2}) {
+        for (Right granted : kFlagged) {
+            QHash<QString, int> row = everyColumn(0);
+            row.insert(QString::fromLatin1(gc::core::rightColumn(granted).column), 1);
+            const UserRights r = rightsOf(type, row);
+            for (Right right : kFlagged)
+                EXPECT_EQ(r.allows(right), right == granted) << type << " " << int(granted) << " " << int(right);
+            EXPECT_FALSE(r.allows(Right::Administrator));
+            EXPECT_FALSE(r.allows(Right::Folders));
+            EXPECT_TRUE(r.allows(Right::Always));
+        }
+        const UserRights none = rightsOf(type, {});
+        for (Right right : kFlagged)
+            EXPECT_FALSE(none.allows(right));
+    }
+}
+
+TEST(UserRights, OnlyTheExactValueGrants)
+{
+    struct Case { const char *column; int value; Right right; bool granted; };
+    const Case cases[] = {
+        {"DOSS", 2, Right::Folders, true},
+        {"DOSS", 1, Right::Folders, false},
+        {"DOSS", 3, Right::Folders, false},
+        {"CLIENTS", 1, Right::Customers, true},
+        {"CLIENTS", 2, Right::Customers, false},
+        {"CLIENTS", -1, Right::Customers, false},
+    };
+    for (const Case &c : cases) {
+        const UserRights r = rightsOf(1, {{QString::fromLatin1(c.column), c.value}});
+        EXPECT_EQ(r.allows(c.right), c.granted) << c.column << "=" << c.value;
+    }
+}
+
+TEST(UserRights, LocksOfTheScreens)
+{
+    struct Case {
+        const char *zeroed;   // the column left at 0, every other one at 1
+        bool initialStock, costs, movements;
+        QStringList purchaseOrSale, counter;
+    };
+    const Case cases[] = {
+        {"", true, true, true, {}, {}},
+        {"STOCK_INI", false, true, true, {}, {}},
+        {"PMPA", true, false, true, {}, {}},
+        {"BANQUECAISE", true, true, false, {}, {}},
+        {"EXCEL", true, true, true, {"COLIS", "VRAC"}, {"PRIX"}},
+        {"ETATCONS", true, true, true, {"PRIX"}, {"PRIX"}},
+    };
+    for (const Case &c : cases) {
+        QHash<QString, int> row = everyColumn(1);
+        if (*c.zeroed)
+            row.insert(QString::fromLatin1(c.zeroed), 0);
+        const UserRights r = rightsOf(2, row);
+        EXPECT_EQ(r.initialStockEnabled(), c.initialStock) << c.zeroed;
+        EXPECT_EQ(r.costsVisible(), c.costs) << c.zeroed;
+        EXPECT_EQ(r.movementsEnabled(), c.movements) << c.zeroed;
+        EXPECT_EQ(r.lockedLineFields(LineGrid::PurchaseOrSale), c.purchaseOrSale) << c.zeroed;
+        EXPECT_EQ(r.lockedLineFields(LineGrid::Counter), c.counter) << c.zeroed;
+    }
+    const UserRights both = rightsOf(1, everyColumn(0));
+    EXPECT_EQ(both.lockedLineFields(LineGrid::PurchaseOrSale), (QStringList{"COLIS", "VRAC", "PRIX"}));
+    EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), QStringList{"PRIX"});
+}
+
+} // namespace
