@@ -36,7 +36,7 @@ inline LoginHost loginHostOf(gc::mainwindow::TGcMain1 &w, std::function<void()> 
     h.folderOpen = [&w] { return w.folderOpen(); };
     // Queued: a first login cancelled before the message loop runs ends it as soon as it starts.
     h.terminate = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
-    // h.restoreBackup: the main window's restore into the selected folder (RestoreFromLogin
+    // h.restoreBackup(dosId): the main window's restore into that folder (RestoreFromLogin
     // set around it), once the main window offers it.
     return h;
 }
