@@ -48,8 +48,13 @@
 #include "platform/ui/theme.h"
 
 #include "core/data2.h"
+#include "core/database/installation.h"
+#include "core/database/restore.h"
+#include "platform/db/connection.h"
+#include "platform/os/files.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QScreen>
 #include <QTimer>
 
@@ -228,11 +233,38 @@ gc::core::LoginHost Startup::loginHost()
     h.createScreens = [this] { Creation(); };
     h.openFolder = [m] { m->DossierdeTravails1Click(); };
     h.folderOpen = [m] { return m->folderOpen(); };
+    h.restoreBackup = [this](int dosId) { restoreFromLogin(dosId); };
     h.terminate = [this] {
         terminate_ = true;
         QCoreApplication::quit();
     };
     return h;
+}
+
+void Startup::restoreFromLogin(int dosId)
+{
+    TGcMain1 *m = main_.get();
+    if (!m || !data_ || dosId <= 0)
+        return;
+    const QString autoSave = gc::os::joinPath(gc::os::joinPath(m->ProgramDir, QStringLiteral("AutoSave")),
+                                              gc::core::folderCode(dosId));
+    const QString file = chooseBackupFile
+                             ? chooseBackupFile(autoSave)
+                             : QFileDialog::getOpenFileName(m, QString(), autoSave, QStringLiteral("*.fbk"));
+    if (file.isEmpty())
+        return;
+    m->RestoreFromLogin = true;
+    const QString database = gc::core::folderDatabasePath(m->databaseRoot(), dosId);
+    // The folder's datasets close with its connection; it is not opened again from here.
+    gc::db::Connection &folder = data_->FBConnection1;
+    if (folder.connected() && folder.connectionString() == database)
+        folder.close();
+    try {
+        gc::core::restoreFolderDatabase(file, database, m->backupProgram());
+    } catch (const gc::core::FolderFileError &e) {
+        gc::ui::showError(e.message());
+    }
+    m->RestoreFromLogin = false;
 }
 
 void Startup::Creation()

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -55,6 +56,13 @@ public:
     // Screens made by the start-up and by Creation, by form name ("NumF1", "VEN_TAB1", "Home1"...).
     QWidget *screen(const QString &name) const;
     QStringList screenNames() const;
+
+    // The backup file the login's restore key puts back, chosen from `initialDir` (*.fbk);
+    // empty when the user gives up. An open dialog unless replaced.
+    std::function<QString(const QString &initialDir)> chooseBackupFile;
+    // The login's restore key: the chosen backup put back into folder `dosId`, the folder left
+    // closed. A failure is reported and leaves the folder's database as it was.
+    void restoreFromLogin(int dosId);
 
     gc::mainwindow::TGcMain1 *GcMain1() const { return main_.get(); }
     gc::core::TData1 *Data1() const { return data_.get(); }

@@ -87,20 +87,46 @@ QString enLettres(std::int32_t value)
     return r;
 }
 
+namespace {
+
+// The amount of a text in cents, rounded once, half away from zero, from the digits as written.
+// The text has already been checked to be a number.
+std::optional<std::int64_t> centsOfText(QStringView text)
+{
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+    std::int64_t cents = 0;
+    for (const QChar c : whole) {
+        cents = cents * 10 + (c.unicode() - u'0');
+        if (cents > std::int64_t(1) << 40)
+            return std::nullopt;
+    }
+    for (int i = 0; i < 2; ++i)
+        cents = cents * 10 + (i < fraction.size() ? fraction[i].unicode() - u'0' : 0);
+    if (fraction.size() > 2 && fraction[2].unicode() - u'0' >= 5)
+        ++cents;
+    return negative ? -cents : cents;
+}
+
+} // namespace
+
 QString amountInWords(const QString &amountText)
 {
-    const std::optional<Money> amount = Money::parse(amountText);
-    if (!amount)
+    if (!Money::parse(amountText))
         throw notANumber(amountText);
-    const QString fixed = amount->toFixed(2);
-    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
-    const QString wholeText = fixed.left(point);
-    bool ok = false;
-    const qlonglong whole = wholeText.toLongLong(&ok);
-    if (!ok || whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
-        throw notANumber(wholeText);
-    const int cents = fixed.mid(point + 1).toInt();
-    return enLettres(std::int32_t(whole)) + QStringLiteral(" DA") + QStringLiteral(" et") + enLettres(cents)
+    const std::optional<std::int64_t> cents = centsOfText(amountText);
+    const std::int64_t whole = cents ? *cents / 100 : std::numeric_limits<std::int64_t>::max();
+    if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
+        throw notANumber(amountText);
+    const int part = int((*cents < 0 ? -*cents : *cents) % 100);
+    return enLettres(std::int32_t(whole)) + QStringLiteral(" DA") + QStringLiteral(" et") + enLettres(part)
            + QStringLiteral(" Cts");
 }
 

@@ -21,6 +21,36 @@ namespace {
 
 TData1 *g_data1 = nullptr;
 
+// A folder row written without its DOS_TP is shown (the users database of an older release
+// has no default for it). Each failure is ignored: another workstation may hold the table.
+void repairFolderList(gc::db::Connection &users)
+{
+    const auto run = [&users](const QString &sql) {
+        try {
+            gc::db::Transaction t(users);
+            {
+                gc::db::Statement s(users, &t);
+                s.setSql(sql);
+                s.execute();
+            }
+            t.commit();
+        } catch (const gc::db::DatabaseError &) {
+        }
+    };
+    bool hasDefault = true;
+    try {
+        gc::db::Transaction t(users);
+        gc::db::Statement s(users, &t);
+        s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'DOSS'"
+                                " AND RDB$FIELD_NAME = 'DOS_TP' AND RDB$DEFAULT_SOURCE IS NULL"));
+        hasDefault = s.scalar().toInt() == 0;
+    } catch (const gc::db::DatabaseError &) {
+    }
+    if (!hasDefault)
+        run(QStringLiteral("ALTER TABLE DOSS ALTER DOS_TP SET DEFAULT 0"));
+    run(QStringLiteral("UPDATE DOSS SET DOS_TP = 0 WHERE DOS_TP IS NULL"));
+}
+
 const QString kAmount = QStringLiteral("###,###,###,##0.00");
 const QString kNumber = QStringLiteral("0.00");
 
@@ -664,6 +694,8 @@ void TData1::setUpOthers()
     MODE_REG.setIndexFieldNames(QStringLiteral("REG_ID"));
     setLines(REGIONS, {"SELECT * FROM REGIONS"});
     REGIONS.setUpdatingTable(QStringLiteral("REGIONS"));
+    REGIONS.setKeyFields(QStringLiteral("REG_ID"));
+    REGIONS.setKeyGenerator(QStringLiteral("REG_ID"), QStringLiteral("REGIONS_REG_ID_GEN"));
     REGIONS.setIndexFieldNames(QStringLiteral("LIBELET"));
 
     // Web orders: the open ones and all of them, with their items.
@@ -752,6 +784,7 @@ void TData1::DataModuleCreate()
     USERSConnection.close();
     USERSConnection.setDatabase(root + QStringLiteral("/USERS.FDB"));
     USERSConnection.connect();
+    repairFolderList(USERSConnection);
 
     // The settings database is always this installation's own, whatever the database root.
     PARAMSConnection.close();

@@ -197,10 +197,8 @@ void TData21::setUpExpenses()
 
 void TData21::setUpAlerts()
 {
-    // What a document still owes: its amount with tax and stamp less what was paid.
-    const QString owed = QStringLiteral(
-        "COALESCE(B.MONT_HT_BRUT,0)-COALESCE(B.MONT_REMISE,0)-COALESCE(B.MONT_ESCOM,0)+COALESCE(B.MONT_TVA,0)"
-        "-COALESCE(B.ESCTTC,0)+COALESCE(B.TIMBRE,0)-COALESCE(B.MONT_P,0)");
+    // What each due document still owes is its SLD, kept by MAJ_SLD: payment rows are set
+    // against the oldest documents there.
     struct Dues {
         Dataset *ds;
         const char *roles;
@@ -211,12 +209,12 @@ void TData21::setUpAlerts()
         Dataset &ds = *d.ds;
         ds.clearSql();
         ds.addSql(QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, T.TR,"));
-        ds.addSql(QStringLiteral("T.T_CREANCE AS CREANCE, T.T_DETTE AS DETTE, SUM(%1) AS SLD").arg(owed));
+        ds.addSql(QStringLiteral("T.T_CREANCE AS CREANCE, T.T_DETTE AS DETTE, SUM(COALESCE(B.SLD,0)) AS SLD"));
         ds.addSql(QStringLiteral("FROM TIERS T"));
         ds.addSql(QStringLiteral("JOIN BONS B ON B.TIERE_ID = T.TIERE_ID"));
         ds.addSql(QStringLiteral("WHERE T.TIERE_ID>0 AND %1 AND COALESCE(T.T_CREANCE,0)-COALESCE(T.T_DETTE,0)<>0")
                       .arg(QLatin1String(d.roles)));
-        ds.addSql(QStringLiteral("AND %1 AND B.RG=0 AND B.BON_DATE+COALESCE(B.ECHEANCE,0)<=:DT").arg(QLatin1String(d.kinds)));
+        ds.addSql(QStringLiteral("AND %1 AND B.RG=0 AND B.OK=1 AND B.BON_DATE+COALESCE(B.ECHEANCE,0)<=:DT").arg(QLatin1String(d.kinds)));
         ds.addSql(QStringLiteral("GROUP BY T.TIERE_ID, T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, T.TR, T.T_CREANCE, T.T_DETTE"));
         ds.addSql(QStringLiteral("ORDER BY T.SOCIETE"));
         calc(ds, "SOLDES", ValueType::Money);

@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/database/installation.h"
+#include "core/database/restore.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/prompt.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace gc::core {
 
@@ -318,15 +320,16 @@ bool LoginFlow::newFolder()
     const QString dir = programFolderDir(id);
     gc::os::createFolder(dir);
 
-    // A database already in the folder is never deleted from here: the new row is withdrawn
-    // and the database stays as it is.
-    if (gc::os::fileExists(dir + QStringLiteral("/GESTION.FDB"))) {
-        doss.deleteRecord();
-        gc::ui::showError(QStringLiteral("Le dossier %1 contient déjà une base de données : "
-                                         "elle est conservée et le nouveau dossier n'est pas créé.")
-                              .arg(folderCode(id)));
-        doss.refresh();
-        return false;
+    // A database already in the folder: the user deletes it, or keeps it and the new row goes.
+    const QString database = dir + QStringLiteral("/GESTION.FDB");
+    if (gc::os::fileExists(database)) {
+        const QString name = doss.fieldByName(QStringLiteral("DOS_NAME")).asString();
+        if (!gc::ui::askOkCancel(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
+            doss.deleteRecord();
+            doss.refresh();
+            return false;
+        }
+        gc::os::removeFile(database);
     }
 
     doss.refresh();
@@ -363,10 +366,37 @@ bool LoginFlow::deleteFolder()
         return false;
     const int id = selectedFolderId();
     const QString dir = programFolderDir(id);
-    gc::os::removeFile(dir + QStringLiteral("/GESTION.FDB"));
+    const QString database = dir + QStringLiteral("/GESTION.FDB");
+    if (!databaseFree(id, database))
+        return false;
+    gc::os::removeFile(database);
     gc::os::removeFolderIfEmpty(dir);
     doss.deleteRecord();
     return true;
+}
+
+bool LoginFlow::databaseFree(int dosId, const QString &database)
+{
+    if (!gc::os::fileExists(database))
+        return true;
+    const QString code = folderCode(dosId);
+    const Connection &main = data_.FBConnection1;
+    const auto same = [](const QString &a, const QString &b) {
+        const QString canonical = QFileInfo(a).canonicalFilePath();
+        return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    };
+    if (main.connected() && (databaseOf(main) == folderDatabase(dosId) || same(databaseOf(main), database))) {
+        gc::ui::showError(QString::fromUtf8(kFolderOpenText).arg(code));
+        return false;
+    }
+    try {
+        if (otherAttachments(database) == 0)
+            return true;
+    } catch (const FolderFileError &) {
+        // Not reachable to be checked: treated as in use.
+    }
+    gc::ui::showError(QString::fromUtf8(kFolderInUseText).arg(code));
+    return false;
 }
 
 void LoginFlow::toggleHiddenFolders()
@@ -399,7 +429,7 @@ bool LoginFlow::restoreBackup()
     if (!adminGuard())
         return false;
     if (host_.restoreBackup)
-        host_.restoreBackup();
+        host_.restoreBackup(selectedFolderId());
     return true;
 }
 

@@ -21,6 +21,10 @@ inline constexpr const char *kNotAllowedText = "Vous n'êtes pas autorisé à ef
 inline constexpr const char *kEmptyDatabaseQuestion = "Vider la base de données ?";
 inline constexpr const char *kEmptyDatabaseDone = "OK la base de données est vide";
 inline constexpr const char *kValidateAllDone = "OK toutes les opérations sont validées";
+// Refusals of the deletion of a folder's database.
+inline constexpr const char *kFolderOpenText = "Le dossier %1 est ouvert : sa base de données ne peut pas être supprimée.";
+inline constexpr const char *kFolderInUseText =
+    "La base de données du dossier %1 est utilisée par un autre poste : elle ne peut pas être supprimée.";
 // The code that unlocks the emptying of a folder database.
 inline constexpr const char *kMaintenanceCode = "53820961";
 // The companion program of the web orders, beside the program.
@@ -46,7 +50,7 @@ struct LoginHost {
     std::function<void(int)> setCapsLockState;        // 1 on, 0 off
     std::function<void()> createScreens;              // the screens that live for the whole run
     std::function<void()> openFolder;                 // every dataset, rights, dashboard
-    std::function<void()> restoreBackup;              // restore into the selected folder, not opening it
+    std::function<void(int dosId)> restoreBackup;     // restore into that folder, not opening it
     std::function<bool()> folderOpen;                 // a folder is open in the main window
     std::function<void()> terminate;                  // the application is asked to end
 };
@@ -113,6 +117,9 @@ public:
     bool adminGuard();
 
 private:
+    // The folder's database may be deleted: it is not the open one and nobody is attached to
+    // it. Reports and returns false otherwise.
+    bool databaseFree(int dosId, const QString &database);
     void openSelectedFolder(int dosId);
     void reconnectPrevious();
     // The selected folder's database: FBConnection1 when it is on it, otherwise `side`.

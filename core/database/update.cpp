@@ -194,6 +194,13 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
     } catch (const gc::db::DatabaseError &e) {
         throw UpdateAborted(step, e);
     }
+    {
+        folder.ensureConnected();
+        gc::db::Transaction t(folder);
+        gc::db::Statement s(folder, &t);
+        s.setSql(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1"));
+        result.waitsForSoleUse = s.scalar().toInt() > 0;
+    }
     return result;
 }
 
@@ -201,9 +208,10 @@ bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
 {
     if (!(schemaMarker(folder) < programSchemaDate()))
         return false;
-    runSchemaUpdate(folder, sysco, options);
+    const UpdateRunResult result = runSchemaUpdate(folder, sysco, options);
     repairColumns(folder, QStringLiteral("SOCIETE"));
-    writeSchemaMarker(folder);
+    if (!result.waitsForSoleUse)
+        writeSchemaMarker(folder);
     return true;
 }
 

@@ -54,6 +54,9 @@ struct UpdateRunResult {
     SchemaRunResult statements;      // ignored failures, for the log
     bool recomputeOffered = false;
     bool recomputed = false;
+    // Documents being entered were left alone because another workstation was connected:
+    // the run is to be made again, alone, before the marker is written.
+    bool waitsForSoleUse = false;
 };
 
 // The schema update run on an open folder database and its print log (sysco may be null:
@@ -64,7 +67,8 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
                                 const UpdateRunOptions &options = {});
 
 // At sign-in: when the folder's marker is before the program's schema date, runs the update,
-// repairs the company record's columns and writes the marker. True when a run took place.
+// repairs the company record's columns and writes the marker, unless the run had to leave
+// documents being entered for a sign-in made alone. True when a run took place.
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
                           const UpdateRunOptions &options = {});
 

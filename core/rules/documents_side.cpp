@@ -138,7 +138,8 @@ void sideQuantity(TData1 &d, Field &qty)
     if (qpc >= Money::fromInt(1)) {
         HandlerGuard colis(F(ds, "COLIS").onChange), vrac(F(ds, "VRAC").onChange);
         const Money q = M(ds, "QUANTITE");
-        const std::int64_t n = (q / qpc).truncated();
+        // Whole cartons from the exact quotient: a rounded one can reach the next carton.
+        const std::int64_t n = q.raw() / qpc.raw();
         ds.edit();
         if (n > 0) {
             setI(ds, "COLIS", n);

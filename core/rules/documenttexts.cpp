@@ -37,12 +37,14 @@ Money deliveryNoteStamp(Money base)
     const Money b = base.roundedHalfEven(2);
     if (b <= Money::fromInt(300))
         return Money();
-    Money rate = Money::fromInt(1);
+    // Rate in tenths of a percent; the whole part of the exact product, never rounded.
+    std::int64_t rate = 10;
     if (b > Money::fromInt(100000))
-        rate = Money::fromInt(2);
+        rate = 20;
     else if (b > Money::fromInt(30000))
-        rate = Money::fromRaw(15000);
-    return Money::fromInt((b * rate / 100).truncated());
+        rate = 15;
+    const __int128 product = static_cast<__int128>(b.raw()) * rate;
+    return Money::fromInt(static_cast<std::int64_t>(product / (__int128(1000) * Money::Scale)));
 }
 
 QString validStatusText(std::int64_t valid)

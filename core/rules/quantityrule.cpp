@@ -401,9 +401,9 @@ private:
         ds.post();
     }
 
-    // One line per component of the composite article, found again at each run: the line
-    // marked as this composite's component, else a line of the article that belongs to no
-    // other composite; never a free-unit line.
+    // One line per component of the composite article, found again at each run by its mark
+    // (IN_ART_ID, the composite); a line of the same article entered on its own, or a
+    // free-unit line, is never taken over.
     void composite()
     {
         const Value article = F(ds, "ART_ID").value();
@@ -418,9 +418,7 @@ private:
         for (const Component &c : parts) {
             cancelPending(ds);
             auto sameArticle = [&] { return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != -1; };
-            bool found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") == compositeId; });
-            if (!found)
-                found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") <= 0; });
+            const bool found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") == compositeId; });
             if (found)
                 ds.edit();
             else

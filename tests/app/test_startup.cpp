@@ -11,11 +11,16 @@
 #include "platform/ui/childwindows.h"
 #include "platform/ui/prompt.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/core/login/loginfixture.h"
+#include "mainwindow/passe.h"
+#include "platform/db/connection.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -162,6 +167,91 @@ TEST_F(StartupTest, SecondFolderColourReachesTheLeftToolbar)
         EXPECT_EQ(main->palette().color(QPalette::Window), colour) << folder;
         EXPECT_EQ(toolbar->palette().color(QPalette::Window), colour) << folder;
     }
+}
+
+// F9 in the login dialog puts a backup back into the selected folder with the backup tool. The
+// restored file replaces the folder's database only when the restore succeeded and nobody else
+// works on it; otherwise the user is told and the database stays as it was.
+TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
+{
+    const QString database = inst.gestion();
+    const QString afterBackup = QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID = 77");
+    auto folderQuery = [&](const QString &sql) {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, database);
+        return gc::test::queryText(c, sql);
+    };
+    const QString backup = locks.filePath(QStringLiteral("GC01.fbk"));
+    {
+        QProcess gbak;
+        gbak.setProgram(gc::test::gbakProgram());
+        gbak.setArguments({QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                           QStringLiteral("-password"), QStringLiteral("masterkey"), database, backup});
+        gbak.setProcessEnvironment(gc::test::engineEnvironment());
+        gbak.start();
+        ASSERT_TRUE(gbak.waitForFinished(120000));
+        ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAllStandardError().toStdString();
+    }
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, database);
+        gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (77, 2, 'APRES SAUVEGARDE')"));
+    }
+    ASSERT_EQ(folderQuery(afterBackup), QStringLiteral("1"));
+    const QString broken = locks.filePath(QStringLiteral("ABIME.fbk"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+
+    Startup startup(options());
+    startup.createScreens();
+    QString chosen;
+    QString offeredFrom;
+    startup.chooseBackupFile = [&](const QString &dir) {
+        offeredFrom = dir;
+        return chosen;
+    };
+    gc::ui::ScriptedPrompts prompts;
+    QStringList seen;   // what each attempt said
+    QString during;     // the folder's row 77 seen between the attempts
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<gc::core::Tab1 *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto restore = [&](const QString &file) {
+            chosen = file;
+            const qsizetype before = prompts.texts().size();
+            gc::logintest::onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) {
+                d.Edit1()->setText(QStringLiteral("admin"));
+                QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
+            });
+            QTest::keyClick(dialog, Qt::Key_F9);
+            seen << prompts.texts().mid(before).join(QLatin1Char('|'));
+        };
+        restore(broken);
+        {
+            gc::db::Connection other;   // another workstation on the folder
+            gc::test::openDatabase(other, database);
+            restore(backup);
+        }
+        during = folderQuery(afterBackup);
+        restore(backup);
+        dialog->BitBtn1()->click();
+    });
+    startup.showLogin();
+
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("La restauration a échoué"))) << seen[0].toStdString();
+    EXPECT_EQ(seen[1], QStringLiteral("La base de données est utilisée par un autre poste : la restauration n'est pas faite."));
+    EXPECT_EQ(during, QStringLiteral("1"));
+    EXPECT_EQ(seen[2], QString());
+    EXPECT_EQ(folderQuery(afterBackup), QStringLiteral("0"));
+    EXPECT_EQ(QDir(QFileInfo(database).absolutePath()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("GESTION.FDB"), QStringLiteral("SYSCO.GDB")}));
+    EXPECT_TRUE(offeredFrom.endsWith(QStringLiteral("AutoSave/GC01"))) << offeredFrom.toStdString();
+    EXPECT_FALSE(startup.GcMain1()->RestoreFromLogin);
 }
 
 } // namespace

@@ -119,6 +119,38 @@ TEST_F(DataModule, FolderListHidesHiddenFolders)
     EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
 
+TEST_F(DataModule, FolderRowWithoutItsKindIsShown)
+{
+    {
+        Connection users;
+        gc::test::openDatabase(users, inst.users());
+        // A users database of an older release: no default for DOS_TP.
+        exec(users, QStringLiteral("ALTER TABLE DOSS ALTER DOS_TP DROP DEFAULT"));
+        exec(users, QStringLiteral("INSERT INTO DOSS (DOS_ID, DOS_NAME) VALUES (2, 'SANS GENRE')"));
+    }
+    auto data = create();
+    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    Connection users;
+    gc::test::openDatabase(users, inst.users());
+    exec(users, QStringLiteral("INSERT INTO DOSS (DOS_ID, DOS_NAME) VALUES (3, 'NOUVEAU')"));
+    EXPECT_EQ(gc::test::queryText(users, QStringLiteral("SELECT LIST(DOS_TP, ',') FROM (SELECT DOS_TP FROM DOSS ORDER BY DOS_ID)")),
+              QStringLiteral("0,0,0"));
+}
+
+TEST_F(DataModule, RegionsTakeTheirKeyFromTheirGenerator)
+{
+    auto data = openFolder();
+    Dataset &regions = data->REGIONS;
+    for (const char *name : {"NORD", "SUD"}) {
+        ASSERT_TRUE(regions.insert());
+        regions.fieldByName(QStringLiteral("LIBELET")).setAsString(QString::fromLatin1(name));
+        ASSERT_TRUE(regions.post());
+    }
+    exec(side(), QStringLiteral("INSERT INTO REGIONS (LIBELET) VALUES ('EST')"));
+    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT LIST(REG_ID || LIBELET, ',') FROM (SELECT * FROM REGIONS ORDER BY REG_ID)")),
+              QStringLiteral("1NORD,2SUD,3EST"));
+}
+
 TEST_F(DataModule, TableOpenOpensTheFolderInOrderAndStartsListening)
 {
     auto data = openFolder();

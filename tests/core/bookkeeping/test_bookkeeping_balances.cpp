@@ -148,4 +148,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, Allocation, ::testing::Values(
     AllocationCase{"UpToADate", QDate(2025, 1, 3), 0, {0, 200, 0, -1, 400, -1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A cash sale's stamp duty is part of what it costs the customer: paid with it, the sale owes
+// nothing and leaves nothing over for the next one.
+TEST(RunningBalance, CountsEachRowsStampDuty)
+{
+    Folder f;
+    f.setCompany(2025, 1);
+    const int a = f.article();
+    const int p = f.party(2);
+    const int cash = f.doc({.tp = 2, .tiers = p, .reg = 2, .date = QDate(2025, 1, 1)});
+    f.line(cash, {.art = a, .q = 1, .prix = 20000});
+    const int onAccount = f.doc({.tp = 2, .tiers = p, .reg = 1, .date = QDate(2025, 1, 2)});
+    f.line(onAccount, {.art = a, .q = 1, .prix = 1000});
+    ASSERT_EQ(f.bons(cash, QStringLiteral("TIMBRE")), 200);
+    ASSERT_EQ(f.bons(cash, QStringLiteral("MONT_P")), 20200);
+    f.exec(QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:P, :D)"), {{"P", p}, {"D", QDate(2025, 2, 1)}});
+    EXPECT_EQ(f.bons(cash, QStringLiteral("SLD")), 0);
+    EXPECT_EQ(f.bons(onAccount, QStringLiteral("SLD")), 1000);
+    EXPECT_EQ(f.tiers(p, QStringLiteral("T_CREANCE")), 1000);
+}
+
 } // namespace

@@ -301,6 +301,8 @@ TEST_F(AlertLists, CustomersAndSuppliersWithAmountsDue)
     exec(side(), QStringLiteral("UPDATE BONS SET REG_ID=3, MONT_P=500 WHERE BON_ID=2"));
     document(3, 2, 12, 5, 30, 800);
     document(4, 1, 20, 60, 0, 300);
+    // "Calculer": the outstanding amount of every document.
+    exec(side(), QStringLiteral("EXECUTE PROCEDURE MAJ_SLD_ALL(:D)"), {{QStringLiteral("D"), date(0)}});
     open();
     data2->GET_LISTE_CL.open();
     EXPECT_EQ(column(data2->GET_LISTE_CL, "SOCIETE"), QStringList{QStringLiteral("CLIENT DU")});
@@ -312,6 +314,50 @@ TEST_F(AlertLists, CustomersAndSuppliersWithAmountsDue)
     EXPECT_EQ(column(data2->GET_LISTE_FR, "SOCIETE"), QStringList{QStringLiteral("FOURNISSEUR DU")});
     data2->GET_LISTE_FR.first();
     EXPECT_EQ(money(data2->GET_LISTE_FR, "SOLDES"), Money::fromInt(300));
+}
+
+TEST_F(AlertLists, AmountsDueAreWhatTheRunningBalanceLeavesOnConfirmedDocuments)
+{
+    party(10, 2, "CLIENT PAIEMENT PARTIEL");
+    party(13, 2, "CLIENT EN SAISIE");
+    party(20, 1, "FOURNISSEUR PAYE EN PARTIE");
+    document(1, 2, 10, 40, 0, 1000);
+    document(2, 2, 10, 20, 0, 500);
+    document(3, 2, 13, 40, 0, 700);
+    exec(side(), QStringLiteral("UPDATE BONS SET OK=0 WHERE BON_ID=3"));
+    document(4, 1, 20, 40, 0, 300);
+    auto payment = [&](int bonId, int tp, int tiereId, std::int64_t amount) {
+        exec(side(), QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_DATE, ECHEANCE, REG_ID, MONT_P) "
+                                    "VALUES (:ID, :TP, 1, 1, :T, :D, 0, 2, :M)"),
+             {{QStringLiteral("ID"), bonId}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), tiereId},
+              {QStringLiteral("D"), date(-10)}, {QStringLiteral("M"), Money::fromInt(amount)}});
+    };
+    payment(5, 2, 10, 600);
+    payment(6, 1, 20, 100);
+    exec(side(), QStringLiteral("EXECUTE PROCEDURE MAJ_SLD_ALL(:D)"), {{QStringLiteral("D"), date(0)}});
+    open();
+
+    // 1500 invoiced, 600 paid: 400 left on the first invoice, the second one untouched.
+    Dataset &cl = data2->GET_LISTE_CL;
+    cl.open();
+    EXPECT_EQ(column(cl, "SOCIETE"), QStringList{QStringLiteral("CLIENT PAIEMENT PARTIEL")});
+    cl.first();
+    EXPECT_EQ(money(cl, "SLD"), Money::fromInt(900));
+    EXPECT_EQ(money(cl, "SOLDES"), Money::fromInt(900));
+
+    Dataset &fr = data2->GET_LISTE_FR;
+    fr.open();
+    EXPECT_EQ(column(fr, "SOCIETE"), QStringList{QStringLiteral("FOURNISSEUR PAYE EN PARTIE")});
+    fr.first();
+    EXPECT_EQ(money(fr, "SLD"), Money::fromInt(200));
+    EXPECT_EQ(money(fr, "SOLDES"), Money::fromInt(200));
+
+    // A payment recorded later shows once the amounts are computed again.
+    payment(7, 2, 10, 400);
+    exec(side(), QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(10, :D)"), {{QStringLiteral("D"), date(0)}});
+    cl.close();
+    cl.open();
+    EXPECT_EQ(money(cl, "SLD"), Money::fromInt(500));
 }
 
 TEST_F(AlertLists, MinimumStockAndExpiry)

@@ -127,15 +127,37 @@ TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
         {"SELECT COUNT(*) FROM BONS WHERE SLD IS NULL", "0"},
         // No trigger left switched off.
         {"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1", "0"},
+        // Cash-book exits kept under the column's new name.
+        {"SELECT COUNT(*) FROM CAISSE WHERE CAIS_ID = 2 AND MONT_RET = 1250.50", "1"},
+        {"SELECT COUNT(*) FROM CAISSE WHERE CAIS_ID = 1 AND MONT_RET IS NULL AND MONT_DEBUT = 5000", "1"},
     };
     for (const auto &c : checks)
         EXPECT_EQ(queryText(g, QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
+
+    // A region added after the run takes the key after the folder's regions.
+    exec(g, QStringLiteral("INSERT INTO REGIONS (LIBELET) VALUES ('EST')"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(REG_ID || LIBELET, ',') FROM (SELECT * FROM REGIONS ORDER BY REG_ID)")),
+              QStringLiteral("1NORD,2SUD,3EST"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT GEN_ID(REGIONS_REG_ID_GEN, 0) FROM RDB$DATABASE")), QStringLiteral("3"));
 
     // The print log lost its rows before 2024 and its generated key.
     EXPECT_EQ(tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE")).size(), 2);
     EXPECT_EQ(queryText(legacy.sysco, QStringLiteral("SELECT MIN(IMP_DATE) FROM IMP")), QStringLiteral("02/01/2024"));
     EXPECT_FALSE(legacy.sysco.columnExists(QStringLiteral("IMP"), QStringLiteral("IMP_ID")));
     EXPECT_TRUE(legacy.sysco.columnExists(QStringLiteral("IMP"), QStringLiteral("USER_NAME")));
+}
+
+TEST(UpdateRun, CashBookExitsMoveToTheNewColumnWhenBothExist)
+{
+    LegacyFolder legacy;
+    gc::db::Connection &g = legacy.gestion;
+    exec(g, QStringLiteral("ALTER TABLE CAISSE ADD MONT_RET MONY"));
+    exec(g, QStringLiteral("INSERT INTO CAISSE (CAIS_ID, MONT_RET, MONT_RETIR) VALUES (3, 75, NULL)"));
+    gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(CAIS_ID || '=' || COALESCE(CAST(MONT_RET * 100 AS BIGINT), 0)"
+                                          " || '/' || COALESCE(CAST(MONT_RETIR * 100 AS BIGINT), 0), ',')"
+                                          " FROM (SELECT * FROM CAISSE ORDER BY CAIS_ID)")),
+              QStringLiteral("1=0/0,2=125050/0,3=7500/0"));
 }
 
 TEST(UpdateRun, ASecondRunChangesNothing)
@@ -189,6 +211,56 @@ TEST(UpdateRun, ConfirmsDocumentsBeingEnteredOneAtATimeOnlyWhenAlone)
     // Numbered through the numbering trigger, which takes the lock row of the kind and series.
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM NUM_LOCK WHERE TBL = 'BONS' AND TP = 2")),
               QStringLiteral("1"));
+}
+
+// With another workstation connected, the run leaves the empty documents being entered where
+// they are and does not write the marker: the next sign-in, alone, finishes the work.
+TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
+{
+    LegacyFolder legacy;
+    gc::db::Connection &g = legacy.gestion;
+    const QString emptyOne = QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4");
+    {
+        gc::db::Connection other;
+        openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
+        EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
+        EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("1"));
+        EXPECT_EQ(gc::core::schemaMarker(g), QDate(2020, 7, 27));
+    }
+    EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
+    EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("0"));
+    EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
+}
+
+// Postings of other workstations while the run goes on keep the parties' balances.
+TEST(UpdateRun, OtherWorkstationsKeepTheirBalancesDuringTheRun)
+{
+    TestInstallation inst;
+    gc::db::Connection g;
+    openDatabase(g, inst.gestion());
+    exec(g, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (7, 2, 'CLIENT PENDANT')"));
+    const QList<int> steps = {11, 15, 17};
+    int posted = 0;
+    auto o = options();
+    o.progress = [&](int step, int) {
+        if (!steps.contains(step))
+            return;
+        ++posted;
+        // Another workstation posts a sale and leaves.
+        gc::db::Connection other;
+        openDatabase(other, inst.gestion());
+        exec(other, QStringLiteral("INSERT INTO BONS (TP, RG, OK, TIERE_ID, BON_DATE, REG_ID, MONT_HT_BRUT)"
+                                   " VALUES (2, 0, 1, 7, '2026-05-01', 1, 100)"));
+        EXPECT_EQ(queryText(other, QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID = 7")),
+                  QString::number(100 * posted))
+            << "step " << step;
+        other.close();
+    };
+    gc::core::runSchemaUpdate(g, nullptr, o);
+    EXPECT_EQ(posted, 3);
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID = 7")), QStringLiteral("300"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1")),
+              QStringLiteral("0"));
 }
 
 TEST(UpdateRun, PostponedRecomputationIsOfferedAgain)

@@ -60,7 +60,7 @@ gc::core::LoginHost LoginTest::host()
         ++main.foldersOpened;
         data->TableOpen();
     };
-    h.restoreBackup = [this] { ++main.restores; };
+    h.restoreBackup = [this](int) { ++main.restores; };
     h.folderOpen = [this] { return main.foldersOpened > 0; };
     h.terminate = [this] { ++main.terminations; };
     return h;

@@ -80,21 +80,49 @@ TEST_F(LoginTest, NewFolderIdFollowsHiddenFoldersAndKeepsTheirDatabase)
     EXPECT_EQ(data->DOSS.fieldByName(QStringLiteral("DOS_ID")).asInteger(), 3);
 }
 
-TEST_F(LoginTest, NewFolderOverAnExistingDatabaseIsRefusedAndTheDatabaseKept)
+TEST_F(LoginTest, NewFolderOverAnExistingDatabaseAsksBeforeDeletingIt)
 {
     copyFolderDatabase(2);   // a database left in GC02 without a folder row
     const qint64 size = QFileInfo(folderDatabase(2)).size();
-    ScriptedPrompts prompts;
+    const QString question = QStringLiteral("Suprimer le dossier ;  AUTRE ?");
     auto dialog = showDialog();
-    answerPassword(kAdmin);
-    fillFolderDialog(QStringLiteral("AUTRE"), false);
-    trigger(*dialog, "Nouveau1");
-
-    ASSERT_EQ(prompts.asked().size(), 1u);
-    EXPECT_EQ(prompts.asked()[0].kind, gc::ui::PromptKind::Error);
-    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("GC02")));
-    EXPECT_EQ(QFileInfo(folderDatabase(2)).size(), size);
-    EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM DOSS")), QStringLiteral("1"));
+    auto newFolder = [&] {
+        answerPassword(kAdmin);
+        fillFolderDialog(QStringLiteral("AUTRE"), false);
+        trigger(*dialog, "Nouveau1");
+    };
+    {
+        // Cancel: the database stays and the new row goes.
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Cancel);
+        newFolder();
+        EXPECT_EQ(prompts.texts(), QStringList{question});
+        EXPECT_EQ(QFileInfo(folderDatabase(2)).size(), size);
+        EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM DOSS")), QStringLiteral("1"));
+    }
+    {
+        // Another workstation works on it: refused whatever the answer.
+        gc::db::Connection other;
+        gc::test::openDatabase(other, folderDatabase(2));
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        newFolder();
+        EXPECT_EQ(prompts.texts(), (QStringList{question, QString::fromUtf8(gc::core::kFolderInUseText)
+                                                              .arg(QStringLiteral("GC02"))}));
+        EXPECT_EQ(QFileInfo(folderDatabase(2)).size(), size);
+        EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM DOSS")), QStringLiteral("1"));
+    }
+    {
+        // OK: the database is deleted and the new folder stays, empty.
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        newFolder();
+        EXPECT_EQ(prompts.texts(), QStringList{question});
+        EXPECT_FALSE(QFile::exists(folderDatabase(2)));
+        EXPECT_TRUE(QDir(gc::core::folderDir(inst.root(), 2)).exists());
+        EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS")),
+                  QStringLiteral("1/DOSSIER 01,2/AUTRE"));
+    }
 }
 
 TEST_F(LoginTest, NewFolderCancelledLeavesNoRow)
@@ -172,6 +200,42 @@ TEST_F(LoginTest, DeleteAsksThenRemovesDatabaseRowAndEmptyFolder)
         EXPECT_TRUE(QFile::exists(gc::core::printLogPath(inst.root(), 3)));
     }
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1"));
+}
+
+// A folder database in use is never deleted: neither the open folder's nor one another
+// workstation is attached to.
+TEST_F(LoginTest, DeleteRefusesADatabaseInUse)
+{
+    copyFolderDatabase(2);
+    addFolder(2, QStringLiteral("DEUX"), false);
+    auto dialog = showDialog();
+    auto deleteFolder = [&](int id) {
+        selectFolder(*dialog, id);
+        answerPassword(kAdmin);
+        trigger(*dialog, "Suprimer1");
+    };
+    {
+        gc::db::Connection other;
+        gc::test::openDatabase(other, folderDatabase(2));
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        deleteFolder(2);
+        EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("Suprimer le dossier ;  DEUX ?"),
+                                                QString::fromUtf8(gc::core::kFolderInUseText).arg(QStringLiteral("GC02"))}));
+        EXPECT_TRUE(QFile::exists(folderDatabase(2)));
+    }
+    {
+        // The folder open in this program.
+        data->FBConnection1.setDatabase(folderDatabase(1));
+        data->FBConnection1.connect();
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        deleteFolder(1);
+        EXPECT_EQ(prompts.texts().value(1), QString::fromUtf8(gc::core::kFolderOpenText).arg(QStringLiteral("GC01")));
+        EXPECT_TRUE(QFile::exists(folderDatabase(1)));
+        data->FBConnection1.close();
+    }
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1,2"));
 }
 
 struct GuardCase {

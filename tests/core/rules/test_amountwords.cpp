@@ -91,6 +91,13 @@ TEST(AmountWords, AmountsAlwaysCarryTheirCents)
         {"-1250.5", QStringLiteral("Moins Mille Deux Cent Cinquante DA et Cinquante Cts")},
         {"-0.5", QStringLiteral(" Zéro DA et Cinquante Cts")},   // the sign of a zero whole part is lost
         {"10.999", QStringLiteral(" Onze DA et Zéro Cts")},      // rounded before it is written
+        // Rounded once, from the digits as written, half away from zero.
+        {"10.00499", QStringLiteral(" Dix DA et Zéro Cts")},
+        {"10.004999999", QStringLiteral(" Dix DA et Zéro Cts")},
+        {"10.005", QStringLiteral(" Dix DA et Un Cts")},
+        {"-10.005", QStringLiteral("Moins Dix DA et Un Cts")},
+        {"0.12500", QStringLiteral(" Zéro DA et Treize Cts")},
+        {"99.99500001", QStringLiteral(" Cent DA et Zéro Cts")},
         {"2147483647", kMax + QStringLiteral(" DA et Zéro Cts")},
         {"-2147483648", QStringLiteral("Moins") + kMinMagnitude + QStringLiteral(" DA et Zéro Cts")},
     };

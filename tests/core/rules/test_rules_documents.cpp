@@ -327,6 +327,34 @@ TEST_F(Documents, CompositeExplodesIntoItsOwnComponentLines)
     EXPECT_EQ(query(rows), QStringLiteral("1:-1:7.00:0.00:0.00 1:0:8.00:10.00:6.00 2:0:2.00:4.00:3.00 3:5:4.00:0.00:0.00"));
 }
 
+// The component lines of a composite carry the composite's id and stay apart from a line of
+// the same article sold on its own.
+TEST_F(Documents, CompositeComponentLinesStayApartFromTheArticleSoldAlone)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PRIX1"), 10}});
+    addArticle(3, {{QStringLiteral("ST"), 5}});
+    addComponent(3, 1, "2");
+    newDocument(data->VENTES);
+    ScriptedPrompts none;
+    addLine(data->VEN_LIG, 1, "5", "10");
+    addLine(data->VEN_LIG, 3, "3", "50", 5);
+    const QString rows = QStringLiteral("SELECT LIST(ART_ID||':'||ST||':'||COALESCE(IN_ART_ID, 0)||':'||QUANTITE, ' ') FROM "
+                                        "(SELECT * FROM BONS_LIG ORDER BY ART_ID, ST, IN_ART_ID NULLS FIRST)");
+    const QString alone = QStringLiteral("1:0:0:5.00");
+    EXPECT_EQ(query(rows), alone + QStringLiteral(" 1:0:3:6.00 3:5:0:3.00"));
+    ASSERT_TRUE(locateLine(data->VEN_LIG, 3, 5));
+    typeQuantity(data->VEN_LIG, "4");
+    EXPECT_EQ(query(rows), alone + QStringLiteral(" 1:0:3:8.00 3:5:0:4.00"));
+    // The article sold alone changes alone.
+    Dataset &lines = data->VEN_LIG;
+    for (lines.first(); !lines.eof(); lines.next())
+        if (field(lines, "ART_ID") == QLatin1String("1") && lines.fieldByName(QStringLiteral("IN_ART_ID")).asInteger() <= 0)
+            break;
+    ASSERT_FALSE(lines.eof());
+    typeQuantity(lines, "7");
+    EXPECT_EQ(query(rows), QStringLiteral("1:0:0:7.00 1:0:3:8.00 3:5:0:4.00"));
+}
+
 TEST_F(Documents, CreditNoteNeverAsksAboutStock)
 {
     addParty(5, 2);
@@ -646,10 +674,32 @@ TEST_F(Documents, DeliveryNoteLivesInItsOwnTransactionUntilTheScreenEnds)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM OTHERS_LIG")), QStringLiteral("1"));
 }
 
+TEST_F(Documents, DeliveryNoteCartonSplitIsExact)
+{
+    struct Case { int qpc; const char *qty; const char *colis; const char *vrac; } cases[] = {
+        {24, "50", "2", "2"}, {24, "48", "2", ""}, {24, "10", "", ""},
+        {250, "499.99", "1", "249.99"}, {250, "500", "2", ""}, {300, "299.99", "", ""}, {7, "20.99", "2", "6.99"}};
+    ASSERT_TRUE(data->BLV.insert());
+    ASSERT_TRUE(data->BLV.post());
+    int article = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.qty);
+        addArticle(article, {{QStringLiteral("QPC"), c.qpc}});
+        addLine(data->BLV_LIG, article, c.qty, "10");
+        ASSERT_TRUE(locateLine(data->BLV_LIG, article));
+        EXPECT_EQ(field(data->BLV_LIG, "COLIS"), QLatin1String(c.colis));
+        EXPECT_EQ(field(data->BLV_LIG, "VRAC"), QLatin1String(c.vrac));
+        ++article;
+    }
+    data->rollbackSideDocuments();
+}
+
 TEST_F(Documents, DeliveryNoteStampAndPayment)
 {
     struct Case { const char *base; const char *stamp; } cases[] = {
-        {"300", "0"}, {"300.01", "3"}, {"30000", "300"}, {"30000.01", "450"}, {"100000", "1500"}, {"100000.01", "2000"}};
+        {"300", "0"}, {"300.01", "3"}, {"30000", "300"}, {"30000.01", "450"}, {"100000", "1500"}, {"100000.01", "2000"},
+        // The whole part of the exact product: 451.99995 is 451.
+        {"30133.33", "451"}, {"66666.66", "999"}, {"29999.99", "299"}, {"149999.99", "2999"}};
     for (const Case &c : cases)
         EXPECT_EQ(gc::core::deliveryNoteStamp(money(c.base)), money(c.stamp)) << c.base;
     ASSERT_TRUE(data->BLV.insert());

@@ -32,7 +32,11 @@ ALTER TABLE BONS ALTER BCM TYPE VARCHAR(100);
 
 ALTER TABLE TIERS ALTER NIF TYPE VARCHAR(30);
 
+ALTER TABLE CAISSE ALTER MONT_RETIR TO MONT_RET;
+
 -- @add-missing-columns
+-- A folder that got MONT_RET beside MONT_RETIR: the exits move over.
+UPDATE CAISSE SET MONT_RET = MONT_RETIR, MONT_RETIR = NULL WHERE MONT_RETIR IS NOT NULL AND MONT_RET IS NULL;
 
 -- @step 2
 ALTER TABLE BONS DROP B_SOLDE;
@@ -104,7 +108,8 @@ DROP GENERATOR TEMPS_BON_ID_GEN;
 -- @add-column BONS.MONT_TVA0
 DROP TRIGGER BONS_TR;
 
-ALTER TRIGGER TR_MAJ_SOLDE INACTIVE;
+-- The balance trigger stays on for every workstation; the balances are
+-- recomputed once its procedure is installed (step 18).
 
 -- @step 11
 ALTER TRIGGER BONS_MODIF_STOCK INACTIVE;
@@ -224,6 +229,9 @@ ALTER TABLE IMP ADD CONSTRAINT PK_IMP PRIMARY KEY (BON_ID, IMP_DATE, IMP_TIME);
 -- @install MAJ_SOLDE_T
 -- @install MAJ_SOLDE_T_ALL
 -- @install TR_MAJ_SOLDE
+-- bulk
+EXECUTE PROCEDURE MAJ_SOLDE_T_ALL;
+
 DROP TRIGGER TIERS_AI;
 
 DROP TRIGGER TIERS_AI1;
@@ -257,14 +265,13 @@ UPDATE BONS SET ES=0 WHERE ES IS NULL;
 UPDATE BONS SET ECHEANCE=0 WHERE ECHEANCE IS NULL;
 
 -- strict
-DELETE FROM BONS B WHERE B.OK=0 AND B.MONT_HT_BRUT=0 AND B.MONT_P=0;
-
--- strict
 UPDATE BONS SET OK=1 WHERE OK=0 AND RG=1;
 
--- Documents still being entered are confirmed through the numbering rule
--- (triggers on, one at a time in date order), and only when no other
--- attachment is connected: another workstation may be entering them.
+-- Empty documents being entered are deleted, and the others confirmed
+-- through the numbering rule (triggers on, one at a time in date order),
+-- only when no other attachment is connected: another workstation may be
+-- entering them. Otherwise they wait for a run made alone, and the caller
+-- leaves the schema marker unwritten.
 SET TERM ^ ;
 
 -- strict
@@ -274,12 +281,15 @@ BEGIN
   IF (NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A
                    WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION
                      AND A.MON$SYSTEM_FLAG = 0)) THEN
+  BEGIN
+    DELETE FROM BONS B WHERE B.OK=0 AND B.MONT_HT_BRUT=0 AND B.MONT_P=0;
     FOR SELECT BON_ID FROM BONS
          WHERE OK IS DISTINCT FROM 1
          ORDER BY BON_DATE, HEURE, BON_ID
           INTO :ID
     DO
       UPDATE BONS SET OK = 1 WHERE BON_ID = :ID;
+  END
 END^
 
 SET TERM ; ^
@@ -438,6 +448,22 @@ ALTER TABLE WEB_ORDERS ALTER NOTES TYPE VARCHAR(250);
 -- @install FK_WEB_BONS_LIG
 -- @install ARTICLES_AI
 -- @install TIERS_AI
+-- The regions' generator catches up with the regions of an older folder.
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE M INTEGER;
+DECLARE VARIABLE G BIGINT;
+BEGIN
+  SELECT MAX(REG_ID) FROM REGIONS INTO :M;
+  G = GEN_ID(REGIONS_REG_ID_GEN, 0);
+  IF (COALESCE(M, 0) > G) THEN
+    G = GEN_ID(REGIONS_REG_ID_GEN, COALESCE(M, 0) - G);
+END^
+
+SET TERM ; ^
+
+-- @install BI_REGIONS_REG_ID
 -- Whatever an older release left out or an earlier step could not install:
 -- every object of the creation scripts, and the current body of every
 -- procedure and trigger.
