@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace gcbench {
@@ -39,6 +40,31 @@ inline int runWithRatio(int argc, char **argv, const char *label, const std::str
     }
     std::printf("%s %.2f%s\n", label, m->second / r->second, extra.c_str());
     return 0;
+}
+
+struct Ratio {
+    const char *label;
+    std::string measured, reference;
+};
+
+// The same with several ratios, one line each, in the order given.
+inline int runWithRatios(int argc, char **argv, const std::vector<Ratio> &ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    int rc = 0;
+    for (const Ratio &q : ratios) {
+        const auto m = reporter.times.find(q.measured), r = reporter.times.find(q.reference);
+        if (m == reporter.times.end() || r == reporter.times.end() || r->second <= 0) {
+            std::fprintf(stderr, "%s: missing measurement\n", q.label);
+            rc = 1;
+            continue;
+        }
+        std::printf("%s %.2f\n", q.label, m->second / r->second);
+    }
+    return rc;
 }
 
 } // namespace gcbench
