@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,11 +20,25 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.error_occurred == false)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && r.error_occurred == false) {
+                benchmark::BenchmarkName name = r.run_name;
+                name.repetitions.clear();
+                const std::string key = name.str();
+                samples[key].push_back(r.GetAdjustedRealTime());
+                times[key] = median(samples[key]);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The time of each benchmark: the median of its repetitions (the only run without them).
     std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> samples;
+
+private:
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
 };
 
 inline int runWithRatio(int argc, char **argv, const char *label, const std::string &measured,

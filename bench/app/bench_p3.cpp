@@ -1,7 +1,8 @@
 // P3: opening the sales list on the five-year folder, as far as its first screen of rows: the
 // documents dataset of sales opened through the data module (its calculated and
 // looked-up fields) and a screen's worth of rows read, against the raw fetch of the same first
-// page through a cursor on the same query. Prints "P3 <ratio>" last.
+// page through a cursor on the same query. Prints "P3 <ratio>" last, the ratio of the medians of
+// five repetitions.
 #include "core/data.h"
 #include "core/database/installation.h"
 #include "platform/db/statement.h"
@@ -53,8 +54,8 @@ void BM_RawFirstPage(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_SalesListOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesListOpen)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 

@@ -2,7 +2,8 @@
 // quantity rules (with the stock, cost, total and balance triggers and the re-reads), on a copy
 // of the five-year folder, against the same on a fresh folder. The lines go to the busiest
 // article and, for sales, the busiest customer of the five-year folder, dated today, after its
-// whole history. Prints "P2S <ratio>" and "P2P <ratio>" last.
+// whole history. Prints "P2S <ratio>" and "P2P <ratio>" last, ratios of the medians of five
+// repetitions.
 
 #include "core/data.h"
 #include "core/database/installation.h"
@@ -103,10 +104,10 @@ void BM_PurchaseBig(benchmark::State &state) { postLines(state, big, true); }
 void BM_SaleFresh(benchmark::State &state) { postLines(state, fresh, false); }
 void BM_SaleBig(benchmark::State &state) { postLines(state, big, false); }
 
-BENCHMARK(BM_PurchaseFresh)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PurchaseBig)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaleFresh)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaleBig)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PurchaseFresh)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_PurchaseBig)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_SaleFresh)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_SaleBig)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 
@@ -140,6 +141,13 @@ int main(int argc, char **argv)
         fresh.customer = 2;
         // gc-bigfolder: article 1 and customer 101 are the busiest, suppliers are 1 to 100.
         big.data = openFolder(bigDir.path());
+        // The busiest article sells more than it buys: give it stock, as the fresh folder's
+        // article has, so that both post the same kind of line (no negative-stock event).
+        exec(*big.data, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV + 1000000, STOCK = STOCK + 1000000 "
+                                       "WHERE ART_ID = 1"));
+        exec(*big.data, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(1)"));
+        exec(*big.data, QStringLiteral("EXECUTE PROCEDURE PMP(1)"));
+        big.data->ARTICLES.refresh();
         big.supplier = 1;
         big.customer = 101;
         rc = gcbench::runWithRatios(argc, argv, {{"P2S", "BM_SaleBig", "BM_SaleFresh"},

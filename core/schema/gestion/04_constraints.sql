@@ -26,6 +26,9 @@ CREATE INDEX IDX_BONS_TP_DATE ON BONS (TP, BON_DATE);
 CREATE DESCENDING INDEX IDX_BONS_NUM ON BONS (TP, ES, BON_NUM);
 CREATE DESCENDING INDEX IDX_BONS_FACT_NUM ON BONS (TP, ES, FACT_NUM);
 CREATE INDEX IDX_BONS_BON_DATE ON BONS (BON_DATE);
+-- The document lists are read in number order: with it their first rows come without sorting
+-- every document of the kind.
+CREATE INDEX IDX_BONS_BON_NUM ON BONS (BON_NUM);
 -- The validation level a row still owes (above 0: the daily validation has something to do
 -- with it), so that the validation at each sign-in reads only those rows.
 CREATE INDEX IDX_BONS_VALID_DUE ON BONS COMPUTED BY (IIF(NBL > 0, 3, IIF(NBP > 0, 2, 1)) - COALESCE(VALID, 0));
@@ -35,6 +38,9 @@ ALTER TABLE BONS_LIG ADD CONSTRAINT UQ_BONS_LIG UNIQUE (BON_ID, TP, AV, LIG_ID);
 ALTER TABLE BONS_LIG ADD CONSTRAINT FK_BONS_LIG3 FOREIGN KEY (BON_ID, TP, AV) REFERENCES BONS (BON_ID, TP, AV) ON UPDATE CASCADE ON DELETE CASCADE;
 ALTER TABLE BONS_LIG ADD CONSTRAINT FK_BONS_LIG_ART FOREIGN KEY (ART_ID) REFERENCES ARTICLES (ART_ID);
 CREATE INDEX IDX_BONS_LIG_CODE_ART ON BONS_LIG (CODE_ART);
+-- A document's lines of one article (free units of the quantity rules) without reading every
+-- line of the article.
+CREATE INDEX IDX_BONS_LIG_BON_ART ON BONS_LIG (BON_ID, ART_ID);
 -- Lines still without a date are found at sign-in through it.
 CREATE INDEX IDX_BONS_LIG_BON_DATE ON BONS_LIG (BON_DATE);
 
