@@ -5,11 +5,12 @@
 -- current body, active.
 --
 -- The bookkeeping triggers (STOCK_SUP, STOCK_MAJ, PMP_MAJ, BONS_BU,
--- NEW_BONS_NUM, NEW_FACT_NUM, TR_MAJ_SOLDE, BONS_MONT_BONS) do nothing in a
--- transaction that has set the context variable GC_BULK to '1'
+-- NEW_BONS_NUM, NEW_FACT_NUM, TR_MAJ_SOLDE, BONS_MONT_BONS) change nothing in
+-- a transaction that has set the context variable GC_BULK to '1'
 -- (RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1')): bulk work such as
 -- the daily validation bypasses them for itself only, without switching
--- them off for the other workstations.
+-- them off for the other workstations. STOCK_MAJ, PMP_MAJ and TR_MAJ_SOLDE
+-- only mark what such a transaction changed (BK_MARK).
 
 SET TERM ^ ;
 
