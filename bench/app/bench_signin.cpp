@@ -1,9 +1,8 @@
-// Sign-in on a big folder: from the folder database connected to a main window whose dashboard
-// is up (every shared dataset opened, column check, listeners, rights), as the login does after
-// the password is accepted. The folder is made once by gc-bigfolder and kept between runs.
-//
-// GC_SIGNIN_DOCUMENTS sets its size (20,000 documents by default: the generator goes through
-// the folder's triggers and takes long beyond that).
+// P4: sign-in on the five-year folder against the same on a fresh folder: from the folder
+// database connected to a main window whose dashboard is up (every shared dataset opened,
+// column check, listeners, rights, daily housekeeping), as the login does after the password
+// is accepted. The five-year folder is made once by gc-bigfolder and kept between runs.
+// Prints the median of each and "P4 <ratio of the medians>" last.
 #include "core/data.h"
 #include "core/database/installation.h"
 #include "mainwindow/gcmain.h"
@@ -11,10 +10,12 @@
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
 
+#include "bench/bigfolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -22,11 +23,13 @@
 
 namespace {
 
-QString g_root;
-std::vector<double> g_times;
+QString g_fresh;
+std::vector<double> g_bigTimes, g_freshTimes;
 
-void SignIn(benchmark::State &state)
+void signIn(benchmark::State &state, const QString &root, std::vector<double> &times)
 {
+    // The folder is the program folder: a DATA folder beside PATCH.TXT naming this computer.
+    QDir::setCurrent(root);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -44,35 +47,22 @@ void SignIn(benchmark::State &state)
         main.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(main.childWindows().isShown(QStringLiteral("Home1")));
-        g_times.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         main.hide();
         state.ResumeTiming();
     }
 }
-BENCHMARK(SignIn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-bool prepareFolder()
+void SignInFresh(benchmark::State &state) { signIn(state, g_fresh, g_freshTimes); }
+void SignInBig(benchmark::State &state) { signIn(state, gcbench::bigFolderRoot(), g_bigTimes); }
+BENCHMARK(SignInFresh)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SignInBig)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double median(std::vector<double> v)
 {
-    const QByteArray size = qgetenv("GC_SIGNIN_DOCUMENTS");
-    const QString documents = size.isEmpty() ? QStringLiteral("20000") : QString::fromLatin1(size);
-    g_root = QDir(QStringLiteral(GC_BENCH_CACHE)).filePath(QStringLiteral("signin-") + documents);
-    gc::db::setupSharedEngine({QDir(QStringLiteral(GC_BENCH_CACHE)).filePath(QStringLiteral("firebird")), {}, {}});
-    if (!QFileInfo::exists(gc::core::folderDatabasePath(g_root, 1))) {
-        std::fprintf(stderr, "Making the big folder (%s documents) in %s...\n", qPrintable(documents), qPrintable(g_root));
-        QDir().mkpath(g_root);
-        QProcess gen;
-        gen.setProcessEnvironment(gc::db::engineEnvironment());
-        gen.setProcessChannelMode(QProcess::ForwardedChannels);
-        gen.start(QStringLiteral(GC_BIGFOLDER_PROGRAM), {g_root, documents});
-        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-            QDir(g_root).removeRecursively();
-            return false;
-        }
-    }
-    // The folder is the program folder: a DATA folder beside PATCH.TXT naming this computer.
-    QDir::setCurrent(g_root);
-    return true;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -81,16 +71,22 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (!prepareFolder()) {
+    gcbench::setUpEngine();
+    if (!gcbench::ensureBigFolder()) {
         std::fprintf(stderr, "gc-bigfolder failed\n");
         return 1;
     }
+    QTemporaryDir fresh(gcbench::benchCache() + QStringLiteral("/signin-XXXXXX"));
+    g_fresh = fresh.path();
+    gc::core::createInstallation(g_fresh);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_times.empty())
+    QDir::setCurrent(QDir::tempPath());
+    const double big = median(g_bigTimes), small = median(g_freshTimes);
+    if (small <= 0)
         return 1;
-    std::sort(g_times.begin(), g_times.end());
-    std::printf("SIGNIN %.0f\n", g_times[g_times.size() / 2]);
+    std::printf("SIGNIN %.0f ms (five-year folder), %.0f ms (fresh folder)\n", big, small);
+    std::printf("P4 %.2f\n", big / small);
     return 0;
 }

@@ -1,4 +1,4 @@
-// gc-bigfolder <data-root> [documents] [years]
+// gc-bigfolder <data-root> [documents=200000] [years=5]
 //
 // Fills folder 1 of an installation (created first when the data root has none) with articles,
 // parties, documents with their lines and payment rows, spread over the last years in date
@@ -23,9 +23,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QFile>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,7 @@ struct Generator {
     long long rows = 0;
     long long documentRows = 0;
     long long lineRows = 0;
+    long long sideRows = 0;
 
     explicit Generator(gc::db::Connection &conn) : c(conn) { tr = std::make_unique<gc::db::Transaction>(c); }
 
@@ -133,11 +138,32 @@ struct Generator {
         commit();
     }
 
+    struct DocSpec {
+        QDate date;
+        int tp;
+        bool payment;
+    };
+
+    // A shop's documents over the years, in date order; within a day the purchases first,
+    // as goods come in before they go out. One article and one customer are far busier than
+    // the others (about 2 % of the lines and a fifth of the sales): the worst case of the
+    // bookkeeping, which works per article and per party.
     void documents(int count, int years)
     {
-        const QDate last = QDate::currentDate();
+        const QDate last = QDate::currentDate().addDays(-1);
         const QDate first = last.addYears(-years);
         const qint64 days = first.daysTo(last);
+        std::vector<DocSpec> specs;
+        specs.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const int roll = pick(1, 100);
+            const bool payment = roll > 90;
+            const int tp = payment ? (pick(0, 1) ? 1 : 2) : roll <= 20 ? 1 : roll <= 75 ? 2 : 3;
+            specs.push_back({first.addDays(days * i / std::max(1, count)), tp, payment});
+        }
+        std::stable_sort(specs.begin(), specs.end(), [](const DocSpec &a, const DocSpec &b) {
+            return a.date != b.date ? a.date < b.date : (a.tp == 1 && !a.payment) > (b.tp == 1 && !b.payment);
+        });
         auto doc = prepare(QStringLiteral(
             "INSERT INTO BONS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, MONT_P, ECHEANCE)"
             " VALUES ('BENCH', :TP, :AV, :RG, :D, :H, :TIERS, :REG, 1, :PAYE, 0) RETURNING BON_ID"));
@@ -147,18 +173,20 @@ struct Generator {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < count; ++i) {
-            const QDate date = first.addDays(days * i / std::max(1, count));
+            const DocSpec &spec = specs[std::size_t(i)];
             const QTime time(pick(8, 18), pick(0, 59), pick(0, 59));
-            const int roll = pick(1, 100);
-            const bool payment = roll > 90;
-            const int tp = payment ? (pick(0, 1) ? 1 : 2) : roll <= 20 ? 1 : roll <= 75 ? 2 : 3;
-            const int party = tp == 1 ? pick(1, kSuppliers) : tp == 3 ? 0 : pick(kSuppliers + 1, kSuppliers + kCustomers);
+            const int tp = spec.tp;
+            const bool payment = spec.payment;
+            const int party = tp == 1   ? pick(1, kSuppliers)
+                              : tp == 3 ? 0
+                              : pick(1, 5) == 1 ? kSuppliers + 1
+                                                : pick(kSuppliers + 1, kSuppliers + kCustomers);
             const int reg = payment ? pick(2, 4) : tp == 3 ? 2 : pick(1, 5);
             const int av = (!payment && pick(1, 50) == 1) ? -1 : 1;
             doc->setParam(QStringLiteral("TP"), tp);
             doc->setParam(QStringLiteral("AV"), av);
             doc->setParam(QStringLiteral("RG"), payment ? 1 : 0);
-            doc->setParam(QStringLiteral("D"), date);
+            doc->setParam(QStringLiteral("D"), spec.date);
             doc->setParam(QStringLiteral("H"), time);
             doc->setParam(QStringLiteral("TIERS"), party);
             doc->setParam(QStringLiteral("REG"), reg);
@@ -168,13 +196,13 @@ struct Generator {
             ++rows;
             ++documentRows;
             if (!payment) {
-                const int lines = pick(1, 9);   // 5 on average
+                const int lines = pick(1, 11);   // 6 on average
                 for (int k = 0; k < lines; ++k) {
                     line->setParam(QStringLiteral("BON"), bonId);
-                    line->setParam(QStringLiteral("D"), date);
+                    line->setParam(QStringLiteral("D"), spec.date);
                     line->setParam(QStringLiteral("TP"), tp);
                     line->setParam(QStringLiteral("AV"), av);
-                    line->setParam(QStringLiteral("ART"), pick(1, kArticles));
+                    line->setParam(QStringLiteral("ART"), pick(1, 50) == 1 ? 1 : pick(2, kArticles));
                     line->setParam(QStringLiteral("Q"), tp == 1 ? pick(10, 150) : pick(1, 48));
                     line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
                     line->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
@@ -194,6 +222,46 @@ struct Generator {
         }
         commit();
     }
+
+    // Orders, delivery notes and quotes beside the documents, one for every ten documents.
+    void sideDocuments(int count, int years)
+    {
+        const QDate last = QDate::currentDate().addDays(-1);
+        const QDate first = last.addYears(-years);
+        const qint64 days = first.daysTo(last);
+        auto doc = prepare(QStringLiteral(
+            "INSERT INTO OTHERS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, ECHEANCE)"
+            " VALUES ('BENCH', :TP, 1, 0, :D, :H, :TIERS, :REG, 1, 0) RETURNING BON_ID"));
+        auto line = prepare(QStringLiteral(
+            "INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+            " VALUES (:BON, :TP, 1, 0, :ART, :Q, :PRIX, :TVA, 0, :TRIE)"));
+        for (int i = 0; i < count; ++i) {
+            const int tp = pick(1, 3);
+            doc->setParam(QStringLiteral("TP"), tp);
+            doc->setParam(QStringLiteral("D"), first.addDays(days * i / std::max(1, count)));
+            doc->setParam(QStringLiteral("H"), QTime(pick(8, 18), pick(0, 59)));
+            doc->setParam(QStringLiteral("TIERS"), tp == 1 ? pick(1, kSuppliers) : pick(kSuppliers + 1, kSuppliers + kCustomers));
+            doc->setParam(QStringLiteral("REG"), pick(1, 4));
+            doc->execute();
+            const int bonId = int(doc->outputs().at(0).toInt());
+            ++rows;
+            ++sideRows;
+            for (int k = pick(1, 6); k > 0; --k) {
+                line->setParam(QStringLiteral("BON"), bonId);
+                line->setParam(QStringLiteral("TP"), tp);
+                line->setParam(QStringLiteral("ART"), pick(1, kArticles));
+                line->setParam(QStringLiteral("Q"), pick(1, 48));
+                line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
+                line->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
+                line->setParam(QStringLiteral("TRIE"), k);
+                line->execute();
+                ++rows;
+            }
+            if ((i + 1) % kDocumentsPerCommit == 0)
+                commit();
+        }
+        commit();
+    }
 };
 
 } // namespace
@@ -203,12 +271,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args.size() > 4) {
-        std::fprintf(stderr, "Usage : gc-bigfolder <dossier des données> [documents=200000] [années=3]\n");
+        std::fprintf(stderr, "Usage : gc-bigfolder <dossier des données> [documents=200000] [années=5]\n");
         return 2;
     }
     const QString root = QDir(args[1]).absolutePath();
     const int documents = args.size() > 2 ? args[2].toInt() : 200000;
-    const int years = args.size() > 3 ? args[3].toInt() : 3;
+    const int years = args.size() > 3 ? args[3].toInt() : 5;
     try {
         QTemporaryDir engineRoot;
         gc::db::setupSharedEngine({engineRoot.path(), {}, {}});
@@ -226,10 +294,16 @@ int main(int argc, char **argv)
         Generator g(c);
         g.referenceData();
         g.documents(documents, years);
+        g.sideDocuments(documents / 10, years);
         c.close();
         const double s = timer.elapsed() / 1000.0;
         setHeader(path, true, 0);
-        std::printf("%lld documents et règlements, %lld lignes de documents\n", g.documentRows, g.lineRows);
+        // How long the folder took to make, for the benchmarks that keep it between runs.
+        QFile made(QDir(root).filePath(QStringLiteral("bigfolder-made.txt")));
+        if (made.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            made.write(QByteArray::number(s, 'f', 0));
+        std::printf("%lld documents et règlements, %lld lignes de documents, %lld documents annexes\n", g.documentRows,
+                    g.lineRows, g.sideRows);
         std::printf("%lld lignes en %.1f s (%.0f lignes/s) ; %s : %.1f Mo\n", g.rows, s, g.rows / std::max(s, 0.001),
                     qPrintable(QDir::toNativeSeparators(path)), QFileInfo(path).size() / 1048576.0);
     } catch (const gc::core::InstallationError &e) {

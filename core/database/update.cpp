@@ -66,12 +66,17 @@ void writeSchemaMarker(gc::db::Connection &folder)
     t.commit();
 }
 
+// Each statement also asks for the rows that still owe a validation level, which every row it
+// changes does: the index on that level (IDX_BONS_VALID_DUE) keeps the work to those rows
+// instead of every document of the folder. "BON_DATE + 0" keeps the date index, whose range
+// would cover nearly every document, out of the plan.
 void runDailyValidation(gc::db::Connection &folder, const QDate &today)
 {
+    const QString due = QStringLiteral("IIF(NBL > 0, 3, IIF(NBP > 0, 2, 1)) - COALESCE(VALID, 0) > 0");
     runBulk(folder,
-            {QStringLiteral("UPDATE BONS SET VALID = 1 WHERE BON_DATE < :DT AND (VALID < 1 OR VALID IS NULL)"),
-             QStringLiteral("UPDATE BONS SET VALID = 2 WHERE BON_DATE <= :DT AND NBP > 0 AND VALID < 2"),
-             QStringLiteral("UPDATE BONS SET VALID = 3 WHERE BON_DATE <= :DT AND NBL > 0 AND VALID < 3")},
+            {QStringLiteral("UPDATE BONS SET VALID = 1 WHERE %1 AND BON_DATE + 0 < :DT AND (VALID < 1 OR VALID IS NULL)").arg(due),
+             QStringLiteral("UPDATE BONS SET VALID = 2 WHERE %1 AND BON_DATE + 0 <= :DT AND NBP > 0 AND VALID < 2").arg(due),
+             QStringLiteral("UPDATE BONS SET VALID = 3 WHERE %1 AND BON_DATE + 0 <= :DT AND NBL > 0 AND VALID < 3").arg(due)},
             today);
 }
 

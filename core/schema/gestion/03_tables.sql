@@ -233,6 +233,62 @@ CREATE TABLE NUM_LOCK (
     CONSTRAINT PK_NUM_LOCK PRIMARY KEY (TBL, TP, ES)
 );
 
+/* ---- Kept bookkeeping state --------------------------------------------
+   The line and document triggers keep stocks, balances and costs by adding
+   what a change adds instead of counting the whole history again. These
+   rows hold what they last wrote, so that a value written behind their
+   back is noticed and counted again in full. Rebuilt by MAJ_STOCK,
+   MAJ_SOLDE_T and the cost walk; losing them only costs one full count. */
+
+/* Stock of an article as the triggers last wrote it, and the opening stock
+   it was counted from. */
+CREATE TABLE BK_STOCK (
+    ART_ID          SMALLINT NOT NULL,
+    STOCK           NUMERIC(16,2),
+    STOCK_INV       NUMERIC(16,2),
+    CONSTRAINT PK_BK_STOCK PRIMARY KEY (ART_ID)
+);
+
+/* Receivable and debt of a party as the triggers last wrote them. */
+CREATE TABLE BK_SOLDE (
+    TIERE_ID        SMALLINT NOT NULL,
+    T_CREANCE       NUMERIC(16,2),
+    T_DETTE         NUMERIC(16,2),
+    CONSTRAINT PK_BK_SOLDE PRIMARY KEY (TIERE_ID)
+);
+
+/* Where the weighted average cost walk of an article stands after its last
+   line: running stock S, costs C0/C1 and last purchase prices L0/L1, the
+   opening values it started from, the key (date, kind, document, line) of
+   the last line walked and of the last purchase line walked. */
+CREATE TABLE BK_PMP (
+    ART_ID          SMALLINT NOT NULL,
+    STOCK_INV       NUMERIC(16,2),
+    PRIX_INV        NUMERIC(16,2),
+    S               NUMERIC(16,2),
+    C0              NUMERIC(16,2),
+    C1              NUMERIC(16,2),
+    L0              NUMERIC(16,2),
+    L1              NUMERIC(16,2),
+    LAST_D          DATE,
+    LAST_TP         SMALLINT,
+    LAST_BON        INTEGER,
+    LAST_LIG        INTEGER,
+    BUY_D           DATE,
+    BUY_TP          SMALLINT,
+    BUY_BON         INTEGER,
+    BUY_LIG         INTEGER,
+    CONSTRAINT PK_BK_PMP PRIMARY KEY (ART_ID)
+);
+
+/* Stocks (S), costs (P) and balances (T) a bulk transaction changed without
+   its triggers: the next ordinary change counts them again in full. */
+CREATE TABLE BK_DIRTY (
+    KIND            CHAR(1) NOT NULL,
+    ID              INTEGER NOT NULL,
+    CONSTRAINT PK_BK_DIRTY PRIMARY KEY (KIND, ID)
+);
+
 /* ---- Side documents (orders, delivery notes, quotes) ------------------ */
 
 CREATE TABLE OTHERS (

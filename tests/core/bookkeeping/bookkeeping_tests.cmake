@@ -9,5 +9,6 @@ gc_add_test(test_core_bookkeeping
           ${CMAKE_CURRENT_LIST_DIR}/test_bookkeeping_balances.cpp
           ${CMAKE_CURRENT_LIST_DIR}/test_bookkeeping_web.cpp
           ${CMAKE_CURRENT_LIST_DIR}/test_bookkeeping_maintenance.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_bookkeeping_equivalence.cpp
   LIBS gc_coretestsupport
   FIXTURES gc_template)

@@ -85,9 +85,23 @@ DROP GENERATOR TEMPS_BON_ID_GEN;
 -- @install ES_TRT
 
 -- @step 6
+-- The kept state the stock and cost triggers add to, before the triggers.
+-- @install BK_STOCK
+-- @install BK_SOLDE
+-- @install BK_PMP
+-- @install BK_DIRTY
+-- @install FK_BK_STOCK
+-- @install FK_BK_PMP
+-- @install FK_BK_SOLDE
+-- @install BK_MARK
+-- @install BK_AFTER
 -- @install MAJ_STOCK
+-- @install BK_STOCK_ADD
 -- @install STOCK_MAJ
 -- @install PMP_WALK
+-- @install PMP_KEPT
+-- @install PMP_LINE
+-- @install PMP_SALE
 -- @install PMP
 -- @install PMP_MAJ
 
@@ -97,8 +111,12 @@ DROP GENERATOR TEMPS_BON_ID_GEN;
 
 -- @step 8
 -- @install PMP_WALK
+-- @install PMP_KEPT
+-- @install PMP_LINE
+-- @install PMP_SALE
 -- @install PMP
 -- @install PMP_ALL
+-- @install PMP_MAJ
 
 -- @step 9
 -- (No temporary line-date trigger: BONS_DATE keeps line dates from step 20 on,
@@ -228,6 +246,7 @@ ALTER TABLE IMP ADD CONSTRAINT PK_IMP PRIMARY KEY (BON_ID, IMP_DATE, IMP_TIME);
 -- @add-column TIERS.T_DETTE
 -- @install MAJ_SOLDE_T
 -- @install MAJ_SOLDE_T_ALL
+-- @install BK_SOLDE_ADD
 -- @install TR_MAJ_SOLDE
 -- bulk
 EXECUTE PROCEDURE MAJ_SOLDE_T_ALL;

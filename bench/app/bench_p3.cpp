@@ -1,0 +1,87 @@
+// P3: opening the sales list on the five-year folder, as far as its first screen of rows: the
+// documents dataset of sales opened through the data module (its calculated and
+// looked-up fields) and a screen's worth of rows read, against the raw fetch of the same first
+// page through a cursor on the same query. Prints "P3 <ratio>" last, the ratio of the medians of
+// five repetitions.
+#include "core/data.h"
+#include "core/database/installation.h"
+#include "platform/db/statement.h"
+
+#include "bench/bigfolder.h"
+#include "bench/ratio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kPage = 30;   // rows of the list on one screen
+
+std::unique_ptr<gc::core::TData1> data;
+
+void BM_SalesListOpen(benchmark::State &state)
+{
+    gc::db::Dataset &sales = data->VENTES;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sales.close();
+        state.ResumeTiming();
+        sales.open();
+        int n = 0;
+        for (sales.first(); !sales.eof() && n < kPage; sales.next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_RawFirstPage(benchmark::State &state)
+{
+    const QString sql = data->VENTES.sql();
+    for (auto _ : state) {
+        gc::db::Statement s(data->FBConnection1);
+        s.setSql(sql);
+        for (const QString &name : s.paramNames())
+            s.setParam(name, data->VENTES.param(name));
+        s.open();
+        int n = 0;
+        while (n < kPage && s.fetch())
+            ++n;
+        s.close();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+BENCHMARK(BM_SalesListOpen)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    gcbench::setUpEngine();
+    if (!gcbench::ensureBigFolder()) {
+        std::fprintf(stderr, "gc-bigfolder failed\n");
+        return 1;
+    }
+    const QString root = gcbench::bigFolderRoot();
+    data = std::make_unique<gc::core::TData1>();
+    gc::core::TData1Host host;
+    host.databaseRoot = [root] { return root; };
+    host.programDir = [root] { return root; };
+    host.computerName = [] { return QStringLiteral("BENCH"); };
+    host.currentUserId = [] { return 1; };
+    data->setHost(host);
+    data->DataModuleCreate();
+    data->FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
+    data->FBConnection1.connect();
+    data->TableOpen();
+    const int rc = gcbench::runWithRatio(argc, argv, "P3", "BM_SalesListOpen", "BM_RawFirstPage");
+    data->DataModuleDestroy();
+    data.reset();
+    std::fflush(stdout);
+    return rc;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The five-year folder of the benchmarks (gc-bigfolder with its defaults: 200,000 documents,
+// over a million lines, side documents), made once under the benchmark cache and kept between
+// runs. Benchmarks that write to it work on a copy.
+// Needs GC_BIGFOLDER_PROGRAM and GC_BENCH_CACHE.
+
+#include "core/database/installation.h"
+#include "platform/db/fbenv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+
+namespace gcbench {
+
+inline QString benchCache() { return QStringLiteral(GC_BENCH_CACHE); }
+inline QString bigFolderRoot() { return QDir(benchCache()).filePath(QStringLiteral("bigfolder-5y")); }
+
+// The engine of every benchmark process: one root under the cache, shared with the generator.
+inline void setUpEngine()
+{
+    gc::db::setupSharedEngine({QDir(benchCache()).filePath(QStringLiteral("firebird")), {}, {}});
+}
+
+// Makes the folder when it is not there yet; false when the generator failed.
+inline bool ensureBigFolder()
+{
+    const QString root = bigFolderRoot();
+    if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("bigfolder-made.txt"))))
+        return true;
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    std::fprintf(stderr, "Making the five-year folder in %s...\n", qPrintable(root));
+    QProcess gen;
+    gen.setProcessEnvironment(gc::db::engineEnvironment());
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QStringLiteral(GC_BIGFOLDER_PROGRAM), {root});
+    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+        QDir(root).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
+// A copy of the folder's installation in `to`, for a benchmark that posts into it.
+inline bool copyBigFolder(const QString &to)
+{
+    const QDir from(bigFolderRoot());
+    QDirIterator it(from.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(from.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace gcbench
