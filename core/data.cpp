@@ -651,6 +651,7 @@ void TData1::setUpOthers()
     MODE_REG.setIndexFieldNames(QStringLiteral("REG_ID"));
     setLines(REGIONS, {"SELECT * FROM REGIONS"});
     REGIONS.setUpdatingTable(QStringLiteral("REGIONS"));
+    REGIONS.setKeyGenerator(QStringLiteral("REG_ID"), QStringLiteral("REGIONS_REG_ID_GEN"));
     REGIONS.setIndexFieldNames(QStringLiteral("LIBELET"));
 
     // Web orders: the open ones and all of them, with their items.
