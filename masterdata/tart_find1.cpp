@@ -134,7 +134,7 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     ui->ST->setColumns(2);
     ui->CASH->setItems({QStringLiteral("Remisable"), QStringLiteral("Non Remisable"), QStringLiteral("Cash Non Remisable")});
     ui->CASH->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
-    ui->CASH->setColumns(3);
+    ui->CASH->setColumns(2);
     ui->UNIT->setItems({QStringLiteral("Pcs"), QStringLiteral("Bts"), QStringLiteral("Dz"), QStringLiteral("Prs"), QStringLiteral("Kg")});
     ui->TVA->setItems({QStringLiteral("00"), QStringLiteral("09"), QStringLiteral("19")});
     ui->TVA->setValues({QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("19")});

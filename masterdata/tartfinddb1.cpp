@@ -41,6 +41,11 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         ARTICLESDB.addField(QStringLiteral("PRIX%1").arg(n), gc::db::FieldKind::Data, gc::db::ValueType::Money);
         ARTICLESDB.addField(QStringLiteral("MARGE%1").arg(n), gc::db::FieldKind::Data, gc::db::ValueType::Money);
     }
+    ARTICLESDB.afterOpen = [](Dataset &ds) {
+        for (const char *n : {"STOCK", "PMPA", "PRIX1", "PRIX2", "PRIX3", "PRIX4"})
+            if (gc::db::Field *f = ds.findField(QString::fromLatin1(n)))
+                f->setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
+    };
     ARTICLESDB.onCalcFields = [this](Dataset &ds) {
         if (priceMode_ > 0 && gc::core::hasData1())
             Data1().deriveArticlePrices(ds, priceMode_);
