@@ -10,10 +10,13 @@
 #include "documents/rms.h"
 #include "mainwindow/gcmain.h"
 #include "core/screens/passe.h"
+#include "masterdata/tart_find1.h"
+#include "masterdata/tnumt1.h"
+#include "masterdata/tregdlg1.h"
+#include "masterdata/ttiers_find1.h"
 #include "mainwindow/shells/tach_tab1.h"
 #include "mainwindow/shells/tachats1.h"
 #include "mainwindow/shells/tannexe1.h"
-#include "mainwindow/shells/tart_find1.h"
 #include "mainwindow/shells/tart_tab1.h"
 #include "mainwindow/shells/tbcm1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
@@ -24,7 +27,6 @@
 #include "mainwindow/shells/tfm_tab1.h"
 #include "mainwindow/shells/thome1.h"
 #include "mainwindow/shells/tnumb1.h"
-#include "mainwindow/shells/tnumt1.h"
 #include "mainwindow/shells/tprndlg11.h"
 #include "mainwindow/shells/tprndlg21.h"
 #include "mainwindow/shells/tprndlg31.h"
@@ -32,11 +34,9 @@
 #include "mainwindow/shells/tprod_tab1.h"
 #include "mainwindow/shells/tprofs1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
-#include "mainwindow/shells/tregdlg1.h"
 #include "mainwindow/shells/trp1.h"
 #include "mainwindow/shells/trp21.h"
 #include "mainwindow/shells/trpt1.h"
-#include "mainwindow/shells/ttiers_find1.h"
 #include "mainwindow/shells/ttiers_tab1.h"
 #include "mainwindow/shells/ttvadlg1.h"
 #include "mainwindow/shells/tven_tab1.h"
@@ -277,14 +277,14 @@ void Startup::Creation()
     step(); createDialog<TTvaDlg1>(QStringLiteral("TvaDlg1"));
     step(); createDialog<TPrnDlg11>(QStringLiteral("PrnDlg11"));
     step(); createDialog<TPrnDlg31>(QStringLiteral("PrnDlg31"));
-    step(); createDialog<TRegDlg1>(QStringLiteral("RegDlg1"));
+    step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
     step(); createDialog<TNumB1>(QStringLiteral("NumB1"));
-    step(); createDialog<TNumT1>(QStringLiteral("NumT1"));
+    step(); createDialog<gc::masterdata::TNumT1>(QStringLiteral("NumT1"));
     step(); createList<TArt_Tab1>(QStringLiteral("Art_Tab1"));
     step(); createList<TFM_TAB1>(QStringLiteral("FM_TAB1"));
-    step(); createDialog<Tart_find1>(QStringLiteral("art_find1"));
+    step(); createDialog<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
     step(); createList<TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
-    step(); createDialog<TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
+    step(); createDialog<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
     step(); createDialog<TFM_FIND1>(QStringLiteral("FM_FIND1"));
     step(); createDialog<Trpt1>(QStringLiteral("rpt1"));
     step(); createDialog<TBCM1>(QStringLiteral("BCM1"));

@@ -135,6 +135,12 @@ public:
     // The cost base of the current article: PRIX0 when SOCIETE.STOCK is "2" and PRIX0 > 0,
     // otherwise PMPA (for every price category).
     gc::Money ArticleCostBase() const;
+    // Makes the price and margin fields of an article dataset stored or calculated after the
+    // company's price mode (SOCIETE.VALID), which it returns; the dataset is closed.
+    int setArticlePriceKinds(gc::db::Dataset &ds) const;
+    // In price modes 1 and 2, the derived margins and prices of the dataset's current row (its
+    // calculated fields), from its cost base.
+    void deriveArticlePrices(gc::db::Dataset &ds, int mode) const;
 
     void ART_LIGNewRecord(gc::db::Dataset &DataSet);
     void ART_LIGCalcFields(gc::db::Dataset &DataSet);

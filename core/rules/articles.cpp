@@ -128,16 +128,21 @@ void TData1::ARTICLESBeforeOpen(Dataset &ds)
     for (int n = 1; n <= 4; ++n)
         ds.fieldByName(nth("PRIX", n)).setDisplayLabel(societe(*this, nth("PRIX", n)).toString());
 
+    ArticlePriceMode = setArticlePriceKinds(ds);
+}
+
+int TData1::setArticlePriceKinds(Dataset &ds) const
+{
     // Which of the price and margin columns are the article's own data and which are derived.
     const Value valid = societe(*this, "VALID");
-    ArticlePriceMode = valid.isNull() ? 0 : int(valid.toInt());
-    if (ArticlePriceMode < 0 || ArticlePriceMode > 2)
-        ArticlePriceMode = 0;
+    int mode = valid.isNull() ? 0 : int(valid.toInt());
+    if (mode < 0 || mode > 2)
+        mode = 0;
     for (int n = 1; n <= 4; ++n) {
         Field &price = ds.fieldByName(nth("PRIX", n));
         Field &margin = ds.fieldByName(nth("MARGE", n));
-        const bool priceDerived = ArticlePriceMode >= 1;
-        const bool marginDerived = ArticlePriceMode == 2;
+        const bool priceDerived = mode >= 1;
+        const bool marginDerived = mode == 2;
         price.setKind(priceDerived ? FieldKind::Calculated : FieldKind::Data);
         margin.setKind(marginDerived ? FieldKind::Calculated : FieldKind::Data);
         if (priceDerived)
@@ -145,6 +150,7 @@ void TData1::ARTICLESBeforeOpen(Dataset &ds)
         if (marginDerived)
             margin.setDataType(ValueType::Money);
     }
+    return mode;
 }
 
 void TData1::ARTICLESNewRecord(Dataset &ds)
@@ -187,27 +193,19 @@ void TData1::ARTICLESBeforePost(Dataset &ds)
         throw Abort();
 }
 
-void TData1::ARTICLESCalcFields(Dataset &ds)
+void TData1::deriveArticlePrices(Dataset &ds, int mode) const
 {
-    const Money qpc = num(ds, "QPC");
-    const Money stock = num(ds, "STOCK");
     const Money pmpa = num(ds, "PMPA");
     const Money prix0 = num(ds, "PRIX0");
     const bool onLastPrice = stockOnLastPrice(*this);
-
-    // Derived prices.
-    fld(ds, "DESIGN3").setAsString(qpc > Money::fromInt(1)
-                                       ? text(ds, "DESIGN") + QStringLiteral(" /") + qpc.toShortString()
-                                       : text(ds, "DESIGN"));
-    fld(ds, "PRIX00").setValue(prix0 > Money() ? val(ds, "PRIX0") : val(ds, "PMPA"));
-    if (ArticlePriceMode == 2) {
+    if (mode == 2) {
         for (int n = 1; n <= 4; ++n) {
             const Value def = societe(*this, nth("MARGE", n));
             if (!def.isNull())
                 ds.fieldByName(nth("MARGE", n)).setValue(def);
         }
     }
-    if (ArticlePriceMode > 0) {
+    if (mode > 0) {
         std::optional<Money> base;
         if (onLastPrice && prix0 > Money())
             base = prix0;
@@ -227,6 +225,22 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
             }
         }
     }
+}
+
+void TData1::ARTICLESCalcFields(Dataset &ds)
+{
+    const Money qpc = num(ds, "QPC");
+    const Money stock = num(ds, "STOCK");
+    const Money pmpa = num(ds, "PMPA");
+    const Money prix0 = num(ds, "PRIX0");
+    const bool onLastPrice = stockOnLastPrice(*this);
+
+    // Derived prices.
+    fld(ds, "DESIGN3").setAsString(qpc > Money::fromInt(1)
+                                       ? text(ds, "DESIGN") + QStringLiteral(" /") + qpc.toShortString()
+                                       : text(ds, "DESIGN"));
+    fld(ds, "PRIX00").setValue(prix0 > Money() ? val(ds, "PRIX0") : val(ds, "PMPA"));
+    deriveArticlePrices(ds, ArticlePriceMode);
 
     // Stock breakdown.
     if (stock <= Money())

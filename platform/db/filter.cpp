@@ -8,41 +8,79 @@ namespace gc::db {
 QString quoteFilterText(const QString &text)
 {
     QString s = text;
+    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return quoteFilterPattern(s);
+}
+
+QString quoteFilterPattern(const QString &pattern)
+{
+    QString s = pattern;
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
-bool wildcardMatch(QStringView text, QStringView pattern, bool ci)
+QString escapeFilterWildcards(const QString &text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('*'))
+            s += QLatin1Char('\\');
+        s += c;
+    }
+    return s;
+}
+
+namespace {
+
+// Splits a quoted literal on its unescaped '*' into the pieces to match, escapes removed.
+// "\*" is a star and "\\" a backslash; a backslash before anything else stays as it is.
+QStringList patternPieces(QStringView pattern)
+{
+    QStringList pieces;
+    QString cur;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()
+            && (pattern[i + 1] == QLatin1Char('*') || pattern[i + 1] == QLatin1Char('\\'))) {
+            cur += pattern[++i];
+        } else if (c == QLatin1Char('*')) {
+            pieces << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    pieces << cur;
+    return pieces;
+}
+
+// The first piece anchors the start, the last the end, the others are found in order.
+bool matchPieces(QStringView text, const QStringList &pieces, bool ci)
 {
     const auto cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    // Split on '*': the first piece anchors the start, the last the end, the others in order.
-    qsizetype pos = 0;
-    qsizetype start = 0;
-    bool first = true;
-    while (true) {
-        const qsizetype star = pattern.indexOf(QLatin1Char('*'), start);
-        const QStringView piece = pattern.mid(start, star < 0 ? -1 : star - start);
-        if (star < 0) {
-            // Last piece: must end the text (and, when it is also the first, be the whole text).
-            if (first)
-                return text.compare(piece, cs) == 0;
-            if (text.size() - pos < piece.size())
-                return false;
-            return text.right(piece.size()).compare(piece, cs) == 0;
-        }
-        if (first) {
-            if (!text.startsWith(piece, cs))
-                return false;
-            pos = piece.size();
-            first = false;
-        } else if (!piece.isEmpty()) {
-            const qsizetype at = text.indexOf(piece, pos, cs);
-            if (at < 0)
-                return false;
-            pos = at + piece.size();
-        }
-        start = star + 1;
+    if (pieces.size() == 1)
+        return text.compare(pieces.front(), cs) == 0;
+    if (!text.startsWith(pieces.front(), cs))
+        return false;
+    qsizetype pos = pieces.front().size();
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+        if (pieces[i].isEmpty())
+            continue;
+        const qsizetype at = text.indexOf(pieces[i], pos, cs);
+        if (at < 0)
+            return false;
+        pos = at + pieces[i].size();
     }
+    const QString &last = pieces.back();
+    return text.size() - pos >= last.size() && text.right(last.size()).compare(last, cs) == 0;
+}
+
+} // namespace
+
+bool wildcardMatch(QStringView text, QStringView pattern, bool ci)
+{
+    return matchPieces(text, patternPieces(pattern), ci);
 }
 
 class FilterParser {
@@ -256,15 +294,24 @@ void FilterExpression::bind(const Resolver &resolve)
             throw FilterSyntaxError(QStringLiteral("Filtre incorrect : champ « %1 » introuvable dans « %2 »")
                                         .arg(n.name, text_));
         n.slot = s.index;
-        n.wildcard = s.type == ValueType::String && n.literal.contains(QLatin1Char('*'))
-                     && (n.op == Op::Eq || n.op == Op::Ne);
+        QString literal = n.literal;
+        n.pieces.clear();
+        if (n.quoted) {
+            const QStringList pieces = patternPieces(n.literal);
+            literal = pieces.join(QLatin1Char('*'));
+            if (pieces.size() > 1 && s.type == ValueType::String && (n.op == Op::Eq || n.op == Op::Ne))
+                n.pieces = pieces;
+            else if (pieces.size() == 1)
+                literal = pieces.front();
+        }
+        n.wildcard = !n.pieces.isEmpty();
         try {
             try {
-                n.value = convertValue(Value(n.literal), s.type, n.name);
+                n.value = convertValue(Value(literal), s.type, n.name);
             } catch (const ConversionError &) {
                 if (s.type != ValueType::Integer)
                     throw;
-                n.value = convertValue(Value(n.literal), ValueType::Money, n.name);   // "QTE>0.5"
+                n.value = convertValue(Value(literal), ValueType::Money, n.name);   // "QTE>0.5"
             }
         } catch (const Error &) {
             throw FilterSyntaxError(QStringLiteral("Filtre incorrect : « %1 » n'est pas une valeur pour le champ %2 dans « %3 »")
@@ -295,7 +342,7 @@ bool FilterExpression::eval(int idx, const std::vector<Value> &row, bool ci) con
         return false;
     if (n.wildcard) {
         const QString *s = v.get<QString>();
-        const bool m = wildcardMatch(s ? QStringView(*s) : QStringView(), n.literal, ci);
+        const bool m = matchPieces(s ? QStringView(*s) : QStringView(), n.pieces, ci);
         return n.op == Op::Eq ? m : !m;
     }
     const int c = compareValues(v, n.value, ci);

@@ -6,7 +6,8 @@
 //   cmp     := name op literal
 //   op      := '=' | '<>' | '<' | '>' | '<=' | '>='
 //   name    := [alias '.'] ident           any case; the alias is ignored
-//   literal := integer | decimal | '...'   '' inside quotes is one quote
+//   literal := integer | decimal | '...'   '' inside quotes is one quote; \* a star and \\ a
+//                                          backslash that are no wildcard
 // A text is parsed once; bind() resolves the names to row slots and converts each literal to
 // its field's type; matches() then evaluates a row in one pass. A null value matches nothing.
 // On text values "=" (and "<>") with '*' in the literal match any run of characters.
@@ -22,6 +23,11 @@ namespace gc::db {
 
 // Quotes user text for a filter literal: 'O''Brien'. A typed '*' stays a wildcard.
 QString quoteFilterText(const QString &text);
+// Quotes a pattern whose '*' are wildcards and whose literal parts went through
+// escapeFilterWildcards: quoteFilterPattern("*" + escapeFilterWildcards(typed) + "*").
+QString quoteFilterPattern(const QString &pattern);
+// User text that matches itself inside a pattern: its '*' and '\' are no wildcards.
+QString escapeFilterWildcards(const QString &text);
 
 class FilterExpression {
 public:
@@ -57,6 +63,7 @@ private:
         int slot = -1;
         Value value;                          // the literal in the field's type
         bool wildcard = false;
+        QStringList pieces;                   // of a wildcard literal, escapes removed
     };
     bool eval(int node, const std::vector<Value> &row, bool ci) const;
 
@@ -66,7 +73,7 @@ private:
     int root_ = -1;
 };
 
-// Whether `text` matches `pattern`, where '*' stands for any run of characters.
+// Whether `text` matches `pattern`, where '*' stands for any run of characters (\* for a star).
 bool wildcardMatch(QStringView text, QStringView pattern, bool caseInsensitive);
 
 } // namespace gc::db

@@ -9,3 +9,7 @@ gc_add_test(test_rules_articles_parties
 gc_add_test(test_amountwords
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_amountwords.cpp
   LIBS gc_data)
+
+gc_add_test(test_barcodescan
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_barcodescan.cpp
+  LIBS gc_data Qt6::Test)

@@ -184,5 +184,36 @@ TEST(FilterWildcard, Patterns)
     }
 }
 
+// Typed text put between wildcards: quotes, stars and backslashes of the user are letters.
+TEST(FilterWildcard, EscapedUserTextIsLiteral)
+{
+    const struct {
+        const char *typed, *value;
+        bool match;
+    } cases[] = {
+        {"l'olivier", "Ets L'OLIVIER", true},
+        {"a*b", "xa*by", true},
+        {"a*b", "axxb", false},        // the typed star is no wildcard
+        {"a\\*", "a\\*", true},
+        {"a\\*", "a\\x", false},
+        {"c:\\", "C:\\DATA", true},
+        {"*", "5*", true},
+        {"*", "55", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        FilterExpression e(QStringLiteral("DESIGN=")
+                           + quoteFilterPattern(QLatin1Char('*') + escapeFilterWildcards(typed) + QLatin1Char('*')));
+        e.bind([](const QString &) { return FilterExpression::Slot{0, ValueType::String}; });
+        EXPECT_EQ(e.matches({Value(QString::fromLatin1(c.value))}, true), c.match);
+        // the same text compared whole, through the plain quoting
+        FilterExpression whole(QStringLiteral("DESIGN=") + quoteFilterText(typed));
+        whole.bind([](const QString &) { return FilterExpression::Slot{0, ValueType::String}; });
+        if (!typed.contains(QLatin1Char('*')))
+            EXPECT_TRUE(whole.matches({Value(typed)}, false));
+    }
+}
+
 } // namespace
 } // namespace gc::db::testing

@@ -1,0 +1,42 @@
+#include "masterdata/masterdata_p.h"
+
+#include "platform/db/filter.h"
+
+namespace gc::masterdata {
+
+QString wordsFilter(const QString &field, const QString &typed)
+{
+    QString pattern;
+    for (QChar c : typed)
+        pattern += c == QLatin1Char(' ') ? QStringLiteral("* *") : gc::db::escapeFilterWildcards(QString(c));
+    return field + QLatin1Char('=') + gc::db::quoteFilterPattern(QLatin1Char('*') + pattern + QLatin1Char('*'));
+}
+
+int currentUserType()
+{
+    if (!gc::core::hasData1())
+        return 0;
+    const auto &host = gc::core::Data1().host();
+    return host.currentUserType ? host.currentUserType() : 0;
+}
+
+int currentUserRight(const char *column)
+{
+    if (!gc::core::hasData1())
+        return 0;
+    gc::core::TData1 &d = gc::core::Data1();
+    gc::db::Dataset &users = d.USERS;
+    const int id = d.host().currentUserId ? d.host().currentUserId() : 0;
+    if (!users.active())
+        return 0;
+    gc::db::Field *key = users.findField(QStringLiteral("USER_ID"));
+    gc::db::Field *right = users.findField(QString::fromLatin1(column));
+    if (!key || !right)
+        return 0;
+    for (int row = 0; row < users.recordCount(); ++row)
+        if (users.valueAt(row, *key).toInt() == id)
+            return users.valueAt(row, *right).toInt();
+    return 0;
+}
+
+} // namespace gc::masterdata

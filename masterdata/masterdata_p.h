@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by the master-data screens.
+
+#include "core/data.h"
+
+#include <QString>
+
+namespace gc::masterdata {
+
+inline gc::db::Field &F(gc::db::Dataset &ds, const char *name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+// A column of the company record; 0 or "" while the folder is not open.
+inline QString societeText(const char *column)
+{
+    if (!gc::core::hasData1())
+        return {};
+    gc::db::Dataset &s = gc::core::Data1().SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return {};
+    gc::db::Field *f = s.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+inline int societeInt(const char *column) { return societeText(column).trimmed().toInt(); }
+
+// The four price-level captions of the company record (PRIX1..PRIX4).
+inline QStringList priceCaptions()
+{
+    QStringList out;
+    for (int n = 1; n <= 4; ++n)
+        out << societeText(QStringLiteral("PRIX%1").arg(n).toLatin1().constData());
+    return out;
+}
+
+// The pattern of a words box: the typed text with every blank standing for "* *", its other
+// characters literal, between two wildcards; the filter compares `field` with it.
+QString wordsFilter(const QString &field, const QString &typed);
+
+} // namespace gc::masterdata
+
+namespace gc::masterdata {
+
+// The signed-in user's type (0 administrator, 1 sales, 2 storekeeper) and one of their rights
+// columns of USERS (0 when the user is not found).
+int currentUserType();
+int currentUserRight(const char *column);
+
+} // namespace gc::masterdata

@@ -1,0 +1,860 @@
+#include "masterdata/tart_find1.h"
+
+#include "core/rules/barcodescan.h"
+#include "masterdata/masterdata_p.h"
+#include "masterdata/tartfinddb1.h"
+#include "platform/os/files.h"
+#include "platform/os/places.h"
+#include "platform/ui/application.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/widgets.h"
+#include "ui_tart_find1.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPointer>
+#include <QSignalBlocker>
+
+namespace gc::masterdata {
+
+using gc::core::Data1;
+using gc::db::Dataset;
+using gc::db::Value;
+
+namespace {
+constexpr int kTenthColumn = 9;
+const QString kQuantityMask = QStringLiteral("00.00");
+
+// "###,###,###,##0.00"
+QString amountText(const gc::Money &m)
+{
+    QLocale c(QLocale::C);
+    QString s = c.toString(m.toDouble(), 'f', 2);
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative)
+        s.remove(0, 1);
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    for (qsizetype i = dot - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return negative ? QString(QLatin1Char('-') + s) : s;
+}
+
+// "00.00": two digits at least before the point.
+QString quantityText(const gc::Money &m)
+{
+    QString s = QString::number(std::abs(m.toDouble()), 'f', 2);
+    if (s.indexOf(QLatin1Char('.')) < 2)
+        s.prepend(QLatin1Char('0'));
+    return m < gc::Money() ? QString(QLatin1Char('-') + s) : s;
+}
+
+gc::Money moneyOf(Dataset &ds, const char *field)
+{
+    if (!ds.active() || ds.isEmpty())
+        return {};
+    gc::db::Field *f = ds.findField(QString::fromLatin1(field));
+    return f ? f->asMoney() : gc::Money();
+}
+} // namespace
+
+QString articlePhotoPath(const QString &programDir, int folderId, const QString &photo, qint64 photoId, qint64 artId)
+{
+    if (!photo.isEmpty() && !gc::os::Places::isWindowsPath(photo) && gc::os::fileExists(photo))
+        return photo;
+    const QString folder = QStringLiteral("%1").arg(folderId, 2, 10, QLatin1Char('0'));
+    for (qint64 id : {photoId, artId}) {
+        const QString path = gc::os::findPathCaseInsensitive(
+            programDir, QStringLiteral("IMAGE/%1/%2.JPG").arg(folder).arg(id));
+        if (gc::os::fileExists(path))
+            return path;
+    }
+    return {};
+}
+
+Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::Tart_find1>())
+{
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    Edit2 = ui->Edit2;
+    CodeBarre = ui->CodeBarre;
+    FamilleBox = ui->FamilleBox;
+    StockCheck = ui->StockCheck;
+    SLISTE = ui->SLISTE;
+    DTS = ui->DTS;
+    SMVM = ui->SMVM;
+    FiltreBtn = ui->FiltreBtn;
+    ActualiserBtn = ui->ActualiserBtn;
+    NouvBtn = ui->NouvBtn;
+    ModifBtn = ui->ModifBtn;
+    SupprBtn = ui->SupprBtn;
+    FamillesBtn = ui->FamillesBtn;
+    ImprimerBtn = ui->ImprimerBtn;
+    OKBtn = ui->OKBtn;
+    AnnulBtn = ui->AnnulBtn;
+    OkDialogBtn = ui->OkDialogBtn;
+    AnnulDialogBtn = ui->AnnulDialogBtn;
+    DBGrid1 = ui->DBGrid1;
+    DBGrid2 = ui->DBGrid2;
+    DBGrid3 = ui->DBGrid3;
+    DBGrid4 = ui->DBGrid4;
+    DBGrid5 = ui->DBGrid5;
+    Card = ui->Card;
+    PanelMvm = ui->PanelMvm;
+    Panel_INI = ui->Panel_INI;
+    Panel_PMP = ui->Panel_PMP;
+    Panel_TVA = ui->Panel_TVA;
+    Panel_PRIX = ui->Panel_PRIX;
+    Panel_UG = ui->Panel_UG;
+    Panel_PPA = ui->Panel_PPA;
+    MARGE[0] = ui->MARGE1;
+    MARGE[1] = ui->MARGE2;
+    MARGE[2] = ui->MARGE3;
+    MARGE[3] = ui->MARGE4;
+    CacherPrix = ui->CacherPrix;
+    Image1 = ui->Image1;
+    TousBtn = ui->TousBtn;
+    PeriodBtn = ui->PeriodBtn;
+    dt1 = ui->dt1;
+    dt2 = ui->dt2;
+    QtEntrees = ui->QtEntrees;
+    ValEntrees = ui->ValEntrees;
+    QtSorties = ui->QtSorties;
+    ValSorties = ui->ValSorties;
+    QtStock = ui->QtStock;
+    ValStock = ui->ValStock;
+    QtCommander = ui->QtCommander;
+
+    setOkButton(OkDialogBtn);
+    setCancelButton(AnnulDialogBtn);
+    ui->ST->setItems({QStringLiteral("Simple"), QStringLiteral("Produit Fini"), QStringLiteral("Composé"), QStringLiteral("Service")});
+    ui->ST->setValues({QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("1")});
+    ui->ST->setColumns(2);
+    ui->CASH->setItems({QStringLiteral("Remisable"), QStringLiteral("Non Remisable"), QStringLiteral("Cash Non Remisable")});
+    ui->CASH->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    ui->CASH->setColumns(2);
+    ui->UNIT->setItems({QStringLiteral("Pcs"), QStringLiteral("Bts"), QStringLiteral("Dz"), QStringLiteral("Prs"), QStringLiteral("Kg")});
+    ui->TVA->setItems({QStringLiteral("00"), QStringLiteral("09"), QStringLiteral("19")});
+    ui->TVA->setValues({QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("19")});
+    for (int n = 1; n <= 4; ++n)
+        findChild<QLineEdit *>(QStringLiteral("PrixCaption%1").arg(n))->setReadOnly(true);
+    for (const char *ro : {"STOCK", "CARTON", "CARTON2", "POIDTOTAL", "ART_ID"})
+        findChild<gc::ui::DBEdit *>(QString::fromLatin1(ro))->setReadOnly(true);
+    Card->hide();
+    PanelMvm->hide();
+
+    for (gc::ui::DataGrid *g : {DBGrid1, DBGrid2, DBGrid4, DBGrid5}) {
+        g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+        g->setReadOnly(true);
+    }
+    DBGrid3->setOptions(gc::ui::editingOptions());
+
+    if (gc::core::hasData1()) {
+        gc::core::TData1 &d = Data1();
+        setBoundSource(nullptr);
+        DBGrid1->setDataSource(&d.S_ARTICLES);
+        const std::pair<const char *, const char *> cols[] = {
+            {"REFER", nullptr}, {"DESIGN", nullptr}, {"CARTON", "Collis"}, {"STOCK", "Stock"}, {"PRIX1", nullptr},
+            {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr}, {"DDP", nullptr}, {"LOT", nullptr}};
+        for (const auto &[column, title] : cols) {
+            gc::ui::GridColumn &c = DBGrid1->addColumn(QString::fromLatin1(column));
+            if (title)
+                c.setTitle(QString::fromLatin1(title));
+        }
+        DBGrid2->setDataSource(&d.S_MVM);
+        const std::pair<const char *, const char *> mvm[] = {
+            {"BON_DATE2", "DATE"}, {"BON_NUM2", "Fact"}, {"operation", nullptr}, {"entree", "Entrée"},
+            {"sortie", "Sortie"}, {"PRIX", nullptr}};
+        for (const auto &[column, title] : mvm) {
+            gc::ui::GridColumn &c = DBGrid2->addColumn(QString::fromLatin1(column));
+            if (title)
+                c.setTitle(QString::fromUtf8(title));
+        }
+        DBGrid4->setDataSource(&d.S_MVMTR);
+        DBGrid4->setColumns({QStringLiteral("TIERS"), QStringLiteral("QUANTITE"), QStringLiteral("MONTANT")});
+        DBGrid3->setDataSource(&d.S_ART_LIG);
+        DBGrid3->addColumn(QStringLiteral("DESIGN")).setEditButton(true);
+        DBGrid3->column(0).setReadOnly(true);
+        DBGrid3->addColumn(QStringLiteral("QUANTITE")).setTitle(QStringLiteral("QT"));
+        DBGrid3->addColumn(QStringLiteral("PRIXACH")).setTitle(QStringLiteral("ACHAT"));
+        DBGrid3->addColumn(QStringLiteral("PRIX1")).setReadOnly(true);
+        DBGrid3->addColumn(QStringLiteral("PRIX2")).setReadOnly(true);
+        DBGrid3->column(2).setReadOnly(true);
+        DBGrid5->setDataSource(&d.S_SUMARTLIG);
+        DBGrid5->setColumns({QStringLiteral("PRIXACH"), QStringLiteral("PRIX1"), QStringLiteral("PRIX2")});
+        ui->DBNavigator1->setDataSource(&d.S_ART_LIG);
+        ui->DBNavigator1->setVisibleButtons(gc::ui::DBNavigator::Insert | gc::ui::DBNavigator::Delete
+                                            | gc::ui::DBNavigator::Edit | gc::ui::DBNavigator::Post
+                                            | gc::ui::DBNavigator::Cancel | gc::ui::DBNavigator::Refresh);
+
+        gc::db::DataSource *a = &d.S_ARTICLES;
+        for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>())
+            e->bind(a, e->objectName());
+        for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>()) {
+            const QString c = e->objectName();
+            if (c == QLatin1String("DDF") || c == QLatin1String("DDP"))
+                e->setKind(gc::ui::DBEdit::Kind::Date);
+            else if (c != QLatin1String("REFER") && c != QLatin1String("BARRES") && c != QLatin1String("DESIGN")
+                     && c != QLatin1String("LOT") && c != QLatin1String("CARTON") && c != QLatin1String("CARTON2"))
+                e->setKind(gc::ui::DBEdit::Kind::Number);
+        }
+        ui->FAMILS1_ID->setListSource(&d.S_FAMILS1, QStringLiteral("FAMILS1_ID"), QStringLiteral("FAMILS1_NOM"));
+        ui->FAMILS1_ID->bind(a, QStringLiteral("FAMILS1_ID"));
+        ui->FAMILS2_ID->setListSource(&d.S_FAMILS2, QStringLiteral("FAMILS2_ID"), QStringLiteral("FAMILS2_NOM"));
+        ui->FAMILS2_ID->bind(a, QStringLiteral("FAMILS2_ID"));
+        FamilleBox->setListSource(&d.S_FAMILS1, QStringLiteral("FAMILS1_ID"), QStringLiteral("FAMILS1_NOM"));
+        FamilleBox->setToolTip(QStringLiteral("Clickez puis tappez X pour annuler le filtre famille"));
+        ui->ST->bind(a, QStringLiteral("ST"));
+        ui->CASH->bind(a, QStringLiteral("CASH"));
+        ui->UNIT->bind(a, QStringLiteral("UNIT"));
+        ui->TVA->bind(a, QStringLiteral("TVA"));
+        ui->DEFAULT_PRICE->bind(a, QStringLiteral("DEFAULT_PRICE"));
+        ui->REPTURE->bind(a, QStringLiteral("REPTURE"));
+    }
+
+    DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawCell(c, s); };
+    DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) {
+        if (OkDialogBtn->isEnabled())
+            okClick();
+    };
+    DBGrid1->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
+        if (e.key() == Qt::Key_Backspace) {
+            Edit2->clear();
+            Edit2->setFocus();
+            handled = true;
+        } else if (e.key() == Qt::Key_Escape) {
+            if (AnnulDialogBtn->isEnabled())
+                cancelClick();
+            handled = true;
+        }
+    };
+    DBGrid3->onEditButtonClick = [this](gc::ui::DataGrid &) { gc::ui::guarded([&] { composeLine(); }); };
+    DBGrid3->onKeyPress = [](gc::ui::DataGrid &g, QKeyEvent &e, bool &handled) {
+        if ((e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) && g.dataset() && g.dataset()->isEditing()) {
+            g.commitEdit();
+            gc::ui::guarded([&] { g.dataset()->post(); });
+            handled = true;
+        }
+    };
+    new gc::ui::KeyForwarder(DBGrid1->view(), Edit1);
+
+    auto click = [this](QToolButton *b, void (Tart_find1::*f)()) {
+        gc::ui::setClickHandler(b, [this, f] { gc::ui::guarded([&] { (this->*f)(); }); });
+    };
+    click(SLISTE, &Tart_find1::SLISTEClick);
+    click(DTS, &Tart_find1::DTSClick);
+    click(SMVM, &Tart_find1::SMVMClick);
+    click(ActualiserBtn, &Tart_find1::ActualiserClick);
+    click(NouvBtn, &Tart_find1::NouvBtnClick);
+    click(ModifBtn, &Tart_find1::ModifBtnClick);
+    click(SupprBtn, &Tart_find1::SupprBtnClick);
+    click(OKBtn, &Tart_find1::OKBtnClick);
+    click(AnnulBtn, &Tart_find1::AnnulBtnClick);
+    click(TousBtn, &Tart_find1::TousClick);
+    click(PeriodBtn, &Tart_find1::PeriodClick);
+    gc::ui::setClickHandler(FiltreBtn, [this] { DBGrid1->toggleFilterBar(); });
+    gc::ui::setClickHandler(FamillesBtn, [this] { if (openFamilies) openFamilies(); });
+    gc::ui::setClickHandler(ImprimerBtn, [this] { if (openLabels) openLabels(); });
+    connect(CacherPrix, &QCheckBox::toggled, this, [this] { CacherPrixClick(); });
+    connect(StockCheck, &QCheckBox::toggled, this, [this](bool on) {
+        gc::ui::guarded([&] { Data1().ARTICLES.setSqlFilter(on ? QStringLiteral("stock>0") : QString()); });
+    });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { search(t); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit2Change(); }); });
+    FamilleBox->onClick = [this](gc::ui::DBLookupCombo &) { gc::ui::guarded([&] { familyChosen(); }); };
+    for (gc::ui::DatePicker *p : {dt1, dt2})
+        connect(p, &QDateEdit::dateChanged, this, [this] {
+            if (dt1->isEnabled())
+                gc::ui::guarded([&] { PeriodClick(); });
+        });
+    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
+                       static_cast<QWidget *>(CodeBarre), static_cast<QWidget *>(FamilleBox)})
+        w->installEventFilter(this);
+
+    addKey(QKeyCombination(Qt::Key_F1), [this] { if (Card->isVisible()) NouvBtnClick(); });
+    addKey(QKeyCombination(Qt::Key_F4), [this] { if (Card->isVisible() && SupprBtn->isEnabled()) SupprBtnClick(); });
+    addKey(QKeyCombination(Qt::Key_F5), [this] {
+        if (Edit2->text().isEmpty())
+            return;
+        Dataset &a = Data1().ARTICLES;
+        const Value id = a.isEmpty() ? Value() : F(a, "ART_ID").value();
+        Edit2->clear();
+        Edit2->setFocus();
+        if (!id.isNull())
+            a.locate(QStringLiteral("ART_ID"), id);
+    });
+    addKey(QKeyCombination(Qt::Key_F11), [this] { switchTenthColumn(); });
+    addKey(QKeyCombination(Qt::Key_F12), [this] { toggleStockCondition(); });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D), [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("DESIGN")); });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("REFER")); });
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
+        addKey(QKeyCombination(k), [this] { gc::ui::guarded([&] { onEnter(); }); });
+
+    onCreate = [this](gc::ui::Form &) { FormCreate(); };
+    onClose = [this](gc::ui::Form &) { FormClose(); };
+}
+
+Tart_find1::~Tart_find1() = default;
+
+int Tart_find1::fiscalYear() const
+{
+    const int y = societeInt("ANNEE");
+    return y > 0 ? y : QDate::currentDate().year();
+}
+
+void Tart_find1::FormCreate()
+{
+    ui->PageControl1->setCurrentIndex(0);
+    ui->PageControl2->setCurrentIndex(0);
+    QStringList web{QStringLiteral("Non afficher"), QStringLiteral("CLIENT")};
+    const QStringList captions = priceCaptions();
+    web += captions;
+    ui->DEFAULT_PRICE->setItems(web);
+    ui->DEFAULT_PRICE->setValues({QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                  QStringLiteral("3"), QStringLiteral("4")});
+    for (int n = 1; n <= 4; ++n)
+        findChild<QLineEdit *>(QStringLiteral("PrixCaption%1").arg(n))->setText(captions.value(n - 1));
+    if (!gc::core::hasData1())
+        return;
+    DBGrid1->column(1).setAlignment((societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    const QString ets = societeText("ETS").trimmed();
+    Dataset &a = Data1().ARTICLES;
+    if (a.findField(ets))
+        a.setIndexFieldNames(ets);
+    if (PanelMvm->isVisible())
+        TousClick();
+    SLISTEClick();
+    if (ets == QLatin1String("DESIGN"))
+        DBGrid1->column(0).setFieldName(QStringLiteral("ART_ID"));
+    else if (ets == QLatin1String("BARRES"))
+        DBGrid1->column(0).setFieldName(QStringLiteral("BARRES"));
+    else
+        DBGrid1->column(0).setFieldName(QStringLiteral("REFER"));
+}
+
+void Tart_find1::FormActivate()
+{
+    if (!gc::core::hasData1())
+        return;
+    gc::core::TData1 &d = Data1();
+    for (gc::ui::DataGrid *g : {DBGrid1, DBGrid2, DBGrid3})
+        g->applyFixedColor();
+    const bool admin = currentUserType() == 0;
+    for (const char *q : {"QUOTA", "JQUOTA"})
+        findChild<gc::ui::DBEdit *>(QString::fromLatin1(q))->setReadOnly(!admin);
+    ui->CASH->setEnabled(admin);
+    const QString ets = societeText("ETS").trimmed();
+    if (d.ARTICLES.findField(ets))
+        d.ARTICLES.setIndexFieldNames(ets);
+    // The handlers outlive a released screen harmlessly until another screen takes them over.
+    QPointer<Tart_find1> self = this;
+    d.ARTICLES.afterScroll = [self](Dataset &) {
+        if (!self)
+            return;
+        self->showPhoto();
+        self->computeTotals();
+    };
+    d.S_ARTICLES.onStateChange = [self](gc::db::DataSource &) {
+        if (self)
+            self->stateWatcher();
+    };
+    {
+        QSignalBlocker quiet(Edit1);
+        Edit1->clear();
+    }
+    DBGrid1->view()->setFocus();
+    stateWatcher();
+    SupprBtn->setEnabled(d.ARTICLES.active() && !d.ARTICLES.isEmpty() && !d.ARTICLES.isEditing());
+    if (d.ARTICLES.filter().isEmpty()) {
+        QSignalBlocker quiet(Edit2);
+        Edit2->clear();
+    }
+    for (gc::ui::DBEdit *m : MARGE)
+        m->setVisible(!Panel_PMP->isHidden());
+    showPhoto();
+    computeTotals();
+}
+
+void Tart_find1::FormClose()
+{
+    if (!gc::core::hasData1() || !PanelMvm->isHidden())
+        return;
+    gc::core::TData1 &d = Data1();
+    for (Dataset *ds : {&d.MVM, &d.ENTREES, &d.SORTIES})
+        if (ds->active())
+            ds->close();
+}
+
+void Tart_find1::applyRights(bool stockIni, bool pmpa, bool mouvements)
+{
+    Panel_INI->setEnabled(stockIni);
+    Panel_INI->setVisible(pmpa);
+    Panel_PMP->setVisible(pmpa);
+    for (gc::ui::DBEdit *m : MARGE)
+        m->setVisible(pmpa);
+    mvmRight_ = mouvements;
+    SMVM->setEnabled(mouvements && (!gc::core::hasData1() || !Data1().ARTICLES.isEditing()));
+}
+
+void Tart_find1::setPriceColumns(bool visible)
+{
+    for (int c = 4; c <= kTenthColumn && c < DBGrid1->columnCount(); ++c)
+        DBGrid1->column(c).setVisible(visible);
+}
+
+void Tart_find1::SLISTEClick()
+{
+    Card->hide();
+    PanelMvm->hide();
+    setPriceColumns(true);
+    gc::core::TData1 &d = Data1();
+    for (Dataset *ds : {&d.MVM, &d.MVMTR, &d.ENTREES, &d.SORTIES})
+        if (ds->active())
+            ds->close();
+}
+
+void Tart_find1::DTSClick()
+{
+    PanelMvm->hide();
+    Card->show();
+    setPriceColumns(false);
+    gc::core::TData1 &d = Data1();
+    for (Dataset *ds : {&d.MVM, &d.ENTREES, &d.SORTIES})
+        if (ds->active())
+            ds->close();
+    if (!d.ART_LIG.active() && d.ARTICLES.active())
+        d.ART_LIG.open();
+    showPhoto();
+}
+
+void Tart_find1::SMVMClick()
+{
+    Card->hide();
+    PanelMvm->show();
+    setPriceColumns(false);
+    TousClick();
+}
+
+void Tart_find1::openMovements(const QDate &from, const QDate &to)
+{
+    gc::core::TData1 &d = Data1();
+    for (Dataset *ds : {&d.MVM, &d.ENTREES, &d.SORTIES}) {
+        ds->close();
+        ds->setParam(QStringLiteral("dt1"), Value(from));
+        ds->setParam(QStringLiteral("dt2"), Value(to));
+    }
+    if (d.ARTICLES.active())
+        for (Dataset *ds : {&d.MVM, &d.ENTREES, &d.SORTIES})
+            ds->open();
+    computeTotals();
+}
+
+void Tart_find1::TousClick()
+{
+    const int year = fiscalYear();
+    {
+        QSignalBlocker q1(dt1), q2(dt2);
+        dt1->setDate(QDate(year, 1, 1));
+        dt2->setDate(QDate::currentDate());
+    }
+    dt1->setEnabled(false);
+    dt2->setEnabled(false);
+    openMovements(QDate(year - 10, 1, 1), QDate(year + 10, 1, 1));
+}
+
+void Tart_find1::PeriodClick()
+{
+    dt1->setEnabled(true);
+    dt2->setEnabled(true);
+    openMovements(dt1->date(), dt2->date());
+}
+
+void Tart_find1::computeTotals()
+{
+    if (!gc::core::hasData1())
+        return;
+    gc::core::TData1 &d = Data1();
+    Dataset &a = d.ARTICLES;
+    if (!a.active() || a.isEmpty())
+        return;
+    const gc::Money stockInv = moneyOf(a, "STOCK_INV"), prixInv = moneyOf(a, "PRIX_INV");
+    const gc::Money stock = moneyOf(a, "STOCK"), pmpa = moneyOf(a, "PMPA");
+    const gc::Money inQ = stockInv + moneyOf(d.ENTREES, "QUANTITE");
+    const gc::Money inV = stockInv * prixInv + moneyOf(d.ENTREES, "MONTANT");
+    const gc::Money outQ = moneyOf(d.SORTIES, "QUANTITE"), outV = moneyOf(d.SORTIES, "MONTANT");
+    QtEntrees->setText(quantityText(inQ));
+    ValEntrees->setText(amountText(inV));
+    QtSorties->setText(quantityText(outQ));
+    ValSorties->setText(amountText(outV));
+    QtStock->setText(quantityText(stock));
+    ValStock->setText(amountText(stock * pmpa));
+    const gc::Money toOrder = outQ - stock;
+    QtCommander->setText(toOrder > gc::Money() ? quantityText(toOrder) : QString());
+}
+
+void Tart_find1::showPhoto()
+{
+    QPixmap picture = defaultPhoto;
+    if (gc::core::hasData1() && Data1().ARTICLES.active() && !Data1().ARTICLES.isEmpty()) {
+        gc::core::TData1 &d = Data1();
+        Dataset &a = d.ARTICLES;
+        const int folder = d.DOSS.active() && !d.DOSS.isEmpty() ? int(F(d.DOSS, "DOS_ID").asInteger()) : 0;
+        const QString dir = d.host().programDir ? d.host().programDir() : QString();
+        const QString path = articlePhotoPath(dir, folder, F(a, "PHOTO").asString(), F(a, "PHOTO_ID").asInteger(),
+                                              F(a, "ART_ID").asInteger());
+        QPixmap file;
+        if (!path.isEmpty() && file.load(path))
+            picture = file;
+    }
+    Image1->setPixmap(picture);
+}
+
+void Tart_find1::stateWatcher()
+{
+    const bool browse = !gc::core::hasData1() || !Data1().ARTICLES.isEditing();
+    for (QToolButton *b : {OkDialogBtn, AnnulDialogBtn, NouvBtn, ModifBtn, SupprBtn})
+        b->setEnabled(browse);
+    SMVM->setEnabled(browse && mvmRight_);
+    OKBtn->setEnabled(!browse);
+    AnnulBtn->setEnabled(!browse);
+    if (browse && barcodeActive_)
+        OkDialogBtn->setEnabled(false);
+}
+
+void Tart_find1::search(const QString &text)
+{
+    if (text.isEmpty() || !gc::core::hasData1() || !Data1().ARTICLES.active())
+        return;
+    Dataset &a = Data1().ARTICLES;
+    const QString field = a.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+    a.locate(field, Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
+}
+
+void Tart_find1::Edit2Change()
+{
+    Dataset &a = Data1().ARTICLES;
+    if (Edit2->text().isEmpty()) {
+        removeFilter();
+        return;
+    }
+    a.setFilter(wordsFilter(QStringLiteral("DESIGN"), Edit2->text()));
+    a.setFiltered(true);
+}
+
+void Tart_find1::removeFilter()
+{
+    Dataset &a = Data1().ARTICLES;
+    a.setFiltered(false);
+    a.setFilter(QString());
+}
+
+void Tart_find1::familyChosen()
+{
+    const Value key = FamilleBox->keyValue();
+    if (key.isNull() || key.toInt() <= 0)
+        return;
+    Dataset &a = Data1().ARTICLES;
+    a.setFilter(QStringLiteral("Famils1_ID=%1").arg(key.toInt()));
+    a.setFiltered(true);
+}
+
+void Tart_find1::CodeBarreEnter()
+{
+    const QString typed = CodeBarre->text();
+    if (!typed.isEmpty()) {
+        removeFilter();
+        gc::core::locateScannedArticle(Data1().ARTICLES, typed, gc::core::BarcodeScan::ArticleSearch);
+        DBGrid1->view()->setFocus();
+    }
+    barcodeActive_ = false;
+    OkDialogBtn->setEnabled(!Data1().ARTICLES.isEditing());
+}
+
+void Tart_find1::onEnter()
+{
+    QWidget *f = focusWidget();
+    if (f == CodeBarre) {
+        CodeBarreEnter();
+    } else if (f == Edit1 || f == Edit2) {
+        DBGrid1->view()->setFocus();
+    } else if (f && DBGrid3->isAncestorOf(f)) {
+        Dataset &lines = Data1().ART_LIG;
+        DBGrid3->commitEdit();
+        if (lines.isEditing())
+            lines.post();
+    } else if (OkDialogBtn->isEnabled() && OkDialogBtn->isVisible()) {
+        okClick();
+    }
+}
+
+bool Tart_find1::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (watched == CodeBarre) {
+        if (t == QEvent::FocusIn) {
+            CodeBarre->clear();
+            barcodeActive_ = true;
+            OkDialogBtn->setEnabled(false);
+        } else if (t == QEvent::FocusOut && barcodeActive_) {
+            // Leaving the box without Enter gives the dialog its OK back as well.
+            barcodeActive_ = false;
+            OkDialogBtn->setEnabled(!Data1().ARTICLES.isEditing());
+        }
+    } else if (watched == Edit1 || watched == Edit2) {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        if (t == QEvent::FocusIn || (t == QEvent::FocusOut && watched == Edit1)) {
+            if (watched == Edit1) {
+                QSignalBlocker quiet(Edit1);
+                edit->clear();
+            } else {
+                edit->clear();
+            }
+        } else if (t == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                DBGrid1->view()->setFocus();
+                return true;
+            }
+        }
+    } else if (watched == FamilleBox && t == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (text.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0) {
+            FamilleBox->setKeyValue(Value(-1));
+            removeFilter();
+            return true;
+        }
+    }
+    return DialogForm::eventFilter(watched, event);
+}
+
+void Tart_find1::ActualiserClick()
+{
+    gc::core::TData1 &d = Data1();
+    d.MAJ_STOCK_ALL.execute();
+    Dataset &a = d.ARTICLES;
+    const Value id = a.isEmpty() ? Value() : F(a, "ART_ID").value();
+    removeFilter();
+    a.refresh();
+    if (!id.isNull())
+        a.locate(QStringLiteral("ART_ID"), id);
+}
+
+void Tart_find1::NouvBtnClick()
+{
+    DTSClick();
+    Dataset &a = Data1().ARTICLES;
+    a.last();
+    if (!a.insert())
+        return;
+    DBGrid1->setEnabled(false);
+    findChild<gc::ui::DBEdit *>(QStringLiteral("DESIGN"))->setFocus();
+}
+
+void Tart_find1::ModifBtnClick()
+{
+    DTSClick();
+    if (Data1().ARTICLES.edit())
+        DBGrid1->setEnabled(false);
+}
+
+void Tart_find1::SupprBtnClick()
+{
+    Dataset &a = Data1().ARTICLES;
+    if (!a.active() || a.isEmpty())
+        return;
+    if (!gc::ui::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(a, "DESIGN").asString()))
+        return;
+    // The article rules keep an article that has movements, whatever panel is open.
+    a.deleteRecord();
+}
+
+void Tart_find1::OKBtnClick()
+{
+    gc::core::TData1 &d = Data1();
+    Dataset &a = d.ARTICLES;
+    if (!a.isEditing())
+        return;
+    const Value id = F(a, "ART_ID").value();
+    const int st = int(F(a, "ST").asInteger());
+    if (st == 4 || st == 5) {
+        if (!d.SUMARTLIG.active() && d.ART_LIG.active())
+            d.SUMARTLIG.open();
+        Dataset &sum = d.SUMARTLIG;
+        const gc::Money pmpa = moneyOf(sum, "PMPA"), prix0 = moneyOf(sum, "PRIX0");
+        F(a, "PRIX_INV").setAsMoney(pmpa);
+        F(a, "PMPA").setAsMoney(pmpa);
+        F(a, "PRIX0").setAsMoney(prix0);
+        if (st == 5) {
+            F(a, "PRIX1").setAsMoney(moneyOf(sum, "PRIX1"));
+            F(a, "PRIX2").setAsMoney(moneyOf(sum, "PRIX2"));
+        }
+    }
+    if (!a.post())
+        return;
+    a.locate(QStringLiteral("ART_ID"), id);
+    DBGrid1->setEnabled(true);
+}
+
+void Tart_find1::AnnulBtnClick()
+{
+    Data1().ARTICLES.cancel();
+    showPhoto();
+    DBGrid1->setEnabled(true);
+}
+
+void Tart_find1::CacherPrixClick()
+{
+    const bool hide = CacherPrix->isChecked();
+    for (QWidget *p : {Panel_PMP, Panel_PRIX, Panel_TVA, Panel_UG, Panel_PPA, Panel_INI})
+        p->setVisible(!hide);
+}
+
+void Tart_find1::toggleStockCondition()
+{
+    Dataset &a = Data1().ARTICLES;
+    a.setSqlFilter(a.sqlFilter().isEmpty() ? QStringLiteral("STOCK>0") : QString());
+}
+
+void Tart_find1::switchTenthColumn()
+{
+    if (currentUserType() != 0 || DBGrid1->columnCount() <= kTenthColumn)
+        return;
+    gc::ui::GridColumn &c = DBGrid1->column(kTenthColumn);
+    c.setFieldName(c.fieldName() == QLatin1String("PPA") ? QStringLiteral("PMPA") : QStringLiteral("PPA"));
+}
+
+void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
+{
+    const Dataset &a = c.dataset;
+    auto money = [&](const char *n) {
+        gc::db::Field *f = a.findField(QString::fromLatin1(n));
+        return f ? f->asMoney() : gc::Money();
+    };
+    auto integer = [&](const char *n) {
+        gc::db::Field *f = a.findField(QString::fromLatin1(n));
+        return f ? f->asInteger() : 0;
+    };
+    const gc::Money zero;
+    const gc::Money stock = money("STOCK"), min = money("STOCK_MIN");
+    if (min > zero && stock <= min) {
+        s.foreground = Qt::blue;
+        if (c.selected)
+            s.background = QColor(0x80, 0xFF, 0x80);
+    }
+    if (stock <= zero) {
+        s.foreground = Qt::red;
+        if (c.selected)
+            s.background = QColor(0x1A, 0xDD, 0x0F);
+    }
+    if (integer("QUOTA") > 0) {
+        s.foreground = Qt::blue;
+        if (c.selected)
+            s.background = QColor(0xFF, 0x80, 0x80);
+    }
+    if (money("UG") > zero) {
+        s.background = c.selected ? QColor(0xFF, 0x80, 0x80) : QColor(0xF7, 0xFA, 0xF1);
+    }
+    if (integer("REPTURE") > 0) {
+        s.foreground = Qt::blue;
+        if (c.selected)
+            s.background = QColor(0xFF, 0x80, 0x80);
+    }
+    const qint64 st = integer("ST");
+    if (st == 1)
+        s.foreground = QColor(0x00, 0x5B, 0x00);
+    if (st >= 4) {
+        s.foreground = c.selected ? QColor(Qt::green) : QColor(Qt::white);
+        s.background = c.selected ? QColor(0x33, 0x7B, 0xCC) : QColor(Qt::gray);
+    }
+}
+
+void Tart_find1::composeLine()
+{
+    gc::core::TData1 &d = Data1();
+    Dataset &lines = d.ART_LIG;
+    if (!lines.active())
+        return;
+    TARTFINDDB1 search(this);
+    const int current = lines.isEmpty() ? 0 : int(F(lines, "ART_ID_LIG").asInteger());
+    search.prepare();
+    if (current > 0)
+        search.ARTICLESDB.locate(QStringLiteral("ART_ID"), Value(current));
+    const int result = runComponentSearch ? runComponentSearch(search) : search.showModal();
+    auto focusQuantity = [this] { DBGrid3->setSelectedIndex(1); };
+    if (result == gc::ui::ModalResult::Ok && !search.ARTICLESDB.isEmpty()) {
+        const Value chosen = F(search.ARTICLESDB, "ART_ID").value();
+        const gc::db::Bookmark mark = lines.bookmark();
+        auto alreadyLine = [&] {
+            for (int row = 0; row < lines.recordCount(); ++row)
+                if (lines.valueAt(row, F(lines, "ART_ID_LIG")).toInt() == chosen.toInt())
+                    return true;
+            return false;
+        };
+        auto write = [&](bool fresh) {
+            try {
+                if (fresh)
+                    lines.append();
+                else if (!lines.isEditing())
+                    lines.edit();
+                F(lines, "ART_ID_LIG").setValue(chosen);
+                if (F(lines, "QUANTITE").asMoney() == gc::Money())
+                    F(lines, "QUANTITE").setAsMoney(gc::Money::fromInt(1));
+                if (!lines.post())
+                    lines.cancel();
+            } catch (const gc::db::Error &) {
+                lines.cancel();
+            }
+            focusQuantity();
+        };
+        if (current > 0) {
+            if (alreadyLine()) {
+                lines.cancel();
+                if (gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"))) {
+                    lines.gotoBookmark(mark);
+                    write(false);
+                }
+            } else {
+                write(false);
+            }
+        } else {
+            // The new empty line is abandoned; an article already listed is selected and, when
+            // the user confirms, added again as a new line.
+            if (lines.isEditing())
+                lines.cancel();
+            if (alreadyLine()) {
+                lines.locate(QStringLiteral("ART_ID_LIG"), chosen);
+                if (gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")))
+                    write(true);
+            } else {
+                write(true);
+            }
+        }
+        try {
+            if (!lines.isEmpty())
+                lines.refreshRecord();
+        } catch (const gc::db::Error &) {
+        }
+    } else {
+        try {
+            if (current > 0) {
+                if (lines.isEditing())
+                    lines.cancel();
+            } else if (!lines.isEmpty() || lines.isEditing()) {
+                if (lines.state() == gc::db::DatasetState::Insert)
+                    lines.cancel();
+                else if (!lines.isEmpty() && F(lines, "ART_ID_LIG").asInteger() <= 0)
+                    lines.deleteRecord();
+            }
+        } catch (const gc::db::Error &) {
+        }
+        focusQuantity();
+    }
+    try {
+        lines.refresh();
+    } catch (const gc::db::Error &) {
+    }
+}
+
+} // namespace gc::masterdata

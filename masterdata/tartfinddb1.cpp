@@ -1,0 +1,240 @@
+#include "masterdata/tartfinddb1.h"
+
+#include "core/rules/barcodescan.h"
+#include "masterdata/masterdata_p.h"
+#include "platform/ui/application.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/keys.h"
+#include "ui_tartfinddb1.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+namespace gc::masterdata {
+
+using gc::core::Data1;
+using gc::db::Dataset;
+using gc::db::Value;
+
+TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TARTFINDDB1>())
+{
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    Edit2 = ui->Edit2;
+    CodeBarre = ui->CodeBarre;
+    StockCheck = ui->StockCheck;
+    FiltreBtn = ui->FiltreBtn;
+    ActualiserBtn = ui->ActualiserBtn;
+    OKBtn = ui->OKBtn;
+    AnnulBtn = ui->AnnulBtn;
+    DBGrid1 = ui->DBGrid1;
+    setOkButton(OKBtn);
+    setCancelButton(AnnulBtn);
+
+    ARTICLESDB.setSql(QStringLiteral("SELECT A.* FROM ARTICLES A"));
+    ARTICLESDB.setUpdatingTable(QStringLiteral("ARTICLES"));
+    ARTICLESDB.setKeyFields(QStringLiteral("ART_ID"));
+    ARTICLESDB.setKeyGenerator(QStringLiteral("ART_ID"), QStringLiteral("ARTICLES_ART_ID_GEN"));
+    ARTICLESDB.setFilterCaseInsensitive(true);
+    for (int n = 1; n <= 4; ++n) {
+        ARTICLESDB.addField(QStringLiteral("PRIX%1").arg(n), gc::db::FieldKind::Data, gc::db::ValueType::Money);
+        ARTICLESDB.addField(QStringLiteral("MARGE%1").arg(n), gc::db::FieldKind::Data, gc::db::ValueType::Money);
+    }
+    ARTICLESDB.afterOpen = [](Dataset &ds) {
+        for (const char *n : {"STOCK", "PMPA", "PRIX1", "PRIX2", "PRIX3", "PRIX4"})
+            if (gc::db::Field *f = ds.findField(QString::fromLatin1(n)))
+                f->setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
+    };
+    ARTICLESDB.onCalcFields = [this](Dataset &ds) {
+        if (priceMode_ > 0 && gc::core::hasData1())
+            Data1().deriveArticlePrices(ds, priceMode_);
+    };
+    ARTICLESDB.beforeOpen = [this](Dataset &ds) {
+        const QStringList captions = priceCaptions();
+        for (int n = 1; n <= 4; ++n)
+            ds.fieldByName(QStringLiteral("PRIX%1").arg(n)).setDisplayLabel(captions.value(n - 1));
+        priceMode_ = gc::core::hasData1() ? Data1().setArticlePriceKinds(ds) : 0;
+    };
+
+    DBGrid1->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setDataSource(&S_ARTICLESDB);
+    DBGrid1->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK"),
+                         QStringLiteral("PMPA"), QStringLiteral("PRIX1"), QStringLiteral("PRIX2")});
+    DBGrid1->column(2).setTitle(QStringLiteral("Stock"));
+    DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawCell(c, s); };
+    DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) { okClick(); };
+    DBGrid1->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
+        if (e.key() == Qt::Key_Backspace) {
+            Edit2->clear();
+            Edit2->setFocus();
+            handled = true;
+        } else if (e.key() == Qt::Key_Escape) {
+            cancelClick();
+            handled = true;
+        }
+    };
+    new gc::ui::KeyForwarder(DBGrid1->view(), Edit1);
+
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty() || !ARTICLESDB.active())
+            return;
+        const QString field = ARTICLESDB.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER")
+                                                                                       : QStringLiteral("DESIGN");
+        ARTICLESDB.locate(field, Value(t), gc::db::CaseInsensitive | gc::db::PartialKey);
+    });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit2Change(); }); });
+    connect(StockCheck, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            ARTICLESDB.setFilter(QStringLiteral("STOCK>0"));
+            ARTICLESDB.setFiltered(true);
+            ARTICLESDB.first();
+        } else {
+            removeFilter();
+        }
+    });
+    gc::ui::setClickHandler(FiltreBtn, [this] { DBGrid1->toggleFilterBar(); });
+    gc::ui::setClickHandler(ActualiserBtn, [this] { gc::ui::guarded([&] { ActualiserClick(); }); });
+    for (QLineEdit *e : {Edit1, Edit2, CodeBarre})
+        e->installEventFilter(this);
+
+    addKey(QKeyCombination(Qt::Key_F5), [this] {
+        if (Edit2->text().isEmpty())
+            return;
+        const Value id = ARTICLESDB.isEmpty() ? Value() : F(ARTICLESDB, "ART_ID").value();
+        Edit2->clear();
+        Edit2->setFocus();
+        if (!id.isNull())
+            ARTICLESDB.locate(QStringLiteral("ART_ID"), id);
+    });
+    addKey(QKeyCombination(Qt::Key_F12), [this] {
+        ARTICLESDB.setSqlFilter(ARTICLESDB.sqlFilter().isEmpty() ? QStringLiteral("STOCK>0") : QString());
+    });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D), [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("DESIGN")); });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("REFER")); });
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
+        addKey(QKeyCombination(k), [this] { gc::ui::guarded([&] { onEnter(); }); });
+
+    if (gc::core::hasData1()) {
+        ARTICLESDB.setConnection(&Data1().FBConnection1);
+        DBGrid1->column(1).setAlignment((societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+}
+
+TARTFINDDB1::~TARTFINDDB1() { DBGrid1->setDataSource(nullptr); }
+
+void TARTFINDDB1::prepare()
+{
+    if (!ARTICLESDB.active())
+        ARTICLESDB.open();
+    const QString ets = societeText("ETS").trimmed();
+    if (ARTICLESDB.findField(ets))
+        ARTICLESDB.setIndexFieldNames(ets);
+}
+
+void TARTFINDDB1::FormActivate()
+{
+    prepare();
+    {
+        QSignalBlocker quiet(Edit1);
+        Edit1->clear();
+    }
+    DBGrid1->view()->setFocus();
+    const bool browse = !ARTICLESDB.isEditing();
+    OKBtn->setEnabled(browse);
+    AnnulBtn->setEnabled(browse);
+    if (ARTICLESDB.filter().isEmpty()) {
+        QSignalBlocker quiet(Edit2);
+        Edit2->clear();
+    }
+}
+
+void TARTFINDDB1::removeFilter()
+{
+    ARTICLESDB.setFiltered(false);
+    ARTICLESDB.setFilter(QString());
+}
+
+void TARTFINDDB1::Edit2Change()
+{
+    if (Edit2->text().isEmpty()) {
+        removeFilter();
+        return;
+    }
+    ARTICLESDB.setFilter(wordsFilter(QStringLiteral("DESIGN"), Edit2->text()));
+    ARTICLESDB.setFiltered(true);
+}
+
+void TARTFINDDB1::CodeBarreEnter()
+{
+    const QString typed = CodeBarre->text();
+    if (!typed.isEmpty()) {
+        removeFilter();
+        gc::core::locateScannedArticle(ARTICLESDB, typed, gc::core::BarcodeScan::ArticleSearch);
+        DBGrid1->view()->setFocus();
+    }
+    OKBtn->setEnabled(true);
+}
+
+void TARTFINDDB1::ActualiserClick()
+{
+    Data1().MAJ_STOCK_ALL.execute();
+    const Value id = ARTICLESDB.isEmpty() ? Value() : F(ARTICLESDB, "ART_ID").value();
+    removeFilter();
+    ARTICLESDB.refresh();
+    if (!id.isNull())
+        ARTICLESDB.locate(QStringLiteral("ART_ID"), id);
+}
+
+void TARTFINDDB1::onEnter()
+{
+    QWidget *f = focusWidget();
+    if (f == CodeBarre)
+        CodeBarreEnter();
+    else if (f == Edit1 || f == Edit2)
+        DBGrid1->view()->setFocus();
+    else if (OKBtn->isEnabled())
+        okClick();
+}
+
+bool TARTFINDDB1::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (watched == CodeBarre) {
+        if (t == QEvent::FocusIn) {
+            CodeBarre->clear();
+            OKBtn->setEnabled(false);
+        } else if (t == QEvent::FocusOut) {
+            OKBtn->setEnabled(true);
+        }
+    } else if (t == QEvent::FocusIn || (t == QEvent::FocusOut && watched == Edit1)) {
+        QSignalBlocker quiet(watched == Edit1 ? static_cast<QObject *>(Edit1) : nullptr);
+        static_cast<QLineEdit *>(watched)->clear();
+    } else if (t == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            DBGrid1->view()->setFocus();
+            return true;
+        }
+    }
+    return DialogForm::eventFilter(watched, event);
+}
+
+void TARTFINDDB1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
+{
+    const Dataset &a = c.dataset;
+    gc::db::Field *stock = a.findField(QStringLiteral("STOCK"));
+    gc::db::Field *st = a.findField(QStringLiteral("ST"));
+    if (stock && stock->asMoney() <= gc::Money())
+        s.foreground = Qt::red;
+    const qint64 kind = st ? st->asInteger() : 0;
+    if (kind == 1)
+        s.foreground = QColor(0x00, 0x5B, 0x00);
+    if (kind == 5) {
+        s.foreground = c.selected ? QColor(Qt::green) : QColor(Qt::white);
+        s.background = c.selected ? QColor(0x33, 0x7B, 0xCC) : QColor(Qt::gray);
+    }
+}
+
+} // namespace gc::masterdata

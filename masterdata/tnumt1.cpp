@@ -1,0 +1,31 @@
+#include "masterdata/tnumt1.h"
+
+#include "masterdata/masterdata_p.h"
+#include "ui_tnumt1.h"
+
+namespace gc::masterdata {
+
+TNumT1::TNumT1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TNumT1>())
+{
+    ui->setupUi(this);
+    Facture = ui->Facture;
+    Avoir = ui->Avoir;
+    Versement = ui->Versement;
+    ToolButton1 = ui->ToolButton1;
+    ToolButton2 = ui->ToolButton2;
+    setOkButton(ToolButton1);
+    setCancelButton(ToolButton2);
+    gc::ui::hideBorderIcons(this);
+    gc::ui::setFixedBorder(this);
+}
+
+TNumT1::~TNumT1() = default;
+
+void TNumT1::FormActivate()
+{
+    const int valid = companyValid ? companyValid() : societeInt("VALID");
+    Facture->setText(valid == 1 ? QStringLiteral("Facture") : QStringLiteral("BON"));
+    Versement->setChecked(true);
+}
+
+} // namespace gc::masterdata

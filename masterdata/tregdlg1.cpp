@@ -1,0 +1,69 @@
+#include "masterdata/tregdlg1.h"
+
+#include "masterdata/masterdata_p.h"
+#include "platform/ui/dbcontrols.h"
+#include "ui_tregdlg1.h"
+
+namespace gc::masterdata {
+
+TRegDlg1::TRegDlg1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TRegDlg1>())
+{
+    ui->setupUi(this);
+    REG_ID = ui->REG_ID;
+    BON_DATE = ui->BON_DATE;
+    HEURE = ui->HEURE;
+    MONT_HT_BRUT = ui->MONT_HT_BRUT;
+    MONT_P = ui->MONT_P;
+    N_CHEQUE = ui->N_CHEQUE;
+    OBS = ui->OBS;
+    TP = ui->TP;
+    OKBtn = ui->OKBtn;
+    AnnulBtn = ui->AnnulBtn;
+    setOkButton(OKBtn);
+    setCancelButton(AnnulBtn);
+    gc::ui::hideBorderIcons(this);
+    gc::ui::setFixedBorder(this);
+    BON_DATE->setKind(gc::ui::DBEdit::Kind::Date);
+    HEURE->setKind(gc::ui::DBEdit::Kind::Time);
+    MONT_HT_BRUT->setKind(gc::ui::DBEdit::Kind::Number);
+    MONT_P->setKind(gc::ui::DBEdit::Kind::Number);
+    TP->setItems({QStringLiteral("Client / Créance"), QStringLiteral("Fournisseur / Dette")});
+    TP->setValues({QStringLiteral("2"), QStringLiteral("1")});
+    TP->setColumns(2);
+    if (gc::core::hasData1()) {
+        gc::core::TData1 &d = gc::core::Data1();
+        setBoundSource(&d.S_TR_BONS);
+        REG_ID->setListSource(&d.S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        REG_ID->setMaxVisibleItems(15);
+        REG_ID->bind(&d.S_TR_BONS, QStringLiteral("REG_ID"));
+        BON_DATE->bind(&d.S_TR_BONS, QStringLiteral("BON_DATE"));
+        HEURE->bind(&d.S_TR_BONS, QStringLiteral("HEURE"));
+        MONT_HT_BRUT->bind(&d.S_TR_BONS, QStringLiteral("MONT_HT_BRUT"));
+        MONT_P->bind(&d.S_TR_BONS, QStringLiteral("MONT_P"));
+        N_CHEQUE->bind(&d.S_TR_BONS, QStringLiteral("N_CHEQUE"));
+        OBS->bind(&d.S_TR_BONS, QStringLiteral("OBS"));
+        TP->bind(&d.S_TR_BONS, QStringLiteral("TP"));
+    }
+    REG_ID->onClick = [this](gc::ui::DBLookupCombo &) { applyMode(); };
+    // The height is right from the first painting, before the activation runs the rule again.
+    onShow = [this](gc::ui::Form &) { applyMode(); };
+}
+
+TRegDlg1::~TRegDlg1() = default;
+
+void TRegDlg1::applyMode()
+{
+    const bool balance = REG_ID->keyValue().isNull() ? false : REG_ID->keyValue().toInt() == 0;
+    TP->setVisible(balance);
+    setFixedHeight(balance ? 348 : 298);
+}
+
+void TRegDlg1::FormActivate()
+{
+    applyMode();
+    const bool dateRight = currentUserType() == 0 || currentUserRight("FOURNISLISTE") == 1;
+    BON_DATE->setReadOnly(!dateRight);
+    HEURE->setReadOnly(!dateRight);
+}
+
+} // namespace gc::masterdata

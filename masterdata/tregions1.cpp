@@ -1,0 +1,37 @@
+#include "masterdata/tregions1.h"
+
+#include "masterdata/masterdata_p.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/theme.h"
+#include "ui_tregions1.h"
+
+namespace gc::masterdata {
+
+TRegions1::TRegions1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TRegions1>())
+{
+    ui->setupUi(this);
+    FermerBtn = ui->FermerBtn;
+    DBGrid1 = ui->DBGrid1;
+    DBNavigator1 = ui->DBNavigator1;
+    // Closing leaves the regions as the navigator left them.
+    setButtonResult(FermerBtn, gc::ui::ModalResult::Cancel);
+    setEscButton(FermerBtn);
+    DBNavigator1->setVisibleButtons(gc::ui::DBNavigator::All);
+    if (gc::core::hasData1()) {
+        gc::core::TData1 &d = gc::core::Data1();
+        d.REGIONS.setIndexFieldNames(QStringLiteral("LIBELET"));
+        DBGrid1->setDataSource(&d.S_REGIONS);
+        DBGrid1->addColumn(QStringLiteral("LIBELET")).setTitle(QStringLiteral("REGION"));
+        DBGrid1->setOptions(gc::ui::editingOptions());
+        DBNavigator1->setDataSource(&d.S_REGIONS);
+    }
+    DBGrid1->applyFixedColor();
+    gc::ui::applyTheme(this);
+}
+
+TRegions1::~TRegions1() = default;
+
+void TRegions1::FormActivate() { DBGrid1->applyFixedColor(); }
+
+} // namespace gc::masterdata

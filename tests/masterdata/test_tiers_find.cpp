@@ -1,0 +1,178 @@
+// The picker of third parties driven through its controls.
+
+#include "masterdata/ttiers_find1.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "tests/masterdata/pickers_fixture.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+using namespace gc::test;
+using gc::masterdata::TTIERS_FIND1;
+
+namespace {
+
+class TiersFind : public ScreenTest {
+protected:
+    // The picker shown and activated for the role `tr`, as a caller prepares it.
+    std::unique_ptr<TTIERS_FIND1> open(int tr)
+    {
+        data->CurrentTR = tr;
+        data->TIERS.setFilter(QStringLiteral("TR=%1 or TR=3").arg(tr));
+        data->TIERS.setFiltered(true);
+        auto picker = std::make_unique<TTIERS_FIND1>();
+        gc::uitest::showActive(*picker);
+        picker->setFormActive(true);
+        return picker;
+    }
+};
+
+TEST_F(TiersFind, NameFilterKeepsTheWordsInOrderAndTakesTypedTextLiterally)
+{
+    const int abxxcd = party(2, QStringLiteral("AB XX CD"), 11);
+    party(2, QStringLiteral("ABCD"), 12);
+    const int olivier = party(3, QStringLiteral("Ets L'OLIVIER"), 13);
+    party(1, QStringLiteral("L'OLIVIER FOURNISSEUR"), 14);   // a supplier: not a customer
+    const int star = party(2, QStringLiteral("PRIX*2"), 15);
+    party(2, QStringLiteral("PRIX 2"), 16);
+    auto picker = open(2);
+    struct Case {
+        const char *typed;
+        std::vector<int> found;
+    } cases[] = {
+        {"ab cd", {abxxcd}},
+        {"l'olivier", {olivier}},
+        {"x*", {star}},
+        {"'", {olivier}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        picker->Edit2->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(ids(data->TIERS, "TIERE_ID"), c.found);
+    }
+    picker->Edit2->setText(QString());
+    EXPECT_EQ(data->TIERS.filter(), QStringLiteral("TR=2 or TR=3"));
+    data->CurrentTR = 0;
+    picker->Edit2->setText(QStringLiteral("x"));
+    picker->Edit2->clear();
+    EXPECT_EQ(data->TIERS.filter(), QStringLiteral("TR=0 or TR=3"));
+}
+
+TEST_F(TiersFind, TypingInTheListSearchesTheNameFromItsStart)
+{
+    party(2, QStringLiteral("BETA"), 21);
+    const int alpha = party(2, QStringLiteral("alpha"), 22);
+    party(2, QStringLiteral("GAMMA ALPHA"), 23);
+    auto picker = open(2);
+    data->TIERS.last();
+    picker->DBGrid1->view()->setFocus();
+    QTest::keyClick(picker->DBGrid1->view(), Qt::Key_A);
+    EXPECT_EQ(picker->Edit1->text(), QStringLiteral("a"));
+    EXPECT_EQ(F(data->TIERS, "TIERE_ID").asInteger(), alpha);
+    QTest::keyClick(picker->DBGrid1->view(), Qt::Key_Down);   // navigation empties the search
+    EXPECT_TRUE(picker->Edit1->text().isEmpty());
+}
+
+// From a purchase: the new party is a supplier of price category 1, the choice of category is
+// locked, and the dialog cannot be closed while the party is being typed.
+TEST_F(TiersFind, PartyAddedInlineFromThePurchaseSide)
+{
+    party(1, QStringLiteral("ANCIEN"), 31);
+    auto picker = open(1);
+    EXPECT_FALSE(picker->CAT_ID->isEnabled());
+    picker->NouvBtn->click();
+    ASSERT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
+    EXPECT_FALSE(picker->OKBtn->isEnabled());
+    EXPECT_FALSE(picker->AnnulBtn->isEnabled());
+    EXPECT_TRUE(picker->OKPanelBtn->isEnabled());
+    EXPECT_FALSE(picker->DBGrid1->isEnabled());
+    auto *name = picker->findChild<QLineEdit *>(QStringLiteral("SOCIETE"));
+    ASSERT_TRUE(name->hasFocus());
+    QTest::keyClicks(name, QStringLiteral("NOUVEAU FOURNISSEUR"));
+    picker->OKPanelBtn->click();
+    ASSERT_EQ(data->TIERS.state(), gc::db::DatasetState::Browse);
+    EXPECT_TRUE(picker->OKBtn->isEnabled());
+    picker->OKBtn->click();
+    EXPECT_EQ(picker->modalResult(), gc::ui::ModalResult::Ok);
+    EXPECT_EQ(F(data->TIERS, "SOCIETE").asString(), QStringLiteral("NOUVEAU FOURNISSEUR"));
+    const QString id = F(data->TIERS, "TIERE_ID").asString();
+    EXPECT_EQ(query(QStringLiteral("SELECT TR || '/' || CAT_ID FROM TIERS WHERE TIERE_ID=") + id), QStringLiteral("1/1"));
+}
+
+TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
+{
+    const int customer = party(2, QStringLiteral("CLIENT VENTE"), 41);
+    const int spare = party(2, QStringLiteral("CLIENT SANS BON"), 42);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
+    newDocument(data->VENTES, 1, customer);
+    auto picker = open(2);
+    ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), customer));
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Ok);
+        QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F4);
+        ASSERT_EQ(prompts.texts().size(), 2);
+        EXPECT_EQ(prompts.texts()[0], QStringLiteral("Supprimer l'enregistrement ?\rCLIENT VENTE"));
+        EXPECT_TRUE(prompts.texts()[1].contains(QStringLiteral("Ce Tiere a Un ou Plusieurs mouvements")));
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=%1").arg(customer)), QStringLiteral("1"));
+    ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), spare));
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(gc::ui::Answer::Ok);
+    picker->SupprBtn->click();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=%1").arg(spare)), QStringLiteral("0"));
+}
+
+TEST_F(TiersFind, F8SwitchesTheRunningBalanceAndKeepsTheStatementRow)
+{
+    const int customer = party(2, QStringLiteral("CLIENT"), 51);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
+    newDocument(data->VENTES, 1, customer);
+    const int first = int(F(data->VENTES, "BON_ID").asInteger());
+    newDocument(data->VENTES, 1, customer);
+    auto picker = open(2);
+    ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), customer));
+    ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), first));
+    EXPECT_EQ(picker->DBGrid2->column(10).fieldName(), QStringLiteral("SLD2"));
+    const QString plain = data->TR_BONS.sql();
+
+    QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F8);
+    EXPECT_TRUE(picker->CheckBox1->isChecked());
+    EXPECT_TRUE(data->ShowVoucherBalances);
+    EXPECT_EQ(picker->DBGrid2->column(10).fieldName(), QStringLiteral("SOLDES"));
+    EXPECT_EQ(data->TR_BONS.sql(), data->TRBONS.sql());
+    EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), first);
+
+    QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F8);
+    EXPECT_FALSE(data->ShowVoucherBalances);
+    EXPECT_EQ(picker->DBGrid2->column(10).fieldName(), QStringLiteral("SLD2"));
+    EXPECT_EQ(data->TR_BONS.sql(), plain);
+    EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), first);
+
+    // The next showing opens in the mode the list of parties left.
+    picker->done(gc::ui::ModalResult::Cancel);
+    data->ShowVoucherBalances = true;
+    picker->setFormActive(true);
+    EXPECT_TRUE(picker->CheckBox1->isChecked());
+    EXPECT_EQ(data->TR_BONS.sql(), data->TRBONS.sql());
+}
+
+// The list of parties may watch TIERS while the picker is used over it.
+TEST_F(TiersFind, ClosingGivesTheListItsStateWatcherBack)
+{
+    party(2, QStringLiteral("CLIENT"), 61);
+    int listCalls = 0;
+    data->S_TIERS.onStateChange = [&](gc::db::DataSource &) { ++listCalls; };
+    auto picker = open(2);
+    picker->ModifBtn->click();
+    picker->AnnulPanelBtn->click();
+    EXPECT_EQ(listCalls, 0);
+    picker->done(gc::ui::ModalResult::Ok);
+    ASSERT_TRUE(data->S_TIERS.onStateChange.attached());
+    data->TIERS.edit();
+    data->TIERS.cancel();
+    EXPECT_EQ(listCalls, 2);
+}
+
+} // namespace
