@@ -260,7 +260,8 @@ void DocumentList::NewClick()
     if (!h.insert())
         return;
     h.fieldByName(QStringLiteral("AV")).setAsInteger(*sign);
-    h.post();
+    if (!h.post())
+        return;
     d.ARTICLES.setFilter(QString());
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -217,7 +218,11 @@ bool ListScreen::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && (box == edit1 || box == edit2)) {
-        switch (event->type()) {
+        // Coming back from another window or a menu is not entering the box.
+        const auto reason = [event] { return static_cast<QFocusEvent *>(event)->reason(); };
+        const bool byWindow = (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+                              && (reason() == Qt::ActiveWindowFocusReason || reason() == Qt::PopupFocusReason);
+        switch (byWindow ? QEvent::None : event->type()) {
         case QEvent::FocusIn: {
             clearing_ = box == edit1;   // entering the number box empties it without a search
             box->clear();
