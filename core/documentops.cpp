@@ -2,7 +2,9 @@
 
 #include "core/data.h"
 #include "core/undo/undoscript.h"
+#include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/db/filter.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -148,6 +150,55 @@ int duplicateSale(TData1 &data, int sourceBonId)
         }
         return id;
     });
+}
+
+namespace {
+
+const QString kTextParam = QStringLiteral("LIST_TEXT");
+
+QString serverCondition(const QString &column)
+{
+    return QStringLiteral("T.%1 LIKE :%2 ESCAPE '\\'").arg(column, kTextParam);
+}
+
+// "*" becomes "%"; the characters LIKE gives a meaning to are escaped.
+QString likePattern(const QString &pattern)
+{
+    QString out;
+    out.reserve(pattern.size() + 4);
+    for (QChar c : pattern) {
+        if (c == u'*')
+            out += u'%';
+        else if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\', out += c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, const QString &pattern)
+{
+    const bool server = column == QLatin1String("SOCIETE") || column == QLatin1String("ADRESSE");
+    const bool wasServer = hasServerTextFilter(documents);
+    documents.setFilter(QString());
+    if (pattern.isEmpty() || !server) {
+        if (wasServer)
+            documents.setSqlFilter(QString());
+        if (!pattern.isEmpty())
+            documents.setFilter(column + QLatin1Char('=')
+                                + gc::db::quoteFilterText(QLatin1Char('*') + pattern + QLatin1Char('*')));
+        return;
+    }
+    documents.setParam(kTextParam, QString(QLatin1Char('%') + likePattern(pattern) + QLatin1Char('%')));
+    documents.setSqlFilter(serverCondition(column));
+}
+
+bool hasServerTextFilter(const gc::db::Dataset &documents)
+{
+    return documents.sqlFilter().contains(QLatin1Char(':') + kTextParam);
 }
 
 } // namespace gc::core

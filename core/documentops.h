@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace gc::db { class Dataset; }
+
 namespace gc::core {
 
 class TData1;
@@ -19,5 +21,14 @@ int renumberDocuments(TData1 &data, int tp);
 // quantity, price, discount, kind, cost and the copy's date, in the source's line order, the
 // order numbers 1 to n. The copy is an ordinary document (AV 1). Its id.
 int duplicateSale(TData1 &data, int sourceBonId);
+
+// The text filter of a document list on one of its columns, `pattern` holding "*" for any run
+// of characters. The party's name and address (SOCIETE, ADRESSE) are searched by the server
+// (LIKE, the typed text bound as a parameter), so that the rows not fetched yet are not all read
+// to be matched; any other column is matched on the client. An empty pattern removes the text
+// filter. Either way the client-side filter in place is replaced.
+void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, const QString &pattern);
+// Whether the text filter of setDocumentTextFilter is narrowing `documents` on the server.
+bool hasServerTextFilter(const gc::db::Dataset &documents);
 
 } // namespace gc::core

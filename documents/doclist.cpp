@@ -420,6 +420,8 @@ void DocumentList::RefreshClick()
     const int id = currentId();
     if (!h.filter().isEmpty())
         h.setFilter(QString());
+    if (gc::core::hasServerTextFilter(h))
+        h.setSqlFilter(QString());
     if (h.active()) {
         h.refresh();
         lines().refresh();
@@ -438,7 +440,10 @@ void DocumentList::PrintHistoryClick()
         hooks.showPrintHistory(currentId());
 }
 
-bool DocumentList::narrowed() const { return !header().filter().isEmpty(); }
+bool DocumentList::narrowed() const
+{
+    return !header().filter().isEmpty() || gc::core::hasServerTextFilter(header());
+}
 
 void DocumentList::RenumberClick()
 {

@@ -1,6 +1,7 @@
 #include "documents/tach_tab1.h"
 
 #include "core/data.h"
+#include "core/documentops.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
 #include "platform/ui/prompt.h"
@@ -132,9 +133,7 @@ void TACH_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
 
 void TACH_TAB1::TextFilter(const QString &pattern)
 {
-    header().setFilter(pattern.isEmpty() ? QString()
-                                         : QStringLiteral("SOCIETE=")
-                                               + gc::db::quoteFilterText(QLatin1Char('*') + pattern + QLatin1Char('*')));
+    gc::core::setDocumentTextFilter(header(), QStringLiteral("SOCIETE"), pattern);
 }
 
 void TACH_TAB1::F5Click()

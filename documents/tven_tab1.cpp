@@ -218,15 +218,10 @@ bool TVEN_TAB1::narrowed() const
 
 void TVEN_TAB1::TextFilter(const QString &pattern)
 {
-    Dataset &h = header();
-    if (pattern.isEmpty()) {
-        h.setFilter(QString());
-        return;
-    }
     const QString choice = ComboBox1->currentText();
     const QString field = choice == QLatin1String("STATUS") ? QStringLiteral("STATUS2") : choice;
     const QString typed = field == QLatin1String("SOCIETE") ? pattern : pattern.toUpper();
-    h.setFilter(field + QLatin1Char('=') + gc::db::quoteFilterText(QLatin1Char('*') + typed + QLatin1Char('*')));
+    gc::core::setDocumentTextFilter(header(), field, typed);
 }
 
 void TVEN_TAB1::LVClick()

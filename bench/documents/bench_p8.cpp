@@ -1,6 +1,6 @@
-// P8: finding the sales of a party by a part of its name on a big folder, from a fresh opening
-// of the sales list's statement: the list's text filter (rows fetched as the filter needs them,
-// then matched on the client) against the same statement restricted by the server with LIKE.
+// P8: finding the sales of a party by a part of its name on a big folder: on the open sales
+// list, the list's text filter (setDocumentTextFilter, as the sales and
+// purchase lists apply it) against opening the same statement restricted by hand with LIKE.
 // Both count the matching rows. The last line is "P8 <filter time / LIKE time>".
 //
 // The folder is the sign-in benchmark's (made once by gc-bigfolder, GC_SIGNIN_DOCUMENTS
@@ -8,6 +8,7 @@
 #include "../ratio.h"
 
 #include "core/database/installation.h"
+#include "core/documentops.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fbenv.h"
@@ -55,11 +56,14 @@ void TextFilter(benchmark::State &state)
     c.connect();
     int found = 0;
     for (auto _ : state) {
+        // The list is open before the user types.
+        state.PauseTiming();
         gc::db::Dataset ds(QStringLiteral("VENTES"));
         prepare(ds, c, QString());
         ds.setFiltered(true);
         ds.open();
-        ds.setFilter(QStringLiteral("SOCIETE=") + gc::db::quoteFilterText(QLatin1Char('*') + kTyped + QLatin1Char('*')));
+        state.ResumeTiming();
+        gc::core::setDocumentTextFilter(ds, QStringLiteral("SOCIETE"), kTyped);
         found = ds.recordCount();
         benchmark::DoNotOptimize(found);
     }

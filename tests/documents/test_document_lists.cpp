@@ -621,6 +621,9 @@ TEST_F(DocumentLists, TextFilterQuotesTheTypedText)
         {"SOCIETE", "ami", {}},                         // the name as typed
         {"ADRESSE", "d'alger", {apostrophe}},           // the others in capitals
         {"SOCIETE", "", {apostrophe, other, none}},     // an empty box shows every document
+        {"STATUS", "trait", {apostrophe, other, none}}, // a computed column, on the client
+        {"SOCIETE", "100%", {}},                        // LIKE's own characters are plain text
+        {"SOCIETE", "L_AMI", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.typed);
@@ -630,11 +633,17 @@ TEST_F(DocumentLists, TextFilterQuotesTheTypedText)
     }
     EXPECT_EQ(TVEN_TAB1::blankPattern(QStringLiteral("AB CD")), QStringLiteral("AB* *CD"));
 
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='O''NEIL & FILS' WHERE TIERE_ID=6"));
+    const int bought = purchase({{1, "1"}});
+    purchases->RefreshClick();
+    purchases->edit2->setText(QStringLiteral("O'NEIL"));
+    EXPECT_EQ(data->ACHATS.recordCount(), 1);
+    EXPECT_EQ(current(*purchases), bought);
     purchases->edit2->setText(QStringLiteral("x'y"));
-    EXPECT_EQ(data->ACHATS.filter(), QStringLiteral("SOCIETE='*x''y*'"));
+    EXPECT_EQ(data->ACHATS.recordCount(), 0);
     purchases->trigger(QStringLiteral("ActFiltre"));   // F5 empties the box and the filter
     EXPECT_EQ(purchases->edit2->text(), QString());
-    EXPECT_EQ(data->ACHATS.filter(), QString());
+    EXPECT_EQ(data->ACHATS.recordCount(), 1);
 }
 
 TEST_F(DocumentLists, NotDeliveredBoxAndRefresh)
