@@ -8,13 +8,14 @@
 #include "documents/dialoghooks.h"
 #include "documents/numf.h"
 #include "documents/rms.h"
+#include "documents/tach_tab1.h"
+#include "documents/tven_tab1.h"
 #include "mainwindow/gcmain.h"
 #include "core/screens/passe.h"
 #include "masterdata/tart_find1.h"
 #include "masterdata/tnumt1.h"
 #include "masterdata/tregdlg1.h"
 #include "masterdata/ttiers_find1.h"
-#include "mainwindow/shells/tach_tab1.h"
 #include "mainwindow/shells/tachats1.h"
 #include "mainwindow/shells/tannexe1.h"
 #include "mainwindow/shells/tart_tab1.h"
@@ -39,7 +40,6 @@
 #include "mainwindow/shells/trpt1.h"
 #include "mainwindow/shells/ttiers_tab1.h"
 #include "mainwindow/shells/ttvadlg1.h"
-#include "mainwindow/shells/tven_tab1.h"
 #include "mainwindow/shells/tventes1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
 #include "platform/ui/application.h"
@@ -295,11 +295,11 @@ void Startup::Creation()
     step(); createList<TPROFS_TAB1>(QStringLiteral("PROFS_TAB1"));
     step(); createDialog<gc::documents::TRMS1>(QStringLiteral("RMS1"));
     step(); createDialog<gc::documents::TCalc1>(QStringLiteral("Calc1"));
-    step(); createList<TACH_TAB1>(QStringLiteral("ACH_TAB1"));
+    step(); createList<gc::documents::TACH_TAB1>(QStringLiteral("ACH_TAB1"));
     step(); createDialog<TACHATS1>(QStringLiteral("ACHATS1"));
     step(); createList<TPROD_TAB1>(QStringLiteral("PROD_TAB1"));
     step(); createDialog<TPROD1>(QStringLiteral("PROD1"));
-    step(); createList<TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
+    step(); createList<gc::documents::TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
     step(); createDialog<TVENTES1>(QStringLiteral("VENTES1"));
     step(); createList<TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
     step(); createDialog<TANNEXE1>(QStringLiteral("ANNEXE1"));

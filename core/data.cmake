@@ -5,7 +5,9 @@ file(GLOB GC_RULES_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/rules/*.c
 add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/data.h ${CMAKE_CURRENT_LIST_DIR}/data.cpp ${GC_RULES_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/amountwords.h ${CMAKE_CURRENT_LIST_DIR}/amountwords.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/data2.h ${CMAKE_CURRENT_LIST_DIR}/data2.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/data2.h ${CMAKE_CURRENT_LIST_DIR}/data2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.h ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documentops.h ${CMAKE_CURRENT_LIST_DIR}/documentops.cpp)
 target_include_directories(gc_data PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(gc_data PUBLIC gc_session gc_db gc_coredb gc_uihooks gc_os_core Qt6::Core)
 gc_use_pch(gc_data)

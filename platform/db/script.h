@@ -58,6 +58,13 @@ public:
     // A statement with named parameters and their values, run after the text.
     void addStatement(const QString &sql, const Params &params = {});
 
+    struct Bound {
+        QString sql;
+        Params params;
+    };
+    // The parameterised statements, in the order they run.
+    const std::vector<Bound> &statements() const { return bound_; }
+
     // Runs after each successful execution.
     std::function<void()> afterExecute;
 
@@ -68,10 +75,6 @@ public:
     static QStringList split(const QString &text);
 
 private:
-    struct Bound {
-        QString sql;
-        Params params;
-    };
     QStringList lines_;
     std::vector<Bound> bound_;
 };

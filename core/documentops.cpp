@@ -1,0 +1,204 @@
+#include "core/documentops.h"
+
+#include "core/data.h"
+#include "core/undo/undoscript.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/filter.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+#include <vector>
+
+namespace gc::core {
+
+using gc::db::Statement;
+using gc::db::Value;
+
+namespace {
+
+// Runs `work` with the automatic commit off: committed (retaining) when it returns, rolled
+// back (retaining) when it throws; the automatic commit is on again in both cases.
+template <class F>
+auto inOneTransaction(TData1 &data, F &&work)
+{
+    gc::db::Connection &c = data.FBConnection1;
+    gc::db::Transaction &t = c.defaultTransaction();
+    struct Restore {
+        gc::db::Connection &c;
+        ~Restore() { c.setAutoCommit(true); }
+    } restore{c};
+    c.setAutoCommit(false);
+    try {
+        auto result = work();
+        t.commitRetaining();
+        return result;
+    } catch (...) {
+        try {
+            t.rollbackRetaining();
+        } catch (const gc::db::Error &) {
+            // the first failure is the one to report
+        }
+        throw;
+    }
+}
+
+int companyPaymentMode(TData1 &data)
+{
+    if (!data.SOCIETE.active() || data.SOCIETE.isEmpty())
+        return 1;
+    gc::db::Field *f = data.SOCIETE.findField(QStringLiteral("NUM"));
+    return f && !f->isNull() ? int(f->asInteger()) : 1;
+}
+
+} // namespace
+
+int renumberDocuments(TData1 &data, int tp)
+{
+    // Only the numbers change: the run is a bulk transaction of its own, so that the bookkeeping
+    // triggers (stamp duty, balances, numbering) leave every other column as it is.
+    gc::db::Transaction t(data.FBConnection1);
+    try {
+        Statement bulk(data.FBConnection1, &t);
+        bulk.setSql(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1') FROM RDB$DATABASE"));
+        bulk.scalar();
+        std::vector<int> ids;
+        {
+            Statement s(data.FBConnection1, &t);
+            s.setSql(QStringLiteral("SELECT BON_ID FROM BONS WHERE TP=:TP AND RG=0 AND (OK=1 OR PC_NAME=:WS) "
+                                    "ORDER BY BON_NUM, BON_ID"));
+            s.setParam(QStringLiteral("TP"), tp);
+            s.setParam(QStringLiteral("WS"), data.pcName());
+            s.open();
+            while (s.fetch())
+                ids.push_back(int(s.value(0).toInt()));
+            s.close();
+        }
+        Statement u(data.FBConnection1, &t);
+        u.setSql(QStringLiteral("UPDATE BONS SET BON_NUM=:N WHERE BON_ID=:ID"));
+        std::int32_t n = 0;
+        for (int id : ids) {
+            u.setParam(QStringLiteral("N"), Value(std::int64_t(++n)));
+            u.setParam(QStringLiteral("ID"), id);
+            u.execute();
+        }
+        t.commit();
+        return int(n);
+    } catch (...) {
+        try {
+            t.rollback();
+        } catch (const gc::db::Error &) {
+        }
+        throw;
+    }
+}
+
+int duplicateSale(TData1 &data, int sourceBonId)
+{
+    const undo::StoredDocument src = undo::readDocument(data.FBConnection1, sourceBonId);
+    if (!src.exists())
+        throw gc::db::Error(QStringLiteral("Bon introuvable"));
+    return inOneTransaction(data, [&] {
+        const int id = int(data.FBConnection1.nextGeneratorValue(QStringLiteral("BONS_BON_ID_GEN")));
+        const QDate today = QDate::currentDate();
+        const int user = data.host().currentUserId ? data.host().currentUserId() : 0;
+        {
+            Statement s(data.FBConnection1);
+            s.setSql(QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, AV, BON_DATE, USER_ID, REG_ID, OK) "
+                                    "VALUES (:ID, 2, 0, 1, :D, :U, 1, 1)"));
+            s.setParam(QStringLiteral("ID"), id);
+            s.setParam(QStringLiteral("D"), today);
+            s.setParam(QStringLiteral("U"), user);
+            s.execute();
+        }
+        {
+            static const char *const copied[] = {"OBS", "TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM",
+                                                 "MONT_REMISE", "BCM", "MONT_P", "TIMBRE", "N_CHEQUE",
+                                                 "USER_ID", "CAT_ID", "LIVRED"};
+            QStringList sets{QStringLiteral("HEURE=:HEURE"), QStringLiteral("PC_NAME=:PC_NAME"),
+                             QStringLiteral("REG_ID=:REG_ID")};
+            for (const char *c : copied)
+                sets << QStringLiteral("%1=:%1").arg(QLatin1String(c));
+            Statement s(data.FBConnection1);
+            s.setSql(QStringLiteral("UPDATE BONS SET ") + sets.join(QLatin1Char(','))
+                     + QStringLiteral(" WHERE BON_ID=:ID"));
+            s.setParam(QStringLiteral("HEURE"), QTime::currentTime());
+            s.setParam(QStringLiteral("PC_NAME"), data.pcName());
+            s.setParam(QStringLiteral("REG_ID"), companyPaymentMode(data));
+            for (const char *c : copied)
+                s.setParam(QString::fromLatin1(c), src.headerValue(QString::fromLatin1(c)));
+            s.setParam(QStringLiteral("ID"), id);
+            s.execute();
+        }
+        Statement l(data.FBConnection1);
+        l.setSql(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ART_ID, TVA, QUANTITE, PRIX, RMS, ST, PMPA, "
+                                "BON_DATE, TRIE, ES, LIVRED) "
+                                "VALUES (:ID, 2, 1, :ART_ID, :TVA, :QUANTITE, :PRIX, :RMS, :ST, :PMPA, :D, :TRIE, -1, "
+                                ":LIVRED)"));
+        const Value livred = src.headerValue(QStringLiteral("LIVRED"));
+        for (std::size_t i = 0; i < src.lines.size(); ++i) {
+            l.setParam(QStringLiteral("ID"), id);
+            for (const char *c : {"ART_ID", "TVA", "QUANTITE", "PRIX", "RMS", "ST", "PMPA"})
+                l.setParam(QString::fromLatin1(c), src.lineValue(i, QString::fromLatin1(c)));
+            l.setParam(QStringLiteral("D"), today);
+            l.setParam(QStringLiteral("TRIE"), int(i + 1));
+            l.setParam(QStringLiteral("LIVRED"), livred.isNull() ? Value(1) : livred);
+            l.execute();
+        }
+        return id;
+    });
+}
+
+namespace {
+
+const QString kTextParam = QStringLiteral("LIST_TEXT");
+
+QString serverCondition(const QString &column)
+{
+    return QStringLiteral("T.%1 LIKE :%2 ESCAPE '\\'").arg(column, kTextParam);
+}
+
+// "*" becomes "%"; the characters LIKE gives a meaning to are escaped.
+QString likePattern(const QString &pattern)
+{
+    QString out;
+    out.reserve(pattern.size() + 4);
+    for (QChar c : pattern) {
+        if (c == u'*')
+            out += u'%';
+        else if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\', out += c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, const QString &pattern)
+{
+    const bool server = column == QLatin1String("SOCIETE") || column == QLatin1String("ADRESSE");
+    const bool wasServer = hasServerTextFilter(documents);
+    documents.setFilter(QString());
+    if (pattern.isEmpty() || !server) {
+        if (wasServer)
+            documents.setSqlFilter(QString());
+        if (!pattern.isEmpty())
+            documents.setFilter(column + QLatin1Char('=')
+                                + gc::db::quoteFilterText(QLatin1Char('*') + pattern + QLatin1Char('*')));
+        return;
+    }
+    documents.setParam(kTextParam, QString(QLatin1Char('%') + likePattern(pattern) + QLatin1Char('%')));
+    documents.setSqlFilter(serverCondition(column));
+}
+
+bool hasServerTextFilter(const gc::db::Dataset &documents)
+{
+    return documents.sqlFilter().contains(QLatin1Char(':') + kTextParam);
+}
+
+} // namespace gc::core

@@ -1,0 +1,144 @@
+#include "core/undo/undoscript.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/prompt.h"
+
+namespace gc::core::undo {
+
+using gc::db::Value;
+
+namespace {
+
+Value find(const Columns &cols, const QString &column)
+{
+    for (const auto &[name, value] : cols)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return value;
+    return Value();
+}
+
+std::vector<Columns> readRows(gc::db::Connection &c, gc::db::Transaction *t, const QString &sql, int bonId)
+{
+    gc::db::Statement s(c, t);
+    s.setSql(sql);
+    s.setParam(QStringLiteral("ID"), bonId);
+    s.open();
+    const auto &cols = s.columns();
+    std::vector<Columns> rows;
+    while (s.fetch()) {
+        Columns row;
+        row.reserve(cols.size());
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            row.emplace_back(cols[i].name, s.value(int(i)));
+        rows.push_back(std::move(row));
+    }
+    s.close();
+    return rows;
+}
+
+void addRestore(gc::db::Script &script, const StoredDocument &doc, const Options &options)
+{
+    QStringList sets;
+    gc::db::Script::Params params;
+    for (const auto &[name, value] : doc.header) {
+        if (name == QLatin1String("BON_ID") || options.keepHeaderColumns.contains(name, Qt::CaseInsensitive))
+            continue;
+        sets << name + QStringLiteral("=:") + name;
+        if (name == QLatin1String("PC_NAME") && !options.workstation.isEmpty())
+            params.emplace_back(name, Value(options.workstation));
+        else
+            params.emplace_back(name, value);
+    }
+    params.emplace_back(QStringLiteral("BON_ID"), Value(doc.bonId));
+    script.addStatement(QStringLiteral("UPDATE BONS SET ") + sets.join(QLatin1Char(','))
+                            + QStringLiteral(" WHERE BON_ID=:BON_ID"),
+                        params);
+}
+
+void addLines(gc::db::Script &script, const StoredDocument &doc)
+{
+    script.addStatement(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID=:BON_ID"),
+                        {{QStringLiteral("BON_ID"), Value(doc.bonId)}});
+    for (const Columns &line : doc.lines) {
+        QStringList names, marks;
+        gc::db::Script::Params params;
+        for (const auto &[name, value] : line) {
+            if (name == QLatin1String("LIG_ID"))
+                continue;   // a new row: its id comes from the generator
+            names << name;
+            marks << QLatin1Char(':') + name;
+            params.emplace_back(name, name == QLatin1String("BON_ID") ? Value(doc.bonId) : value);
+        }
+        script.addStatement(QStringLiteral("INSERT INTO BONS_LIG (%1) VALUES (%2)")
+                                .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                            params);
+    }
+}
+
+} // namespace
+
+Value StoredDocument::headerValue(const QString &column) const { return find(header, column); }
+
+Value StoredDocument::lineValue(std::size_t line, const QString &column) const
+{
+    return line < lines.size() ? find(lines[line], column) : Value();
+}
+
+StoredDocument readDocument(gc::db::Connection &connection, int bonId, gc::db::Transaction *transaction)
+{
+    StoredDocument doc;
+    doc.bonId = bonId;
+    std::vector<Columns> head =
+        readRows(connection, transaction, QStringLiteral("SELECT * FROM BONS WHERE BON_ID=:ID"), bonId);
+    if (head.empty())
+        return doc;
+    doc.header = std::move(head.front());
+    doc.lines = readRows(connection, transaction,
+                         QStringLiteral("SELECT * FROM BONS_LIG WHERE BON_ID=:ID ORDER BY LIG_ID"), bonId);
+    return doc;
+}
+
+void build(gc::db::Script &script, const StoredDocument &doc, const Options &options)
+{
+    script.clear();
+    if (!doc.exists())
+        return;
+    if (options.order == Order::RestoreFirst) {
+        addRestore(script, doc, options);
+        addLines(script, doc);
+    } else {
+        addLines(script, doc);
+        addRestore(script, doc, options);
+    }
+}
+
+bool run(gc::db::Script &script, gc::db::Connection &connection)
+{
+    gc::db::Transaction &tra = connection.defaultTransaction();
+    connection.setAutoCommit(false);
+    bool ok = true;
+    try {
+        script.execute(connection, gc::db::Script::Mode::Whole);
+    } catch (const gc::db::Error &) {
+        ok = false;
+        try {
+            tra.rollbackRetaining();
+        } catch (const gc::db::Error &) {
+            // the message below is the one the user needs
+        }
+        gc::ui::showError(QString::fromUtf8(kUndoFailedText));
+    }
+    try {
+        if (tra.active())
+            tra.commitRetaining();
+    } catch (const gc::db::Error &) {
+        ok = false;
+    }
+    connection.setAutoCommit(true);
+    return ok;
+}
+
+} // namespace gc::core::undo

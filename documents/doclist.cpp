@@ -1,0 +1,487 @@
+#include "documents/doclist.h"
+
+#include "core/data.h"
+#include "core/documentops.h"
+#include "core/impbons.h"
+#include "core/undo/undoscript.h"
+#include "documents/numf.h"
+#include "mainwindow/shells/tprndlg11.h"
+#include "mainwindow/shells/tprndlg21.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/application.h"
+#include "platform/ui/prompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace gc::documents {
+
+using gc::db::Dataset;
+using gc::db::Value;
+
+namespace {
+
+// A screen made at start-up, found by its class and object name.
+template <class T>
+T *startupScreen(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(top); t && t->objectName() == name)
+            return t;
+        if (auto *t = top->findChild<T *>(name))
+            return t;
+    }
+    return nullptr;
+}
+
+// The entry screen put in read-only form for a consultation, and back.
+class ConsultSettings {
+public:
+    explicit ConsultSettings(gc::ui::Form *entry) : entry_(entry)
+    {
+        if (!entry_)
+            return;
+        if ((picker_ = entry_->findChild<QAbstractButton *>(QStringLiteral("TRFind"))))
+            picker_->setEnabled(false);
+        if ((grid_ = entry_->findChild<gc::ui::DataGrid *>(QStringLiteral("LignesGrid")))) {
+            options_ = grid_->options();
+            readOnly_ = grid_->isReadOnly();
+            colEnter_ = grid_->onColEnter.function();
+            grid_->onColEnter.detach();
+            grid_->setOptions(gc::ui::consultationOptions());
+            grid_->setReadOnly(true);
+        }
+        if ((ok_ = entry_->findChild<QAbstractButton *>(QStringLiteral("inserachbtn"))))
+            ok_->setEnabled(false);
+        esc_ = entry_->escButton();
+        if (auto *cancel = entry_->findChild<QAbstractButton *>(QStringLiteral("annulachbtn")))
+            entry_->setEscButton(cancel);
+    }
+    ~ConsultSettings()
+    {
+        if (!entry_)
+            return;
+        if (picker_)
+            picker_->setEnabled(true);
+        if (grid_) {
+            grid_->setOptions(options_);
+            grid_->setReadOnly(readOnly_);
+            grid_->onColEnter = colEnter_;
+        }
+        if (ok_)
+            ok_->setEnabled(true);
+        entry_->setEscButton(esc_);
+    }
+
+private:
+    gc::ui::Form *entry_;
+    QAbstractButton *picker_ = nullptr;
+    QAbstractButton *ok_ = nullptr;
+    QAbstractButton *esc_ = nullptr;
+    gc::ui::DataGrid *grid_ = nullptr;
+    gc::ui::GridOptions options_;
+    bool readOnly_ = false;
+    std::function<void(gc::ui::DataGrid &)> colEnter_;
+};
+
+} // namespace
+
+QString balanceText(gc::Money amount) { return amount.format(u"###,###,###,##0.00"); }
+
+DocumentList::DocumentList(const Kind &kind, QWidget *parent) : ListScreen(parent), kind_(kind)
+{
+    setObjectName(QString::fromLatin1(kind.formName));
+    installDefaultHooks();
+    onNumberSearch = [this](const QString &digits) { NumberSearch(digits); };
+    onActivate = [this](gc::ui::Form &) {
+        alignColumns();
+        paintAndFocus();
+    };
+    gc::ui::setClickHandler(refreshButton, [this] { gc::ui::guarded([this] { RefreshClick(); }); });
+    if (gc::core::hasData1())
+        bindData();
+}
+
+DocumentList::~DocumentList() = default;
+
+gc::core::TData1 &DocumentList::data() const { return gc::core::Data1(); }
+Dataset &DocumentList::header() const { return kind_.sales ? data().VENTES : data().ACHATS; }
+Dataset &DocumentList::lines() const { return kind_.sales ? data().VEN_LIG : data().ACH_LIG; }
+gc::db::DataSource &DocumentList::headerSource() const { return kind_.sales ? data().S_VENTES : data().S_ACHATS; }
+gc::db::DataSource &DocumentList::linesSource() const { return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG; }
+
+void DocumentList::bindData()
+{
+    MaitreGrid->setDataSource(&headerSource());
+    LignesGrid->setDataSource(&linesSource());
+}
+
+void DocumentList::installDefaultHooks()
+{
+    hooks.askSign = [this]() -> std::optional<int> {
+        TNumF1 *dialog = startupScreen<TNumF1>(QStringLiteral("NumF1"));
+        std::unique_ptr<TNumF1> own;
+        if (!dialog) {
+            own = std::make_unique<TNumF1>(this);
+            dialog = own.get();
+        }
+        if (dialog->showModal() != gc::ui::ModalResult::Ok)
+            return std::nullopt;
+        return dialog->chosenAv();
+    };
+    hooks.showEntry = [this](bool consult) {
+        auto *entry = startupScreen<gc::ui::Form>(QString::fromLatin1(kind_.entryScreen));
+        if (!entry)
+            return gc::ui::ModalResult::Cancel;
+        std::optional<ConsultSettings> settings;
+        if (consult)
+            settings.emplace(entry);
+        return entry->showModal();
+    };
+    hooks.setEntryBalance = [this](const QString &text) {
+        auto *entry = startupScreen<gc::ui::Form>(QString::fromLatin1(kind_.entryScreen));
+        if (!entry)
+            return;
+        if (auto *box = entry->findChild<QLineEdit *>(QStringLiteral("TRSolde")))
+            box->setText(text);
+        else if (auto *label = entry->findChild<QLabel *>(QStringLiteral("TRSolde")))
+            label->setText(text);
+    };
+    hooks.setEditMode = [](const QString &) {};
+    hooks.showPrintHistory = [this](int bonId) {
+        gc::core::TIMPBONS1 dialog(this, bonId);
+        dialog.showModal();
+    };
+    hooks.showSalesPrintDialog = [] {
+        if (auto *dialog = startupScreen<gc::shells::TPrnDlg21>(QStringLiteral("PrnDlg21"))) {
+            dialog->show();
+            dialog->raise();
+        }
+    };
+    hooks.askPurchasePrint = [] {
+        auto *dialog = startupScreen<gc::shells::TPrnDlg11>(QStringLiteral("PrnDlg11"));
+        return dialog ? dialog->showModal() : gc::ui::ModalResult::Cancel;
+    };
+    hooks.copies = [] {
+        auto *dialog = startupScreen<gc::shells::TPrnDlg21>(QStringLiteral("PrnDlg21"));
+        auto *box = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("ticket")) : nullptr;
+        return box ? box->value() : 1;
+    };
+    hooks.runReport = [](const QString &, ReportRun, int) {};
+}
+
+void DocumentList::setEditMode(const QString &mode)
+{
+    if (hooks.setEditMode)
+        hooks.setEditMode(mode);
+}
+
+int DocumentList::currentId() const
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return 0;
+    return int(h.fieldByName(QStringLiteral("BON_ID")).asInteger());
+}
+
+void DocumentList::relocate(int bonId)
+{
+    Dataset &h = header();
+    if (!h.active())
+        return;
+    if (bonId == 0 || !h.locate(QStringLiteral("BON_ID"), Value(bonId)))
+        h.last();
+}
+
+int DocumentList::companyInt(const char *column) const
+{
+    Dataset &s = data().SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return 0;
+    gc::db::Field *f = s.findField(QString::fromLatin1(column));
+    return f ? int(f->asInteger()) : 0;
+}
+
+void DocumentList::report(const QString &form, ReportRun run, int copies)
+{
+    if (hooks.runReport)
+        hooks.runReport(form, run, copies);
+}
+
+void DocumentList::refreshParty(int tiereId)
+{
+    Dataset &tiers = data().TIERS;
+    if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(tiereId)))
+        tiers.refreshRecord();
+}
+
+int DocumentList::showEntry(bool consult)
+{
+    // A consultation does not start editing when a key is typed in the entry screen.
+    gc::db::DataSource &hs = headerSource();
+    gc::db::DataSource &ls = linesSource();
+    const bool headerAuto = hs.autoEdit(), linesAuto = ls.autoEdit();
+    if (consult) {
+        hs.setAutoEdit(false);
+        ls.setAutoEdit(false);
+    }
+    struct Restore {
+        gc::db::DataSource &hs, &ls;
+        bool h, l, on;
+        ~Restore()
+        {
+            if (on) {
+                hs.setAutoEdit(h);
+                ls.setAutoEdit(l);
+            }
+        }
+    } restore{hs, ls, headerAuto, linesAuto, consult};
+    return hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
+}
+
+// ---- Commands ----
+
+void DocumentList::NewClick()
+{
+    gc::core::TData1 &d = data();
+    d.FBConnection1.setAutoCommit(true);
+    const std::optional<int> sign = hooks.askSign ? hooks.askSign() : std::nullopt;
+    if (!sign)
+        return;
+    setEditMode(QStringLiteral("INSERT"));
+    Dataset &h = header();
+    // The data module's new-record rule gives the other columns (kind, state, date, time,
+    // user, workstation, payment mode, observation, delivered flag).
+    if (!h.insert())
+        return;
+    h.fieldByName(QStringLiteral("AV")).setAsInteger(*sign);
+    if (!h.post())
+        return;
+    d.ARTICLES.setFilter(QString());
+    if (d.ARTICLES.active())
+        d.ARTICLES.refresh();
+    if (showEntry(false) == gc::ui::ModalResult::Ok && h.active() && !h.isEmpty())
+        refreshParty(int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger()));
+}
+
+void DocumentList::ConsultClick()
+{
+    data().FBConnection1.setAutoCommit(true);
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    setEditMode(QStringLiteral("EDIT"));
+    const int id = currentId();
+    h.refreshRecord();
+    lines().refresh();
+    showEntry(true);
+    relocate(id);
+}
+
+void DocumentList::recordUndo(int bonId)
+{
+    gc::core::TData1 &d = data();
+    if (!kind_.sales) {
+        // A purchase keeps on each line the expiry date its article had when the edit began.
+        gc::db::Statement s(d.FBConnection1);
+        s.setSql(QStringLiteral("UPDATE BONS_LIG L SET DDP2=(SELECT A.DDP FROM ARTICLES A WHERE A.ART_ID=L.ART_ID) "
+                                "WHERE L.BON_ID=:ID"));
+        s.setParam(QStringLiteral("ID"), bonId);
+        s.execute();
+        lines().refresh();
+    }
+    const gc::core::undo::StoredDocument doc = gc::core::undo::readDocument(d.FBConnection1, bonId);
+    gc::core::undo::Options options;
+    options.workstation = d.pcName();
+    gc::core::undo::build(d.IBCSQL1, doc, options);
+    d.EditArtIds.assign(doc.lines.size(), 0);
+    d.EditQuantities.assign(doc.lines.size(), gc::Money());
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        d.EditArtIds[i] = int(doc.lineValue(i, QStringLiteral("ART_ID")).toInt());
+        d.EditQuantities[i] = doc.lineValue(i, QStringLiteral("QUANTITE")).toMoney();
+    }
+}
+
+void DocumentList::ModifyClick()
+{
+    gc::core::TData1 &d = data();
+    d.FBConnection1.setAutoCommit(true);
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    const int id = currentId();
+    setEditMode(QStringLiteral("EDIT"));
+    h.refreshRecord();
+    lines().refresh();
+
+    // Sales: every validated stage needs the company password; purchases: stage 1 only.
+    const std::int64_t valid = h.fieldByName(QStringLiteral("VALID")).asInteger();
+    if (kind_.sales ? valid >= 1 : valid == 1) {
+        const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
+        if (!typed)
+            return;
+        QString expected;
+        if (d.SOCIETE.active() && !d.SOCIETE.isEmpty())
+            expected = d.SOCIETE.fieldByName(QStringLiteral("PASSE")).displayText();
+        if (*typed != expected) {
+            gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+            return;
+        }
+    }
+
+    const int tiere = int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger());
+    Dataset &tiers = d.TIERS;
+    QString balance = QStringLiteral("0.00");
+    if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(tiere)))
+        balance = balanceText(tiers.fieldByName(QStringLiteral("SOLDES")).asMoney());
+    if (hooks.setEntryBalance)
+        hooks.setEntryBalance(balance);
+
+    struct ClearArrays {
+        gc::core::TData1 &d;
+        ~ClearArrays()
+        {
+            d.EditArtIds.clear();
+            d.EditQuantities.clear();
+        }
+    } clearArrays{d};
+    recordUndo(id);
+    d.ARTICLES.setFilter(QString());
+    if (d.ARTICLES.active())
+        d.ARTICLES.refresh();
+    if (kind_.sales) {
+        // The status is emptied while the document is edited; the undo script brings it back.
+        h.edit();
+        h.fieldByName(QStringLiteral("STATUS")).setAsString(QString());
+        h.post();
+    }
+
+    if (showEntry(false) == gc::ui::ModalResult::Ok) {
+        refreshParty(tiere);
+    } else {
+        gc::core::undo::run(d.IBCSQL1, d.FBConnection1);
+    }
+    h.refresh();
+    relocate(id);
+    lines().refresh();
+    if (kind_.sales)
+        refreshParty(int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger()));
+}
+
+void DocumentList::DeleteClick()
+{
+    gc::core::TData1 &d = data();
+    d.FBConnection1.setAutoCommit(true);
+    Dataset &h = header();
+    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
+        return;
+    if (!h.active())
+        return;
+    const int id = currentId();
+    const int tiere = h.isEmpty() ? 0 : int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger());
+    try {
+        if (!h.deleteRecord()) {
+            relocate(id);   // refused: the rule has said why
+            return;
+        }
+        h.refresh();
+        if (d.ARTICLES.active())
+            d.ARTICLES.refresh();
+        refreshParty(tiere);
+    } catch (...) {
+        relocate(id);
+        throw;
+    }
+}
+
+void DocumentList::RefreshClick()
+{
+    gc::core::TData1 &d = data();
+    const int numberColumn = [&] {
+        for (int i = 0; i < MaitreGrid->columnCount(); ++i)
+            if (MaitreGrid->column(i).fieldName() == QLatin1String("BON_NUM"))
+                return i;
+        return -1;
+    }();
+    int userColumn = MaitreGrid->columnCount() - 1;
+    for (int i = 0; i < MaitreGrid->columnCount(); ++i)
+        if (MaitreGrid->column(i).fieldName() == QLatin1String("USER"))
+            userColumn = i;
+    for (int i = 0; i <= userColumn; ++i)
+        MaitreGrid->setSortMark(i, i == numberColumn ? std::optional<Qt::SortOrder>(Qt::AscendingOrder) : std::nullopt);
+
+    Dataset &h = header();
+    const int id = currentId();
+    if (!h.filter().isEmpty())
+        h.setFilter(QString());
+    if (gc::core::hasServerTextFilter(h))
+        h.setSqlFilter(QString());
+    if (h.active()) {
+        h.refresh();
+        lines().refresh();
+        relocate(id);
+    }
+    d.ARTICLES.setFilter(QString());
+    if (d.ARTICLES.active())
+        d.ARTICLES.refresh();
+    if (d.TIERS.active())
+        d.TIERS.refresh();
+}
+
+void DocumentList::PrintHistoryClick()
+{
+    if (hooks.showPrintHistory)
+        hooks.showPrintHistory(currentId());
+}
+
+bool DocumentList::narrowed() const
+{
+    return !header().filter().isEmpty() || gc::core::hasServerTextFilter(header());
+}
+
+void DocumentList::RenumberClick()
+{
+    if (narrowed()) {
+        gc::ui::showError(QStringLiteral("Renumérotation impossible : enlevez d'abord le filtre ou la vue."));
+        return;
+    }
+    if (!gc::ui::askYesNo(QStringLiteral("Renuméroter tous les bons de la liste (1, 2, 3...) dans l'ordre de leurs "
+                                         "numéros ?")))
+        return;
+    const int id = currentId();
+    gc::core::renumberDocuments(data(), kind_.tp);
+    header().refresh();
+    relocate(id);
+}
+
+void DocumentList::NumberSearch(const QString &digits)
+{
+    bool ok = false;
+    const qlonglong n = digits.toLongLong(&ok);
+    if (ok && header().active())
+        header().locate(QStringLiteral("BON_NUM"), Value(std::int64_t(n)));
+}
+
+void DocumentList::withDocumentOnly(const std::function<void()> &print)
+{
+    Dataset &h = header();
+    const int id = currentId();
+    h.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+    try {
+        print();
+    } catch (...) {
+        h.setFilter(QString());
+        relocate(id);
+        throw;
+    }
+    h.setFilter(QString());
+    relocate(id);
+}
+
+} // namespace gc::documents

@@ -1,0 +1,109 @@
+#pragma once
+// The lists of stock-moving documents (sales, purchases): the list-screen base bound to a
+// header dataset and its lines, with the commands both lists share: new, consult, modify with
+// undo, delete, refresh, number search, print history and renumbering. Each list is this plus
+// its columns, keys, colours and its own commands.
+//
+// What the list asks of other screens goes through replaceable hooks (the dialogs, the entry
+// screen, the print dialogs and report forms, the main window's edit mode): by default they
+// reach the screens made at start-up; tests answer in their place.
+
+#include "platform/base/money.h"
+#include "platform/ui/listscreen.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace gc::core { class TData1; }
+namespace gc::db { class Dataset; class DataSource; }
+
+namespace gc::documents {
+
+// How a report form is run from a list.
+enum class ReportRun { Preview, Print };
+
+struct DocumentListHooks {
+    // The document-type dialog TNumF1: 1 or -1, nothing when not confirmed.
+    std::function<std::optional<int>()> askSign;
+    // The list's entry screen shown modally on the current document; its modal result.
+    // `consult`: opened for reading only.
+    std::function<int(bool consult)> showEntry;
+    // The entry screen's balance box TRSolde.
+    std::function<void(const QString &)> setEntryBalance;
+    // The main window's EditMode ("INSERT" or "EDIT").
+    std::function<void(const QString &)> setEditMode;
+    // The print history of a document (TIMPBONS1, modal).
+    std::function<void(int bonId)> showPrintHistory;
+    // The sales print dialog TPrnDlg21, not modal.
+    std::function<void()> showSalesPrintDialog;
+    // The purchase print dialog TPrnDlg11, modal: its result (Ok: preview, Print: print).
+    std::function<int()> askPurchasePrint;
+    // The copy count of the sales print dialog ("Copies :", its box `ticket`).
+    std::function<int()> copies;
+    // A report form, named by its class, created, run and released.
+    std::function<void(const QString &form, ReportRun run, int copies)> runReport;
+};
+
+class DocumentList : public gc::ui::ListScreen {
+    Q_OBJECT
+public:
+    struct Kind {
+        const char *formName;        // "VEN_TAB1"
+        int tp;                      // document kind
+        bool sales;
+        const char *entryScreen;     // object name of the entry screen ("VENTES1")
+    };
+    DocumentList(const Kind &kind, QWidget *parent);
+    ~DocumentList() override;
+
+    DocumentListHooks hooks;
+
+    gc::core::TData1 &data() const;
+    gc::db::Dataset &header() const;
+    gc::db::Dataset &lines() const;
+    gc::db::DataSource &headerSource() const;
+    gc::db::DataSource &linesSource() const;
+
+    // ---- Commands shared by both lists ----
+    void NewClick();          // F1
+    void ConsultClick();
+    void ModifyClick();       // F3: modify with undo
+    void DeleteClick();       // F4
+    void RefreshClick();      // "ACTUALISER"
+    void PrintHistoryClick(); // F9
+    void RenumberClick();     // Ctrl+Shift+F9
+    void NumberSearch(const QString &digits);
+
+    // The current document's id, 0 on an empty list.
+    int currentId() const;
+    // Goes back to a document; to the last one when it is gone.
+    void relocate(int bonId);
+    // Binds the grids to the data module's sources (done at creation when the module exists).
+    void bindData();
+
+protected:
+    // The document grid's client filter or a view is on.
+    virtual bool narrowed() const;
+    // Right-aligns the name columns when the company record's PRM is 1.
+    virtual void alignColumns() = 0;
+    // Runs `print` with the header restricted to the current document, then shows every
+    // document again and returns to it.
+    void withDocumentOnly(const std::function<void()> &print);
+    int companyInt(const char *column) const;
+    void report(const QString &form, ReportRun run, int copies = 1);
+
+    Kind kind_;
+
+private:
+    void installDefaultHooks();
+    void setEditMode(const QString &mode);
+    void refreshParty(int tiereId);
+    void recordUndo(int bonId);
+    int showEntry(bool consult);
+};
+
+// A balance as the entry screens show it: "###,###,###,##0.00".
+QString balanceText(gc::Money amount);
+
+} // namespace gc::documents

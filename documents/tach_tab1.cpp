@@ -1,0 +1,170 @@
+#include "documents/tach_tab1.h"
+
+#include "core/data.h"
+#include "core/documentops.h"
+#include "platform/db/dataset.h"
+#include "platform/db/filter.h"
+#include "platform/ui/prompt.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gc::documents {
+
+using gc::db::Dataset;
+using gc::ui::CellStyle;
+
+namespace {
+
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kSelectedBlue(0x33, 0x7B, 0xCC);
+
+int intOf(const Dataset &ds, const char *name)
+{
+    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
+    return f ? int(f->asInteger()) : 0;
+}
+
+} // namespace
+
+CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, bool selected)
+{
+    CellStyle s;
+    // 1. Credit note.
+    if (row.av == -1) {
+        s.foreground = selected ? QColor(0x00, 0xFF, 0x00) : kRed;
+        s.background = selected ? kSelectedBlue : QColor(0xE6, 0xE1, 0xCC);
+    }
+    // 2. Not confirmed.
+    if (row.ok != 1) {
+        s.foreground = selected ? kRed : QColor(0xFF, 0xFF, 0xFF);
+        s.background = selected ? kSelectedBlue : kRed;
+    }
+    // 3. Payment mode: on account or none shows the discount cell in red.
+    if (row.regId > 1)
+        s.foreground = QColor(0x00, 0x00, 0x00);
+    else if (field == QLatin1String("REMISE"))
+        s.foreground = kRed;
+    return s;
+}
+
+TACH_TAB1::TACH_TAB1(QWidget *parent)
+    : DocumentList(Kind{"ACH_TAB1", 1, false, "ACHATS1"}, parent)
+{
+    setWindowTitle(QStringLiteral("Achats"));
+    onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
+
+    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
+                            QStringLiteral("FACT_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                            QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), QStringLiteral("MONT_TTC"),
+                            QStringLiteral("REMISE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P"),
+                            QStringLiteral("USER"), QStringLiteral("NIMP")});
+    const std::pair<const char *, const char *> titles[] = {
+        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"FACT_NUM", "N_FACT"},
+        {"MONT_TVA2", "MONT_TVA"}, {"MODE_REG", "Mod.Reg"}, {"NIMP", "Imp(F9)"}};
+    for (const auto &[field, title] : titles)
+        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
+                            QStringLiteral("Carton"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
+                            QStringLiteral("RMS"), QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
+    LignesGrid->columnByField(QStringLiteral("Carton"))->setTitle(QStringLiteral("COLIS"));
+    // Wider name columns on the common laptop screens.
+    const int width = gc::ui::screenWidth(this);
+    const int extra = width == 1366 ? 0 : width == 1360 ? 1 : -1;
+    if (extra >= 0) {
+        const int grow[2][3] = {{10, 30, 90}, {5, 20, 85}};
+        auto widen = [](gc::ui::GridColumn *c, int by) { c->setWidth((c->width() > 0 ? c->width() : 64) + by); };
+        widen(MaitreGrid->columnByField(QStringLiteral("FACT_NUM")), grow[extra][0]);
+        widen(MaitreGrid->columnByField(QStringLiteral("SOCIETE")), grow[extra][1]);
+        widen(LignesGrid->columnByField(QStringLiteral("DESIGN")), grow[extra][2]);
+    }
+    MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
+    LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawLine(c, s); };
+
+    addButton("NouveauBtn", QStringLiteral("Nouveau (F1)"), [this] { NewClick(); });
+    addButton("ConsulterBtn", QStringLiteral("Consulter (F2)"), [this] { ConsultClick(); });
+    addButton("ModifierBtn", QStringLiteral("Modifier  (F3)"), [this] { ModifyClick(); });
+    addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteClick(); });
+    addButton("ImpValeurBtn", QStringLiteral("Imprimer (Valeure)"), [this] { ValuedPrintClick(); });
+    addButton("ImpQuantiteBtn", QStringLiteral("Imprimer (Quantité)"), [this] { QuantityPrintClick(); });
+
+    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NewClick(); });
+    addPopupItem("Consulter1", QStringLiteral("Consulter           (F2)"), [this] { ConsultClick(); });
+    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { ModifyClick(); });
+    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { DeleteClick(); });
+
+    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NewClick(); });
+    addKeyAction("ActModifier", Qt::Key_F3, [this] { ModifyClick(); });
+    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { DeleteClick(); });
+    addKeyAction("ActFiltre", Qt::Key_F5, [this] { F5Click(); });
+    addKeyAction("ActHistorique", Qt::Key_F9, [this] { PrintHistoryClick(); });
+    addKeyAction("ActRenumeroter", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_F9, [this] { RenumberClick(); });
+
+    if (gc::core::hasData1())
+        header().setFilter(QString());
+    alignColumns();
+}
+
+TACH_TAB1::~TACH_TAB1() = default;
+
+void TACH_TAB1::alignColumns()
+{
+    const Qt::Alignment a = (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
+    MaitreGrid->columnByField(QStringLiteral("ADRESSE"))->setAlignment(a);
+    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
+}
+
+void TACH_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
+{
+    const Dataset &ds = cell.dataset;
+    style = purchaseCellStyle({intOf(ds, "AV"), intOf(ds, "OK"), intOf(ds, "REG_ID")}, cell.col.fieldName(),
+                              cell.selected);
+}
+
+void TACH_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
+{
+    const Dataset &ds = cell.dataset;
+    if (gc::db::Field *f = ds.findField(QStringLiteral("STOCK")); f && f->asFloat() < 0)
+        style.foreground = kRed;
+    if (intOf(ds, "ST") == -1)
+        style.background = QColor(0xF7, 0xFA, 0xF1);
+}
+
+void TACH_TAB1::TextFilter(const QString &pattern)
+{
+    gc::core::setDocumentTextFilter(header(), QStringLiteral("SOCIETE"), pattern);
+}
+
+void TACH_TAB1::F5Click()
+{
+    edit2->clear();
+    edit2->setFocus();
+    TextFilter(QString());
+}
+
+void TACH_TAB1::ValuedPrintClick() { print(true); }
+void TACH_TAB1::QuantityPrintClick() { print(false); }
+
+void TACH_TAB1::print(bool valued)
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty() || h.fieldByName(QStringLiteral("OK")).asInteger() != 1) {
+        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+        return;
+    }
+    const int result = hooks.askPurchasePrint ? hooks.askPurchasePrint() : gc::ui::ModalResult::Cancel;
+    if (result != gc::ui::ModalResult::Ok && result != gc::ui::ModalResult::Print)
+        return;
+    const ReportRun run = result == gc::ui::ModalResult::Ok ? ReportRun::Preview : ReportRun::Print;
+    const int model = companyInt("MODEL");
+    withDocumentOnly([&] {
+        if (valued)
+            report(model == 3 ? QStringLiteral("TFACH31") : model == 4 ? QStringLiteral("TFACH41") : QStringLiteral("TFACH11"),
+                   run);
+        else if (model != 3 && model != 4)
+            report(QStringLiteral("TBACH11"), run);
+    });
+}
+
+} // namespace gc::documents

@@ -1,0 +1,35 @@
+#pragma once
+// The list of purchase documents (purchases and purchase credit notes): the document-list base
+// with its columns, keys and colours and the two purchase prints.
+
+#include "documents/doclist.h"
+#include "platform/ui/datagrid.h"
+
+namespace gc::documents {
+
+struct PurchaseRowFlags {
+    int av = 1, ok = 1, regId = 2;
+};
+gc::ui::CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, bool selected);
+
+class TACH_TAB1 : public DocumentList {
+    Q_OBJECT
+public:
+    explicit TACH_TAB1(QWidget *parent = nullptr);
+    ~TACH_TAB1() override;
+
+    void ValuedPrintClick();     // "Imprimer (Valeure)"
+    void QuantityPrintClick();   // "Imprimer (Quantité)"
+    void F5Click();              // the text box emptied and given the focus
+    void TextFilter(const QString &pattern);
+
+protected:
+    void alignColumns() override;
+
+private:
+    void print(bool valued);
+    void drawCell(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
+    void drawLine(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
+};
+
+} // namespace gc::documents

@@ -1,0 +1,335 @@
+#include "documents/tven_tab1.h"
+
+#include "core/data.h"
+#include "core/documentops.h"
+#include "platform/db/dataset.h"
+#include "platform/db/filter.h"
+#include "platform/ui/application.h"
+#include "platform/ui/prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace gc::documents {
+
+using gc::db::Dataset;
+using gc::ui::CellStyle;
+
+namespace {
+
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kBlack(0x00, 0x00, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kSelectedBlue(0x33, 0x7B, 0xCC);
+const QColor kLightYellow(0xFF, 0xFF, 0xCE);
+const QColor kFreeUnits(0xF7, 0xFA, 0xF1);
+
+int intOf(const Dataset &ds, const char *name)
+{
+    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
+    return f ? int(f->asInteger()) : 0;
+}
+
+} // namespace
+
+CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool selected)
+{
+    CellStyle s;
+    if (field == QLatin1String("NBP"))
+        s.foreground = QColor(0x00, 0x80, 0x00);
+    else if (field == QLatin1String("NBL"))
+        s.foreground = QColor(0x00, 0x00, 0xFF);
+    const bool orderCell = field == QLatin1String("ORDER_ID");
+    const bool statusCell = field == QLatin1String("STATUS2");
+    // 1. Credit note.
+    if (row.av == -1) {
+        if (selected)
+            s.background = kSelectedBlue;
+        s.foreground = kRed;
+    }
+    // 2. Not confirmed.
+    if (row.ok != 1) {
+        s.foreground = selected ? kRed : kWhite;
+        s.background = selected ? kLightYellow : kRed;
+    }
+    // 3. The order and status cells of the selected row.
+    if (selected && (orderCell || statusCell)) {
+        s.foreground = kWhite;
+        s.background = kSelectedBlue;
+    }
+    // 4. The status cell by stage.
+    if (!selected && statusCell) {
+        static const QColor stage[][2] = {
+            {kBlack, QColor(0xC0, 0xC0, 0xC0)}, {kRed, kLightYellow}, {kBlack, QColor(0xD2, 0xFB, 0xD5)},
+            {kBlack, QColor(0xCA, 0xDD, 0xF0)}, {kBlack, kWhite}};
+        if (row.valid >= 0 && row.valid <= 4) {
+            s.foreground = stage[row.valid][0];
+            s.background = stage[row.valid][1];
+        }
+    }
+    // 5. A web order.
+    if (!selected && orderCell && row.orderId > 0) {
+        s.foreground = kBlack;
+        s.background = QColor(0xE1, 0xF5, 0xDC);
+    }
+    // 6. Payment mode.
+    if (row.regId > 1)
+        s.foreground = kBlack;
+    else if (field == QLatin1String("MODE_REG"))
+        s.foreground = kRed;
+    // 7. Not delivered.
+    if (row.livred == 0) {
+        s.foreground = kBlack;
+        s.background = selected ? kSelectedBlue : QColor(0xDB, 0xDB, 0xDB);
+    }
+    return s;
+}
+
+QStringList directPrintForms(int key, int model, bool discount)
+{
+    const QString counter = discount ? QStringLiteral("TCAISR11") : QStringLiteral("TCAIS11");
+    if (key == 11) {
+        if (model == 3)
+            return {QStringLiteral("TBQT31")};
+        if (model == 4)
+            return {QStringLiteral("TBQT41")};
+        return {discount ? QStringLiteral("TBVAL_HTR11") : QStringLiteral("TBVAL_HT11"), QStringLiteral("TBQS11")};
+    }
+    if (model == 3 || model == 4)
+        return {counter};
+    if (model == 5)
+        return {QStringLiteral("TBQT11")};
+    return {counter, QStringLiteral("TBQT11")};
+}
+
+TVEN_TAB1::TVEN_TAB1(QWidget *parent)
+    : DocumentList(Kind{"VEN_TAB1", 2, true, "VENTES1"}, parent)
+{
+    setWindowTitle(QStringLiteral("Ventes"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("USER"),
+                         QStringLiteral("STATUS")});
+    ComboBox1->setCurrentIndex(0);
+    addToTopBar(ComboBox1);
+    LV = new QCheckBox(QStringLiteral("BL Non Livrés"), this);
+    LV->setObjectName(QStringLiteral("LV"));
+    addToTopBar(LV);
+    connect(LV, &QCheckBox::clicked, this, [this] { gc::ui::guarded([this] { LVClick(); }); });
+    onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
+
+    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
+                            QStringLiteral("FACT_NUM"), QStringLiteral("ORDER_ID"), QStringLiteral("SOCIETE"),
+                            QStringLiteral("ADRESSE"), QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"),
+                            QStringLiteral("MONT_TTC"), QStringLiteral("REMISE"), QStringLiteral("MODE_REG"),
+                            QStringLiteral("MONT_P"), QStringLiteral("USER"), QStringLiteral("NBP"),
+                            QStringLiteral("NBL"), QStringLiteral("STATUS2")});
+    const std::pair<const char *, const char *> titles[] = {
+        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"FACT_NUM", "N° Fact"},
+        {"ORDER_ID", "Order_ID"}, {"MONT_TVA2", "MONT_TVA"}, {"MODE_REG", "Mod.Reg"}, {"NBP", "BP"},
+        {"NBL", "BL"}, {"STATUS2", "STATUS"}};
+    for (const auto &[field, title] : titles)
+        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
+                            QStringLiteral("CARTON"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
+                            QStringLiteral("RMS"), QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
+    LignesGrid->columnByField(QStringLiteral("CARTON"))->setTitle(QStringLiteral("COLIS"));
+    MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
+    LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawLine(c, s); };
+
+    addButton("NouveauBtn", QStringLiteral("Nouveau (F1)"), [this] { NewClick(); });
+    addButton("ConsulterBtn", QStringLiteral("Consulter (F2)"), [this] { ConsultClick(); });
+    addButton("ModifierBtn", QStringLiteral("Modifier  (F3)"), [this] { ModifyClick(); });
+    addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteClick(); });
+    addButton("ImprimerBtn", QStringLiteral("Imprimer (F7)"), [this] { PrintClick(); });
+
+    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NewClick(); });
+    addPopupItem("Consulter1", QStringLiteral("Consulter           (F2)"), [this] { ConsultClick(); });
+    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { ModifyClick(); });
+    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { DeleteClick(); });
+    addPopupItem("Imprimer1", QStringLiteral("Imprimer            (F5)"), [this] { PrintClick(); });
+    addPopupSeparator();
+    addPopupItem("Dupliquer1", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
+    BLNonValides = addPopupItem("BLNonValides1", QStringLiteral("BL Non Validés"), [this] {
+        setView(BLNonValides->isChecked() ? View::NotConfirmed : View::Normal);
+    }, true);
+    RGNonValides = addPopupItem("RGNonValides1", QStringLiteral("RG Non Validés"), [this] {
+        setView(RGNonValides->isChecked() ? View::PaymentsNotConfirmed : View::Normal);
+    }, true);
+    addPopupSeparator();
+    addPopupItem("ValiderVente1", QStringLiteral("VALIDER VENTE"), [this] { ValidateSaleClick(); });
+    addPopupItem("ValiderReglement1", QStringLiteral("VALIDER REGLEMENT"), [this] { ValidatePaymentClick(); });
+
+    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NewClick(); });
+    addKeyAction("ActModifier", Qt::Key_F3, [this] { ModifyClick(); });
+    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { DeleteClick(); });
+    addKeyAction("ActActualiser", Qt::Key_F5, [this] { RefreshClick(); });
+    addKeyAction("ActBordereau", Qt::Key_F6, [this] { SalesSlipClick(); });
+    addKeyAction("ActImprimer", Qt::Key_F7, [this] { PrintClick(); });
+    addKeyAction("ActImprimer2", Qt::Key_F8, [this] { PrintClick(); });
+    addKeyAction("ActHistorique", Qt::Key_F9, [this] { PrintHistoryClick(); });
+    addKeyAction("ActLivraison", Qt::Key_F11, [this] { DirectPrintClick(11); });
+    addKeyAction("ActComptoir", Qt::Key_F12, [this] { DirectPrintClick(12); });
+    addKeyAction("ActRenumeroter", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_F9, [this] { RenumberClick(); });
+
+    if (gc::core::hasData1())
+        header().setFilter(QString());
+    alignColumns();
+}
+
+TVEN_TAB1::~TVEN_TAB1() = default;
+
+void TVEN_TAB1::alignColumns()
+{
+    const Qt::Alignment a = (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    MaitreGrid->columnByField(QStringLiteral("ORDER_ID"))->setAlignment(a);
+    MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
+    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
+}
+
+void TVEN_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
+{
+    const Dataset &ds = cell.dataset;
+    SaleRowFlags row;
+    row.av = intOf(ds, "AV");
+    row.ok = intOf(ds, "OK");
+    row.valid = intOf(ds, "VALID");
+    row.orderId = intOf(ds, "ORDER_ID");
+    row.regId = intOf(ds, "REG_ID");
+    row.livred = intOf(ds, "LIVRED");
+    style = saleCellStyle(row, cell.col.fieldName(), cell.selected);
+}
+
+void TVEN_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
+{
+    const Dataset &ds = cell.dataset;
+    if (gc::db::Field *f = ds.findField(QStringLiteral("STOCK2")); f && f->asFloat() < 0)
+        style.foreground = kRed;
+    if (intOf(ds, "ST") == -1)
+        style.background = kFreeUnits;
+}
+
+bool TVEN_TAB1::narrowed() const
+{
+    return DocumentList::narrowed() || view_ != View::Normal || LV->isChecked();
+}
+
+void TVEN_TAB1::TextFilter(const QString &pattern)
+{
+    const QString choice = ComboBox1->currentText();
+    const QString field = choice == QLatin1String("STATUS") ? QStringLiteral("STATUS2") : choice;
+    const QString typed = field == QLatin1String("SOCIETE") ? pattern : pattern.toUpper();
+    gc::core::setDocumentTextFilter(header(), field, typed);
+}
+
+void TVEN_TAB1::LVClick()
+{
+    Dataset &h = header();
+    h.setFilter(LV->isChecked() ? QStringLiteral("LIVRED=0") : QString());
+    h.last();
+}
+
+void TVEN_TAB1::setView(View v)
+{
+    Dataset &h = header();
+    if (normalSql_.isEmpty())
+        normalSql_ = h.sqlLines();
+    QStringList sql = normalSql_;
+    if (v != View::Normal) {
+        const QString condition = v == View::NotConfirmed ? QStringLiteral("WHERE B.TP=2 AND B.RG=0 AND B.OK=0")
+                                                          : QStringLiteral("WHERE B.TP=2 AND B.RG=1 AND B.OK=0");
+        for (QString &line : sql)
+            if (line.startsWith(QLatin1String("WHERE B.TP=")))
+                line = condition;
+        // Every workstation's unconfirmed rows.
+        sql.removeIf([](const QString &line) { return line.contains(QLatin1String("B.PC_NAME=")); });
+    }
+    h.close();
+    h.clearSql();
+    for (const QString &line : sql)
+        h.addSql(line);
+    h.open();
+    if (!lines().active())
+        lines().open();
+    view_ = v;
+    BLNonValides->setChecked(v == View::NotConfirmed);
+    RGNonValides->setChecked(v == View::PaymentsNotConfirmed);
+    if (v == View::Normal)
+        h.last();
+}
+
+void TVEN_TAB1::PrintClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    if (h.fieldByName(QStringLiteral("OK")).asInteger() == 1) {
+        if (hooks.showSalesPrintDialog)
+            hooks.showSalesPrintDialog();
+    } else {
+        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+    }
+}
+
+void TVEN_TAB1::SalesSlipClick()
+{
+    if (currentId() == 0)
+        return;
+    withDocumentOnly([this] { report(QStringLiteral("TCAISW1"), ReportRun::Preview); });
+}
+
+void TVEN_TAB1::DirectPrintClick(int key)
+{
+    Dataset &h = header();
+    if (currentId() == 0)
+        return;
+    const bool discount = !h.fieldByName(QStringLiteral("REMISE")).asMoney().isZero();
+    const QStringList forms = directPrintForms(key, companyInt("MODEL"), discount);
+    const int copies = hooks.copies ? hooks.copies() : 1;
+    withDocumentOnly([&] {
+        for (const QString &form : forms)
+            report(form, ReportRun::Print, copies);
+    });
+}
+
+void TVEN_TAB1::DuplicateClick()
+{
+    const int source = currentId();
+    if (source == 0)
+        return;
+    if (!gc::ui::askYesNo(QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")))
+        return;
+    if (hooks.setEditMode)
+        hooks.setEditMode(QStringLiteral("INSERT"));
+    const int copy = gc::core::duplicateSale(data(), source);
+    header().refresh();
+    lines().refresh();
+    relocate(copy);
+}
+
+void TVEN_TAB1::ValidateSaleClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    h.edit();
+    h.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+    h.post();
+    h.refresh();
+}
+
+void TVEN_TAB1::ValidatePaymentClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    if (h.fieldByName(QStringLiteral("RG")).asInteger() != 1) {
+        gc::ui::showError(QStringLiteral("Ce bon n'est pas un règlement : il se valide par « VALIDER VENTE »."));
+        return;
+    }
+    ValidateSaleClick();
+}
+
+} // namespace gc::documents
