@@ -159,3 +159,37 @@ TEST_F(Journals, ExcelJournalWritesOneHeaderAndOneFooterWithTheAmountInWords)
 
 } // namespace
 } // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+TEST_F(Journals, RegionalJournalListsTheSalesOfTheChosenRegion)
+{
+    exec(QStringLiteral("INSERT INTO REGIONS (REG_ID, LIBELET) VALUES (1, 'Ouest')"));
+    exec(QStringLiteral("INSERT INTO REGIONS (REG_ID, LIBELET) VALUES (2, 'Centre')"));
+    exec(QStringLiteral("UPDATE TIERS SET REGION=1 WHERE TIERE_ID=5"));
+    exec(QStringLiteral("UPDATE TIERS SET REGION=2 WHERE TIERE_ID=6"));
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "UPDATE BONS SET MONT_ACH=100 WHERE TP=2; END"));
+    data->REGIONS.refresh();
+    ASSERT_TRUE(data->REGIONS.locate(QStringLiteral("REG_ID"), gc::db::Value(1)));
+    ctx.showModal = [](gc::ui::Form &f) {
+        auto &dlg = static_cast<gc::reports::Trpt1 &>(f);
+        dlg.dt1->setDate(QDate(2026, 2, 1));
+        dlg.dt2->setDate(QDate(2026, 2, 28));
+        return gc::ui::ModalResult::Ok;
+    };
+    gc::reports::JournaldesVentesParRgions1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("LIBELET")), QStringLiteral("Ouest"));
+    // Party 5's February sales: 1000 + 190 + 12 of stamp, and 450 + 85.5 after the cash discount.
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BON_NUM")), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1202"), amt("535.5")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BENIFICE")), (QStringList{amt("900"), amt("350")}));
+    EXPECT_EQ(text(QStringLiteral("T_TTC")), amt("1737.5"));
+    EXPECT_EQ(text(QStringLiteral("T_MARGE")), amt("1250"));
+    EXPECT_TRUE(data->REGIONS.filter().isEmpty());
+}
+
+} // namespace
+} // namespace gc::test
