@@ -36,12 +36,11 @@
 #include "mainwindow/shells/tprofs1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
 #include "mainwindow/shells/trp1.h"
-#include "mainwindow/shells/trp21.h"
-#include "mainwindow/shells/trpt1.h"
 #include "mainwindow/shells/ttiers_tab1.h"
 #include "mainwindow/shells/ttvadlg1.h"
 #include "mainwindow/shells/tventes1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
+#include "reports/trpt1.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/prompt.h"
@@ -160,7 +159,7 @@ void Startup::createScreens()
     createDialog<gc::core::TINDEX21>(QStringLiteral("INDEX21"));
     createDialog<gc::documents::TNumA1>(QStringLiteral("NumA1"));
     createDialog<gc::shells::TRp1>(QStringLiteral("Rp1"));
-    createDialog<gc::shells::TRp21>(QStringLiteral("Rp21"));
+    createDialog<gc::reports::TRp21>(QStringLiteral("Rp21"));
     createDialog<gc::shells::TPrnDlg21>(QStringLiteral("PrnDlg21"));
 }
 
@@ -286,7 +285,7 @@ void Startup::Creation()
     step(); createList<TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
     step(); createDialog<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
     step(); createDialog<TFM_FIND1>(QStringLiteral("FM_FIND1"));
-    step(); createDialog<Trpt1>(QStringLiteral("rpt1"));
+    step(); createDialog<gc::reports::Trpt1>(QStringLiteral("rpt1"));
     step(); createDialog<TBCM1>(QStringLiteral("BCM1"));
     step(); createList<TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
     step(); createDialog<TBLV1>(QStringLiteral("BLV1"));

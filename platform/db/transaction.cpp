@@ -11,6 +11,7 @@ struct Transaction::Impl {
     Connection &connection;
     Firebird::ITransaction *handle = nullptr;
     bool isDefault = false;
+    bool readOnly = false;
     Status status;
 
     explicit Impl(Connection &c) : connection(c) {}
@@ -48,6 +49,8 @@ void Transaction::forgetHandle() { d->forget(); }
 Connection &Transaction::connection() const { return d->connection; }
 bool Transaction::active() const { return d->handle != nullptr; }
 bool Transaction::isDefault() const { return d->isDefault; }
+void Transaction::setReadOnly(bool on) { d->readOnly = on; }
+bool Transaction::readOnly() const { return d->readOnly; }
 
 void Transaction::start()
 {
@@ -58,7 +61,12 @@ void Transaction::start()
     // never another transaction's pending rows; conflicting writers wait.
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                         isc_tpb_rec_version, isc_tpb_wait};
+    // Read-only read committed: a reader the engine does not count as interested in old versions.
+    static const unsigned char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_nowait};
     d->handle = guarded([&] {
+        if (d->readOnly)
+            return d->connection.attachment()->startTransaction(d->status.get(), sizeof readTpb, readTpb);
         return d->connection.attachment()->startTransaction(d->status.get(), sizeof tpb, tpb);
     });
 }

@@ -25,6 +25,11 @@ public:
     void rollback();
     void rollbackRetaining();
 
+    // A read-only transaction (set before it starts): it reads committed rows and never holds
+    // back the writers or the garbage collection, however long it stays open.
+    void setReadOnly(bool on);
+    bool readOnly() const;
+
     // Whether this transaction is the connection's default one.
     bool isDefault() const;
 

@@ -34,6 +34,20 @@ protected:
     Connection other;
 };
 
+TEST_F(Transactions, AReadOnlyTransactionReadsCommittedRowsAndRefusesWrites)
+{
+    Transaction reader(db);
+    reader.setReadOnly(true);
+    Statement count(db, &reader);
+    count.setSql("SELECT COUNT(*) FROM T");
+    EXPECT_EQ(count.scalar().toInt(), 0);
+    insert(1);   // auto-committed on the default transaction
+    EXPECT_EQ(count.scalar().toInt(), 1);   // read committed: the new row is seen at once
+    EXPECT_THROW(insert(2, &reader), Error);
+    reader.commit();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+}
+
 TEST_F(Transactions, EndingTheDefaultTransaction)
 {
     db.setAutoCommit(false);

@@ -1,0 +1,670 @@
+#include "reports/drivers.h"
+
+#include "core/data.h"
+#include "core/data2.h"
+#include "platform/db/errors.h"
+#include "platform/report/xlsxexport.h"
+#include "platform/ui/prompt.h"
+#include "reports/journals.h"
+#include "reports/liste.h"
+#include "reports/recette.h"
+#include "reports/taxes.h"
+#include "reports/profits.h"
+#include "reports/trpt1.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gc::reports {
+
+using gc::db::Dataset;
+
+namespace {
+
+// Runs `f` when the scope ends, however it ends.
+template <class F>
+class ScopeExit {
+public:
+    explicit ScopeExit(F f) : f_(std::move(f)) {}
+    ~ScopeExit()
+    {
+        try {
+            f_();
+        } catch (...) {
+        }
+    }
+    ScopeExit(const ScopeExit &) = delete;
+    ScopeExit &operator=(const ScopeExit &) = delete;
+private:
+    F f_;
+};
+template <class F> ScopeExit(F) -> ScopeExit<F>;
+
+// The filter and order of a shared dataset, put back when the report is done.
+class DatasetRestore {
+public:
+    explicit DatasetRestore(Dataset &ds)
+        : ds_(ds), filter_(ds.filter()), filtered_(ds.filtered()), index_(ds.indexFieldNames())
+    {
+    }
+    ~DatasetRestore()
+    {
+        try {
+            ds_.setFilter(filter_);
+            ds_.setFiltered(filtered_);
+            ds_.setIndexFieldNames(index_);
+        } catch (...) {
+        }
+    }
+    DatasetRestore(const DatasetRestore &) = delete;
+    DatasetRestore &operator=(const DatasetRestore &) = delete;
+private:
+    Dataset &ds_;
+    QString filter_;
+    bool filtered_;
+    QString index_;
+};
+
+int showDialog(ReportContext &ctx, gc::ui::Form &form)
+{
+    return ctx.showModal ? ctx.showModal(form) : form.showModal();
+}
+
+void reset(ReportContext &ctx)
+{
+    if (ctx.reset)
+        ctx.reset();
+}
+
+QDate today(const ReportContext &ctx) { return ctx.today ? ctx.today() : QDate::currentDate(); }
+
+QString societe(ReportContext &ctx, const char *column)
+{
+    Dataset &s = ctx.data->SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return {};
+    gc::db::Field *f = s.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+int fiscalYear(ReportContext &ctx) { return societe(ctx, "ANNEE").toInt(); }
+
+// What the period dialog answered.
+struct Period {
+    int result = 2;
+    QDate from, to;
+    int liv = 0;
+    int fact = 0;
+    bool vers = false;
+};
+
+Period readPeriod(Trpt1 &dlg)
+{
+    Period p;
+    p.result = dlg.modalResult();
+    p.from = dlg.dt1->date();
+    p.to = dlg.dt2->date();
+    p.liv = dlg.LIV->itemIndex();
+    p.fact = dlg.FACT->isHidden() ? 0 : dlg.FACT->itemIndex();
+    p.vers = dlg.VERS->isChecked();
+    return p;
+}
+
+Period askPeriod(ReportContext &ctx)
+{
+    Trpt1 &dlg = *ctx.rpt1;
+    showDialog(ctx, dlg);
+    return readPeriod(dlg);
+}
+
+// The client-side filter of a document dataset for the period and the delivery choice.
+QString documentFilter(const Period &p, int liv, bool invoiced)
+{
+    QString start = QStringLiteral("BON_DATE>='");
+    if (invoiced)
+        start = QStringLiteral("FACTURED=1 AND BON_DATE>='");
+    else if (liv == 1)
+        start = QStringLiteral("LIVRED<>0 AND BON_DATE>='");
+    else if (liv == 2)
+        start = QStringLiteral("LIVRED<>1 AND BON_DATE>='");
+    return start + dateText(p.from) + QStringLiteral("'") + QStringLiteral(" and BON_DATE<=") + QStringLiteral("'")
+           + dateText(p.to) + QStringLiteral("'");
+}
+
+void setPeriodParams(Dataset &q, const Period &p, const char *first = "dt1", const char *second = "dt2")
+{
+    q.setParam(QString::fromLatin1(first), p.from);
+    q.setParam(QString::fromLatin1(second), p.to);
+}
+
+// The amount written in words: cleared first, a null total spelled as 0.
+QString amountWords(gc::core::TData1 &data, const gc::db::Value &total)
+{
+    data.AmountWords.clear();
+    data.AmountText = total.isNull() ? QStringLiteral("0") : total.toMoney().toShortString();
+    try {
+        data.Convert();
+    } catch (const std::exception &) {
+        data.AmountWords.clear();
+    }
+    return data.AmountWords;
+}
+
+// The four company lines and the four identifier lines that head an Excel file.
+QStringList companyLines(ReportContext &ctx)
+{
+    return {societe(ctx, "NOM"), societe(ctx, "ACTIVITE"), societe(ctx, "RUE"), societe(ctx, "VILE"),
+            QStringLiteral("RC° :  ") + societe(ctx, "RC"), QStringLiteral("NIF°:  ") + societe(ctx, "NIF"),
+            QStringLiteral("ART+:  ") + societe(ctx, "ART"), QStringLiteral("NIS°:  ") + societe(ctx, "NIS")};
+}
+
+QString editText(const gc::db::Value &v) { return v.isNull() ? QString() : v.toMoney().toShortString(); }
+
+// ---- The journal pattern ----
+
+struct JournalDef {
+    Dataset *documents;
+    int tp;
+    const char *title;
+    bool wide = false;
+    bool filterByLiv = true;      // false: the dates only
+    bool honourFact = false;      // "Facturées" filters and adds its SQL line
+    bool livLines = true;         // the delivery choice in the totals' SQL
+    bool versLine = true;         // "Versement" in the totals' SQL
+    bool invoiceNumbers = false;  // "Facturées" shows FACT_NUM
+    bool excel = false;
+};
+
+void runJournal(ReportContext &ctx, const JournalDef &def)
+{
+    reset(ctx);
+    const Period p = askPeriod(ctx);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    Dataset &docs = *def.documents;
+    DatasetRestore restore(docs);
+
+    std::unique_ptr<TJour1> form = def.wide ? std::make_unique<TJour21>(*ctx.data) : std::make_unique<TJour1>(*ctx.data);
+    docs.setIndexFieldNames(QStringLiteral("BON_DATE;BON_NUM"));
+    const bool invoiced = def.honourFact && p.fact == 1;
+    docs.setFilter(documentFilter(p, def.filterByLiv ? p.liv : 0, invoiced));
+    docs.setFiltered(true);
+
+    const QString number = def.invoiceNumbers && invoiced ? QStringLiteral("FACT_NUM") : QStringLiteral("BON_NUM");
+    form->bind(docs, number);
+    form->setLabel(form->QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
+    form->setPeriod(form->QuickRep1, p.from, p.to);
+
+    JournalOptions o;
+    o.liv = def.livLines ? p.liv : 0;
+    o.vers = def.versLine && p.vers;
+    o.invoiced = invoiced;
+    const QStringList lines = journalOptionLines(o);
+    for (Dataset *q : {&form->Query1, &form->Query2}) {
+        q->setParam(QStringLiteral("TP"), def.tp);
+        setPeriodParams(*q, p);
+        for (const QString &l : lines)
+            q->addSql(l);
+    }
+    form->Query1.addSql(QStringLiteral("Group By M.REG_ID, M.LIBELET"));
+    form->Query1.open();
+    form->Query2.open();
+    const gc::db::Value sttc = form->Query2.fieldByName(QStringLiteral("STTC")).value();
+    ctx.data->AmountText = sttc.isNull() ? QStringLiteral("0") : sttc.toMoney().toShortString();
+
+    if (def.excel) {
+        const QString words = amountWords(*ctx.data, sttc);
+        gc::report::XlsxExporter x;
+        gc::report::DatasetData rows(docs);
+        x.data = &rows;
+        x.fields = {QStringLiteral("BON_DATE"), number, QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
+                    QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), QStringLiteral("TIMBRE"), QStringLiteral("MONT_TTC")};
+        x.header = QStringList{QStringLiteral("JOURNAL DES VENTES")} + companyLines(ctx)
+                   + QStringList{QString(), QStringLiteral("JOURNAL DES VENTES"),
+                                 QStringLiteral("DU: ") + dateText(p.from) + QStringLiteral("  AU: ") + dateText(p.to), QString()};
+        auto total = [&](const char *f) { return editText(form->Query2.fieldByName(QString::fromLatin1(f)).value()); };
+        x.footer = {QString(), QString(),
+                    QStringLiteral("TOTAL HT  :   :  ") + total("MONT_HT"),
+                    QStringLiteral("TOTAL TTVA :   :  ") + total("MONT_TVA2"),
+                    QStringLiteral("TOTAL TIMBRE :   :  ") + total("TMB"),
+                    QStringLiteral("TOTAL TTC :   :  ") + total("MONT_TTC"),
+                    QString(), QString(),
+                    QStringLiteral("Arretet le préset état à la somme de :   :  ") + words};
+        x.fileName = exportPath(ctx, QStringLiteral("JOURNAL_DES_VENTES.xlsx"));
+        x.openAfterExport = ctx.openExports;
+        x.exportFile();
+    } else {
+        showReport(form->QuickRep1, p.result);
+    }
+    form->closeQueries();
+}
+
+} // namespace
+
+QString exportPath(const ReportContext &ctx, const QString &fileName)
+{
+    QString folder = ctx.exportFolder ? ctx.exportFolder() : QString();
+    if (folder.isEmpty()) {
+        const QString program = ctx.data && ctx.data->host().programDir ? ctx.data->host().programDir() : QDir::currentPath();
+        folder = QDir(program).filePath(QStringLiteral("Exports"));
+    }
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName);
+}
+
+void JournaldesAchats1Click(ReportContext &ctx)
+{
+    JournalDef d{&ctx.data->ACHATS, 1, "JOURNAL DES ACHATS"};
+    d.honourFact = true;
+    runJournal(ctx, d);
+}
+
+void JournaldesVentesGClick(ReportContext &ctx)
+{
+    JournalDef d{&ctx.data->VENTES, 2, "JOURNAL DES VENTES"};
+    d.honourFact = true;
+    d.invoiceNumbers = true;
+    runJournal(ctx, d);
+}
+
+void JournaldesVentesenGrosEXCEL1Click(ReportContext &ctx)
+{
+    JournalDef d{&ctx.data->VENTES, 2, "JOURNAL DES VENTES"};
+    d.honourFact = true;
+    d.invoiceNumbers = true;
+    d.excel = true;
+    runJournal(ctx, d);
+}
+
+void JournaldesSortiesExept1Click(ReportContext &ctx)
+{
+    JournalDef d{&ctx.data->DETAILS, 3, "JOURNAL DES VENTES DETAILS"};
+    d.filterByLiv = false;
+    runJournal(ctx, d);
+}
+
+void JournaldesVentesDetailsANNEXES1Click(ReportContext &ctx)
+{
+    JournalDef d{&ctx.data->ANNEXE, 4, "JOURNAL DES VENTES ANNEXE"};
+    d.filterByLiv = false;
+    runJournal(ctx, d);
+}
+
+void JournaldesAchatsRMS1Click(ReportContext &ctx)
+{
+    JournalDef d{&ctx.data->ACHATS, 1, "JOURNAL DES ACHATS"};
+    d.wide = true;
+    d.livLines = false;
+    d.versLine = false;
+    runJournal(ctx, d);
+}
+
+void JournaldesVentesenGrosRMS1Click(ReportContext &ctx)
+{
+    JournalDef d{&ctx.data->VENTES, 2, "JOURNAL DES VENTES"};
+    d.wide = true;
+    runJournal(ctx, d);
+}
+
+} // namespace gc::reports
+
+// ---- ETAT 104 ----
+
+namespace gc::reports {
+namespace {
+
+// 1 January of the fiscal year to today, or to 31 December when the year is past and MARGE1 > 0.
+std::pair<QDate, QDate> etat104Period(ReportContext &ctx)
+{
+    const int year = fiscalYear(ctx);
+    const QDate now = today(ctx);
+    const bool past = year < now.year() && societe(ctx, "MARGE1").toDouble() > 0;
+    return {QDate(year, 1, 1), past ? QDate(year, 12, 31) : now};
+}
+
+void writeMont(ReportContext &ctx, gc::Money total)
+{
+    Dataset &s = ctx.data->SOCIETE;
+    s.edit();
+    s.fieldByName(QStringLiteral("MONT")).setAsMoney(total);
+    s.post();
+}
+
+struct Etat104 {
+    const char *order;
+    const char *title;
+    int kind;
+    bool dialog;
+    bool excel;
+};
+
+void runEtat104(ReportContext &ctx, const Etat104 &def)
+{
+    reset(ctx);
+    const auto [from, to] = etat104Period(ctx);
+    QDate d1 = from, d2 = to;
+    if (def.dialog) {
+        TRp21 &dlg = *ctx.rp21;
+        dlg.dt1->setDate(from);
+        dlg.dt2->setDate(to);
+        if (showDialog(ctx, dlg) == gc::ui::ModalResult::Cancel)
+            return;
+        d1 = dlg.dt1->date();
+        d2 = dlg.dt2->date();
+    } else if (ctx.rpt1) {
+        ctx.rpt1->dt1->setDate(from);
+        ctx.rpt1->dt2->setDate(to);
+    }
+    TListe1 form(*ctx.data, def.kind);
+    form.open(d1, d2, QString::fromLatin1(def.order));
+    writeMont(ctx, form.totalHT());
+    form.setPeriod(form.QuickRep1, d1, d2);
+    form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
+    form.setLabel(form.QuickRep1, QStringLiteral("Label2"), QStringLiteral("ETAT 104 Exercice :  ") + societe(ctx, "ANNEE"));
+    if (!def.excel) {
+        showReport(form.QuickRep1);
+        return;
+    }
+    gc::report::XlsxExporter x;
+    x.data = &form.rows();
+    x.fields = {QStringLiteral("NO"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSEACTIVITE"), QStringLiteral("STRUCTURE"),
+                QStringLiteral("RC"), QStringLiteral("NIF"), QStringLiteral("ART"), QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2")};
+    x.header = companyLines(ctx) + QStringList{QString(), QString()};
+    QStringList footer{QString(), QString()};
+    writeMont(ctx, form.totalHT());
+    footer << QStringLiteral("TOTAL HT  :   :  ") + ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).editText();
+    writeMont(ctx, form.totalTTC());
+    const gc::db::Value ttc = ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).value();
+    footer << QStringLiteral("TOTAL TTC :   :  ") + ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).editText();
+    const QString words = amountWords(*ctx.data, ttc);
+    footer << QString() << QString() << QStringLiteral("Arretet le préset état à la somme de :   :  ") + words;
+    x.footer = footer;
+    x.fileName = exportPath(ctx, QStringLiteral("ETAT_104.xlsx"));
+    x.openAfterExport = ctx.openExports;
+    x.exportFile();
+}
+
+void runContacts(ReportContext &ctx, const char *filter, const char *title)
+{
+    reset(ctx);
+    TLISTE21 form(*ctx.data);
+    Dataset &tiers = ctx.data->TIERS;
+    // The contact list leaves TIERS ordered by name and filtered by role (until the next reset).
+    tiers.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    tiers.setFilter(QString::fromLatin1(filter));
+    tiers.setFiltered(true);
+    form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(title));
+    showReport(form.QuickRep1);
+}
+
+void runBalances(ReportContext &ctx, int tr)
+{
+    TListe1 form(*ctx.data);
+    const QString root = ctx.data->host().databaseRoot ? ctx.data->host().databaseRoot() : QString();
+    const int folder = ctx.folderId ? ctx.folderId() : 1;
+    form.openArchive(root, fiscalYear(ctx), folder);
+    form.openBalances(tr);
+    showReport(form.QuickRep2);
+}
+
+} // namespace
+
+void Imprim11Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES CLIENTS", 2, true, false}); }
+void Imprim12Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY MONT_HT", "LISTE DES CLIENTS", 2, true, false}); }
+void EXCEL110Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "ETAT DETAILLE DES CLIENTS", 2, true, true}); }
+void E6Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES FOURNISSEURS", 1, false, false}); }
+void E1Click(ReportContext &ctx) { runContacts(ctx, "TR=2 OR TR=3", "LISTE DES CLIENTS"); }
+void E2Click(ReportContext &ctx) { runContacts(ctx, "TR=1 OR TR=3", "LISTE DES FOURNISSEURS"); }
+void Clients1Click(ReportContext &ctx) { runBalances(ctx, 2); }
+void Fournisseurs1Click(ReportContext &ctx) { runBalances(ctx, 1); }
+
+} // namespace gc::reports
+
+namespace gc::reports {
+
+void E14Click(ReportContext &ctx)
+{
+    reset(ctx);
+    TRecette1 screen(ctx, ctx.parent);
+    showDialog(ctx, screen);
+}
+
+} // namespace gc::reports
+
+// ---- Payments, regional journal, tax statements ----
+
+namespace gc::reports {
+namespace {
+
+// Keeps the "Versement" box shown for one command; hidden again however it ends.
+struct ShowVers {
+    explicit ShowVers(Trpt1 &d) : dlg(d) { dlg.VERS->setVisible(true); }
+    ~ShowVers() { dlg.VERS->setVisible(false); }
+    Trpt1 &dlg;
+};
+
+void runPayments(ReportContext &ctx, int tp, const char *title)
+{
+    reset(ctx);
+    ShowVers vers(*ctx.rpt1);
+    const Period p = askPeriod(ctx);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    TJourR1 form(*ctx.data);
+    QString filter;
+    if (p.liv == 1)
+        filter = QStringLiteral("B.LIVRED>0");
+    else if (p.liv == 2)
+        filter = QStringLiteral("B.LIVRED=0");
+    if (p.vers)
+        filter = filter.isEmpty() ? QStringLiteral("REG_ID>1") : filter + QStringLiteral(" AND REG_ID>1");
+    form.Query1.setFilter(filter);
+    form.Query1.setFiltered(!filter.isEmpty());
+    form.Query1.setParam(QStringLiteral("TP"), tp);
+    setPeriodParams(form.Query1, p);
+    form.Query1.open();
+    form.IBCQuery1.setParam(QStringLiteral("TP"), tp);
+    setPeriodParams(form.IBCQuery1, p);
+    if (p.liv == 1)
+        form.IBCQuery1.addSql(QStringLiteral("AND B.LIVRED>0"));
+    else if (p.liv == 2)
+        form.IBCQuery1.addSql(QStringLiteral("AND B.LIVRED=0"));
+    if (p.vers)
+        form.IBCQuery1.addSql(QStringLiteral("AND (M.REG_ID=2 OR M.REG_ID=5)"));
+    form.IBCQuery1.addSql(QStringLiteral("Group By M.REG_ID, M.LIBELET"));
+    form.IBCQuery1.open();
+    form.build();
+    form.setPeriod(form.QuickRep1, p.from, p.to);
+    form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(title));
+    showReport(form.QuickRep1, p.result);
+    form.closeQueries();
+}
+
+void runVat(ReportContext &ctx, int tp1, int tp2, const char *title)
+{
+    if (ctx.closeStatements)
+        ctx.closeStatements();
+    const Period p = askPeriod(ctx);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    Tetva1 form(*ctx.data);
+    form.open(tp1, tp2, p.from, p.to);
+    form.setPeriod(form.QuickRep1, p.from, p.to);
+    form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(title));
+    showReport(form.QuickRep1, p.result);
+    form.closeQueries();
+}
+
+} // namespace
+
+void JournaldesAchats2Click(ReportContext &ctx) { runPayments(ctx, 1, "Journal des Réglements Achats"); }
+void JournaldesVentes2Click(ReportContext &ctx) { runPayments(ctx, 2, "Journal des Réglements Ventes"); }
+void TVAdesAchats1Click(ReportContext &ctx) { runVat(ctx, 1, 1, "ETAT DE LA TVA Des Achats"); }
+void TVAdesVentes1Click(ReportContext &ctx) { runVat(ctx, 2, 5, "ETAT DE LA TVA Des Ventes"); }
+
+void E10Click(ReportContext &ctx)
+{
+    if (ctx.closeStatements)
+        ctx.closeStatements();
+    const Period p = askPeriod(ctx);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    TTMBA1 form(*ctx.data);
+    for (Dataset *q : {&form.TMBAch, &form.TMBVen}) {
+        setPeriodParams(*q, p);
+        q->open();
+    }
+    form.setPeriod(form.QuickRep1, p.from, p.to);
+    showReport(form.QuickRep1, p.result);
+    form.closeQueries();
+}
+
+void JournaldesVentesParRgions1Click(ReportContext &ctx)
+{
+    TRptR1 dlg(&ctx.data->S_REGIONS, ctx.parent);
+    showDialog(ctx, dlg);
+    const Period p = readPeriod(dlg);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    Dataset &regions = ctx.data->REGIONS;
+    DatasetRestore keepRegions(regions);
+    TJourG1 form(*ctx.data);
+    const gc::db::Value region = regions.active() && !regions.isEmpty()
+                                     ? regions.fieldByName(QStringLiteral("REG_ID")).value() : gc::db::Value();
+    regions.setFilter(QStringLiteral("REG_ID=") + (region.isNull() ? QStringLiteral("-1") : QString::number(region.toInt())));
+    regions.setFiltered(true);
+    form.VENTES.setParam(QStringLiteral("REG_ID"), region);
+    form.VENTES.open();
+    form.VENTES.setIndexFieldNames(QStringLiteral("BON_DATE;BON_NUM"));
+    form.VENTES.setFilter(documentFilter(p, p.liv, false));
+    form.VENTES.setFiltered(true);
+    form.REGIONS.setParam(QStringLiteral("TP"), 2);
+    setPeriodParams(form.REGIONS, p);
+    form.REGIONS.open();
+    form.build();
+    form.setPeriod(form.QuickRep1, p.from, p.to);
+    form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QStringLiteral("JOURNAL DES VENTES"));
+    showReport(form.QuickRep1, p.result);
+    form.closeQueries();
+}
+
+void EtatMonsuelTVAFournisseurs1Click(ReportContext &ctx)
+{
+    if (ctx.closeStatements)
+        ctx.closeStatements();
+    Trpt1 &dlg = *ctx.rpt1;
+    // The dialog's own defaults do not run this time: month mode on January.
+    auto activation = std::exchange(dlg.FormActivate, {});
+    ScopeExit reattach([&dlg, &activation] { dlg.FormActivate = std::move(activation); });
+    const auto [from, to] = etat104Period(ctx);
+    dlg.dt1->setDate(from);
+    dlg.dt2->setDate(to);
+    dlg.cdt->setChecked(false);
+    dlg.cmt->setChecked(true);
+    dlg.dt1->setEnabled(false);
+    dlg.dt2->setEnabled(false);
+    {
+        const QSignalBlocker quiet(dlg.mt);
+        dlg.mt->setCurrentIndex(0);
+    }
+    dlg.mt->setEnabled(true);
+    showDialog(ctx, dlg);
+    const Period p = readPeriod(dlg);
+    if (p.result == gc::ui::ModalResult::Cancel || !ctx.data21)
+        return;
+    Dataset &achats = ctx.data->ACHATS;
+    DatasetRestore keepAchats(achats);
+    Dataset &frais = ctx.data21->FRAIS;
+    TTvaFour1 form(*ctx.data, frais);
+    achats.setIndexFieldNames(QStringLiteral("TIERE_ID;BON_DATE;BON_NUM"));
+    achats.setFilter(documentFilter(p, 0, false));
+    achats.setFiltered(true);
+    // The filter of the expenses stays after the statement.
+    frais.setFilter(QStringLiteral("FRAIS_DATE>='") + dateText(p.from) + QStringLiteral("'") + QStringLiteral(" and FRAIS_DATE<=")
+                    + QStringLiteral("'") + dateText(p.to) + QStringLiteral("'"));
+    frais.setFiltered(true);
+    const QString label = dlg.mt->isEnabled()
+                              ? monthNames().value(dlg.mt->currentIndex())
+                              : QStringLiteral("Du : ") + dateText(p.from) + QStringLiteral("Au : ") + dateText(p.to);
+    form.setLabel(form.QuickRep1, QStringLiteral("dt1"), label);
+    setPeriodParams(form.Query1, p);
+    frais.open();
+    form.Query1.open();
+    showComposite(form.QRCompositeReport1, p.result);
+    form.closeQueries();
+}
+
+} // namespace gc::reports
+
+// ---- Profit statements ----
+
+namespace gc::reports {
+namespace {
+
+// The company password; a wrong one shows its message when `complain`, a cancel ends silently.
+bool companyPassword(ReportContext &ctx, bool complain)
+{
+    const std::optional<QString> typed = ctx.askPassword ? ctx.askPassword() : std::nullopt;
+    if (!typed)
+        return false;
+    if (*typed == societe(ctx, "PASSE"))
+        return true;
+    if (complain)
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+    return false;
+}
+
+void runEtat60(ReportContext &ctx, const char *order)
+{
+    if (!companyPassword(ctx, true))
+        return;
+    reset(ctx);
+    const Period p = askPeriod(ctx);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    TEtat601 form(*ctx.data);
+    form.ETAT2.addSql(QString::fromLatin1(order));
+    form.open(p.from, p.to);
+    form.setPeriod(form.QuickRep1, p.from, p.to);
+    showReport(form.QuickRep1);
+    form.closeQueries();
+}
+
+} // namespace
+
+void ParMontant1Click(ReportContext &ctx)
+{
+    runEtat60(ctx, "ORDER BY SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-D.MONT_ACH) DESC");
+}
+
+void ParSocit1Click(ReportContext &ctx) { runEtat60(ctx, "ORDER BY SOCIETE"); }
+
+void EtatdeConsomation1Click(ReportContext &ctx)
+{
+    if (!companyPassword(ctx, true))
+        return;
+    reset(ctx);
+    const Period p = askPeriod(ctx);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    TEtatCons1 form(*ctx.data);
+    form.open(p.from, p.to);
+    form.setPeriod(form.QuickRep1, p.from, p.to);
+    showReport(form.QuickRep1);
+    form.closeQueries();
+}
+
+void E8Click(ReportContext &ctx)
+{
+    if (!companyPassword(ctx, false))
+        return;
+    const Period p = askPeriod(ctx);
+    if (p.result == gc::ui::ModalResult::Cancel)
+        return;
+    TRecetteE1 form(*ctx.data);
+    form.openPerUser(p.from, p.to);
+    form.setPeriod(form.QuickRep2, p.from, p.to);
+    showReport(form.QuickRep2);
+    form.closeQueries();
+}
+
+} // namespace gc::reports

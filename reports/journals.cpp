@@ -1,0 +1,400 @@
+#include "reports/journals.h"
+
+#include "core/data.h"
+#include "platform/db/field.h"
+
+namespace gc::reports {
+
+using gc::db::Dataset;
+using gc::db::FieldKind;
+using gc::db::ValueType;
+
+namespace {
+const char *const kTotalsSelect =
+    "select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
+    "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
+    "Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, "
+    "sum(B.timbre) as tmb, sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as sttc "
+    "from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP AND B.RG=0 AND (B.BON_DATE>=:dt1) "
+    "And (B.BON_DATE<=:dt2) AND B.REG_ID<>0";
+const char *const kGrandSelect =
+    "select sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
+    "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
+    "Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, "
+    "sum(B.timbre) as tmb, sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as sttc "
+    "from BONS B Where B.TP=:TP AND B.RG=0 AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0";
+
+gc::Money m(const Dataset &ds, const char *f) { return ds.fieldByName(QString::fromLatin1(f)).asMoney(); }
+void setM(Dataset &ds, const char *f, gc::Money v) { ds.fieldByName(QString::fromLatin1(f)).setAsMoney(v); }
+
+// MONT_TVA2 and MONT_TTC of a totals row: the VAT after cash discount on the summed columns.
+void totalsCalcFields(Dataset &ds)
+{
+    const gc::Money tva2 = vatAfterCashDiscount(m(ds, "MONT_TVA"), m(ds, "MONT_HT_BRUT"), m(ds, "MONT_REMISE"),
+                                                m(ds, "MONT_ESCOM"));
+    setM(ds, "MONT_TVA2", tva2);
+    setM(ds, "MONT_TTC", m(ds, "MONT_HT") + tva2);
+}
+
+void addTotalsFields(Dataset &ds)
+{
+    for (const char *f : {"MONT_TVA2", "MONT_TTC"})
+        ds.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money).setDisplayFormat(kAmountWide);
+    ds.onCalcFields = [](Dataset &d) { totalsCalcFields(d); };
+}
+
+Cell text(const QString &col, const QString &t, bool bold = false)
+{
+    Cell c;
+    c.column = col;
+    c.text = t;
+    c.bold = bold;
+    return c;
+}
+Cell expr(const QString &col, const QString &e, const QString &mask = kAmount, const QString &name = {})
+{
+    Cell c;
+    c.column = col;
+    c.expr = e;
+    c.mask = mask;
+    c.name = name;
+    return c;
+}
+} // namespace
+
+QStringList journalOptionLines(const JournalOptions &o)
+{
+    QStringList lines;
+    if (o.liv == 1)
+        lines << QStringLiteral("AND LIVRED>0");
+    else if (o.liv == 2)
+        lines << QStringLiteral("AND LIVRED=0");
+    if (o.vers)
+        lines << QStringLiteral("AND RG=0");
+    if (o.invoiced)
+        lines << QStringLiteral("AND FACTURED=1");
+    return lines;
+}
+
+// ---- TJour1 / TJour21 ----
+
+TJour1::TJour1(gc::core::TData1 &data, bool wide)
+    : ReportForm(data),
+      Query1(query(QStringLiteral("Query1"), QString::fromLatin1(kTotalsSelect))),
+      Query2(query(QStringLiteral("Query2"), QString::fromLatin1(kGrandSelect))),
+      QuickRep1(QStringLiteral("QuickRep1")),
+      wide_(wide)
+{
+    addTotalsFields(Query1);
+    addTotalsFields(Query2);
+}
+
+void TJour1::bind(Dataset &documents, const QString &numberField)
+{
+    const QString ds = documents.name();
+    dataOf(documents);
+    dataOf(Query1);
+    dataOf(Query2);
+
+    ListSpec spec;
+    spec.title = QStringLiteral("JOURNAL");
+    spec.orientation = wide_ ? gc::report::Orientation::Landscape : gc::report::Orientation::Portrait;
+    if (wide_) {
+        spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
+                        {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 230},
+                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 356, 80},
+                        {QStringLiteral("BRUT"), QStringLiteral("Mont_HT"), 438, 100},
+                        {QStringLiteral("REMISE"), QStringLiteral("Mont_HT"), 540, 90},
+                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 632, 100},
+                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 734, 95},
+                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 831, 80},
+                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 913, 110}};
+    } else {
+        spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
+                        {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 170},
+                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 296, 70},
+                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 368, 90},
+                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 460, 85},
+                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 547, 70},
+                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 619, 105}};
+    }
+    auto f = [&ds](const char *field) -> QString { return ds + QLatin1Char('.') + QLatin1String(field); };
+
+    Block lines;
+    lines.name = QStringLiteral("QRSubDetail1");
+    lines.data = ds;
+    lines.shadeCreditNotes = ds == QLatin1String("ACHATS") || ds == QLatin1String("VENTES");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {expr(QStringLiteral("DATE"), f("BON_DATE"), kDate, QStringLiteral("Q1")),
+                 expr(QStringLiteral("FACT"), ds + QLatin1Char('.') + numberField, QString(), QStringLiteral("Q2")),
+                 expr(QStringLiteral("SOCIETE"), f("SOCIETE"), QString(), QStringLiteral("Q3")),
+                 expr(QStringLiteral("MODE"), f("MODE_REG"), QString(), QStringLiteral("Q8")),
+                 expr(QStringLiteral("HT"), f("MONT_HT"), kAmount, QStringLiteral("Q4")),
+                 expr(QStringLiteral("TVA"), f("MONT_TVA2"), kAmount, QStringLiteral("Q5")),
+                 expr(QStringLiteral("TIMBRE"), f("TIMBRE"), kAmount, QStringLiteral("Q7")),
+                 expr(QStringLiteral("TTC"), f("MONT_TTC"), kAmount, QStringLiteral("Q6"))};
+    if (wide_) {
+        row.cells.push_back(expr(QStringLiteral("BRUT"), f("MONT_HT_BRUT"), kAmount, QStringLiteral("Q9")));
+        row.cells.push_back(expr(QStringLiteral("REMISE"), f("REMISE"), kAmount, QStringLiteral("Q10")));
+    }
+    lines.rows = {row};
+    spec.blocks.push_back(lines);
+
+    Block modes;
+    modes.name = QStringLiteral("QRSubDetail2");
+    modes.data = QStringLiteral("Query1");
+    Line mode;
+    mode.name = QStringLiteral("TotalMode");
+    mode.cells = {text(QStringLiteral("FACT"), QStringLiteral("Total"), true),
+                  expr(QStringLiteral("SOCIETE"), QStringLiteral("Query1.LIBELET"), QString(), QStringLiteral("LIBELET")),
+                  expr(QStringLiteral("HT"), QStringLiteral("Query1.MONT_HT"), kAmount, QStringLiteral("M_HT")),
+                  expr(QStringLiteral("TVA"), QStringLiteral("Query1.MONT_TVA2"), kAmount, QStringLiteral("M_TVA")),
+                  expr(QStringLiteral("TIMBRE"), QStringLiteral("Query1.TMB"), kAmount, QStringLiteral("M_TMB")),
+                  expr(QStringLiteral("TTC"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("M_TTC"))};
+    if (wide_) {
+        mode.cells.push_back(expr(QStringLiteral("BRUT"), QStringLiteral("Query1.MONT_HT_BRUT"), kAmount, QStringLiteral("M_BRUT")));
+        mode.cells.push_back(expr(QStringLiteral("REMISE"), QStringLiteral("Query1.REMISE"), kAmount, QStringLiteral("M_REMISE")));
+    }
+    modes.rows = {mode};
+    spec.blocks.push_back(modes);
+
+    Line grand;
+    grand.name = QStringLiteral("TotalGeneral");
+    grand.color = QColor(211, 211, 211);
+    if (!wide_) {
+        Cell count = expr(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"));
+        count.over = QStringLiteral("QRSubDetail1");
+        grand.cells.push_back(count);
+        grand.cells.push_back(text(QStringLiteral("FACT"), QStringLiteral("Factures")));
+    }
+    grand.cells.push_back(text(QStringLiteral("SOCIETE"), QStringLiteral("TOTAL GENERAL :"), true));
+    grand.cells.push_back(expr(QStringLiteral("HT"), QStringLiteral("Query2.MONT_HT"), kAmount, QStringLiteral("G_HT")));
+    grand.cells.push_back(expr(QStringLiteral("TVA"), QStringLiteral("Query2.MONT_TVA2"), kAmount, QStringLiteral("G_TVA")));
+    grand.cells.push_back(expr(QStringLiteral("TIMBRE"), QStringLiteral("Query2.TMB"), kAmount, QStringLiteral("G_TMB")));
+    grand.cells.push_back(expr(QStringLiteral("TTC"), QStringLiteral("Query2.MONT_TTC"), kAmount, QStringLiteral("G_TTC")));
+    if (wide_) {
+        grand.cells.push_back(expr(QStringLiteral("BRUT"), QStringLiteral("Query2.MONT_HT_BRUT"), kAmount, QStringLiteral("G_BRUT")));
+        grand.cells.push_back(expr(QStringLiteral("REMISE"), QStringLiteral("Query2.REMISE"), kAmount, QStringLiteral("G_REMISE")));
+    }
+    spec.detail = {grand};
+
+    if (!wide_) {
+        Line rms;
+        rms.name = QStringLiteral("Remises");
+        Cell sum = expr(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONT_REMISE + %1.MONT_ESCOM)").arg(ds), kAmount,
+                        QStringLiteral("rms"));
+        sum.over = QStringLiteral("QRSubDetail1");
+        rms.cells = {text(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
+        rms.cells.front().width = 150;
+        rms.cells.front().left = 460 - 65;
+        spec.closing = {rms};
+    }
+    build(QuickRep1, spec);
+}
+
+} // namespace gc::reports
+
+namespace gc::reports {
+
+namespace {
+// The payment-mode name of a row, from the data module's payment modes.
+QString modeName(gc::core::TData1 &data, const gc::db::Value &id)
+{
+    Dataset &modes = data.MODE_REG;
+    if (!modes.active() || id.isNull())
+        return {};
+    const gc::db::Field &key = modes.fieldByName(QStringLiteral("REG_ID"));
+    const gc::db::Field &name = modes.fieldByName(QStringLiteral("LIBELET"));
+    for (int i = 0; i < modes.recordCount(); ++i)
+        if (modes.valueAt(i, key).toInt() == id.toInt())
+            return modes.valueAt(i, name).toString();
+    return {};
+}
+
+Cell named(const QString &col, const QString &e, const QString &mask, const QString &name, const QString &over = {})
+{
+    Cell c = expr(col, e, mask, name);
+    c.over = over;
+    return c;
+}
+} // namespace
+
+// ---- TJourR1 ----
+
+TJourR1::TJourR1(gc::core::TData1 &data)
+    : ReportForm(data),
+      Query1(query(QStringLiteral("Query1"),
+                   QStringLiteral("select B.*, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
+                                  "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.HEURE, B.TP"))),
+      IBCQuery1(query(QStringLiteral("IBCQuery1"),
+                      QStringLiteral("select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
+                                     "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
+                                     "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
+                                     "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "
+                                     "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as sttc "
+                                     "from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP AND (B.BON_DATE>=:dt1) "
+                                     "And (B.BON_DATE<=:dt2) AND B.REG_ID<>0"))),
+      QuickRep1(QStringLiteral("QuickRep1"))
+{
+    Query1.addField(QStringLiteral("N_FACT"), FieldKind::Calculated, ValueType::String, 20);
+    Query1.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
+    for (const char *f : {"MONT_HT", "MONT_TTC", "MONT_IP"})
+        Query1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
+    Query1.onCalcFields = [this](Dataset &d) {
+        const bool payment = d.fieldByName(QStringLiteral("RG")).value().toInt() == 1;
+        d.fieldByName(QStringLiteral("N_FACT")).setAsString(payment ? QStringLiteral("--") : d.fieldByName(QStringLiteral("BON_NUM")).asString());
+        const gc::Money ht = m(d, "MONT_HT_BRUT") - m(d, "MONT_REMISE") - m(d, "MONT_ESCOM");
+        const gc::Money ttc = ht + m(d, "MONT_TVA");   // the VAT as stored
+        setM(d, "MONT_HT", ht);
+        setM(d, "MONT_TTC", ttc);
+        setM(d, "MONT_IP", ttc.isZero() ? gc::Money() : ttc - m(d, "MONT_P"));
+        d.fieldByName(QStringLiteral("MODE_REG")).setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
+    };
+    for (const char *f : {"MONT_TVA2", "MONT_TTC", "MONT_IP"})
+        IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
+    IBCQuery1.onCalcFields = [](Dataset &d) {
+        totalsCalcFields(d);
+        setM(d, "MONT_IP", m(d, "MONT_TTC") - m(d, "MONT_P"));
+    };
+}
+
+void TJourR1::build()
+{
+    dataOf(Query1);
+    dataOf(IBCQuery1);
+    ListSpec spec;
+    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 65},
+                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 67, 50},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 119, 170},
+                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 291, 90},
+                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 383, 70},
+                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 455, 90},
+                    {QStringLiteral("IP"), QStringLiteral("Mont_IP"), 547, 90},
+                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 639, 94}};
+    Block lines;
+    lines.name = QStringLiteral("QRSubDetail1");
+    lines.data = QStringLiteral("Query1");
+    lines.shadeCreditNotes = true;
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {expr(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+                 expr(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
+                 expr(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+                 expr(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
+                 expr(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
+                 expr(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
+                 expr(QStringLiteral("IP"), QStringLiteral("Query1.MONT_IP"), kAmount, QStringLiteral("MONT_IP")),
+                 expr(QStringLiteral("CHQ"), QStringLiteral("Query1.N_CHEQUE"), QString(), QStringLiteral("N_CHEQUE"))};
+    lines.rows = {row};
+    spec.blocks.push_back(lines);
+    Block modes;
+    modes.name = QStringLiteral("QRSubDetail2");
+    modes.data = QStringLiteral("IBCQuery1");
+    Line mode;
+    mode.name = QStringLiteral("TotalMode");
+    mode.color = QColor(255, 255, 225);
+    mode.cells = {text(QStringLiteral("NUM"), QStringLiteral("Total"), true),
+                  expr(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.LIBELET"), QString(), QStringLiteral("LIBELET")),
+                  expr(QStringLiteral("FACT"), QStringLiteral("IBCQuery1.MONT_TTC"), kAmount, QStringLiteral("M_TTC")),
+                  expr(QStringLiteral("P"), QStringLiteral("IBCQuery1.MONT_P"), kAmount, QStringLiteral("M_P"))};
+    modes.rows = {mode};
+    spec.blocks.push_back(modes);
+    Line grand;
+    grand.name = QStringLiteral("TotalGeneral");
+    grand.color = QColor(211, 211, 211);
+    const QString over = QStringLiteral("QRSubDetail1");
+    grand.cells = {named(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"), over),
+                   text(QStringLiteral("NUM"), QStringLiteral("Factures")),
+                   text(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
+                   named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
+                   named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),
+                   named(QStringLiteral("IP"), QStringLiteral("SUM(Query1.MONT_IP)"), kAmount, QStringLiteral("G_IP"), over)};
+    spec.closing = {grand};
+    ReportForm::build(QuickRep1, spec);
+}
+
+// ---- TJourG1 ----
+
+TJourG1::TJourG1(gc::core::TData1 &data)
+    : ReportForm(data),
+      VENTES(query(QStringLiteral("VENTES"),
+                   QStringLiteral("SELECT B.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TR, "
+                                  "T.TECHEANCE, T.REGION FROM BONS B LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
+                                  "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0"))),
+      REGIONS(query(QStringLiteral("REGIONS"),
+                    QStringLiteral("select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
+                                   "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "
+                                   "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as STTC "
+                                   "from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP AND B.RG=0 "
+                                   "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 AND B.LIVRED<>0 "
+                                   "Group By M.REG_ID, M.LIBELET"))),
+      QuickRep1(QStringLiteral("QuickRep1"))
+{
+    VENTES.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
+    for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP"})
+        VENTES.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
+    VENTES.onCalcFields = [this](Dataset &d) {
+        const gc::Money remise = m(d, "MONT_REMISE") + m(d, "MONT_ESCOM");
+        const gc::Money ht = m(d, "MONT_HT_BRUT") - remise;
+        const gc::Money tva2 = vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), m(d, "MONT_REMISE"), m(d, "MONT_ESCOM"));
+        const gc::Money ttc = ht + tva2 + m(d, "TIMBRE");
+        setM(d, "REMISE", remise);
+        setM(d, "MONT_HT", ht);
+        setM(d, "MONT_TVA2", tva2);
+        setM(d, "MONT_TTC", ttc);
+        setM(d, "BENIFICE", ht - m(d, "MONT_ACH"));
+        if (!ttc.isZero())
+            setM(d, "MONT_IP", ttc - m(d, "MONT_P"));
+        d.fieldByName(QStringLiteral("MODE_REG")).setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
+    };
+}
+
+void TJourG1::build()
+{
+    dataOf(VENTES);
+    dataOf(data.REGIONS, QStringLiteral("REGION"));
+    ListSpec spec;
+    spec.columnHeader = false;
+    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
+                    {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 124, 230},
+                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 356, 90},
+                    {QStringLiteral("TTC"), QStringLiteral("Mont Ventes"), 448, 130},
+                    {QStringLiteral("MARGE"), QStringLiteral("Marge"), 580, 130}};
+    Line region;
+    region.name = QStringLiteral("Region");
+    region.color = QColor(211, 211, 211);
+    region.cells = {expr(QStringLiteral("SOC"), QStringLiteral("REGION.LIBELET"), QString(), QStringLiteral("LIBELET"))};
+    Line heads;
+    heads.name = QStringLiteral("Entetes");
+    heads.color = QColor(211, 211, 211);
+    for (const Column &c : spec.columns)
+        heads.cells.push_back(text(c.key, c.header, true));
+    spec.headerLines = {region, heads};   // printed once: the region list holds the chosen region only
+    Block lines;
+    lines.name = QStringLiteral("QRSubDetail1");
+    lines.data = QStringLiteral("VENTES");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {expr(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+                 expr(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
+                 expr(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+                 expr(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
+                 expr(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
+                 expr(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};
+    lines.rows = {row};
+    spec.blocks.push_back(lines);
+    Line total;
+    total.name = QStringLiteral("Total");
+    total.frame = true;
+    total.cells = {text(QStringLiteral("SOC"), QStringLiteral("TOTAL"), true),
+                   named(QStringLiteral("TTC"), QStringLiteral("SUM(VENTES.MONT_TTC)"), kAmount, QStringLiteral("T_TTC"), lines.name),
+                   named(QStringLiteral("MARGE"), QStringLiteral("SUM(VENTES.BENIFICE)"), kAmount, QStringLiteral("T_MARGE"), lines.name)};
+    spec.closing = {total};
+    ReportForm::build(QuickRep1, spec);
+}
+
+} // namespace gc::reports

@@ -1,0 +1,58 @@
+#pragma once
+// The document journals (TJour1 portrait, TJour21 landscape with gross amount and discount),
+// the regional sales journal (TJourG1) and the payments journal (TJourR1).
+
+#include "reports/listreport.h"
+
+namespace gc::reports {
+
+// Lines a driver appends to the totals queries for the period dialog's choices.
+struct JournalOptions {
+    int liv = 0;           // 0 all, 1 delivered, 2 not delivered
+    bool vers = false;     // "AND RG=0"
+    bool invoiced = false; // "AND FACTURED=1"
+};
+QStringList journalOptionLines(const JournalOptions &o);
+
+class TJour1 : public ReportForm {
+public:
+    explicit TJour1(gc::core::TData1 &data, bool wide = false);
+
+    gc::db::Dataset &Query1;   // totals per payment mode
+    gc::db::Dataset &Query2;   // grand totals
+    Report QuickRep1;
+
+    // Lays the journal out over `documents` (ACHATS, VENTES, DETAILS or ANNEXE), its number
+    // column showing `numberField`.
+    void bind(gc::db::Dataset &documents, const QString &numberField = QStringLiteral("BON_NUM"));
+    bool wide() const { return wide_; }
+
+private:
+    bool wide_;
+};
+
+// The landscape journal with gross amount and discount.
+class TJour21 : public TJour1 {
+public:
+    explicit TJour21(gc::core::TData1 &data) : TJour1(data, true) {}
+};
+
+class TJourG1 : public ReportForm {
+public:
+    explicit TJourG1(gc::core::TData1 &data);
+    gc::db::Dataset &VENTES;    // sales of the region (parameter REG_ID)
+    gc::db::Dataset &REGIONS;   // totals per payment mode of delivered sales
+    Report QuickRep1;
+    void build();
+};
+
+class TJourR1 : public ReportForm {
+public:
+    explicit TJourR1(gc::core::TData1 &data);
+    gc::db::Dataset &Query1;      // documents and payments
+    gc::db::Dataset &IBCQuery1;   // totals per payment mode
+    Report QuickRep1;
+    void build();
+};
+
+} // namespace gc::reports

@@ -1,0 +1,316 @@
+#include "reports/liste.h"
+
+#include "core/data.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+
+#include <QDir>
+
+namespace gc::reports {
+
+using gc::db::Value;
+
+namespace {
+QString listeSql(int kind)
+{
+    return QStringLiteral(
+               "SELECT DISTINCT COUNT(d1.TIERE_ID), d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,"
+               "d1.MOB AS STRUCTURE, Sum(d2.Mont_ht_brut-d2.Mont_remise-d2.Mont_Escom) as Mont_ht, "
+               "Sum(d2.Mont_tva) as Mont_tva, Sum(d2.MONT_ESCOM) as MONT_ESCOM, Sum(d2.MONT_REMISE) as MONT_REMISE, "
+               "Sum(d2.MONT_HT_BRUT) as MONT_HT_BRUT, Sum(d2.Mont_ht_brut-d2.Mont_remise-d2.Mont_Escom+d2.Mont_tva) as Mont_ttc "
+               "FROM TIERS d1, BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.TP=%1) and (d2.reg_id<>0) "
+               "AND (d2.BON_DATE>=:DT1) AND (d2.BON_DATE<=:DT2) "
+               "GROUP BY d1.TIERE_ID, d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,d1.MOB")
+        .arg(kind);
+}
+
+Cell cell(const QString &col, const QString &expr, const QString &mask = {}, const QString &name = {})
+{
+    Cell c;
+    c.column = col;
+    c.expr = expr;
+    c.mask = mask;
+    c.name = name;
+    return c;
+}
+Cell text(const QString &col, const QString &t, bool bold = false)
+{
+    Cell c;
+    c.column = col;
+    c.text = t;
+    c.bold = bold;
+    return c;
+}
+Cell at(int left, int width, const QString &t, const QString &expr = {}, const QString &name = {})
+{
+    Cell c;
+    c.left = left;
+    c.width = width;
+    c.text = t;
+    c.expr = expr;
+    c.name = name;
+    return c;
+}
+QString societe(gc::core::TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return {};
+    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+} // namespace
+
+TListe1::TListe1(gc::core::TData1 &data, int kind)
+    : ReportForm(data), LISTE(query(QStringLiteral("LISTE"), listeSql(kind))), QuickRep1(QStringLiteral("QuickRep1")),
+      QuickRep2(QStringLiteral("QuickRep2")), kind_(kind)
+{
+    rows_ = std::make_unique<gc::report::MemoryData>(
+        QStringLiteral("LISTE"),
+        QStringList{QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                    QStringLiteral("ACTIVITE"), QStringLiteral("ADRESSEACTIVITE"), QStringLiteral("STRUCTURE"),
+                    QStringLiteral("RC"), QStringLiteral("NIF"), QStringLiteral("ART"), QStringLiteral("NIS"),
+                    QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TVA2"),
+                    QStringLiteral("MONT_ESCOM"), QStringLiteral("MONT_REMISE"), QStringLiteral("MONT_HT_BRUT"),
+                    QStringLiteral("MONT_TTC")});
+    balances_ = std::make_unique<gc::report::MemoryData>(
+        QStringLiteral("LISTE2"), QStringList{QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                                              QStringLiteral("SOLDE0"), QStringLiteral("SOLDE1"), QStringLiteral("ECART")});
+    buildEtat104();
+    buildBalances();
+}
+
+void TListe1::open(const QDate &from, const QDate &to, const QString &orderLine)
+{
+    LISTE.close();
+    LISTE.setParam(QStringLiteral("DT1"), from);
+    LISTE.setParam(QStringLiteral("DT2"), to);
+    if (!orderLine.isEmpty())
+        LISTE.addSql(orderLine);
+    LISTE.open();
+
+    totalHT_ = totalTTC_ = gc::Money();
+    int n = 0;
+    for (LISTE.first(); !LISTE.eof(); LISTE.next()) {
+        auto v = [this](const char *f) { return LISTE.fieldByName(QString::fromLatin1(f)).value(); };
+        auto m = [&](const char *f) { return v(f).toMoney(); };
+        ++n;
+        const QString adresse = v("ADRESSE").toString(), activite = v("ACTIVITE").toString();
+        const QString adresseActivite = activite.isEmpty() ? adresse : adresse + QStringLiteral(" (") + activite + QStringLiteral(")");
+        const gc::Money tva2 = vatAfterCashDiscount(m("MONT_TVA"), m("MONT_HT_BRUT"), m("MONT_REMISE"), m("MONT_ESCOM"));
+        rows_->addRow({n, n, v("SOCIETE"), v("ADRESSE"), v("ACTIVITE"), adresseActivite, v("STRUCTURE"), v("RC"), v("NIF"),
+                       v("ART"), v("NIS"), v("MONT_HT"), v("MONT_TVA"), tva2, v("MONT_ESCOM"), v("MONT_REMISE"),
+                       v("MONT_HT_BRUT"), v("MONT_TTC")});
+        totalHT_ += m("MONT_HT");
+        totalTTC_ += m("MONT_TTC");
+    }
+    rows_->first();
+}
+
+void TListe1::buildEtat104()
+{
+    ListSpec spec;
+    spec.name = QStringLiteral("QuickRep1");
+    spec.orientation = gc::report::Orientation::Landscape;
+    spec.headerEveryPage = true;
+    spec.printIfEmpty = false;
+    spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
+                    {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, 200},
+                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 234, 300},
+                    {QStringLiteral("RC"), QStringLiteral("R.C"), 536, 110},
+                    {QStringLiteral("NIF"), QStringLiteral("N.I.F"), 648, 120},
+                    {QStringLiteral("ART"), QStringLiteral("ART_IMP"), 770, 90},
+                    {QStringLiteral("HT"), QStringLiteral("Mont_ht"), 862, 100},
+                    {QStringLiteral("TVA"), QStringLiteral("Mont_tva"), 964, 98}};
+    const int right = 760;
+    Line ids;
+    ids.name = QStringLiteral("Identifiants");
+    ids.height = 18;
+    ids.cells = {at(right, 60, QStringLiteral("R.C  :")), at(right + 60, 200, societe(data, "RC"), {}, QStringLiteral("Rc")),
+                 at(0, 300, QStringLiteral("ETAT 104 Exercice :  ") + societe(data, "ANNEE"), {}, QStringLiteral("Label2"))};
+    Line ids2;
+    ids2.name = QStringLiteral("Identifiants2");
+    ids2.cells = {at(right, 60, QStringLiteral("NIF  :")), at(right + 60, 200, societe(data, "NIF"), {}, QStringLiteral("NIF")),
+                  at(0, 60, QStringLiteral("A.I   :")), at(60, 200, societe(data, "ART"), {}, QStringLiteral("ART")),
+                  at(right - 300, 60, QStringLiteral("NIS :")), at(right - 240, 200, societe(data, "NIS"), {}, QStringLiteral("Nis"))};
+    spec.headerLines = {ids, ids2};
+    spec.carried = {cell(QStringLiteral("HT"), QStringLiteral("MONT_HT"), kAmount, QStringLiteral("REPORT1")),
+                    cell(QStringLiteral("TVA"), QStringLiteral("MONT_TVA2"), kAmount, QStringLiteral("REPORT2"))};
+
+    Block master;
+    master.name = QStringLiteral("DetailBand1");
+    master.data = QStringLiteral("LISTE");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    Cell adr = cell(QStringLiteral("ADR"), QStringLiteral("LISTE.ADRESSEACTIVITE"), {}, QStringLiteral("CH4"));
+    adr.wrap = true;
+    row.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")),
+                 cell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2")), adr,
+                 cell(QStringLiteral("RC"), QStringLiteral("LISTE.RC"), {}, QStringLiteral("CH5")),
+                 cell(QStringLiteral("NIF"), QStringLiteral("LISTE.NIF"), {}, QStringLiteral("CH6")),
+                 cell(QStringLiteral("ART"), QStringLiteral("LISTE.ART"), {}, QStringLiteral("CH7")),
+                 cell(QStringLiteral("HT"), QStringLiteral("LISTE.MONT_HT"), kAmount, QStringLiteral("CH8")),
+                 cell(QStringLiteral("TVA"), QStringLiteral("LISTE.MONT_TVA2"), kAmount, QStringLiteral("CH9"))};
+    master.rows = {row};
+    Line total;
+    total.name = QStringLiteral("Total");
+    total.frame = true;
+    total.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                   text(QStringLiteral("NOM"), QStringLiteral("TOTAL  :"), true),
+                   cell(QStringLiteral("HT"), QStringLiteral("SUM(LISTE.MONT_HT)"), kAmount, QStringLiteral("T_HT")),
+                   cell(QStringLiteral("TVA"), QStringLiteral("SUM(LISTE.MONT_TVA2)"), kAmount, QStringLiteral("T_TVA"))};
+    Line blank;
+    blank.name = QStringLiteral("Blanc");
+    blank.height = 40;
+    master.footer = {total, blank};
+    spec.master = master;
+
+    data_.clear();
+    build(QuickRep1, spec);   // LISTE is added below, once its data exists
+    QuickRep1.master = rows_.get();
+    QuickRep1.addData(rows_.get());
+}
+
+void TListe1::buildBalances()
+{
+    ListSpec spec;
+    spec.name = QStringLiteral("QuickRep2");
+    spec.headerEveryPage = true;
+    spec.printIfEmpty = false;
+    spec.title = QStringLiteral("LISTE DES CLIENTS");
+    spec.periodLabels = false;
+    spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
+                    {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, 200},
+                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 234, 200},
+                    {QStringLiteral("S0"), QStringLiteral("Solde Archive"), 436, 95},
+                    {QStringLiteral("S1"), QStringLiteral("Solde initial"), 533, 95},
+                    {QStringLiteral("EC"), QStringLiteral("Ecart"), 630, 95}};
+    Block master;
+    master.name = QStringLiteral("DetailBand1");
+    master.data = QStringLiteral("LISTE2");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
+                 cell(QStringLiteral("NOM"), QStringLiteral("LISTE2.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                 cell(QStringLiteral("ADR"), QStringLiteral("LISTE2.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                 cell(QStringLiteral("S0"), QStringLiteral("LISTE2.SOLDE0"), kAmount, QStringLiteral("SOLDE0")),
+                 cell(QStringLiteral("S1"), QStringLiteral("LISTE2.SOLDE1"), kAmount, QStringLiteral("SOLDE1")),
+                 cell(QStringLiteral("EC"), QStringLiteral("LISTE2.ECART"), kAmount, QStringLiteral("ECART"))};
+    master.rows = {row};
+    spec.master = master;
+    build(QuickRep2, spec);
+    QuickRep2.master = balances_.get();
+    QuickRep2.addData(balances_.get());
+}
+
+void TListe1::openArchive(const QString &root, int year, int folderId)
+{
+    auto path = [&](int y) {
+        return QDir(root).filePath(QStringLiteral("%1/GC%2/GESTION.FDB").arg(y).arg(folderId, 2, 10, QLatin1Char('0')));
+    };
+    FBConnection1.close();
+    gc::db::ConnectParams params = data.FBConnection1.params();
+    params.path = path(year);
+    FBConnection1.setParams(params);
+    try {
+        FBConnection1.connect();
+    } catch (const gc::db::Error &) {
+        FBConnection1.close();
+        params.path = path(year - 1);
+        FBConnection1.setParams(params);
+        FBConnection1.connect();
+    }
+}
+
+void TListe1::openBalances(int tr)
+{
+    // The archive's closing balance of each party.
+    std::map<std::int64_t, gc::Money> archived;
+    {
+        gc::db::Dataset solde0(QStringLiteral("SOLDE0"));
+        solde0.setConnection(&FBConnection1);
+        solde0.setSql(tr == 2 ? QStringLiteral("SELECT d1.TIERE_ID, (d1.T_CREANCE-d1.T_DETTE) as solde FROM TIERS d1")
+                              : QStringLiteral("SELECT d1.TIERE_ID, (d1.T_DETTE-d1.T_CREANCE) as solde FROM TIERS d1"));
+        solde0.open();
+        for (solde0.first(); !solde0.eof(); solde0.next()) {
+            const auto id = solde0.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
+            if (!archived.count(id))
+                archived[id] = solde0.fieldByName(QStringLiteral("SOLDE")).asMoney();
+        }
+        solde0.close();
+    }
+    // This year's opening balance: the first document with payment mode 0.
+    std::map<std::int64_t, gc::Money> opening;
+    gc::db::Dataset &solde1 = findQuery(QStringLiteral("SOLDE1"))
+                                  ? *findQuery(QStringLiteral("SOLDE1"))
+                                  : query(QStringLiteral("SOLDE1"),
+                                          QStringLiteral("SELECT d1.TIERE_ID,(d2.Mont_ht_brut-d2.Mont_p) as solde FROM TIERS d1, "
+                                                         "BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.reg_id=0)"));
+    solde1.open();
+    for (solde1.first(); !solde1.eof(); solde1.next()) {
+        const auto id = solde1.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
+        if (!opening.count(id))
+            opening[id] = solde1.fieldByName(QStringLiteral("SOLDE")).asMoney();
+    }
+    gc::db::Dataset &liste2 = findQuery(QStringLiteral("LISTE2"))
+                                  ? *findQuery(QStringLiteral("LISTE2"))
+                                  : query(QStringLiteral("LISTE2"), QStringLiteral("SELECT d1.TIERE_ID, d1.Societe,d1.ADRESSE FROM "
+                                                                                   "TIERS d1 WHERE d1.TR=:TR ORDER BY d1.Societe"));
+    liste2.close();
+    liste2.setParam(QStringLiteral("TR"), tr);
+    liste2.open();
+    for (liste2.first(); !liste2.eof(); liste2.next()) {
+        const auto id = liste2.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
+        const Value s0 = archived.count(id) ? Value(archived[id]) : Value();
+        const Value s1 = opening.count(id) ? Value(opening[id]) : Value();
+        const gc::Money ecart = s0.toMoney() - s1.toMoney();
+        if (ecart.isZero())
+            continue;   // AC = |SOLDE0 - SOLDE1| > 0 only
+        balances_->addRow({Value(std::int64_t(id)), liste2.fieldByName(QStringLiteral("SOCIETE")).value(),
+                           liste2.fieldByName(QStringLiteral("ADRESSE")).value(), s0, s1, Value(ecart)});
+    }
+    balances_->first();
+}
+
+// ---- TLISTE21 ----
+
+TLISTE21::TLISTE21(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1"))
+{
+    dataOf(data.TIERS);
+    ListSpec spec;
+    spec.headerEveryPage = true;
+    spec.printIfEmpty = false;
+    spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
+                    {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, 220},
+                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 254, 220},
+                    {QStringLiteral("TEL"), QStringLiteral("Tel"), 476, 150},
+                    {QStringLiteral("FAX"), QStringLiteral("Fax"), 628, 100}};
+    Block master;
+    master.name = QStringLiteral("DetailBand1");
+    master.data = QStringLiteral("TIERS");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
+                 cell(QStringLiteral("NOM"), QStringLiteral("TIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                 cell(QStringLiteral("ADR"), QStringLiteral("TIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                 cell(QStringLiteral("TEL"), QStringLiteral("TIERS.TEL"), {}, QStringLiteral("TEL")),
+                 cell(QStringLiteral("FAX"), QStringLiteral("TIERS.FAX"), {}, QStringLiteral("FAX"))};
+    master.rows = {row};
+    spec.master = master;
+    build(QuickRep1, spec);
+    // "TEL" + three spaces + "MOB": a text the expressions cannot join, set before each line.
+    if (auto *detail = QuickRep1.band(gc::report::BandKind::Detail)) {
+        auto *tel = QuickRep1.itemAs<gc::report::ExprText>(QStringLiteral("TEL"));
+        auto *telText = &detail->add<gc::report::Label>(QStringLiteral("TELMOB"));
+        if (tel) {
+            telText->setGeometry(tel->left, tel->top, tel->width, tel->height);
+            tel->enabled = false;
+        }
+        gc::db::Dataset *tiers = &data.TIERS;
+        detail->beforePrint = [tiers, telText](gc::report::Band &, bool &) {
+            telText->caption = tiers->fieldByName(QStringLiteral("TEL")).asString() + QStringLiteral("   ")
+                               + tiers->fieldByName(QStringLiteral("MOB")).asString();
+        };
+    }
+}
+
+} // namespace gc::reports

@@ -1,0 +1,452 @@
+#include "reports/listreport.h"
+
+#include "core/data.h"
+#include "platform/report/band.h"
+#include "platform/report/items.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gc::reports {
+
+using gc::report::Band;
+using gc::report::BandKind;
+using gc::report::ExprText;
+using gc::report::Label;
+using gc::report::ReportData;
+
+// ---- Output ----
+
+ReportOutput &reportOutput()
+{
+    static ReportOutput out{
+        [](Report &r) { r.preview(); },
+        [](Report &r) { r.print(); },
+        [](gc::report::CompositeReport &c) { c.preview(); },
+        [](gc::report::CompositeReport &c) { c.print(); },
+    };
+    return out;
+}
+
+void showReport(Report &report, int modalResult)
+{
+    if (modalResult == 7)
+        reportOutput().print(report);
+    else
+        reportOutput().preview(report);
+}
+
+void showComposite(gc::report::CompositeReport &report, int modalResult)
+{
+    if (modalResult == 7)
+        reportOutput().printComposite(report);
+    else
+        reportOutput().previewComposite(report);
+}
+
+gc::Money vatAfterCashDiscount(gc::Money vat, gc::Money gross, gc::Money tradeDiscount, gc::Money cashDiscount)
+{
+    if (cashDiscount.isZero())
+        return vat;
+    const gc::Money base = gross - tradeDiscount;
+    if (base.isZero())
+        return gc::Money();
+    return gc::Money::fromLongDouble(vat.toLongDouble()
+                                     - vat.toLongDouble() / base.toLongDouble() * cashDiscount.toLongDouble());
+}
+
+// ---- The form ----
+
+ReportForm::ReportForm(gc::core::TData1 &data)
+    : data(data), tx_(std::make_unique<gc::db::Transaction>(data.FBConnection1))
+{
+    tx_->setReadOnly(true);
+}
+
+ReportForm::~ReportForm()
+{
+    data_.clear();
+    for (auto &q : queries_)
+        q->close();
+    queries_.clear();
+    try {
+        if (tx_->active())
+            tx_->commit();
+    } catch (...) {
+    }
+}
+
+gc::db::Dataset &ReportForm::query(const QString &name, const QString &sql)
+{
+    auto ds = std::make_unique<gc::db::Dataset>(name);
+    ds->setConnection(&data.FBConnection1);
+    ds->setTransaction(tx_.get());
+    ds->setSql(sql);
+    queries_.push_back(std::move(ds));
+    return *queries_.back();
+}
+
+gc::db::Dataset *ReportForm::findQuery(const QString &name) const
+{
+    for (const auto &q : queries_)
+        if (q->name().compare(name, Qt::CaseInsensitive) == 0)
+            return q.get();
+    return nullptr;
+}
+
+void ReportForm::closeQueries()
+{
+    for (auto &q : queries_)
+        q->close();
+}
+
+ReportData &ReportForm::dataOf(gc::db::Dataset &dataset, const QString &name)
+{
+    const QString key = (name.isEmpty() ? dataset.name() : name).toUpper();
+    auto &slot = data_[key];
+    if (!slot || &slot->dataset() != &dataset)
+        slot = std::make_unique<gc::report::DatasetData>(dataset, name);
+    return *slot;
+}
+
+ReportData *ReportForm::findData(const QString &name) const
+{
+    auto it = data_.find(name.toUpper());
+    return it == data_.end() ? nullptr : it->second.get();
+}
+
+void ReportForm::setLabel(Report &report, const QString &item, const QString &text)
+{
+    if (auto *l = report.itemAs<Label>(item))
+        l->caption = text;
+}
+
+void ReportForm::setPeriod(Report &report, const QDate &from, const QDate &to)
+{
+    setLabel(report, QStringLiteral("dt1"), dateText(from));
+    setLabel(report, QStringLiteral("dt2"), dateText(to));
+}
+
+// ---- The company header ----
+
+QString logoFile(int model)
+{
+    if (model < 3)
+        return QStringLiteral("LOGO.JPG");
+    if (model == 3)
+        return QStringLiteral("LOGO1.JPG");
+    if (model == 4)
+        return QStringLiteral("LOGO2.JPG");
+    return {};
+}
+
+namespace {
+QString societe(gc::core::TData1 &data, const char *column)
+{
+    gc::db::Dataset &s = data.SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return {};
+    gc::db::Field *f = s.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+Label &label(Band &band, const QString &name, const QString &caption, int left, int top, int width, int height = 17)
+{
+    auto &l = band.add<Label>(name, caption);
+    l.setGeometry(left, top, width, height);
+    return l;
+}
+
+gc::report::Shape &rule(Band &band, const QString &name, int left, int top, int width, QColor color = Qt::black)
+{
+    auto &s = band.add<gc::report::Shape>(name, gc::report::Shape::HorizontalLine);
+    s.setGeometry(left, top, width, 2);
+    s.pen = QPen(color, 1);
+    return s;
+}
+} // namespace
+
+int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const ListSpec &spec, int width)
+{
+    Q_UNUSED(report);
+    // The picture of the letterhead model, when its file is in the program folder.
+    auto &image = band.add<gc::report::ImageItem>(QStringLiteral("QRImage1"));
+    image.setGeometry(0, 0, 100, 76);
+    const QString file = logoFile(societe(data, "MODEL").toInt());
+    const QString dir = data.host().programDir ? data.host().programDir() : QDir::currentPath();
+    bool picture = !file.isEmpty() && QFileInfo::exists(QDir(dir).filePath(file)) && image.loadFile(QDir(dir).filePath(file));
+    image.enabled = picture;
+    const int x = picture ? 110 : 1;
+
+    auto &nom = label(band, QStringLiteral("Nom1"), societe(data, "NOM"), x, 0, width - x, 20);
+    nom.font.setBold(true);
+    nom.font.setPointSizeF(nom.font.pointSizeF() + 3);
+    auto &act1 = label(band, QStringLiteral("Activite1"), QString(), x, 22, width - x);
+    auto &cap1 = label(band, QStringLiteral("CAP1"), QStringLiteral("Capital Social :"), x, 22, 100);
+    auto &cap2 = label(band, QStringLiteral("CAP2"), societe(data, "CAPITAL"), picture ? x + 104 : 105, 22, 200);
+    auto &cap3 = rule(band, QStringLiteral("CAP3"), x, 30, 200, QColor(128, 128, 128));
+    cap3.enabled = false;
+    auto &act2 = label(band, QStringLiteral("Activite2"), QString(), x, 40, width - x);
+    label(band, QStringLiteral("adresse1"), societe(data, "adresse"), x, 58, width - x);
+    rule(band, QStringLiteral("Tire1"), x, 78, 200);
+    rule(band, QStringLiteral("Tire2"), x, 82, picture ? width - x : 545);
+
+    const QString activite = societe(data, "ACTIVITE"), activite2 = societe(data, "ACTIVITE_2");
+    const bool capital = societe(data, "CAPITAL").toDouble() > 0;
+    if (activite2.trimmed().isEmpty()) {
+        act1.enabled = false;
+        act2.caption = activite;
+        cap1.enabled = cap2.enabled = capital;
+        cap3.enabled = !capital;
+    } else {
+        act1.caption = activite;
+        act2.caption = activite2;
+        cap1.enabled = cap2.enabled = false;
+        cap3.enabled = false;
+    }
+
+    const int titleLeft = picture || spec.leaveTitleInPlace ? 110 : 1;
+    auto &title = label(band, QStringLiteral("TIT1"), spec.title, titleLeft, 90, width - titleLeft, 22);
+    title.font.setBold(true);
+    title.font.setUnderline(true);
+    title.font.setPointSizeF(title.font.pointSizeF() + 3);
+    title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    int y = 116;
+    if (spec.periodLabels) {
+        const int mid = width / 2;
+        label(band, QStringLiteral("Du"), spec.periodCaption, mid - 190, y, 80).alignment = Qt::AlignRight | Qt::AlignVCenter;
+        label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + societe(data, "ANNEE"), mid - 105, y, 90);
+        label(band, QStringLiteral("Au"), QStringLiteral("Au :"), mid, y, 40).alignment = Qt::AlignRight | Qt::AlignVCenter;
+        label(band, QStringLiteral("dt2"), dateText(QDate::currentDate()), mid + 45, y, 90);
+        y += 20;
+    }
+    return y + 4;
+}
+
+// ---- The builder ----
+
+namespace {
+bool isAmountMask(const QString &mask) { return mask.contains(QLatin1Char('#')) || mask.contains(QLatin1Char('0')); }
+
+struct Placement {
+    int left, width, align;
+};
+
+Placement place(const ListSpec &spec, const Cell &c)
+{
+    Placement p{c.left >= 0 ? c.left : 0, c.width > 0 ? c.width : 60, 0};
+    for (const Column &col : spec.columns)
+        if (col.key == c.column) {
+            if (c.left < 0)
+                p.left = col.left;
+            if (c.width <= 0)
+                p.width = col.width;
+            p.align = col.align;
+        }
+    if (!p.align)
+        p.align = (c.mask.isEmpty() || c.mask == kDate) ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                                        : int(Qt::AlignRight | Qt::AlignVCenter);
+    return p;
+}
+} // namespace
+
+void ReportForm::build(Report &report, const ListSpec &spec)
+{
+    report.name = spec.name;
+    report.page = gc::report::PageSetup::a4(spec.orientation).margins(8, 10, 8, 10);
+    report.printIfEmpty = spec.printIfEmpty;
+    for (const auto &d : data_)
+        report.addData(d.second.get());
+    const int width = report.page.widthPx() - int(gc::report::mmToPx(16));
+
+    std::map<QString, Band *> rowBands;   // block name -> the band its rows print in
+
+    auto addLines = [&](Band &band, const std::vector<Line> &lines, int top, const QString &ownRows) {
+        int y = top;
+        for (const Line &line : lines) {
+            if (line.color.isValid()) {
+                auto &bg = band.add<gc::report::Shape>(line.name + QStringLiteral("_fond"), gc::report::Shape::Rectangle);
+                bg.setGeometry(0, y, width, line.height);
+                bg.pen = QPen(line.frame ? Qt::black : line.color);
+                bg.brush = QBrush(line.color);
+            } else if (line.frame) {
+                auto &fr = band.add<gc::report::Shape>(line.name + QStringLiteral("_cadre"), gc::report::Shape::Rectangle);
+                fr.setGeometry(0, y, width, line.height);
+            }
+            for (const Cell &c : line.cells) {
+                const Placement p = place(spec, c);
+                gc::report::TextItem *item;
+                if (c.expr.isEmpty()) {
+                    item = &band.add<Label>(c.name, c.text);
+                } else {
+                    auto &e = band.add<ExprText>(c.name, c.expr);
+                    e.mask = c.mask;
+                    const QString over = c.over.isEmpty() ? ownRows : c.over;
+                    if (!over.isEmpty() && rowBands.count(over))
+                        e.master = rowBands[over];
+                    item = &e;
+                }
+                item->setGeometry(p.left, y, p.width, line.height);
+                item->alignment = p.align;
+                item->font.setBold(c.bold);
+                if (c.wrap) {
+                    item->wordWrap = true;
+                    item->autoStretch = true;
+                }
+            }
+            y += line.height;
+        }
+        return y;
+    };
+    auto height = [](const std::vector<Line> &lines) {
+        int h = 0;
+        for (const Line &l : lines)
+            h += l.height;
+        return h;
+    };
+
+    // Header: the company header, the title, the period, lines under them.
+    Band &header = spec.headerEveryPage ? report.addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 0)
+                                        : report.addBand(BandKind::Title, QStringLiteral("TitleBand1"), 0);
+    int y = spec.companyHeader ? addCompanyHeader(report, header, data, spec, width) : 0;
+    y = addLines(header, spec.headerLines, y, {});
+
+    // Column header, with the carried totals above their columns.
+    Band &columns = report.addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 0);
+    int cy = 0;
+    if (!spec.carried.empty()) {
+        Band &target = spec.headerEveryPage ? header : columns;
+        int &ty = spec.headerEveryPage ? y : cy;
+        auto &cap = label(target, QStringLiteral("REPORT"), spec.carriedCaption, 0, ty, 120);
+        cap.font.setBold(true);
+        for (std::size_t i = 0; i < spec.carried.size(); ++i) {
+            const Placement p = place(spec, spec.carried[i]);
+            auto &l = label(target, spec.carried[i].name.isEmpty() ? QStringLiteral("REPORT%1").arg(i + 1) : spec.carried[i].name,
+                            QString(), p.left, ty, p.width);
+            l.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            l.font.setBold(true);
+        }
+        ty += 19;
+    }
+    header.height = y;
+    if (spec.columnHeader && !spec.columns.empty()) {
+        auto &bg = columns.add<gc::report::Shape>(QStringLiteral("ColumnHeaderFond"), gc::report::Shape::Rectangle);
+        bg.setGeometry(0, cy, width, 19);
+        bg.brush = QBrush(spec.columnHeaderColor);
+        for (const Column &col : spec.columns) {
+            auto &l = label(columns, QStringLiteral("H_") + col.key, col.header, col.left, cy + 1, col.width);
+            l.font.setBold(true);
+            l.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        }
+        cy += 19;
+    }
+    columns.height = cy;
+
+    auto shade = [&report](const Block &b, Band &band) {
+        if (!b.shadeCreditNotes)
+            return;
+        const QString dataName = b.data;
+        const QColor silver = b.shade;
+        band.beforePrint = [&report, dataName, silver](Band &self, bool &) {
+            const ReportData *d = report.findData(dataName);
+            const bool credit = d && !d->eof() && d->value(QStringLiteral("AV")).toInt() == -1;
+            self.color = credit ? silver : QColor(Qt::white);
+        };
+    };
+
+    // The master's rows in the detail band.
+    std::vector<Line> summary;
+    if (spec.master) {
+        const Block &m = *spec.master;
+        report.master = findData(m.data);
+        Band &detail = report.addBand(BandKind::Detail, m.name.isEmpty() ? QStringLiteral("DetailBand1") : m.name, 0);
+        rowBands[m.name] = &detail;
+        detail.height = addLines(detail, m.rows, 0, {});
+        shade(m, detail);
+        summary = m.footer;
+        for (Line &l : summary)
+            for (Cell &c : l.cells)
+                if (c.over.isEmpty())
+                    c.over = m.name;
+    }
+
+    for (const Block &b : spec.blocks) {
+        ReportData *d = findData(b.data);
+        Band &rows = report.addSubDetail(b.name, height(b.rows), d);
+        rowBands[b.name] = &rows;
+        addLines(rows, b.rows, 0, {});
+        shade(b, rows);
+        if (!b.heading.empty()) {
+            Band &h = rows.addHeader(b.name + QStringLiteral("Header"), height(b.heading));
+            addLines(h, b.heading, 0, {});
+            if (b.onlyWithRows)
+                h.beforePrint = [d](Band &, bool &print) { print = d && d->recordCount() > 0; };
+        }
+        if (!b.footer.empty()) {
+            Band &f = rows.addFooter(b.name + QStringLiteral("Footer"), height(b.footer));
+            addLines(f, b.footer, 0, b.name);
+            if (b.onlyWithRows)
+                f.beforePrint = [d](Band &, bool &print) { print = d && d->recordCount() > 0; };
+        }
+    }
+
+    if (!spec.master && !spec.detail.empty()) {
+        Band &detail = report.addBand(BandKind::Detail, QStringLiteral("DetailBand1"), height(spec.detail));
+        detail.color = spec.detailColor;
+        addLines(detail, spec.detail, 0, {});
+    }
+
+    for (const Line &l : spec.closing)
+        summary.push_back(l);
+    if (!summary.empty()) {
+        Band &s = report.addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), height(summary));
+        addLines(s, summary, 0, {});
+    }
+
+    Band &footer = report.addBand(BandKind::PageFooter, QStringLiteral("PageFooterBand1"), 20);
+    label(footer, QStringLiteral("QRLabelPage"), QStringLiteral("Page :"), width - 120, 2, 50);
+    auto &page = footer.add<gc::report::SysData>(QStringLiteral("QRSysData1"), gc::report::SysData::PageNumber);
+    page.setGeometry(width - 68, 2, 60, 17);
+
+    // Carried totals: the running sums of the master rows printed on the previous pages.
+    if (!spec.carried.empty() && spec.master) {
+        Report *r = &report;
+        std::vector<QString> fields;
+        for (const Cell &c : spec.carried)
+            fields.push_back(c.expr);
+        std::vector<QString> names;
+        for (std::size_t i = 0; i < spec.carried.size(); ++i)
+            names.push_back(spec.carried[i].name.isEmpty() ? QStringLiteral("REPORT%1").arg(i + 1) : spec.carried[i].name);
+        auto previous = report.beforePrint;
+        report.beforePrint = [this, r, n = fields.size(), previous](Report &rep) {
+            carried_[r].assign(n, gc::Money());
+            if (previous)
+                previous(rep);
+        };
+        Band *detail = report.band(BandKind::Detail);
+        auto prevAfter = detail->afterPrint;
+        detail->afterPrint = [this, r, fields, prevAfter](Band &b, bool printed) {
+            if (printed && r->master) {
+                auto &sums = carried_[r];
+                sums.resize(fields.size());
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    sums[i] += r->master->value(fields[i]).toMoney();
+            }
+            if (prevAfter)
+                prevAfter(b, printed);
+        };
+        const QString mask = spec.carried.front().mask.isEmpty() ? kAmount : spec.carried.front().mask;
+        report.onStartPage = [this, r, names, mask](Report &, int page) {
+            auto &sums = carried_[r];
+            if (auto *cap = r->itemAs<Label>(QStringLiteral("REPORT")))
+                cap->enabled = page > 1;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (auto *l = r->itemAs<Label>(names[i])) {
+                    l->enabled = page > 1;
+                    l->caption = i < sums.size() ? gc::report::formatValue(gc::db::Value(sums[i]), mask) : QString();
+                }
+        };
+    }
+}
+
+} // namespace gc::reports

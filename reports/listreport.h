@@ -1,0 +1,167 @@
+#pragma once
+// The report forms of the journals and statements: what they share (a read-only transaction
+// for their own queries, the company header, the way they are shown) and one builder that
+// lays out a list report described as data: header, columns, blocks of rows with their
+// heading and totals, closing lines and totals carried from page to page.
+
+#include "platform/db/dataset.h"
+#include "platform/db/transaction.h"
+#include "platform/report/composite.h"
+#include "platform/report/datasetdata.h"
+#include "platform/report/report.h"
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace gc::core {
+class TData1;
+}
+
+namespace gc::reports {
+
+using gc::report::Report;
+
+// ---- How a prepared report leaves its driver ----
+// Replaceable: tests keep the pages instead of showing a window.
+struct ReportOutput {
+    std::function<void(Report &)> preview;       // default: the modal preview window
+    std::function<void(Report &)> print;         // default: the chosen printer
+    std::function<void(gc::report::CompositeReport &)> previewComposite;
+    std::function<void(gc::report::CompositeReport &)> printComposite;
+};
+ReportOutput &reportOutput();
+// Shows (result 1) or prints (result 7) as the period dialog's result says.
+void showReport(Report &report, int modalResult = 1);
+void showComposite(gc::report::CompositeReport &report, int modalResult = 1);
+
+// ---- Masks ----
+inline const QString kAmount = QStringLiteral("###,### ##0.00");
+inline const QString kAmountWide = QStringLiteral("###,###,###,##0.00");
+inline const QString kCount = QStringLiteral("00");
+inline const QString kDate = QStringLiteral("dd/mm/yyyy");
+
+// ---- The description of a list report ----
+struct Column {
+    QString key;        // how cells name the column
+    QString header;     // the column header's text
+    int left = 0;
+    int width = 60;
+    int align = 0;      // 0: left for texts, right for amounts (taken from the cells' masks)
+};
+
+// One cell of a line: a fixed text, or an expression ("VENTES.MONT_HT", "SUM(Query1.STTC)",
+// "COUNT") shown through its mask. Sums and counts add up over the rows of block `over`
+// (the block's own rows for its footer lines).
+struct Cell {
+    QString column;     // a column key, or empty with explicit left/width
+    QString text;
+    QString expr;
+    QString mask;
+    QString name;       // the item's name (what drivers and tests look for)
+    QString over;
+    int left = -1, width = 0;   // overrides the column's geometry
+    bool bold = false;
+    bool wrap = false;          // wraps and stretches its line
+};
+
+struct Line {
+    QString name;
+    std::vector<Cell> cells;
+    int height = 17;
+    QColor color;       // background of the line
+    bool frame = false;
+};
+
+// Rows of one data, with lines before and after them.
+struct Block {
+    QString name;               // the band's name (QRSubDetail1 ...)
+    QString data;               // the data the rows come from
+    std::vector<Line> heading;  // before the rows
+    std::vector<Line> rows;     // one set per row
+    std::vector<Line> footer;   // after the rows
+    bool shadeCreditNotes = false;   // rows whose AV is -1 on silver
+    QColor shade = QColor(192, 192, 192);
+    bool onlyWithRows = false;  // heading and footer only when the data has rows
+};
+
+struct ListSpec {
+    QString name = QStringLiteral("QuickRep1");
+    gc::report::Orientation orientation = gc::report::Orientation::Portrait;
+    bool headerEveryPage = false;   // company header in the page header (else the title band)
+    bool companyHeader = true;      // false: only the header lines
+    bool leaveTitleInPlace = false; // the title keeps its place when there is no picture
+    QString title;                  // TIT1
+    bool periodLabels = true;       // "Du :" dt1 "Au :" dt2
+    QString periodCaption = QStringLiteral("Du :");
+    std::vector<Line> headerLines;  // under the title
+    std::vector<Column> columns;
+    bool columnHeader = true;
+    QColor columnHeaderColor = QColor(211, 211, 211);
+    std::optional<Block> master;    // the report's master: its rows in the detail band
+    bool printIfEmpty = true;
+    std::vector<Block> blocks;      // sub-details, in order
+    std::vector<Line> detail;       // the detail band (once when there is no master)
+    QColor detailColor;
+    std::vector<Line> closing;      // the summary band
+    // Totals carried from page to page ("Report :"): the column and the expression summed over
+    // the master's printed rows; shown from page 2 on.
+    std::vector<Cell> carried;
+    QString carriedCaption = QStringLiteral("Report :");
+};
+
+// ---- A report form ----
+class ReportForm {
+public:
+    explicit ReportForm(gc::core::TData1 &data);
+    virtual ~ReportForm();
+    ReportForm(const ReportForm &) = delete;
+    ReportForm &operator=(const ReportForm &) = delete;
+
+    gc::core::TData1 &data;
+
+    // A query of the form on the folder database, read in the form's read-only transaction.
+    gc::db::Dataset &query(const QString &name, const QString &sql);
+    gc::db::Dataset *findQuery(const QString &name) const;
+    void closeQueries();
+
+    // What the report's expressions call `name`; a shared dataset keeps its filter and order.
+    gc::report::ReportData &dataOf(gc::db::Dataset &dataset, const QString &name = {});
+    gc::report::ReportData *findData(const QString &name) const;
+
+    // Builds `report` from `spec` (the report is empty before).
+    void build(Report &report, const ListSpec &spec);
+
+    // The period and title labels of the company header; absent labels are ignored.
+    void setLabel(Report &report, const QString &item, const QString &text);
+    void setPeriod(Report &report, const QDate &from, const QDate &to);
+
+    gc::db::Transaction &transaction() { return *tx_; }
+
+protected:
+    std::unique_ptr<gc::db::Transaction> tx_;
+    std::vector<std::unique_ptr<gc::db::Dataset>> queries_;
+    std::map<QString, std::unique_ptr<gc::report::DatasetData>> data_;
+    // Running sums of the carried totals, per report.
+    std::map<Report *, std::vector<gc::Money>> carried_;
+};
+
+// ---- The company header ----
+// Adds the header (picture, name, activity and capital lines, rules, title, period labels) at
+// the top of `band` by the company record's rules, and returns the height it takes.
+int addCompanyHeader(Report &report, gc::report::Band &band, gc::core::TData1 &data, const ListSpec &spec,
+                     int width);
+// The picture file of a letterhead model, or empty: LOGO.JPG below 3, LOGO1.JPG for 3, LOGO2.JPG for 4.
+QString logoFile(int model);
+
+// A date as the filters and labels write it.
+inline QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The VAT after cash discount, on one document or on summed columns.
+gc::Money vatAfterCashDiscount(gc::Money vat, gc::Money gross, gc::Money tradeDiscount, gc::Money cashDiscount);
+
+} // namespace gc::reports

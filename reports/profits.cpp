@@ -1,0 +1,242 @@
+#include "reports/profits.h"
+
+#include "core/data.h"
+#include "platform/db/field.h"
+
+namespace gc::reports {
+
+using gc::db::Dataset;
+using gc::db::Value;
+using gc::Money;
+
+namespace {
+const QString kRate = QStringLiteral("0.00");
+const QString kBig = QStringLiteral("###,### ###,### ##0.00");
+
+Cell c(const QString &col, const QString &expr, const QString &mask = {}, const QString &name = {})
+{
+    Cell x;
+    x.column = col;
+    x.expr = expr;
+    x.mask = mask;
+    x.name = name;
+    return x;
+}
+Cell t(const QString &col, const QString &text, bool bold = true)
+{
+    Cell x;
+    x.column = col;
+    x.text = text;
+    x.bold = bold;
+    return x;
+}
+Cell over(Cell x, const QString &block)
+{
+    x.over = block;
+    return x;
+}
+} // namespace
+
+Value rate(Money margin, Money base)
+{
+    if (base <= Money())
+        return {};
+    return Money::fromLongDouble(margin.toLongDouble() / base.toLongDouble() * 100);
+}
+
+// ---- TEtat601 ----
+
+TEtat601::TEtat601(gc::core::TData1 &data)
+    : ReportForm(data),
+      ETAT2(query(QStringLiteral("ETAT2"),
+                  QStringLiteral("select T.SOCIETE, T.ADRESSE, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, "
+                                 "SUM(D.MONT_ACH) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-D.MONT_ACH) as Marge "
+                                 "from TIERS T, BONS D WHERE T.TIERE_ID=D.TIERE_ID AND T.TR>=2 and D.TP=2 and D.RG=0 "
+                                 "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2 Group by T.SOCIETE, T.ADRESSE"))),
+      ETAT2D(query(QStringLiteral("ETAT2D"),
+                   QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(D.MONT_ACH) as Achat "
+                                  "from BONS D WHERE D.TP>2 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2"))),
+      QuickRep1(QStringLiteral("QuickRep1"))
+{
+    const QStringList fields{QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("VENTE"), QStringLiteral("ACHAT"),
+                             QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")};
+    rows_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETAT2"), fields);
+    other_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETAT2D"), fields);
+
+    ListSpec spec;
+    spec.title = QStringLiteral("Relevé des bénéfices");
+    spec.periodCaption = QStringLiteral("Periode Du :");
+    spec.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 30},
+                    {QStringLiteral("CLI"), QStringLiteral("Client"), 32, 170},
+                    {QStringLiteral("ADR"), QStringLiteral("Adresse"), 204, 150},
+                    {QStringLiteral("V"), QStringLiteral("Mont Vente"), 356, 115},
+                    {QStringLiteral("M"), QStringLiteral("Marge"), 473, 110},
+                    {QStringLiteral("T1"), QStringLiteral("% 1"), 585, 70},
+                    {QStringLiteral("T2"), QStringLiteral("% 2"), 657, 70}};
+    Block master;
+    master.name = QStringLiteral("DetailBand1");
+    master.data = QStringLiteral("ETAT2");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {c(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
+                 c(QStringLiteral("CLI"), QStringLiteral("ETAT2.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                 c(QStringLiteral("ADR"), QStringLiteral("ETAT2.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                 c(QStringLiteral("V"), QStringLiteral("ETAT2.VENTE"), kAmountWide, QStringLiteral("VENTE")),
+                 c(QStringLiteral("M"), QStringLiteral("ETAT2.MARGE"), kAmountWide, QStringLiteral("MARGE")),
+                 c(QStringLiteral("T1"), QStringLiteral("ETAT2.Taux1"), kRate, QStringLiteral("Taux1")),
+                 c(QStringLiteral("T2"), QStringLiteral("ETAT2.TAUX"), kRate, QStringLiteral("TAUX"))};
+    master.rows = {row};
+    const QString m = master.name;
+    Line total;
+    total.name = QStringLiteral("Total");
+    total.frame = true;
+    total.cells = {t(QStringLiteral("CLI"), QStringLiteral("TOTAL")),
+                   over(c(QStringLiteral("V"), QStringLiteral("SUM(ETAT2.VENTE)"), kAmountWide, QStringLiteral("T_VENTE")), m),
+                   over(c(QStringLiteral("M"), QStringLiteral("SUM(ETAT2.MARGE)"), kAmountWide, QStringLiteral("T_MARGE")), m),
+                   over(c(QStringLiteral("T1"), QStringLiteral("SUM(ETAT2.MARGE)/SUM(ETAT2.ACHAT)*100"), kRate, QStringLiteral("T_T1")), m),
+                   over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("T_T2")), m)};
+    Line other;
+    other.name = QStringLiteral("Details");
+    other.frame = true;
+    other.cells = {t(QStringLiteral("CLI"), QStringLiteral("Sorties Détails")),
+                   c(QStringLiteral("V"), QStringLiteral("ETAT2D.VENTE"), kAmountWide, QStringLiteral("D_VENTE")),
+                   c(QStringLiteral("M"), QStringLiteral("ETAT2D.MARGE"), kAmountWide, QStringLiteral("D_MARGE")),
+                   c(QStringLiteral("T1"), QStringLiteral("ETAT2D.MARGE/ETAT2D.ACHAT*100"), kRate, QStringLiteral("D_T1")),
+                   over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("D_T2")), m)};
+    Line general;
+    general.name = QStringLiteral("General");
+    general.frame = true;
+    general.cells = {t(QStringLiteral("CLI"), QStringLiteral("TOTAL GENERAL")),
+                     over(c(QStringLiteral("V"), QStringLiteral("SUM(ETAT2.VENTE)+ETAT2D.VENTE"), kAmountWide, QStringLiteral("G_VENTE")), m),
+                     over(c(QStringLiteral("M"), QStringLiteral("SUM(ETAT2.MARGE)+ETAT2D.MARGE"), kAmountWide, QStringLiteral("G_MARGE")), m),
+                     over(c(QStringLiteral("T1"), QStringLiteral("(SUM(ETAT2.MARGE)+ETAT2D.MARGE)/(SUM(ETAT2.ACHAT)+ETAT2D.ACHAT)*100"), kRate,
+                            QStringLiteral("G_T1")), m),
+                     over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("G_T2")), m)};
+    master.footer = {total, other, general};
+    spec.master = master;
+    build(QuickRep1, spec);
+    QuickRep1.master = rows_.get();
+    QuickRep1.addData(rows_.get());
+    QuickRep1.addData(other_.get());
+}
+
+void TEtat601::open(const QDate &from, const QDate &to)
+{
+    for (Dataset *q : {&ETAT2, &ETAT2D}) {
+        q->close();
+        q->setParam(QStringLiteral("DT1"), from);
+        q->setParam(QStringLiteral("DT2"), to);
+        q->open();
+    }
+    auto money = [](Dataset &d, const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
+    totalMargin_ = 0;
+    for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
+        totalMargin_ += (money(ETAT2, "VENTE") - money(ETAT2, "ACHAT")).toDouble();
+    auto add = [this](gc::report::MemoryData &to, const Value &societe, const Value &adresse, Money vente, Money achat) {
+        const Money marge = vente - achat;
+        const Value taux = totalMargin_ > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / totalMargin_ * 100)) : Value();
+        to.addRow({societe, adresse, vente, achat, marge, taux, rate(marge, achat)});
+    };
+    for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
+        add(*rows_, ETAT2.fieldByName(QStringLiteral("SOCIETE")).value(), ETAT2.fieldByName(QStringLiteral("ADRESSE")).value(),
+            money(ETAT2, "VENTE"), money(ETAT2, "ACHAT"));
+    ETAT2D.first();
+    add(*other_, Value(), Value(), money(ETAT2D, "VENTE"), money(ETAT2D, "ACHAT"));
+    rows_->first();
+    other_->first();
+}
+
+// ---- TEtatCons1 ----
+
+TEtatCons1::TEtatCons1(gc::core::TData1 &data)
+    : ReportForm(data),
+      ETAT(query(QStringLiteral("ETAT"),
+                 QStringLiteral("select (d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, (d.MONT_ACH) as achat, d.BON_NUM, "
+                                "d.BON_DATE, T.Tiere_id, T.Societe from BONS d , TIERS T where d.rg=0 and d.tp=2 and "
+                                "d.TIERE_ID=T.TIERE_ID AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2 "
+                                "Order by d.BON_NUM, d.BON_DATE, T.Societe"))),
+      ETATD(query(QStringLiteral("ETATD"),
+                  QStringLiteral("select sum(d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, sum(d.MONT_ACH) as achat from BONS d "
+                                 "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2"))),
+      QuickRep1(QStringLiteral("QuickRep1"))
+{
+    const QStringList fields{QStringLiteral("BON_NUM"), QStringLiteral("BON_DATE"), QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"),
+                             QStringLiteral("VENTE"), QStringLiteral("ACHAT"), QStringLiteral("MARGE"), QStringLiteral("TAUX")};
+    rows_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETAT"), fields);
+    other_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETATD"), fields);
+    ListSpec spec;
+    spec.title = QStringLiteral("Relevé des bénéfices");
+    spec.columns = {{QStringLiteral("N"), QStringLiteral("N° Fact"), 0, 50},
+                    {QStringLiteral("D"), QStringLiteral("Date"), 52, 70},
+                    {QStringLiteral("C"), QStringLiteral("Client"), 124, 170},
+                    {QStringLiteral("V"), QStringLiteral("Mont Vente"), 296, 110},
+                    {QStringLiteral("A"), QStringLiteral("Mont Achat"), 408, 110},
+                    {QStringLiteral("M"), QStringLiteral("Marge"), 520, 110},
+                    {QStringLiteral("T"), QStringLiteral("%"), 632, 90}};
+    Block master;
+    master.name = QStringLiteral("DetailBand1");
+    master.data = QStringLiteral("ETAT");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {c(QStringLiteral("N"), QStringLiteral("ETAT.BON_NUM"), {}, QStringLiteral("BON_NUM")),
+                 c(QStringLiteral("D"), QStringLiteral("ETAT.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+                 c(QStringLiteral("C"), QStringLiteral("ETAT.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                 c(QStringLiteral("V"), QStringLiteral("ETAT.VENTE"), kBig, QStringLiteral("VENTE")),
+                 c(QStringLiteral("A"), QStringLiteral("ETAT.ACHAT"), kBig, QStringLiteral("ACHAT")),
+                 c(QStringLiteral("M"), QStringLiteral("ETAT.MARGE"), kBig, QStringLiteral("MARGE")),
+                 c(QStringLiteral("T"), QStringLiteral("ETAT.TAUX"), kRate, QStringLiteral("TAUX"))};
+    master.rows = {row};
+    const QString m = master.name;
+    auto line = [&](const char *name, const char *caption, const QString &v, const QString &a, const QString &rateExpr) {
+        Line l;
+        l.name = QString::fromLatin1(name);
+        l.frame = true;
+        const QString n = QString::fromLatin1(name);
+        l.cells = {t(QStringLiteral("C"), QString::fromUtf8(caption)),
+                   over(c(QStringLiteral("V"), v, kBig, n + QStringLiteral("_VENTE")), m),
+                   over(c(QStringLiteral("A"), a, kBig, n + QStringLiteral("_ACHAT")), m),
+                   over(c(QStringLiteral("M"), QStringLiteral("(%1)-(%2)").arg(v, a), kBig, n + QStringLiteral("_MARGE")), m),
+                   over(c(QStringLiteral("T"), rateExpr, kRate, n + QStringLiteral("_TAUX")), m)};
+        return l;
+    };
+    master.footer = {
+        line("Total", "TOTAL", QStringLiteral("SUM(ETAT.VENTE)"), QStringLiteral("SUM(ETAT.ACHAT)"),
+             QStringLiteral("SUM(ETAT.MARGE)/SUM(ETAT.ACHAT)*100")),
+        line("Details", "Sorties Détails", QStringLiteral("ETATD.VENTE"), QStringLiteral("ETATD.ACHAT"),
+             QStringLiteral("ETATD.MARGE/ETATD.ACHAT*100")),
+        line("General", "TOTAL GENERAL", QStringLiteral("SUM(ETAT.VENTE)+ETATD.VENTE"), QStringLiteral("SUM(ETAT.ACHAT)+ETATD.ACHAT"),
+             QStringLiteral("(SUM(ETAT.MARGE)+ETATD.MARGE)/(SUM(ETAT.ACHAT)+ETATD.ACHAT)*100"))};
+    spec.master = master;
+    build(QuickRep1, spec);
+    QuickRep1.master = rows_.get();
+    QuickRep1.addData(rows_.get());
+    QuickRep1.addData(other_.get());
+}
+
+void TEtatCons1::open(const QDate &from, const QDate &to, bool oneCustomer)
+{
+    auto money = [](Dataset &d, const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
+    ETAT.close();
+    ETAT.setParam(QStringLiteral("DT1"), from);
+    ETAT.setParam(QStringLiteral("DT2"), to);
+    ETAT.open();
+    for (ETAT.first(); !ETAT.eof(); ETAT.next()) {
+        const Money v = money(ETAT, "VENTE"), a = money(ETAT, "ACHAT");
+        rows_->addRow({ETAT.fieldByName(QStringLiteral("BON_NUM")).value(), ETAT.fieldByName(QStringLiteral("BON_DATE")).value(),
+                       ETAT.fieldByName(QStringLiteral("TIERE_ID")).value(), ETAT.fieldByName(QStringLiteral("SOCIETE")).value(), v, a,
+                       v - a, a.isZero() ? Value(Money::fromInt(100)) : Value(Money::fromLongDouble((v - a).toLongDouble() / a.toLongDouble() * 100))});
+    }
+    rows_->first();
+    if (!oneCustomer) {
+        ETATD.close();
+        ETATD.setParam(QStringLiteral("DT1"), from);
+        ETATD.setParam(QStringLiteral("DT2"), to);
+        ETATD.open();
+        const Money v = money(ETATD, "VENTE"), a = money(ETATD, "ACHAT");
+        other_->addRow({Value(), Value(), Value(), Value(), ETATD.fieldByName(QStringLiteral("VENTE")).value(),
+                        ETATD.fieldByName(QStringLiteral("ACHAT")).value(), v - a, Value()});
+        other_->first();
+    }
+}
+
+} // namespace gc::reports

@@ -1,0 +1,880 @@
+#include "reports/recette.h"
+
+#include "core/data.h"
+#include "platform/db/field.h"
+#include "platform/db/statement.h"
+#include "platform/report/items.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace gc::reports {
+
+using gc::db::Dataset;
+using gc::db::Value;
+using gc::Money;
+
+namespace {
+const QString kFact = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA");
+const QString kIp = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA-MONT_P");
+
+struct Group {
+    const char *name;
+    const char *condition;
+    bool fact, ip, p;
+};
+const Group kGroups[] = {
+    {"Ven_Esp", "TP=2 AND RG=0 AND REG_ID IN (2,5)", true, true, true},
+    {"Ven_Chq", "TP=2 AND RG=0 AND REG_ID IN (3,4)", true, true, true},
+    {"Ven_TERM", "TP=2 AND RG=0 AND REG_ID=1", true, true, true},
+    {"Ventes", "TP=2 AND RG=0", true, true, true},
+    {"Ach_Esp", "TP=1 AND RG=0 AND REG_ID IN (2,5)", true, true, true},
+    {"Ach_Chq", "TP=1 AND RG=0 AND REG_ID IN (3,4)", true, true, true},
+    {"Ach_Term", "TP=1 AND RG=0 AND REG_ID=1", true, true, true},
+    {"Achats", "TP=1 AND RG=0", true, true, true},
+    {"Reg_VenE", "RG=1 AND TP=2 AND REG_ID IN (2,5)", false, false, true},
+    {"Reg_VenC", "RG=1 AND TP=2 AND REG_ID IN (3,4)", false, false, true},
+    {"Reg_Ven", "RG=1 AND TP=2", false, false, true},
+    {"Reg_achE", "RG=1 AND TP=1 AND REG_ID IN (2,5)", false, false, true},
+    {"Reg_achC", "RG=1 AND TP=1 AND REG_ID IN (3,4)", false, false, true},
+    {"Reg_ach", "RG=1 AND TP=1", false, false, true},
+    {"Details", "TP=3", true, false, true},
+};
+
+QString fmt(const Value &v) { return v.isNull() ? QString() : v.toMoney().format(kAmountWide); }
+QString fmt(Money m) { return m.format(kAmountWide); }
+
+void listingFields(Dataset &ds, bool rows)
+{
+    for (const char *f : {"MONT_HT", "MONT_TTC", "MONT_IP"})
+        ds.addField(QString::fromLatin1(f), gc::db::FieldKind::Calculated, gc::db::ValueType::Money).setDisplayFormat(kAmount);
+    if (rows)
+        ds.addField(QStringLiteral("MODE_REG"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 30);
+    ds.onCalcFields = [rows](Dataset &d) {
+        auto m = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
+        const Money ht = m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
+        d.fieldByName(QStringLiteral("MONT_HT")).setAsMoney(ht);
+        d.fieldByName(QStringLiteral("MONT_TTC")).setAsMoney(m("MONT_TVA") + ht);
+        if (!rows || d.fieldByName(QStringLiteral("RG")).value().toInt() == 0)
+            d.fieldByName(QStringLiteral("MONT_IP")).setAsMoney(m("MONT_TVA") + ht - m("MONT_P"));
+        if (rows && gc::core::hasData1()) {
+            Dataset &modes = gc::core::Data1().MODE_REG;
+            QString name;
+            const Value id = d.fieldByName(QStringLiteral("REG_ID")).value();
+            if (modes.active())
+                for (int i = 0; i < modes.recordCount(); ++i)
+                    if (modes.valueAt(i, modes.fieldByName(QStringLiteral("REG_ID"))).toInt() == id.toInt())
+                        name = modes.valueAt(i, modes.fieldByName(QStringLiteral("LIBELET"))).toString();
+            d.fieldByName(QStringLiteral("MODE_REG")).setAsString(name);
+        }
+    };
+}
+} // namespace
+
+// ---- Figures ----
+
+DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transaction *transaction, const QDate &from,
+                                const QDate &to)
+{
+    DailyFigures f;
+    QStringList cols, keys;
+    for (const Group &g : kGroups) {
+        const QString c = QString::fromLatin1(g.condition), n = QString::fromLatin1(g.name);
+        if (g.fact) {
+            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(c, kFact);
+            keys << n + QStringLiteral(".MONT_FACT");
+        }
+        if (g.ip) {
+            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(c, kIp);
+            keys << n + QStringLiteral(".MONT_IP");
+        }
+        if (g.p) {
+            cols << QStringLiteral("SUM(CASE WHEN %1 THEN MONT_P END)").arg(c);
+            keys << n + QStringLiteral(".MONT_P");
+        }
+    }
+    cols << QStringLiteral("SUM(CASE WHEN TP=2 THEN TIMBRE END)");
+    keys << QStringLiteral("Timbre.TIMBRE");
+    cols << QStringLiteral("SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM END) - "
+                           "SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_ACH END)");
+    keys << QStringLiteral("Benif1.BENIF");
+    cols << QStringLiteral("SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH END)");
+    keys << QStringLiteral("Benif2.BENIF");
+
+    gc::db::Statement docs(connection, transaction);
+    docs.setSql(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
+                + QStringLiteral(" FROM BONS WHERE BON_DATE>=:DT1 AND BON_DATE<=:DT2"));
+    docs.setParam(QStringLiteral("DT1"), from);
+    docs.setParam(QStringLiteral("DT2"), to);
+    docs.open();
+    const bool hasRow = docs.fetch();
+    for (int i = 0; i < keys.size(); ++i)
+        f.values[keys[i]] = hasRow ? docs.value(i) : Value();
+    docs.close();
+
+    gc::db::Statement frais(connection, transaction);
+    frais.setSql(QStringLiteral("SELECT SUM(CASE WHEN REG_ID IN (2,5) THEN MONT_HT+MONT_TVA END), "
+                                "SUM(CASE WHEN REG_ID IN (3,4) THEN MONT_HT+MONT_TVA END), SUM(MONT_HT+MONT_TVA) "
+                                "FROM FRAIS WHERE FRAIS_DATE>=:DT1 AND FRAIS_DATE<=:DT2"));
+    frais.setParam(QStringLiteral("DT1"), from);
+    frais.setParam(QStringLiteral("DT2"), to);
+    frais.open();
+    const bool fraisRow = frais.fetch();
+    const char *fk[] = {"FraisE.FRAIS", "FraisC.FRAIS", "Frais.FRAIS"};
+    for (int i = 0; i < 3; ++i)
+        f.values[QString::fromLatin1(fk[i])] = fraisRow ? frais.value(i) : Value();
+    frais.close();
+    return f;
+}
+
+Value DailyFigures::value(const QString &key) const
+{
+    auto it = values.find(key);
+    return it == values.end() ? Value() : it->second;
+}
+
+DailyTotals DailyTotals::compute(const DailyFigures &f, Money s)
+{
+    auto m = [&f](const char *k) { return f.money(QString::fromLatin1(k)); };
+    DailyTotals t;
+    t.Entree1 = s + m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Timbre.TIMBRE");
+    t.Sortie1 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS");
+    t.Caisse_FIN = t.Entree1 - t.Sortie1;
+    t.Entree2 = m("Ven_Chq.MONT_P") + m("Reg_VenC.MONT_P");
+    t.Sortie2 = m("Ach_Chq.MONT_P") + m("Reg_achC.MONT_P") + m("FraisC.FRAIS");
+    t.Caisse2 = t.Entree2 - t.Sortie2;
+    t.Entree3 = m("Ven_TERM.MONT_IP");
+    t.Sortie3 = m("Ach_Term.MONT_IP");
+    t.Caisse3 = m("Ven_TERM.MONT_FACT") - m("Ach_Term.MONT_FACT");
+    t.Entree4 = m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Timbre.TIMBRE") + m("Ven_Chq.MONT_P")
+                + m("Reg_VenC.MONT_P") + m("Ven_TERM.MONT_IP");
+    t.Sortie4 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS") + m("Ach_Chq.MONT_P") + m("Reg_achC.MONT_P")
+                + m("FraisC.FRAIS") + m("Ach_Term.MONT_IP");
+    t.Caisse4 = (m("Ventes.MONT_FACT") + m("Reg_Ven.MONT_P") + m("Timbre.TIMBRE") + m("Details.MONT_FACT"))
+                - (m("Achats.MONT_FACT") + m("Reg_ach.MONT_P") + m("Frais.FRAIS"));
+    t.b3 = m("Benif1.BENIF") + m("Benif2.BENIF") - m("Frais.FRAIS");
+    return t;
+}
+
+const std::vector<RecapRow> &recapRows()
+{
+    static const std::vector<RecapRow> rows{
+        {QStringLiteral("Solde DEBUT de journée :"), QStringLiteral("SOLDE DEBUT DE CAISSE ;"), {QStringLiteral("Solde00"), {}, {}, {}}},
+        {QStringLiteral("Ventes en Gros  :"), QStringLiteral("Ventes en Gros  :"),
+         {QStringLiteral("Ven_Esp.MONT_P"), QStringLiteral("Ven_Chq.MONT_P"), QStringLiteral("Ven_TERM.MONT_FACT"), QStringLiteral("Ventes.MONT_FACT")}},
+        {QStringLiteral("Reglements Clients :"), QStringLiteral("Reglements Clients :"),
+         {QStringLiteral("Reg_VenE.MONT_P"), QStringLiteral("Reg_VenC.MONT_P"), {}, QStringLiteral("Reg_Ven.MONT_P")}},
+        {QStringLiteral("Ventes en Détails"), QStringLiteral("Ventes en Détails"),
+         {QStringLiteral("Details.MONT_P"), {}, {}, QStringLiteral("Details.MONT_FACT")}},
+        {QStringLiteral("Timbre :"), QStringLiteral("Timbre :"), {QStringLiteral("Timbre.TIMBRE"), {}, {}, QStringLiteral("Timbre.TIMBRE")}},
+        {QStringLiteral("TOTAL Entrées :"), QStringLiteral("TOTAL Entrées :"),
+         {QStringLiteral("Entree1"), QStringLiteral("Entree2"), QStringLiteral("Entree3"), QStringLiteral("Entree4")}},
+        {QStringLiteral("Achats"), QStringLiteral("Achats"),
+         {QStringLiteral("Ach_Esp.MONT_P"), QStringLiteral("Ach_Chq.MONT_P"), QStringLiteral("Ach_Term.MONT_FACT"), QStringLiteral("Achats.MONT_FACT")}},
+        {QStringLiteral("Reglements Fournisseurs :"), QStringLiteral("Reglements Fournisseurs :"),
+         {QStringLiteral("Reg_achE.MONT_P"), QStringLiteral("Reg_achC.MONT_P"), {}, QStringLiteral("Reg_ach.MONT_P")}},
+        {QStringLiteral("Frais et Dépenses"), QStringLiteral("Frais et Dépenses"),
+         {QStringLiteral("FraisE.FRAIS"), QStringLiteral("FraisC.FRAIS"), {}, QStringLiteral("Frais.FRAIS")}},
+        {QStringLiteral("TOTAL Sorties :"), QStringLiteral("TOTAL Sorties :"),
+         {QStringLiteral("Sortie1"), QStringLiteral("Sortie2"), QStringLiteral("Sortie3"), QStringLiteral("Sortie4")}},
+        {QStringLiteral("Recette du jour :"), QStringLiteral("NET CAISSE ;"),
+         {QStringLiteral("Caisse_FIN"), QStringLiteral("Caisse2"), QStringLiteral("Caisse3"), QStringLiteral("Caisse4")}},
+    };
+    return rows;
+}
+
+QString recapCellName(const QString &key, int column)
+{
+    QString n = key;
+    n.replace(QLatin1Char('.'), QLatin1Char('_'));
+    if (column == 3 && (key == QLatin1String("Timbre.TIMBRE")))
+        n += QStringLiteral("_4");
+    return n;
+}
+
+// ---- TRecette1 ----
+
+TRecette1::TRecette1(ReportContext &ctx, QWidget *parent)
+    : gc::ui::Form(parent), ctx_(ctx), tx_(std::make_unique<gc::db::Transaction>(ctx.data->FBConnection1))
+{
+    tx_->setReadOnly(true);
+    setObjectName(QStringLiteral("Recette1"));
+    setWindowTitle(QStringLiteral("RAPPORT JOURNALIER"));
+    auto *top = new QVBoxLayout(this);
+    auto *period = new QHBoxLayout;
+    cmt = new QRadioButton(QStringLiteral("Date :"), this);
+    cmt->setObjectName(QStringLiteral("cmt"));
+    mt = new gc::ui::DatePicker(this);
+    mt->setObjectName(QStringLiteral("mt"));
+    cdt = new QRadioButton(QStringLiteral("Periode"), this);
+    cdt->setObjectName(QStringLiteral("cdt"));
+    dt1 = new gc::ui::DatePicker(this);
+    dt1->setObjectName(QStringLiteral("dt1"));
+    dt2 = new gc::ui::DatePicker(this);
+    dt2->setObjectName(QStringLiteral("dt2"));
+    SpeedButton3 = new QPushButton(QStringLiteral("Calculer"), this);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton2 = new QPushButton(QStringLiteral("Imprimer"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SCSpeedButton1 = new QPushButton(QStringLiteral("Fermer (Esc)"), this);
+    SCSpeedButton1->setObjectName(QStringLiteral("SCSpeedButton1"));
+    for (QWidget *w : std::initializer_list<QWidget *>{cmt, mt, cdt})
+        period->addWidget(w);
+    period->addWidget(new QLabel(QStringLiteral("Du :"), this));
+    period->addWidget(dt1);
+    period->addWidget(new QLabel(QStringLiteral("Au :"), this));
+    period->addWidget(dt2);
+    period->addStretch();
+    period->addWidget(SpeedButton3);
+    period->addWidget(SpeedButton2);
+    period->addWidget(SCSpeedButton1);
+    top->addLayout(period);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    top->addWidget(PageControl1);
+
+    // "Récape": the grid of panels.
+    auto *recap = new QWidget;
+    auto *grid = new QGridLayout(recap);
+    const QStringList heads{QStringLiteral("Désignation"), QStringLiteral("Espèces"), QStringLiteral("Cheque"),
+                            QStringLiteral("A Terme"), QStringLiteral("Total")};
+    for (int c = 0; c < heads.size(); ++c) {
+        auto *h = new QLabel(heads[c], recap);
+        h->setStyleSheet(QStringLiteral("font-weight: bold"));
+        grid->addWidget(h, 0, c);
+    }
+    Solde00 = new QDoubleSpinBox(recap);
+    Solde00->setObjectName(QStringLiteral("Solde00"));
+    Solde00->setRange(-1e12, 1e12);
+    Solde00->setDecimals(2);
+    int r = 1;
+    for (const RecapRow &row : recapRows()) {
+        grid->addWidget(new QLabel(row.caption, recap), r, 0);
+        for (int c = 0; c < 4; ++c) {
+            if (row.cells[c].isEmpty())
+                continue;
+            if (row.cells[c] == QLatin1String("Solde00")) {
+                grid->addWidget(Solde00, r, c + 1);
+                continue;
+            }
+            auto *l = new QLabel(recap);
+            l->setObjectName(recapCellName(row.cells[c], c));
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setFrameShape(QFrame::Panel);
+            cells_[l->objectName()] = l;
+            grid->addWidget(l, r, c + 1);
+        }
+        ++r;
+    }
+    GroupBox1 = new QGroupBox(QStringLiteral("  BNIFICE (F12)  "), recap);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *profit = new QGridLayout(GroupBox1);
+    auto pair = [&](QLabel *&a, QLabel *&b, const char *an, const char *bn, const QString &caption, int row) {
+        a = new QLabel(caption, GroupBox1);
+        a->setObjectName(QString::fromLatin1(an));
+        b = new QLabel(GroupBox1);
+        b->setObjectName(QString::fromLatin1(bn));
+        b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        profit->addWidget(a, row, 0);
+        profit->addWidget(b, row, 1);
+        a->hide();
+        b->hide();
+    };
+    pair(a11, b11, "a11", "b11", QStringLiteral("Benifice Gros :"), 0);
+    pair(a12, b12, "a12", "b12", QStringLiteral("Benifice Deta :"), 1);
+    pair(a2, b2, "a2", "b2", QStringLiteral("Total des Frais :"), 2);
+    pair(a3, b3, "a3", "b3", QStringLiteral("Benifice Net :"), 3);
+    grid->addWidget(GroupBox1, r, 0, 1, 5);
+    PageControl1->addTab(recap, QStringLiteral("Récape"));
+
+    setUpQueries();
+    for (const char *title : {"Ventes en Gros", "Ventes au comptoir", "Les Achats"}) {
+        auto *page = new QWidget;
+        auto *v = new QVBoxLayout(page);
+        auto addGrid = [&](gc::db::DataSource *src, const QStringList &cols, int height) {
+            auto *g = new gc::ui::DataGrid(page);
+            g->setDataSource(src);
+            g->setColumns(cols);
+            g->setReadOnly(true);
+            if (height)
+                g->setMaximumHeight(height);
+            v->addWidget(g);
+        };
+        const bool payments = QLatin1String(title) != QLatin1String("Ventes au comptoir");
+        addGrid(&S_GROS0, {QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
+                           QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")}, 0);
+        if (payments) {
+            addGrid(&S_SUMS0, {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")}, 50);
+            addGrid(&S_GROS1, {QStringLiteral("BON_DATE"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P")}, 0);
+            addGrid(&S_SUMS1, {QStringLiteral("MONT_P")}, 50);
+        }
+        addGrid(&S_SUMS, {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")}, 50);
+        PageControl1->addTab(page, QString::fromLatin1(title));
+    }
+
+    setEnterButton(SpeedButton3);
+    setEscButton(SCSpeedButton1);
+    setButtonResult(SCSpeedButton1, gc::ui::ModalResult::Cancel);
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(cmt, &QRadioButton::clicked, this, [this] {
+        mt->setEnabled(true);
+        dt1->setEnabled(false);
+        dt2->setEnabled(false);
+    });
+    connect(cdt, &QRadioButton::clicked, this, [this] {
+        mt->setEnabled(false);
+        dt1->setEnabled(true);
+        dt2->setEnabled(true);
+    });
+    connect(mt, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        dt1->setDate(d);
+        dt2->setDate(d);
+        SpeedButton3Click();
+    });
+    connect(Solde00, &QDoubleSpinBox::valueChanged, this, [this] { SpeedButton3Click(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    addKey(QKeyCombination(Qt::Key_F12), [this] { Action1Execute(); });
+    onActivate.attach([this](gc::ui::Form &) { activate(); });
+
+    // Creation: the first page, today, day mode, computed.
+    const QDate now = ctx.today ? ctx.today() : QDate::currentDate();
+    {
+        const QSignalBlocker quiet(mt);
+        mt->setDate(now);
+    }
+    dt1->setDate(now);
+    dt2->setDate(now);
+    cmt->setChecked(true);
+    mt->setEnabled(true);
+    dt1->setEnabled(false);
+    dt2->setEnabled(false);
+    activate();
+    SpeedButton3Click();
+}
+
+TRecette1::~TRecette1()
+{
+    for (Dataset *d : {&GROS0, &GROS1, &SUMS0, &SUMS1, &SUMS})
+        d->close();
+}
+
+void TRecette1::setUpQueries()
+{
+    const QString rows = QStringLiteral(
+        "select B.*, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where %1 and B.TP=:TP "
+        "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)%2 ORDER BY B.BON_DATE, B.TP, B.BON_NUM");
+    GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), QString()));
+    GROS1.setSql(rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0")));
+    const QString sums = QStringLiteral(
+        "select SUM(B.MONT_HT_BRUT) AS MONT_HT_BRUT, SUM(B.MONT_TVA) AS MONT_TVA, SUM(B.MONT_REMISE) AS MONT_REMISE, "
+        "SUM(B.MONT_ESCOM) AS MONT_ESCOM, SUM(B.MONT_P) AS MONT_P from BONS B Where %1B.TP=:TP "
+        "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)");
+    SUMS0.setSql(sums.arg(QStringLiteral("B.RG=0 AND ")));
+    SUMS1.setSql(sums.arg(QStringLiteral("B.RG=1 AND ")));
+    SUMS.setSql(sums.arg(QString()));
+    for (Dataset *d : {&GROS0, &GROS1, &SUMS0, &SUMS1, &SUMS}) {
+        d->setConnection(&ctx_.data->FBConnection1);
+        d->setTransaction(tx_.get());
+        listingFields(*d, d == &GROS0 || d == &GROS1);
+    }
+}
+
+void TRecette1::activate()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, gc::ui::themeColor());
+    setPalette(p);
+    const bool admin = !ctx_.userType || ctx_.userType() == 0;
+    cdt->setVisible(admin);
+    dt1->setVisible(admin);
+    dt2->setVisible(admin);
+}
+
+QLabel *TRecette1::cell(const QString &name) const
+{
+    auto it = cells_.find(name);
+    return it == cells_.end() ? nullptr : it->second;
+}
+
+void TRecette1::setOpeningCash(double value) { Solde00->setValue(value); }
+
+void TRecette1::SpeedButton3Click()
+{
+    figures_ = DailyFigures::read(ctx_.data->FBConnection1, tx_.get(), dt1->date(), dt2->date());
+    tx_->commit();   // a fresh view at the next computation
+    const Money opening = Money::fromLongDouble(Solde00->value());
+    totals_ = DailyTotals::compute(figures_, opening);
+    for (const auto &[name, label] : cells_) {
+        Q_UNUSED(name);
+        label->clear();
+    }
+    for (const auto &[key, value] : figures_.values)
+        for (int c = 0; c < 4; ++c)
+            if (QLabel *l = cell(recapCellName(key, c)))
+                l->setText(fmt(value));
+    const std::pair<const char *, Money> computed[] = {
+        {"Entree1", totals_.Entree1}, {"Entree2", totals_.Entree2}, {"Entree3", totals_.Entree3}, {"Entree4", totals_.Entree4},
+        {"Sortie1", totals_.Sortie1}, {"Sortie2", totals_.Sortie2}, {"Sortie3", totals_.Sortie3}, {"Sortie4", totals_.Sortie4},
+        {"Caisse_FIN", totals_.Caisse_FIN}, {"Caisse2", totals_.Caisse2}, {"Caisse3", totals_.Caisse3}, {"Caisse4", totals_.Caisse4}};
+    for (const auto &[name, value] : computed)
+        if (QLabel *l = cell(QString::fromLatin1(name))) {
+            l->setText(fmt(value));
+            QString colour;
+            if (QLatin1String(name).startsWith(QLatin1String("Caisse")))
+                colour = value < Money() ? QStringLiteral("red") : QStringLiteral("blue");
+            else if (QLatin1String(name) == QLatin1String("Sortie1"))
+                colour = QStringLiteral("red");
+            else if (QLatin1String(name) == QLatin1String("Entree1"))
+                colour = QStringLiteral("blue");
+            l->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color: ") + colour);
+        }
+    b11->setText(fmt(figures_.value(QStringLiteral("Benif1.BENIF"))));
+    b12->setText(fmt(figures_.value(QStringLiteral("Benif2.BENIF"))));
+    b2->setText(fmt(figures_.value(QStringLiteral("Frais.FRAIS"))));
+    b3->setText(fmt(totals_.b3));
+    PageControl1Change();
+}
+
+int TRecette1::pageKind() const
+{
+    switch (PageControl1->currentIndex()) {
+    case 1: return 2;
+    case 2: return 3;
+    case 3: return 1;
+    default: return 0;
+    }
+}
+
+void TRecette1::PageControl1Change()
+{
+    const int tp = pageKind();
+    for (Dataset *d : {&GROS0, &SUMS0, &GROS1, &SUMS1, &SUMS}) {
+        d->close();
+        if (!tp)
+            continue;
+        d->setParam(QStringLiteral("TP"), tp);
+        d->setParam(QStringLiteral("dt1"), dt1->date());
+        d->setParam(QStringLiteral("dt2"), dt2->date());
+        d->open();
+    }
+}
+
+void TRecette1::Action1Execute()
+{
+    if (ctx_.userType && ctx_.userType() != 0)
+        return;
+    QLabel *const all[] = {a11, b11, a12, b12, a2, b2, a3, b3};
+    if (a11->isVisible() || !a11->isHidden()) {
+        for (QLabel *l : all)
+            l->hide();
+        return;
+    }
+    const std::optional<QString> typed = ctx_.askPassword ? ctx_.askPassword() : std::nullopt;
+    const QString passe2 = ctx_.data->SOCIETE.active() ? ctx_.data->SOCIETE.fieldByName(QStringLiteral("PASSE2")).asString() : QString();
+    if (typed && *typed == passe2) {
+        for (QLabel *l : all)
+            l->show();
+    } else {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+    }
+}
+
+void TRecette1::SpeedButton2Click()
+{
+    if (pageKind() == 0) {
+        SpeedButton3Click();
+        TRecetteE1 form(*ctx_.data);
+        form.fill(*this, ctx_.userName ? ctx_.userName() : QString());
+        showReport(form.QuickRep1);
+    } else {
+        TRAPORT1 form(*ctx_.data, *this);
+        form.setPeriod(form.QuickRep2, dt1->date(), dt2->date());
+        showReport(form.QuickRep2);
+    }
+}
+
+// ---- TRecetteE1: the cash journal ----
+
+TRecetteE1::TRecetteE1(gc::core::TData1 &data)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
+      ETAT2(query(QStringLiteral("ETAT2"),
+                  QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(MONT_ACH) as ACHAT, "
+                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "
+                                 "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2 GROUP BY USER_ID")))
+{
+    buildPerUser();
+    ListSpec spec;
+    spec.title = QStringLiteral("JOURNAL DE CAISSE");
+    spec.columns = {{QStringLiteral("D"), QStringLiteral("Désignation"), 0, 200},
+                    {QStringLiteral("E"), QStringLiteral("Espèces"), 202, 125},
+                    {QStringLiteral("C"), QStringLiteral("Cheque"), 329, 125},
+                    {QStringLiteral("T"), QStringLiteral("A Terme"), 456, 125},
+                    {QStringLiteral("G"), QStringLiteral("Total"), 583, 140}};
+    const QString cols[] = {QStringLiteral("E"), QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("G")};
+    for (const RecapRow &row : recapRows()) {
+        Line l;
+        l.name = row.journalCaption;
+        l.frame = true;
+        Cell caption;
+        caption.column = QStringLiteral("D");
+        caption.text = row.journalCaption;
+        caption.bold = true;
+        l.cells.push_back(caption);
+        for (int c = 0; c < 4; ++c) {
+            if (row.cells[c].isEmpty())
+                continue;
+            if (row.journalCaption == QLatin1String("NET CAISSE ;") && c > 0)
+                continue;   // the cash cell only
+            Cell v;
+            v.column = cols[c];
+            v.name = recapCellName(row.cells[c], c);
+            if (v.name == QLatin1String("Caisse_FIN"))
+                v.name = QStringLiteral("NET_CAISSE");
+            v.mask = kAmountWide;   // right-aligned
+            v.text = QStringLiteral(" ");
+            l.cells.push_back(v);
+        }
+        spec.detail.push_back(l);
+    }
+    auto pair = [](const char *a, const QString &caption, const char *b) {
+        Line l;
+        l.name = QString::fromLatin1(a);
+        Cell c1;
+        c1.column = QStringLiteral("D");
+        c1.text = caption;
+        c1.name = QString::fromLatin1(a);
+        Cell c2;
+        c2.column = QStringLiteral("E");
+        c2.name = QString::fromLatin1(b);
+        c2.mask = kAmountWide;
+        c2.text = QStringLiteral(" ");
+        l.cells = {c1, c2};
+        return l;
+    };
+    spec.detail.push_back(pair("a11", QStringLiteral("Benifice Gros :"), "b11"));
+    spec.detail.push_back(pair("a12", QStringLiteral("Benifice Details :"), "b12"));
+    spec.detail.push_back(pair("a2", QStringLiteral("Total des Frais :"), "b2"));
+    spec.detail.push_back(pair("a3", QStringLiteral("Benifice Net :"), "b3"));
+    Line foot;
+    foot.name = QStringLiteral("Pied");
+    Cell by;
+    by.left = 0;
+    by.width = 90;
+    by.text = QStringLiteral("Etablie par :");
+    Cell user;
+    user.left = 92;
+    user.width = 200;
+    user.name = QStringLiteral("USER");
+    user.text = QStringLiteral(" ");
+    Cell on;
+    on.left = 400;
+    on.width = 90;
+    on.text = QStringLiteral("Imprimé le :");
+    Cell when;
+    when.left = 492;
+    when.width = 200;
+    when.name = QStringLiteral("PRINTED");
+    when.text = QStringLiteral(" ");
+    foot.cells = {by, user, on, when};
+    spec.detail.push_back(foot);
+    build(QuickRep1, spec);
+    // The second company header's names.
+    const std::pair<const char *, const char *> names[] = {
+        {"QRImage1", "QRImage2"}, {"Nom1", "Nom2"}, {"Activite1", "Activite3"}, {"Activite2", "Activite4"},
+        {"adresse1", "adresse2"}, {"CAP1", "CAP4"}, {"CAP2", "CAP5"}, {"CAP3", "CAP6"}, {"Tire1", "Tire3"}, {"Tire2", "Tire4"}};
+    for (const auto &[from, to] : names)
+        if (auto *item = QuickRep1.item(QString::fromLatin1(from)))
+            item->name = QString::fromLatin1(to);
+}
+
+void TRecetteE1::buildPerUser()
+{
+    users_ = std::make_unique<gc::report::MemoryData>(
+        QStringLiteral("ETAT2"), QStringList{QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"), QStringLiteral("VENTE"),
+                                             QStringLiteral("ACHAT"), QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")});
+    ListSpec spec;
+    spec.name = QStringLiteral("QuickRep2");
+    spec.title = QStringLiteral("Relevé des bénéfices");
+    spec.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 40},
+                    {QStringLiteral("U"), QStringLiteral("Utilisateur"), 42, 250},
+                    {QStringLiteral("V"), QStringLiteral("Mont Vente"), 294, 150},
+                    {QStringLiteral("M"), QStringLiteral("Marge"), 446, 150},
+                    {QStringLiteral("T"), QStringLiteral("% 2"), 598, 100}};
+    auto c = [](const char *col, const QString &expr, const QString &mask, const char *name) {
+        Cell x;
+        x.column = QString::fromLatin1(col);
+        x.expr = expr;
+        x.mask = mask;
+        x.name = QString::fromLatin1(name);
+        return x;
+    };
+    Block master;
+    master.name = QStringLiteral("DetailBand1");
+    master.data = QStringLiteral("ETAT2");
+    Line row;
+    row.name = QStringLiteral("Ligne");
+    row.cells = {c("N", QStringLiteral("COUNT"), kCount, "N"), c("U", QStringLiteral("ETAT2.USER_NAME"), {}, "USER_NAME"),
+                 c("V", QStringLiteral("ETAT2.VENTE"), kAmountWide, "VENTE"), c("M", QStringLiteral("ETAT2.MARGE"), kAmountWide, "MARGE"),
+                 c("T", QStringLiteral("ETAT2.TAUX"), QStringLiteral("0.00"), "TAUX")};
+    master.rows = {row};
+    Line total;
+    total.name = QStringLiteral("Total");
+    total.frame = true;
+    Cell cap;
+    cap.column = QStringLiteral("U");
+    cap.text = QStringLiteral("TOTAL");
+    cap.bold = true;
+    total.cells = {cap, c("V", QStringLiteral("SUM(ETAT2.VENTE)"), kAmountWide, "T_VENTE"),
+                   c("M", QStringLiteral("SUM(ETAT2.MARGE)"), kAmountWide, "T_MARGE"),
+                   c("T", QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), "T_TAUX")};
+    master.footer = {total};
+    spec.master = master;
+    build(QuickRep2, spec);
+    QuickRep2.master = users_.get();
+    QuickRep2.addData(users_.get());
+}
+
+void TRecetteE1::openPerUser(const QDate &from, const QDate &to)
+{
+    ETAT2.close();
+    ETAT2.setParam(QStringLiteral("DT1"), from);
+    ETAT2.setParam(QStringLiteral("DT2"), to);
+    ETAT2.open();
+    auto m = [this](const char *f) { return ETAT2.fieldByName(QString::fromLatin1(f)).asMoney(); };
+    double total = 0;
+    for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
+        total += m("MARGE").toDouble();
+    Dataset &users = data.USERSDB;
+    for (ETAT2.first(); !ETAT2.eof(); ETAT2.next()) {
+        const Value id = ETAT2.fieldByName(QStringLiteral("USER_ID")).value();
+        QString name;
+        if (users.active())
+            for (int i = 0; i < users.recordCount(); ++i)
+                if (users.valueAt(i, users.fieldByName(QStringLiteral("USER_ID"))).toInt() == id.toInt())
+                    name = users.valueAt(i, users.fieldByName(QStringLiteral("LIBELET"))).toString();
+        const Money marge = m("MARGE"), achat = m("ACHAT");
+        const Value taux = total > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / total * 100)) : Value();
+        const Value taux1 = achat > Money() ? Value(Money::fromLongDouble(marge.toLongDouble() / achat.toLongDouble() * 100)) : Value();
+        users_->addRow({id, name, m("VENTE"), achat, marge, taux, taux1});
+    }
+    users_->first();
+}
+
+void TRecetteE1::fill(const TRecette1 &screen, const QString &userName)
+{
+    if (screen.dayMode()) {
+        setLabel(QuickRep1, QStringLiteral("Du"), QStringLiteral("Date :"));
+        setLabel(QuickRep1, QStringLiteral("dt1"), dateText(screen.dt1->date()));
+        setLabel(QuickRep1, QStringLiteral("Au"), QString());
+        setLabel(QuickRep1, QStringLiteral("dt2"), QString());
+    } else {
+        setPeriod(QuickRep1, screen.dt1->date(), screen.dt2->date());
+    }
+    for (const RecapRow &row : recapRows())
+        for (int c = 0; c < 4; ++c) {
+            if (row.cells[c].isEmpty())
+                continue;
+            QString name = recapCellName(row.cells[c], c);
+            QString text;
+            if (name == QLatin1String("Solde00"))
+                text = fmt(Money::fromLongDouble(screen.Solde00->value()));
+            else if (name == QLatin1String("Details_MONT_FACT"))
+                text = fmt(screen.figures().value(QStringLiteral("Details.MONT_P")));   // the journal prints the paid amount
+            else if (QLabel *l = screen.cell(name))
+                text = l->text();
+            if (name == QLatin1String("Caisse_FIN"))
+                name = QStringLiteral("NET_CAISSE");
+            setLabel(QuickRep1, name, text);
+        }
+    const std::pair<const char *, QLabel *> profit[] = {{"a11", screen.a11}, {"b11", screen.b11}, {"a12", screen.a12},
+                                                        {"b12", screen.b12}, {"a2", screen.a2},   {"b2", screen.b2},
+                                                        {"a3", screen.a3},   {"b3", screen.b3}};
+    for (const auto &[name, label] : profit) {
+        if (auto *item = QuickRep1.item(QString::fromLatin1(name)))
+            item->enabled = !label->isHidden();
+        if (name[0] == 'b')
+            setLabel(QuickRep1, QString::fromLatin1(name), label->text());
+    }
+    setLabel(QuickRep1, QStringLiteral("USER"), userName);
+    setLabel(QuickRep1, QStringLiteral("PRINTED"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+// ---- TRAPORT1: the daily listing ----
+
+TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data), QuickRep2(QStringLiteral("QuickRep2"))
+{
+    dataOf(screen.GROS0);
+    dataOf(screen.GROS1);
+    dataOf(screen.SUMS0);
+    dataOf(screen.SUMS1);
+    dataOf(screen.SUMS);
+    const int tp = screen.pageKind();
+    const DailyFigures &f = screen.figures();
+
+    ListSpec spec;
+    spec.name = QStringLiteral("QuickRep2");
+    spec.title = QStringLiteral("Rapport Journalier");
+    spec.periodCaption = QStringLiteral("Periode Du :");
+    spec.columnHeader = false;
+    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
+                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 72, 50},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 124, 180},
+                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 306, 100},
+                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 408, 80},
+                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 490, 100},
+                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 592, 130}};
+    auto heads = [&spec](const QString &title, const QString &name) {
+        Line t;
+        t.name = name;
+        t.height = 20;
+        Cell c;
+        c.left = 0;
+        c.width = 400;
+        c.text = title;
+        c.bold = true;
+        c.name = name;
+        t.cells = {c};
+        Line h;
+        h.name = name + QStringLiteral("_Entetes");
+        h.color = QColor(211, 211, 211);
+        for (const Column &col : spec.columns) {
+            Cell x;
+            x.column = col.key;
+            x.text = col.header;
+            x.bold = true;
+            h.cells.push_back(x);
+        }
+        return std::vector<Line>{t, h};
+    };
+    auto row = [](const QString &ds) {
+        Line l;
+        l.name = ds + QStringLiteral("_Ligne");
+        auto c = [&ds](const char *col, const char *field, const QString &mask = {}) {
+            Cell x;
+            x.column = QString::fromLatin1(col);
+            x.expr = ds + QLatin1Char('.') + QLatin1String(field);
+            x.mask = mask;
+            x.name = ds + QLatin1Char('_') + QLatin1String(field);
+            return x;
+        };
+        l.cells = {c("DATE", "BON_DATE", kDate), c("NUM", "BON_NUM"), c("SOC", "SOCIETE"), c("FACT", "MONT_TTC", kAmount),
+                   c("MODE", "MODE_REG"), c("P", "MONT_P", kAmount), c("CHQ", "N_CHEQUE")};
+        return l;
+    };
+    auto total = [](const QString &ds, const QString &caption) {
+        Line l;
+        l.name = ds + QStringLiteral("_Total");
+        l.frame = true;
+        Cell cap;
+        cap.column = QStringLiteral("SOC");
+        cap.text = caption;
+        cap.bold = true;
+        Cell n;
+        n.column = QStringLiteral("DATE");
+        n.expr = QStringLiteral("COUNT");
+        n.mask = kCount;
+        n.name = ds + QStringLiteral("_NB");
+        Cell fac;
+        fac.column = QStringLiteral("NUM");
+        fac.text = QStringLiteral("Factures");
+        Cell ttc;
+        ttc.column = QStringLiteral("FACT");
+        ttc.expr = QStringLiteral("SUM(%1.MONT_TTC)").arg(ds);
+        ttc.mask = kAmount;
+        ttc.name = ds + QStringLiteral("_SUM_TTC");
+        Cell p;
+        p.column = QStringLiteral("P");
+        p.expr = QStringLiteral("SUM(%1.MONT_P)").arg(ds);
+        p.mask = kAmount;
+        p.name = ds + QStringLiteral("_SUM_P");
+        l.cells = {n, fac, cap, ttc, p};
+        return l;
+    };
+    const bool purchases = tp == 1;
+    Block docs;
+    docs.name = QStringLiteral("QRSubDetail1");
+    docs.data = QStringLiteral("GROS0");
+    docs.shadeCreditNotes = true;
+    docs.shade = QColor(211, 211, 211);
+    docs.heading = heads(purchases ? QStringLiteral("Bon d'Achat") : QStringLiteral("Bon de livraison"), QStringLiteral("TITRE1"));
+    docs.rows = {row(QStringLiteral("GROS0"))};
+    docs.footer = {total(QStringLiteral("GROS0"), QStringLiteral("TOTAL des Bons :"))};
+    spec.blocks.push_back(docs);
+    Block pays;
+    pays.name = QStringLiteral("QRSubDetail2");
+    pays.data = QStringLiteral("GROS1");
+    pays.heading = heads(tp == 2 ? QStringLiteral("Règlement Client") : tp == 1 ? QStringLiteral("Règlement Fournisseur") : QString(),
+                         QStringLiteral("TITRE2"));
+    pays.rows = {row(QStringLiteral("GROS1"))};
+    pays.footer = {total(QStringLiteral("GROS1"), QStringLiteral("TOTAL des Versements :"))};
+    spec.blocks.push_back(pays);
+
+    // Closing lines: by means of payment, then the three overall totals.
+    auto amounts = [&spec](const QString &caption, const QString &name, const QString &fact, const QString &paid, bool exprs) {
+        Line l;
+        l.name = name;
+        l.frame = true;
+        Cell c;
+        c.column = QStringLiteral("SOC");
+        c.text = caption;
+        c.bold = true;
+        Cell a, b;
+        a.column = QStringLiteral("FACT");
+        b.column = QStringLiteral("P");
+        a.mask = b.mask = kAmount;
+        a.name = name + QStringLiteral("_FACT");
+        b.name = name + QStringLiteral("_P");
+        if (exprs) {
+            a.expr = fact;
+            b.expr = paid;
+        } else {
+            a.text = fact;
+            b.text = paid;
+        }
+        l.cells = {c, a, b};
+        return l;
+    };
+    auto v = [&f](const char *key) { return fmt(f.value(QString::fromLatin1(key))); };
+    QString cashF, cashP, chqF, chqP, termF, termP;
+    if (tp == 2) {
+        cashF = v("Ven_Esp.MONT_FACT"), cashP = v("Ven_Esp.MONT_P"), chqF = v("Ven_Chq.MONT_FACT"), chqP = v("Ven_Chq.MONT_P");
+        termF = v("Ven_TERM.MONT_FACT"), termP = QStringLiteral("0.00");
+    } else if (tp == 1) {
+        cashF = v("Ach_Esp.MONT_FACT"), cashP = v("Ach_Esp.MONT_P"), chqF = v("Ach_Chq.MONT_FACT"), chqP = v("Ach_Chq.MONT_P");
+        termF = v("Ach_Term.MONT_FACT"), termP = QStringLiteral("0.00");
+    } else {
+        cashF = v("Details.MONT_FACT"), cashP = v("Details.MONT_P");
+    }
+    if (tp != 3 && chqF.isEmpty())
+        chqF = QStringLiteral("0.00");
+    Line titre3;
+    titre3.name = QStringLiteral("TITRE3");
+    titre3.height = 20;
+    Cell t3;
+    t3.left = 0;
+    t3.width = 300;
+    t3.bold = true;
+    t3.name = QStringLiteral("TITRE3");
+    t3.text = purchases ? QStringLiteral("Total des Sorties") : QStringLiteral("Total des Entrées");
+    titre3.cells = {t3};
+    spec.closing = {titre3,
+                    amounts(QStringLiteral("TOTAL EN ESPECES :"), QStringLiteral("ESPECES"), cashF, cashP, false),
+                    amounts(QStringLiteral("TOTAL PAR CHEQUE :"), QStringLiteral("CHEQUE"), chqF, chqP, false),
+                    amounts(QStringLiteral("TOTAL A TERME :"), QStringLiteral("TERME"), termF, termP, false),
+                    amounts(QStringLiteral("TOTAL DES VENTES :"), QStringLiteral("VENTES"), QStringLiteral("SUMS0.MONT_TTC"),
+                            QStringLiteral("SUMS0.MONT_P"), true),
+                    amounts(QStringLiteral("TOTAL des Versements :"), QStringLiteral("VERSEMENTS"),
+                            tp == 3 ? QString() : QStringLiteral("SUMS1.MONT_TTC"), tp == 3 ? QString() : QStringLiteral("SUMS1.MONT_P"),
+                            tp != 3),
+                    amounts(QStringLiteral("TOTAL GENERAL   :"), QStringLiteral("GENERAL"), QStringLiteral("SUMS.MONT_TTC"),
+                            QStringLiteral("SUMS.MONT_P"), true)};
+    build(QuickRep2, spec);
+}
+
+} // namespace gc::reports

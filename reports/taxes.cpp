@@ -1,0 +1,294 @@
+#include "reports/taxes.h"
+
+#include "core/data.h"
+#include "platform/db/field.h"
+
+namespace gc::reports {
+
+using gc::db::Dataset;
+
+namespace {
+QString vatSql(const char *payment)
+{
+    return QStringLiteral(
+               "SELECT T.Tva, SUM((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100)) as Montant_ht, "
+               "SUM(((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100))*BL.tva/100) as Montant_tva "
+               "FROM TVA T, BONS_LIG BL,  BONS B WHERE (B.TP=:TP1 OR B.TP=:TP2) AND (T.Tva = BL.Tva) AND (BL.BON_ID = B.BON_ID) "
+               "AND (B.BON_DATE>=:dt1 AND B.BON_DATE<=:dt2) %1 GROUP BY T.Tva ORDER BY T.Tva")
+        .arg(QLatin1String(payment));
+}
+
+Cell at(int left, int width, const QString &text, const QString &expr = {}, const QString &mask = {}, const QString &name = {})
+{
+    Cell c;
+    c.left = left;
+    c.width = width;
+    c.text = text;
+    c.expr = expr;
+    c.mask = mask;
+    c.name = name;
+    return c;
+}
+Cell col(const QString &column, const QString &expr, const QString &mask = {}, const QString &name = {}, bool bold = false)
+{
+    Cell c;
+    c.column = column;
+    c.expr = expr;
+    c.mask = mask;
+    c.name = name;
+    c.bold = bold;
+    return c;
+}
+Cell text(const QString &column, const QString &t, bool bold = false)
+{
+    Cell c;
+    c.column = column;
+    c.text = t;
+    c.bold = bold;
+    return c;
+}
+} // namespace
+
+// ---- Tetva1 ----
+
+Tetva1::Tetva1(gc::core::TData1 &data)
+    : ReportForm(data),
+      Query1(query(QStringLiteral("Query1"), vatSql("AND (B.REG_ID=3 OR B.REG_ID=4)"))),
+      Query2(query(QStringLiteral("Query2"), vatSql("AND (B.REG_ID=2 OR B.REG_ID=5)"))),
+      Query3(query(QStringLiteral("Query3"), vatSql("AND (B.REG_ID=1)"))),
+      Query4(query(QStringLiteral("Query4"), vatSql(""))),
+      QuickRep1(QStringLiteral("QuickRep1"))
+{
+    ListSpec spec;
+    spec.headerEveryPage = true;
+    spec.columnHeader = false;
+    spec.columns = {{QStringLiteral("TVA"), QStringLiteral("TVA"), 60, 80},
+                    {QStringLiteral("HT"), QStringLiteral("Montant_HT"), 150, 180},
+                    {QStringLiteral("MTVA"), QStringLiteral("Montant_TVA"), 340, 170},
+                    {QStringLiteral("TTC"), QStringLiteral("Montant_TTC"), 520, 180}};
+    const std::pair<Dataset *, const char *> blocks[] = {{&Query1, "(Reçu par Cheque)"},
+                                                         {&Query2, "(Reçu en Espesse )"},
+                                                         {&Query3, "(Non Reglée)"},
+                                                         {&Query4, "(Globale)"}};
+    int n = 0;
+    for (const auto &[q, subtitle] : blocks) {
+        ++n;
+        q->addField(QStringLiteral("MONTANT_TTC"), gc::db::FieldKind::Calculated, gc::db::ValueType::Money);
+        q->onCalcFields = [](Dataset &d) {
+            d.fieldByName(QStringLiteral("MONTANT_TTC"))
+                .setAsMoney(d.fieldByName(QStringLiteral("MONTANT_HT")).asMoney() + d.fieldByName(QStringLiteral("MONTANT_TVA")).asMoney());
+        };
+        dataOf(*q);
+        const QString name = q->name();
+        Block b;
+        b.name = QStringLiteral("QRSubDetail%1").arg(n);
+        b.data = name;
+        b.onlyWithRows = true;
+        Line head;
+        head.name = name + QStringLiteral("_Titre");
+        head.frame = true;
+        head.height = 22;
+        head.cells = {at(150, 200, QStringLiteral("ETAT de la TVA")), at(350, 250, QString::fromUtf8(subtitle), {}, {}, name + QStringLiteral("_SousTitre"))};
+        Line heads;
+        heads.name = name + QStringLiteral("_Entetes");
+        heads.color = QColor(211, 211, 211);
+        for (const Column &c : spec.columns)
+            heads.cells.push_back(text(c.key, c.header, true));
+        b.heading = {head, heads};
+        Line row;
+        row.name = name + QStringLiteral("_Ligne");
+        row.cells = {col(QStringLiteral("TVA"), name + QStringLiteral(".TVA"), kCount, name + QStringLiteral("_TVA")),
+                     col(QStringLiteral("HT"), name + QStringLiteral(".MONTANT_HT"), kAmountWide, name + QStringLiteral("_HT")),
+                     col(QStringLiteral("MTVA"), name + QStringLiteral(".MONTANT_TVA"), kAmountWide, name + QStringLiteral("_MTVA")),
+                     col(QStringLiteral("TTC"), name + QStringLiteral(".MONTANT_TTC"), kAmountWide, name + QStringLiteral("_TTC"))};
+        b.rows = {row};
+        Line total;
+        total.name = name + QStringLiteral("_Total");
+        total.frame = true;
+        total.cells = {text(QStringLiteral("TVA"), QStringLiteral("TOTAL :"), true),
+                       col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONTANT_HT)").arg(name), kAmountWide, name + QStringLiteral("_SHT"), true),
+                       col(QStringLiteral("MTVA"), QStringLiteral("SUM(%1.MONTANT_TVA)").arg(name), kAmountWide, name + QStringLiteral("_STVA"), true),
+                       col(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONTANT_TTC)").arg(name), kAmountWide, name + QStringLiteral("_STTC"), true)};
+        Line gap;
+        gap.name = name + QStringLiteral("_Blanc");
+        gap.height = 12;
+        b.footer = {total, gap};
+        spec.blocks.push_back(b);
+    }
+    build(QuickRep1, spec);
+}
+
+void Tetva1::open(int tp1, int tp2, const QDate &from, const QDate &to)
+{
+    for (Dataset *q : {&Query1, &Query2, &Query3, &Query4}) {
+        q->close();
+        q->setParam(QStringLiteral("TP1"), tp1);
+        q->setParam(QStringLiteral("TP2"), tp2);
+        q->setParam(QStringLiteral("dt1"), from);
+        q->setParam(QStringLiteral("dt2"), to);
+        q->open();
+    }
+}
+
+// ---- TTMBA1 ----
+
+TTMBA1::TTMBA1(gc::core::TData1 &data)
+    : ReportForm(data),
+      TMBAch(query(QStringLiteral("TMBAch"),
+                   QStringLiteral("SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
+                                  "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=1) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)"))),
+      TMBVen(query(QStringLiteral("TMBVen"),
+                   QStringLiteral("SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
+                                  "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=2) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)"))),
+      QuickRep1(QStringLiteral("QuickRep1"))
+{
+    dataOf(TMBAch);
+    dataOf(TMBVen);
+    ListSpec spec;
+    spec.leaveTitleInPlace = true;
+    spec.periodCaption = QStringLiteral("Periode Du :");
+    spec.columnHeader = false;
+    auto block = [](const QString &q, const QString &title, int left) {
+        std::vector<Line> lines;
+        Line t;
+        t.name = q + QStringLiteral("_Titre");
+        t.frame = true;
+        t.height = 22;
+        t.cells = {at(left, 330, title)};
+        t.cells.front().bold = true;
+        Line h;
+        h.name = q + QStringLiteral("_Entetes");
+        h.color = QColor(211, 211, 211);
+        h.cells = {at(left, 110, QStringLiteral("Mont_ht")), at(left + 110, 110, QStringLiteral("Mont_tva")),
+                   at(left + 220, 110, QStringLiteral("Timbre"))};
+        Line v;
+        v.name = q + QStringLiteral("_Valeurs");
+        v.frame = true;
+        v.cells = {at(left, 110, {}, q + QStringLiteral(".MONT_TTC"), kAmount, q + QStringLiteral("_TTC")),
+                   at(left + 110, 110, {}, q + QStringLiteral(".MONT_P"), kAmount, q + QStringLiteral("_TVA")),
+                   at(left + 220, 110, {}, q + QStringLiteral(".TIMBRE"), kAmount, q + QStringLiteral("_TIMBRE"))};
+        Line gap;
+        gap.name = q + QStringLiteral("_Blanc");
+        gap.height = 20;
+        return std::vector<Line>{t, h, v, gap};
+    };
+    for (const Line &l : block(QStringLiteral("TMBAch"), QStringLiteral("ETAT DU TIMBRE ACHATS"), 0))
+        spec.detail.push_back(l);
+    for (const Line &l : block(QStringLiteral("TMBVen"), QStringLiteral("ETAT DU TIMBRE VENTES"), 0))
+        spec.detail.push_back(l);
+    build(QuickRep1, spec);
+}
+
+// ---- TTvaFour1 ----
+
+TTvaFour1::TTvaFour1(gc::core::TData1 &data, Dataset &expenses)
+    : ReportForm(data),
+      // Expenses only in the grand total (FRAIS.TP = 0), as in the expense list above it.
+      Query1(query(QStringLiteral("Query1"),
+                   QStringLiteral("Select SUM(D1.Mont_ht_brut-Mont_remise-Mont_escom) as Mont_ht1,SUM(D1.Mont_tva) as Mont_tva1 "
+                                  "from BONS D1 WHERE (D1.TP=1) AND (D1.BON_DATE>=:dt1)AND (D1.BON_DATE<=:dt2) UNION ALL "
+                                  "Select SUM(D2.mont_ht) as Mont_ht1,SUM(D2.Mont_tva) as Mont_tva1 from FRAIS D2 WHERE "
+                                  "(D2.TP=0) AND (D2.FRAIS_DATE>=:dt1)AND (D2.FRAIS_DATE<=:dt2)"))),
+      QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), QuickRep3(QStringLiteral("QuickRep3"))
+{
+    dataOf(data.ACHATS);
+    dataOf(expenses, QStringLiteral("FRAIS"));
+    dataOf(Query1);
+    const std::vector<Column> columns = {{QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 190},
+                                         {QStringLiteral("ADR"), QStringLiteral("Adresse"), 192, 220},
+                                         {QStringLiteral("RC"), QStringLiteral("RC"), 414, 110},
+                                         {QStringLiteral("NIS"), QStringLiteral("NIS"), 526, 110},
+                                         {QStringLiteral("DATE"), QStringLiteral("DATE"), 638, 75},
+                                         {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 715, 70},
+                                         {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 787, 135},
+                                         {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 924, 135}};
+    auto list = [&](Report &report, const QString &ds, const std::vector<Line> &title, const char *date, const char *num,
+                    bool ids, const QString &totalCaption) {
+        ListSpec spec;
+        spec.name = report.name;
+        spec.orientation = gc::report::Orientation::Landscape;
+        spec.companyHeader = false;
+        spec.headerLines = title;
+        spec.columns = columns;
+        Block master;
+        master.name = QStringLiteral("DetailBand1");
+        master.data = ds;
+        Line row;
+        row.name = QStringLiteral("Ligne");
+        row.cells = {col(QStringLiteral("SOC"), ds + QStringLiteral(".SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                     col(QStringLiteral("ADR"), ds + QStringLiteral(".ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                     col(QStringLiteral("DATE"), ds + QLatin1Char('.') + QLatin1String(date), kDate, QStringLiteral("DATE")),
+                     col(QStringLiteral("NUM"), ds + QLatin1Char('.') + QLatin1String(num), {}, QStringLiteral("NUM")),
+                     col(QStringLiteral("HT"), ds + QStringLiteral(".MONT_HT"), kAmount, QStringLiteral("MONT_HT")),
+                     col(QStringLiteral("TVA"), ds + QStringLiteral(".MONT_TVA"), kAmount, QStringLiteral("MONT_TVA"))};
+        if (ids) {
+            row.cells.push_back(col(QStringLiteral("RC"), ds + QStringLiteral(".RC"), {}, QStringLiteral("RC")));
+            row.cells.push_back(col(QStringLiteral("NIS"), ds + QStringLiteral(".NIS"), {}, QStringLiteral("NIS")));
+        }
+        master.rows = {row};
+        Line total;
+        total.name = QStringLiteral("Total");
+        total.frame = true;
+        total.cells = {text(QStringLiteral("SOC"), totalCaption, true), col(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                       text(QStringLiteral("NUM"), QStringLiteral("Factures")),
+                       col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONT_HT)").arg(ds), kAmount, QStringLiteral("T_HT"), true),
+                       col(QStringLiteral("TVA"), QStringLiteral("SUM(%1.MONT_TVA)").arg(ds), kAmount, QStringLiteral("T_TVA"), true)};
+        master.footer = {total};
+        spec.master = master;
+        build(report, spec);
+    };
+    auto line = [](const QString &name, std::vector<Cell> cells, int height = 20) {
+        Line l;
+        l.name = name;
+        l.height = height;
+        l.cells = std::move(cells);
+        return l;
+    };
+    auto societe = [&data](const char *c) {
+        gc::db::Field *f = data.SOCIETE.active() ? data.SOCIETE.findField(QString::fromLatin1(c)) : nullptr;
+        return f ? f->asString() : QString();
+    };
+    Cell title = at(300, 460, QStringLiteral("ETAT DE RECUPERATION DE LA TVA"), {}, {}, QStringLiteral("TIT1"));
+    title.bold = true;
+    std::vector<Line> head1{
+        line(QStringLiteral("Titre"), {title}, 26),
+        line(QStringLiteral("Mois"), {at(300, 90, QStringLiteral("Mois de :")), at(392, 300, QString(), {}, {}, QStringLiteral("dt1"))}),
+        line(QStringLiteral("Nom"), {at(0, 170, QStringLiteral("Nom / Raison Sociale :")), at(172, 400, societe("NOM"), {}, {}, QStringLiteral("Nom1"))}),
+        line(QStringLiteral("Art"), {at(0, 170, QStringLiteral("Article d'Imposition :")), at(172, 400, societe("ART"), {}, {}, QStringLiteral("Ar"))}),
+        line(QStringLiteral("Sous"), {at(0, 300, QStringLiteral("TVA des Achats"))})};
+    list(QuickRep1, QStringLiteral("ACHATS"), head1, "BON_DATE", "BON_NUM", true, QStringLiteral("TOTAL  (1) :"));
+    list(QuickRep2, QStringLiteral("FRAIS"), {line(QStringLiteral("Sous"), {at(0, 300, QStringLiteral("TVA des Frais"))})}, "FRAIS_DATE",
+         "N_FACT", false, QStringLiteral("TOTAL  (2) :"));
+
+    ListSpec grand;
+    grand.name = QStringLiteral("QuickRep3");
+    grand.orientation = gc::report::Orientation::Landscape;
+    grand.companyHeader = false;
+    grand.columns = columns;
+    grand.columnHeader = false;
+    Block rows;
+    rows.name = QStringLiteral("QRSubDetail1");
+    rows.data = QStringLiteral("Query1");
+    Line none;
+    none.name = QStringLiteral("Ligne");
+    none.height = 1;
+    rows.rows = {none};
+    grand.blocks = {rows};
+    Line total;
+    total.name = QStringLiteral("TotalGeneral");
+    total.frame = true;
+    Cell caption = text(QStringLiteral("SOC"), QStringLiteral("TOTAL  GENERAL  (1+2) :"), true);
+    caption.width = 400;
+    Cell ht = col(QStringLiteral("HT"), QStringLiteral("SUM(Query1.MONT_HT1)"), kAmount, QStringLiteral("G_HT"), true);
+    ht.over = rows.name;
+    Cell tva = col(QStringLiteral("TVA"), QStringLiteral("SUM(Query1.MONT_TVA1)"), kAmount, QStringLiteral("G_TVA"), true);
+    tva.over = rows.name;
+    total.cells = {caption, ht, tva};
+    grand.closing = {total};
+    build(QuickRep3, grand);
+    QRCompositeReport1.add(&QuickRep1);
+    QRCompositeReport1.add(&QuickRep2);
+    QRCompositeReport1.add(&QuickRep3);
+}
+
+} // namespace gc::reports

@@ -1,0 +1,135 @@
+// The daily report on a day with cash, cheque and on-account documents, payments, a counter
+// sale and an expense: its blocks, the profit block behind the second password, the cash
+// journal and the daily listing it prints.
+
+#include "reportsfixture.h"
+
+#include "reports/recette.h"
+
+#include <QLabel>
+
+namespace gc::test {
+namespace {
+
+class Daily : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 3, .brut = "2000", .remise = "100", .tva = "361", .paid = "2261",
+             .ach = "1500"});
+        add({.date = "2026-02-10", .num = 3, .party = 5, .reg = 1, .brut = "300", .tva = "57", .ach = "200"});
+        add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
+        add({.tp = 1, .date = "2026-02-10", .num = 1, .party = 7, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
+        add({.tp = 3, .date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .ach = "30"});
+        add({.date = "2026-02-11", .num = 4, .party = 5, .reg = 2, .brut = "999", .tva = "0", .paid = "999"});   // another day
+        exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
+                            "VALUES (1, '2026-02-10', 'Sonelgaz', 20, 0, 2, 0)"));
+        ctx.today = [] { return QDate(2026, 2, 10); };
+    }
+    static QString cellText(gc::reports::TRecette1 &s, const char *name)
+    {
+        QLabel *l = s.cell(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<absent>");
+    }
+};
+
+TEST_F(Daily, BlocksOfADayWithCashChequeAndPayments)
+{
+    gc::reports::TRecette1 screen(ctx);
+    screen.setOpeningCash(1000);
+    struct Expect { const char *cell; const char *value; };
+    const Expect expected[] = {
+        {"Ven_Esp_MONT_P", nullptr},           // no cash sale: the cell stays empty
+        {"Ven_Chq_MONT_P", "2261"},
+        {"Ven_TERM_MONT_FACT", "357"},
+        {"Ventes_MONT_FACT", "2618"},
+        {"Reg_VenE_MONT_P", "300"},
+        {"Reg_Ven_MONT_P", "300"},
+        {"Details_MONT_P", "59.5"},
+        {"Details_MONT_FACT", "59.5"},
+        {"Ach_Esp_MONT_P", "119"},
+        {"Achats_MONT_FACT", "119"},
+        {"FraisE_FRAIS", "20"},
+        {"Frais_FRAIS", "20"},
+        {"Entree1", "1359.5"},   // 1000 + 300 + 59.5
+        {"Sortie1", "139"},      // 119 + 20
+        {"Caisse_FIN", "1220.5"},
+        {"Entree2", "2261"},
+        {"Sortie2", "0"},
+        {"Caisse2", "2261"},
+        {"Entree3", "357"},
+        {"Caisse3", "357"},
+        {"Entree4", "2977.5"},   // without the opening balance
+        {"Sortie4", "139"},
+        {"Caisse4", "2838.5"},   // (2618 + 300 + 0 + 59.5) - (119 + 0 + 20)
+    };
+    for (const Expect &e : expected)
+        EXPECT_EQ(cellText(screen, e.cell), e.value ? wide(e.value) : QString()) << e.cell;
+    EXPECT_EQ(screen.totals().b3, money("500"));   // (2200 - 1700) + (50 - 30) - 20
+}
+
+TEST_F(Daily, AnEmptyDayShowsTheOpeningBalanceOnly)
+{
+    ctx.today = [] { return QDate(2026, 5, 5); };
+    gc::reports::TRecette1 screen(ctx);
+    screen.setOpeningCash(250);
+    EXPECT_EQ(cellText(screen, "Ven_Chq_MONT_P"), QString());
+    EXPECT_EQ(cellText(screen, "Entree1"), wide("250"));
+    EXPECT_EQ(cellText(screen, "Caisse_FIN"), wide("250"));
+    EXPECT_EQ(cellText(screen, "Entree4"), wide("0"));
+    EXPECT_EQ(cellText(screen, "Caisse4"), wide("0"));
+}
+
+TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
+{
+    gc::reports::TRecette1 screen(ctx);
+    gc::ui::ScriptedPrompts prompts;
+    password = QStringLiteral("p1");   // the company password is not the one
+    screen.Action1Execute();
+    EXPECT_TRUE(screen.b3->isHidden());
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    password = QStringLiteral("p2");
+    screen.Action1Execute();
+    EXPECT_FALSE(screen.b3->isHidden());
+    screen.Action1Execute();
+    EXPECT_TRUE(screen.b3->isHidden());
+    ctx.userType = [] { return 1; };
+    screen.Action1Execute();
+    EXPECT_TRUE(screen.b3->isHidden());
+    EXPECT_EQ(prompts.texts().size(), 1);
+}
+
+TEST_F(Daily, CashJournalAndDailyListing)
+{
+    gc::reports::TRecette1 screen(ctx);
+    screen.setOpeningCash(1000);
+    ctx.userName = [] { return QStringLiteral("CAISSIER"); };
+    screen.SpeedButton2Click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DE CAISSE"));
+    EXPECT_EQ(text(QStringLiteral("Du")), QStringLiteral("Date :"));
+    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("10/02/2026"));
+    EXPECT_EQ(text(QStringLiteral("Solde00")), wide("1000"));
+    EXPECT_EQ(text(QStringLiteral("NET_CAISSE")), wide("1220.5"));
+    EXPECT_EQ(text(QStringLiteral("Entree4")), wide("2977.5"));
+    EXPECT_EQ(text(QStringLiteral("USER")), QStringLiteral("CAISSIER"));
+    EXPECT_FALSE(pages[0].hasItem(QStringLiteral("b3")));   // the profit block is hidden on the screen
+
+    screen.PageControl1->setCurrentIndex(1);   // "Ventes en Gros"
+    screen.SpeedButton2Click();
+    ASSERT_EQ(shown, 2);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("300")});
+    EXPECT_EQ(text(QStringLiteral("TITRE1")), QStringLiteral("Bon de livraison"));
+    EXPECT_EQ(text(QStringLiteral("TITRE2")), QStringLiteral("Règlement Client"));
+    EXPECT_EQ(text(QStringLiteral("CHEQUE_FACT")), wide("2261"));
+    EXPECT_EQ(text(QStringLiteral("ESPECES_FACT")), QString());
+    EXPECT_EQ(text(QStringLiteral("TERME_P")), QStringLiteral("0.00"));
+    EXPECT_EQ(text(QStringLiteral("VENTES_FACT")), amt("2618"));
+    EXPECT_EQ(text(QStringLiteral("GENERAL_P")), amt("2561"));
+}
+
+} // namespace
+} // namespace gc::test

@@ -1,0 +1,195 @@
+// The document journals over February: the lines, the totals per payment mode, the grand total
+// with the VAT after cash discount, the invoiced and not-delivered choices, the Excel variant,
+// and the shared dataset given back as it was.
+
+#include "reportsfixture.h"
+
+#include "reports/journals.h"
+
+namespace gc::test {
+namespace {
+
+class Journals : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        // February sales: cash (delivered, invoiced n°1), cheque, on account with a cash discount
+        // (invoiced n°2), a cash credit note (delivered); a March sale, a January opening balance
+        // and a payment row stay out.
+        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12",
+             .paid = "1202", .livred = 1, .factured = 1, .factNum = 1});
+        add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 3, .brut = "2000", .remise = "100", .tva = "361",
+             .paid = "2261"});
+        add({.date = "2026-02-20", .num = 3, .party = 5, .reg = 1, .brut = "500", .escom = "50", .tva = "95",
+             .factured = 1, .factNum = 2});
+        add({.date = "2026-02-25", .num = 5, .party = 6, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119",
+             .av = -1, .livred = 1});
+        add({.date = "2026-03-01", .num = 4, .party = 6, .reg = 2, .brut = "800", .tva = "152", .paid = "952"});
+        add({.date = "2026-01-01", .num = 6, .party = 5, .reg = 0, .brut = "700"});
+        add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
+        refreshDocuments();
+    }
+    QStringList modes() const { return column(QStringLiteral("QRSubDetail2"), QStringLiteral("LIBELET")); }
+    QStringList modeTotals(const char *item) const { return column(QStringLiteral("QRSubDetail2"), QString::fromLatin1(item)); }
+};
+
+TEST_F(Journals, FebruarySalesJournalWithTotalsPerModeAndGrandTotal)
+{
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::JournaldesVentesGClick(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES"));
+    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/02/2026"));
+    EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("28/02/2026"));
+    // The lines in date order, credit note included, the opening balance and March left out.
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q5")),
+              (QStringList{amt("190"), amt("361"), amt("85.5"), amt("-19")}));   // VAT after cash discount
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")).at(0), QStringLiteral("TIERS 5"));
+    // Per payment mode, the VAT after cash discount on the summed columns.
+    EXPECT_EQ(modes(), (QStringList{QStringLiteral("A Terme"), QStringLiteral("Espèces"), QStringLiteral("Cheque")}));
+    EXPECT_EQ(modeTotals("M_HT"), (QStringList{amt("450"), amt("900"), amt("1900")}));
+    EXPECT_EQ(modeTotals("M_TVA"), (QStringList{amt("85.5"), amt("171"), amt("361")}));
+    EXPECT_EQ(modeTotals("M_TMB"), (QStringList{amt("0"), amt("12"), amt("0")}));
+    EXPECT_EQ(modeTotals("M_TTC"), (QStringList{amt("535.5"), amt("1071"), amt("2261")}));
+    // Grand total: 627 of VAT less 627 / 3300 x 50; the stamp stays outside the TTC column.
+    EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("3250"));
+    EXPECT_EQ(text(QStringLiteral("G_TVA")), amt("617.5"));
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("3867.5"));
+    EXPECT_EQ(text(QStringLiteral("rms")), amt("150"));
+    EXPECT_EQ(data->AmountText, QStringLiteral("3889"));   // with VAT and stamp
+    // The shared sales are given back unfiltered, in their order.
+    EXPECT_TRUE(data->VENTES.filter().isEmpty());
+    EXPECT_EQ(data->VENTES.recordCount(), 6);
+}
+
+TEST_F(Journals, InvoicedAndNotDeliveredChoices)
+{
+    struct Case {
+        const char *name;
+        int liv, fact;
+        QStringList numbers;
+        const char *ht, *tva, *ttc;
+        QStringList modes;
+    };
+    const Case cases[] = {
+        {"Facturées: invoice numbers, invoiced only", 0, 1, {QStringLiteral("1"), QStringLiteral("2")}, "1450", "275.5", "1725.5",
+         {QStringLiteral("A Terme"), QStringLiteral("Espèces")}},
+        {"Non Livrés", 2, 0, {QStringLiteral("2"), QStringLiteral("3")}, "2350", "446.5", "2796.5",
+         {QStringLiteral("A Terme"), QStringLiteral("Cheque")}},
+        {"Livrés", 1, 0, {QStringLiteral("1"), QStringLiteral("5")}, "900", "171", "1071", {QStringLiteral("Espèces")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), c.liv, c.fact);
+        gc::reports::JournaldesVentesGClick(ctx);
+        EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), c.numbers);
+        EXPECT_EQ(modes(), c.modes);
+        EXPECT_EQ(text(QStringLiteral("G_HT")), amt(c.ht));
+        EXPECT_EQ(text(QStringLiteral("G_TVA")), amt(c.tva));
+        EXPECT_EQ(text(QStringLiteral("G_TTC")), amt(c.ttc));
+    }
+}
+
+TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
+{
+    add({.tp = 3, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .livred = 1});
+    add({.tp = 3, .date = "2026-02-05", .num = 2, .party = 0, .reg = 2, .brut = "20", .tva = "3.8", .paid = "23.8"});
+    add({.tp = 1, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .paid = "476"});
+    refreshDocuments();
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
+    gc::reports::JournaldesSortiesExept1Click(ctx);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("50"));   // the totals count delivered ones only
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES DETAILS"));
+
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::JournaldesAchats1Click(ctx);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), QStringList{QStringLiteral("TIERS 7")});
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("476"));
+    EXPECT_EQ(data->AmountText, QStringLiteral("476"));
+}
+
+TEST_F(Journals, CancelLeavesEverythingAsItWas)
+{
+    data->VENTES.setFilter(QStringLiteral("TIERE_ID=5"));
+    answerPeriod({}, {}, 0, 0, false, true);
+    gc::reports::JournaldesVentesGClick(ctx);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(data->VENTES.filter(), QStringLiteral("TIERE_ID=5"));
+}
+
+TEST_F(Journals, AFailingReportStillGivesTheDatasetBack)
+{
+    gc::reports::reportOutput().preview = [](gc::reports::Report &) { throw std::runtime_error("imprimante"); };
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    EXPECT_THROW(gc::reports::JournaldesVentesGClick(ctx), std::runtime_error);
+    EXPECT_TRUE(data->VENTES.filter().isEmpty());
+    EXPECT_TRUE(data->VENTES.indexFieldNames().isEmpty());
+}
+
+TEST_F(Journals, ExcelJournalWritesOneHeaderAndOneFooterWithTheAmountInWords)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    for (int run = 0; run < 2; ++run) {
+        answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+        gc::reports::JournaldesVentesenGrosEXCEL1Click(ctx);
+    }
+    EXPECT_EQ(shown, 0);
+    const QString file = gc::reports::exportPath(ctx, QStringLiteral("JOURNAL_DES_VENTES.xlsx"));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
+    ASSERT_TRUE(unzip.waitForFinished());
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    const QString words = gc::core::amountInWords(QStringLiteral("3889"));
+    for (const QString &line : QStringList{QStringLiteral("JOURNAL DES VENTES"), QStringLiteral("SARL TEST"), QStringLiteral("RC° :  RC-1"),
+                                QStringLiteral("DU: 01/02/2026  AU: 28/02/2026"), QStringLiteral("TOTAL HT  :   :  3250"),
+                                QStringLiteral("TOTAL TTVA :   :  617.5"), QStringLiteral("TOTAL TIMBRE :   :  12"),
+                                QStringLiteral("TOTAL TTC :   :  3867.5"),
+                                QString(QStringLiteral("Arretet le préset état à la somme de :   :  ") + words)})
+        EXPECT_TRUE(strings.contains(line.toHtmlEscaped())) << line.toStdString();
+    EXPECT_EQ(strings.count(QStringLiteral("TOTAL TTC :")), 1);
+    EXPECT_EQ(strings.count(QStringLiteral("NIF°:  NIF-1")), 1);
+    EXPECT_TRUE(data->VENTES.filter().isEmpty());
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+TEST_F(Journals, RegionalJournalListsTheSalesOfTheChosenRegion)
+{
+    exec(QStringLiteral("INSERT INTO REGIONS (REG_ID, LIBELET) VALUES (1, 'Ouest')"));
+    exec(QStringLiteral("INSERT INTO REGIONS (REG_ID, LIBELET) VALUES (2, 'Centre')"));
+    exec(QStringLiteral("UPDATE TIERS SET REGION=1 WHERE TIERE_ID=5"));
+    exec(QStringLiteral("UPDATE TIERS SET REGION=2 WHERE TIERE_ID=6"));
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "UPDATE BONS SET MONT_ACH=100 WHERE TP=2; END"));
+    data->REGIONS.refresh();
+    ASSERT_TRUE(data->REGIONS.locate(QStringLiteral("REG_ID"), gc::db::Value(1)));
+    ctx.showModal = [](gc::ui::Form &f) {
+        auto &dlg = static_cast<gc::reports::Trpt1 &>(f);
+        dlg.dt1->setDate(QDate(2026, 2, 1));
+        dlg.dt2->setDate(QDate(2026, 2, 28));
+        return gc::ui::ModalResult::Ok;
+    };
+    gc::reports::JournaldesVentesParRgions1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("LIBELET")), QStringLiteral("Ouest"));
+    // Party 5's February sales: 1000 + 190 + 12 of stamp, and 450 + 85.5 after the cash discount.
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BON_NUM")), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1202"), amt("535.5")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BENIFICE")), (QStringList{amt("900"), amt("350")}));
+    EXPECT_EQ(text(QStringLiteral("T_TTC")), amt("1737.5"));
+    EXPECT_EQ(text(QStringLiteral("T_MARGE")), amt("1250"));
+    EXPECT_TRUE(data->REGIONS.filter().isEmpty());
+}
+
+} // namespace
+} // namespace gc::test

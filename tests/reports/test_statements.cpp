@@ -1,0 +1,187 @@
+// The payments journal, the stamp-duty statement, the monthly VAT recovery statement and the
+// profit statements over one February.
+
+#include "reportsfixture.h"
+
+#include "core/data2.h"
+
+namespace gc::test {
+namespace {
+
+class Statements : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1190",
+             .livred = 1, .ach = "600"});
+        add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
+        add({.date = "2026-02-12", .num = 1, .party = 6, .reg = 3, .paid = "200", .rg = 1});
+        add({.date = "2026-02-15", .num = 3, .party = 5, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119", .av = -1});
+        add({.tp = 3, .date = "2026-02-16", .num = 1, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
+        add({.tp = 1, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .timbre = "4", .paid = "480"});
+        exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
+                            "VALUES (1, '2026-02-09', 'Sonelgaz', 20, 3.8, 2, 0, 'F9')"));
+        exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
+                            "VALUES (2, '2026-02-09', 'Avance', 500, 0, 2, 1)"));
+        refreshDocuments();
+    }
+    void answerMonth(int month)
+    {
+        QTimer::singleShot(0, rpt1.get(), [=, this] {
+            rpt1->mt->setCurrentIndex(month);
+            rpt1->BitBtn1->click();
+        });
+    }
+};
+
+TEST_F(Statements, PaymentsJournalOfSales)
+{
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::JournaldesVentes2Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_FALSE(rpt1->VERS->isVisibleTo(rpt1.get()));
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Journal des Réglements Ventes"));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("--"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1190"), amt("545"), amt("0"), amt("-119")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("545"), amt("0"), amt("0")}));
+    // Per mode the VAT after cash discount; the lines and the grand total the stored VAT.
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), (QStringList{amt("535.5"), amt("1071"), amt("0")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), (QStringList{amt("0"), amt("1071"), amt("200")}));
+    EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1616"));
+    EXPECT_EQ(text(QStringLiteral("G_P")), amt("1271"));
+    EXPECT_EQ(text(QStringLiteral("G_IP")), amt("545"));
+
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 0, 0, true);
+    gc::reports::JournaldesVentes2Click(ctx);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("--"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("LIBELET")), QStringList{QStringLiteral("Espèces")});
+    EXPECT_FALSE(rpt1->VERS->isVisibleTo(rpt1.get()));
+}
+
+TEST_F(Statements, StampDutyOfPurchasesAndSales)
+{
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::E10Click(ctx);
+    EXPECT_EQ(text(QStringLiteral("TMBAch_TTC")), amt("476"));
+    EXPECT_EQ(text(QStringLiteral("TMBAch_TVA")), amt("76"));
+    EXPECT_EQ(text(QStringLiteral("TMBAch_TIMBRE")), amt("4"));
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1616"));   // payments included, whatever the mode
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TVA")), amt("266"));
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TIMBRE")), amt("12"));
+}
+
+TEST_F(Statements, MonthlyVatRecoveryCountsExpensesOnly)
+{
+    gc::core::TData21 data21(*data);
+    data21.FRAIS.open();
+    ctx.data21 = &data21;
+    answerMonth(1);
+    gc::reports::EtatMonsuelTVAFournisseurs1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("FEVRIER"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              (QStringList{QStringLiteral("TIERS 7"), QStringLiteral("Sonelgaz")}));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("420"));
+    EXPECT_EQ(text(QStringLiteral("G_TVA")), amt("79.8"));
+    EXPECT_TRUE(data->ACHATS.filter().isEmpty());
+    ASSERT_TRUE(rpt1->FormActivate);   // the dialog's defaults are attached again
+
+    answerMonth(11);
+    gc::reports::EtatMonsuelTVAFournisseurs1Click(ctx);
+    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("DECEMBRE"));
+}
+
+TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
+{
+    gc::ui::ScriptedPrompts prompts;
+    password = QStringLiteral("faux");
+    gc::reports::ParMontant1Click(ctx);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    gc::reports::E8Click(ctx);   // the turnover per user says nothing
+    EXPECT_EQ(prompts.texts().size(), 1);
+
+    password = QStringLiteral("p1");
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::ParMontant1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              (QStringList{QStringLiteral("TIERS 6"), QStringLiteral("TIERS 5")}));   // the largest margin first
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Taux1")), (QStringList{QString(), QStringLiteral("50.00")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TAUX")), (QStringList{QStringLiteral("60.00"), QStringLiteral("40.00")}));
+    EXPECT_EQ(text(QStringLiteral("T_T1")), QStringLiteral("125.00"));
+    EXPECT_EQ(text(QStringLiteral("T_T2")), QStringLiteral("100"));
+    EXPECT_EQ(text(QStringLiteral("D_VENTE")), wide("50"));
+    EXPECT_EQ(text(QStringLiteral("D_T1")), QStringLiteral("66.67"));
+    EXPECT_EQ(text(QStringLiteral("G_VENTE")), wide("1400"));
+
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::EtatdeConsomation1Click(ctx);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TAUX")),
+              (QStringList{QStringLiteral("66.67"), QStringLiteral("100.00"), QString("100.00")}));
+}
+
+TEST_F(Statements, AZeroCostLeavesTheRateEmpty)
+{
+    exec(QStringLiteral("UPDATE BONS SET MONT_ACH=0"));
+    password = QStringLiteral("p1");
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::ParSocit1Click(ctx);
+    EXPECT_EQ(text(QStringLiteral("T_T1")), QString());
+    EXPECT_EQ(text(QStringLiteral("D_T1")), QString());
+    EXPECT_EQ(text(QStringLiteral("G_T1")), QString());
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+class VatStatement : public ReportsTest {
+protected:
+    void line(int num, int tp, int av, const char *qty, const char *price, const char *rms, int tva)
+    {
+        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                            "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA) "
+                            "SELECT BON_ID, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), TP, %2, 0, 1, %3, %4, %5, %6 FROM BONS "
+                            "WHERE TP=%1 AND BON_NUM=%7 AND RG=0; "
+                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(tp).arg(av).arg(QLatin1String(qty), QLatin1String(price), QLatin1String(rms)).arg(tva).arg(num));
+    }
+};
+
+TEST_F(VatStatement, SalesByRateSplitByPayment)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    add({.date = "2026-02-03", .num = 1, .reg = 3});
+    line(1, 2, 1, "2", "100", "10", 19);
+    add({.date = "2026-02-04", .num = 2, .reg = 2, .av = -1});
+    line(2, 2, -1, "1", "50", "0", 9);
+    add({.date = "2026-02-05", .num = 3, .reg = 1});
+    line(3, 2, 1, "1", "100", "0", 7);   // a rate the TVA table does not know
+    add({.date = "2026-02-06", .num = 4, .reg = 0});
+    line(4, 2, 1, "1", "10", "0", 19);   // mode 0: the global block only
+    add({.tp = 3, .date = "2026-02-06", .num = 1, .reg = 2});
+    line(1, 3, 1, "1", "1000", "0", 19); // counter sales are not in the sales statement
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::TVAdesVentes1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("ETAT DE LA TVA Des Ventes"));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_TVA")), QStringList{QStringLiteral("19")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_HT")), QStringList{wide("180")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_TTC")), QStringList{wide("214.2")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("Query2_HT")), QStringList{wide("-50")});
+    EXPECT_TRUE(column(QStringLiteral("QRSubDetail3"), QStringLiteral("Query3_HT")).isEmpty());
+    EXPECT_FALSE(text(QStringLiteral("Query3_SousTitre")).size());   // no unpaid block at all
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_TVA")), (QStringList{QStringLiteral("09"), QStringLiteral("19")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_MTVA")), (QStringList{wide("-4.5"), wide("36.1")}));
+    EXPECT_EQ(text(QStringLiteral("Query4_STTC")), wide("171.6"));   // -54.5 + 226.1
+}
+
+} // namespace
+} // namespace gc::test
