@@ -2,7 +2,7 @@
 
 #include "core/data.h"
 #include "core/documentops.h"
-#include "core/impbons.h"
+#include "core/screens/impbons.h"
 #include "core/undo/undoscript.h"
 #include "documents/numf.h"
 #include "mainwindow/shells/tprndlg11.h"

@@ -6,7 +6,7 @@
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "mainwindow/commandtable.h"
-#include "mainwindow/shells/tach_tab1.h"
+#include "documents/tach_tab1.h"
 #include "mainwindow/shells/tart_tab1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
 #include "mainwindow/shells/tblv_tab1.h"
@@ -15,7 +15,7 @@
 #include "mainwindow/shells/tprod_tab1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
 #include "mainwindow/shells/ttiers_tab1.h"
-#include "mainwindow/shells/tven_tab1.h"
+#include "documents/tven_tab1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
@@ -54,8 +54,8 @@ const ListScreen kLists[] = {
     {"Art_Tab1", &makeScreen<gc::shells::TArt_Tab1>},
     {"FM_TAB1", &makeScreen<gc::shells::TFM_TAB1>},
     {"TIERS_TAB1", &makeScreen<gc::shells::TTIERS_TAB1>},
-    {"ACH_TAB1", &makeScreen<gc::shells::TACH_TAB1>},
-    {"VEN_TAB1", &makeScreen<gc::shells::TVEN_TAB1>},
+    {"ACH_TAB1", &makeScreen<gc::documents::TACH_TAB1>},
+    {"VEN_TAB1", &makeScreen<gc::documents::TVEN_TAB1>},
     {"BCM_TAB1", &makeScreen<gc::shells::TBCM_TAB1>},
     {"PROFS_TAB1", &makeScreen<gc::shells::TPROFS_TAB1>},
     {"BLV_TAB1", &makeScreen<gc::shells::TBLV_TAB1>},

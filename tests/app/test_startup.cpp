@@ -12,7 +12,7 @@
 #include "platform/ui/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/core/login/loginfixture.h"
-#include "mainwindow/passe.h"
+#include "core/screens/passe.h"
 #include "platform/db/connection.h"
 #include "tests/platform/ui/widgettest.h"
 

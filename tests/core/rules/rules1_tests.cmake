@@ -12,4 +12,4 @@ gc_add_test(test_amountwords
 
 gc_add_test(test_barcodescan
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_barcodescan.cpp
-  LIBS gc_data Qt6::Test)
+  LIBS gc_data Qt6::Test Qt6::Widgets)
