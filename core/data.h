@@ -91,6 +91,8 @@ public:
     bool ShowVoucherBalances = false;
     QString AmountText;
     QString AmountWords;
+    // Set by the sales print dialog ("Avec Solde"); read by the notes that print the balance.
+    bool PrintBalance = false;
     std::vector<int> EditArtIds;
     std::vector<gc::Money> EditQuantities;
 
