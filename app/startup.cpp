@@ -29,7 +29,6 @@
 #include "mainwindow/shells/thome1.h"
 #include "mainwindow/shells/tnumb1.h"
 #include "mainwindow/shells/tprndlg11.h"
-#include "mainwindow/shells/tprndlg21.h"
 #include "mainwindow/shells/tprndlg31.h"
 #include "mainwindow/shells/tprod1.h"
 #include "mainwindow/shells/tprod_tab1.h"
@@ -45,6 +44,7 @@
 #include "platform/ui/childwindows.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
+#include "printing/tprndlg21.h"
 
 #include "core/data2.h"
 #include "core/database/installation.h"
@@ -160,7 +160,7 @@ void Startup::createScreens()
     createDialog<gc::documents::TNumA1>(QStringLiteral("NumA1"));
     createDialog<gc::shells::TRp1>(QStringLiteral("Rp1"));
     createDialog<gc::reports::TRp21>(QStringLiteral("Rp21"));
-    createDialog<gc::shells::TPrnDlg21>(QStringLiteral("PrnDlg21"));
+    createDialog<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"));
 }
 
 int Startup::showLogin()

@@ -94,6 +94,8 @@ public:
     bool &ShowVoucherBalances = gc::core::loginState().PrintBalance;
     QString AmountText;
     QString AmountWords;
+    // Set by the sales print dialog ("Avec Solde"); read by the notes that print the balance.
+    bool PrintBalance = false;
     std::vector<int> EditArtIds;
     std::vector<gc::Money> EditQuantities;
 

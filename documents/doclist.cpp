@@ -3,15 +3,17 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/screens/impbons.h"
+#include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/numf.h"
 #include "mainwindow/shells/tprndlg11.h"
-#include "mainwindow/shells/tprndlg21.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
+#include "printing/documentform.h"
+#include "printing/tprndlg21.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,13 +154,13 @@ void DocumentList::installDefaultHooks()
         else if (auto *label = entry->findChild<QLabel *>(QStringLiteral("TRSolde")))
             label->setText(text);
     };
-    hooks.setEditMode = [](const QString &) {};
+    hooks.setEditMode = [](const QString &mode) { gc::core::loginState().EditMode = mode; };
     hooks.showPrintHistory = [this](int bonId) {
         gc::core::TIMPBONS1 dialog(this, bonId);
         dialog.showModal();
     };
     hooks.showSalesPrintDialog = [] {
-        if (auto *dialog = startupScreen<gc::shells::TPrnDlg21>(QStringLiteral("PrnDlg21"))) {
+        if (auto *dialog = startupScreen<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"))) {
             dialog->show();
             dialog->raise();
         }
@@ -168,11 +170,21 @@ void DocumentList::installDefaultHooks()
         return dialog ? dialog->showModal() : gc::ui::ModalResult::Cancel;
     };
     hooks.copies = [] {
-        auto *dialog = startupScreen<gc::shells::TPrnDlg21>(QStringLiteral("PrnDlg21"));
+        auto *dialog = startupScreen<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"));
         auto *box = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("ticket")) : nullptr;
         return box ? box->value() : 1;
     };
-    hooks.runReport = [](const QString &, ReportRun, int) {};
+    hooks.runReport = [](const QString &formName, ReportRun run, int copies) {
+        auto form = gc::printing::createDocumentForm(formName, gc::core::Data1());
+        if (!form)
+            return;
+        form->setCopies(copies);
+        form->prepare();
+        if (run == ReportRun::Preview)
+            form->preview();
+        else
+            form->print();
+    };
 }
 
 void DocumentList::setEditMode(const QString &mode)

@@ -1,14 +1,19 @@
 #include "core/database/printlog.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace gc::core {
 
-void writePrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry)
+namespace {
+
+constexpr long kUniqueKeyViolation = 335544665;   // isc_unique_key_violation
+constexpr int kClashRetries = 20;
+
+void insertPrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry, const QTime &time)
 {
-    sysco.ensureConnected();
     gc::db::Transaction t(sysco);
     {
         gc::db::Statement s(sysco, &t);
@@ -17,7 +22,7 @@ void writePrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry)
             " VALUES (:BON_ID, :IMP_DATE, :IMP_TIME, :USER_ID, :PC_NAME, :IMP_TP, :MONT, :USER_NAME)"));
         s.setParam(QStringLiteral("BON_ID"), entry.bonId);
         s.setParam(QStringLiteral("IMP_DATE"), entry.date);
-        s.setParam(QStringLiteral("IMP_TIME"), entry.time);
+        s.setParam(QStringLiteral("IMP_TIME"), time);
         s.setParam(QStringLiteral("USER_ID"), entry.userId);
         s.setParam(QStringLiteral("PC_NAME"), entry.workstation.left(20));
         s.setParam(QStringLiteral("IMP_TP"), entry.kind);
@@ -26,6 +31,28 @@ void writePrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry)
         s.execute();
     }
     t.commit();
+}
+
+} // namespace
+
+void writePrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry)
+{
+    sysco.ensureConnected();
+    // The key is the document, the date and the time: the time keeps its milliseconds, and a
+    // row that still meets one of the same instant (two prints at once) takes the next one.
+    QTime time = entry.time;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            insertPrintLog(sysco, entry, time);
+            return;
+        } catch (const gc::db::DatabaseError &e) {
+            const QTime next = time.addMSecs(1);
+            const bool clash = e.gdsCode() == kUniqueKeyViolation || e.sqlCode() == -803;
+            if (!clash || attempt >= kClashRetries || next < time)
+                throw;
+            time = next;
+        }
+    }
 }
 
 std::vector<PrintLogEntry> printHistory(gc::db::Connection &sysco, int bonId)

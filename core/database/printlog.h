@@ -34,7 +34,9 @@ struct PrintLogEntry {
 inline constexpr const char *kPrintHistorySql =
     "SELECT * FROM IMP WHERE BON_ID=:BON_ID ORDER BY BON_ID,IMP_DATE desc,IMP_TIME desc";
 
-// Writes one row (auto-committed on its own transaction). Throws the data layer's error.
+// Writes one row (committed on its own transaction). The time is written with its milliseconds;
+// when a row of the same document, date and time exists already, the next millisecond is taken.
+// Throws the data layer's error.
 void writePrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry);
 
 // The rows of one document, newest first.

@@ -1,17 +1,11 @@
 #include "platform/os/printers.h"
 
-#include <algorithm>
 
 namespace gc::os {
 
 QStringList printerNames()
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    return names;
+    return QPrinterInfo::availablePrinterNames();
 }
 
 QString defaultPrinterName()

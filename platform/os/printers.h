@@ -1,5 +1,6 @@
 #pragma once
-// The printers of the system, always listed in the same order.
+// The printers of the system, in the system's own order: the one list that printer indexes refer
+// to everywhere (report layer, preview, settings).
 
 #include <QPrinterInfo>
 #include <QStringList>
@@ -8,7 +9,7 @@
 
 namespace gc::os {
 
-// Printer names sorted ignoring case (then by exact spelling): the order an index refers to.
+// The installed printers' names, as the system lists them.
 QStringList printerNames();
 // The default printer's name; empty when there is none.
 QString defaultPrinterName();

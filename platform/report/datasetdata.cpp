@@ -28,8 +28,9 @@ bool DatasetData::hasField(const QString &field) const { return ds_.findField(fi
 
 db::Value DatasetData::value(const QString &field) const
 {
+    // At the end of the walk the dataset's cursor stays on its last row: its values still print.
     const db::Field *f = ds_.findField(field);
-    if (!f || eof())
+    if (!f || !ds_.active() || ds_.isEmpty())
         return {};
     return f->value();
 }
@@ -43,7 +44,7 @@ QString DatasetData::displayLabel(const QString &field) const
 QString DatasetData::displayText(const QString &field) const
 {
     const db::Field *f = ds_.findField(field);
-    return f && !eof() ? f->displayText() : QString();
+    return f && ds_.active() && !ds_.isEmpty() ? f->displayText() : QString();
 }
 
 } // namespace gc::report

@@ -64,7 +64,7 @@ struct Expression::Node {
     db::Value fieldValue(const Scope &s) const
     {
         const ReportData *d = dataset.isEmpty() ? s.fallback : (s.find ? s.find(dataset) : nullptr);
-        if (!d || d->eof())
+        if (!d)
             return {};
         return d->value(field);
     }

@@ -133,7 +133,7 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
 
 QString DataText::text(Report &) const
 {
-    if (!data || field.isEmpty() || data->eof())
+    if (!data || field.isEmpty())
         return {};
     return formatValue(data->value(field), mask);
 }

@@ -116,7 +116,8 @@ protected:
     QString kindName() const override { return QStringLiteral("label"); }
 };
 
-// A field of a dataset. Unbound (no data or field), at the end of its data, or null, it prints empty.
+// A field of a dataset. After the data was walked to its end it prints the last row's value;
+// unbound (no data or field), on data without rows, or null, it prints empty.
 // Numbers go through `mask` ("###,###,###,##0.00", "00"); dates through "dd/mm/yyyy"-style masks.
 class DataText : public TextItem {
 public:

@@ -1,5 +1,6 @@
 #include "platform/report/output.h"
 
+#include "platform/os/printers.h"
 #include "platform/report/pagesetup.h"
 
 #include <QFile>
@@ -99,7 +100,7 @@ QImage renderToImage(const Page &page, double dpi)
 
 QStringList installedPrinters()
 {
-    return QPrinterInfo::availablePrinterNames();
+    return os::printerNames();
 }
 
 int printerIndexOf(const QString &name)
@@ -135,7 +136,11 @@ QString safeFileName(QStringView name)
     }
     while (!out.isEmpty() && (out.endsWith(u'.') || out.endsWith(u' ')))
         out.chop(1);
-    return out;
+    // Nor a hidden file, nor a name that climbs out of its folder.
+    qsizetype dots = 0;
+    while (dots < out.size() && out[dots] == u'.')
+        ++dots;
+    return out.mid(dots);
 }
 
 } // namespace gc::report

@@ -33,7 +33,8 @@ int printerIndexOf(const QString &name);
 std::unique_ptr<QPrinter> choosePrinter(int index, const QString &name);
 
 // A file name built from user data with the characters that file systems refuse
-// (\ / : * ? " < > | and control characters) replaced by "_", and trailing dots and blanks removed.
+// (\ / : * ? " < > | and control characters) replaced by "_", leading dots and trailing dots and
+// blanks removed.
 QString safeFileName(QStringView name);
 
 } // namespace gc::report

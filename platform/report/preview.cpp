@@ -101,7 +101,13 @@ void PreviewDialog::saveAs(const QString &fileName)
 
 void PreviewDialog::printWithDialog()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrinter> chosen;
+    try {
+        chosen = choosePrinter(source_.printerIndex, source_.printerName);
+    } catch (const ReportError &) {
+        chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);   // none installed: the dialog says so
+    }
+    QPrinter &printer = *chosen;
     printer.setCopyCount(source_.copies);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -5,6 +5,7 @@
 #include "platform/report/reportdata.h"
 
 #include <QPrinter>
+#include <cmath>
 #include <limits>
 
 namespace gc::report {
@@ -226,6 +227,7 @@ private:
         if (!b.enabled)
             return;
         bool print = true;
+        r_.spaceLeft_ = inFrame_ ? 0 : std::max(0, int(std::floor(bodyBottom_ - cur_ + Epsilon)));
         if (b.beforePrint)
             b.beforePrint(b, print);
         if (!print) {
@@ -499,6 +501,8 @@ void Report::preview(QWidget *parent)
     PreviewSource source;
     source.title = name;
     source.copies = copies;
+    source.printerIndex = printerIndex;
+    source.printerName = printerName;
     source.maximized = previewMaximized;
     source.pages = [this] { return run(PassKind::Preview); };
     source.print = [this](QPrinter &p, int n) { printTo(p, n); };

@@ -87,6 +87,9 @@ public:
     int passCount() const { return passCount_; }    // passes run so far
     int pageNumber() const { return pageNumber_; }  // the page being laid out
     int pageCount() const { return int(pages_.size()); }   // after a pass: its pages
+    // While a band's beforePrint runs: the body height left on the page below the bands already
+    // placed, in whole report pixels (a band up to this height prints on this page).
+    int spaceLeft() const { return spaceLeft_; }
     int pageWidthPx() const { return page.widthPx(); }
     int pageHeightPx() const { return page.heightPx(); }
     const std::vector<Page> &pages() const { return pages_; }
@@ -106,6 +109,7 @@ private:
     PassKind pass_ = PassKind::Prepare;
     int passCount_ = 0;
     int pageNumber_ = 0;
+    int spaceLeft_ = 0;
 };
 
 } // namespace gc::report

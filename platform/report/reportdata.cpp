@@ -1,5 +1,7 @@
 #include "platform/report/reportdata.h"
 
+#include <algorithm>
+
 namespace gc::report {
 
 MemoryData::MemoryData(QString name, QStringList fields)
@@ -81,9 +83,10 @@ bool MemoryData::hasField(const QString &field) const
 db::Value MemoryData::value(const QString &field) const
 {
     const int c = column(field);
-    if (c < 0 || eof())
+    if (c < 0 || (eof() && visible_.empty()))
         return {};
-    return rows_[visible_[pos_]][c];
+    // Past the end the cursor rests on the last row.
+    return rows_[visible_[std::min(pos_, int(visible_.size()) - 1)]][c];
 }
 
 QString MemoryData::displayLabel(const QString &field) const

@@ -4,7 +4,9 @@
 // The engine needs only this much of a dataset:
 //   - a cursor: first(), next(), eof(); the rows come in the dataset's current order and filter;
 //   - recordCount(): the number of rows the cursor will visit;
-//   - value(field): the current row's value (null on an unknown field or when eof());
+//   - value(field): the current row's value; once the cursor has walked past the end, the last
+//     row's (the cursor stays on it, as a dataset's does, so footers and summaries printed after
+//     the walk still show the last document); null on an unknown field or when there is no row;
 //   - displayLabel(field) / displayText(field): the caption and the shown text of a field;
 //   - name(): the dataset's name, which expressions use in "Dataset.Field" (case-insensitive).
 // Master-detail: a detail's first() re-reads the rows that belong to its master's current row.

@@ -100,3 +100,43 @@ TEST_F(ReportDatasetTest, ExporterWritesTheDatasetInItsCurrentOrderAndFilter)
     EXPECT_TRUE(sheet.contains(R"(<row r="4")"));
     EXPECT_FALSE(sheet.contains(R"(<row r="5")"));
 }
+
+// The master walked to its end rests on its last row: the last page's footer and the summary,
+// printed after the walk, still show the document (its totals), on one page as on three.
+TEST_F(ReportDatasetTest, LastFooterAndSummaryShowTheLastDocumentAfterTheWalk)
+{
+    docs.setFilter("BON_ID=3");
+    docs.setFiltered(true);
+    MemoryData memDoc("BONS", {"BON_ID", "SOCIETE", "MONT"});
+    memDoc.addRow({3, "BETA", Money::fromInt(12)});
+    DatasetData liveDoc(docs);
+    for (ReportData *doc : std::initializer_list<ReportData *>{&liveDoc, &memDoc}) {
+        for (int lineCount : {2, 150}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 lines").arg(doc == &liveDoc ? "live" : "memory").arg(lineCount).toStdString());
+            MemoryData lineData("LIGNES", {"BON_ID", "ART"});
+            for (int i = 0; i < lineCount; ++i)
+                lineData.addRow({3, QStringLiteral("L%1").arg(i)});
+            lineData.setMaster(doc, "BON_ID", "BON_ID");
+            Report r;
+            r.master = doc;
+            r.addSubDetail("line", 18, &lineData).add<DataText>("art", &lineData, "ART").setGeometry(0, 0, 100, 18);
+            r.addBand(BandKind::Summary, "sum", 18).add<DataText>("who", doc, "SOCIETE").setGeometry(0, 0, 100, 18);
+            DataText &total = r.addBand(BandKind::PageFooter, "foot", 18).add<DataText>("total", doc, "MONT");
+            total.setGeometry(0, 0, 100, 18);
+            total.mask = "0.00";
+            r.prepare();
+
+            ASSERT_EQ(r.pageCount(), lineCount > 100 ? 3 : 1);
+            for (const Page &p : r.pages())
+                EXPECT_EQ(p.bandsNamed("foot").front()->items.front().text, "12.00") << "page " << p.number;
+            EXPECT_EQ(r.pages().back().bandsNamed("sum").front()->items.front().text, "BETA");
+        }
+    }
+    // Data without any row still prints empty.
+    docs.setFilter("BON_ID=99");
+    Report r;
+    r.master = &liveDoc;
+    r.addBand(BandKind::PageFooter, "foot", 18).add<DataText>("total", &liveDoc, "MONT").setGeometry(0, 0, 100, 18);
+    r.prepare();
+    EXPECT_EQ(r.pages().back().bandsNamed("foot").front()->items.front().text, "");
+}

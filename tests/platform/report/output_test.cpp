@@ -119,6 +119,8 @@ TEST_F(ReportOutputTest, PdfGoesToAFileWithASafeName)
     const QString name = safeFileName(QStringLiteral("154_AL/PHA: \"SARL\"_ADMIN.PDF"));
     EXPECT_EQ(name, "154_AL_PHA_ _SARL__ADMIN.PDF");
     EXPECT_EQ(safeFileName(u"A*B?C<D>E|F\\G\tH. "), "A_B_C_D_E_F_G_H");
+    EXPECT_EQ(safeFileName(u"..\\..\\x"), "_.._x");
+    EXPECT_EQ(safeFileName(u".hidden"), "hidden");
 
     auto r = oneLineReport("FACTURE", 2);
     const QString file = dir.filePath(name);

@@ -1,0 +1,844 @@
+#include "printing/documentform.h"
+
+#include "core/amountwords.h"
+#include "core/data.h"
+#include "core/database/printlog.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/report/output.h"
+#include "platform/report/textlayout.h"
+#include "printing/invoiceforms.h"
+#include "printing/qrcodebarre.h"
+
+#include <QDir>
+#include <QHash>
+#include <QPrinter>
+#include <cmath>
+
+namespace gc::printing {
+
+using namespace gc::report;
+
+namespace {
+
+constexpr int BodyWidth = 745;        // A4 less 6.4 mm each side
+constexpr int Allowance = 83;         // the fill rules' margin allowance
+constexpr int LinesPerPage = 25;      // LineThresholds and RecordCount
+constexpr int MaxGroups = 8;          // up to 200 lines
+
+gc::db::Dataset &datasetNamed(core::TData1 &data, const QString &name)
+{
+    for (gc::db::Dataset *d : data.datasets())
+        if (d->name().compare(name, Qt::CaseInsensitive) == 0)
+            return *d;
+    throw ReportError(QStringLiteral("Jeu de données inconnu : %1").arg(name));
+}
+
+QString text(const gc::db::Dataset &ds, const QString &field)
+{
+    const gc::db::Field *f = ds.findField(field);
+    return f && ds.active() && !ds.isEmpty() ? f->value().toString().trimmed() : QString();
+}
+
+gc::Money amount(const gc::db::Dataset &ds, const QString &field)
+{
+    const gc::db::Field *f = ds.findField(field);
+    return f && ds.active() && !ds.isEmpty() ? f->value().toMoney() : gc::Money();
+}
+
+QHash<QString, DocumentFormFactory> &formTable()
+{
+    static QHash<QString, DocumentFormFactory> forms;
+    return forms;
+}
+
+QHash<QString, DocumentFormFactory> &registry()
+{
+    static const bool known = [] {
+        // Every described family, once.
+        registerInvoiceForms();
+        return true;
+    }();
+    (void)known;
+    return formTable();
+}
+
+} // namespace
+
+std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId)
+{
+    std::vector<VatRow> rows;
+    if (bonId.isNull())
+        return rows;
+    // Grouped by the line's own rate, after the line discount and signed like the document, so
+    // that the table adds up to the document's VAT.
+    gc::db::Statement q(folder);
+    q.setSql(QStringLiteral(
+        "SELECT D1.TVA, SUM(D1.QUANTITE*D1.PRIX*D1.AV - D1.QUANTITE*D1.PRIX*D1.AV*D1.RMS/100) AS MONT_HT,"
+        " SUM((D1.QUANTITE*D1.PRIX*D1.AV - D1.QUANTITE*D1.PRIX*D1.AV*D1.RMS/100)*D1.TVA/100) AS MONTANT_TVA"
+        " FROM BONS_LIG D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA"));
+    q.setParam(QStringLiteral("BON_ID"), bonId);
+    q.open();
+    while (q.fetch())
+        rows.push_back({q.value(0).toMoney(), q.value(1).toMoney().roundedHalfUp(2), q.value(2).toMoney().roundedHalfUp(2)});
+    q.close();
+    return rows;
+}
+
+DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
+    : data_(data), spec_(std::move(spec)), doc_(datasetNamed(data, spec_.documentData)),
+      lines_(datasetNamed(data, spec_.linesData)), company_(data.SOCIETE), docData_(doc_), lineData_(lines_),
+      companyData_(company_)
+{
+    switch (spec_.paper) {
+    case Paper::A4: report_.page = PageSetup::a4().margins(6.4, 10, 6.4, 10); break;
+    case Paper::A5: report_.page = PageSetup::a5().margins(6.4, 10, 6.4, 10); break;
+    case Paper::Roll80: report_.page = PageSetup::roll(80).margins(2, 2, 2, 2); break;
+    }
+    tableWidth_ = std::min(BodyWidth, int(std::floor(mmToPx(report_.page.paperMm.width() - report_.page.leftMm - report_.page.rightMm))));
+    report_.name = spec_.className;
+    report_.master = &docData_;
+    report_.printIfEmpty = false;
+    report_.addData(&companyData_);
+    buildLetterhead();
+    buildHeader();
+    buildLines();
+    buildFiller();
+    buildFooter();
+    // The running sums add each line as it prints.
+    for (const char *n : {"REPORT_SUM", "CARRIED_SUM"})
+        if (auto *sum = report_.itemAs<ExprText>(QString::fromLatin1(n)))
+            sum->master = QRSubDetail2;
+    report_.beforePrint = [this](Report &) { beforeReport(); };
+    report_.onStartPage = [this](Report &, int page) { onStartPage(page); };
+    report_.afterPrint = [this](Report &) { recordPrint(); };
+    FormCreate();
+}
+
+DocumentForm::~DocumentForm() = default;
+
+// ---- Items ----
+
+Label &DocumentForm::label(Band &b, const QString &name, const QString &caption, int l, int t, int w, int h, int align,
+                           double points, bool bold)
+{
+    Label &x = b.add<Label>(name, caption);
+    x.setGeometry(l, t, w, h);
+    x.alignment = align;
+    x.font = reportFont(latinFontFamily(), points, bold);
+    return x;
+}
+
+DataText &DocumentForm::field(Band &b, ReportData *d, const QString &name, const QString &f, int l, int t, int w, int h,
+                              int align, double points, bool bold)
+{
+    DataText &x = b.add<DataText>(name, d, f);
+    x.setGeometry(l, t, w, h);
+    x.alignment = align;
+    x.font = reportFont(latinFontFamily(), points, bold);
+    return x;
+}
+
+Shape &DocumentForm::shape(Band &b, const QString &name, Shape::Kind k, int l, int t, int w, int h)
+{
+    Shape &s = b.add<Shape>(name, k);
+    s.setGeometry(l, t, w, h);
+    return s;
+}
+
+// ---- Bands ----
+
+void DocumentForm::buildLetterhead()
+{
+    Band &h = report_.addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand2"), spec_.headerHeight);
+    PageHeaderBand2 = &h;
+    const int center = Qt::AlignHCenter | Qt::AlignVCenter;
+    switch (spec_.letterhead) {
+    case Letterhead::Company: {
+        auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
+        img.setGeometry(0, 0, 181, 159);   // 48 x 42 mm
+        img.frame.setAll(true);
+        const int x = 190, w = tableWidth_ - 190;
+        field(h, &companyData_, QStringLiteral("QRDBText1"), QStringLiteral("NOM"), x, 0, w, 26, center, 16, true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 28, w, 18, center, 11, true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE"), x, 46, w, 18, center, 11, true);
+        label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), 420, 64, 92, 16);
+        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask =
+            QStringLiteral("###,###,###,##0.00");
+        shape(h, QStringLiteral("CAP_RULE"), Shape::HorizontalLine, 362, 64, 300, 16);
+        field(h, &companyData_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 84, w, 16, center);
+        field(h, &companyData_, QStringLiteral("TelMob"), QStringLiteral("TelMob"), x, 100, w, 16, center);
+        field(h, &companyData_, QStringLiteral("FaxMail"), QStringLiteral("FaxMail"), x, 116, w, 16, center);
+        field(h, &companyData_, QStringLiteral("RibRib"), QStringLiteral("RibRib"), x, 132, w, 16, center);
+        shape(h, QStringLiteral("DECO1"), Shape::HorizontalLine, 437, 150, 20, 4);
+        shape(h, QStringLiteral("DECO2"), Shape::HorizontalLine, 462, 150, 20, 4);
+        shape(h, QStringLiteral("FISCO_R1"), Shape::HorizontalLine, 0, 162, tableWidth_, 4);
+        field(h, &companyData_, QStringLiteral("FISCO"), QStringLiteral("FISCO"), 0, 166, tableWidth_, 18, center, 8);
+        shape(h, QStringLiteral("FISCO_R2"), Shape::HorizontalLine, 0, 184, tableWidth_, 4);
+        break;
+    }
+    case Letterhead::Picture: {
+        auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
+        img.setGeometry((tableWidth_ - 299) / 2, 0, 299, 125);   // 79 x 33 mm, unscaled
+        img.stretch = false;
+        break;
+    }
+    case Letterhead::Side: {
+        auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
+        img.setGeometry(0, 0, 299, 125);
+        img.stretch = false;
+        const int x = 310, w = tableWidth_ - 310;
+        field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 0, w, 18, center, 11, true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), x, 18, w, 16, center, 10, true);
+        field(h, &companyData_, QStringLiteral("RUE"), QStringLiteral("RUE"), x, 36, w, 15, center);
+        field(h, &companyData_, QStringLiteral("VILE"), QStringLiteral("VILE"), x, 51, w, 15, center);
+        label(h, QStringLiteral("TEL_L"), QStringLiteral("Tel :"), x, 68, 40, 15);
+        field(h, &companyData_, QStringLiteral("TEL"), QStringLiteral("TEL"), x + 42, 68, w - 42, 15);
+        label(h, QStringLiteral("MAIL_L"), QStringLiteral("Mail :"), x, 84, 40, 15);
+        field(h, &companyData_, QStringLiteral("MAIL"), QStringLiteral("MAIL"), x + 42, 84, w - 42, 15);
+        label(h, QStringLiteral("RIB_L"), QStringLiteral("RIB :"), x, 100, 40, 15);
+        field(h, &companyData_, QStringLiteral("COMPTE"), QStringLiteral("COMPTE"), x + 42, 100, w - 42, 15);
+        break;
+    }
+    }
+}
+
+void DocumentForm::buildHeader()
+{
+    Band &h = *PageHeaderBand2;
+    const int top = spec_.letterhead == Letterhead::Company ? 196 : 132;
+    title_ = &label(h, QStringLiteral("TITRE"), spec_.title, 0, top, 300, 26, Qt::AlignLeft | Qt::AlignVCenter, 16, true);
+    field(h, &docData_, QStringLiteral("N_FACT"), spec_.numberField, 0, top + 28, 300, 18, Qt::AlignLeft | Qt::AlignVCenter,
+          11, true);
+    label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+    field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 120, 16).mask =
+        QStringLiteral("dd/mm/yyyy");
+    label(h, QStringLiteral("BCM_L"), QStringLiteral("Ref Commande :"), 0, top + 66, 95, 16);
+    field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, top + 66, 200, 16);
+    if (spec_.barcodePrefix > 0) {
+        barcode_ = &h.add<QRCodeBarre>(QStringLiteral("ARTBarre1"));
+        barcode_->setGeometry(185, top + 40, 130, 30);
+        barcode_->barRatio = 2.25;
+    }
+
+    // The customer.
+    const int x = 330, w = tableWidth_ - x;
+    auto &box = shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, top, w, 8 * 14 + 6);
+    (void)box;
+    const struct {
+        const char *caption, *field;
+    } rows[] = {{"Client :", "SOCIETE"}, {"", "ADRESSE"}, {"Activité :", "ACTIVITE"}, {"R.C  :", "RC"},
+                {"NIF  :", "NIF"},       {"A.I   :", "ART"},  {"NIS :", "NIS"},          {"NIN :", "FAX"}};
+    int y = top + 3;
+    for (const auto &r : rows) {
+        const QString f = QString::fromLatin1(r.field);
+        const QString caption = QString::fromUtf8(r.caption);
+        const int lw = caption.isEmpty() ? 0 : 62;
+        if (lw)
+            label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, 14, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+        field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, 14, Qt::AlignLeft | Qt::AlignVCenter,
+              f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"));
+        y += 14;
+    }
+
+    // From page 2 on: the total of the lines printed on the pages before.
+    if (!spec_.runningSumField.isEmpty() && spec_.fill != FillRule::None) {
+        const int ry = spec_.headerHeight - 44;
+        reportItems_.push_back(&label(h, QStringLiteral("REPORT_L"), QStringLiteral("Report H.T :"), 0, ry, 90, 18,
+                                      Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        auto &sum = h.add<ExprText>(QStringLiteral("REPORT_SUM"),
+                                    QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
+        sum.setGeometry(92, ry, 130, 18);
+        sum.mask = spec_.runningSumMask;
+        sum.font = reportFont(latinFontFamily(), 9, true);
+        reportItems_.push_back(&sum);
+    }
+}
+
+void DocumentForm::buildLines()
+{
+    Band &h = *PageHeaderBand2;
+    const int titleTop = spec_.headerHeight - 22;
+    shape(h, QStringLiteral("TITLES_BOX"), Shape::Rectangle, 0, titleTop, tableWidth_, 22);
+    Band &l = report_.addSubDetail(QStringLiteral("QRSubDetail2"), spec_.lineHeight, &lineData_);
+    QRSubDetail2 = &l;
+    l.printIfEmpty = true;   // a document without lines prints one empty line
+    for (const Column &c : spec_.columns) {
+        PlacedColumn p{&c};
+        p.title = &label(h, c.name + QStringLiteral("_T"), c.caption, 0, titleTop, c.width, 22,
+                         Qt::AlignHCenter | Qt::AlignVCenter, 9, true);
+        if (c.field == QLatin1String("#")) {
+            auto &n = l.add<ExprText>(c.name, QStringLiteral("COUNT"));
+            n.master = &l;
+            p.text = &n;
+        } else {
+            auto &d = l.add<DataText>(c.name, &lineData_, c.field);
+            d.mask = c.mask;
+            p.text = &d;
+            if (c.designation()) {
+                designation_ = &d;
+                d.font = reportFont(arabicFontFamily(), 9);
+                d.wordWrap = true;
+            }
+        }
+        if (!c.designation())
+            p.text->font = reportFont(latinFontFamily(), 9);
+        p.text->alignment = c.align | Qt::AlignVCenter;
+        p.rule = &shape(l, c.name + QStringLiteral("_R"), Shape::VerticalLine, 0, 0, 1, spec_.lineHeight);
+        placed_.push_back(p);
+    }
+    lastRule_ = &shape(l, QStringLiteral("END_R"), Shape::VerticalLine, tableWidth_ - 1, 0, 1, spec_.lineHeight);
+    l.beforePrint = [this](Band &b, bool &) { onLineBefore(b); };
+}
+
+void DocumentForm::buildFiller()
+{
+    Band &d = report_.addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 0);
+    DetailBand1 = &d;
+    diagonal_ = &shape(d, QStringLiteral("L0"), Shape::Diagonal, 0, 0, tableWidth_, 0);
+    if (spec_.fillerColumnRules) {
+        for (PlacedColumn &p : placed_)
+            p.fillerRule = &shape(d, p.column->name + QStringLiteral("_F"), Shape::VerticalLine, 0, 0, 1, 0);
+        lastFillerRule_ = &shape(d, QStringLiteral("END_F"), Shape::VerticalLine, tableWidth_ - 1, 0, 1, 0);
+    }
+    d.beforePrint = [this](Band &b, bool &) { onFillerBefore(b); };
+    d.afterPrint = [this](Band &, bool) { onFillerAfter(); };
+}
+
+void DocumentForm::buildFooter()
+{
+    Band &f = report_.addBand(BandKind::PageFooter, QStringLiteral("PageFooterBand1"), spec_.footerHeight);
+    PageFooterBand1 = &f;
+    const int F = spec_.footerHeight;
+    const auto totals = [this](Printable &p) { totalsItems_.push_back(&p); };
+
+    // Payment.
+    totals(label(f, QStringLiteral("MODE_L"), spec_.modeCaption, 0, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+    totals(field(f, &docData_, QStringLiteral("MODE_REG"), QStringLiteral("MODE_REG"), 72, 4, 150, 16));
+    totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+    totals(field(f, &docData_, QStringLiteral("N_CHEQUE"), QStringLiteral("N_CHEQUE"), 297, 4, 133, 16));
+
+    // VAT table, three rows.
+    int wordsTop = 26;
+    if (spec_.vatTable) {
+        vatFrame_ = &shape(f, QStringLiteral("VAT_FRAME"), Shape::Rectangle, 0, 26, 300, 76);
+        totals(*vatFrame_);
+        const int cols[3][2] = {{4, 60}, {70, 110}, {185, 110}};
+        const char *titles[3] = {"TVA", "Base HT", "Mont TVA"};
+        for (int c = 0; c < 3; ++c)
+            totals(label(f, QStringLiteral("VAT_T%1").arg(c + 1), QString::fromLatin1(titles[c]), cols[c][0], 28, cols[c][1],
+                         18, Qt::AlignHCenter | Qt::AlignVCenter, 9, true));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                vat_[r][c] = &label(f, QStringLiteral("VAT_%1_%2").arg(r + 1).arg(c + 1), QString(), cols[c][0], 46 + 18 * r,
+                                    cols[c][1], 18, Qt::AlignRight | Qt::AlignVCenter);
+                totals(*vat_[r][c]);
+            }
+        wordsTop = 108;
+    }
+    wordsTop = std::min(wordsTop, F - 56);
+    totals(label(f, QStringLiteral("WORDS_L"), spec_.wordsCaption, 0, wordsTop, 430, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+    words_ = &label(f, QStringLiteral("WORDS"), QString(), 0, wordsTop + 16, 430, 34, Qt::AlignLeft | Qt::AlignTop, 9);
+    words_->wordWrap = true;
+    totals(*words_);
+
+    // Totals.
+    const int x = 440, w = tableWidth_ - x;
+    totalsFrame_ = &shape(f, QStringLiteral("TOTALS_FRAME"), Shape::Rectangle, x, 0, w, 32);
+    for (const TotalRow &r : spec_.totals) {
+        std::vector<Printable *> items;
+        const QString n = r.field;
+        items.push_back(&label(f, n + QStringLiteral("_L"), r.caption, x + 4, 0, 150, 20, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        if (!r.rateField.isEmpty()) {
+            auto &rate = field(f, &docData_, n + QStringLiteral("_RATE"), r.rateField, x + 150, 0, 60, 20, Qt::AlignRight | Qt::AlignVCenter);
+            rate.mask = QStringLiteral("0.00 %");
+            items.push_back(&rate);
+        }
+        auto &v = field(f, &docData_, n, r.field, x + 210, 0, w - 214, 20, Qt::AlignRight | Qt::AlignVCenter, 9, true);
+        v.mask = spec_.totalsMask;
+        items.push_back(&v);
+        totalRows_.push_back({&r, items});
+    }
+
+    // Carried forward.
+    if (spec_.fill != FillRule::None) {
+        carriedItems_.push_back(&label(f, QStringLiteral("CARRIED_L"), spec_.carriedCaption, x + 4, 6, 170, 20,
+                                       Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        auto &sum = f.add<ExprText>(QStringLiteral("CARRIED_SUM"), QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
+        sum.setGeometry(x + 176, 6, w - 180, 20);
+        sum.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        sum.mask = spec_.runningSumMask;
+        sum.font = reportFont(latinFontFamily(), 9, true);
+        carriedItems_.push_back(&sum);
+    }
+
+    if (spec_.pageNumbers) {
+        auto &no = f.add<SysData>(QStringLiteral("PAGE_NO"), SysData::PageNumber);
+        no.prefix = QStringLiteral("Page ");
+        // Bottom left of the totals frame.
+        no.setGeometry(x - 125, F - 18, 60, 16);
+        no.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        label(f, QStringLiteral("PAGE_SEP"), QStringLiteral("/"), x - 63, F - 18, 10, 16, Qt::AlignHCenter | Qt::AlignVCenter);
+        PP = &label(f, QStringLiteral("PP"), QStringLiteral("00"), x - 51, F - 18, 40, 16);
+    }
+    f.beforePrint = [this](Band &, bool &) { fillWords(); };
+
+    // Under the footer, models 3 and 4.
+    if (spec_.childHeight > 0) {
+        Band &c = f.addChild(QStringLiteral("ChildBand1"), spec_.childHeight);
+        ChildBand1 = &c;
+        const int center = Qt::AlignHCenter | Qt::AlignVCenter;
+        if (spec_.letterhead == Letterhead::Picture) {
+            label(c, QStringLiteral("FIRM"), QStringLiteral("Quenmark"), 0, 0, tableWidth_, 16, center, 10, true);
+            label(c, QStringLiteral("FIRM_SIEGE"), QStringLiteral("Siège Social : Zone d'activités, Lot n° 12"), 0, 16, tableWidth_, 14, center, 8);
+            label(c, QStringLiteral("FIRM_TEL"), QStringLiteral("Tel : 021 00 00 00   /   0550 00 00 00"), 0, 30, tableWidth_, 14, center, 8);
+            label(c, QStringLiteral("FIRM_MAIL"), QStringLiteral("Email : contact@quenmark.dz"), 0, 44, tableWidth_, 14, center, 8);
+            field(c, &companyData_, QStringLiteral("FISCO"), QStringLiteral("FISCO"), 0, 58, tableWidth_, 14, center, 8);
+            label(c, QStringLiteral("FIRM_BANK"), QStringLiteral("Banque : BNA   Agence : 601   Compte : 00100 601 0300 000 000"), 0, 72,
+                  tableWidth_, 14, center, 8);
+        } else {
+            const struct {
+                const char *caption, *field;
+            } ids[] = {{"R.C  :", "RC"}, {"NIF :", "NIF"}, {"Art.I :", "ART"}, {"Nis :", "NIS"}};
+            const int q = tableWidth_ / 4;
+            for (int i = 0; i < 4; ++i) {
+                const QString fld = QString::fromLatin1(ids[i].field);
+                label(c, fld + QStringLiteral("_L"), QString::fromLatin1(ids[i].caption), q * i, 4, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+                field(c, &companyData_, QStringLiteral("SOC_") + fld, fld, q * i + 46, 4, q - 48, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
+            }
+        }
+    }
+}
+
+// ---- Creation: settings of the company record ----
+
+void DocumentForm::FormCreate()
+{
+    firstPass = usedHeight = lineTotal = 0;
+    fillerHeight = 0;
+    applyLetterheadSettings();
+    applyColumns();
+    if (designation_)
+        designation_->alignment = (text(company_, QStringLiteral("PRM")) == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+                                  | Qt::AlignVCenter;
+    // Forms of models 3 and 4 keep their detail band's design height until the first measure.
+    DetailBand1->height = 0;
+}
+
+void DocumentForm::applyLetterheadSettings()
+{
+    Band &h = *PageHeaderBand2;
+    const QString dir = data_.host().programDir ? data_.host().programDir() : QString();
+    const char *file = spec_.letterhead == Letterhead::Company ? "LOGO.JPG" : spec_.letterhead == Letterhead::Picture ? "LOGO1.JPG" : "LOGO2.JPG";
+    auto *img = report_.itemAs<ImageItem>(QStringLiteral("QRImage1"));
+    const QString path = dir.isEmpty() ? QString::fromLatin1(file) : QDir(dir).filePath(QString::fromLatin1(file));
+    const bool loaded = img->loadFile(path);   // an unreadable picture stops the print (ReportError)
+    if (loaded)
+        img->frame.setAll(false);
+    if (spec_.letterhead != Letterhead::Company)
+        return;
+    if (!loaded) {
+        // No picture: the letterhead is centred across the page.
+        img->enabled = false;
+        for (const char *n : {"QRDBText1", "ACTIVITE1", "ACTIVITE2", "adresse", "TelMob", "FaxMail", "RibRib"}) {
+            Printable *p = h.item(QString::fromLatin1(n));
+            p->left = 23;
+            p->width = 700;
+        }
+        h.item(QStringLiteral("CAP_LABEL"))->left = 281;
+        h.item(QStringLiteral("CAP_VALUE"))->left = 375;
+        h.item(QStringLiteral("CAP_RULE"))->left = 223;
+        h.item(QStringLiteral("DECO1"))->left = 298;
+        h.item(QStringLiteral("DECO2"))->left = 323;
+    }
+    // Activity lines and the capital.
+    auto *act1 = static_cast<DataText *>(h.item(QStringLiteral("ACTIVITE1")));
+    auto *act2 = static_cast<DataText *>(h.item(QStringLiteral("ACTIVITE2")));
+    Printable *capL = h.item(QStringLiteral("CAP_LABEL"));
+    Printable *capV = h.item(QStringLiteral("CAP_VALUE"));
+    Printable *capRule = h.item(QStringLiteral("CAP_RULE"));
+    if (text(company_, QStringLiteral("ACTIVITE_2")).isEmpty()) {
+        act1->field.clear();
+        act1->enabled = false;
+        act2->field = QStringLiteral("ACTIVITE");
+        const bool capital = amount(company_, QStringLiteral("CAPITAL")) > gc::Money();
+        capL->enabled = capV->enabled = capital;
+        capRule->enabled = !capital;
+    } else {
+        act1->field = QStringLiteral("ACTIVITE");
+        act2->field = QStringLiteral("ACTIVITE_2");
+        capL->enabled = capV->enabled = capRule->enabled = false;
+    }
+}
+
+void DocumentForm::applyColumns()
+{
+    int fixed = 0;
+    for (PlacedColumn &p : placed_) {
+        const Column &c = *p.column;
+        const bool shown = holds(c.show);
+        QString caption = c.caption, fld = c.field;
+        for (const Column::Alternative &a : c.alternatives)
+            if (holds(a.when)) {
+                caption = a.caption;
+                fld = a.field;
+                break;
+            }
+        p.title->caption = caption;
+        if (auto *d = dynamic_cast<DataText *>(p.text))
+            d->field = fld;
+        p.text->enabled = p.title->enabled = p.rule->enabled = shown;
+        if (p.fillerRule)
+            p.fillerRule->enabled = shown;
+        if (shown)
+            fixed += c.width;
+    }
+    const int flexible = std::max(40, tableWidth_ - fixed);
+    int x = 0;
+    for (PlacedColumn &p : placed_) {
+        if (!p.text->enabled)
+            continue;
+        const int w = p.column->designation() ? flexible : p.column->width;
+        p.title->left = x;
+        p.title->width = w;
+        p.text->left = x + 3;
+        p.text->width = w - 6;
+        p.rule->left = x;
+        if (p.fillerRule)
+            p.fillerRule->left = x;
+        x += w;
+    }
+}
+
+bool DocumentForm::holds(const Test &t) const
+{
+    const gc::db::Dataset &ds = t.source == Test::Company ? company_ : doc_;
+    switch (t.op) {
+    case Test::Eq: return text(ds, t.field) == t.value;
+    case Test::Ne: return text(ds, t.field) != t.value;
+    case Test::Gt: return amount(ds, t.field) > *gc::Money::parse(t.value.isEmpty() ? QStringLiteral("0") : t.value);
+    case Test::NotZero: return !amount(ds, t.field).isZero();
+    }
+    return false;
+}
+
+bool DocumentForm::holds(const When &w) const
+{
+    if (w.always())
+        return true;
+    for (const auto &all : w.anyOf) {
+        bool ok = true;
+        for (const Test &t : all)
+            ok = ok && holds(t);
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
+// ---- Passes ----
+
+void DocumentForm::prepare()
+{
+    firstPass = usedHeight = lineTotal = 0;
+    fillerHeight = 0;
+    if (PP)
+        PP->caption = QStringLiteral("00");
+    report_.prepare();
+}
+
+void DocumentForm::preview(QWidget *parent) { report_.preview(parent); }
+
+void DocumentForm::print()
+{
+    report_.print();
+    if (!lastRecordError.isEmpty())
+        throw ReportError(lastRecordError);
+}
+
+void DocumentForm::printTo(QPrinter &printer)
+{
+    report_.printTo(printer);
+    if (!lastRecordError.isEmpty())
+        throw ReportError(lastRecordError);
+}
+
+void DocumentForm::exportPdf(const QString &fileName) { report_.exportPdf(fileName); }
+
+void DocumentForm::beforeReport()
+{
+    lastRecordError.clear();
+    if (title_)
+        title_->caption = !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")) == QLatin1String("-1") ? spec_.creditTitle
+                                                                                                                : spec_.title;
+    if (barcode_)
+        barcode_->setBarText(QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));
+    fillWords();
+    fillVatTable();
+    if (spec_.fill == FillRule::RecordCount) {
+        // Every line 21 pixels, 25 to a page: the filler is known before the pass.
+        const int n = lines_.active() ? lines_.recordCount() : 0;
+        const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
+        int h = 0;
+        if (n <= LinesPerPage)
+            h = base - 21 * n;
+        else if (n < LinesPerPage * MaxGroups) {
+            const int k = (n - 1) / LinesPerPage;
+            h = base - 21 * (n - LinesPerPage * k);
+        }
+        if (n > 0 && (n % LinesPerPage == 0 || n >= LinesPerPage * MaxGroups))
+            h = 0;
+        fillerHeight = std::max(0, h);
+    }
+}
+
+void DocumentForm::fillWords()
+{
+    if (!words_)
+        return;
+    data_.AmountText = amount(doc_, QStringLiteral("MONT_NET")).toShortString();
+    data_.AmountWords.clear();
+    words_->caption.clear();
+    try {
+        data_.Convert();
+        words_->caption = data_.AmountWords;
+    } catch (const gc::db::ConversionError &) {
+        // An amount beyond what the words know prints without them.
+    }
+}
+
+void DocumentForm::fillVatTable()
+{
+    if (!spec_.vatTable)
+        return;
+    std::vector<VatRow> rows;
+    if (doc_.active() && !doc_.isEmpty())
+        rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value());
+    for (int r = 0; r < 3; ++r) {
+        const bool has = r < int(rows.size());
+        vat_[r][0]->caption = has ? rows[r].rate.toShortString() : QString();
+        vat_[r][1]->caption = has ? rows[r].base.format(u"###,###,###,##0.00") : QString();
+        vat_[r][2]->caption = has ? rows[r].vat.format(u"###,###,###,##0.00") : QString();
+    }
+    if (spec_.vatFrameGrows)
+        vatFrame_->height = rows.size() >= 3 ? 76 : 58;
+}
+
+int DocumentForm::measure() const
+{
+    if (!designation_ || lines_.isEmpty())
+        return 0;
+    const QString t = text(lines_, designation_->field);
+    // The measuring box: the column's width, plus 5 on the model-1 family.
+    const int w = designation_->width + 6 + (spec_.letterhead == Letterhead::Company ? 5 : 0);
+    return lineCount(t, designation_->font, w);
+}
+
+void DocumentForm::onLineBefore(Band &band)
+{
+    const int n = measure();
+    const bool last = !lines_.isEmpty() && lines_.recNo() >= lines_.recordCount();
+    int ruleHeight = spec_.lineHeight;
+    switch (spec_.fill) {
+    case FillRule::PageCount:
+        band.height = std::max(spec_.lineHeight, n * 18 + 2);
+        ruleHeight = n * 16 + 4;
+        if (firstPass == 0) {
+            lineTotal += n;
+            usedHeight += n * 18 + 2;
+        }
+        break;
+    case FillRule::LineThresholds:
+        band.height = std::max(spec_.lineHeight, n > 1 ? 20 * n : 20);
+        ruleHeight = n > 0 ? n * 21 : 19;
+        if (last)
+            ruleHeight -= 2;
+        if (firstPass == 0) {
+            lineTotal += n;
+            usedHeight += n > 1 ? 20 * n : 20;
+        }
+        break;
+    case FillRule::RecordCount:
+    case FillRule::None:
+        band.height = std::max(spec_.lineHeight, n * 18 + 2);
+        ruleHeight = band.height;
+        break;
+    }
+    ruleHeight = std::min(std::max(ruleHeight, 0), band.height);
+    for (PlacedColumn &p : placed_) {
+        p.rule->height = ruleHeight;
+        p.text->height = band.height - 2;
+        p.text->top = 1;
+    }
+    lastRule_->height = ruleHeight;
+    band.frame.bottom = last;
+}
+
+void DocumentForm::onStartPage(int page)
+{
+    for (Printable *p : reportItems_)
+        p->enabled = page > 1;
+    switch (spec_.fill) {
+    case FillRule::None:
+        setLayout(true);
+        return;
+    case FillRule::PageCount: {
+        if (firstPass == 0 && PP)
+            PP->caption = QString::number(page);
+        const int pp = PP ? PP->caption.toInt() : page;
+        setLayout(page >= pp);
+        return;
+    }
+    case FillRule::LineThresholds:
+    case FillRule::RecordCount: {
+        const int n = spec_.fill == FillRule::RecordCount ? (lines_.active() ? lines_.recordCount() : 0) : lineTotal;
+        if (n <= LinesPerPage) {
+            setLayout(true);
+        } else if (n <= LinesPerPage * MaxGroups) {
+            const int k = (n - 1) / LinesPerPage;
+            setLayout(page > k);
+        }
+        return;
+    }
+    }
+}
+
+void DocumentForm::setLayout(bool lastPage)
+{
+    lastLayout_ = lastPage;
+    for (Printable *p : totalsItems_)
+        p->enabled = lastPage;
+    for (Printable *p : carriedItems_)
+        p->enabled = !lastPage;
+    int y = 2, rows = 0;
+    for (auto &[row, items] : totalRows_) {
+        const bool shown = lastPage && holds(row->show);
+        for (Printable *p : items) {
+            p->enabled = shown;
+            p->top = y;
+        }
+        if (shown) {
+            y += 20;
+            ++rows;
+        }
+    }
+    totalsFrame_->enabled = lastPage ? rows > 0 : !carriedItems_.empty();
+    int frame = rows * 21 + 6;
+    for (const auto &[w, h] : spec_.totalsFrame)
+        if (holds(w)) {
+            frame = h;
+            break;
+        }
+    totalsFrame_->height = lastPage ? frame : spec_.carriedFrame;
+}
+
+void DocumentForm::onFillerBefore(Band &band)
+{
+    // Never more than the page has left: the filler must not push a page of its own.
+    band.height = std::min(fillerHeight, report_.spaceLeft());
+    diagonal_->height = std::max(0, band.height - 3);
+    diagonal_->enabled = band.height > 3;
+    for (PlacedColumn &p : placed_)
+        if (p.fillerRule)
+            p.fillerRule->height = diagonal_->height;
+    if (lastFillerRule_)
+        lastFillerRule_->height = diagonal_->height;
+}
+
+void DocumentForm::onFillerAfter()
+{
+    const int page = report_.pageNumber();
+    const int reportHeight = report_.pageHeightPx();
+    switch (spec_.fill) {
+    case FillRule::None:
+    case FillRule::RecordCount:
+        break;
+    case FillRule::PageCount: {
+        const int pp = PP ? PP->caption.toInt() : 1;
+        int h;
+        if (pp <= 1)
+            h = reportHeight - spec_.headerHeight - spec_.footerHeight - usedHeight - Allowance;
+        else if (page < pp)
+            h = 0;
+        else
+            h = pp * 500 - usedHeight;
+        fillerHeight = std::max(0, h);
+        break;
+    }
+    case FillRule::LineThresholds: {
+        const int base = reportHeight - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - Allowance;
+        if (lineTotal <= LinesPerPage) {
+            fillerHeight = std::max(0, base);
+        } else if (lineTotal <= LinesPerPage * MaxGroups) {
+            const int k = (lineTotal - 1) / LinesPerPage;
+            fillerHeight = page > k ? std::max(0, base + 500 * k) : 0;
+        }
+        break;
+    }
+    }
+    firstPass = 1;
+}
+
+// ---- After a printer run ----
+
+void DocumentForm::recordPrint()
+{
+    const PrintRecord &rec = spec_.record;
+    if (rec.kind.isEmpty() && rec.counter.isEmpty() && rec.valid < 0)
+        return;
+    if (!doc_.active() || doc_.isEmpty())
+        return;
+    QString logError;
+    if (!rec.kind.isEmpty()) {
+        try {
+            core::PrintLogEntry e;
+            e.bonId = int(doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+            e.kind = rec.kind;
+            e.date = QDate::currentDate();
+            e.time = QTime::currentTime();
+            e.userId = data_.host().currentUserId ? data_.host().currentUserId() : 0;
+            e.workstation = data_.pcName();
+            e.amount = amount(doc_, QStringLiteral("MONT_TTC"));
+            if (const gc::db::Field *u = doc_.findField(QStringLiteral("USER")))
+                e.userName = u->value().toString();
+            core::writePrintLog(data_.SYSCOConnection, e);
+        } catch (const std::exception &ex) {
+            logError = QString::fromUtf8(ex.what());
+        }
+    }
+    // The document counts its print even when the log row could not be written.
+    if (!rec.counter.isEmpty() || rec.valid >= 0) {
+        doc_.edit();
+        if (!rec.counter.isEmpty()) {
+            gc::db::Field &c = doc_.fieldByName(rec.counter);
+            const qint64 n = c.value().isNull() ? 0 : c.value().toInt();
+            c.setAsInteger(n < 1 ? 1 : n + 1);
+        }
+        if (rec.valid >= 0)
+            doc_.fieldByName(QStringLiteral("VALID")).setAsInteger(rec.valid);
+        doc_.post();
+        if (data_.FBConnection1.connected() && data_.IBCTransaction1.active())
+            data_.IBCTransaction1.commitRetaining();
+    }
+    if (rec.reportErrors && !logError.isEmpty())
+        lastRecordError = logError;
+}
+
+// ---- Registry ----
+
+void registerDocumentForm(const QString &className, DocumentFormFactory factory)
+{
+    formTable().insert(className.toUpper(), std::move(factory));
+}
+
+std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data)
+{
+    const auto it = registry().constFind(className.toUpper());
+    if (it == registry().constEnd())
+        return nullptr;
+    return (*it)(data);
+}
+
+bool hasDocumentForm(const QString &className) { return registry().contains(className.toUpper()); }
+
+} // namespace gc::printing

@@ -1,0 +1,261 @@
+#pragma once
+// The printed commercial documents: one banded report per document family, described as data
+// (DocumentFormSpec) and built by one builder (DocumentForm).
+//
+// A description names the datasets of the data module it prints (the document and its lines),
+// its letterhead and paper, the columns of the lines with the company settings that show, hide
+// or re-label them, the totals of the footer, the VAT table, the fill rule that paginates it and
+// what is recorded after a printer run. The named form classes (TFHT11, TFHTR31, ...) are thin
+// variants that hand their description to DocumentForm.
+//
+// Life of a form: the caller filters the document dataset to what it prints, creates the form
+// (the letterhead and the columns are set from the company record then, and the pagination
+// state starts afresh), sets the copies, prepares, then previews, prints or exports, and
+// releases the form. After a printer run (print, printTo, printing from the preview) the form
+// records the print of the current document when its description says so.
+//
+// Geometry is in report pixels (96 per inch); A4 forms have 10 mm top and bottom and 6.4 mm side
+// margins, so the body is 745 pixels wide.
+
+#include "platform/base/money.h"
+#include "platform/db/value.h"
+#include "platform/report/datasetdata.h"
+#include "platform/report/report.h"
+
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace gc::core { class TData1; }
+namespace gc::db { class Connection; class Dataset; }
+
+namespace gc::printing {
+
+class QRCodeBarre;
+
+// ---- Conditions on the company settings or the printed document ----
+
+struct Test {
+    enum Source { Company, Document };
+    enum Op { Eq, Ne, Gt, NotZero };
+    Source source = Company;
+    QString field;
+    Op op = Eq;
+    QString value;
+};
+inline Test company(QString field, Test::Op op, QString value = {}) { return {Test::Company, std::move(field), op, std::move(value)}; }
+inline Test document(QString field, Test::Op op, QString value = {}) { return {Test::Document, std::move(field), op, std::move(value)}; }
+
+// Holds when it has no alternative, or when every test of one of its alternatives holds.
+struct When {
+    std::vector<std::vector<Test>> anyOf;
+    bool always() const { return anyOf.empty(); }
+};
+inline When when(std::vector<Test> all) { return When{{std::move(all)}}; }
+inline When either(std::vector<std::vector<Test>> alternatives) { return When{std::move(alternatives)}; }
+
+// ---- The description ----
+
+enum class Letterhead {
+    Company,   // models 1, 2, 5: LOGO.JPG at the top left and the company lines beside it
+    Picture,   // model 3: LOGO1.JPG alone, the fixed firm block under the footer
+    Side,      // model 4: LOGO2.JPG with the company lines beside it, the fiscal identifiers under the footer
+};
+enum class Paper { A4, A5, Roll80 };
+
+// How the pages are filled and where the totals go (the carried-forward pages end with the
+// running total, the last page carries the totals; the filler band strikes the empty space).
+enum class FillRule {
+    None,           // totals on every page, no filler
+    PageCount,      // page count of the prepare pass; lines measured at 18 pixels a line
+    LineThresholds, // 25 designation lines to a page; lines measured at 20 pixels a line
+    RecordCount,    // 25 lines to a page, every line 21 pixels, computed before each pass
+};
+
+// A column of the lines. The columns are laid out left to right from the table's left edge; the
+// one without width (the designation) takes the width the shown columns leave.
+struct Column {
+    QString name;            // its items are named after it: the text `name`, the title `name`+"_T", the rule `name`+"_R"
+    QString caption;
+    QString field;           // a field of the lines; "#" the running line number
+    int width = 0;
+    QString mask;
+    int align = Qt::AlignRight;
+    When show;               // the column prints when this holds
+    struct Alternative {
+        When when;
+        QString caption;
+        QString field;
+    };
+    std::vector<Alternative> alternatives;   // the first that holds gives the caption and the field
+    bool designation() const { return width == 0; }
+};
+
+// A row of the totals block: caption, amount, and an optional rate printed before the amount.
+struct TotalRow {
+    QString caption;
+    QString field;           // a field of the document
+    QString rateField;       // e.g. ESC2, with mask "0.00 %"
+    When show;
+};
+
+// What a printer run records.
+struct PrintRecord {
+    QString kind;            // IMP_TP of the log row; empty: no row
+    QString counter;         // NBL or NBP; empty: none
+    int valid = -1;          // the stage VALID is set to; -1: unchanged
+    bool reportErrors = false;   // the log row's error is shown (after the counter and stage are saved)
+};
+
+struct DocumentFormSpec {
+    QString className;                       // "TFHT11"
+    QString documentData = QStringLiteral("VENTES");
+    QString linesData = QStringLiteral("VEN_LIG");
+    QString title;                           // "FACTURE"
+    QString creditTitle;                     // for a document of sign -1; empty: the title
+    QString numberField = QStringLiteral("N_FACT2");
+    Letterhead letterhead = Letterhead::Company;
+    Paper paper = Paper::A4;
+    int headerHeight = 360;
+    int footerHeight = 183;
+    int childHeight = 0;                     // band under the footer (models 3 and 4)
+    int lineHeight = 20;
+    std::vector<Column> columns;
+    QString runningSumField;                 // line field of "Report H.T :" and the carried-forward total
+    QString runningSumMask = QStringLiteral("###,###,###,##0.00");
+    QString carriedCaption = QStringLiteral("Total à Reporter HT :");
+    std::vector<TotalRow> totals;
+    QString totalsMask = QStringLiteral("###,###,###,##0.00");
+    // Height of the totals frame on the last page: the first that holds; none: from the rows.
+    std::vector<std::pair<When, int>> totalsFrame;
+    int carriedFrame = 32;
+    bool vatTable = false;
+    bool vatFrameGrows = false;              // the VAT frame takes a third row's height only when needed
+    QString wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de  :");
+    QString modeCaption = QStringLiteral("Mode Règ");
+    QString pieceCaption = QStringLiteral("N° Pièce");
+    bool pageNumbers = true;
+    FillRule fill = FillRule::PageCount;
+    bool fillerColumnRules = false;          // the filler continues the column rules
+    int barcodePrefix = 0;                   // 1 or 2: the document barcode in the column header area
+    PrintRecord record;
+};
+
+// The VAT table of a document: one row per rate of its lines, in rate order, with the base after
+// the line discount and the VAT on it, both signed by the document's sign.
+struct VatRow {
+    gc::Money rate, base, vat;
+};
+std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId);
+
+// ---- The builder ----
+
+class DocumentForm {
+public:
+    // Reads the datasets named by `spec` from `data`; the company record must be open.
+    DocumentForm(core::TData1 &data, DocumentFormSpec spec);
+    virtual ~DocumentForm();
+    DocumentForm(const DocumentForm &) = delete;
+    DocumentForm &operator=(const DocumentForm &) = delete;
+
+    const DocumentFormSpec &spec() const { return spec_; }
+    report::Report &QuickRep1() { return report_; }
+
+    void setCopies(int copies) { report_.copies = std::clamp(copies, 1, 10000); }
+
+    // The prepare pass: the pagination is measured for the document(s) now in the dataset.
+    void prepare();
+    void preview(QWidget *parent = nullptr);
+    void print();                               // on the report's printer (printerIndex / printerName)
+    void printTo(QPrinter &printer);            // a printer pass on `printer`
+    void exportPdf(const QString &fileName);    // a PDF file, no print record
+
+    // Filled by the description, for tests and the family variants.
+    report::Band *PageHeaderBand2 = nullptr;
+    report::Band *QRSubDetail2 = nullptr;
+    report::Band *DetailBand1 = nullptr;
+    report::Band *PageFooterBand1 = nullptr;
+    report::Band *ChildBand1 = nullptr;
+    report::Label *PP = nullptr;
+
+    // Pagination state (reset at creation and by prepare()).
+    int firstPass = 0;
+    int usedHeight = 0;
+    int lineTotal = 0;
+    int fillerHeight = 0;
+
+    // The print record failed on a form that reports it: the message, after the counter and
+    // stage were saved. Also thrown from the print call as a ReportError.
+    QString lastRecordError;
+
+protected:
+    core::TData1 &data_;
+
+private:
+    void FormCreate();
+    void buildLetterhead();
+    void buildHeader();
+    void buildLines();
+    void buildFiller();
+    void buildFooter();
+    void applyColumns();
+    void applyLetterheadSettings();
+    bool holds(const When &w) const;
+    bool holds(const Test &t) const;
+    int measure() const;
+    void setLayout(bool lastPage);
+    void onStartPage(int page);
+    void onLineBefore(report::Band &band);
+    void onFillerAfter();
+    void onFillerBefore(report::Band &band);
+    void beforeReport();
+    void fillWords();
+    void fillVatTable();
+    void recordPrint();
+    report::Label &label(report::Band &b, const QString &name, const QString &caption, int l, int t, int w, int h,
+                         int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9, bool bold = false);
+    report::DataText &field(report::Band &b, report::ReportData *d, const QString &name, const QString &f, int l, int t,
+                            int w, int h, int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9, bool bold = false);
+    report::Shape &shape(report::Band &b, const QString &name, report::Shape::Kind k, int l, int t, int w, int h);
+
+    DocumentFormSpec spec_;
+    gc::db::Dataset &doc_;
+    gc::db::Dataset &lines_;
+    gc::db::Dataset &company_;
+    report::DatasetData docData_, lineData_, companyData_;
+    report::Report report_{QStringLiteral("QuickRep1")};
+
+    struct PlacedColumn {
+        const Column *column;
+        report::TextItem *text = nullptr;
+        report::Label *title = nullptr;
+        report::Shape *rule = nullptr;      // the rule at the column's left edge
+        report::Shape *fillerRule = nullptr;
+    };
+    std::vector<PlacedColumn> placed_;
+    report::Shape *lastRule_ = nullptr, *lastFillerRule_ = nullptr;   // the table's right edge
+    report::DataText *designation_ = nullptr;
+    std::vector<report::Printable *> totalsItems_, carriedItems_, reportItems_;
+    std::vector<std::pair<const TotalRow *, std::vector<report::Printable *>>> totalRows_;
+    report::Shape *totalsFrame_ = nullptr, *vatFrame_ = nullptr, *diagonal_ = nullptr;
+    report::Label *words_ = nullptr, *title_ = nullptr;
+    report::Label *vat_[3][3] = {};
+    QRCodeBarre *barcode_ = nullptr;
+    bool lastLayout_ = true;
+    int tableWidth_ = 745;
+};
+
+// The forms by class name, for the print dialogs: a factory per described class.
+using DocumentFormFactory = std::function<std::unique_ptr<DocumentForm>(core::TData1 &)>;
+void registerDocumentForm(const QString &className, DocumentFormFactory factory);
+// The form of that class, or none when no such form is described.
+std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data);
+bool hasDocumentForm(const QString &className);
+
+} // namespace gc::printing

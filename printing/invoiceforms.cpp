@@ -1,0 +1,237 @@
+#include "printing/invoiceforms.h"
+
+#include "platform/report/pagesetup.h"
+
+namespace gc::printing {
+
+namespace {
+
+const QString Amount = QStringLiteral("###,###,###,##0.00");
+
+Column col(const char *name, const char *caption, const char *field, int width, QString mask = {}, When show = {})
+{
+    Column c;
+    c.name = QString::fromLatin1(name);
+    c.caption = QString::fromUtf8(caption);
+    c.field = QString::fromLatin1(field);
+    c.width = width;
+    c.mask = std::move(mask);
+    c.show = std::move(show);
+    if (c.field == QLatin1String("#") || c.width == 0 || c.field == QLatin1String("UNIT") || c.field == QLatin1String("REFER")
+        || c.field == QLatin1String("A_LOT"))
+        c.align = c.width == 0 ? Qt::AlignLeft : Qt::AlignHCenter;
+    return c;
+}
+
+TotalRow row(const char *caption, const char *field, const char *rate = "", When show = {})
+{
+    return {QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(rate), std::move(show)};
+}
+
+Column::Alternative alt(When w, const char *caption, const char *field)
+{
+    return {std::move(w), QString::fromUtf8(caption), QString::fromLatin1(field)};
+}
+
+// The reference column of the discount invoices of model 1: "Refer." on model 2, the lot when
+// FAX_2 holds "1" on model 1; hidden otherwise.
+Column referenceColumn(bool refOrBarcode)
+{
+    Column c = col("REF", "Refer.", "REFER", 70,
+                   {}, either({{company("MODEL", Test::Eq, "2")}, {company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}}));
+    c.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}), "N° Lot", "A_LOT"));
+    if (refOrBarcode)
+        c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES"));
+    return c;
+}
+
+// "D.D.P" and "PPA" of the discount invoices: model 1 with DT 1, and models other than 1 and 2.
+When discountOptional()
+{
+    return either({{company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")},
+                   {company("MODEL", Test::Ne, "1"), company("MODEL", Test::Ne, "2")}});
+}
+
+DocumentFormSpec model1(const char *name)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.title = QStringLiteral("FACTURE");
+    s.creditTitle = QStringLiteral("AVOIR");
+    s.letterhead = Letterhead::Company;
+    s.headerHeight = 360;
+    s.footerHeight = 183;
+    s.fill = FillRule::PageCount;
+    s.record = {QStringLiteral("FACT"), QStringLiteral("NBL"), 3, false};
+    return s;
+}
+
+DocumentFormSpec model34(const char *name, bool model3)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.title = QStringLiteral("FACTURE");
+    s.creditTitle = QStringLiteral("AVOIR");
+    s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
+    s.headerHeight = model3 ? 290 : 312;
+    s.footerHeight = model3 ? 160 : 203;
+    s.childHeight = model3 ? 90 : 25;
+    s.fill = FillRule::LineThresholds;
+    s.pageNumbers = false;
+    s.vatTable = true;
+    s.runningSumField = QStringLiteral("MONT_HT");
+    s.runningSumMask = QStringLiteral("0.00");
+    s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
+    s.modeCaption = QStringLiteral("Mode Régl :");
+    s.pieceCaption = QStringLiteral("N° Pièce :");
+    return s;
+}
+
+DocumentFormSpec build(const QString &n)
+{
+    const When lotColumns = when({company("DT", Test::Gt, "0")});
+    const When discount = when({document("REMISE", Test::NotZero)});
+    const When anyDiscount = either({{document("REMISE", Test::NotZero)}, {document("ESCTTC", Test::NotZero)}});
+    const QString lineAmount = QStringLiteral("###,### ##0.00");
+
+    if (n == QLatin1String("TFHT11")) {
+        DocumentFormSpec s = model1("TFHT11");
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("REF", "Refer.", "REFER", 100, {}, when({company("MODEL", Test::Eq, "2")})),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
+                     col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+                     col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns),
+                     col("TVA", "Tva", "TVA", 35),
+                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
+                     col("UNIT", "Unit", "UNIT", 45),
+                     col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
+                     col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
+        s.runningSumField = QStringLiteral("MONT_HT_BRUT");
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
+                    row("Montant   H.T", "MONT_HT"),          row("Montant   T.V.A  ", "MONT_TVA2"),
+                    row("Timbre :", "TIMBRE"),                 row("Montant   T.T.C", "MONT_TT0"),
+                    row("remise sur paiement :", "ESCTTC"),    row("NET à payer :", "MONT_TTC")};
+        s.totalsFrame = {{When{}, 174}};
+        s.vatTable = true;
+        s.vatFrameGrows = true;
+        return s;
+    }
+    if (n == QLatin1String("TFHTR11")) {
+        DocumentFormSpec s = model1("TFHTR11");
+        s.columns = {col("NUM", "n°", "#", 30),
+                     referenceColumn(false),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
+                     col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional()),
+                     col("TVA", "Tva", "TVA", 35),
+                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
+                     col("UNIT", "Unit", "UNIT", 45),
+                     col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
+                     col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
+        s.runningSumField = QStringLiteral("MONT_HT_BRUT");
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
+                    row("Montant H.T :", "MONT_HT"),          row("Montant   T.V.A :", "MONT_TVA2"),
+                    row("Timbre :", "TIMBRE"),                 row("Montant   T.T.C :", "MONT_TT0"),
+                    row("Remise sur paiement :", "ESCTTC"),    row("Net à Payer :", "MONT_TTC")};
+        s.totalsFrame = {{When{}, 174}};
+        s.carriedFrame = 174;
+        s.vatTable = true;
+        s.vatFrameGrows = true;
+        return s;
+    }
+    if (n == QLatin1String("TFTTC11")) {
+        DocumentFormSpec s = model1("TFTTC11");
+        Column lot = col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns);
+        lot.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", "REFER"),
+                            alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", "BARRES")};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     lot,
+                     col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+                     col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns),
+                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
+                     col("UNIT", "Unit", "UNIT", 45),
+                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
+                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+        s.runningSumField = QStringLiteral("MONT_HT");
+        s.carriedCaption = QStringLiteral("Total à Reporter :");
+        s.totals = {row("Montant Facture :", "MONT_HT"), row("Remise :", "REMISE2", "ESC2", anyDiscount),
+                    row("Montant Facture :", "MONT_TTC", "", anyDiscount)};
+        s.totalsFrame = {{anyDiscount, 94}, {When{}, 32}};
+        return s;
+    }
+    if (n == QLatin1String("TFTTCR11")) {
+        DocumentFormSpec s = model1("TFTTCR11");
+        Column ref = referenceColumn(true);
+        ref.alternatives.insert(ref.alternatives.begin() + 1, alt(when({company("ETS", Test::Eq, "REFER")}), "Refer.", "REFER"));
+        s.columns = {col("NUM", "n°", "#", 30),
+                     ref,
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
+                     col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional()),
+                     col("UNIT", "Unt", "UNIT", 45),
+                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
+                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
+                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+        s.runningSumField = QStringLiteral("MONT_HT");
+        s.carriedCaption = QStringLiteral("Total à Reporter :");
+        s.totals = {row("Montant  :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2", discount),
+                    row("Montant Facture :", "MONT_HT", "", discount)};
+        s.totalsFrame = {{discount, 94}, {When{}, 32}};
+        return s;
+    }
+    const bool model3 = n.endsWith(QLatin1String("31"));
+    if (n == QLatin1String("TFHT31") || n == QLatin1String("TFHT41")) {
+        DocumentFormSpec s = model34(model3 ? "TFHT31" : "TFHT41", model3);
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("TVA", "Tva", "TVA", 40),
+                     col("QT", "Qtité", "QUANTITE", 60, QStringLiteral("0.00")),
+                     col("UNIT", "Unité", "UNIT", 55),
+                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                     col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
+        s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"),
+                    row("Timbre  (1%) :", "TIMBRE"), row("Montant   T.T.C :", "MONT_TTC")};
+        return s;
+    }
+    if (n == QLatin1String("TFHTR31") || n == QLatin1String("TFHTR41")) {
+        DocumentFormSpec s = model34(model3 ? "TFHTR31" : "TFHTR41", model3);
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("TVA", "Tva", "TVA", 35),
+                     col("UNIT", "Unit", "UNIT", 45),
+                     col("QT", "Quantité", "QUANTITE", 60, QStringLiteral("0.00")),
+                     col("PRIX", "Prix.Unit", "PRIX", 80, Amount),
+                     col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
+                     col("PRIX_HT", "P.Remisé", "PRIX_HT", 80, Amount),
+                     col("MONT", "Montant", "MONT_HT", 100, lineAmount)};
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE")};
+        if (!model3)
+            s.totals.push_back(row("Montant   H.T", "MONT_HT"));
+        s.totals.push_back(row("Montant   T.V.A  ", "MONT_TVA2"));
+        s.totals.push_back(row("Timbre :", "TIMBRE"));
+        s.totals.push_back(row("Montant   T.T.C", "MONT_TTC"));
+        s.fillerColumnRules = !model3;
+        return s;
+    }
+    throw report::ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
+}
+
+} // namespace
+
+DocumentFormSpec invoiceSpec(const QString &className) { return build(className); }
+
+void registerInvoiceForms()
+{
+    registerDocumentForm(QStringLiteral("TFHT11"), [](core::TData1 &d) { return std::make_unique<TFHT11>(d); });
+    registerDocumentForm(QStringLiteral("TFHTR11"), [](core::TData1 &d) { return std::make_unique<TFHTR11>(d); });
+    registerDocumentForm(QStringLiteral("TFTTC11"), [](core::TData1 &d) { return std::make_unique<TFTTC11>(d); });
+    registerDocumentForm(QStringLiteral("TFTTCR11"), [](core::TData1 &d) { return std::make_unique<TFTTCR11>(d); });
+    registerDocumentForm(QStringLiteral("TFHT31"), [](core::TData1 &d) { return std::make_unique<TFHT31>(d); });
+    registerDocumentForm(QStringLiteral("TFHTR31"), [](core::TData1 &d) { return std::make_unique<TFHTR31>(d); });
+    registerDocumentForm(QStringLiteral("TFHT41"), [](core::TData1 &d) { return std::make_unique<TFHT41>(d); });
+    registerDocumentForm(QStringLiteral("TFHTR41"), [](core::TData1 &d) { return std::make_unique<TFHTR41>(d); });
+}
+
+} // namespace gc::printing
