@@ -39,7 +39,10 @@
 #include "mainwindow/shells/ttvadlg1.h"
 #include "mainwindow/shells/tventes1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
+#include "reports/drivers.h"
 #include "reports/trpt1.h"
+#include "core/session/commands.h"
+#include "core/session/loginstate.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/prompt.h"
@@ -304,6 +307,59 @@ void Startup::Creation()
     step(); createDialog<TANNEXE1>(QStringLiteral("ANNEXE1"));
     step(); createList<TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
     step(); createList<THome1>(QStringLiteral("Home1"));
+    registerReportCommands();
+}
+
+// The report commands of the "Etats" menu run their drivers with what the main window holds.
+void Startup::registerReportCommands()
+{
+    auto *main = main_.get();
+    auto ctx = std::make_shared<gc::reports::ReportContext>();
+    ctx->data = &gc::core::Data1();
+    ctx->data21 = gc::core::hasData21() ? &gc::core::Data21() : nullptr;
+    ctx->rpt1 = qobject_cast<gc::reports::Trpt1 *>(screen(QStringLiteral("rpt1")));
+    ctx->rp21 = qobject_cast<gc::reports::TRp21 *>(screen(QStringLiteral("Rp21")));
+    ctx->parent = main;
+    ctx->reset = [main] { main->reset(true, true); };
+    ctx->closeStatements = [main] { main->reset(true, false); };
+    ctx->askPassword = [main] { return gc::core::askPassword(main); };
+    ctx->userType = [] { return int(gc::core::loginState().CurrentUserType); };
+    ctx->userName = [] { return gc::core::loginState().CurrentUserName; };
+    ctx->folderId = [main] { return main->currentFolderId(); };
+    gc::reports::periodHost().userType = [] { return int(gc::core::loginState().CurrentUserType); };
+
+    using Driver = void (*)(gc::reports::ReportContext &);
+    const std::pair<const char *, Driver> drivers[] = {
+        {"JournaldesAchats1Click", &gc::reports::JournaldesAchats1Click},
+        {"JournaldesVentesGClick", &gc::reports::JournaldesVentesGClick},
+        {"JournaldesVentesenGrosEXCEL1Click", &gc::reports::JournaldesVentesenGrosEXCEL1Click},
+        {"JournaldesSortiesExept1Click", &gc::reports::JournaldesSortiesExept1Click},
+        {"JournaldesVentesDetailsANNEXES1Click", &gc::reports::JournaldesVentesDetailsANNEXES1Click},
+        {"JournaldesAchatsRMS1Click", &gc::reports::JournaldesAchatsRMS1Click},
+        {"JournaldesVentesenGrosRMS1Click", &gc::reports::JournaldesVentesenGrosRMS1Click},
+        {"JournaldesVentesParRgions1Click", &gc::reports::JournaldesVentesParRgions1Click},
+        {"JournaldesAchats2Click", &gc::reports::JournaldesAchats2Click},
+        {"JournaldesVentes2Click", &gc::reports::JournaldesVentes2Click},
+        {"TVAdesAchats1Click", &gc::reports::TVAdesAchats1Click},
+        {"TVAdesVentes1Click", &gc::reports::TVAdesVentes1Click},
+        {"EtatMonsuelTVAFournisseurs1Click", &gc::reports::EtatMonsuelTVAFournisseurs1Click},
+        {"E10Click", &gc::reports::E10Click},
+        {"Imprim11Click", &gc::reports::Imprim11Click},
+        {"Imprim12Click", &gc::reports::Imprim12Click},
+        {"EXCEL110Click", &gc::reports::EXCEL110Click},
+        {"E6Click", &gc::reports::E6Click},
+        {"E1Click", &gc::reports::E1Click},
+        {"E2Click", &gc::reports::E2Click},
+        {"Clients1Click", &gc::reports::Clients1Click},
+        {"Fournisseurs1Click", &gc::reports::Fournisseurs1Click},
+        {"ParMontant1Click", &gc::reports::ParMontant1Click},
+        {"ParSocit1Click", &gc::reports::ParSocit1Click},
+        {"EtatdeConsomation1Click", &gc::reports::EtatdeConsomation1Click},
+        {"E8Click", &gc::reports::E8Click},
+        {"E14Click", &gc::reports::E14Click},
+    };
+    for (const auto &[handler, driver] : drivers)
+        gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] { driver(*ctx); });
 }
 
 } // namespace gc::app

@@ -22,7 +22,8 @@ TRegDlg1::TRegDlg1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     setOkButton(OKBtn);
     setCancelButton(AnnulBtn);
     gc::ui::hideBorderIcons(this);
-    gc::ui::setFixedBorder(this);
+    // Fixed at the size of its layout, whose height the payment mode then sets (348 or 298).
+    setFixedSize(size());
     BON_DATE->setKind(gc::ui::DBEdit::Kind::Date);
     HEURE->setKind(gc::ui::DBEdit::Kind::Time);
     MONT_HT_BRUT->setKind(gc::ui::DBEdit::Kind::Number);
