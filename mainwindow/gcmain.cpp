@@ -315,11 +315,8 @@ void TGcMain1::AUTOSAV()
     QProcess gbak;
     gbak.setProgram(backupProgram());
     // The account every connection uses: a server's administrator password when one is set.
-    const gc::db::DatabaseAccount &account = gc::db::databaseAccount();
-    QStringList arguments{QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"), account.user};
-    if (!account.password.isEmpty())
-        arguments << QStringLiteral("-password") << account.password;
-    gbak.setArguments(arguments << database << target);
+    gbak.setArguments(QStringList{QStringLiteral("-v"), QStringLiteral("-t")} + gc::db::accountToolArguments()
+                      + QStringList{database, target});
     gbak.setProcessEnvironment(gc::db::engineEnvironment());
     gbak.setStandardOutputFile(QProcess::nullDevice());
     gbak.setStandardErrorFile(QProcess::nullDevice());

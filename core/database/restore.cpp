@@ -72,9 +72,10 @@ void restoreFolderDatabase(const QString &backupFile, const QString &database, c
     QFile::remove(restored);
     QProcess tool;
     tool.setProgram(gbak);
-    tool.setArguments({QStringLiteral("-r"), QStringLiteral("o"), QStringLiteral("-v"), QStringLiteral("-user"),
-                       QStringLiteral("SYSDBA"), QStringLiteral("-password"), QStringLiteral("vortexhub"),
-                       QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(restored)});
+    // The installation's account, as for every connection.
+    tool.setArguments(QStringList{QStringLiteral("-r"), QStringLiteral("o"), QStringLiteral("-v")}
+                      + gc::db::accountToolArguments()
+                      + QStringList{QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(restored)});
     tool.setProcessEnvironment(gc::db::engineEnvironment());
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start();

@@ -73,6 +73,15 @@ Firebird::IXpbBuilder *attachmentParams(Firebird::ThrowStatusWrapper *st, const 
 
 const DatabaseAccount &databaseAccount() { return configuredAccount(); }
 
+QStringList accountToolArguments()
+{
+    const DatabaseAccount &account = databaseAccount();
+    QStringList arguments{QStringLiteral("-user"), account.user};
+    if (!account.password.isEmpty())
+        arguments << QStringLiteral("-password") << account.password;
+    return arguments;
+}
+
 void setDatabaseAccount(const DatabaseAccount &account)
 {
     DatabaseAccount &a = configuredAccount();

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct DatabaseAccount {
 };
 const DatabaseAccount &databaseAccount();
 void setDatabaseAccount(const DatabaseAccount &account);
+// The account as the engine's command-line tools (gbak) take it: -user, and -password when set.
+QStringList accountToolArguments();
 
 struct ConnectParams {
     QString host;           // empty: embedded engine
