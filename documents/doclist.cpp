@@ -210,13 +210,31 @@ void DocumentList::relocate(int bonId)
         h.last();
 }
 
+int fieldInt(const Dataset &ds, const char *name)
+{
+    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
+    return f ? int(f->asInteger()) : 0;
+}
+
 int DocumentList::companyInt(const char *column) const
 {
     Dataset &s = data().SOCIETE;
     if (!s.active() || s.isEmpty())
         return 0;
-    gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? int(f->asInteger()) : 0;
+    return fieldInt(s, column);
+}
+
+Qt::Alignment DocumentList::nameAlignment() const
+{
+    return (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void DocumentList::styleDocumentLine(const Dataset &ds, const QString &stockField, gc::ui::CellStyle &style)
+{
+    if (gc::db::Field *f = ds.findField(stockField); f && f->asFloat() < 0)
+        style.foreground = QColor(0xFF, 0x00, 0x00);
+    if (fieldInt(ds, "ST") == -1)
+        style.background = QColor(0xF7, 0xFA, 0xF1);
 }
 
 void DocumentList::report(const QString &form, ReportRun run, int copies)

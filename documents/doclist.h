@@ -17,6 +17,7 @@
 
 namespace gc::core { class TData1; }
 namespace gc::db { class Dataset; class DataSource; }
+namespace gc::ui { struct CellStyle; }
 
 namespace gc::documents {
 
@@ -91,6 +92,10 @@ protected:
     // document again and returns to it.
     void withDocumentOnly(const std::function<void()> &print);
     int companyInt(const char *column) const;
+    // The alignment of the name columns: right when the company record's PRM is 1.
+    Qt::Alignment nameAlignment() const;
+    // Paints a line of the document grid: red when `stockField` is negative, free units shaded.
+    static void styleDocumentLine(const gc::db::Dataset &ds, const QString &stockField, gc::ui::CellStyle &style);
     void report(const QString &form, ReportRun run, int copies = 1);
 
     Kind kind_;
@@ -102,6 +107,9 @@ private:
     void recordUndo(int bonId);
     int showEntry(bool consult);
 };
+
+// A row's integer field, 0 when the field is missing.
+int fieldInt(const gc::db::Dataset &ds, const char *name);
 
 // A balance as the entry screens show it: "###,###,###,##0.00".
 QString balanceText(gc::Money amount);

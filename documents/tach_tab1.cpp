@@ -19,12 +19,6 @@ namespace {
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kSelectedBlue(0x33, 0x7B, 0xCC);
 
-int intOf(const Dataset &ds, const char *name)
-{
-    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
-    return f ? int(f->asInteger()) : 0;
-}
-
 } // namespace
 
 CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, bool selected)
@@ -109,7 +103,7 @@ TACH_TAB1::~TACH_TAB1() = default;
 
 void TACH_TAB1::alignColumns()
 {
-    const Qt::Alignment a = (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const Qt::Alignment a = nameAlignment();
     MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
     MaitreGrid->columnByField(QStringLiteral("ADRESSE"))->setAlignment(a);
     LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
@@ -118,17 +112,13 @@ void TACH_TAB1::alignColumns()
 void TACH_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
     const Dataset &ds = cell.dataset;
-    style = purchaseCellStyle({intOf(ds, "AV"), intOf(ds, "OK"), intOf(ds, "REG_ID")}, cell.col.fieldName(),
+    style = purchaseCellStyle({fieldInt(ds, "AV"), fieldInt(ds, "OK"), fieldInt(ds, "REG_ID")}, cell.col.fieldName(),
                               cell.selected);
 }
 
 void TACH_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
 {
-    const Dataset &ds = cell.dataset;
-    if (gc::db::Field *f = ds.findField(QStringLiteral("STOCK")); f && f->asFloat() < 0)
-        style.foreground = kRed;
-    if (intOf(ds, "ST") == -1)
-        style.background = QColor(0xF7, 0xFA, 0xF1);
+    styleDocumentLine(cell.dataset, QStringLiteral("STOCK"), style);
 }
 
 void TACH_TAB1::TextFilter(const QString &pattern)

@@ -24,13 +24,6 @@ const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kSelectedBlue(0x33, 0x7B, 0xCC);
 const QColor kLightYellow(0xFF, 0xFF, 0xCE);
-const QColor kFreeUnits(0xF7, 0xFA, 0xF1);
-
-int intOf(const Dataset &ds, const char *name)
-{
-    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
-    return f ? int(f->asInteger()) : 0;
-}
 
 } // namespace
 
@@ -183,7 +176,7 @@ TVEN_TAB1::~TVEN_TAB1() = default;
 
 void TVEN_TAB1::alignColumns()
 {
-    const Qt::Alignment a = (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const Qt::Alignment a = nameAlignment();
     MaitreGrid->columnByField(QStringLiteral("ORDER_ID"))->setAlignment(a);
     MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
     LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
@@ -193,22 +186,18 @@ void TVEN_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
     const Dataset &ds = cell.dataset;
     SaleRowFlags row;
-    row.av = intOf(ds, "AV");
-    row.ok = intOf(ds, "OK");
-    row.valid = intOf(ds, "VALID");
-    row.orderId = intOf(ds, "ORDER_ID");
-    row.regId = intOf(ds, "REG_ID");
-    row.livred = intOf(ds, "LIVRED");
+    row.av = fieldInt(ds, "AV");
+    row.ok = fieldInt(ds, "OK");
+    row.valid = fieldInt(ds, "VALID");
+    row.orderId = fieldInt(ds, "ORDER_ID");
+    row.regId = fieldInt(ds, "REG_ID");
+    row.livred = fieldInt(ds, "LIVRED");
     style = saleCellStyle(row, cell.col.fieldName(), cell.selected);
 }
 
 void TVEN_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
 {
-    const Dataset &ds = cell.dataset;
-    if (gc::db::Field *f = ds.findField(QStringLiteral("STOCK2")); f && f->asFloat() < 0)
-        style.foreground = kRed;
-    if (intOf(ds, "ST") == -1)
-        style.background = kFreeUnits;
+    styleDocumentLine(cell.dataset, QStringLiteral("STOCK2"), style);
 }
 
 bool TVEN_TAB1::narrowed() const

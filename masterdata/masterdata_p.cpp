@@ -1,6 +1,10 @@
 #include "masterdata/masterdata_p.h"
 
 #include "platform/db/filter.h"
+#include "platform/ui/datagrid.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace gc::masterdata {
 
@@ -10,6 +14,29 @@ QString wordsFilter(const QString &field, const QString &typed)
     for (QChar c : typed)
         pattern += c == QLatin1Char(' ') ? QStringLiteral("* *") : gc::db::escapeFilterWildcards(QString(c));
     return field + QLatin1Char('=') + gc::db::quoteFilterPattern(QLatin1Char('*') + pattern + QLatin1Char('*'));
+}
+
+void setPickerListKeys(gc::ui::DataGrid *list, QLineEdit *search, std::function<void()> cancel)
+{
+    list->onKeyPress = [search, cancel = std::move(cancel)](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
+        if (e.key() == Qt::Key_Backspace) {
+            search->clear();
+            search->setFocus();
+            handled = true;
+        } else if (e.key() == Qt::Key_Escape) {
+            cancel();
+            handled = true;
+        }
+    };
+}
+
+bool arrowKeyToList(QEvent *event, gc::ui::DataGrid *list)
+{
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    list->view()->setFocus();
+    return true;
 }
 
 int currentUserType()

@@ -4,6 +4,11 @@
 #include "core/data.h"
 
 #include <QString>
+#include <functional>
+
+class QEvent;
+class QLineEdit;
+namespace gc::ui { class DataGrid; }
 
 namespace gc::masterdata {
 
@@ -38,6 +43,12 @@ inline QStringList priceCaptions()
 // The pattern of a words box: the typed text with every blank standing for "* *", its other
 // characters literal, between two wildcards; the filter compares `field` with it.
 QString wordsFilter(const QString &field, const QString &typed);
+
+// The keys of a picker's list: Backspace empties `search` and goes back to it, Escape runs `cancel`.
+void setPickerListKeys(gc::ui::DataGrid *list, QLineEdit *search, std::function<void()> cancel);
+
+// Up or Down pressed in a search box: the focus goes to `list` and the key is taken.
+bool arrowKeyToList(QEvent *event, gc::ui::DataGrid *list);
 
 } // namespace gc::masterdata
 

@@ -219,17 +219,10 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         if (OkDialogBtn->isEnabled())
             okClick();
     };
-    DBGrid1->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
-        if (e.key() == Qt::Key_Backspace) {
-            Edit2->clear();
-            Edit2->setFocus();
-            handled = true;
-        } else if (e.key() == Qt::Key_Escape) {
-            if (AnnulDialogBtn->isEnabled())
-                cancelClick();
-            handled = true;
-        }
-    };
+    setPickerListKeys(DBGrid1, Edit2, [this] {
+        if (AnnulDialogBtn->isEnabled())
+            cancelClick();
+    });
     DBGrid3->onEditButtonClick = [this](gc::ui::DataGrid &) { gc::ui::guarded([&] { composeLine(); }); };
     DBGrid3->onKeyPress = [](gc::ui::DataGrid &g, QKeyEvent &e, bool &handled) {
         if ((e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) && g.dataset() && g.dataset()->isEditing()) {
@@ -612,11 +605,8 @@ bool Tart_find1::eventFilter(QObject *watched, QEvent *event)
                 edit->clear();
             }
         } else if (t == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                DBGrid1->view()->setFocus();
+            if (arrowKeyToList(event, DBGrid1))
                 return true;
-            }
         }
     } else if (watched == FamilleBox && t == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent *>(event)->text();

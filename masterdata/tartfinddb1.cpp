@@ -65,16 +65,7 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     DBGrid1->column(2).setTitle(QStringLiteral("Stock"));
     DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawCell(c, s); };
     DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) { okClick(); };
-    DBGrid1->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
-        if (e.key() == Qt::Key_Backspace) {
-            Edit2->clear();
-            Edit2->setFocus();
-            handled = true;
-        } else if (e.key() == Qt::Key_Escape) {
-            cancelClick();
-            handled = true;
-        }
-    };
+    setPickerListKeys(DBGrid1, Edit2, [this] { cancelClick(); });
     new gc::ui::KeyForwarder(DBGrid1->view(), Edit1);
 
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -212,11 +203,8 @@ bool TARTFINDDB1::eventFilter(QObject *watched, QEvent *event)
         QSignalBlocker quiet(watched == Edit1 ? static_cast<QObject *>(Edit1) : nullptr);
         static_cast<QLineEdit *>(watched)->clear();
     } else if (t == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            DBGrid1->view()->setFocus();
+        if (arrowKeyToList(event, DBGrid1))
             return true;
-        }
     }
     return DialogForm::eventFilter(watched, event);
 }

@@ -126,17 +126,10 @@ TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_u
     DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawParty(c, s); };
     DBGrid2->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawStatement(c, s); };
     DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) { chooseAndClose(); };
-    DBGrid1->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
-        if (e.key() == Qt::Key_Backspace) {
-            Edit2->clear();
-            Edit2->setFocus();
-            handled = true;
-        } else if (e.key() == Qt::Key_Escape) {
-            if (AnnulBtn->isEnabled())
-                cancelClick();
-            handled = true;
-        }
-    };
+    setPickerListKeys(DBGrid1, Edit2, [this] {
+        if (AnnulBtn->isEnabled())
+            cancelClick();
+    });
     new gc::ui::KeyForwarder(DBGrid1->view(), Edit1);
 
     gc::ui::setClickHandler(NouvBtn, [this] { NouvBtnClick(); });
@@ -379,11 +372,8 @@ bool TTIERS_FIND1::eventFilter(QObject *watched, QEvent *event)
             QSignalBlocker quiet(Edit1);
             Edit1->clear();
         } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                DBGrid1->view()->setFocus();
+            if (arrowKeyToList(event, DBGrid1))
                 return true;
-            }
         }
     }
     return DialogForm::eventFilter(watched, event);

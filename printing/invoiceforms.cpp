@@ -66,6 +66,23 @@ DocumentFormSpec model1(const char *name)
     return s;
 }
 
+// A model 1 invoice on gross amounts: the leading columns, then rate, quantity, unit, price and
+// gross amount; the running sum on the gross amount and the VAT table under the totals.
+DocumentFormSpec grossInvoice(const char *name, std::vector<Column> leading)
+{
+    DocumentFormSpec s = model1(name);
+    s.columns = std::move(leading);
+    for (Column c : {col("TVA", "Tva", "TVA", 35), col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
+                     col("UNIT", "Unit", "UNIT", 45), col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
+                     col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)})
+        s.columns.push_back(std::move(c));
+    s.runningSumField = QStringLiteral("MONT_HT_BRUT");
+    s.totalsFrame = {{When{}, 174}};
+    s.vatTable = true;
+    s.vatFrameGrows = true;
+    return s;
+}
+
 DocumentFormSpec model34(const char *name, bool model3)
 {
     DocumentFormSpec s;
@@ -95,49 +112,33 @@ DocumentFormSpec build(const QString &n)
     const QString lineAmount = QStringLiteral("###,### ##0.00");
 
     if (n == QLatin1String("TFHT11")) {
-        DocumentFormSpec s = model1("TFHT11");
-        s.columns = {col("NUM", "n°", "#", 30),
-                     col("REF", "Refer.", "REFER", 100, {}, when({company("MODEL", Test::Eq, "2")})),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
-                     col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
-                     col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns),
-                     col("TVA", "Tva", "TVA", 35),
-                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
-                     col("UNIT", "Unit", "UNIT", 45),
-                     col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
-                     col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
-        s.runningSumField = QStringLiteral("MONT_HT_BRUT");
+        DocumentFormSpec s = grossInvoice(
+            "TFHT11",
+            {col("NUM", "n°", "#", 30),
+             col("REF", "Refer.", "REFER", 100, {}, when({company("MODEL", Test::Eq, "2")})),
+             col("DESIGN", "Designation", "DESIGN", 0),
+             col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
+             col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+             col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns)});
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
                     row("Montant   H.T", "MONT_HT"),          row("Montant   T.V.A  ", "MONT_TVA2"),
                     row("Timbre :", "TIMBRE"),                 row("Montant   T.T.C", "MONT_TT0"),
                     row("remise sur paiement :", "ESCTTC"),    row("NET à payer :", "MONT_TTC")};
-        s.totalsFrame = {{When{}, 174}};
-        s.vatTable = true;
-        s.vatFrameGrows = true;
         return s;
     }
     if (n == QLatin1String("TFHTR11")) {
-        DocumentFormSpec s = model1("TFHTR11");
-        s.columns = {col("NUM", "n°", "#", 30),
-                     referenceColumn(false),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
-                     col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional()),
-                     col("TVA", "Tva", "TVA", 35),
-                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
-                     col("UNIT", "Unit", "UNIT", 45),
-                     col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
-                     col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
-        s.runningSumField = QStringLiteral("MONT_HT_BRUT");
+        DocumentFormSpec s = grossInvoice(
+            "TFHTR11",
+            {col("NUM", "n°", "#", 30),
+             referenceColumn(false),
+             col("DESIGN", "Designation", "DESIGN", 0),
+             col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
+             col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional())});
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
                     row("Montant H.T :", "MONT_HT"),          row("Montant   T.V.A :", "MONT_TVA2"),
                     row("Timbre :", "TIMBRE"),                 row("Montant   T.T.C :", "MONT_TT0"),
                     row("Remise sur paiement :", "ESCTTC"),    row("Net à Payer :", "MONT_TTC")};
-        s.totalsFrame = {{When{}, 174}};
         s.carriedFrame = 174;
-        s.vatTable = true;
-        s.vatFrameGrows = true;
         return s;
     }
     if (n == QLatin1String("TFTTC11")) {

@@ -251,47 +251,57 @@ QString exportPath(const ReportContext &ctx, const QString &fileName)
     return QDir(folder).filePath(fileName);
 }
 
+namespace {
+JournalDef purchaseJournal(ReportContext &ctx) { return {&ctx.data->ACHATS, 1, "JOURNAL DES ACHATS"}; }
+JournalDef salesJournal(ReportContext &ctx) { return {&ctx.data->VENTES, 2, "JOURNAL DES VENTES"}; }
+
+// The sales journal that honours "Facturées" and then shows the invoice numbers.
+JournalDef invoicedSalesJournal(ReportContext &ctx)
+{
+    JournalDef d = salesJournal(ctx);
+    d.honourFact = true;
+    d.invoiceNumbers = true;
+    return d;
+}
+
+// A journal of a document kind filtered by its dates only.
+void runDatedJournal(ReportContext &ctx, Dataset *documents, int tp, const char *title)
+{
+    JournalDef d{documents, tp, title};
+    d.filterByLiv = false;
+    runJournal(ctx, d);
+}
+} // namespace
+
 void JournaldesAchats1Click(ReportContext &ctx)
 {
-    JournalDef d{&ctx.data->ACHATS, 1, "JOURNAL DES ACHATS"};
+    JournalDef d = purchaseJournal(ctx);
     d.honourFact = true;
     runJournal(ctx, d);
 }
 
-void JournaldesVentesGClick(ReportContext &ctx)
-{
-    JournalDef d{&ctx.data->VENTES, 2, "JOURNAL DES VENTES"};
-    d.honourFact = true;
-    d.invoiceNumbers = true;
-    runJournal(ctx, d);
-}
+void JournaldesVentesGClick(ReportContext &ctx) { runJournal(ctx, invoicedSalesJournal(ctx)); }
 
 void JournaldesVentesenGrosEXCEL1Click(ReportContext &ctx)
 {
-    JournalDef d{&ctx.data->VENTES, 2, "JOURNAL DES VENTES"};
-    d.honourFact = true;
-    d.invoiceNumbers = true;
+    JournalDef d = invoicedSalesJournal(ctx);
     d.excel = true;
     runJournal(ctx, d);
 }
 
 void JournaldesSortiesExept1Click(ReportContext &ctx)
 {
-    JournalDef d{&ctx.data->DETAILS, 3, "JOURNAL DES VENTES DETAILS"};
-    d.filterByLiv = false;
-    runJournal(ctx, d);
+    runDatedJournal(ctx, &ctx.data->DETAILS, 3, "JOURNAL DES VENTES DETAILS");
 }
 
 void JournaldesVentesDetailsANNEXES1Click(ReportContext &ctx)
 {
-    JournalDef d{&ctx.data->ANNEXE, 4, "JOURNAL DES VENTES ANNEXE"};
-    d.filterByLiv = false;
-    runJournal(ctx, d);
+    runDatedJournal(ctx, &ctx.data->ANNEXE, 4, "JOURNAL DES VENTES ANNEXE");
 }
 
 void JournaldesAchatsRMS1Click(ReportContext &ctx)
 {
-    JournalDef d{&ctx.data->ACHATS, 1, "JOURNAL DES ACHATS"};
+    JournalDef d = purchaseJournal(ctx);
     d.wide = true;
     d.livLines = false;
     d.versLine = false;
@@ -300,7 +310,7 @@ void JournaldesAchatsRMS1Click(ReportContext &ctx)
 
 void JournaldesVentesenGrosRMS1Click(ReportContext &ctx)
 {
-    JournalDef d{&ctx.data->VENTES, 2, "JOURNAL DES VENTES"};
+    JournalDef d = salesJournal(ctx);
     d.wide = true;
     runJournal(ctx, d);
 }

@@ -43,23 +43,6 @@ void addTotalsFields(Dataset &ds)
     ds.onCalcFields = [](Dataset &d) { totalsCalcFields(d); };
 }
 
-Cell text(const QString &col, const QString &t, bool bold = false)
-{
-    Cell c;
-    c.column = col;
-    c.text = t;
-    c.bold = bold;
-    return c;
-}
-Cell expr(const QString &col, const QString &e, const QString &mask = kAmount, const QString &name = {})
-{
-    Cell c;
-    c.column = col;
-    c.expr = e;
-    c.mask = mask;
-    c.name = name;
-    return c;
-}
 } // namespace
 
 QStringList journalOptionLines(const JournalOptions &o)
@@ -128,17 +111,17 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     lines.shadeCreditNotes = ds == QLatin1String("ACHATS") || ds == QLatin1String("VENTES");
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {expr(QStringLiteral("DATE"), f("BON_DATE"), kDate, QStringLiteral("Q1")),
-                 expr(QStringLiteral("FACT"), ds + QLatin1Char('.') + numberField, QString(), QStringLiteral("Q2")),
-                 expr(QStringLiteral("SOCIETE"), f("SOCIETE"), QString(), QStringLiteral("Q3")),
-                 expr(QStringLiteral("MODE"), f("MODE_REG"), QString(), QStringLiteral("Q8")),
-                 expr(QStringLiteral("HT"), f("MONT_HT"), kAmount, QStringLiteral("Q4")),
-                 expr(QStringLiteral("TVA"), f("MONT_TVA2"), kAmount, QStringLiteral("Q5")),
-                 expr(QStringLiteral("TIMBRE"), f("TIMBRE"), kAmount, QStringLiteral("Q7")),
-                 expr(QStringLiteral("TTC"), f("MONT_TTC"), kAmount, QStringLiteral("Q6"))};
+    row.cells = {exprCell(QStringLiteral("DATE"), f("BON_DATE"), kDate, QStringLiteral("Q1")),
+                 exprCell(QStringLiteral("FACT"), ds + QLatin1Char('.') + numberField, QString(), QStringLiteral("Q2")),
+                 exprCell(QStringLiteral("SOCIETE"), f("SOCIETE"), QString(), QStringLiteral("Q3")),
+                 exprCell(QStringLiteral("MODE"), f("MODE_REG"), QString(), QStringLiteral("Q8")),
+                 exprCell(QStringLiteral("HT"), f("MONT_HT"), kAmount, QStringLiteral("Q4")),
+                 exprCell(QStringLiteral("TVA"), f("MONT_TVA2"), kAmount, QStringLiteral("Q5")),
+                 exprCell(QStringLiteral("TIMBRE"), f("TIMBRE"), kAmount, QStringLiteral("Q7")),
+                 exprCell(QStringLiteral("TTC"), f("MONT_TTC"), kAmount, QStringLiteral("Q6"))};
     if (wide_) {
-        row.cells.push_back(expr(QStringLiteral("BRUT"), f("MONT_HT_BRUT"), kAmount, QStringLiteral("Q9")));
-        row.cells.push_back(expr(QStringLiteral("REMISE"), f("REMISE"), kAmount, QStringLiteral("Q10")));
+        row.cells.push_back(exprCell(QStringLiteral("BRUT"), f("MONT_HT_BRUT"), kAmount, QStringLiteral("Q9")));
+        row.cells.push_back(exprCell(QStringLiteral("REMISE"), f("REMISE"), kAmount, QStringLiteral("Q10")));
     }
     lines.rows = {row};
     spec.blocks.push_back(lines);
@@ -148,15 +131,15 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     modes.data = QStringLiteral("Query1");
     Line mode;
     mode.name = QStringLiteral("TotalMode");
-    mode.cells = {text(QStringLiteral("FACT"), QStringLiteral("Total"), true),
-                  expr(QStringLiteral("SOCIETE"), QStringLiteral("Query1.LIBELET"), QString(), QStringLiteral("LIBELET")),
-                  expr(QStringLiteral("HT"), QStringLiteral("Query1.MONT_HT"), kAmount, QStringLiteral("M_HT")),
-                  expr(QStringLiteral("TVA"), QStringLiteral("Query1.MONT_TVA2"), kAmount, QStringLiteral("M_TVA")),
-                  expr(QStringLiteral("TIMBRE"), QStringLiteral("Query1.TMB"), kAmount, QStringLiteral("M_TMB")),
-                  expr(QStringLiteral("TTC"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("M_TTC"))};
+    mode.cells = {textCell(QStringLiteral("FACT"), QStringLiteral("Total"), true),
+                  exprCell(QStringLiteral("SOCIETE"), QStringLiteral("Query1.LIBELET"), QString(), QStringLiteral("LIBELET")),
+                  exprCell(QStringLiteral("HT"), QStringLiteral("Query1.MONT_HT"), kAmount, QStringLiteral("M_HT")),
+                  exprCell(QStringLiteral("TVA"), QStringLiteral("Query1.MONT_TVA2"), kAmount, QStringLiteral("M_TVA")),
+                  exprCell(QStringLiteral("TIMBRE"), QStringLiteral("Query1.TMB"), kAmount, QStringLiteral("M_TMB")),
+                  exprCell(QStringLiteral("TTC"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("M_TTC"))};
     if (wide_) {
-        mode.cells.push_back(expr(QStringLiteral("BRUT"), QStringLiteral("Query1.MONT_HT_BRUT"), kAmount, QStringLiteral("M_BRUT")));
-        mode.cells.push_back(expr(QStringLiteral("REMISE"), QStringLiteral("Query1.REMISE"), kAmount, QStringLiteral("M_REMISE")));
+        mode.cells.push_back(exprCell(QStringLiteral("BRUT"), QStringLiteral("Query1.MONT_HT_BRUT"), kAmount, QStringLiteral("M_BRUT")));
+        mode.cells.push_back(exprCell(QStringLiteral("REMISE"), QStringLiteral("Query1.REMISE"), kAmount, QStringLiteral("M_REMISE")));
     }
     modes.rows = {mode};
     spec.blocks.push_back(modes);
@@ -165,29 +148,29 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     grand.name = QStringLiteral("TotalGeneral");
     grand.color = QColor(211, 211, 211);
     if (!wide_) {
-        Cell count = expr(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"));
+        Cell count = exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"));
         count.over = QStringLiteral("QRSubDetail1");
         grand.cells.push_back(count);
-        grand.cells.push_back(text(QStringLiteral("FACT"), QStringLiteral("Factures")));
+        grand.cells.push_back(textCell(QStringLiteral("FACT"), QStringLiteral("Factures")));
     }
-    grand.cells.push_back(text(QStringLiteral("SOCIETE"), QStringLiteral("TOTAL GENERAL :"), true));
-    grand.cells.push_back(expr(QStringLiteral("HT"), QStringLiteral("Query2.MONT_HT"), kAmount, QStringLiteral("G_HT")));
-    grand.cells.push_back(expr(QStringLiteral("TVA"), QStringLiteral("Query2.MONT_TVA2"), kAmount, QStringLiteral("G_TVA")));
-    grand.cells.push_back(expr(QStringLiteral("TIMBRE"), QStringLiteral("Query2.TMB"), kAmount, QStringLiteral("G_TMB")));
-    grand.cells.push_back(expr(QStringLiteral("TTC"), QStringLiteral("Query2.MONT_TTC"), kAmount, QStringLiteral("G_TTC")));
+    grand.cells.push_back(textCell(QStringLiteral("SOCIETE"), QStringLiteral("TOTAL GENERAL :"), true));
+    grand.cells.push_back(exprCell(QStringLiteral("HT"), QStringLiteral("Query2.MONT_HT"), kAmount, QStringLiteral("G_HT")));
+    grand.cells.push_back(exprCell(QStringLiteral("TVA"), QStringLiteral("Query2.MONT_TVA2"), kAmount, QStringLiteral("G_TVA")));
+    grand.cells.push_back(exprCell(QStringLiteral("TIMBRE"), QStringLiteral("Query2.TMB"), kAmount, QStringLiteral("G_TMB")));
+    grand.cells.push_back(exprCell(QStringLiteral("TTC"), QStringLiteral("Query2.MONT_TTC"), kAmount, QStringLiteral("G_TTC")));
     if (wide_) {
-        grand.cells.push_back(expr(QStringLiteral("BRUT"), QStringLiteral("Query2.MONT_HT_BRUT"), kAmount, QStringLiteral("G_BRUT")));
-        grand.cells.push_back(expr(QStringLiteral("REMISE"), QStringLiteral("Query2.REMISE"), kAmount, QStringLiteral("G_REMISE")));
+        grand.cells.push_back(exprCell(QStringLiteral("BRUT"), QStringLiteral("Query2.MONT_HT_BRUT"), kAmount, QStringLiteral("G_BRUT")));
+        grand.cells.push_back(exprCell(QStringLiteral("REMISE"), QStringLiteral("Query2.REMISE"), kAmount, QStringLiteral("G_REMISE")));
     }
     spec.detail = {grand};
 
     if (!wide_) {
         Line rms;
         rms.name = QStringLiteral("Remises");
-        Cell sum = expr(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONT_REMISE + %1.MONT_ESCOM)").arg(ds), kAmount,
+        Cell sum = exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONT_REMISE + %1.MONT_ESCOM)").arg(ds), kAmount,
                         QStringLiteral("rms"));
         sum.over = QStringLiteral("QRSubDetail1");
-        rms.cells = {text(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
+        rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
         rms.cells.front().width = 150;
         rms.cells.front().left = 460 - 65;
         spec.closing = {rms};
@@ -216,7 +199,7 @@ QString modeName(gc::core::TData1 &data, const gc::db::Value &id)
 
 Cell named(const QString &col, const QString &e, const QString &mask, const QString &name, const QString &over = {})
 {
-    Cell c = expr(col, e, mask, name);
+    Cell c = exprCell(col, e, mask, name);
     c.over = over;
     return c;
 }
@@ -280,14 +263,14 @@ void TJourR1::build()
     lines.shadeCreditNotes = true;
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {expr(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                 expr(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
-                 expr(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
-                 expr(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
-                 expr(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
-                 expr(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
-                 expr(QStringLiteral("IP"), QStringLiteral("Query1.MONT_IP"), kAmount, QStringLiteral("MONT_IP")),
-                 expr(QStringLiteral("CHQ"), QStringLiteral("Query1.N_CHEQUE"), QString(), QStringLiteral("N_CHEQUE"))};
+    row.cells = {exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+                 exprCell(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
+                 exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+                 exprCell(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
+                 exprCell(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
+                 exprCell(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
+                 exprCell(QStringLiteral("IP"), QStringLiteral("Query1.MONT_IP"), kAmount, QStringLiteral("MONT_IP")),
+                 exprCell(QStringLiteral("CHQ"), QStringLiteral("Query1.N_CHEQUE"), QString(), QStringLiteral("N_CHEQUE"))};
     lines.rows = {row};
     spec.blocks.push_back(lines);
     Block modes;
@@ -296,10 +279,10 @@ void TJourR1::build()
     Line mode;
     mode.name = QStringLiteral("TotalMode");
     mode.color = QColor(255, 255, 225);
-    mode.cells = {text(QStringLiteral("NUM"), QStringLiteral("Total"), true),
-                  expr(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.LIBELET"), QString(), QStringLiteral("LIBELET")),
-                  expr(QStringLiteral("FACT"), QStringLiteral("IBCQuery1.MONT_TTC"), kAmount, QStringLiteral("M_TTC")),
-                  expr(QStringLiteral("P"), QStringLiteral("IBCQuery1.MONT_P"), kAmount, QStringLiteral("M_P"))};
+    mode.cells = {textCell(QStringLiteral("NUM"), QStringLiteral("Total"), true),
+                  exprCell(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.LIBELET"), QString(), QStringLiteral("LIBELET")),
+                  exprCell(QStringLiteral("FACT"), QStringLiteral("IBCQuery1.MONT_TTC"), kAmount, QStringLiteral("M_TTC")),
+                  exprCell(QStringLiteral("P"), QStringLiteral("IBCQuery1.MONT_P"), kAmount, QStringLiteral("M_P"))};
     modes.rows = {mode};
     spec.blocks.push_back(modes);
     Line grand;
@@ -307,8 +290,8 @@ void TJourR1::build()
     grand.color = QColor(211, 211, 211);
     const QString over = QStringLiteral("QRSubDetail1");
     grand.cells = {named(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"), over),
-                   text(QStringLiteral("NUM"), QStringLiteral("Factures")),
-                   text(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
+                   textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
+                   textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
                    named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
                    named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),
                    named(QStringLiteral("IP"), QStringLiteral("SUM(Query1.MONT_IP)"), kAmount, QStringLiteral("G_IP"), over)};
@@ -367,30 +350,30 @@ void TJourG1::build()
     Line region;
     region.name = QStringLiteral("Region");
     region.color = QColor(211, 211, 211);
-    region.cells = {expr(QStringLiteral("SOC"), QStringLiteral("REGION.LIBELET"), QString(), QStringLiteral("LIBELET"))};
+    region.cells = {exprCell(QStringLiteral("SOC"), QStringLiteral("REGION.LIBELET"), QString(), QStringLiteral("LIBELET"))};
     Line heads;
     heads.name = QStringLiteral("Entetes");
     heads.color = QColor(211, 211, 211);
     for (const Column &c : spec.columns)
-        heads.cells.push_back(text(c.key, c.header, true));
+        heads.cells.push_back(textCell(c.key, c.header, true));
     spec.headerLines = {region, heads};   // printed once: the region list holds the chosen region only
     Block lines;
     lines.name = QStringLiteral("QRSubDetail1");
     lines.data = QStringLiteral("VENTES");
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {expr(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                 expr(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
-                 expr(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
-                 expr(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
-                 expr(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
-                 expr(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};
+    row.cells = {exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+                 exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
+                 exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+                 exprCell(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
+                 exprCell(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
+                 exprCell(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};
     lines.rows = {row};
     spec.blocks.push_back(lines);
     Line total;
     total.name = QStringLiteral("Total");
     total.frame = true;
-    total.cells = {text(QStringLiteral("SOC"), QStringLiteral("TOTAL"), true),
+    total.cells = {textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL"), true),
                    named(QStringLiteral("TTC"), QStringLiteral("SUM(VENTES.MONT_TTC)"), kAmount, QStringLiteral("T_TTC"), lines.name),
                    named(QStringLiteral("MARGE"), QStringLiteral("SUM(VENTES.BENIFICE)"), kAmount, QStringLiteral("T_MARGE"), lines.name)};
     spec.closing = {total};

@@ -24,23 +24,6 @@ QString listeSql(int kind)
         .arg(kind);
 }
 
-Cell cell(const QString &col, const QString &expr, const QString &mask = {}, const QString &name = {})
-{
-    Cell c;
-    c.column = col;
-    c.expr = expr;
-    c.mask = mask;
-    c.name = name;
-    return c;
-}
-Cell text(const QString &col, const QString &t, bool bold = false)
-{
-    Cell c;
-    c.column = col;
-    c.text = t;
-    c.bold = bold;
-    return c;
-}
 Cell at(int left, int width, const QString &t, const QString &expr = {}, const QString &name = {})
 {
     Cell c;
@@ -133,31 +116,31 @@ void TListe1::buildEtat104()
                   at(0, 60, QStringLiteral("A.I   :")), at(60, 200, societe(data, "ART"), {}, QStringLiteral("ART")),
                   at(right - 300, 60, QStringLiteral("NIS :")), at(right - 240, 200, societe(data, "NIS"), {}, QStringLiteral("Nis"))};
     spec.headerLines = {ids, ids2};
-    spec.carried = {cell(QStringLiteral("HT"), QStringLiteral("MONT_HT"), kAmount, QStringLiteral("REPORT1")),
-                    cell(QStringLiteral("TVA"), QStringLiteral("MONT_TVA2"), kAmount, QStringLiteral("REPORT2"))};
+    spec.carried = {exprCell(QStringLiteral("HT"), QStringLiteral("MONT_HT"), kAmount, QStringLiteral("REPORT1")),
+                    exprCell(QStringLiteral("TVA"), QStringLiteral("MONT_TVA2"), kAmount, QStringLiteral("REPORT2"))};
 
     Block master;
     master.name = QStringLiteral("DetailBand1");
     master.data = QStringLiteral("LISTE");
     Line row;
     row.name = QStringLiteral("Ligne");
-    Cell adr = cell(QStringLiteral("ADR"), QStringLiteral("LISTE.ADRESSEACTIVITE"), {}, QStringLiteral("CH4"));
+    Cell adr = exprCell(QStringLiteral("ADR"), QStringLiteral("LISTE.ADRESSEACTIVITE"), {}, QStringLiteral("CH4"));
     adr.wrap = true;
-    row.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")),
-                 cell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2")), adr,
-                 cell(QStringLiteral("RC"), QStringLiteral("LISTE.RC"), {}, QStringLiteral("CH5")),
-                 cell(QStringLiteral("NIF"), QStringLiteral("LISTE.NIF"), {}, QStringLiteral("CH6")),
-                 cell(QStringLiteral("ART"), QStringLiteral("LISTE.ART"), {}, QStringLiteral("CH7")),
-                 cell(QStringLiteral("HT"), QStringLiteral("LISTE.MONT_HT"), kAmount, QStringLiteral("CH8")),
-                 cell(QStringLiteral("TVA"), QStringLiteral("LISTE.MONT_TVA2"), kAmount, QStringLiteral("CH9"))};
+    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")),
+                 exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2")), adr,
+                 exprCell(QStringLiteral("RC"), QStringLiteral("LISTE.RC"), {}, QStringLiteral("CH5")),
+                 exprCell(QStringLiteral("NIF"), QStringLiteral("LISTE.NIF"), {}, QStringLiteral("CH6")),
+                 exprCell(QStringLiteral("ART"), QStringLiteral("LISTE.ART"), {}, QStringLiteral("CH7")),
+                 exprCell(QStringLiteral("HT"), QStringLiteral("LISTE.MONT_HT"), kAmount, QStringLiteral("CH8")),
+                 exprCell(QStringLiteral("TVA"), QStringLiteral("LISTE.MONT_TVA2"), kAmount, QStringLiteral("CH9"))};
     master.rows = {row};
     Line total;
     total.name = QStringLiteral("Total");
     total.frame = true;
-    total.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
-                   text(QStringLiteral("NOM"), QStringLiteral("TOTAL  :"), true),
-                   cell(QStringLiteral("HT"), QStringLiteral("SUM(LISTE.MONT_HT)"), kAmount, QStringLiteral("T_HT")),
-                   cell(QStringLiteral("TVA"), QStringLiteral("SUM(LISTE.MONT_TVA2)"), kAmount, QStringLiteral("T_TVA"))};
+    total.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                   textCell(QStringLiteral("NOM"), QStringLiteral("TOTAL  :"), true),
+                   exprCell(QStringLiteral("HT"), QStringLiteral("SUM(LISTE.MONT_HT)"), kAmount, QStringLiteral("T_HT")),
+                   exprCell(QStringLiteral("TVA"), QStringLiteral("SUM(LISTE.MONT_TVA2)"), kAmount, QStringLiteral("T_TVA"))};
     Line blank;
     blank.name = QStringLiteral("Blanc");
     blank.height = 40;
@@ -189,12 +172,12 @@ void TListe1::buildBalances()
     master.data = QStringLiteral("LISTE2");
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
-                 cell(QStringLiteral("NOM"), QStringLiteral("LISTE2.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                 cell(QStringLiteral("ADR"), QStringLiteral("LISTE2.ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                 cell(QStringLiteral("S0"), QStringLiteral("LISTE2.SOLDE0"), kAmount, QStringLiteral("SOLDE0")),
-                 cell(QStringLiteral("S1"), QStringLiteral("LISTE2.SOLDE1"), kAmount, QStringLiteral("SOLDE1")),
-                 cell(QStringLiteral("EC"), QStringLiteral("LISTE2.ECART"), kAmount, QStringLiteral("ECART"))};
+    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
+                 exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE2.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                 exprCell(QStringLiteral("ADR"), QStringLiteral("LISTE2.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                 exprCell(QStringLiteral("S0"), QStringLiteral("LISTE2.SOLDE0"), kAmount, QStringLiteral("SOLDE0")),
+                 exprCell(QStringLiteral("S1"), QStringLiteral("LISTE2.SOLDE1"), kAmount, QStringLiteral("SOLDE1")),
+                 exprCell(QStringLiteral("EC"), QStringLiteral("LISTE2.ECART"), kAmount, QStringLiteral("ECART"))};
     master.rows = {row};
     spec.master = master;
     build(QuickRep2, spec);
@@ -289,11 +272,11 @@ TLISTE21::TLISTE21(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QString
     master.data = QStringLiteral("TIERS");
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {cell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
-                 cell(QStringLiteral("NOM"), QStringLiteral("TIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                 cell(QStringLiteral("ADR"), QStringLiteral("TIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                 cell(QStringLiteral("TEL"), QStringLiteral("TIERS.TEL"), {}, QStringLiteral("TEL")),
-                 cell(QStringLiteral("FAX"), QStringLiteral("TIERS.FAX"), {}, QStringLiteral("FAX"))};
+    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
+                 exprCell(QStringLiteral("NOM"), QStringLiteral("TIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                 exprCell(QStringLiteral("ADR"), QStringLiteral("TIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                 exprCell(QStringLiteral("TEL"), QStringLiteral("TIERS.TEL"), {}, QStringLiteral("TEL")),
+                 exprCell(QStringLiteral("FAX"), QStringLiteral("TIERS.FAX"), {}, QStringLiteral("FAX"))};
     master.rows = {row};
     spec.master = master;
     build(QuickRep1, spec);

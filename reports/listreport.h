@@ -69,6 +69,27 @@ struct Cell {
     bool wrap = false;          // wraps and stretches its line
 };
 
+// A fixed text in a column.
+inline Cell textCell(const QString &column, const QString &text, bool bold = false)
+{
+    Cell c;
+    c.column = column;
+    c.text = text;
+    c.bold = bold;
+    return c;
+}
+
+// An expression in a column, shown through its mask.
+inline Cell exprCell(const QString &column, const QString &expr, const QString &mask = {}, const QString &name = {})
+{
+    Cell c;
+    c.column = column;
+    c.expr = expr;
+    c.mask = mask;
+    c.name = name;
+    return c;
+}
+
 struct Line {
     QString name;
     std::vector<Cell> cells;

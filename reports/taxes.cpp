@@ -39,14 +39,6 @@ Cell col(const QString &column, const QString &expr, const QString &mask = {}, c
     c.bold = bold;
     return c;
 }
-Cell text(const QString &column, const QString &t, bool bold = false)
-{
-    Cell c;
-    c.column = column;
-    c.text = t;
-    c.bold = bold;
-    return c;
-}
 } // namespace
 
 // ---- Tetva1 ----
@@ -93,7 +85,7 @@ Tetva1::Tetva1(gc::core::TData1 &data)
         heads.name = name + QStringLiteral("_Entetes");
         heads.color = QColor(211, 211, 211);
         for (const Column &c : spec.columns)
-            heads.cells.push_back(text(c.key, c.header, true));
+            heads.cells.push_back(textCell(c.key, c.header, true));
         b.heading = {head, heads};
         Line row;
         row.name = name + QStringLiteral("_Ligne");
@@ -105,7 +97,7 @@ Tetva1::Tetva1(gc::core::TData1 &data)
         Line total;
         total.name = name + QStringLiteral("_Total");
         total.frame = true;
-        total.cells = {text(QStringLiteral("TVA"), QStringLiteral("TOTAL :"), true),
+        total.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("TOTAL :"), true),
                        col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONTANT_HT)").arg(name), kAmountWide, name + QStringLiteral("_SHT"), true),
                        col(QStringLiteral("MTVA"), QStringLiteral("SUM(%1.MONTANT_TVA)").arg(name), kAmountWide, name + QStringLiteral("_STVA"), true),
                        col(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONTANT_TTC)").arg(name), kAmountWide, name + QStringLiteral("_STTC"), true)};
@@ -229,8 +221,8 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data, Dataset &expenses)
         Line total;
         total.name = QStringLiteral("Total");
         total.frame = true;
-        total.cells = {text(QStringLiteral("SOC"), totalCaption, true), col(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
-                       text(QStringLiteral("NUM"), QStringLiteral("Factures")),
+        total.cells = {textCell(QStringLiteral("SOC"), totalCaption, true), col(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                       textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
                        col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONT_HT)").arg(ds), kAmount, QStringLiteral("T_HT"), true),
                        col(QStringLiteral("TVA"), QStringLiteral("SUM(%1.MONT_TVA)").arg(ds), kAmount, QStringLiteral("T_TVA"), true)};
         master.footer = {total};
@@ -277,7 +269,7 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data, Dataset &expenses)
     Line total;
     total.name = QStringLiteral("TotalGeneral");
     total.frame = true;
-    Cell caption = text(QStringLiteral("SOC"), QStringLiteral("TOTAL  GENERAL  (1+2) :"), true);
+    Cell caption = textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL  GENERAL  (1+2) :"), true);
     caption.width = 400;
     Cell ht = col(QStringLiteral("HT"), QStringLiteral("SUM(Query1.MONT_HT1)"), kAmount, QStringLiteral("G_HT"), true);
     ht.over = rows.name;
