@@ -8,6 +8,9 @@
 #include "documents/dialoghooks.h"
 #include "documents/numf.h"
 #include "documents/rms.h"
+#include "documents/tachats1.h"
+#include "documents/tannexe1.h"
+#include "documents/tventes1.h"
 #include "documents/tach_tab1.h"
 #include "documents/tven_tab1.h"
 #include "mainwindow/gcmain.h"
@@ -16,8 +19,6 @@
 #include "masterdata/tnumt1.h"
 #include "masterdata/tregdlg1.h"
 #include "masterdata/ttiers_find1.h"
-#include "mainwindow/shells/tachats1.h"
-#include "mainwindow/shells/tannexe1.h"
 #include "mainwindow/shells/tart_tab1.h"
 #include "mainwindow/shells/tbcm1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
@@ -37,7 +38,6 @@
 #include "mainwindow/shells/trp1.h"
 #include "mainwindow/shells/ttiers_tab1.h"
 #include "mainwindow/shells/ttvadlg1.h"
-#include "mainwindow/shells/tventes1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
 #include "reports/drivers.h"
 #include "reports/trpt1.h"
@@ -298,16 +298,23 @@ void Startup::Creation()
     step(); createDialog<gc::documents::TRMS1>(QStringLiteral("RMS1"));
     step(); createDialog<gc::documents::TCalc1>(QStringLiteral("Calc1"));
     step(); createList<gc::documents::TACH_TAB1>(QStringLiteral("ACH_TAB1"));
-    step(); createDialog<TACHATS1>(QStringLiteral("ACHATS1"));
+    step(); createDialog<gc::documents::TACHATS1>(QStringLiteral("ACHATS1"));
     step(); createList<TPROD_TAB1>(QStringLiteral("PROD_TAB1"));
     step(); createDialog<TPROD1>(QStringLiteral("PROD1"));
     step(); createList<gc::documents::TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
-    step(); createDialog<TVENTES1>(QStringLiteral("VENTES1"));
+    step(); createDialog<gc::documents::TVENTES1>(QStringLiteral("VENTES1"));
     step(); createList<TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
-    step(); createDialog<TANNEXE1>(QStringLiteral("ANNEXE1"));
+    step(); createDialog<gc::documents::TANNEXE1>(QStringLiteral("ANNEXE1"));
     step(); createList<TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
     step(); createList<THome1>(QStringLiteral("Home1"));
     registerReportCommands();
+    // The entry screens, shown modally on the document the caller made current in Data1.
+    for (const auto &[handler, form] : {std::pair{"TVENTES1", "VENTES1"}, std::pair{"TACHATS1", "ACHATS1"},
+                                        std::pair{"TANNEXE1", "ANNEXE1"}})
+        gc::core::commands().setOpener(QString::fromLatin1(handler), [this, form = QString::fromLatin1(form)] {
+            if (auto *entry = qobject_cast<gc::ui::Form *>(screen(form)))
+                entry->showModal();
+        });
 }
 
 // The report commands of the "Etats" menu run their drivers with what the main window holds.

@@ -325,16 +325,7 @@ void DocumentList::recordUndo(int bonId)
         s.execute();
         lines().refresh();
     }
-    const gc::core::undo::StoredDocument doc = gc::core::undo::readDocument(d.FBConnection1, bonId);
-    gc::core::undo::Options options;
-    options.workstation = d.pcName();
-    gc::core::undo::build(d.IBCSQL1, doc, options);
-    d.EditArtIds.assign(doc.lines.size(), 0);
-    d.EditQuantities.assign(doc.lines.size(), gc::Money());
-    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
-        d.EditArtIds[i] = int(doc.lineValue(i, QStringLiteral("ART_ID")).toInt());
-        d.EditQuantities[i] = doc.lineValue(i, QStringLiteral("QUANTITE")).toMoney();
-    }
+    gc::core::undo::record(d, bonId, gc::core::undo::Script::Opening);
 }
 
 void DocumentList::ModifyClick()

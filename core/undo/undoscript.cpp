@@ -1,5 +1,7 @@
 #include "core/undo/undoscript.h"
 
+#include "core/data.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -138,6 +140,29 @@ bool run(gc::db::Script &script, gc::db::Connection &connection)
         ok = false;
     }
     connection.setAutoCommit(true);
+    return ok;
+}
+
+void record(gc::core::TData1 &data, int bonId, Script kind)
+{
+    const StoredDocument doc = readDocument(data.FBConnection1, bonId);
+    Options options;
+    options.order = kind == Script::Opening ? Order::RestoreFirst : Order::LinesFirst;
+    options.workstation = data.pcName();
+    build(data.IBCSQL1, doc, options);
+    data.EditArtIds.assign(doc.lines.size(), 0);
+    data.EditQuantities.assign(doc.lines.size(), gc::Money());
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        data.EditArtIds[i] = int(doc.lineValue(i, QStringLiteral("ART_ID")).toInt());
+        data.EditQuantities[i] = doc.lineValue(i, QStringLiteral("QUANTITE")).toMoney();
+    }
+}
+
+bool runRecorded(gc::core::TData1 &data)
+{
+    const bool ok = run(data.IBCSQL1, data.FBConnection1);
+    data.EditArtIds.clear();
+    data.EditQuantities.clear();
     return ok;
 }
 

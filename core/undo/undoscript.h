@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace gc::db { class Connection; class Transaction; }
+namespace gc::core { class TData1; }
 
 namespace gc::core::undo {
 
@@ -67,5 +68,18 @@ void build(gc::db::Script &script, const StoredDocument &doc, const Options &opt
 bool run(gc::db::Script &script, gc::db::Connection &connection);
 
 inline constexpr const char *kUndoFailedText = "Impossible d'annuler les modifications";
+
+// The two scripts of an edit: the opening one, recorded by the screen that starts the edit
+// (restore the header, delete the lines, re-insert them), and the checkpoint of the entry
+// screens' Save (delete the lines, re-insert them, restore the header).
+enum class Script { Opening, Checkpoint };
+
+// Records document `bonId` as it is stored into the data module's general script IBCSQL1
+// (PC_NAME written as this workstation), and refills EditArtIds / EditQuantities with the
+// article and quantity of each line, in the lines' order.
+void record(gc::core::TData1 &data, int bonId, Script kind);
+
+// Runs IBCSQL1 as run() does, then empties EditArtIds and EditQuantities.
+bool runRecorded(gc::core::TData1 &data);
 
 } // namespace gc::core::undo

@@ -1,0 +1,1673 @@
+#include "documents/entryscreen.h"
+
+#include "core/data.h"
+#include "core/database/numberingretry.h"
+#include "core/rules/barcodescan.h"
+#include "core/screens/passe.h"
+#include "core/session/loginstate.h"
+#include "core/undo/undoscript.h"
+#include "documents/calc.h"
+#include "documents/diagprix.h"
+#include "documents/doclist.h"
+#include "documents/ds1.h"
+#include "documents/rms.h"
+#include "masterdata/tart_find1.h"
+#include "masterdata/ttiers_find1.h"
+#include "platform/db/errors.h"
+#include "platform/db/handlers.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/screenregistry.h"
+#include "platform/ui/theme.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gc::documents {
+
+using gc::ui::guarded;
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Value;
+
+namespace {
+
+constexpr int kQuantityColumn = 5;
+const QString kCost = QStringLiteral("###,###,###,##0.00");
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+std::int64_t I(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asInteger() : 0;
+}
+Money M(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asMoney() : Money();
+}
+QString T(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asString() : QString();
+}
+
+// Errors of the step are not the user's concern (refreshes, a cancelled edit, a delete of an
+// empty line).
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+template <class T>
+T *startupScreen(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(top); t && t->objectName() == name)
+            return t;
+        if (auto *t = top->findChild<T *>(name))
+            return t;
+    }
+    return nullptr;
+}
+
+// A whole decimal number typed by the user ("5..", "abc" and "" are not).
+std::optional<Money> numberText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return Money::parse(t);
+}
+
+} // namespace
+
+EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(parent), traits_(traits)
+{
+    setObjectName(QString::fromLatin1(traits.formName));
+    setWindowTitle(QString::fromUtf8(traits.caption));
+    column_ = traits.columnAtCreate;
+    onCreate = [this](gc::ui::Form &) { FormCreate(); };
+    onShow = [this](gc::ui::Form &) { guarded([this] { FormShow(); }); };
+    onActivate = [this](gc::ui::Form &) { guarded([this] { FormActivate(); }); };
+    onClose = [this](gc::ui::Form &) { guarded([this] { FormClose(); }); };
+
+    hooks.pickParty = [] {
+        auto *picker = startupScreen<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
+        return picker && picker->showModal() == gc::ui::ModalResult::Ok;
+    };
+    hooks.pickArticle = [](const QString &caller) {
+        auto *search = startupScreen<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
+        if (!search)
+            return false;
+        search->setProperty("caller", caller);
+        return search->showModal() == gc::ui::ModalResult::Ok;
+    };
+    hooks.calculator = [](const QString &display) -> std::optional<QString> {
+        auto *calc = startupScreen<TCalc1>(QStringLiteral("Calc1"));
+        if (!calc)
+            return std::nullopt;
+        calc->DC->setText(display);
+        calc->DC->setFocus();
+        const bool ok = calc->showModal() == gc::ui::ModalResult::Ok;
+        const QString text = calc->DC->text();
+        calc->DC->clear();
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    };
+    hooks.freeUnits = [](const QString &percent, const QString &proposed) -> std::optional<QString> {
+        TRMS1 *dialog = RMS1();
+        if (!dialog)
+            return std::nullopt;
+        gc::core::TData1::FreeUnitsTexts texts{QString(), percent, proposed};
+        if (!dialog->ask(texts))
+            return std::nullopt;
+        return texts.UG;
+    };
+    hooks.lastPrices = [this](int bonId, int article, int party) {
+        TDiagPrix1 dialog(this);
+        dialog.prepare(data().FBConnection1, Value(bonId), Value(article), party);
+        dialog.showModal();
+    };
+    hooks.designation = [this](gc::db::DataSource *source) {
+        TDS1 dialog(this);
+        return dialog.editLine(source, T(lines(), "DESIGN1")) == gc::ui::ModalResult::Ok;
+    };
+    hooks.password = [] { return gc::core::askPassword(); };
+}
+
+EntryScreen::~EntryScreen()
+{
+    if (gc::core::hasData1())
+        gc::ui::screenRegistry().withdrawGrid(lines());
+}
+
+gc::core::TData1 &EntryScreen::data() const { return gc::core::Data1(); }
+
+Dataset &EntryScreen::header() const
+{
+    switch (traits_.kind) {
+    case EntryKind::Purchase: return data().ACHATS;
+    case EntryKind::Annex: return data().ANNEXE;
+    default: return data().VENTES;
+    }
+}
+
+Dataset &EntryScreen::lines() const
+{
+    switch (traits_.kind) {
+    case EntryKind::Purchase: return data().ACH_LIG;
+    case EntryKind::Annex: return data().ANX_LIG;
+    default: return data().VEN_LIG;
+    }
+}
+
+gc::db::DataSource &EntryScreen::headerSource() const
+{
+    switch (traits_.kind) {
+    case EntryKind::Purchase: return data().S_ACHATS;
+    case EntryKind::Annex: return data().S_ANNEXE;
+    default: return data().S_VENTES;
+    }
+}
+
+gc::db::DataSource &EntryScreen::linesSource() const
+{
+    switch (traits_.kind) {
+    case EntryKind::Purchase: return data().S_ACH_LIG;
+    case EntryKind::Annex: return data().S_ANX_LIG;
+    default: return data().S_VEN_LIG;
+    }
+}
+
+// ---- Construction ----
+
+void EntryScreen::buildCommonControls(QVBoxLayout *layout)
+{
+    auto named = [this](auto *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto button = [&](const char *name, const char *text) {
+        return named(new QPushButton(QString::fromUtf8(text), this), name);
+    };
+
+    auto *partyRow = new QHBoxLayout;
+    TRFind = button("TRFind", "Liste (F2)");
+    partyRow->addWidget(TRFind);
+    partyRow->addWidget(new QLabel(QStringLiteral("Ancien Solde :"), this));
+    TRSolde = named(new QLineEdit(this), "TRSolde");
+    partyRow->addWidget(TRSolde);
+    partyRow->addWidget(new QLabel(QStringLiteral("Nouveau Solde :"), this));
+    NouveauSolde = named(new QLabel(this), "SOLDES");
+    partyRow->addWidget(NouveauSolde);
+    RadioGroup2 = named(new gc::ui::DBRadioGroup(this), "RadioGroup2");
+    RadioGroup2->setColumns(4);
+    partyRow->addWidget(RadioGroup2);
+    pmpa = named(new QCheckBox(QStringLiteral("Prix d'Achat"), this), "pmpa");
+    partyRow->addWidget(pmpa);
+    RadioGroup2->setVisible(traits_.priceLevels);
+    pmpa->setVisible(traits_.priceLevels);
+    layout->addLayout(partyRow);
+
+    auto *scanRow = new QHBoxLayout;
+    scanRow->addWidget(new QLabel(QStringLiteral("Code Barre :"), this));
+    CODEBARRE = named(new QLineEdit(this), "CODEBARRE");
+    scanRow->addWidget(CODEBARRE);
+    Colis = named(new QCheckBox(QStringLiteral("Colis"), this), "Colis");
+    scanRow->addWidget(Colis);
+    PanelQT = button("PanelQT", "QT\nF9");
+    PanelPRIX = button("PanelPRIX", "PRIX\nF11");
+    scanRow->addWidget(PanelQT);
+    scanRow->addWidget(PanelPRIX);
+    BenificeGroup = named(new QGroupBox(QStringLiteral("Benifice (F12)"), this), "BenificeGroup");
+    auto *benefitRow = new QHBoxLayout(BenificeGroup);
+    BENIFICE = named(new gc::ui::DBEdit(BenificeGroup), "BENIFICE");
+    BENIFICE2 = named(new gc::ui::DBEdit(BenificeGroup), "BENIFICE2");
+    BENIFICE->setReadOnly(true);
+    BENIFICE2->setReadOnly(true);
+    benefitRow->addWidget(BENIFICE);
+    benefitRow->addWidget(new QLabel(QStringLiteral("DA"), BenificeGroup));
+    benefitRow->addWidget(BENIFICE2);
+    benefitRow->addWidget(new QLabel(QStringLiteral("%"), BenificeGroup));
+    scanRow->addWidget(BenificeGroup);
+    layout->addLayout(scanRow);
+
+    LignesGrid = named(new gc::ui::DataGrid(this), "LignesGrid");
+    layout->addWidget(LignesGrid, 1);
+
+    auto *buttons = new QHBoxLayout;
+    LIG1 = button("LIG1", "Ajouter (F1)");
+    LIG2 = button("LIG2", "Modifier (F3)");
+    LIG3 = button("LIG3", "Supprim (F4)");
+    LIG4 = button("LIG4", "Dern Prix (F5)");
+    LIG5 = button("LIG5", "U.G (F6)");
+    LIG6 = button("LIG6", "Designation");
+    SaveAll = button("SaveAll", traits_.kind == EntryKind::Annex ? "Enregistrer" : "Save");
+    inserachbtn = button("inserachbtn", "OK (F8)");
+    annulachbtn = button("annulachbtn", "Annul (F10)");
+    for (QPushButton *b : {LIG1, LIG2, LIG3, LIG4, LIG5, LIG6, SaveAll, inserachbtn, annulachbtn}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    auto click = [](QAbstractButton *b, std::function<void()> f) {
+        gc::ui::setClickHandler(b, [f = std::move(f)] { guarded(f); });
+    };
+    click(TRFind, [this] { TRFindClick(); });
+    click(LIG1, [this] { LIG1Click(); });
+    click(LIG2, [this] { LIG2Click(); });
+    click(LIG3, [this] { LIG3Click(); });
+    click(LIG4, [this] { LIG4Click(); });
+    click(LIG5, [this] { Action6Execute(); });
+    click(LIG6, [this] { LIG6Click(); });
+    click(SaveAll, [this] { SaveAllClick(); });
+    click(inserachbtn, [this] { InserAchBtnClick(); });
+    click(annulachbtn, [this] { AnnulAchBtnClick(); });
+    click(PanelQT, [this] { Action9Execute(); });
+    click(PanelPRIX, [this] { Action11Execute(); });
+    click(pmpa, [this] { pmpaClick(); });
+    RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { RadioGroup2Click(); };
+
+    for (QWidget *w : std::initializer_list<QWidget *>{CODEBARRE, TRSolde, RadioGroup2, pmpa})
+        w->installEventFilter(this);
+
+    setUpGrid();
+    setUpKeys();
+    if (gc::core::hasData1()) {
+        setUpBalance();
+        bindHeaderControls();
+        LignesGrid->setDataSource(&linesSource());
+        BENIFICE->setDisplayMask(kCost);
+        gc::ui::screenRegistry().offerGrid(
+            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, 1}, {gc::ui::GridStep::FreeUnits, kQuantityColumn}}});
+    }
+}
+
+void EntryScreen::bindHeaderControls()
+{
+    gc::db::DataSource *source = &headerSource();
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const QString field = w->property("field").toString();
+        if (field.isEmpty())
+            continue;
+        if (auto *e = qobject_cast<gc::ui::DBEdit *>(w)) {
+            const QString kind = w->property("kind").toString();
+            if (kind == QLatin1String("date"))
+                e->setKind(gc::ui::DBEdit::Kind::Date);
+            else if (kind == QLatin1String("time"))
+                e->setKind(gc::ui::DBEdit::Kind::Time);
+            else if (kind == QLatin1String("number"))
+                e->setKind(gc::ui::DBEdit::Kind::Number);
+            e->bind(source, field);
+        }
+        else if (auto *c = qobject_cast<gc::ui::DBCheckBox *>(w))
+            c->bind(source, field);
+        else if (auto *l = qobject_cast<gc::ui::DBLookupCombo *>(w)) {
+            l->bind(source, field);
+            l->setListSource(&data().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        } else if (auto *m = qobject_cast<gc::ui::DBMemo *>(w))
+            m->bind(source, field);
+        else if (auto *d = qobject_cast<gc::ui::DBLabel *>(w))
+            d->bind(source, field);
+    }
+    for (const char *name : {"SUMEdit3", "SCDBEdit13", "SCDBEdit14", "FACT"})
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            w->installEventFilter(this);
+    if (auto *combo = findChild<gc::ui::DBLookupCombo *>(QStringLiteral("DBLookupComboBox1")))
+        combo->onClick = [this](gc::ui::DBLookupCombo &) { guarded([this] { DBLookupComboBox1Click(); }); };
+}
+
+void EntryScreen::setUpGrid()
+{
+    const bool sale = traits_.kind == EntryKind::Sale;
+    QStringList fields{QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"),
+                       QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("QUANTITE"),
+                       QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_HT"),
+                       QStringLiteral("MONT_HT"), sale || traits_.kind == EntryKind::Annex ? QStringLiteral("MG")
+                                                                                          : QStringLiteral("Mont_TTC"),
+                       QStringLiteral("TVA")};
+    if (traits_.stockColumn)
+        fields << QString::fromLatin1(traits_.stockColumn);
+    if (traits_.benefit)
+        fields << QStringLiteral("PMPA");
+    LignesGrid->setColumns(fields);
+    LignesGrid->column(0).setTitle(QStringLiteral("N°"));
+    LignesGrid->column(5).setTitle(QStringLiteral("Quantité"));
+    LignesGrid->column(8).setTitle(QStringLiteral("PRIX_Remisé"));
+    LignesGrid->column(2).setWidth(traits_.designWidth);
+    for (int c : {0, 8, 9, 10})
+        LignesGrid->column(c).setReadOnly(true);
+    if (traits_.stockColumn)
+        LignesGrid->column(12).setReadOnly(true);
+    if (traits_.benefit)
+        LignesGrid->column(13).setVisible(false);
+    LignesGrid->column(1).setEditButton(true);
+    LignesGrid->setOptions(gc::ui::editingOptions());
+
+    LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
+    LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
+        if (traits_.calculatorKeys && (e.text() == QLatin1String("+") || e.text() == QLatin1String("-"))) {
+            handled = true;
+            guarded([&] { LignesGridKeyPress(e.text().at(0)); });
+            return;
+        }
+        guarded([&] { LignesGridKeyDown(e.key()); });
+    };
+    LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
+        LignesGridDrawColumnCell(cell, style);
+    };
+}
+
+void EntryScreen::setUpKeys()
+{
+    auto key = [this](Qt::Key k, std::function<void()> f) {
+        addKey(QKeyCombination(k), [f = std::move(f)] { guarded(f); });
+    };
+    key(Qt::Key_F1, [this] { LIG1Click(); });
+    key(Qt::Key_F2, [this] { TRFindClick(); });
+    key(Qt::Key_F3, [this] { LIG2Click(); });
+    key(Qt::Key_F4, [this] { LIG3Click(); });
+    key(Qt::Key_F5, [this] { LIG4Click(); });
+    key(Qt::Key_F6, [this] { Action6Execute(); });
+    if (traits_.kind == EntryKind::Purchase)
+        key(Qt::Key_F7, [this] { Action7Execute(); });
+    else
+        key(Qt::Key_F7, [this] { TRFindClick(); });
+    key(Qt::Key_F8, [this] { InserAchBtnClick(); });
+    key(Qt::Key_F9, [this] { Action9Execute(); });
+    key(Qt::Key_F10, [this] { AnnulAchBtnClick(); });
+    key(Qt::Key_F11, [this] { Action11Execute(); });
+    key(Qt::Key_F12, [this] { Action12Execute(); });
+}
+
+void EntryScreen::setUpBalance()
+{
+    TR_BONS_ = std::make_unique<Dataset>(QStringLiteral("TR_BONS"), this);
+    Dataset &b = *TR_BONS_;
+    b.setConnection(&data().FBConnection1);
+    const QString sum = traits_.balanceWithEscTtc
+                            ? QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC)")
+                            : QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P)");
+    b.addSql(QStringLiteral("SELECT T.TIERE_ID,T.TR,"));
+    b.addSql(sum);
+    b.addSql(QStringLiteral("FROM BONS F WHERE F.TIERE_ID=T.TIERE_ID AND F.TP=1) as DETTE,"));
+    b.addSql(sum);
+    b.addSql(QStringLiteral("FROM BONS F WHERE F.TIERE_ID=T.TIERE_ID AND F.TP>1 AND F.TP<10) as CREANCE"));
+    b.addSql(QStringLiteral("from TIERS T where T.TIERE_ID=:TIERE_ID"));
+    b.setMasterSource(&headerSource());
+    for (const char *name : {"SOLDES", "SOLDEDETTE", "SOLDECREANCE"})
+        b.addField(QString::fromLatin1(name), gc::db::FieldKind::Calculated, gc::db::ValueType::Money)
+            .setDisplayFormat(kCost);
+    b.onCalcFields = [](Dataset &ds) {
+        const Money dette = F(ds, "DETTE").asMoney(), creance = F(ds, "CREANCE").asMoney();
+        const Money soldes = F(ds, "TR").asInteger() == 1 ? dette - creance : creance - dette;
+        F(ds, "SOLDES").setAsMoney(soldes);
+        const bool supplier = F(ds, "TR").asInteger() == 1;
+        if (soldes >= Money())
+            F(ds, supplier ? "SOLDEDETTE" : "SOLDECREANCE").setAsMoney(soldes);
+        else
+            F(ds, supplier ? "SOLDECREANCE" : "SOLDEDETTE").setAsMoney(-soldes);
+    };
+    S_TR_BONS_ = std::make_unique<gc::db::DataSource>(&b);
+}
+
+// ---- Small helpers ----
+
+bool EntryScreen::editingMode() const
+{
+    return LignesGrid->options().testFlag(gc::ui::GridOption::Editing) && !LignesGrid->isReadOnly();
+}
+
+int EntryScreen::companyInt(const char *column) const
+{
+    const Dataset &s = data().SOCIETE;
+    return s.active() && !s.isEmpty() ? int(I(s, column)) : 0;
+}
+
+QString EntryScreen::companyText(const char *column) const
+{
+    const Dataset &s = data().SOCIETE;
+    return s.active() && !s.isEmpty() ? T(s, column).trimmed() : QString();
+}
+
+int EntryScreen::headerInt(const char *column) const
+{
+    const Dataset &h = header();
+    return h.active() && !h.isEmpty() ? int(I(h, column)) : 0;
+}
+
+bool EntryScreen::isAdministrator() const
+{
+    if (traits_.administratorByUserRow) {
+        const Dataset &u = data().USERS;
+        if (u.active() && !u.isEmpty() && u.findField(QStringLiteral("TP")))
+            return I(u, "TP") == 0;
+    }
+    return gc::core::loginState().CurrentUserType == 0;
+}
+
+void EntryScreen::selectRemembered()
+{
+    LignesGrid->setSelectedIndex(column_);
+}
+
+void EntryScreen::attachGridHandlers(bool on)
+{
+    if (on)
+        LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
+    else
+        LignesGrid->onColEnter.detach();
+}
+
+void EntryScreen::postLine()
+{
+    Dataset &l = lines();
+    if (!l.isEditing())
+        return;
+    try {
+        if (!l.post())
+            l.cancel();
+    } catch (...) {
+        quietly([&] { l.cancel(); });
+        throw;
+    }
+}
+
+void EntryScreen::postHeader()
+{
+    Dataset &h = header();
+    if (h.isEditing())
+        h.post();
+}
+
+void EntryScreen::refreshBalance()
+{
+    if (!TR_BONS_)
+        return;
+    quietly([this] {
+        if (TR_BONS_->active())
+            TR_BONS_->refresh();
+        else
+            TR_BONS_->open();
+        NouveauSolde->setText(TR_BONS_->isEmpty() ? QString() : F(*TR_BONS_, "SOLDES").displayText());
+    });
+}
+
+void EntryScreen::runUpdt()
+{
+    gc::db::Statement updt(data().FBConnection1);
+    updt.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = :BON_DATE\nWHERE G.BON_ID = :BON_ID"));
+    gc::core::bindFromMaster(updt, headerSource());
+    updt.execute();
+}
+
+// ---- Lifecycle ----
+
+void EntryScreen::FormCreate()
+{
+    column_ = traits_.columnAtCreate;
+}
+
+void EntryScreen::FormShow()
+{
+    if (traits_.resetColumnOnShow)
+        column_ = kQuantityColumn;
+    openedAsNew_ = gc::core::loginState().EditMode == QLatin1String("INSERT");
+    checkpointOfNew_ = false;
+    savedIndex_ = lines().indexFieldNames();
+    if (TR_BONS_) {
+        quietly([this] { TR_BONS_->close(); });
+        refreshBalance();
+    }
+    CODEBARRE->clear();
+}
+
+void EntryScreen::FormActivate()
+{
+    if (traits_.benefit) {
+        LignesGrid->column(2).setWidth(traits_.designWidth);
+        LignesGrid->column(13).setVisible(false);
+    }
+    pmpa->setChecked(false);
+    gc::ui::applyTheme(this);
+    LignesGrid->applyFixedColor();
+    if (traits_.priceLevels && headerInt("TP") > 1) {
+        pmpa->setEnabled(isAdministrator());
+        RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+    }
+    hideBenefit();
+    if (traits_.priceLevels) {
+        HandlerGuard quiet(RadioGroup2->onClick);
+        const int cat = headerInt("CAT_ID");
+        RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
+    }
+    LignesGrid->setFocus();
+    selectRemembered();
+    attachGridHandlers(true);
+    if (header().active() && !header().isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
+        TRFindClick();
+    const bool mayDate = isAdministrator() || (data().USERS.active() && !data().USERS.isEmpty()
+                                               && data().USERS.findField(QStringLiteral("CLIENTSLISTE"))
+                                               && I(data().USERS, "CLIENTSLISTE") == 1);
+    for (const char *name : {"BON_DATE", "HEURE", "BON_NUM"})
+        if (auto *e = findChild<gc::ui::DBEdit *>(QString::fromLatin1(name)))
+            e->setReadOnly(!mayDate);
+}
+
+void EntryScreen::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+}
+
+void EntryScreen::FormClose()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (TR_BONS_)
+        quietly([this] { TR_BONS_->close(); });
+    if (modalResult() != gc::ui::ModalResult::Ok) {
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        if (!h.active() || h.isEmpty())
+            return;
+        if (h.isEditing())
+            quietly([&] { h.cancel(); });
+        if (gc::core::loginState().EditMode == QLatin1String("INSERT") && headerInt("OK") == 0) {
+            // A new document nobody confirmed: the database removes its lines with it.
+            gc::db::Statement del(d.FBConnection1);
+            del.setSql(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :BON_ID"));
+            del.setParam(QStringLiteral("BON_ID"), documentId());
+            del.execute();
+            quietly([&] { h.refresh(); });
+            quietly([&] { h.last(); });
+        } else if (checkpointOfNew_) {
+            // A new document saved then abandoned goes back to its state at Save.
+            gc::core::undo::runRecorded(d);
+            quietly([&] { h.refreshRecord(); });
+            quietly([&] { l.refresh(); });
+        }
+        return;
+    }
+    quietly([&] { l.refresh(); });
+    if (!savedIndex_.isNull())
+        quietly([&] { l.setIndexFieldNames(savedIndex_); });
+    TRFind->setEnabled(true);
+    inserachbtn->setEnabled(true);
+    annulachbtn->setEnabled(true);
+    LignesGrid->setOptions(gc::ui::editingOptions());
+    LignesGrid->setReadOnly(false);
+    attachGridHandlers(false);
+    hideBenefit();
+    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
+        quietly([&] { mv->close(); });
+    confirmNumber();
+    runUpdt();
+    if (traits_.webOrder && headerInt("ORDER_ID") > 0) {
+        // The web order names the sale by the number the confirmation has just given it.
+        gc::db::Statement code(d.FBConnection1);
+        code.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_CODE = :CODE WHERE ORDER_ID = :ID AND BON_ID = :BON"));
+        code.setParam(QStringLiteral("CODE"), T(h, "BON_NUM"));
+        code.setParam(QStringLiteral("ID"), headerInt("ORDER_ID"));
+        code.setParam(QStringLiteral("BON"), documentId());
+        code.execute();
+    }
+}
+
+// The header takes OK = 1: the database gives it its number then. Two workstations confirming
+// at once both succeed, the second one retried in a fresh transaction.
+void EntryScreen::confirmNumber()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    postHeader();
+    if (headerInt("OK") != 1 || h.fieldByName(QStringLiteral("BON_NUM")).isNull()
+        || I(h, "BON_NUM") == 0) {
+        const int id = documentId();
+        gc::core::runWithNumberingRetry(d.FBConnection1, [&](gc::db::Transaction &t) {
+            gc::db::Statement s(d.FBConnection1, &t);
+            s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
+            s.setParam(QStringLiteral("BON_ID"), id);
+            s.execute();
+        });
+    }
+    h.refreshRecord();
+}
+
+// ---- Party ----
+
+void EntryScreen::TRFindClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &tiers = d.TIERS;
+    tiers.setIndexFieldNames(QStringLiteral("Societe"));
+    if (hasParty())
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
+    d.CurrentTR = traits_.partyRole;
+    quietly([&] { tiers.refresh(); });
+    if (hooks.pickParty && hooks.pickParty())
+        afterPartyChosen();
+    LignesGrid->setFocus();
+    selectRemembered();
+}
+
+void EntryScreen::afterPartyChosen()
+{
+    Dataset &h = header();
+    const Dataset &tiers = data().TIERS;
+    h.edit();
+    F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
+    if (traits_.kind == EntryKind::Purchase) {
+        F(h, "CAT_ID").setAsInteger(0);
+        h.post();
+        h.edit();
+    } else {
+        const int cat = int(I(h, "CAT_ID"));
+        const int partyCat = int(I(tiers, "CAT_ID"));
+        if (cat > 0 && cat != partyCat) {
+            if (gc::ui::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
+                                                "Voulez vous l'appliquer ?"))) {
+                F(h, "CAT_ID").setAsInteger(partyCat);
+                h.post();
+                h.edit();
+                if (I(h, "REG_ID") == 1)
+                    F(h, "ECHEANCE").setValue(F(h, "TECHEANCE").value());
+                h.post();
+                if (traits_.priceLevels) {
+                    {
+                        HandlerGuard quiet(RadioGroup2->onClick);
+                        RadioGroup2->setItemIndex(partyCat >= 1 && partyCat <= 4 ? partyCat - 1 : -1);
+                    }
+                    RadioGroup2Click();
+                }
+            }
+        } else if (cat <= 0) {
+            F(h, "CAT_ID").setAsInteger(partyCat);
+        }
+        if (!h.isEditing())
+            h.edit();
+        h.post();
+        quietly([&] { h.refreshRecord(); });
+        h.edit();
+        if (traits_.priceLevels) {
+            {
+                HandlerGuard quiet(RadioGroup2->onClick);
+                const int c = int(I(h, "CAT_ID"));
+                RadioGroup2->setItemIndex(c >= 1 && c <= 4 ? c - 1 : -1);
+            }
+            RadioGroup2Click();
+        }
+    }
+    const Money partyDiscount = M(tiers, "RMS");
+    if (M(h, "ESC") != partyDiscount) {
+        if (gc::ui::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
+                             + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
+            if (!h.isEditing())
+                h.edit();
+            F(h, "ESC").setAsMoney(partyDiscount);
+            h.post();
+            applyDocumentDiscount();
+        }
+    }
+    if (headerInt("REG_ID") == 1) {
+        if (!h.isEditing())
+            h.edit();
+        F(h, "ECHEANCE").setValue(F(tiers, "TECHEANCE").value());
+        h.post();
+    }
+    postHeader();
+    TRSolde->setText(balanceText(M(tiers, "SOLDES")));
+    refreshBalance();
+}
+
+// ---- Price levels ----
+
+void EntryScreen::RadioGroup2Click()
+{
+    if (!traits_.priceLevels || headerInt("TP") <= 1)
+        return;
+    pmpa->setChecked(false);
+    applyPriceLevel(false);
+}
+
+void EntryScreen::pmpaClick()
+{
+    if (!traits_.priceLevels || headerInt("TP") < 2)
+        return;
+    {
+        HandlerGuard quiet(RadioGroup2->onClick);
+        RadioGroup2->setItemIndex(-1);
+    }
+    applyPriceLevel(true);
+}
+
+void EntryScreen::applyPriceLevel(bool purchasePrice)
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    LignesGrid->setFocus();
+    const int item = purchasePrice ? -1 : RadioGroup2->itemIndex();
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(item + 1);
+    h.post();
+    h.edit();
+    if (l.isEmpty())
+        return;
+    quietly([&] { l.refresh(); });
+    if (item < 0) {
+        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
+            return;
+    } else {
+        const QString caption = companyText(QStringLiteral("PRIX%1").arg(item + 1).toLatin1().constData());
+        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
+            return;
+    }
+    const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();
+    const bool byArticle = item >= 0 && traits_.kind == EntryKind::Sale && companyInt("VALID") != 0;
+    {
+        HandlerGuard quiet(l.afterPost);
+        l.first();
+        while (!l.eof()) {
+            const std::int64_t st = I(l, "ST");
+            if (byArticle) {
+                // Free-unit lines stay free whatever the price level.
+                if (st != -1 && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+                    l.edit();
+                    F(l, "PRIX").setAsMoney(M(data().ARTICLES, priceColumn.constData()));
+                    postLine();
+                }
+            } else if (st == 0) {
+                l.edit();
+                F(l, "PRIX").setAsMoney(M(l, item < 0 ? "PRIX0" : priceColumn.constData()));
+                postLine();
+            }
+            l.next();
+        }
+    }
+    RadioGroup2Exit();
+}
+
+void EntryScreen::RadioGroup2Exit()
+{
+    // The after-post rule is back (the walks attach it as they end); the header shows the totals.
+    quietly([this] { header().refreshRecord(); });
+    refreshBalance();
+}
+
+// ---- Lines ----
+
+void EntryScreen::fillLine(bool fromScan)
+{
+    gc::core::TData1 &d = data();
+    const Dataset &a = d.ARTICLES;
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!fromScan)
+        F(l, "TP").setValue(F(h, "TP").value());
+    F(l, "AV").setValue(F(h, "AV").value());
+    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    const bool averageCost = companyText("STOCK") == QLatin1String("1");
+    if (traits_.kind == EntryKind::Purchase) {
+        if (Field *ddp2 = l.findField(QStringLiteral("DDP2")))
+            ddp2->setValue(F(a, "DDP").value());
+        F(l, "TVA").setValue(F(a, "TVA").value());
+        F(l, "PMPA").setAsMoney(averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
+        const QString basis = companyText("STOCK");
+        if (basis == QLatin1String("1")) {
+            F(l, "PRIX").setAsMoney(M(a, "PRIX0") > Money() ? M(a, "PRIX0") : M(a, "PMPA"));
+            F(l, "PMPA").setAsMoney(M(a, "PMPA"));
+        } else if (basis == QLatin1String("2")) {
+            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
+            F(l, "PMPA").setAsMoney(M(a, "PRIX0"));
+        }
+        F(l, "ST").setValue(F(a, "ST").value());
+        return;
+    }
+    F(l, "TVA").setValue(F(a, "TVA").value());
+    if (I(l, "ST") == 0) {
+        if (averageCost)
+            F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
+        else
+            F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
+    }
+    const std::int64_t st = I(a, "ST");
+    F(l, "ST").setAsInteger(st);
+    F(l, "PRIX").setAsMoney(Money());
+    const std::int64_t limit = traits_.kind == EntryKind::Annex ? 4 : 5;
+    if (st < limit) {
+        int cat = headerInt("CAT_ID");
+        if (cat < 0 || cat > 4)
+            cat = companyInt("PRIXGR");
+        if (cat == 0)
+            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
+        else if (cat >= 1 && cat <= 4)
+            F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(cat).toLatin1().constData()));
+    }
+}
+
+void EntryScreen::discountGuard()
+{
+    if (!traits_.discountGuard)
+        return;
+    Dataset &l = lines();
+    if (l.isEmpty() || I(l, "CASH") <= 0 || M(l, "RMS") <= Money())
+        return;
+    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+    l.edit();
+    {
+        HandlerGuard quiet(F(l, "RMS").onChange);
+        F(l, "RMS").setAsMoney(Money());
+    }
+    postLine();
+}
+
+namespace {
+
+// The row of the document's line (not a free-unit line) holding `article`; -1 when none.
+int rowOfArticle(const Dataset &l, std::int64_t article, bool freeUnitLine = false)
+{
+    const Field &art = l.fieldByName(QStringLiteral("ART_ID"));
+    const Field &st = l.fieldByName(QStringLiteral("ST"));
+    for (int r = 0; r < l.recordCount(); ++r) {
+        if (l.valueAt(r, art).toInt() != article)
+            continue;
+        if ((l.valueAt(r, st).toInt() == -1) == freeUnitLine)
+            return r;
+    }
+    return -1;
+}
+
+} // namespace
+
+void EntryScreen::LignesGridEditButtonClick()
+{
+    chooseArticle();
+}
+
+void EntryScreen::LignesGridColEnter()
+{
+    if (LignesGrid->selectedIndex() == 1)
+        chooseArticle();
+}
+
+void EntryScreen::chooseArticle()
+{
+    if (!editingMode())
+        return;
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    if (!hasParty()) {
+        gc::ui::showError(QString::fromUtf8(traits_.noPartyText));
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        selectRemembered();
+        return;
+    }
+    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
+    if (current > 0)
+        a.locate(QStringLiteral("ART_ID"), Value(current));
+    HandlerGuard pause(LignesGrid->onColEnter);
+    const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller));
+    if (!chosen) {
+        if (current > 0) {
+            if (l.isEditing())
+                l.cancel();
+        } else {
+            quietly([&] {
+                if (l.state() == gc::db::DatasetState::Insert)
+                    l.cancel();
+                else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+                    l.deleteRecord();
+            });
+        }
+        selectRemembered();
+        return;
+    }
+    const std::int64_t article = I(a, "ART_ID");
+    Field &q = F(l, "QUANTITE");
+    auto fillWithQuantity = [&] {
+        fillLine(false);
+        HandlerGuard rule(q.onChange);
+        if (q.asMoney().isZero())
+            q.setAsMoney(Money::fromInt(1));
+        if (rule.saved())
+            rule.saved()(q);
+    };
+    auto askReplace = [&] {
+        const gc::ui::GridOptions options = LignesGrid->options();
+        LignesGrid->setOptions(gc::ui::consultationOptions());
+        const bool yes = gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
+        LignesGrid->setOptions(options);
+        return yes;
+    };
+    if (current > 0) {
+        const gc::db::Bookmark mark = l.bookmark();
+        if (rowOfArticle(l, article) >= 0) {
+            if (l.isEditing())
+                l.cancel();
+            if (askReplace()) {
+                l.gotoBookmark(mark);
+                l.edit();
+                fillLine(false);
+                postLine();
+            }
+        } else {
+            l.gotoBookmark(mark);
+            if (!l.isEditing())
+                l.edit();
+            fillWithQuantity();
+            postLine();
+        }
+    } else {
+        if (l.state() == gc::db::DatasetState::Insert)
+            l.cancel();
+        else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+            quietly([&] { l.deleteRecord(); });
+        const int row = rowOfArticle(l, article);
+        if (row >= 0) {
+            // The article already stands on a line: a Yes refills that line.
+            if (askReplace()) {
+                l.setRecNo(row + 1);
+                l.edit();
+                fillLine(false);
+                postLine();
+            }
+        } else {
+            l.insert();
+            fillWithQuantity();
+            postLine();
+        }
+    }
+    discountGuard();
+    selectRemembered();
+}
+
+void EntryScreen::CODEBARREEnter()
+{
+    CODEBARRE->clear();
+}
+
+void EntryScreen::CODEBARREKeyDown(int key, QLineEdit *box)
+{
+    Q_UNUSED(box);
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    scan(CODEBARRE->text());
+}
+
+void EntryScreen::scan(const QString &text)
+{
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    auto focusBox = [this] {
+        if (CODEBARRE->isEnabled())
+            CODEBARRE->setFocus();
+    };
+    if (text.isEmpty()) {
+        focusBox();
+        return;
+    }
+    if (!a.filter().isEmpty())
+        a.setFilter(QString());
+    {
+        HandlerGuard pause(LignesGrid->onColEnter);
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::EntryScreen)) {
+            focusBox();
+            return;
+        }
+        // The price rule rests while the line is filled; it is back however the scan ends.
+        HandlerGuard price(F(l, "PRIX").onChange);
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        const int row = rowOfArticle(l, I(a, "ART_ID"));
+        const bool fresh = row < 0;
+        if (fresh) {
+            l.insert();
+        } else {
+            l.setRecNo(row + 1);
+            l.edit();
+        }
+        fillLine(true);
+        CODEBARRE->clear();
+        focusBox();
+        postLine();
+        l.edit();
+        if (Colis->isChecked()) {
+            if (fresh)
+                F(l, "COLIS").setAsMoney(Money::fromInt(1));
+            else
+                F(l, "QUANTITE").setAsMoney(M(l, "QUANTITE") + (M(l, "QPC") > Money() ? M(l, "QPC") : Money::fromInt(1)));
+        } else {
+            F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
+        }
+        postLine();
+        Field &q = F(l, "QUANTITE");
+        quietly([&] { q.onChange(q); });
+        discountGuard();
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+    }
+    CODEBARRE->clear();
+    focusBox();
+}
+
+// ---- Line buttons ----
+
+void EntryScreen::LIG1Click()
+{
+    column_ = LignesGrid->selectedIndex() >= 0 ? LignesGrid->selectedIndex() : column_;
+    postLine();
+    lines().insert();
+}
+
+void EntryScreen::LIG2Click()
+{
+    if (CODEBARRE->hasFocus()) {
+        Dataset &l = lines();
+        if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
+            return;
+        const std::optional<QString> text = hooks.calculator ? hooks.calculator(QString()) : std::nullopt;
+        if (text) {
+            const std::optional<Money> value = numberText(*text);
+            if (!value) {
+                gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
+            } else {
+                if (!l.isEditing())
+                    l.edit();
+                F(l, "QUANTITE").setAsMoney(*value);
+                postLine();
+            }
+        }
+        CODEBARRE->clear();
+        CODEBARRE->setFocus();
+        return;
+    }
+    if (!lines().isEmpty() && I(lines(), "ART_ID") > 0)
+        chooseArticle();
+}
+
+void EntryScreen::LIG3Click()
+{
+    Dataset &l = lines();
+    column_ = LignesGrid->selectedIndex();
+    if (l.state() == gc::db::DatasetState::Insert) {
+        l.cancel();
+        return;
+    }
+    if (l.isEmpty())
+        return;
+    const QString refer = T(l, "REFER");
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + refer + QStringLiteral("\"   ?")))
+        return;
+    if (l.isEditing())
+        l.cancel();
+    l.deleteRecord();
+    refreshBalance();
+}
+
+void EntryScreen::LIG4Click()
+{
+    Dataset &l = lines();
+    if (l.isEmpty() || !hooks.lastPrices)
+        return;
+    hooks.lastPrices(documentId(), int(I(l, "ART_ID")), headerInt("TIERE_ID"));
+}
+
+void EntryScreen::LIG6Click()
+{
+    Dataset &l = lines();
+    if (l.isEmpty() || !hooks.designation)
+        return;
+    l.edit();
+    if (T(l, "DESIGN2").isEmpty())
+        F(l, "DESIGN2").setAsString(T(l, "DESIGN1"));
+    if (hooks.designation(&linesSource()))
+        postLine();
+    else
+        quietly([&] { l.cancel(); });
+}
+
+void EntryScreen::Action6Execute()
+{
+    Dataset &l = lines();
+    Dataset &h = header();
+    if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == -1)
+        return;
+    postLine();
+    const Money ug = M(l, "UG");
+    const Money proposed = Money::fromInt((M(l, "QUANTITE") * ug / Money::fromInt(100)).truncated());
+    const std::optional<QString> answer = hooks.freeUnits ? hooks.freeUnits(ug.toShortString(), proposed.toShortString())
+                                                          : std::nullopt;
+    if (!answer)
+        return;
+    // Checked before anything changes: a refused text leaves the document as it was.
+    const std::optional<Money> free = numberText(*answer);
+    if (!free || free->raw() % Money::Scale != 0 || *free < Money()) {
+        gc::ui::showError(QStringLiteral("Le nombre d'unités gratuites doit être un nombre entier."));
+        return;
+    }
+    const Value article = F(l, "ART_ID").value();
+    const Value rate = F(l, "TVA").value();
+    const gc::db::Bookmark mark = l.bookmark();
+    {
+        HandlerGuard rule(F(l, "QUANTITE").onChange);
+        HandlerGuard pause(LignesGrid->onColEnter);
+        const int row = rowOfArticle(l, article.toInt(), true);
+        if (row >= 0) {
+            l.setRecNo(row + 1);
+            l.edit();
+        } else {
+            l.insert();
+        }
+        F(l, "ART_ID").setValue(article);
+        F(l, "TP").setValue(F(h, "TP").value());
+        F(l, "AV").setValue(F(h, "AV").value());
+        F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+        F(l, "TVA").setValue(rate);
+        F(l, "PRIX").setAsMoney(Money());
+        F(l, "PMPA").setAsMoney(Money());
+        F(l, "QUANTITE").setAsMoney(*free);
+        F(l, "RMS").setAsMoney(Money());
+        F(l, "ST").setAsInteger(-1);
+        postLine();
+        l.gotoBookmark(mark);
+        discountGuard();
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+    }
+}
+
+void EntryScreen::calculatorOn(const char *column, bool priceSelection)
+{
+    Dataset &l = lines();
+    // Nothing to give a number to without a current line.
+    if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
+        return;
+    const Money current = M(l, column);
+    const QString display = current > Money() ? current.toShortString() : QStringLiteral("0");
+    const std::optional<QString> text = hooks.calculator ? hooks.calculator(display) : std::nullopt;
+    if (text) {
+        const std::optional<Money> value = numberText(*text);
+        if (!value) {
+            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
+        } else {
+            if (!l.isEditing())
+                l.edit();
+            F(l, column).setAsMoney(*value);
+            postLine();
+        }
+    }
+    const int sel = LignesGrid->selectedIndex();
+    if (priceSelection)
+        LignesGrid->setSelectedIndex(sel >= 2 ? 2 : sel);
+    else
+        LignesGrid->setSelectedIndex(sel == 0 ? 1 : 2);
+    CODEBARRE->clear();
+    column_ = LignesGrid->selectedIndex();
+}
+
+void EntryScreen::Action7Execute()
+{
+    if (traits_.kind != EntryKind::Purchase)
+        return;
+    Dataset &l = lines();
+    if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
+        return;
+    const char *column = Colis->isChecked() ? "COLIS" : "QUANTITE";
+    const Money current = M(l, column);
+    const std::optional<QString> text =
+        hooks.calculator ? hooks.calculator(current > Money() ? current.toShortString() : QStringLiteral("0"))
+                         : std::nullopt;
+    if (text) {
+        const std::optional<Money> value = numberText(*text);
+        if (!value) {
+            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
+        } else {
+            if (!l.isEditing())
+                l.edit();
+            F(l, column).setAsMoney(*value);
+            postLine();
+        }
+    }
+    CODEBARRE->setFocus();
+}
+
+void EntryScreen::Action9Execute()
+{
+    if (traits_.calculatorKeys)
+        calculatorOn("QUANTITE", false);
+}
+
+void EntryScreen::Action11Execute()
+{
+    if (traits_.calculatorKeys)
+        calculatorOn("PRIX", true);
+}
+
+void EntryScreen::hideBenefit()
+{
+    benefitShown_ = false;
+    BENIFICE->bind(nullptr, QString());
+    BENIFICE2->bind(nullptr, QString());
+    BENIFICE->clear();
+    BENIFICE2->clear();
+    if (traits_.benefit) {
+        LignesGrid->column(2).setWidth(traits_.designWidth);
+        LignesGrid->column(13).setVisible(false);
+    }
+}
+
+void EntryScreen::Action12Execute()
+{
+    if (!traits_.benefit || headerInt("TP") <= 1)
+        return;
+    if (benefitShown_) {
+        hideBenefit();
+        return;
+    }
+    const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
+    if (!typed || *typed != companyText("PASSE2")) {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        return;
+    }
+    benefitShown_ = true;
+    BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
+    BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
+    LignesGrid->column(2).setWidth(470);
+    LignesGrid->column(13).setWidth(70);
+    LignesGrid->column(13).setVisible(true);
+}
+
+void EntryScreen::stepQuantity(int delta)
+{
+    Dataset &l = lines();
+    if (l.isEmpty())
+        return;
+    const Money q = M(l, "QUANTITE");
+    if (delta > 0 ? q < Money() : q <= Money())
+        return;
+    Money step = Money::fromInt(1);
+    if (Colis->isChecked() && M(l, "QPC") > Money())
+        step = M(l, "QPC");   // one carton more or less, the loose units kept
+    if (delta < 0 && q < step)
+        return;
+    if (!l.isEditing())
+        l.edit();
+    F(l, "QUANTITE").setAsMoney(delta > 0 ? q + step : q - step);
+    postLine();
+}
+
+void EntryScreen::LignesGridKeyPress(QChar key)
+{
+    if (!traits_.calculatorKeys)
+        return;
+    if (key == QLatin1Char('+'))
+        stepQuantity(1);
+    else if (key == QLatin1Char('-'))
+        stepQuantity(-1);
+    CODEBARRE->clear();
+}
+
+void EntryScreen::LignesGridKeyDown(int key)
+{
+    const int c = LignesGrid->selectedIndex();
+    column_ = c >= 3 && c <= 5 ? c : kQuantityColumn;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return;
+    if (key != Qt::Key_Escape)
+        LignesGrid->commitEdit();
+    if (lines().isEditing())
+        postLine();
+    if (key != Qt::Key_Escape)
+        refreshBalance();
+}
+
+void EntryScreen::LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style)
+{
+    if (!traits_.colouredLines)
+        return;
+    const Dataset &ds = cell.dataset;
+    const char *stock = traits_.kind == EntryKind::Purchase ? "STOCK" : "STOCK2";
+    if (Field *f = ds.findField(QString::fromLatin1(stock)); f && !f->isNull() && f->asFloat() < 0)
+        style.foreground = QColor(0xFF, 0x00, 0x00);
+    if (Field *st = ds.findField(QStringLiteral("ST")); st && st->asInteger() == -1) {
+        style.foreground = QColor(0, 0, 0);
+        style.background = QColor(247, 250, 241);
+    }
+}
+
+// ---- Header ----
+
+void EntryScreen::applyDocumentDiscount()
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (traits_.kind == EntryKind::Purchase && !headerSource().autoEdit())
+        return;
+    quietly([&] {
+        postHeader();
+        refreshBalance();
+        const Money esc = M(h, "ESC");
+        {
+            HandlerGuard afterPost(l.afterPost);
+            HandlerGuard discount(F(l, "RMS").onChange);
+            l.first();
+            while (!l.eof()) {
+                if (traits_.discountGuard && I(l, "CASH") > 0) {
+                    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+                } else {
+                    l.edit();
+                    F(l, "RMS").setAsMoney(esc);
+                    try {
+                        postLine();
+                    } catch (...) {
+                    }
+                }
+                l.next();
+            }
+        }
+        h.refreshRecord();
+    });
+}
+
+void EntryScreen::SUMEdit3Exit()
+{
+    applyDocumentDiscount();
+}
+
+void EntryScreen::SCDBEdit13Exit()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!h.isEditing())
+        h.edit();
+    h.post();
+    h.edit();
+    refreshBalance();
+}
+
+void EntryScreen::DBLookupComboBox1Click()
+{
+    if (!headerSource().autoEdit())
+        return;
+    SCDBEdit13Exit();
+}
+
+void EntryScreen::FACTExit()
+{
+    postHeader();
+}
+
+// ---- OK, cancel, Save ----
+
+bool EntryScreen::checkCanConfirm()
+{
+    if (!hasParty()) {
+        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+        return false;
+    }
+    Dataset &l = lines();
+    const bool noLine = l.isEmpty() || (l.recordCount() == 1 && l.state() == gc::db::DatasetState::Insert
+                                        && I(l, "ART_ID") == 0);
+    if (noLine) {
+        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
+        if (!header().isEditing())
+            quietly([this] { header().edit(); });
+        return false;
+    }
+    return true;
+}
+
+// Sorts the lines by the company's order and numbers them 1, 2, 3...; false when a quota
+// stops the confirmation.
+bool EntryScreen::numberLines()
+{
+    Dataset &l = lines();
+    postHeader();
+    quietly([&] { l.refresh(); });
+    const QString before = l.indexFieldNames();
+    const int order = companyInt("TRIE");
+    if (order == 1)
+        l.setIndexFieldNames(QStringLiteral("DESIGN;LIG_ID"));
+    else if (order == 2)
+        l.setIndexFieldNames(QStringLiteral("REFER;LIG_ID"));
+    bool stopped = false;
+    {
+        HandlerGuard afterPost(l.afterPost);
+        int n = 0;
+        l.first();
+        while (!l.eof()) {
+            l.edit();
+            F(l, "TRIE").setAsInteger(++n);
+            if (traits_.stockAndQuotaAtOk) {
+                Field *s2 = l.findField(QStringLiteral("STOCK2"));
+                if (s2 && !s2->isNull() && s2->asFloat() < 0)
+                    gc::ui::showError(QStringLiteral("ATTENTION: Stock Négatif"));
+            }
+            postLine();
+            if (traits_.stockAndQuotaAtOk) {
+                const Money quota = M(l, "QUOTA");
+                if (quota > Money() && M(l, "QUANTITE") > quota) {
+                    gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
+                                      + quota.toShortString());
+                    if (!isAdministrator() && data().BlockOverQuota != 0) {
+                        stopped = true;
+                        break;
+                    }
+                }
+            }
+            l.next();
+        }
+    }
+    if (stopped) {
+        l.setIndexFieldNames(before);
+        return false;
+    }
+    l.setIndexFieldNames(QStringLiteral("TRIE;LIG_ID"));
+    return true;
+}
+
+void EntryScreen::writeBackWebOrder()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    const int orderId = headerInt("ORDER_ID");
+    if (orderId <= 0)
+        return;
+    quietly([&] { l.refresh(); });
+    // Web-order quantities are whole numbers: check every line before anything is rewritten.
+    for (int r = 0; r < l.recordCount(); ++r) {
+        const Money q = l.valueAt(r, F(l, "QUANTITE")).toMoney();
+        if (q.raw() % Money::Scale != 0) {
+            gc::ui::showError(QStringLiteral("Commande web : les quantités doivent être des nombres entiers."));
+            throw gc::db::Abort();
+        }
+    }
+    const QString status = QStringLiteral("order_accepted_with_modify_by_system");
+    // The order's items are replaced as a whole: one transaction, all or nothing.
+    gc::db::Transaction t(d.FBConnection1);
+    t.start();
+    try {
+        gc::db::Statement find(d.FBConnection1, &t);
+        find.setSql(QStringLiteral("SELECT COUNT(*) FROM WEB_ORDERS WHERE ORDER_ID = :ID"));
+        find.setParam(QStringLiteral("ID"), orderId);
+        const bool found = find.scalar().toInt() > 0;
+        if (found) {
+            gc::db::Statement up(d.FBConnection1, &t);
+            up.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_ID = :BON, BON_CODE = :CODE, LAST_EDITED_BY = :BY, "
+                                     "STATUS = :STATUS WHERE ORDER_ID = :ID"));
+            up.setParam(QStringLiteral("BON"), documentId());
+            up.setParam(QStringLiteral("CODE"), T(h, "BON_NUM"));
+            up.setParam(QStringLiteral("BY"), -int(gc::core::loginState().CurrentUserId));
+            up.setParam(QStringLiteral("STATUS"), status);
+            up.setParam(QStringLiteral("ID"), orderId);
+            up.execute();
+            gc::db::Statement del(d.FBConnection1, &t);
+            del.setSql(QStringLiteral("DELETE FROM WEB_ORDER_ITEMS WHERE ORDER_ID = :ID"));
+            del.setParam(QStringLiteral("ID"), orderId);
+            del.execute();
+            gc::db::Statement ins(d.FBConnection1, &t);
+            ins.setSql(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, "
+                                      "DISCOUNT_PERCENTAGE, IS_FREE_UNIT) VALUES (GEN_ID(WEB_ORDER_ITEMS_GEN, 1), "
+                                      ":O, :P, :Q, :PR, :D, :F)"));
+            for (int r = 0; r < l.recordCount(); ++r) {
+                ins.setParam(QStringLiteral("O"), orderId);
+                ins.setParam(QStringLiteral("P"), l.valueAt(r, F(l, "ART_ID")));
+                ins.setParam(QStringLiteral("Q"), std::int64_t(l.valueAt(r, F(l, "QUANTITE")).toMoney().truncated()));
+                ins.setParam(QStringLiteral("PR"), l.valueAt(r, F(l, "PRIX")));
+                ins.setParam(QStringLiteral("D"), l.valueAt(r, F(l, "RMS")));
+                ins.setParam(QStringLiteral("F"), l.valueAt(r, F(l, "ST")).toInt() == -1 ? 1 : 0);
+                ins.execute();
+            }
+        }
+        t.commit();
+    } catch (...) {
+        if (t.active())
+            quietly([&] { t.rollback(); });
+        throw;
+    }
+    for (Dataset *o : {&d.ORDERS, &d.ORDERS_LIG})
+        quietly([&] {
+            if (o->active())
+                o->refresh();
+        });
+    if (!h.isEditing())
+        h.edit();
+    F(h, "STATUS").setAsString(status);
+    h.post();
+}
+
+void EntryScreen::InserAchBtnClick()
+{
+    if (!inserachbtn->isEnabled())
+        return;
+    Dataset &h = header();
+    Dataset &l = lines();
+    LignesGrid->commitEdit();
+    // Only a line the user is typing in is posted: an empty new line is dropped.
+    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        l.cancel();
+    if (!checkCanConfirm())
+        return;
+    postLine();
+    postHeader();
+    if (traits_.kind == EntryKind::Purchase) {
+        quietly([&] { l.refresh(); });
+        l.first();
+        while (!l.eof()) {
+            Field *ddp2 = l.findField(QStringLiteral("DDP2"));
+            if (ddp2 && !ddp2->isNull() && !ddp2->asString().isEmpty()
+                && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value())) {
+                Dataset &a = data().ARTICLES;
+                a.edit();
+                F(a, "DDP").setValue(ddp2->value());
+                a.post();
+            }
+            l.next();
+        }
+    } else {
+        if (traits_.kind == EntryKind::Annex) {
+            h.edit();
+            F(h, "TP").setAsInteger(4);
+            F(h, "RG").setAsInteger(0);
+            h.post();
+        }
+        if (traits_.renumberAtOk && headerInt("TP") > 1 && !numberLines())
+            return;
+    }
+    postHeader();
+    postLine();
+    if (traits_.webOrder)
+        writeBackWebOrder();
+    setModalResult(gc::ui::ModalResult::Ok);
+}
+
+void EntryScreen::AnnulAchBtnClick()
+{
+    if (inserachbtn->isEnabled()
+        && !gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+                                            "Voulez vous vraiment annuler ?")))
+        return;
+    setModalResult(gc::ui::ModalResult::Cancel);
+}
+
+void EntryScreen::SaveAllClick()
+{
+    Dataset &h = header();
+    LignesGrid->commitEdit();
+    if (lines().state() == gc::db::DatasetState::Insert && I(lines(), "ART_ID") == 0)
+        lines().cancel();
+    if (!checkCanConfirm())
+        return;
+    postLine();
+    h.edit();
+    F(h, "OK").setAsInteger(1);
+    h.post();
+    if (openedAsNew_)
+        checkpointOfNew_ = true;
+    gc::core::loginState().EditMode = QStringLiteral("EDIT");
+    recordCheckpoint();
+}
+
+void EntryScreen::recordCheckpoint()
+{
+    gc::core::undo::record(data(), documentId(), gc::core::undo::Script::Checkpoint);
+}
+
+// ---- Keys of the barcode box and the header ----
+
+bool EntryScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CODEBARRE || watched == TRSolde) {
+        if (event->type() == QEvent::FocusIn) {
+            CODEBARREEnter();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                guarded([&] { CODEBARREKeyDown(k->key(), static_cast<QLineEdit *>(watched)); });
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const QString name = watched->objectName();
+        if (watched == RadioGroup2 || watched == pmpa)
+            guarded([this] { RadioGroup2Exit(); });
+        else if (name == QLatin1String("SUMEdit3"))
+            guarded([this] { SUMEdit3Exit(); });
+        else if (name == QLatin1String("SCDBEdit13") || name == QLatin1String("SCDBEdit14"))
+            guarded([this] { SCDBEdit13Exit(); });
+        else if (name == QLatin1String("FACT"))
+            guarded([this] { FACTExit(); });
+    }
+    return Form::eventFilter(watched, event);
+}
+
+} // namespace gc::documents

@@ -1,0 +1,215 @@
+#pragma once
+// The entry screen of a stock-moving document (sales, purchases, annex transfers): one modal
+// screen bound to the data module's current document and its lines, with the line buttons and
+// keys, the barcode box, the party and article pickers, the free units, the calculator, the
+// document discount, the price levels, the checkpoint (Save) and the confirmation (OK).
+//
+// The three screens differ only in their traits: which datasets, which rules they suspend,
+// how a line is priced and filled, which keys do something, what OK checks, how lines are
+// drawn. A screen is this base plus its traits and its header layout (a .ui whose bound
+// controls carry the column they show in their "field" property).
+//
+// What the screen asks of other screens goes through replaceable hooks (the pickers, the
+// calculator, the free-units, last-prices, designation and password dialogs): by default they
+// reach the dialogs made at start-up; tests answer in their place.
+
+#include "platform/base/money.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/form.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace gc::core { class TData1; }
+namespace gc::db { class Field; class Statement; }
+namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; class DBLookupCombo; class DBCheckBox;
+                   struct CellInfo; struct CellStyle; }
+
+namespace gc::documents {
+
+enum class EntryKind { Sale, Purchase, Annex };
+
+struct EntryTraits {
+    EntryKind kind = EntryKind::Sale;
+    const char *formName = "";        // object name of the screen ("VENTES1")
+    const char *caption = "";
+    const char *searchCaller = "";    // the name given to the article search
+    int partyRole = 2;                // CurrentTR while the picker is shown
+    const char *noPartyText = "";     // article choice before the party is chosen
+    bool balanceWithEscTtc = true;    // the balance sums subtract ESCTTC
+    int columnAtCreate = 5;           // remembered column when the screen is made
+    bool resetColumnOnShow = true;    // and at each showing
+    bool priceLevels = true;          // price-level group, "Prix d'Achat", repricing
+    bool benefit = false;             // F12
+    bool stockAndQuotaAtOk = false;   // OK warns of negative stock and checks quotas
+    bool webOrder = false;            // OK writes the lines back into the web order
+    bool renumberAtOk = true;         // OK sorts and renumbers the lines
+    bool calculatorKeys = true;       // F9, F11, + and - in the grid
+    bool discountGuard = true;        // non-discountable articles keep no discount
+    int designWidth = 540;
+    const char *stockColumn = nullptr;   // grid column 12 (nullptr: none)
+    bool colouredLines = true;           // red on negative stock, free units shaded
+    bool administratorByUserRow = false; // administrator test on USERS.TP instead of the login
+};
+
+struct EntryHooks {
+    // The picker of third parties shown modally; true on OK (the chosen party is TIERS' row).
+    std::function<bool()> pickParty;
+    // The article search shown modally for `caller`; true when an article was chosen (the
+    // current ARTICLES row).
+    std::function<bool(const QString &caller)> pickArticle;
+    // The calculator showing `display`; the typed text on OK.
+    std::function<std::optional<QString>(const QString &display)> calculator;
+    // The free-units dialog: percent caption and proposed free units in; the free units on OK.
+    std::function<std::optional<QString>(const QString &percent, const QString &proposed)> freeUnits;
+    // The last prices of `article` outside document `bonId`, for `party` first.
+    std::function<void(int bonId, int article, int party)> lastPrices;
+    // The designation dialog on the current line (already in edit); true on OK.
+    std::function<bool(gc::db::DataSource *lines)> designation;
+    // The password dialog; the typed text, nothing when cancelled.
+    std::function<std::optional<QString>()> password;
+};
+
+class EntryScreen : public gc::ui::Form {
+    Q_OBJECT
+public:
+    EntryScreen(const EntryTraits &traits, QWidget *parent = nullptr);
+    ~EntryScreen() override;
+
+    const EntryTraits &traits() const { return traits_; }
+    EntryHooks hooks;
+
+    gc::core::TData1 &data() const;
+    gc::db::Dataset &header() const;
+    gc::db::Dataset &lines() const;
+    gc::db::DataSource &headerSource() const;
+    gc::db::DataSource &linesSource() const;
+
+    // ---- Controls (object names are the screen's component names) ----
+    gc::ui::DataGrid *LignesGrid = nullptr;
+    QLineEdit *CODEBARRE = nullptr;        // "Code Barre :"
+    QLineEdit *TRSolde = nullptr;          // "Ancien Solde :"
+    QLabel *NouveauSolde = nullptr;        // "Nouveau Solde :"
+    QCheckBox *Colis = nullptr;
+    QCheckBox *pmpa = nullptr;             // "Prix d'Achat"
+    gc::ui::DBRadioGroup *RadioGroup2 = nullptr;   // price levels
+    QPushButton *TRFind = nullptr;         // "Liste (F2)"
+    QPushButton *inserachbtn = nullptr;    // "OK (F8)"
+    QPushButton *annulachbtn = nullptr;    // "Annul (F10)"
+    QPushButton *SaveAll = nullptr;        // "Save"
+    QPushButton *LIG1 = nullptr, *LIG2 = nullptr, *LIG3 = nullptr, *LIG4 = nullptr, *LIG5 = nullptr,
+                *LIG6 = nullptr;
+    QPushButton *PanelQT = nullptr;        // "QT" "F9"
+    QPushButton *PanelPRIX = nullptr;      // "PRIX" "F11"
+    QGroupBox *BenificeGroup = nullptr;    // "Benifice (F12)"
+    gc::ui::DBEdit *BENIFICE = nullptr, *BENIFICE2 = nullptr;
+
+    // ---- Screen state ----
+    int rememberedColumn() const { return column_; }
+    bool benefitShown() const { return benefitShown_; }
+    bool editingMode() const;   // the grid edits (not a consultation)
+
+    // ---- Handlers ----
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void TRFindClick();
+    void RadioGroup2Click();
+    void pmpaClick();
+    void RadioGroup2Exit();
+    void LignesGridEditButtonClick();
+    void LignesGridColEnter();
+    void LignesGridKeyDown(int key);
+    void LignesGridKeyPress(QChar key);
+    void LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
+    void CODEBARREKeyDown(int key, QLineEdit *box = nullptr);
+    void CODEBARREEnter();
+    void LIG1Click();        // F1: new line
+    void LIG2Click();        // F3
+    void LIG3Click();        // F4: delete the line
+    void LIG4Click();        // F5: last prices
+    void LIG6Click();        // designation
+    void Action6Execute();   // F6: free units
+    void Action7Execute();   // F7 of purchases: quantity or packages through the calculator
+    void Action9Execute();   // F9: quantity through the calculator
+    void Action11Execute();  // F11: price through the calculator
+    void Action12Execute();  // F12: benefit
+    void InserAchBtnClick(); // F8: OK
+    void AnnulAchBtnClick(); // F10: cancel
+    void SaveAllClick();     // checkpoint
+    void SUMEdit3Exit();     // document discount
+    void SCDBEdit13Exit();   // amount paid or rest left
+    void DBLookupComboBox1Click();
+    void FACTExit();
+
+    // The article choice for the current line (ellipsis, entering the reference column, F3).
+    void chooseArticle();
+    // The barcode scanning rule on `text`.
+    void scan(const QString &text);
+    // Refreshes the balance query, errors ignored.
+    void refreshBalance();
+    // The balance query of the screen (TR_BONS) and its computed fields.
+    gc::db::Dataset &balance() { return *TR_BONS_; }
+    // Copies the document date onto its lines (UPDT).
+    void runUpdt();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Binds every control of the header layout that names a column in its "field" property.
+    void bindHeaderControls();
+    // Puts the buttons, grid and boxes shared by the three screens under `layout`.
+    void buildCommonControls(QVBoxLayout *layout);
+
+private:
+    void setUpGrid();
+    void setUpKeys();
+    void setUpBalance();
+    void selectRemembered();
+    void attachGridHandlers(bool on);
+    bool isAdministrator() const;
+    int companyInt(const char *column) const;
+    QString companyText(const char *column) const;
+    int headerInt(const char *column) const;
+    int documentId() const { return headerInt("BON_ID"); }
+    bool hasParty() const { return headerInt("TIERE_ID") > 0; }
+    void postLine();            // posts a pending line, cancels it when the post fails
+    void postHeader();
+    void fillLine(bool fromScan);
+    void discountGuard();
+    void applyDocumentDiscount();
+    void applyPriceLevel(bool askingForPurchasePrice);
+    void afterPartyChosen();
+    bool checkCanConfirm();
+    bool numberLines();
+    void writeBackWebOrder();
+    void confirmNumber();
+    void recordCheckpoint();
+    void hideBenefit();
+    void calculatorOn(const char *column, bool priceSelection);
+    void stepQuantity(int delta);
+
+    EntryTraits traits_;
+    std::unique_ptr<gc::db::Dataset> TR_BONS_;
+    std::unique_ptr<gc::db::DataSource> S_TR_BONS_;
+    int column_ = 5;
+    bool benefitShown_ = false;
+    bool checkpointOfNew_ = false;   // Save recorded a script for a document opened as new
+    bool openedAsNew_ = false;
+    QString savedIndex_;
+};
+
+} // namespace gc::documents

@@ -1,0 +1,47 @@
+#include "documents/tannexe1.h"
+
+#include "core/data.h"
+#include "ui_tannexe1.h"
+
+namespace gc::documents {
+
+const EntryTraits &TANNEXE1::annexTraits()
+{
+    static const EntryTraits traits = [] {
+        EntryTraits t;
+        t.kind = EntryKind::Annex;
+        t.formName = "ANNEXE1";
+        t.caption = "V E N T E S";
+        t.searchCaller = "ANNEXE1";
+        t.partyRole = 0;
+        t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
+        t.balanceWithEscTtc = false;
+        t.columnAtCreate = 5;
+        t.resetColumnOnShow = true;
+        t.priceLevels = true;
+        t.benefit = false;
+        t.stockAndQuotaAtOk = false;
+        t.webOrder = false;
+        t.designWidth = 600;
+        t.stockColumn = nullptr;
+        t.colouredLines = false;
+        t.administratorByUserRow = true;
+        return t;
+    }();
+    return traits;
+}
+
+TANNEXE1::TANNEXE1(QWidget *parent) : EntryScreen(annexTraits(), parent), ui(std::make_unique<Ui::TANNEXE1>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("ANNEXE1"));
+    buildCommonControls(ui->mainLayout);
+    // "Stock Disponible :" follows the current line's article.
+    if (gc::core::hasData1())
+        ui->STOCK->bind(&data().S_ANX_LIG, QStringLiteral("STOCK"));
+    BenificeGroup->setVisible(false);
+}
+
+TANNEXE1::~TANNEXE1() = default;
+
+} // namespace gc::documents

@@ -1,0 +1,23 @@
+#pragma once
+// Wholesale sales entry: one sale or sales credit note of the current VENTES document.
+
+#include "documents/entryscreen.h"
+
+#include <memory>
+
+namespace Ui { class TVENTES1; }
+
+namespace gc::documents {
+
+class TVENTES1 : public EntryScreen {
+    Q_OBJECT
+public:
+    explicit TVENTES1(QWidget *parent = nullptr);
+    ~TVENTES1() override;
+    static const EntryTraits &salesTraits();
+
+private:
+    std::unique_ptr<Ui::TVENTES1> ui;
+};
+
+} // namespace gc::documents
