@@ -204,7 +204,11 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
         return w;
     };
     auto button = [&](const char *name, const char *text) {
-        return named(new QPushButton(QString::fromUtf8(text), this), name);
+        // No default button: Enter belongs to the grid and the barcode box.
+        auto *b = named(new QPushButton(QString::fromUtf8(text), this), name);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
     };
 
     auto *partyRow = new QHBoxLayout;
@@ -536,7 +540,22 @@ void EntryScreen::FormShow()
         quietly([this] { TR_BONS_->close(); });
         refreshBalance();
     }
+    // The group is ready before the first activation (a party chosen at once reprices by it).
+    setUpPriceLevels();
     CODEBARRE->clear();
+}
+
+// The four price levels captioned by the company record, the document's level selected without
+// repricing.
+void EntryScreen::setUpPriceLevels()
+{
+    if (!traits_.priceLevels || headerInt("TP") <= 1)
+        return;
+    pmpa->setEnabled(isAdministrator());
+    HandlerGuard quiet(RadioGroup2->onClick);
+    RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+    const int cat = headerInt("CAT_ID");
+    RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
 }
 
 void EntryScreen::FormActivate()
@@ -548,16 +567,8 @@ void EntryScreen::FormActivate()
     pmpa->setChecked(false);
     gc::ui::applyTheme(this);
     LignesGrid->applyFixedColor();
-    if (traits_.priceLevels && headerInt("TP") > 1) {
-        pmpa->setEnabled(isAdministrator());
-        RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
-    }
+    setUpPriceLevels();
     hideBenefit();
-    if (traits_.priceLevels) {
-        HandlerGuard quiet(RadioGroup2->onClick);
-        const int cat = headerInt("CAT_ID");
-        RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
-    }
     LignesGrid->setFocus();
     selectRemembered();
     attachGridHandlers(true);
@@ -571,9 +582,13 @@ void EntryScreen::FormActivate()
             e->setReadOnly(!mayDate);
 }
 
-void EntryScreen::closeEvent(QCloseEvent *e)
+void EntryScreen::keyPressEvent(QKeyEvent *e)
 {
-    Form::closeEvent(e);
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    Form::keyPressEvent(e);
 }
 
 void EntryScreen::FormClose()
@@ -771,6 +786,9 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
     F(h, "CAT_ID").setAsInteger(item + 1);
     h.post();
     h.edit();
+    // The grid's new empty row (it opens one on an empty document) is no line to reprice.
+    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        l.cancel();
     if (l.isEmpty())
         return;
     quietly([&] { l.refresh(); });
@@ -1373,6 +1391,8 @@ void EntryScreen::applyDocumentDiscount()
     quietly([&] {
         postHeader();
         refreshBalance();
+        if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+            l.cancel();
         const Money esc = M(h, "ESC");
         {
             HandlerGuard afterPost(l.afterPost);

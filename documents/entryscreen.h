@@ -166,7 +166,8 @@ public:
     void runUpdt();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    // Esc belongs to the grid and the editors (a pending line is dropped there), never closes.
+    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Binds every control of the header layout that names a column in its "field" property.
@@ -199,6 +200,7 @@ private:
     void confirmNumber();
     void recordCheckpoint();
     void hideBenefit();
+    void setUpPriceLevels();
     void calculatorOn(const char *column, bool priceSelection);
     void stepQuantity(int delta);
 

@@ -1,0 +1,546 @@
+// The entry screens of sales, purchases and annex transfers driven offscreen through their
+// controls, whole documents at a time, on a fresh folder: lines by search and by barcode, free
+// units, confirmation and its number, the undo of an abandoned edit, the checkpoint, the
+// refusals, and two workstations confirming at once.
+
+#include "core/database/numberingretry.h"
+#include "documents/tachats1.h"
+#include "documents/tannexe1.h"
+#include "documents/tven_tab1.h"
+#include "documents/tventes1.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "tests/core/rules/rules2_fixture.h"
+#include "tests/platform/ui/widgettest.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <deque>
+#include <set>
+#include <thread>
+
+using namespace gc::test;
+using namespace gc::documents;
+using gc::ui::Answer;
+using gc::ui::ModalResult::Cancel;
+using gc::ui::ModalResult::Ok;
+
+namespace {
+
+class EntryScreens : public DocumentRulesTest {
+protected:
+    void SetUp() override
+    {
+        gc::uitest::ensureQtApp();
+        DocumentRulesTest::SetUp();
+        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserId = 1;
+        addParty(5, 2);
+        addParty(6, 1);
+        addParty(7, 0);
+        // 1: scanned by its barcode; 2: picked by search, not discountable; 3: sold by cartons of 12.
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
+                       {QStringLiteral("PRIX0"), money("40")}, {QStringLiteral("PRIX1"), money("100")},
+                       {QStringLiteral("PRIX2"), money("90")}, {QStringLiteral("UG"), money("10")},
+                       {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
+                       {QStringLiteral("REFER"), QStringLiteral("R1")}});
+        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("20")},
+                       {QStringLiteral("PRIX0"), money("20")}, {QStringLiteral("PRIX1"), money("50")},
+                       {QStringLiteral("PRIX2"), money("45")}, {QStringLiteral("CASH"), 1},
+                       {QStringLiteral("REFER"), QStringLiteral("R2")}});
+        addArticle(3, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("5")},
+                       {QStringLiteral("PRIX0"), money("5")}, {QStringLiteral("PRIX1"), money("8")},
+                       {QStringLiteral("QPC"), money("12")}, {QStringLiteral("BARRES"), QStringLiteral("0000000000033")},
+                       {QStringLiteral("REFER"), QStringLiteral("R3")}});
+        data->TIERS.refresh();
+    }
+    void TearDown() override
+    {
+        screens.clear();
+        DocumentRulesTest::TearDown();
+    }
+
+    template <class S> S &screen()
+    {
+        auto s = std::make_unique<S>();
+        S &ref = *s;
+        hook(ref);
+        screens.push_back(std::move(s));
+        return ref;
+    }
+    void hook(EntryScreen &s)
+    {
+        s.hooks.pickParty = [this] { return party > 0 && data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party)); };
+        s.hooks.pickArticle = [this](const QString &caller) {
+            callers << caller;
+            return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));
+        };
+        s.hooks.calculator = [this](const QString &display) -> std::optional<QString> {
+            displays << display;
+            if (typed.empty())
+                return std::nullopt;
+            QString t = typed.front();
+            typed.pop_front();
+            return t;
+        };
+        s.hooks.freeUnits = [this](const QString &percent, const QString &proposed) -> std::optional<QString> {
+            displays << percent + QLatin1Char('/') + proposed;
+            if (typed.empty())
+                return std::nullopt;
+            QString t = typed.front();
+            typed.pop_front();
+            return t;
+        };
+        s.hooks.password = [] { return std::optional<QString>(); };
+    }
+
+    // Shows the screen modally and runs `script` in it; the modal result.
+    int run(EntryScreen &s, const std::function<void()> &script)
+    {
+        QTimer::singleShot(0, &s, [&] {
+            script();
+            if (s.isVisible())
+                s.done(Cancel);
+        });
+        return s.showModal();
+    }
+
+    template <class W = QPushButton> W *control(EntryScreen &s, const char *name)
+    {
+        W *w = s.findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(EntryScreen &s, const char *name) { control(s, name)->click(); }
+    void scan(EntryScreen &s, const QString &code)
+    {
+        QLineEdit *box = control<QLineEdit>(s, "CODEBARRE");
+        box->setText(code);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    void key(EntryScreen &s, Qt::Key k) { QTest::keyClick(&s, k); }
+
+    // A new document as the lists make one: header posted with OK = 0, EditMode "INSERT".
+    int newDoc(Dataset &header, int partyId = 0, int av = 1)
+    {
+        newDocument(header, av, partyId, 1);
+        gc::core::loginState().EditMode = QStringLiteral("INSERT");
+        return int(header.fieldByName(QStringLiteral("BON_ID")).asInteger());
+    }
+    QString bonText(int bon, const char *column)
+    {
+        return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2").arg(QLatin1String(column)).arg(bon));
+    }
+    QStringList rows(const QString &sql)
+    {
+        Statement s(side);
+        s.setSql(sql);
+        s.open();
+        QStringList out;
+        while (s.fetch()) {
+            QStringList cells;
+            for (const Value &v : s.row())
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList lineRows(int bon)
+    {
+        return rows(QStringLiteral("SELECT ART_ID, ST, QUANTITE, PRIX, RMS, TRIE FROM BONS_LIG WHERE BON_ID=%1 "
+                                   "ORDER BY TRIE, LIG_ID").arg(bon));
+    }
+    // Everything an abandoned edit must leave as it was.
+    QStringList state(int bon)
+    {
+        QStringList out = tableRows(side, QStringLiteral("BONS"), QStringLiteral("BON_ID"));
+        out << rows(QStringLiteral("SELECT BON_ID, BON_DATE, TP, AV, ES, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA, "
+                                   "DEPO_ID, COLIS, VRAC, TRIE, DDP2, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1 "
+                                   "ORDER BY LIG_ID").arg(bon));
+        out << rows(QStringLiteral("SELECT ART_ID, STOCK, PMPA FROM ARTICLES ORDER BY ART_ID"));
+        out << tableRows(side, QStringLiteral("TIERS"), QStringLiteral("TIERE_ID"));
+        return out;
+    }
+
+    std::vector<std::unique_ptr<EntryScreen>> screens;
+    int party = 5;
+    int article = 0;
+    std::deque<QString> typed;
+    QStringList displays;
+    QStringList callers;
+};
+
+// ---- Sales ----
+
+TEST_F(EntryScreens, SaleFromSearchAndScansToItsNumberAndBalance)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int before = query(QStringLiteral("SELECT COALESCE(MAX(BON_NUM), 0) FROM BONS WHERE TP=2 AND OK=1")).toInt();
+    const int bon = newDoc(data->VENTES);
+    gc::ui::ScriptedPrompts prompts;
+    QString balanceShown;
+    const int result = run(s, [&] {
+        click(s, "TRFind");
+        EXPECT_EQ(field(data->VENTES, "TIERE_ID"), QStringLiteral("5"));
+        // Article 2 by the search, on a new line.
+        article = 2;
+        s.LignesGrid->onEditButtonClick(*s.LignesGrid);
+        // Article 1 scanned twice (one line, quantity 2), article 3 by its short code in cartons.
+        scan(s, QStringLiteral("6130000000017"));
+        scan(s, QStringLiteral("6130000000017"));
+        control<QCheckBox>(s, "Colis")->setChecked(true);
+        scan(s, QStringLiteral("33"));
+        control<QCheckBox>(s, "Colis")->setChecked(false);
+        // One free unit on article 1 (10 % of 2 proposes 0).
+        ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+        typed = {QStringLiteral("1")};
+        click(s, "LIG5");
+        QTest::keyClick(s.LignesGrid->view(), Qt::Key_Return);
+        balanceShown = s.findChild<QLabel *>(QStringLiteral("SOLDES"))->text();
+        click(s, "inserachbtn");
+    });
+    EXPECT_EQ(result, Ok);
+    EXPECT_EQ(callers, QStringList{QStringLiteral("VENTES1")});
+    EXPECT_TRUE(displays.contains(QStringLiteral("10/0"))) << displays.join(QLatin1Char(' ')).toStdString();
+    // Numbered by the database, lines numbered in their order, with the document's date.
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(bonText(bon, "BON_NUM").toInt(), before + 1);
+    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("2|0|1|50|0|1"), QStringLiteral("1|0|2|100|0|2"),
+                                          QStringLiteral("3|0|12|8|0|3"), QStringLiteral("1|-1|1|0|0|4")}));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID=L.BON_ID "
+                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS NOT DISTINCT FROM B.BON_DATE").arg(bon)),
+              QStringLiteral("4"));
+    EXPECT_EQ(stock(1), QStringLiteral("997"));
+    EXPECT_EQ(stock(3), QStringLiteral("988"));
+    // The new balance shown is what the customer owes on this sale: its amounts less what was paid.
+    auto m = [&](const char *c) { return money(bonText(bon, c).toLatin1()); };
+    const gc::Money owed = m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA") + m("TIMBRE")
+                           - m("MONT_P") - m("ESCTTC");
+    EXPECT_EQ(balanceShown, balanceText(owed));
+    for (const auto &p : prompts.asked())
+        EXPECT_NE(p.kind, gc::ui::PromptKind::Error) << p.text.toStdString();
+}
+
+TEST_F(EntryScreens, ScanRepricesTheLineAndLeavesThePriceRuleAttached)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    run(s, [&] {
+        // Unknown code: nothing added.
+        scan(s, QStringLiteral("999"));
+        EXPECT_TRUE(data->VEN_LIG.isEmpty());
+        EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).onChange.attached());
+        scan(s, QStringLiteral("R1"));   // by its reference
+        EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).onChange.attached());
+        data->VEN_LIG.edit();
+        data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).setAsMoney(money("77"));
+        data->VEN_LIG.post();
+        // Scanned again: back to the category price, one line of quantity 2.
+        scan(s, QStringLiteral("6130000000017"));
+        EXPECT_EQ(data->VEN_LIG.recordCount(), 1);
+        EXPECT_EQ(field(data->VEN_LIG, "PRIX"), QStringLiteral("100"));
+        EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("2"));
+        EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).onChange.attached());
+        // "+" and "-" in the grid; "Colis" moves a whole carton and keeps the loose units.
+        scan(s, QStringLiteral("33"));
+        data->VEN_LIG.edit();
+        data->VEN_LIG.fieldByName(QStringLiteral("QUANTITE")).setAsMoney(money("5"));
+        data->VEN_LIG.post();
+        control<QCheckBox>(s, "Colis")->setChecked(true);
+        QTest::keyClick(s.LignesGrid->view(), Qt::Key_Plus);
+        EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("17"));
+        QTest::keyClick(s.LignesGrid->view(), Qt::Key_Minus);
+        QTest::keyClick(s.LignesGrid->view(), Qt::Key_Minus);
+        EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("5"));
+        control<QCheckBox>(s, "Colis")->setChecked(false);
+        QTest::keyClick(s.LignesGrid->view(), Qt::Key_Plus);
+        EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("6"));
+    });
+}
+
+// Bad input is refused before anything changes, and nothing is invented on an empty document.
+TEST_F(EntryScreens, RefusalsLeaveTheDocumentAsItWas)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    QStringList linesAfter;
+    run(s, [&] {
+        // Empty document: OK refuses and adds no line; F9 and F11 have nothing to work on.
+        click(s, "inserachbtn");
+        key(s, Qt::Key_F9);
+        key(s, Qt::Key_F11);
+        EXPECT_TRUE(displays.isEmpty());
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
+        scan(s, QStringLiteral("6130000000017"));
+        const QStringList held = lineRows(bon);
+        // Not numbers for the calculator, not a whole number of free units.
+        for (const char *text : {"5..", "abc", ""}) {
+            typed = {QString::fromLatin1(text)};
+            key(s, Qt::Key_F9);
+        }
+        typed = {QStringLiteral("1.5")};
+        key(s, Qt::Key_F6);
+        EXPECT_EQ(lineRows(bon), held);
+        EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("QUANTITE")).onChange.attached());
+        // A valid number goes through.
+        typed = {QStringLiteral("4")};
+        key(s, Qt::Key_F9);
+        linesAfter = lineRows(bon);
+        // Cancel on a new document deletes it.
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    EXPECT_EQ(linesAfter, QStringList{QStringLiteral("1|0|4|100|0|1")});
+    QStringList errors;
+    for (const auto &p : prompts.asked())
+        if (p.kind == gc::ui::PromptKind::Error)
+            errors << p.text;
+    EXPECT_EQ(errors.count(QStringLiteral("Vous devez saisir aumoin une ligne de facture")), 1);
+    EXPECT_EQ(errors.size(), 5) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
+}
+
+TEST_F(EntryScreens, AbandonedEditRestoresHeaderLinesStocksAndBalance)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    setSociete(QStringLiteral("PASSE='secret'"));
+    data->PasswordDialog = [] { return std::optional<QString>(QStringLiteral("secret")); };
+    TVEN_TAB1 list;
+    list.hooks.setEditMode = [](const QString &m) { gc::core::loginState().EditMode = m; };
+    // A confirmed sale of three lines, its OBS with an apostrophe.
+    const int bon = newDoc(data->VENTES, 5);
+    {
+        gc::ui::ScriptedPrompts quiet;
+        addLine(data->VEN_LIG, 1, "3");
+        addLine(data->VEN_LIG, 2, "2");
+        addLine(data->VEN_LIG, 3, "1");
+        data->VENTES.edit();
+        data->VENTES.fieldByName(QStringLiteral("OBS")).setAsString(QStringLiteral("livré à l'entrepôt"));
+        data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        data->VENTES.post();
+    }
+    exec(QStringLiteral("UPDATE BONS_LIG SET DESIGN2='l''article' WHERE BON_ID=%1 AND ART_ID=3").arg(bon));
+    data->VENTES.refresh();
+    ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(bon)));
+    const QStringList before = state(bon);
+
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(Answer::Ok).answer(Answer::Yes);   // the line's deletion, then the cancel
+    QTimer::singleShot(0, &s, [&] {
+        auto *obs = control<gc::ui::DBEdit>(s, "OBS");
+        obs->setFocus();
+        obs->selectAll();
+        QTest::keyClicks(obs, QStringLiteral("l'autre"));
+        obs->commitEdit();
+        data->VENTES.post();
+        ASSERT_TRUE(locateLine(data->VEN_LIG, 2));
+        click(s, "LIG3");
+        ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+        typed = {QStringLiteral("7")};
+        click(s, "PanelQT");
+        EXPECT_EQ(stock(1), QStringLiteral("993"));
+        EXPECT_EQ(bonText(bon, "OBS"), QStringLiteral("l'autre"));
+        click(s, "annulachbtn");
+    });
+    list.ModifyClick();
+    EXPECT_EQ(state(bon), before);
+    EXPECT_TRUE(data->EditArtIds.empty());
+}
+
+TEST_F(EntryScreens, SaveThenCancelGoesBackToTheCheckpoint)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    QStringList atSave;
+    run(s, [&] {
+        scan(s, QStringLiteral("6130000000017"));
+        scan(s, QStringLiteral("33"));
+        click(s, "SaveAll");
+        EXPECT_EQ(gc::core::loginState().EditMode, QStringLiteral("EDIT"));
+        EXPECT_EQ(data->EditArtIds, (std::vector<int>{1, 3}));
+        atSave = state(bon);
+        scan(s, QStringLiteral("6130000000017"));
+        scan(s, QStringLiteral("R2"));
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(state(bon), atSave);
+}
+
+TEST_F(EntryScreens, RepricingKeepsFreeUnitsFreeAndQuotaStopsASalesperson)
+{
+    exec(QStringLiteral("UPDATE ARTICLES SET QUOTA=2 WHERE ART_ID=1"));
+    data->ARTICLES.refresh();
+    exec(QStringLiteral("UPDATE SOCIETE SET VALID=1, PRIX1='Gros', PRIX2='Detail'"));
+    data->SOCIETE.refresh();
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    const QString quota = QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: 2");
+    const int result = run(s, [&] {
+        s.FormActivate();
+        for (int i = 0; i < 3; ++i)
+            scan(s, QStringLiteral("6130000000017"));
+        ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+        typed = {QStringLiteral("1")};
+        key(s, Qt::Key_F6);
+        prompts.answer(Answer::Yes);
+        s.RadioGroup2->setItemIndex(1);
+        EXPECT_EQ(field(data->VENTES, "CAT_ID"), QStringLiteral("2"));
+        EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|3|90|0|1"), QStringLiteral("1|-1|1|0|0|2")}));
+        EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Voulez vous appliquer le Detail pour ce bon ?")));
+        // A salesperson cannot confirm above the quota; an administrator is only told.
+        const qsizetype told = prompts.texts().count(quota);
+        gc::core::loginState().CurrentUserType = 1;
+        click(s, "inserachbtn");
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(prompts.texts().count(quota), told + 1);
+        gc::core::loginState().CurrentUserType = 0;
+        click(s, "inserachbtn");
+        EXPECT_EQ(prompts.texts().count(quota), told + 2);
+    });
+    EXPECT_EQ(result, Ok);
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+}
+
+// A sale made from a web order writes its lines back into the order at OK; a quantity the
+// order cannot hold (not a whole number) is refused before anything is rewritten.
+TEST_F(EntryScreens, WebOrderTakesTheSaleLinesBack)
+{
+    exec(QStringLiteral("INSERT INTO WEB_USERS (USER_ID, USERNAME) VALUES (5, 'client')"));
+    exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID) VALUES (41, 'W41', 5)"));
+    exec(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ID, PRODUCT_ID, QUANTITY, PRICE) VALUES (41, 2, 9, 50)"));
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    exec(QStringLiteral("UPDATE BONS SET ORDER_ID=41 WHERE BON_ID=%1").arg(bon));
+    data->VENTES.refreshRecord();
+    const QString items = QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
+                                         "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=41 ORDER BY ORDER_ITEM_ID");
+    gc::ui::ScriptedPrompts prompts;
+    const int result = run(s, [&] {
+        scan(s, QStringLiteral("6130000000017"));
+        typed = {QStringLiteral("2.5")};
+        key(s, Qt::Key_F9);
+        click(s, "inserachbtn");
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(rows(items), QStringList{QStringLiteral("2|9|50|0|0")});
+        typed = {QStringLiteral("2"), QStringLiteral("1")};
+        key(s, Qt::Key_F9);
+        key(s, Qt::Key_F6);
+        click(s, "inserachbtn");
+    });
+    EXPECT_EQ(result, Ok);
+    EXPECT_EQ(rows(items), (QStringList{QStringLiteral("1|2|100|0|0"), QStringLiteral("1|1|0|0|1")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, BON_CODE, LAST_EDITED_BY, STATUS FROM WEB_ORDERS WHERE ORDER_ID=41")),
+              QStringList{QStringLiteral("%1|%2|-1|order_accepted_with_modify_by_system").arg(bon).arg(bonText(bon, "BON_NUM"))});
+    EXPECT_EQ(bonText(bon, "STATUS"), QStringLiteral("order_accepted_with_modify_by_system"));
+}
+
+// Workstation B confirms a sale in its own connection and holds its transaction while this
+// screen confirms: the screen waits, meets the conflict, takes the next number, shows nothing.
+TEST_F(EntryScreens, TwoWorkstationsConfirmAtOnce)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int other = newDoc(data->VENTES, 5);
+    {
+        gc::ui::ScriptedPrompts quiet;
+        addLine(data->VEN_LIG, 2, "1");
+    }
+    const int bon = newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    std::atomic<bool> holding{false};
+    std::string error;
+    std::thread workstationB([&] {
+        try {
+            gc::db::Connection cb;
+            openDatabase(cb, inst.gestion());
+            gc::db::Transaction t(cb);
+            t.start();
+            gc::db::Statement st(cb, &t);
+            st.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :ID"));
+            st.setParam(QStringLiteral("ID"), other);
+            st.execute();
+            holding = true;
+            QThread::msleep(1500);
+            t.commit();
+            cb.close();
+        } catch (const std::exception &e) {
+            error = e.what();
+            holding = true;
+        }
+    });
+    while (!holding)
+        QThread::msleep(10);
+    const int result = run(s, [&] {
+        scan(s, QStringLiteral("6130000000017"));
+        click(s, "inserachbtn");
+    });
+    workstationB.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(result, Ok);
+    const std::set<int> numbers{bonText(other, "BON_NUM").toInt(), bonText(bon, "BON_NUM").toInt()};
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(*numbers.rbegin() - *numbers.begin(), 1);
+    for (const auto &p : prompts.asked())
+        EXPECT_NE(p.kind, gc::ui::PromptKind::Error) << p.text.toStdString();
+}
+
+// ---- Purchases and annex transfers ----
+
+TEST_F(EntryScreens, PurchaseWithFreeUnitsLowersTheCost)
+{
+    setSociete(QStringLiteral("STOCK='1'"));
+    TACHATS1 &s = screen<TACHATS1>();
+    party = 6;
+    const int bon = newDoc(data->ACHATS);
+    gc::ui::ScriptedPrompts prompts;
+    const QString costBefore = query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1"));
+    const int result = run(s, [&] {
+        click(s, "TRFind");
+        EXPECT_EQ(field(data->ACHATS, "TIERE_ID"), QStringLiteral("6"));
+        scan(s, QStringLiteral("6130000000017"));
+        typed = {QStringLiteral("10")};
+        key(s, Qt::Key_F7);
+        typed = {QStringLiteral("2")};
+        key(s, Qt::Key_F6);
+        click(s, "inserachbtn");
+    });
+    EXPECT_EQ(result, Ok);
+    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|10|40|0|1"), QStringLiteral("1|-1|2|0|0|2")}));
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(stock(1), QStringLiteral("1012"));
+    // 1000 at 40 and 12 more for the price of 10: the weighted cost goes down.
+    EXPECT_EQ(costBefore, QStringLiteral("40"));
+    EXPECT_LT(money(query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1")).toLatin1()), money("40"));
+}
+
+TEST_F(EntryScreens, AnnexTransferPricesByCategoryAndIsConfirmedAsKindFour)
+{
+    exec(QStringLiteral("UPDATE ARTICLES SET ST=4 WHERE ART_ID=2"));
+    data->ARTICLES.refresh();
+    TANNEXE1 &s = screen<TANNEXE1>();
+    party = 7;
+    const int bon = newDoc(data->ANNEXE);
+    gc::ui::ScriptedPrompts prompts;
+    const int result = run(s, [&] {
+        click(s, "TRFind");
+        scan(s, QStringLiteral("6130000000017"));
+        scan(s, QStringLiteral("R2"));   // a finished product: no price in a transfer
+        click(s, "inserachbtn");
+    });
+    EXPECT_EQ(result, Ok);
+    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|1|100|0|1"), QStringLiteral("2|4|1|0|0|2")}));
+    EXPECT_EQ(bonText(bon, "TP") + bonText(bon, "RG") + bonText(bon, "OK"), QStringLiteral("401"));
+    EXPECT_NE(bonText(bon, "BON_NUM"), QStringLiteral("<null>"));
+}
+
+} // namespace
