@@ -14,6 +14,8 @@
 #include "documents/tach_tab1.h"
 #include "documents/tven_tab1.h"
 #include "mainwindow/gcmain.h"
+#include "mainwindow/adminscreens.h"
+#include "mainwindow/thome1.h"
 #include "core/screens/passe.h"
 #include "masterdata/tart_find1.h"
 #include "masterdata/tnumt1.h"
@@ -27,7 +29,6 @@
 #include "mainwindow/shells/tdeta_tab1.h"
 #include "mainwindow/shells/tfm_find1.h"
 #include "mainwindow/shells/tfm_tab1.h"
-#include "mainwindow/shells/thome1.h"
 #include "mainwindow/shells/tnumb1.h"
 #include "mainwindow/shells/tprndlg11.h"
 #include "mainwindow/shells/tprndlg31.h"
@@ -50,6 +51,7 @@
 #include "printing/tprndlg21.h"
 
 #include "core/data2.h"
+#include "core/database/exportfolder.h"
 #include "core/database/installation.h"
 #include "core/database/restore.h"
 #include "platform/db/connection.h"
@@ -306,7 +308,7 @@ void Startup::Creation()
     step(); createList<TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
     step(); createDialog<gc::documents::TANNEXE1>(QStringLiteral("ANNEXE1"));
     step(); createList<TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
-    step(); createList<THome1>(QStringLiteral("Home1"));
+    step(); createList<gc::mainwindow::THome1>(QStringLiteral("Home1"));
     registerReportCommands();
     // The entry screens, shown modally on the document the caller made current in Data1.
     for (const auto &[handler, form] : {std::pair{"TVENTES1", "VENTES1"}, std::pair{"TACHATS1", "ACHATS1"},
@@ -315,6 +317,7 @@ void Startup::Creation()
             if (auto *entry = qobject_cast<gc::ui::Form *>(screen(form)))
                 entry->showModal();
         });
+    gc::mainwindow::registerAdminScreens(main_.get());
 }
 
 // The report commands of the "Etats" menu run their drivers with what the main window holds.
@@ -333,6 +336,7 @@ void Startup::registerReportCommands()
     ctx->userType = [] { return int(gc::core::loginState().CurrentUserType); };
     ctx->userName = [] { return gc::core::loginState().CurrentUserName; };
     ctx->folderId = [main] { return main->currentFolderId(); };
+    ctx->exportFolder = [] { return gc::core::exportFolder(gc::core::loginState().ProgramDir); };
     gc::reports::periodHost().userType = [] { return int(gc::core::loginState().CurrentUserType); };
 
     using Driver = void (*)(gc::reports::ReportContext &);

@@ -6,7 +6,7 @@
 #include "core/database/installation.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/screenrights.h"
-#include "mainwindow/shells/thome1.h"
+#include "mainwindow/thome1.h"
 #include "platform/db/fbenv.h"
 #include "platform/os/capslock.h"
 #include "platform/os/files.h"
@@ -564,7 +564,7 @@ void TGcMain1::ActiveMenu2()
 
 void TGcMain1::showDashboard()
 {
-    children_->ensure(kHomeName, [this] { return new gc::shells::THome1(this); });
+    children_->ensure(kHomeName, [this] { return new gc::mainwindow::THome1(this); });
     children_->showMaximized(kHomeName);
 }
 

@@ -1,0 +1,52 @@
+#include "core/screens/passe2.h"
+
+#include "core/data.h"
+#include "platform/ui/theme.h"
+
+#include "ui_passe2.h"
+
+#include <QPushButton>
+
+namespace gc::core {
+
+Tpasse21::Tpasse21(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::Tpasse21)
+{
+    ui->setupUi(this);
+    gc::ui::centerOnScreen(this);
+    setButtonResult(ui->BitBtn1, gc::ui::ModalResult::Ok);
+    setButtonResult(ui->BitBtn2, gc::ui::ModalResult::Cancel);
+    setEnterButton(ui->BitBtn1);
+    setEscButton(ui->BitBtn2);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    onActivate = [this](gc::ui::Form &) { FormActivate(); };
+}
+
+Tpasse21::~Tpasse21() { delete ui; }
+
+QLineEdit *Tpasse21::Edit1() const { return ui->Edit1; }
+QPushButton *Tpasse21::BitBtn1() const { return ui->BitBtn1; }
+QPushButton *Tpasse21::BitBtn2() const { return ui->BitBtn2; }
+
+void Tpasse21::FormActivate()
+{
+    gc::ui::applyTheme(this);
+    ui->Edit1->setFocus();
+}
+
+// A change of the company record typed meanwhile (the security passwords live there) is dropped.
+void Tpasse21::BitBtn2Click()
+{
+    if (hasData1() && Data1().SOCIETE.isEditing())
+        Data1().SOCIETE.cancel();
+}
+
+std::optional<QString> askNewPassword(const QString &current, QWidget *parent)
+{
+    Tpasse21 dialog(parent);
+    dialog.Edit1()->setText(current);
+    if (dialog.showModal() != gc::ui::ModalResult::Ok)
+        return std::nullopt;
+    return dialog.Edit1()->text();
+}
+
+} // namespace gc::core

@@ -1,0 +1,37 @@
+#pragma once
+// The new-password dialog: under "Nouveau Mot de Passe", a field in clear that the caller fills
+// with the current password. OK closes with 1, cancel with 2 (and drops any pending change of
+// the company record); the caller stores the field's text on OK.
+
+#include "platform/ui/form.h"
+
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+namespace Ui { class Tpasse21; }
+
+namespace gc::core {
+
+class Tpasse21 : public gc::ui::Form {
+    Q_OBJECT
+public:
+    explicit Tpasse21(QWidget *parent = nullptr);
+    ~Tpasse21() override;
+
+    QLineEdit *Edit1() const;
+    QPushButton *BitBtn1() const;   // "Ok (Entree)"
+    QPushButton *BitBtn2() const;   // "Annuler (Esc)"
+
+    void FormActivate();
+    void BitBtn2Click();
+
+private:
+    Ui::Tpasse21 *ui;
+};
+
+// Shows a new dialog pre-filled with `current`: the new password on OK, nothing on cancel.
+std::optional<QString> askNewPassword(const QString &current, QWidget *parent = nullptr);
+
+} // namespace gc::core

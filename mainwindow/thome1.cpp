@@ -1,0 +1,453 @@
+#include "mainwindow/thome1.h"
+
+#include "core/data.h"
+#include "core/data2.h"
+#include "core/database/exportfolder.h"
+#include "core/session/commands.h"
+#include "core/session/loginstate.h"
+#include "platform/os/clock.h"
+#include "platform/os/files.h"
+#include "platform/report/datasetdata.h"
+#include "platform/report/xlsxexport.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/theme.h"
+
+#include "ui_thome1.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QTimer>
+
+namespace gc::mainwindow {
+
+namespace {
+
+using gc::db::Dataset;
+
+const QString kPictureFile = QStringLiteral("BMP.TXT");
+
+// Reminders done (line kind other than 6) are drawn apart.
+constexpr qint64 kDoneBackground = 13427174;
+constexpr qint64 kDoneSelected = 13400883;
+
+// Runs f on a double-click of the watched widget.
+class DoubleClick : public QObject {
+public:
+    DoubleClick(QObject *parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            f_();
+            return true;
+        }
+        return false;
+    }
+private:
+    std::function<void()> f_;
+};
+
+struct GridColumnDef {
+    const char *field;
+    const char *title;   // nullptr: the field's label
+};
+
+void setColumns(gc::ui::DataGrid *grid, gc::db::DataSource *source, std::initializer_list<GridColumnDef> columns)
+{
+    grid->setDataSource(source);
+    for (const GridColumnDef &c : columns) {
+        gc::ui::GridColumn &col = grid->addColumn(QString::fromLatin1(c.field));
+        if (c.title)
+            col.setTitle(QString::fromUtf8(c.title));
+    }
+    grid->setReadOnly(true);
+}
+
+QString societe(const char *column)
+{
+    Dataset &s = gc::core::Data1().SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return {};
+    const gc::db::Field *f = s.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+} // namespace
+
+THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::THome1>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("Home1"));
+
+    const auto click = [this](QAbstractButton *b, std::function<void()> f) {
+        connect(b, &QAbstractButton::clicked, this, [f] { gc::ui::guarded(f); });
+    };
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { gc::ui::guarded([this] { PageControl1Change(); }); });
+    click(ui->CalculerCL, [this] { CalculerClick(3); });
+    click(ui->CalculerFR, [this] { CalculerClick(4); });
+    click(ui->CheckBox1, [this] { CheckBox1Click(); });
+    click(ui->CacherBtn, [this] { CacherClick(); });
+    click(ui->AfficherBtn, [this] { AfficherClick(); });
+    click(ui->AfficherSSBtn, [this] { AfficherSSClick(); });
+    click(ui->ExcelBtn, [this] { ExcelClick(); });
+    click(ui->ProformaBtn, [this] { ProformaClick(); });
+    click(ui->ImprimerBtn, [this] { ImprimerClick(); });
+    ui->Image1->installEventFilter(new DoubleClick(this, [this] { gc::ui::guarded([this] { Image1DblClick(); }); }));
+
+    if (gc::core::hasData1()) {
+        gc::core::TData1 &d = gc::core::Data1();
+        ui->DBText1->bind(&d.S_SOCIETE, QStringLiteral("NOM"));
+        ui->DBText2->bind(&d.S_SOCIETE, QStringLiteral("ANNEE"));
+    }
+    if (gc::core::hasData21()) {
+        gc::core::TData21 &d = gc::core::Data21();
+        setColumns(ui->DBGrid1, &d.S_GET_LISTE_DDP, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"DDP", nullptr}, {"RESTE", nullptr}});
+        setColumns(ui->DBGrid2, &d.S_GET_LISTE_MIN, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"STOCK_MIN", nullptr}});
+        for (auto [grid, source] : {std::pair{ui->DBGrid3, &d.S_GET_LISTE_CL}, std::pair{ui->DBGrid4, &d.S_GET_LISTE_FR}})
+            setColumns(grid, source, {{"SOCIETE", nullptr}, {"ADRESSE", nullptr}, {"TEL", nullptr}, {"MOB", nullptr},
+                                      {"SOLDES", "SOLDE"}, {"SLD", "Solde échu"}});
+        setColumns(ui->DBGrid5, &d.S_Rappels, {{"DESIGN", nullptr}, {"BON_DATE", nullptr}, {"BON_NUM", nullptr}, {"SOCIETE", nullptr},
+                                               {"QUANTITE", nullptr}, {"DATE_RAP", "Date d'éxpiration"}});
+        setColumns(ui->DBGrid6, &d.S_SurStock, {{"ART_ID", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"VENTES", nullptr},
+                                                {"SUR_Stock", nullptr}});
+        ui->DBGrid5->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
+            const gc::db::Field *st = cell.dataset.findField(QStringLiteral("ST"));
+            if (!st || st->isNull() || st->asInteger() == 6)
+                return;
+            if (cell.selected) {
+                style.background = gc::ui::colorFromBgr(kDoneSelected);
+                style.foreground = Qt::green;
+            } else {
+                style.background = gc::ui::colorFromBgr(kDoneBackground);
+                style.foreground = Qt::red;
+            }
+        };
+    }
+
+    // A. Today in the calendar, the first tab, the chosen picture, the clock.
+    ui->MonthCalendar1->setSelectedDate(gc::os::today());
+    ui->PageControl1->setCurrentIndex(0);
+    loadPicture();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+    ui->DateTimePicker1->setDate(gc::os::today());
+
+    onShow = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormShow(); }); };
+    onActivate = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormActivate(); }); };
+    gc::ui::applyTheme(this);
+}
+
+THome1::~THome1() = default;
+
+Dataset *THome1::tabDataset(int tab)
+{
+    if (!gc::core::hasData21())
+        return nullptr;
+    gc::core::TData21 &d = gc::core::Data21();
+    Dataset *sets[] = {nullptr, &d.GET_LISTE_DDP, &d.GET_LISTE_MIN, &d.GET_LISTE_CL, &d.GET_LISTE_FR, &d.Rappels, &d.SurStock};
+    return tab >= 0 && tab <= 6 ? sets[tab] : nullptr;
+}
+
+bool THome1::connected() const { return gc::core::hasData1() && gc::core::Data1().FBConnection1.connected(); }
+
+QString THome1::programDir() const
+{
+    const QString dir = gc::core::loginState().ProgramDir;
+    return dir.isEmpty() ? QDir::currentPath() : dir;
+}
+
+// B. Only the list of the tab in front is open: each visit reads it again. The overstock list
+// is opened by its own button.
+void THome1::PageControl1Change()
+{
+    if (!connected())
+        return;
+    const int tab = ui->PageControl1->currentIndex();
+    for (int i = 1; i <= 5; ++i) {
+        if (i != tab)
+            if (Dataset *ds = tabDataset(i); ds && ds->active())
+                ds->close();
+    }
+    if (tab >= 1 && tab <= 5)
+        if (Dataset *ds = tabDataset(tab); ds && !ds->active())
+            ds->open();
+}
+
+void THome1::FormShow()
+{
+    if (!connected())
+        return;
+    if (!startDateSet_) {
+        bool ok = false;
+        const int year = societe("ANNEE").toInt(&ok);
+        if (ok && year > 0) {
+            ui->DateTimePicker1->setDate(QDate(year, 1, 1));
+            startDateSet_ = true;
+        }
+    }
+    if (ui->PageControl1->currentIndex() != 0)
+        ui->PageControl1->setCurrentIndex(0);   // the tab rule runs on the change
+    else
+        PageControl1Change();
+}
+
+// C.
+void THome1::FormActivate()
+{
+    gc::ui::applyTheme(this);
+    if (!connected())
+        return;
+    QWidget *main = window() == this ? parentWidget() : window();
+    if (main) {
+        const bool production = societe("NIS_2") == QLatin1String("P");
+        for (const char *name : {"PRODUCTION1", "Production2"})
+            if (auto *a = main->findChild<QAction *>(QString::fromLatin1(name)))
+                a->setVisible(production);
+        // The hidden "Frais" button is set down, which releases every other button of the bar.
+        if (auto *b = main->findChild<QAbstractButton *>(QStringLiteral("B00")); b && b->isCheckable())
+            b->setChecked(true);
+    }
+    gc::core::TData1 &d = gc::core::Data1();
+    for (Dataset *ds : {&d.MVM, &d.ENTREES, &d.SORTIES})
+        if (ds->active())
+            ds->close();
+}
+
+// D.
+void THome1::Timer1Timer()
+{
+    if (isVisible())
+        ui->Label2->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+void THome1::loadPicture()
+{
+    const QString file = gc::os::findCaseInsensitive(programDir(), kPictureFile);
+    if (!gc::os::fileExists(file))
+        return;
+    const auto path = gc::os::readTextFile(file, gc::os::Trim::Yes);
+    if (!path || path->isEmpty())
+        return;
+    QImageReader reader(*path);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        ui->Image1->setPixmap(QPixmap::fromImage(image));
+}
+
+// E.
+void THome1::Image1DblClick()
+{
+    const QString chosen = choosePicture
+                               ? choosePicture(programDir())
+                               : QFileDialog::getOpenFileName(this, QString(), programDir(),
+                                                              QStringLiteral("Images (*.bmp *.jpg *.jpeg *.png *.gif)"));
+    if (chosen.isEmpty())
+        return;
+    const QString file = gc::os::findCaseInsensitive(programDir(), kPictureFile);
+    if (!gc::os::writeTextFile(file, chosen, gc::os::FinalNewline::No))
+        throw gc::os::OsError(QStringLiteral("Impossible d'écrire le fichier %1").arg(file));
+    loadPicture();
+}
+
+// F. Each party's outstanding amounts are computed again as of today; only those with an
+// amount due remain.
+void THome1::CalculerClick(int tab)
+{
+    Dataset *list = tabDataset(tab);
+    if (!list)
+        return;
+    list->setFiltered(false);
+    list->setFilter(QString());
+    if (!list->active())
+        list->open();
+    gc::core::TData1 &d = gc::core::Data1();
+    const QDate today = gc::os::today();
+    std::vector<gc::db::Value> parties;
+    gc::db::Field &id = list->fieldByName(QStringLiteral("TIERE_ID"));
+    for (int row = 0; row < list->recordCount(); ++row)
+        parties.push_back(list->valueAt(row, id));
+    for (const gc::db::Value &party : parties) {
+        d.MAJ_SLD.setParam(QStringLiteral("V_TIERE_ID"), party);
+        d.MAJ_SLD.setParam(QStringLiteral("V_DATE2"), today);
+        d.MAJ_SLD.execute();
+    }
+    list->refresh();
+    list->setFilter(QStringLiteral("SLD<>0"));
+    list->setFiltered(true);
+}
+
+// G.
+void THome1::CheckBox1Click()
+{
+    gc::db::Dataset &rappels = gc::core::Data21().Rappels;
+    if (ui->CheckBox1->isChecked()) {
+        rappels.setFiltered(false);
+    } else {
+        rappels.setFilter(QStringLiteral("ST=6"));
+        rappels.setFiltered(true);
+    }
+}
+
+void THome1::setReminderKind(int st)
+{
+    gc::db::Dataset &rappels = gc::core::Data21().Rappels;
+    if (!rappels.active() || rappels.isEmpty())
+        return;
+    rappels.edit();
+    rappels.fieldByName(QStringLiteral("ST")).setAsInteger(st);
+    rappels.post();
+    // Read again: a reminder done leaves the list unless every reminder is shown.
+    rappels.refresh();
+}
+
+void THome1::CacherClick() { setReminderKind(0); }
+void THome1::AfficherClick() { setReminderKind(6); }
+
+// H.
+void THome1::AfficherSSClick()
+{
+    gc::db::Dataset &sur = gc::core::Data21().SurStock;
+    sur.close();
+    sur.setParam(QStringLiteral("DT1"), ui->DateTimePicker1->date());
+    sur.setParam(QStringLiteral("DT2"), gc::os::today());
+    sur.open();
+}
+
+void THome1::ExcelClick()
+{
+    gc::db::Dataset &sur = gc::core::Data21().SurStock;
+    gc::report::DatasetData rows(sur);
+    gc::report::XlsxExporter x;
+    x.data = &rows;
+    x.fields = {QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK"), QStringLiteral("VENTES"),
+                QStringLiteral("SUR_Stock")};
+    x.header = {societe("NOM"), QString()};
+    x.fileName = gc::core::exportFilePath(programDir(), QStringLiteral("ARTICLES_SST.xlsx"));
+    x.openAfterExport = openExports;
+    const gc::db::Bookmark mark = sur.active() ? sur.bookmark() : gc::db::Bookmark();
+    x.exportFile();
+    if (mark.isValid())
+        sur.gotoBookmark(mark);
+    lastExport_ = x.fileName;
+}
+
+// I. A quote of the overstock, each article at its cost, opened in the quote entry screen.
+void THome1::ProformaClick()
+{
+    gc::core::CommandOpeners &registry = gc::core::commands();
+    if (!registry.contains(QStringLiteral("TPROFS1")))
+        return;   // the quote entry screen is not part of this program yet
+    gc::core::TData1 &d = gc::core::Data1();
+    gc::db::Dataset &sur = gc::core::Data21().SurStock;
+    Dataset &devis = d.DEVIS;
+    Dataset &lignes = d.DEVIS_LIG;
+
+    // 1-2.
+    gc::core::loginState().EditMode = QStringLiteral("INSERT");
+    if (!devis.sqlFilter().isEmpty())
+        devis.setSqlFilter(QString());
+    if (!devis.active())
+        devis.open();
+    if (!lignes.active())
+        lignes.open();
+    devis.insert();
+    const auto set = [](Dataset &ds, const char *f, const gc::db::Value &v) { ds.fieldByName(QString::fromLatin1(f)).setValue(v); };
+    set(devis, "OK", 0);
+    set(devis, "TP", 3);
+    set(devis, "AV", 1);
+    set(devis, "RG", 0);
+    set(devis, "TIERE_ID", 0);
+    set(devis, "BON_DATE", gc::os::today());
+    set(devis, "HEURE", QTime::currentTime());
+    set(devis, "USER_ID", int(gc::core::loginState().CurrentUserId));
+    set(devis, "PC_NAME", d.host().computerName ? d.host().computerName() : QString());
+    set(devis, "REG_ID", 1);
+    set(devis, "LIVRED", 0);
+    devis.post();
+    devis.refreshRecord();
+    const gc::db::Value bonId = devis.fieldByName(QStringLiteral("BON_ID")).value();
+    devis.refresh();
+    devis.locate(QStringLiteral("BON_ID"), bonId);
+    lignes.refresh();
+
+    // 3.
+    if (!lignes.isEmpty()) {
+        lignes.first();
+        lignes.deleteRecord();
+    }
+
+    // 4-5. The lines are written as they are: the quantity rule of quote lines rests meanwhile
+    // and is back for the entry screen.
+    {
+        gc::db::HandlerGuard quiet(lignes.fieldByName(QStringLiteral("QUANTITE")).onChange);
+        const gc::db::Value tp = devis.fieldByName(QStringLiteral("TP")).value();
+        const gc::db::Value av = devis.fieldByName(QStringLiteral("AV")).value();
+        if (sur.active()) {
+            gc::db::Field &art = sur.fieldByName(QStringLiteral("ART_ID"));
+            gc::db::Field &over = sur.fieldByName(QStringLiteral("SUR_Stock"));
+            gc::db::Field &pmpa = sur.fieldByName(QStringLiteral("PMPA"));
+            for (int row = 0; row < sur.recordCount(); ++row) {
+                const gc::db::Value article = sur.valueAt(row, art);
+                if (article.isNull() || article.toInt() <= 0)
+                    continue;
+                const int count = lignes.recordCount();
+                lignes.insert();
+                set(lignes, "TP", tp);
+                set(lignes, "AV", av);
+                set(lignes, "BON_ID", bonId);
+                set(lignes, "ART_ID", article);
+                set(lignes, "TVA", 0);
+                set(lignes, "QUANTITE", sur.valueAt(row, over));
+                set(lignes, "PRIX", sur.valueAt(row, pmpa));
+                set(lignes, "RMS", 0);
+                set(lignes, "TRIE", count + 1);
+                set(lignes, "ES", -1);
+                lignes.post();
+                lignes.refresh();
+            }
+        }
+    }
+
+    // 6. The entry screen of quotes, on the customers; a confirmed quote is shown in its list.
+    d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));
+    d.TIERS.setFiltered(true);
+    registry.run(QStringLiteral("TPROFS1"));
+    devis.refresh();
+    if (devis.locate(QStringLiteral("BON_ID"), bonId)) {
+        const gc::db::Field &ok = devis.fieldByName(QStringLiteral("OK"));
+        if (!ok.isNull() && ok.asInteger() == 1) {
+            registry.run(QStringLiteral("FactProformat1Click"));
+            devis.locate(QStringLiteral("BON_ID"), bonId);
+        }
+    }
+
+    // 7.
+    if (lignes.active())
+        lignes.refresh();
+    if (d.TIERS.active())
+        d.TIERS.refresh();
+}
+
+// J. The alert report of the tab in front; its list is the one open.
+void THome1::ImprimerClick()
+{
+    const int tab = ui->PageControl1->currentIndex();
+    if (tab < 1 || tab > 6)
+        return;
+    gc::core::CommandOpeners &registry = gc::core::commands();
+    const QString layout = QStringLiteral("TRECAPES1.QuickRep%1").arg(tab);
+    if (registry.contains(layout))
+        registry.run(layout);
+    else
+        registry.run(QStringLiteral("TRECAPES1"));
+}
+
+} // namespace gc::mainwindow

@@ -1,0 +1,154 @@
+#include "mainwindow/tutilisats1.h"
+
+#include "core/data.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/theme.h"
+
+#include "ui_tutilisats1.h"
+
+namespace gc::mainwindow {
+
+namespace {
+
+using gc::db::Dataset;
+
+// Every right column of USERS: a new user has them all cleared.
+const char *const kAllRights[] = {"SOCIETE", "UTILISATEURS", "ARCHIVES", "BACUPRESTOR", "CLOTURE", "EXCEL", "FRAIS",
+                                  "INVENTAIR", "BALANCE", "STOCK_INI", "PMPA", "CLIENTS", "FOURNIS", "NEWACHATS",
+                                  "ACHATSJOUR", "ACHATSVALID", "NEWVENTES", "VENTESJOUR", "VENTESVALID", "NEWDETAILS",
+                                  "DETAILSJOUR", "DETAILSVALID", "ETAT104", "ETAT60", "ETATCONS", "TVATIMBRE",
+                                  "CREANCEDETTE", "BANQUECAISE", "RECETTE", "CLIENTSLISTE", "FOURNISLISTE", "JOURNEAUX",
+                                  "DOSS"};
+
+const char *const kBoxes[] = {"BALANCE", "BANQUECAISE", "PMPA", "STOCK_INI", "CLIENTS", "FOURNIS", "ACHATSJOUR",
+                              "VENTESJOUR", "DETAILSJOUR", "ETAT104", "ETAT60", "JOURNEAUX", "RECETTE", "FRAIS",
+                              "ARCHIVES", "TVATIMBRE", "EXCEL", "ETATCONS", "CLIENTSLISTE", "FOURNISLISTE"};
+
+} // namespace
+
+QStringList TUtilisats1::rightBoxes()
+{
+    QStringList out;
+    for (const char *b : kBoxes)
+        out << QString::fromLatin1(b);
+    return out;
+}
+
+TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TUtilisats1>())
+{
+    ui->setupUi(this);
+    setEnterButton(ui->OKBtn);
+    setEscButton(ui->AnnulBtn);
+    const auto click = [this](QPushButton *b, void (TUtilisats1::*h)()) {
+        connect(b, &QPushButton::clicked, this, [this, h] { gc::ui::guarded([&] { (this->*h)(); }); });
+    };
+    click(ui->NouvBtn, &TUtilisats1::NouvBtnClick);
+    click(ui->SuppBtn, &TUtilisats1::SuppBtnClick);
+    click(ui->OKBtn, &TUtilisats1::OKBtnClick);
+    click(ui->AnnulBtn, &TUtilisats1::AnnulBtnClick);
+    setButtonResult(ui->FermerBtn, gc::ui::ModalResult::Cancel);
+
+    ui->DBRadioGroup1->setItems({QStringLiteral("Administrateur"), QStringLiteral("Commercial"), QStringLiteral("Magasinier")});
+    ui->DBRadioGroup1->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+
+    if (gc::core::hasData1()) {
+        gc::core::TData1 &d = gc::core::Data1();
+        Dataset &users = d.USERSDB;
+        if (users.keyGenerator().isEmpty())
+            users.setKeyGenerator(QStringLiteral("USER_ID"), QStringLiteral("USERS_USER_ID_GEN_NEW"));
+        if (!users.active())
+            users.open();
+        gc::db::DataSource *s = &d.S_USERSDB;
+        ui->DBGrid1->setDataSource(s);
+        ui->DBGrid1->addColumn(QStringLiteral("LIBELET")).setTitle(QStringLiteral("UTILISATEUR"));
+        ui->DBGrid1->setReadOnly(true);
+        ui->DBEdit1->bind(s, QStringLiteral("LIBELET"));
+        ui->DBEdit2->bind(s, QStringLiteral("PASSWORD"));
+        ui->DBRadioGroup1->bind(s, QStringLiteral("TP"));
+        for (const char *column : kBoxes) {
+            auto *box = findChild<gc::ui::DBCheckBox *>(QString::fromLatin1(column));
+            if (!box)
+                continue;
+            // "Privé" restricts the user to their own sales: 5 is stored for it.
+            if (qstrcmp(column, "TVATIMBRE") == 0)
+                box->setValues(QStringLiteral("5"), QStringLiteral("0"));
+            box->bind(s, QString::fromLatin1(column));
+        }
+        // A new user is an administrator with every right cleared, until changed.
+        previousNewRecord_ = users.onNewRecord.function();
+        users.onNewRecord = [](Dataset &ds) {
+            ds.fieldByName(QStringLiteral("TP")).setAsInteger(0);
+            for (const char *column : kAllRights) {
+                if (gc::db::Field *f = ds.findField(QString::fromLatin1(column)))
+                    f->setAsInteger(0);
+            }
+        };
+        connect(s, &gc::db::DataSource::stateChanged, this, [this] { sourceStateChange(); });
+    }
+    onClose = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormClose(); }); };
+    gc::ui::applyTheme(this);
+    sourceStateChange();
+}
+
+TUtilisats1::~TUtilisats1()
+{
+    if (gc::core::hasData1())
+        gc::core::Data1().USERSDB.onNewRecord = previousNewRecord_;
+}
+
+void TUtilisats1::FormActivate() { ui->DBGrid1->applyFixedColor(); }
+
+void TUtilisats1::sourceStateChange()
+{
+    const bool editing = gc::core::hasData1() && gc::core::Data1().USERSDB.isEditing();
+    ui->FermerBtn->setEnabled(!editing);
+    ui->NouvBtn->setEnabled(!editing);
+    ui->SuppBtn->setEnabled(!editing);
+    ui->OKBtn->setEnabled(editing);
+    ui->AnnulBtn->setEnabled(editing);
+}
+
+void TUtilisats1::NouvBtnClick()
+{
+    gc::core::Data1().USERSDB.insert();
+    ui->DBEdit1->setFocus();
+}
+
+void TUtilisats1::SuppBtnClick()
+{
+    Dataset &users = gc::core::Data1().USERSDB;
+    if (!users.active() || users.isEmpty())
+        return;
+    const QString name = users.fieldByName(QStringLiteral("LIBELET")).asString();
+    if (gc::ui::askOkCancel(QStringLiteral("Suprimer ") + name))
+        users.deleteRecord();
+}
+
+void TUtilisats1::OKBtnClick()
+{
+    Dataset &users = gc::core::Data1().USERSDB;
+    if (users.isEditing())
+        users.post();
+}
+
+void TUtilisats1::AnnulBtnClick()
+{
+    Dataset &users = gc::core::Data1().USERSDB;
+    if (users.isEditing())
+        users.cancel();
+}
+
+void TUtilisats1::FormClose()
+{
+    if (!gc::core::hasData1())
+        return;
+    gc::core::TData1 &d = gc::core::Data1();
+    disconnect(&d.S_USERSDB, nullptr, this, nullptr);
+    if (d.USERSDB.isEditing())
+        d.USERSDB.post();
+}
+
+} // namespace gc::mainwindow

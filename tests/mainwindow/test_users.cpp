@@ -1,0 +1,170 @@
+// The users screen and the new-password dialog: a user created, given rights, saved, read back
+// from the users database and turned into the rights the menus apply; deletion; the dialogs'
+// buttons.
+
+#include "mainwindow/tutilisats1.h"
+
+#include "core/screens/passe2.h"
+#include "core/session/rights.h"
+#include "platform/ui/dbcontrols.h"
+#include "tests/mainwindow/adminfixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using gc::db::Dataset;
+using gc::db::Value;
+using gc::test::F;
+
+using gc::core::Right;
+using gc::mainwindow::TUtilisats1;
+
+class UsersScreen : public gc::test::AdminScreenTest {
+protected:
+    void SetUp() override
+    {
+        AdminScreenTest::SetUp();
+        gc::test::openDatabase(users, inst.users());
+        screen = std::make_unique<TUtilisats1>();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        users.close();
+        AdminScreenTest::TearDown();
+    }
+    template <class W = QPushButton> W *c(const char *name) { return screen->findChild<W *>(QString::fromLatin1(name)); }
+    QString stored(const QString &column, int id)
+    {
+        return gc::test::queryText(users, QStringLiteral("SELECT %1 FROM USERS WHERE USER_ID=%2").arg(column).arg(id));
+    }
+    bool browsing() const
+    {
+        return screen->findChild<QPushButton *>(QStringLiteral("FermerBtn"))->isEnabled()
+               && !screen->findChild<QPushButton *>(QStringLiteral("OKBtn"))->isEnabled();
+    }
+
+    gc::db::Connection users;
+    std::unique_ptr<TUtilisats1> screen;
+};
+
+TEST_F(UsersScreen, NewUserWithRightsIsSavedAndGivesThoseRights)
+{
+    EXPECT_TRUE(browsing());
+    c("NouvBtn")->click();
+    EXPECT_FALSE(browsing());
+    Dataset &db = data->USERSDB;
+    const int id = int(F(db, "USER_ID").asInteger());
+    EXPECT_GT(id, 1);
+    // A new user is an administrator with every right cleared.
+    EXPECT_EQ(c<gc::ui::DBRadioGroup>("DBRadioGroup1")->itemIndex(), 0);
+    for (const QString &box : TUtilisats1::rightBoxes())
+        EXPECT_FALSE(c<QCheckBox>(box.toLatin1().constData())->isChecked()) << box.toStdString();
+
+    typeInto(c<gc::ui::DBEdit>("DBEdit1"), QStringLiteral("VENDEUR"));
+    typeInto(c<gc::ui::DBEdit>("DBEdit2"), QStringLiteral("secret"));
+    c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(1)->click();
+    for (const char *box : {"PMPA", "CLIENTS", "TVATIMBRE", "ETATCONS"})
+        c<QCheckBox>(box)->click();
+    c("OKBtn")->click();
+    EXPECT_TRUE(browsing());
+
+    EXPECT_EQ(stored(QStringLiteral("LIBELET"), id), QStringLiteral("VENDEUR"));
+    EXPECT_EQ(stored(QStringLiteral("PASSWORD"), id), QStringLiteral("secret"));
+    EXPECT_EQ(stored(QStringLiteral("TP"), id), QStringLiteral("1"));
+    const std::pair<const char *, const char *> flags[] = {
+        {"PMPA", "1"}, {"CLIENTS", "1"}, {"TVATIMBRE", "5"}, {"ETATCONS", "1"}, {"BALANCE", "0"}, {"DOSS", "0"},
+        {"FOURNIS", "0"}, {"SOCIETE", "0"}, {"EXCEL", "0"}};
+    for (const auto &[column, value] : flags)
+        EXPECT_EQ(stored(QString::fromLatin1(column), id), QString::fromLatin1(value)) << column;
+    // The signed-in administrator is untouched.
+    EXPECT_EQ(stored(QStringLiteral("PMPA"), 1), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("0"));
+
+    // What the menus make of the row at the user's next sign-in.
+    const auto rights = gc::core::UserRights::forUser(1, [&](const QString &column) -> std::optional<int> {
+        const QString v = stored(column, id);
+        return v.isEmpty() ? std::nullopt : std::optional<int>(v.toInt());
+    });
+    EXPECT_TRUE(rights.allows(Right::Customers));
+    EXPECT_FALSE(rights.allows(Right::Suppliers));
+    EXPECT_FALSE(rights.allows(Right::Articles));
+    EXPECT_TRUE(rights.costsVisible());
+    EXPECT_TRUE(rights.priceColumnsEditable());
+    EXPECT_FALSE(rights.packageColumnsEditable());
+
+    // Clearing "Privé" stores 0; "Annuler" drops a change not saved.
+    c<QCheckBox>("TVATIMBRE")->click();
+    c("OKBtn")->click();
+    EXPECT_EQ(stored(QStringLiteral("TVATIMBRE"), id), QStringLiteral("0"));
+    c<QCheckBox>("FOURNIS")->click();
+    EXPECT_FALSE(browsing());
+    c("AnnulBtn")->click();
+    EXPECT_TRUE(browsing());
+    EXPECT_EQ(stored(QStringLiteral("FOURNIS"), id), QStringLiteral("0"));
+    EXPECT_FALSE(c<QCheckBox>("FOURNIS")->isChecked());
+}
+
+TEST_F(UsersScreen, DeletionAsksWithTheNameAndClosingSavesAPendingEdit)
+{
+    c("NouvBtn")->click();
+    const int id = int(F(data->USERSDB, "USER_ID").asInteger());
+    typeInto(c<gc::ui::DBEdit>("DBEdit1"), QStringLiteral("STAGIAIRE"));
+    c("OKBtn")->click();
+
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Cancel);
+        c("SuppBtn")->click();
+        ASSERT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer STAGIAIRE")});
+        EXPECT_EQ(stored(QStringLiteral("LIBELET"), id), QStringLiteral("STAGIAIRE"));
+        prompts.answer(gc::ui::Answer::Ok);
+        c("SuppBtn")->click();
+    }
+    EXPECT_EQ(stored(QStringLiteral("LIBELET"), id), QString());
+    EXPECT_EQ(stored(QStringLiteral("COUNT(*)"), 1), QStringLiteral("1"));
+
+    // A change left pending when the screen closes is saved.
+    ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
+    c<QCheckBox>("FRAIS")->click();
+    screen->close();
+    EXPECT_EQ(stored(QStringLiteral("FRAIS"), 1), QStringLiteral("1"));
+}
+
+TEST_F(UsersScreen, NewPasswordDialogStartsFromTheCurrentOne)
+{
+    struct Case {
+        const char *typed;   // nullptr: nothing typed
+        bool ok;
+        std::optional<QString> result;
+    };
+    const Case cases[] = {
+        {nullptr, true, QStringLiteral("ancien")},
+        {"nouveau", true, QStringLiteral("nouveau")},
+        {"nouveau", false, std::nullopt},
+    };
+    for (const Case &k : cases) {
+        QTimer::singleShot(0, [&k] {
+            auto *dialog = qobject_cast<gc::core::Tpasse21 *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->Edit1()->text(), QStringLiteral("ancien"));
+            EXPECT_EQ(dialog->Edit1()->echoMode(), QLineEdit::Normal);
+            if (k.typed)
+                dialog->Edit1()->setText(QString::fromLatin1(k.typed));
+            (k.ok ? dialog->BitBtn1() : dialog->BitBtn2())->click();
+        });
+        EXPECT_EQ(gc::core::askNewPassword(QStringLiteral("ancien")), k.result);
+    }
+
+    // "Annuler (Esc)" drops a pending change of the company record.
+    ASSERT_TRUE(data->SOCIETE.edit());
+    F(data->SOCIETE, "PASSE").setAsString(QStringLiteral("xx"));
+    QTimer::singleShot(0, [] { qobject_cast<gc::core::Tpasse21 *>(QApplication::activeModalWidget())->BitBtn2()->click(); });
+    gc::core::askNewPassword(QString());
+    EXPECT_FALSE(data->SOCIETE.isEditing());
+}
+
+} // namespace
