@@ -51,7 +51,8 @@ DocumentFormSpec model34(const char *name, bool model3, bool creditTitle = true)
     DocumentFormSpec s = note(name, model3 ? Letterhead::Picture : Letterhead::Side, creditTitle);
     s.headerHeight = model3 ? 290 : 312;
     s.footerHeight = model3 ? 160 : 203;
-    s.childHeight = model3 ? 70 : 25;
+    // One page holds 500 pixels of lines under these bands, as the fill rule reckons.
+    s.childHeight = model3 ? 90 : 25;
     s.fill = FillRule::LineThresholds;
     s.pageNumbers = false;
     s.runningSumField = QStringLiteral("MONT_HT");

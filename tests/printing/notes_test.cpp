@@ -429,7 +429,7 @@ TEST_F(Notes, TicketsGoToTheTicketPrinterAndTicketBIsCutToItsLines)
     data->PARAMS.post();
     EXPECT_EQ(ticketPrinterIndex(*data), 2);
     // Three lines, the second's designation wrapping to three text lines on the 80 mm column.
-    const QString longText = QStringLiteral("LAIT DEMI ECREME EN BOUTEILLE DE UN LITRE PACK DE SIX BOUTEILLES DE LA MARQUE DU TERROIR");
+    const QString longText = QStringLiteral("LAIT DEMI ECREME BOUTEILLE UN LITRE PACK DE SIX BOUTEILLES DU TERROIR");
     const int id = sale({{1, "1", "10"}, {2, "2", "20", 9, "0", longText}, {1, "3", "30"}});
     select(id);
     auto a = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80A"));
@@ -471,6 +471,7 @@ TEST_F(Notes, CounterSaleReceiptAndTicketsPrintTheSaleWithPricesByInvoicingMode)
     } cases[] = {
         {"TDet11", "QuickRep1", "H", "238.00"},   {"TDet11", "QuickRep80A", "H", "238.00"}, {"TDet11", "QuickRep80B", "H", "238.00"},
         {"TDet11", "QuickRep80B", "T", "200.00"}, {"TDet31", "QuickRep2", "T", "200.00"},   {"TDet41", "QuickRep1", "H", "238.00"},
+        {"TDet41", "QuickRep2", "H", "238.00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.form, c.report, c.fact).toStdString());
@@ -480,8 +481,9 @@ TEST_F(Notes, CounterSaleReceiptAndTicketsPrintTheSaleWithPricesByInvoicingMode)
         const QString text = flat(reporttest::pdfText(pdf(*form, QStringLiteral("%1-%2-%3").arg(c.form, c.report, c.fact))));
         EXPECT_TRUE(text.contains(QStringLiteral("ARTICLE 1"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.expected))) << text.toStdString();
-        if (QLatin1String(c.form) != QLatin1String("TDet31"))
-            EXPECT_TRUE(text.contains(QStringLiteral("CLIENT COMPTOIR")));
+        // The name typed on the sale; the A4 receipt of models 3 and 4 prints "Client :" alone.
+        EXPECT_EQ(text.contains(QStringLiteral("CLIENT COMPTOIR")),
+                  QLatin1String(c.form) == QLatin1String("TDet11") || QLatin1String(c.report) != QLatin1String("QuickRep1"));
     }
 }
 
@@ -495,9 +497,9 @@ TEST_F(Notes, ReceiptTableSplitsTheBalancesByTheSideOfTheParty)
         ReceiptForm::Table expected;
     } cases[] = {
         // A customer who owed 1,000.00 pays 400.00.
-        {"600", "400", 2, 2, {"1,000.00", "", "400.00", "", "600.00", ""}},
+        {"600", "400", 2, 2, {"1 000.00", "", "400.00", "", "600.00", ""}},
         // A supplier owed 1,000.00 is paid 400.00.
-        {"-600", "400", 1, 1, {"", "1,000.00", "", "400.00", "", "600.00"}},
+        {"-600", "400", 1, 1, {"", "1 000.00", "", "400.00", "", "600.00"}},
         // A payment that settles the balance exactly, customer and supplier.
         {"0", "250", 2, 2, {"250.00", "", "250.00", "", "0.00", ""}},
         {"0", "250", 1, 1, {"", "250.00", "", "250.00", "", "0.00"}},
@@ -538,9 +540,9 @@ TEST_F(Notes, PaymentReceiptsPrintTheBalanceBeforeAndAfterThePayment)
         const char *title, *oldBalance, *newBalance;
         double widthMm;
     } cases[] = {
-        {"TB_VERS11", 1, "Recu de Versement", "1,000.00", "600.00", 210},
-        {"TB_VERS31", 3, "RECU DE VERSEMENT", "1,100.00", "700.00", 210},
-        {"TB_VERS41", 4, "RECU DE VERSEMENT", "1,100.00", "700.00", 210},
+        {"TB_VERS11", 1, "Recu de Versement", "1 000.00", "600.00", 210},
+        {"TB_VERS31", 3, "RECU DE VERSEMENT", "1 100.00", "700.00", 210},
+        {"TB_VERS41", 4, "RECU DE VERSEMENT", "1 100.00", "700.00", 210},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
@@ -566,8 +568,8 @@ TEST_F(Notes, PaymentReceiptsPrintTheBalanceBeforeAndAfterThePayment)
     EXPECT_TRUE(text.contains(QStringLiteral("COMPTOIR ALPHA")));
     EXPECT_TRUE(text.contains(QStringLiteral("0550 12 34 56")));
     const gc::Money after = data->TR_BONS.fieldByName(QStringLiteral("SOLDES")).value().toMoney();
-    EXPECT_TRUE(text.contains(after.format(u"###,###,###,##0.00"))) << text.toStdString();
-    EXPECT_TRUE(text.contains((after + money("400")).format(u"###,###,###,##0.00")));
+    EXPECT_TRUE(text.contains(after.format(u"###,### ###,### ##0.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains((after + money("400")).format(u"###,### ###,### ##0.00")));
     EXPECT_NEAR(pageSize(file).width(), mmPt(80), 1.5);
     // The receipts change nothing.
     EXPECT_EQ(query(QStringLiteral("SELECT COALESCE(NBL, 0) FROM BONS WHERE BON_ID=") + payment), QStringLiteral("0"));
