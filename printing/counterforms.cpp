@@ -386,6 +386,10 @@ CounterForm::CounterForm(core::TData1 &data, DocumentFormSpec spec, bool ticketP
     if (ticketPrinter)
         QuickRep1().printerIndex = ticketPrinterIndex(data);
     QuickRep1().previewMaximized = ticketPrinter;
+    // On the narrow ticket columns a designation's row grows with the lines it wraps to.
+    if (this->spec().paper == Paper::Roll80)
+        if (auto *design = QuickRep1().itemAs<report::DataText>(QStringLiteral("DESIGN")))
+            design->autoStretch = true;
     if (!fitted)
         return;
     // The short ticket: each line adds 18 pixels per designation line to the ticket's length,
@@ -400,7 +404,7 @@ CounterForm::CounterForm(core::TData1 &data, DocumentFormSpec spec, bool ticketP
         auto *design = QuickRep1().itemAs<report::DataText>(QStringLiteral("DESIGN"));
         const gc::db::Field *f = design ? lines->findField(design->field) : nullptr;
         const QString text = f ? f->value().toString().trimmed() : QString();
-        running_ += 18 * report::lineCount(text, design->font, design->width + 6);
+        running_ += 18 * report::lineCount(text, design->font, design->width);
     };
     SummaryBand1->afterPrint = [this](report::Band &, bool) {
         stop_ = true;

@@ -441,7 +441,7 @@ TEST_F(Notes, TicketsGoToTheTicketPrinterAndTicketBIsCutToItsLines)
     auto *counter = dynamic_cast<CounterForm *>(b.get());
     ASSERT_TRUE(counter);
     auto *design = b->QuickRep1().itemAs<gc::report::DataText>(QStringLiteral("DESIGN"));
-    const int wrapped = gc::report::lineCount(longText, design->font, design->width + 6);
+    const int wrapped = gc::report::lineCount(longText, design->font, design->width);
     EXPECT_GE(wrapped, 2);
     EXPECT_EQ(counter->runningHeight(), 18 * (2 + wrapped));
     EXPECT_NEAR(pageSize(file).height(), pt(360 + 18 * (2 + wrapped)), 1.5);
