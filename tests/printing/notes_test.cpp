@@ -595,3 +595,34 @@ TEST_F(Notes, PrintDialogRunsTheChosenTicketReport)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("TCAIS51.QuickRep80A"), QStringLiteral("TCAIS51.QuickRep80B"),
                                  QStringLiteral("TCAIS5B1.TCAIS5B1")}));
 }
+
+TEST_F(Notes, QuickKeysPrintTheCounterAndDeliveryPairsAndLogEachRun)
+{
+    const int id = sale({{1, "1", "100"}});
+    data->VENTES.setFilter(QString());
+    data->VENTES.locate(QStringLiteral("BON_ID"), gc::db::Value(id));
+    TPrnDlg21 dialog(nullptr, data.get());
+    QStringList paper;
+    dialog.printForm = [&](DocumentForm &f) {
+        paper << f.spec().className;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(inst.root()).filePath(f.spec().className + QStringLiteral(".pdf")));
+        f.printTo(printer);
+    };
+    dialog.QuickKey(12);
+    dialog.QuickKey(11);
+    EXPECT_EQ(paper, (QStringList{"TCAIS11", "TBQT11", "TBVAL_HT11", "TBQS11"}));
+    Connection sysco;
+    openDatabase(sysco, inst.sysco());
+    // One row per printer run.
+    for (const auto &[kind, count] : std::vector<std::pair<const char *, int>>{{"B.L.C", 1}, {"B.P", 2}, {"B.L", 1}})
+        EXPECT_EQ(queryText(sysco, QStringLiteral("SELECT COUNT(*) FROM IMP WHERE BON_ID=%1 AND TRIM(IMP_TP)='%2'")
+                                       .arg(id)
+                                       .arg(QLatin1String(kind)))
+                      .toInt(),
+                  count)
+            << kind;
+    // The last print was a quantity note: two prints on each counter, the stage set back to 2.
+    EXPECT_EQ(query(QStringLiteral("SELECT NBL || '/' || NBP || '/' || VALID FROM BONS WHERE BON_ID=%1").arg(id)), "2/2/2");
+}
