@@ -7,7 +7,10 @@
 #include "platform/db/statement.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
+#include "printing/counterforms.h"
+#include "printing/deliveryforms.h"
 #include "printing/invoiceforms.h"
+#include "printing/receiptforms.h"
 #include "printing/qrcodebarre.h"
 
 #include <QDir>
@@ -57,6 +60,9 @@ QHash<QString, DocumentFormFactory> &registry()
     static const bool known = [] {
         // Every described family, once.
         registerInvoiceForms();
+        registerDeliveryForms();
+        registerCounterForms();
+        registerReceiptForms();
         return true;
     }();
     (void)known;
@@ -95,9 +101,20 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     case Paper::A5: report_.page = PageSetup::a5().margins(6.4, 10, 6.4, 10); break;
     case Paper::Roll80: report_.page = PageSetup::roll(80).margins(2, 2, 2, 2); break;
     }
+    if (spec_.customPaper)
+        report_.page = spec_.pageOverride;
     tableWidth_ = std::min(BodyWidth, int(std::floor(mmToPx(report_.page.paperMm.width() - report_.page.leftMm - report_.page.rightMm))));
-    report_.name = spec_.className;
+    report_.name = spec_.reportName.isEmpty() ? spec_.className : spec_.reportName;
     report_.master = &docData_;
+    if (spec_.balance) {
+        gc::db::DataSource *master = nullptr;
+        for (gc::db::DataSource *s : {&data.S_VENTES, &data.S_DETAILS, &data.S_TR_BONS, &data.S_ACHATS})
+            if (s->dataset() == &doc_)
+                master = s;
+        balance_ = std::make_unique<BalanceQuery>(data, *spec_.balance, master);
+        balanceData_ = std::make_unique<DatasetData>(balance_->TR_BONS);
+        report_.addData(balanceData_.get());
+    }
     report_.printIfEmpty = false;
     report_.addData(&companyData_);
     buildLetterhead();
@@ -105,6 +122,7 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     buildLines();
     buildFiller();
     buildFooter();
+    buildExtras();
     // The running sums add each line as it prints.
     for (const char *n : {"REPORT_SUM", "CARRIED_SUM"})
         if (auto *sum = report_.itemAs<ExprText>(QString::fromLatin1(n)))
@@ -113,6 +131,8 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     report_.onStartPage = [this](Report &, int page) { onStartPage(page); };
     report_.afterPrint = [this](Report &) { recordPrint(); };
     FormCreate();
+    if (balance_)
+        balance_->open();
 }
 
 DocumentForm::~DocumentForm() = default;
@@ -200,39 +220,60 @@ void DocumentForm::buildLetterhead()
         field(h, &companyData_, QStringLiteral("COMPTE"), QStringLiteral("COMPTE"), x + 42, 100, w - 42, 15);
         break;
     }
+    case Letterhead::CounterLine:
+        field(h, &companyData_, QStringLiteral("NOM2TEL2"), QStringLiteral("NOM2TEL2"), 0, 0, tableWidth_, 22, center, 11, true);
+        break;
+    case Letterhead::Plain:
+        break;
     }
 }
 
 void DocumentForm::buildHeader()
 {
     Band &h = *PageHeaderBand2;
-    const int top = spec_.letterhead == Letterhead::Company ? 196 : 132;
-    title_ = &label(h, QStringLiteral("TITRE"), spec_.title, 0, top, 300, 26, Qt::AlignLeft | Qt::AlignVCenter, 16, true);
-    field(h, &docData_, QStringLiteral("N_FACT"), spec_.numberField, 0, top + 28, 300, 18, Qt::AlignLeft | Qt::AlignVCenter,
-          11, true);
-    label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
-    field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 120, 16).mask =
-        QStringLiteral("dd/mm/yyyy");
-    label(h, QStringLiteral("BCM_L"), QStringLiteral("Ref Commande :"), 0, top + 66, 95, 16);
-    field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, top + 66, 200, 16);
-    if (spec_.barcodePrefix > 0) {
+    const int top = spec_.letterhead == Letterhead::Company       ? 196
+                    : spec_.letterhead == Letterhead::CounterLine ? 24
+                    : spec_.letterhead == Letterhead::Plain       ? 40
+                                                                  : 132;
+    // Narrow paper (80 mm): the customer goes under the title instead of beside it.
+    const bool narrow = tableWidth_ < 400;
+    const int titleWidth = narrow ? tableWidth_ : 300;
+    title_ = &label(h, QStringLiteral("TITRE"), spec_.title, 0, top, titleWidth, 26, Qt::AlignLeft | Qt::AlignVCenter,
+                    narrow ? 12 : 16, true);
+    if (spec_.numberAndDate) {
+        field(h, &docData_, QStringLiteral("N_FACT"), spec_.numberField, 0, top + 28, titleWidth, 18, Qt::AlignLeft | Qt::AlignVCenter,
+              11, true);
+        label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+        field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 80, 16).mask =
+            QStringLiteral("dd/mm/yyyy");
+        if (spec_.orderReference) {
+            label(h, QStringLiteral("BCM_L"), QStringLiteral("Ref Commande :"), 0, top + 66, 95, 16);
+            field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, top + 66, titleWidth - 97, 16);
+        }
+    }
+    if (spec_.barcodePrefix > 0 && !spec_.barcodeInFooter) {
         barcode_ = &h.add<QRCodeBarre>(QStringLiteral("ARTBarre1"));
-        barcode_->setGeometry(185, top + 40, 130, 30);
+        barcode_->setGeometry(narrow ? tableWidth_ - 132 : 185, top + 40, 130, 30);
         barcode_->barRatio = 2.25;
     }
 
     // The customer.
-    const int x = 330, w = tableWidth_ - x;
-    auto &box = shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, top, w, 8 * 14 + 6);
-    (void)box;
-    const struct {
-        const char *caption, *field;
-    } rows[] = {{"Client :", "SOCIETE"}, {"", "ADRESSE"}, {"Activité :", "ACTIVITE"}, {"R.C  :", "RC"},
-                {"NIF  :", "NIF"},       {"A.I   :", "ART"},  {"NIS :", "NIS"},          {"NIN :", "FAX"}};
-    int y = top + 3;
+    std::vector<std::pair<QString, QString>> rows = spec_.customerRows;
+    if (rows.empty())
+        rows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")},
+                {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}, {QStringLiteral("R.C  :"), QStringLiteral("RC")},
+                {QStringLiteral("NIF  :"), QStringLiteral("NIF")}, {QStringLiteral("A.I   :"), QStringLiteral("ART")},
+                {QStringLiteral("NIS :"), QStringLiteral("NIS")}, {QStringLiteral("NIN :"), QStringLiteral("FAX")}};
+    if (!spec_.customerBlock)
+        rows.clear();
+    const int x = narrow ? 0 : 330, w = tableWidth_ - x;
+    const int boxTop = narrow ? top + (spec_.numberAndDate ? 86 : 28) : top;
+    if (!rows.empty())
+        shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, boxTop, w, int(rows.size()) * 14 + 6);
+    int y = boxTop + 3;
     for (const auto &r : rows) {
-        const QString f = QString::fromLatin1(r.field);
-        const QString caption = QString::fromUtf8(r.caption);
+        const QString f = r.second;
+        const QString caption = r.first;
         const int lw = caption.isEmpty() ? 0 : 62;
         if (lw)
             label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, 14, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
@@ -271,6 +312,10 @@ void DocumentForm::buildLines()
             auto &n = l.add<ExprText>(c.name, QStringLiteral("COUNT"));
             n.master = &l;
             p.text = &n;
+        } else if (c.field.startsWith(u'=')) {
+            auto &x = l.add<ExprText>(c.name, c.field.mid(1));
+            x.mask = c.mask;
+            p.text = &x;
         } else {
             auto &d = l.add<DataText>(c.name, &lineData_, c.field);
             d.mask = c.mask;
@@ -312,11 +357,19 @@ void DocumentForm::buildFooter()
     const int F = spec_.footerHeight;
     const auto totals = [this](Printable &p) { totalsItems_.push_back(&p); };
 
+    if (spec_.barcodePrefix > 0 && spec_.barcodeInFooter) {
+        barcode_ = &f.add<QRCodeBarre>(QStringLiteral("ARTBarre1"));
+        barcode_->setGeometry(0, F - 32, 130, 30);
+        barcode_->barRatio = 2.25;
+    }
+
     // Payment.
-    totals(label(f, QStringLiteral("MODE_L"), spec_.modeCaption, 0, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
-    totals(field(f, &docData_, QStringLiteral("MODE_REG"), QStringLiteral("MODE_REG"), 72, 4, 150, 16));
-    totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
-    totals(field(f, &docData_, QStringLiteral("N_CHEQUE"), QStringLiteral("N_CHEQUE"), 297, 4, 133, 16));
+    if (spec_.paymentBlock) {
+        totals(label(f, QStringLiteral("MODE_L"), spec_.modeCaption, 0, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        totals(field(f, &docData_, QStringLiteral("MODE_REG"), QStringLiteral("MODE_REG"), 72, 4, 150, 16));
+        totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        totals(field(f, &docData_, QStringLiteral("N_CHEQUE"), QStringLiteral("N_CHEQUE"), 297, 4, 133, 16));
+    }
 
     // VAT table, three rows.
     int wordsTop = 26;
@@ -337,13 +390,16 @@ void DocumentForm::buildFooter()
         wordsTop = 108;
     }
     wordsTop = std::min(wordsTop, F - 56);
-    totals(label(f, QStringLiteral("WORDS_L"), spec_.wordsCaption, 0, wordsTop, 430, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
-    words_ = &label(f, QStringLiteral("WORDS"), QString(), 0, wordsTop + 16, 430, 34, Qt::AlignLeft | Qt::AlignTop, 9);
-    words_->wordWrap = true;
-    totals(*words_);
+    if (spec_.words) {
+        totals(label(f, QStringLiteral("WORDS_L"), spec_.wordsCaption, 0, wordsTop, 430, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        words_ = &label(f, QStringLiteral("WORDS"), QString(), 0, wordsTop + 16, 430, 34, Qt::AlignLeft | Qt::AlignTop, 9);
+        words_->wordWrap = true;
+        totals(*words_);
+    }
 
-    // Totals.
-    const int x = 440, w = tableWidth_ - x;
+    // Totals: at the right of the footer, under each other on narrow paper.
+    const bool narrow = tableWidth_ < 600;
+    const int x = narrow ? std::max(0, tableWidth_ - 300) : 440, w = tableWidth_ - x;
     totalsFrame_ = &shape(f, QStringLiteral("TOTALS_FRAME"), Shape::Rectangle, x, 0, w, 32);
     for (const TotalRow &r : spec_.totals) {
         std::vector<Printable *> items;
@@ -361,7 +417,7 @@ void DocumentForm::buildFooter()
     }
 
     // Carried forward.
-    if (spec_.fill != FillRule::None) {
+    if (spec_.fill != FillRule::None && !spec_.runningSumField.isEmpty()) {
         carriedItems_.push_back(&label(f, QStringLiteral("CARRIED_L"), spec_.carriedCaption, x + 4, 6, 170, 20,
                                        Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         auto &sum = f.add<ExprText>(QStringLiteral("CARRIED_SUM"), QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
@@ -376,10 +432,11 @@ void DocumentForm::buildFooter()
         auto &no = f.add<SysData>(QStringLiteral("PAGE_NO"), SysData::PageNumber);
         no.prefix = QStringLiteral("Page ");
         // Bottom left of the totals frame.
-        no.setGeometry(x - 125, F - 18, 60, 16);
+        const int px = narrow ? 140 : x;
+        no.setGeometry(px - 125, F - 18, 60, 16);
         no.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        label(f, QStringLiteral("PAGE_SEP"), QStringLiteral("/"), x - 63, F - 18, 10, 16, Qt::AlignHCenter | Qt::AlignVCenter);
-        PP = &label(f, QStringLiteral("PP"), QStringLiteral("00"), x - 51, F - 18, 40, 16);
+        label(f, QStringLiteral("PAGE_SEP"), QStringLiteral("/"), px - 63, F - 18, 10, 16, Qt::AlignHCenter | Qt::AlignVCenter);
+        PP = &label(f, QStringLiteral("PP"), QStringLiteral("00"), px - 51, F - 18, 40, 16);
     }
     f.beforePrint = [this](Band &, bool &) { fillWords(); };
 
@@ -410,6 +467,77 @@ void DocumentForm::buildFooter()
     }
 }
 
+void DocumentForm::buildExtras()
+{
+    bool afterLines = spec_.afterLinesHeight > 0;
+    for (const Extra &e : spec_.extras)
+        afterLines = afterLines || e.where == Extra::AfterLines;
+    if (afterLines)
+        SummaryBand1 = &report_.addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), spec_.afterLinesHeight);
+    for (const Extra &e : spec_.extras) {
+        Band &b = e.where == Extra::Header ? *PageHeaderBand2 : e.where == Extra::Footer ? *PageFooterBand1 : *SummaryBand1;
+        const QString n = !e.name.isEmpty() ? e.name : !e.field.isEmpty() ? e.field : QStringLiteral("X%1").arg(extraItems_.size());
+        const int align = e.align | Qt::AlignVCenter;
+        if (e.captionWidth > 0 || e.source == Extra::Caption) {
+            Label &c = label(b, n + QStringLiteral("_L"), e.caption, e.left, e.top, e.captionWidth > 0 ? e.captionWidth : e.valueWidth, 16,
+                             Qt::AlignLeft | Qt::AlignVCenter, e.points, true);
+            extraItems_.push_back({&e, &c, e.source == Extra::Caption});
+        }
+        const int vx = e.left + e.captionWidth;
+        TextItem *v = nullptr;
+        switch (e.source) {
+        case Extra::Document: v = &field(b, &docData_, n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold); break;
+        case Extra::CompanyField: v = &field(b, &companyData_, n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold); break;
+        case Extra::OtherData: {
+            otherData_.push_back(std::make_unique<DatasetData>(datasetNamed(data_, e.data)));
+            report_.addData(otherData_.back().get());
+            v = &field(b, otherData_.back().get(), n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold);
+            break;
+        }
+        case Extra::Balance:
+            v = &field(b, balanceData_.get(), n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold);
+            break;
+        case Extra::LinesSum: {
+            auto &sum = b.add<ExprText>(n, QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, e.field));
+            sum.setGeometry(vx, e.top, e.valueWidth, 16);
+            sum.master = QRSubDetail2;
+            sum.alignment = align;
+            sum.font = reportFont(latinFontFamily(), e.points, e.bold);
+            v = &sum;
+            break;
+        }
+        case Extra::PrintDate:
+        case Extra::PrintTime: {
+            auto &d = b.add<SysData>(n, e.source == Extra::PrintDate ? SysData::Date : SysData::Time);
+            d.setGeometry(vx, e.top, e.valueWidth, 16);
+            d.alignment = align;
+            d.font = reportFont(latinFontFamily(), e.points, e.bold);
+            v = &d;
+            break;
+        }
+        case Extra::Caption: break;
+        }
+        if (auto *d = dynamic_cast<DataText *>(v))
+            d->mask = e.mask;
+        else if (auto *x = dynamic_cast<ExprText *>(v))
+            x->mask = e.mask;
+        if (v)
+            extraItems_.push_back({&e, v, true});
+    }
+}
+
+bool DocumentForm::extraShown(const Extra &e, bool lastPage) const
+{
+    switch (e.shown) {
+    case Extra::Always: return true;
+    case Extra::LastPage: return lastPage;
+    case Extra::CarriedPages: return !lastPage;
+    case Extra::WithBalance:
+        return (spec_.balanceAlways || data_.PrintBalance) && (lastPage || !spec_.balanceOnLastPage);
+    }
+    return true;
+}
+
 // ---- Creation: settings of the company record ----
 
 void DocumentForm::FormCreate()
@@ -428,6 +556,14 @@ void DocumentForm::FormCreate()
 void DocumentForm::applyLetterheadSettings()
 {
     Band &h = *PageHeaderBand2;
+    if (spec_.letterhead == Letterhead::Plain)
+        return;
+    if (spec_.letterhead == Letterhead::CounterLine) {
+        // The counter header line prints only when the counter name or telephone is set.
+        h.item(QStringLiteral("NOM2TEL2"))->enabled =
+            !text(company_, QStringLiteral("NOM_2")).isEmpty() || !text(company_, QStringLiteral("TEL_2")).isEmpty();
+        return;
+    }
     const QString dir = data_.host().programDir ? data_.host().programDir() : QString();
     const char *file = spec_.letterhead == Letterhead::Company ? "LOGO.JPG" : spec_.letterhead == Letterhead::Picture ? "LOGO1.JPG" : "LOGO2.JPG";
     auto *img = report_.itemAs<ImageItem>(QStringLiteral("QRImage1"));
@@ -575,6 +711,8 @@ void DocumentForm::beforeReport()
         barcode_->setBarText(QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));
     fillWords();
     fillVatTable();
+    if (balance_)
+        balance_->open();
     if (spec_.fill == FillRule::RecordCount) {
         // Every line 21 pixels, 25 to a page: the filler is known before the pass.
         const int n = lines_.active() ? lines_.recordCount() : 0;
@@ -586,9 +724,12 @@ void DocumentForm::beforeReport()
             const int k = (n - 1) / LinesPerPage;
             h = base - 21 * (n - LinesPerPage * k);
         }
-        if (n > 0 && (n % LinesPerPage == 0 || n >= LinesPerPage * MaxGroups))
+        const bool closes = !(n > 0 && (n % LinesPerPage == 0 || n >= LinesPerPage * MaxGroups));
+        if (!closes)
             h = 0;
         fillerHeight = std::max(0, h);
+        // The filler closes the table of lines with its top edge, unless the lines end a page.
+        DetailBand1->frame.top = closes;
     }
 }
 
@@ -672,6 +813,8 @@ void DocumentForm::onLineBefore(Band &band)
     }
     lastRule_->height = ruleHeight;
     band.frame.bottom = last;
+    if (spec_.zebra)
+        band.color = lines_.recNo() % 2 == 0 ? QColor(229, 229, 229) : QColor(Qt::white);
 }
 
 void DocumentForm::onStartPage(int page)
@@ -680,6 +823,9 @@ void DocumentForm::onStartPage(int page)
         p->enabled = page > 1;
     switch (spec_.fill) {
     case FillRule::None:
+        // The page count of the prepare pass, for the footer's "Page n / N".
+        if (firstPass == 0 && PP)
+            PP->caption = QString::number(page);
         setLayout(true);
         return;
     case FillRule::PageCount: {
@@ -730,14 +876,17 @@ void DocumentForm::setLayout(bool lastPage)
             break;
         }
     totalsFrame_->height = lastPage ? frame : spec_.carriedFrame;
+    for (const ExtraItem &x : extraItems_)
+        x.item->enabled = extraShown(*x.extra, lastPage) && (!x.value || holds(x.extra->show));
 }
 
 void DocumentForm::onFillerBefore(Band &band)
 {
     // Never more than the page has left: the filler must not push a page of its own.
     band.height = std::min(fillerHeight, report_.spaceLeft());
-    diagonal_->height = std::max(0, band.height - 3);
-    diagonal_->enabled = band.height > 3;
+    const int inset = spec_.fill == FillRule::RecordCount ? 2 : 3;
+    diagonal_->height = std::max(0, band.height - inset);
+    diagonal_->enabled = band.height > inset;
     for (PlacedColumn &p : placed_)
         if (p.fillerRule)
             p.fillerRule->height = diagonal_->height;
@@ -840,5 +989,12 @@ std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core:
 }
 
 bool hasDocumentForm(const QString &className) { return registry().contains(className.toUpper()); }
+
+std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName)
+{
+    if (reportName.isEmpty())
+        return createDocumentForm(className, data);
+    return createDocumentForm(className + u'.' + reportName, data);
+}
 
 } // namespace gc::printing

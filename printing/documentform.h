@@ -21,6 +21,7 @@
 #include "platform/db/value.h"
 #include "platform/report/datasetdata.h"
 #include "platform/report/report.h"
+#include "printing/balance.h"
 
 #include <QString>
 #include <algorithm>
@@ -66,6 +67,8 @@ enum class Letterhead {
     Company,   // models 1, 2, 5: LOGO.JPG at the top left and the company lines beside it
     Picture,   // model 3: LOGO1.JPG alone, the fixed firm block under the footer
     Side,      // model 4: LOGO2.JPG with the company lines beside it, the fiscal identifiers under the footer
+    CounterLine, // counter notes: no picture, only the counter header line (SOCIETE.NOM2TEL2) when NOM_2 or TEL_2 is set
+    Plain,       // tickets: nothing but what the description's extras put in the header
 };
 enum class Paper { A4, A5, Roll80 };
 
@@ -83,7 +86,7 @@ enum class FillRule {
 struct Column {
     QString name;            // its items are named after it: the text `name`, the title `name`+"_T", the rule `name`+"_R"
     QString caption;
-    QString field;           // a field of the lines; "#" the running line number
+    QString field;           // a field of the lines; "#" the running line number; "=expr" a computed value
     int width = 0;
     QString mask;
     int align = Qt::AlignRight;
@@ -111,6 +114,43 @@ struct PrintRecord {
     QString counter;         // NBL or NBP; empty: none
     int valid = -1;          // the stage VALID is set to; -1: unchanged
     bool reportErrors = false;   // the log row's error is shown (after the counter and stage are saved)
+};
+
+// A caption and a value placed at a given spot of the page header, of the page footer or of the
+// block printed once after the lines (the summary band).
+struct Extra {
+    enum Where { Header, Footer, AfterLines };
+    enum Source {
+        Document,    // a field of the document
+        LinesSum,    // the sum of a field of the lines, over the lines printed so far
+        Balance,     // a field of the form's balance query
+        CompanyField,// a field of the company record
+        OtherData,   // a field of the data module's dataset named `data` (its current row)
+        PrintDate,   // the printing date dd/mm/yyyy
+        PrintTime,   // the printing time HH:MM
+        Caption,     // the caption alone
+    };
+    enum Shown {
+        Always,
+        LastPage,       // with the totals
+        CarriedPages,   // with the carried-forward total
+        WithBalance,    // with the balance block (PrintBalance)
+    };
+    Where where = Footer;
+    Source source = Document;
+    QString caption;
+    QString field;
+    QString mask;
+    int left = 0, top = 0;
+    int captionWidth = 0;       // 0: no caption item
+    int valueWidth = 100;
+    int align = Qt::AlignLeft;  // of the value
+    When show;                  // the value prints when this holds (the caption always)
+    Shown shown = Always;
+    bool bold = false;
+    double points = 9;
+    QString name;               // the value's item name; empty: the field's
+    QString data;               // OtherData: the dataset's name
 };
 
 struct DocumentFormSpec {
@@ -145,6 +185,26 @@ struct DocumentFormSpec {
     bool fillerColumnRules = false;          // the filler continues the column rules
     int barcodePrefix = 0;                   // 1 or 2: the document barcode in the column header area
     PrintRecord record;
+
+    // ---- Notes, counter notes and tickets ----
+    bool words = true;                       // the amount in words
+    bool paymentBlock = true;                // payment mode and cheque number
+    // The customer block's rows (caption, field of the document); empty: the invoice block.
+    std::vector<std::pair<QString, QString>> customerRows;
+    bool customerBlock = true;
+    bool barcodeInFooter = false;            // the document barcode at the bottom left of the footer
+    std::vector<Extra> extras;
+    int afterLinesHeight = 0;                // the block printed once after the lines (extras AfterLines)
+    // The form's own balance query; the extras of source Balance print its fields.
+    std::optional<BalanceVariant> balance;
+    bool balanceOnLastPage = false;          // model-1 notes: the balance block only on the last page
+    bool balanceAlways = false;              // shown whatever PrintBalance says (80 mm ticket)
+    bool numberAndDate = true;               // the number, date and order reference under the title
+    bool orderReference = true;              // "Ref Commande :" with the number and date
+    bool zebra = false;                      // lines on white and light grey in turn
+    QString reportName;                      // the report's name when the form holds several (QuickRep80A)
+    report::PageSetup pageOverride;                // used when paper is custom (see customPaper)
+    bool customPaper = false;
 };
 
 // The VAT table of a document: one row per rate of its lines, in rate order, with the base after
@@ -189,6 +249,10 @@ public:
     int usedHeight = 0;
     int lineTotal = 0;
     int fillerHeight = 0;
+
+    // The balance query of the description (none without).
+    BalanceQuery *balanceQuery() const { return balance_.get(); }
+    report::Band *SummaryBand1 = nullptr;
 
     // The print record failed on a form that reports it: the message, after the counter and
     // stage were saved. Also thrown from the print call as a ReportError.
@@ -249,6 +313,18 @@ private:
     QRCodeBarre *barcode_ = nullptr;
     bool lastLayout_ = true;
     int tableWidth_ = 745;
+    void buildExtras();
+    std::unique_ptr<BalanceQuery> balance_;
+    std::unique_ptr<report::DatasetData> balanceData_;
+    std::vector<report::Printable *> balanceItems_;
+    struct ExtraItem {
+        const Extra *extra;
+        report::Printable *item;
+        bool value;
+    };
+    std::vector<ExtraItem> extraItems_;
+    std::vector<std::unique_ptr<report::DatasetData>> otherData_;
+    bool extraShown(const Extra &e, bool lastPage) const;
 };
 
 // The forms by class name, for the print dialogs: a factory per described class.
@@ -256,6 +332,9 @@ using DocumentFormFactory = std::function<std::unique_ptr<DocumentForm>(core::TD
 void registerDocumentForm(const QString &className, DocumentFormFactory factory);
 // The form of that class, or none when no such form is described.
 std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data);
+// Forms that hold several reports (the counter tickets): the one named `reportName` ("QuickRep80A");
+// an empty name gives the form's first report. Registered as "<class>.<report>".
+std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName);
 bool hasDocumentForm(const QString &className);
 
 } // namespace gc::printing

@@ -270,7 +270,7 @@ void TPrnDlg21::printDocuments(const QString &className, const std::vector<int> 
     }
 }
 
-void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies)
+void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, const QString &reportName)
 {
     const bool ticket80 = className == QLatin1String("TCAIS51");
     if (ticket80 && mode != Preview && mode != Print)
@@ -287,7 +287,7 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies)
         printDocuments(className, ids);
         return;
     }
-    auto form = createDocumentForm(className, data());
+    auto form = createDocumentForm(className, data(), reportName);
     if (!form)
         return;   // a document that has no form here prints nothing
     if (withCopies && !ticket80)
@@ -358,8 +358,12 @@ void TPrnDlg21::PrintCommand(int mode)
         const bool discount = !amount(v, "REMISE").isZero() || !amount(v, "ESCTTC").isZero();
         const bool vat = amount(v, "MONT_TVA") > gc::Money();
         const QString form = formFor(choice(), text(d.SOCIETE, "MODEL").toInt(), text(d.SOCIETE, "FACT"), discount, vat);
+        // The 80 mm ticket holds two reports: ticket A and the short ticket B.
+        const QString report = choice() == Caisse80A ? QStringLiteral("QuickRep80A")
+                               : choice() == Caisse80B ? QStringLiteral("QuickRep80B")
+                                                       : QString();
         if (!form.isEmpty())
-            runForm(form, mode, true);
+            runForm(form, mode, true, report);
     } catch (const std::exception &e) {
         restore();
         gc::ui::showError(errorText(e));

@@ -88,7 +88,7 @@ public:
 private:
     core::TData1 &data() const;
     void readRange();
-    void runForm(const QString &className, int mode, bool withCopies);
+    void runForm(const QString &className, int mode, bool withCopies, const QString &reportName = {});
     void printDocuments(const QString &className, const std::vector<int> &bonIds);
     std::vector<int> documentsWhere(const QString &filter);
     void restore();

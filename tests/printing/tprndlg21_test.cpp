@@ -224,23 +224,23 @@ TEST_F(PrnDlg21Test, QuickKeysPrintTheCurrentDocumentOrTheRangeOfItsNumbers)
         ids.push_back(sale({{1, "1", "100"}}));
     const int n0 = bonNum(ids[0]);
     current(ids[1]);
-    dialog->QuickKey(10);   // the invoice (the delivery note with VAT table has no form here)
-    EXPECT_EQ(paper, QStringList{QStringLiteral("TFHT11:%1").arg(n0 + 1)});
+    dialog->QuickKey(10);   // the invoice, then the delivery note with its VAT table
+    EXPECT_EQ(paper, (QStringList{QStringLiteral("TFHT11:%1").arg(n0 + 1), QStringLiteral("TBVAL_TVA11:%1").arg(n0 + 1)}));
     expectListGivenBack(ids[1]);
 
     paper.clear();
     dialog->DU->setText(QString::number(n0));
     dialog->AU->setText(QString::number(n0 + 2));
     dialog->QuickKey(10);
-    EXPECT_EQ(paper.size(), 3);
-    EXPECT_EQ(rows(), 4);   // one row per document printed
+    EXPECT_EQ(paper.size(), 6);
+    EXPECT_EQ(rows(), 8);   // one row per document printed, on each of the two forms
     expectListGivenBack(ids[1]);
 
     // Texts that are not numbers never reach the filter: the kept bounds serve.
     paper.clear();
     dialog->DU->setText(QStringLiteral("1) OR (1=1"));
     dialog->QuickKey(10);
-    EXPECT_EQ(paper.size(), 3);
+    EXPECT_EQ(paper.size(), 6);
 }
 
 TEST_F(PrnDlg21Test, PdfModesWriteTheFileAndNeverPrintOnPaper)

@@ -1,0 +1,490 @@
+#include "printing/counterforms.h"
+
+#include "core/data.h"
+#include "platform/report/pagesetup.h"
+#include "platform/report/textlayout.h"
+#include "printing/formparts.h"
+
+namespace gc::printing {
+
+using namespace parts;
+using report::PageSetup;
+using report::ReportError;
+
+namespace {
+
+const QString DateMask = QStringLiteral("dd/mm/yyyy");
+const QString Qty = QStringLiteral("0.00");
+
+enum class Layout { A4, A, B };
+
+// ---- Counter notes ----
+
+DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.title = QStringLiteral("Bon de Livraison");
+    s.creditTitle = QStringLiteral("AVOIR");
+    s.numberField = QStringLiteral("BON_NUM2");
+    s.letterhead = Letterhead::CounterLine;
+    s.paper = layout == Layout::A4 ? Paper::A4 : Paper::A5;
+    if (layout == Layout::B) {
+        s.customPaper = true;
+        s.pageOverride = PageSetup::a5(report::Orientation::Landscape).margins(6.4, 10, 6.4, 10);
+    }
+    s.headerHeight = 150;
+    s.fill = FillRule::None;
+    s.words = false;
+    s.paymentBlock = false;
+    s.orderReference = false;
+    s.balance = BalanceVariant::B;
+    s.record = {QStringLiteral("B.L.C"), QStringLiteral("NBL"), 3, true};
+    const bool a5 = layout != Layout::A4;
+    const int top = headerTop(Letterhead::CounterLine);
+    const auto H = Extra::Header;
+    s.extras.push_back(named(extra(H, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+    s.extras.push_back(named(extra(H, Extra::Caption, "Echéance :", "", 0, top + 68, 0, 70), "ECHEANCE"));
+    s.extras.push_back(onlyWhen(named(extra(H, Extra::Document, "", "DTecheance", 72, top + 68, 0, 80, DateMask), "DTecheance"), dueDays()));
+    s.extras.push_back(
+        onlyWhen(named(extra(H, Extra::Document, "", "ECHEANCE", 154, top + 68, 0, 60, QStringLiteral("0 jours")), "ECHEANCE_V"), dueDays()));
+    s.customerRows = {{layout == Layout::A ? QStringLiteral("Client :") : QString(), QStringLiteral("SOCIETE")},
+                      {QString(), QStringLiteral("ADRESSE")}};
+    if (layout == Layout::A4)
+        s.barcodePrefix = 2;
+
+    // Lines.
+    if (layout == Layout::A) {
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
+                     discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00")) : col("CART", "Colis", "CARTON", 60),
+                     col("QT", "Qtité", "QUANTITE", 55, Qty), col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
+                     col("MONT", "Montant", "Mont_TTC", 90, Amount)};
+    } else {
+        Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
+        ppa.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "A_LOT")};
+        if (discount) {
+            // Model 1 without lot settings: the first optional column carries the packages.
+            ppa.show = when({company("MODEL", Test::Ne, "2")});
+            ppa.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "PPA", "A_PPA"));
+            ppa.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON"));
+        }
+        s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", "DESIGN", 0), ppa,
+                     col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown())};
+        if (!discount)
+            s.columns.push_back(col("CART", "Colis", "CARTON", 70));
+        s.columns.push_back(col("QT", "Qtité", "QUANTITE", 55, Qty));
+        s.columns.push_back(col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount));
+        if (discount) {
+            s.columns.push_back(col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")));
+            s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount));
+        }
+        s.columns.push_back(col("MONT", "Montant", "Mont_TTC", 95, Amount));
+    }
+
+    // Totals: once after the lines (A4 and A), in the footer of every page (B).
+    const Extra::Where W = layout == Layout::B ? Extra::Footer : Extra::AfterLines;
+    const int rx = layout == Layout::A ? 250 : 430, cw = 130, vw = layout == Layout::A ? 125 : 170;
+    int y = 4;
+    const char *bonCaption = a5 ? "Montant du bon :" : "Montant du bon";
+    if (discount) {
+        s.extras.push_back(aligned(extra(W, Extra::Document, "Mont Brut :", a5 ? "MONT_TTC_BRUT" : "MONT_HT_BRUT", rx, y, cw, vw, Amount),
+                                   Qt::AlignRight));
+        y += 18;
+        s.extras.push_back(named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
+                                         Qt::AlignRight),
+                                 "ESC2"));
+        s.extras.push_back(aligned(extra(W, Extra::Document, "", "REMISE2", rx + cw + 55, y, 0, vw - 55, Amount), Qt::AlignRight));
+        y += 18;
+    }
+    s.extras.push_back(aligned(extra(W, Extra::Document, bonCaption, "MONT_TTC", rx, y, cw, vw, Amount), Qt::AlignRight));
+    y += 22;
+    const struct {
+        const char *caption, *field;
+    } balance[] = {{"Ancien Solde :", "OLD_SOLDE"}, {a5 ? "Verssements :" : "Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}};
+    for (const auto &b : balance) {
+        s.extras.push_back(aligned(extra(W, Extra::Balance, b.caption, b.field, rx, y, cw, vw, Amount, Extra::WithBalance), Qt::AlignRight));
+        y += 18;
+    }
+    const int lw = layout == Layout::A ? 240 : 400;
+    s.extras.push_back(extra(W, Extra::Document, "Observations", "OBS", 0, 4, 90, lw - 90));
+    s.extras.push_back(named(extra(W, Extra::LinesSum, layout == Layout::A ? "Colis :" : "COLIS", "COLIS", 0, 22, 90, 60, QStringLiteral("0")),
+                             "COLIS"));
+    if (layout == Layout::A4) {
+        s.extras.push_back(extra(W, Extra::LinesSum, "Poids", "POID", 0, 40, 90, 60, QStringLiteral("0")));
+        s.extras.push_back(extra(W, Extra::Document, "", "SUB_LABEL3", 0, 58, 0, 120));
+        s.extras.push_back(aligned(extra(W, Extra::Document, "", "SUB_TOTAL3", 120, 58, 0, 110, Amount), Qt::AlignRight));
+    }
+    s.afterLinesHeight = layout == Layout::B ? 0 : std::max(y, 80) + 4;
+    // The page footer: page n / N, who entered the note, when it was printed.
+    s.footerHeight = layout == Layout::B ? std::max(y, 80) + 44 : 44;
+    const int fy = s.footerHeight - 40;
+    s.extras.push_back(extra(Extra::Footer, Extra::Document, "Etablie par :", "USER", 0, fy, 90, 150));
+    s.extras.push_back(named(extra(Extra::Footer, Extra::PrintDate, "", "", a5 ? 250 : 430, fy, 0, 80), "PRINT_DATE"));
+    s.extras.push_back(named(extra(Extra::Footer, Extra::PrintTime, "", "", a5 ? 332 : 512, fy, 0, 50), "PRINT_TIME"));
+    return s;
+}
+
+// ---- Tickets ----
+
+// The company lines at the top of a ticket, and the common settings.
+DocumentFormSpec ticket(const char *name, const char *report, double widthMm, double lengthMm)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.reportName = QString::fromLatin1(report);
+    s.letterhead = Letterhead::Plain;
+    s.customPaper = true;
+    s.pageOverride = PageSetup::custom(widthMm, lengthMm).margins(2, 2, 2, 2);
+    s.paper = Paper::Roll80;
+    s.headerHeight = 172;
+    s.footerHeight = 0;
+    s.pageNumbers = false;
+    s.fill = FillRule::None;
+    s.words = false;
+    s.paymentBlock = false;
+    s.orderReference = false;
+    s.numberField = QStringLiteral("BON_NUM2");
+    s.lineHeight = 18;
+    Extra nom = extra(Extra::Header, Extra::CompanyField, "", "NOM", 0, 0, 0, 268);
+    nom.align = Qt::AlignHCenter;
+    nom.bold = true;
+    nom.points = 11;
+    s.extras.push_back(nom);
+    s.extras.push_back(aligned(extra(Extra::Header, Extra::CompanyField, "", "TelMob", 0, 20, 0, 268), Qt::AlignHCenter));
+    return s;
+}
+
+void time(DocumentFormSpec &s) { s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE")); }
+
+// The unit price and total of the counter tickets follow the invoicing mode: including VAT in
+// mode "H", excluding VAT otherwise.
+Column unitPriceByMode(const char *caption)
+{
+    Column c = col("PRIX", caption, "PRIX", 60, Amount);
+    c.alternatives = {alt(when({company("FACT", Test::Eq, "H")}), caption, "PRIX_TTC")};
+    return c;
+}
+void totalByMode(DocumentFormSpec &s, int y)
+{
+    const When h = when({company("FACT", Test::Eq, "H")});
+    const When other = when({company("FACT", Test::Ne, "H")});
+    s.extras.push_back(onlyWhen(named(aligned(extra(Extra::AfterLines, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, y, 110, 150, Amount),
+                                              Qt::AlignRight),
+                                      "NET_TTC"),
+                                h));
+    s.extras.push_back(onlyWhen(named(aligned(extra(Extra::AfterLines, Extra::Document, "", "MONT_HT", 110, y, 0, 150, Amount),
+                                              Qt::AlignRight),
+                                      "NET_HT"),
+                                other));
+}
+
+DocumentFormSpec detailsA4(const char *name, Letterhead l)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.reportName = QStringLiteral("QuickRep1");
+    s.documentData = QStringLiteral("DETAILS");
+    s.linesData = QStringLiteral("DETA_LIG");
+    s.title = QStringLiteral("Tiket de caisse");
+    s.numberField = QStringLiteral("BON_NUM2");
+    s.letterhead = l;
+    s.headerHeight = l == Letterhead::CounterLine ? 150 : 290;
+    s.footerHeight = 0;
+    s.pageNumbers = false;
+    s.fill = FillRule::None;
+    s.words = false;
+    s.paymentBlock = false;
+    s.orderReference = false;
+    // The name typed on the sale (BCM), on the sales without a third party too.
+    s.customerRows = {{QStringLiteral("Client :"), l == Letterhead::CounterLine ? QStringLiteral("BCM") : QString()}};
+    s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 60, Qty),
+                 col("PRIX", "P.U", "PRIX_TTC", 90, Amount), col("MONT", "Montant H.T", "Mont_TTC", 110, Amount)};
+    s.afterLinesHeight = 80;
+    const auto A = Extra::AfterLines;
+    s.extras.push_back(aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, 4, 130, 170, Amount), Qt::AlignRight));
+    s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 4, 0, 400));
+    s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 26, 90, 150));
+    s.extras.push_back(named(extra(A, Extra::PrintDate, "Imprimé le :", "", 0, 44, 90, 80), "PRINT_DATE"));
+    s.extras.push_back(named(extra(A, Extra::PrintTime, "/", "", 172, 44, 10, 50), "PRINT_TIME"));
+    return s;
+}
+
+DocumentFormSpec build(const QString &n, const QString &report)
+{
+    // Counter notes.
+    const struct {
+        const char *name;
+        Layout layout;
+        bool discount;
+    } notes[] = {{"TCAIS11", Layout::A4, false}, {"TCAISR11", Layout::A4, true}, {"TCAIS5A1", Layout::A, false},
+                 {"TCAISR5A1", Layout::A, true}, {"TCAIS5B1", Layout::B, false}, {"TCAISR5B1", Layout::B, true}};
+    for (const auto &c : notes)
+        if (n == QLatin1String(c.name))
+            return counterNote(c.name, c.layout, c.discount);
+
+    if (n == QLatin1String("TCAIS51")) {
+        const bool b = report == QLatin1String("QuickRep80B");
+        if (!b && report != QLatin1String("QuickRep80A"))
+            throw ReportError(QStringLiteral("Formulaire inconnu : %1.%2").arg(n, report));
+        DocumentFormSpec s = ticket("TCAIS51", b ? "QuickRep80B" : "QuickRep80A", 76.2, b ? 96.2 : 297);
+        s.title = QStringLiteral("Bon de Livraison");
+        time(s);
+        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}};
+        s.balance = BalanceVariant::C;
+        s.balanceAlways = true;
+        const auto A = Extra::AfterLines;
+        if (!b) {
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "P.U", "PRIX", 70, Amount)};
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_HT", 0, 4, 130, 138, Amount), Qt::AlignRight));
+            const struct {
+                const char *caption, *field;
+            } rows[] = {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}};
+            int y = 26;
+            for (const auto &r : rows) {
+                s.extras.push_back(aligned(extra(A, Extra::Balance, r.caption, r.field, 0, y, 130, 138, Amount, Extra::WithBalance), Qt::AlignRight));
+                y += 18;
+            }
+            s.afterLinesHeight = y + 6;
+        } else {
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), col("PRIX", "Prix", "PRIX", 55, Amount),
+                         col("MONT", "Montant", "MONT_HT", 65, Amount)};
+            s.extras.push_back(aligned(extra(A, Extra::Document, "TOTAL :", "MONT_HT", 0, 4, 110, 158, Qty), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont_P", "MONT_P", 0, 22, 110, 158, Qty), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, 40, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Balance, "Ancien Solde", "OLD_SOLDE", 0, 62, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Balance, "Nouv Solde", "SOLDES", 0, 80, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
+            s.afterLinesHeight = 102;
+        }
+        return s;
+    }
+
+    if (n == QLatin1String("TDet11")) {
+        if (report.isEmpty() || report == QLatin1String("QuickRep1"))
+            return detailsA4("TDet11", Letterhead::CounterLine);
+        const bool b = report == QLatin1String("QuickRep80B");
+        if (!b && report != QLatin1String("QuickRep80A"))
+            throw ReportError(QStringLiteral("Formulaire inconnu : %1.%2").arg(n, report));
+        DocumentFormSpec s = ticket("TDet11", b ? "QuickRep80B" : "QuickRep80A", b ? 76.2 : 76.0, b ? 96.2 : 297);
+        s.documentData = QStringLiteral("DETAILS");
+        s.linesData = QStringLiteral("DETA_LIG");
+        s.title = QStringLiteral("BON");
+        time(s);
+        s.customerRows = {{QString(), QStringLiteral("BCM")}};
+        const auto A = Extra::AfterLines;
+        if (!b) {
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "Prix", "PRIX", 70, Amount)};
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, 4, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(named(aligned(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 268), Qt::AlignHCenter), "MERCI"));
+            Extra refund = named(extra(A, Extra::Caption, "Remboursement ou changement dans les 48 heures qui suivent", "", 0, 44, 0, 268), "REMB");
+            refund.points = 6;
+            s.extras.push_back(refund);
+            s.afterLinesHeight = 64;
+        } else {
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceByMode("Prix")};
+            totalByMode(s, 4);
+            s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 24, 0, 268));
+            s.extras.push_back(named(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, 44, 0, 268), "MERCI"));
+            s.afterLinesHeight = 64;
+        }
+        return s;
+    }
+    if (n == QLatin1String("TDet31") || n == QLatin1String("TDet41")) {
+        const bool m3 = n == QLatin1String("TDet31");
+        if (report.isEmpty() || report == QLatin1String("QuickRep1"))
+            return detailsA4(m3 ? "TDet31" : "TDet41", m3 ? Letterhead::Picture : Letterhead::Side);
+        if (report != QLatin1String("QuickRep2"))
+            throw ReportError(QStringLiteral("Formulaire inconnu : %1.%2").arg(n, report));
+        DocumentFormSpec s = ticket(m3 ? "TDet31" : "TDet41", "QuickRep2", 72.1, 297);
+        s.documentData = QStringLiteral("DETAILS");
+        s.linesData = QStringLiteral("DETA_LIG");
+        s.extras.pop_back();   // the name alone, no telephone line
+        s.numberAndDate = false;
+        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Date et heure :", "BON_DATE", 0, 44, 95, 80, DateMask), "BON_DATE"));
+        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "", "HEURE", 177, 44, 0, 50, QStringLiteral("hh:nn")), "HEURE"));
+        s.headerHeight = 40 + 28 + 20 + 30;
+        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}};
+        s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceByMode("P.U")};
+        totalByMode(s, 4);
+        s.extras.push_back(named(extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 260), "MERCI"));
+        s.afterLinesHeight = 46;
+        return s;
+    }
+
+    if (n == QLatin1String("TCAISW1")) {
+        DocumentFormSpec s;
+        s.className = QStringLiteral("TCAISW1");
+        s.title = QStringLiteral("Bon de Livraison");
+        s.creditTitle = QStringLiteral("AVOIR");
+        s.numberField = QStringLiteral("BON_NUM2");
+        s.letterhead = Letterhead::Plain;
+        s.headerHeight = 160;
+        s.footerHeight = 0;
+        s.pageNumbers = false;
+        s.fill = FillRule::None;
+        s.words = false;
+        s.paymentBlock = false;
+        s.orderReference = false;
+        s.balance = BalanceVariant::D;
+        s.record = {QString(), QStringLiteral("NBL"), -1, false};
+        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Heure :", "HEURE", 140, 40 + 48, 50, 50, QStringLiteral("hh:nn")), "HEURE"));
+        s.customerRows = {{QString(), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")}};
+        Column ref = col("REF", "Refer.", "REFER", 90);
+        ref.alternatives = {alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES")};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     ref,
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("CART", "Colis", "CARTON", 70),
+                     col("QT", "Qtité", "QUANTITE", 60, Qty),
+                     col("PMPA", "Prix.Ach", "PMPA", 85, Amount),
+                     col("MONT_ACH", "Mont Achat", "=VEN_LIG.QUANTITE*VEN_LIG.PMPA", 95, QStringLiteral("0.00"))};
+        const auto A = Extra::AfterLines;
+        s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
+        s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));
+        const struct {
+            const char *caption, *field;
+        } rows[] = {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Vers du jour", "VERS"}, {"Solde Actuel", "SOLDES"}};
+        int y = 44;
+        for (const auto &r : rows) {
+            s.extras.push_back(aligned(extra(A, Extra::Balance, r.caption, r.field, 430, y, 130, 170, Amount, Extra::WithBalance), Qt::AlignRight));
+            y += 18;
+        }
+        s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 0, 4, 90, 60, QStringLiteral("00")));
+        s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 320));
+        s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
+        s.extras.push_back(named(extra(A, Extra::PrintDate, "Imprimé le :", "", 0, 58, 90, 80), "PRINT_DATE"));
+        s.extras.push_back(named(extra(A, Extra::PrintTime, "/", "", 172, 58, 10, 50), "PRINT_TIME"));
+        s.afterLinesHeight = y + 6;
+        return s;
+    }
+    throw ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
+}
+
+gc::db::Dataset *linesOf(core::TData1 &data, const QString &name)
+{
+    for (gc::db::Dataset *d : data.datasets())
+        if (d->name().compare(name, Qt::CaseInsensitive) == 0)
+            return d;
+    return nullptr;
+}
+
+} // namespace
+
+DocumentFormSpec counterSpec(const QString &className, const QString &reportName) { return build(className, reportName); }
+
+int ticketPrinterIndex(core::TData1 &data)
+{
+    const gc::db::Dataset &p = data.PARAMS;
+    if (!p.active() || p.isEmpty())
+        return -1;
+    const gc::db::Field *f = p.findField(QStringLiteral("TICKET_PRINTER"));
+    return f && !f->value().isNull() ? int(f->value().toInt()) : -1;
+}
+
+CounterForm::CounterForm(core::TData1 &data, DocumentFormSpec spec, bool ticketPrinter, bool fitted)
+    : DocumentForm(data, std::move(spec))
+{
+    if (ticketPrinter)
+        QuickRep1().printerIndex = ticketPrinterIndex(data);
+    QuickRep1().previewMaximized = ticketPrinter;
+    // On the narrow ticket columns a designation's row grows with the lines it wraps to.
+    if (this->spec().paper == Paper::Roll80)
+        if (auto *design = QuickRep1().itemAs<report::DataText>(QStringLiteral("DESIGN")))
+            design->autoStretch = true;
+    if (!fitted)
+        return;
+    // The short ticket: each line adds 18 pixels per designation line to the ticket's length,
+    // counted once (the run that prints the totals stops the count).
+    gc::db::Dataset *lines = linesOf(data, this->spec().linesData);
+    auto lineBase = QRSubDetail2->beforePrint;
+    QRSubDetail2->beforePrint = [this, lineBase, lines](report::Band &b, bool &print) {
+        if (lineBase)
+            lineBase(b, print);
+        if (stop_ || !lines || lines->isEmpty())
+            return;
+        auto *design = QuickRep1().itemAs<report::DataText>(QStringLiteral("DESIGN"));
+        const gc::db::Field *f = design ? lines->findField(design->field) : nullptr;
+        const QString text = f ? f->value().toString().trimmed() : QString();
+        running_ += 18 * report::lineCount(text, design->font, design->width);
+    };
+    SummaryBand1->afterPrint = [this](report::Band &, bool) {
+        stop_ = true;
+        PageSetup &page = QuickRep1().page;
+        page.paperMm.setHeight(report::pxToMm(360 + running_));
+        page.lengthFitsContent = false;
+    };
+}
+
+TCAIS51::TCAIS51(core::TData1 &data, const QString &report)
+    : CounterForm(data, counterSpec(QStringLiteral("TCAIS51"), report), true, report == QLatin1String("QuickRep80B"))
+{
+}
+
+TDet11::TDet11(core::TData1 &data, const QString &report)
+    : CounterForm(data, counterSpec(QStringLiteral("TDet11"), report), report != QLatin1String("QuickRep1") && !report.isEmpty(),
+                  report == QLatin1String("QuickRep80B"))
+{
+}
+
+TDet31::TDet31(core::TData1 &data, const QString &report) : CounterForm(data, counterSpec(QStringLiteral("TDet31"), report), true, false) {}
+
+TDet41::TDet41(core::TData1 &data, const QString &report) : CounterForm(data, counterSpec(QStringLiteral("TDet41"), report), true, false) {}
+
+int TCAISW1::footerHeight(int lines, int page)
+{
+    if (lines <= 44)
+        return 0;
+    if (lines > 220)
+        return 107;
+    const int k = (lines - 1) / 44;   // 44 < n <= 88: 1, ... 176 < n <= 220: 4
+    return page <= k ? 107 : 0;
+}
+
+TCAISW1::TCAISW1(core::TData1 &data) : DocumentForm(data, counterSpec(QStringLiteral("TCAISW1")))
+{
+    auto before = QuickRep1().beforePrint;
+    QuickRep1().beforePrint = [this, before](report::Report &r) {
+        before(r);
+        PageFooterBand1->height = footerHeight(data_.VEN_LIG.active() ? data_.VEN_LIG.recordCount() : 0, 1);
+    };
+    auto start = QuickRep1().onStartPage;
+    QuickRep1().onStartPage = [this, start](report::Report &r, int page) {
+        start(r, page);
+        PageFooterBand1->height = footerHeight(data_.VEN_LIG.active() ? data_.VEN_LIG.recordCount() : 0, page);
+    };
+}
+
+void registerCounterForms()
+{
+#define REG(Name) registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
+    REG(TCAIS11)
+    REG(TCAISR11)
+    REG(TCAIS5A1)
+    REG(TCAISR5A1)
+    REG(TCAIS5B1)
+    REG(TCAISR5B1)
+    REG(TCAIS51)
+    REG(TDet11)
+    REG(TDet31)
+    REG(TDet41)
+    REG(TCAISW1)
+#undef REG
+    const struct {
+        const char *form, *report;
+    } reports[] = {{"TCAIS51", "QuickRep80A"}, {"TCAIS51", "QuickRep80B"}, {"TDet11", "QuickRep1"}, {"TDet11", "QuickRep80A"},
+                   {"TDet11", "QuickRep80B"},  {"TDet31", "QuickRep1"},   {"TDet31", "QuickRep2"},  {"TDet41", "QuickRep1"},
+                   {"TDet41", "QuickRep2"}};
+    for (const auto &r : reports) {
+        const QString form = QString::fromLatin1(r.form), report = QString::fromLatin1(r.report);
+        registerDocumentForm(form + u'.' + report, [form, report](core::TData1 &d) -> std::unique_ptr<DocumentForm> {
+            if (form == QLatin1String("TCAIS51"))
+                return std::make_unique<TCAIS51>(d, report);
+            if (form == QLatin1String("TDet11"))
+                return std::make_unique<TDet11>(d, report);
+            if (form == QLatin1String("TDet31"))
+                return std::make_unique<TDet31>(d, report);
+            return std::make_unique<TDet41>(d, report);
+        });
+    }
+}
+
+} // namespace gc::printing

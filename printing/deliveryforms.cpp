@@ -1,0 +1,409 @@
+#include "printing/deliveryforms.h"
+
+#include "core/data.h"
+#include "platform/report/pagesetup.h"
+#include "printing/formparts.h"
+
+namespace gc::printing {
+
+using namespace parts;
+using report::ReportError;
+
+namespace {
+
+const QString DateMask = QStringLiteral("dd/mm/yyyy");
+
+// What every delivery note shares: the display number, the title by the document's sign, the time
+// after the date, and the due days and date (the caption prints in any case).
+DocumentFormSpec note(const char *name, Letterhead l, bool creditTitle = true)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.title = QStringLiteral("Bon de Livraison");
+    if (creditTitle)
+        s.creditTitle = QStringLiteral("AVOIR");
+    s.numberField = QStringLiteral("BON_NUM2");
+    s.letterhead = l;
+    s.words = false;
+    s.paymentBlock = false;
+    const int top = headerTop(l);
+    s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+    return s;
+}
+
+void dueDate(DocumentFormSpec &s, bool days)
+{
+    const int top = headerTop(s.letterhead) + 84;
+    s.extras.push_back(extra(Extra::Header, Extra::Caption, "Echéance :", "", 0, top, 0, 70));
+    s.extras.back().name = QStringLiteral("ECHEANCE");
+    s.extras.push_back(onlyWhen(named(extra(Extra::Header, Extra::Document, "", "ECHEANCE", 72, top, 0, 30, QStringLiteral("0")),
+                                      "ECHEANCE_V"),
+                                dueDays()));
+    if (days)
+        s.extras.push_back(onlyWhen(named(extra(Extra::Header, Extra::Caption, "jours", "", 104, top, 0, 40), "JOURS"), dueDays()));
+    s.extras.push_back(onlyWhen(named(extra(Extra::Header, Extra::Document, "", "DTecheance", 146, top, 0, 80, DateMask), "DTecheance"),
+                                dueDays()));
+}
+
+// Models 3 and 4: the letterhead picture, the fixed block under the footer.
+DocumentFormSpec model34(const char *name, bool model3, bool creditTitle = true)
+{
+    DocumentFormSpec s = note(name, model3 ? Letterhead::Picture : Letterhead::Side, creditTitle);
+    s.headerHeight = model3 ? 290 : 312;
+    s.footerHeight = model3 ? 160 : 203;
+    // One page holds 500 pixels of lines under these bands, as the fill rule reckons.
+    s.childHeight = model3 ? 90 : 25;
+    s.fill = FillRule::LineThresholds;
+    s.pageNumbers = false;
+    s.runningSumField = QStringLiteral("MONT_HT");
+    s.runningSumMask = QStringLiteral("0.00");
+    s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
+                      {QStringLiteral("Adresse :"), QStringLiteral("ADRESSE")},
+                      {QStringLiteral("Tel :"), QStringLiteral("TEL")}};
+    dueDate(s, false);
+    s.balance = BalanceVariant::A;
+    s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), -1, false};
+    const auto F = Extra::Footer;
+    s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
+    s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 22, 90, 60, QStringLiteral("0")));
+    s.extras.push_back(named(extra(F, Extra::Caption, "Facture à suivre", "", 200, 22, 0, 150), "SUIVRE"));
+    s.extras.push_back(extra(F, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
+    s.extras.push_back(named(extra(F, Extra::PrintDate, "Imprimé le :", "", 0, 58, 90, 80), "PRINT_DATE"));
+    s.extras.push_back(named(extra(F, Extra::PrintTime, "", "", 172, 58, 0, 50), "PRINT_TIME"));
+    const struct {
+        const char *caption, *field;
+    } balance[] = {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Versement", "VERS"}, {"Solde Actuel", "SOLDES"}};
+    int y = 80;
+    for (const auto &b : balance) {
+        s.extras.push_back(aligned(extra(F, Extra::Balance, b.caption, b.field, 0, y, 110, 120, Amount, Extra::WithBalance), Qt::AlignRight));
+        y += 18;
+    }
+    return s;
+}
+
+// Model 1 (and 2 and 5): the company letterhead, page count, carried-forward totals.
+DocumentFormSpec model1(const char *name)
+{
+    DocumentFormSpec s = note(name, Letterhead::Company);
+    s.headerHeight = 360;
+    s.footerHeight = 183;
+    s.fill = FillRule::PageCount;
+    s.runningSumField = QStringLiteral("MONT_HT_BRUT");
+    s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
+                      {QString(), QStringLiteral("ADRESSE")},
+                      {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}};
+    s.balance = BalanceVariant::B;
+    s.balanceOnLastPage = true;
+    s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), 3, true};
+    return s;
+}
+
+void model1Footer(DocumentFormSpec &s)
+{
+    const auto F = Extra::Footer;
+    s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
+    s.extras.push_back(extra(F, Extra::Document, "Etablie par :", "USER", 0, 22, 90, 150));
+    s.extras.push_back(extra(F, Extra::LinesSum, "Poids", "POID", 0, 40, 90, 80, QStringLiteral("0.00")));
+    s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 58, 90, 80, QStringLiteral("0")));
+    s.extras.push_back(extra(F, Extra::Document, "", "SUB_LABEL3", 200, 40, 0, 110));
+    s.extras.push_back(aligned(extra(F, Extra::Document, "", "SUB_TOTAL3", 200, 58, 0, 110, Amount), Qt::AlignRight));
+    const struct {
+        const char *caption, *field;
+    } balance[] = {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}};
+    int y = 80;
+    for (const auto &b : balance) {
+        s.extras.push_back(aligned(extra(F, Extra::Balance, b.caption, b.field, 0, y, 130, 120, Amount, Extra::WithBalance), Qt::AlignRight));
+        y += 18;
+    }
+}
+
+DocumentFormSpec build(const QString &n)
+{
+    const When discountColumns = when({company("AROND", Test::NotZero)});
+    const QString qty = QStringLiteral("0.00");
+    const QString lineAmount = QStringLiteral("###,### ##0.00");
+
+    // ---- Models 3 and 4 ----
+    if (n == QLatin1String("TBVAL31") || n == QLatin1String("TBVAL41")) {
+        const bool m3 = n == QLatin1String("TBVAL31");
+        DocumentFormSpec s = model34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 60, qty), col("UNIT", "Unité", "UNIT", 55),
+                     col("PRIX", "Prix", "PRIX_TTC", 90, Amount), col("MONT", "Montant", "Mont_TTC", 110, lineAmount)};
+        s.totals = {row("Mont du Bon :", "MONT_TTC"), row("Mont Payé :", "MONT_P")};
+        return s;
+    }
+    if (n == QLatin1String("TBVAL321") || n == QLatin1String("TBVAL421")) {
+        const bool m3 = n == QLatin1String("TBVAL321");
+        DocumentFormSpec s = model34(m3 ? "TBVAL321" : "TBVAL421", m3);
+        s.columns = {col("NUM", "n°", "#", 30),        col("DESIGN", "Designation", "DESIGN", 0),
+                     col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, qty),
+                     col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
+                     col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
+        s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), row("Timbre  (1%) :", "TIMBRE"),
+                    row("Montant   T.T.C :", "MONT_TTC")};
+        return s;
+    }
+    if (n == QLatin1String("TBVALR31") || n == QLatin1String("TBVALR41")) {
+        const bool m3 = n == QLatin1String("TBVALR31");
+        DocumentFormSpec s = model34(m3 ? "TBVALR31" : "TBVALR41", m3);
+        Column fourth = col("CART", "Cols", "CARTON", 60);
+        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "DDP", 72, DateMask, discountColumns),
+                     col("QT", "Qtité", "QUANTITE", 55, qty),
+                     fourth,
+                     col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
+                     col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
+                     col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
+                     col("MONT", "Montant", "Mont_TTC", 100, lineAmount)};
+        s.totals = {row("Mont Brut :", "MONT_TTC_BRUT"), row("Remise :", "REMISE_TTC", "ESC2"), row("Montant du bon", "MONT_TTC"),
+                    row("Mont Payé :", "MONT_P")};
+        return s;
+    }
+
+    // ---- Model 1 ----
+    if (n == QLatin1String("TBVAL_HT11")) {
+        DocumentFormSpec s = model1("TBVAL_HT11");
+        Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
+        ppa.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT")};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     reference(),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown()),
+                     ppa,
+                     col("CART", "Colis", "CARTON", 60),
+                     col("QT", "Qtité", "QUANTITE", 60, qty),
+                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
+                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+        dueDate(s, true);
+        model1Footer(s);
+        s.totals = {row("Montant du bon", "MONT_TTC")};
+        s.barcodePrefix = 2;
+        s.barcodeInFooter = true;
+        return s;
+    }
+    if (n == QLatin1String("TBVAL_HTR11")) {
+        DocumentFormSpec s = model1("TBVAL_HTR11");
+        // The lot column: the packages on model 1 without lot settings.
+        Column lot = col("PPA", "N° Lot", "A_PPA", 70, {}, when({company("MODEL", Test::Ne, "2")}));
+        lot.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")}), "PPA", "A_PPA"),
+                            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT"),
+                            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "N° Lot", "A_PPA"),
+                            alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON")};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     reference(),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown()),
+                     lot,
+                     col("QT", "Qtité", "QUANTITE", 55, qty),
+                     col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
+                     col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")),
+                     col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
+                     col("MONT", "Montant", "MONT_HT", 95, Amount)};
+        dueDate(s, true);
+        model1Footer(s);
+        s.totals = {row("Mont Brut :", "MONT_TTC_BRUT"), row("Remise :", "REMISE2", "ESC2"), row("Montant du bon", "MONT_TTC")};
+        s.barcodePrefix = 2;
+        s.barcodeInFooter = true;
+        return s;
+    }
+    if (n == QLatin1String("TBVAL_TVA11")) {
+        DocumentFormSpec s = model1("TBVAL_TVA11");
+        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")},
+                          {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}, {QStringLiteral("R.C  :"), QStringLiteral("RC")},
+                          {QStringLiteral("NIF  :"), QStringLiteral("NIF")},         {QStringLiteral("A.I   :"), QStringLiteral("ART")},
+                          {QStringLiteral("NIS :"), QStringLiteral("NIS")}};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("LOT", "N° Lot", "A_LOT", 70),
+                     col("DDP", "D.D.P", "A_DDP", 72, DateMask),
+                     col("PPA", "PPA", "A_PPA", 65, Amount),
+                     col("TVA", "Tva", "TVA", 35),
+                     col("QT", "QT", "QUANTITE", 55, qty),
+                     col("UNIT", "Unit", "UNIT", 40),
+                     col("PRIX", "Prix.Unit", "PRIX_HT", 80, Amount),
+                     col("MONT", "Montant", "MONT_HT_BRUT", 95, Amount)};
+        s.paymentBlock = true;
+        s.vatTable = true;
+        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), row("Timbre :", "TIMBRE"),
+                    row("Montant   T.T.C", "MONT_TTC")};
+        s.totalsFrame = {{When{}, 118}};
+        s.extras.push_back(extra(Extra::Footer, Extra::Document, "Etablie par :", "USER", 0, 108, 90, 150));
+        return s;
+    }
+
+    // ---- Quantity notes ----
+    const When lotShownIfOne = either({{company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")},
+                                       {company("MODEL", Test::Ne, "1"), company("MODEL", Test::Ne, "2")}});
+    if (n == QLatin1String("TBQT11")) {
+        DocumentFormSpec s = note("TBQT11", Letterhead::CounterLine);
+        s.headerHeight = 140;
+        s.footerHeight = 0;
+        s.pageNumbers = false;
+        s.fill = FillRule::None;
+        s.orderReference = false;
+        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")}};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     reference(),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotShownIfOne),
+                     col("PPA", "PPA", "A_PPA", 70, Amount, lotShownIfOne),
+                     col("CART", "Colis", "CARTON", 70),
+                     col("QT", "Qtité", "QUANTITE", 60, qty)};
+        s.zebra = true;
+        s.barcodePrefix = 1;
+        s.afterLinesHeight = 62;
+        const auto A = Extra::AfterLines;
+        s.extras.push_back(named(extra(A, Extra::LinesSum, "Cartons :", "COLIS", 0, 4, 90, 60, QStringLiteral("00")), "CARTONS"));
+        s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 330));
+        s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
+        s.extras.push_back(extra(A, Extra::LinesSum, "Poids", "POID", 450, 4, 60, 80, QStringLiteral("0.00")));
+        s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 450, 22, 60, 80, QStringLiteral("0")));
+        s.record = {QStringLiteral("B.P"), QStringLiteral("NBP"), 2, true};
+        return s;
+    }
+    if (n == QLatin1String("TBQS11")) {
+        DocumentFormSpec s = note("TBQS11", Letterhead::Company);
+        s.headerHeight = 360;
+        s.footerHeight = 80;
+        s.fill = FillRule::PageCount;
+        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
+                          {QString(), QStringLiteral("ADRESSE")},
+                          {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}};
+        dueDate(s, false);
+        s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", "DESIGN", 0),
+                     col("CART", "Colis", "CARTON", 90), col("QT", "Qtité", "QUANTITE", 70, qty)};
+        s.zebra = true;
+        const auto F = Extra::Footer;
+        s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
+        s.extras.push_back(named(extra(F, Extra::Caption, "Facture à suivre", "", 0, 22, 0, 150), "SUIVRE"));
+        s.extras.push_back(extra(F, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
+        s.extras.push_back(extra(F, Extra::LinesSum, "Poids", "POID", 450, 4, 60, 80, QStringLiteral("0.00")));
+        s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 450, 22, 60, 80, QStringLiteral("0")));
+        s.record = {QStringLiteral("B.P"), QStringLiteral("NBP"), 2, true};
+        return s;
+    }
+    if (n == QLatin1String("TBQT31") || n == QLatin1String("TBQT41")) {
+        const bool m3 = n == QLatin1String("TBQT31");
+        DocumentFormSpec s = note(m3 ? "TBQT31" : "TBQT41", m3 ? Letterhead::Picture : Letterhead::Side);
+        s.headerHeight = 312;
+        s.footerHeight = 0;
+        s.pageNumbers = false;
+        s.fill = FillRule::None;
+        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
+                          {QStringLiteral("Adresse :"), QStringLiteral("ADRESSE")},
+                          {QStringLiteral("Tel :"), QStringLiteral("TEL")}};
+        dueDate(s, false);
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "DDP", 72, DateMask, discountColumns),
+                     col("PPA", "PPA", "PPA", 70, Amount, discountColumns),
+                     col("QT", "Qtité", "QUANTITE", 60, qty),
+                     col("CART", "Colis", "CARTON", 90)};
+        s.afterLinesHeight = 80;
+        const auto A = Extra::AfterLines;
+        s.extras.push_back(named(extra(A, Extra::Caption, "Facture à suivre", "", 0, 4, 0, 150), "SUIVRE"));
+        s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 450, 4, 60, 80, QStringLiteral("0")));
+        s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 330));
+        s.extras.push_back(named(extra(A, Extra::PrintDate, "Imprimé le :", "", 0, 40, 90, 80), "PRINT_DATE"));
+        s.extras.push_back(named(extra(A, Extra::PrintTime, "", "", 172, 40, 0, 50), "PRINT_TIME"));
+        s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 58, 90, 150));
+        return s;
+    }
+    if (n == QLatin1String("TCBcm11")) {
+        DocumentFormSpec s;
+        s.className = QStringLiteral("TCBcm11");
+        s.title = QStringLiteral("Bon de Commande N°");
+        s.numberField = QStringLiteral("BCM");
+        s.letterhead = Letterhead::Plain;
+        s.customPaper = true;
+        s.pageOverride = report::PageSetup::a4().margins(6.5, 10, 6.5, 10);
+        s.headerHeight = 190;
+        s.footerHeight = 0;
+        s.pageNumbers = false;
+        s.fill = FillRule::None;
+        s.words = false;
+        s.paymentBlock = false;
+        s.orderReference = false;
+        s.customerRows = {{QString(), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")}};
+        const int top = headerTop(Letterhead::Plain) + 70;
+        s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "Fournisseur :", "NOM", 0, top, 90, 230), "FOURNISSEUR"));
+        s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "", "adresse", 90, top + 16, 0, 230), "FOUR_ADRESSE"));
+        s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "Tel :", "TEL", 90, top + 32, 40, 190), "FOUR_TEL"));
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 80, qty)};
+        return s;
+    }
+    throw ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
+}
+
+} // namespace
+
+DocumentFormSpec deliverySpec(const QString &className) { return build(className); }
+
+int TBVALR41::fillerFor(int lines, int measured, int room, bool *topEdge)
+{
+    const int T = measured, N = lines;
+    bool edge = true;
+    int h = 0;
+    for (int k = 1; k <= 7; ++k)
+        if (N == 25 * k - T)
+            edge = false;
+    if (N >= 200 - T)
+        edge = false;
+    if (edge) {
+        for (int k = 0; k <= 7; ++k)
+            if (25 * k - T < N && N <= 25 * (k + 1) - T) {
+                h = room - 68 - 21 * (N - 25 * k) - 25 * T - (T == 0 ? 21 : 0);
+                break;
+            }
+    }
+    if (topEdge)
+        *topEdge = edge;
+    return h;
+}
+
+TBVALR41::TBVALR41(core::TData1 &data) : DocumentForm(data, deliverySpec(QStringLiteral("TBVALR41")))
+{
+    auto base = QuickRep1().beforePrint;
+    QuickRep1().beforePrint = [this, base](report::Report &r) {
+        base(r);
+        const int room = r.pageHeightPx() - spec().headerHeight - spec().footerHeight - spec().childHeight;
+        const int lines = data_.VEN_LIG.active() ? data_.VEN_LIG.recordCount() : 0;
+        bool edge = true;
+        // The designation lines measured by the previous run (none before the first).
+        fillerHeight = std::max(0, fillerFor(lines, firstPass ? lineTotal : 0, room, &edge));
+        DetailBand1->frame.top = edge;
+    };
+}
+
+TBQS11::TBQS11(core::TData1 &data) : DocumentForm(data, deliverySpec(QStringLiteral("TBQS11")))
+{
+    if (auto *f = QuickRep1().itemAs<report::DataText>(QStringLiteral("FaxMail")))
+        f->field = QStringLiteral("FaxFax");
+    if (auto *f = QuickRep1().itemAs<report::DataText>(QStringLiteral("RibRib")))
+        f->field = QStringLiteral("MailMail");
+}
+
+void registerDeliveryForms()
+{
+#define REG(Name) registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
+    REG(TBVAL31)
+    REG(TBVAL321)
+    REG(TBVALR31)
+    REG(TBVAL41)
+    REG(TBVAL421)
+    REG(TBVALR41)
+    REG(TBVAL_HT11)
+    REG(TBVAL_HTR11)
+    REG(TBVAL_TVA11)
+    REG(TBQT11)
+    REG(TBQS11)
+    REG(TBQT31)
+    REG(TBQT41)
+    REG(TCBcm11)
+#undef REG
+}
+
+} // namespace gc::printing
