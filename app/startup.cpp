@@ -37,7 +37,7 @@
 #include "mainwindow/shells/tprofs1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
 #include "mainwindow/shells/trp1.h"
-#include "mainwindow/shells/ttiers_tab1.h"
+#include "masterdata/ttiers_tab1.h"
 #include "mainwindow/shells/ttvadlg1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
 #include "reports/drivers.h"
@@ -287,7 +287,7 @@ void Startup::Creation()
     step(); createList<TArt_Tab1>(QStringLiteral("Art_Tab1"));
     step(); createList<TFM_TAB1>(QStringLiteral("FM_TAB1"));
     step(); createDialog<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
-    step(); createList<TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
+    step(); createList<gc::masterdata::TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
     step(); createDialog<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
     step(); createDialog<TFM_FIND1>(QStringLiteral("FM_FIND1"));
     step(); createDialog<gc::reports::Trpt1>(QStringLiteral("rpt1"));

@@ -14,7 +14,7 @@
 #include "mainwindow/shells/tfm_tab1.h"
 #include "mainwindow/shells/tprod_tab1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
-#include "mainwindow/shells/ttiers_tab1.h"
+#include "masterdata/ttiers_tab1.h"
 #include "documents/tven_tab1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
 #include "platform/ui/childwindows.h"
@@ -53,7 +53,7 @@ template <class T> QWidget *makeScreen(QWidget *parent) { return new T(parent); 
 const ListScreen kLists[] = {
     {"Art_Tab1", &makeScreen<gc::shells::TArt_Tab1>},
     {"FM_TAB1", &makeScreen<gc::shells::TFM_TAB1>},
-    {"TIERS_TAB1", &makeScreen<gc::shells::TTIERS_TAB1>},
+    {"TIERS_TAB1", &makeScreen<gc::masterdata::TTIERS_TAB1>},
     {"ACH_TAB1", &makeScreen<gc::documents::TACH_TAB1>},
     {"VEN_TAB1", &makeScreen<gc::documents::TVEN_TAB1>},
     {"BCM_TAB1", &makeScreen<gc::shells::TBCM_TAB1>},

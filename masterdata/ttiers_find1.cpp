@@ -1,6 +1,7 @@
 #include "masterdata/ttiers_find1.h"
 
 #include "masterdata/masterdata_p.h"
+#include "masterdata/partyside.h"
 #include "masterdata/tregions1.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
@@ -23,14 +24,6 @@ using gc::db::DatasetState;
 namespace {
 const QColor kSupplierList(244, 252, 243);
 const QColor kCustomerList(238, 244, 249);
-const QColor kBothRoles(255, 181, 106);
-const QColor kCursorRow(69, 122, 211);
-const QColor kBalance(255, 85, 85);
-const QColor kCreditNote(239, 227, 199);
-const QColor kPurchase(48, 207, 112);
-const QColor kSaleBalance(124, 171, 209);
-const QColor kSaleKind(104, 158, 202);
-const QColor kStatementCursor(20, 126, 214);
 } // namespace
 
 TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTIERS_FIND1>())
@@ -61,70 +54,14 @@ TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_u
 
     setOkButton(OKBtn);
     setCancelButton(AnnulBtn);
-    TR->setItems({QStringLiteral("Client"), QStringLiteral("Fournisseur"), QStringLiteral("Client/Fournisseur")});
-    TR->setValues({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")});
-    TR->setColumns(3);
-    CAT_ID->setColumns(2);
-    for (auto *e : {ui->USER, ui->CREANCE, ui->SOLDECREANCE, ui->DETTE, ui->SOLDEDETTE})
-        e->setReadOnly(true);
-    for (auto *e : {ui->TECHEANCE, ui->RMS, ui->CREANCE, ui->SOLDECREANCE, ui->DETTE, ui->SOLDEDETTE})
-        e->setKind(gc::ui::DBEdit::Kind::Number);
+    side_ = std::make_unique<PartySide>(PartySide::Widgets{this, Edit1, Edit2, DBGrid1, Panel1, TR, CAT_ID, DBGrid2, DBGrid3, CheckBox1},
+                                        PartySide::Variant{});
+    side_->bind();
+    if (gc::core::hasData1())
+        setBoundSource(&Data1().S_TIERS);
 
-    for (gc::ui::DataGrid *g : {DBGrid1, DBGrid2, DBGrid3}) {
-        g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
-        g->setReadOnly(true);
-    }
-    if (gc::core::hasData1()) {
-        gc::core::TData1 &d = Data1();
-        setBoundSource(&d.S_TIERS);
-        DBGrid1->setDataSource(&d.S_TIERS);
-        DBGrid1->addColumn(QStringLiteral("SOCIETE"));
-        DBGrid1->addColumn(QStringLiteral("ADRESSE"));
-        DBGrid1->addColumn(QStringLiteral("REGIONname")).setTitle(QStringLiteral("REGION"));
-        DBGrid1->addColumn(QStringLiteral("SOLDES")).setTitle(QStringLiteral("SOLDE"));
-
-        const std::pair<const char *, gc::ui::DBEdit *> edits[] = {
-            {"SOCIETE", ui->SOCIETE}, {"ADRESSE", ui->ADRESSE}, {"TEL", ui->TEL}, {"MOB", ui->MOB},
-            {"ACTIVITE", ui->ACTIVITE}, {"RC", ui->RC}, {"ART", ui->ART}, {"NIF", ui->NIF}, {"NIS", ui->NIS},
-            {"FAX", ui->FAX}, {"MAIL", ui->MAIL}, {"TIERE_ID2", ui->TIERE_ID2}, {"TECHEANCE", ui->TECHEANCE},
-            {"RMS", ui->RMS}, {"CREANCE", ui->CREANCE}, {"SOLDECREANCE", ui->SOLDECREANCE},
-            {"DETTE", ui->DETTE}, {"SOLDEDETTE", ui->SOLDEDETTE}};
-        for (const auto &[column, edit] : edits)
-            edit->bind(&d.S_TIERS, QString::fromLatin1(column));
-        ui->USER->bind(&d.S_TR_BONS, QStringLiteral("USER"));
-        REGION->setListSource(&d.S_REGIONS, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
-        REGION->bind(&d.S_TIERS, QStringLiteral("REGION"));
-        USER_ID2->setListSource(&d.S_USERSDB, QStringLiteral("USER_ID"), QStringLiteral("LIBELET"));
-        USER_ID2->bind(&d.S_TIERS, QStringLiteral("USER_ID2"));
-        ui->TR_WEB->bind(&d.S_TIERS, QStringLiteral("TR_WEB"));
-        TR->bind(&d.S_TIERS, QStringLiteral("TR"));
-        CAT_ID->bind(&d.S_TIERS, QStringLiteral("CAT_ID"));
-
-        DBGrid2->setDataSource(&d.S_TR_BONS);
-        const std::pair<const char *, const char *> statement[] = {
-            {"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N°BL"},
-            {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"}, {"MONT_P", "Mont_p"}, {"MONT_IP", nullptr},
-            {"ECHEANCE2", "Ech"}, {"EC", "Rest"}, {"SLD2", "SOLDE"}};
-        for (const auto &[column, title] : statement) {
-            gc::ui::GridColumn &c = DBGrid2->addColumn(QString::fromLatin1(column));
-            if (title)
-                c.setTitle(QString::fromUtf8(title));
-        }
-        DBGrid2->column(10).setColor(kCreditNote);
-        DBGrid3->setDataSource(&d.S_TR_LIG);
-        const std::pair<const char *, const char *> lines[] = {
-            {"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"}, {"MONT_HT", nullptr}};
-        for (const auto &[column, title] : lines) {
-            gc::ui::GridColumn &c = DBGrid3->addColumn(QString::fromLatin1(column));
-            if (title)
-                c.setTitle(QString::fromLatin1(title));
-        }
-    }
-    for (auto *list : {REGION, USER_ID2})
-        list->setMaxVisibleItems(15);
-
-    DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawParty(c, s); };
-    DBGrid2->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawStatement(c, s); };
+    DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { side_->drawParty(c, s); };
+    DBGrid2->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { side_->drawStatement(c, s); };
     DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) { chooseAndClose(); };
     setPickerListKeys(DBGrid1, Edit2, [this] {
         if (AnnulBtn->isEnabled())
@@ -149,7 +86,7 @@ TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_u
         }
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { gc::ui::guarded([&] { CheckBox1Click(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { search(t); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { side_->search(t); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit2Change(); }); });
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
@@ -180,20 +117,7 @@ TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_u
 
 TTIERS_FIND1::~TTIERS_FIND1() { FormClose(); }
 
-void TTIERS_FIND1::FormCreate()
-{
-    if (!gc::core::hasData1())
-        return;
-    gc::core::TData1 &d = Data1();
-    const Qt::Alignment align = societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft;
-    DBGrid1->column(0).setAlignment(align | Qt::AlignVCenter);
-    DBGrid1->column(1).setAlignment(align | Qt::AlignVCenter);
-    const QStringList captions = priceCaptions();
-    CAT_ID->setItems(captions);
-    CAT_ID->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
-    statementSql_ = d.TR_BONS.sql();
-}
+void TTIERS_FIND1::FormCreate() { side_->create(); }
 
 void TTIERS_FIND1::FormActivate()
 {
@@ -238,123 +162,20 @@ void TTIERS_FIND1::FormClose()
 
 void TTIERS_FIND1::stateWatcher()
 {
-    const bool browse = !gc::core::hasData1() || !Data1().TIERS.isEditing();
+    const bool browse = PartySide::browsing();
     for (QToolButton *b : {OKBtn, AnnulBtn, NouvBtn, ModifBtn, SupprBtn})
         b->setEnabled(browse);
     OKPanelBtn->setEnabled(!browse);
     AnnulPanelBtn->setEnabled(!browse);
 }
 
-void TTIERS_FIND1::search(const QString &text)
-{
-    if (text.isEmpty() || !gc::core::hasData1() || !Data1().TIERS.active())
-        return;
-    Data1().TIERS.locate(QStringLiteral("SOCIETE"), gc::db::Value(text),
-                         gc::db::CaseInsensitive | gc::db::PartialKey);
-}
-
-void TTIERS_FIND1::Edit2Change()
-{
-    gc::core::TData1 &d = Data1();
-    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR);
-    const QString text = Edit2->text();
-    d.TIERS.setFilter(text.isEmpty() ? role
-                                     : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
-    d.TIERS.setFiltered(true);
-}
-
-void TTIERS_FIND1::NouvBtnClick()
-{
-    gc::core::TData1 &d = Data1();
-    panelWasVisible_ = Panel1->isVisible();
-    Panel1->show();
-    d.TIERS.last();
-    if (!d.TIERS.insert())
-        return;
-    F(d.TIERS, "CAT_ID").setAsInteger(1);
-    CAT_ID->setItemIndex(0);
-    F(d.TIERS, "TR").setAsInteger(d.CurrentTR);
-    DBGrid1->setEnabled(false);
-    ui->SOCIETE->setFocus();
-}
-
-void TTIERS_FIND1::ModifBtnClick()
-{
-    gc::core::TData1 &d = Data1();
-    panelWasVisible_ = Panel1->isVisible();
-    Panel1->show();
-    if (d.TIERS.edit())
-        DBGrid1->setEnabled(false);
-}
-
-void TTIERS_FIND1::endInlineEdit(bool post)
-{
-    Dataset &tiers = Data1().TIERS;
-    if (!tiers.isEditing())
-        return;
-    if (post) {
-        // A refused post keeps the party in edit, the panel buttons on, for a correction.
-        if (!postBound())
-            return;
-    } else {
-        tiers.cancel();
-    }
-    Panel1->setVisible(panelWasVisible_);
-    DBGrid1->setEnabled(true);
-    DBGrid1->view()->setFocus();
-}
-
-void TTIERS_FIND1::SupprBtnClick()
-{
-    Dataset &tiers = Data1().TIERS;
-    if (!tiers.active() || tiers.isEmpty())
-        return;
-    if (!gc::ui::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(tiers, "SOCIETE").asString()))
-        return;
-    gc::ui::guarded([&] { tiers.deleteRecord(); });
-}
-
-void TTIERS_FIND1::ActualiserClick()
-{
-    gc::core::TData1 &d = Data1();
-    const gc::db::Value id = d.TIERS.isEmpty() ? gc::db::Value() : F(d.TIERS, "TIERE_ID").value();
-    const QString filter = d.TIERS.filter();
-    d.TIERS.setFilter(QString());
-    d.TIERS.refresh();
-    if (d.TR_BONS.active())
-        d.TR_BONS.refresh();
-    d.TIERS.setFilter(filter);
-    if (!id.isNull())
-        d.TIERS.locate(QStringLiteral("TIERE_ID"), id);
-}
-
-void TTIERS_FIND1::CheckBox1Click()
-{
-    if (!gc::core::hasData1())
-        return;
-    gc::core::TData1 &d = Data1();
-    Dataset &st = d.TR_BONS;
-    d.SavedBonId = st.active() && !st.isEmpty() ? int(F(st, "BON_ID").asInteger()) : 0;
-    const bool wasOpen = st.active();
-    if (CheckBox1->isChecked()) {
-        DBGrid2->column(10).setFieldName(QStringLiteral("SOLDES"));
-        statementSql_ = st.sql();
-        st.close();
-        st.setSql(d.TRBONS.sql());
-    } else {
-        DBGrid2->column(10).setFieldName(QStringLiteral("SLD2"));
-        st.close();
-        if (!statementSql_.isEmpty())
-            st.setSql(statementSql_);
-    }
-    if (wasOpen || isVisible())
-        st.open();
-    d.ShowVoucherBalances = CheckBox1->isChecked();
-    if (d.TRBONS.active())
-        d.TRBONS.close();
-    if (d.SavedBonId != 0 && st.active())
-        st.locate(QStringLiteral("BON_ID"), d.SavedBonId);
-}
+void TTIERS_FIND1::Edit2Change() { side_->applyNameFilter(); }
+void TTIERS_FIND1::NouvBtnClick() { side_->newParty(); }
+void TTIERS_FIND1::ModifBtnClick() { side_->editParty(); }
+void TTIERS_FIND1::endInlineEdit(bool post) { side_->endEdit(post); }
+void TTIERS_FIND1::SupprBtnClick() { side_->deleteParty(); }
+void TTIERS_FIND1::ActualiserClick() { side_->refresh(false); }
+void TTIERS_FIND1::CheckBox1Click() { side_->switchBalances(); }
 
 void TTIERS_FIND1::chooseAndClose()
 {
@@ -377,66 +198,6 @@ bool TTIERS_FIND1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return DialogForm::eventFilter(watched, event);
-}
-
-void TTIERS_FIND1::drawParty(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
-{
-    const bool balance = c.col.fieldName() == QLatin1String("SOLDES");
-    gc::db::Field *tr = c.dataset.findField(QStringLiteral("TR"));
-    if (tr && tr->asInteger() == 3)
-        s.background = kBothRoles;
-    if (c.selected && !balance) {
-        s.foreground = Qt::white;
-        s.background = kCursorRow;
-    }
-    if (balance) {
-        s.foreground = Qt::white;
-        s.background = kBalance;
-        s.bold = true;
-    }
-}
-
-void TTIERS_FIND1::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
-{
-    const Dataset &ds = c.dataset;
-    auto intOf = [&](const char *n) {
-        gc::db::Field *f = ds.findField(QString::fromLatin1(n));
-        return f ? int(f->asInteger()) : 0;
-    };
-    const int kind = intOf("TP"), role = intOf("TR"), mode = intOf("REG_ID");
-    const QString &field = c.col.fieldName();
-    const bool tpCell = field == QLatin1String("TPS");
-    if (intOf("AV") == -1 && (role != 2 || kind == 2))
-        s.background = kCreditNote;
-    if (mode > 1)
-        s.foreground = Qt::black;
-    else if (field == QLatin1String("MODE_REG"))
-        s.foreground = Qt::red;
-    if (mode == 0 && !ds.findField(QStringLiteral("REG_ID"))->isNull()) {
-        if (kind == 1)
-            s.background = kPurchase;
-        else if (kind == 2)
-            s.background = kSaleBalance;
-    }
-    if (kind == 1 && tpCell)
-        s.background = kPurchase;
-    else if (kind == 2 && tpCell)
-        s.background = kSaleKind;
-    else if (kind != 1 && kind != 2)
-        s.background = Qt::white;
-    if (c.selected) {
-        s.background = tpCell && kind == 1 ? kPurchase : tpCell && kind == 2 ? kSaleKind : kStatementCursor;
-        s.foreground = Qt::white;
-    }
-    if (field == QLatin1String("ECHEANCE2") || field == QLatin1String("EC") || field == QLatin1String("SLD2")
-        || field == QLatin1String("SOLDES")) {
-        if (role >= 3) {
-            s.foreground = Qt::black;
-        } else {
-            const gc::Money balance = ds.fieldByName(QStringLiteral("SOLDES")).asMoney();
-            s.foreground = balance > gc::Money() ? QColor(Qt::black) : balance == gc::Money() ? QColor(Qt::blue) : QColor(Qt::red);
-        }
-    }
 }
 
 } // namespace gc::masterdata

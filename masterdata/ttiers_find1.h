@@ -18,6 +18,8 @@ namespace gc::ui { class DataGrid; class DBEdit; class DBLookupCombo; class DBRa
 
 namespace gc::masterdata {
 
+class PartySide;
+
 class TTIERS_FIND1 : public gc::ui::DialogForm {
     Q_OBJECT
 public:
@@ -58,14 +60,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void search(const QString &text);
-    void drawParty(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
-    void drawStatement(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
     void chooseAndClose();
 
     std::unique_ptr<Ui::TTIERS_FIND1> ui;
-    QString statementSql_;                          // TR_BONS as it was before the running balance
-    bool panelWasVisible_ = true;
+    std::unique_ptr<PartySide> side_;
     bool watching_ = false;
     gc::db::Handler<gc::db::DataSource &>::Function previousWatcher_;
     bool clearing_ = false;

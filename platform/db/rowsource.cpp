@@ -594,11 +594,20 @@ QString SqlRowSource::tableQualifier(const QString &select, const QString &table
 {
     using detail::SqlToken;
     const auto all = detail::tokenizeSql(select);
+    // Only the statement's own FROM counts: a sub-select in a column may read the same table
+    // under another alias.
     std::vector<SqlToken> words;
-    for (const SqlToken &t : all)
-        if (t.kind == SqlToken::Word || t.kind == SqlToken::QuotedIdent
-            || (t.kind == SqlToken::Symbol && select[t.pos] == QLatin1Char(',')))
+    int depth = 0;
+    for (const SqlToken &t : all) {
+        if (t.kind == SqlToken::Symbol && select[t.pos] == QLatin1Char('('))
+            ++depth;
+        else if (t.kind == SqlToken::Symbol && select[t.pos] == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0
+                 && (t.kind == SqlToken::Word || t.kind == SqlToken::QuotedIdent
+                     || (t.kind == SqlToken::Symbol && select[t.pos] == QLatin1Char(','))))
             words.push_back(t);
+    }
     static const char *const notAlias[] = {"WHERE", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "OUTER",
                                            "CROSS", "NATURAL", "ON", "GROUP", "ORDER", "HAVING", "PLAN",
                                            "UNION", "ROWS", "FOR", "WITH", "USING"};

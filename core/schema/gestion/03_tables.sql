@@ -192,6 +192,7 @@ CREATE TABLE BONS (
     NBP             SMALLINT,
     ORDER_ID        INTEGER,
     NIMP            SMALLINT,
+    WEB             SMALLINT DEFAULT 0,
     CONSTRAINT PK_BONS PRIMARY KEY (BON_ID)
 );
 

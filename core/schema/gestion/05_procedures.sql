@@ -568,6 +568,53 @@ BEGIN
   END
 END^
 
+-- The amounts of every document recounted from its lines, as the lines'
+-- trigger writes them (amount before tax, VAT, discount, cost and the
+-- three sub-totals by the articles' cash class). Documents without lines
+-- (payment rows, opening balances) keep theirs.
+CREATE OR ALTER PROCEDURE UP_MONTS
+AS
+DECLARE VARIABLE ID INTEGER;
+DECLARE VARIABLE ACH NUMERIC(16,2);
+DECLARE VARIABLE HT NUMERIC(16,2);
+DECLARE VARIABLE TVA0 NUMERIC(16,2);
+DECLARE VARIABLE TVA NUMERIC(16,2);
+DECLARE VARIABLE REM NUMERIC(16,2);
+DECLARE VARIABLE S1 NUMERIC(16,2);
+DECLARE VARIABLE S2 NUMERIC(16,2);
+DECLARE VARIABLE S3 NUMERIC(16,2);
+BEGIN
+  FOR SELECT B.BON_ID FROM BONS B
+       WHERE B.RG = 0 AND EXISTS (SELECT 1 FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)
+        INTO :ID
+  DO
+  BEGIN
+    SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)),
+           SUM(L.QUANTITE * L.PRIX * L.AV),
+           SUM(L.QUANTITE * L.PRIX * L.AV * L.TVA / 100),
+           SUM((L.QUANTITE * L.PRIX * L.AV
+                - L.QUANTITE * L.PRIX * L.AV * L.RMS / 100) * L.TVA / 100),
+           SUM(L.QUANTITE * L.PRIX * L.AV * L.RMS / 100),
+           SUM(IIF(A.CASH = 0, L.QUANTITE * (L.PRIX - L.PRIX * L.RMS / 100) * L.AV, 0)),
+           SUM(IIF(A.CASH = 1, L.QUANTITE * (L.PRIX - L.PRIX * L.RMS / 100) * L.AV, 0)),
+           SUM(IIF(A.CASH = 2, L.QUANTITE * (L.PRIX - L.PRIX * L.RMS / 100) * L.AV, 0))
+      FROM BONS_LIG L
+      LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID
+     WHERE L.BON_ID = :ID
+      INTO :ACH, :HT, :TVA0, :TVA, :REM, :S1, :S2, :S3;
+    UPDATE BONS
+       SET MONT_ACH = COALESCE(:ACH, 0),
+           MONT_HT_BRUT = COALESCE(:HT, 0),
+           MONT_TVA0 = COALESCE(:TVA0, 0),
+           MONT_TVA = COALESCE(:TVA, 0),
+           MONT_REMISE = COALESCE(:REM, 0),
+           SUB_TOTAL1 = COALESCE(:S1, 0),
+           SUB_TOTAL2 = COALESCE(:S2, 0),
+           SUB_TOTAL3 = COALESCE(:S3, 0)
+     WHERE BON_ID = :ID;
+  END
+END^
+
 CREATE OR ALTER PROCEDURE MAJ_SLD_ALL (V_DATE2 DATE)
 AS
 DECLARE VARIABLE T INTEGER;

@@ -39,6 +39,8 @@ TEST(SqlCondition, TheUpdatingTableIsFoundByItsAlias)
         {"SELECT * FROM BONS WHERE TP = 1", "BONS", "BONS"},
         {"SELECT * FROM X, BONS B LEFT JOIN T ON 1=1", "BONS", "B"},
         {"SELECT * FROM BONS", "TIERS", ""},
+        // a sub-select of a column reads the same table under another alias
+        {"SELECT B.*, (SELECT SUM(F.MONT_P) FROM BONS F WHERE F.TIERE_ID=B.TIERE_ID) AS P FROM BONS B", "BONS", "B"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SqlRowSource::tableQualifier(QString::fromLatin1(c.select), QString::fromLatin1(c.table)),

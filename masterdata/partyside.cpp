@@ -1,0 +1,306 @@
+#include "masterdata/partyside.h"
+
+#include "masterdata/masterdata_p.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace gc::masterdata {
+
+using gc::core::Data1;
+using gc::db::Dataset;
+
+namespace {
+const QColor kBothRoles(255, 181, 106);
+const QColor kCursorRow(69, 122, 211);
+const QColor kBalance(255, 85, 85);
+const QColor kCreditNote(239, 227, 199);
+const QColor kPurchase(48, 207, 112);
+const QColor kSaleBalance(124, 171, 209);
+const QColor kSaleKind(104, 158, 202);
+const QColor kStatementCursor(20, 126, 214);
+const QColor kNegativeCursor(26, 221, 15);
+} // namespace
+
+PartySide::PartySide(const Widgets &w, const Variant &v) : w(w), v_(v) {}
+
+void PartySide::bind()
+{
+    for (gc::ui::DataGrid *g : {w.list, w.statement, w.lines}) {
+        g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+        g->setReadOnly(true);
+    }
+    w.role->setItems({QStringLiteral("Client"), QStringLiteral("Fournisseur"), QStringLiteral("Client/Fournisseur")});
+    w.role->setValues({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")});
+    w.role->setColumns(3);
+    w.category->setColumns(2);
+    auto edit = [this](const char *name) { return w.screen->findChild<gc::ui::DBEdit *>(QString::fromLatin1(name)); };
+    for (const char *n : {"USER", "CREANCE", "SOLDECREANCE", "DETTE", "SOLDEDETTE"})
+        if (auto *e = edit(n))
+            e->setReadOnly(true);
+    for (const char *n : {"TECHEANCE", "RMS", "CREANCE", "SOLDECREANCE", "DETTE", "SOLDEDETTE"})
+        if (auto *e = edit(n))
+            e->setKind(gc::ui::DBEdit::Kind::Number);
+    auto *region = w.screen->findChild<gc::ui::DBLookupCombo *>(QStringLiteral("REGION"));
+    auto *user = w.screen->findChild<gc::ui::DBLookupCombo *>(QStringLiteral("USER_ID2"));
+    for (auto *list : {region, user})
+        if (list)
+            list->setMaxVisibleItems(15);
+    if (!gc::core::hasData1())
+        return;
+
+    gc::core::TData1 &d = Data1();
+    w.list->setDataSource(&d.S_TIERS);
+    w.list->addColumn(QStringLiteral("SOCIETE"));
+    w.list->addColumn(QStringLiteral("ADRESSE"));
+    w.list->addColumn(QStringLiteral("REGIONname")).setTitle(QStringLiteral("REGION"));
+    w.list->addColumn(QStringLiteral("SOLDES")).setTitle(QStringLiteral("SOLDE"));
+
+    for (const char *column : {"SOCIETE", "ADRESSE", "TEL", "MOB", "ACTIVITE", "RC", "ART", "NIF", "NIS", "FAX", "MAIL",
+                               "TIERE_ID2", "TECHEANCE", "RMS", "CREANCE", "SOLDECREANCE", "DETTE", "SOLDEDETTE"})
+        if (auto *e = edit(column))
+            e->bind(&d.S_TIERS, QString::fromLatin1(column));
+    if (auto *e = edit("USER"))
+        e->bind(&d.S_TR_BONS, QStringLiteral("USER"));
+    if (region) {
+        region->setListSource(&d.S_REGIONS, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        region->bind(&d.S_TIERS, QStringLiteral("REGION"));
+    }
+    if (user) {
+        user->setListSource(&d.S_USERSDB, QStringLiteral("USER_ID"), QStringLiteral("LIBELET"));
+        user->bind(&d.S_TIERS, QStringLiteral("USER_ID2"));
+    }
+    if (auto *web = w.screen->findChild<gc::ui::DBCheckBox *>(QStringLiteral("TR_WEB")))
+        web->bind(&d.S_TIERS, QStringLiteral("TR_WEB"));
+    w.role->bind(&d.S_TIERS, QStringLiteral("TR"));
+    w.category->bind(&d.S_TIERS, QStringLiteral("CAT_ID"));
+
+    w.statement->setDataSource(&d.S_TR_BONS);
+    const std::pair<const char *, const char *> statement[] = {
+        {"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {v_.numberColumn, v_.numberTitle},
+        {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"}, {"MONT_P", "Mont_p"}, {"MONT_IP", nullptr},
+        {"ECHEANCE2", "Ech"}, {"EC", "Rest"}, {"SLD2", "SOLDE"}};
+    for (const auto &[column, title] : statement) {
+        gc::ui::GridColumn &c = w.statement->addColumn(QString::fromLatin1(column));
+        if (title)
+            c.setTitle(QString::fromUtf8(title));
+    }
+    soldeColumn_ = w.statement->columnCount() - 1;
+    w.statement->column(soldeColumn_).setColor(kCreditNote);
+    w.lines->setDataSource(&d.S_TR_LIG);
+    const std::pair<const char *, const char *> lines[] = {
+        {"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"}, {"MONT_HT", nullptr}};
+    for (const auto &[column, title] : lines) {
+        gc::ui::GridColumn &c = w.lines->addColumn(QString::fromLatin1(column));
+        if (title)
+            c.setTitle(QString::fromLatin1(title));
+    }
+    if (v_.soldeEmptyWhenCleared && !d.ShowVoucherBalances)
+        w.statement->column(soldeColumn_).setFieldName(QString());
+}
+
+void PartySide::create()
+{
+    if (!gc::core::hasData1())
+        return;
+    gc::core::TData1 &d = Data1();
+    const Qt::Alignment align = societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft;
+    w.list->column(0).setAlignment(align | Qt::AlignVCenter);
+    w.list->column(1).setAlignment(align | Qt::AlignVCenter);
+    w.category->setItems(priceCaptions());
+    w.category->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    statementSql_ = d.TR_BONS.sql();
+}
+
+bool PartySide::browsing()
+{
+    return !gc::core::hasData1() || !Data1().TIERS.isEditing();
+}
+
+void PartySide::search(const QString &text)
+{
+    if (text.isEmpty() || !gc::core::hasData1() || !Data1().TIERS.active())
+        return;
+    Data1().TIERS.locate(QStringLiteral("SOCIETE"), gc::db::Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
+}
+
+void PartySide::applyNameFilter()
+{
+    gc::core::TData1 &d = Data1();
+    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR);
+    const QString text = w.filter->text();
+    d.TIERS.setFilter(text.isEmpty() ? role
+                                     : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
+    d.TIERS.setFiltered(true);
+}
+
+void PartySide::newParty()
+{
+    gc::core::TData1 &d = Data1();
+    panelWasVisible_ = w.panel->isVisible();
+    w.panel->show();
+    d.TIERS.last();
+    if (!d.TIERS.insert())
+        return;
+    F(d.TIERS, "CAT_ID").setAsInteger(1);
+    w.category->setItemIndex(0);
+    F(d.TIERS, "TR").setAsInteger(d.CurrentTR);
+    w.list->setEnabled(false);
+    if (auto *name = w.screen->findChild<QWidget *>(QStringLiteral("SOCIETE")))
+        name->setFocus();
+}
+
+void PartySide::editParty()
+{
+    gc::core::TData1 &d = Data1();
+    panelWasVisible_ = w.panel->isVisible();
+    w.panel->show();
+    if (d.TIERS.edit())
+        w.list->setEnabled(false);
+}
+
+bool PartySide::endEdit(bool post)
+{
+    Dataset &tiers = Data1().TIERS;
+    if (!tiers.isEditing())
+        return true;
+    if (post) {
+        // A refused post keeps the party in edit, the panel buttons on, for a correction.
+        bool posted = false;
+        gc::ui::guarded([&] { posted = tiers.post(); });
+        if (!posted)
+            return false;
+    } else {
+        tiers.cancel();
+    }
+    w.panel->setVisible(panelWasVisible_);
+    w.list->setEnabled(true);
+    w.list->view()->setFocus();
+    return true;
+}
+
+void PartySide::deleteParty()
+{
+    Dataset &tiers = Data1().TIERS;
+    if (!tiers.active() || tiers.isEmpty())
+        return;
+    if (!gc::ui::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(tiers, "SOCIETE").asString()))
+        return;
+    gc::ui::guarded([&] { tiers.deleteRecord(); });
+}
+
+void PartySide::refresh(bool withLines)
+{
+    gc::core::TData1 &d = Data1();
+    const gc::db::Value id = d.TIERS.isEmpty() ? gc::db::Value() : F(d.TIERS, "TIERE_ID").value();
+    const QString filter = d.TIERS.filter();
+    d.TIERS.setFilter(QString());
+    d.TIERS.refresh();
+    if (d.TR_BONS.active())
+        d.TR_BONS.refresh();
+    if (withLines && d.TR_LIG.active())
+        d.TR_LIG.refresh();
+    d.TIERS.setFilter(filter);
+    if (!id.isNull())
+        d.TIERS.locate(QStringLiteral("TIERE_ID"), id);
+}
+
+void PartySide::switchBalances()
+{
+    if (!gc::core::hasData1() || soldeColumn_ < 0)
+        return;
+    gc::core::TData1 &d = Data1();
+    Dataset &st = d.TR_BONS;
+    d.SavedBonId = st.active() && !st.isEmpty() ? int(F(st, "BON_ID").asInteger()) : 0;
+    const bool wasOpen = st.active();
+    gc::ui::GridColumn &solde = w.statement->column(soldeColumn_);
+    if (w.balances->isChecked()) {
+        solde.setFieldName(QStringLiteral("SOLDES"));
+        statementSql_ = st.sql();
+        st.close();
+        st.setSql(d.TRBONS.sql());
+    } else {
+        solde.setFieldName(v_.soldeEmptyWhenCleared ? QString() : QStringLiteral("SLD2"));
+        st.close();
+        if (!statementSql_.isEmpty())
+            st.setSql(statementSql_);
+    }
+    if (wasOpen || w.screen->isVisible())
+        st.open();
+    d.ShowVoucherBalances = w.balances->isChecked();
+    if (d.TRBONS.active())
+        d.TRBONS.close();
+    if (d.SavedBonId != 0 && st.active())
+        st.locate(QStringLiteral("BON_ID"), d.SavedBonId);
+}
+
+void PartySide::drawParty(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) const
+{
+    const bool balance = c.col.fieldName() == QLatin1String("SOLDES");
+    gc::db::Field *tr = c.dataset.findField(QStringLiteral("TR"));
+    if (tr && tr->asInteger() == 3)
+        s.background = kBothRoles;
+    if (c.selected && !balance) {
+        s.foreground = Qt::white;
+        s.background = kCursorRow;
+    }
+    if (balance) {
+        s.foreground = Qt::white;
+        s.background = kBalance;
+        s.bold = true;
+    }
+}
+
+void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) const
+{
+    const Dataset &ds = c.dataset;
+    auto intOf = [&](const char *n) {
+        gc::db::Field *f = ds.findField(QString::fromLatin1(n));
+        return f ? int(f->asInteger()) : 0;
+    };
+    const int kind = intOf("TP"), role = intOf("TR"), mode = intOf("REG_ID");
+    const QString &field = c.col.fieldName();
+    const bool tpCell = field == QLatin1String("TPS");
+    const gc::db::Field *balanceField = ds.findField(QStringLiteral("SOLDES"));
+    const gc::Money balance = balanceField ? balanceField->asMoney() : gc::Money();
+    if (intOf("AV") == -1 && (role != 2 || kind == 2))
+        s.background = kCreditNote;
+    if (mode > 1)
+        s.foreground = Qt::black;
+    else if (field == QLatin1String("MODE_REG"))
+        s.foreground = Qt::red;
+    if (mode == 0 && !ds.findField(QStringLiteral("REG_ID"))->isNull()) {
+        if (kind == 1)
+            s.background = kPurchase;
+        else if (kind == 2)
+            s.background = kSaleBalance;
+    }
+    if (kind == 1 && tpCell)
+        s.background = kPurchase;
+    else if (kind == 2 && tpCell)
+        s.background = kSaleKind;
+    else if (kind != 1 && kind != 2)
+        s.background = Qt::white;
+    if (c.selected) {
+        s.background = tpCell && kind == 1 ? kPurchase : tpCell && kind == 2 ? kSaleKind : kStatementCursor;
+        if (v_.accountColours && !tpCell && balance < gc::Money())
+            s.background = kNegativeCursor;
+        s.foreground = Qt::white;
+    }
+    const bool soldeCell = soldeColumn_ >= 0 && &c.grid == w.statement && c.column == soldeColumn_;
+    if (field == QLatin1String("ECHEANCE2") || field == QLatin1String("EC") || soldeCell) {
+        if (v_.accountColours)
+            s.foreground = balance < gc::Money() ? QColor(Qt::red) : QColor(Qt::black);
+        else if (role >= 3)
+            s.foreground = Qt::black;
+        else
+            s.foreground = balance > gc::Money() ? QColor(Qt::black) : balance == gc::Money() ? QColor(Qt::blue) : QColor(Qt::red);
+    }
+}
+
+} // namespace gc::masterdata

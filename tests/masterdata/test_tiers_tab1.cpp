@@ -1,0 +1,399 @@
+// The list of third parties and the account of a party, driven through their controls.
+
+#include "core/rules/partyaccount.h"
+#include "core/session/commands.h"
+#include "core/session/loginstate.h"
+#include "masterdata/ttiers_tab1.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/prompt.h"
+#include "tests/masterdata/pickers_fixture.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+using namespace gc::test;
+using gc::masterdata::EntryType;
+using gc::masterdata::TTIERS_TAB1;
+using gc::ui::ModalResult::Cancel;
+using gc::ui::ModalResult::Ok;
+
+namespace {
+
+TEST(PartyRules, NamesToCapitalsTouchOnlyTheLettersAToZ)
+{
+    EXPECT_EQ(gc::core::party::asciiCapitals(QStringLiteral("société générale 2b")), QStringLiteral("SOCIéTé GéNéRALE 2B"));
+}
+
+TEST(PartyRules, WebNameSteps)
+{
+    using gc::core::party::WebAccount;
+    using gc::core::party::WebNames;
+    struct Case {
+        const char *name;
+        int id;
+        WebNames which;
+        std::vector<WebAccount> steps;
+    } cases[] = {
+        {"PHARMACIE DU CENTRE", 57, WebNames::Pharmacies, {{"DUCENTRE57", 1}}},
+        {"PARAPHARM EL AMEL", 8, WebNames::Pharmacies, {{"ELAMEL8", 1}}},
+        {"PARAPHARM LAIT", 9, WebNames::Pharmacies, {{"LAIT9", 1}, {"", 0}}},
+        {"pharmacie du centre", 5, WebNames::Pharmacies, {}},             // case-sensitive
+        {"DEPOT LAITS", 6, WebNames::Pharmacies, {{"", 0}}},             // LAIT before the last character
+        {"LAI", 7, WebNames::Pharmacies, {}},                             // too short for the LAIT tests
+        {"ALI BABA", 3, WebNames::Everyone, {{"ALIBABA3", 1}}},
+        {"GROS PHARMACIE NORD", 4, WebNames::Everyone, {{"GROSNORD4", 1}}},
+        {"EPICERIE LAIT", 2, WebNames::Everyone, {{"EPICERIELAIT2", 1}, {"", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gc::core::party::webNameSteps(QString::fromUtf8(c.name), c.id, c.which), c.steps);
+    }
+}
+
+TEST(PartyRules, PaymentSplitAlwaysAddsUpToThePayment)
+{
+    using gc::Money;
+    struct Case {
+        int paid;
+        std::optional<int> classTwo;
+        int class1, class2;
+    } cases[] = {
+        {500, 300, 200, 300}, {200, 300, 0, 200}, {300, 300, 0, 300}, {500, std::nullopt, 500, 0}, {500, -50, 500, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.paid);
+        std::optional<Money> two;
+        if (c.classTwo)
+            two = Money::fromInt(*c.classTwo);
+        const auto split = gc::core::party::splitPayment(Money::fromInt(c.paid), two);
+        EXPECT_EQ(split.class1, Money::fromInt(c.class1));
+        EXPECT_EQ(split.class2, Money::fromInt(c.class2));
+    }
+}
+
+class TiersTab : public ScreenTest {
+protected:
+    void TearDown() override
+    {
+        for (const char *name : {"TVENTES1", "TACHATS1", "TANNEXE1"})
+            gc::core::commands().setOpener(QString::fromLatin1(name), {});
+        tab.reset();
+        ScreenTest::TearDown();
+    }
+
+    // The list shown for the role `tr` as the main window opens it.
+    TTIERS_TAB1 &open(int tr)
+    {
+        data->ShowVoucherBalances = false;
+        data->CurrentTR = tr;
+        data->TIERS.setFilter(tr == 0 ? QStringLiteral("TR=0") : QStringLiteral("TR=%1 or TR=3").arg(tr));
+        data->TIERS.setFiltered(true);
+        data->TIERS.refresh();
+        if (!data->TR_BONS.active())
+            data->TR_BONS.open();
+        if (!data->TR_LIG.active())
+            data->TR_LIG.open();
+        tab = std::make_unique<TTIERS_TAB1>();
+        gc::uitest::showActive(*tab);
+        tab->setFormActive(true);
+        return *tab;
+    }
+    void at(int party) { ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), party)); }
+    // A sale of 3 units at 100 (VAT 19 %) of an article of cash class `cash`: 300 of sub-total
+    // class 2 when `cash` is 1.
+    int sale(int party, int cash, int article = 1)
+    {
+        addArticle(article, {{QStringLiteral("STOCK_INV"), 10}, {QStringLiteral("CASH"), cash}});
+        newDocument(data->VENTES, 1, party);
+        addLine(data->VEN_LIG, article, "3", "100");
+        return int(F(data->VENTES, "BON_ID").asInteger());
+    }
+    // A new payment of `amount` through "Nouveau (F1)" and the payment dialog; its id.
+    int pay(const char *amount)
+    {
+        tab->hooks.askEntryType = [] { return std::optional<EntryType>(EntryType::Payment); };
+        tab->hooks.showPayment = [this, amount](bool) {
+            F(data->TR_BONS, "MONT_P").setAsMoney(money(amount));
+            data->TR_BONS.post();
+            return int(Ok);
+        };
+        tab->NouveauBtn->click();
+        return tab->lastRowId();
+    }
+    QString row(int bonId, const char *columns)
+    {
+        return query(QStringLiteral("SELECT %1 FROM BONS WHERE BON_ID=%2").arg(QString::fromLatin1(columns)).arg(bonId));
+    }
+
+    std::unique_ptr<TTIERS_TAB1> tab;
+};
+
+TEST_F(TiersTab, PaymentIsSplitBetweenTheSubTotalClassesAndLowersTheBalance)
+{
+    struct Case {
+        int cash;            // 1: the sale is of sub-total class 2 (300)
+        const char *paid;
+        const char *split;   // MONT_P1/MONT_P2
+    } cases[] = {
+        {1, "500", "200.00/300.00"},
+        {1, "200", "0.00/200.00"},
+        {0, "500", "500.00/0.00"},
+    };
+    int id = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.paid);
+        const int customer = party(2, QStringLiteral("CLIENT %1").arg(id), id);
+        sale(customer, c.cash, id);
+        ++id;
+        const QString owed = QStringLiteral("SELECT '' || (T_CREANCE - T_DETTE) FROM TIERS WHERE TIERE_ID=%1").arg(customer);
+        const gc::Money before = money(query(owed).toUtf8().constData());
+        open(2);
+        at(customer);
+        const int payment = pay(c.paid);
+        ASSERT_GT(payment, 0);
+        EXPECT_EQ(row(payment, "MONT_P1 || '/' || MONT_P2"), QString::fromLatin1(c.split));
+        EXPECT_EQ(row(payment, "TP || '/' || RG || '/' || OK || '/' || REG_ID"), QStringLiteral("2/1/1/5"));
+        EXPECT_EQ(money(query(owed).toUtf8().constData()), before - money(c.paid));
+        // The account stays on the party and on the new row.
+        EXPECT_EQ(F(data->TIERS, "TIERE_ID").asInteger(), customer);
+        EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), payment);
+    }
+}
+
+TEST_F(TiersTab, CancelledPaymentDialogLeavesNoRow)
+{
+    const int customer = party(2, QStringLiteral("CLIENT"), 11);
+    open(2);
+    at(customer);
+    tab->hooks.askEntryType = [] { return std::optional<EntryType>(EntryType::Payment); };
+    tab->hooks.showPayment = [this](bool) {
+        F(data->TR_BONS, "MONT_P").setAsMoney(money("80"));
+        return int(Cancel);
+    };
+    tab->NouveauBtn->click();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TIERE_ID=%1").arg(customer)), QStringLiteral("0"));
+}
+
+// A modified payment: its own former class-2 part is not counted as already paid, and the two
+// parts always add up to the payment.
+TEST_F(TiersTab, ModifiedPaymentIsSplitAgainWithoutItsFormerPart)
+{
+    const int customer = party(2, QStringLiteral("CLIENT"), 12);
+    sale(customer, 1);
+    open(2);
+    at(customer);
+    const int payment = pay("300");
+    ASSERT_EQ(row(payment, "MONT_P1 || '/' || MONT_P2"), QStringLiteral("0.00/300.00"));
+    for (const auto &[paid, split] : {std::pair{"400", "100.00/300.00"}, std::pair{"250", "0.00/250.00"}}) {
+        SCOPED_TRACE(paid);
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
+        const char *amount = paid;
+        tab->hooks.showPayment = [this, amount](bool) {
+            data->TR_BONS.edit();
+            F(data->TR_BONS, "MONT_P").setAsMoney(money(amount));
+            data->TR_BONS.post();
+            return int(Ok);
+        };
+        tab->ModifierBtn->click();
+        EXPECT_EQ(row(payment, "MONT_P1 || '/' || MONT_P2"), QString::fromLatin1(split));
+        EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), payment);
+    }
+    // The footer shows what class 2 still owes: 300 less the 250 of the payment.
+    tab->reopenTotals();
+    EXPECT_EQ(tab->SOLDE_2->text(), QStringLiteral("50.00"));
+}
+
+// An annex outlet: a transfer only for a document or a credit note (confirmed by the
+// document-type dialog), a payment of kind 4 only for "VERSEMENT", nothing on Cancel.
+TEST_F(TiersTab, AnnexOutletFollowsTheTypeChooser)
+{
+    const int annex = party(0, QStringLiteral("DEPOT"), 13);
+    struct Case {
+        std::optional<EntryType> type;
+        std::optional<int> sign;
+        int signAsked;
+        const char *rows;   // TP/RG of the party's rows
+    } cases[] = {
+        {std::nullopt, 1, 0, ""},
+        {EntryType::Payment, 1, 0, "4/1"},
+        {EntryType::Document, std::nullopt, 1, ""},
+        {EntryType::CreditNote, -1, 1, "4/0/-1"},
+    };
+    open(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        at(annex);
+        const QString since = query(QStringLiteral("SELECT '' || COALESCE(MAX(BON_ID), 0) FROM BONS"));
+        int asked = 0;
+        tab->hooks.askEntryType = [&] { return c.type; };
+        tab->hooks.askDocumentSign = [&] {
+            ++asked;
+            return c.sign;
+        };
+        tab->hooks.showPayment = [this](bool) {
+            F(data->TR_BONS, "MONT_P").setAsMoney(money("10"));
+            data->TR_BONS.post();
+            return int(Ok);
+        };
+        tab->hooks.runEntry = [](const QString &, const QString &, bool) { return int(Ok); };
+        tab->NouveauBtn->click();
+        EXPECT_EQ(asked, c.signAsked);
+        const QString rows = query(QStringLiteral("SELECT LIST(TP || '/' || RG || IIF(RG=0, '/' || AV, '')) FROM BONS "
+                                                  "WHERE TIERE_ID=%1 AND BON_ID>%2")
+                                       .arg(annex)
+                                       .arg(since));
+        EXPECT_EQ(rows, QString::fromLatin1(c.rows));
+    }
+}
+
+// A sale created from a customer's account, edited and cancelled (the undo script gives it back
+// as it was, the web-order mark included), edited and confirmed, then deleted; the entry screen
+// is a stand-in registered under its class name.
+TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
+{
+    setSociete(QStringLiteral("NUM=2, OBS='MERCI'"));
+    exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, RMS, TECHEANCE) VALUES (14, 2, 'CLIENT', 3, 5, 30)"));
+    data->TIERS.refresh();
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
+    gc::ui::Form entry;
+    entry.setObjectName(QStringLiteral("VENTES1"));
+    auto *partyButton = new QToolButton(&entry);
+    partyButton->setObjectName(QStringLiteral("TRFind"));
+    int result = Ok;
+    std::function<void()> during;
+    gc::core::commands().setOpener(QStringLiteral("TVENTES1"), [&] {
+        during();
+        entry.setResult(result);
+    });
+    open(2);
+    at(14);
+
+    // Created: the header is prepared for the party before the screen shows.
+    tab->hooks.askEntryType = [] { return std::optional<EntryType>(EntryType::Document); };
+    bool buttonDuring = true;
+    during = [&] {
+        buttonDuring = partyButton->isEnabled();
+        EXPECT_EQ(gc::core::loginState().EditMode, QStringLiteral("INSERT"));
+        addLine(data->VEN_LIG, 1, "3", "100");
+    };
+    tab->NouveauBtn->click();
+    const int bon = tab->lastRowId();
+    ASSERT_GT(bon, 0);
+    EXPECT_EQ(row(bon, "TP||'/'||AV||'/'||CAT_ID||'/'||TIERE_ID||'/'||ESC||'/'||ECHEANCE||'/'||REG_ID||'/'||OBS||'/'||LIVRED||'/'||OK"),
+              QStringLiteral("2/1/3/14/5.00/30/2/MERCI/0/0"));
+    EXPECT_FALSE(buttonDuring);
+    EXPECT_TRUE(partyButton->isEnabled());
+    EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), bon);
+    EXPECT_EQ(stock(1), QStringLiteral("7"));
+
+    // Edited and cancelled: everything comes back, the web order's status too.
+    exec(QStringLiteral("UPDATE BONS SET ORDER_ID=1, STATUS='pending' WHERE BON_ID=%1").arg(bon));
+    data->TR_BONS.refresh();
+    ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
+    QString statusDuring;
+    std::vector<int> idsDuring;
+    during = [&] {
+        statusDuring = field(data->VENTES, "STATUS");
+        idsDuring = data->EditArtIds;
+        EXPECT_EQ(gc::core::loginState().EditMode, QStringLiteral("EDIT"));
+        ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+        typeQuantity(data->VEN_LIG, "5");
+        data->VENTES.edit();
+        F(data->VENTES, "OBS").setAsString(QStringLiteral("CHANGE"));
+        data->VENTES.post();
+    };
+    result = Cancel;
+    tab->ModifierBtn->click();
+    EXPECT_EQ(statusDuring, QStringLiteral("order_handling"));
+    EXPECT_EQ(idsDuring, std::vector<int>{1});
+    EXPECT_TRUE(data->EditArtIds.empty());
+    EXPECT_EQ(row(bon, "STATUS || '/' || OBS"), QStringLiteral("pending/MERCI"));
+    EXPECT_EQ(query(QStringLiteral("SELECT '' || QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("3.00"));
+    EXPECT_EQ(stock(1), QStringLiteral("7"));
+    EXPECT_TRUE(data->FBConnection1.autoCommit());
+
+    // Edited and confirmed: the change stays.
+    during = [&] {
+        ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
+        typeQuantity(data->VEN_LIG, "4");
+    };
+    result = Ok;
+    tab->ModifierBtn->click();
+    EXPECT_EQ(query(QStringLiteral("SELECT '' || QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("4.00"));
+    EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), bon);
+
+    // Deleted: the question names the number shown in the statement.
+    const QString number = F(data->TR_BONS, "N_FACT").displayText();
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Ok);
+        tab->SupprimerBtn->click();
+        ASSERT_FALSE(prompts.texts().isEmpty());
+        EXPECT_EQ(prompts.texts().last(), QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?"));
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
+    EXPECT_EQ(stock(1), QStringLiteral("10"));
+}
+
+TEST_F(TiersTab, BulkKeysOnTheListedParties)
+{
+    party(2, QStringLiteral("société générale"), 21);
+    party(2, QStringLiteral("PHARMACIE DU CENTRE"), 57);
+    party(2, QStringLiteral("PARAPHARM LAIT"), 22);
+    party(1, QStringLiteral("fournisseur"), 23);   // not listed with the customers
+    open(2);
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Ok);
+        QTest::keyClick(tab->Grid1->view(), Qt::Key_F9);
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT SOCIETE FROM TIERS WHERE TIERE_ID=21")), QStringLiteral("SOCIéTé GéNéRALE"));
+    EXPECT_EQ(query(QStringLiteral("SELECT SOCIETE FROM TIERS WHERE TIERE_ID=23")), QStringLiteral("fournisseur"));
+    EXPECT_EQ(data->TIERS.indexFieldNames(), QStringLiteral("SOCIETE"));
+
+    QTest::keyClick(tab->Grid1->view(), Qt::Key_W, Qt::ControlModifier | Qt::AltModifier);
+    auto web = [this](int id) {
+        return query(QStringLiteral("SELECT COALESCE(MAIL, '-') || ':' || TR_WEB FROM TIERS WHERE TIERE_ID=%1").arg(id));
+    };
+    EXPECT_EQ(web(21), QStringLiteral("-:0"));
+    EXPECT_EQ(web(22), QStringLiteral("-:0"));   // PARAPHARM LAIT: named, then taken away
+    EXPECT_EQ(web(57), QStringLiteral("DUCENTRE57:1"));
+    QTest::keyClick(tab->Grid1->view(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(web(21), QStringLiteral("SOCIéTéGéNéRALE21:1"));
+    EXPECT_EQ(web(22), QStringLiteral("-:0"));
+    EXPECT_EQ(web(23), QStringLiteral("-:0"));   // a supplier, not listed
+
+    // Balances written behind the database's back are counted again.
+    exec(QStringLiteral("UPDATE TIERS SET T_CREANCE=999 WHERE TIERE_ID=21"));
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Ok);
+        QTest::keyClick(tab->Grid1->view(), Qt::Key_F9, Qt::ControlModifier);
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT '' || T_CREANCE FROM TIERS WHERE TIERE_ID=21")), QStringLiteral("0.00"));
+}
+
+// Linked parties: the rows of a party linked to a main party go to the main party in class 2,
+// the main party's own rows stay in class 1.
+TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
+{
+    const int main = party(2, QStringLiteral("PRINCIPAL"), 31);
+    const int linked = party(2, QStringLiteral("SECONDAIRE"), 32);
+    exec(QStringLiteral("UPDATE TIERS SET TIERE_ID2=31 WHERE TIERE_ID=32"));
+    for (const auto &[id, tiere, amount, paid] : {std::tuple{901, main, 1000, 400}, std::tuple{902, linked, 600, 100}})
+        exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, TIERE_ID, MONT_HT_BRUT, MONT_TVA, MONT_P, REG_ID, OK) "
+                            "VALUES (:I, 2, 1, :T, :A, 0, :P, 5, 1)"),
+             {{QStringLiteral("I"), id}, {QStringLiteral("T"), tiere}, {QStringLiteral("A"), amount}, {QStringLiteral("P"), paid}});
+    open(2);
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Ok);
+        QTest::keyClick(tab->Grid1->view(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("OK")});
+    }
+    const char *cols = "TIERE_ID || '/' || WEB || '/' || MONT_P1 || '/' || SUB_TOTAL1 || '/' || MONT_P2 || '/' || SUB_TOTAL2";
+    EXPECT_EQ(row(901, cols), QStringLiteral("31/0/400.00/1000.00/0.00/0.00"));
+    EXPECT_EQ(row(902, cols), QStringLiteral("31/1/0.00/0.00/100.00/600.00"));
+}
+
+} // namespace
