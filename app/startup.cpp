@@ -18,17 +18,22 @@
 #include "mainwindow/thome1.h"
 #include "core/screens/passe.h"
 #include "masterdata/tart_find1.h"
+#include "masterdata/tart_tab1.h"
+#include "masterdata/tfm_find1.h"
+#include "masterdata/tfm_tab1.h"
+#include "masterdata/tbardlg1.h"
+#include "masterdata/ttps1.h"
+#include "masterdata/tcaissebnq1.h"
+#include "masterdata/tfrais1.h"
+#include "masterdata/tpaiye1.h"
 #include "masterdata/tnumt1.h"
 #include "masterdata/tregdlg1.h"
 #include "masterdata/ttiers_find1.h"
-#include "mainwindow/shells/tart_tab1.h"
 #include "mainwindow/shells/tbcm1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
 #include "mainwindow/shells/tblv1.h"
 #include "mainwindow/shells/tblv_tab1.h"
 #include "mainwindow/shells/tdeta_tab1.h"
-#include "mainwindow/shells/tfm_find1.h"
-#include "mainwindow/shells/tfm_tab1.h"
 #include "mainwindow/shells/tnumb1.h"
 #include "mainwindow/shells/tprndlg11.h"
 #include "mainwindow/shells/tprndlg31.h"
@@ -271,6 +276,45 @@ void Startup::restoreFromLogin(int dosId)
     m->RestoreFromLogin = false;
 }
 
+namespace {
+
+// The article file and the families (the main window's openers, now with their screens), the
+// initial stock, and the family and label dialogs of the article search.
+void registerArticleCommands(TGcMain1 *main, QWidget *picker)
+{
+    auto &registry = gc::core::commands();
+    const auto on = [](void (TGcMain1::*member)()) {
+        return [member] {
+            if (TGcMain1 *w = gc::mainwindow::GcMain1())
+                (w->*member)();
+        };
+    };
+    registry.setOpener(QStringLiteral("F1Click"), on(&TGcMain1::F1Click));
+    registry.setOpener(QStringLiteral("F2Click"), on(&TGcMain1::F2Click));
+    registry.setOpener(QStringLiteral("S5Click"), [main] { guarded([&] { gc::masterdata::TTPS1::run(main); }); });
+    // Expenses, treasury and payroll.
+    registry.setOpener(QStringLiteral("F5Click"), [main] { guarded([&] { gc::masterdata::TFRAIS1::run(main); }); });
+    registry.setOpener(QStringLiteral("F13Click"), [main] {
+        guarded([&] {
+            gc::masterdata::TCAISSEBNQ1 book(main);
+            book.showModal();
+        });
+    });
+    registry.setOpener(QStringLiteral("PAIES1Click"), [main] { guarded([&] { gc::masterdata::TPAIYE1::run(main); }); });
+    if (auto *search = qobject_cast<gc::masterdata::Tart_find1 *>(picker)) {
+        search->openFamilies = [search] {
+            gc::masterdata::TFM_FIND1 families(search);
+            families.showModal();
+        };
+        search->openLabels = [search] {
+            gc::masterdata::TBarDLG1 labels(search);
+            labels.showModal();
+        };
+    }
+}
+
+} // namespace
+
 void Startup::Creation()
 {
     if (created_)
@@ -284,12 +328,12 @@ void Startup::Creation()
     step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
     step(); createDialog<TNumB1>(QStringLiteral("NumB1"));
     step(); createDialog<gc::masterdata::TNumT1>(QStringLiteral("NumT1"));
-    step(); createList<TArt_Tab1>(QStringLiteral("Art_Tab1"));
-    step(); createList<TFM_TAB1>(QStringLiteral("FM_TAB1"));
+    step(); createList<gc::masterdata::TArt_Tab1>(QStringLiteral("Art_Tab1"));
+    step(); createList<gc::masterdata::TFM_TAB1>(QStringLiteral("FM_TAB1"));
     step(); createDialog<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
     step(); createList<gc::masterdata::TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
     step(); createDialog<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
-    step(); createDialog<TFM_FIND1>(QStringLiteral("FM_FIND1"));
+    step(); createDialog<gc::masterdata::TFM_FIND1>(QStringLiteral("FM_FIND1"));
     step(); createDialog<gc::reports::Trpt1>(QStringLiteral("rpt1"));
     step(); createDialog<TBCM1>(QStringLiteral("BCM1"));
     step(); createList<TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
@@ -318,6 +362,7 @@ void Startup::Creation()
                 entry->showModal();
         });
     gc::mainwindow::registerAdminScreens(main_.get());
+    registerArticleCommands(main_.get(), screen(QStringLiteral("art_find1")));
 }
 
 // The report commands of the "Etats" menu run their drivers with what the main window holds.

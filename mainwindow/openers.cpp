@@ -7,11 +7,11 @@
 #include "core/session/commands.h"
 #include "mainwindow/commandtable.h"
 #include "documents/tach_tab1.h"
-#include "mainwindow/shells/tart_tab1.h"
+#include "masterdata/tart_tab1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
 #include "mainwindow/shells/tblv_tab1.h"
 #include "mainwindow/shells/tdeta_tab1.h"
-#include "mainwindow/shells/tfm_tab1.h"
+#include "masterdata/tfm_tab1.h"
 #include "mainwindow/shells/tprod_tab1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
 #include "masterdata/ttiers_tab1.h"
@@ -51,8 +51,8 @@ struct ListScreen {
 };
 template <class T> QWidget *makeScreen(QWidget *parent) { return new T(parent); }
 const ListScreen kLists[] = {
-    {"Art_Tab1", &makeScreen<gc::shells::TArt_Tab1>},
-    {"FM_TAB1", &makeScreen<gc::shells::TFM_TAB1>},
+    {"Art_Tab1", &makeScreen<gc::masterdata::TArt_Tab1>},
+    {"FM_TAB1", &makeScreen<gc::masterdata::TFM_TAB1>},
     {"TIERS_TAB1", &makeScreen<gc::masterdata::TTIERS_TAB1>},
     {"ACH_TAB1", &makeScreen<gc::documents::TACH_TAB1>},
     {"VEN_TAB1", &makeScreen<gc::documents::TVEN_TAB1>},

@@ -51,13 +51,15 @@ struct Symbol {
     QFont font;
     QColor background, bars;
     int minModule;
+    double minModuleMm = 0;
 };
 
 void drawSymbol(QPainter &p, const QRectF &device, double scale, const Symbol &s)
 {
     p.fillRect(device, s.background);
     const int n = int(s.modules.size());
-    const int module = std::max({1, s.minModule, int(std::floor(device.width() / n))});
+    const int minDevice = int(std::ceil(report::mmToPx(s.minModuleMm) * scale - 1e-6));
+    const int module = std::max({1, s.minModule, minDevice, int(std::floor(device.width() / n))});
     const double symbolWidth = double(module) * n;
 
     double textHeight = 0;
@@ -159,6 +161,7 @@ void QRCodeBarre::print(report::PrintContext &ctx, QPointF offset)
     s.background = barColor;
     s.bars = barColorBar;
     s.minModule = barModul;
+    s.minModuleMm = barMinModuleMm;
 
     const QRectF r(offset.x() + left, offset.y() + top, width, height);
     QString recorded = text_;

@@ -39,6 +39,7 @@ public:
     QColor barColor = Qt::white;
     QColor barColorBar = Qt::black;
     int barModul = 1;                 // narrowest bar in device pixels, at least
+    double barMinModuleMm = 0.0;      // and in millimetres on paper, whatever the resolution
     double barRatio = 2.0;
     BarcodeTextOption barShowText = BarcodeTextOption::None;
     BarcodeTextPosition barShowTextPosition = BarcodeTextPosition::BottomCenter;

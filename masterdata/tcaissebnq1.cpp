@@ -1,0 +1,173 @@
+#include "masterdata/tcaissebnq1.h"
+
+#include "core/data.h"
+#include "core/session/commands.h"
+#include "platform/db/field.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "ui_tcaissebnq1.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+namespace gc::masterdata {
+
+using gc::core::Book;
+using gc::core::Data1;
+using gc::db::Dataset;
+using gc::db::Value;
+
+namespace {
+const QString kAmountMask = QStringLiteral("###,###,###,##0.00");
+}
+
+TCAISSEBNQ1::BookView::BookView(Book b)
+    : book(b), movements(gc::core::bookName(b)), sales(QStringLiteral("%1_VEN").arg(gc::core::bookName(b))),
+      purchases(QStringLiteral("%1_ACH").arg(gc::core::bookName(b)))
+{
+}
+
+TCAISSEBNQ1::TCAISSEBNQ1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TCAISSEBNQ1>())
+{
+    ui->setupUi(this);
+    PageControl1 = ui->PageControl1;
+    ImprimerBtn = ui->ImprimerBtn;
+    FermerBtn = ui->FermerBtn;
+    setCancelButton(FermerBtn);
+    setUpBook(BANQUE, QStringLiteral("B"));
+    setUpBook(CAISSE, QStringLiteral("C"));
+    PageControl1->setCurrentIndex(0);
+    gc::ui::setClickHandler(ImprimerBtn, [this] { gc::ui::guarded([&] { ImprimerBtnClick(); }); });
+    onClose = [this](gc::ui::Form &) { closeAll(); };
+}
+
+TCAISSEBNQ1::~TCAISSEBNQ1() { closeAll(); }
+
+void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
+{
+    b.grid = findChild<gc::ui::DataGrid *>(QStringLiteral("Grid") + s);
+    b.salesGrid = findChild<gc::ui::DataGrid *>(QStringLiteral("GridVen") + s);
+    b.purchasesGrid = findChild<gc::ui::DataGrid *>(QStringLiteral("GridAch") + s);
+    b.salesSum = findChild<QLabel *>(QStringLiteral("SumVen") + s);
+    b.purchasesSum = findChild<QLabel *>(QStringLiteral("SumAch") + s);
+    b.pages = findChild<QTabWidget *>(QStringLiteral("PageControl") + s);
+    b.pages->setCurrentIndex(0);
+    if (!gc::core::hasData1())
+        return;
+    gc::core::TData1 &d = Data1();
+    for (Dataset *ds : {&b.movements, &b.sales, &b.purchases})
+        ds->setConnection(&d.FBConnection1);
+    b.movements.setSql(gc::core::bookMovementsSql(b.book));
+    b.movements.setUpdatingTable(QStringLiteral("CAISSE"));
+    b.movements.setKeyFields(QStringLiteral("CAIS_ID"));
+    b.movements.setKeyGenerator(QStringLiteral("CAIS_ID"), QStringLiteral("CAISSE_CAIS_ID_GEN"));
+    const Book book = b.book;
+    b.movements.onNewRecord = [book](Dataset &ds) {
+        ds.fieldByName(QStringLiteral("TP")).setAsString(gc::core::bookName(book));
+        ds.fieldByName(QStringLiteral("CAIS_DATE")).setAsDate(QDate::currentDate());
+        // A bank movement is a cheque unless told otherwise; a cash one takes the column default.
+        ds.fieldByName(QStringLiteral("REG_ID")).setAsInteger(book == Book::Bank ? 3 : 2);
+    };
+    BookView *view = &b;
+    b.movements.afterPost = [this, view](Dataset &) { refreshTotals(*view); };
+    b.movements.afterDelete = [this, view](Dataset &) { refreshTotals(*view); };
+    b.sales.setSql(gc::core::bookDocumentsSql(b.book, true));
+    b.purchases.setSql(gc::core::bookDocumentsSql(b.book, false));
+
+    b.grid->setOptions(gc::ui::editingOptions());
+    b.grid->setDataSource(&b.S_movements);
+    const std::pair<const char *, const char *> cols[] = {{"CAIS_DATE", "DATE"}, {"MONT_DEBUT", "Entreée"},
+                                                          {"MONT_RET", "Sortie"}, {"REG_ID", "Mode"},
+                                                          {"TP", "Type"}, {"OBS", "Observation"}};
+    for (const auto &[column, title] : cols)
+        b.grid->addColumn(QString::fromLatin1(column)).setTitle(QString::fromUtf8(title));
+    // Payment modes: 0 opening balance, then the modes of the folder.
+    b.grid->column(3).setPickList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4"), QStringLiteral("5")});
+    b.grid->column(4).setPickList({QStringLiteral("BANQUE"), QStringLiteral("CAISSE")});
+    if (auto *nav = findChild<gc::ui::DBNavigator *>(QStringLiteral("Nav") + s))
+        nav->setDataSource(&b.S_movements);
+    for (auto [grid, source] : {std::pair{b.salesGrid, &b.S_sales}, std::pair{b.purchasesGrid, &b.S_purchases}}) {
+        grid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+        grid->setReadOnly(true);
+        grid->setDataSource(source);
+        const std::pair<const char *, const char *> docs[] = {{"BON_DATE", "DATE"}, {"BON_NUM", "N_Fact"},
+                                                              {"SOCIETE", "Societe"}, {"N_CHEQUE", "N_cheque"},
+                                                              {"MONT_P", "Montant"}};
+        for (const auto &[column, title] : docs)
+            grid->addColumn(QString::fromLatin1(column)).setTitle(QString::fromLatin1(title));
+    }
+}
+
+void TCAISSEBNQ1::openBook(BookView &b)
+{
+    for (Dataset *ds : {&b.sales, &b.purchases}) {
+        if (ds->active())
+            ds->close();
+        ds->open();
+    }
+    if (b.movements.active())
+        b.movements.close();
+    b.movements.open();
+    refreshTotals(b);
+}
+
+void TCAISSEBNQ1::FormActivate()
+{
+    if (!gc::core::hasData1())
+        return;
+    for (BookView *b : {&BANQUE, &CAISSE})
+        for (gc::ui::DataGrid *g : {b->grid, b->salesGrid, b->purchasesGrid})
+            g->applyFixedColor();
+    gc::core::repairCashTable(Data1().FBConnection1);
+    openBook(BANQUE);
+    openBook(CAISSE);
+}
+
+void TCAISSEBNQ1::refreshTotals(BookView &b)
+{
+    gc::core::TData1 &d = Data1();
+    b.totals = gc::core::bookTotals(d.FBConnection1, b.book);
+    const QString s = b.book == Book::Bank ? QStringLiteral("B") : QStringLiteral("C");
+    const auto show = [&](const char *name, const gc::Money &m) {
+        if (auto *l = findChild<QLabel *>(QString::fromLatin1(name) + s))
+            l->setText(m.format(kAmountMask));
+    };
+    show("CAPITAL", b.totals.capital);
+    show("ENTREE", b.totals.entree);
+    show("SORTIE", b.totals.sortie);
+    show("ACHATS", b.totals.achats);
+    show("VENTES", b.totals.ventes);
+    show("FRAIS", b.totals.frais);
+    show("FIN", b.totals.fin());
+    const auto sum = [](Dataset &ds) {
+        gc::Money total;
+        if (!ds.active())
+            return total;
+        gc::db::Field &f = ds.fieldByName(QStringLiteral("MONT_P"));
+        for (int row = 0; row < ds.recordCount(); ++row)
+            total += ds.valueAt(row, f).toMoney();
+        return total;
+    };
+    b.salesSum->setText(sum(b.sales).format(kAmountMask));
+    b.purchasesSum->setText(sum(b.purchases).format(kAmountMask));
+}
+
+void TCAISSEBNQ1::ImprimerBtnClick()
+{
+    gc::core::commands().run(PageControl1->currentIndex() == 0 ? QStringLiteral("TEBANQUE1") : QStringLiteral("TECAISSE1"));
+}
+
+void TCAISSEBNQ1::closeAll()
+{
+    for (BookView *b : {&BANQUE, &CAISSE})
+        for (Dataset *ds : {&b->movements, &b->sales, &b->purchases})
+            if (ds->active()) {
+                if (ds->isEditing())
+                    ds->cancel();
+                ds->close();
+            }
+}
+
+} // namespace gc::masterdata

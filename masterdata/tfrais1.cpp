@@ -1,0 +1,285 @@
+#include "masterdata/tfrais1.h"
+
+#include "core/data2.h"
+#include "core/session/commands.h"
+#include "masterdata/masterdata_p.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/widgets.h"
+#include "ui_tfrais1.h"
+
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace gc::masterdata {
+
+using gc::core::Data21;
+using gc::db::Dataset;
+using gc::db::Value;
+
+QStringList monthNames()
+{
+    return {QStringLiteral("JANVIER"), QStringLiteral("FEVRIER"), QStringLiteral("MARS"), QStringLiteral("AVRIL"),
+            QStringLiteral("MAI"), QStringLiteral("JUIN"), QStringLiteral("JUILLER"), QStringLiteral("AOUT"),
+            QStringLiteral("SEPTEMBRE"), QStringLiteral("OCTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DECEMBRE")};
+}
+
+std::pair<QDate, QDate> monthPeriod(int year, int month)
+{
+    const QDate first(year, month, 1);
+    return {first, month == 12 ? QDate(year, 12, 31) : first.addMonths(1).addDays(-1)};
+}
+
+namespace {
+
+int fiscalYear()
+{
+    const int y = societeInt("ANNEE");
+    return y > 0 ? y : QDate::currentDate().year();
+}
+
+void reopenTotals(const QDate &from, const QDate &to)
+{
+    gc::core::TData21 &d = Data21();
+    for (Dataset *ds : {&d.SumFrais, &d.SumFrais4}) {
+        ds->close();
+        ds->setParam(QStringLiteral("DT1"), Value(from));
+        ds->setParam(QStringLiteral("DT2"), Value(to));
+        ds->open();
+    }
+}
+
+} // namespace
+
+TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TFRAIS1>())
+{
+    ui->setupUi(this);
+    cmt = ui->cmt;
+    DT1 = ui->DT1;
+    DT2 = ui->DT2;
+    MoisBox = ui->MoisBox;
+    NouvBtn = ui->NouvBtn;
+    ModifBtn = ui->ModifBtn;
+    SupprBtn = ui->SupprBtn;
+    OkBtn = ui->OkBtn;
+    AnnulBtn = ui->AnnulBtn;
+    ImprimerBtn = ui->ImprimerBtn;
+    FermerBtn = ui->FermerBtn;
+    DBGrid1 = ui->DBGrid1;
+    DBGrid2 = ui->DBGrid2;
+    {
+        QSignalBlocker quiet(MoisBox);
+        MoisBox->addItems(monthNames());
+        MoisBox->setCurrentIndex(-1);
+    }
+    for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>()) {
+        const QString c = e->objectName();
+        if (c == QLatin1String("FRAIS_DATE"))
+            e->setKind(gc::ui::DBEdit::Kind::Date);
+        else if (c.startsWith(QLatin1String("MONT_")))
+            e->setKind(gc::ui::DBEdit::Kind::Number);
+    }
+    ui->MONT_TTC->setReadOnly(true);
+    DBGrid1->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+    DBGrid1->setReadOnly(true);
+    DBGrid2->setReadOnly(true);
+    if (gc::core::hasData21()) {
+        gc::core::TData21 &d = Data21();
+        for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>())
+            e->bind(&d.S_FRAIS, e->objectName());
+        ui->CAT_ID->bind(&d.S_FRAIS, QStringLiteral("CAT_ID"));
+        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        ui->REG_ID->bind(&d.S_FRAIS, QStringLiteral("REG_ID"));
+        DBGrid1->setDataSource(&d.S_FRAIS);
+        const std::pair<const char *, const char *> cols[] = {{"FRAIS_DATE", "Date"}, {"LIBELLE", nullptr},
+                                                              {"MODE_REG", "Mode_Reg"}, {"MONT_HT", nullptr},
+                                                              {"MONT_TVA", "Mont_Tva"}, {"MONT_TTC", nullptr},
+                                                              {"N_CHEQUE", nullptr}};
+        for (const auto &[column, title] : cols) {
+            gc::ui::GridColumn &c = DBGrid1->addColumn(QString::fromLatin1(column));
+            if (title)
+                c.setTitle(QString::fromLatin1(title));
+        }
+        DBGrid2->setDataSource(&d.S_SumFrais);
+        DBGrid2->setColumns({QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("Total")});
+        DBGrid2->column(0).setTitle(QStringLiteral("mont_ht"));
+        DBGrid2->column(1).setTitle(QStringLiteral("mont_tva"));
+        QPointer<TFRAIS1> self = this;
+        d.S_FRAIS.onStateChange = [self](gc::db::DataSource &) {
+            if (self)
+                self->stateChange();
+        };
+    }
+    setEnterButton(OkBtn);
+    setEscButton(AnnulBtn);
+    auto click = [this](QToolButton *b, void (TFRAIS1::*f)()) {
+        gc::ui::setClickHandler(b, [this, f] { gc::ui::guarded([&] { (this->*f)(); }); });
+    };
+    click(NouvBtn, &TFRAIS1::NouvBtnClick);
+    click(ModifBtn, &TFRAIS1::ModifBtnClick);
+    click(OkBtn, &TFRAIS1::OkBtnClick);
+    click(AnnulBtn, &TFRAIS1::AnnulBtnClick);
+    click(SupprBtn, &TFRAIS1::SupprBtnClick);
+    click(ImprimerBtn, &TFRAIS1::ImprimerBtnClick);
+    gc::ui::setClickHandler(FermerBtn, [this] { close(); });
+    connect(cmt, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { cmtClick(); }); });
+    for (gc::ui::DatePicker *p : {DT1, DT2})
+        connect(p, &QDateEdit::dateChanged, this, [this] { gc::ui::guarded([&] { periodChange(); }); });
+    connect(MoisBox, &QComboBox::activated, this, [this](int i) { gc::ui::guarded([&] { monthChosen(i); }); });
+    onClose = [this](gc::ui::Form &) { onClosing(); };
+    stateChange();
+}
+
+TFRAIS1::~TFRAIS1()
+{
+    if (gc::core::hasData21())
+        Data21().S_FRAIS.onStateChange = nullptr;
+}
+
+void TFRAIS1::FormActivate()
+{
+    DBGrid1->applyFixedColor();
+    DBGrid2->applyFixedColor();
+    newRow_ = false;
+}
+
+void TFRAIS1::stateChange()
+{
+    const bool browse = !gc::core::hasData21() || !Data21().FRAIS.isEditing();
+    for (QToolButton *b : {NouvBtn, ModifBtn, SupprBtn})
+        b->setEnabled(browse);
+    OkBtn->setEnabled(!browse);
+    AnnulBtn->setEnabled(!browse);
+    FermerBtn->setEnabled(browse);
+    // Esc cancels an entry, else closes.
+    setEscButton(browse ? FermerBtn : AnnulBtn);
+}
+
+void TFRAIS1::cmtClick()
+{
+    Dataset &f = Data21().FRAIS;
+    f.setFiltered(false);
+    f.setFilter(QString());
+    reopenTotals(QDate(2000, 1, 1), QDate(2080, 1, 1));
+}
+
+void TFRAIS1::periodChange()
+{
+    {
+        QSignalBlocker quiet(cmt);
+        cmt->setAutoExclusive(false);
+        cmt->setChecked(false);
+        cmt->setAutoExclusive(true);
+    }
+    const QString from = DT1->date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString to = DT2->date().toString(QStringLiteral("dd/MM/yyyy"));
+    Dataset &f = Data21().FRAIS;
+    f.setFilter(QStringLiteral("Frais_date>='%1' and Frais_date<='%2'").arg(from, to));
+    f.setFiltered(true);
+    reopenTotals(DT1->date(), DT2->date());
+}
+
+void TFRAIS1::monthChosen(int index)
+{
+    if (index < 0 || index > 11)
+        return;
+    const auto [first, last] = monthPeriod(fiscalYear(), index + 1);
+    {
+        QSignalBlocker q1(DT1), q2(DT2);
+        DT1->setDate(first);
+        DT2->setDate(last);
+    }
+    periodChange();
+}
+
+void TFRAIS1::NouvBtnClick()
+{
+    Dataset &f = Data21().FRAIS;
+    if (!f.isEmpty())
+        f.last();
+    if (!f.insert())
+        return;
+    // The expense exists in the database from now on; "Annuler (Esc)" deletes it again.
+    if (!f.post())
+        return;
+    f.edit();
+    newRow_ = true;
+}
+
+void TFRAIS1::ModifBtnClick()
+{
+    Data21().FRAIS.edit();
+    newRow_ = false;
+}
+
+void TFRAIS1::OkBtnClick()
+{
+    Dataset &f = Data21().FRAIS;
+    if (f.isEditing() && !f.post())
+        return;
+    newRow_ = false;
+    if (cmt->isChecked())
+        cmtClick();
+}
+
+void TFRAIS1::AnnulBtnClick()
+{
+    Dataset &f = Data21().FRAIS;
+    f.cancel();
+    if (newRow_ && !f.isEmpty())
+        f.deleteRecord();
+    newRow_ = false;
+}
+
+void TFRAIS1::SupprBtnClick()
+{
+    Dataset &f = Data21().FRAIS;
+    if (f.isEmpty())
+        return;
+    if (!gc::ui::askOkCancel(QStringLiteral("Voulez vous vraiment Supprimer cet enregistrement ? ")))
+        return;
+    f.deleteRecord();
+    if (cmt->isChecked())
+        cmtClick();
+}
+
+void TFRAIS1::ImprimerBtnClick()
+{
+    // The statement reads the period from the totals and lists FRAIS as filtered.
+    gc::core::commands().run(QStringLiteral("TEfrais1"));
+}
+
+void TFRAIS1::onClosing()
+{
+    gc::core::TData21 &d = Data21();
+    if (d.FRAIS.isEditing())
+        d.FRAIS.cancel();
+    d.S_FRAIS.onStateChange = nullptr;
+    d.FRAIS.close();
+}
+
+void TFRAIS1::run(QWidget *parent, const std::function<void(TFRAIS1 &)> &show)
+{
+    if (!gc::core::hasData21())
+        return;
+    gc::core::TData21 &d = Data21();
+    TFRAIS1 screen(parent);
+    {
+        QSignalBlocker q1(screen.DT1), q2(screen.DT2);
+        screen.DT1->setDate(QDate(fiscalYear(), 1, 1));
+        screen.DT2->setDate(QDate::currentDate());
+    }
+    if (!d.FRAIS.active())
+        d.openCreating(d.FRAIS, d.IBCQuery5);
+    screen.cmt->setChecked(true);
+    screen.cmtClick();
+    if (show)
+        show(screen);
+    else
+        screen.showModal();
+}
+
+} // namespace gc::masterdata

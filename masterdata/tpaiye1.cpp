@@ -1,0 +1,307 @@
+#include "masterdata/tpaiye1.h"
+
+#include "core/data2.h"
+#include "core/rules/payroll.h"
+#include "core/session/commands.h"
+#include "masterdata/masterdata_p.h"
+#include "masterdata/tfrais1.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+#include "printing/documentform.h"
+#include "ui_tpaiye1.h"
+
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace gc::masterdata {
+
+using gc::core::Data21;
+using gc::db::Dataset;
+using gc::db::Value;
+
+namespace {
+
+int fiscalYear()
+{
+    const int y = societeInt("ANNEE");
+    return y > 0 ? y : QDate::currentDate().year();
+}
+
+const QString kDeleteQuestion = QStringLiteral("Voulez vous vraiment Supprimer cet enregistrement ? ");
+
+} // namespace
+
+TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TPAIYE1>())
+{
+    ui->setupUi(this);
+    RadioMois = ui->RadioMois;
+    RadioTout = ui->RadioTout;
+    MoisBox = ui->MoisBox;
+    NouvEmp = ui->NouvEmp;
+    ModifEmp = ui->ModifEmp;
+    OkEmp = ui->OkEmp;
+    AnnulEmp = ui->AnnulEmp;
+    SupprEmp = ui->SupprEmp;
+    NouvAdv = ui->NouvAdv;
+    ModifAdv = ui->ModifAdv;
+    SupprAdv = ui->SupprAdv;
+    OkAdv = ui->OkAdv;
+    AnnulAdv = ui->AnnulAdv;
+    CalculBtn = ui->CalculBtn;
+    AttestBtn = ui->AttestBtn;
+    FicheBtn = ui->FicheBtn;
+    AcomptesBtn = ui->AcomptesBtn;
+    FermerBtn = ui->FermerBtn;
+    GridEmp = ui->GridEmp;
+    GridAcomptes = ui->GridAcomptes;
+    GridPaie = ui->GridPaie;
+    {
+        QSignalBlocker quiet(MoisBox);
+        MoisBox->addItems(monthNames());
+        MoisBox->setCurrentIndex(-1);
+    }
+    ui->SFAM->setItems({QStringLiteral("Célibataire"), QStringLiteral("Mariée"), QStringLiteral("veuf(ve)")});
+    for (const char *d : {"DTNESS", "ENTREE", "ADV_DATE"})
+        findChild<gc::ui::DBEdit *>(QString::fromLatin1(d))->setKind(gc::ui::DBEdit::Kind::Date);
+    for (const char *n : {"CAT", "SECT", "ENF", "SAL_BASE", "SAL_REEL", "ADV_MONT", "P_SAL_BASE", "P_SAL_POSTE",
+                          "P_SAL_IMPOS", "P_MOIS", "P_JR", "P_JM"})
+        findChild<gc::ui::DBEdit *>(QString::fromLatin1(n))->setKind(gc::ui::DBEdit::Kind::Number);
+    GridEmp->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+    GridEmp->setReadOnly(true);
+    GridAcomptes->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+    GridAcomptes->setReadOnly(true);
+    GridPaie->setOptions(gc::ui::editingOptions());
+
+    if (gc::core::hasData21()) {
+        gc::core::TData21 &d = Data21();
+        for (const char *f : {"NOM", "FONCTION", "DTNESS", "LIEU", "ADRESSE", "TEL", "CAT", "SECT", "ENF", "NSS", "MAT",
+                              "SAL_BASE", "SAL_REEL", "ENTREE", "BANQUE", "NCOMPTE"})
+            findChild<gc::ui::DBEdit *>(QString::fromLatin1(f))->bind(&d.S_EMPLOYERS, QString::fromLatin1(f));
+        ui->SFAM->bind(&d.S_EMPLOYERS, QStringLiteral("SFAM"));
+        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        ui->REG_ID->bind(&d.S_EMPLOYERS, QStringLiteral("REG_ID"));
+        ui->ADV_DATE->bind(&d.S_Acomptes, QStringLiteral("FRAIS_DATE"));
+        ui->ADV_MONT->bind(&d.S_Acomptes, QStringLiteral("MONT_HT"));
+        ui->ADV_CHEQUE->bind(&d.S_Acomptes, QStringLiteral("N_CHEQUE"));
+        ui->ADV_REG->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        ui->ADV_REG->bind(&d.S_Acomptes, QStringLiteral("REG_ID"));
+        for (const char *f : {"SAL_BASE", "SAL_POSTE", "SAL_IMPOS", "MOIS", "JR", "JM"})
+            findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))->bind(&d.S_PAIES, QString::fromLatin1(f));
+        GridEmp->setDataSource(&d.S_EMPLOYERS);
+        GridEmp->setColumns({QStringLiteral("NOM"), QStringLiteral("FONCTION")});
+        GridEmp->column(0).setTitle(QStringLiteral("Nom et Prénom"));
+        GridAcomptes->setDataSource(&d.S_Acomptes);
+        GridAcomptes->setColumns({QStringLiteral("FRAIS_DATE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_HT")});
+        GridAcomptes->column(0).setTitle(QStringLiteral("Date"));
+        GridAcomptes->column(1).setTitle(QStringLiteral("Mode_Reg"));
+        GridPaie->setDataSource(&d.S_PAIES_LIG);
+        GridPaie->setColumns({QStringLiteral("PAIE_ID"), QStringLiteral("DESIGN"), QStringLiteral("BASE"), QStringLiteral("NBR"),
+                              QStringLiteral("TAUX"), QStringLiteral("GAIN"), QStringLiteral("RETENUE"), QStringLiteral("CALC")});
+        ui->NavPaie->setDataSource(&d.S_PAIES_LIG);
+    }
+
+    auto click = [this](QToolButton *b, std::function<void()> f) {
+        gc::ui::setClickHandler(b, [f] { gc::ui::guarded(f); });
+    };
+    const auto emp = [] { return &Data21().EMPLOYERS; };
+    const auto adv = [] { return &Data21().Acomptes; };
+    click(NouvEmp, [emp] { emp()->insert(); });
+    click(ModifEmp, [emp] { emp()->edit(); });
+    click(OkEmp, [emp] { if (emp()->isEditing()) emp()->post(); });
+    click(AnnulEmp, [emp] { emp()->cancel(); });
+    click(SupprEmp, [this] { deleteEmployee(); });
+    click(NouvAdv, [adv] { adv()->insert(); });
+    click(ModifAdv, [adv] { adv()->edit(); });
+    click(OkAdv, [this, adv] {
+        if (adv()->isEditing() && !adv()->post())
+            return;
+        mtChange();
+    });
+    click(AnnulAdv, [adv] { adv()->cancel(); });
+    click(SupprAdv, [this] { deleteAdvance(); });
+    click(CalculBtn, [this] { Calcul(); });
+    click(AttestBtn, [this] { printEmployee(false); });
+    click(FicheBtn, [this] { printEmployee(true); });
+    click(AcomptesBtn, [this] { printAdvances(); });
+    gc::ui::setClickHandler(FermerBtn, [this] { close(); });
+    for (QRadioButton *r : {RadioMois, RadioTout})
+        connect(r, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { mtChange(); }); });
+    connect(MoisBox, &QComboBox::activated, this, [this] {
+        if (!RadioMois->isChecked()) {
+            QSignalBlocker quiet(RadioMois);
+            RadioMois->setChecked(true);
+        }
+        gc::ui::guarded([&] { mtChange(); });
+    });
+    if (gc::core::hasData21()) {
+        gc::core::TData21 &d = Data21();
+        QPointer<TPAIYE1> self = this;
+        d.S_EMPLOYERS.onStateChange = [self](gc::db::DataSource &) { if (self) self->employeeState(); };
+        d.S_Acomptes.onStateChange = [self](gc::db::DataSource &) { if (self) self->advanceState(); };
+    }
+    employeeState();
+    advanceState();
+    onClose = [this](gc::ui::Form &) { onClosing(); };
+}
+
+TPAIYE1::~TPAIYE1()
+{
+    if (gc::core::hasData21()) {
+        Data21().S_EMPLOYERS.onStateChange = nullptr;
+        Data21().S_Acomptes.onStateChange = nullptr;
+    }
+}
+
+void TPAIYE1::FormActivate()
+{
+    for (gc::ui::DataGrid *g : {GridEmp, GridAcomptes, GridPaie})
+        g->applyFixedColor();
+}
+
+int TPAIYE1::month() const { return RadioMois->isChecked() && MoisBox->currentIndex() >= 0 ? MoisBox->currentIndex() + 1 : 0; }
+
+void TPAIYE1::employeeState()
+{
+    const bool browse = !gc::core::hasData21() || !Data21().EMPLOYERS.isEditing();
+    for (QToolButton *b : {NouvEmp, ModifEmp, SupprEmp})
+        b->setEnabled(browse);
+    OkEmp->setEnabled(!browse);
+    AnnulEmp->setEnabled(!browse);
+}
+
+void TPAIYE1::advanceState()
+{
+    const bool browse = !gc::core::hasData21() || !Data21().Acomptes.isEditing();
+    for (QToolButton *b : {NouvAdv, ModifAdv, SupprAdv})
+        b->setEnabled(browse);
+    OkAdv->setEnabled(!browse);
+    AnnulAdv->setEnabled(!browse);
+}
+
+void TPAIYE1::mtChange()
+{
+    gc::core::TData21 &d = Data21();
+    if (RadioTout->isChecked()) {
+        gc::core::filterAdvances(d, true, {}, {});
+        QSignalBlocker quiet(MoisBox);
+        MoisBox->setCurrentIndex(-1);
+    } else {
+        if (MoisBox->currentIndex() < 0) {
+            QSignalBlocker quiet(MoisBox);
+            MoisBox->setCurrentIndex(0);
+        }
+        const auto [first, last] = gc::core::payPeriod(fiscalYear(), MoisBox->currentIndex() + 1);
+        periodStart = first;
+        periodEnd = last;
+        gc::core::filterAdvances(d, false, first, last);
+    }
+    if (d.EMPLOYERS.active()) {
+        const Value id = d.EMPLOYERS.isEmpty() ? Value() : d.EMPLOYERS.fieldByName(QStringLiteral("EMP_ID")).value();
+        d.EMPLOYERS.refresh();
+        if (!id.isNull())
+            d.EMPLOYERS.locate(QStringLiteral("EMP_ID"), id);
+    }
+    if (d.PAIES.active())
+        d.PAIES.setSqlFilter(QStringLiteral("MOIS=%1").arg(month()));
+    Calcul();
+}
+
+void TPAIYE1::Calcul() { gc::core::preparePaySheet(Data21(), month()); }
+
+void TPAIYE1::deleteEmployee()
+{
+    Dataset &e = Data21().EMPLOYERS;
+    if (e.isEmpty() || !gc::ui::askOkCancel(kDeleteQuestion))
+        return;
+    e.deleteRecord();
+}
+
+void TPAIYE1::deleteAdvance()
+{
+    Dataset &a = Data21().Acomptes;
+    if (a.isEmpty() || !gc::ui::askOkCancel(kDeleteQuestion))
+        return;
+    a.deleteRecord();
+    mtChange();
+}
+
+void TPAIYE1::printEmployee(bool paySlip)
+{
+    gc::core::TData21 &d = Data21();
+    Dataset &e = d.EMPLOYERS;
+    if (e.isEmpty())
+        return;
+    const Value id = e.fieldByName(QStringLiteral("EMP_ID")).value();
+    e.setFilter(QStringLiteral("EMP_ID=%1").arg(id.toInt()));
+    e.setFiltered(true);
+    try {
+        if (gc::printing::hasDocumentForm(QStringLiteral("TPaye1"))) {
+            auto form = gc::printing::createDocumentForm(QStringLiteral("TPaye1"), d.data1());
+            (void)paySlip;   // the pay slip is the form's second layout
+            form->preview(this);
+        }
+    } catch (...) {
+        e.setFiltered(false);
+        e.setFilter(QString());
+        e.locate(QStringLiteral("EMP_ID"), id);
+        throw;
+    }
+    e.setFiltered(false);
+    e.setFilter(QString());
+    e.locate(QStringLiteral("EMP_ID"), id);
+}
+
+void TPAIYE1::printAdvances() { gc::core::commands().run(QStringLiteral("TEfrais1")); }
+
+void TPAIYE1::onClosing()
+{
+    gc::core::TData21 &d = Data21();
+    d.S_EMPLOYERS.onStateChange = nullptr;
+    d.S_Acomptes.onStateChange = nullptr;
+    for (Dataset *ds : {&d.EMPLOYERS, &d.Acomptes})
+        if (ds->isEditing())
+            ds->cancel();
+    d.EMPLOYERS.close();
+}
+
+void TPAIYE1::run(QWidget *parent, const std::function<void(TPAIYE1 &)> &show)
+{
+    if (!gc::core::hasData21())
+        return;
+    gc::core::TData21 &d = Data21();
+    TPAIYE1 screen(parent);
+    try {
+        d.EMPLOYERS.open();
+    } catch (const gc::db::Error &) {
+        // Older folders lack the employee card's columns; the table keeps its rows.
+        d.EMPLOYERS.open();
+    }
+    for (auto [ds, script] : {std::pair{&d.PAIES_TAB, &d.P1}, std::pair{&d.PAIES, &d.P2}, std::pair{&d.PAIES_LIG, &d.P3}})
+        if (!ds->active())
+            d.openCreating(*ds, *script);
+    {
+        QSignalBlocker quiet(screen.MoisBox);
+        screen.MoisBox->setCurrentIndex(0);
+    }
+    screen.periodStart = QDate(fiscalYear(), 1, 1);
+    screen.periodEnd = QDate::currentDate();
+    for (Dataset *ds : {&d.Acomptes, &d.SumAcomptes}) {
+        if (ds == &d.SumAcomptes) {
+            ds->setParam(QStringLiteral("DT1"), Value(screen.periodStart));
+            ds->setParam(QStringLiteral("DT2"), Value(screen.periodEnd));
+        }
+        if (!ds->active())
+            ds->open();
+    }
+    screen.RadioTout->setChecked(true);
+    screen.mtChange();
+    if (show)
+        show(screen);
+    else
+        screen.showModal();
+}
+
+} // namespace gc::masterdata

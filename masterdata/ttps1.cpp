@@ -1,0 +1,61 @@
+#include "masterdata/ttps1.h"
+
+#include "masterdata/masterdata_p.h"
+#include "platform/ui/datagrid.h"
+#include "ui_ttps1.h"
+
+namespace gc::masterdata {
+
+using gc::core::Data1;
+
+TTPS1::TTPS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTPS1>())
+{
+    ui->setupUi(this);
+    DBGrid1 = ui->DBGrid1;
+    FermerBtn = ui->FermerBtn;
+    setCancelButton(FermerBtn);
+    DBGrid1->setOptions(gc::ui::editingOptions());
+    if (gc::core::hasData1()) {
+        DBGrid1->setDataSource(&Data1().S_INV);
+        const std::pair<const char *, const char *> cols[] = {
+            {"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", nullptr}, {"COLIS", nullptr}, {"VRAC", nullptr},
+            {"QUANTITE", "Quantité"}, {"PRIX", nullptr}, {"MONT_HT", nullptr}};
+        for (const auto &[column, title] : cols) {
+            gc::ui::GridColumn &c = DBGrid1->addColumn(QString::fromLatin1(column));
+            if (title)
+                c.setTitle(QString::fromUtf8(title));
+        }
+        DBGrid1->column(7).setReadOnly(true);
+    }
+}
+
+TTPS1::~TTPS1() = default;
+
+void TTPS1::FormActivate()
+{
+    DBGrid1->applyFixedColor();
+    if (!gc::core::hasData1())
+        return;
+    gc::core::TData1 &d = Data1();
+    d.S_ARTICLES.setAutoEdit(true);
+    d.ARTICLES.setIndexFieldNames(QStringLiteral("design"));
+}
+
+void TTPS1::run(QWidget *parent, const std::function<void(TTPS1 &)> &show)
+{
+    gc::core::TData1 &d = Data1();
+    d.INV.open();
+    {
+        TTPS1 grid(parent);
+        if (show)
+            show(grid);
+        else
+            grid.showModal();
+        if (d.INV.isEditing())
+            d.INV.post();
+    }
+    d.INV.close();
+    d.MAJ_STOCK_ALL.execute();
+}
+
+} // namespace gc::masterdata
