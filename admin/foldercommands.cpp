@@ -152,10 +152,12 @@ void TT4Click()
         gc::ui::showError(e.message());
     }
     if (!m->RestoreFromLogin) {
-        // The live folder again, restored or as it was.
-        setReturnButton(false);
-        m->setMemo3(gc::ui::themeColorText(m->P1()));
-        paintTheme(m);
+        // The live folder again, restored or as it was; a consultation in progress ends.
+        if (m->quitButtonReturns) {
+            setReturnButton(false);
+            m->setMemo3(gc::ui::themeColorText(m->P1()));
+            paintTheme(m);
+        }
         openFolderDatabase(live, false);
     }
     m->RestoreFromLogin = false;
