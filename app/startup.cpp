@@ -1,5 +1,11 @@
 #include "app/startup.h"
 
+#include "admin/foldercommands.h"
+#include "admin/stockcommands.h"
+#include "admin/tarchives1.h"
+#include "admin/tclot1.h"
+#include "admin/tinv_maj1.h"
+
 #include "core/screens/ab.h"
 #include "core/data.h"
 #include "core/screens/index2.h"
@@ -362,7 +368,35 @@ void Startup::Creation()
                 entry->showModal();
         });
     gc::mainwindow::registerAdminScreens(main_.get());
+    registerFolderCommands();
     registerArticleCommands(main_.get(), screen(QStringLiteral("art_find1")));
+}
+
+// The backups, the past years, the closing and the stock commands of the "&Outils" and
+// "&Stock" menus.
+void Startup::registerFolderCommands()
+{
+    auto &commands = gc::core::commands();
+    TGcMain1 *main = main_.get();
+    commands.setOpener(QStringLiteral("TT3Click"), &gc::admin::TT3Click);
+    commands.setOpener(QStringLiteral("TT4Click"), &gc::admin::TT4Click);
+    commands.setOpener(QStringLiteral("Consulter1Click"), &gc::admin::Consulter1Click);
+    commands.setOpener(QStringLiteral("Action1Execute"), &gc::admin::Action1Execute);
+    commands.setOpener(QStringLiteral("T5Click"), &gc::admin::T5Click);
+    commands.setOpener(QStringLiteral("T6Click"), &gc::admin::T6Click);
+    commands.setOpener(QStringLiteral("T8Click"), &gc::admin::T8Click);
+    commands.setOpener(QStringLiteral("Archives11Click"), [main] {
+        gc::admin::TArchives1 screen(main);
+        screen.showModal();
+    });
+    commands.setOpener(QStringLiteral("T4Click"), [main] {
+        gc::admin::TCLOT1 dialog(main);
+        dialog.showModal();
+    });
+    commands.setOpener(QStringLiteral("T10Click"), [main] {
+        gc::admin::TINV_MAJ1 screen(main);
+        screen.showModal();
+    });
 }
 
 // The report commands of the "Etats" menu run their drivers with what the main window holds.

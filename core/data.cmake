@@ -7,7 +7,9 @@ add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/amountwords.h ${CMAKE_CURRENT_LIST_DIR}/amountwords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data2.h ${CMAKE_CURRENT_LIST_DIR}/data2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.h ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/documentops.h ${CMAKE_CURRENT_LIST_DIR}/documentops.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/documentops.h ${CMAKE_CURRENT_LIST_DIR}/documentops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/yearend/closing.h ${CMAKE_CURRENT_LIST_DIR}/yearend/closing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/yearend/carryover.h ${CMAKE_CURRENT_LIST_DIR}/yearend/carryover.cpp)
 target_include_directories(gc_data PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(gc_data PUBLIC gc_session gc_db gc_coredb gc_uihooks gc_os_core Qt6::Core)
 gc_use_pch(gc_data)

@@ -3,6 +3,7 @@
 
 #include "core/data.h"
 #include "core/session/commands.h"
+#include "core/database/backup.h"
 #include "core/database/installation.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/screenrights.h"
@@ -312,20 +313,41 @@ void TGcMain1::AUTOSAV()
     // Saves the live folder database, whatever the connection points at (a consultation).
     const QString database = gc::core::folderDatabasePath(databaseRoot(), id);
     const QString target = gc::os::joinPath(folder, date + QStringLiteral(".fbk"));
-    QProcess gbak;
-    gbak.setProgram(backupProgram());
-    // The account every connection uses: a server's administrator password when one is set.
-    gbak.setArguments(QStringList{QStringLiteral("-v"), QStringLiteral("-t")} + gc::db::accountToolArguments()
-                      + QStringList{database, target});
-    gbak.setProcessEnvironment(gc::db::engineEnvironment());
-    gbak.setStandardOutputFile(QProcess::nullDevice());
-    gbak.setStandardErrorFile(QProcess::nullDevice());
-    if (gbak.startDetached())
+    const auto start = [this, &database](const QString &target) {
+        QProcess gbak;
+        gbak.setProgram(backupProgram());
+        // The account every connection uses: a server's administrator password when one is set.
+        gbak.setArguments(QStringList{QStringLiteral("-v"), QStringLiteral("-t")} + gc::db::accountToolArguments()
+                          + QStringList{database, target});
+        gbak.setProcessEnvironment(gc::db::engineEnvironment());
+        gbak.setStandardOutputFile(QProcess::nullDevice());
+        gbak.setStandardErrorFile(QProcess::nullDevice());
+        return gbak.startDetached();
+    };
+    if (start(target))
         lastAutoSave_ = target;
 
     gc::os::removeFile(gc::os::findCaseInsensitive(here, QStringLiteral("AutoSave.TXT")));
-    // The second copy goes to a drive letter of the settings (SOCIETE.ART_2): there are no drive
-    // letters on this system, so that copy is not made.
+
+    // The second copy goes to the drive letter of the settings (SOCIETE.ART_2), through its
+    // mount point in the installation's settings; an unmapped or absent drive gives no copy.
+    lastAutoSaveCopy_.clear();
+    QString letter;
+    if (gc::core::hasData1()) {
+        auto &societe = gc::core::Data1().SOCIETE;
+        if (societe.active() && !societe.isEmpty())
+            if (auto *f = societe.findField(QStringLiteral("ART_2")))
+                letter = f->asString().trimmed();
+    }
+    const QString mount = letter.isEmpty() ? QString() : gc::core::installationDrives(here).mountPoint(letter);
+    if (mount.isEmpty() || !gc::os::folderExists(mount))
+        return;
+    const QString copyFolder = QDir(mount).filePath(QStringLiteral("AutoSave/") + code);
+    if (!QDir().mkpath(copyFolder))
+        return;
+    const QString copy = QDir(copyFolder).filePath(date + QStringLiteral(".fbk"));
+    if (start(copy))
+        lastAutoSaveCopy_ = copy;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,6 +618,12 @@ void TGcMain1::Dossiers1Click()
 
 void TGcMain1::BarBtn12Click()
 {
+    if (quitButtonReturns) {
+        // Leaving a consulted backup or past year: a copy, so that the return may clear it.
+        const std::function<void()> back = quitButtonReturns;
+        back();
+        return;
+    }
     if (gc::ui::askYesNo(QStringLiteral("Etes vous sûr de vouloir quitter l'application'")))
         close();
 }

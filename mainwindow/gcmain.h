@@ -119,6 +119,10 @@ public:
     // The commands reached by a key only, offered to an administrator by the toolbar's context menu.
     QStringList contextCommands() const;
 
+    // While a backup or a past year is consulted, the quit button runs this instead of quitting
+    // (the return to the current year); empty: it quits.
+    std::function<void()> quitButtonReturns;
+
     // The login dialog, shown modally by Dossiers1Click. The start-up installs it (the dialog is
     // built on this window, not the other way round). Returns its modal result.
     std::function<int()> showLoginDialog;
@@ -133,8 +137,10 @@ public:
     // The backup tool the automatic backup starts: "gbak" in the program folder when there is
     // one, otherwise the installed one.
     QString backupProgram() const;
-    // The last automatic backup started: its file (empty when none was started).
+    // The last automatic backup started: its file (empty when none was started), and its
+    // second copy on the drive of the settings (empty when none).
     QString lastAutoSaveFile() const { return lastAutoSave_; }
+    QString lastAutoSaveCopy() const { return lastAutoSaveCopy_; }
 
     // ---- Frame ----
     // The lists and the dashboard are child windows of this window.
@@ -167,6 +173,7 @@ private:
     gc::ui::AppShortcuts *shortcuts_ = nullptr;
     gc::os::ScreenSaverInhibitor screenSaver_;
     QString lastAutoSave_;
+    QString lastAutoSaveCopy_;
     bool closed_ = false;
 };
 

@@ -5,11 +5,11 @@
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/os/process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace gc::core {
 
@@ -31,6 +31,27 @@ QString lastLines(const QByteArray &output, int count)
 }
 
 } // namespace
+
+bool databaseOpens(const QString &database)
+{
+    if (!QFileInfo::exists(database))
+        return false;
+    gc::db::Connection c;
+    c.setDatabase(database);
+    try {
+        c.connect();
+        {
+            gc::db::Transaction t(c);
+            gc::db::Statement s(c, &t);
+            s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
+            s.scalar();
+        }
+        c.close();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 int otherAttachments(const QString &database)
 {
@@ -70,20 +91,19 @@ void restoreFolderDatabase(const QString &backupFile, const QString &database, c
     const QString restored = target.dir().filePath(target.completeBaseName() + QStringLiteral("_RESTORE.")
                                                    + target.suffix());
     QFile::remove(restored);
-    QProcess tool;
-    tool.setProgram(gbak);
     // The installation's account, as for every connection.
-    tool.setArguments(QStringList{QStringLiteral("-r"), QStringLiteral("o"), QStringLiteral("-v")}
-                      + gc::db::accountToolArguments()
-                      + QStringList{QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(restored)});
-    tool.setProcessEnvironment(gc::db::engineEnvironment());
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start();
-    const bool finished = tool.waitForStarted() && tool.waitForFinished(-1);
-    const bool ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
-                    && QFileInfo::exists(restored);
+    const QStringList arguments = QStringList{QStringLiteral("-r"), QStringLiteral("o"), QStringLiteral("-v")}
+                                  + gc::db::accountToolArguments()
+                                  + QStringList{QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(restored)};
+    gc::os::ProcessOptions options;
+    options.environment = gc::db::engineEnvironment();
+    options.waitText = QStringLiteral("Restauration en cours...");
+    const gc::os::ProcessResult run = gc::os::runProcess(gbak, arguments, options);
+    const bool ok = run.succeeded() && QFileInfo::exists(restored) && databaseOpens(restored);
     if (!ok) {
-        const QString detail = finished ? lastLines(tool.readAll(), 3) : tool.errorString();
+        QString detail = lastLines(run.errors + run.output, 3);
+        if (!run.started)
+            detail = QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(gbak));
         QFile::remove(restored);
         throw FolderFileError(QStringLiteral("La restauration a échoué, la base de données est inchangée.\n%1")
                                   .arg(detail));

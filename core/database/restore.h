@@ -20,6 +20,9 @@ private:
     QString message_;
 };
 
+// Whether `database` (a file of this computer) exists and the engine opens it.
+bool databaseOpens(const QString &database);
+
 // The number of attachments to `database` other than the checker's own (0 when the file does
 // not exist). Throws FolderFileError when the database cannot be reached to be checked.
 int otherAttachments(const QString &database);

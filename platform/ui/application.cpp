@@ -2,6 +2,7 @@
 
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/screenregistry.h"
+#include "platform/ui/waitwindow.h"
 
 namespace gc::ui {
 
@@ -21,6 +22,7 @@ void installWidgetServices()
 {
     setPromptService(&messageBoxes());
     setScreenHooks(&screenRegistry());
+    installProcessWaiter();
 }
 
 } // namespace gc::ui

@@ -1,0 +1,130 @@
+#include "core/database/backup.h"
+
+#include "core/database/account.h"
+#include "core/database/installation.h"
+#include "platform/os/files.h"
+#include "platform/db/connection.h"
+#include "platform/db/fbenv.h"
+#include "platform/os/process.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace gc::core {
+
+namespace {
+
+QString lastLines(const QByteArray &output, int count)
+{
+    QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+} // namespace
+
+QString backupDateText(const QDate &day) { return day.toString(QStringLiteral("yyyy_MM_dd")); }
+
+void backupFolderDatabase(const QString &database, const QString &target, const QString &gbak)
+{
+    const QFileInfo info(target);
+    if (!info.dir().exists() && !QDir().mkpath(info.absolutePath()))
+        throw FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
+                                  .arg(QDir::toNativeSeparators(info.absolutePath())));
+    // Written beside the target first: an earlier backup of the same name stays until the new
+    // one is complete.
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QStringList arguments = QStringList{QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t")}
+                                  + gc::db::accountToolArguments()
+                                  + QStringList{database, QDir::toNativeSeparators(partial)};
+    gc::os::ProcessOptions options;
+    options.environment = gc::db::engineEnvironment();
+    options.waitText = QStringLiteral("Sauvegarde en cours...");
+    const gc::os::ProcessResult run = gc::os::runProcess(gbak, arguments, options);
+    if (!run.succeeded() || !QFileInfo(partial).isFile() || QFileInfo(partial).size() == 0) {
+        QString detail = lastLines(run.errors + run.output, 3);
+        if (!run.started)
+            detail = QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(gbak));
+        QFile::remove(partial);
+        throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(detail));
+    }
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw FolderFileError(QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(target)));
+    }
+}
+
+bool isArchiveYear(const QString &text)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    return fourDigits.match(text).hasMatch();
+}
+
+QString archiveDatabasePath(const QString &base, const QString &year, int dosId)
+{
+    return QDir(base).filePath(year + QLatin1Char('/') + folderCode(dosId) + QStringLiteral("/GESTION.FDB"));
+}
+
+void archiveFolderDatabase(const QString &database, const QString &target, const QString &gbak)
+{
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
+                                  .arg(QDir::toNativeSeparators(info.absolutePath())));
+    const QString backup = info.dir().filePath(info.completeBaseName() + QStringLiteral("_ARCHIVE.fbk"));
+    try {
+        backupFolderDatabase(database, backup, gbak);
+        restoreFolderDatabase(backup, target, gbak);
+    } catch (...) {
+        QFile::remove(backup);
+        throw;
+    }
+    QFile::remove(backup);
+    if (!databaseOpens(target))
+        throw FolderFileError(QStringLiteral("L'archive %1 ne s'ouvre pas.").arg(QDir::toNativeSeparators(target)));
+}
+
+gc::os::Places installationDrives(const QString &programFolder)
+{
+    gc::os::Places places;
+    const QString path = gc::os::findCaseInsensitive(programFolder, QString::fromLatin1(kSettingsFile));
+    if (!QFileInfo(path).isFile())
+        return places;
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Lecteurs"));
+    for (const QString &key : settings.childKeys())
+        places.mapDrive(key, settings.value(key).toString().trimmed());
+    return places;
+}
+
+bool copyFolder(const QString &source, const QString &target)
+{
+    const QDir from(source);
+    if (source.isEmpty() || !from.exists() || !QDir().mkpath(target))
+        return false;
+    bool ok = true;
+    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = from.relativeFilePath(path);
+        const QString copy = QDir(target).filePath(relative);
+        if (it.fileInfo().isDir()) {
+            ok = QDir().mkpath(copy) && ok;
+            continue;
+        }
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (QFileInfo::exists(copy))
+            QFile::remove(copy);
+        ok = QFile::copy(path, copy) && ok;
+    }
+    return ok;
+}
+
+} // namespace gc::core

@@ -1,0 +1,64 @@
+#pragma once
+// The year closing of a company folder: the balance of each party carried into an opening row
+// of the new year, the year's documents, payments, side documents and expenses deleted, the
+// closing stock made the opening stock, the fiscal year incremented.
+//
+// Refused, with nothing changed, while the folder holds documents dated after the closing
+// date or documents still being entered. The stock and balance triggers are switched off
+// around the deletions and always switched back on; nothing is deleted before the opening
+// rows are safe in TEMPS.
+
+#include "platform/base/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace gc::db { class Connection; }
+
+namespace gc::core {
+
+class ClosingError : public std::runtime_error {
+public:
+    explicit ClosingError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString &message() const { return message_; }
+private:
+    QString message_;
+};
+
+// The triggers switched off while the year's rows are deleted.
+inline constexpr const char *kClosingTriggers[] = {"BONS_MONT_BONS", "STOCK_MAJ", "STOCK_SUP", "PMP_MAJ", "TR_MAJ_SOLDE"};
+
+// One opening row: the balance a party carries into the new year.
+struct OpeningRow {
+    int tiereId = 0;
+    int tp = 0;          // 1 debt to a supplier, 2 receivable from a customer
+    int bonNum = 0;
+    gc::Money amount;
+};
+
+// The proposed closing date on `today`: today, or 1 January of the next year in December.
+QDate proposedClosingDate(const QDate &today);
+
+// What stops a closing at `closingDate`, one line each; empty when nothing does.
+QStringList closingObstacles(gc::db::Connection &c, const QDate &closingDate);
+
+// The opening rows the parties' balances give: suppliers, then customers, then the parties
+// that are both, each in name order; a zero balance gives none.
+std::vector<OpeningRow> openingRows(gc::db::Connection &c);
+
+struct ClosingResult {
+    int openingRows = 0;
+    int newYear = 0;
+};
+
+// The closing of the folder on `c` (connected, nothing else working on it). `step` is called
+// after each stage, for a progress bar. Throws ClosingError: the obstacles, or the stage that
+// failed (before the deletions nothing has changed).
+ClosingResult closeYear(gc::db::Connection &c, const QDate &closingDate, int userId,
+                        const std::function<void()> &step = {});
+
+} // namespace gc::core

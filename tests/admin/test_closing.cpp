@@ -1,0 +1,216 @@
+// The year closing on a folder built for it: refused while documents are dated after the
+// closing date or still being entered, stopped by an archive that could not be written, and
+// otherwise leaving exactly the opening rows, the opening stocks and the new year.
+
+#include "adminfixture.h"
+
+#include "admin/tclot1.h"
+#include "admin/tsave1.h"
+#include "core/database/restore.h"
+#include "core/yearend/closing.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace gc::admintest {
+namespace {
+
+using gc::ui::ScriptedPrompts;
+
+class Closing : public AdminFolder {
+protected:
+    void SetUp() override
+    {
+        AdminFolder::SetUp();
+        exec(QStringLiteral("UPDATE SOCIETE SET STOCK = '2', ANNEE = 2025, PASSE = 'secret'"));
+        data->SOCIETE.refresh();
+        supplier = addParty(1, QStringLiteral("B FOURNISSEUR"));
+        customer = addParty(2, QStringLiteral("A CLIENT"));
+        settled = addParty(2, QStringLiteral("C CLIENT SOLDE"));
+        both = addParty(3, QStringLiteral("D CLIENT FOURNISSEUR"));
+        stocked = addArticle(QStringLiteral("ARTICLE STOCKE"), QStringLiteral("10"));
+        still = addArticle(QStringLiteral("ARTICLE SANS MOUVEMENT"), QStringLiteral("4"), QStringLiteral("30"),
+                           QStringLiteral("35"));
+        // Documents without lines keep their amounts; the two with lines move the stock.
+        addDocument(1, supplier, QStringLiteral("700"), QStringLiteral("2025-02-10"));
+        addDocument(2, customer, QStringLiteral("1500"), QStringLiteral("2025-03-11"));
+        addDocument(1, both, QStringLiteral("200"), QStringLiteral("2025-04-12"));
+        const int purchase = addDocument(1, supplier, QStringLiteral("0"), QStringLiteral("2025-05-13"));
+        addLine(purchase, 1, stocked, QStringLiteral("5"), QStringLiteral("80"));
+        const int sale = addDocument(2, settled, QStringLiteral("0"), QStringLiteral("2025-06-14"));
+        addLine(sale, 2, stocked, QStringLiteral("3"), QStringLiteral("100"));
+        // The settled customer pays its sale.
+        exec(QStringLiteral("INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID)"
+                            " VALUES (2, 1, 1, 1, '2025-06-20', %1, 0, %2, 2)")
+                 .arg(settled)
+                 .arg(q(QStringLiteral("SELECT MONT_HT_BRUT - COALESCE(MONT_REMISE, 0) - COALESCE(MONT_ESCOM, 0)"
+                                       " + COALESCE(MONT_TVA, 0) + COALESCE(TIMBRE, 0) - COALESCE(ESCTTC, 0)"
+                                       " FROM BONS WHERE BON_ID = %1").arg(sale))));
+        exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, LIBELLE, MONT_TTC) VALUES (1, '2025-07-01', 'LOYER', 900)"));
+        exec(QStringLiteral("INSERT INTO OTHERS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT) VALUES (5, 1, 0, 1, '2025-08-01', %1, 50)")
+                 .arg(customer));
+    }
+
+    QString balance(int party)
+    {
+        return q(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID = %1").arg(party));
+    }
+    QString article(int id)
+    {
+        return q(QStringLiteral("SELECT STOCK_INV || '/' || COALESCE(PRIX_INV, 0) || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(id));
+    }
+    QString inactiveTriggers()
+    {
+        return q(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1 AND RDB$TRIGGER_NAME IN"
+                                " ('BONS_MONT_BONS', 'STOCK_MAJ', 'STOCK_SUP', 'PMP_MAJ', 'TR_MAJ_SOLDE')"));
+    }
+
+    // Runs the closing at `date`: the archive dialog gets `year`, the password dialog `password`.
+    QStringList close(const QDate &date, const QString &password, const QString &year, bool *archiveShown = nullptr)
+    {
+        gc::admin::TCLOT1 dialog(main.get());
+        dialog.ClotDate()->setDate(date);
+        dialog.showArchiveDialog = [&](gc::admin::Tsave1 &archive) {
+            if (archiveShown)
+                *archiveShown = true;
+            archive.Archi()->setText(year);
+            archive.BitBtn1Click();
+        };
+        dialog.passwordDialog = [password] { return std::optional<QString>(password); };
+        ScriptedPrompts prompts;
+        dialog.BitBtn1Click();
+        return prompts.texts();
+    }
+
+    int supplier = 0, customer = 0, settled = 0, both = 0, stocked = 0, still = 0;
+};
+
+TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
+{
+    // The year as it ends.
+    ASSERT_EQ(balance(supplier), QStringLiteral("0.00/1100.00"));
+    ASSERT_EQ(balance(customer), QStringLiteral("1500.00/0.00"));
+    ASSERT_EQ(balance(settled), QStringLiteral("0.00/0.00"));
+    ASSERT_EQ(balance(both), QStringLiteral("0.00/200.00"));
+    ASSERT_EQ(q(QStringLiteral("SELECT STOCK || '/' || PRIX0 FROM ARTICLES WHERE ART_ID = %1").arg(stocked)),
+              QStringLiteral("12.00/80.00"));
+    const QString documents = q(QStringLiteral("SELECT COUNT(*) FROM BONS"));
+
+    const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+
+    // One opening row per party with a balance: suppliers, customers, then the parties that are both.
+    EXPECT_EQ(gc::test::tableRows(folder(), QStringLiteral("BONS"), QStringLiteral("BON_ID")).size(), 3);
+    const QString rows = q(QStringLiteral(
+        "SELECT LIST(BON_ID || ':' || TP || ':' || RG || ':' || OK || ':' || REG_ID || ':' || TIERE_ID || ':' || MONT_HT_BRUT"
+        " || ':' || BON_DATE || ':' || HEURE, ' ') FROM (SELECT * FROM BONS ORDER BY BON_ID)"));
+    EXPECT_EQ(rows, QStringLiteral("1:1:1:1:0:%1:1100.00:2025-12-31:00:30:00.0000 2:2:1:1:0:%2:1500.00:2025-12-31:00:30:00.0000"
+                                   " 3:1:1:1:0:%3:200.00:2025-12-31:00:30:00.0000")
+                        .arg(supplier)
+                        .arg(customer)
+                        .arg(both));
+    for (const char *table : {"BONS_LIG", "OTHERS", "OTHERS_LIG", "FRAIS", "TEMPS"})
+        EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), QStringLiteral("0")) << table;
+    // The balances carried, and nothing else.
+    EXPECT_EQ(balance(supplier), QStringLiteral("0.00/1100.00"));
+    EXPECT_EQ(balance(customer), QStringLiteral("1500.00/0.00"));
+    EXPECT_EQ(balance(settled), QStringLiteral("0.00/0.00"));
+    EXPECT_EQ(balance(both), QStringLiteral("0.00/200.00"));
+    // The closing stock is the opening stock, at the last purchase price.
+    EXPECT_EQ(article(stocked), QStringLiteral("12.00/80.00/12.00"));
+    EXPECT_EQ(article(still), QStringLiteral("4.00/35.00/4.00"));
+    EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2026"));
+    EXPECT_EQ(inactiveTriggers(), QStringLiteral("0"));
+    EXPECT_TRUE(data->ARTICLES.active());
+
+    // The archive holds the year as it was.
+    const QString archive = QDir(root()).filePath(QStringLiteral("2025/GC01/GESTION.FDB"));
+    ASSERT_TRUE(gc::core::databaseOpens(archive));
+    gc::db::Connection old;
+    gc::test::openDatabase(old, archive);
+    EXPECT_EQ(gc::test::queryText(old, QStringLiteral("SELECT COUNT(*) FROM BONS")), documents);
+    EXPECT_EQ(gc::test::queryText(old, QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2025"));
+    old.close();
+
+    // The stock triggers work again: a sale of the new year moves the stock.
+    const int sale = addDocument(2, customer, QStringLiteral("0"), QStringLiteral("2026-01-05"));
+    addLine(sale, 2, stocked, QStringLiteral("2"), QStringLiteral("100"));
+    EXPECT_EQ(q(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID = %1").arg(stocked)), QStringLiteral("10"));
+}
+
+struct Obstacle {
+    const char *name;
+    const char *sql;          // the row that stops the closing
+    const char *message;      // a part of the refusal
+};
+
+TEST_F(Closing, DocumentsAfterTheDateOrBeingEnteredStopTheClosingBeforeAnything)
+{
+    const Obstacle obstacles[] = {
+        {"document being entered",
+         "INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID, BON_NUM) VALUES (2, 1, 0, 0, '2025-11-02', 0, 10, 0, 1, 0)",
+         "1 pièce(s) en cours de saisie, non validée(s) (BONS) : n° "},
+        {"document after the date",
+         "INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID) VALUES (2, 1, 0, 1, '2026-01-03', 0, 10, 0, 1)",
+         "1 pièce(s) datée(s) après le 31/12/2025 (BONS) : n° "},
+        {"side document being entered",
+         "INSERT INTO OTHERS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT) VALUES (5, 1, 0, 0, '2025-09-09', 0, 10)",
+         "(OTHERS)"},
+        {"expense after the date",
+         "INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, LIBELLE, MONT_TTC) VALUES (2, '2026-02-01', 'X', 5)",
+         "1 frais daté(s) après le 31/12/2025 (FRAIS) : n° 2 du 01/02/2026"},
+    };
+    for (const Obstacle &o : obstacles) {
+        SCOPED_TRACE(o.name);
+        exec(QString::fromUtf8(o.sql));
+        const QStringList before = figures();
+        bool archiveShown = false;
+        const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("La clôture est refusée, le dossier contient :"))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(QString::fromUtf8(o.message))) << said[0].toStdString();
+        EXPECT_FALSE(archiveShown);
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2025"));
+        EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM TEMPS")), QStringLiteral("0"));
+        exec(QStringLiteral("DELETE FROM BONS WHERE OK = 0 OR BON_DATE > '2025-12-31'"));
+        exec(QStringLiteral("DELETE FROM OTHERS WHERE OK = 0"));
+        exec(QStringLiteral("DELETE FROM FRAIS WHERE FRAIS_DATE > '2025-12-31'"));
+    }
+}
+
+TEST_F(Closing, WrongPasswordOrAFailedArchiveChangeNothing)
+{
+    const QStringList before = figures();
+    {
+        const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("faux"), QStringLiteral("2025"));
+        EXPECT_EQ(said, QStringList{QStringLiteral("Mot de passe Incorrecte")});
+        EXPECT_EQ(figures(), before);
+    }
+    {
+        // A backup tool that fails: the archive is not written and the closing stops there.
+        QFile tool(QDir(root()).filePath(QStringLiteral("gbak")));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nexit 1\n");
+        tool.close();
+        tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2024"));
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("L'Opération a Echouée !"))) << said[0].toStdString();
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2025"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(root()).filePath(QStringLiteral("2024/GC01/GESTION.FDB"))));
+    }
+}
+
+TEST(ClosingDate, DecemberProposesTheFirstOfJanuary)
+{
+    EXPECT_EQ(gc::core::proposedClosingDate(QDate(2025, 12, 15)), QDate(2026, 1, 1));
+    EXPECT_EQ(gc::core::proposedClosingDate(QDate(2026, 1, 20)), QDate(2026, 1, 20));
+    EXPECT_EQ(gc::core::proposedClosingDate(QDate(2026, 11, 30)), QDate(2026, 11, 30));
+}
+
+} // namespace
+} // namespace gc::admintest
