@@ -386,10 +386,12 @@ void TData1::setUpSideDocuments()
         h.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = O.TIERE_ID"));
         h.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = O.REG_ID"));
         h.addSql(QStringLiteral("WHERE O.TP=%1").arg(QLatin1String(s.kind)));
+        h.addSql(QStringLiteral("ORDER BY O.BON_NUM"));
         h.setUpdatingTable(QStringLiteral("OTHERS"));
         h.setKeyFields(QStringLiteral("BON_ID"));
         h.setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("OTHERS_BON_ID_GEN"));
         h.setIndexFieldNames(QStringLiteral("BON_NUM"));
+        h.setSqlOrder(QStringLiteral("BON_NUM"));   // years of notes: the first rows come first
         h.setAutoCommit(false);
         amounts(h, {"MONT_HT"});
         if (&h == &BLV) {
@@ -424,6 +426,7 @@ void TData1::setUpSideDocuments()
     TR_BCM.setUpdatingTable(QStringLiteral("OTHERS"));
     TR_BCM.setMasterSource(&S_TIERS);
     TR_BCM.setIndexFieldNames(QStringLiteral("BON_DATE"));
+    TR_BCM.setSqlOrder(QStringLiteral("BON_DATE"));
 }
 
 void TData1::setUpThirdParties()
@@ -460,7 +463,8 @@ void TData1::setUpThirdParties()
                        "FROM BONS B",
                        "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
                        "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
-                       "WHERE B.TP<10 AND B.TIERE_ID=:TIERE_ID"});
+                       "WHERE B.TP<10 AND B.TIERE_ID=:TIERE_ID",
+                       "ORDER BY B.BON_DATE, B.HEURE"});
     // The same rows with the running debt (purchases) and receivable (sales) after each row.
     const char *owed = "COALESCE(F.MONT_HT_BRUT,0)-COALESCE(F.MONT_REMISE,0)-COALESCE(F.MONT_ESCOM,0)"
                        "-COALESCE(F.ESCTTC,0)+COALESCE(F.MONT_TVA,0)+COALESCE(F.TIMBRE,0)-COALESCE(F.MONT_P,0)";
@@ -477,6 +481,7 @@ void TData1::setUpThirdParties()
     TRBONS.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
     TRBONS.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID"));
     TRBONS.addSql(QStringLiteral("WHERE B.TP<10 AND B.TIERE_ID=:TIERE_ID"));
+    TRBONS.addSql(QStringLiteral("ORDER BY B.BON_DATE, B.HEURE"));
 
     for (Dataset *ds : {&TR_BONS, &TRBONS}) {
         ds->setUpdatingTable(QStringLiteral("BONS"));
@@ -484,6 +489,7 @@ void TData1::setUpThirdParties()
         ds->setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("BONS_BON_ID_GEN"));
         ds->setMasterSource(&S_TIERS);
         ds->setIndexFieldNames(QStringLiteral("BON_DATE;HEURE"));
+        ds->setSqlOrder(QStringLiteral("BON_DATE;HEURE"));   // a busy party's rows come as they are shown
         amounts(*ds, {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TT0", "MONT_TTC", "MONT_NET", "MONT_IP",
                       "BENIFICE", "MONT_FACT", "SOLDES", "SOLDECREANCE", "SOLDEDETTE", "OLD_SOLDE",
                       "ACHAT_FACT", "ACHAT_P", "VENTE_FACT", "VENTE_P", "SLD2", "SOLDE_SLD"});

@@ -1,6 +1,6 @@
 // P3: opening the sales list on the five-year folder, as far as its first screen of rows: the
 // documents dataset of sales opened through the data module (its calculated and
-// looked-up fields) and a screen's worth of rows read, against the raw fetch of the same first
+// looked-up fields) and a screen's worth of rows read as the list's grid reads them, against the raw fetch of the same first
 // page through a cursor on the same query. Prints "P3 <ratio>" last, the ratio of the medians of
 // five repetitions.
 #include "core/data.h"
@@ -30,8 +30,13 @@ void BM_SalesListOpen(benchmark::State &state)
         sales.close();
         state.ResumeTiming();
         sales.open();
+        // The grid reads the rows it shows without moving the cursor (no scroll, no details).
         int n = 0;
-        for (sales.first(); !sales.eof() && n < kPage; sales.next())
+        const auto readAll = [&] {
+            for (gc::db::Field *f : sales.fields())
+                benchmark::DoNotOptimize(f->value());
+        };
+        while (n < kPage && sales.readRow(n, readAll))
             ++n;
         benchmark::DoNotOptimize(n);
     }

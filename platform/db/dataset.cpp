@@ -447,6 +447,7 @@ bool Dataset::isEmpty() const { return !const_cast<Dataset *>(this)->ensureRows(
 void Dataset::startFetching()
 {
     fetching_ = true;
+    sqlOrderBroken_ = false;
     insertedKeys_.clear();
     QObject::disconnect(endLink_);
     Transaction *t = transaction_ ? transaction_.data() : connection_ ? &connection_->defaultTransaction() : nullptr;
@@ -479,7 +480,9 @@ int Dataset::findInView(size_t from, const std::function<bool(const Row *)> &mat
 
 bool Dataset::plainView() const
 {
-    return !(filtered_ && filterExpr_ && !filterExpr_->isEmpty()) && indexFields_.empty()
+    const bool sqlOrdered = !indexFields_.empty() && !sqlOrderBroken_ && !sqlOrderText_.isEmpty()
+                            && indexText_.compare(sqlOrderText_, Qt::CaseInsensitive) == 0;
+    return !(filtered_ && filterExpr_ && !filterExpr_->isEmpty()) && (indexFields_.empty() || sqlOrdered)
            && !(master_ && !masterFieldsText_.isEmpty());
 }
 
@@ -1176,6 +1179,14 @@ bool Dataset::post()
         if (f->kind_ == FieldKind::Data && f->required_ && f->slot_ >= 0 && r->values[size_t(f->slot_)].isNull())
             throw UsageError(QStringLiteral("Le champ %1 doit avoir une valeur").arg(f->displayLabel()));
     const bool inserting = state_ == DatasetState::Insert;
+    if (!sqlOrderText_.isEmpty() && !sqlOrderBroken_) {
+        // a new row, or a row whose index columns changed, may belong among rows not fetched yet
+        bool moved = inserting;
+        for (Field *f : indexFields_)
+            moved = moved || f->kind_ != FieldKind::Data || size_t(f->slot_) >= oldValues_.size()
+                    || compareValues(oldValues_[size_t(f->slot_)], r->values[size_t(f->slot_)]) != 0;
+        sqlOrderBroken_ = moved;
+    }
     std::vector<int> keyCols;
     if (inserting && fetching_) {
         // The open cursor may return the new row later: known by its key, it is skipped then.

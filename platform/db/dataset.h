@@ -198,6 +198,12 @@ public:
     // ---- Client-side order ----
     void setIndexFieldNames(const QString &names);   // ";"-joined, ascending, any case
     const QString &indexFieldNames() const { return indexText_; }
+    // The order the query's own ORDER BY gives, as index field names (same collation as the
+    // client's comparison: numbers, dates and times). While the index is that one and no row
+    // of this dataset was inserted or moved in it, the rows come in index order from the
+    // server and are fetched as they are needed instead of all at opening; afterwards every
+    // row is fetched and sorted on the client as for any index.
+    void setSqlOrder(const QString &names) { sqlOrderText_ = names; }
 
     // ---- Master-detail ----
     // With master fields: a field link served locally (DetailFields = MasterFields of the
@@ -321,6 +327,8 @@ private:
     bool fetching_ = false;                // the source's cursor holds more rows
     bool fetchAll_ = false;
     int fetchPacket_ = 1;
+    QString sqlOrderText_;                 // the index the query's ORDER BY gives
+    bool sqlOrderBroken_ = false;          // a row posted here may stand out of the query's order
     QSet<QString> insertedKeys_;          // rows posted by insert while fetching: skipped when the cursor returns them
     QMetaObject::Connection endLink_;
 

@@ -170,6 +170,74 @@ TEST_F(LazyDbTest, AnInsertWithoutKeyFetchesEverythingFirst)
     EXPECT_EQ(ds.recordCount(), kRows + 1);
 }
 
+// An index the query's ORDER BY already gives: rows come on demand until a row posted here may
+// stand out of the query's order; every answer is the one of the same index kept on the client.
+TEST_F(LazyDbTest, AnIndexTheQueryGivesFetchesOnDemandUntilARowMoves)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Dataset &)> change;
+        bool drained;   // every row fetched after the change
+    };
+    const Case cases[] = {
+        {"reading the first rows", [](Dataset &ds) { ds.setRecNo(5); }, false},
+        {"a row edited outside the index", [](Dataset &ds) {
+             ds.setRecNo(3);
+             ds.edit();
+             ds.fieldByName(QStringLiteral("V")).setAsString(QStringLiteral("edited"));
+             ds.post();
+         }, false},
+        {"a row inserted", [](Dataset &ds) {
+             ds.setRecNo(2);
+             ds.insert();
+             ds.fieldByName(QStringLiteral("ID")).setAsInteger(1000);
+             ds.post();
+         }, true},
+        {"a row moved by its index column", [](Dataset &ds) {
+             ds.setRecNo(3);
+             ds.edit();
+             ds.fieldByName(QStringLiteral("ID")).setAsInteger(999);
+             ds.post();
+         }, true},
+        {"another index", [](Dataset &ds) { ds.setIndexFieldNames(QStringLiteral("V")); }, true},
+    };
+    for (const Case &c : cases) {
+        QString results[2];
+        for (bool sqlOrder : {false, true}) {
+            fill(QStringLiteral("NUMS"));
+            Dataset ds(QStringLiteral("NUMS"));
+            configure(ds, true);
+            ds.setIndexFieldNames(QStringLiteral("ID"));
+            if (sqlOrder)
+                ds.setSqlOrder(QStringLiteral("id"));
+            ds.open();
+            EXPECT_EQ(ds.allFetched(), !sqlOrder) << c.what;
+            c.change(ds);
+            if (sqlOrder)
+                EXPECT_EQ(ds.allFetched(), c.drained) << c.what;
+            const QString at = QStringLiteral("%1@%2 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo());
+            ds.first();
+            QStringList ids;
+            for (; !ds.eof(); ds.next())
+                ids << ds.fieldByName(QStringLiteral("ID")).asString();
+            results[sqlOrder] = at + ids.join(QLatin1Char(','));
+        }
+        EXPECT_EQ(results[1], results[0]) << c.what;
+    }
+    // A fresh opening reads on demand again.
+    Dataset ds(QStringLiteral("NUMS"));
+    configure(ds, true);
+    ds.setIndexFieldNames(QStringLiteral("ID"));
+    ds.setSqlOrder(QStringLiteral("ID"));
+    ds.open();
+    ds.insert();
+    ds.fieldByName(QStringLiteral("ID")).setAsInteger(2000);
+    ds.post();
+    ASSERT_TRUE(ds.allFetched());
+    ds.refresh();
+    EXPECT_FALSE(ds.allFetched());
+}
+
 TEST_F(LazyDbTest, IntegerFieldsTakeTheWidthOfTheirColumn)
 {
     exec(QStringLiteral("CREATE TABLE W (K INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, N NUMERIC(4,0))"));
