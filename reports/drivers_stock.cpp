@@ -1,0 +1,71 @@
+// The drivers of the stock lists, the price offer and the receivables.
+
+#include "reports/drivers.h"
+
+#include "core/data.h"
+#include "reports/offer.h"
+#include "reports/statements.h"
+#include "reports/stock.h"
+
+namespace gc::reports {
+
+namespace {
+int showModal(ReportContext &ctx, gc::ui::Form &form)
+{
+    return ctx.showModal ? ctx.showModal(form) : form.showModal();
+}
+QString societe(gc::core::TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return {};
+    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+} // namespace
+
+void S1Click(ReportContext &ctx)
+{
+    if (ctx.reset)
+        ctx.reset();
+    Tinvdiag1 dialog(*ctx.data, ctx.parent);
+    if (ctx.today)
+        dialog.today = ctx.today;
+    showModal(ctx, dialog);
+}
+
+void S2Click(ReportContext &ctx)
+{
+    if (ctx.reset)
+        ctx.reset();
+    TInv21 form(*ctx.data);
+    form.prepareCountSheet();
+    form.setLabel(form.QuickRep0, QStringLiteral("LabelDate1"), QStringLiteral("01/01/") + societe(*ctx.data, "ANNEE"));
+    showReport(form.QuickRep0);
+}
+
+void S4Click(ReportContext &ctx)
+{
+    if (ctx.reset)
+        ctx.reset();
+    TDiagFm1 dialog(*ctx.data, ctx.parent);
+    showModal(ctx, dialog);
+}
+
+void E11Click(ReportContext &ctx)
+{
+    if (!ctx.rp1)
+        return;
+    if (ctx.reset && !ctx.rp1->clearSearches)
+        ctx.rp1->clearSearches = ctx.reset;
+    showModal(ctx, *ctx.rp1);
+}
+
+void CrancesetDettes1Click(ReportContext &ctx)
+{
+    if (ctx.reset)
+        ctx.reset();
+    const QDate date = ctx.rp1 ? ctx.rp1->dt1->date() : (ctx.today ? ctx.today() : QDate::currentDate());
+    previewDebtors(*ctx.data, date, Debtors::Global);
+}
+
+} // namespace gc::reports

@@ -1,0 +1,508 @@
+#include "reports/stock.h"
+
+#include "core/data.h"
+#include "core/rules/articles_breakdown.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/theme.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <algorithm>
+#include <set>
+
+namespace gc::reports {
+
+using gc::Money;
+using gc::db::Value;
+using gc::report::MemoryData;
+
+namespace {
+
+QString societe(gc::core::TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return {};
+    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+Money m(gc::db::Dataset &ds, const char *field)
+{
+    return ds.fieldByName(QString::fromLatin1(field)).value().toMoney();
+}
+Value v(gc::db::Dataset &ds, const char *field)
+{
+    return ds.fieldByName(QString::fromLatin1(field)).value();
+}
+
+Cell at(int left, int width, const QString &text, const QString &expr = {}, const QString &mask = {},
+        const QString &name = {})
+{
+    Cell c;
+    c.left = left;
+    c.width = width;
+    c.text = text;
+    c.expr = expr;
+    c.mask = mask;
+    c.name = name;
+    return c;
+}
+
+Line line(const QString &name, std::vector<Cell> cells, int height = 17)
+{
+    Line l;
+    l.name = name;
+    l.cells = std::move(cells);
+    l.height = height;
+    return l;
+}
+
+bool lessText(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+
+} // namespace
+
+// ---- Stock at a date ----
+
+QString stockAtDateSql()
+{
+    return QStringLiteral(
+        "SELECT A.ART_ID, COALESCE(A.STOCK_INV, 0) + COALESCE(M.Q, 0) AS STOCK_TM "
+        "FROM ARTICLES A "
+        "LEFT JOIN (SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) AS Q "
+        "           FROM BONS_LIG L LEFT JOIN BONS B ON B.BON_ID = L.BON_ID "
+        "           WHERE COALESCE(B.BON_DATE, L.BON_DATE) <= :DT GROUP BY L.ART_ID) M ON M.ART_ID = A.ART_ID");
+}
+
+std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date)
+{
+    gc::db::Dataset q(QStringLiteral("STOCK_TM"));
+    q.setConnection(&connection);
+    q.setTransaction(&tx);
+    q.setSql(stockAtDateSql());
+    q.setParam(QStringLiteral("DT"), date);
+    q.setFetchAll(true);
+    q.open();
+    std::map<std::int64_t, Money> out;
+    gc::db::Field &id = q.fieldByName(QStringLiteral("ART_ID"));
+    gc::db::Field &stock = q.fieldByName(QStringLiteral("STOCK_TM"));
+    for (q.first(); !q.eof(); q.next())
+        out[id.value().toInt()] = stock.value().toMoney();
+    q.close();
+    return out;
+}
+
+QString packCurrent(Money stock, Money qpc)
+{
+    if (qpc < Money::fromInt(1))
+        return {};
+    return gc::core::rules::breakdownText(gc::core::rules::breakDown(stock, qpc), qpc);
+}
+
+QString packAtDate(Money stock, Money qpc, Money qpp)
+{
+    if (qpc < Money::fromInt(1) || qpp < Money::fromInt(1))
+        return {};
+    const Money packages = gc::core::rules::breakDown(stock, qpc).whole;
+    return gc::core::rules::breakdownText(gc::core::rules::breakDown(packages, qpp), qpp);
+}
+
+QString packInitial(Money stock, Money qpc)
+{
+    if (qpc < Money::fromInt(1))
+        return {};
+    const auto b = gc::core::rules::breakDown(stock, qpc);
+    if (b.whole <= Money())
+        return {};
+    QString t = b.whole.toShortString();
+    if (b.rest > Money())
+        t += QStringLiteral("+") + b.rest.toShortString();
+    return t;
+}
+
+// ---- Inventories ----
+
+InventoryForm::InventoryForm(gc::core::TData1 &data, bool initial)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), initial_(initial)
+{
+    // The reference column, under letterhead model 2 only (current stock lists).
+    if (!initial_ && societe(data, "MODEL").toInt() == 2) {
+        reference_ = true;
+        referenceField_ = societe(data, "ETS") == QLatin1String("BARRES") ? QStringLiteral("BARRES") : QStringLiteral("REFER");
+    }
+}
+
+ListSpec InventoryForm::spec(bool grouped) const
+{
+    ListSpec s;
+    s.name = grouped ? QStringLiteral("QuickRep1") : QStringLiteral("QuickRep2");
+    s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
+    s.periodLabels = false;
+    s.printIfEmpty = false;
+    s.headerLines = {line(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
+                                                    at(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    const int design = reference_ ? 137 : 44, designWidth = reference_ ? (grouped ? 275 : 295) : (grouped ? 370 : 385);
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40}};
+    if (reference_)
+        s.columns.push_back({QStringLiteral("REF"), QStringLiteral("Refer "), 44, 90});
+    if (initial_) {
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), 44, 300});
+        s.columns.push_back({QStringLiteral("UNIT"), QStringLiteral("Unité"), 346, 40});
+    } else {
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), design, designWidth - 85});
+    }
+    s.columns.push_back({QStringLiteral("STOCK"), QStringLiteral("Stock"), 388, 70});
+    s.columns.push_back({QStringLiteral("COLIS"), QStringLiteral("Colis"), 460, 80});
+    s.columns.push_back({QStringLiteral("PRIX"), QStringLiteral("Prix"), 542, 90});
+    s.columns.push_back({QStringLiteral("VAL"), QStringLiteral("Valeur"), 634, 100});
+    const QString valueMask = initial_ ? kAmount : kAmountWide;
+
+    Block rows;
+    rows.name = QStringLiteral("QRSubDetail1");
+    rows.data = QStringLiteral("ARTICLES");
+    std::vector<Cell> cells = {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                               exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+                               exprCell(QStringLiteral("STOCK"), QStringLiteral("ARTICLES.STOCK"), {}, QStringLiteral("STOCK")),
+                               exprCell(QStringLiteral("COLIS"), QStringLiteral("ARTICLES.CARTON"), {}, QStringLiteral("CARTON")),
+                               exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
+                               exprCell(QStringLiteral("VAL"), QStringLiteral("ARTICLES.VALEUR"), valueMask, QStringLiteral("VALEUR"))};
+    if (reference_)
+        cells.push_back(exprCell(QStringLiteral("REF"), QStringLiteral("ARTICLES.CODE"), {}, QStringLiteral("CODE")));
+    if (initial_)
+        cells.push_back(exprCell(QStringLiteral("UNIT"), QStringLiteral("ARTICLES.UNIT"), {}, QStringLiteral("UNIT")));
+    rows.rows = {line(QStringLiteral("Ligne"), cells)};
+
+    Line total = line(QStringLiteral("TotalGeneral"),
+                      {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                       exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL"))});
+    total.frame = true;
+    Line blank = line(QStringLiteral("Blanc"), {}, initial_ ? 42 : 67);
+    if (!grouped) {
+        rows.name = QStringLiteral("DetailBand1");
+        rows.footer = {total, blank};
+        s.master = rows;
+        return s;
+    }
+    Block caption;
+    caption.name = QStringLiteral("GroupBand1");
+    caption.data = QStringLiteral("GROUPES");
+    Line cap = line(QStringLiteral("Groupe"), {at(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
+    cap.cells[0].bold = true;
+    caption.rows = {cap};
+    Line groupTotal = line(QStringLiteral("TotalGroupe"),
+                           {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
+                            exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE")),
+                            exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL_GROUPE"))});
+    for (Cell &c : groupTotal.cells)
+        c.reset = true;
+    rows.footer = {groupTotal};
+    rows.onlyWithRows = true;
+    s.master = caption;
+    s.blocks = {rows};
+    for (Cell &c : total.cells)
+        c.over = rows.name;
+    s.closing = {total, blank};
+    return s;
+}
+
+void InventoryForm::buildLayouts()
+{
+    build(QuickRep1, spec(true));
+    QuickRep1.master = groups_.get();
+    build(QuickRep2, spec(false));
+    QuickRep2.master = articles_.get();
+}
+
+Report &InventoryForm::layout() { return grouped_ ? QuickRep1 : QuickRep2; }
+
+// One list per form: the layouts are built over the rows read here.
+bool InventoryForm::prepare(const InventoryChoice &c)
+{
+    grouped_ = c.group != 0;
+    if (initial_ && c.group == 3)
+        return false;
+    const QDate today = c.today.isValid() ? c.today : QDate::currentDate();
+    atDate_ = c.date.isValid() && c.date < today;
+    std::map<std::int64_t, Money> atDate;
+    if (atDate_)
+        atDate = stockAtDate(data.FBConnection1, transaction(), c.date);
+
+    gc::db::Dataset &q = query(QStringLiteral("ARTS_INV"),
+                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.UNIT, A.DDP, A.ST, A.QPC, A.QPP, "
+                                              "A.FAMILS1_ID, A.FAMILS2_ID, A.TIERE_ID, A.STOCK, A.STOCK_INV, A.PMPA, A.PMPA_RMS, "
+                                              "A.PRIX_INV, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4 FROM ARTICLES A"));
+    q.close();
+    q.setFetchAll(true);
+    q.open();
+    const bool afterDiscount = societe(data, "ANIM").toInt() != 0;
+    const char *priceColumn = c.price >= 1 && c.price <= 4 ? nullptr : (initial_ ? "PRIX_INV" : (afterDiscount ? "PMPA_RMS" : "PMPA"));
+    const QByteArray level = QByteArray("PRIX") + QByteArray::number(c.price);
+    const char *groupColumn = c.group == 1 ? "FAMILS1_ID" : c.group == 2 ? "FAMILS2_ID" : c.group == 3 ? "TIERE_ID" : nullptr;
+
+    struct Row {
+        std::vector<Value> values;
+        QString design, refer;
+        Money stock;
+    };
+    std::vector<Row> rows;
+    std::set<std::int64_t> usedGroups;
+    for (q.first(); !q.eof(); q.next()) {
+        const std::int64_t id = v(q, "ART_ID").toInt();
+        Money stock = initial_ ? m(q, "STOCK_INV") : atDate_ ? atDate[id] : m(q, "STOCK");
+        if (!c.negatives && stock <= Money())
+            continue;
+        const Value group = groupColumn ? v(q, groupColumn) : Value();
+        if (groupColumn && group.isNull())
+            continue;   // articles without a family or supplier are in no group
+        const bool simple = v(q, "ST").toInt() == 0;
+        QString pack;
+        if (simple)
+            pack = initial_ ? packInitial(stock, m(q, "QPC"))
+                 : atDate_  ? packAtDate(stock, m(q, "QPC"), m(q, "QPP"))
+                            : packCurrent(stock, m(q, "QPC"));
+        const Money price = priceColumn ? m(q, priceColumn) : m(q, level.constData());
+        const QString code = reference_ ? v(q, referenceField_.toLatin1().constData()).toString() : QString();
+        Row r;
+        r.design = v(q, "DESIGN").toString();
+        r.refer = v(q, "REFER").toString();
+        r.stock = stock;
+        r.values = {id, group.isNull() ? Value() : Value(group.toInt()), r.design, r.refer, code, v(q, "UNIT"), v(q, "DDP"),
+                    stock, pack, price, stock * price};
+        if (groupColumn)
+            usedGroups.insert(group.toInt());
+        rows.push_back(std::move(r));
+    }
+    q.close();
+    std::stable_sort(rows.begin(), rows.end(), [&c](const Row &a, const Row &b) {
+        if (c.sort == 1)
+            return lessText(a.refer, b.refer);
+        if (c.sort == 2)
+            return a.stock < b.stock;
+        return lessText(a.design, b.design);
+    });
+    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"), QStringList{QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"),
+                                                                           QStringLiteral("DESIGN"), QStringLiteral("REFER"),
+                                                                           QStringLiteral("CODE"), QStringLiteral("UNIT"),
+                                                                           QStringLiteral("DDP"), QStringLiteral("STOCK"),
+                                                                           QStringLiteral("CARTON"), QStringLiteral("PRIX"),
+                                                                           QStringLiteral("VALEUR")});
+    for (Row &r : rows)
+        articles_->addRow(std::move(r.values));
+
+    groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"), QStringList{QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
+    if (groupColumn) {
+        // The groups that have at least one article (whatever the stock filter), by name.
+        QString sql;
+        if (c.group == 1)
+            sql = QStringLiteral("SELECT F.FAMILS1_ID AS GRP_ID, F.FAMILS1_NOM AS NOM FROM ART_FAMILS1 F WHERE EXISTS "
+                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)");
+        else if (c.group == 2)
+            sql = QStringLiteral("SELECT F.FAMILS2_ID AS GRP_ID, F.FAMILS2_NOM AS NOM FROM ART_FAMILS2 F WHERE EXISTS "
+                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)");
+        else
+            sql = QStringLiteral("SELECT T.TIERE_ID AS GRP_ID, T.SOCIETE AS NOM FROM TIERS T WHERE (T.TR=1 OR T.TR=3) AND "
+                                 "EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)");
+        gc::db::Dataset &g = query(QStringLiteral("GROUPES"), sql);
+        g.close();
+        g.setIndexFieldNames(QStringLiteral("NOM"));
+        g.open();
+        for (g.first(); !g.eof(); g.next()) {
+            const std::int64_t id = v(g, "GRP_ID").toInt();
+            if (c.group != 3 && c.family != -1 && id != c.family)
+                continue;
+            groups_->addRow({Value(id), v(g, "NOM")});
+        }
+        g.close();
+        articles_->setMaster(groups_.get(), QStringLiteral("GRP_ID"), QStringLiteral("GRP_ID"));
+    }
+    addRows(*articles_);
+    addRows(*groups_);
+    buildLayouts();
+    const QString date = dateText(c.date.isValid() ? c.date : today);
+    setLabel(QuickRep1, QStringLiteral("LabelDate1"), date);
+    setLabel(QuickRep2, QStringLiteral("LabelDate1"), date);
+    return true;
+}
+
+TInv1::TInv1(gc::core::TData1 &data) : InventoryForm(data, false) {}
+
+TInv21::TInv21(gc::core::TData1 &data) : InventoryForm(data, true), QuickRep0(QStringLiteral("QuickRep0")) {}
+
+void TInv21::prepareCountSheet()
+{
+    gc::db::Dataset &q = query(QStringLiteral("ARTS_VIERGE"),
+                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.DDP FROM ARTICLES A WHERE A.STOCK > 0"));
+    q.close();
+    // The article list's order: the company's search key.
+    const QString key = societe(data, "ETS").trimmed().toUpper();
+    q.setIndexFieldNames(key == QLatin1String("REFER") || key == QLatin1String("BARRES") ? key : QStringLiteral("DESIGN"));
+    q.open();
+    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"),
+                                             QStringList{QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("DDP")});
+    for (q.first(); !q.eof(); q.next())
+        articles_->addRow({v(q, "ART_ID"), v(q, "DESIGN"), v(q, "DDP")});
+    q.close();
+    addRows(*articles_);
+
+    ListSpec s;
+    s.name = QStringLiteral("QuickRep0");
+    s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
+    s.periodLabels = false;
+    s.printIfEmpty = false;
+    s.headerLines = {line(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
+                                                    at(362, 100, QStringLiteral("01/01/") + societe(data, "ANNEE"), {}, {},
+                                                       QStringLiteral("LabelDate1"))})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
+                 {QStringLiteral("DDP"), QStringLiteral("DDP"), 314, 70},  {QStringLiteral("E"), QStringLiteral("Expo"), 386, 60},
+                 {QStringLiteral("D1"), QStringLiteral("Depo1"), 448, 60}, {QStringLiteral("D2"), QStringLiteral("Depo2"), 510, 60},
+                 {QStringLiteral("D3"), QStringLiteral("Depo3"), 572, 60}, {QStringLiteral("T"), QStringLiteral("Total"), 634, 90}};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("ARTICLES");
+    Line l = line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                             exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+                                             exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
+                                             textCell(QStringLiteral("E"), QString()), textCell(QStringLiteral("D1"), QString()),
+                                             textCell(QStringLiteral("D2"), QString()), textCell(QStringLiteral("D3"), QString()),
+                                             textCell(QStringLiteral("T"), QString())});
+    l.frame = true;
+    rows.rows = {l};
+    Line total = line(QStringLiteral("TotalGeneral"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                                                        exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))});
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep0, s);
+    QuickRep0.master = articles_.get();
+}
+
+// ---- The inventory dialog ----
+
+Tinvdiag1::Tinvdiag1(gc::core::TData1 &data, QWidget *parent) : gc::ui::Form(parent), data_(data)
+{
+    setObjectName(QStringLiteral("invdiag1"));
+    setWindowTitle(QStringLiteral("Inventaire"));
+    auto *grid = new QGridLayout(this);
+    auto named = [this](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    TP = new gc::ui::DBRadioGroup(this);
+    named(TP, "TP");
+    TP->setItems({QStringLiteral("Stock Initial"), QStringLiteral("STOCK ACTUEL")});
+    TP->setItemIndex(1);
+    Prix = new gc::ui::DBRadioGroup(this);
+    named(Prix, "Prix");
+    QStringList prices{QStringLiteral("Prix d'Achat")};
+    for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
+        prices << societe(data, col);
+    Prix->setItems(prices);
+    Prix->setItemIndex(0);
+    Group = new gc::ui::DBRadioGroup(this);
+    named(Group, "Group");
+    Group->setTitle(QStringLiteral("  Grouper  "));
+    Group->setItems({QStringLiteral("Aucun"), QStringLiteral("Par Famille d'articles 1"), QStringLiteral("Par Famille d'articles 2"),
+                     QStringLiteral("Par Fournisseurs")});
+    Group->setItemIndex(0);
+    Group->onClick = [this](gc::ui::DBRadioGroup &) { GroupClick(); };
+    FMLookup = new QComboBox(this);
+    named(FMLookup, "FMLookup");
+    FMLookup->setEnabled(false);
+    tri1 = new QRadioButton(QStringLiteral("Trier par Designation"), this);
+    named(tri1, "tri1");
+    tri3 = new QRadioButton(QStringLiteral("Trier par Référence"), this);
+    named(tri3, "tri3");
+    Tri2 = new QRadioButton(QStringLiteral("Trier par Quantité"), this);
+    named(Tri2, "Tri2");
+    tri1->setChecked(true);
+    Stock = new QCheckBox(QStringLiteral("Imprimer les stocks négatifs"), this);
+    named(Stock, "Stock");
+    Stock->setStyleSheet(QStringLiteral("color: red"));
+    dt = new gc::ui::DatePicker(this);
+    named(dt, "dt");
+    dt->setDate(QDate::currentDate());
+    BitBtn1 = new QPushButton(QStringLiteral("Ok (Entree)"), this);
+    named(BitBtn1, "BitBtn1");
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Annuler (Esc)"), this);
+    named(BitBtn2, "BitBtn2");
+    grid->addWidget(TP, 0, 0);
+    grid->addWidget(Prix, 0, 1);
+    grid->addWidget(Group, 1, 0);
+    grid->addWidget(FMLookup, 1, 1);
+    grid->addWidget(tri1, 2, 0);
+    grid->addWidget(tri3, 3, 0);
+    grid->addWidget(Tri2, 4, 0);
+    grid->addWidget(Stock, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Date :"), this), 3, 1);
+    grid->addWidget(dt, 4, 1);
+    grid->addWidget(BitBtn1, 5, 0);
+    grid->addWidget(BitBtn2, 5, 1);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void Tinvdiag1::showEvent(QShowEvent *e)
+{
+    gc::ui::Form::showEvent(e);
+    FormActivate();
+}
+
+void Tinvdiag1::FormActivate()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, gc::ui::themeColor());
+    setPalette(p);
+    setAutoFillBackground(true);
+    tri1->setChecked(true);
+}
+
+void Tinvdiag1::GroupClick()
+{
+    FMLookup->clear();
+    FMLookup->addItem(QString(), qlonglong(-1));
+    const int g = Group->itemIndex();
+    if (g == 1 || g == 2) {
+        gc::db::Dataset &fam = g == 1 ? data_.FAMILS1 : data_.FAMILS2;
+        const QString key = g == 1 ? QStringLiteral("FAMILS1_ID") : QStringLiteral("FAMILS2_ID");
+        const QString nom = g == 1 ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM");
+        if (!fam.active())
+            fam.open();
+        for (int i = 0; i < fam.recordCount(); ++i)
+            FMLookup->addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(), qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
+        FMLookup->setEnabled(true);
+    } else if (g == 0) {
+        FMLookup->setEnabled(false);
+    }
+    FMLookup->setCurrentIndex(0);
+}
+
+InventoryChoice Tinvdiag1::choice() const
+{
+    InventoryChoice c;
+    c.initial = TP->itemIndex() == 0;
+    c.date = dt->date();
+    c.today = today ? today() : QDate::currentDate();
+    c.price = std::max(0, Prix->itemIndex());
+    c.group = std::max(0, Group->itemIndex());
+    c.family = (c.group == 1 || c.group == 2) && FMLookup->currentIndex() >= 0 ? FMLookup->currentData().toLongLong() : -1;
+    c.sort = Tri2->isChecked() ? 2 : tri3->isChecked() ? 1 : 0;
+    c.negatives = Stock->isChecked();
+    return c;
+}
+
+void Tinvdiag1::BitBtn1Click()
+{
+    const InventoryChoice c = choice();
+    std::unique_ptr<InventoryForm> form;
+    if (c.initial)
+        form = std::make_unique<TInv21>(data_);
+    else
+        form = std::make_unique<TInv1>(data_);
+    if (!form->prepare(c))
+        return;
+    showReport(form->layout());
+}
+
+} // namespace gc::reports
