@@ -6,6 +6,7 @@
 #include "reports/offer.h"
 #include "reports/statements.h"
 #include "reports/stock.h"
+#include "reports/trpt1.h"
 
 namespace gc::reports {
 
@@ -49,6 +50,22 @@ void S4Click(ReportContext &ctx)
         ctx.reset();
     TDiagFm1 dialog(*ctx.data, ctx.parent);
     showModal(ctx, dialog);
+}
+
+void bs1Click(ReportContext &ctx)
+{
+    if (!ctx.rp21)
+        return;
+    const int year = societe(*ctx.data, "ANNEE").toInt();
+    const QDate today = ctx.today ? ctx.today() : QDate::currentDate();
+    const bool secondHalf = today >= QDate(year, 1, 1);
+    ctx.rp21->dt1->setDate(secondHalf ? QDate(year, 7, 1) : QDate(year, 1, 1));
+    ctx.rp21->dt2->setDate(secondHalf ? QDate(year, 12, 31) : QDate(year, 6, 30));
+    if (showModal(ctx, *ctx.rp21) == gc::ui::ModalResult::Cancel)
+        return;
+    TInv41 form(*ctx.data);
+    form.open(ctx.rp21->dt1->date(), ctx.rp21->dt2->date());
+    showReport(form.QuickRep2);
 }
 
 void E11Click(ReportContext &ctx)

@@ -505,4 +505,96 @@ void Tinvdiag1::BitBtn1Click()
     showReport(form->layout());
 }
 
+// ---- Stock balance of a period ----
+
+TInv41::TInv41(gc::core::TData1 &data) : ReportForm(data), QuickRep2(QStringLiteral("QuickRep2")) {}
+
+void TInv41::open(const QDate &from, const QDate &to)
+{
+    // Quantities signed by the line's AV; purchases at their price, other kinds before the period
+    // and up to its end at the line's cost, sales of the period at their price.
+    auto sum = [](const char *kinds, const char *dates, const char *value) {
+        return QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN L.QUANTITE*L.AV%3 END)")
+            .arg(QLatin1String(kinds), QLatin1String(dates), QLatin1String(value));
+    };
+    const QString sql =
+        QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA, "
+                       "%1 AS QA_INV, %2 AS VA_INV, %3 AS QV_INV, %4 AS VV_INV, %5 AS QA_INV2, %6 AS VA_INV2, "
+                       "%7 AS QV_INV2, %8 AS VV_INV2, %9 AS Q_ACH, %10 AS V_ACH, %11 AS Q_VEN, %12 AS V_VEN "
+                       "FROM ARTICLES A LEFT JOIN BONS_LIG L ON L.ART_ID = A.ART_ID "
+                       "GROUP BY A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA "
+                       "ORDER BY A.DESIGN")
+            .arg(sum("L.TP = 1", "L.BON_DATE < :DT1", ""), sum("L.TP = 1", "L.BON_DATE < :DT1", "*L.PRIX"),
+                 sum("L.TP <> 1", "L.BON_DATE < :DT1", ""), sum("L.TP <> 1", "L.BON_DATE < :DT1", "*L.PMPA"),
+                 sum("L.TP = 1", "L.BON_DATE <= :DT2", ""), sum("L.TP = 1", "L.BON_DATE <= :DT2", "*L.PRIX"),
+                 sum("L.TP <> 1", "L.BON_DATE <= :DT2", ""), sum("L.TP <> 1", "L.BON_DATE <= :DT2", "*L.PMPA"),
+                 sum("L.TP = 1", "L.BON_DATE BETWEEN :DT1 AND :DT2", ""))
+            .arg(sum("L.TP = 1", "L.BON_DATE BETWEEN :DT1 AND :DT2", "*L.PRIX"),
+                 sum("L.TP BETWEEN 2 AND 9", "L.BON_DATE BETWEEN :DT1 AND :DT2", ""),
+                 sum("L.TP BETWEEN 2 AND 9", "L.BON_DATE BETWEEN :DT1 AND :DT2", "*L.PRIX"));
+    gc::db::Dataset &q = query(QStringLiteral("ARTS"), sql);
+    q.setParam(QStringLiteral("DT1"), from);
+    q.setParam(QStringLiteral("DT2"), to);
+    q.setFetchAll(true);
+    q.open();
+    rows_ = std::make_unique<MemoryData>(
+        QStringLiteral("ARTS"),
+        QStringList{QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("Q_INIT"), QStringLiteral("V_INIT"),
+                    QStringLiteral("Q_ACH"), QStringLiteral("V_ACH"), QStringLiteral("Q_VEN"), QStringLiteral("V_VEN"),
+                    QStringLiteral("VV_PMPA"), QStringLiteral("Q_FIN"), QStringLiteral("V_INIT2")});
+    for (q.first(); !q.eof(); q.next()) {
+        const Money stockInv = m(q, "STOCK_INV");
+        const Money opening = stockInv * m(q, "PRIX_INV");
+        const Money qInit = stockInv + m(q, "QA_INV") - m(q, "QV_INV");
+        const Money vInit = opening + m(q, "VA_INV") - m(q, "VV_INV");
+        const Money vInit2 = opening + m(q, "VA_INV2") - m(q, "VV_INV2");
+        rows_->addRow({v(q, "REFER"), v(q, "DESIGN"), qInit, vInit, v(q, "Q_ACH"), v(q, "V_ACH"), v(q, "Q_VEN"), v(q, "V_VEN"),
+                       m(q, "Q_VEN") * m(q, "PMPA"), qInit + m(q, "Q_ACH") - m(q, "Q_VEN"), vInit2});
+    }
+    q.close();
+    addRows(*rows_);
+
+    ListSpec s;
+    s.name = QStringLiteral("QuickRep2");
+    s.orientation = gc::report::Orientation::Landscape;
+    s.title = QStringLiteral("BALANCE DE STOCK");
+    s.periodCaption = QStringLiteral("Edition Du :");
+    s.printIfEmpty = false;
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},            {QStringLiteral("REF"), QStringLiteral("Référ."), 36, 70},
+                 {QStringLiteral("DES"), QStringLiteral("Designation"), 108, 220}, {QStringLiteral("QI"), QStringLiteral("QT"), 330, 60},
+                 {QStringLiteral("VI"), QStringLiteral("Valeur"), 392, 95},       {QStringLiteral("QA"), QStringLiteral("QT"), 489, 60},
+                 {QStringLiteral("VA"), QStringLiteral("Valeur"), 551, 95},       {QStringLiteral("QV"), QStringLiteral("QT"), 648, 60},
+                 {QStringLiteral("VV"), QStringLiteral("Valeur"), 710, 95},       {QStringLiteral("QF"), QStringLiteral("QT"), 807, 60},
+                 {QStringLiteral("VF"), QStringLiteral("Valeur"), 869, 100}};
+    s.headerLines = {line(QStringLiteral("Groupes"), {at(330, 157, QStringLiteral("Stock initial")), at(489, 157, QStringLiteral("Achats")),
+                                                       at(648, 157, QStringLiteral("Aventes")), at(807, 162, QStringLiteral("Stock Actuel"))})};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("ARTS");
+    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                                 exprCell(QStringLiteral("REF"), QStringLiteral("ARTS.REFER"), {}, QStringLiteral("REFER")),
+                                                 exprCell(QStringLiteral("DES"), QStringLiteral("ARTS.DESIGN"), {}, QStringLiteral("DESIGN")),
+                                                 exprCell(QStringLiteral("QI"), QStringLiteral("ARTS.Q_INIT"), {}, QStringLiteral("Q_INIT")),
+                                                 exprCell(QStringLiteral("VI"), QStringLiteral("ARTS.V_INIT"), kAmount, QStringLiteral("V_INIT")),
+                                                 exprCell(QStringLiteral("QA"), QStringLiteral("ARTS.Q_ACH"), {}, QStringLiteral("Q_ACH")),
+                                                 exprCell(QStringLiteral("VA"), QStringLiteral("ARTS.V_ACH"), kAmount, QStringLiteral("V_ACH")),
+                                                 exprCell(QStringLiteral("QV"), QStringLiteral("ARTS.Q_VEN"), {}, QStringLiteral("Q_VEN")),
+                                                 exprCell(QStringLiteral("VV"), QStringLiteral("ARTS.VV_PMPA"), kAmount, QStringLiteral("VV_PMPA")),
+                                                 exprCell(QStringLiteral("QF"), QStringLiteral("ARTS.Q_FIN"), {}, QStringLiteral("Q_FIN")),
+                                                 exprCell(QStringLiteral("VF"), QStringLiteral("ARTS.V_INIT2"), kAmount, QStringLiteral("V_INIT2"))})};
+    Line total = line(QStringLiteral("TotalGeneral"),
+                      {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                       exprCell(QStringLiteral("VI"), QStringLiteral("SUM(ARTS.V_INIT)"), kAmount, QStringLiteral("T_V_INIT")),
+                       exprCell(QStringLiteral("VA"), QStringLiteral("SUM(ARTS.V_ACH)"), kAmount, QStringLiteral("T_V_ACH")),
+                       exprCell(QStringLiteral("VV"), QStringLiteral("SUM(ARTS.V_VEN)"), kAmount, QStringLiteral("T_V_VEN")),
+                       exprCell(QStringLiteral("VF"), QStringLiteral("SUM(ARTS.V_INIT2)"), kAmount, QStringLiteral("T_V_INIT2"))});
+    total.frame = true;
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep2, s);
+    QuickRep2.master = rows_.get();
+    setPeriod(QuickRep2, from, to);
+}
+
 } // namespace gc::reports

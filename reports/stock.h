@@ -118,4 +118,17 @@ private:
     gc::core::TData1 &data_;
 };
 
+// ---- Stock balance of a period ----
+// Per article: opening stock, purchases, sales and closing stock, in quantity and value.
+class TInv41 : public ReportForm {
+public:
+    explicit TInv41(gc::core::TData1 &data);
+    void open(const QDate &from, const QDate &to);
+    gc::report::MemoryData &arts() { return *rows_; }
+    Report QuickRep2;
+
+private:
+    std::unique_ptr<gc::report::MemoryData> rows_;
+};
+
 } // namespace gc::reports

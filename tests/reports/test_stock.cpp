@@ -232,3 +232,39 @@ TEST_F(StockReports, ArticleMovementsLeaveTheArticleListAsItWas)
 
 } // namespace
 } // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// Stock balance of a period: opening stock from the initial stock and the lines before the period,
+// purchases and sales of the period, closing stock; the half year proposed by the driver.
+TEST_F(StockReports, StockBalanceOfAPeriod)
+{
+    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = 2"));
+    answerRp21();
+    ctx.today = [] { return QDate(2026, 4, 15); };
+    gc::reports::bs1Click(ctx);
+    EXPECT_EQ(rp21->dt1->date(), QDate(2026, 7, 1));   // on or after 1 January: the second half
+    EXPECT_EQ(rp21->dt2->date(), QDate(2026, 12, 31));
+
+    gc::reports::TInv41 form(*data);
+    form.open(QDate(2026, 1, 15), QDate(2026, 2, 10));
+    gc::reports::showReport(form.QuickRep2);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
+              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2"), QStringLiteral("ARTICLE 3")}));
+    // Article 1: 10 + 100 bought before the period; 30 sold in it; the credit note is after it.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_INIT")).at(0), QStringLiteral("110"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_VEN")).at(0), QStringLiteral("30"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_FIN")).at(0), QStringLiteral("80"));
+    // Sales valued at cost on the line, and at their price in the total.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VV_PMPA")).at(0), amt("90"));
+    EXPECT_EQ(text(QStringLiteral("T_V_VEN")), amt("30"));
+    // Article 2 bought in the period; article 3 never moved: its initial stock both ways.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_ACH")).at(1), QStringLiteral("8"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_INIT")).at(2), QStringLiteral("5"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_FIN")).at(2), QStringLiteral("5"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("V_INIT2")).at(2), amt("20"));
+}
+
+} // namespace
+} // namespace gc::test
