@@ -362,6 +362,7 @@ void Startup::registerReportCommands()
         {"S1Click", &gc::reports::S1Click},
         {"S2Click", &gc::reports::S2Click},
         {"S4Click", &gc::reports::S4Click},
+        {"S3Click", &gc::reports::S3Click},
         {"bs1Click", &gc::reports::bs1Click},
         {"E11Click", &gc::reports::E11Click},
         {"CrancesetDettes1Click", &gc::reports::CrancesetDettes1Click},

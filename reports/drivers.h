@@ -92,6 +92,7 @@ void E14Click(ReportContext &ctx);
 void S1Click(ReportContext &ctx);          // inventory dialog
 void S2Click(ReportContext &ctx);          // blank count sheet
 void S4Click(ReportContext &ctx);          // price offer
+void S3Click(ReportContext &ctx);          // stock balance per supplier
 void bs1Click(ReportContext &ctx);         // stock balance of a half year
 
 // ---- Receivables and debts ----

@@ -52,6 +52,15 @@ void S4Click(ReportContext &ctx)
     showModal(ctx, dialog);
 }
 
+void S3Click(ReportContext &ctx)
+{
+    if (ctx.reset)
+        ctx.reset();
+    TInv31 form(*ctx.data);
+    form.open();
+    showReport(form.QuickRep1);
+}
+
 void bs1Click(ReportContext &ctx)
 {
     if (!ctx.rp21)

@@ -597,4 +597,82 @@ void TInv41::open(const QDate &from, const QDate &to)
     setPeriod(QuickRep2, from, to);
 }
 
+// ---- Stock balance per supplier ----
+
+TInv31::TInv31(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+
+void TInv31::open()
+{
+    auto sum = [](const char *kinds, const char *price) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN L.QUANTITE*%2*L.AV*(100-COALESCE(L.RMS,0))/100 END)")
+            .arg(QLatin1String(kinds), QLatin1String(price));
+    };
+    const char *in = "L.TP = 1", *out = "L.TP BETWEEN 2 AND 9";
+    gc::db::Dataset &q = query(
+        QStringLiteral("LISTEFournis"),
+        QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, "
+                       "(SELECT SUM(B.MONT_P) FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID) AS MONT_P, "
+                       "S.ACHATS, S.VENTES, S.A_ACHATS, S.A_VENTES, S.V_ACHATS, S.V_VENTES FROM TIERS T LEFT JOIN "
+                       "(SELECT A.TIERE_ID, %1 AS ACHATS, %2 AS VENTES, %3 AS A_ACHATS, %4 AS A_VENTES, %5 AS V_ACHATS, "
+                       "%6 AS V_VENTES FROM BONS_LIG L JOIN ARTICLES A ON A.ART_ID = L.ART_ID GROUP BY A.TIERE_ID) S "
+                       "ON S.TIERE_ID = T.TIERE_ID WHERE T.TR = 1 OR T.TR = 3 ORDER BY T.SOCIETE, T.ADRESSE")
+            .arg(sum(in, "L.PRIX"), sum(out, "L.PRIX"), sum(in, "A.PRIX0"), sum(out, "A.PRIX0"), sum(in, "A.PRIX1"),
+                 sum(out, "A.PRIX1")));
+    q.setFetchAll(true);
+    q.open();
+    rows_ = std::make_unique<MemoryData>(
+        QStringLiteral("LISTEFournis"),
+        QStringList{QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_P"), QStringLiteral("ACHATS"),
+                    QStringLiteral("VENTES"), QStringLiteral("RESTE"), QStringLiteral("A_ACHATS"), QStringLiteral("A_VENTES"),
+                    QStringLiteral("A_RESTE"), QStringLiteral("V_ACHATS"), QStringLiteral("V_VENTES"), QStringLiteral("V_RESTE")});
+    for (q.first(); !q.eof(); q.next())
+        rows_->addRow({v(q, "SOCIETE"), v(q, "ADRESSE"), v(q, "MONT_P"), v(q, "ACHATS"), v(q, "VENTES"), m(q, "ACHATS") - m(q, "VENTES"),
+                       v(q, "A_ACHATS"), v(q, "A_VENTES"), m(q, "A_ACHATS") - m(q, "A_VENTES"), v(q, "V_ACHATS"), v(q, "V_VENTES"),
+                       m(q, "V_ACHATS") - m(q, "V_VENTES")});
+    q.close();
+    addRows(*rows_);
+
+    ListSpec s;
+    s.orientation = gc::report::Orientation::Landscape;
+    s.title = QStringLiteral("BALANCE DE STOCK");
+    s.periodLabels = false;
+    s.printIfEmpty = false;
+    s.headerLines = {line(QStringLiteral("Edition"), {at(300, 90, QStringLiteral("Edition Du :")), at(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},         {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 36, 200},
+                 {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 238, 230}, {QStringLiteral("ACH"), QStringLiteral("ACHATS"), 470, 120},
+                 {QStringLiteral("VEN"), QStringLiteral("VENTES"), 592, 120},  {QStringLiteral("RES"), QStringLiteral("RESTE"), 714, 120},
+                 {QStringLiteral("VER"), QStringLiteral("VERSEMENTS"), 836, 130}};
+    const QString d = QStringLiteral("LISTEFournis.");
+    auto amount = [&d](const char *col, const char *field, const char *name) {
+        return exprCell(QString::fromLatin1(col), d + QString::fromLatin1(field), kAmountWide, QString::fromLatin1(name));
+    };
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("LISTEFournis");
+    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                                 exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                                                 exprCell(QStringLiteral("ADR"), d + QStringLiteral("ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                                                 amount("ACH", "ACHATS", "ACHATS"), amount("VEN", "VENTES", "VENTES"),
+                                                 amount("RES", "RESTE", "RESTE"), amount("VER", "MONT_P", "MONT_P")}),
+                 line(QStringLiteral("DernierAchat"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
+                                                        amount("ACH", "A_ACHATS", "A_ACHATS"), amount("VEN", "A_VENTES", "A_VENTES"),
+                                                        amount("RES", "A_RESTE", "A_RESTE")}),
+                 line(QStringLiteral("DernierVente"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
+                                                        amount("ACH", "V_ACHATS", "V_ACHATS"), amount("VEN", "V_VENTES", "V_VENTES"),
+                                                        amount("RES", "V_RESTE", "V_RESTE")})};
+    Line total = line(QStringLiteral("TotalGeneral"),
+                      {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+                       exprCell(QStringLiteral("ACH"), d + QStringLiteral("ACHATS"), {}, {}), });
+    total.cells = {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+                   exprCell(QStringLiteral("ACH"), QStringLiteral("SUM(LISTEFournis.ACHATS)"), kAmountWide, QStringLiteral("T_ACHATS")),
+                   exprCell(QStringLiteral("VEN"), QStringLiteral("SUM(LISTEFournis.VENTES)"), kAmountWide, QStringLiteral("T_VENTES")),
+                   exprCell(QStringLiteral("RES"), QStringLiteral("SUM(LISTEFournis.A_RESTE)"), kAmountWide, QStringLiteral("T_RESTE")),
+                   exprCell(QStringLiteral("VER"), QStringLiteral("SUM(LISTEFournis.MONT_P)"), kAmountWide, QStringLiteral("T_MONT_P"))};
+    total.frame = true;
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep1, s);
+    QuickRep1.master = rows_.get();
+}
+
 } // namespace gc::reports

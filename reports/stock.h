@@ -118,6 +118,19 @@ private:
     gc::core::TData1 &data_;
 };
 
+// ---- Stock balance per supplier ----
+// Each supplier's articles: purchased, sold and remaining, at document prices, at the last purchase
+// price and at price level 1, with what the supplier was paid.
+class TInv31 : public ReportForm {
+public:
+    explicit TInv31(gc::core::TData1 &data);
+    void open();
+    Report QuickRep1;
+
+private:
+    std::unique_ptr<gc::report::MemoryData> rows_;
+};
+
 // ---- Stock balance of a period ----
 // Per article: opening stock, purchases, sales and closing stock, in quantity and value.
 class TInv41 : public ReportForm {

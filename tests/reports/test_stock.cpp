@@ -268,3 +268,26 @@ TEST_F(StockReports, StockBalanceOfAPeriod)
 
 } // namespace
 } // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// Per supplier: its articles' lines bought, sold (credit notes deducted) and remaining, at the
+// line prices and at price level 1; a supplier without articles is listed with empty sums.
+TEST_F(StockReports, StockBalancePerSupplier)
+{
+    exec(QStringLiteral("UPDATE ARTICLES SET TIERE_ID = 7 WHERE ART_ID = 1"));
+    addParty(11, 3);
+    gc::reports::S3Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              (QStringList{QStringLiteral("TIERS 11"), QStringLiteral("TIERS 7")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("ACHATS")), (QStringList{QString(), wide("100")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VENTES")).at(1), wide("25"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("RESTE")).at(1), wide("75"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("V_RESTE")).at(1), wide("375"));
+    EXPECT_EQ(text(QStringLiteral("T_ACHATS")), wide("100"));
+}
+
+} // namespace
+} // namespace gc::test
