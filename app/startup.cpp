@@ -363,6 +363,7 @@ void Startup::registerReportCommands()
         {"S2Click", &gc::reports::S2Click},
         {"S4Click", &gc::reports::S4Click},
         {"S3Click", &gc::reports::S3Click},
+        {"JournaldesTrabsferinternes1Click", &gc::reports::JournaldesTrabsferinternes1Click},
         {"bs1Click", &gc::reports::bs1Click},
         {"E11Click", &gc::reports::E11Click},
         {"CrancesetDettes1Click", &gc::reports::CrancesetDettes1Click},

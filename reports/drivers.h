@@ -60,6 +60,7 @@ void JournaldesVentesDetailsANNEXES1Click(ReportContext &ctx);// annex journal
 void JournaldesAchatsRMS1Click(ReportContext &ctx);           // purchases journal with discounts
 void JournaldesVentesenGrosRMS1Click(ReportContext &ctx);     // sales journal with discounts
 void JournaldesVentesParRgions1Click(ReportContext &ctx);     // regional sales journal
+void JournaldesTrabsferinternes1Click(ReportContext &ctx);     // sales by article, movements
 void JournaldesAchats2Click(ReportContext &ctx);              // payments journal, purchases
 void JournaldesVentes2Click(ReportContext &ctx);              // payments journal, sales
 

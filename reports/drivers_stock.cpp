@@ -52,6 +52,29 @@ void S4Click(ReportContext &ctx)
     showModal(ctx, dialog);
 }
 
+void JournaldesTrabsferinternes1Click(ReportContext &ctx)
+{
+    if (ctx.reset)
+        ctx.reset();
+    gc::db::Dataset &tiers = ctx.data->TIERS;
+    tiers.setFilter(QStringLiteral("TR=%1").arg(ctx.data->CurrentTR));
+    tiers.setFiltered(true);
+    if (!ctx.rpt1)
+        return;
+    showModal(ctx, *ctx.rpt1);
+    const int result = ctx.rpt1->modalResult();
+    if (result == gc::ui::ModalResult::Cancel)
+        return;
+    const QDate from = ctx.rpt1->dt1->date(), to = ctx.rpt1->dt2->date();
+    TJ_Prod1 form(*ctx.data, !ctx.userType || ctx.userType() == 0);
+    form.repairLineDates();
+    form.openSales(from, to);
+    showReport(form.QuickRep1, result);
+    form.repairLineDates();
+    form.openMovements(from, to);
+    showReport(form.QuickRep2, result);
+}
+
 void S3Click(ReportContext &ctx)
 {
     if (ctx.reset)

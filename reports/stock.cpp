@@ -4,6 +4,8 @@
 #include "core/rules/articles_breakdown.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/theme.h"
 
 #include <QGridLayout>
@@ -673,6 +675,129 @@ void TInv31::open()
     s.master = rows;
     build(QuickRep1, s);
     QuickRep1.master = rows_.get();
+}
+
+// ---- Sales by article and movements ----
+
+TJ_Prod1::TJ_Prod1(gc::core::TData1 &data, bool administrator)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), administrator_(administrator)
+{
+}
+
+void TJ_Prod1::repairLineDates()
+{
+    gc::db::Statement u(data.FBConnection1);
+    u.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B WHERE B.BON_ID=G.BON_ID) "
+                            "WHERE G.BON_DATE IS NULL"));
+    u.execute();
+    u.transaction().commitRetaining();
+}
+
+void TJ_Prod1::openSales(const QDate &from, const QDate &to)
+{
+    gc::db::Dataset &q = query(QStringLiteral("JART"),
+                               QStringLiteral("SELECT SUM(F.Quantite*F.AV) AS QUANTITE, SUM(F.Quantite*F.AV*F.Prix) AS VALEURE, "
+                                              "A.DESIGN, A.QPC, A.ST FROM BONS_LIG F LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID "
+                                              "WHERE F.TP>1 AND F.TP<10 AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2 "
+                                              "GROUP BY A.DESIGN, A.QPC, A.ST"));
+    q.setParam(QStringLiteral("DT1"), from);
+    q.setParam(QStringLiteral("DT2"), to);
+    q.setIndexFieldNames(QStringLiteral("DESIGN"));
+    q.open();
+    jart_ = std::make_unique<MemoryData>(QStringLiteral("JART"), QStringList{QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
+                                                                             QStringLiteral("QPC"), QStringLiteral("CARTON"),
+                                                                             QStringLiteral("VALEURE")});
+    for (q.first(); !q.eof(); q.next())
+        jart_->addRow({v(q, "DESIGN"), v(q, "QUANTITE"), v(q, "QPC"), packInitial(m(q, "QUANTITE"), m(q, "QPC")),
+                       administrator_ ? v(q, "VALEURE") : Value()});
+    q.close();
+    addRows(*jart_);
+    ListSpec s;
+    s.headerEveryPage = true;
+    s.printIfEmpty = false;
+    s.title = QStringLiteral("Journal des ventes par Articles");
+    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},        {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 300},
+                 {QStringLiteral("Q"), QStringLiteral("QUANTITE"), 338, 80}, {QStringLiteral("QPC"), QStringLiteral("Q/C"), 420, 60},
+                 {QStringLiteral("C"), QStringLiteral("COLIS"), 482, 80},   {QStringLiteral("V"), QStringLiteral("Valeure"), 564, 120}};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("JART");
+    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                                 exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
+                                                 exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
+                                                 exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
+                                                 exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
+                                                 exprCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), kAmountWide, QStringLiteral("VALEURE"))})};
+    Line total = line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
+    if (administrator_)
+        total.cells.push_back(exprCell(QStringLiteral("V"), QStringLiteral("SUM(JART.VALEURE)"), kAmountWide, QStringLiteral("TOTAL")));
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep1, s);
+    QuickRep1.master = jart_.get();
+    setPeriod(QuickRep1, from, to);
+}
+
+void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
+{
+    auto sub = [](const char *kinds, const char *value) {
+        return QStringLiteral("(SELECT SUM(F.QUANTITE*F.AV%2) FROM BONS_LIG F WHERE F.ART_ID = A.ART_ID AND %1 "
+                              "AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2)")
+            .arg(QLatin1String(kinds), QLatin1String(value));
+    };
+    gc::db::Dataset &q = query(QStringLiteral("JART2"),
+                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA, "
+                                              "(A.STOCK_INV*A.PRIX_INV) AS VINV, (A.STOCK*A.PMPA) AS VSTOCK, "
+                                              "%1 AS QACHAT, %2 AS VACHAT, %3 AS QVENTE, %4 AS VVENTE FROM ARTICLES A ORDER BY A.DESIGN")
+                                   .arg(sub("F.TP=1", ""), sub("F.TP=1", "*F.PRIX"), sub("F.TP>1 AND F.TP<10", ""),
+                                        sub("F.TP>1 AND F.TP<10", "*F.PRIX")));
+    q.setParam(QStringLiteral("DT1"), from);
+    q.setParam(QStringLiteral("DT2"), to);
+    q.setFetchAll(true);
+    q.open();
+    const QStringList fields{QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV"), QStringLiteral("VINV"), QStringLiteral("QACHAT"),
+                             QStringLiteral("VACHAT"), QStringLiteral("QVENTE"), QStringLiteral("VVENTE"), QStringLiteral("STOCK"),
+                             QStringLiteral("VSTOCK")};
+    jart2_ = std::make_unique<MemoryData>(QStringLiteral("JART2"), fields);
+    for (q.first(); !q.eof(); q.next()) {
+        std::vector<Value> row;
+        for (const QString &f : fields)
+            row.push_back(q.fieldByName(f).value());
+        jart2_->addRow(std::move(row));
+    }
+    q.close();
+    addRows(*jart2_);
+    ListSpec s;
+    s.headerEveryPage = true;
+    s.printIfEmpty = false;
+    s.orientation = gc::report::Orientation::Landscape;
+    s.title = QStringLiteral("Journal des ventes par Articles");
+    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},           {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 250},
+                 {QStringLiteral("SI"), QStringLiteral("Stock_Ini"), 288, 70},   {QStringLiteral("VI"), QStringLiteral("Valeure"), 360, 90},
+                 {QStringLiteral("QA"), QStringLiteral("Entrées"), 452, 70},     {QStringLiteral("VA"), QStringLiteral("Valeure"), 524, 90},
+                 {QStringLiteral("QV"), QStringLiteral("Sorties"), 616, 70},     {QStringLiteral("VV"), QStringLiteral("Valeure"), 688, 90},
+                 {QStringLiteral("S"), QStringLiteral("Stock"), 780, 70},        {QStringLiteral("VS"), QStringLiteral("Valeure"), 852, 100}};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("JART2");
+    std::vector<Cell> cells{exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))};
+    const char *cols[][2] = {{"DES", "DESIGN"}, {"SI", "STOCK_INV"}, {"VI", "VINV"},   {"QA", "QACHAT"}, {"VA", "VACHAT"},
+                             {"QV", "QVENTE"},  {"VV", "VVENTE"},   {"S", "STOCK"}, {"VS", "VSTOCK"}};
+    for (const auto &c : cols) {
+        const QString field = QString::fromLatin1(c[1]);
+        const bool value = field.startsWith(QLatin1Char('V'));
+        cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field, value ? kAmountWide : QString(), field));
+    }
+    rows.rows = {line(QStringLiteral("Ligne"), cells)};
+    rows.footer = {line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true),
+                                                   exprCell(QStringLiteral("VI"), QStringLiteral("SUM(JART2.VINV)"), kAmountWide, QStringLiteral("T_VINV")),
+                                                   exprCell(QStringLiteral("VA"), QStringLiteral("SUM(JART2.VACHAT)"), kAmountWide, QStringLiteral("T_VACHAT")),
+                                                   exprCell(QStringLiteral("VV"), QStringLiteral("SUM(JART2.VVENTE)"), kAmountWide, QStringLiteral("T_VVENTE")),
+                                                   exprCell(QStringLiteral("VS"), QStringLiteral("SUM(JART2.VSTOCK)"), kAmountWide, QStringLiteral("T_VSTOCK"))})};
+    s.master = rows;
+    build(QuickRep2, s);
+    QuickRep2.master = jart2_.get();
+    setPeriod(QuickRep2, from, to);
 }
 
 } // namespace gc::reports

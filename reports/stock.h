@@ -118,6 +118,23 @@ private:
     gc::core::TData1 &data_;
 };
 
+// ---- Sales by article and movements of a period ----
+class TJ_Prod1 : public ReportForm {
+public:
+    // A user who is not an administrator sees quantities only.
+    TJ_Prod1(gc::core::TData1 &data, bool administrator);
+    // Gives the lines without a date the date of their document (committed at once).
+    void repairLineDates();
+    void openSales(const QDate &from, const QDate &to);       // QuickRep1
+    void openMovements(const QDate &from, const QDate &to);   // QuickRep2
+    Report QuickRep1;
+    Report QuickRep2;
+
+private:
+    bool administrator_;
+    std::unique_ptr<gc::report::MemoryData> jart_, jart2_;
+};
+
 // ---- Stock balance per supplier ----
 // Each supplier's articles: purchased, sold and remaining, at document prices, at the last purchase
 // price and at price level 1, with what the supplier was paid.

@@ -291,3 +291,38 @@ TEST_F(StockReports, StockBalancePerSupplier)
 
 } // namespace
 } // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// Sales by article then movements of every article over a period; lines without a date take their
+// document's; credit notes count against; packages shown as "n+r".
+TEST_F(StockReports, SalesByArticleAndMovements)
+{
+    std::vector<std::vector<gc::report::Page>> shownPages;
+    auto &out = gc::reports::reportOutput();
+    out.preview = [&](gc::reports::Report &r) {
+        shownPages.push_back(r.run(gc::report::PassKind::Preview));
+        ++shown;
+    };
+    answerPeriod(QDate(2026, 1, 1), QDate(2026, 3, 31));
+    gc::reports::JournaldesTrabsferinternes1Click(ctx);
+    ASSERT_EQ(shown, 2);
+    // The undated counter-sale line now carries its document's date.
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")), QStringLiteral("0"));
+    pages = shownPages[0];
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
+              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2")}));
+    // 30 sold, 5 back, the zero line: 25 units, packages of 12 -> "2+1".
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QUANTITE")), (QStringList{QStringLiteral("25"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")), (QStringList{QStringLiteral("2+1"), QString()}));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("28"));
+    pages = shownPages[1];
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QACHAT")),
+              (QStringList{QStringLiteral("100"), QStringLiteral("8"), QString()}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QVENTE")),
+              (QStringList{QStringLiteral("25"), QStringLiteral("3"), QString()}));
+}
+
+} // namespace
+} // namespace gc::test
