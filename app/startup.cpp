@@ -42,16 +42,17 @@
 #include "mainwindow/shells/tdeta_tab1.h"
 #include "mainwindow/shells/tnumb1.h"
 #include "mainwindow/shells/tprndlg11.h"
-#include "mainwindow/shells/tprndlg31.h"
 #include "mainwindow/shells/tprod1.h"
 #include "mainwindow/shells/tprod_tab1.h"
 #include "mainwindow/shells/tprofs1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
-#include "mainwindow/shells/trp1.h"
 #include "masterdata/ttiers_tab1.h"
 #include "mainwindow/shells/ttvadlg1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
+#include "reports/alerts.h"
 #include "reports/drivers.h"
+#include "reports/statements.h"
+#include "reports/treasury.h"
 #include "reports/trpt1.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
@@ -174,7 +175,7 @@ void Startup::createScreens()
     createDialog<gc::core::Tpasse1>(QStringLiteral("passe1"));
     createDialog<gc::core::TINDEX21>(QStringLiteral("INDEX21"));
     createDialog<gc::documents::TNumA1>(QStringLiteral("NumA1"));
-    createDialog<gc::shells::TRp1>(QStringLiteral("Rp1"));
+    createDialog<gc::reports::TRp1>(QStringLiteral("Rp1"));
     createDialog<gc::reports::TRp21>(QStringLiteral("Rp21"));
     createDialog<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"));
 }
@@ -330,7 +331,7 @@ void Startup::Creation()
     const auto step = [] { gc::core::advanceLoginGauge(); };
     step(); createDialog<TTvaDlg1>(QStringLiteral("TvaDlg1"));
     step(); createDialog<TPrnDlg11>(QStringLiteral("PrnDlg11"));
-    step(); createDialog<TPrnDlg31>(QStringLiteral("PrnDlg31"));
+    step(); createDialog<gc::reports::TPrnDlg31>(QStringLiteral("PrnDlg31"));
     step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
     step(); createDialog<TNumB1>(QStringLiteral("NumB1"));
     step(); createDialog<gc::masterdata::TNumT1>(QStringLiteral("NumT1"));
@@ -408,6 +409,7 @@ void Startup::registerReportCommands()
     ctx->data21 = gc::core::hasData21() ? &gc::core::Data21() : nullptr;
     ctx->rpt1 = qobject_cast<gc::reports::Trpt1 *>(screen(QStringLiteral("rpt1")));
     ctx->rp21 = qobject_cast<gc::reports::TRp21 *>(screen(QStringLiteral("Rp21")));
+    ctx->rp1 = qobject_cast<gc::reports::TRp1 *>(screen(QStringLiteral("Rp1")));
     ctx->parent = main;
     ctx->reset = [main] { main->reset(true, true); };
     ctx->closeStatements = [main] { main->reset(true, false); };
@@ -447,9 +449,67 @@ void Startup::registerReportCommands()
         {"EtatdeConsomation1Click", &gc::reports::EtatdeConsomation1Click},
         {"E8Click", &gc::reports::E8Click},
         {"E14Click", &gc::reports::E14Click},
+        {"S1Click", &gc::reports::S1Click},
+        {"S2Click", &gc::reports::S2Click},
+        {"S4Click", &gc::reports::S4Click},
+        {"S3Click", &gc::reports::S3Click},
+        {"JournaldesTrabsferinternes1Click", &gc::reports::JournaldesTrabsferinternes1Click},
+        {"bs1Click", &gc::reports::bs1Click},
+        {"E11Click", &gc::reports::E11Click},
+        {"CrancesetDettes1Click", &gc::reports::CrancesetDettes1Click},
     };
     for (const auto &[handler, driver] : drivers)
         gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] { driver(*ctx); });
+
+    // Reports started from other screens, by class name.
+    // The party account's "ETATS (F7)": the statement dialog for the current TIERS row, then the
+    // chosen statement of its period.
+    gc::core::commands().setOpener(QStringLiteral("TPrnDlg31"), [this, ctx] {
+        auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+        if (!dialog || !ctx->data)
+            return;
+        dialog->userType = ctx->userType;
+        if (dialog->showModal() != QDialog::Accepted)
+            return;
+        const QDate today = ctx->today ? ctx->today() : QDate::currentDate();
+        if (dialog->ETR->isChecked())
+            gc::reports::previewSettlements(*ctx->data, dialog->dt1->date(), dialog->dt2->date(), today);
+    });
+    // The article screens' movement prints: the current article, or every article of the list,
+    // over the period their movements panel put on MVM.
+    for (bool all : {false, true})
+        gc::core::commands().setOpener(all ? QStringLiteral("TEmvm1.all") : QStringLiteral("TEmvm1"), [ctx, all] {
+            gc::db::Dataset &mvm = ctx->data->MVM;
+            gc::reports::printArticleMovements(*ctx->data, all, mvm.param(QStringLiteral("dt1")).toDate(),
+                                               mvm.param(QStringLiteral("dt2")).toDate());
+        });
+    // The expense screen's "Imprimer" (its filtered FRAIS) and the payroll screen's advances.
+    gc::core::commands().setOpener(QStringLiteral("TEfrais1"), [ctx] {
+        if (!ctx->data21)
+            return;
+        gc::reports::TEfrais1 form(*ctx->data, *ctx->data21);
+        gc::reports::showReport(form.QuickRep1);
+    });
+    gc::core::commands().setOpener(QStringLiteral("TEfrais1.QuickRep2"), [ctx] {
+        if (!ctx->data21)
+            return;
+        gc::reports::TEfrais1 form(*ctx->data, *ctx->data21);
+        gc::reports::showReport(form.QuickRep2);
+    });
+    // The dashboard's "Imprimer": the layout of the alert page whose list is open.
+    gc::core::commands().setOpener(QStringLiteral("TRECAPES1"), [ctx] {
+        if (!ctx->data21)
+            return;
+        gc::core::TData21 &d = *ctx->data21;
+        int page = 0;
+        const gc::db::Dataset *lists[] = {&d.GET_LISTE_DDP, &d.GET_LISTE_MIN, &d.GET_LISTE_CL, &d.GET_LISTE_FR, &d.Rappels};
+        for (int i = 0; i < 5 && !page; ++i)
+            if (lists[i]->active())
+                page = i + 1;
+        if (!page && d.SurStock.active())
+            page = 6;
+        gc::reports::printAlertPage(*ctx->data, d, page);
+    });
 }
 
 } // namespace gc::app

@@ -22,6 +22,7 @@ namespace gc::reports {
 
 class Trpt1;
 class TRp21;
+class TRp1;
 
 // What the drivers need of the main window.
 struct ReportContext {
@@ -29,6 +30,7 @@ struct ReportContext {
     gc::core::TData21 *data21 = nullptr;
     Trpt1 *rpt1 = nullptr;     // the long-lived period dialog
     TRp21 *rp21 = nullptr;     // the small period dialog
+    TRp1 *rp1 = nullptr;       // the date of the receivables list
     QWidget *parent = nullptr;
     // The reset before a report: search boxes and filters of the article and third-party
     // screens cleared, statement and movement datasets closed.
@@ -58,6 +60,7 @@ void JournaldesVentesDetailsANNEXES1Click(ReportContext &ctx);// annex journal
 void JournaldesAchatsRMS1Click(ReportContext &ctx);           // purchases journal with discounts
 void JournaldesVentesenGrosRMS1Click(ReportContext &ctx);     // sales journal with discounts
 void JournaldesVentesParRgions1Click(ReportContext &ctx);     // regional sales journal
+void JournaldesTrabsferinternes1Click(ReportContext &ctx);     // sales by article, movements
 void JournaldesAchats2Click(ReportContext &ctx);              // payments journal, purchases
 void JournaldesVentes2Click(ReportContext &ctx);              // payments journal, sales
 
@@ -85,6 +88,17 @@ void E8Click(ReportContext &ctx);          // turnover per user
 
 // ---- Daily report ----
 void E14Click(ReportContext &ctx);
+
+// ---- Stock ----
+void S1Click(ReportContext &ctx);          // inventory dialog
+void S2Click(ReportContext &ctx);          // blank count sheet
+void S4Click(ReportContext &ctx);          // price offer
+void S3Click(ReportContext &ctx);          // stock balance per supplier
+void bs1Click(ReportContext &ctx);         // stock balance of a half year
+
+// ---- Receivables and debts ----
+void E11Click(ReportContext &ctx);         // the dialog
+void CrancesetDettes1Click(ReportContext &ctx);   // every party, at the dialog's last date
 
 // The file an Excel driver writes ("JOURNAL_DES_VENTES.xlsx", "ETAT_104.xlsx") in the export folder.
 QString exportPath(const ReportContext &ctx, const QString &fileName);

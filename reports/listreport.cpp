@@ -112,7 +112,15 @@ ReportData &ReportForm::dataOf(gc::db::Dataset &dataset, const QString &name)
 ReportData *ReportForm::findData(const QString &name) const
 {
     auto it = data_.find(name.toUpper());
-    return it == data_.end() ? nullptr : it->second.get();
+    if (it != data_.end())
+        return it->second.get();
+    auto r = ownRows_.find(name.toUpper());
+    return r == ownRows_.end() ? nullptr : r->second;
+}
+
+void ReportForm::addRows(ReportData &rows)
+{
+    ownRows_[rows.name().toUpper()] = &rows;
 }
 
 void ReportForm::setLabel(Report &report, const QString &item, const QString &text)
@@ -257,6 +265,8 @@ void ReportForm::build(Report &report, const ListSpec &spec)
     report.printIfEmpty = spec.printIfEmpty;
     for (const auto &d : data_)
         report.addData(d.second.get());
+    for (const auto &d : ownRows_)
+        report.addData(d.second);
     const int width = report.page.widthPx() - int(gc::report::mmToPx(16));
 
     std::map<QString, Band *> rowBands;   // block name -> the band its rows print in
@@ -284,6 +294,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
                     const QString over = c.over.isEmpty() ? ownRows : c.over;
                     if (!over.isEmpty() && rowBands.count(over))
                         e.master = rowBands[over];
+                    e.resetAfterPrint = c.reset;
                     item = &e;
                 }
                 item->setGeometry(p.left, y, p.width, line.height);

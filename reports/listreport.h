@@ -67,6 +67,7 @@ struct Cell {
     int left = -1, width = 0;   // overrides the column's geometry
     bool bold = false;
     bool wrap = false;          // wraps and stretches its line
+    bool reset = false;         // a sum or count that starts again after each printing (group totals)
 };
 
 // A fixed text in a column.
@@ -153,6 +154,8 @@ public:
     // What the report's expressions call `name`; a shared dataset keeps its filter and order.
     gc::report::ReportData &dataOf(gc::db::Dataset &dataset, const QString &name = {});
     gc::report::ReportData *findData(const QString &name) const;
+    // Rows the form computed itself, which blocks and expressions may name like a dataset.
+    void addRows(gc::report::ReportData &rows);
 
     // Builds `report` from `spec` (the report is empty before).
     void build(Report &report, const ListSpec &spec);
@@ -167,6 +170,7 @@ protected:
     std::unique_ptr<gc::db::Transaction> tx_;
     std::vector<std::unique_ptr<gc::db::Dataset>> queries_;
     std::map<QString, std::unique_ptr<gc::report::DatasetData>> data_;
+    std::map<QString, gc::report::ReportData *> ownRows_;
     // Running sums of the carried totals, per report.
     std::map<Report *, std::vector<gc::Money>> carried_;
 };

@@ -1,0 +1,106 @@
+// P10: the inventory at a past date for every article, grouped by family level 1, over the
+// five-year folder: from the list's choice to its last page prepared, against the one SQL
+// aggregate that computes every article's stock at that date with its family.
+// The last line is "P10 <list time / aggregate time>".
+#include "bench/bigfolder.h"
+#include "bench/ratio.h"
+
+#include "core/data.h"
+#include "core/database/installation.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/transaction.h"
+#include "reports/stock.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using gc::core::TData1;
+
+TData1 *data = nullptr;
+// The middle of the folder's five years: about half of the lines count.
+const QDate kToday = QDate::currentDate();
+const QDate kDate = kToday.addYears(-2);
+
+void List(benchmark::State &state)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        gc::reports::TInv1 form(*data);
+        gc::reports::InventoryChoice c;
+        c.date = kDate;
+        c.today = kToday;
+        c.group = 1;
+        c.negatives = true;
+        form.prepare(c);
+        form.layout().prepare();
+        pages = form.layout().pageCount();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(List)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void Aggregate(benchmark::State &state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        gc::db::Transaction tx(data->FBConnection1);
+        tx.setReadOnly(true);
+        gc::db::Dataset q(QStringLiteral("AGG"));
+        q.setConnection(&data->FBConnection1);
+        q.setTransaction(&tx);
+        q.setSql(QStringLiteral(
+            "SELECT A.FAMILS1_ID, A.ART_ID, COALESCE(A.STOCK_INV, 0) + COALESCE(M.Q, 0) AS STOCK_TM "
+            "FROM ARTICLES A "
+            "LEFT JOIN (SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) AS Q "
+            "           FROM BONS_LIG L LEFT JOIN BONS B ON B.BON_ID = L.BON_ID "
+            "           WHERE COALESCE(B.BON_DATE, L.BON_DATE) <= :DT GROUP BY L.ART_ID) M ON M.ART_ID = A.ART_ID "
+            "ORDER BY A.FAMILS1_ID, A.DESIGN"));
+        q.setParam(QStringLiteral("DT"), kDate);
+        q.setFetchAll(true);
+        q.open();
+        rows = q.recordCount();
+        q.close();
+        tx.commit();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(Aggregate)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    gcbench::setUpEngine();
+    if (!gcbench::ensureBigFolder()) {
+        std::fprintf(stderr, "gc-bigfolder failed\n");
+        return 1;
+    }
+    const QString root = gcbench::bigFolderRoot();
+    int rc = 0;
+    {
+        TData1 d;
+        gc::core::TData1Host host;
+        host.databaseRoot = [root] { return root; };
+        host.programDir = [root] { return root; };
+        host.computerName = [] { return QStringLiteral("BENCH"); };
+        host.currentUserId = [] { return 1; };
+        d.setHost(host);
+        d.DataModuleCreate();
+        d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
+        d.FBConnection1.connect();
+        d.SOCIETE.open();
+        data = &d;
+        rc = gcbench::runWithRatio(argc, argv, "P10", "List", "Aggregate");
+        d.DataModuleDestroy();
+    }
+    std::fflush(stdout);
+    return rc;
+}

@@ -1,0 +1,250 @@
+#include "reports/offer.h"
+
+#include "core/data.h"
+#include "platform/ui/theme.h"
+
+#include <QGridLayout>
+#include <algorithm>
+
+namespace gc::reports {
+
+using gc::Money;
+using gc::db::Value;
+using gc::report::MemoryData;
+
+namespace {
+QString societe(gc::core::TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return {};
+    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+Line line(const QString &name, std::vector<Cell> cells, int height = 17)
+{
+    Line l;
+    l.name = name;
+    l.cells = std::move(cells);
+    l.height = height;
+    return l;
+}
+} // namespace
+
+TTRF21::TTRF21(gc::core::TData1 &data) : ReportForm(data) {}
+
+void TTRF21::prepare(const OfferChoice &c)
+{
+    grouped_ = c.group != 0;
+    const char *priceColumn = c.price == 0 ? "PMPA" : c.price == 2 ? "PRIX2" : c.price == 3 ? "PRIX3" : c.price == 4 ? "PRIX4" : "PRIX1";
+    const char *groupColumn = c.group == 1 ? "FAMILS1_ID" : c.group == 2 ? "FAMILS2_ID" : c.group == 3 ? "TIERE_ID" : "ART_ID";
+    gc::db::Dataset &q = query(QStringLiteral("ARTS_OFFRE"),
+                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.DDP, A.PPA, A.STOCK, A.%1 AS PRIX, A.%2 AS GRP_ID "
+                                              "FROM ARTICLES A")
+                                   .arg(QLatin1String(priceColumn), QLatin1String(groupColumn)));
+    q.setIndexFieldNames(c.sort == 1 ? QStringLiteral("REFER;DESIGN") : QStringLiteral("DESIGN"));
+    q.setFetchAll(true);
+    q.open();
+    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"),
+                                             QStringList{QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"), QStringLiteral("DESIGN"),
+                                                         QStringLiteral("QPC"), QStringLiteral("DDP"), QStringLiteral("PPA"),
+                                                         QStringLiteral("PRIX"), QStringLiteral("DISP")});
+    for (q.first(); !q.eof(); q.next()) {
+        auto v = [&q](const char *f) { return q.fieldByName(QString::fromLatin1(f)).value(); };
+        const Money stock = v("STOCK").toMoney();
+        if (c.inStockOnly && stock <= Money())
+            continue;
+        articles_->addRow({v("ART_ID"), v("GRP_ID").isNull() ? Value() : Value(v("GRP_ID").toInt()), v("DESIGN"), v("QPC"), v("DDP"),
+                           v("PPA"), c.noPrice ? Value() : v("PRIX"), stock <= Money() ? Value(QStringLiteral("ND")) : Value(QString())});
+    }
+    q.close();
+    addRows(*articles_);
+
+    groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"), QStringList{QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
+    if (grouped_) {
+        QString sql;
+        if (c.group == 1)
+            sql = QStringLiteral("SELECT F.FAMILS1_ID AS GRP_ID, F.FAMILS1_NOM AS NOM FROM ART_FAMILS1 F WHERE EXISTS "
+                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)");
+        else if (c.group == 2)
+            sql = QStringLiteral("SELECT F.FAMILS2_ID AS GRP_ID, F.FAMILS2_NOM AS NOM FROM ART_FAMILS2 F WHERE EXISTS "
+                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)");
+        else
+            sql = QStringLiteral("SELECT T.TIERE_ID AS GRP_ID, T.SOCIETE AS NOM FROM TIERS T WHERE "
+                                 "EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)");
+        gc::db::Dataset &g = query(QStringLiteral("GROUPES"), sql);
+        g.setIndexFieldNames(QStringLiteral("NOM"));
+        g.open();
+        // One family: the one chosen, else the first by name.
+        const bool one = c.group != 3 && !c.all;
+        bool first = true;
+        for (g.first(); !g.eof(); g.next()) {
+            const std::int64_t id = g.fieldByName(QStringLiteral("GRP_ID")).value().toInt();
+            const bool wanted = !one || (c.family == -1 ? first : id == c.family);
+            first = false;
+            if (wanted)
+                groups_->addRow({Value(id), g.fieldByName(QStringLiteral("NOM")).value()});
+        }
+        g.close();
+        articles_->setMaster(groups_.get(), QStringLiteral("GRP_ID"), QStringLiteral("GRP_ID"));
+    }
+    addRows(*groups_);
+
+    ListSpec s;
+    s.printIfEmpty = false;
+    s.title = QStringLiteral("OFFRE DE PRIX");
+    s.periodLabels = false;
+    Cell dateCaption = textCell({}, QStringLiteral("DATE :"));
+    dateCaption.left = 300;
+    dateCaption.width = 60;
+    Cell date = textCell({}, dateText(QDate::currentDate()));
+    date.left = 362;
+    date.width = 100;
+    date.name = QStringLiteral("LabelDate1");
+    s.headerLines = {line(QStringLiteral("Date"), {dateCaption, date})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 300},
+                 {QStringLiteral("QPC"), QStringLiteral("Colis"), 344, 50}, {QStringLiteral("DDP"), QStringLiteral("DDP"), 396, 75},
+                 {QStringLiteral("PPA"), QStringLiteral("PPA"), 473, 80},  {QStringLiteral("PRIX"), QStringLiteral("Prix"), 555, 95},
+                 {QStringLiteral("DISP"), QStringLiteral("Disp."), 652, 50}};
+    Block rows;
+    rows.name = grouped_ ? QStringLiteral("QRSubDetail1") : QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("ARTICLES");
+    rows.rows = {line(QStringLiteral("Ligne"),
+                      {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                       exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+                       exprCell(QStringLiteral("QPC"), QStringLiteral("ARTICLES.QPC"), {}, QStringLiteral("QPC")),
+                       exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
+                       exprCell(QStringLiteral("PPA"), QStringLiteral("ARTICLES.PPA"), kAmountWide, QStringLiteral("PPA")),
+                       exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
+                       exprCell(QStringLiteral("DISP"), QStringLiteral("ARTICLES.DISP"), {}, QStringLiteral("DISP"))})};
+    auto &target = grouped_ ? QuickRep2 : QuickRep1;
+    target = std::make_unique<Report>(grouped_ ? QStringLiteral("QuickRep2") : QStringLiteral("QuickRep1"));
+    if (!grouped_) {
+        rows.footer = {line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                                                      exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))})};
+        s.name = QStringLiteral("QuickRep1");
+        s.master = rows;
+        build(*target, s);
+        target->master = articles_.get();
+        return;
+    }
+    Line total = line(QStringLiteral("TotalGroupe"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
+                                                      exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE"))});
+    total.cells[1].reset = true;
+    rows.footer = {total};
+    rows.onlyWithRows = true;
+    Block caption;
+    caption.name = QStringLiteral("GroupBand1");
+    caption.data = QStringLiteral("GROUPES");
+    Cell cap = exprCell({}, QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"));
+    cap.left = 0;
+    cap.width = 500;
+    cap.bold = true;
+    caption.rows = {line(QStringLiteral("Groupe"), {cap}, 20)};
+    s.name = QStringLiteral("QuickRep2");
+    s.master = caption;
+    s.blocks = {rows};
+    build(*target, s);
+    target->master = groups_.get();
+}
+
+// ---- The dialog ----
+
+TDiagFm1::TDiagFm1(gc::core::TData1 &data, QWidget *parent) : gc::ui::Form(parent), data_(data)
+{
+    setObjectName(QStringLiteral("DiagFm1"));
+    setWindowTitle(QStringLiteral("Offre des Prix"));
+    auto *grid = new QGridLayout(this);
+    Grouper = new gc::ui::DBRadioGroup(this);
+    Grouper->setObjectName(QStringLiteral("Grouper"));
+    Grouper->setTitle(QStringLiteral("  Grouper  "));
+    Grouper->setItems({QStringLiteral("Tous"), QStringLiteral("Par Famille d'articles 1"), QStringLiteral("Par Famille d'articles 2"),
+                       QStringLiteral("Par fournisseur")});
+    Grouper->setItemIndex(0);
+    Grouper->onClick = [this](gc::ui::DBRadioGroup &) { GrouperClick(); };
+    FMLookup = new QComboBox(this);
+    FMLookup->setObjectName(QStringLiteral("FMLookup"));
+    FMLookup->setEnabled(false);
+    TOUT = new QCheckBox(QStringLiteral("TOUT"), this);
+    TOUT->setObjectName(QStringLiteral("TOUT"));
+    Prix = new gc::ui::DBRadioGroup(this);
+    Prix->setObjectName(QStringLiteral("Prix"));
+    QStringList prices{QStringLiteral("Prix d'Achat")};
+    for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
+        prices << societe(data, col);
+    Prix->setItems(prices);
+    Prix->setItemIndex(1);
+    tri1 = new QRadioButton(QStringLiteral("Trier par Designation"), this);
+    tri1->setObjectName(QStringLiteral("tri1"));
+    tri1->setChecked(true);
+    tri3 = new QRadioButton(QStringLiteral("Trier par Référence"), this);
+    tri3->setObjectName(QStringLiteral("tri3"));
+    stock0 = new QCheckBox(QStringLiteral("Ne pas Imprimer Stock = 0"), this);
+    stock0->setObjectName(QStringLiteral("stock0"));
+    prix2 = new QCheckBox(QStringLiteral("Sans Prix"), this);
+    prix2->setObjectName(QStringLiteral("prix2"));
+    prix2->setChecked(false);
+    BitBtn5 = new QPushButton(QStringLiteral("Ok (Entree)"), this);
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    BitBtn5->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Annuler (Esc)"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    grid->addWidget(Grouper, 0, 0);
+    grid->addWidget(Prix, 0, 1);
+    grid->addWidget(FMLookup, 1, 0);
+    grid->addWidget(TOUT, 1, 1);
+    grid->addWidget(tri1, 2, 0);
+    grid->addWidget(tri3, 3, 0);
+    grid->addWidget(stock0, 2, 1);
+    grid->addWidget(prix2, 3, 1);
+    grid->addWidget(BitBtn5, 4, 0);
+    grid->addWidget(BitBtn2, 4, 1);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+    QPalette p = palette();
+    p.setColor(QPalette::Window, gc::ui::themeColor());
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void TDiagFm1::GrouperClick()
+{
+    const int g = Grouper->itemIndex();
+    if (g == 3)
+        return;
+    FMLookup->clear();
+    if (g == 0) {
+        FMLookup->setEnabled(false);
+        return;
+    }
+    gc::db::Dataset &fam = g == 1 ? data_.FAMILS1 : data_.FAMILS2;
+    const QString key = g == 1 ? QStringLiteral("FAMILS1_ID") : QStringLiteral("FAMILS2_ID");
+    const QString nom = g == 1 ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM");
+    if (!fam.active())
+        fam.open();
+    for (int i = 0; i < fam.recordCount(); ++i)
+        FMLookup->addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(), qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
+    FMLookup->setCurrentIndex(-1);
+    FMLookup->setEnabled(true);
+}
+
+OfferChoice TDiagFm1::choice() const
+{
+    OfferChoice c;
+    c.group = std::max(0, Grouper->itemIndex());
+    c.family = FMLookup->currentIndex() >= 0 ? FMLookup->currentData().toLongLong() : -1;
+    c.all = TOUT->isChecked();
+    c.price = std::max(0, Prix->itemIndex());
+    c.sort = tri3->isChecked() ? 1 : 0;
+    c.inStockOnly = stock0->isChecked();
+    c.noPrice = prix2->isChecked();
+    return c;
+}
+
+void TDiagFm1::BitBtn5Click()
+{
+    TTRF21 form(data_);
+    form.prepare(choice());
+    showReport(form.layout());
+}
+
+} // namespace gc::reports

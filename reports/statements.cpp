@@ -1,0 +1,570 @@
+#include "reports/statements.h"
+
+#include "core/data.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/report/band.h"
+#include "platform/report/items.h"
+#include "reports/trpt1.h"
+#include "platform/ui/theme.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace gc::reports {
+
+using gc::Money;
+using gc::db::Value;
+using gc::report::MemoryData;
+
+namespace {
+Line line(const QString &name, std::vector<Cell> cells, int height = 17)
+{
+    Line l;
+    l.name = name;
+    l.cells = std::move(cells);
+    l.height = height;
+    return l;
+}
+
+// Amount with tax and stamp duty, less the discounts and what was paid.
+const char *kOwed = "F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC";
+
+bool keeps(Debtors which, int tr, const Money &soldes00)
+{
+    switch (which) {
+    case Debtors::Global: return true;
+    case Debtors::Tous: return !soldes00.isZero();
+    case Debtors::Clients: return tr > 0 && tr == 2 && !soldes00.isZero();
+    case Debtors::FournisseursCF: return tr > 0 && tr != 2 && !soldes00.isZero();
+    case Debtors::ClientsCF: return tr > 0 && tr != 1 && !soldes00.isZero();
+    case Debtors::Fournisseurs: return tr > 0 && tr == 1 && !soldes00.isZero();
+    }
+    return false;
+}
+} // namespace
+
+// ---- Receivables and debts ----
+
+TCliDT1::TCliDT1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1"))
+{
+    rows_ = std::make_unique<MemoryData>(
+        QStringLiteral("CCTIERS"),
+        QStringList{QStringLiteral("TIERE_ID"), QStringLiteral("TR"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                    QStringLiteral("DETTE"), QStringLiteral("CREANCE"), QStringLiteral("SOLDES00"), QStringLiteral("SOLDES"),
+                    QStringLiteral("SOLDEDETTE"), QStringLiteral("SOLDECREANCE"), QStringLiteral("TP")});
+    addRows(*rows_);
+}
+
+void TCliDT1::open(const QDate &date, Debtors which)
+{
+    const QString sum = QStringLiteral("(SELECT SUM(%1) FROM BONS F WHERE F.TIERE_ID = T.TIERE_ID AND %2 AND F.BON_DATE <= :DT)");
+    gc::db::Dataset &q = query(QStringLiteral("CCTIERS"),
+                               QStringLiteral("SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, %1 AS DETTE, %2 AS CREANCE "
+                                              "FROM TIERS T WHERE T.TIERE_ID > 0 ORDER BY T.SOCIETE")
+                                   .arg(sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP = 1")),
+                                        sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP > 1 AND F.TP < 10"))));
+    q.setParam(QStringLiteral("DT"), date);
+    q.setFetchAll(true);
+    q.open();
+    dette_ = creance_ = Money();
+    for (q.first(); !q.eof(); q.next()) {
+        auto val = [&q](const char *f) { return q.fieldByName(QString::fromLatin1(f)).value(); };
+        const int tr = int(val("TR").toInt());
+        const Money dette = val("DETTE").toMoney(), creance = val("CREANCE").toMoney();
+        const Money soldes00 = tr == 1 ? dette - creance : creance - dette;
+        if (!keeps(which, tr, soldes00))
+            continue;
+        Value soldes, soldeDette, soldeCreance;
+        if (tr == 1) {
+            const Money s = dette - creance;
+            s >= Money() ? (soldeDette = s) : (soldeCreance = -s);
+            soldes = s >= Money() ? s : -s;
+        } else if (tr == 2) {
+            const Money s = creance - dette;
+            s >= Money() ? (soldeCreance = s) : (soldeDette = -s);
+            soldes = s >= Money() ? s : -s;
+        } else if (tr == 3) {
+            const Money s = creance - dette;
+            s > Money() ? (soldeCreance = s) : (soldeDette = -s);
+            soldes = s >= Money() ? s : -s;
+        }
+        if (!soldeDette.isNull())
+            dette_ += soldeDette.toMoney();
+        if (!soldeCreance.isNull())
+            creance_ += soldeCreance.toMoney();
+        const QString role = tr == 1 ? QStringLiteral(" F ") : tr == 2 ? QStringLiteral(" C ") : tr == 3 ? QStringLiteral("C/F") : QString();
+        rows_->addRow({val("TIERE_ID"), tr, val("SOCIETE"), val("ADRESSE"), dette, creance, soldes00, soldes, soldeDette,
+                       soldeCreance, role});
+    }
+    q.close();
+
+    ListSpec s;
+    s.headerEveryPage = true;
+    s.printIfEmpty = false;
+    s.title = QStringLiteral("ETAT DES CREANCES ET DETTES");
+    s.periodLabels = false;
+    Cell dateCaption = textCell({}, QStringLiteral("DATE :"));
+    dateCaption.left = 300;
+    dateCaption.width = 60;
+    Cell dateLabel = textCell({}, dateText(date));
+    dateLabel.left = 362;
+    dateLabel.width = 100;
+    dateLabel.name = QStringLiteral("LabelDate1");
+    s.headerLines = {line(QStringLiteral("Date"), {dateCaption, dateLabel})};
+    s.columns = {{QStringLiteral("CODE"), QStringLiteral("Code"), 0, 40},
+                 {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 42, 200},
+                 {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 244, 200},
+                 {QStringLiteral("TP"), QStringLiteral("TP"), 446, 40},
+                 {QStringLiteral("DETTE"), QStringLiteral("DETTE"), 488, 115},
+                 {QStringLiteral("CREANCE"), QStringLiteral("CREANCE"), 605, 115}};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("CCTIERS");
+    rows.rows = {line(QStringLiteral("Ligne"),
+                      {exprCell(QStringLiteral("CODE"), QStringLiteral("COUNT"), {}, QStringLiteral("CODE")),
+                       exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                       exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                       exprCell(QStringLiteral("TP"), QStringLiteral("CCTIERS.TP"), {}, QStringLiteral("TP")),
+                       exprCell(QStringLiteral("DETTE"), QStringLiteral("CCTIERS.SOLDEDETTE"), kAmountWide, QStringLiteral("SOLDEDETTE")),
+                       exprCell(QStringLiteral("CREANCE"), QStringLiteral("CCTIERS.SOLDECREANCE"), kAmountWide,
+                                QStringLiteral("SOLDECREANCE"))})};
+    // The net balance on the side that is ahead; nothing when they are equal.
+    const QString ahead = (creance_ > dette_ ? creance_ - dette_ : Money()).format(kAmountWide);
+    const QString behind = (dette_ > creance_ ? dette_ - creance_ : Money()).format(kAmountWide);
+    Cell soldeCreance = textCell(QStringLiteral("CREANCE"), creance_ > dette_ ? ahead : QString(), true);
+    soldeCreance.name = QStringLiteral("SOLDE_CREANCE");
+    Cell soldeDette = textCell(QStringLiteral("DETTE"), dette_ > creance_ ? behind : QString(), true);
+    soldeDette.name = QStringLiteral("SOLDE_DETTE");
+    rows.footer = {line(QStringLiteral("Total"),
+                        {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+                         exprCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"), kAmountWide, QStringLiteral("TOTAL_DETTE")),
+                         exprCell(QStringLiteral("CREANCE"), QStringLiteral("SUM(CCTIERS.SOLDECREANCE)"), kAmountWide,
+                                  QStringLiteral("TOTAL_CREANCE"))}),
+                   line(QStringLiteral("Solde"), {textCell(QStringLiteral("ADR"), QStringLiteral("SOLDE :"), true), soldeDette, soldeCreance})};
+    s.master = rows;
+    build(QuickRep1, s);
+    QuickRep1.master = rows_.get();
+    // A party that is both customer and supplier prints on silver.
+    if (gc::report::Band *detail = QuickRep1.band(gc::report::BandKind::Detail)) {
+        MemoryData *data = rows_.get();
+        detail->beforePrint = [data](gc::report::Band &b, bool &) {
+            b.color = data->value(QStringLiteral("TR")).toInt() == 3 ? QColor(192, 192, 192) : QColor(Qt::white);
+        };
+    }
+}
+
+void previewDebtors(gc::core::TData1 &data, const QDate &date, Debtors which)
+{
+    TCliDT1 form(data);
+    form.open(date, which);
+    showReport(form.QuickRep1);
+}
+
+// ---- The dialog ----
+
+TRp1::TRp1(QWidget *parent) : gc::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("Rp1"));
+    setWindowTitle(QStringLiteral("ETAT DES CREANCES ET DETTES"));
+    auto *grid = new QGridLayout(this);
+    dt1 = new gc::ui::DatePicker(this);
+    dt1->setObjectName(QStringLiteral("dt1"));
+    dt1->setDate(QDate::currentDate());
+    RadioGroup1 = new gc::ui::DBRadioGroup(this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setItems({QStringLiteral("Clients"), QStringLiteral("Fournisseurs + C/F"), QStringLiteral("Clients + C/F"),
+                           QStringLiteral("Fournisseurs"), QStringLiteral("Tous")});
+    RadioGroup1->setItemIndex(0);
+    BitBtn1 = new QPushButton(QStringLiteral("Aperçu"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Fermer"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    grid->addWidget(new QLabel(QStringLiteral("DATE :"), this), 0, 0);
+    grid->addWidget(dt1, 0, 1);
+    grid->addWidget(RadioGroup1, 1, 0, 1, 2);
+    grid->addWidget(BitBtn1, 2, 0);
+    grid->addWidget(BitBtn2, 2, 1);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TRp1::showEvent(QShowEvent *e)
+{
+    gc::ui::Form::showEvent(e);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, gc::ui::themeColor());
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void TRp1::BitBtn1Click()
+{
+    if (!gc::core::hasData1())
+        return;
+    if (clearSearches)
+        clearSearches();
+    previewDebtors(gc::core::Data1(), dt1->date(), Debtors(std::max(0, RadioGroup1->itemIndex())));
+}
+
+} // namespace gc::reports
+
+namespace gc::reports {
+
+namespace {
+// The amount of a statement row: gross less discounts, plus tax and stamp duty.
+const char *kAmountOf = "(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM-F.ESCTTC+F.MONT_TVA+F.TIMBRE)";
+
+QString societeText(gc::core::TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return {};
+    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+template <class F> class Restore {
+public:
+    explicit Restore(F f) : f_(std::move(f)) {}
+    ~Restore()
+    {
+        try {
+            f_();
+        } catch (...) {
+        }
+    }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+
+private:
+    F f_;
+};
+} // namespace
+
+TRegs1::TRegs1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+
+void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to, const QDate &today)
+{
+    const QString amount = QString::fromLatin1(kAmountOf);
+    // Opening line at the first day: rows before it, and the opening-balance rows dated on it.
+    gc::db::Dataset &rcc = query(
+        QStringLiteral("RCC"),
+        QStringLiteral("SELECT SUM(CASE WHEN F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT) THEN %1 ELSE 0 END) AS MONT_TTC, "
+                       "SUM(CASE WHEN F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT) THEN F.MONT_P ELSE 0 END) AS MONT_P, "
+                       "SUM(CASE WHEN F.BON_DATE < :DT AND F.BON_DATE + COALESCE(F.ECHEANCE, 0) < :DT THEN F.MONT_P - %1 ELSE 0 END) AS S1, "
+                       "SUM(CASE WHEN F.REG_ID = 0 THEN F.SUB_TOTAL2 ELSE 0 END) AS MONT_P02 "
+                       "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10")
+            .arg(amount));
+    rcc.setParam(QStringLiteral("DT"), from);
+    rcc.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
+    rcc.open();
+    const gc::Money openTtc = rcc.fieldByName(QStringLiteral("MONT_TTC")).value().toMoney();
+    const gc::Money openP = rcc.fieldByName(QStringLiteral("MONT_P")).value().toMoney();
+    const gc::Money s1 = rcc.fieldByName(QStringLiteral("S1")).value().toMoney();
+    const gc::Money openSld = s1 <= gc::Money() ? -s1 : gc::Money();
+    rcc_ = std::make_unique<MemoryData>(QStringLiteral("RCC"), QStringList{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
+                                                                           QStringLiteral("MONT_IP"), QStringLiteral("SLD"),
+                                                                           QStringLiteral("MONT_P02")});
+    rcc_->addRow({openTtc, openP, openTtc - openP, openSld, rcc.fieldByName(QStringLiteral("MONT_P02")).value()});
+    rcc.close();
+
+    // Totals up to today.
+    gc::db::Dataset &rtt = query(
+        QStringLiteral("RTT"),
+        QStringLiteral("SELECT SUM(%1) AS MONT_TTC, SUM(F.MONT_P) AS MONT_P, "
+                       "SUM(CASE WHEN F.TP = 1 THEN %1 - F.MONT_P ELSE 0 END) AS DETTE, "
+                       "SUM(CASE WHEN F.TP = 2 THEN %1 - F.MONT_P ELSE 0 END) AS CREANCE "
+                       "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10 AND F.BON_DATE <= :DT")
+            .arg(amount));
+    rtt.setParam(QStringLiteral("DT"), today);
+    rtt.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
+    rtt.open();
+    const gc::Money dette = rtt.fieldByName(QStringLiteral("DETTE")).value().toMoney();
+    const gc::Money creance = rtt.fieldByName(QStringLiteral("CREANCE")).value().toMoney();
+    const gc::Money balance = tr == 1 ? dette - creance : creance - dette;
+    rtt_ = std::make_unique<MemoryData>(QStringLiteral("RTT"), QStringList{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
+                                                                           QStringLiteral("SOLDES")});
+    rtt_->addRow({rtt.fieldByName(QStringLiteral("MONT_TTC")).value(), rtt.fieldByName(QStringLiteral("MONT_P")).value(),
+                  balance.isZero() ? Value() : Value(balance)});
+    rtt.close();
+
+    // The statement rows, with the running overdue total and what each line shows of it.
+    rows_ = std::make_unique<MemoryData>(
+        QStringLiteral("TRBONS"),
+        QStringList{QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"), QStringLiteral("N_CHEQUE"),
+                    QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("SOLDES"), QStringLiteral("ECHEANCE2"),
+                    QStringLiteral("EC"), QStringLiteral("ECHU"), QStringLiteral("AV"), QStringLiteral("HACHURE"),
+                    QStringLiteral("TRAIT"), QStringLiteral("SLD")});
+    gc::db::Dataset &st = data.TRBONS;
+    gc::Money running = openSld;
+    Value lastSoldes;
+    for (int i = 0; i < st.recordCount(); ++i) {
+        auto at = [&](const char *f) { return st.valueAt(i, st.fieldByName(QString::fromLatin1(f))); };
+        const Value sld2 = at("SLD2");
+        const bool hatched = sld2.isNull() && at("REG_ID").toInt() == 5;
+        const bool stroke = sld2.isNull() && !at("EC").isNull();
+        if (!sld2.isNull())
+            running += sld2.toMoney();
+        const Value echu = hatched || stroke ? Value() : Value(running);
+        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), hatched ? Value() : at("MONT_TTC"), at("MONT_P"),
+                       at("SOLDES"), at("ECHEANCE2"), at("EC"), echu, at("AV"), hatched ? 1 : 0, stroke ? 1 : 0, at("SLD")});
+        lastSoldes = at("SOLDES");
+    }
+    addRows(*rows_);
+    addRows(*rcc_);
+    addRows(*rtt_);
+
+    ListSpec s;
+    s.headerEveryPage = true;
+    s.title = QStringLiteral("ETAT DES REGLEMENTS");
+    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 68},     {QStringLiteral("BL"), QStringLiteral("N° BL"), 70, 50},
+                 {QStringLiteral("MODE"), QStringLiteral("Mode"), 122, 60},       {QStringLiteral("PIECE"), QStringLiteral("N° Pièce"), 184, 70},
+                 {QStringLiteral("MONT"), QStringLiteral("Montant"), 256, 85},    {QStringLiteral("PAYE"), QStringLiteral("Mont Payé"), 343, 85},
+                 {QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 430, 90}, {QStringLiteral("EC"), QStringLiteral("Ec"), 522, 30},
+                 {QStringLiteral("RS"), QStringLiteral("Rs"), 554, 30},           {QStringLiteral("ECHU"), QStringLiteral("Solde échu"), 586, 90}};
+    const QString tiersName = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() : QString();
+    const QString tiersAddress = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("ADRESSE")).asString() : QString();
+    auto fixed = [](int left, int width, const QString &text, const QString &name = {}, bool bold = false) {
+        Cell c = textCell({}, text, bold);
+        c.left = left;
+        c.width = width;
+        c.name = name;
+        return c;
+    };
+    s.headerLines = {line(QStringLiteral("Societe"), {fixed(0, 70, QStringLiteral("Societé :")), fixed(72, 400, tiersName, QStringLiteral("SOCIETE"), true)}),
+                     line(QStringLiteral("Adresse"), {fixed(0, 70, QStringLiteral("Adresse :")), fixed(72, 400, tiersAddress, QStringLiteral("ADRESSE"))})};
+    Block rows;
+    rows.name = QStringLiteral("QRSubDetail1");
+    rows.data = QStringLiteral("TRBONS");
+    rows.shadeCreditNotes = true;
+    Line opening = line(QStringLiteral("AncientSolde"),
+                        {textCell(QStringLiteral("DATE"), QStringLiteral("Ancient Solde :"), true),
+                         exprCell(QStringLiteral("PIECE"), QStringLiteral("RCC.MONT_P02"), kAmountWide, QStringLiteral("RCC_MONT_P02")),
+                         exprCell(QStringLiteral("MONT"), QStringLiteral("RCC.MONT_TTC"), kAmountWide, QStringLiteral("RCC_MONT_TTC")),
+                         exprCell(QStringLiteral("PAYE"), QStringLiteral("RCC.MONT_P"), kAmountWide, QStringLiteral("RCC_MONT_P")),
+                         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.MONT_IP"), kAmountWide, QStringLiteral("RCC_MONT_IP")),
+                         exprCell(QStringLiteral("ECHU"), QStringLiteral("RCC.SLD"), kAmountWide, QStringLiteral("RCC_SLD"))});
+    rows.heading = {opening};
+    Cell soldes = exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
+    soldes.bold = true;
+    rows.rows = {line(QStringLiteral("Ligne"),
+                      {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+                       exprCell(QStringLiteral("BL"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
+                       exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
+                       exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
+                       exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
+                       exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")), soldes,
+                       exprCell(QStringLiteral("EC"), QStringLiteral("TRBONS.ECHEANCE2"), {}, QStringLiteral("ECHEANCE2")),
+                       exprCell(QStringLiteral("RS"), QStringLiteral("TRBONS.EC"), {}, QStringLiteral("EC")),
+                       exprCell(QStringLiteral("ECHU"), QStringLiteral("TRBONS.ECHU"), kAmountWide, QStringLiteral("ECHU"))})};
+    Cell lastBalance = textCell(QStringLiteral("SOLDE"), lastSoldes.isNull() ? QString() : lastSoldes.toMoney().format(kAmountWide), true);
+    lastBalance.name = QStringLiteral("P_SOLDES");
+    Cell lastEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
+    lastEchu.name = QStringLiteral("P_ECHU");
+    rows.footer = {line(QStringLiteral("TotalPeriode"),
+                        {textCell(QStringLiteral("DATE"), QStringLiteral("Total période :"), true),
+                         exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide, QStringLiteral("P_MONT_TTC")),
+                         exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide, QStringLiteral("P_MONT_P")),
+                         lastBalance, lastEchu})};
+    s.blocks = {rows};
+    Cell generalEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
+    generalEchu.name = QStringLiteral("G_ECHU");
+    Line general = line(QStringLiteral("TotalGeneral"),
+                        {textCell(QStringLiteral("DATE"), QStringLiteral("Total Général :"), true),
+                         exprCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), kAmountWide, QStringLiteral("G_MONT_TTC")),
+                         exprCell(QStringLiteral("PAYE"), QStringLiteral("RTT.MONT_P"), kAmountWide, QStringLiteral("G_MONT_P")),
+                         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES")), generalEchu});
+    general.frame = true;
+    s.closing = {general};
+    s.detail = {line(QStringLiteral("Vide"), {}, 1)};
+    build(QuickRep1, s);
+    setPeriod(QuickRep1, from, to);
+
+    // Line marks: a rule over a row whose unpaid part is positive, a stroke in the overdue cell of
+    // a row not yet due, a hatched amount and overdue cell for a payment by "Versement".
+    if (gc::report::Band *band = QuickRep1.band(QStringLiteral("QRSubDetail1"))) {
+        auto &rule = band->add<gc::report::Shape>(QStringLiteral("Regle"), gc::report::Shape::HorizontalLine);
+        rule.setGeometry(0, 0, 680, 1);
+        auto &stroke = band->add<gc::report::Shape>(QStringLiteral("Trait"), gc::report::Shape::HorizontalLine);
+        stroke.setGeometry(596, 8, 70, 2);
+        stroke.pen = QPen(Qt::black, 3);
+        auto &hatchAmount = band->add<gc::report::Shape>(QStringLiteral("HachureMontant"), gc::report::Shape::Rectangle);
+        hatchAmount.setGeometry(256, 0, 85, 17);
+        hatchAmount.brush = QBrush(Qt::black, Qt::BDiagPattern);
+        auto &hatchEchu = band->add<gc::report::Shape>(QStringLiteral("HachureEchu"), gc::report::Shape::Rectangle);
+        hatchEchu.setGeometry(586, 0, 90, 17);
+        hatchEchu.brush = QBrush(Qt::black, Qt::BDiagPattern);
+        MemoryData *r = rows_.get();
+        auto previous = band->beforePrint;
+        band->beforePrint = [r, previous, &rule, &stroke, &hatchAmount, &hatchEchu](gc::report::Band &b, bool &print) {
+            if (previous)
+                previous(b, print);
+            rule.enabled = r->value(QStringLiteral("SLD")).toMoney() > gc::Money();
+            stroke.enabled = r->value(QStringLiteral("TRAIT")).toInt() == 1;
+            hatchAmount.enabled = hatchEchu.enabled = r->value(QStringLiteral("HACHURE")).toInt() == 1;
+        };
+    }
+    (void)tr;
+}
+
+void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &to, const QDate &today)
+{
+    gc::db::Dataset &tiers = data.TIERS;
+    if (!tiers.active() || tiers.isEmpty())
+        return;
+    const std::int64_t party = tiers.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
+    const int tr = int(tiers.fieldByName(QStringLiteral("TR")).asInteger());
+    // The unpaid parts of the party's documents, up to today.
+    {
+        // Committed at once, on the connection's own transaction, as every posted change.
+        gc::db::Statement proc(data.FBConnection1);
+        proc.setSql(QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:T, :D)"));
+        proc.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
+        proc.setParam(QStringLiteral("D"), today);
+        proc.execute();
+        proc.transaction().commitRetaining();
+    }
+    const QString tiersFilter = tiers.filter();
+    const bool tiersFiltered = tiers.filtered();
+    const QString statementFilter = data.TRBONS.filter();
+    const bool statementFiltered = data.TRBONS.filtered();
+    Restore restore([&] {
+        data.TRBONS.setFilter(statementFilter);
+        data.TRBONS.setFiltered(statementFiltered);
+        tiers.setFilter(tiersFilter);
+        tiers.setFiltered(tiersFiltered);
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(std::int64_t(party)));
+    });
+    tiers.setFilter(QStringLiteral("TIERE_ID=%1").arg(party));
+    tiers.setFiltered(true);
+    if (!data.TRBONS.active())
+        data.TRBONS.open();
+    else
+        data.TRBONS.refresh();
+    data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND BON_DATE>='%1' and BON_DATE<='%2'").arg(dateText(from), dateText(to)));
+    data.TRBONS.setFiltered(true);
+    TRegs1 form(data);
+    form.open(party, tr, from, to, today);
+    showReport(form.QuickRep1);
+}
+
+// ---- The statement print dialog ----
+
+TPrnDlg31::TPrnDlg31(QWidget *parent) : gc::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("PrnDlg31"));
+    setWindowTitle(QStringLiteral("IMPRESSION"));
+    auto *grid = new QGridLayout(this);
+    auto radio = [this](const char *name, const QString &text) {
+        auto *r = new QRadioButton(text, this);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    auto *kinds = new QWidget(this);
+    auto *kindsLayout = new QVBoxLayout(kinds);
+    ETR = radio("ETR", QStringLiteral("Etat des Réglements"));
+    ETRD = radio("ETRD", QStringLiteral("Etat des Réglements Détaillé"));
+    CHR = radio("CHR", QStringLiteral("Relevé du Chiffre d'affaires"));
+    Benif = radio("Benif", QStringLiteral("Etat des Bénéfices"));
+    RP = radio("RP", QStringLiteral("Récape mensuelle"));
+    for (QRadioButton *r : {ETR, ETRD, CHR, Benif, RP}) {
+        r->setParent(kinds);
+        kindsLayout->addWidget(r);
+    }
+    ETR->setChecked(true);
+    auto *periods = new QWidget(this);
+    auto *periodsLayout = new QGridLayout(periods);
+    Tout = radio("Tout", QStringLiteral("Tout"));
+    cmt = radio("cmt", QStringLiteral("Mois :"));
+    cdt = radio("cdt", QStringLiteral("Date :"));
+    for (QRadioButton *r : {Tout, cmt, cdt})
+        r->setParent(periods);
+    Tout->setChecked(true);
+    mt = new QComboBox(periods);
+    mt->setObjectName(QStringLiteral("mt"));
+    mt->addItems(monthNames());
+    dt1 = new gc::ui::DatePicker(periods);
+    dt1->setObjectName(QStringLiteral("dt1"));
+    dt2 = new gc::ui::DatePicker(periods);
+    dt2->setObjectName(QStringLiteral("dt2"));
+    periodsLayout->addWidget(Tout, 0, 0);
+    periodsLayout->addWidget(cmt, 1, 0);
+    periodsLayout->addWidget(mt, 1, 1);
+    periodsLayout->addWidget(cdt, 2, 0);
+    periodsLayout->addWidget(new QLabel(QStringLiteral("Du :"), periods), 3, 0);
+    periodsLayout->addWidget(dt1, 3, 1);
+    periodsLayout->addWidget(new QLabel(QStringLiteral("Au :"), periods), 4, 0);
+    periodsLayout->addWidget(dt2, 4, 1);
+    BitBtn1 = new QPushButton(QStringLiteral("Aperçu"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Annuler"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    grid->addWidget(kinds, 0, 0);
+    grid->addWidget(periods, 0, 1);
+    grid->addWidget(BitBtn1, 1, 0);
+    grid->addWidget(BitBtn2, 1, 1);
+    for (QRadioButton *r : {Tout, cmt, cdt})
+        connect(r, &QRadioButton::clicked, this, [this] { cmtClick(); });
+    connect(mt, &QComboBox::currentIndexChanged, this, [this] { mtChange(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { accept(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+    QPalette p = palette();
+    p.setColor(QPalette::Window, gc::ui::themeColor());
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void TPrnDlg31::showEvent(QShowEvent *e)
+{
+    gc::ui::Form::showEvent(e);
+    FormActivate();
+}
+
+static int dialogYear(const std::function<int()> &fiscalYear)
+{
+    if (fiscalYear)
+        return fiscalYear();
+    return gc::core::hasData1() ? societeText(gc::core::Data1(), "ANNEE").toInt() : QDate::currentDate().year();
+}
+
+void TPrnDlg31::FormActivate()
+{
+    const QDate now = today ? today() : QDate::currentDate();
+    const int year = dialogYear(fiscalYear);
+    const int calc = gc::core::hasData1() ? societeText(gc::core::Data1(), "CALC").toInt() : 0;
+    dt1->setDate(QDate(year, 1, 1));
+    dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : now);
+    cmtClick();
+    dt1->setEnabled(true);
+    dt2->setEnabled(true);
+    mt->setCurrentIndex(0);
+    mt->setEnabled(false);
+    Benif->setVisible(userType && userType() != 0);
+}
+
+void TPrnDlg31::cmtClick()
+{
+    mt->setEnabled(cmt->isChecked());
+    dt1->setEnabled(cdt->isChecked());
+    dt2->setEnabled(cdt->isChecked());
+    if (Tout->isChecked()) {
+        dt1->setDate(QDate(dialogYear(fiscalYear), 1, 1));
+        dt2->setDate(today ? today() : QDate::currentDate());
+    } else if (cmt->isChecked()) {
+        mtChange();
+    }
+}
+
+void TPrnDlg31::mtChange()
+{
+    if (!cmt->isChecked())
+        return;
+    const auto [first, last] = monthPeriod(dialogYear(fiscalYear), std::max(0, mt->currentIndex()));
+    dt1->setDate(first);
+    dt2->setDate(last);
+}
+
+} // namespace gc::reports

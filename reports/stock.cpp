@@ -1,0 +1,803 @@
+#include "reports/stock.h"
+
+#include "core/data.h"
+#include "core/rules/articles_breakdown.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/theme.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <algorithm>
+#include <set>
+
+namespace gc::reports {
+
+using gc::Money;
+using gc::db::Value;
+using gc::report::MemoryData;
+
+namespace {
+
+QString societe(gc::core::TData1 &d, const char *column)
+{
+    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
+        return {};
+    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+Money m(gc::db::Dataset &ds, const char *field)
+{
+    return ds.fieldByName(QString::fromLatin1(field)).value().toMoney();
+}
+Value v(gc::db::Dataset &ds, const char *field)
+{
+    return ds.fieldByName(QString::fromLatin1(field)).value();
+}
+
+Cell at(int left, int width, const QString &text, const QString &expr = {}, const QString &mask = {},
+        const QString &name = {})
+{
+    Cell c;
+    c.left = left;
+    c.width = width;
+    c.text = text;
+    c.expr = expr;
+    c.mask = mask;
+    c.name = name;
+    return c;
+}
+
+Line line(const QString &name, std::vector<Cell> cells, int height = 17)
+{
+    Line l;
+    l.name = name;
+    l.cells = std::move(cells);
+    l.height = height;
+    return l;
+}
+
+bool lessText(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+
+} // namespace
+
+// ---- Stock at a date ----
+
+QString stockAtDateSql()
+{
+    return QStringLiteral(
+        "SELECT A.ART_ID, COALESCE(A.STOCK_INV, 0) + COALESCE(M.Q, 0) AS STOCK_TM "
+        "FROM ARTICLES A "
+        "LEFT JOIN (SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) AS Q "
+        "           FROM BONS_LIG L LEFT JOIN BONS B ON B.BON_ID = L.BON_ID "
+        "           WHERE COALESCE(B.BON_DATE, L.BON_DATE) <= :DT GROUP BY L.ART_ID) M ON M.ART_ID = A.ART_ID");
+}
+
+std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date)
+{
+    gc::db::Dataset q(QStringLiteral("STOCK_TM"));
+    q.setConnection(&connection);
+    q.setTransaction(&tx);
+    q.setSql(stockAtDateSql());
+    q.setParam(QStringLiteral("DT"), date);
+    q.setFetchAll(true);
+    q.open();
+    std::map<std::int64_t, Money> out;
+    gc::db::Field &id = q.fieldByName(QStringLiteral("ART_ID"));
+    gc::db::Field &stock = q.fieldByName(QStringLiteral("STOCK_TM"));
+    for (q.first(); !q.eof(); q.next())
+        out[id.value().toInt()] = stock.value().toMoney();
+    q.close();
+    return out;
+}
+
+QString packCurrent(Money stock, Money qpc)
+{
+    if (qpc < Money::fromInt(1))
+        return {};
+    return gc::core::rules::breakdownText(gc::core::rules::breakDown(stock, qpc), qpc);
+}
+
+QString packAtDate(Money stock, Money qpc, Money qpp)
+{
+    if (qpc < Money::fromInt(1) || qpp < Money::fromInt(1))
+        return {};
+    const Money packages = gc::core::rules::breakDown(stock, qpc).whole;
+    return gc::core::rules::breakdownText(gc::core::rules::breakDown(packages, qpp), qpp);
+}
+
+QString packInitial(Money stock, Money qpc)
+{
+    if (qpc < Money::fromInt(1))
+        return {};
+    const auto b = gc::core::rules::breakDown(stock, qpc);
+    if (b.whole <= Money())
+        return {};
+    QString t = b.whole.toShortString();
+    if (b.rest > Money())
+        t += QStringLiteral("+") + b.rest.toShortString();
+    return t;
+}
+
+// ---- Inventories ----
+
+InventoryForm::InventoryForm(gc::core::TData1 &data, bool initial)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), initial_(initial)
+{
+    // The reference column, under letterhead model 2 only (current stock lists).
+    if (!initial_ && societe(data, "MODEL").toInt() == 2) {
+        reference_ = true;
+        referenceField_ = societe(data, "ETS") == QLatin1String("BARRES") ? QStringLiteral("BARRES") : QStringLiteral("REFER");
+    }
+}
+
+ListSpec InventoryForm::spec(bool grouped) const
+{
+    ListSpec s;
+    s.name = grouped ? QStringLiteral("QuickRep1") : QStringLiteral("QuickRep2");
+    s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
+    s.periodLabels = false;
+    s.printIfEmpty = false;
+    s.headerLines = {line(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
+                                                    at(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    const int design = reference_ ? 137 : 44, designWidth = reference_ ? (grouped ? 275 : 295) : (grouped ? 370 : 385);
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40}};
+    if (reference_)
+        s.columns.push_back({QStringLiteral("REF"), QStringLiteral("Refer "), 44, 90});
+    if (initial_) {
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), 44, 300});
+        s.columns.push_back({QStringLiteral("UNIT"), QStringLiteral("Unité"), 346, 40});
+    } else {
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), design, designWidth - 85});
+    }
+    s.columns.push_back({QStringLiteral("STOCK"), QStringLiteral("Stock"), 388, 70});
+    s.columns.push_back({QStringLiteral("COLIS"), QStringLiteral("Colis"), 460, 80});
+    s.columns.push_back({QStringLiteral("PRIX"), QStringLiteral("Prix"), 542, 90});
+    s.columns.push_back({QStringLiteral("VAL"), QStringLiteral("Valeur"), 634, 100});
+    const QString valueMask = initial_ ? kAmount : kAmountWide;
+
+    Block rows;
+    rows.name = QStringLiteral("QRSubDetail1");
+    rows.data = QStringLiteral("ARTICLES");
+    std::vector<Cell> cells = {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                               exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+                               exprCell(QStringLiteral("STOCK"), QStringLiteral("ARTICLES.STOCK"), {}, QStringLiteral("STOCK")),
+                               exprCell(QStringLiteral("COLIS"), QStringLiteral("ARTICLES.CARTON"), {}, QStringLiteral("CARTON")),
+                               exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
+                               exprCell(QStringLiteral("VAL"), QStringLiteral("ARTICLES.VALEUR"), valueMask, QStringLiteral("VALEUR"))};
+    if (reference_)
+        cells.push_back(exprCell(QStringLiteral("REF"), QStringLiteral("ARTICLES.CODE"), {}, QStringLiteral("CODE")));
+    if (initial_)
+        cells.push_back(exprCell(QStringLiteral("UNIT"), QStringLiteral("ARTICLES.UNIT"), {}, QStringLiteral("UNIT")));
+    rows.rows = {line(QStringLiteral("Ligne"), cells)};
+
+    Line total = line(QStringLiteral("TotalGeneral"),
+                      {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                       exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL"))});
+    total.frame = true;
+    Line blank = line(QStringLiteral("Blanc"), {}, initial_ ? 42 : 67);
+    if (!grouped) {
+        rows.name = QStringLiteral("DetailBand1");
+        rows.footer = {total, blank};
+        s.master = rows;
+        return s;
+    }
+    Block caption;
+    caption.name = QStringLiteral("GroupBand1");
+    caption.data = QStringLiteral("GROUPES");
+    Line cap = line(QStringLiteral("Groupe"), {at(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
+    cap.cells[0].bold = true;
+    caption.rows = {cap};
+    Line groupTotal = line(QStringLiteral("TotalGroupe"),
+                           {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
+                            exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE")),
+                            exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL_GROUPE"))});
+    for (Cell &c : groupTotal.cells)
+        c.reset = true;
+    rows.footer = {groupTotal};
+    rows.onlyWithRows = true;
+    s.master = caption;
+    s.blocks = {rows};
+    for (Cell &c : total.cells)
+        c.over = rows.name;
+    s.closing = {total, blank};
+    return s;
+}
+
+void InventoryForm::buildLayouts()
+{
+    build(QuickRep1, spec(true));
+    QuickRep1.master = groups_.get();
+    build(QuickRep2, spec(false));
+    QuickRep2.master = articles_.get();
+}
+
+Report &InventoryForm::layout() { return grouped_ ? QuickRep1 : QuickRep2; }
+
+// One list per form: the layouts are built over the rows read here.
+bool InventoryForm::prepare(const InventoryChoice &c)
+{
+    grouped_ = c.group != 0;
+    if (initial_ && c.group == 3)
+        return false;
+    const QDate today = c.today.isValid() ? c.today : QDate::currentDate();
+    atDate_ = c.date.isValid() && c.date < today;
+    std::map<std::int64_t, Money> atDate;
+    if (atDate_)
+        atDate = stockAtDate(data.FBConnection1, transaction(), c.date);
+
+    gc::db::Dataset &q = query(QStringLiteral("ARTS_INV"),
+                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.UNIT, A.DDP, A.ST, A.QPC, A.QPP, "
+                                              "A.FAMILS1_ID, A.FAMILS2_ID, A.TIERE_ID, A.STOCK, A.STOCK_INV, A.PMPA, A.PMPA_RMS, "
+                                              "A.PRIX_INV, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4 FROM ARTICLES A"));
+    q.close();
+    q.setFetchAll(true);
+    q.open();
+    const bool afterDiscount = societe(data, "ANIM").toInt() != 0;
+    const char *priceColumn = c.price >= 1 && c.price <= 4 ? nullptr : (initial_ ? "PRIX_INV" : (afterDiscount ? "PMPA_RMS" : "PMPA"));
+    const QByteArray level = QByteArray("PRIX") + QByteArray::number(c.price);
+    const char *groupColumn = c.group == 1 ? "FAMILS1_ID" : c.group == 2 ? "FAMILS2_ID" : c.group == 3 ? "TIERE_ID" : nullptr;
+
+    struct Row {
+        std::vector<Value> values;
+        QString design, refer;
+        Money stock;
+    };
+    std::vector<Row> rows;
+    std::set<std::int64_t> usedGroups;
+    for (q.first(); !q.eof(); q.next()) {
+        const std::int64_t id = v(q, "ART_ID").toInt();
+        Money stock = initial_ ? m(q, "STOCK_INV") : atDate_ ? atDate[id] : m(q, "STOCK");
+        if (!c.negatives && stock <= Money())
+            continue;
+        const Value group = groupColumn ? v(q, groupColumn) : Value();
+        if (groupColumn && group.isNull())
+            continue;   // articles without a family or supplier are in no group
+        const bool simple = v(q, "ST").toInt() == 0;
+        QString pack;
+        if (simple)
+            pack = initial_ ? packInitial(stock, m(q, "QPC"))
+                 : atDate_  ? packAtDate(stock, m(q, "QPC"), m(q, "QPP"))
+                            : packCurrent(stock, m(q, "QPC"));
+        const Money price = priceColumn ? m(q, priceColumn) : m(q, level.constData());
+        const QString code = reference_ ? v(q, referenceField_.toLatin1().constData()).toString() : QString();
+        Row r;
+        r.design = v(q, "DESIGN").toString();
+        r.refer = v(q, "REFER").toString();
+        r.stock = stock;
+        r.values = {id, group.isNull() ? Value() : Value(group.toInt()), r.design, r.refer, code, v(q, "UNIT"), v(q, "DDP"),
+                    stock, pack, price, stock * price};
+        if (groupColumn)
+            usedGroups.insert(group.toInt());
+        rows.push_back(std::move(r));
+    }
+    q.close();
+    std::stable_sort(rows.begin(), rows.end(), [&c](const Row &a, const Row &b) {
+        if (c.sort == 1)
+            return lessText(a.refer, b.refer);
+        if (c.sort == 2)
+            return a.stock < b.stock;
+        return lessText(a.design, b.design);
+    });
+    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"), QStringList{QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"),
+                                                                           QStringLiteral("DESIGN"), QStringLiteral("REFER"),
+                                                                           QStringLiteral("CODE"), QStringLiteral("UNIT"),
+                                                                           QStringLiteral("DDP"), QStringLiteral("STOCK"),
+                                                                           QStringLiteral("CARTON"), QStringLiteral("PRIX"),
+                                                                           QStringLiteral("VALEUR")});
+    for (Row &r : rows)
+        articles_->addRow(std::move(r.values));
+
+    groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"), QStringList{QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
+    if (groupColumn) {
+        // The groups that have at least one article (whatever the stock filter), by name.
+        QString sql;
+        if (c.group == 1)
+            sql = QStringLiteral("SELECT F.FAMILS1_ID AS GRP_ID, F.FAMILS1_NOM AS NOM FROM ART_FAMILS1 F WHERE EXISTS "
+                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)");
+        else if (c.group == 2)
+            sql = QStringLiteral("SELECT F.FAMILS2_ID AS GRP_ID, F.FAMILS2_NOM AS NOM FROM ART_FAMILS2 F WHERE EXISTS "
+                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)");
+        else
+            sql = QStringLiteral("SELECT T.TIERE_ID AS GRP_ID, T.SOCIETE AS NOM FROM TIERS T WHERE (T.TR=1 OR T.TR=3) AND "
+                                 "EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)");
+        gc::db::Dataset &g = query(QStringLiteral("GROUPES"), sql);
+        g.close();
+        g.setIndexFieldNames(QStringLiteral("NOM"));
+        g.open();
+        for (g.first(); !g.eof(); g.next()) {
+            const std::int64_t id = v(g, "GRP_ID").toInt();
+            if (c.group != 3 && c.family != -1 && id != c.family)
+                continue;
+            groups_->addRow({Value(id), v(g, "NOM")});
+        }
+        g.close();
+        articles_->setMaster(groups_.get(), QStringLiteral("GRP_ID"), QStringLiteral("GRP_ID"));
+    }
+    addRows(*articles_);
+    addRows(*groups_);
+    buildLayouts();
+    const QString date = dateText(c.date.isValid() ? c.date : today);
+    setLabel(QuickRep1, QStringLiteral("LabelDate1"), date);
+    setLabel(QuickRep2, QStringLiteral("LabelDate1"), date);
+    return true;
+}
+
+TInv1::TInv1(gc::core::TData1 &data) : InventoryForm(data, false) {}
+
+TInv21::TInv21(gc::core::TData1 &data) : InventoryForm(data, true), QuickRep0(QStringLiteral("QuickRep0")) {}
+
+void TInv21::prepareCountSheet()
+{
+    gc::db::Dataset &q = query(QStringLiteral("ARTS_VIERGE"),
+                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.DDP FROM ARTICLES A WHERE A.STOCK > 0"));
+    q.close();
+    // The article list's order: the company's search key.
+    const QString key = societe(data, "ETS").trimmed().toUpper();
+    q.setIndexFieldNames(key == QLatin1String("REFER") || key == QLatin1String("BARRES") ? key : QStringLiteral("DESIGN"));
+    q.open();
+    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"),
+                                             QStringList{QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("DDP")});
+    for (q.first(); !q.eof(); q.next())
+        articles_->addRow({v(q, "ART_ID"), v(q, "DESIGN"), v(q, "DDP")});
+    q.close();
+    addRows(*articles_);
+
+    ListSpec s;
+    s.name = QStringLiteral("QuickRep0");
+    s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
+    s.periodLabels = false;
+    s.printIfEmpty = false;
+    s.headerLines = {line(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
+                                                    at(362, 100, QStringLiteral("01/01/") + societe(data, "ANNEE"), {}, {},
+                                                       QStringLiteral("LabelDate1"))})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
+                 {QStringLiteral("DDP"), QStringLiteral("DDP"), 314, 70},  {QStringLiteral("E"), QStringLiteral("Expo"), 386, 60},
+                 {QStringLiteral("D1"), QStringLiteral("Depo1"), 448, 60}, {QStringLiteral("D2"), QStringLiteral("Depo2"), 510, 60},
+                 {QStringLiteral("D3"), QStringLiteral("Depo3"), 572, 60}, {QStringLiteral("T"), QStringLiteral("Total"), 634, 90}};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("ARTICLES");
+    Line l = line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                             exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+                                             exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
+                                             textCell(QStringLiteral("E"), QString()), textCell(QStringLiteral("D1"), QString()),
+                                             textCell(QStringLiteral("D2"), QString()), textCell(QStringLiteral("D3"), QString()),
+                                             textCell(QStringLiteral("T"), QString())});
+    l.frame = true;
+    rows.rows = {l};
+    Line total = line(QStringLiteral("TotalGeneral"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                                                        exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))});
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep0, s);
+    QuickRep0.master = articles_.get();
+}
+
+// ---- The inventory dialog ----
+
+Tinvdiag1::Tinvdiag1(gc::core::TData1 &data, QWidget *parent) : gc::ui::Form(parent), data_(data)
+{
+    setObjectName(QStringLiteral("invdiag1"));
+    setWindowTitle(QStringLiteral("Inventaire"));
+    auto *grid = new QGridLayout(this);
+    auto named = [this](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    TP = new gc::ui::DBRadioGroup(this);
+    named(TP, "TP");
+    TP->setItems({QStringLiteral("Stock Initial"), QStringLiteral("STOCK ACTUEL")});
+    TP->setItemIndex(1);
+    Prix = new gc::ui::DBRadioGroup(this);
+    named(Prix, "Prix");
+    QStringList prices{QStringLiteral("Prix d'Achat")};
+    for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
+        prices << societe(data, col);
+    Prix->setItems(prices);
+    Prix->setItemIndex(0);
+    Group = new gc::ui::DBRadioGroup(this);
+    named(Group, "Group");
+    Group->setTitle(QStringLiteral("  Grouper  "));
+    Group->setItems({QStringLiteral("Aucun"), QStringLiteral("Par Famille d'articles 1"), QStringLiteral("Par Famille d'articles 2"),
+                     QStringLiteral("Par Fournisseurs")});
+    Group->setItemIndex(0);
+    Group->onClick = [this](gc::ui::DBRadioGroup &) { GroupClick(); };
+    FMLookup = new QComboBox(this);
+    named(FMLookup, "FMLookup");
+    FMLookup->setEnabled(false);
+    tri1 = new QRadioButton(QStringLiteral("Trier par Designation"), this);
+    named(tri1, "tri1");
+    tri3 = new QRadioButton(QStringLiteral("Trier par Référence"), this);
+    named(tri3, "tri3");
+    Tri2 = new QRadioButton(QStringLiteral("Trier par Quantité"), this);
+    named(Tri2, "Tri2");
+    tri1->setChecked(true);
+    Stock = new QCheckBox(QStringLiteral("Imprimer les stocks négatifs"), this);
+    named(Stock, "Stock");
+    Stock->setStyleSheet(QStringLiteral("color: red"));
+    dt = new gc::ui::DatePicker(this);
+    named(dt, "dt");
+    dt->setDate(QDate::currentDate());
+    BitBtn1 = new QPushButton(QStringLiteral("Ok (Entree)"), this);
+    named(BitBtn1, "BitBtn1");
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Annuler (Esc)"), this);
+    named(BitBtn2, "BitBtn2");
+    grid->addWidget(TP, 0, 0);
+    grid->addWidget(Prix, 0, 1);
+    grid->addWidget(Group, 1, 0);
+    grid->addWidget(FMLookup, 1, 1);
+    grid->addWidget(tri1, 2, 0);
+    grid->addWidget(tri3, 3, 0);
+    grid->addWidget(Tri2, 4, 0);
+    grid->addWidget(Stock, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Date :"), this), 3, 1);
+    grid->addWidget(dt, 4, 1);
+    grid->addWidget(BitBtn1, 5, 0);
+    grid->addWidget(BitBtn2, 5, 1);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void Tinvdiag1::showEvent(QShowEvent *e)
+{
+    gc::ui::Form::showEvent(e);
+    FormActivate();
+}
+
+void Tinvdiag1::FormActivate()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, gc::ui::themeColor());
+    setPalette(p);
+    setAutoFillBackground(true);
+    tri1->setChecked(true);
+}
+
+void Tinvdiag1::GroupClick()
+{
+    FMLookup->clear();
+    FMLookup->addItem(QString(), qlonglong(-1));
+    const int g = Group->itemIndex();
+    if (g == 1 || g == 2) {
+        gc::db::Dataset &fam = g == 1 ? data_.FAMILS1 : data_.FAMILS2;
+        const QString key = g == 1 ? QStringLiteral("FAMILS1_ID") : QStringLiteral("FAMILS2_ID");
+        const QString nom = g == 1 ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM");
+        if (!fam.active())
+            fam.open();
+        for (int i = 0; i < fam.recordCount(); ++i)
+            FMLookup->addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(), qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
+        FMLookup->setEnabled(true);
+    } else if (g == 0) {
+        FMLookup->setEnabled(false);
+    }
+    FMLookup->setCurrentIndex(0);
+}
+
+InventoryChoice Tinvdiag1::choice() const
+{
+    InventoryChoice c;
+    c.initial = TP->itemIndex() == 0;
+    c.date = dt->date();
+    c.today = today ? today() : QDate::currentDate();
+    c.price = std::max(0, Prix->itemIndex());
+    c.group = std::max(0, Group->itemIndex());
+    c.family = (c.group == 1 || c.group == 2) && FMLookup->currentIndex() >= 0 ? FMLookup->currentData().toLongLong() : -1;
+    c.sort = Tri2->isChecked() ? 2 : tri3->isChecked() ? 1 : 0;
+    c.negatives = Stock->isChecked();
+    return c;
+}
+
+void Tinvdiag1::BitBtn1Click()
+{
+    const InventoryChoice c = choice();
+    std::unique_ptr<InventoryForm> form;
+    if (c.initial)
+        form = std::make_unique<TInv21>(data_);
+    else
+        form = std::make_unique<TInv1>(data_);
+    if (!form->prepare(c))
+        return;
+    showReport(form->layout());
+}
+
+// ---- Stock balance of a period ----
+
+TInv41::TInv41(gc::core::TData1 &data) : ReportForm(data), QuickRep2(QStringLiteral("QuickRep2")) {}
+
+void TInv41::open(const QDate &from, const QDate &to)
+{
+    // Quantities signed by the line's AV; purchases at their price, other kinds before the period
+    // and up to its end at the line's cost, sales of the period at their price.
+    auto sum = [](const char *kinds, const char *dates, const char *value) {
+        return QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN L.QUANTITE*L.AV%3 END)")
+            .arg(QLatin1String(kinds), QLatin1String(dates), QLatin1String(value));
+    };
+    const QString sql =
+        QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA, "
+                       "%1 AS QA_INV, %2 AS VA_INV, %3 AS QV_INV, %4 AS VV_INV, %5 AS QA_INV2, %6 AS VA_INV2, "
+                       "%7 AS QV_INV2, %8 AS VV_INV2, %9 AS Q_ACH, %10 AS V_ACH, %11 AS Q_VEN, %12 AS V_VEN "
+                       "FROM ARTICLES A LEFT JOIN BONS_LIG L ON L.ART_ID = A.ART_ID "
+                       "GROUP BY A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA "
+                       "ORDER BY A.DESIGN")
+            .arg(sum("L.TP = 1", "L.BON_DATE < :DT1", ""), sum("L.TP = 1", "L.BON_DATE < :DT1", "*L.PRIX"),
+                 sum("L.TP <> 1", "L.BON_DATE < :DT1", ""), sum("L.TP <> 1", "L.BON_DATE < :DT1", "*L.PMPA"),
+                 sum("L.TP = 1", "L.BON_DATE <= :DT2", ""), sum("L.TP = 1", "L.BON_DATE <= :DT2", "*L.PRIX"),
+                 sum("L.TP <> 1", "L.BON_DATE <= :DT2", ""), sum("L.TP <> 1", "L.BON_DATE <= :DT2", "*L.PMPA"),
+                 sum("L.TP = 1", "L.BON_DATE BETWEEN :DT1 AND :DT2", ""))
+            .arg(sum("L.TP = 1", "L.BON_DATE BETWEEN :DT1 AND :DT2", "*L.PRIX"),
+                 sum("L.TP BETWEEN 2 AND 9", "L.BON_DATE BETWEEN :DT1 AND :DT2", ""),
+                 sum("L.TP BETWEEN 2 AND 9", "L.BON_DATE BETWEEN :DT1 AND :DT2", "*L.PRIX"));
+    gc::db::Dataset &q = query(QStringLiteral("ARTS"), sql);
+    q.setParam(QStringLiteral("DT1"), from);
+    q.setParam(QStringLiteral("DT2"), to);
+    q.setFetchAll(true);
+    q.open();
+    rows_ = std::make_unique<MemoryData>(
+        QStringLiteral("ARTS"),
+        QStringList{QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("Q_INIT"), QStringLiteral("V_INIT"),
+                    QStringLiteral("Q_ACH"), QStringLiteral("V_ACH"), QStringLiteral("Q_VEN"), QStringLiteral("V_VEN"),
+                    QStringLiteral("VV_PMPA"), QStringLiteral("Q_FIN"), QStringLiteral("V_INIT2")});
+    for (q.first(); !q.eof(); q.next()) {
+        const Money stockInv = m(q, "STOCK_INV");
+        const Money opening = stockInv * m(q, "PRIX_INV");
+        const Money qInit = stockInv + m(q, "QA_INV") - m(q, "QV_INV");
+        const Money vInit = opening + m(q, "VA_INV") - m(q, "VV_INV");
+        const Money vInit2 = opening + m(q, "VA_INV2") - m(q, "VV_INV2");
+        rows_->addRow({v(q, "REFER"), v(q, "DESIGN"), qInit, vInit, v(q, "Q_ACH"), v(q, "V_ACH"), v(q, "Q_VEN"), v(q, "V_VEN"),
+                       m(q, "Q_VEN") * m(q, "PMPA"), qInit + m(q, "Q_ACH") - m(q, "Q_VEN"), vInit2});
+    }
+    q.close();
+    addRows(*rows_);
+
+    ListSpec s;
+    s.name = QStringLiteral("QuickRep2");
+    s.orientation = gc::report::Orientation::Landscape;
+    s.title = QStringLiteral("BALANCE DE STOCK");
+    s.periodCaption = QStringLiteral("Edition Du :");
+    s.printIfEmpty = false;
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},            {QStringLiteral("REF"), QStringLiteral("Référ."), 36, 70},
+                 {QStringLiteral("DES"), QStringLiteral("Designation"), 108, 220}, {QStringLiteral("QI"), QStringLiteral("QT"), 330, 60},
+                 {QStringLiteral("VI"), QStringLiteral("Valeur"), 392, 95},       {QStringLiteral("QA"), QStringLiteral("QT"), 489, 60},
+                 {QStringLiteral("VA"), QStringLiteral("Valeur"), 551, 95},       {QStringLiteral("QV"), QStringLiteral("QT"), 648, 60},
+                 {QStringLiteral("VV"), QStringLiteral("Valeur"), 710, 95},       {QStringLiteral("QF"), QStringLiteral("QT"), 807, 60},
+                 {QStringLiteral("VF"), QStringLiteral("Valeur"), 869, 100}};
+    s.headerLines = {line(QStringLiteral("Groupes"), {at(330, 157, QStringLiteral("Stock initial")), at(489, 157, QStringLiteral("Achats")),
+                                                       at(648, 157, QStringLiteral("Aventes")), at(807, 162, QStringLiteral("Stock Actuel"))})};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("ARTS");
+    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                                 exprCell(QStringLiteral("REF"), QStringLiteral("ARTS.REFER"), {}, QStringLiteral("REFER")),
+                                                 exprCell(QStringLiteral("DES"), QStringLiteral("ARTS.DESIGN"), {}, QStringLiteral("DESIGN")),
+                                                 exprCell(QStringLiteral("QI"), QStringLiteral("ARTS.Q_INIT"), {}, QStringLiteral("Q_INIT")),
+                                                 exprCell(QStringLiteral("VI"), QStringLiteral("ARTS.V_INIT"), kAmount, QStringLiteral("V_INIT")),
+                                                 exprCell(QStringLiteral("QA"), QStringLiteral("ARTS.Q_ACH"), {}, QStringLiteral("Q_ACH")),
+                                                 exprCell(QStringLiteral("VA"), QStringLiteral("ARTS.V_ACH"), kAmount, QStringLiteral("V_ACH")),
+                                                 exprCell(QStringLiteral("QV"), QStringLiteral("ARTS.Q_VEN"), {}, QStringLiteral("Q_VEN")),
+                                                 exprCell(QStringLiteral("VV"), QStringLiteral("ARTS.VV_PMPA"), kAmount, QStringLiteral("VV_PMPA")),
+                                                 exprCell(QStringLiteral("QF"), QStringLiteral("ARTS.Q_FIN"), {}, QStringLiteral("Q_FIN")),
+                                                 exprCell(QStringLiteral("VF"), QStringLiteral("ARTS.V_INIT2"), kAmount, QStringLiteral("V_INIT2"))})};
+    Line total = line(QStringLiteral("TotalGeneral"),
+                      {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+                       exprCell(QStringLiteral("VI"), QStringLiteral("SUM(ARTS.V_INIT)"), kAmount, QStringLiteral("T_V_INIT")),
+                       exprCell(QStringLiteral("VA"), QStringLiteral("SUM(ARTS.V_ACH)"), kAmount, QStringLiteral("T_V_ACH")),
+                       exprCell(QStringLiteral("VV"), QStringLiteral("SUM(ARTS.V_VEN)"), kAmount, QStringLiteral("T_V_VEN")),
+                       exprCell(QStringLiteral("VF"), QStringLiteral("SUM(ARTS.V_INIT2)"), kAmount, QStringLiteral("T_V_INIT2"))});
+    total.frame = true;
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep2, s);
+    QuickRep2.master = rows_.get();
+    setPeriod(QuickRep2, from, to);
+}
+
+// ---- Stock balance per supplier ----
+
+TInv31::TInv31(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+
+void TInv31::open()
+{
+    auto sum = [](const char *kinds, const char *price) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN L.QUANTITE*%2*L.AV*(100-COALESCE(L.RMS,0))/100 END)")
+            .arg(QLatin1String(kinds), QLatin1String(price));
+    };
+    const char *in = "L.TP = 1", *out = "L.TP BETWEEN 2 AND 9";
+    gc::db::Dataset &q = query(
+        QStringLiteral("LISTEFournis"),
+        QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, "
+                       "(SELECT SUM(B.MONT_P) FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID) AS MONT_P, "
+                       "S.ACHATS, S.VENTES, S.A_ACHATS, S.A_VENTES, S.V_ACHATS, S.V_VENTES FROM TIERS T LEFT JOIN "
+                       "(SELECT A.TIERE_ID, %1 AS ACHATS, %2 AS VENTES, %3 AS A_ACHATS, %4 AS A_VENTES, %5 AS V_ACHATS, "
+                       "%6 AS V_VENTES FROM BONS_LIG L JOIN ARTICLES A ON A.ART_ID = L.ART_ID GROUP BY A.TIERE_ID) S "
+                       "ON S.TIERE_ID = T.TIERE_ID WHERE T.TR = 1 OR T.TR = 3 ORDER BY T.SOCIETE, T.ADRESSE")
+            .arg(sum(in, "L.PRIX"), sum(out, "L.PRIX"), sum(in, "A.PRIX0"), sum(out, "A.PRIX0"), sum(in, "A.PRIX1"),
+                 sum(out, "A.PRIX1")));
+    q.setFetchAll(true);
+    q.open();
+    rows_ = std::make_unique<MemoryData>(
+        QStringLiteral("LISTEFournis"),
+        QStringList{QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_P"), QStringLiteral("ACHATS"),
+                    QStringLiteral("VENTES"), QStringLiteral("RESTE"), QStringLiteral("A_ACHATS"), QStringLiteral("A_VENTES"),
+                    QStringLiteral("A_RESTE"), QStringLiteral("V_ACHATS"), QStringLiteral("V_VENTES"), QStringLiteral("V_RESTE")});
+    for (q.first(); !q.eof(); q.next())
+        rows_->addRow({v(q, "SOCIETE"), v(q, "ADRESSE"), v(q, "MONT_P"), v(q, "ACHATS"), v(q, "VENTES"), m(q, "ACHATS") - m(q, "VENTES"),
+                       v(q, "A_ACHATS"), v(q, "A_VENTES"), m(q, "A_ACHATS") - m(q, "A_VENTES"), v(q, "V_ACHATS"), v(q, "V_VENTES"),
+                       m(q, "V_ACHATS") - m(q, "V_VENTES")});
+    q.close();
+    addRows(*rows_);
+
+    ListSpec s;
+    s.orientation = gc::report::Orientation::Landscape;
+    s.title = QStringLiteral("BALANCE DE STOCK");
+    s.periodLabels = false;
+    s.printIfEmpty = false;
+    s.headerLines = {line(QStringLiteral("Edition"), {at(300, 90, QStringLiteral("Edition Du :")), at(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},         {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 36, 200},
+                 {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 238, 230}, {QStringLiteral("ACH"), QStringLiteral("ACHATS"), 470, 120},
+                 {QStringLiteral("VEN"), QStringLiteral("VENTES"), 592, 120},  {QStringLiteral("RES"), QStringLiteral("RESTE"), 714, 120},
+                 {QStringLiteral("VER"), QStringLiteral("VERSEMENTS"), 836, 130}};
+    const QString d = QStringLiteral("LISTEFournis.");
+    auto amount = [&d](const char *col, const char *field, const char *name) {
+        return exprCell(QString::fromLatin1(col), d + QString::fromLatin1(field), kAmountWide, QString::fromLatin1(name));
+    };
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("LISTEFournis");
+    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                                 exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                                                 exprCell(QStringLiteral("ADR"), d + QStringLiteral("ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                                                 amount("ACH", "ACHATS", "ACHATS"), amount("VEN", "VENTES", "VENTES"),
+                                                 amount("RES", "RESTE", "RESTE"), amount("VER", "MONT_P", "MONT_P")}),
+                 line(QStringLiteral("DernierAchat"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
+                                                        amount("ACH", "A_ACHATS", "A_ACHATS"), amount("VEN", "A_VENTES", "A_VENTES"),
+                                                        amount("RES", "A_RESTE", "A_RESTE")}),
+                 line(QStringLiteral("DernierVente"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
+                                                        amount("ACH", "V_ACHATS", "V_ACHATS"), amount("VEN", "V_VENTES", "V_VENTES"),
+                                                        amount("RES", "V_RESTE", "V_RESTE")})};
+    Line total = line(QStringLiteral("TotalGeneral"),
+                      {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+                       exprCell(QStringLiteral("ACH"), d + QStringLiteral("ACHATS"), {}, {}), });
+    total.cells = {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+                   exprCell(QStringLiteral("ACH"), QStringLiteral("SUM(LISTEFournis.ACHATS)"), kAmountWide, QStringLiteral("T_ACHATS")),
+                   exprCell(QStringLiteral("VEN"), QStringLiteral("SUM(LISTEFournis.VENTES)"), kAmountWide, QStringLiteral("T_VENTES")),
+                   exprCell(QStringLiteral("RES"), QStringLiteral("SUM(LISTEFournis.A_RESTE)"), kAmountWide, QStringLiteral("T_RESTE")),
+                   exprCell(QStringLiteral("VER"), QStringLiteral("SUM(LISTEFournis.MONT_P)"), kAmountWide, QStringLiteral("T_MONT_P"))};
+    total.frame = true;
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep1, s);
+    QuickRep1.master = rows_.get();
+}
+
+// ---- Sales by article and movements ----
+
+TJ_Prod1::TJ_Prod1(gc::core::TData1 &data, bool administrator)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), administrator_(administrator)
+{
+}
+
+void TJ_Prod1::repairLineDates()
+{
+    gc::db::Statement u(data.FBConnection1);
+    u.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B WHERE B.BON_ID=G.BON_ID) "
+                            "WHERE G.BON_DATE IS NULL"));
+    u.execute();
+    u.transaction().commitRetaining();
+}
+
+void TJ_Prod1::openSales(const QDate &from, const QDate &to)
+{
+    gc::db::Dataset &q = query(QStringLiteral("JART"),
+                               QStringLiteral("SELECT SUM(F.Quantite*F.AV) AS QUANTITE, SUM(F.Quantite*F.AV*F.Prix) AS VALEURE, "
+                                              "A.DESIGN, A.QPC, A.ST FROM BONS_LIG F LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID "
+                                              "WHERE F.TP>1 AND F.TP<10 AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2 "
+                                              "GROUP BY A.DESIGN, A.QPC, A.ST"));
+    q.setParam(QStringLiteral("DT1"), from);
+    q.setParam(QStringLiteral("DT2"), to);
+    q.setIndexFieldNames(QStringLiteral("DESIGN"));
+    q.open();
+    jart_ = std::make_unique<MemoryData>(QStringLiteral("JART"), QStringList{QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
+                                                                             QStringLiteral("QPC"), QStringLiteral("CARTON"),
+                                                                             QStringLiteral("VALEURE")});
+    for (q.first(); !q.eof(); q.next())
+        jart_->addRow({v(q, "DESIGN"), v(q, "QUANTITE"), v(q, "QPC"), packInitial(m(q, "QUANTITE"), m(q, "QPC")),
+                       administrator_ ? v(q, "VALEURE") : Value()});
+    q.close();
+    addRows(*jart_);
+    ListSpec s;
+    s.headerEveryPage = true;
+    s.printIfEmpty = false;
+    s.title = QStringLiteral("Journal des ventes par Articles");
+    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},        {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 300},
+                 {QStringLiteral("Q"), QStringLiteral("QUANTITE"), 338, 80}, {QStringLiteral("QPC"), QStringLiteral("Q/C"), 420, 60},
+                 {QStringLiteral("C"), QStringLiteral("COLIS"), 482, 80},   {QStringLiteral("V"), QStringLiteral("Valeure"), 564, 120}};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("JART");
+    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                                                 exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
+                                                 exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
+                                                 exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
+                                                 exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
+                                                 exprCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), kAmountWide, QStringLiteral("VALEURE"))})};
+    Line total = line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
+    if (administrator_)
+        total.cells.push_back(exprCell(QStringLiteral("V"), QStringLiteral("SUM(JART.VALEURE)"), kAmountWide, QStringLiteral("TOTAL")));
+    rows.footer = {total};
+    s.master = rows;
+    build(QuickRep1, s);
+    QuickRep1.master = jart_.get();
+    setPeriod(QuickRep1, from, to);
+}
+
+void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
+{
+    auto sub = [](const char *kinds, const char *value) {
+        return QStringLiteral("(SELECT SUM(F.QUANTITE*F.AV%2) FROM BONS_LIG F WHERE F.ART_ID = A.ART_ID AND %1 "
+                              "AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2)")
+            .arg(QLatin1String(kinds), QLatin1String(value));
+    };
+    gc::db::Dataset &q = query(QStringLiteral("JART2"),
+                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA, "
+                                              "(A.STOCK_INV*A.PRIX_INV) AS VINV, (A.STOCK*A.PMPA) AS VSTOCK, "
+                                              "%1 AS QACHAT, %2 AS VACHAT, %3 AS QVENTE, %4 AS VVENTE FROM ARTICLES A ORDER BY A.DESIGN")
+                                   .arg(sub("F.TP=1", ""), sub("F.TP=1", "*F.PRIX"), sub("F.TP>1 AND F.TP<10", ""),
+                                        sub("F.TP>1 AND F.TP<10", "*F.PRIX")));
+    q.setParam(QStringLiteral("DT1"), from);
+    q.setParam(QStringLiteral("DT2"), to);
+    q.setFetchAll(true);
+    q.open();
+    const QStringList fields{QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV"), QStringLiteral("VINV"), QStringLiteral("QACHAT"),
+                             QStringLiteral("VACHAT"), QStringLiteral("QVENTE"), QStringLiteral("VVENTE"), QStringLiteral("STOCK"),
+                             QStringLiteral("VSTOCK")};
+    jart2_ = std::make_unique<MemoryData>(QStringLiteral("JART2"), fields);
+    for (q.first(); !q.eof(); q.next()) {
+        std::vector<Value> row;
+        for (const QString &f : fields)
+            row.push_back(q.fieldByName(f).value());
+        jart2_->addRow(std::move(row));
+    }
+    q.close();
+    addRows(*jart2_);
+    ListSpec s;
+    s.headerEveryPage = true;
+    s.printIfEmpty = false;
+    s.orientation = gc::report::Orientation::Landscape;
+    s.title = QStringLiteral("Journal des ventes par Articles");
+    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},           {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 250},
+                 {QStringLiteral("SI"), QStringLiteral("Stock_Ini"), 288, 70},   {QStringLiteral("VI"), QStringLiteral("Valeure"), 360, 90},
+                 {QStringLiteral("QA"), QStringLiteral("Entrées"), 452, 70},     {QStringLiteral("VA"), QStringLiteral("Valeure"), 524, 90},
+                 {QStringLiteral("QV"), QStringLiteral("Sorties"), 616, 70},     {QStringLiteral("VV"), QStringLiteral("Valeure"), 688, 90},
+                 {QStringLiteral("S"), QStringLiteral("Stock"), 780, 70},        {QStringLiteral("VS"), QStringLiteral("Valeure"), 852, 100}};
+    Block rows;
+    rows.name = QStringLiteral("DetailBand1");
+    rows.data = QStringLiteral("JART2");
+    std::vector<Cell> cells{exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))};
+    const char *cols[][2] = {{"DES", "DESIGN"}, {"SI", "STOCK_INV"}, {"VI", "VINV"},   {"QA", "QACHAT"}, {"VA", "VACHAT"},
+                             {"QV", "QVENTE"},  {"VV", "VVENTE"},   {"S", "STOCK"}, {"VS", "VSTOCK"}};
+    for (const auto &c : cols) {
+        const QString field = QString::fromLatin1(c[1]);
+        const bool value = field.startsWith(QLatin1Char('V'));
+        cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field, value ? kAmountWide : QString(), field));
+    }
+    rows.rows = {line(QStringLiteral("Ligne"), cells)};
+    rows.footer = {line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true),
+                                                   exprCell(QStringLiteral("VI"), QStringLiteral("SUM(JART2.VINV)"), kAmountWide, QStringLiteral("T_VINV")),
+                                                   exprCell(QStringLiteral("VA"), QStringLiteral("SUM(JART2.VACHAT)"), kAmountWide, QStringLiteral("T_VACHAT")),
+                                                   exprCell(QStringLiteral("VV"), QStringLiteral("SUM(JART2.VVENTE)"), kAmountWide, QStringLiteral("T_VVENTE")),
+                                                   exprCell(QStringLiteral("VS"), QStringLiteral("SUM(JART2.VSTOCK)"), kAmountWide, QStringLiteral("T_VSTOCK"))})};
+    s.master = rows;
+    build(QuickRep2, s);
+    QuickRep2.master = jart2_.get();
+    setPeriod(QuickRep2, from, to);
+}
+
+} // namespace gc::reports

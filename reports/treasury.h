@@ -1,0 +1,51 @@
+#pragma once
+// Statements of the treasury screens (cheques in and out, cash, expenses, an employee's
+// advances) and the article movements of the article screens. Each prints a list its screen
+// has open and filtered; none of them writes.
+
+#include "reports/listreport.h"
+
+namespace gc::core {
+class TData21;
+}
+
+namespace gc::reports {
+
+// Cheques and transfers received (QuickRep1) or paid (QuickRep2), over the screen's lists.
+class TEBANQUE1 : public ReportForm {
+public:
+    // `incoming` and `outgoing`: the screen's two lists (BON_DATE, BON_NUM, SOCIETE, MONT_P,
+    // N_CHEQUE); either may be null when the screen prints only the other.
+    TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing);
+    Report QuickRep1;
+    Report QuickRep2;
+};
+
+// The cash page's counterpart: the same two layouts over the lists the cash page gives it.
+class TECAISSE1 : public TEBANQUE1 {
+public:
+    using TEBANQUE1::TEBANQUE1;
+};
+
+// Expenses of the expense screen (QuickRep1, over FRAIS) and an employee's advances (QuickRep2,
+// over Acomptes).
+class TEfrais1 : public ReportForm {
+public:
+    TEfrais1(gc::core::TData1 &data, gc::core::TData21 &data21);
+    Report QuickRep1;
+    Report QuickRep2;
+};
+
+// Movements of articles: for the current article, or every article of the article list, its
+// movements of the period the article screens set on MVM.
+class TEmvm1 : public ReportForm {
+public:
+    explicit TEmvm1(gc::core::TData1 &data);
+    Report QuickRep1;
+};
+
+// The two print operations of the article screens. The article list keeps its filter, order,
+// current article and scroll handler whatever happens.
+void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to);
+
+} // namespace gc::reports

@@ -1,0 +1,328 @@
+// Stock lists: the stock at a past date recomputed from the lines (and never stored), the
+// valuations at cost and at a sale price, flat and grouped by family, and the count sheet.
+
+#include "reportsfixture.h"
+
+#include "reports/stock.h"
+#include "reports/treasury.h"
+
+namespace gc::test {
+namespace {
+
+class StockReports : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        exec(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (1, 'EPICERIE')"));
+        exec(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (2, 'BOISSONS')"));
+        exec(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (3, 'VIDE')"));
+        // Article 1: 10 at the start of the year, packages of 12 gathered by 2.
+        addArticle(1, {{QStringLiteral("STOCK_INV"), money("10")}, {QStringLiteral("PRIX_INV"), money("2")},
+                       {QStringLiteral("QPC"), money("12")}, {QStringLiteral("QPP"), money("2")},
+                       {QStringLiteral("PMPA"), money("3")}, {QStringLiteral("PRIX1"), money("5")},
+                       {QStringLiteral("FAMILS1_ID"), 2}, {QStringLiteral("REFER"), QStringLiteral("R-B")}});
+        addArticle(2, {{QStringLiteral("STOCK_INV"), money("0")}, {QStringLiteral("PMPA"), money("10")},
+                       {QStringLiteral("PRIX1"), money("15")}, {QStringLiteral("FAMILS1_ID"), 1},
+                       {QStringLiteral("REFER"), QStringLiteral("R-A")}});
+        addArticle(3, {{QStringLiteral("STOCK_INV"), money("5")}, {QStringLiteral("PRIX_INV"), money("4")},
+                       {QStringLiteral("PMPA"), money("4")}, {QStringLiteral("PRIX1"), money("6")},
+                       {QStringLiteral("FAMILS1_ID"), 2}, {QStringLiteral("REFER"), QStringLiteral("R-C")}});
+        doc(101, 1, 1, "2026-01-10");
+        line(101, 1, 1, "100", "2026-01-10");
+        doc(102, 1, 1, "2026-01-20");
+        line(102, 1, 2, "8", "2026-01-20");
+        doc(103, 2, 1, "2026-02-01");
+        line(103, 2, 1, "30", "2026-02-01");
+        doc(104, 2, -1, "2026-02-15");   // a credit note gives 5 back
+        line(104, 2, 1, "5", "2026-02-15");
+        doc(105, 3, 1, "2026-03-01");
+        line(105, 3, 2, "3", "2026-01-01");  // the line's own date is older: the document's counts
+        line(105, 3, 1, "0", {});
+        // Current stock as the database keeps it; the stock column at a date is a scratch value.
+        exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 85, STOCK_TM = -1 WHERE ART_ID = 1"));
+        exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 5, STOCK_TM = -1 WHERE ART_ID = 2"));
+        exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 5, STOCK_TM = -1 WHERE ART_ID = 3"));
+        data->ARTICLES.refresh();
+        data->FAMILS1.refresh();
+    }
+    void doc(int id, int tp, int av, const char *date)
+    {
+        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                            "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, USER_ID) "
+                            "VALUES (%1, %2, %3, 0, %1, '%4', 5, 2, 1, 1); END")
+                 .arg(id).arg(tp).arg(av).arg(QLatin1String(date)));
+    }
+    void line(int bon, int tp, int art, const char *qty, const char *date)
+    {
+        const int av = query(QStringLiteral("SELECT AV FROM BONS WHERE BON_ID=%1").arg(bon)).toInt();
+        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                            "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX) "
+                            "VALUES (%1, %2, %3, %4, 0, %5, %6, 1); END")
+                 .arg(bon).arg(date ? QStringLiteral("'%1'").arg(QLatin1String(date)) : QStringLiteral("NULL"))
+                 .arg(tp).arg(av).arg(art).arg(QLatin1String(qty)));
+    }
+    std::map<std::int64_t, Money> atDate(const QDate &d)
+    {
+        gc::db::Transaction tx(data->FBConnection1);
+        tx.setReadOnly(true);
+        auto out = gc::reports::stockAtDate(data->FBConnection1, tx, d);
+        tx.commit();
+        return out;
+    }
+    // Runs the dialog's "Ok (Entree)" with these choices; today is 30/06/2026.
+    void list(const QDate &date, int price = 0, int group = 0, bool initial = false, int sort = 0, bool negatives = false,
+              int family = -1)
+    {
+        gc::reports::Tinvdiag1 dlg(*data);
+        dlg.today = [] { return QDate(2026, 6, 30); };
+        dlg.TP->setItemIndex(initial ? 0 : 1);
+        dlg.dt->setDate(date);
+        dlg.Prix->setItemIndex(price);
+        dlg.Group->setItemIndex(group);
+        dlg.GroupClick();
+        if (family != -1)
+            dlg.FMLookup->setCurrentIndex(dlg.FMLookup->findData(qlonglong(family)));
+        (sort == 2 ? dlg.Tri2 : sort == 1 ? dlg.tri3 : dlg.tri1)->setChecked(true);
+        dlg.Stock->setChecked(negatives);
+        pages.clear();
+        dlg.BitBtn1Click();
+    }
+};
+
+TEST_F(StockReports, StockAtPastDatesIsTheStockRecomputedFromTheLines)
+{
+    struct Case {
+        QDate date;
+        const char *a1, *a2, *a3;
+    };
+    const Case cases[] = {
+        {QDate(2025, 12, 31), "10", "0", "5"},   // before any line: the initial stock
+        {QDate(2026, 1, 10), "110", "0", "5"},   // the day's lines count
+        {QDate(2026, 1, 31), "110", "8", "5"},   // the counter sale's line dated 01/01 is not yet out
+        {QDate(2026, 2, 1), "80", "8", "5"},
+        {QDate(2026, 2, 15), "85", "8", "5"},    // the credit note gives back
+        {QDate(2026, 3, 1), "85", "5", "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        auto s = atDate(c.date);
+        EXPECT_EQ(s[1], money(c.a1));
+        EXPECT_EQ(s[2], money(c.a2));
+        EXPECT_EQ(s[3], money(c.a3));   // no line at all: STOCK_INV
+        // The stored procedure gives the same figures.
+        exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_TM('%1')").arg(c.date.toString(Qt::ISODate)));
+        for (int art : {1, 2, 3})
+            EXPECT_EQ(money(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art)).toLatin1().constData()),
+                      s[art]);
+    }
+}
+
+TEST_F(StockReports, ListAtAPastDateIsReadOnlyAndValuedAtCost)
+{
+    list(QDate(2026, 2, 1));
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("INVENTAIRE DES ARTICLES"));
+    EXPECT_EQ(text(QStringLiteral("LabelDate1")), QStringLiteral("01/02/2026"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
+              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2"), QStringLiteral("ARTICLE 3")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")),
+              (QStringList{QStringLiteral("80"), QStringLiteral("8"), QStringLiteral("5")}));
+    // 80 units are 6 packages of 12, gathered by 2: three pairs.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")).at(0), QStringLiteral("3x(2)"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEUR")), (QStringList{wide("240"), wide("80"), wide("20")}));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("340"));
+    EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("03"));
+    // Nothing was written to the shared column.
+    for (int art : {1, 2, 3})
+        EXPECT_EQ(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art)), QStringLiteral("-1"));
+}
+
+TEST_F(StockReports, CurrentStockAtASalePriceAndTheStockFilter)
+{
+    exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 0 WHERE ART_ID = 2"));
+    list(QDate(2026, 6, 30), 1);   // today: the current stock, no computation
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")), (QStringList{QStringLiteral("85"), QStringLiteral("5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")).at(0), QStringLiteral("7x(12)+1"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("PRIX")), (QStringList{wide("5"), wide("6")}));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("455"));
+    // With the negative stocks asked for, the zero stock is listed as well; sorted by quantity.
+    list(QDate(2026, 6, 30), 1, 0, false, 2, true);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")),
+              (QStringList{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("85")}));
+}
+
+TEST_F(StockReports, GroupedByFamilyWithGroupAndGrandTotals)
+{
+    list(QDate(2026, 2, 1), 0, 1);
+    ASSERT_EQ(shown, 1);
+    // Families with articles, by name; the empty family is not a group.
+    EXPECT_EQ(column(QStringLiteral("GroupBand1"), QStringLiteral("GROUPE")),
+              (QStringList{QStringLiteral("BOISSONS"), QStringLiteral("EPICERIE")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("DESIGN")),
+              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 3"), QStringLiteral("ARTICLE 2")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("TOTAL_GROUPE")), (QStringList{wide("260"), wide("80")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("NB_GROUPE")),
+              (QStringList{QStringLiteral("02"), QStringLiteral("01")}));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("340"));
+    // One family chosen.
+    list(QDate(2026, 2, 1), 0, 1, false, 0, false, 1);
+    EXPECT_EQ(column(QStringLiteral("GroupBand1"), QStringLiteral("GROUPE")), QStringList{QStringLiteral("EPICERIE")});
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("80"));
+}
+
+TEST_F(StockReports, InitialStockAndTheCountSheet)
+{
+    list(QDate(2026, 2, 1), 0, 0, true);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")), (QStringList{QStringLiteral("10"), QStringLiteral("5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEUR")), (QStringList{amt("20"), amt("20")}));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), amt("40"));
+
+    gc::reports::TInv21 sheet(*data);
+    sheet.prepareCountSheet();
+    gc::reports::showReport(sheet.QuickRep0);
+    EXPECT_EQ(text(QStringLiteral("LabelDate1")), QStringLiteral("01/01/2026"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")).size(), 3);
+    EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("03"));
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// Movements of the article list: printed for the current article, the list given back as it was
+// (filter, current article, the screens' scroll handler) also when the report fails.
+TEST_F(StockReports, ArticleMovementsLeaveTheArticleListAsItWas)
+{
+    Dataset &arts = data->ARTICLES;
+    arts.setFilter(QStringLiteral("STOCK>0"));
+    arts.setFiltered(true);
+    ASSERT_TRUE(arts.locate(QStringLiteral("ART_ID"), Value(1)));
+    int scrolled = 0;
+    arts.afterScroll = [&scrolled](Dataset &) { ++scrolled; };
+    data->MVM.close();
+    data->MVM.setParam(QStringLiteral("dt1"), QDate(2026, 1, 1));
+    data->MVM.setParam(QStringLiteral("dt2"), QDate(2026, 12, 31));
+    data->MVM.open();
+
+    gc::reports::printArticleMovements(*data, false, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("MOUVEMENTS d'Articles"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")), QStringList{QStringLiteral("ARTICLE 1")});
+    // Opening stock, the purchase, the sale, the credit note and the undated counter-sale line.
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("operation")).size(), 5);
+    EXPECT_EQ(text(QStringLiteral("STOCK")), QStringLiteral("85"));
+    EXPECT_EQ(scrolled, 0);
+    EXPECT_EQ(arts.filter(), QStringLiteral("STOCK>0"));
+    EXPECT_TRUE(arts.filtered());
+    EXPECT_EQ(arts.fieldByName(QStringLiteral("ART_ID")).asInteger(), 1);
+
+    // Every article; a failing report still gives the list back with its handler.
+    auto &out = gc::reports::reportOutput();
+    out.preview = [](gc::reports::Report &) { throw std::runtime_error("imprimante"); };
+    EXPECT_THROW(gc::reports::printArticleMovements(*data, true, QDate(2026, 1, 1), QDate(2026, 12, 31)), std::runtime_error);
+    EXPECT_EQ(arts.filter(), QStringLiteral("STOCK>0"));
+    EXPECT_EQ(arts.fieldByName(QStringLiteral("ART_ID")).asInteger(), 1);
+    EXPECT_TRUE(arts.afterScroll.attached());
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// Stock balance of a period: opening stock from the initial stock and the lines before the period,
+// purchases and sales of the period, closing stock; the half year proposed by the driver.
+TEST_F(StockReports, StockBalanceOfAPeriod)
+{
+    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = 2"));
+    answerRp21();
+    ctx.today = [] { return QDate(2026, 4, 15); };
+    gc::reports::bs1Click(ctx);
+    EXPECT_EQ(rp21->dt1->date(), QDate(2026, 7, 1));   // on or after 1 January: the second half
+    EXPECT_EQ(rp21->dt2->date(), QDate(2026, 12, 31));
+
+    gc::reports::TInv41 form(*data);
+    form.open(QDate(2026, 1, 15), QDate(2026, 2, 10));
+    gc::reports::showReport(form.QuickRep2);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
+              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2"), QStringLiteral("ARTICLE 3")}));
+    // Article 1: 10 + 100 bought before the period; 30 sold in it; the credit note is after it.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_INIT")).at(0), QStringLiteral("110"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_VEN")).at(0), QStringLiteral("30"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_FIN")).at(0), QStringLiteral("80"));
+    // Sales valued at cost on the line, and at their price in the total.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VV_PMPA")).at(0), amt("90"));
+    EXPECT_EQ(text(QStringLiteral("T_V_VEN")), amt("30"));
+    // Article 2 bought in the period; article 3 never moved: its initial stock both ways.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_ACH")).at(1), QStringLiteral("8"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_INIT")).at(2), QStringLiteral("5"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_FIN")).at(2), QStringLiteral("5"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("V_INIT2")).at(2), amt("20"));
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// Per supplier: its articles' lines bought, sold (credit notes deducted) and remaining, at the
+// line prices and at price level 1; a supplier without articles is listed with empty sums.
+TEST_F(StockReports, StockBalancePerSupplier)
+{
+    exec(QStringLiteral("UPDATE ARTICLES SET TIERE_ID = 7 WHERE ART_ID = 1"));
+    addParty(11, 3);
+    gc::reports::S3Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              (QStringList{QStringLiteral("TIERS 11"), QStringLiteral("TIERS 7")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("ACHATS")), (QStringList{QString(), wide("100")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VENTES")).at(1), wide("25"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("RESTE")).at(1), wide("75"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("V_RESTE")).at(1), wide("375"));
+    EXPECT_EQ(text(QStringLiteral("T_ACHATS")), wide("100"));
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// Sales by article then movements of every article over a period; lines without a date take their
+// document's; credit notes count against; packages shown as "n+r".
+TEST_F(StockReports, SalesByArticleAndMovements)
+{
+    std::vector<std::vector<gc::report::Page>> shownPages;
+    auto &out = gc::reports::reportOutput();
+    out.preview = [&](gc::reports::Report &r) {
+        shownPages.push_back(r.run(gc::report::PassKind::Preview));
+        ++shown;
+    };
+    answerPeriod(QDate(2026, 1, 1), QDate(2026, 3, 31));
+    gc::reports::JournaldesTrabsferinternes1Click(ctx);
+    ASSERT_EQ(shown, 2);
+    // The undated counter-sale line now carries its document's date.
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")), QStringLiteral("0"));
+    pages = shownPages[0];
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
+              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2")}));
+    // 30 sold, 5 back, the zero line: 25 units, packages of 12 -> "2+1".
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QUANTITE")), (QStringList{QStringLiteral("25"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")), (QStringList{QStringLiteral("2+1"), QString()}));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("28"));
+    pages = shownPages[1];
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QACHAT")),
+              (QStringList{QStringLiteral("100"), QStringLiteral("8"), QString()}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QVENTE")),
+              (QStringList{QStringLiteral("25"), QStringLiteral("3"), QString()}));
+}
+
+} // namespace
+} // namespace gc::test
