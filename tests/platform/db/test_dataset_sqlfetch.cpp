@@ -213,10 +213,10 @@ TEST_F(LazyDbTest, AnIndexTheQueryGivesFetchesOnDemandUntilARowMoves)
             ds.open();
             EXPECT_EQ(ds.allFetched(), !sqlOrder) << c.what;
             c.change(ds);
+            const QString at = QStringLiteral("%1@%2 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo());
+            ds.first();   // the view settles here
             if (sqlOrder)
                 EXPECT_EQ(ds.allFetched(), c.drained) << c.what;
-            const QString at = QStringLiteral("%1@%2 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo());
-            ds.first();
             QStringList ids;
             for (; !ds.eof(); ds.next())
                 ids << ds.fieldByName(QStringLiteral("ID")).asString();
@@ -233,6 +233,7 @@ TEST_F(LazyDbTest, AnIndexTheQueryGivesFetchesOnDemandUntilARowMoves)
     ds.insert();
     ds.fieldByName(QStringLiteral("ID")).setAsInteger(2000);
     ds.post();
+    ds.first();
     ASSERT_TRUE(ds.allFetched());
     ds.refresh();
     EXPECT_FALSE(ds.allFetched());
