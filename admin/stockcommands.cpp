@@ -2,8 +2,11 @@
 
 #include "core/data.h"
 #include "core/screens/passe.h"
+#include "core/screens/passe2.h"
+#include "core/session/loginstate.h"
 #include "core/session/commands.h"
 #include "mainwindow/gcmain.h"
+#include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/os/process.h"
 #include "platform/ui/prompt.h"
@@ -74,6 +77,42 @@ void T6Click()
     deleteZeroStockArticles(d.FBConnection1);
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();
+}
+
+bool changePassword(gc::db::Dataset &ds, const QString &column, const PasswordDialogs &dialogs)
+{
+    QWidget *parent = gc::mainwindow::GcMain1();
+    const std::optional<QString> typed = dialogs.current ? dialogs.current() : gc::core::askPassword(parent);
+    if (!typed || !ds.active() || ds.isEmpty())
+        return false;
+    if (*typed != ds.fieldByName(column).asString()) {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        return false;
+    }
+    const std::optional<QString> chosen = dialogs.replacement ? dialogs.replacement(*typed)
+                                                              : gc::core::askNewPassword(*typed, parent);
+    if (!chosen)
+        return false;
+    ds.edit();
+    try {
+        ds.fieldByName(column).setAsString(*chosen);
+        ds.post();
+    } catch (...) {
+        ds.cancel();
+        throw;
+    }
+    return true;
+}
+
+void T70Click() { changePassword(gc::core::Data1().SOCIETE, QStringLiteral("PASSE")); }
+void T71Click() { changePassword(gc::core::Data1().SOCIETE, QStringLiteral("PASSE2")); }
+
+void ChangerMotdepasse1Click()
+{
+    auto &users = gc::core::Data1().USERS;
+    if (!users.active() || !users.locate(QStringLiteral("USER_ID"), int(gc::core::loginState().CurrentUserId)))
+        return;
+    changePassword(users, QStringLiteral("PASSWORD"));
 }
 
 void T8Click()

@@ -386,6 +386,9 @@ void Startup::registerFolderCommands()
     commands.setOpener(QStringLiteral("T5Click"), &gc::admin::T5Click);
     commands.setOpener(QStringLiteral("T6Click"), &gc::admin::T6Click);
     commands.setOpener(QStringLiteral("T8Click"), &gc::admin::T8Click);
+    commands.setOpener(QStringLiteral("T70Click"), [] { guarded([] { gc::admin::T70Click(); }); });
+    commands.setOpener(QStringLiteral("T71Click"), [] { guarded([] { gc::admin::T71Click(); }); });
+    commands.setOpener(QStringLiteral("ChangerMotdepasse1Click"), [] { guarded([] { gc::admin::ChangerMotdepasse1Click(); }); });
     commands.setOpener(QStringLiteral("Archives11Click"), [main] {
         gc::admin::TArchives1 screen(main);
         screen.showModal();

@@ -6,6 +6,7 @@
 
 #include "core/database/account.h"
 #include "core/database/backup.h"
+#include "admin/stockcommands.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -248,6 +249,43 @@ TEST_F(FolderCommands, FolderCopyGoesFromTheLocalDataFolderToTheMappedDrive)
         gc::admin::Action1Execute();
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Copie effectuée avec succès")});
         EXPECT_TRUE(QFileInfo::exists(QDir(drive.path()).filePath(QStringLiteral("Brevan/Donnees/GC01/GESTION.FDB"))));
+    }
+}
+
+// The security passwords and a user's own password: wrong, cancelled and replaced.
+TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
+{
+    exec(QStringLiteral("UPDATE SOCIETE SET PASSE='p1', PASSE2='p2'"));
+    data->SOCIETE.refresh();
+    struct Case {
+        const char *what;
+        const char *column;
+        std::optional<QString> typed, chosen;
+        bool stored;
+        const char *said;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"wrong password", "PASSE", QStringLiteral("xx"), QStringLiteral("n1"), false, "Mot de passe Incorrecte", "p1"},
+        {"password dialog cancelled", "PASSE", std::nullopt, QStringLiteral("n1"), false, "", "p1"},
+        {"new-password dialog cancelled", "PASSE", QStringLiteral("p1"), std::nullopt, false, "", "p1"},
+        {"replaced, with an apostrophe", "PASSE", QStringLiteral("p1"), QStringLiteral("l'été"), true, "", "l'été"},
+        {"second password", "PASSE2", QStringLiteral("p2"), QStringLiteral("n2"), true, "", "n2"},
+    };
+    for (const Case &c : cases) {
+        QString startedFrom;
+        gc::admin::PasswordDialogs dialogs;
+        dialogs.current = [&] { return c.typed; };
+        dialogs.replacement = [&](const QString &current) {
+            startedFrom = current;
+            return c.chosen;
+        };
+        gc::ui::ScriptedPrompts prompts;
+        EXPECT_EQ(gc::admin::changePassword(data->SOCIETE, QString::fromLatin1(c.column), dialogs), c.stored) << c.what;
+        EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), QString::fromUtf8(c.said)) << c.what;
+        if (c.stored)
+            EXPECT_EQ(startedFrom, *c.typed) << c.what;
+        EXPECT_EQ(q(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QString::fromLatin1(c.column))), QString::fromUtf8(c.after)) << c.what;
     }
 }
 
