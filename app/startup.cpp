@@ -28,7 +28,7 @@
 #include "mainwindow/shells/tfm_tab1.h"
 #include "mainwindow/shells/thome1.h"
 #include "mainwindow/shells/tnumb1.h"
-#include "mainwindow/shells/tprndlg11.h"
+#include "printing/tprndlg11.h"
 #include "mainwindow/shells/tprndlg31.h"
 #include "mainwindow/shells/tprod1.h"
 #include "mainwindow/shells/tprod_tab1.h"
@@ -48,6 +48,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 #include "printing/tprndlg21.h"
+#include "printing/payforms.h"
 
 #include "core/data2.h"
 #include "core/database/installation.h"
@@ -277,7 +278,7 @@ void Startup::Creation()
     using namespace gc::shells;
     const auto step = [] { gc::core::advanceLoginGauge(); };
     step(); createDialog<TTvaDlg1>(QStringLiteral("TvaDlg1"));
-    step(); createDialog<TPrnDlg11>(QStringLiteral("PrnDlg11"));
+    step(); createDialog<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
     step(); createDialog<TPrnDlg31>(QStringLiteral("PrnDlg31"));
     step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
     step(); createDialog<TNumB1>(QStringLiteral("NumB1"));
@@ -360,6 +361,16 @@ void Startup::registerReportCommands()
     };
     for (const auto &[handler, driver] : drivers)
         gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] { driver(*ctx); });
+    // The pay documents of the employee EMPLOYERS rests on, for the month PAIES rests on.
+    for (const char *report : {"TPaye1.QuickRep1", "TPaye1.QuickRep2"})
+        gc::core::commands().setOpener(QString::fromLatin1(report), [main, second = QByteArray(report).endsWith('2')] {
+            if (!gc::core::hasData21())
+                return;
+            gc::printing::TPaye1 pay(gc::core::Data21());
+            gc::report::Report &r = second ? pay.QuickRep2() : pay.QuickRep1();
+            r.prepare();
+            r.preview(main);
+        });
 }
 
 } // namespace gc::app

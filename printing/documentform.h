@@ -33,7 +33,7 @@ class QPrinter;
 class QWidget;
 
 namespace gc::core { class TData1; }
-namespace gc::db { class Connection; class Dataset; }
+namespace gc::db { class Connection; class Dataset; class Transaction; }
 
 namespace gc::printing {
 
@@ -66,8 +66,9 @@ enum class Letterhead {
     Company,   // models 1, 2, 5: LOGO.JPG at the top left and the company lines beside it
     Picture,   // model 3: LOGO1.JPG alone, the fixed firm block under the footer
     Side,      // model 4: LOGO2.JPG with the company lines beside it, the fiscal identifiers under the footer
+    Table,     // an alternative letterhead table (SOCIETE1-3): its lines centred, no picture
 };
-enum class Paper { A4, A5, Roll80 };
+enum class Paper { A4, A5, Roll80, Letter };
 
 // How the pages are filled and where the totals go (the carried-forward pages end with the
 // running total, the last page carries the totals; the filler band strikes the empty space).
@@ -103,6 +104,7 @@ struct TotalRow {
     QString field;           // a field of the document
     QString rateField;       // e.g. ESC2, with mask "0.00 %"
     When show;
+    QString mask;            // none: the form's totals mask
 };
 
 // What a printer run records.
@@ -111,6 +113,13 @@ struct PrintRecord {
     QString counter;         // NBL or NBP; empty: none
     int valid = -1;          // the stage VALID is set to; -1: unchanged
     bool reportErrors = false;   // the log row's error is shown (after the counter and stage are saved)
+};
+
+// A caption and a field of the document in the header (party block or document rows).
+struct HeaderRow {
+    QString caption;
+    QString field;
+    QString mask;
 };
 
 struct DocumentFormSpec {
@@ -145,6 +154,33 @@ struct DocumentFormSpec {
     bool fillerColumnRules = false;          // the filler continues the column rules
     int barcodePrefix = 0;                   // 1 or 2: the document barcode in the column header area
     PrintRecord record;
+
+    // The dataset the letterhead fields read (an alternative letterhead table); none: SOCIETE.
+    std::function<gc::db::Dataset *(core::TData1 &)> letterheadSource;
+    std::vector<HeaderRow> partyRows;        // none: the customer block of the invoices
+    std::vector<HeaderRow> documentRows;     // rows under the date (N° Ordre, N° Origin...)
+    bool orderReference = true;              // "Ref Commande :" with BCM
+    bool words = true;                       // the amount in words
+    QString wordsField = QStringLiteral("MONT_NET");
+    QString vatLinesTable = QStringLiteral("BONS_LIG");
+    // Footer layout from the number of lines N and the page: true the totals, false the
+    // carried-forward total, none the layout of the previous page. Overrides the fill rule's.
+    std::function<std::optional<bool>(int lines, int page)> pageLayout;
+    // Filler height before each pass from N and the space the page leaves for lines (base);
+    // replaces the record-count fill. `topEdge` says whether the filler closes the table.
+    std::function<int(int lines, int base, bool &topEdge)> recordFill;
+    bool reportFollowsLayout = false;        // "Report H.T :" with the last-page layout, not from page 2
+    QString secondLinesData;                 // a second line band after the first (same columns)
+    bool printedBy = false;                  // "Etablie par :" USER and "Imprimé le :" date / time
+    QString linesSumCaption;                 // a sum of a line field in the footer ("Cartons")
+    QString linesSumField;
+    QString linesSumMask = QStringLiteral("00");
+    QString logoFile;                        // none: the letterhead's own picture
+    bool recentre = true;                    // without a picture the company lines are centred (Company)
+    bool partyBlock = true;                  // the party box of the header
+    bool paymentRows = true;                 // payment mode and cheque number in the footer
+    QString observationsField;               // "  Observations  " with this document field in the footer
+    std::vector<QString> footerNotes;        // fixed lines at the foot of the footer
 };
 
 // The VAT table of a document: one row per rate of its lines, in rate order, with the base after
@@ -153,6 +189,10 @@ struct VatRow {
     gc::Money rate, base, vat;
 };
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId);
+// The same over another line table (OTHERS_LIG of the side documents), read in `transaction`
+// (the side documents' own, so that what is being entered prints).
+std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
+                            gc::db::Transaction *transaction);
 
 // ---- The builder ----
 
@@ -182,6 +222,7 @@ public:
     report::Band *DetailBand1 = nullptr;
     report::Band *PageFooterBand1 = nullptr;
     report::Band *ChildBand1 = nullptr;
+    report::Band *QRSubDetail3 = nullptr;   // the second line band, when described
     report::Label *PP = nullptr;
 
     // Pagination state (reset at creation and by prepare()).
@@ -211,6 +252,7 @@ private:
     int measure() const;
     void setLayout(bool lastPage);
     void onStartPage(int page);
+    void onStartPageRule(int page);
     void onLineBefore(report::Band &band);
     void onFillerAfter();
     void onFillerBefore(report::Band &band);
@@ -228,7 +270,20 @@ private:
     gc::db::Dataset &doc_;
     gc::db::Dataset &lines_;
     gc::db::Dataset &company_;
+    gc::db::Dataset *letterhead_;
+    gc::db::Dataset *secondLines_ = nullptr;
     report::DatasetData docData_, lineData_, companyData_;
+    std::unique_ptr<report::DatasetData> letterheadData_, secondLineData_;
+    report::DatasetData &letterData() { return letterheadData_ ? *letterheadData_ : companyData_; }
+    void buildSecondLines();
+    void buildExtras();
+    struct SecondColumn {
+        size_t index;
+        report::TextItem *text;
+        report::Shape *rule;
+    };
+    std::vector<SecondColumn> second_;
+    report::Shape *secondEnd_ = nullptr;
     report::Report report_{QStringLiteral("QuickRep1")};
 
     struct PlacedColumn {
@@ -244,7 +299,7 @@ private:
     std::vector<report::Printable *> totalsItems_, carriedItems_, reportItems_;
     std::vector<std::pair<const TotalRow *, std::vector<report::Printable *>>> totalRows_;
     report::Shape *totalsFrame_ = nullptr, *vatFrame_ = nullptr, *diagonal_ = nullptr;
-    report::Label *words_ = nullptr, *title_ = nullptr;
+    report::Label *words_ = nullptr, *title_ = nullptr, *wordsCaption_ = nullptr;
     report::Label *vat_[3][3] = {};
     QRCodeBarre *barcode_ = nullptr;
     bool lastLayout_ = true;
