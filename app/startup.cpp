@@ -41,7 +41,7 @@
 #include "mainwindow/shells/tblv_tab1.h"
 #include "mainwindow/shells/tdeta_tab1.h"
 #include "mainwindow/shells/tnumb1.h"
-#include "mainwindow/shells/tprndlg11.h"
+#include "printing/tprndlg11.h"
 #include "mainwindow/shells/tprod1.h"
 #include "mainwindow/shells/tprod_tab1.h"
 #include "mainwindow/shells/tprofs1.h"
@@ -61,6 +61,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 #include "printing/tprndlg21.h"
+#include "printing/payforms.h"
 
 #include "core/data2.h"
 #include "core/database/exportfolder.h"
@@ -330,7 +331,7 @@ void Startup::Creation()
     using namespace gc::shells;
     const auto step = [] { gc::core::advanceLoginGauge(); };
     step(); createDialog<TTvaDlg1>(QStringLiteral("TvaDlg1"));
-    step(); createDialog<TPrnDlg11>(QStringLiteral("PrnDlg11"));
+    step(); createDialog<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
     step(); createDialog<gc::reports::TPrnDlg31>(QStringLiteral("PrnDlg31"));
     step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
     step(); createDialog<TNumB1>(QStringLiteral("NumB1"));
@@ -513,6 +514,16 @@ void Startup::registerReportCommands()
             page = 6;
         gc::reports::printAlertPage(*ctx->data, d, page);
     });
+    // The pay documents of the employee EMPLOYERS rests on, for the month PAIES rests on.
+    for (const char *report : {"TPaye1.QuickRep1", "TPaye1.QuickRep2"})
+        gc::core::commands().setOpener(QString::fromLatin1(report), [main, second = QByteArray(report).endsWith('2')] {
+            if (!gc::core::hasData21())
+                return;
+            gc::printing::TPaye1 pay(gc::core::Data21());
+            gc::report::Report &r = second ? pay.QuickRep2() : pay.QuickRep1();
+            r.prepare();
+            r.preview(main);
+        });
 }
 
 } // namespace gc::app

@@ -6,7 +6,7 @@
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/numf.h"
-#include "mainwindow/shells/tprndlg11.h"
+#include "printing/tprndlg11.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
@@ -166,7 +166,7 @@ void DocumentList::installDefaultHooks()
         }
     };
     hooks.askPurchasePrint = [] {
-        auto *dialog = startupScreen<gc::shells::TPrnDlg11>(QStringLiteral("PrnDlg11"));
+        auto *dialog = startupScreen<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
         return dialog ? dialog->showModal() : gc::ui::ModalResult::Cancel;
     };
     hooks.copies = [] {

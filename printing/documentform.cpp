@@ -11,8 +11,11 @@
 #include "printing/deliveryforms.h"
 #include "printing/invoiceforms.h"
 #include "printing/receiptforms.h"
+#include "printing/purchaseforms.h"
+#include "printing/sidedocforms.h"
 #include "printing/qrcodebarre.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QPrinter>
@@ -63,6 +66,8 @@ QHash<QString, DocumentFormFactory> &registry()
         registerDeliveryForms();
         registerCounterForms();
         registerReceiptForms();
+        registerPurchaseForms();
+        registerSideDocumentForms();
         return true;
     }();
     (void)known;
@@ -73,16 +78,24 @@ QHash<QString, DocumentFormFactory> &registry()
 
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId)
 {
+    return vatRows(folder, bonId, QStringLiteral("BONS_LIG"), nullptr);
+}
+
+std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
+                            gc::db::Transaction *transaction)
+{
     std::vector<VatRow> rows;
+    // The table name comes from the form descriptions, never from the user.
+    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
     if (bonId.isNull())
         return rows;
     // Grouped by the line's own rate, after the line discount and signed like the document, so
     // that the table adds up to the document's VAT.
-    gc::db::Statement q(folder);
+    gc::db::Statement q(folder, transaction);
     q.setSql(QStringLiteral(
         "SELECT D1.TVA, SUM(D1.QUANTITE*D1.PRIX*D1.AV - D1.QUANTITE*D1.PRIX*D1.AV*D1.RMS/100) AS MONT_HT,"
         " SUM((D1.QUANTITE*D1.PRIX*D1.AV - D1.QUANTITE*D1.PRIX*D1.AV*D1.RMS/100)*D1.TVA/100) AS MONTANT_TVA"
-        " FROM BONS_LIG D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA"));
+        " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA").arg(table));
     q.setParam(QStringLiteral("BON_ID"), bonId);
     q.open();
     while (q.fetch())
@@ -93,13 +106,23 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
 
 DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     : data_(data), spec_(std::move(spec)), doc_(datasetNamed(data, spec_.documentData)),
-      lines_(datasetNamed(data, spec_.linesData)), company_(data.SOCIETE), docData_(doc_), lineData_(lines_),
+      lines_(datasetNamed(data, spec_.linesData)), company_(data.SOCIETE),
+      letterhead_(spec_.letterheadSource ? spec_.letterheadSource(data) : &data.SOCIETE), docData_(doc_), lineData_(lines_),
       companyData_(company_)
 {
+    if (!letterhead_)
+        throw ReportError(QStringLiteral("En-tête introuvable : %1").arg(spec_.className));
+    if (letterhead_ != &company_)
+        letterheadData_ = std::make_unique<DatasetData>(*letterhead_);
+    if (!spec_.secondLinesData.isEmpty()) {
+        secondLines_ = &datasetNamed(data, spec_.secondLinesData);
+        secondLineData_ = std::make_unique<DatasetData>(*secondLines_);
+    }
     switch (spec_.paper) {
     case Paper::A4: report_.page = PageSetup::a4().margins(6.4, 10, 6.4, 10); break;
     case Paper::A5: report_.page = PageSetup::a5().margins(6.4, 10, 6.4, 10); break;
     case Paper::Roll80: report_.page = PageSetup::roll(80).margins(2, 2, 2, 2); break;
+    case Paper::Letter: report_.page = PageSetup::letter().margins(6.4, 10, 6.4, 10); break;
     }
     if (spec_.customPaper)
         report_.page = spec_.pageOverride;
@@ -117,11 +140,15 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     }
     report_.printIfEmpty = false;
     report_.addData(&companyData_);
+    if (letterheadData_)
+        report_.addData(letterheadData_.get());
     buildLetterhead();
     buildHeader();
     buildLines();
+    buildSecondLines();
     buildFiller();
     buildFooter();
+    buildFooterExtras();
     buildExtras();
     // The running sums add each line as it prints.
     for (const char *n : {"REPORT_SUM", "CARRIED_SUM"})
@@ -225,6 +252,29 @@ void DocumentForm::buildLetterhead()
         break;
     case Letterhead::Plain:
         break;
+    case Letterhead::Table: {
+        // The alternative letterhead: its lines centred across the page, then its identifiers.
+        DatasetData *d = &letterData();
+        const int w = tableWidth_;
+        field(h, d, QStringLiteral("QRDBText1"), QStringLiteral("NOM"), 0, 0, w, 26, center, 16, true);
+        field(h, d, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), 0, 28, w, 18, center, 11, true);
+        field(h, d, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), 0, 46, w, 16, center, 10, true);
+        field(h, d, QStringLiteral("adresse"), QStringLiteral("adresse"), 0, 64, w, 16, center);
+        field(h, d, QStringLiteral("TelMob"), QStringLiteral("TelMob"), 0, 80, w, 16, center);
+        field(h, d, QStringLiteral("FaxMail"), QStringLiteral("FaxMail"), 0, 96, w, 16, center);
+        const struct {
+            const char *caption, *field;
+        } ids[] = {{"R.C :", "RC"}, {"NIF :", "NIF"}, {"Art :", "ART"}, {"Nis :", "NIS"}};
+        const int q = w / 4;
+        for (int i = 0; i < 4; ++i) {
+            const QString fld = QString::fromLatin1(ids[i].field);
+            label(h, QStringLiteral("LH_") + fld + QStringLiteral("_L"), QString::fromLatin1(ids[i].caption), q * i, 114, 40,
+                  16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+            field(h, d, QStringLiteral("LH_") + fld, fld, q * i + 42, 114, q - 44, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
+        }
+        field(h, d, QStringLiteral("RibRib"), QStringLiteral("RibRib"), 0, 130, w, 16, center);
+        break;
+    }
     }
 }
 
@@ -234,6 +284,7 @@ void DocumentForm::buildHeader()
     const int top = spec_.letterhead == Letterhead::Company       ? 196
                     : spec_.letterhead == Letterhead::CounterLine ? 24
                     : spec_.letterhead == Letterhead::Plain       ? 40
+                    : spec_.letterhead == Letterhead::Table       ? 150
                                                                   : 132;
     // Narrow paper (80 mm): the customer goes under the title instead of beside it.
     const bool narrow = tableWidth_ < 400;
@@ -246,9 +297,16 @@ void DocumentForm::buildHeader()
         label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
         field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 80, 16).mask =
             QStringLiteral("dd/mm/yyyy");
+        int rowTop = top + 66;
         if (spec_.orderReference) {
-            label(h, QStringLiteral("BCM_L"), QStringLiteral("Ref Commande :"), 0, top + 66, 95, 16);
-            field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, top + 66, titleWidth - 97, 16);
+            label(h, QStringLiteral("BCM_L"), QStringLiteral("Ref Commande :"), 0, rowTop, 95, 16);
+            field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, rowTop, titleWidth - 97, 16);
+            rowTop += 18;
+        }
+        for (const HeaderRow &r : spec_.documentRows) {
+            label(h, r.field + QStringLiteral("_L"), r.caption, 0, rowTop, 95, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+            field(h, &docData_, QStringLiteral("DOC_") + r.field, r.field, 97, rowTop, 220, 16).mask = r.mask;
+            rowTop += 18;
         }
     }
     if (spec_.barcodePrefix > 0 && !spec_.barcodeInFooter) {
@@ -258,32 +316,43 @@ void DocumentForm::buildHeader()
     }
 
     // The customer.
-    std::vector<std::pair<QString, QString>> rows = spec_.customerRows;
+    std::vector<HeaderRow> rows = spec_.partyRows;
+    for (const auto &r : spec_.customerRows)
+        rows.push_back({r.first, r.second, {}});
     if (rows.empty())
-        rows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")},
-                {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}, {QStringLiteral("R.C  :"), QStringLiteral("RC")},
-                {QStringLiteral("NIF  :"), QStringLiteral("NIF")}, {QStringLiteral("A.I   :"), QStringLiteral("ART")},
-                {QStringLiteral("NIS :"), QStringLiteral("NIS")}, {QStringLiteral("NIN :"), QStringLiteral("FAX")}};
-    if (!spec_.customerBlock)
+        rows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE"), {}}, {QString(), QStringLiteral("ADRESSE"), {}},
+                {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE"), {}}, {QStringLiteral("R.C  :"), QStringLiteral("RC"), {}},
+                {QStringLiteral("NIF  :"), QStringLiteral("NIF"), {}}, {QStringLiteral("A.I   :"), QStringLiteral("ART"), {}},
+                {QStringLiteral("NIS :"), QStringLiteral("NIS"), {}}, {QStringLiteral("NIN :"), QStringLiteral("FAX"), {}}};
+    if (!spec_.customerBlock || !spec_.partyBlock)
         rows.clear();
     const int x = narrow ? 0 : 330, w = tableWidth_ - x;
     const int boxTop = narrow ? top + (spec_.numberAndDate ? 86 : 28) : top;
-    if (!rows.empty())
-        shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, boxTop, w, int(rows.size()) * 14 + 6);
+    if (!rows.empty()) {
+    // Described party rows end above the column titles.
+    const int rowHeight = spec_.partyRows.empty() ? 14 : std::clamp((spec_.headerHeight - 22 - top - 8) / int(rows.size()), 10, 14);
+    shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, boxTop, w, int(rows.size()) * rowHeight + 6);
+    // Described captions may be longer than the invoices' ("Fournisseur :").
+    int captionWidth = 62;
+    if (!spec_.partyRows.empty())
+        for (const HeaderRow &r : rows)
+            captionWidth = std::max(captionWidth, int(r.caption.size()) * 7);
     int y = boxTop + 3;
-    for (const auto &r : rows) {
-        const QString f = r.second;
-        const QString caption = r.first;
-        const int lw = caption.isEmpty() ? 0 : 62;
+    for (const HeaderRow &r : rows) {
+        const QString &f = r.field;
+        const QString &caption = r.caption;
+        const int lw = caption.isEmpty() ? 0 : captionWidth;
         if (lw)
-            label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, 14, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
-        field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, 14, Qt::AlignLeft | Qt::AlignVCenter,
-              f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"));
-        y += 14;
+            label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+        if (!f.isEmpty())
+            field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter,
+                  f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"));
+        y += rowHeight;
+    }
     }
 
     // From page 2 on: the total of the lines printed on the pages before.
-    if (!spec_.runningSumField.isEmpty() && spec_.fill != FillRule::None) {
+    if (!spec_.runningSumField.isEmpty() && (spec_.fill != FillRule::None || spec_.pageLayout)) {
         const int ry = spec_.headerHeight - 44;
         reportItems_.push_back(&label(h, QStringLiteral("REPORT_L"), QStringLiteral("Report H.T :"), 0, ry, 90, 18,
                                       Qt::AlignLeft | Qt::AlignVCenter, 9, true));
@@ -336,6 +405,64 @@ void DocumentForm::buildLines()
     l.beforePrint = [this](Band &b, bool &) { onLineBefore(b); };
 }
 
+void DocumentForm::buildSecondLines()
+{
+    if (!secondLineData_)
+        return;
+    // The same columns over the second line set; the reference column stays with the first.
+    Band &l = report_.addSubDetail(QStringLiteral("QRSubDetail3"), spec_.lineHeight, secondLineData_.get());
+    QRSubDetail3 = &l;
+    for (size_t i = 0; i < spec_.columns.size(); ++i) {
+        const Column &c = spec_.columns[i];
+        TextItem *t;
+        if (c.field == QLatin1String("#")) {
+            auto &n = l.add<ExprText>(c.name + QStringLiteral("_2"), QStringLiteral("COUNT"));
+            n.master = &l;
+            t = &n;
+        } else {
+            auto &d = l.add<DataText>(c.name + QStringLiteral("_2"), secondLineData_.get(), c.field);
+            d.mask = c.mask;
+            d.wordWrap = c.designation();
+            t = &d;
+        }
+        t->font = reportFont(c.designation() ? arabicFontFamily() : latinFontFamily(), 9);
+        t->alignment = c.align | Qt::AlignVCenter;
+        t->setGeometry(0, 1, c.width, spec_.lineHeight - 2);
+        second_.push_back({i, t, &shape(l, c.name + QStringLiteral("_R2"), Shape::VerticalLine, 0, 0, 1, spec_.lineHeight)});
+    }
+    secondEnd_ = &shape(l, QStringLiteral("END_R2"), Shape::VerticalLine, tableWidth_ - 1, 0, 1, spec_.lineHeight);
+    l.frame.bottom = true;
+}
+
+void DocumentForm::buildFooterExtras()
+{
+    Band &f = *PageFooterBand1;
+    const int F = spec_.footerHeight;
+    if (spec_.printedBy) {
+        label(f, QStringLiteral("USER_L"), QStringLiteral("Etablie par :"), 0, F - 36, 80, 16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+        field(f, &docData_, QStringLiteral("USER"), QStringLiteral("USER"), 82, F - 36, 150, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
+        label(f, QStringLiteral("PRINTED_L"), QStringLiteral("Imprimé le :"), 0, F - 18, 80, 16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+        // Set before each pass: the printing date and time.
+        label(f, QStringLiteral("PRINTED"), QString(), 82, F - 18, 150, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
+    }
+    if (!spec_.observationsField.isEmpty()) {
+        label(f, QStringLiteral("OBS_L"), QStringLiteral("  Observations  "), 0, F - 76, 100, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+        auto &obs = field(f, &docData_, QStringLiteral("OBS"), spec_.observationsField, 102, F - 76, 330, 36, Qt::AlignLeft | Qt::AlignTop, 8);
+        obs.wordWrap = true;
+    }
+    int noteTop = F - 16 * int(spec_.footerNotes.size());
+    for (size_t i = 0; i < spec_.footerNotes.size(); ++i, noteTop += 16)
+        label(f, QStringLiteral("NOTE%1").arg(i + 1), spec_.footerNotes[i], 0, noteTop, 430, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
+    if (!spec_.linesSumField.isEmpty()) {
+        label(f, QStringLiteral("LINES_SUM_L"), spec_.linesSumCaption, 240, F - 36, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+        auto &sum = f.add<ExprText>(QStringLiteral("LINES_SUM"), QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.linesSumField));
+        sum.setGeometry(312, F - 36, 80, 16);
+        sum.mask = spec_.linesSumMask;
+        sum.master = QRSubDetail2;
+        sum.font = reportFont(latinFontFamily(), 9, true);
+    }
+}
+
 void DocumentForm::buildFiller()
 {
     Band &d = report_.addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 0);
@@ -364,7 +491,7 @@ void DocumentForm::buildFooter()
     }
 
     // Payment.
-    if (spec_.paymentBlock) {
+    if (spec_.paymentBlock && spec_.paymentRows) {
         totals(label(f, QStringLiteral("MODE_L"), spec_.modeCaption, 0, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         totals(field(f, &docData_, QStringLiteral("MODE_REG"), QStringLiteral("MODE_REG"), 72, 4, 150, 16));
         totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
@@ -391,7 +518,9 @@ void DocumentForm::buildFooter()
     }
     wordsTop = std::min(wordsTop, F - 56);
     if (spec_.words) {
-        totals(label(f, QStringLiteral("WORDS_L"), spec_.wordsCaption, 0, wordsTop, 430, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        wordsCaption_ = &label(f, QStringLiteral("WORDS_L"), spec_.wordsCaption, 0, wordsTop, 430, 16,
+                               Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+        totals(*wordsCaption_);
         words_ = &label(f, QStringLiteral("WORDS"), QString(), 0, wordsTop + 16, 430, 34, Qt::AlignLeft | Qt::AlignTop, 9);
         words_->wordWrap = true;
         totals(*words_);
@@ -411,13 +540,13 @@ void DocumentForm::buildFooter()
             items.push_back(&rate);
         }
         auto &v = field(f, &docData_, n, r.field, x + 210, 0, w - 214, 20, Qt::AlignRight | Qt::AlignVCenter, 9, true);
-        v.mask = spec_.totalsMask;
+        v.mask = r.mask.isEmpty() ? spec_.totalsMask : r.mask;
         items.push_back(&v);
         totalRows_.push_back({&r, items});
     }
 
     // Carried forward.
-    if (spec_.fill != FillRule::None && !spec_.runningSumField.isEmpty()) {
+    if ((spec_.fill != FillRule::None || spec_.pageLayout) && !spec_.runningSumField.isEmpty() && !spec_.carriedCaption.isEmpty()) {
         carriedItems_.push_back(&label(f, QStringLiteral("CARRIED_L"), spec_.carriedCaption, x + 4, 6, 170, 20,
                                        Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         auto &sum = f.add<ExprText>(QStringLiteral("CARRIED_SUM"), QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
@@ -546,6 +675,17 @@ void DocumentForm::FormCreate()
     fillerHeight = 0;
     applyLetterheadSettings();
     applyColumns();
+    for (SecondColumn &c : second_) {
+        const PlacedColumn &p = placed_[c.index];
+        const bool shown = p.text->enabled && p.column->name != QLatin1String("REF");
+        c.text->enabled = c.rule->enabled = shown;
+        c.text->left = p.text->left;
+        c.text->width = p.text->width;
+        c.rule->left = p.rule->left;
+        if (p.column->designation())
+            c.text->alignment = (text(company_, QStringLiteral("PRM")) == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+                                | Qt::AlignVCenter;
+    }
     if (designation_)
         designation_->alignment = (text(company_, QStringLiteral("PRM")) == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
                                   | Qt::AlignVCenter;
@@ -556,7 +696,7 @@ void DocumentForm::FormCreate()
 void DocumentForm::applyLetterheadSettings()
 {
     Band &h = *PageHeaderBand2;
-    if (spec_.letterhead == Letterhead::Plain)
+    if (spec_.letterhead == Letterhead::Plain || spec_.letterhead == Letterhead::Table)
         return;
     if (spec_.letterhead == Letterhead::CounterLine) {
         // The counter header line prints only when the counter name or telephone is set.
@@ -566,14 +706,15 @@ void DocumentForm::applyLetterheadSettings()
     }
     const QString dir = data_.host().programDir ? data_.host().programDir() : QString();
     const char *file = spec_.letterhead == Letterhead::Company ? "LOGO.JPG" : spec_.letterhead == Letterhead::Picture ? "LOGO1.JPG" : "LOGO2.JPG";
+    const QString name = spec_.logoFile.isEmpty() ? QString::fromLatin1(file) : spec_.logoFile;
     auto *img = report_.itemAs<ImageItem>(QStringLiteral("QRImage1"));
-    const QString path = dir.isEmpty() ? QString::fromLatin1(file) : QDir(dir).filePath(QString::fromLatin1(file));
+    const QString path = dir.isEmpty() ? name : QDir(dir).filePath(name);
     const bool loaded = img->loadFile(path);   // an unreadable picture stops the print (ReportError)
     if (loaded)
         img->frame.setAll(false);
     if (spec_.letterhead != Letterhead::Company)
         return;
-    if (!loaded) {
+    if (!loaded && spec_.recentre) {
         // No picture: the letterhead is centred across the page.
         img->enabled = false;
         for (const char *n : {"QRDBText1", "ACTIVITE1", "ACTIVITE2", "adresse", "TelMob", "FaxMail", "RibRib"}) {
@@ -713,7 +854,15 @@ void DocumentForm::beforeReport()
     fillVatTable();
     if (balance_)
         balance_->open();
-    if (spec_.fill == FillRule::RecordCount) {
+    if (auto *printed = report_.itemAs<Label>(QStringLiteral("PRINTED")))
+        printed->caption = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy / HH:mm"));
+    if (spec_.recordFill) {
+        const int n = lines_.active() ? lines_.recordCount() : 0;
+        const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
+        bool topEdge = true;
+        fillerHeight = std::max(0, spec_.recordFill(n, base, topEdge));
+        DetailBand1->frame.top = topEdge;
+    } else if (spec_.fill == FillRule::RecordCount) {
         // Every line 21 pixels, 25 to a page: the filler is known before the pass.
         const int n = lines_.active() ? lines_.recordCount() : 0;
         const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
@@ -737,7 +886,7 @@ void DocumentForm::fillWords()
 {
     if (!words_)
         return;
-    data_.AmountText = amount(doc_, QStringLiteral("MONT_NET")).toShortString();
+    data_.AmountText = amount(doc_, spec_.wordsField).toShortString();
     data_.AmountWords.clear();
     words_->caption.clear();
     try {
@@ -754,7 +903,8 @@ void DocumentForm::fillVatTable()
         return;
     std::vector<VatRow> rows;
     if (doc_.active() && !doc_.isEmpty())
-        rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value());
+        rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
+                       &doc_.activeTransaction());
     for (int r = 0; r < 3; ++r) {
         const bool has = r < int(rows.size());
         vat_[r][0]->caption = has ? rows[r].rate.toShortString() : QString();
@@ -821,6 +971,25 @@ void DocumentForm::onStartPage(int page)
 {
     for (Printable *p : reportItems_)
         p->enabled = page > 1;
+    if (spec_.pageLayout) {
+        if (spec_.fill == FillRule::PageCount && firstPass == 0 && PP)
+            PP->caption = QString::number(page);
+        if (const std::optional<bool> last = spec_.pageLayout(lines_.active() ? lines_.recordCount() : 0, page))
+            setLayout(*last);
+        if (spec_.reportFollowsLayout)
+            for (Printable *p : reportItems_)
+                p->enabled = lastLayout_;
+        return;
+    }
+    onStartPageRule(page);
+    // "Report H.T :" may go with the totals instead of the page number.
+    if (spec_.reportFollowsLayout)
+        for (Printable *p : reportItems_)
+            p->enabled = lastLayout_;
+}
+
+void DocumentForm::onStartPageRule(int page)
+{
     switch (spec_.fill) {
     case FillRule::None:
         // The page count of the prepare pass, for the footer's "Page n / N".

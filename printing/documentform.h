@@ -34,7 +34,7 @@ class QPrinter;
 class QWidget;
 
 namespace gc::core { class TData1; }
-namespace gc::db { class Connection; class Dataset; }
+namespace gc::db { class Connection; class Dataset; class Transaction; }
 
 namespace gc::printing {
 
@@ -69,8 +69,9 @@ enum class Letterhead {
     Side,      // model 4: LOGO2.JPG with the company lines beside it, the fiscal identifiers under the footer
     CounterLine, // counter notes: no picture, only the counter header line (SOCIETE.NOM2TEL2) when NOM_2 or TEL_2 is set
     Plain,       // tickets: nothing but what the description's extras put in the header
+    Table,     // an alternative letterhead table (SOCIETE1-3): its lines centred, no picture
 };
-enum class Paper { A4, A5, Roll80 };
+enum class Paper { A4, A5, Roll80, Letter };
 
 // How the pages are filled and where the totals go (the carried-forward pages end with the
 // running total, the last page carries the totals; the filler band strikes the empty space).
@@ -106,6 +107,7 @@ struct TotalRow {
     QString field;           // a field of the document
     QString rateField;       // e.g. ESC2, with mask "0.00 %"
     When show;
+    QString mask;            // none: the form's totals mask
 };
 
 // What a printer run records.
@@ -151,6 +153,13 @@ struct Extra {
     double points = 9;
     QString name;               // the value's item name; empty: the field's
     QString data;               // OtherData: the dataset's name
+};
+
+// A caption and a field of the document in the header (party block or document rows).
+struct HeaderRow {
+    QString caption;
+    QString field;
+    QString mask;
 };
 
 struct DocumentFormSpec {
@@ -205,6 +214,30 @@ struct DocumentFormSpec {
     QString reportName;                      // the report's name when the form holds several (QuickRep80A)
     report::PageSetup pageOverride;                // used when paper is custom (see customPaper)
     bool customPaper = false;
+    // The dataset the letterhead fields read (an alternative letterhead table); none: SOCIETE.
+    std::function<gc::db::Dataset *(core::TData1 &)> letterheadSource;
+    std::vector<HeaderRow> partyRows;        // none: the customer block of the invoices
+    std::vector<HeaderRow> documentRows;     // rows under the date (N° Ordre, N° Origin...)
+    QString wordsField = QStringLiteral("MONT_NET");
+    QString vatLinesTable = QStringLiteral("BONS_LIG");
+    // Footer layout from the number of lines N and the page: true the totals, false the
+    // carried-forward total, none the layout of the previous page. Overrides the fill rule's.
+    std::function<std::optional<bool>(int lines, int page)> pageLayout;
+    // Filler height before each pass from N and the space the page leaves for lines (base);
+    // replaces the record-count fill. `topEdge` says whether the filler closes the table.
+    std::function<int(int lines, int base, bool &topEdge)> recordFill;
+    bool reportFollowsLayout = false;        // "Report H.T :" with the last-page layout, not from page 2
+    QString secondLinesData;                 // a second line band after the first (same columns)
+    bool printedBy = false;                  // "Etablie par :" USER and "Imprimé le :" date / time
+    QString linesSumCaption;                 // a sum of a line field in the footer ("Cartons")
+    QString linesSumField;
+    QString linesSumMask = QStringLiteral("00");
+    QString logoFile;                        // none: the letterhead's own picture
+    bool recentre = true;                    // without a picture the company lines are centred (Company)
+    bool partyBlock = true;                  // the party box of the header
+    bool paymentRows = true;                 // payment mode and cheque number in the footer
+    QString observationsField;               // "  Observations  " with this document field in the footer
+    std::vector<QString> footerNotes;        // fixed lines at the foot of the footer
 };
 
 // The VAT table of a document: one row per rate of its lines, in rate order, with the base after
@@ -213,6 +246,10 @@ struct VatRow {
     gc::Money rate, base, vat;
 };
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId);
+// The same over another line table (OTHERS_LIG of the side documents), read in `transaction`
+// (the side documents' own, so that what is being entered prints).
+std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
+                            gc::db::Transaction *transaction);
 
 // ---- The builder ----
 
@@ -242,6 +279,7 @@ public:
     report::Band *DetailBand1 = nullptr;
     report::Band *PageFooterBand1 = nullptr;
     report::Band *ChildBand1 = nullptr;
+    report::Band *QRSubDetail3 = nullptr;   // the second line band, when described
     report::Label *PP = nullptr;
 
     // Pagination state (reset at creation and by prepare()).
@@ -275,6 +313,7 @@ private:
     int measure() const;
     void setLayout(bool lastPage);
     void onStartPage(int page);
+    void onStartPageRule(int page);
     void onLineBefore(report::Band &band);
     void onFillerAfter();
     void onFillerBefore(report::Band &band);
@@ -292,7 +331,20 @@ private:
     gc::db::Dataset &doc_;
     gc::db::Dataset &lines_;
     gc::db::Dataset &company_;
+    gc::db::Dataset *letterhead_;
+    gc::db::Dataset *secondLines_ = nullptr;
     report::DatasetData docData_, lineData_, companyData_;
+    std::unique_ptr<report::DatasetData> letterheadData_, secondLineData_;
+    report::DatasetData &letterData() { return letterheadData_ ? *letterheadData_ : companyData_; }
+    void buildSecondLines();
+    void buildFooterExtras();   // the footer's fixed additions (printed by, sums, observations, notes)
+    struct SecondColumn {
+        size_t index;
+        report::TextItem *text;
+        report::Shape *rule;
+    };
+    std::vector<SecondColumn> second_;
+    report::Shape *secondEnd_ = nullptr;
     report::Report report_{QStringLiteral("QuickRep1")};
 
     struct PlacedColumn {
@@ -308,7 +360,7 @@ private:
     std::vector<report::Printable *> totalsItems_, carriedItems_, reportItems_;
     std::vector<std::pair<const TotalRow *, std::vector<report::Printable *>>> totalRows_;
     report::Shape *totalsFrame_ = nullptr, *vatFrame_ = nullptr, *diagonal_ = nullptr;
-    report::Label *words_ = nullptr, *title_ = nullptr;
+    report::Label *words_ = nullptr, *title_ = nullptr, *wordsCaption_ = nullptr;
     report::Label *vat_[3][3] = {};
     QRCodeBarre *barcode_ = nullptr;
     bool lastLayout_ = true;

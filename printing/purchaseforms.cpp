@@ -1,0 +1,138 @@
+#include "printing/purchaseforms.h"
+
+#include "printing/formhelpers.h"
+
+namespace gc::printing {
+
+using namespace forms;
+
+namespace {
+
+const QString Plain = QStringLiteral("0.00");
+
+// What every purchase receipt shares: the purchase, its supplier, its numbers.
+DocumentFormSpec receipt(const char *name)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.documentData = QStringLiteral("ACHATS");
+    s.linesData = QStringLiteral("ACH_LIG");
+    s.title = QStringLiteral("BON DE RECEPTION");
+    s.creditTitle = QStringLiteral("AVOIR SUR ACHAT");
+    s.numberField.clear();
+    s.documentRows = {hrow("N° Ordre", "BON_NUM", "0000"), hrow("N° Origin", "N_F_ACHAT")};
+    s.orderReference = false;
+    s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("Adresse :", "ADRESSE")};
+    s.words = false;
+    s.pageNumbers = false;
+    s.fill = FillRule::None;
+    s.modeCaption = QStringLiteral("Mode Regl");
+    s.pieceCaption = QStringLiteral("N° Pièce");
+    return s;
+}
+
+// The totals of the valued receipts: a purchase on credit (payment mode 1) has neither stamp
+// duty nor net to pay.
+void valued(DocumentFormSpec &s)
+{
+    const When paid = when({document("REG_ID", Test::Ne, "1")});
+    s.runningSumField = QStringLiteral("MONT_HT");
+    s.runningSumMask = Plain;
+    s.totalsMask = Plain;
+    s.totals = {row("H.T BRUTE :", "MONT_HT_BRUT"),
+                row("Remise .........", "REMISE", "ESC2"),
+                row("Total HT :", "MONT_HT"),
+                row("Montant   T.V.A", "MONT_TVA"),
+                row("Montant   T.T.C", "MONT_TTC"),
+                row("Timbre", "TIMBRE", "", paid, Amount),
+                row("Net à Payer", "MONT_NET", "", paid, Amount)};
+    s.totalsFrame = {{when({document("REG_ID", Test::Eq, "1")}), 68}, {When{}, 123}};
+    s.carriedFrame = 67;
+}
+
+std::vector<Column> receiptColumns(bool withReference, bool withValues)
+{
+    std::vector<Column> c{col("NUM", "n°", "#", 30)};
+    if (withReference)
+        c.push_back(reference("Refer ", 92, when({company("MODEL", Test::Eq, "2")})));
+    c.push_back(col("DESIGN", "Designation", "DESIGN", 0));
+    c.push_back(col("CARTON", "Cols", "CARTON", 70));
+    c.push_back(col("QT", "Qtité", "QUANTITE", 65, Plain));
+    if (withValues) {
+        c.push_back(col("PRIX", "P.U", "PRIX", 90, Plain));
+        c.push_back(col("MONT", "Montant H.T", "MONT_HT", 110, Plain));
+    }
+    return c;
+}
+
+DocumentFormSpec build(const QString &n)
+{
+    if (n == QLatin1String("TFACH11")) {
+        DocumentFormSpec s = receipt("TFACH11");
+        s.columns = receiptColumns(true, true);
+        valued(s);
+        // 30 lines to a page: the pages before the last end with the running total.
+        s.pageLayout = groupsOf(30, 600);
+        s.printedBy = true;
+        s.footerHeight = 183;
+        return s;
+    }
+    if (n == QLatin1String("TBACH11")) {
+        DocumentFormSpec s = receipt("TBACH11");
+        s.columns = receiptColumns(true, false);
+        s.paymentRows = false;
+        s.footerHeight = 40;
+        return s;
+    }
+    if (n == QLatin1String("TFACH31") || n == QLatin1String("TFACH41")) {
+        const bool model3 = n == QLatin1String("TFACH31");
+        DocumentFormSpec s = receipt(model3 ? "TFACH31" : "TFACH41");
+        s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
+        s.headerHeight = model3 ? 290 : 312;
+        s.footerHeight = model3 ? 160 : 203;
+        s.childHeight = model3 ? 90 : 25;
+        s.columns = receiptColumns(false, true);
+        valued(s);
+        s.fill = FillRule::LineThresholds;
+        s.reportFollowsLayout = true;
+        return s;
+    }
+    if (n == QLatin1String("TFPROD11")) {
+        DocumentFormSpec s;
+        s.className = QStringLiteral("TFPROD11");
+        s.documentData = QStringLiteral("PROD");
+        s.linesData = QStringLiteral("PROD_LIG");
+        s.secondLinesData = QStringLiteral("PROD_IN");   // the components of the produced article
+        s.title = QStringLiteral("BON DE PRODUCTION");
+        s.numberField = QStringLiteral("BON_NUM2");
+        s.orderReference = false;
+        s.partyBlock = false;
+        s.words = false;
+        s.paymentRows = false;
+        s.pageNumbers = false;
+        s.fill = FillRule::None;
+        s.footerHeight = 90;
+        s.columns = {col("NUM", "n°", "#", 30), reference("Refer ", 92, when({company("MODEL", Test::Eq, "2")})),
+                     col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 70, Plain),
+                     col("PRIX", "P.U", "PRIX", 90, Plain), col("MONT", "Montant H.T", "MONT_HT", 110, Plain)};
+        s.totalsMask = Plain;
+        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"), row("Montant   T.T.C", "MONT_TTC")};
+        return s;
+    }
+    throw report::ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
+}
+
+} // namespace
+
+DocumentFormSpec purchaseSpec(const QString &className) { return build(className); }
+
+void registerPurchaseForms()
+{
+    registerDocumentForm(QStringLiteral("TFACH11"), [](core::TData1 &d) { return std::make_unique<TFACH11>(d); });
+    registerDocumentForm(QStringLiteral("TFACH31"), [](core::TData1 &d) { return std::make_unique<TFACH31>(d); });
+    registerDocumentForm(QStringLiteral("TFACH41"), [](core::TData1 &d) { return std::make_unique<TFACH41>(d); });
+    registerDocumentForm(QStringLiteral("TBACH11"), [](core::TData1 &d) { return std::make_unique<TBACH11>(d); });
+    registerDocumentForm(QStringLiteral("TFPROD11"), [](core::TData1 &d) { return std::make_unique<TFPROD11>(d); });
+}
+
+} // namespace gc::printing

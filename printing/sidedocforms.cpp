@@ -1,0 +1,491 @@
+#include "printing/sidedocforms.h"
+
+#include "core/data2.h"
+#include "printing/formhelpers.h"
+
+namespace gc::printing {
+
+using namespace forms;
+
+namespace {
+
+const QString Plain = QStringLiteral("0.00");
+
+// A side document (delivery note, order, quote) of the data module.
+DocumentFormSpec side(const char *name, const char *doc, const char *lines)
+{
+    DocumentFormSpec s;
+    s.className = QString::fromLatin1(name);
+    s.documentData = QString::fromLatin1(doc);
+    s.linesData = QString::fromLatin1(lines);
+    s.numberField = QStringLiteral("BON_NUM2");
+    s.vatLinesTable = QStringLiteral("OTHERS_LIG");
+    return s;
+}
+
+void model34(DocumentFormSpec &s, bool model3)
+{
+    s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
+    s.headerHeight = model3 ? 290 : 312;
+    s.footerHeight = model3 ? 160 : 203;
+    s.childHeight = model3 ? 90 : 25;
+    s.fill = FillRule::LineThresholds;
+    s.pageNumbers = false;
+    s.runningSumField = QStringLiteral("MONT_HT");
+    s.runningSumMask = Plain;
+    s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
+    s.modeCaption = QStringLiteral("Mode Régl :");
+    s.pieceCaption = QStringLiteral("N° Pièce :");
+}
+
+// The model-3 and model-4 body of the delivery-note prints.
+std::vector<Column> body34()
+{
+    return {col("NUM", "n°", "#", 30),           col("DESIGN", "Designation", "DESIGN", 0),
+            col("TVA", "Tva", "TVA", 40),         col("QT", "Qtité", "QUANTITE", 60, Plain),
+            col("UNIT", "Unité", "UNIT", 55),     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+            col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+}
+
+std::vector<TotalRow> totals34()
+{
+    return {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), row("Timbre :", "TIMBRE"),
+            row("Montant   T.T.C :", "MONT_TTC")};
+}
+
+DocumentFormSpec blvModel34(const char *name, bool model3, const char *title)
+{
+    DocumentFormSpec s = side(name, "BLV", "BLV_LIG");
+    model34(s, model3);
+    s.title = QString::fromUtf8(title);
+    s.creditTitle = QStringLiteral("AVOIR");
+    s.partyRows = customerRows();
+    s.columns = body34();
+    s.totals = totals34();
+    s.vatTable = true;
+    s.fillerColumnRules = true;
+    return s;
+}
+
+// "Bon de Commande": the order, its supplier, the one who entered it and the packages.
+DocumentFormSpec order(const char *name, const char *title)
+{
+    DocumentFormSpec s = side(name, "BCM", "BCM_LIG");
+    s.title = QString::fromUtf8(title);
+    s.orderReference = false;
+    s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("", "ADRESSE"), hrow("Tel :", "")};
+    s.words = false;
+    s.paymentRows = false;
+    s.pageNumbers = false;
+    s.fill = FillRule::None;
+    s.headerHeight = 340;
+    s.footerHeight = 80;
+    s.printedBy = true;
+    s.linesSumCaption = QStringLiteral("Cartons");
+    s.linesSumField = QStringLiteral("COLIS");
+    return s;
+}
+
+DocumentFormSpec orderTotals(DocumentFormSpec s)
+{
+    s.footerHeight = 90;
+    s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA"), row("Montant   T.T.C :", "MONT_TTC")};
+    return s;
+}
+
+// A quote: the words spell the amount with taxes, and "Net à Payer" shows it too (the stamp
+// duty is already in MONT_TTC).
+DocumentFormSpec quote(const char *name)
+{
+    DocumentFormSpec s = side(name, "DEVIS", "DEVIS_LIG");
+    s.title = QStringLiteral("Proforma");
+    s.orderReference = false;
+    s.partyRows = customerRows();
+    s.wordsField = QStringLiteral("MONT_TTC");
+    s.observationsField = QStringLiteral("OBS");
+    return s;
+}
+
+std::vector<TotalRow> quoteTotals()
+{
+    return {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  %", "MONT_TVA"), row("Montant   T.T.C", "MONT_TTC"),
+            row("Timbre", "TIMBRE"), row("Net à Payer", "MONT_TTC")};
+}
+
+std::function<gc::db::Dataset *(core::TData1 &)> alternativeLetterhead(int which)
+{
+    return [which](core::TData1 &) -> gc::db::Dataset * {
+        if (!core::hasData21())
+            return nullptr;
+        core::TData21 &d2 = core::Data21();
+        gc::db::Dataset &ds = which == 1 ? d2.SOCIETE1 : which == 2 ? d2.SOCIETE2 : d2.SOCIETE3;
+        gc::db::Script &create = which == 1 ? d2.S1 : which == 2 ? d2.S2 : d2.S3;
+        if (!ds.active())
+            d2.openCreating(ds, create);
+        else
+            ds.refresh();
+        return &ds;
+    };
+}
+
+DocumentFormSpec alternativeQuote(const char *name, int which)
+{
+    DocumentFormSpec s = side(name, "DEVIS", "DEVIS_LIG");
+    s.letterhead = Letterhead::Table;
+    s.letterheadSource = alternativeLetterhead(which);
+    s.numberField.clear();
+    s.orderReference = false;
+    s.vatTable = false;
+    s.paymentRows = false;
+    s.pageNumbers = false;
+    s.fill = FillRule::None;
+    s.headerHeight = 300;
+    s.footerHeight = 140;
+    s.wordsField = QStringLiteral("MONT_TTC");
+    s.wordsCaption = QStringLiteral("Arreter la presente facture à la somme de :");
+    s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"), row("Montant   T.T.C", "MONT_TTC")};
+    return s;
+}
+
+// Which page of a quote under letterhead 1 shows its totals, from the number of lines.
+std::optional<bool> quote1Layout(int n, int page)
+{
+    std::optional<bool> last;
+    if (n <= 30)
+        last = true;
+    for (int k = 1; k <= 5; ++k)
+        if (n > 25 * k && n <= 25 * (k + 1))
+            last = page >= k + 1;
+    for (int j = 0; j <= 27; ++j)
+        if (n > 180 + 30 * j && n <= 210 + 30 * j)
+            last = page >= 7 + j;
+    return last;
+}
+
+// The record-count fill of the delivery notes: 25 lines of 21 pixels to a page, up to 200
+// lines; a full last group (or 200 lines and more) leaves no filler and no closing edge.
+int recordCountFill(int lines, int base, bool &topEdge)
+{
+    topEdge = !(lines > 0 && (lines % 25 == 0 || lines >= 200));
+    if (!topEdge)
+        return 0;
+    const int k = lines <= 25 ? 0 : (lines - 1) / 25;
+    return base - 21 * (lines - 25 * k);
+}
+
+DocumentFormSpec build(const QString &n)
+{
+    const When lotColumns = when({company("DT", Test::Gt, "0")});
+    const When model2 = when({company("MODEL", Test::Eq, "2")});
+    const When discount = when({document("REMISE", Test::NotZero)});
+
+    // ---- Invoices from a delivery note ----
+    if (n == QLatin1String("TFBLV11")) {
+        DocumentFormSpec s = side("TFBLV11", "BLV", "BLV_LIG");
+        s.title = QStringLiteral("FACTURE");
+        s.creditTitle = QStringLiteral("AVOIR");
+        s.partyRows = customerRows();
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("LOT", "N° Lot", "LOT", 75, {}, lotColumns),
+                     col("DDP", "D.D.P", "DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+                     col("PPA", "PPA", "PPA", 70, Amount, lotColumns),
+                     col("TVA", "Tva", "TVA", 35),
+                     col("QT", "QT", "QUANTITE", 55, Plain),
+                     col("UNIT", "Unit", "UNIT", 45),
+                     col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
+                     col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
+        s.runningSumField = QStringLiteral("MONT_HT_BRUT");
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   H.T", "MONT_HT"),
+                    row("Montant   T.V.A  ", "MONT_TVA2"),     row("Timbre :", "TIMBRE"), row("Montant   T.T.C", "MONT_TTC")};
+        s.totalsFrame = {{When{}, 166}};
+        s.vatTable = true;
+        s.vatFrameGrows = true;
+        return s;
+    }
+    if (n == QLatin1String("TFBLVTTC11")) {
+        DocumentFormSpec s = side("TFBLVTTC11", "BLV", "BLV_LIG");
+        s.title = QStringLiteral("FACTURE");
+        s.creditTitle = QStringLiteral("AVOIR");
+        s.partyRows = customerRows();
+        Column lot = col("LOT", "N° Lot", "LOT", 75, {}, lotColumns);
+        lot.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", "REFER"),
+                            alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", "BARRES")};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     lot,
+                     col("DDP", "D.D.P", "DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+                     col("PPA", "PPA", "PPA", 70, Amount, lotColumns),
+                     col("QT", "QT", "QUANTITE", 55, Plain),
+                     col("UNIT", "Unit", "UNIT", 45),
+                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
+                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+        s.runningSumField = QStringLiteral("MONT_HT");
+        s.carriedCaption = QStringLiteral("Total à Reporter :");
+        s.totals = {row("Montant Facture :", "MONT_HT"), row("Remise :", "REMISE", "", discount),
+                    row("Montant Facture :", "MONT_TTC", "", discount)};
+        s.totalsFrame = {{discount, 94}, {When{}, 32}};
+        return s;
+    }
+    if (n == QLatin1String("TFBLV31") || n == QLatin1String("TFBLV41")) {
+        const bool model3 = n == QLatin1String("TFBLV31");
+        DocumentFormSpec s = blvModel34(model3 ? "TFBLV31" : "TFBLV41", model3, "FACTURE");
+        return s;
+    }
+
+    // ---- Delivery notes from a delivery note ----
+    if (n == QLatin1String("TBLIV11") || n == QLatin1String("TBLIVTTC11")) {
+        const bool ttc = n == QLatin1String("TBLIVTTC11");
+        DocumentFormSpec s = side(ttc ? "TBLIVTTC11" : "TBLIV11", "BLV", "BLV_LIG");
+        s.title = QStringLiteral("Bon de livraison");
+        s.creditTitle = QStringLiteral("AVOIR");
+        s.logoFile = QStringLiteral("LOGO2.JPG");
+        s.recentre = false;
+        s.headerHeight = 312;
+        s.footerHeight = 200;
+        s.lineHeight = 21;
+        s.fill = FillRule::RecordCount;
+        s.recordFill = recordCountFill;
+        s.pageNumbers = false;
+        s.partyRows = customerRows();
+        s.runningSumField = QStringLiteral("MONT_HT");
+        s.runningSumMask = Plain;
+        s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
+        s.modeCaption = QStringLiteral("Mode Régl :");
+        s.pieceCaption = QStringLiteral("N° Pièce :");
+        if (!ttc) {
+            s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 90, model2),
+                         col("DESIGN", "Designation", "DESIGN", 0), col("TVA", "Tva", "TVA", 40),
+                         col("QT", "Qtité", "QUANTITE", 60, Plain), col("UNIT", "Unité", "UNIT", 55),
+                         col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+            s.totals = totals34();
+            s.vatTable = true;
+        } else {
+            s.orderReference = false;
+            s.words = false;
+            s.paymentRows = false;
+            s.columns = {col("NUM", "n°", "#", 30),         col("DESIGN", "Designation", "DESIGN", 0),
+                         col("UNIT", "Unit", "UNIT", 55),    col("QT", "Qtité", "QUANTITE", 60, Plain),
+                         col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+            s.carriedCaption = QStringLiteral("Total à Reporter :");
+            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   NET", "MONT_HT")};
+            s.observationsField = QStringLiteral("OBS");
+            s.footerNotes = {QStringLiteral("Facture à suivre")};
+        }
+        return s;
+    }
+    if (n == QLatin1String("TBLIV31") || n == QLatin1String("TBLIV41")) {
+        const bool model3 = n == QLatin1String("TBLIV31");
+        return blvModel34(model3 ? "TBLIV31" : "TBLIV41", model3, "Bon de livraison");
+    }
+    if (n == QLatin1String("TBLIVQT11")) {
+        DocumentFormSpec s = side("TBLIVQT11", "BLV", "BLV_LIG");
+        s.title = QStringLiteral("Bon de Livraison");
+        s.creditTitle = QStringLiteral("AVOIR");
+        s.logoFile = QStringLiteral("LOGO2.JPG");
+        s.recentre = false;
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE")};
+        s.documentRows = {hrow("Echéance :", "ECHEANCE", "0 jours")};
+        s.words = false;
+        s.paymentRows = false;
+        s.pageNumbers = false;
+        s.fill = FillRule::None;
+        s.headerHeight = 312;
+        s.footerHeight = 90;
+        const When expiry = when({company("AROND", Test::Ne, "0")});
+        s.columns = {col("NUM", "n°", "#", 30),   reference("Refer.", 90, model2),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DDP", "D.D.P", "DDP", 80, QStringLiteral("dd/mm/yyyy"), expiry),
+                     col("PPA", "PPA", "PPA", 70, Amount, expiry),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("CARTON", "Colis", "CARTON", 70)};
+        s.observationsField = QStringLiteral("OBS");
+        s.linesSumCaption = QStringLiteral("COLIS");
+        s.linesSumField = QStringLiteral("COLIS");
+        s.footerNotes = {QStringLiteral("Facture à suivre")};
+        return s;
+    }
+
+    // ---- Purchase orders ----
+    const When notModel1 = when({company("MODEL", Test::Ne, "1")});
+    if (n == QLatin1String("TFBcm11") || n == QLatin1String("TFBcm11.QuickRep2")) {
+        const bool consultation = n != QLatin1String("TFBcm11");
+        DocumentFormSpec s = order(consultation ? "TFBcm11.QuickRep2" : "TFBcm11", consultation ? "Consultation" : "Bon de Commande");
+        s.columns = {col("NUM", "n°", "#", 30), reference("Référence", 115, notModel1), col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 70, Plain),
+                     consultation ? col("PRIX", "Prix", "", 90) : col("CARTON", "Colis", "CARTON", 90)};
+        if (consultation)
+            s.linesSumField.clear();
+        return s;
+    }
+    if (n == QLatin1String("TFBcm21")) {
+        DocumentFormSpec s = orderTotals(order("TFBcm21", "Bon de Commande"));
+        Column fourth = col("CARTON", "Colis", "CARTON", 70);
+        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
+        s.columns = {col("NUM", "n°", "#", 30), reference("Refer.", 90, notModel1), col("DESIGN", "Designation", "DESIGN", 0),
+                     fourth, col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
+                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+        return s;
+    }
+    if (n == QLatin1String("TFBcm31") || n == QLatin1String("TFBcm41") || n == QLatin1String("TFBcm321")
+        || n == QLatin1String("TFBcm421")) {
+        const bool model3 = n.contains(QLatin1String("cm3"));
+        const bool valuedOrder = n.endsWith(QLatin1String("21"));
+        DocumentFormSpec s = order(qPrintable(n), "Bon de Commande");
+        s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
+        s.printedBy = false;
+        s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "")};
+        if (valuedOrder)
+            s = orderTotals(s);
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 70, Plain),
+                     col("CARTON", valuedOrder ? "Coulis" : "Colis", "CARTON", 80)};
+        if (valuedOrder)
+            s.columns.push_back(col("MONT", "Montant", "MONT_HT", 110, LineAmount));
+        s.headerHeight = model3 ? 250 : 270;
+        return s;
+    }
+
+    // ---- Quotes ----
+    if (n == QLatin1String("TFProf11")) {
+        DocumentFormSpec s = quote("TFProf11");
+        s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 100, model2),
+                     col("DESIGN", "Designation", "DESIGN", 0), col("UNIT", "Unit", "UNIT", 45),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
+                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+        s.columns[1].alternatives.clear();
+        s.fill = FillRule::PageCount;
+        s.footerHeight = 180;
+        // No carried-forward total and no "Report H.T :": pages before the last show no totals.
+        s.carriedCaption.clear();
+        s.runningSumField.clear();
+        s.totals = quoteTotals();
+        s.vatTable = true;
+        s.paymentRows = false;
+        return s;
+    }
+    if (n == QLatin1String("TFProf31") || n == QLatin1String("TFProf41")) {
+        const bool model3 = n == QLatin1String("TFProf31");
+        DocumentFormSpec s = quote(model3 ? "TFProf31" : "TFProf41");
+        model34(s, model3);
+        s.columns = {col("NUM", "n°", "#", 30),      col("DESIGN", "Designation", "DESIGN", 0),
+                     col("UNIT", "Unit", "UNIT", 55), col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+        s.totals = quoteTotals();
+        s.vatTable = true;
+        s.paymentRows = false;
+        return s;
+    }
+    if (n == QLatin1String("TFprof_11")) {
+        DocumentFormSpec s = alternativeQuote("TFprof_11", 1);
+        s.paper = Paper::Letter;
+        s.title = QStringLiteral("PROFORMA");
+        s.documentRows = {hrow("N°", "BON_NUM", "0000")};
+        s.partyRows = {hrow("Nom :", "SOCIETE"), hrow("", "ADRESSE"), hrow("R.C  :", "RC"), hrow("NIF  :", "NIF"),
+                       hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+        s.lineHeight = 18;
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("UNIT", "Unité", "UNIT", 55),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "P.U_HT", "PRIX", 90, Amount),
+                     col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
+        s.pageLayout = quote1Layout;
+        s.carriedCaption.clear();
+        return s;
+    }
+    if (n == QLatin1String("TFprof_21")) {
+        DocumentFormSpec s = alternativeQuote("TFprof_21", 2);
+        s.title = QStringLiteral("PROFORMA");
+        s.documentRows = {hrow("N°", "BON_NUM", "0000")};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("R.C :", "RC"), hrow("NIF :", "NIF"),
+                       hrow("Art :", "ART"), hrow("NIS :", "NIS")};
+        s.columns = {col("NUM", "n°", "#", 30), col("REF", "Refer", "REFER", 90), col("DESIGN", "Designation", "DESIGN", 0),
+                     col("UNIT", "Unité", "UNIT", 55), col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "P.U_HT", "PRIX", 90, Amount), col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
+        s.observationsField = QStringLiteral("OBS_NONE");   // the box prints empty
+        return s;
+    }
+    if (n == QLatin1String("TFprof_31")) {
+        DocumentFormSpec s = alternativeQuote("TFprof_31", 3);
+        s.title = QStringLiteral("Proforma");
+        s.documentRows = {hrow("N°:", "BON_NUM", "0000")};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("R.C  :", "RC"), hrow("NIF  :", "NIF"),
+                       hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+        s.lineHeight = 18;
+        s.columns = {col("NUM", "n°", "#", 30), col("REF", "code_art", "REFER", 90), col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "PRIX", "PRIX", 90, LineAmount),
+                     col("MONT", "MONTANT", "MONT_HT", 110, LineAmount)};
+        s.wordsCaption = QStringLiteral("Proformat arretée à la somme de :");
+        s.totals = {row("TOTAL   GENERAL ", "MONT_TTC", "", {}, Plain)};
+        s.footerNotes = {QStringLiteral("Pour plus d'information consulter notre site internet :")};
+        return s;
+    }
+
+    // ---- Transfer note ----
+    if (n == QLatin1String("TTRANSF11")) {
+        DocumentFormSpec s;
+        s.className = QStringLiteral("TTRANSF11");
+        s.documentData = QStringLiteral("ANNEXE");
+        s.linesData = QStringLiteral("ANX_LIG");
+        s.numberField = QStringLiteral("BON_NUM2");
+        s.title = QStringLiteral("BON DE TRANSFER");
+        s.creditTitle = QStringLiteral("AVOIR TRANSFER");
+        s.orderReference = false;
+        s.partyRows = customerRows("Annexe :");
+        s.headerHeight = 312;
+        s.footerHeight = 200;
+        s.lineHeight = 21;
+        s.pageNumbers = false;
+        s.columns = {col("NUM", "n°", "#", 30),        col("DESIGN", "Designation", "DESIGN", 0),
+                     col("TVA", "Tva", "TVA", 40),       col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("UNIT", "Unité", "UNIT", 55),   col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+        s.runningSumField = QStringLiteral("MONT_HT");
+        s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"),
+                    row("Timbre  (1%) :", "TIMBRE"), row("Montant   T.T.C :", "MONT_TTC")};
+        s.vatTable = true;
+        s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
+        s.modeCaption = QStringLiteral("Mode Régl :");
+        s.pieceCaption = QStringLiteral("N° Pièce :");
+        s.fill = FillRule::RecordCount;
+        // The filler counts groups of 25 lines (up to 600), the footer pages of 30 (up to 1020).
+        s.recordFill = [](int lines, int base, bool &topEdge) {
+            if (lines > 600) {
+                topEdge = true;
+                return 22;
+            }
+            const int k = lines <= 25 ? 0 : (lines - 1) / 25;
+            topEdge = !(lines > 0 && lines % 25 == 0);
+            return topEdge ? base - 21 * (lines - 25 * k) : 0;
+        };
+        s.pageLayout = groupsOf(30, 1020);
+        return s;
+    }
+    throw report::ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
+}
+
+} // namespace
+
+DocumentFormSpec sideDocumentSpec(const QString &className) { return build(className); }
+
+TFBcm11::TFBcm11(core::TData1 &data)
+    : DocumentForm(data, sideDocumentSpec(QStringLiteral("TFBcm11"))),
+      consultation_(std::make_unique<DocumentForm>(data, sideDocumentSpec(QStringLiteral("TFBcm11.QuickRep2"))))
+{
+}
+
+TFBcm11::~TFBcm11() = default;
+
+void registerSideDocumentForms()
+{
+#define GC_REGISTER(Name) registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
+    GC_REGISTER(TFBLV11) GC_REGISTER(TFBLVTTC11) GC_REGISTER(TFBLV31) GC_REGISTER(TFBLV41)
+    GC_REGISTER(TBLIV11) GC_REGISTER(TBLIVTTC11) GC_REGISTER(TBLIV31) GC_REGISTER(TBLIV41) GC_REGISTER(TBLIVQT11)
+    GC_REGISTER(TFBcm11) GC_REGISTER(TFBcm21) GC_REGISTER(TFBcm31) GC_REGISTER(TFBcm321) GC_REGISTER(TFBcm41)
+    GC_REGISTER(TFBcm421)
+    GC_REGISTER(TFProf11) GC_REGISTER(TFProf31) GC_REGISTER(TFProf41)
+    GC_REGISTER(TFprof_11) GC_REGISTER(TFprof_21) GC_REGISTER(TFprof_31)
+    GC_REGISTER(TTRANSF11)
+#undef GC_REGISTER
+    registerDocumentForm(QStringLiteral("TFBcm11.QuickRep2"), [](core::TData1 &d) {
+        return std::make_unique<DocumentForm>(d, sideDocumentSpec(QStringLiteral("TFBcm11.QuickRep2")));
+    });
+}
+
+} // namespace gc::printing
