@@ -78,14 +78,7 @@ void reset(ReportContext &ctx)
 
 QDate today(const ReportContext &ctx) { return ctx.today ? ctx.today() : QDate::currentDate(); }
 
-QString societe(ReportContext &ctx, const char *column)
-{
-    Dataset &s = ctx.data->SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return {};
-    gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
+QString societe(ReportContext &ctx, const char *column) { return gc::reports::societe(*ctx.data, column); }
 int fiscalYear(ReportContext &ctx) { return societe(ctx, "ANNEE").toInt(); }
 
 // What the period dialog answered.

@@ -15,13 +15,6 @@ int showModal(ReportContext &ctx, gc::ui::Form &form)
 {
     return ctx.showModal ? ctx.showModal(form) : form.showModal();
 }
-QString societe(gc::core::TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return {};
-    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
 } // namespace
 
 void S1Click(ReportContext &ctx)

@@ -34,13 +34,6 @@ Cell at(int left, int width, const QString &t, const QString &expr = {}, const Q
     c.name = name;
     return c;
 }
-QString societe(gc::core::TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return {};
-    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
 } // namespace
 
 TListe1::TListe1(gc::core::TData1 &data, int kind)

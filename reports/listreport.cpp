@@ -148,7 +148,6 @@ QString logoFile(int model)
     return {};
 }
 
-namespace {
 QString societe(gc::core::TData1 &data, const char *column)
 {
     gc::db::Dataset &s = data.SOCIETE;
@@ -157,6 +156,8 @@ QString societe(gc::core::TData1 &data, const char *column)
     gc::db::Field *f = s.findField(QString::fromLatin1(column));
     return f ? f->asString() : QString();
 }
+
+namespace {
 
 Label &label(Band &band, const QString &name, const QString &caption, int left, int top, int width, int height = 17)
 {

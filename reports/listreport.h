@@ -183,6 +183,9 @@ int addCompanyHeader(Report &report, gc::report::Band &band, gc::core::TData1 &d
 // The picture file of a letterhead model, or empty: LOGO.JPG below 3, LOGO1.JPG for 3, LOGO2.JPG for 4.
 QString logoFile(int model);
 
+// A column of the company record as text; empty when the record is not open.
+QString societe(gc::core::TData1 &data, const char *column);
+
 // A date as the filters and labels write it.
 inline QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 

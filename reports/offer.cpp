@@ -13,13 +13,6 @@ using gc::db::Value;
 using gc::report::MemoryData;
 
 namespace {
-QString societe(gc::core::TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return {};
-    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
 Line line(const QString &name, std::vector<Cell> cells, int height = 17)
 {
     Line l;

@@ -22,13 +22,6 @@ using gc::report::MemoryData;
 
 namespace {
 
-QString societe(gc::core::TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return {};
-    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
 
 Money m(gc::db::Dataset &ds, const char *field)
 {
