@@ -9,3 +9,4 @@ set_target_properties(Firebird::fbclient PROPERTIES
 set(FIREBIRD_SYSTEM_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0" CACHE PATH "Firebird root of the installed engine")
 find_program(GBAK_PROGRAM gbak)
 find_program(ISQL_PROGRAM NAMES isql-fb isql)
+find_program(FIREBIRD_SERVER_PROGRAM firebird PATHS /usr/sbin /usr/lib/x86_64-linux-gnu/firebird/3.0/bin)

@@ -84,6 +84,32 @@ QString systemFirebirdRoot()
     return QStringLiteral(GC_FIREBIRD_SYSTEM_ROOT);
 }
 
+void prepareEngineRoot(const QString &root, const QByteArray &conf, const QString &systemRoot)
+{
+    const QString system = systemRoot.isEmpty() ? systemFirebirdRoot() : systemRoot;
+    if (!QDir().mkpath(root))
+        throw Error(QStringLiteral("Impossible de créer le dossier du moteur %1").arg(root));
+
+    for (const char *name : kLinked) {
+        const QString target = system + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target))
+            linkInto(target, root + QLatin1Char('/') + QLatin1String(name));
+    }
+
+    copyFolder(system + QLatin1Char('/') + QLatin1String(kCopiedFolder),
+               root + QLatin1Char('/') + QLatin1String(kCopiedFolder));
+
+    const QString confPath = root + QStringLiteral("/firebird.conf");
+    QFile current(confPath);
+    const bool upToDate = current.open(QIODevice::ReadOnly) && current.readAll() == conf;
+    current.close();
+    if (!upToDate) {
+        QSaveFile file(confPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(conf) < 0 || !file.commit())
+            throw Error(QStringLiteral("Impossible d'écrire %1").arg(confPath));
+    }
+}
+
 void setupSharedEngine(const EngineSetup &setup)
 {
     std::lock_guard lock(setupMutex);
@@ -98,28 +124,9 @@ void setupSharedEngine(const EngineSetup &setup)
         throw UsageError(QStringLiteral("Le moteur est déjà initialisé sans dossier de configuration"));
     }
 
-    const QString system = setup.systemRoot.isEmpty() ? systemFirebirdRoot() : setup.systemRoot;
-    if (!QDir().mkpath(root) || !QDir().mkpath(lockDir))
+    prepareEngineRoot(root, QByteArray(kConf), setup.systemRoot);
+    if (!QDir().mkpath(lockDir))
         throw Error(QStringLiteral("Impossible de créer le dossier du moteur %1").arg(root));
-
-    for (const char *name : kLinked) {
-        const QString target = system + QLatin1Char('/') + QLatin1String(name);
-        if (QFileInfo::exists(target))
-            linkInto(target, root + QLatin1Char('/') + QLatin1String(name));
-    }
-
-    copyFolder(system + QLatin1Char('/') + QLatin1String(kCopiedFolder),
-               root + QLatin1Char('/') + QLatin1String(kCopiedFolder));
-
-    const QString confPath = root + QStringLiteral("/firebird.conf");
-    QFile current(confPath);
-    const bool upToDate = current.open(QIODevice::ReadOnly) && current.readAll() == QByteArray(kConf);
-    current.close();
-    if (!upToDate) {
-        QSaveFile conf(confPath);
-        if (!conf.open(QIODevice::WriteOnly) || conf.write(kConf) < 0 || !conf.commit())
-            throw Error(QStringLiteral("Impossible d'écrire %1").arg(confPath));
-    }
 
     qputenv("FIREBIRD", QFile::encodeName(root));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));

@@ -6,6 +6,7 @@
 // holds. Engine plugins, character sets and messages are linked from the system's root.
 // setupSharedEngine() must run before the first call into the client library.
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -18,6 +19,11 @@ struct EngineSetup {
     QString lockDir;      // lock tables shared by every process of this installation; empty: <configRoot>/lock
     QString systemRoot;   // the installed engine's root; empty: the build's default
 };
+
+// Makes `root` an engine root: the installed engine's plugins, libraries and messages linked,
+// its character sets copied, and `conf` as its firebird.conf (rewritten only when it differs).
+// Throws gc::db::Error when the folder cannot be prepared.
+void prepareEngineRoot(const QString &root, const QByteArray &conf, const QString &systemRoot = {});
 
 // Prepares the root and sets FIREBIRD, FIREBIRD_LOCK and FIREBIRD_MSG for this process.
 // Throws gc::db::Error when the folder cannot be prepared, or UsageError when the client

@@ -4,12 +4,30 @@
 #include "platform/db/sqltext_p.h"
 #include "platform/db/transaction.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace gc::db {
 
 using detail::guarded;
+
+namespace {
+
+constexpr int kConcurrentUpdateAttempts = 50;
+
+// An update conflict met by a writing statement of a read-committed transaction.
+bool isConcurrentUpdate(const DatabaseError &e)
+{
+    constexpr long kGdsDeadlock = 335544336;         // update conflict after a wait
+    constexpr long kGdsUpdateConflict = 335544451;
+    return e.gdsCode() == kGdsDeadlock || e.gdsCode() == kGdsUpdateConflict;
+}
+
+} // namespace
+
 using detail::SqlToken;
 using detail::Status;
 
@@ -567,6 +585,27 @@ void Statement::execute()
     d->outputs.clear();
     d->affected = 0;
     Transaction &t = d->tra();
+    // Every transaction reads committed rows: when a row this statement writes (a stock, a
+    // balance) was being written by another workstation, the engine waits for it and then reports
+    // an update conflict once the other commits. The failed statement has left nothing behind,
+    // so it is simply run again and reads the other's committed row.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            executeOnce(t);
+            break;
+        } catch (const DatabaseError &e) {
+            if (!isConcurrentUpdate(e) || attempt >= kConcurrentUpdateAttempts)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10 * attempt, 100)));
+        }
+    }
+    if (d->stmtType == isc_info_sql_stmt_ddl)
+        detail::definitionExecuted();
+    t.autoCommitPoint();
+}
+
+void Statement::executeOnce(Transaction &t)
+{
     guarded([&] {
         d->buildInput();
         auto *st = d->status.get();
@@ -587,9 +626,6 @@ void Statement::execute()
         }
         d->affected = std::int64_t(d->stmt->getAffectedRecords(st));
     });
-    if (d->stmtType == isc_info_sql_stmt_ddl)
-        detail::definitionExecuted();
-    t.autoCommitPoint();
 }
 
 void Statement::open()

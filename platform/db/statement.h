@@ -79,6 +79,7 @@ public:
     void releaseHandles();
 
 private:
+    void executeOnce(Transaction &t);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -4,6 +4,10 @@
 #include "test_db_fixture.h"
 
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 namespace gc::db::testing {
 namespace {
@@ -255,6 +259,59 @@ TEST_F(Transactions, DdlWhileACursorIsOpen)
     EXPECT_TRUE(db.columnExists("T", "NOTE"));
     exec("INSERT INTO T (ID) VALUES (3)");
     EXPECT_EQ(scalar("SELECT NOTE FROM T WHERE ID = 3").toString(), QStringLiteral("x"));
+}
+
+} // namespace
+} // namespace gc::db::testing
+
+namespace gc::db::testing {
+namespace {
+
+// Two writers of one row, as two workstations posting lines of the same customer: the second
+// waits for the first, meets the engine's update conflict when the first commits, and is run
+// again on the committed row; both increments are kept. A statement that fails for another
+// reason is not run again.
+TEST_F(Transactions, AWriteThatMetAConcurrentUpdateRunsAgainOnTheCommittedRow)
+{
+    exec("CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
+    exec("INSERT INTO C VALUES (1, 0)");
+    other.connect();
+    Transaction held(other);
+    held.start();
+    {
+        Statement s(other, &held);
+        s.setSql("UPDATE C SET N = N + 1 WHERE ID = 1");
+        s.execute();
+    }
+    std::atomic<bool> done{false};
+    std::string error;
+    std::thread second([&] {
+        try {
+            Connection c;
+            c.setParams(embedded(path));
+            c.connect();
+            Statement s(c);
+            s.setSql("UPDATE C SET N = N + 10 WHERE ID = 1");
+            s.execute();
+            c.defaultTransaction().commit();
+            c.close();
+        } catch (const std::exception &e) {
+            error = e.what();
+        }
+        done = true;
+    });
+    QThread::msleep(300);   // the second writer is waiting for the row by now
+    EXPECT_FALSE(done.load());
+    held.commit();
+    second.join();
+    EXPECT_EQ(error, "");
+    Statement n(db);
+    n.setSql("SELECT N FROM C WHERE ID = 1");
+    EXPECT_EQ(n.scalar().toInt(), 11);
+
+    Statement bad(db);
+    bad.setSql("INSERT INTO C VALUES (1, 5)");
+    EXPECT_THROW(bad.execute(), DatabaseError);
 }
 
 } // namespace

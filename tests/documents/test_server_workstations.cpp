@@ -1,0 +1,227 @@
+// Two workstations on the Firebird server: each is a process of its own that signs in as a
+// private user and enters sales through the sales entry screen (offscreen), scanning the same
+// articles as the other, and confirms them. Afterwards the numbers follow one another without
+// a gap or a repeat, stocks and balances are what the full recomputations give, every total is
+// the sum of its lines, and no workstation ever saw the other's sales.
+
+#include "core/data.h"
+#include "core/session/loginstate.h"
+#include "documents/tventes1.h"
+#include "platform/db/statement.h"
+#include "platform/ui/prompt.h"
+#include "tests/core/coretestsupport.h"
+#include "tests/platform/ui/widgettest.h"
+#include "tests/support/fbserver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace gc::test;
+using gc::db::Value;
+
+namespace {
+
+constexpr int kSalesPerWorkstation = 6;
+
+QString env(const char *name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+QStringList rows(gc::db::Connection &c, const QString &sql)
+{
+    gc::db::Statement s(c);
+    s.setSql(sql);
+    s.open();
+    QStringList out;
+    while (s.fetch()) {
+        QStringList cells;
+        for (const Value &v : s.row())
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void connectTo(gc::db::Connection &c, const QString &database)
+{
+    ensureEngine();
+    c.setDatabase(database);
+    c.connect();
+}
+
+} // namespace
+
+// One workstation: started by the test below with its settings in the environment (disabled, so
+// that it runs only when asked for).
+TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
+{
+    const QString database = env("GC_WS_DATABASE");
+    if (database.isEmpty())
+        GTEST_SKIP() << "a workstation of TwoWorkstations.ConfirmSalesOnTheSameArticles";
+    gc::uitest::ensureQtApp();
+    const int user = env("GC_WS_USER").toInt();
+    const QString root = env("GC_WS_ROOT");
+
+    auto &login = gc::core::loginState();
+    login.CurrentUserId = user;
+    login.CurrentUserType = 0;
+    gc::core::TData1 data;
+    gc::core::TData1Host host;
+    // The folder's other databases are reached through the same server, as on a workstation.
+    const QString serverRoot = database.left(database.indexOf(QLatin1Char(':')) + 1) + root;
+    host.databaseRoot = [serverRoot] { return serverRoot; };
+    host.programDir = [root] { return root; };
+    host.computerName = [user] { return QStringLiteral("POSTE-%1").arg(user); };
+    host.currentUserId = [user] { return user; };
+    host.currentUserType = [] { return 0; };
+    host.currentUserPrivate = [] { return 5; };
+    openFolder(data, host, database);
+
+    gc::documents::TVENTES1 screen;
+    screen.hooks.pickParty = [&data] { return data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)); };
+    screen.hooks.password = [] { return std::optional<QString>(); };
+    gc::ui::ScriptedPrompts prompts;
+
+    QFile out(env("GC_WS_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream report(&out);
+    auto scan = [&](const char *code) {
+        auto *box = screen.findChild<QLineEdit *>(QStringLiteral("CODEBARRE"));
+        ASSERT_NE(box, nullptr);
+        box->setText(QString::fromLatin1(code));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    for (int i = 0; i < kSalesPerWorkstation; ++i) {
+        gc::db::Dataset &sales = data.VENTES;
+        ASSERT_TRUE(sales.insert());
+        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
+        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
+        ASSERT_TRUE(sales.post());
+        login.EditMode = QStringLiteral("INSERT");
+        const int bon = int(sales.fieldByName(QStringLiteral("BON_ID")).asInteger());
+
+        int foreign = 0;
+        QTimer::singleShot(0, &screen, [&] {
+            screen.findChild<QPushButton *>(QStringLiteral("TRFind"))->click();
+            scan("6130000000017");
+            scan("6130000000024");
+            scan("6130000000017");
+            // What this workstation's list of sales shows while the sale is being entered.
+            sales.refresh();
+            for (sales.first(); !sales.eof(); sales.next())
+                if (sales.fieldByName(QStringLiteral("USER_ID")).asInteger() != user)
+                    ++foreign;
+            sales.locate(QStringLiteral("BON_ID"), Value(bon));
+            screen.findChild<QPushButton *>(QStringLiteral("inserachbtn"))->click();
+            if (screen.isVisible())
+                screen.done(gc::ui::ModalResult::Cancel);
+        });
+        const int result = screen.showModal();
+        report << "sale " << bon << ' ' << result << ' ' << foreign << '\n';
+        report.flush();
+    }
+    for (const auto &p : prompts.asked())
+        if (p.kind == gc::ui::PromptKind::Error)
+            report << "error " << p.text.simplified() << '\n';
+}
+
+TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    {
+        gc::db::Connection side;
+        openDatabase(side, inst.gestion());
+        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"));
+        exec(side, QStringLiteral(
+            "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"));
+        exec(side, QStringLiteral(
+            "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+            " VALUES (2, 'ARTICLE 2', 0, 19, 500, 20, 20, 50, '6130000000024', 'R2')"));
+        exec(side, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
+        side.close();
+    }
+
+    std::unique_ptr<FirebirdServer> server;
+    try {
+        server = std::make_unique<FirebirdServer>(3050);
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    const QString database = server->database(inst.gestion());
+
+    TempDir dir;
+    QProcess ws[2];
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("GC_WS_DATABASE"), database);
+        e.insert(QStringLiteral("GC_WS_USER"), QString::number(i + 1));
+        e.insert(QStringLiteral("GC_WS_ROOT"), inst.root());
+        e.insert(QStringLiteral("GC_WS_OUT"), dir.filePath(QStringLiteral("ws%1.txt").arg(i + 1)));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ws[i].setProcessEnvironment(e);
+        ws[i].setProcessChannelMode(QProcess::MergedChannels);
+    }
+    for (QProcess &p : ws)
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ServerWorkstation.DISABLED_EntersAndConfirmsSales"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ws[i].waitForFinished(300000)) << "workstation " << i + 1 << " still running";
+        EXPECT_EQ(ws[i].exitCode(), 0) << ws[i].readAll().toStdString();
+    }
+
+    // What each workstation did.
+    std::set<int> bons;
+    for (int i = 0; i < 2; ++i) {
+        QFile f(dir.filePath(QStringLiteral("ws%1.txt").arg(i + 1)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        int sales = 0;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList w = line.split(QLatin1Char(' '));
+            if (w.first() == QLatin1String("error")) {
+                ADD_FAILURE() << "workstation " << i + 1 << ": " << line.toStdString();
+                continue;
+            }
+            ++sales;
+            bons.insert(w.at(1).toInt());
+            EXPECT_EQ(w.at(2).toInt(), int(gc::ui::ModalResult::Ok)) << line.toStdString();
+            EXPECT_EQ(w.at(3).toInt(), 0) << "workstation " << i + 1 << " saw another's sale: " << line.toStdString();
+        }
+        EXPECT_EQ(sales, kSalesPerWorkstation) << "workstation " << i + 1;
+    }
+    ASSERT_EQ(bons.size(), 2u * kSalesPerWorkstation);
+
+    gc::db::Connection c;
+    connectTo(c, database);
+    // Confirmed, numbered 1..n once each.
+    EXPECT_EQ(rows(c, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT BON_NUM), MIN(BON_NUM), MAX(BON_NUM), MIN(OK)"
+                                     " FROM BONS WHERE TP = 2")),
+              QStringList{QStringLiteral("%1|%1|1|%1|1").arg(2 * kSalesPerWorkstation)});
+    // Each sale: 2 of article 1 at 100 and 1 of article 2 at 50; totals are the sums of the lines.
+    EXPECT_EQ(rows(c, QStringLiteral(
+                  "SELECT COUNT(*) FROM BONS B WHERE B.TP = 2 AND B.MONT_HT_BRUT <>"
+                  " (SELECT SUM(L.QUANTITE * L.PRIX) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
+              (QStringList{QStringLiteral("1|%1").arg(1000 - 2 * 2 * kSalesPerWorkstation),
+                           QStringLiteral("2|%1").arg(500 - 2 * kSalesPerWorkstation)}));
+    // The balances kept line by line are those of the full recomputations.
+    const QStringList kept = rows(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
+                             + rows(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID"));
+    exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
+    exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
+    EXPECT_EQ(rows(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
+                  + rows(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
+              kept);
+    c.close();
+}

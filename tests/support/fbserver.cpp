@@ -1,0 +1,155 @@
+#include "tests/support/fbserver.h"
+
+#include "platform/db/fbenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#ifndef GC_FIREBIRD_SERVER_PROGRAM
+#define GC_FIREBIRD_SERVER_PROGRAM "/usr/sbin/firebird"
+#endif
+
+namespace gc::test {
+
+namespace {
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+// True when nothing listens on the loopback port and it can be bound.
+bool portFree(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    const int one = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a = loopback(port);
+    const bool ok = ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+// A port the system gives out now (a race with another process is unlikely on a test machine).
+int anyFreePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        throw std::runtime_error("no socket for a free port");
+    sockaddr_in a = loopback(0);
+    socklen_t len = sizeof a;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+        || ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        ::close(s);
+        throw std::runtime_error("no free port");
+    }
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool listening(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in a = loopback(port);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+QProcessEnvironment serverEnvironment(const QString &root)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), root);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), root + QStringLiteral("/lock"));
+    env.insert(QStringLiteral("FIREBIRD_MSG"), root);
+    return env;
+}
+
+} // namespace
+
+FirebirdServer::FirebirdServer(int preferredPort)
+    : root_(dir_.filePath(QStringLiteral("server")))
+{
+    port_ = portFree(preferredPort) ? preferredPort : anyFreePort();
+    const QString security = root_ + QStringLiteral("/security3.fdb");
+    const QByteArray conf = QStringLiteral(
+        "# The server of one test: its own port, security database and lock folder.\n"
+        "ServerMode = Super\n"
+        "RemoteServicePort = %1\n"
+        "RemoteBindAddress = 127.0.0.1\n"
+        "SecurityDatabase = %2\n"
+        "UdfAccess = None\n").arg(port_).arg(security).toUtf8();
+    gc::db::prepareEngineRoot(root_, conf);
+    QDir().mkpath(root_ + QStringLiteral("/lock"));
+
+    // The security database, with the administrator the program signs in as.
+    QProcess isql;
+    isql.setProcessEnvironment(serverEnvironment(root_));
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(isqlProgram(), {QStringLiteral("-q")});
+    isql.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA';\n"
+                              "CREATE USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\n"
+                              "COMMIT;\n").arg(security).toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(60000) || isql.exitCode() != 0 || !QFile::exists(security))
+        throw std::runtime_error("cannot make the server's security database: "
+                                 + isql.readAll().toStdString());
+
+    process_.setProcessEnvironment(serverEnvironment(root_));
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(root_ + QStringLiteral("/server.out"));
+    process_.start(QStringLiteral(GC_FIREBIRD_SERVER_PROGRAM), {});
+    if (!process_.waitForStarted(10000))
+        throw std::runtime_error("cannot start " GC_FIREBIRD_SERVER_PROGRAM);
+    for (int i = 0; i < 300 && !listening(port_); ++i) {
+        if (process_.state() == QProcess::NotRunning)
+            throw std::runtime_error("the server stopped at start: " + log().toStdString());
+        QThread::msleep(50);
+    }
+    if (!listening(port_))
+        throw std::runtime_error("the server does not listen: " + log().toStdString());
+}
+
+FirebirdServer::~FirebirdServer()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+QString FirebirdServer::database(const QString &path) const
+{
+    return QStringLiteral("127.0.0.1/%1:%2").arg(port_).arg(path);
+}
+
+QString FirebirdServer::log() const
+{
+    QString text;
+    for (const char *name : {"/server.out", "/firebird.log"}) {
+        QFile f(root_ + QLatin1String(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+} // namespace gc::test

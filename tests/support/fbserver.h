@@ -1,0 +1,35 @@
+#pragma once
+// A Firebird server of a test's own: its root, configuration and security database in a
+// folder of the test, listening on the loopback interface. Workstations reach it through
+// "127.0.0.1/<port>:<path>" with the program's usual account (SYSDBA / masterkey).
+
+#include "tests/support/testsupport.h"
+
+#include <QProcess>
+#include <QString>
+
+namespace gc::test {
+
+class FirebirdServer {
+public:
+    // Starts the server on `port` when it is free, otherwise on a free port of the system.
+    // Throws std::runtime_error when it cannot start (the message says why).
+    explicit FirebirdServer(int preferredPort = 3050);
+    ~FirebirdServer();
+    FirebirdServer(const FirebirdServer &) = delete;
+    FirebirdServer &operator=(const FirebirdServer &) = delete;
+
+    int port() const { return port_; }
+    // The connection text of a database file on this server.
+    QString database(const QString &path) const;
+    // What the server wrote to its log (for a failing test's message).
+    QString log() const;
+
+private:
+    TempDir dir_;
+    QString root_;
+    int port_ = 0;
+    QProcess process_;
+};
+
+} // namespace gc::test
