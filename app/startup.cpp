@@ -47,7 +47,7 @@
 #include "mainwindow/shells/tprofs1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
 #include "masterdata/ttiers_tab1.h"
-#include "mainwindow/shells/ttvadlg1.h"
+#include "reports/ttvadlg1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
 #include "reports/alerts.h"
 #include "reports/drivers.h"
@@ -330,7 +330,7 @@ void Startup::Creation()
     created_ = true;
     using namespace gc::shells;
     const auto step = [] { gc::core::advanceLoginGauge(); };
-    step(); createDialog<TTvaDlg1>(QStringLiteral("TvaDlg1"));
+    step(); createDialog<gc::reports::TTvaDlg1>(QStringLiteral("TvaDlg1"));
     step(); createDialog<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
     step(); createDialog<gc::reports::TPrnDlg31>(QStringLiteral("PrnDlg31"));
     step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
@@ -478,6 +478,16 @@ void Startup::registerReportCommands()
         const QDate today = ctx->today ? ctx->today() : QDate::currentDate();
         if (dialog->ETR->isChecked())
             gc::reports::previewSettlements(*ctx->data, dialog->dt1->date(), dialog->dt2->date(), today);
+    });
+    // "Etat des Bénéfices" of a party's statements: the statement by invoice of the kept party
+    // over the period chosen in the statement dialog.
+    gc::core::commands().setOpener(QStringLiteral("TEtat601"), [this, ctx] {
+        auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+        if (!dialog || !ctx->data)
+            return;
+        guarded([&] {
+            gc::reports::printPartyProfits(*ctx, ctx->data->SavedTiereId, dialog->dt1->date(), dialog->dt2->date());
+        });
     });
     // The article screens' movement prints: the current article, or every article of the list,
     // over the period their movements panel put on MVM.

@@ -97,7 +97,7 @@ Period readPeriod(Trpt1 &dlg)
     p.from = dlg.dt1->date();
     p.to = dlg.dt2->date();
     p.liv = dlg.LIV->itemIndex();
-    p.fact = dlg.FACT->isHidden() ? 0 : dlg.FACT->itemIndex();
+    p.fact = !dlg.FACT || dlg.FACT->isHidden() ? 0 : dlg.FACT->itemIndex();
     p.vers = dlg.VERS->isChecked();
     return p;
 }
@@ -173,14 +173,21 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
-    Dataset &docs = *def.documents;
-    DatasetRestore restore(docs);
-
+    // The journal reads its documents itself, restricted on the server and in its read-only
+    // transaction: the shared dataset of the kind (and the lines that follow it) stays as it is.
+    Dataset &shared = *def.documents;
     std::unique_ptr<TJour1> form = def.wide ? std::make_unique<TJour21>(*ctx.data) : std::make_unique<TJour1>(*ctx.data);
-    docs.setIndexFieldNames(QStringLiteral("BON_DATE;BON_NUM"));
     const bool invoiced = def.honourFact && p.fact == 1;
-    docs.setFilter(documentFilter(p, def.filterByLiv ? p.liv : 0, invoiced));
-    docs.setFiltered(true);
+    JournalRows rows;
+    rows.tp = def.tp;
+    rows.from = p.from;
+    rows.to = p.to;
+    rows.liv = def.filterByLiv ? p.liv : 0;
+    rows.invoiced = invoiced;
+    rows.userFilter = shared.sqlFilter();
+    if (!rows.userFilter.isEmpty())
+        rows.userId = shared.param(QStringLiteral("CUR_USER_ID"));
+    Dataset &docs = form->openDocuments(shared.name(), rows);
 
     const QString number = def.invoiceNumbers && invoiced ? QStringLiteral("FACT_NUM") : QStringLiteral("BON_NUM");
     form->bind(docs, number);
@@ -652,6 +659,21 @@ void EtatdeConsomation1Click(ReportContext &ctx)
     TEtatCons1 form(*ctx.data);
     form.open(p.from, p.to);
     form.setPeriod(form.QuickRep1, p.from, p.to);
+    showReport(form.QuickRep1);
+    form.closeQueries();
+}
+
+void printPartyProfits(ReportContext &ctx, int party, const QDate &from, const QDate &to)
+{
+    TEtatCons1 form(*ctx.data);
+    form.ETAT.setFilter(QStringLiteral("TIERE_ID='%1'").arg(party));
+    form.ETAT.setFiltered(true);
+    ScopeExit unfilter([&form] {
+        form.ETAT.setFiltered(false);
+        form.ETAT.setFilter(QString());
+    });
+    form.open(from, to, true);
+    form.setPeriod(form.QuickRep1, from, to);
     showReport(form.QuickRep1);
     form.closeQueries();
 }

@@ -85,6 +85,9 @@ void ParMontant1Click(ReportContext &ctx);
 void ParSocit1Click(ReportContext &ctx);
 void EtatdeConsomation1Click(ReportContext &ctx);
 void E8Click(ReportContext &ctx);          // turnover per user
+// The statement by invoice of one customer over a period, from the statements of a party's
+// account ("Etat des Bénéfices"): no counter-sales line, no password.
+void printPartyProfits(ReportContext &ctx, int party, const QDate &from, const QDate &to);
 
 // ---- Daily report ----
 void E14Click(ReportContext &ctx);

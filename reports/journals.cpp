@@ -61,6 +61,49 @@ QStringList journalOptionLines(const JournalOptions &o)
 
 // ---- TJour1 / TJour21 ----
 
+Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
+{
+    // Counter sales without a party print the name typed on the sale.
+    const QString societe = r.tp == 3 ? QStringLiteral("CASE WHEN COALESCE(B.TIERE_ID, 0) < 1 THEN B.BCM ELSE T.SOCIETE END")
+                                      : QStringLiteral("T.SOCIETE");
+    QString sql = QStringLiteral("SELECT B.*, %1 AS SOCIETE, M.LIBELET AS MODE_REG FROM BONS B "
+                                 "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
+                                 "WHERE B.TP=:TP AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2")
+                      .arg(societe);
+    if (r.invoiced)
+        sql += QStringLiteral(" AND B.FACTURED=1");
+    else if (r.liv == 1)
+        sql += QStringLiteral(" AND B.LIVRED<>0");
+    else if (r.liv == 2)
+        sql += QStringLiteral(" AND B.LIVRED<>1");
+    if (!r.userFilter.isEmpty())
+        sql += QStringLiteral(" AND (") + r.userFilter + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY B.BON_DATE, B.BON_NUM");
+
+    Dataset &ds = query(name, sql);
+    for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC"})
+        ds.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money).setDisplayFormat(kAmountWide);
+    const bool counter = r.tp == 3;
+    // The amounts as the documents' screens compute them.
+    ds.onCalcFields = [counter](Dataset &d) {
+        const gc::Money remise = m(d, "MONT_REMISE"), escom = m(d, "MONT_ESCOM");
+        const gc::Money ht = m(d, "MONT_HT_BRUT") - remise - escom;
+        const gc::Money tva2 = vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), remise, escom);
+        setM(d, "REMISE", counter ? remise : remise + escom);
+        setM(d, "MONT_HT", ht);
+        setM(d, "MONT_TVA2", tva2);
+        setM(d, "MONT_TTC", ht + tva2 + m(d, "TIMBRE") - m(d, "ESCTTC"));
+    };
+    ds.setParam(QStringLiteral("TP"), r.tp);
+    ds.setParam(QStringLiteral("JDT1"), r.from);
+    ds.setParam(QStringLiteral("JDT2"), r.to);
+    if (!r.userFilter.isEmpty())
+        ds.setParam(QStringLiteral("CUR_USER_ID"), r.userId);
+    ds.setFetchAll(true);
+    ds.open();
+    return ds;
+}
+
 TJour1::TJour1(gc::core::TData1 &data, bool wide)
     : ReportForm(data),
       Query1(query(QStringLiteral("Query1"), QString::fromLatin1(kTotalsSelect))),

@@ -14,9 +14,26 @@ struct JournalOptions {
 };
 QStringList journalOptionLines(const JournalOptions &o);
 
+// The documents a journal lists, read by its form over the period on the server.
+struct JournalRows {
+    int tp = 2;                 // 1 purchases, 2 sales, 3 counter sales, 4 annex transfers
+    QDate from, to;
+    int liv = 0;                // 0 all, 1 delivered (LIVRED<>0), 2 not delivered (LIVRED<>1)
+    bool invoiced = false;      // FACTURED=1, instead of the delivery choice
+    // The restriction the shared dataset of the kind carries (a private user's own documents)
+    // and its user parameter.
+    QString userFilter;
+    gc::db::Value userId;
+};
+
 class TJour1 : public ReportForm {
 public:
     explicit TJour1(gc::core::TData1 &data, bool wide = false);
+
+    // Opens the form's own read of the documents, named like the shared dataset of the kind
+    // (ACHATS, VENTES, DETAILS, ANNEXE), in date then number order, with the same computed
+    // amounts; the journal is then laid out over it with bind().
+    gc::db::Dataset &openDocuments(const QString &name, const JournalRows &rows);
 
     gc::db::Dataset &Query1;   // totals per payment mode
     gc::db::Dataset &Query2;   // grand totals

@@ -202,8 +202,11 @@ void TListe1::openBalances(int tr)
     // The archive's closing balance of each party.
     std::map<std::int64_t, gc::Money> archived;
     {
+        gc::db::Transaction archiveTx(FBConnection1);
+        archiveTx.setReadOnly(true);
         gc::db::Dataset solde0(QStringLiteral("SOLDE0"));
         solde0.setConnection(&FBConnection1);
+        solde0.setTransaction(&archiveTx);
         solde0.setSql(tr == 2 ? QStringLiteral("SELECT d1.TIERE_ID, (d1.T_CREANCE-d1.T_DETTE) as solde FROM TIERS d1")
                               : QStringLiteral("SELECT d1.TIERE_ID, (d1.T_DETTE-d1.T_CREANCE) as solde FROM TIERS d1"));
         solde0.open();
@@ -213,6 +216,7 @@ void TListe1::openBalances(int tr)
                 archived[id] = solde0.fieldByName(QStringLiteral("SOLDE")).asMoney();
         }
         solde0.close();
+        archiveTx.commit();
     }
     // This year's opening balance: the first document with payment mode 0.
     std::map<std::int64_t, gc::Money> opening;

@@ -8,9 +8,8 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include "ui_recette.h"
+
 
 namespace gc::reports {
 
@@ -199,122 +198,64 @@ QString recapCellName(const QString &key, int column)
 // ---- TRecette1 ----
 
 TRecette1::TRecette1(ReportContext &ctx, QWidget *parent)
-    : gc::ui::Form(parent), ctx_(ctx), tx_(std::make_unique<gc::db::Transaction>(ctx.data->FBConnection1))
+    : gc::ui::Form(parent), ui(std::make_unique<Ui::TRecette1>()), ctx_(ctx),
+      tx_(std::make_unique<gc::db::Transaction>(ctx.data->FBConnection1))
 {
     tx_->setReadOnly(true);
-    setObjectName(QStringLiteral("Recette1"));
-    setWindowTitle(QStringLiteral("RAPPORT JOURNALIER"));
-    auto *top = new QVBoxLayout(this);
-    auto *period = new QHBoxLayout;
-    cmt = new QRadioButton(QStringLiteral("Date :"), this);
-    cmt->setObjectName(QStringLiteral("cmt"));
-    mt = new gc::ui::DatePicker(this);
-    mt->setObjectName(QStringLiteral("mt"));
-    cdt = new QRadioButton(QStringLiteral("Periode"), this);
-    cdt->setObjectName(QStringLiteral("cdt"));
-    dt1 = new gc::ui::DatePicker(this);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    dt2 = new gc::ui::DatePicker(this);
-    dt2->setObjectName(QStringLiteral("dt2"));
-    SpeedButton3 = new QPushButton(QStringLiteral("Calculer"), this);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton2 = new QPushButton(QStringLiteral("Imprimer"), this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SCSpeedButton1 = new QPushButton(QStringLiteral("Fermer (Esc)"), this);
-    SCSpeedButton1->setObjectName(QStringLiteral("SCSpeedButton1"));
-    for (QWidget *w : std::initializer_list<QWidget *>{cmt, mt, cdt})
-        period->addWidget(w);
-    period->addWidget(new QLabel(QStringLiteral("Du :"), this));
-    period->addWidget(dt1);
-    period->addWidget(new QLabel(QStringLiteral("Au :"), this));
-    period->addWidget(dt2);
-    period->addStretch();
-    period->addWidget(SpeedButton3);
-    period->addWidget(SpeedButton2);
-    period->addWidget(SCSpeedButton1);
-    top->addLayout(period);
+    ui->setupUi(this);
+    cmt = ui->cmt;
+    mt = ui->mt;
+    cdt = ui->cdt;
+    dt1 = ui->dt1;
+    dt2 = ui->dt2;
+    SpeedButton3 = ui->SpeedButton3;
+    SpeedButton2 = ui->SpeedButton2;
+    SCSpeedButton1 = ui->SCSpeedButton1;
+    Solde00 = ui->Solde00;
+    GroupBox1 = ui->GroupBox1;
+    a11 = ui->a11;
+    b11 = ui->b11;
+    a12 = ui->a12;
+    b12 = ui->b12;
+    a2 = ui->a2;
+    b2 = ui->b2;
+    a3 = ui->a3;
+    b3 = ui->b3;
+    PageControl1 = ui->PageControl1;
+    for (QLabel *l : {a11, b11, a12, b12, a2, b2, a3, b3})
+        l->hide();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    top->addWidget(PageControl1);
+    // "Récape": the cells of the grid of panels, by the figure or total they show.
+    for (const RecapRow &row : recapRows())
+        for (int c = 0; c < 4; ++c)
+            if (!row.cells[c].isEmpty() && row.cells[c] != QLatin1String("Solde00"))
+                if (auto *l = findChild<QLabel *>(recapCellName(row.cells[c], c)))
+                    cells_[l->objectName()] = l;
 
-    // "Récape": the grid of panels.
-    auto *recap = new QWidget;
-    auto *grid = new QGridLayout(recap);
-    const QStringList heads{QStringLiteral("Désignation"), QStringLiteral("Espèces"), QStringLiteral("Cheque"),
-                            QStringLiteral("A Terme"), QStringLiteral("Total")};
-    for (int c = 0; c < heads.size(); ++c) {
-        auto *h = new QLabel(heads[c], recap);
-        h->setStyleSheet(QStringLiteral("font-weight: bold"));
-        grid->addWidget(h, 0, c);
-    }
-    Solde00 = new QDoubleSpinBox(recap);
-    Solde00->setObjectName(QStringLiteral("Solde00"));
-    Solde00->setRange(-1e12, 1e12);
-    Solde00->setDecimals(2);
-    int r = 1;
-    for (const RecapRow &row : recapRows()) {
-        grid->addWidget(new QLabel(row.caption, recap), r, 0);
-        for (int c = 0; c < 4; ++c) {
-            if (row.cells[c].isEmpty())
-                continue;
-            if (row.cells[c] == QLatin1String("Solde00")) {
-                grid->addWidget(Solde00, r, c + 1);
-                continue;
-            }
-            auto *l = new QLabel(recap);
-            l->setObjectName(recapCellName(row.cells[c], c));
-            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            l->setFrameShape(QFrame::Panel);
-            cells_[l->objectName()] = l;
-            grid->addWidget(l, r, c + 1);
-        }
-        ++r;
-    }
-    GroupBox1 = new QGroupBox(QStringLiteral("  BNIFICE (F12)  "), recap);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto *profit = new QGridLayout(GroupBox1);
-    auto pair = [&](QLabel *&a, QLabel *&b, const char *an, const char *bn, const QString &caption, int row) {
-        a = new QLabel(caption, GroupBox1);
-        a->setObjectName(QString::fromLatin1(an));
-        b = new QLabel(GroupBox1);
-        b->setObjectName(QString::fromLatin1(bn));
-        b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        profit->addWidget(a, row, 0);
-        profit->addWidget(b, row, 1);
-        a->hide();
-        b->hide();
-    };
-    pair(a11, b11, "a11", "b11", QStringLiteral("Benifice Gros :"), 0);
-    pair(a12, b12, "a12", "b12", QStringLiteral("Benifice Deta :"), 1);
-    pair(a2, b2, "a2", "b2", QStringLiteral("Total des Frais :"), 2);
-    pair(a3, b3, "a3", "b3", QStringLiteral("Benifice Net :"), 3);
-    grid->addWidget(GroupBox1, r, 0, 1, 5);
-    PageControl1->addTab(recap, QStringLiteral("Récape"));
-
+    // The document pages: documents, their totals, payments, their total, the overall line.
     setUpQueries();
-    for (const char *title : {"Ventes en Gros", "Ventes au comptoir", "Les Achats"}) {
-        auto *page = new QWidget;
-        auto *v = new QVBoxLayout(page);
-        auto addGrid = [&](gc::db::DataSource *src, const QStringList &cols, int height) {
-            auto *g = new gc::ui::DataGrid(page);
-            g->setDataSource(src);
-            g->setColumns(cols);
-            g->setReadOnly(true);
-            if (height)
-                g->setMaximumHeight(height);
-            v->addWidget(g);
-        };
-        const bool payments = QLatin1String(title) != QLatin1String("Ventes au comptoir");
-        addGrid(&S_GROS0, {QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
-                           QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")}, 0);
-        if (payments) {
-            addGrid(&S_SUMS0, {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")}, 50);
-            addGrid(&S_GROS1, {QStringLiteral("BON_DATE"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P")}, 0);
-            addGrid(&S_SUMS1, {QStringLiteral("MONT_P")}, 50);
-        }
-        addGrid(&S_SUMS, {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")}, 50);
-        PageControl1->addTab(page, QString::fromLatin1(title));
+    const QStringList documents{QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
+                                QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")};
+    const QStringList sums{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")};
+    const QStringList payments{QStringLiteral("BON_DATE"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P")};
+    const QStringList paid{QStringLiteral("MONT_P")};
+    const struct {
+        gc::ui::DataGrid *grid;
+        gc::db::DataSource *source;
+        const QStringList &columns;
+        bool total;   // a one-line totals grid
+    } grids[] = {{ui->DBGrid1, &S_GROS0, documents, false}, {ui->DBGrid2, &S_SUMS0, sums, true},
+                 {ui->DBGrid3, &S_GROS1, payments, false},  {ui->DBGrid4, &S_SUMS1, paid, true},
+                 {ui->DBGrid5, &S_SUMS, sums, true},        {ui->DBGrid6, &S_GROS0, documents, false},
+                 {ui->DBGrid7, &S_SUMS, sums, true},        {ui->DBGrid8, &S_GROS0, documents, false},
+                 {ui->DBGrid9, &S_SUMS0, sums, true},       {ui->DBGrid10, &S_GROS1, payments, false},
+                 {ui->DBGrid11, &S_SUMS1, paid, true},      {ui->DBGrid12, &S_SUMS, sums, true}};
+    for (const auto &g : grids) {
+        g.grid->setDataSource(g.source);
+        g.grid->setColumns(g.columns);
+        g.grid->setReadOnly(true);
+        if (g.total)
+            g.grid->setMaximumHeight(50);
     }
 
     setEnterButton(SpeedButton3);

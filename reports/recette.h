@@ -22,6 +22,9 @@
 namespace gc::ui {
 class DataGrid;
 }
+namespace Ui {
+class TRecette1;
+}
 
 namespace gc::reports {
 
@@ -96,6 +99,7 @@ public:
 private:
     void activate();
     void setUpQueries();
+    std::unique_ptr<Ui::TRecette1> ui;
     ReportContext &ctx_;
     std::unique_ptr<gc::db::Transaction> tx_;
     gc::db::DataSource S_GROS0{&GROS0}, S_GROS1{&GROS1}, S_SUMS0{&SUMS0}, S_SUMS1{&SUMS1}, S_SUMS{&SUMS};

@@ -5,10 +5,9 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include "ui_trp21.h"
+#include "ui_trpt1.h"
+#include "ui_trptr1.h"
 
 namespace gc::reports {
 
@@ -68,61 +67,40 @@ std::pair<QDate, QDate> monthPeriod(int year, int m)
 
 // ---- Trpt1 ----
 
-Trpt1::Trpt1(QWidget *parent) : gc::ui::Form(parent)
-{
-    setObjectName(QStringLiteral("rpt1"));
-    setWindowTitle(QStringLiteral("Periode :"));
-    auto *grid = new QGridLayout(this);
+Trpt1::Trpt1(QWidget *parent) : Trpt1(parent, false) {}
 
-    cmt = new QRadioButton(QStringLiteral("Mois :"), this);
-    cmt->setObjectName(QStringLiteral("cmt"));
-    mt = new QComboBox(this);
-    mt->setObjectName(QStringLiteral("mt"));
+Trpt1::Trpt1(QWidget *parent, bool withRegion) : gc::ui::Form(parent)
+{
+    if (withRegion) {
+        Ui::TRptR1 ui;
+        ui.setupUi(this);
+    } else {
+        Ui::Trpt1 ui;
+        ui.setupUi(this);
+    }
+    cmt = findChild<QRadioButton *>(QStringLiteral("cmt"));
+    mt = findChild<QComboBox *>(QStringLiteral("mt"));
+    cdt = findChild<QRadioButton *>(QStringLiteral("cdt"));
+    Label1 = findChild<QLabel *>(QStringLiteral("Label1"));
+    dt1 = findChild<gc::ui::DatePicker *>(QStringLiteral("dt1"));
+    Label2 = findChild<QLabel *>(QStringLiteral("Label2"));
+    dt2 = findChild<gc::ui::DatePicker *>(QStringLiteral("dt2"));
+    VERS = findChild<QCheckBox *>(QStringLiteral("VERS"));
+    LIV = findChild<gc::ui::DBRadioGroup *>(QStringLiteral("LIV"));
+    FACT = findChild<gc::ui::DBRadioGroup *>(QStringLiteral("FACT"));   // none on the regional dialog
+    BitBtn1 = findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    BitBtn2 = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+
     mt->addItems(monthNames());
-    cdt = new QRadioButton(QStringLiteral("Date :"), this);
-    cdt->setObjectName(QStringLiteral("cdt"));
-    cdt->setChecked(true);
-    Label1 = new QLabel(QStringLiteral("Du :"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    dt1 = new gc::ui::DatePicker(this);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    Label2 = new QLabel(QStringLiteral("Au :"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    dt2 = new gc::ui::DatePicker(this);
-    dt2->setObjectName(QStringLiteral("dt2"));
-    VERS = new QCheckBox(QStringLiteral("Versement"), this);
-    VERS->setObjectName(QStringLiteral("VERS"));
     VERS->setVisible(false);
-    LIV = new gc::ui::DBRadioGroup(this);
-    LIV->setObjectName(QStringLiteral("LIV"));
     LIV->setColumns(3);
     LIV->setItems({QStringLiteral("Tous"), QStringLiteral("Livrés"), QStringLiteral("Non Livrés")});
     LIV->setItemIndex(0);
-    FACT = new gc::ui::DBRadioGroup(this);
-    FACT->setObjectName(QStringLiteral("FACT"));
-    FACT->setColumns(2);
-    FACT->setItems({QStringLiteral("Tous"), QStringLiteral("Facturées")});
-    FACT->setItemIndex(0);
-    BitBtn1 = new QPushButton(QStringLiteral("Aperçu"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Annuler"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-
-    grid->addWidget(cmt, 0, 0);
-    grid->addWidget(mt, 0, 1, 1, 3);
-    grid->addWidget(cdt, 1, 0);
-    grid->addWidget(Label1, 2, 0);
-    grid->addWidget(dt1, 2, 1);
-    grid->addWidget(Label2, 2, 2);
-    grid->addWidget(dt2, 2, 3);
-    grid->addWidget(VERS, 3, 0, 1, 4);
-    grid->addWidget(LIV, 4, 0, 1, 4);
-    grid->addWidget(FACT, 5, 0, 1, 4);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    grid->addLayout(buttons, 7, 0, 1, 4);
+    if (FACT) {
+        FACT->setColumns(2);
+        FACT->setItems({QStringLiteral("Tous"), QStringLiteral("Facturées")});
+        FACT->setItemIndex(0);
+    }
     gc::ui::setFixedBorder(this);
 
     setEnterButton(BitBtn1);
@@ -223,13 +201,9 @@ void Trpt1::BitBtn1Click()
 
 // ---- TRptR1 ----
 
-TRptR1::TRptR1(gc::db::DataSource *regions, QWidget *parent) : Trpt1(parent)
+TRptR1::TRptR1(gc::db::DataSource *regions, QWidget *parent) : Trpt1(parent, true)
 {
-    setObjectName(QStringLiteral("RptR1"));
-    FACT->setVisible(false);
-    DBLookupComboBox2 = new gc::ui::DBLookupCombo(this);
-    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    static_cast<QGridLayout *>(layout())->addWidget(DBLookupComboBox2, 6, 0, 1, 4);
+    DBLookupComboBox2 = findChild<gc::ui::DBLookupCombo *>(QStringLiteral("DBLookupComboBox2"));
     if (regions) {
         DBLookupComboBox2->setListSource(regions, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
         // The chosen region becomes the current row of the regions.
@@ -245,23 +219,12 @@ TRptR1::TRptR1(gc::db::DataSource *regions, QWidget *parent) : Trpt1(parent)
 
 TRp21::TRp21(QWidget *parent) : gc::ui::Form(parent)
 {
-    setObjectName(QStringLiteral("Rp21"));
-    setWindowTitle(QStringLiteral("Rp21"));
-    auto *form = new QFormLayout(this);
-    dt1 = new gc::ui::DatePicker(this);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    dt2 = new gc::ui::DatePicker(this);
-    dt2->setObjectName(QStringLiteral("dt2"));
-    form->addRow(QStringLiteral("Du :"), dt1);
-    form->addRow(QStringLiteral("Au :"), dt2);
-    BitBtn1 = new QPushButton(QStringLiteral("Aperçu"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Annuler"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    form->addRow(buttons);
+    Ui::TRp21 ui;
+    ui.setupUi(this);
+    dt1 = ui.dt1;
+    dt2 = ui.dt2;
+    BitBtn1 = ui.BitBtn1;
+    BitBtn2 = ui.BitBtn2;
     BitBtn1->setDefault(true);
     setEnterButton(BitBtn1);
     setEscButton(BitBtn2);

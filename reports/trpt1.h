@@ -46,7 +46,7 @@ public:
     QLabel *Label2 = nullptr;   // "Au :"
     QCheckBox *VERS = nullptr;
     gc::ui::DBRadioGroup *LIV = nullptr;
-    gc::ui::DBRadioGroup *FACT = nullptr;
+    gc::ui::DBRadioGroup *FACT = nullptr;   // absent on TRptR1
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
@@ -62,6 +62,8 @@ public:
     bool oneDay() const { return oneDay_; }
 
 protected:
+    // With the region list instead of the invoice choice (TRptR1).
+    Trpt1(QWidget *parent, bool withRegion);
     void defaults();
     bool oneDay_ = false;
 };

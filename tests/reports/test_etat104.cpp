@@ -5,6 +5,12 @@
 
 #include "reports/liste.h"
 
+#include "platform/db/connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <tuple>
+
 namespace gc::test {
 namespace {
 
@@ -129,6 +135,62 @@ TEST_F(Etat104, ContactListsFilterTheParties)
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
               (QStringList{QStringLiteral("TIERS 5"), QStringLiteral("TIERS 6")}));
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES CLIENTS"));
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// The opening-balance check reads the closing balances of an archive copy of the folder:
+// the fiscal year's, or the year before's when that one is missing.
+class OpeningBalances : public Etat104 {
+protected:
+    // An archive of `year` made from the template folder, with these parties and balances.
+    void archive(int year, const std::vector<std::tuple<int, int, const char *, const char *>> &parties)
+    {
+        const QString dir = QDir(inst.root()).filePath(QStringLiteral("%1/GC01").arg(year));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QStringLiteral("GESTION.FDB"));
+        ASSERT_TRUE(QFile::copy(installationTemplateDir() + QStringLiteral("/DATA/GC01/GESTION.FDB"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        gc::db::Connection c;
+        openDatabase(c, path);
+        for (const auto &[id, tr, creance, dette] : parties)
+            gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, T_CREANCE, T_DETTE) VALUES (%1, %2, 'X', %3, %4)")
+                                  .arg(id).arg(tr).arg(QLatin1String(creance), QLatin1String(dette)));
+        c.close();
+    }
+    QStringList rowsOf(const char *item) const { return column(QStringLiteral("DetailBand1"), QString::fromLatin1(item)); }
+};
+
+TEST_F(OpeningBalances, PartiesWhoseOpeningBalanceDiffersFromTheArchive)
+{
+    // Party 6's opening balance of 700 matches the archive; party 5 has none this year.
+    archive(2025, {{5, 2, "300", "0"}, {6, 2, "900", "200"}, {7, 1, "0", "250"}});
+    gc::reports::Clients1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(rowsOf("SOCIETE"), QStringList{QStringLiteral("TIERS 5")});
+    EXPECT_EQ(rowsOf("SOLDE0"), QStringList{amt("300")});
+    EXPECT_EQ(rowsOf("SOLDE1"), QStringList{QString()});
+    EXPECT_EQ(rowsOf("ECART"), QStringList{amt("300")});
+
+    gc::reports::Fournisseurs1Click(ctx);   // suppliers: debt less claim
+    ASSERT_EQ(shown, 2);
+    EXPECT_EQ(rowsOf("SOCIETE"), QStringList{QStringLiteral("TIERS 7")});
+    EXPECT_EQ(rowsOf("SOLDE0"), QStringList{amt("250")});
+
+    // The fiscal year's own archive comes first.
+    archive(2026, {{5, 2, "100", "0"}, {6, 2, "700", "0"}});
+    gc::reports::Clients1Click(ctx);
+    EXPECT_EQ(rowsOf("ECART"), QStringList{amt("100")});
+}
+
+TEST_F(OpeningBalances, NoArchiveAtAllIsReportedAndNothingIsShown)
+{
+    EXPECT_THROW(gc::reports::Clients1Click(ctx), gc::db::Error);
+    EXPECT_EQ(shown, 0);
 }
 
 } // namespace

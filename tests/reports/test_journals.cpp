@@ -193,3 +193,81 @@ TEST_F(Journals, RegionalJournalListsTheSalesOfTheChosenRegion)
 
 } // namespace
 } // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// The landscape journals with the gross amount and the discount: the sales one takes the
+// delivery choice in its list and its totals and ignores "Facturées"; the purchases one takes
+// it in its list only, its totals counting every purchase of the period.
+TEST_F(Journals, DiscountJournalsOfSalesAndPurchases)
+{
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 2, 1);
+    gc::reports::JournaldesVentesenGrosRMS1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES"));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q9")), (QStringList{amt("2000"), amt("500")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q10")), (QStringList{amt("100"), amt("50")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q4")), (QStringList{amt("1900"), amt("450")}));
+    EXPECT_EQ(text(QStringLiteral("G_BRUT")), amt("2500"));
+    EXPECT_EQ(text(QStringLiteral("G_REMISE")), amt("150"));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("2350"));
+    EXPECT_EQ(modeTotals("M_BRUT"), (QStringList{amt("500"), amt("2000")}));
+    EXPECT_TRUE(data->VENTES.filter().isEmpty());
+
+    add({.tp = 1, .date = "2026-02-04", .num = 1, .party = 7, .reg = 2, .brut = "400", .remise = "40", .tva = "68.4",
+         .paid = "428.4", .livred = 1});
+    add({.tp = 1, .date = "2026-02-05", .num = 2, .party = 7, .reg = 1, .brut = "600", .tva = "114"});
+    refreshDocuments();
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
+    gc::reports::JournaldesAchatsRMS1Click(ctx);
+    ASSERT_EQ(shown, 2);
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES ACHATS"));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q10")), QStringList{amt("40")});
+    EXPECT_EQ(text(QStringLiteral("G_BRUT")), amt("1000"));
+    EXPECT_EQ(text(QStringLiteral("G_REMISE")), amt("40"));
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1142.4"));
+    EXPECT_TRUE(data->ACHATS.filter().isEmpty());
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// The journal reads its documents itself: a private user's journal keeps to that user's sales
+// as the shared dataset does, a counter sale without a party shows the name typed on it, and
+// the shared dataset is neither filtered nor reordered while the journal runs.
+TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
+{
+    exec(QStringLiteral("UPDATE BONS SET USER_ID=2 WHERE TP=2 AND BON_NUM=2"));
+    data->VENTES.setParam(QStringLiteral("CUR_USER_ID"), 1);
+    data->VENTES.setSqlFilter(QStringLiteral("B.USER_ID=:CUR_USER_ID"));
+    data->VENTES.close();
+    data->VENTES.open();
+    const int shared = data->VENTES.recordCount();
+    gc::reports::reportOutput().preview = [this, shared](gc::reports::Report &r) {
+        EXPECT_TRUE(data->VENTES.filter().isEmpty());
+        EXPECT_EQ(data->VENTES.recordCount(), shared);
+        pages = r.run(gc::report::PassKind::Preview);
+        ++shown;
+    };
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::JournaldesVentesGClick(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5")}));
+
+    add({.tp = 3, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .paid = "50"});
+    add({.tp = 3, .date = "2026-02-05", .num = 2, .party = 5, .reg = 2, .brut = "20", .paid = "20"});
+    exec(QStringLiteral("UPDATE BONS SET BCM='Passager' WHERE TP=3"));
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::JournaldesSortiesExept1Click(ctx);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), (QStringList{QStringLiteral("Passager"), QStringLiteral("TIERS 5")}));
+}
+
+} // namespace
+} // namespace gc::test

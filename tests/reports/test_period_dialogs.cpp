@@ -121,3 +121,44 @@ TEST_F(PeriodDialogs, ChoicesStayFromOneShowingToTheNext)
 }
 
 } // namespace
+
+#include "reports/ttvadlg1.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// The regional dialog: the period controls without the invoice choice, and the region list.
+TEST_F(PeriodDialogs, TheRegionalDialogHasTheRegionsInsteadOfTheInvoiceChoice)
+{
+    TRptR1 dlg(nullptr);
+    EXPECT_EQ(dlg.objectName(), QStringLiteral("RptR1"));
+    EXPECT_EQ(dlg.FACT, nullptr);
+    EXPECT_EQ(dlg.findChild<QWidget *>(QStringLiteral("FACT")), nullptr);
+    ASSERT_NE(dlg.DBLookupComboBox2, nullptr);
+    EXPECT_EQ(dlg.LIV->items(), (QStringList{QStringLiteral("Tous"), QStringLiteral("Livrés"), QStringLiteral("Non Livrés")}));
+    EXPECT_EQ(dlg.mt->itemText(6), QStringLiteral("JUILLER"));
+    const int r = show(dlg, [&] {
+        EXPECT_EQ(dlg.dt1->date(), QDate(2026, 1, 1));
+        dlg.BitBtn1->click();
+    });
+    EXPECT_EQ(r, gc::ui::ModalResult::Ok);
+}
+
+// The VAT amount dialog: its texts, the amount preset, and the two results.
+TEST(TvaDialog, AmountPresetAndTwoResults)
+{
+    gc::uitest::ensureQtApp();
+    TTvaDlg1 dlg;
+    EXPECT_EQ(dlg.objectName(), QStringLiteral("TvaDlg1"));
+    EXPECT_EQ(dlg.Label1->text(), QStringLiteral("Montant Tva :"));
+    EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(dlg.BitBtn1->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dlg.BitBtn2->text(), QStringLiteral("Annuler"));
+    for (QPushButton *button : {dlg.BitBtn1, dlg.BitBtn2}) {
+        QTimer::singleShot(0, &dlg, [button] { button->click(); });
+        EXPECT_EQ(dlg.showModal(), button == dlg.BitBtn1 ? gc::ui::ModalResult::Ok : gc::ui::ModalResult::Cancel);
+    }
+}
+
+} // namespace

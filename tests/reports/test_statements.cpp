@@ -185,3 +185,28 @@ TEST_F(VatStatement, SalesByRateSplitByPayment)
 
 } // namespace
 } // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// "Etat des Bénéfices" of a party's statements: that customer's sales only, without the
+// counter-sales line and without any password.
+TEST_F(Statements, ProfitStatementOfOneCustomer)
+{
+    password.reset();   // never asked
+    gc::reports::printPartyProfits(ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28));
+    ASSERT_EQ(shown, 1);
+    const QString big = QStringLiteral("###,### ###,### ##0.00");
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")), (QStringList{QStringLiteral("TIERS 5"), QStringLiteral("TIERS 5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("BON_NUM")), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(text(QStringLiteral("Total_VENTE")), money("900").format(big));
+    EXPECT_EQ(text(QStringLiteral("Total_MARGE")), money("300").format(big));
+    EXPECT_EQ(text(QStringLiteral("Details_VENTE")), QString());   // the counter sales are not read
+    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/02/2026"));
+
+    gc::reports::printPartyProfits(ctx, 6, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    EXPECT_TRUE(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")).isEmpty());
+}
+
+} // namespace
+} // namespace gc::test
