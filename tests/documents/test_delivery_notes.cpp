@@ -415,6 +415,62 @@ TEST_F(DeliveryNotes, UnknownSaleNumberCreatesNothing)
     EXPECT_TRUE(data->BLV.isEmpty());
 }
 
+TEST_F(DeliveryNotes, ModifiedNoteCancelledComesBackAsCommitted)
+{
+    TBLV_TAB1 &l = noteList();
+    const int id = blankNote(5, 1);
+    addLine(data->BLV_LIG, 1, "3", "100");
+    data->commitSideDocuments();
+    const QString before = rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX FROM OTHERS_LIG WHERE BON_ID=%1").arg(id))
+                               .join(QLatin1Char(' '));
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    bool edited = false;
+    script = [&] {
+        edited = data->BLV.isEditing();
+        entry->Reduction->setText(QStringLiteral("50"));
+        click(*entry, "BitBtn2");
+        scan(*entry, QStringLiteral("33"));
+        click(*entry, "annulachbtn");
+    };
+    ASSERT_TRUE(data->BLV.locate(QStringLiteral("BON_ID"), Value(id)));
+    l.modifbtnClick();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(entry->modalResult(), Cancel);
+    EXPECT_EQ(noteLines(), QStringList{QStringLiteral("1|3|100|19")});
+    data->commitSideDocuments();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX FROM OTHERS_LIG WHERE BON_ID=%1").arg(id))
+                  .join(QLatin1Char(' ')),
+              before);
+}
+
+TEST_F(DeliveryNotes, LineOrderAndPurchaseCostWalkEveryNote)
+{
+    TBLV_TAB1 &l = noteList();
+    auto costedLine = [&](int art, const char *qty, const char *cost) {
+        addLine(data->BLV_LIG, art, qty, "100");
+        data->BLV_LIG.edit();
+        data->BLV_LIG.fieldByName(QStringLiteral("PMPA")).setAsMoney(money(cost));
+        data->BLV_LIG.post();
+    };
+    const int first = blankNote(5, 1);
+    costedLine(2, "2", "20");
+    costedLine(1, "3", "40");
+    const int second = blankNote(6, 1);
+    costedLine(3, "10", "5");
+    // Lines by reference: R1 before R2.
+    setSociete(QStringLiteral("TRIE=2"));
+    l.LineOrderClick();
+    l.PurchaseCostClick();
+    data->commitSideDocuments();
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, ART_ID, TRIE FROM OTHERS_LIG ORDER BY BON_ID, ART_ID")),
+              (QStringList{QStringLiteral("%1|1|1").arg(first), QStringLiteral("%1|2|2").arg(first),
+                           QStringLiteral("%1|3|1").arg(second)}));
+    // Quantity times cost, note by note.
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, MONT_ACH FROM OTHERS ORDER BY BON_ID")),
+              (QStringList{QStringLiteral("%1|160").arg(first), QStringLiteral("%1|50").arg(second)}));
+}
+
 TEST_F(DeliveryNotes, DeleteAllNeedsTheCompanyPasswordAndRenumberConfirms)
 {
     TBLV_TAB1 &l = noteList();
