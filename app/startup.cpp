@@ -37,10 +37,10 @@
 #include "masterdata/ttiers_find1.h"
 #include "mainwindow/shells/tbcm1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
-#include "mainwindow/shells/tblv1.h"
-#include "mainwindow/shells/tblv_tab1.h"
+#include "documents/tblv1.h"
+#include "documents/tblv_tab1.h"
 #include "mainwindow/shells/tdeta_tab1.h"
-#include "mainwindow/shells/tnumb1.h"
+#include "documents/tnumb1.h"
 #include "printing/tprndlg11.h"
 #include "mainwindow/shells/tprod1.h"
 #include "mainwindow/shells/tprod_tab1.h"
@@ -334,7 +334,7 @@ void Startup::Creation()
     step(); createDialog<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
     step(); createDialog<gc::reports::TPrnDlg31>(QStringLiteral("PrnDlg31"));
     step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
-    step(); createDialog<TNumB1>(QStringLiteral("NumB1"));
+    step(); createDialog<gc::documents::TNumB1>(QStringLiteral("NumB1"));
     step(); createDialog<gc::masterdata::TNumT1>(QStringLiteral("NumT1"));
     step(); createList<gc::masterdata::TArt_Tab1>(QStringLiteral("Art_Tab1"));
     step(); createList<gc::masterdata::TFM_TAB1>(QStringLiteral("FM_TAB1"));
@@ -345,8 +345,8 @@ void Startup::Creation()
     step(); createDialog<gc::reports::Trpt1>(QStringLiteral("rpt1"));
     step(); createDialog<TBCM1>(QStringLiteral("BCM1"));
     step(); createList<TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
-    step(); createDialog<TBLV1>(QStringLiteral("BLV1"));
-    step(); createList<TBLV_TAB1>(QStringLiteral("BLV_TAB1"));
+    step(); createDialog<gc::documents::TBLV1>(QStringLiteral("BLV1"));
+    step(); createList<gc::documents::TBLV_TAB1>(QStringLiteral("BLV_TAB1"));
     step(); createDialog<TPROFS1>(QStringLiteral("PROFS1"));
     step(); createList<TPROFS_TAB1>(QStringLiteral("PROFS_TAB1"));
     step(); createDialog<gc::documents::TRMS1>(QStringLiteral("RMS1"));
@@ -369,6 +369,10 @@ void Startup::Creation()
             if (auto *entry = qobject_cast<gc::ui::Form *>(screen(form)))
                 entry->showModal();
         });
+    gc::core::commands().setOpener(QStringLiteral("TBLV1"), [this] {
+        if (auto *entry = qobject_cast<gc::ui::Form *>(screen(QStringLiteral("BLV1"))))
+            entry->showModal();
+    });
     gc::mainwindow::registerAdminScreens(main_.get());
     registerFolderCommands();
     registerArticleCommands(main_.get(), screen(QStringLiteral("art_find1")));

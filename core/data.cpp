@@ -395,6 +395,7 @@ void TData1::setUpSideDocuments()
         h.setAutoCommit(false);
         amounts(h, {"MONT_HT"});
         if (&h == &BLV) {
+            h.setFiltered(true);   // the list's prints and renumbering narrow it by filter
             amounts(h, {"MONT_TVA2", "REMISE", "TIMBRE"});   // TIMBRE: the stamp of a cash note, computed
             calc(h, QStringLiteral("BON_DATE2"), ValueType::String, 20);
         }

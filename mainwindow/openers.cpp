@@ -9,7 +9,7 @@
 #include "documents/tach_tab1.h"
 #include "masterdata/tart_tab1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
-#include "mainwindow/shells/tblv_tab1.h"
+#include "documents/tblv_tab1.h"
 #include "mainwindow/shells/tdeta_tab1.h"
 #include "masterdata/tfm_tab1.h"
 #include "mainwindow/shells/tprod_tab1.h"
@@ -58,7 +58,7 @@ const ListScreen kLists[] = {
     {"VEN_TAB1", &makeScreen<gc::documents::TVEN_TAB1>},
     {"BCM_TAB1", &makeScreen<gc::shells::TBCM_TAB1>},
     {"PROFS_TAB1", &makeScreen<gc::shells::TPROFS_TAB1>},
-    {"BLV_TAB1", &makeScreen<gc::shells::TBLV_TAB1>},
+    {"BLV_TAB1", &makeScreen<gc::documents::TBLV_TAB1>},
     {"DETA_TAB1", &makeScreen<gc::shells::TDETA_TAB1>},
     {"PROD_TAB1", &makeScreen<gc::shells::TPROD_TAB1>},
     {"WEB_ORDERS_TAB1", &makeScreen<gc::shells::TWEB_ORDERS_TAB1>},

@@ -1,0 +1,871 @@
+#include "documents/tblv1.h"
+
+#include "ui_tblv1.h"
+
+#include "core/data.h"
+#include "core/rules/barcodescan.h"
+#include "documents/tblv_liste1.h"
+#include "platform/db/errors.h"
+#include "platform/db/handlers.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/theme.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace gc::documents {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::DatasetState;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Value;
+using gc::ui::guarded;
+
+namespace {
+
+// Grid columns by index.
+constexpr int kReferColumn = 0;
+constexpr int kQuantityColumn = 4;
+constexpr int kPriceColumn = 5;
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+std::int64_t I(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asInteger() : 0;
+}
+Money M(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asMoney() : Money();
+}
+QString T(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asString() : QString();
+}
+
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+QString companyColumn(const char *column)
+{
+    const Dataset &s = gc::core::Data1().SOCIETE;
+    return s.active() && !s.isEmpty() ? T(s, column).trimmed() : QString();
+}
+
+// The row of the note's line holding `article`; -1 when none.
+int rowOfArticle(const Dataset &l, std::int64_t article)
+{
+    if (!l.active())
+        return -1;
+    const Field &art = l.fieldByName(QStringLiteral("ART_ID"));
+    for (int r = 0; r < l.recordCount(); ++r)
+        if (l.valueAt(r, art).toInt() == article)
+            return r;
+    return -1;
+}
+
+// An empty new line of the grid (no article yet).
+bool emptyNewLine(const Dataset &l) { return l.state() == DatasetState::Insert && I(l, "ART_ID") == 0; }
+
+} // namespace
+
+Money mergedImportPrice(Money p, Money q, Money p0, Money q0)
+{
+    const Money total = q + q0;
+    if (total.isZero())
+        return p0;
+    return (p * q + p0 * q0) / total;
+}
+
+std::optional<int> reductionPercent(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+const char *levelPriceColumn(int level)
+{
+    static const char *const columns[] = {"PRIX0", "PRIX1", "PRIX2", "PRIX3", "PRIX4"};
+    return level >= 0 && level <= 4 ? columns[level] : nullptr;
+}
+
+const EntryTraits &TBLV1::deliveryTraits()
+{
+    static const EntryTraits traits = [] {
+        EntryTraits t;
+        t.kind = EntryKind::DeliveryNote;
+        t.formName = "BLV1";
+        t.caption = "BLV";
+        t.searchCaller = "BLV1";
+        t.partyRole = 2;
+        t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
+        t.columnAtCreate = kQuantityColumn;
+        t.resetColumnOnShow = false;
+        t.priceLevels = false;   // the note's own group, below
+        t.benefit = false;
+        t.renumberAtOk = false;
+        t.calculatorKeys = false;
+        t.discountGuard = false;
+        t.colouredLines = false;
+        return t;
+    }();
+    return traits;
+}
+
+TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::make_unique<Ui::TBLV1>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("BLV1"));
+    setWindowTitle(QStringLiteral("BLV"));
+    buildCommonControls(ui->mainLayout);
+    SCSpeedButton1 = ui->SCSpeedButton1;
+    BitBtn2 = ui->BitBtn2;
+    Reduction = ui->Reduction;
+
+    // What the sales screen has and a delivery note has not.
+    for (QWidget *w : std::initializer_list<QWidget *>{TRSolde, NouveauSolde, pmpa, Colis, PanelQT, PanelPRIX,
+                                                       BenificeGroup, LIG4, LIG5, SaveAll})
+        w->setVisible(false);
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->text() == QLatin1String("Ancien Solde :") || l->text() == QLatin1String("Nouveau Solde :"))
+            l->setVisible(false);
+    RadioGroup2->setVisible(true);
+    RadioGroup2->setColumns(5);
+    RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { RadioGroup2Click(); }); };
+
+    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"),
+                            QStringLiteral("VRAC"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
+                            QStringLiteral("MONT_HT"), QStringLiteral("TVA")});
+    LignesGrid->column(kQuantityColumn).setTitle(QStringLiteral("Quantité"));
+    LignesGrid->column(6).setReadOnly(true);
+    LignesGrid->column(kReferColumn).setEditButton(true);
+    LignesGrid->column(1).setWidth(deliveryTraits().designWidth);
+    LignesGrid->setOptions(gc::ui::editingOptions());
+    LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
+    LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
+        guarded([&] { LignesGridKeyDown(e.key(), handled); });
+    };
+    LignesGrid->onDrawCell.detach();
+
+    // The screen's keys and buttons (F5 to F7, F9, F11 and F12 do nothing here).
+    for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_F12})
+        removeKey(QKeyCombination(k));
+    auto key = [this](Qt::Key k, std::function<void()> f) {
+        addKey(QKeyCombination(k), [f = std::move(f)] { guarded(f); });
+    };
+    key(Qt::Key_F1, [this] { LIG1Click(); });
+    key(Qt::Key_F2, [this] { TRFindClick(); });
+    key(Qt::Key_F3, [this] { LIG2Click(); });
+    key(Qt::Key_F4, [this] { LIG3Click(); });
+    key(Qt::Key_F8, [this] { InserAchBtnClick(); });
+    key(Qt::Key_F10, [this] { AnnulAchBtnClick(); });
+    gc::ui::setClickHandler(TRFind, [this] { TRFindClick(); });
+    gc::ui::setClickHandler(LIG1, [this] { LIG1Click(); });
+    gc::ui::setClickHandler(LIG2, [this] { LIG2Click(); });
+    gc::ui::setClickHandler(LIG3, [this] { LIG3Click(); });
+    gc::ui::setClickHandler(LIG6, [this] { LIG6Click(); });
+    gc::ui::setClickHandler(inserachbtn, [this] { InserAchBtnClick(); });
+    gc::ui::setClickHandler(annulachbtn, [this] { AnnulAchBtnClick(); });
+    gc::ui::setClickHandler(SCSpeedButton1, [this] { SCSpeedButton1Click(); });
+    gc::ui::setClickHandler(BitBtn2, [this] { BitBtn2Click(); });
+    if (auto *combo = findChild<gc::ui::DBLookupCombo *>(QStringLiteral("DBLookupComboBox1"))) {
+        combo->onClick.detach();
+        combo->installEventFilter(this);
+    }
+
+    onCreate = [this](gc::ui::Form &) { guarded([this] { FormCreate(); }); };
+    onShow = [this](gc::ui::Form &) {
+        // Ready before the first activation: the level shown, the screen's new-line rule on.
+        CODEBARRE->clear();
+        guarded([this] {
+            showLevel();
+            lines().onNewRecord = [this](Dataset &ds) { NewRecord(ds); };
+        });
+    };
+    onActivate = [this](gc::ui::Form &) { guarded([this] { FormActivate(); }); };
+    onClose = [this](gc::ui::Form &) { guarded([this] { FormClose(); }); };
+
+    pickDocument = [this] {
+        TBLV_LISTE1 picker(this);
+        return picker.showModal() == gc::ui::ModalResult::Ok;
+    };
+
+    if (gc::core::hasData1()) {
+        if (auto *stock = findChild<gc::ui::DBEdit *>(QStringLiteral("STOCK")))
+            stock->bind(&linesSource(), QStringLiteral("STOCK"));
+        fillLevelItems();
+    }
+}
+
+TBLV1::~TBLV1()
+{
+    // The data module's rule is back whatever happened to the screen.
+    if (gc::core::hasData1()) {
+        gc::core::TData1 *d = &data();
+        lines().onNewRecord = [d](Dataset &ds) { d->BLV_LIGNewRecord(ds); };
+    }
+}
+
+int TBLV1::headerValue(const char *column) const
+{
+    const Dataset &h = header();
+    return h.active() && !h.isEmpty() ? int(I(h, column)) : 0;
+}
+
+// ---- Lifecycle ----
+
+// The level group: "Prix d'Achat" (level 0, the purchase price PRIX0), then the four levels
+// captioned by the company record. An item's index is the level it stands for, as CAT_ID.
+void TBLV1::fillLevelItems()
+{
+    HandlerGuard quiet(RadioGroup2->onClick);
+    RadioGroup2->setItems({QStringLiteral("Prix d'Achat"), companyColumn("PRIX1"), companyColumn("PRIX2"),
+                           companyColumn("PRIX3"), companyColumn("PRIX4")});
+}
+
+void TBLV1::FormCreate()
+{
+    fillLevelItems();
+    gc::ui::applyTheme(this);
+}
+
+void TBLV1::showLevel()
+{
+    HandlerGuard quiet(RadioGroup2->onClick);
+    const int cat = headerValue("CAT_ID");
+    RadioGroup2->setItemIndex(levelPriceColumn(cat) ? cat : -1);
+}
+
+void TBLV1::FormActivate()
+{
+    gc::ui::applyTheme(this);
+    LignesGrid->applyFixedColor();
+    if (RadioGroup2->items().size() != 5)
+        fillLevelItems();
+    showLevel();
+    LignesGrid->setFocus();
+    {
+        HandlerGuard pause(LignesGrid->onColEnter);
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+    }
+    lines().onNewRecord = [this](Dataset &ds) { NewRecord(ds); };
+    LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
+    const Dataset &h = header();
+    if (h.active() && !h.isEmpty() && headerValue("TIERE_ID") == 0 && TRFind->isEnabled())
+        TRFindClick();
+}
+
+void TBLV1::NewRecord(Dataset &ds)
+{
+    data().BLV_LIGNewRecord(ds);
+    if (filling_)
+        return;
+    // The reference column opens the article choice for the new line, once the line exists.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && lines().state() == DatasetState::Insert)
+            LignesGrid->setSelectedIndex(kReferColumn);
+    });
+}
+
+void TBLV1::FormClose()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    TRFind->setEnabled(true);
+    inserachbtn->setEnabled(true);
+    annulachbtn->setEnabled(true);
+    LignesGrid->setOptions(gc::ui::editingOptions());
+    LignesGrid->setReadOnly(false);
+    LignesGrid->onColEnter.detach();
+    l.onNewRecord = [&d](Dataset &ds) { d.BLV_LIGNewRecord(ds); };
+    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
+        quietly([&] { mv->close(); });
+    if (modalResult() == gc::ui::ModalResult::Ok) {
+        // OK has confirmed and committed the note; anything posted since goes with it.
+        try {
+            d.commitSideDocuments();
+        } catch (const std::exception &e) {
+            quietly([&] { d.rollbackSideDocuments(); });
+            gc::ui::showError(QStringLiteral("Le bon n'a pas pu être enregistré ; ses modifications sont annulées.\r")
+                              + QString::fromUtf8(e.what()));
+        }
+    } else {
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        quietly([&] {
+            if (h.isEditing())
+                h.cancel();
+        });
+        // Everything the note's entry posted disappears, a note made for it included.
+        quietly([&] { d.rollbackSideDocuments(); });
+    }
+    quietly([&] { l.refresh(); });
+    quietly([&] { h.refresh(); });
+}
+
+// ---- Customer and price level ----
+
+void TBLV1::TRFindClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &tiers = d.TIERS;
+    tiers.setFilter(QStringLiteral("TR=2 or TR=3"));
+    tiers.setIndexFieldNames(QStringLiteral("Societe"));
+    if (headerValue("TIERE_ID") > 0)
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerValue("TIERE_ID")));
+    d.CurrentTR = 2;
+    if (hooks.pickParty && hooks.pickParty()) {
+        if (!h.isEditing())
+            h.edit();
+        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
+        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
+        h.post();
+        quietly([&] { h.refreshRecord(); });
+    }
+    showLevel();
+    LignesGrid->setFocus();
+    LignesGrid->setSelectedIndex(kQuantityColumn);
+}
+
+void TBLV1::RadioGroup2Click()
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    LignesGrid->setFocus();
+    const int level = RadioGroup2->itemIndex();
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(level);
+    h.post();
+    quietly([&] { h.refreshRecord(); });
+    h.edit();
+    if (emptyNewLine(l))
+        l.cancel();
+    const char *column = levelPriceColumn(level);
+    if (l.isEmpty() || !column)
+        return;
+    const QString caption = RadioGroup2->items().value(level);
+    if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
+        return;
+    Dataset &a = data().ARTICLES;
+    {
+        HandlerGuard quiet(l.afterPost);
+        l.first();
+        while (!l.eof()) {
+            // Services keep their price; so does a line whose article is not listed.
+            if (I(l, "ST") != 1 && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+                l.edit();
+                F(l, "PRIX").setAsMoney(M(a, column));
+                postLineOrCancel();
+            }
+            l.next();
+        }
+    }
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(level);
+    h.post();
+    quietly([&] { h.refreshRecord(); });
+    h.edit();
+}
+
+void TBLV1::RadioGroup2Exit()
+{
+    Dataset &h = header();
+    const int level = RadioGroup2->itemIndex();
+    if (!h.active() || h.isEmpty() || level < 0 || level == headerValue("CAT_ID"))
+        return;
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(level);
+    h.post();
+}
+
+// ---- Lines ----
+
+void TBLV1::postLineOrCancel()
+{
+    Dataset &l = lines();
+    if (!l.isEditing())
+        return;
+    try {
+        if (!l.post())
+            l.cancel();
+    } catch (...) {
+        quietly([&] { l.cancel(); });
+        throw;
+    }
+}
+
+void TBLV1::fillLine(bool fromScan)
+{
+    gc::core::TData1 &d = data();
+    const Dataset &a = d.ARTICLES;
+    const Dataset &h = header();
+    Dataset &l = lines();
+    F(l, "TP").setValue(F(h, "TP").value());
+    F(l, "AV").setValue(F(h, "AV").value());
+    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    F(l, "TVA").setAsInteger(19);
+    if (const char *column = levelPriceColumn(headerValue("CAT_ID")))
+        F(l, "PRIX").setAsMoney(M(a, column));
+    F(l, "ST").setValue(F(a, "ST").value());
+    const bool averageCost = companyColumn("STOCK") == QLatin1String("1");
+    F(l, "PMPA").setAsMoney(!fromScan || averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
+}
+
+void TBLV1::LignesGridEditButtonClick()
+{
+    chooseArticle();
+}
+
+void TBLV1::LignesGridColEnter()
+{
+    if (LignesGrid->selectedIndex() == kReferColumn)
+        chooseArticle();
+}
+
+void TBLV1::chooseArticle()
+{
+    if (!editingMode())
+        return;
+    Dataset &l = lines();
+    Dataset &a = data().ARTICLES;
+    HandlerGuard pause(LignesGrid->onColEnter);
+    auto done = [&] {
+        quietly([&] { l.refresh(); });
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+    };
+    if (headerValue("TIERE_ID") <= 0) {
+        gc::ui::showError(QString::fromUtf8(traits().noPartyText));
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+        return;
+    }
+    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
+    if (current > 0)
+        a.locate(QStringLiteral("ART_ID"), Value(current));
+    const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits().searchCaller));
+    if (!chosen) {
+        if (current > 0) {
+            if (l.isEditing())
+                l.cancel();
+        } else {
+            quietly([&] {
+                if (l.state() == DatasetState::Insert)
+                    l.cancel();
+                else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+                    l.deleteRecord();
+            });
+        }
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+        return;
+    }
+    const std::int64_t article = I(a, "ART_ID");
+    auto alreadyThere = [&](int row) {
+        l.setRecNo(row + 1);
+        const gc::ui::GridOptions options = LignesGrid->options();
+        LignesGrid->setOptions(gc::ui::consultationOptions());
+        gc::ui::showError(QStringLiteral("Article déja Facturé"));
+        LignesGrid->setOptions(options);
+    };
+    filling_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{filling_};
+    if (current > 0) {
+        const gc::db::Bookmark mark = l.bookmark();
+        if (l.isEditing())
+            l.cancel();
+        const int row = rowOfArticle(l, article);
+        if (row >= 0) {
+            alreadyThere(row);
+        } else {
+            l.gotoBookmark(mark);
+            l.edit();
+            fillLine(false);
+            postLineOrCancel();
+        }
+    } else {
+        if (l.state() == DatasetState::Insert)
+            l.cancel();
+        else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+            quietly([&] { l.deleteRecord(); });
+        const int row = rowOfArticle(l, article);
+        if (row >= 0) {
+            alreadyThere(row);
+        } else {
+            l.insert();
+            fillLine(false);
+            postLineOrCancel();
+        }
+    }
+    done();
+}
+
+void TBLV1::CODEBARREEnter()
+{
+    CODEBARRE->clear();
+}
+
+void TBLV1::CODEBARREKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        scan(CODEBARRE->text());
+}
+
+void TBLV1::scan(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    Dataset &l = lines();
+    Dataset &a = data().ARTICLES;
+    {
+        HandlerGuard pause(LignesGrid->onColEnter);
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+        if (gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote)) {
+            quietly([&] {
+                if (l.isEditing())
+                    l.cancel();
+            });
+            filling_ = true;
+            struct Reset {
+                bool &flag;
+                ~Reset() { flag = false; }
+            } reset{filling_};
+            const int row = rowOfArticle(l, I(a, "ART_ID"));
+            const bool fresh = row < 0;
+            if (fresh) {
+                l.insert();
+            } else {
+                l.setRecNo(row + 1);
+                l.edit();
+            }
+            fillLine(true);
+            // The quantity rule posts the line and gives its cartons.
+            F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
+            CODEBARRE->clear();
+            if (CODEBARRE->isEnabled())
+                CODEBARRE->setFocus();
+            postLineOrCancel();
+            quietly([&] { l.refreshRecord(); });
+            LignesGrid->setSelectedIndex(kQuantityColumn);
+            CODEBARRE->clear();
+        }
+    }
+    quietly([&] { l.refresh(); });
+    if (CODEBARRE->isEnabled())
+        CODEBARRE->setFocus();
+}
+
+void TBLV1::LIG1Click()
+{
+    Dataset &l = lines();
+    postLineOrCancel();
+    l.insert();
+}
+
+void TBLV1::LIG2Click()
+{
+    const Dataset &l = lines();
+    if (!l.isEmpty() && I(l, "ART_ID") > 0)
+        chooseArticle();
+}
+
+void TBLV1::LIG3Click()
+{
+    Dataset &l = lines();
+    if (l.state() == DatasetState::Insert) {
+        l.cancel();
+        return;
+    }
+    if (l.isEmpty())
+        return;
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + T(l, "DESIGN") + QStringLiteral("\"   ?")))
+        return;
+    if (l.isEditing())
+        l.cancel();
+    l.deleteRecord();
+}
+
+void TBLV1::LIG6Click()
+{
+    EntryScreen::LIG6Click();
+    Dataset &l = lines();
+    if (!l.isEmpty())
+        quietly([&] { l.refreshRecord(); });
+}
+
+void TBLV1::LignesGridKeyDown(int key, bool &handled)
+{
+    Dataset &l = lines();
+    if (key == Qt::Key_Escape) {
+        if (l.isEditing() && !emptyNewLine(l))
+            postLineOrCancel();
+        return;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    LignesGrid->commitEdit();
+    postLineOrCancel();
+    const int c = LignesGrid->selectedIndex();
+    if (c < kQuantityColumn)
+        return;
+    handled = true;
+    if (c + 1 > kPriceColumn) {
+        l.next();
+        LignesGrid->setSelectedIndex(kQuantityColumn);
+    } else {
+        LignesGrid->setSelectedIndex(c + 1);
+    }
+}
+
+// ---- Import ----
+
+void TBLV1::SCSpeedButton1Click()
+{
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    if (!d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(headerValue("TIERE_ID"))))
+        return;
+    HandlerGuard rest(l.onNewRecord);
+    Dataset &statement = d.TR_BONS;
+    struct ClearFilter {
+        Dataset &ds;
+        bool filtered;
+        ~ClearFilter()
+        {
+            try {
+                ds.setFilter(QString());
+                ds.setFiltered(filtered);
+            } catch (...) {
+            }
+        }
+    } clear{statement, statement.filtered()};
+    statement.setFiltered(true);
+    statement.setFilter(QStringLiteral("RG=0"));
+    if (pickDocument && pickDocument())
+        importDocumentLines();
+}
+
+void TBLV1::importDocumentLines()
+{
+    gc::core::TData1 &d = data();
+    const Dataset &h = header();
+    Dataset &l = lines();
+    Dataset &source = d.TR_LIG;
+    if (d.TR_BONS.isEmpty() || !source.active())
+        return;
+    if (emptyNewLine(l))
+        l.cancel();
+    postLineOrCancel();
+    const bool copyVat = companyColumn("FACT") == QLatin1String("H");
+    filling_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{filling_};
+    source.first();
+    while (!source.eof()) {
+        const Money q = M(source, "QUANTITE");
+        const int row = rowOfArticle(l, I(source, "ART_ID"));
+        if (row >= 0) {
+            l.setRecNo(row + 1);
+            l.edit();
+            const Money q0 = M(l, "QUANTITE"), p0 = M(l, "PRIX");
+            F(l, "PRIX").setAsMoney(mergedImportPrice(M(source, "PRIX"), q, p0, q0));
+            if (copyVat)
+                F(l, "TVA").setValue(F(source, "TVA").value());
+            F(l, "QUANTITE").setAsMoney(q + q0);
+        } else {
+            l.insert();
+            F(l, "TP").setValue(F(h, "TP").value());
+            F(l, "AV").setValue(F(h, "AV").value());
+            F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+            F(l, "ART_ID").setValue(F(source, "ART_ID").value());
+            F(l, "PRIX").setAsMoney(M(source, "PRIX_HT"));
+            if (copyVat)
+                F(l, "TVA").setValue(F(source, "TVA").value());
+            F(l, "QUANTITE").setAsMoney(q);
+        }
+        postLineOrCancel();
+        quietly([&] { l.refresh(); });
+        source.next();
+    }
+}
+
+// ---- Price reduction ----
+
+void TBLV1::BitBtn2Click()
+{
+    // The percentage is checked before any line changes: a bad text leaves the note as it was.
+    const std::optional<int> n = reductionPercent(Reduction->text());
+    if (!n) {
+        gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre entier.").arg(Reduction->text()));
+        return;
+    }
+    Dataset &l = lines();
+    if (emptyNewLine(l))
+        l.cancel();
+    postLineOrCancel();
+    const Money percent = Money::fromInt(*n);
+    l.first();
+    while (!l.eof()) {
+        l.edit();
+        const Money price = M(l, "PRIX");
+        F(l, "PRIX").setAsMoney(price - price * percent / Money::fromInt(100));
+        postLineOrCancel();
+        l.next();
+    }
+}
+
+// ---- Header ----
+
+void TBLV1::DBLookupComboBox1Exit()
+{
+    Dataset &h = header();
+    if (h.active() && h.isEditing())
+        h.post();
+}
+
+void TBLV1::SCDBEdit13Exit()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty() || headerValue("REG_ID") != 5)
+        return;
+    quietly([&] {
+        if (h.isEditing())
+            h.post();
+        h.refreshRecord();
+    });
+}
+
+// ---- OK and cancel ----
+
+// The note is confirmed (the database numbers it) and everything posted since the screen
+// opened is committed; false, the screen staying open, when the commit fails.
+bool TBLV1::confirmAndCommit()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    try {
+        if (headerValue("OK") != 1) {
+            if (!h.isEditing())
+                h.edit();
+            F(h, "OK").setAsInteger(1);
+            h.post();
+        }
+        d.commitSideDocuments();
+    } catch (const std::exception &e) {
+        gc::ui::showError(QStringLiteral("Le bon n'a pas pu être enregistré :\r") + QString::fromUtf8(e.what()));
+        quietly([&] {
+            if (!h.isEditing())
+                h.edit();
+        });
+        return false;
+    }
+    quietly([&] { h.refreshRecord(); });
+    return true;
+}
+
+void TBLV1::InserAchBtnClick()
+{
+    if (!inserachbtn->isEnabled())
+        return;
+    Dataset &h = header();
+    Dataset &l = lines();
+    LignesGrid->commitEdit();
+    if (emptyNewLine(l))
+        l.cancel();
+    if (headerValue("TIERE_ID") <= 0) {
+        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+        return;
+    }
+    if (l.isEmpty()) {
+        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
+        quietly([&] {
+            if (!h.isEditing())
+                h.edit();
+        });
+        return;
+    }
+    postLineOrCancel();
+    if (h.isEditing())
+        h.post();
+    if (!confirmAndCommit())
+        return;
+    setModalResult(gc::ui::ModalResult::Ok);
+}
+
+void TBLV1::AnnulAchBtnClick()
+{
+    if (inserachbtn->isEnabled()
+        && !gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+                                            "Voulez vous vraiment annuler ?")))
+        return;
+    quietly([this] {
+        if (header().isEditing())
+            header().cancel();
+    });
+    setModalResult(gc::ui::ModalResult::Cancel);
+}
+
+// ---- Events ----
+
+bool TBLV1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CODEBARRE) {
+        if (event->type() == QEvent::FocusIn) {
+            CODEBARREEnter();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                guarded([&] { CODEBARREKeyDown(k->key()); });
+                return true;
+            }
+        }
+        return gc::ui::Form::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const QString name = watched->objectName();
+        if (watched == RadioGroup2)
+            guarded([this] { RadioGroup2Exit(); });
+        else if (name == QLatin1String("DBLookupComboBox1"))
+            guarded([this] { DBLookupComboBox1Exit(); });
+        else if (name == QLatin1String("SCDBEdit13"))
+            guarded([this] { SCDBEdit13Exit(); });
+        return gc::ui::Form::eventFilter(watched, event);
+    }
+    if (watched == TRSolde || watched == pmpa)
+        return gc::ui::Form::eventFilter(watched, event);
+    return EntryScreen::eventFilter(watched, event);
+}
+
+} // namespace gc::documents

@@ -1,0 +1,76 @@
+#include "documents/tblv_liste1.h"
+
+#include "core/data.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gc::documents {
+
+TBLV_LISTE1::TBLV_LISTE1(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("BLV_LISTE1"));
+    setWindowTitle(QStringLiteral("BLV_LISTE"));
+    auto *layout = new QVBoxLayout(this);
+    MaitreGrid = new gc::ui::DataGrid(this);
+    MaitreGrid->setObjectName(QStringLiteral("MaitreGrid"));
+    MaitreGrid->setColumns({QStringLiteral("TPS"), QStringLiteral("BON_DATE"), QStringLiteral("HEURE"),
+                            QStringLiteral("N_FACT"), QStringLiteral("FACT_NUM"), QStringLiteral("MODE_REG"),
+                            QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("ECHEANCE2"),
+                            QStringLiteral("EC")});
+    const char *const titles[] = {"TP", "DATE", "Heure", "N°BL", "N_FACT", "Mode.Reg", "Mont_Fact", "Mont_p", "Ech",
+                                  "Rest"};
+    for (int i = 0; i < 10; ++i)
+        MaitreGrid->column(i).setTitle(QString::fromUtf8(titles[i]));
+    MaitreGrid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
+    MaitreGrid->setReadOnly(true);
+    layout->addWidget(MaitreGrid, 2);
+    LignesGrid = new gc::ui::DataGrid(this);
+    LignesGrid->setObjectName(QStringLiteral("LignesGrid"));
+    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
+                            QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
+    LignesGrid->column(2).setTitle(QStringLiteral("QT"));
+    LignesGrid->column(3).setTitle(QStringLiteral("PRIX"));
+    LignesGrid->setOptions(gc::ui::consultationOptions());
+    LignesGrid->setReadOnly(true);
+    layout->addWidget(LignesGrid, 1);
+    auto *buttons = new QHBoxLayout;
+    ToolButton1 = new QPushButton(QStringLiteral("Ok (Entree)"), this);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton2 = new QPushButton(QStringLiteral("Annuler (Esc)"), this);
+    ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
+    buttons->addStretch();
+    buttons->addWidget(ToolButton1);
+    buttons->addWidget(ToolButton2);
+    layout->addLayout(buttons);
+    ToolButton1->setDefault(true);
+    setEnterButton(ToolButton1);
+    setEscButton(ToolButton2);
+    gc::ui::setClickHandler(ToolButton1, [this] { ToolButton1Click(); });
+    gc::ui::setClickHandler(ToolButton2, [this] { ToolButton2Click(); });
+    onActivate = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormActivate(); }); };
+    if (gc::core::hasData1()) {
+        MaitreGrid->setDataSource(&gc::core::Data1().S_TR_BONS);
+        LignesGrid->setDataSource(&gc::core::Data1().S_TR_LIG);
+    }
+    resize(900, 520);
+}
+
+TBLV_LISTE1::~TBLV_LISTE1() = default;
+
+void TBLV_LISTE1::FormActivate()
+{
+    gc::ui::applyTheme(this);
+    MaitreGrid->applyFixedColor();
+    LignesGrid->applyFixedColor();
+}
+
+void TBLV_LISTE1::ToolButton1Click() { setModalResult(gc::ui::ModalResult::Ok); }
+
+void TBLV_LISTE1::ToolButton2Click() { setModalResult(gc::ui::ModalResult::Cancel); }
+
+} // namespace gc::documents

@@ -1,0 +1,419 @@
+#include "documents/tblv_tab1.h"
+
+#include "core/data.h"
+#include "core/screens/passe.h"
+#include "core/session/loginstate.h"
+#include "documents/tnumb1.h"
+#include "platform/db/dataset.h"
+#include "platform/db/handlers.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace gc::documents {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Value;
+using gc::ui::CellStyle;
+
+namespace {
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// A text copied into a column of the note: cut to the column's width.
+void setCut(Field &target, const QString &text)
+{
+    target.setAsString(target.size() > 0 ? text.left(target.size()) : text);
+}
+
+const char *const kPrintCaptions[5] = {"BL Quantité", "BL Valeur (HT)", "BL Valeur (ttc)", "Facture  (HT)",
+                                       "Facture  (ttc)"};
+const char *const kPrintNames[5] = {"BLQuantite", "BLValeurHT", "BLValeurTTC", "FactureHT", "FactureTTC"};
+
+} // namespace
+
+CellStyle deliveryNoteCellStyle(int av, int regId, const QString &field)
+{
+    CellStyle s;
+    if (regId > 1)
+        s.foreground = QColor(0, 0, 0);
+    else if (field == QLatin1String("MONT_P"))
+        s.foreground = QColor(0xFF, 0, 0);
+    if (av < 0) {
+        s.foreground = QColor(0xFF, 0xFF, 0xFF);
+        s.background = QColor(0xF0, 0, 0);
+    }
+    return s;
+}
+
+QString deliveryNotePrintForm(int button, int model)
+{
+    if (button == 0)
+        return QStringLiteral("TBLIVQT11");
+    if (model == 3)
+        return button <= 2 ? QStringLiteral("TBLIV31") : QStringLiteral("TFBLV31");
+    if (model == 4)
+        return button <= 2 ? QStringLiteral("TBLIV41") : QStringLiteral("TFBLV41");
+    switch (button) {
+    case 1: return QStringLiteral("TBLIV11");
+    case 2: return QStringLiteral("TBLIVTTC11");
+    case 3: return QStringLiteral("TFBLV11");
+    default: return QStringLiteral("TFBLVTTC11");
+    }
+}
+
+TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind{"BLV_TAB1", 2, false, "BLV1", 2}, parent)
+{
+    setWindowTitle(QStringLiteral("V E N T E S"));
+    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
+                            QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_HT"),
+                            QStringLiteral("MONT_REMISE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P"),
+                            QStringLiteral("LIVRED"), QStringLiteral("USER")});
+    const std::pair<const char *, const char *> titles[] = {
+        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"MODE_REG", "Mod.Reg"}, {"LIVRED", "Livré"}};
+    for (const auto &[field, title] : titles)
+        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    MaitreGrid->setOptions(MaitreGrid->options() | gc::ui::GridOption::RowSelect);
+    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
+                            QStringLiteral("CARTON"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
+                            QStringLiteral("RMS"), QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
+    MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int width = screen->size().width();
+        const int extra = width == 1366 ? 90 : width == 1360 ? 85 : 0;
+        if (extra) {
+            for (gc::ui::GridColumn *c : {MaitreGrid->columnByField(QStringLiteral("SOCIETE")),
+                                          LignesGrid->columnByField(QStringLiteral("DESIGN"))})
+                c->setWidth((c->width() > 0 ? c->width() : 150) + extra);
+        }
+    }
+
+    addButton("NouvBtn", QStringLiteral("Nouveau (F1)"), [this] { NouvBtnClick(); });
+    addButton("modifbtn", QStringLiteral("Modifier  (F3)"), [this] { modifbtnClick(); });
+    addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { SupprimerClick(); });
+    for (int i = 0; i < 5; ++i)
+        PrintButtons[i] = addButton(kPrintNames[i], QString::fromUtf8(kPrintCaptions[i]), [this, i] { PrintClick(i); });
+    addButton("TousSupprimerBtn", QStringLiteral("(F8) Tous supprimer"), [this] { DeleteAllClick(); });
+
+    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NouvBtnClick(); });
+    addPopupItem("Consulter1", QStringLiteral("Consulter           (F2)"), [this] { BtnConsClick(); });
+    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { modifbtnClick(); });
+    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { SupprimerClick(); });
+    addPopupSeparator();
+    addPopupItem("BonLivraison1", QStringLiteral("Bon de livraison (F5)"), [] {});
+    addPopupItem("Facture1", QStringLiteral("Facture                (F6)"), [] {});
+
+    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NouvBtnClick(); });
+    addKeyAction("ActConsulter", Qt::Key_F2, [this] { BtnConsClick(); });
+    addKeyAction("ActModifier", Qt::Key_F3, [this] { modifbtnClick(); });
+    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { SupprimerClick(); });
+    addKeyAction("ActTousSupprimer", Qt::Key_F8, [this] { DeleteAllClick(); });
+    addKeyAction("ActCout", Qt::Key_F9, [this] { PurchaseCostClick(); });
+    addKeyAction("ActRenumeroter", Qt::ControlModifier | Qt::Key_N, [this] { RenumberNotes(); });
+    addKeyAction("ActOrdreLignes", Qt::ControlModifier | Qt::Key_F9, [this] { LineOrderClick(); });
+
+    askNumber = [this]() -> std::optional<QString> {
+        TNumB1 *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<TNumB1 *>(top); t && t->objectName() == QLatin1String("NumB1"))
+                dialog = t;
+            else if (auto *c = top->findChild<TNumB1 *>(QStringLiteral("NumB1")))
+                dialog = c;
+            if (dialog)
+                break;
+        }
+        std::unique_ptr<TNumB1> own;
+        if (!dialog) {
+            own = std::make_unique<TNumB1>(this);
+            dialog = own.get();
+        }
+        dialog->Edit2->clear();
+        if (dialog->showModal() != gc::ui::ModalResult::Ok)
+            return std::nullopt;
+        return dialog->Edit2->text();
+    };
+    askPassword = [this] { return gc::core::askPassword(this); };
+
+    if (gc::core::hasData1())
+        quietly([this] { header().setFilter(QString()); });
+}
+
+TBLV_TAB1::~TBLV_TAB1() = default;
+
+void TBLV_TAB1::alignColumns() {}
+
+void TBLV_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
+{
+    style = deliveryNoteCellStyle(fieldInt(cell.dataset, "AV"), fieldInt(cell.dataset, "REG_ID"), cell.col.fieldName());
+}
+
+int TBLV_TAB1::showNote(bool consult)
+{
+    gc::db::DataSource &hs = headerSource();
+    gc::db::DataSource &ls = linesSource();
+    hs.setAutoEdit(!consult);
+    ls.setAutoEdit(!consult);
+    const int result = hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
+    hs.setAutoEdit(true);
+    ls.setAutoEdit(true);
+    return result;
+}
+
+// ---- New note ----
+
+void TBLV_TAB1::NouvBtnClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    headerSource().setAutoEdit(true);
+    linesSource().setAutoEdit(true);
+    const std::optional<QString> typed = askNumber ? askNumber() : std::nullopt;
+    if (!typed)
+        return;
+    const QString text = typed->trimmed();
+    int id = 0;
+    if (!text.isEmpty()) {
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        if (!ok) {
+            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre entier valide.").arg(text));
+            return;
+        }
+        Dataset &sale = d.VENTES;
+        if (!sale.active() || !sale.locate(QStringLiteral("BON_NUM"), Value(number))) {
+            gc::ui::showError(QStringLiteral("Numéro de facture introuvable !!"));
+            return;
+        }
+        h.insert();
+        F(h, "OK").setAsInteger(0);
+        h.post();
+        id = int(F(h, "BON_ID").asInteger());
+        h.refresh();
+        h.locate(QStringLiteral("BON_ID"), Value(id));
+        h.edit();
+        F(h, "BON_DATE").setAsDate(QDate::currentDate());
+        F(h, "REG_ID").setAsInteger(1);
+        for (const char *column : {"TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "MONT_P",
+                                   "TIMBRE", "USER_ID", "CAT_ID"})
+            F(h, column).setValue(F(sale, column).value());
+        // The sale's texts are wider than the note's columns.
+        for (const char *column : {"BCM", "N_CHEQUE"})
+            setCut(F(h, column), F(sale, column).asString());
+        h.post();
+        quietly([&] { h.refreshRecord(); });
+        h.refresh();
+        h.locate(QStringLiteral("BON_ID"), Value(id));
+        Dataset &saleLines = d.VEN_LIG;
+        if (!saleLines.active())
+            saleLines.open();
+        saleLines.first();
+        while (!saleLines.eof()) {
+            l.insert();
+            F(l, "TP").setValue(F(h, "TP").value());
+            F(l, "AV").setValue(F(h, "AV").value());
+            F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+            F(l, "ART_ID").setValue(F(saleLines, "ART_ID").value());
+            // Delivery-note lines carry VAT 19 whatever the sale line's rate.
+            F(l, "TVA").setAsInteger(19);
+            F(l, "PRIX").setAsMoney(F(saleLines, "PRIX_HT").asMoney());
+            F(l, "QUANTITE").setAsMoney(F(saleLines, "QUANTITE").asMoney());
+            if (l.isEditing())
+                l.post();
+            l.refresh();
+            saleLines.next();
+        }
+    } else {
+        h.insert();
+        F(h, "OK").setAsInteger(0);
+        F(h, "TP").setAsInteger(2);
+        F(h, "AV").setAsInteger(1);
+        F(h, "BON_DATE").setAsDate(QDate::currentDate());
+        F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
+        F(h, "REG_ID").setAsInteger(1);
+        h.post();
+        id = int(F(h, "BON_ID").asInteger());
+        quietly([&] { h.refreshRecord(); });
+        gc::core::loginState().EditMode = QStringLiteral("INSERT");
+    }
+    h.locate(QStringLiteral("BON_ID"), Value(id));
+    h.edit();
+    enteredId_ = id;
+    showNote(false);
+    if (h.active())
+        h.last();
+}
+
+// ---- Consult, modify, delete ----
+
+void TBLV_TAB1::BtnConsClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    const int id = currentId();
+    showNote(true);
+    relocate(id);
+}
+
+void TBLV_TAB1::modifbtnClick()
+{
+    Dataset &h = header();
+    headerSource().setAutoEdit(true);
+    linesSource().setAutoEdit(true);
+    if (!h.active() || h.isEmpty())
+        return;
+    gc::core::loginState().EditMode = QStringLiteral("EDIT");
+    if (lines().active())
+        lines().first();
+    h.edit();
+    enteredId_ = currentId();
+    showNote(false);
+}
+
+void TBLV_TAB1::SupprimerClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    const int id = currentId();
+    const QString number = F(h, "BON_NUM").displayText();
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon \"") + number + QStringLiteral("\" de la table des Facture ?")))
+        return;
+    try {
+        if (!h.deleteRecord())
+            relocate(id);
+    } catch (...) {
+        relocate(id);
+        throw;
+    }
+    quietly([this] { data().commitSideDocuments(); });
+}
+
+void TBLV_TAB1::DeleteAllClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer toutes les factures ?")))
+        return;
+    const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
+    const QString expected =
+        d.SOCIETE.active() && !d.SOCIETE.isEmpty() ? F(d.SOCIETE, "PASSE").asString() : QString();
+    if (!typed || *typed != expected) {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        return;
+    }
+    while (!h.isEmpty()) {
+        h.first();
+        if (!h.deleteRecord())
+            break;
+    }
+    quietly([&] { d.commitSideDocuments(); });
+}
+
+// ---- Renumbering, line order, purchase cost ----
+
+void TBLV_TAB1::RenumberNotes()
+{
+    Dataset &h = header();
+    if (!h.active())
+        return;
+    h.setIndexFieldNames(QStringLiteral("BON_ID"));
+    h.setFilter(QStringLiteral("TP=2 AND RG=0"));
+    int n = 0;
+    h.first();
+    while (!h.eof()) {
+        h.edit();
+        F(h, "BON_NUM").setAsInteger(++n);
+        F(h, "OK").setAsInteger(1);
+        h.post();
+        h.next();
+    }
+    h.setFilter(QString());
+    h.setIndexFieldNames(QStringLiteral("BON_NUM"));
+    h.last();
+    quietly([this] { data().commitSideDocuments(); });
+}
+
+void TBLV_TAB1::LineOrderClick()
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!h.active() || !l.active())
+        return;
+    const int order = companyInt("TRIE");
+    l.setIndexFieldNames(order == 1   ? QStringLiteral("DESIGN;LIG_ID")
+                         : order == 2 ? QStringLiteral("REFER;LIG_ID")
+                                      : QStringLiteral("LIG_ID"));
+    HandlerGuard quiet(l.afterPost);
+    h.first();
+    while (!h.eof()) {
+        int n = 0;
+        l.first();
+        while (!l.eof()) {
+            l.edit();
+            F(l, "TRIE").setAsInteger(++n);
+            l.post();
+            l.next();
+        }
+        h.next();
+    }
+}
+
+void TBLV_TAB1::PurchaseCostClick()
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!h.active() || !l.active())
+        return;
+    h.setFilter(QString());
+    h.first();
+    while (!h.eof()) {
+        Money cost;
+        for (int r = 0; r < l.recordCount(); ++r)
+            cost += l.valueAt(r, F(l, "QUANTITE")).toMoney() * l.valueAt(r, F(l, "PMPA")).toMoney()
+                    * Money::fromInt(l.valueAt(r, F(l, "AV")).toInt());
+        h.edit();
+        F(h, "MONT_ACH").setAsMoney(cost);
+        h.post();
+        h.next();
+    }
+    h.setFilter(QString());
+    h.last();
+}
+
+// ---- Refresh and prints ----
+
+void TBLV_TAB1::SCSpeedButton2Click()
+{
+    gc::ui::guarded([this] { RefreshClick(); });
+}
+
+void TBLV_TAB1::PrintClick(int button)
+{
+    if (currentId() == 0)
+        return;
+    const QString form = deliveryNotePrintForm(button, companyInt("MODEL"));
+    withDocumentOnly([&] { report(form, ReportRun::Preview); });
+}
+
+} // namespace gc::documents
