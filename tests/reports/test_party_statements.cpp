@@ -240,6 +240,21 @@ TEST_F(PartyStatements, DetailedStatementWithArticleLines)
     EXPECT_EQ(data->ART_TR.filter(), QStringLiteral("ART_ID=99"));
     EXPECT_FALSE(data->ART_TR.filtered());
     EXPECT_FALSE(data->TIERS.filtered());
+
+    // The same statement as a PDF file, read back.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
+    const QString file = exports.filePath(QStringLiteral("fiche.pdf"));
+    gc::reports::reportOutput().preview = [&](gc::reports::Report &r) { r.exportPdf(file); };
+    gc::reports::previewStatement(*data, QStringLiteral("TEFiche1"), QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString pdf = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Liste détailée par articles"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ARTICLE 1")));
+    EXPECT_EQ(pdf.count(QStringLiteral("ARTICLE 1")), 3);
+    EXPECT_TRUE(pdf.contains(wide("150")));
 }
 
 // The statement dialog's periods: a month of the fiscal year from its first to its last day
