@@ -51,6 +51,7 @@
 #include "mainwindow/shells/tweb_orders_tab1.h"
 #include "reports/alerts.h"
 #include "reports/drivers.h"
+#include "reports/partystatements.h"
 #include "reports/statements.h"
 #include "reports/treasury.h"
 #include "reports/trpt1.h"
@@ -482,6 +483,10 @@ void Startup::registerReportCommands()
         const QDate today = ctx->today ? ctx->today() : QDate::currentDate();
         if (dialog->ETR->isChecked())
             gc::reports::previewSettlements(*ctx->data, dialog->dt1->date(), dialog->dt2->date(), today);
+        if (dialog->ETRD->isChecked())
+            gc::reports::previewStatement(*ctx->data, QStringLiteral("TEFiche1"), dialog->dt1->date(), dialog->dt2->date(), today);
+        if (dialog->CHR->isChecked())
+            gc::reports::previewStatement(*ctx->data, QStringLiteral("TEtatTR1"), dialog->dt1->date(), dialog->dt2->date(), today);
     });
     // "Etat des Bénéfices" of a party's statements: the statement by invoice of the kept party
     // over the period chosen in the statement dialog.
@@ -493,6 +498,16 @@ void Startup::registerReportCommands()
             gc::reports::printPartyProfits(*ctx, ctx->data->SavedTiereId, dialog->dt1->date(), dialog->dt2->date());
         });
     });
+    // The statements the list of third parties prepares itself (party list on the party, statement
+    // rows filtered to the period of the statement dialog), by class name.
+    for (const char *statement : {"TRegs1", "TRegsCLFR1", "TEtatTR1", "TEFiche1"})
+        gc::core::commands().setOpener(QString::fromLatin1(statement), [this, ctx, name = QString::fromLatin1(statement)] {
+            auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+            if (!dialog || !ctx->data)
+                return;
+            const QDate today = ctx->today ? ctx->today() : QDate::currentDate();
+            gc::reports::previewPreparedStatement(*ctx->data, name, dialog->dt1->date(), dialog->dt2->date(), today);
+        });
     // The article screens' movement prints: the current article, or every article of the list,
     // over the period their movements panel put on MVM.
     for (bool all : {false, true})
@@ -514,7 +529,13 @@ void Startup::registerReportCommands()
         gc::reports::TEfrais1 form(*ctx->data, *ctx->data21);
         gc::reports::showReport(form.QuickRep2);
     });
-    // The dashboard's "Imprimer": the layout of the alert page whose list is open.
+    // The dashboard's "Imprimer" on its alert page n: that page's layout, whatever else is open.
+    for (int page = 1; page <= 6; ++page)
+        gc::core::commands().setOpener(QStringLiteral("TRECAPES1.QuickRep%1").arg(page), [ctx, page] {
+            if (ctx->data21)
+                gc::reports::printAlertPage(*ctx->data, *ctx->data21, page);
+        });
+    // Without a page named: the layout of the alert page whose list is open.
     gc::core::commands().setOpener(QStringLiteral("TRECAPES1"), [ctx] {
         if (!ctx->data21)
             return;

@@ -6,6 +6,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
+#include "reports/treasury.h"
 #include "ui_tcaissebnq1.h"
 
 #include <QLabel>
@@ -156,7 +157,18 @@ void TCAISSEBNQ1::refreshTotals(BookView &b)
 
 void TCAISSEBNQ1::ImprimerBtnClick()
 {
-    gc::core::commands().run(PageControl1->currentIndex() == 0 ? QStringLiteral("TEBANQUE1") : QStringLiteral("TECAISSE1"));
+    if (!gc::core::hasData1())
+        return;
+    // The book in front; the outgoing list from its purchases tab, the incoming one otherwise.
+    const bool bank = PageControl1->currentIndex() == 0;
+    BookView &b = bank ? BANQUE : CAISSE;
+    const bool outgoing = b.pages->currentWidget() == b.purchasesGrid->parentWidget();
+    std::unique_ptr<gc::reports::TEBANQUE1> form;
+    if (bank)
+        form = std::make_unique<gc::reports::TEBANQUE1>(Data1(), &b.sales, &b.purchases);
+    else
+        form = std::make_unique<gc::reports::TECAISSE1>(Data1(), &b.sales, &b.purchases);
+    gc::reports::showReport(outgoing ? form->QuickRep2 : form->QuickRep1);
 }
 
 void TCAISSEBNQ1::closeAll()

@@ -1,7 +1,9 @@
 #include "masterdata/tfrais1.h"
 
+#include "core/data.h"
 #include "core/data2.h"
 #include "core/session/commands.h"
+#include "reports/treasury.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -248,8 +250,13 @@ void TFRAIS1::SupprBtnClick()
 
 void TFRAIS1::ImprimerBtnClick()
 {
-    // The statement reads the period from the totals and lists FRAIS as filtered.
-    gc::core::commands().run(QStringLiteral("TEfrais1"));
+    // The statement lists FRAIS as filtered, under the screen's own period.
+    if (!gc::core::hasData1())
+        return;
+    gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
+    form.setLabel(form.QuickRep1, QStringLiteral("dt1"), gc::reports::dateText(DT1->date()));
+    form.setLabel(form.QuickRep1, QStringLiteral("dt2"), gc::reports::dateText(DT2->date()));
+    gc::reports::showReport(form.QuickRep1);
 }
 
 void TFRAIS1::onClosing()

@@ -1,8 +1,10 @@
 #include "masterdata/tpaiye1.h"
 
+#include "core/data.h"
 #include "core/data2.h"
 #include "core/rules/payroll.h"
 #include "core/session/commands.h"
+#include "reports/treasury.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/tfrais1.h"
 #include "platform/ui/datagrid.h"
@@ -254,7 +256,16 @@ void TPAIYE1::printEmployee(bool paySlip)
     e.locate(QStringLiteral("EMP_ID"), id);
 }
 
-void TPAIYE1::printAdvances() { gc::core::commands().run(QStringLiteral("TEfrais1")); }
+void TPAIYE1::printAdvances()
+{
+    // The employee's advances, under the screen's period written month first.
+    if (!gc::core::hasData1())
+        return;
+    gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
+    form.setLabel(form.QuickRep2, QStringLiteral("dt1"), periodStart.toString(QStringLiteral("MM/dd/yyyy")));
+    form.setLabel(form.QuickRep2, QStringLiteral("dt2"), periodEnd.toString(QStringLiteral("MM/dd/yyyy")));
+    gc::reports::showReport(form.QuickRep2);
+}
 
 void TPAIYE1::onClosing()
 {

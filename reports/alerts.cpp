@@ -6,15 +6,6 @@
 namespace gc::reports {
 
 namespace {
-Line line(const QString &name, std::vector<Cell> cells, int height = 17)
-{
-    Line l;
-    l.name = name;
-    l.cells = std::move(cells);
-    l.height = height;
-    return l;
-}
-
 struct Col {
     const char *header;
     const char *field;   // the dataset's column; empty: an empty cell
@@ -47,9 +38,9 @@ ListSpec alertSpec(const QString &name, const QString &title, const QString &sub
         sub.left = 250;
         sub.width = 250;
         sub.name = QStringLiteral("SousTitre");
-        head.push_back(line(QStringLiteral("SousTitre"), {sub}));
+        head.push_back(listLine(QStringLiteral("SousTitre"), {sub}));
     }
-    head.push_back(line(QStringLiteral("Date"), {caption, date}));
+    head.push_back(listLine(QStringLiteral("Date"), {caption, date}));
     s.headerLines = head;
     s.columns = {{QStringLiteral("N"), name == QLatin1String("QuickRep2") || name == QLatin1String("QuickRep6")
                                            ? QStringLiteral("n°") : QStringLiteral("N°"), 0, 34}};
@@ -57,7 +48,7 @@ ListSpec alertSpec(const QString &name, const QString &title, const QString &sub
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = data;
-    Line l = line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))});
+    Line l = listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))});
     for (const Col &c : cols) {
         const QString key = QString::fromLatin1(c.field[0] ? c.field : c.header);
         s.columns.push_back({key, QString::fromUtf8(c.header), x, c.width});
@@ -74,7 +65,7 @@ ListSpec alertSpec(const QString &name, const QString &title, const QString &sub
     }
     rows.rows = {l};
     if (!closing.empty()) {
-        Line total = line(QStringLiteral("Total"), std::move(closing));
+        Line total = listLine(QStringLiteral("Total"), std::move(closing));
         total.frame = true;
         rows.footer = {total};
     }

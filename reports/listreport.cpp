@@ -252,6 +252,8 @@ Placement place(const ListSpec &spec, const Cell &c)
                 p.width = col.width;
             p.align = col.align;
         }
+    if (c.centre)
+        p.align = int(Qt::AlignHCenter | Qt::AlignVCenter);
     if (!p.align)
         p.align = (c.mask.isEmpty() || c.mask == kDate) ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                                         : int(Qt::AlignRight | Qt::AlignVCenter);

@@ -68,6 +68,7 @@ struct Cell {
     bool bold = false;
     bool wrap = false;          // wraps and stretches its line
     bool reset = false;         // a sum or count that starts again after each printing (group totals)
+    bool centre = false;        // centred in its column
 };
 
 // A fixed text in a column.
@@ -98,6 +99,26 @@ struct Line {
     QColor color;       // background of the line
     bool frame = false;
 };
+
+// A line of cells.
+inline Line listLine(const QString &name, std::vector<Cell> cells, int height = 17)
+{
+    Line l;
+    l.name = name;
+    l.cells = std::move(cells);
+    l.height = height;
+    return l;
+}
+
+// A fixed text at a place of its own.
+inline Cell placed(int left, int width, const QString &text, const QString &name = {}, bool bold = false)
+{
+    Cell c = textCell({}, text, bold);
+    c.left = left;
+    c.width = width;
+    c.name = name;
+    return c;
+}
 
 // Rows of one data, with lines before and after them.
 struct Block {
@@ -134,6 +155,25 @@ struct ListSpec {
     // the master's printed rows; shown from page 2 on.
     std::vector<Cell> carried;
     QString carriedCaption = QStringLiteral("Report :");
+};
+
+// Puts shared state back when the scope ends, whatever happens (a failure while putting it
+// back is not allowed to hide the first one).
+template <class F> class RestoreOnExit {
+public:
+    explicit RestoreOnExit(F f) : f_(std::move(f)) {}
+    ~RestoreOnExit()
+    {
+        try {
+            f_();
+        } catch (...) {
+        }
+    }
+    RestoreOnExit(const RestoreOnExit &) = delete;
+    RestoreOnExit &operator=(const RestoreOnExit &) = delete;
+
+private:
+    F f_;
 };
 
 // ---- A report form ----

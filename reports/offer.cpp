@@ -1,7 +1,9 @@
 #include "reports/offer.h"
 
 #include "core/data.h"
+#include "reports/stock.h"
 #include "platform/ui/theme.h"
+#include "ui_tdiagfm1.h"
 
 #include <QGridLayout>
 #include <algorithm>
@@ -11,17 +13,6 @@ namespace gc::reports {
 using gc::Money;
 using gc::db::Value;
 using gc::report::MemoryData;
-
-namespace {
-Line line(const QString &name, std::vector<Cell> cells, int height = 17)
-{
-    Line l;
-    l.name = name;
-    l.cells = std::move(cells);
-    l.height = height;
-    return l;
-}
-} // namespace
 
 TTRF21::TTRF21(gc::core::TData1 &data) : ReportForm(data) {}
 
@@ -54,17 +45,7 @@ void TTRF21::prepare(const OfferChoice &c)
 
     groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"), QStringList{QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
     if (grouped_) {
-        QString sql;
-        if (c.group == 1)
-            sql = QStringLiteral("SELECT F.FAMILS1_ID AS GRP_ID, F.FAMILS1_NOM AS NOM FROM ART_FAMILS1 F WHERE EXISTS "
-                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)");
-        else if (c.group == 2)
-            sql = QStringLiteral("SELECT F.FAMILS2_ID AS GRP_ID, F.FAMILS2_NOM AS NOM FROM ART_FAMILS2 F WHERE EXISTS "
-                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)");
-        else
-            sql = QStringLiteral("SELECT T.TIERE_ID AS GRP_ID, T.SOCIETE AS NOM FROM TIERS T WHERE "
-                                 "EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)");
-        gc::db::Dataset &g = query(QStringLiteral("GROUPES"), sql);
+        gc::db::Dataset &g = query(QStringLiteral("GROUPES"), articleGroupsSql(c.group, false));
         g.setIndexFieldNames(QStringLiteral("NOM"));
         g.open();
         // One family: the one chosen, else the first by name.
@@ -93,7 +74,7 @@ void TTRF21::prepare(const OfferChoice &c)
     date.left = 362;
     date.width = 100;
     date.name = QStringLiteral("LabelDate1");
-    s.headerLines = {line(QStringLiteral("Date"), {dateCaption, date})};
+    s.headerLines = {listLine(QStringLiteral("Date"), {dateCaption, date})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 300},
                  {QStringLiteral("QPC"), QStringLiteral("Colis"), 344, 50}, {QStringLiteral("DDP"), QStringLiteral("DDP"), 396, 75},
                  {QStringLiteral("PPA"), QStringLiteral("PPA"), 473, 80},  {QStringLiteral("PRIX"), QStringLiteral("Prix"), 555, 95},
@@ -101,7 +82,7 @@ void TTRF21::prepare(const OfferChoice &c)
     Block rows;
     rows.name = grouped_ ? QStringLiteral("QRSubDetail1") : QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTICLES");
-    rows.rows = {line(QStringLiteral("Ligne"),
+    rows.rows = {listLine(QStringLiteral("Ligne"),
                       {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                        exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
                        exprCell(QStringLiteral("QPC"), QStringLiteral("ARTICLES.QPC"), {}, QStringLiteral("QPC")),
@@ -112,7 +93,7 @@ void TTRF21::prepare(const OfferChoice &c)
     auto &target = grouped_ ? QuickRep2 : QuickRep1;
     target = std::make_unique<Report>(grouped_ ? QStringLiteral("QuickRep2") : QStringLiteral("QuickRep1"));
     if (!grouped_) {
-        rows.footer = {line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+        rows.footer = {listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
                                                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))})};
         s.name = QStringLiteral("QuickRep1");
         s.master = rows;
@@ -120,7 +101,7 @@ void TTRF21::prepare(const OfferChoice &c)
         target->master = articles_.get();
         return;
     }
-    Line total = line(QStringLiteral("TotalGroupe"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
+    Line total = listLine(QStringLiteral("TotalGroupe"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
                                                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE"))});
     total.cells[1].reset = true;
     rows.footer = {total};
@@ -132,7 +113,7 @@ void TTRF21::prepare(const OfferChoice &c)
     cap.left = 0;
     cap.width = 500;
     cap.bold = true;
-    caption.rows = {line(QStringLiteral("Groupe"), {cap}, 20)};
+    caption.rows = {listLine(QStringLiteral("Groupe"), {cap}, 20)};
     s.name = QStringLiteral("QuickRep2");
     s.master = caption;
     s.blocks = {rows};
@@ -145,52 +126,24 @@ void TTRF21::prepare(const OfferChoice &c)
 TDiagFm1::TDiagFm1(gc::core::TData1 &data, QWidget *parent) : gc::ui::Form(parent), data_(data)
 {
     setObjectName(QStringLiteral("DiagFm1"));
-    setWindowTitle(QStringLiteral("Offre des Prix"));
-    auto *grid = new QGridLayout(this);
-    Grouper = new gc::ui::DBRadioGroup(this);
-    Grouper->setObjectName(QStringLiteral("Grouper"));
-    Grouper->setTitle(QStringLiteral("  Grouper  "));
+    Ui::TDiagFm1 ui;
+    ui.setupUi(this);
+    Grouper = ui.Grouper;
     Grouper->setItems({QStringLiteral("Tous"), QStringLiteral("Par Famille d'articles 1"), QStringLiteral("Par Famille d'articles 2"),
                        QStringLiteral("Par fournisseur")});
     Grouper->setItemIndex(0);
     Grouper->onClick = [this](gc::ui::DBRadioGroup &) { GrouperClick(); };
-    FMLookup = new QComboBox(this);
-    FMLookup->setObjectName(QStringLiteral("FMLookup"));
-    FMLookup->setEnabled(false);
-    TOUT = new QCheckBox(QStringLiteral("TOUT"), this);
-    TOUT->setObjectName(QStringLiteral("TOUT"));
-    Prix = new gc::ui::DBRadioGroup(this);
-    Prix->setObjectName(QStringLiteral("Prix"));
-    QStringList prices{QStringLiteral("Prix d'Achat")};
-    for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
-        prices << societe(data, col);
-    Prix->setItems(prices);
+    FMLookup = ui.FMLookup;
+    TOUT = ui.TOUT;
+    Prix = ui.Prix;
+    Prix->setItems(priceChoices(data));
     Prix->setItemIndex(1);
-    tri1 = new QRadioButton(QStringLiteral("Trier par Designation"), this);
-    tri1->setObjectName(QStringLiteral("tri1"));
-    tri1->setChecked(true);
-    tri3 = new QRadioButton(QStringLiteral("Trier par Référence"), this);
-    tri3->setObjectName(QStringLiteral("tri3"));
-    stock0 = new QCheckBox(QStringLiteral("Ne pas Imprimer Stock = 0"), this);
-    stock0->setObjectName(QStringLiteral("stock0"));
-    prix2 = new QCheckBox(QStringLiteral("Sans Prix"), this);
-    prix2->setObjectName(QStringLiteral("prix2"));
-    prix2->setChecked(false);
-    BitBtn5 = new QPushButton(QStringLiteral("Ok (Entree)"), this);
-    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
-    BitBtn5->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Annuler (Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    grid->addWidget(Grouper, 0, 0);
-    grid->addWidget(Prix, 0, 1);
-    grid->addWidget(FMLookup, 1, 0);
-    grid->addWidget(TOUT, 1, 1);
-    grid->addWidget(tri1, 2, 0);
-    grid->addWidget(tri3, 3, 0);
-    grid->addWidget(stock0, 2, 1);
-    grid->addWidget(prix2, 3, 1);
-    grid->addWidget(BitBtn5, 4, 0);
-    grid->addWidget(BitBtn2, 4, 1);
+    tri1 = ui.tri1;
+    tri3 = ui.tri3;
+    stock0 = ui.stock0;
+    prix2 = ui.prix2;
+    BitBtn5 = ui.BitBtn5;
+    BitBtn2 = ui.BitBtn2;
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
     QPalette p = palette();
@@ -209,13 +162,7 @@ void TDiagFm1::GrouperClick()
         FMLookup->setEnabled(false);
         return;
     }
-    gc::db::Dataset &fam = g == 1 ? data_.FAMILS1 : data_.FAMILS2;
-    const QString key = g == 1 ? QStringLiteral("FAMILS1_ID") : QStringLiteral("FAMILS2_ID");
-    const QString nom = g == 1 ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM");
-    if (!fam.active())
-        fam.open();
-    for (int i = 0; i < fam.recordCount(); ++i)
-        FMLookup->addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(), qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
+    addFamilies(*FMLookup, data_, g);
     FMLookup->setCurrentIndex(-1);
     FMLookup->setEnabled(true);
 }

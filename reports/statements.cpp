@@ -5,8 +5,11 @@
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
+#include "reports/partystatements.h"
 #include "reports/trpt1.h"
 #include "platform/ui/theme.h"
+#include "ui_tprndlg31.h"
+#include "ui_trp1.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -19,15 +22,6 @@ using gc::db::Value;
 using gc::report::MemoryData;
 
 namespace {
-Line line(const QString &name, std::vector<Cell> cells, int height = 17)
-{
-    Line l;
-    l.name = name;
-    l.cells = std::move(cells);
-    l.height = height;
-    return l;
-}
-
 // Amount with tax and stamp duty, less the discounts and what was paid.
 const char *kOwed = "F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC";
 
@@ -112,7 +106,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
     dateLabel.left = 362;
     dateLabel.width = 100;
     dateLabel.name = QStringLiteral("LabelDate1");
-    s.headerLines = {line(QStringLiteral("Date"), {dateCaption, dateLabel})};
+    s.headerLines = {listLine(QStringLiteral("Date"), {dateCaption, dateLabel})};
     s.columns = {{QStringLiteral("CODE"), QStringLiteral("Code"), 0, 40},
                  {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 42, 200},
                  {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 244, 200},
@@ -122,7 +116,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("CCTIERS");
-    rows.rows = {line(QStringLiteral("Ligne"),
+    rows.rows = {listLine(QStringLiteral("Ligne"),
                       {exprCell(QStringLiteral("CODE"), QStringLiteral("COUNT"), {}, QStringLiteral("CODE")),
                        exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
                        exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
@@ -137,12 +131,12 @@ void TCliDT1::open(const QDate &date, Debtors which)
     soldeCreance.name = QStringLiteral("SOLDE_CREANCE");
     Cell soldeDette = textCell(QStringLiteral("DETTE"), dette_ > creance_ ? behind : QString(), true);
     soldeDette.name = QStringLiteral("SOLDE_DETTE");
-    rows.footer = {line(QStringLiteral("Total"),
+    rows.footer = {listLine(QStringLiteral("Total"),
                         {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
                          exprCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"), kAmountWide, QStringLiteral("TOTAL_DETTE")),
                          exprCell(QStringLiteral("CREANCE"), QStringLiteral("SUM(CCTIERS.SOLDECREANCE)"), kAmountWide,
                                   QStringLiteral("TOTAL_CREANCE"))}),
-                   line(QStringLiteral("Solde"), {textCell(QStringLiteral("ADR"), QStringLiteral("SOLDE :"), true), soldeDette, soldeCreance})};
+                   listLine(QStringLiteral("Solde"), {textCell(QStringLiteral("ADR"), QStringLiteral("SOLDE :"), true), soldeDette, soldeCreance})};
     s.master = rows;
     build(QuickRep1, s);
     QuickRep1.master = rows_.get();
@@ -167,26 +161,16 @@ void previewDebtors(gc::core::TData1 &data, const QDate &date, Debtors which)
 TRp1::TRp1(QWidget *parent) : gc::ui::Form(parent)
 {
     setObjectName(QStringLiteral("Rp1"));
-    setWindowTitle(QStringLiteral("ETAT DES CREANCES ET DETTES"));
-    auto *grid = new QGridLayout(this);
-    dt1 = new gc::ui::DatePicker(this);
-    dt1->setObjectName(QStringLiteral("dt1"));
+    Ui::TRp1 ui;
+    ui.setupUi(this);
+    dt1 = ui.dt1;
     dt1->setDate(QDate::currentDate());
-    RadioGroup1 = new gc::ui::DBRadioGroup(this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1 = ui.RadioGroup1;
     RadioGroup1->setItems({QStringLiteral("Clients"), QStringLiteral("Fournisseurs + C/F"), QStringLiteral("Clients + C/F"),
                            QStringLiteral("Fournisseurs"), QStringLiteral("Tous")});
     RadioGroup1->setItemIndex(0);
-    BitBtn1 = new QPushButton(QStringLiteral("Aperçu"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Fermer"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    grid->addWidget(new QLabel(QStringLiteral("DATE :"), this), 0, 0);
-    grid->addWidget(dt1, 0, 1);
-    grid->addWidget(RadioGroup1, 1, 0, 1, 2);
-    grid->addWidget(BitBtn1, 2, 0);
-    grid->addWidget(BitBtn2, 2, 1);
+    BitBtn1 = ui.BitBtn1;
+    BitBtn2 = ui.BitBtn2;
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -225,22 +209,12 @@ QString societeText(gc::core::TData1 &d, const char *column)
     return f ? f->asString() : QString();
 }
 
-template <class F> class Restore {
-public:
-    explicit Restore(F f) : f_(std::move(f)) {}
-    ~Restore()
-    {
-        try {
-            f_();
-        } catch (...) {
-        }
-    }
-    Restore(const Restore &) = delete;
-    Restore &operator=(const Restore &) = delete;
+Cell centred(Cell c)
+{
+    c.centre = true;
+    return c;
+}
 
-private:
-    F f_;
-};
 } // namespace
 
 TRegs1::TRegs1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
@@ -275,7 +249,9 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
         QStringLiteral("RTT"),
         QStringLiteral("SELECT SUM(%1) AS MONT_TTC, SUM(F.MONT_P) AS MONT_P, "
                        "SUM(CASE WHEN F.TP = 1 THEN %1 - F.MONT_P ELSE 0 END) AS DETTE, "
-                       "SUM(CASE WHEN F.TP = 2 THEN %1 - F.MONT_P ELSE 0 END) AS CREANCE "
+                       "SUM(CASE WHEN F.TP = 2 THEN %1 - F.MONT_P ELSE 0 END) AS CREANCE, "
+                       "SUM(COALESCE(F.SUB_TOTAL1, 0)) AS SUB_TOTAL1, SUM(COALESCE(F.SUB_TOTAL2, 0)) AS SUB_TOTAL2, "
+                       "SUM(COALESCE(F.SUB_TOTAL3, 0)) AS SUB_TOTAL3, SUM(COALESCE(F.MONT_P2, 0)) AS MONT_P2 "
                        "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10 AND F.BON_DATE <= :DT")
             .arg(amount));
     rtt.setParam(QStringLiteral("DT"), today);
@@ -284,11 +260,22 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     const gc::Money dette = rtt.fieldByName(QStringLiteral("DETTE")).value().toMoney();
     const gc::Money creance = rtt.fieldByName(QStringLiteral("CREANCE")).value().toMoney();
     const gc::Money balance = tr == 1 ? dette - creance : creance - dette;
-    rtt_ = std::make_unique<MemoryData>(QStringLiteral("RTT"), QStringList{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
-                                                                           QStringLiteral("SOLDES")});
+    const auto sumOf = [&rtt](const char *f) { return rtt.fieldByName(QString::fromLatin1(f)).value().toMoney(); };
+    const Money sub1 = sumOf("SUB_TOTAL1"), sub2 = sumOf("SUB_TOTAL2"), sub3 = sumOf("SUB_TOTAL3");
+    rtt_ = std::make_unique<MemoryData>(
+        QStringLiteral("RTT"),
+        QStringList{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("SOLDES"), QStringLiteral("SUB_TOTAL1"),
+                    QStringLiteral("SUB_TOTAL2"), QStringLiteral("SUB_TOTAL3"), QStringLiteral("MONT_HT2"), QStringLiteral("MONT_P2"),
+                    QStringLiteral("SUB_LABEL1"), QStringLiteral("SUB_LABEL2"), QStringLiteral("SUB_LABEL3")});
     rtt_->addRow({rtt.fieldByName(QStringLiteral("MONT_TTC")).value(), rtt.fieldByName(QStringLiteral("MONT_P")).value(),
-                  balance.isZero() ? Value() : Value(balance)});
+                  balance.isZero() ? Value() : Value(balance), sub1, sub2, sub3, sub2, sumOf("MONT_P2"),
+                  sub1.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Parapharm :"),
+                  sub2.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Lait++ :"),
+                  sub3.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Cash :")});
+    const gc::Money rttTtc = sumOf("MONT_TTC"), rttP = sumOf("MONT_P"), rttP2 = sumOf("MONT_P2");
     rtt.close();
+    // Special sub-total mode: the party has "Lait++" amounts up to today.
+    special_ = sub2 > Money();
 
     // The statement rows, with the running overdue total and what each line shows of it.
     rows_ = std::make_unique<MemoryData>(
@@ -296,7 +283,7 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
         QStringList{QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"), QStringLiteral("N_CHEQUE"),
                     QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("SOLDES"), QStringLiteral("ECHEANCE2"),
                     QStringLiteral("EC"), QStringLiteral("ECHU"), QStringLiteral("AV"), QStringLiteral("HACHURE"),
-                    QStringLiteral("TRAIT"), QStringLiteral("SLD")});
+                    QStringLiteral("TRAIT"), QStringLiteral("SLD"), QStringLiteral("SUB_TOTAL2")});
     gc::db::Dataset &st = data.TRBONS;
     gc::Money running = openSld;
     Value lastSoldes;
@@ -309,7 +296,8 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
             running += sld2.toMoney();
         const Value echu = hatched || stroke ? Value() : Value(running);
         rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), hatched ? Value() : at("MONT_TTC"), at("MONT_P"),
-                       at("SOLDES"), at("ECHEANCE2"), at("EC"), echu, at("AV"), hatched ? 1 : 0, stroke ? 1 : 0, at("SLD")});
+                       at("SOLDES"), at("ECHEANCE2"), at("EC"), echu, at("AV"), hatched ? 1 : 0, stroke ? 1 : 0, at("SLD"),
+                       st.findField(QStringLiteral("SUB_TOTAL2")) ? at("SUB_TOTAL2") : Value()});
         lastSoldes = at("SOLDES");
     }
     addRows(*rows_);
@@ -320,26 +308,20 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     s.headerEveryPage = true;
     s.title = QStringLiteral("ETAT DES REGLEMENTS");
     s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 68},     {QStringLiteral("BL"), QStringLiteral("N° BL"), 70, 50},
-                 {QStringLiteral("MODE"), QStringLiteral("Mode"), 122, 60},       {QStringLiteral("PIECE"), QStringLiteral("N° Pièce"), 184, 70},
+                 {QStringLiteral("MODE"), QStringLiteral("Mode"), 122, 60},
+                 {QStringLiteral("PIECE"), special_ ? QStringLiteral("Spécial") : QStringLiteral("N° Pièce"), 184, 70},
                  {QStringLiteral("MONT"), QStringLiteral("Montant"), 256, 85},    {QStringLiteral("PAYE"), QStringLiteral("Mont Payé"), 343, 85},
                  {QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 430, 90}, {QStringLiteral("EC"), QStringLiteral("Ec"), 522, 30},
                  {QStringLiteral("RS"), QStringLiteral("Rs"), 554, 30},           {QStringLiteral("ECHU"), QStringLiteral("Solde échu"), 586, 90}};
     const QString tiersName = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() : QString();
     const QString tiersAddress = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("ADRESSE")).asString() : QString();
-    auto fixed = [](int left, int width, const QString &text, const QString &name = {}, bool bold = false) {
-        Cell c = textCell({}, text, bold);
-        c.left = left;
-        c.width = width;
-        c.name = name;
-        return c;
-    };
-    s.headerLines = {line(QStringLiteral("Societe"), {fixed(0, 70, QStringLiteral("Societé :")), fixed(72, 400, tiersName, QStringLiteral("SOCIETE"), true)}),
-                     line(QStringLiteral("Adresse"), {fixed(0, 70, QStringLiteral("Adresse :")), fixed(72, 400, tiersAddress, QStringLiteral("ADRESSE"))})};
+    s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")), placed(72, 400, tiersName, QStringLiteral("SOCIETE"), true)}),
+                     listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")), placed(72, 400, tiersAddress, QStringLiteral("ADRESSE"))})};
     Block rows;
     rows.name = QStringLiteral("QRSubDetail1");
     rows.data = QStringLiteral("TRBONS");
     rows.shadeCreditNotes = true;
-    Line opening = line(QStringLiteral("AncientSolde"),
+    Line opening = listLine(QStringLiteral("AncientSolde"),
                         {textCell(QStringLiteral("DATE"), QStringLiteral("Ancient Solde :"), true),
                          exprCell(QStringLiteral("PIECE"), QStringLiteral("RCC.MONT_P02"), kAmountWide, QStringLiteral("RCC_MONT_P02")),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("RCC.MONT_TTC"), kAmountWide, QStringLiteral("RCC_MONT_TTC")),
@@ -349,11 +331,12 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     rows.heading = {opening};
     Cell soldes = exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
     soldes.bold = true;
-    rows.rows = {line(QStringLiteral("Ligne"),
+    rows.rows = {listLine(QStringLiteral("Ligne"),
                       {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
                        exprCell(QStringLiteral("BL"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
                        exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
-                       exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
+                       special_ ? exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.SUB_TOTAL2"), kAmountWide, QStringLiteral("SUB_TOTAL2"))
+                                : centred(exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))),
                        exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
                        exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")), soldes,
                        exprCell(QStringLiteral("EC"), QStringLiteral("TRBONS.ECHEANCE2"), {}, QStringLiteral("ECHEANCE2")),
@@ -363,22 +346,56 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     lastBalance.name = QStringLiteral("P_SOLDES");
     Cell lastEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     lastEchu.name = QStringLiteral("P_ECHU");
-    rows.footer = {line(QStringLiteral("TotalPeriode"),
+    rows.footer = {listLine(QStringLiteral("TotalPeriode"),
                         {textCell(QStringLiteral("DATE"), QStringLiteral("Total période :"), true),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide, QStringLiteral("P_MONT_TTC")),
                          exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide, QStringLiteral("P_MONT_P")),
                          lastBalance, lastEchu})};
+    if (special_)
+        rows.footer.front().cells.push_back(
+            exprCell(QStringLiteral("PIECE"), QStringLiteral("SUM(TRBONS.SUB_TOTAL2)"), kAmountWide, QStringLiteral("P_SUB_TOTAL2")));
     s.blocks = {rows};
     Cell generalEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     generalEchu.name = QStringLiteral("G_ECHU");
-    Line general = line(QStringLiteral("TotalGeneral"),
+    Line general = listLine(QStringLiteral("TotalGeneral"),
                         {textCell(QStringLiteral("DATE"), QStringLiteral("Total Général :"), true),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), kAmountWide, QStringLiteral("G_MONT_TTC")),
                          exprCell(QStringLiteral("PAYE"), QStringLiteral("RTT.MONT_P"), kAmountWide, QStringLiteral("G_MONT_P")),
                          exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES")), generalEchu});
     general.frame = true;
+    general.height = 25;
     s.closing = {general};
-    s.detail = {line(QStringLiteral("Vide"), {}, 1)};
+    if (special_) {
+        // The closing band grows to 95 with the recap of the two sub-totals.
+        general.cells.push_back(exprCell(QStringLiteral("PIECE"), QStringLiteral("RTT.SUB_TOTAL2"), kAmountWide, QStringLiteral("G_SUB_TOTAL2")));
+        auto amountAt = [](const QString &column, const Money &m, const QString &name) {
+            Cell c = textCell(column, m.format(kAmountWide));
+            c.name = name;
+            c.mask = kAmountWide;   // right-aligned like the amounts
+            return c;
+        };
+        const Money other = rttTtc - sub2, otherPaid = rttP - rttP2;
+        s.closing = {general,
+                     listLine(QStringLiteral("Recape"),
+                          {textCell(QStringLiteral("DATE"), QStringLiteral("Récape :"), true), textCell(QStringLiteral("MONT"), QStringLiteral("Montant"), true),
+                           textCell(QStringLiteral("PAYE"), QStringLiteral("Mont_p"), true), textCell(QStringLiteral("SOLDE"), QStringLiteral("Solde"), true)},
+                          20),
+                     listLine(QStringLiteral("Recape1"),
+                          {exprCell(QStringLiteral("DATE"), QStringLiteral("RTT.SUB_LABEL1"), {}, QStringLiteral("SUB_LABEL1")),
+                           amountAt(QStringLiteral("MONT"), other, QStringLiteral("R1_MONT")), amountAt(QStringLiteral("PAYE"), otherPaid, QStringLiteral("R1_PAYE")),
+                           amountAt(QStringLiteral("SOLDE"), other - otherPaid, QStringLiteral("R1_SOLDE"))},
+                          25),
+                     listLine(QStringLiteral("Recape2"),
+                          {exprCell(QStringLiteral("DATE"), QStringLiteral("RTT.SUB_LABEL2"), {}, QStringLiteral("SUB_LABEL2")),
+                           amountAt(QStringLiteral("MONT"), sub2, QStringLiteral("R2_MONT")), amountAt(QStringLiteral("PAYE"), rttP2, QStringLiteral("R2_PAYE")),
+                           amountAt(QStringLiteral("SOLDE"), sub2 - rttP2, QStringLiteral("R2_SOLDE"))},
+                          25)};
+        for (std::size_t i = 1; i < s.closing.size(); ++i)
+            for (Cell &c : s.closing[i].cells)
+                if (c.column == QLatin1String("DATE"))
+                    c.width = 180;
+    }
+    s.detail = {listLine(QStringLiteral("Vide"), {}, 1)};
     build(QuickRep1, s);
     setPeriod(QuickRep1, from, to);
 
@@ -411,14 +428,22 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
 
 void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &to, const QDate &today)
 {
+    if (!data.TIERS.active() || data.TIERS.isEmpty())
+        return;
+    const bool bothSides = data.TIERS.fieldByName(QStringLiteral("TR")).asInteger() > 2;
+    previewStatement(data, bothSides ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1"), from, to, today);
+}
+
+void previewStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to, const QDate &today)
+{
     gc::db::Dataset &tiers = data.TIERS;
     if (!tiers.active() || tiers.isEmpty())
         return;
     const std::int64_t party = tiers.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
-    const int tr = int(tiers.fieldByName(QStringLiteral("TR")).asInteger());
-    // The unpaid parts of the party's documents, up to today.
-    {
-        // Committed at once, on the connection's own transaction, as every posted change.
+    const bool settlements = className == QLatin1String("TRegs1") || className == QLatin1String("TRegsCLFR1");
+    if (settlements) {
+        // The unpaid parts of the party's documents, up to today; committed at once, on the
+        // connection's own transaction, as every posted change.
         gc::db::Statement proc(data.FBConnection1);
         proc.setSql(QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:T, :D)"));
         proc.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
@@ -426,13 +451,21 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
         proc.execute();
         proc.transaction().commitRetaining();
     }
+    gc::db::Dataset &lines = data.ART_TR;
     const QString tiersFilter = tiers.filter();
     const bool tiersFiltered = tiers.filtered();
     const QString statementFilter = data.TRBONS.filter();
     const bool statementFiltered = data.TRBONS.filtered();
-    Restore restore([&] {
+    const QString linesFilter = lines.filter();
+    const bool linesFiltered = lines.filtered();
+    const bool linesActive = lines.active();
+    RestoreOnExit restore([&] {
         data.TRBONS.setFilter(statementFilter);
         data.TRBONS.setFiltered(statementFiltered);
+        lines.setFilter(linesFilter);
+        lines.setFiltered(linesFiltered);
+        if (!linesActive && lines.active())
+            lines.close();
         tiers.setFilter(tiersFilter);
         tiers.setFiltered(tiersFiltered);
         tiers.locate(QStringLiteral("TIERE_ID"), Value(std::int64_t(party)));
@@ -441,13 +474,23 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
     tiers.setFiltered(true);
     if (!data.TRBONS.active())
         data.TRBONS.open();
-    else
-        data.TRBONS.refresh();
-    data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND BON_DATE>='%1' and BON_DATE<='%2'").arg(dateText(from), dateText(to)));
+    const QString period = QStringLiteral("BON_DATE>='%1' and BON_DATE<='%2'").arg(dateText(from), dateText(to));
+    if (className == QLatin1String("TEtatTR1")) {
+        // Documents only, of the kind of party the list shows.
+        const int kind = data.CurrentTR >= 1 ? data.CurrentTR : 4;
+        data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND RG=0 and TP=%1 and ").arg(kind) + period);
+    } else {
+        data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period);
+    }
     data.TRBONS.setFiltered(true);
-    TRegs1 form(data);
-    form.open(party, tr, from, to, today);
-    showReport(form.QuickRep1);
+    if (className == QLatin1String("TEFiche1")) {
+        lines.setFilter(period);
+        lines.setFiltered(true);
+        if (lines.active())
+            lines.close();
+        lines.open();
+    }
+    previewPreparedStatement(data, className, from, to, today);
 }
 
 // ---- The statement print dialog ----
@@ -455,57 +498,22 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
 TPrnDlg31::TPrnDlg31(QWidget *parent) : gc::ui::Form(parent)
 {
     setObjectName(QStringLiteral("PrnDlg31"));
-    setWindowTitle(QStringLiteral("IMPRESSION"));
-    auto *grid = new QGridLayout(this);
-    auto radio = [this](const char *name, const QString &text) {
-        auto *r = new QRadioButton(text, this);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    auto *kinds = new QWidget(this);
-    auto *kindsLayout = new QVBoxLayout(kinds);
-    ETR = radio("ETR", QStringLiteral("Etat des Réglements"));
-    ETRD = radio("ETRD", QStringLiteral("Etat des Réglements Détaillé"));
-    CHR = radio("CHR", QStringLiteral("Relevé du Chiffre d'affaires"));
-    Benif = radio("Benif", QStringLiteral("Etat des Bénéfices"));
-    RP = radio("RP", QStringLiteral("Récape mensuelle"));
-    for (QRadioButton *r : {ETR, ETRD, CHR, Benif, RP}) {
-        r->setParent(kinds);
-        kindsLayout->addWidget(r);
-    }
-    ETR->setChecked(true);
-    auto *periods = new QWidget(this);
-    auto *periodsLayout = new QGridLayout(periods);
-    Tout = radio("Tout", QStringLiteral("Tout"));
-    cmt = radio("cmt", QStringLiteral("Mois :"));
-    cdt = radio("cdt", QStringLiteral("Date :"));
-    for (QRadioButton *r : {Tout, cmt, cdt})
-        r->setParent(periods);
-    Tout->setChecked(true);
-    mt = new QComboBox(periods);
-    mt->setObjectName(QStringLiteral("mt"));
+    Ui::TPrnDlg31 ui;
+    ui.setupUi(this);
+    ETR = ui.ETR;
+    ETRD = ui.ETRD;
+    CHR = ui.CHR;
+    Benif = ui.Benif;
+    RP = ui.RP;
+    Tout = ui.Tout;
+    cmt = ui.cmt;
+    cdt = ui.cdt;
+    mt = ui.mt;
     mt->addItems(monthNames());
-    dt1 = new gc::ui::DatePicker(periods);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    dt2 = new gc::ui::DatePicker(periods);
-    dt2->setObjectName(QStringLiteral("dt2"));
-    periodsLayout->addWidget(Tout, 0, 0);
-    periodsLayout->addWidget(cmt, 1, 0);
-    periodsLayout->addWidget(mt, 1, 1);
-    periodsLayout->addWidget(cdt, 2, 0);
-    periodsLayout->addWidget(new QLabel(QStringLiteral("Du :"), periods), 3, 0);
-    periodsLayout->addWidget(dt1, 3, 1);
-    periodsLayout->addWidget(new QLabel(QStringLiteral("Au :"), periods), 4, 0);
-    periodsLayout->addWidget(dt2, 4, 1);
-    BitBtn1 = new QPushButton(QStringLiteral("Aperçu"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Annuler"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    grid->addWidget(kinds, 0, 0);
-    grid->addWidget(periods, 0, 1);
-    grid->addWidget(BitBtn1, 1, 0);
-    grid->addWidget(BitBtn2, 1, 1);
+    dt1 = ui.dt1;
+    dt2 = ui.dt2;
+    BitBtn1 = ui.BitBtn1;
+    BitBtn2 = ui.BitBtn2;
     for (QRadioButton *r : {Tout, cmt, cdt})
         connect(r, &QRadioButton::clicked, this, [this] { cmtClick(); });
     connect(mt, &QComboBox::currentIndexChanged, this, [this] { mtChange(); });

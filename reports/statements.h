@@ -71,16 +71,23 @@ public:
     gc::report::MemoryData &rows() { return *rows_; }
     gc::report::MemoryData &opening() { return *rcc_; }
     gc::report::MemoryData &totals() { return *rtt_; }
+    // The special sub-total layout ("Spécial" column, recap of the sub-totals) was chosen.
+    bool special() const { return special_; }
     Report QuickRep1;
 
 private:
     std::unique_ptr<gc::report::MemoryData> rows_, rcc_, rtt_;
+    bool special_ = false;
 };
 
 // What the list of third parties does on "Etat des Réglements" for its current party: unpaid
 // parts brought up to date, statement rows of the period, the statement previewed; the party
 // list and the statement rows are given back as they were, whatever happens.
 void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &to, const QDate &today);
+// The same for any statement of the dialog ("TRegs1", "TRegsCLFR1", "TEtatTR1", "TEFiche1"):
+// the party list restricted to the party, the statement rows (and for the detailed statement the
+// article lines) restricted to the period, then given back as they were.
+void previewStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to, const QDate &today);
 
 // The statement print dialog of the list of third parties.
 class TPrnDlg31 : public gc::ui::Form {

@@ -7,6 +7,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/theme.h"
+#include "ui_tinvdiag1.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,15 +44,6 @@ Cell at(int left, int width, const QString &text, const QString &expr = {}, cons
     c.mask = mask;
     c.name = name;
     return c;
-}
-
-Line line(const QString &name, std::vector<Cell> cells, int height = 17)
-{
-    Line l;
-    l.name = name;
-    l.cells = std::move(cells);
-    l.height = height;
-    return l;
 }
 
 bool lessText(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
@@ -103,6 +95,36 @@ QString packAtDate(Money stock, Money qpc, Money qpp)
     return gc::core::rules::breakdownText(gc::core::rules::breakDown(packages, qpp), qpp);
 }
 
+QString articleGroupsSql(int group, bool suppliersOnly)
+{
+    if (group == 1 || group == 2)
+        return QStringLiteral("SELECT F.FAMILS%1_ID AS GRP_ID, F.FAMILS%1_NOM AS NOM FROM ART_FAMILS%1 F WHERE EXISTS "
+                              "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS%1_ID = F.FAMILS%1_ID)")
+            .arg(group);
+    return QStringLiteral("SELECT T.TIERE_ID AS GRP_ID, T.SOCIETE AS NOM FROM TIERS T WHERE %1"
+                          "EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)")
+        .arg(suppliersOnly ? QStringLiteral("(T.TR=1 OR T.TR=3) AND ") : QString());
+}
+
+QStringList priceChoices(gc::core::TData1 &data)
+{
+    QStringList prices{QStringLiteral("Prix d'Achat")};
+    for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
+        prices << societe(data, col);
+    return prices;
+}
+
+void addFamilies(QComboBox &box, gc::core::TData1 &data, int level)
+{
+    gc::db::Dataset &fam = level == 1 ? data.FAMILS1 : data.FAMILS2;
+    const QString key = QStringLiteral("FAMILS%1_ID").arg(level);
+    const QString nom = QStringLiteral("FAMILS%1_NOM").arg(level);
+    if (!fam.active())
+        fam.open();
+    for (int i = 0; i < fam.recordCount(); ++i)
+        box.addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(), qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
+}
+
 QString packInitial(Money stock, Money qpc)
 {
     if (qpc < Money::fromInt(1))
@@ -135,7 +157,7 @@ ListSpec InventoryForm::spec(bool grouped) const
     s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {line(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
+    s.headerLines = {listLine(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
                                                     at(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
     const int design = reference_ ? 137 : 44, designWidth = reference_ ? (grouped ? 275 : 295) : (grouped ? 370 : 385);
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40}};
@@ -166,14 +188,14 @@ ListSpec InventoryForm::spec(bool grouped) const
         cells.push_back(exprCell(QStringLiteral("REF"), QStringLiteral("ARTICLES.CODE"), {}, QStringLiteral("CODE")));
     if (initial_)
         cells.push_back(exprCell(QStringLiteral("UNIT"), QStringLiteral("ARTICLES.UNIT"), {}, QStringLiteral("UNIT")));
-    rows.rows = {line(QStringLiteral("Ligne"), cells)};
+    rows.rows = {listLine(QStringLiteral("Ligne"), cells)};
 
-    Line total = line(QStringLiteral("TotalGeneral"),
+    Line total = listLine(QStringLiteral("TotalGeneral"),
                       {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
                        exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
                        exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL"))});
     total.frame = true;
-    Line blank = line(QStringLiteral("Blanc"), {}, initial_ ? 42 : 67);
+    Line blank = listLine(QStringLiteral("Blanc"), {}, initial_ ? 42 : 67);
     if (!grouped) {
         rows.name = QStringLiteral("DetailBand1");
         rows.footer = {total, blank};
@@ -183,10 +205,10 @@ ListSpec InventoryForm::spec(bool grouped) const
     Block caption;
     caption.name = QStringLiteral("GroupBand1");
     caption.data = QStringLiteral("GROUPES");
-    Line cap = line(QStringLiteral("Groupe"), {at(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
+    Line cap = listLine(QStringLiteral("Groupe"), {at(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
     cap.cells[0].bold = true;
     caption.rows = {cap};
-    Line groupTotal = line(QStringLiteral("TotalGroupe"),
+    Line groupTotal = listLine(QStringLiteral("TotalGroupe"),
                            {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
                             exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE")),
                             exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL_GROUPE"))});
@@ -289,17 +311,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"), QStringList{QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
     if (groupColumn) {
         // The groups that have at least one article (whatever the stock filter), by name.
-        QString sql;
-        if (c.group == 1)
-            sql = QStringLiteral("SELECT F.FAMILS1_ID AS GRP_ID, F.FAMILS1_NOM AS NOM FROM ART_FAMILS1 F WHERE EXISTS "
-                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)");
-        else if (c.group == 2)
-            sql = QStringLiteral("SELECT F.FAMILS2_ID AS GRP_ID, F.FAMILS2_NOM AS NOM FROM ART_FAMILS2 F WHERE EXISTS "
-                                 "(SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)");
-        else
-            sql = QStringLiteral("SELECT T.TIERE_ID AS GRP_ID, T.SOCIETE AS NOM FROM TIERS T WHERE (T.TR=1 OR T.TR=3) AND "
-                                 "EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)");
-        gc::db::Dataset &g = query(QStringLiteral("GROUPES"), sql);
+        gc::db::Dataset &g = query(QStringLiteral("GROUPES"), articleGroupsSql(c.group, true));
         g.close();
         g.setIndexFieldNames(QStringLiteral("NOM"));
         g.open();
@@ -346,7 +358,7 @@ void TInv21::prepareCountSheet()
     s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {line(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
+    s.headerLines = {listLine(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
                                                     at(362, 100, QStringLiteral("01/01/") + societe(data, "ANNEE"), {}, {},
                                                        QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
@@ -356,7 +368,7 @@ void TInv21::prepareCountSheet()
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTICLES");
-    Line l = line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+    Line l = listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                                              exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
                                              exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
                                              textCell(QStringLiteral("E"), QString()), textCell(QStringLiteral("D1"), QString()),
@@ -364,7 +376,7 @@ void TInv21::prepareCountSheet()
                                              textCell(QStringLiteral("T"), QString())});
     l.frame = true;
     rows.rows = {l};
-    Line total = line(QStringLiteral("TotalGeneral"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+    Line total = listLine(QStringLiteral("TotalGeneral"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
                                                         exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))});
     rows.footer = {total};
     s.master = rows;
@@ -377,63 +389,28 @@ void TInv21::prepareCountSheet()
 Tinvdiag1::Tinvdiag1(gc::core::TData1 &data, QWidget *parent) : gc::ui::Form(parent), data_(data)
 {
     setObjectName(QStringLiteral("invdiag1"));
-    setWindowTitle(QStringLiteral("Inventaire"));
-    auto *grid = new QGridLayout(this);
-    auto named = [this](QWidget *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    TP = new gc::ui::DBRadioGroup(this);
-    named(TP, "TP");
+    Ui::Tinvdiag1 ui;
+    ui.setupUi(this);
+    TP = ui.TP;
     TP->setItems({QStringLiteral("Stock Initial"), QStringLiteral("STOCK ACTUEL")});
     TP->setItemIndex(1);
-    Prix = new gc::ui::DBRadioGroup(this);
-    named(Prix, "Prix");
-    QStringList prices{QStringLiteral("Prix d'Achat")};
-    for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
-        prices << societe(data, col);
-    Prix->setItems(prices);
+    Prix = ui.Prix;
+    Prix->setItems(priceChoices(data));
     Prix->setItemIndex(0);
-    Group = new gc::ui::DBRadioGroup(this);
-    named(Group, "Group");
-    Group->setTitle(QStringLiteral("  Grouper  "));
+    Group = ui.Group;
     Group->setItems({QStringLiteral("Aucun"), QStringLiteral("Par Famille d'articles 1"), QStringLiteral("Par Famille d'articles 2"),
                      QStringLiteral("Par Fournisseurs")});
     Group->setItemIndex(0);
     Group->onClick = [this](gc::ui::DBRadioGroup &) { GroupClick(); };
-    FMLookup = new QComboBox(this);
-    named(FMLookup, "FMLookup");
-    FMLookup->setEnabled(false);
-    tri1 = new QRadioButton(QStringLiteral("Trier par Designation"), this);
-    named(tri1, "tri1");
-    tri3 = new QRadioButton(QStringLiteral("Trier par Référence"), this);
-    named(tri3, "tri3");
-    Tri2 = new QRadioButton(QStringLiteral("Trier par Quantité"), this);
-    named(Tri2, "Tri2");
-    tri1->setChecked(true);
-    Stock = new QCheckBox(QStringLiteral("Imprimer les stocks négatifs"), this);
-    named(Stock, "Stock");
-    Stock->setStyleSheet(QStringLiteral("color: red"));
-    dt = new gc::ui::DatePicker(this);
-    named(dt, "dt");
+    FMLookup = ui.FMLookup;
+    tri1 = ui.tri1;
+    tri3 = ui.tri3;
+    Tri2 = ui.Tri2;
+    Stock = ui.Stock;
+    dt = ui.dt;
     dt->setDate(QDate::currentDate());
-    BitBtn1 = new QPushButton(QStringLiteral("Ok (Entree)"), this);
-    named(BitBtn1, "BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Annuler (Esc)"), this);
-    named(BitBtn2, "BitBtn2");
-    grid->addWidget(TP, 0, 0);
-    grid->addWidget(Prix, 0, 1);
-    grid->addWidget(Group, 1, 0);
-    grid->addWidget(FMLookup, 1, 1);
-    grid->addWidget(tri1, 2, 0);
-    grid->addWidget(tri3, 3, 0);
-    grid->addWidget(Tri2, 4, 0);
-    grid->addWidget(Stock, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Date :"), this), 3, 1);
-    grid->addWidget(dt, 4, 1);
-    grid->addWidget(BitBtn1, 5, 0);
-    grid->addWidget(BitBtn2, 5, 1);
+    BitBtn1 = ui.BitBtn1;
+    BitBtn2 = ui.BitBtn2;
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -459,13 +436,7 @@ void Tinvdiag1::GroupClick()
     FMLookup->addItem(QString(), qlonglong(-1));
     const int g = Group->itemIndex();
     if (g == 1 || g == 2) {
-        gc::db::Dataset &fam = g == 1 ? data_.FAMILS1 : data_.FAMILS2;
-        const QString key = g == 1 ? QStringLiteral("FAMILS1_ID") : QStringLiteral("FAMILS2_ID");
-        const QString nom = g == 1 ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM");
-        if (!fam.active())
-            fam.open();
-        for (int i = 0; i < fam.recordCount(); ++i)
-            FMLookup->addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(), qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
+        addFamilies(*FMLookup, data_, g);
         FMLookup->setEnabled(true);
     } else if (g == 0) {
         FMLookup->setEnabled(false);
@@ -561,12 +532,12 @@ void TInv41::open(const QDate &from, const QDate &to)
                  {QStringLiteral("VA"), QStringLiteral("Valeur"), 551, 95},       {QStringLiteral("QV"), QStringLiteral("QT"), 648, 60},
                  {QStringLiteral("VV"), QStringLiteral("Valeur"), 710, 95},       {QStringLiteral("QF"), QStringLiteral("QT"), 807, 60},
                  {QStringLiteral("VF"), QStringLiteral("Valeur"), 869, 100}};
-    s.headerLines = {line(QStringLiteral("Groupes"), {at(330, 157, QStringLiteral("Stock initial")), at(489, 157, QStringLiteral("Achats")),
+    s.headerLines = {listLine(QStringLiteral("Groupes"), {at(330, 157, QStringLiteral("Stock initial")), at(489, 157, QStringLiteral("Achats")),
                                                        at(648, 157, QStringLiteral("Aventes")), at(807, 162, QStringLiteral("Stock Actuel"))})};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTS");
-    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+    rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                                                  exprCell(QStringLiteral("REF"), QStringLiteral("ARTS.REFER"), {}, QStringLiteral("REFER")),
                                                  exprCell(QStringLiteral("DES"), QStringLiteral("ARTS.DESIGN"), {}, QStringLiteral("DESIGN")),
                                                  exprCell(QStringLiteral("QI"), QStringLiteral("ARTS.Q_INIT"), {}, QStringLiteral("Q_INIT")),
@@ -577,7 +548,7 @@ void TInv41::open(const QDate &from, const QDate &to)
                                                  exprCell(QStringLiteral("VV"), QStringLiteral("ARTS.VV_PMPA"), kAmount, QStringLiteral("VV_PMPA")),
                                                  exprCell(QStringLiteral("QF"), QStringLiteral("ARTS.Q_FIN"), {}, QStringLiteral("Q_FIN")),
                                                  exprCell(QStringLiteral("VF"), QStringLiteral("ARTS.V_INIT2"), kAmount, QStringLiteral("V_INIT2"))})};
-    Line total = line(QStringLiteral("TotalGeneral"),
+    Line total = listLine(QStringLiteral("TotalGeneral"),
                       {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
                        exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
                        exprCell(QStringLiteral("VI"), QStringLiteral("SUM(ARTS.V_INIT)"), kAmount, QStringLiteral("T_V_INIT")),
@@ -632,7 +603,7 @@ void TInv31::open()
     s.title = QStringLiteral("BALANCE DE STOCK");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {line(QStringLiteral("Edition"), {at(300, 90, QStringLiteral("Edition Du :")), at(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    s.headerLines = {listLine(QStringLiteral("Edition"), {at(300, 90, QStringLiteral("Edition Du :")), at(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},         {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 36, 200},
                  {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 238, 230}, {QStringLiteral("ACH"), QStringLiteral("ACHATS"), 470, 120},
                  {QStringLiteral("VEN"), QStringLiteral("VENTES"), 592, 120},  {QStringLiteral("RES"), QStringLiteral("RESTE"), 714, 120},
@@ -644,18 +615,18 @@ void TInv31::open()
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("LISTEFournis");
-    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+    rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                                                  exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
                                                  exprCell(QStringLiteral("ADR"), d + QStringLiteral("ADRESSE"), {}, QStringLiteral("ADRESSE")),
                                                  amount("ACH", "ACHATS", "ACHATS"), amount("VEN", "VENTES", "VENTES"),
                                                  amount("RES", "RESTE", "RESTE"), amount("VER", "MONT_P", "MONT_P")}),
-                 line(QStringLiteral("DernierAchat"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
+                 listLine(QStringLiteral("DernierAchat"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
                                                         amount("ACH", "A_ACHATS", "A_ACHATS"), amount("VEN", "A_VENTES", "A_VENTES"),
                                                         amount("RES", "A_RESTE", "A_RESTE")}),
-                 line(QStringLiteral("DernierVente"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
+                 listLine(QStringLiteral("DernierVente"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
                                                         amount("ACH", "V_ACHATS", "V_ACHATS"), amount("VEN", "V_VENTES", "V_VENTES"),
                                                         amount("RES", "V_RESTE", "V_RESTE")})};
-    Line total = line(QStringLiteral("TotalGeneral"),
+    Line total = listLine(QStringLiteral("TotalGeneral"),
                       {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
                        exprCell(QStringLiteral("ACH"), d + QStringLiteral("ACHATS"), {}, {}), });
     total.cells = {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
@@ -715,13 +686,13 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("JART");
-    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+    rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                                                  exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
                                                  exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
                                                  exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
                                                  exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
                                                  exprCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), kAmountWide, QStringLiteral("VALEURE"))})};
-    Line total = line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
+    Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
     if (administrator_)
         total.cells.push_back(exprCell(QStringLiteral("V"), QStringLiteral("SUM(JART.VALEURE)"), kAmountWide, QStringLiteral("TOTAL")));
     rows.footer = {total};
@@ -781,8 +752,8 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
         const bool value = field.startsWith(QLatin1Char('V'));
         cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field, value ? kAmountWide : QString(), field));
     }
-    rows.rows = {line(QStringLiteral("Ligne"), cells)};
-    rows.footer = {line(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true),
+    rows.rows = {listLine(QStringLiteral("Ligne"), cells)};
+    rows.footer = {listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true),
                                                    exprCell(QStringLiteral("VI"), QStringLiteral("SUM(JART2.VINV)"), kAmountWide, QStringLiteral("T_VINV")),
                                                    exprCell(QStringLiteral("VA"), QStringLiteral("SUM(JART2.VACHAT)"), kAmountWide, QStringLiteral("T_VACHAT")),
                                                    exprCell(QStringLiteral("VV"), QStringLiteral("SUM(JART2.VVENTE)"), kAmountWide, QStringLiteral("T_VVENTE")),

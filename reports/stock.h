@@ -24,6 +24,16 @@ QString stockAtDateSql();
 // Article id -> stock at the end of `date`, read in `tx`.
 std::map<std::int64_t, gc::Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date);
 
+// The groups of articles a grouped list prints (GRP_ID, NOM): the families of level 1 or 2, or
+// (3) the parties that supply articles, suppliers and customer-suppliers only when
+// `suppliersOnly`; only those with at least one article.
+QString articleGroupsSql(int group, bool suppliersOnly);
+
+// What the dialogs of the article lists offer: the price choices ("Prix d'Achat" then the
+// company's names of the four sale prices), and the families of level 1 or 2 with their keys.
+QStringList priceChoices(gc::core::TData1 &data);
+void addFamilies(QComboBox &box, gc::core::TData1 &data, int level);
+
 // Pack texts of the stock lists: packages of QPC units ("2x(12)+1") for the current stock, the
 // packages of the stock at a date gathered by QPP ("3x(4)+1") for the stock at a date, and
 // "2+1" for the initial stock. Only simple articles (ST 0) have one.

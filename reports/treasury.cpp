@@ -9,31 +9,14 @@ namespace gc::reports {
 using gc::db::Value;
 
 namespace {
-Line line(const QString &name, std::vector<Cell> cells, int height = 17)
-{
-    Line l;
-    l.name = name;
-    l.cells = std::move(cells);
-    l.height = height;
-    return l;
-}
-Cell at(int left, int width, const QString &text, const QString &name = {})
-{
-    Cell c = textCell({}, text);
-    c.left = left;
-    c.width = width;
-    c.name = name;
-    return c;
-}
-
 ListSpec bankSpec(const QString &name, const QString &title, const QString &data)
 {
     ListSpec s;
     s.name = name;
     s.title = title;
     s.periodLabels = false;
-    s.headerLines = {line(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
-                                                    at(362, 100, dateText(QDate::currentDate()), QStringLiteral("LabelDate1"))})};
+    s.headerLines = {listLine(QStringLiteral("Date"), {placed(300, 60, QStringLiteral("DATE :")),
+                                                    placed(362, 100, dateText(QDate::currentDate()), QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},          {QStringLiteral("DATE"), QStringLiteral("Date"), 36, 70},
                  {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 108, 60},  {QStringLiteral("SOC"), QStringLiteral("Société"), 170, 200},
                  {QStringLiteral("FACT"), QStringLiteral("Mont_fact"), 372, 95}, {QStringLiteral("PAYE"), QStringLiteral("Mont_Payé"), 469, 95},
@@ -42,13 +25,13 @@ ListSpec bankSpec(const QString &name, const QString &title, const QString &data
     rows.name = QStringLiteral("DetailBand1");
     rows.data = data;
     const QString d = data + QLatin1Char('.');
-    rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+    rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                                                  exprCell(QStringLiteral("DATE"), d + QStringLiteral("BON_DATE"), kDate, QStringLiteral("BON_DATE")),
                                                  exprCell(QStringLiteral("NUM"), d + QStringLiteral("BON_NUM"), {}, QStringLiteral("BON_NUM")),
                                                  exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
                                                  exprCell(QStringLiteral("PAYE"), d + QStringLiteral("MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
                                                  exprCell(QStringLiteral("CHQ"), d + QStringLiteral("N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))})};
-    Line total = line(QStringLiteral("Total"), {textCell(QStringLiteral("SOC"), QStringLiteral("Total"), true),
+    Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("SOC"), QStringLiteral("Total"), true),
                                                  exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(%1MONT_P)").arg(d), kAmountWide,
                                                           QStringLiteral("TOTAL"))});
     total.frame = true;
@@ -60,18 +43,31 @@ ListSpec bankSpec(const QString &name, const QString &title, const QString &data
 } // namespace
 
 TEBANQUE1::TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing)
+    : TEBANQUE1(data, incoming, outgoing, QStringLiteral("Relevé des cheques entrants (Ventes)"),
+                QStringLiteral("Relevé des cheques sortants (Achats)"))
+{
+}
+
+TEBANQUE1::TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing, const QString &incomingTitle,
+                     const QString &outgoingTitle)
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2"))
 {
     if (incoming) {
         dataOf(*incoming, QStringLiteral("Bnq_Ven"));
-        build(QuickRep1, bankSpec(QStringLiteral("QuickRep1"), QStringLiteral("Relevé des cheques entrants (Ventes)"), QStringLiteral("Bnq_Ven")));
+        build(QuickRep1, bankSpec(QStringLiteral("QuickRep1"), incomingTitle, QStringLiteral("Bnq_Ven")));
         QuickRep1.master = findData(QStringLiteral("Bnq_Ven"));
     }
     if (outgoing) {
         dataOf(*outgoing, QStringLiteral("Bnq_Ach"));
-        build(QuickRep2, bankSpec(QStringLiteral("QuickRep2"), QStringLiteral("Relevé des cheques sortants (Achats)"), QStringLiteral("Bnq_Ach")));
+        build(QuickRep2, bankSpec(QStringLiteral("QuickRep2"), outgoingTitle, QStringLiteral("Bnq_Ach")));
         QuickRep2.master = findData(QStringLiteral("Bnq_Ach"));
     }
+}
+
+TECAISSE1::TECAISSE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing)
+    : TEBANQUE1(data, incoming, outgoing, QStringLiteral("Relevé des espèces entrantes (Ventes)"),
+                QStringLiteral("Relevé des espèces sortantes (Achats)"))
+{
 }
 
 TEfrais1::TEfrais1(gc::core::TData1 &data, gc::core::TData21 &d21)
@@ -91,7 +87,7 @@ TEfrais1::TEfrais1(gc::core::TData1 &data, gc::core::TData21 &d21)
         Block rows;
         rows.name = QStringLiteral("DetailBand1");
         rows.data = QStringLiteral("FRAIS");
-        rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("DATE"), QStringLiteral("FRAIS.FRAIS_DATE"), kDate, QStringLiteral("FRAIS_DATE")),
+        rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("DATE"), QStringLiteral("FRAIS.FRAIS_DATE"), kDate, QStringLiteral("FRAIS_DATE")),
                                                      exprCell(QStringLiteral("SOC"), QStringLiteral("FRAIS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
                                                      exprCell(QStringLiteral("LIB"), QStringLiteral("FRAIS.LIBELLE"), {}, QStringLiteral("LIBELLE")),
                                                      exprCell(QStringLiteral("FACT"), QStringLiteral("FRAIS.N_FACT"), {}, QStringLiteral("N_FACT")),
@@ -99,7 +95,7 @@ TEfrais1::TEfrais1(gc::core::TData1 &data, gc::core::TData21 &d21)
                                                      exprCell(QStringLiteral("TVA"), QStringLiteral("FRAIS.MONT_TVA"), kAmountWide, QStringLiteral("MONT_TVA")),
                                                      exprCell(QStringLiteral("TTC"), QStringLiteral("FRAIS.MONT_HT+FRAIS.MONT_TVA"), kAmountWide,
                                                               QStringLiteral("MONT_TTC"))})};
-        Line total = line(QStringLiteral("Total"),
+        Line total = listLine(QStringLiteral("Total"),
                           {textCell(QStringLiteral("FACT"), QStringLiteral("TOTAL"), true),
                            exprCell(QStringLiteral("HT"), QStringLiteral("SUM(FRAIS.MONT_HT)"), kAmountWide, QStringLiteral("T_HT")),
                            exprCell(QStringLiteral("TVA"), QStringLiteral("SUM(FRAIS.MONT_TVA)"), kAmountWide, QStringLiteral("T_TVA")),
@@ -121,10 +117,10 @@ TEfrais1::TEfrais1(gc::core::TData1 &data, gc::core::TData21 &d21)
         Block rows;
         rows.name = QStringLiteral("DetailBand1");
         rows.data = QStringLiteral("Acomptes");
-        rows.rows = {line(QStringLiteral("Ligne"), {exprCell(QStringLiteral("DATE"), QStringLiteral("Acomptes.FRAIS_DATE"), kDate, QStringLiteral("FRAIS_DATE")),
+        rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("DATE"), QStringLiteral("Acomptes.FRAIS_DATE"), kDate, QStringLiteral("FRAIS_DATE")),
                                                      exprCell(QStringLiteral("MONT"), QStringLiteral("Acomptes.MONT_HT"), kAmountWide, QStringLiteral("MONT_HT")),
                                                      exprCell(QStringLiteral("CHQ"), QStringLiteral("Acomptes.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))})};
-        Line total = line(QStringLiteral("Total"), {textCell(QStringLiteral("DATE"), QStringLiteral("TOTAL"), true),
+        Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DATE"), QStringLiteral("TOTAL"), true),
                                                      exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(Acomptes.MONT_HT)"), kAmountWide,
                                                               QStringLiteral("T_MONT"))});
         total.frame = true;
@@ -151,9 +147,9 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     Block article;
     article.name = QStringLiteral("DetailBand1");
     article.data = QStringLiteral("ARTICLES");
-    article.rows = {line(QStringLiteral("Article"), {at(0, 70, QStringLiteral("Référence :")),
+    article.rows = {listLine(QStringLiteral("Article"), {placed(0, 70, QStringLiteral("Référence :")),
                                                      exprCell({}, QStringLiteral("ARTICLES.REFER"), {}, QStringLiteral("REFER")),
-                                                     at(240, 80, QStringLiteral("Désignation :")),
+                                                     placed(240, 80, QStringLiteral("Désignation :")),
                                                      exprCell({}, QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN"))})};
     article.rows[0].cells[1].left = 72;
     article.rows[0].cells[1].width = 160;
@@ -168,11 +164,11 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
         Cell h = textCell(c.key, c.header, true);
         heads.push_back(h);
     }
-    Line head = line(QStringLiteral("Entete"), heads);
+    Line head = listLine(QStringLiteral("Entete"), heads);
     head.color = QColor(211, 211, 211);
     moves.heading = {head};
     moves.onlyWithRows = true;
-    moves.rows = {line(QStringLiteral("Mouvement"),
+    moves.rows = {listLine(QStringLiteral("Mouvement"),
                        {exprCell(QStringLiteral("DATE"), QStringLiteral("MVM.BON_DATE2"), kDate, QStringLiteral("BON_DATE2")),
                         exprCell(QStringLiteral("NUM"), QStringLiteral("MVM.BON_NUM2"), {}, QStringLiteral("BON_NUM2")),
                         exprCell(QStringLiteral("SOC"), QStringLiteral("MVM.operation"), {}, QStringLiteral("operation")),
@@ -181,7 +177,7 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
                         exprCell(QStringLiteral("PRIX"), QStringLiteral("MVM.prix"), kAmountWide, QStringLiteral("prix")),
                         exprCell(QStringLiteral("VAL"), QStringLiteral("(MVM.entree*MVM.Prix) + (MVM.sortie*MVM.Prix)"), kAmountWide,
                                  QStringLiteral("VALEUR"))})};
-    Line total = line(QStringLiteral("Total"), {textCell(QStringLiteral("SOC"), QStringLiteral("Total :"), true),
+    Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("SOC"), QStringLiteral("Total :"), true),
                                                  exprCell(QStringLiteral("IN"), QStringLiteral("SUM(MVM.entree)"), {}, QStringLiteral("T_ENTREE")),
                                                  exprCell(QStringLiteral("OUT"), QStringLiteral("SUM(MVM.sortie)"), {}, QStringLiteral("T_SORTIE")),
                                                  textCell(QStringLiteral("PRIX"), QStringLiteral("Stock Actuel :"), true),
@@ -195,20 +191,6 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     QuickRep1.master = findData(QStringLiteral("ARTICLES"));
 }
 
-namespace {
-template <class F> struct Finally {
-    F f;
-    ~Finally()
-    {
-        try {
-            f();
-        } catch (...) {
-        }
-    }
-};
-template <class F> Finally(F) -> Finally<F>;
-} // namespace
-
 void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to)
 {
     gc::db::Dataset &arts = data.ARTICLES;
@@ -220,11 +202,11 @@ void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate
     const bool filtered = arts.filtered();
     const Value current = arts.fieldByName(QStringLiteral("ART_ID")).value();
     gc::db::HandlerGuard scroll(arts.afterScroll);   // attached again last
-    Finally restore{[&] {
+    RestoreOnExit restore([&] {
         arts.setFilter(filter);
         arts.setFiltered(filtered);
         arts.locate(QStringLiteral("ART_ID"), current);
-    }};
+    });
     if (!allArticles) {
         arts.setFilter(QStringLiteral("ART_ID='%1'").arg(current.toString()));
         arts.setFiltered(true);

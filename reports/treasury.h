@@ -19,12 +19,17 @@ public:
     TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing);
     Report QuickRep1;
     Report QuickRep2;
+
+protected:
+    TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing, const QString &incomingTitle,
+              const QString &outgoingTitle);
 };
 
-// The cash page's counterpart: the same two layouts over the lists the cash page gives it.
+// The cash page's counterpart: the same two layouts over the cash payments received and made
+// that the cash page lists.
 class TECAISSE1 : public TEBANQUE1 {
 public:
-    using TEBANQUE1::TEBANQUE1;
+    TECAISSE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing);
 };
 
 // Expenses of the expense screen (QuickRep1, over FRAIS) and an employee's advances (QuickRep2,

@@ -1,0 +1,174 @@
+// The statements printed by the treasury screens over their own lists: the cash and bank book's
+// incoming and outgoing lists of each book, the expenses under the screen's period and an
+// employee's advances under the payroll period.
+
+#include "core/data2.h"
+#include "masterdata/tcaissebnq1.h"
+#include "masterdata/tfrais1.h"
+#include "masterdata/tpaiye1.h"
+#include "reports/listreport.h"
+#include "tests/masterdata/pickers_fixture.h"
+
+#include "platform/report/page.h"
+#include "platform/ui/prompt.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace gc::test;
+
+namespace {
+
+class TreasuryPrints : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        data2 = std::make_unique<gc::core::TData21>(*data);
+        auto &out = gc::reports::reportOutput();
+        saved = out;
+        out.preview = [this](gc::reports::Report &r) {
+            pages = r.run(gc::report::PassKind::Preview);
+            layout = r.name;
+            ++shown;
+        };
+        out.print = out.preview;
+    }
+    void TearDown() override
+    {
+        gc::reports::reportOutput() = saved;
+        data2.reset();
+        ScreenTest::TearDown();
+    }
+    void paid(int id, int tp, const char *amount, int reg, int party = 0)
+    {
+        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                            "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_P, N_CHEQUE, OK) "
+                            "VALUES (%1, %2, 1, 0, %1, '2024-05-02', %3, %4, %5, 'C%1', 1); "
+                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(id).arg(tp).arg(party).arg(reg).arg(QLatin1String(amount)));
+    }
+    void frais(int id, int tp, const char *date, const char *ht, int emp = 0)
+    {
+        exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, TP, FRAIS_DATE, MONT_HT, MONT_TVA, REG_ID, EMP_ID, LIBELLE) "
+                            "VALUES (:I, :T, :D, :H, 0, 2, :E, 'X')"),
+             {{QStringLiteral("I"), 100 + id}, {QStringLiteral("T"), tp}, {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
+              {QStringLiteral("H"), money(ht)}, {QStringLiteral("E"), emp}});
+    }
+    QStringList column(const QString &band, const QString &name) const
+    {
+        QStringList out;
+        for (const auto &p : pages)
+            for (const auto *b : p.bandsNamed(band))
+                if (const auto *i = b->item(name))
+                    out << i->text;
+        return out;
+    }
+    QString text(const QString &name) const
+    {
+        for (const auto &p : pages)
+            if (p.hasItem(name))
+                return p.text(name);
+        return {};
+    }
+    static QString wide(const char *v) { return money(v).format(gc::reports::kAmountWide); }
+
+    std::unique_ptr<gc::core::TData21> data2;
+    gc::reports::ReportOutput saved;
+    std::vector<gc::report::Page> pages;
+    QString layout;
+    int shown = 0;
+};
+
+// "Imprimer" prints the book in front: the incoming list from "Récape" and the incoming tab, the
+// outgoing list from the outgoing tab (printed with its zero total when empty); the cash book
+// prints its own cash lists, a counter sale under "Sortie Détails".
+TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
+{
+    addParty(7, 1);
+    addParty(8, 2);
+    paid(1, 3, "5000", 2);       // counter sale in cash
+    paid(2, 1, "3000", 2, 7);    // purchase in cash
+    paid(3, 2, "1500", 3, 8);    // sale by cheque
+    paid(4, 3, "250", 4);        // counter sale by transfer
+    paid(5, 2, "90", 2, 8);      // sale in cash
+    side.close();   // the screen's first opening completes the table's definition
+    gc::ui::ScriptedPrompts quiet;
+    gc::masterdata::TCAISSEBNQ1 screen;
+    gc::uitest::showActive(screen);
+    screen.FormActivate();
+
+    struct Case {
+        int book, tab;
+        const char *layout, *title;
+        QStringList numbers;
+        const char *total;
+    };
+    const Case cases[] = {
+        {0, 0, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("3"), QStringLiteral("4")}, "1750"},
+        {0, 1, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("3"), QStringLiteral("4")}, "1750"},
+        {0, 2, "QuickRep2", "Relevé des cheques sortants (Achats)", {}, "0"},
+        {1, 0, "QuickRep1", "Relevé des espèces entrantes (Ventes)", {QStringLiteral("1"), QStringLiteral("5")}, "5090"},
+        {1, 2, "QuickRep2", "Relevé des espèces sortantes (Achats)", {QStringLiteral("2")}, "3000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.book).arg(c.tab).toStdString());
+        screen.PageControl1->setCurrentIndex(c.book);
+        (c.book == 0 ? screen.BANQUE : screen.CAISSE).pages->setCurrentIndex(c.tab);
+        shown = 0;
+        screen.ImprimerBtn->click();
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(layout, QString::fromLatin1(c.layout));
+        EXPECT_EQ(text(QStringLiteral("TIT1")), QString::fromUtf8(c.title));
+        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("BON_NUM")), c.numbers);
+        EXPECT_EQ(text(QStringLiteral("TOTAL")), wide(c.total));
+    }
+    screen.PageControl1->setCurrentIndex(1);
+    screen.CAISSE.pages->setCurrentIndex(1);
+    screen.ImprimerBtn->click();
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")).value(0), QStringLiteral("Sortie Détails"));
+}
+
+// The expense statement carries the expense screen's period; the advances statement the
+// payroll's month, written month first, over the employee's advances of that month.
+TEST_F(TreasuryPrints, ExpensesAndAdvancesUnderTheirScreensPeriods)
+{
+    setSociete(QStringLiteral("ANNEE=2024"));
+    frais(1, 0, "2024-02-10", "1000");
+    frais(2, 0, "2024-03-05", "50");
+    gc::masterdata::TFRAIS1::run(nullptr, [&](gc::masterdata::TFRAIS1 &s) {
+        gc::uitest::showActive(s);
+        s.MoisBox->setCurrentIndex(1);
+        Q_EMIT s.MoisBox->activated(1);   // "FEVRIER"
+        s.ImprimerBtn->click();
+        EXPECT_EQ(layout, QStringLiteral("QuickRep1"));
+        EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Etat des Frais et Dépances"));
+        EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/02/2024"));
+        EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("29/02/2024"));
+        EXPECT_EQ(text(QStringLiteral("T_HT")), wide("1000"));
+        s.FermerBtn->click();
+    });
+
+    exec(QStringLiteral("INSERT INTO EMPLOYERS (EMP_ID, NOM, SAL_BASE) VALUES (1, 'SAID', 40000)"));
+    frais(3, 1, "2024-03-15", "300", 1);
+    frais(4, 1, "2024-04-02", "400", 1);
+    frais(5, 1, "2024-03-31", "50", 1);
+    gc::masterdata::TPAIYE1::run(nullptr, [&](gc::masterdata::TPAIYE1 &s) {
+        gc::uitest::showActive(s);
+        s.MoisBox->setCurrentIndex(2);
+        Q_EMIT s.MoisBox->activated(2);   // "MARS"
+        shown = 0;
+        s.AcomptesBtn->click();
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(layout, QStringLiteral("QuickRep2"));
+        EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Etat des Acontes"));
+        EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("03/01/2024"));
+        EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("03/31/2024"));
+        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")), (QStringList{wide("300"), wide("50")}));
+        EXPECT_EQ(text(QStringLiteral("T_MONT")), wide("350"));
+        s.FermerBtn->click();
+    });
+}
+
+} // namespace
