@@ -352,7 +352,8 @@ void TData1::TR_BONSBeforeRefresh(Dataset &ds)
 
 void TData1::TR_BONSAfterRefresh(Dataset &ds)
 {
-    if (!TrBonsToLast)
+    // While the tables are being opened the last row waits for the first refresh after them.
+    if (!TrBonsToLast || TablesOpened == 0)
         return;
     TrBonsToLast = false;
     ds.last();
