@@ -459,12 +459,14 @@ void TData1::setUpThirdParties()
     ArtFours.setFilter(QStringLiteral("ART>0"));
     ArtFours.setFiltered(true);
 
-    // The party's statement: every document and payment row.
+    // The party's statement: every document and payment row. "TP+0" keeps the kind index out of
+    // the plan: the rows come through the party's date index alone, instead of the server first
+    // marking every row of kinds 0 to 9 of the folder at each opening.
     setLines(TR_BONS, {"SELECT B.*, T.TR,0.00 AS CREANCE, 0.00 AS DETTE, M.LIBELET AS MODE_REG",
                        "FROM BONS B",
                        "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
                        "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
-                       "WHERE B.TP<10 AND B.TIERE_ID=:TIERE_ID",
+                       "WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID",
                        "ORDER BY B.BON_DATE, B.HEURE"});
     // The same rows with the running debt (purchases) and receivable (sales) after each row.
     const char *owed = "COALESCE(F.MONT_HT_BRUT,0)-COALESCE(F.MONT_REMISE,0)-COALESCE(F.MONT_ESCOM,0)"
@@ -481,7 +483,7 @@ void TData1::setUpThirdParties()
     TRBONS.addSql(QStringLiteral("FROM BONS B"));
     TRBONS.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
     TRBONS.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID"));
-    TRBONS.addSql(QStringLiteral("WHERE B.TP<10 AND B.TIERE_ID=:TIERE_ID"));
+    TRBONS.addSql(QStringLiteral("WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID"));
     TRBONS.addSql(QStringLiteral("ORDER BY B.BON_DATE, B.HEURE"));
 
     for (Dataset *ds : {&TR_BONS, &TRBONS}) {

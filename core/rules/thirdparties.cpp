@@ -217,6 +217,13 @@ void TData1::TIERSAfterScroll(Dataset &ds)
     if (!TR_BONS.active())
         return;
     // The statement follows the party after this event: go to its last row once it has.
+    // While the tables are being opened at sign-in, nobody looks at the statement yet: going to
+    // its last row would read every row of the first party's history. It goes there when a
+    // screen first refreshes it to show it.
+    if (TablesOpened == 0) {
+        TrBonsToLast = true;
+        return;
+    }
     const Value party = ds.isEmpty() ? Value() : fld(ds, "TIERE_ID").value();
     if (!party.isNull() && TR_BONS.param(QStringLiteral("TIERE_ID")).toInt() == party.toInt()
         && !TR_BONS.param(QStringLiteral("TIERE_ID")).isNull()) {
@@ -345,7 +352,8 @@ void TData1::TR_BONSBeforeRefresh(Dataset &ds)
 
 void TData1::TR_BONSAfterRefresh(Dataset &ds)
 {
-    if (!TrBonsToLast)
+    // While the tables are being opened the last row waits for the first refresh after them.
+    if (!TrBonsToLast || TablesOpened == 0)
         return;
     TrBonsToLast = false;
     ds.last();

@@ -889,9 +889,29 @@ void Dataset::masterChanged()
     if (!m || !m->active())
         return;
     checkBrowseMode();
+    const QStringList names = source().paramNames();
+    std::vector<Value> before;
+    for (const QString &p : names)
+        before.push_back(param(p));
     takeMasterParams();
+    bool moved = false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Value now = param(names[qsizetype(i)]);
+        if (now.isNull() != before[i].isNull() || (!now.isNull() && compareValues(now, before[i]) != 0))
+            moved = true;
+    }
     beforeRefresh(*this);
-    requery(0);
+    // Another master row: the current row's key belongs to the rows of the previous one, and
+    // looking for it among the new rows would fetch every one of them. The first row is taken.
+    const int was = cur_;
+    if (moved)
+        cur_ = -1;
+    try {
+        requery(0);
+    } catch (...) {
+        cur_ = was;
+        throw;
+    }
     afterRefresh(*this);
     afterScroll(*this);
     notifyDetails();

@@ -268,7 +268,7 @@ struct SqlRowSource::Impl {
         for (size_t k = 0; k < keys.size(); ++k)
             conds << keyReference(keys[k]) + QStringLiteral(" = :GC_KEY%1").arg(k);
         refresh = std::make_unique<Statement>(connection(), &transaction());
-        refresh->setSql(addCondition(selectSql, conds.join(QStringLiteral(" AND "))));
+        refresh->setSql(withoutOrder(addCondition(selectSql, conds.join(QStringLiteral(" AND ")))));
     }
 
     // Runs a write without the connection's own auto-commit: the dataset decides when to commit.
@@ -588,6 +588,48 @@ QString SqlRowSource::addCondition(const QString &select, const QString &conditi
         out = h + QStringLiteral(" WHERE (") + cond + QStringLiteral(")");
     }
     return out + (tail.isEmpty() || tail.front().isSpace() ? QString() : QStringLiteral(" ")) + tail;
+}
+
+QString SqlRowSource::withoutOrder(const QString &select)
+{
+    using detail::SqlToken;
+    const auto tokens = detail::tokenizeSql(select);
+    static const char *const after[] = {"ROWS", "FETCH", "OFFSET", "FOR", "WITH", "PLAN", "UNION"};
+    int depth = 0;
+    bool fromSeen = false;
+    qsizetype orderPos = -1;
+    for (const SqlToken &t : tokens) {
+        if (t.kind == SqlToken::Symbol) {
+            const QChar c = select[t.pos];
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            continue;
+        }
+        if (depth != 0 || t.kind != SqlToken::Word)
+            continue;
+        if (detail::wordIs(select, t, QLatin1StringView("UNION")))
+            return select;
+        if (detail::wordIs(select, t, QLatin1StringView("FROM")))
+            fromSeen = true;
+        if (!fromSeen)
+            continue;
+        if (orderPos < 0) {
+            if (detail::wordIs(select, t, QLatin1StringView("ORDER")))
+                orderPos = t.pos;
+            continue;
+        }
+        for (const char *w : after)
+            if (detail::wordIs(select, t, QLatin1StringView(w)))
+                return select;
+    }
+    if (orderPos < 0)
+        return select;
+    QString out = select.left(orderPos);
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out;
 }
 
 QString SqlRowSource::tableQualifier(const QString &select, const QString &table)

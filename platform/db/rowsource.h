@@ -140,6 +140,11 @@ public:
     // has one, before GROUP BY, HAVING, ORDER BY, PLAN, ROWS, UNION and FOR UPDATE.
     // Subqueries, quotes and comments are skipped.
     static QString addCondition(const QString &select, const QString &condition);
+    // The select without its ORDER BY when that is its last clause: a row re-read by its key
+    // needs no order, and an order the server can take from an index would make it walk that
+    // whole index to find the one row. Left as it is when a clause that depends on the order
+    // follows (ROWS, FETCH, OFFSET, FOR UPDATE...) or the select is a UNION.
+    static QString withoutOrder(const QString &select);
     // The name by which `table` is known in the FROM clause of `select` (its alias, else the
     // table name); empty when the table is not there.
     static QString tableQualifier(const QString &select, const QString &table);

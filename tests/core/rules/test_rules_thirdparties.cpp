@@ -100,6 +100,21 @@ TEST_F(Parties, NameFilterIgnoresCaseAndTakesQuotes)
     d.TIERS.setFiltered(false);
 }
 
+// Right after sign-in the first party's statement is not read through; the first refresh of a
+// screen that shows it still brings it to its latest row.
+TEST_F(Parties, TheFirstPartysStatementComesToItsLatestRowWhenFirstShown)
+{
+    const int customer = addParty(2, QStringLiteral("AAA CLIENT"));
+    const int art = addArticle(QStringLiteral("ARTICLE"), QStringLiteral("QPC=4"));
+    addDocument(2, customer, kJan10, QTime(10, 0), art, 1, 100, 0);
+    const int latest = addDocument(2, customer, kJan12, QTime(15, 0), art, 2, 100, 0);
+    addDocument(2, customer, kJan12, QTime(9, 0), art, 3, 100, 0);
+    TData1 &d = open();
+    ASSERT_EQ(F(d.TIERS, "TIERE_ID").asInteger(), customer);
+    d.TR_BONS.refresh();
+    EXPECT_EQ(F(d.TR_BONS, "BON_ID").asInteger(), latest);
+}
+
 // A customer with two sales and a payment: the running statement, the statement's labels and
 // the party's balance after a payment entered through the statement.
 TEST_F(Parties, StatementRunningBalanceAfterDocumentsAndPayments)

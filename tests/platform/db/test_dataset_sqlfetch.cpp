@@ -172,6 +172,33 @@ TEST_F(LazyDbTest, AnInsertWithoutKeyFetchesEverythingFirst)
 
 // An index the query's ORDER BY already gives: rows come on demand until a row posted here may
 // stand out of the query's order; every answer is the one of the same index kept on the client.
+// A detail read on demand follows its master: on another master row it starts from its first row
+// without reading every row in search of the one it stood on; on the same master row it keeps it.
+TEST_F(LazyDbTest, ADetailOnAnotherMasterRowStartsAtItsFirstRowWithoutReadingThemAll)
+{
+    Dataset master(QStringLiteral("PARITY"));
+    master.setConnection(&db);
+    master.setSql(QStringLiteral("SELECT 1 AS G FROM RDB$DATABASE UNION ALL SELECT 0 FROM RDB$DATABASE"));
+    master.open();
+    DataSource link(&master);
+    Dataset detail(QStringLiteral("NUMS"));
+    configure(detail, true, QStringLiteral("SELECT * FROM NUMS WHERE MOD(ID, 2) = :G ORDER BY ID"));
+    detail.setIndexFieldNames(QStringLiteral("ID"));
+    detail.setSqlOrder(QStringLiteral("ID"));
+    detail.setMasterSource(&link);
+    detail.open();
+    detail.setRecNo(11);
+    ASSERT_EQ(detail.fieldByName(QStringLiteral("ID")).asInteger(), 21);
+
+    master.refresh();
+    EXPECT_EQ(detail.fieldByName(QStringLiteral("ID")).asInteger(), 21);
+
+    master.next();
+    EXPECT_EQ(detail.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+    EXPECT_FALSE(detail.allFetched());
+    EXPECT_EQ(walk(detail), QStringLiteral("150 rows, last 300"));
+}
+
 TEST_F(LazyDbTest, AnIndexTheQueryGivesFetchesOnDemandUntilARowMoves)
 {
     struct Case {

@@ -27,6 +27,29 @@ TEST(SqlCondition, GoesIntoTheWhereBeforeTheClausesThatFollowIt)
     EXPECT_EQ(SqlRowSource::addCondition(QStringLiteral("SELECT * FROM T"), QStringLiteral("  ")), QStringLiteral("SELECT * FROM T"));
 }
 
+// A row re-read by its key: the order goes, unless the rows it gives depend on it.
+TEST(SqlCondition, ARowReadByItsKeyDropsTheOrderOnlyWhenNothingDependsOnIt)
+{
+    const struct {
+        const char *select, *expected;
+    } cases[] = {
+        {"SELECT * FROM T WHERE (A=1) AND (K=:GC_KEY0) ORDER BY B.BON_NUM", "SELECT * FROM T WHERE (A=1) AND (K=:GC_KEY0)"},
+        {"SELECT * FROM T\nWHERE K=1\norder by A, B DESC\n", "SELECT * FROM T\nWHERE K=1"},
+        {"SELECT * FROM T WHERE K=1", "SELECT * FROM T WHERE K=1"},
+        {"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) FROM T WHERE K=1",
+         "SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) FROM T WHERE K=1"},
+        {"SELECT * FROM T WHERE S = 'x ORDER BY y' AND K=1", "SELECT * FROM T WHERE S = 'x ORDER BY y' AND K=1"},
+        {"SELECT * FROM T WHERE K=1 ORDER BY A ROWS 2", "SELECT * FROM T WHERE K=1 ORDER BY A ROWS 2"},
+        {"SELECT * FROM T WHERE K=1 ORDER BY A FOR UPDATE", "SELECT * FROM T WHERE K=1 ORDER BY A FOR UPDATE"},
+        {"SELECT A FROM T WHERE K=1 UNION ALL SELECT A FROM U ORDER BY 1",
+         "SELECT A FROM T WHERE K=1 UNION ALL SELECT A FROM U ORDER BY 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.select);
+        EXPECT_EQ(SqlRowSource::withoutOrder(QString::fromLatin1(c.select)), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(SqlCondition, TheUpdatingTableIsFoundByItsAlias)
 {
     const struct {
