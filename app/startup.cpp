@@ -39,7 +39,7 @@
 #include "mainwindow/shells/tbcm_tab1.h"
 #include "documents/tblv1.h"
 #include "documents/tblv_tab1.h"
-#include "mainwindow/shells/tdeta_tab1.h"
+#include "documents/tdeta_tab1.h"
 #include "documents/tnumb1.h"
 #include "printing/tprndlg11.h"
 #include "mainwindow/shells/tprod1.h"
@@ -358,7 +358,7 @@ void Startup::Creation()
     step(); createDialog<TPROD1>(QStringLiteral("PROD1"));
     step(); createList<gc::documents::TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
     step(); createDialog<gc::documents::TVENTES1>(QStringLiteral("VENTES1"));
-    step(); createList<TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
+    step(); createList<gc::documents::TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
     step(); createDialog<gc::documents::TANNEXE1>(QStringLiteral("ANNEXE1"));
     step(); createList<TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
     step(); createList<gc::mainwindow::THome1>(QStringLiteral("Home1"));

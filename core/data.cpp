@@ -693,7 +693,7 @@ void TData1::setUpOthers()
                         "NOM_2", "TEL_2", "BAR_FORMAT", "NIS_2", "PRIXGR", "ANNEE", "ANIM"});
     stored(SOCIETE, QStringLiteral("CAPITAL"), kAmount);
     // Columns later releases added (the open-time repair of SOCIETE).
-    storedAll(SOCIETE, {"OBS", "BANQ_INI", "CAIS_INI"});
+    storedAll(SOCIETE, {"OBS", "BANQ_INI", "CAIS_INI", "AUTO_F1"});
     texts(SOCIETE, 250, {"adresse", "CAP", "TelMob", "FaxFax", "MailMail", "FaxMail", "RibRib", "FISCO",
                          "NOM2TEL2"});
     SOCIETE.onCalcFields = [this](Dataset &ds) { SOCIETECalcFields(ds); };

@@ -165,6 +165,7 @@ Dataset &EntryScreen::header() const
     case EntryKind::Purchase: return data().ACHATS;
     case EntryKind::Annex: return data().ANNEXE;
     case EntryKind::DeliveryNote: return data().BLV;
+    case EntryKind::Counter: return data().DETAILS;
     default: return data().VENTES;
     }
 }
@@ -175,6 +176,7 @@ Dataset &EntryScreen::lines() const
     case EntryKind::Purchase: return data().ACH_LIG;
     case EntryKind::Annex: return data().ANX_LIG;
     case EntryKind::DeliveryNote: return data().BLV_LIG;
+    case EntryKind::Counter: return data().DETA_LIG;
     default: return data().VEN_LIG;
     }
 }
@@ -185,6 +187,7 @@ gc::db::DataSource &EntryScreen::headerSource() const
     case EntryKind::Purchase: return data().S_ACHATS;
     case EntryKind::Annex: return data().S_ANNEXE;
     case EntryKind::DeliveryNote: return data().S_BLV;
+    case EntryKind::Counter: return data().S_DETAILS;
     default: return data().S_VENTES;
     }
 }
@@ -195,6 +198,7 @@ gc::db::DataSource &EntryScreen::linesSource() const
     case EntryKind::Purchase: return data().S_ACH_LIG;
     case EntryKind::Annex: return data().S_ANX_LIG;
     case EntryKind::DeliveryNote: return data().S_BLV_LIG;
+    case EntryKind::Counter: return data().S_DETA_LIG;
     default: return data().S_VEN_LIG;
     }
 }

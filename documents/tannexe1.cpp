@@ -40,6 +40,9 @@ TANNEXE1::TANNEXE1(QWidget *parent) : EntryScreen(annexTraits(), parent), ui(std
     if (gc::core::hasData1())
         ui->STOCK->bind(&data().S_ANX_LIG, QStringLiteral("STOCK"));
     BenificeGroup->setVisible(false);
+    // The balance follows the transfer's amounts as they change.
+    for (QLineEdit *amount : {static_cast<QLineEdit *>(ui->MONT_TT0), static_cast<QLineEdit *>(ui->MONT_TTC)})
+        connect(amount, &QLineEdit::textChanged, this, [this] { refreshBalance(); });
 }
 
 TANNEXE1::~TANNEXE1() = default;

@@ -10,7 +10,7 @@
 #include "masterdata/tart_tab1.h"
 #include "mainwindow/shells/tbcm_tab1.h"
 #include "documents/tblv_tab1.h"
-#include "mainwindow/shells/tdeta_tab1.h"
+#include "documents/tdeta_tab1.h"
 #include "masterdata/tfm_tab1.h"
 #include "mainwindow/shells/tprod_tab1.h"
 #include "mainwindow/shells/tprofs_tab1.h"
@@ -59,7 +59,7 @@ const ListScreen kLists[] = {
     {"BCM_TAB1", &makeScreen<gc::shells::TBCM_TAB1>},
     {"PROFS_TAB1", &makeScreen<gc::shells::TPROFS_TAB1>},
     {"BLV_TAB1", &makeScreen<gc::documents::TBLV_TAB1>},
-    {"DETA_TAB1", &makeScreen<gc::shells::TDETA_TAB1>},
+    {"DETA_TAB1", &makeScreen<gc::documents::TDETA_TAB1>},
     {"PROD_TAB1", &makeScreen<gc::shells::TPROD_TAB1>},
     {"WEB_ORDERS_TAB1", &makeScreen<gc::shells::TWEB_ORDERS_TAB1>},
 };

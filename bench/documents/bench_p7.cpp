@@ -9,6 +9,7 @@
 #include "documents/tventes1.h"
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/prompt.h"
 
 #include "bench/ratio.h"
@@ -64,10 +65,20 @@ void prepare(const QString &root, TData1 &d)
 
 void newSale()
 {
+    // Made as the sales list makes it, without the screen: its line grid, bound to the lines,
+    // would open a new line on the empty sale and post the header half filled.
+    // The last scan leaves its line in edit (the quantity rule's end): posted first, its
+    // after-post re-reading the header would drop the new one.
+    if (data->VEN_LIG.isEditing())
+        data->VEN_LIG.post();
+    if (data->VENTES.isEditing())
+        data->VENTES.post();
+    screen->LignesGrid->setDataSource(nullptr);
     data->VENTES.insert();
     data->VENTES.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
     data->VENTES.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
     data->VENTES.post();
+    screen->LignesGrid->setDataSource(&data->S_VEN_LIG);
 }
 
 void BM_Scan(benchmark::State &state)

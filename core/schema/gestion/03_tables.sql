@@ -422,7 +422,8 @@ CREATE TABLE SOCIETE (
     DT              SMALLINT,
     OBS             VARCHAR(200),
     BANQ_INI        MONY,
-    CAIS_INI        MONY
+    CAIS_INI        MONY,
+    AUTO_F1         VARCHAR(11)
 );
 
 CREATE TABLE SOCIETE1 (

@@ -22,6 +22,8 @@
 -- @add-column SOCIETE.OBS
 -- @add-column SOCIETE.BANQ_INI
 -- @add-column SOCIETE.CAIS_INI
+-- @add-column SOCIETE.AUTO_F1
+UPDATE SOCIETE SET AUTO_F1 = 'Oui' WHERE ART_2 = 'Oui' AND AUTO_F1 IS NULL;
 
 -- @section TIERS
 -- @add-column TIERS.TIERE_ID2

@@ -1,0 +1,119 @@
+#pragma once
+// Counter sales: one child window of the main window holding the list of counter tickets
+// (DETAILS) and the entry of the current one (DETA_LIG). A ticket is made and posted at once,
+// filled by scanning or by picking articles, confirmed with one key, printed in the company's
+// format, edited later under an undo script, or deleted.
+//
+// The window stands on the entry-screen base for its datasets, its bound header controls and
+// its replaceable hooks (article search, calculator, password); its own hook prints the
+// counter forms.
+
+#include "documents/entryscreen.h"
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+
+namespace Ui { class TDETA_TAB1; }
+
+namespace gc::documents {
+
+class TDETA_TAB1 : public EntryScreen {
+    Q_OBJECT
+public:
+    explicit TDETA_TAB1(QWidget *parent = nullptr);
+    ~TDETA_TAB1() override;
+    static const EntryTraits &counterTraits();
+
+    // A counter form by class and report name, created, previewed or printed, and released.
+    std::function<void(const QString &form, const QString &report, bool preview)> runForm;
+
+    // ---- Controls the callers and the tests reach by name ----
+    QLineEdit *CodeBarre = nullptr;
+    QPushButton *NouvBtn = nullptr;
+
+    // ---- State ----
+    int ticketId() const { return ticketId_; }
+    int ticketSign() const { return sign_; }
+    bool entering() const;          // a ticket is being entered or edited
+    bool profitShown() const { return profitShown_; }
+
+public Q_SLOTS:
+    // The entry-mode change of the "  Saisie  " group (also run by the main window at opening).
+    void DBRadioGroup1Change();
+
+public:
+    // ---- Handlers ----
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void NouvBtnClick();            // "Nouveau" (sign 1)
+    void AvoirBtnClick();           // "Avoir" (sign -1)
+    void ModifBtnClick();           // edit of the ticket, under the undo script
+    void SupprBtnClick();           // delete of the ticket
+    void TicketBtnClick();          // F7
+    void FactureBtnClick();         // F8
+    void ActualiserClick();
+    void ValiderClick();            // F5
+    void ValiderImprimerClick();    // F6
+    void AnnulerClick();            // Esc
+    void LIG1Click();               // "Ajouter (F1)"
+    void LIG2Click();               // "Modifier (F3)" of the line
+    void LIG3Click();               // "Supprim (F4)"
+    void QTClick();                 // F2
+    void PRIXClick();               // F9
+    void ProfitClick();             // F12
+    void RadioGroup2Click();        // price level
+    void RadioGroup2Exit();
+    void ESCExit();                 // header discount
+    void CodeBarreKeyDown(int key);
+    void CodeBarreKeyPress(QChar key);
+    void HEUREKeyDown(int key);
+    void Edit1Change();             // "Clé :"
+    void LignesGridEditButtonClick();
+    void LignesGridColEnter();
+    void LignesGridKeyDown(int key);
+
+    // The scanning rule on `text` (entry mode 1).
+    void scanCode(const QString &text);
+    // The free-entry pick for the current line.
+    void pickArticle();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void newTicket(int sign);
+    void unlockTicket(bool on, bool withTextBoxes);
+    void lockForList();
+    void confirm(bool withTextBoxes);
+    void startNextIfAuto();
+    void printByTable(bool fromList);
+    void printNarrowed(const std::function<void()> &print);
+    void relocate();
+    void applyEntryMode();
+    void setFreeEntry(bool on);
+    void fillLineFromArticle(bool scanned);
+    void calculatorOn(const char *column);
+    void stepQuantity(int delta);
+    void postLine();
+    void postHeader();
+    void hideProfit();
+    void setUpGrids();
+    void setUpKeys();
+    void onKey(void (TDETA_TAB1::*whenEntering)(), void (TDETA_TAB1::*otherwise)());
+    int entryMode() const;
+    int level() const;
+    QString companyText(const char *column) const;
+    int companyInt(const char *column) const;
+
+    std::unique_ptr<Ui::TDETA_TAB1> ui;
+    int ticketId_ = 0;
+    int sign_ = 1;
+    QString savedFilter_;
+    bool profitShown_ = false;
+};
+
+} // namespace gc::documents

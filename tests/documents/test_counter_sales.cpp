@@ -1,0 +1,512 @@
+// The counter window driven offscreen through its controls and keys on a fresh folder: tickets
+// by scanning and by free entry to their number, stock and totals, the next ticket started by
+// itself, the undo of an abandoned edit, cancel and delete, the profit display and the printed
+// forms chosen by the company's model; and the annex transfer's balance following its amounts.
+
+#include "core/database/update.h"
+#include "documents/tannexe1.h"
+#include "documents/tdeta_tab1.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "printing/documentform.h"
+#include "tests/core/rules/rules2_fixture.h"
+#include "tests/platform/ui/widgettest.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+
+using namespace gc::test;
+using namespace gc::documents;
+using gc::ui::Answer;
+
+namespace {
+
+// The text of a PDF file (pdftotext), empty when the tool is missing.
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class CounterSales : public DocumentRulesTest {
+protected:
+    void SetUp() override
+    {
+        gc::uitest::ensureQtApp();
+        DocumentRulesTest::SetUp();
+        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserId = 1;
+        // 1: scanned by its barcode; 2: known by its reference only; 3: stored with a leading zero.
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
+                       {QStringLiteral("PRIX0"), money("40")}, {QStringLiteral("PRIX1"), money("100")},
+                       {QStringLiteral("PRIX2"), money("90")}, {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
+                       {QStringLiteral("REFER"), QStringLiteral("R1")}});
+        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("20")},
+                       {QStringLiteral("PRIX0"), money("20")}, {QStringLiteral("PRIX1"), money("50")},
+                       {QStringLiteral("PRIX2"), money("45")}, {QStringLiteral("REFER"), QStringLiteral("R2")}});
+        addArticle(3, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("5")},
+                       {QStringLiteral("PRIX0"), money("5")}, {QStringLiteral("PRIX1"), money("8")},
+                       {QStringLiteral("PRIX2"), money("7")}, {QStringLiteral("BARRES"), QStringLiteral("0123456789012")},
+                       {QStringLiteral("REFER"), QStringLiteral("R3")}});
+        setSociete(QStringLiteral("NCP=1, PRIXDT=1, PRIXGR=1, PRIX1='Détail', PRIX2='Gros', PRIX3='P3', PRIX4='P4', "
+                                  "AUTO_F1='Non', ART_2='Non', MODEL=1, COPIE=1, PASSE='secret', STOCK='1'"));
+        data->DETAILS.setIndexFieldNames(QStringLiteral("BON_NUM"));
+        data->DETAILS.refresh();
+        s = std::make_unique<TDETA_TAB1>();
+        s->hooks.pickArticle = [this](const QString &) {
+            return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));
+        };
+        s->hooks.calculator = [this](const QString &display) -> std::optional<QString> {
+            displays << display;
+            if (typed.empty())
+                return std::nullopt;
+            QString t = typed.front();
+            typed.pop_front();
+            return t;
+        };
+        s->hooks.password = [this] { return password; };
+        s->runForm = [this](const QString &form, const QString &report, bool preview) {
+            printed << QStringLiteral("%1 %2 %3 rows=%4")
+                           .arg(form, report, preview ? QStringLiteral("preview") : QStringLiteral("print"))
+                           .arg(data->DETAILS.recordCount());
+            if (onPrint)
+                onPrint(form, report);
+        };
+        s->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        s.reset();
+        DocumentRulesTest::TearDown();
+    }
+
+    template <class W = QPushButton> W *control(const char *name)
+    {
+        W *w = s->findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char *name) { control(name)->click(); }
+    void key(Qt::Key k) { QTest::keyClick(s.get(), k); }
+    void scan(const QString &code)
+    {
+        QLineEdit *box = control<QLineEdit>("CodeBarre");
+        box->setText(code);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    int ticket() { return int(data->DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
+    QString bonText(int bon, const char *column)
+    {
+        return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2").arg(QLatin1String(column)).arg(bon));
+    }
+    QStringList rows(const QString &sql)
+    {
+        Statement st(side);
+        st.setSql(sql);
+        st.open();
+        QStringList out;
+        while (st.fetch()) {
+            QStringList cells;
+            for (const Value &v : st.row())
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // Article, quantity, price and sign of each line, in entry order.
+    QStringList lineRows(int bon)
+    {
+        return rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, AV FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID").arg(bon));
+    }
+    // Everything an abandoned edit must leave as it was.
+    QStringList state(int bon)
+    {
+        QStringList out = tableRows(side, QStringLiteral("BONS"), QStringLiteral("BON_ID"));
+        out << rows(QStringLiteral("SELECT BON_ID, BON_DATE, TP, AV, ES, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA, "
+                                   "TRIE, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID").arg(bon));
+        out << rows(QStringLiteral("SELECT ART_ID, STOCK, PMPA FROM ARTICLES ORDER BY ART_ID"));
+        return out;
+    }
+    int tickets() { return query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=3")).toInt(); }
+    // A ticket of article 1 twice and article 2 once, confirmed; its id.
+    int confirmedTicket()
+    {
+        click("NouvBtn");
+        scan(QStringLiteral("6130000000017"));
+        scan(QStringLiteral("6130000000017"));
+        scan(QStringLiteral("R2"));
+        key(Qt::Key_F5);
+        return ticket();
+    }
+
+    std::unique_ptr<TDETA_TAB1> s;
+    int article = 0;
+    std::optional<QString> password;
+    std::deque<QString> typed;
+    QStringList displays;
+    QStringList printed;
+    std::function<void(const QString &, const QString &)> onPrint;
+};
+
+// ---- Entry ----
+
+TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
+{
+    const int before = query(QStringLiteral("SELECT COALESCE(MAX(BON_NUM), 0) FROM BONS WHERE TP=3 AND OK=1")).toInt();
+    gc::ui::ScriptedPrompts prompts;
+    key(Qt::Key_F1);   // "Nouveau" from the list
+    ASSERT_TRUE(s->entering());
+    const int bon = ticket();
+    EXPECT_EQ(bonText(bon, "TP") + bonText(bon, "OK") + bonText(bon, "AV") + bonText(bon, "REG_ID"), QStringLiteral("3012"));
+    // The same barcode three times, a 12-digit code of a stored 13-digit one, a reference, and a
+    // code nobody knows.
+    for (int i = 0; i < 3; ++i)
+        scan(QStringLiteral("6130000000017"));
+    scan(QStringLiteral("123456789012"));
+    scan(QStringLiteral("R2"));
+    scan(QStringLiteral("999999"));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('/')).toStdString();
+    // "+" and "-" in the box step the current line's quantity.
+    for (char c : {'+', '+', '-'})
+        QTest::keyClick(control<QLineEdit>("CodeBarre"), c);
+    EXPECT_TRUE(control<QLineEdit>("CodeBarre")->text().isEmpty());
+    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|3|100|1"), QStringLiteral("3|1|8|1"), QStringLiteral("2|2|50|1")}));
+    EXPECT_EQ(stock(1), QStringLiteral("997"));
+
+    key(Qt::Key_F5);
+    EXPECT_FALSE(s->entering());
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(bonText(bon, "BON_NUM").toInt(), before + 1);
+    // 408.00 before tax, 19 % on every line; the lines carry the ticket's date.
+    EXPECT_EQ(money(bonText(bon, "MONT_HT_BRUT").toLatin1()), money("408"));
+    EXPECT_EQ(money(bonText(bon, "MONT_TVA").toLatin1()), money("77.52"));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID=L.BON_ID "
+                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS DISTINCT FROM B.BON_DATE").arg(bon)),
+              QStringLiteral("0"));
+    EXPECT_EQ(ticket(), bon);
+    EXPECT_EQ(stock(3), QStringLiteral("999"));
+}
+
+TEST_F(CounterSales, FreeEntryPicksPricesByLevelAndTakesCalculatorValues)
+{
+    setSociete(QStringLiteral("NCP=2, PRIXDT=2"));
+    gc::ui::ScriptedPrompts prompts;
+    click("NouvBtn");
+    const int bon = ticket();
+    article = 2;
+    click("LIG1");
+    s->LignesGridEditButtonClick();
+    // Article 2 again: refused with a message, and the line still takes it.
+    click("LIG1");
+    s->LignesGridEditButtonClick();
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Article déja Facturé")});
+    // F2 gives the current line 5; a text that is not a number changes nothing.
+    typed = {QStringLiteral("5"), QStringLiteral("5..")};
+    key(Qt::Key_F2);
+    key(Qt::Key_F9);
+    EXPECT_EQ(displays, (QStringList{QStringLiteral("1"), QStringLiteral("45")}));
+    EXPECT_EQ(prompts.texts().size(), 2);
+    // A pick left without an article removes the empty line.
+    article = 0;
+    click("LIG1");
+    s->LignesGridEditButtonClick();
+    key(Qt::Key_F5);
+    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("2|1|45|1"), QStringLiteral("2|5|45|1")}));
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(stock(2), QStringLiteral("994"));
+}
+
+TEST_F(CounterSales, CreditNoteCarriesTheMinusSignOnTicketAndLines)
+{
+    gc::ui::ScriptedPrompts prompts;
+    click("AvoirBtn");
+    const int bon = ticket();
+    scan(QStringLiteral("6130000000017"));
+    key(Qt::Key_F5);
+    EXPECT_EQ(bonText(bon, "AV"), QStringLiteral("-1"));
+    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|1|100|-1")});
+    EXPECT_EQ(stock(1), QStringLiteral("1001"));
+}
+
+TEST_F(CounterSales, PriceLevelAndDiscountWalkTheLines)
+{
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    click("NouvBtn");
+    const int bon = ticket();
+    scan(QStringLiteral("6130000000017"));
+    scan(QStringLiteral("R2"));
+    {
+        gc::db::HandlerGuard quiet(s->RadioGroup2->onClick);
+        s->RadioGroup2->setItemIndex(1);
+    }
+    s->RadioGroup2Click();
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Voulez vous appliquer le Gros pour ce bon ?")});
+    data->DETAILS.edit();
+    data->DETAILS.fieldByName(QStringLiteral("ESC")).setAsMoney(money("10"));
+    s->ESCExit();
+    key(Qt::Key_F5);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, PRIX, RMS FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID").arg(bon)),
+              (QStringList{QStringLiteral("1|90|10"), QStringLiteral("2|45|10")}));
+    EXPECT_EQ(bonText(bon, "CAT_ID"), QStringLiteral("2"));
+    EXPECT_EQ(money(bonText(bon, "MONT_HT_BRUT").toLatin1()), money("135"));
+    EXPECT_EQ(money(bonText(bon, "MONT_REMISE").toLatin1()), money("13.5"));
+}
+
+// ---- Confirmation, Auto F1 ----
+
+TEST_F(CounterSales, AutoF1StartsTheNextTicketOnlyWhenSetToOui)
+{
+    const struct {
+        const char *autoF1, *drive;
+        bool next;
+    } cases[] = {{"Oui", "D:", true}, {"Non", "Oui", false}, {"D:", "D:", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.autoF1);
+        setSociete(QStringLiteral("AUTO_F1='%1', ART_2='%2'").arg(QLatin1String(c.autoF1), QLatin1String(c.drive)));
+        gc::ui::ScriptedPrompts prompts;
+        if (s->entering()) {
+            prompts.answer(Answer::Yes);
+            key(Qt::Key_Escape);
+        }
+        const int before = tickets();
+        click("NouvBtn");
+        const int first = ticket();
+        scan(QStringLiteral("6130000000017"));
+        key(Qt::Key_F5);
+        EXPECT_EQ(bonText(first, "OK"), QStringLiteral("1"));
+        EXPECT_EQ(s->entering(), c.next);
+        EXPECT_EQ(tickets(), before + (c.next ? 2 : 1));
+        if (c.next) {
+            EXPECT_NE(ticket(), first);
+            EXPECT_EQ(bonText(ticket(), "OK"), QStringLiteral("0"));
+        }
+    }
+}
+
+TEST_F(CounterSales, ConfirmingAnEmptyTicketAddsNoLine)
+{
+    gc::ui::ScriptedPrompts prompts;
+    click("NouvBtn");
+    const int bon = ticket();
+    key(Qt::Key_F1);   // a new line, left empty
+    key(Qt::Key_F5);
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_TRUE(lineRows(bon).isEmpty());
+}
+
+TEST_F(CounterSales, AutoF1ComesFromItsOwnColumnRepairedFromTheBackupDrive)
+{
+    exec(QStringLiteral("ALTER TABLE SOCIETE DROP AUTO_F1"));
+    exec(QStringLiteral("UPDATE SOCIETE SET ART_2='Oui'"));
+    gc::core::repairColumns(side, QStringLiteral("SOCIETE"));
+    EXPECT_EQ(query(QStringLiteral("SELECT AUTO_F1 || '/' || ART_2 FROM SOCIETE")), QStringLiteral("Oui/Oui"));
+    // A second repair does not copy the drive again.
+    exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Non'"));
+    gc::core::repairColumns(side, QStringLiteral("SOCIETE"));
+    EXPECT_EQ(query(QStringLiteral("SELECT AUTO_F1 FROM SOCIETE")), QStringLiteral("Non"));
+}
+
+// ---- Edit, cancel, delete ----
+
+TEST_F(CounterSales, AbandonedEditRestoresTicketLinesAndStock)
+{
+    gc::ui::ScriptedPrompts prompts;
+    const int bon = confirmedTicket();
+    exec(QStringLiteral("UPDATE BONS SET OBS=NULL, BCM='Client Comptoir' WHERE BON_ID=%1").arg(bon));
+    data->DETAILS.refresh();
+    ASSERT_TRUE(data->DETAILS.locate(QStringLiteral("BON_ID"), Value(bon)));
+    const QStringList before = state(bon);
+
+    key(Qt::Key_F3);   // "Modifier" of the ticket
+    ASSERT_TRUE(s->entering());
+    EXPECT_EQ(data->EditArtIds, (std::vector<int>{1, 2}));
+    data->DETAILS.edit();
+    data->DETAILS.fieldByName(QStringLiteral("OBS")).setAsString(QStringLiteral("l'été \"promo\""));
+    data->DETAILS.post();
+    scan(QStringLiteral("6130000000017"));
+    ASSERT_TRUE(data->DETA_LIG.locate(QStringLiteral("ART_ID"), Value(2)));
+    prompts.answer(Answer::Ok);
+    key(Qt::Key_F4);   // "Supprim" of the line
+    EXPECT_NE(state(bon), before);
+
+    prompts.answer(Answer::Yes);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(s->entering());
+    EXPECT_EQ(state(bon), before);
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_TRUE(data->EditArtIds.empty());
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Suprimer :   \"ARTICLE 2\"   ?")));
+}
+
+TEST_F(CounterSales, CancelRemovesANewTicketAndDeleteAsksFirst)
+{
+    gc::ui::ScriptedPrompts prompts;
+    const int kept = confirmedTicket();
+    const int before = tickets();
+    click("NouvBtn");
+    const int fresh = ticket();
+    scan(QStringLiteral("6130000000017"));
+    prompts.answer(Answer::No).answer(Answer::Yes);
+    key(Qt::Key_Escape);   // "No": the entry goes on
+    EXPECT_TRUE(s->entering());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(s->entering());
+    EXPECT_EQ(tickets(), before);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_ID=%1").arg(fresh)), QStringLiteral("0"));
+    EXPECT_EQ(ticket(), kept);
+    EXPECT_EQ(stock(1), QStringLiteral("998"));
+
+    // Delete: not without OK, nor with a wrong password (the ticket stays current), then done.
+    const QString number = bonText(kept, "BON_NUM");
+    QString typedPassword = QStringLiteral("faux");
+    data->PasswordDialog = [&] { return std::optional<QString>(typedPassword); };
+    prompts.answer(Answer::Cancel).answer(Answer::Ok);
+    key(Qt::Key_F4);
+    key(Qt::Key_F4);
+    EXPECT_EQ(tickets(), before);
+    EXPECT_EQ(ticket(), kept);
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Mot de passe Incorrecte")));
+    typedPassword = QStringLiteral("secret");
+    prompts.answer(Answer::Ok);
+    key(Qt::Key_F4);
+    EXPECT_EQ(tickets(), before - 1);
+    EXPECT_EQ(stock(1), QStringLiteral("1000"));
+    EXPECT_EQ(prompts.texts().count(QStringLiteral("Suprimer le Bon n° %1 ?").arg(number)), 3);
+}
+
+// ---- Profit ----
+
+TEST_F(CounterSales, ProfitNeedsTheCompanyPassword)
+{
+    gc::ui::ScriptedPrompts prompts;
+    confirmedTicket();
+    auto *profit = control<gc::ui::DBEdit>("BENIFICE");
+    password = QStringLiteral("faux");
+    key(Qt::Key_F12);
+    EXPECT_FALSE(s->profitShown());
+    EXPECT_TRUE(profit->text().isEmpty());
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    password = QStringLiteral("secret");
+    key(Qt::Key_F12);
+    EXPECT_TRUE(s->profitShown());
+    EXPECT_FALSE(profit->text().isEmpty());
+    EXPECT_TRUE(s->LignesGrid->column(7).visible());
+    key(Qt::Key_F12);
+    EXPECT_FALSE(s->profitShown());
+    EXPECT_FALSE(s->LignesGrid->column(7).visible());
+}
+
+// ---- Printing ----
+
+TEST_F(CounterSales, PrintKeysChooseTheFormByModelAndCopies)
+{
+    gc::ui::ScriptedPrompts prompts;
+    const int bon = confirmedTicket();
+    confirmedTicket();
+    ASSERT_TRUE(data->DETAILS.locate(QStringLiteral("BON_ID"), Value(bon)));
+    const struct {
+        int model, copies;
+        Qt::Key key;
+        const char *expected;   // "" for nothing
+    } cases[] = {
+        {1, 1, Qt::Key_F7, "TDet11 QuickRep1 preview rows=1"},
+        {1, 2, Qt::Key_F7, "TDet11 QuickRep80A preview rows=1"},
+        {2, 3, Qt::Key_F7, "TDet11 QuickRep80B preview rows=1"},
+        {3, 1, Qt::Key_F7, "TDet31 QuickRep1 preview rows=1"},
+        {3, 2, Qt::Key_F7, "TDet31 QuickRep2 print rows=1"},
+        {4, 2, Qt::Key_F7, "TDet41 QuickRep2 print rows=1"},
+        {3, 3, Qt::Key_F7, ""},
+        {5, 1, Qt::Key_F7, ""},
+        {5, 2, Qt::Key_F8, "TDet11 QuickRep1 preview rows=1"},
+        {1, 1, Qt::Key_F6, "TDet11 QuickRep1 preview rows=1"},
+        {1, 2, Qt::Key_F6, "TDet11 QuickRep80A print rows=1"},
+        {3, 1, Qt::Key_F6, "TDet31 QuickRep1 print rows=1"},
+        {4, 2, Qt::Key_F6, "TDet41 QuickRep2 print rows=1"},
+        {1, 3, Qt::Key_F6, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("model %1 copies %2 key %3").arg(c.model).arg(c.copies).arg(int(c.key)).toStdString());
+        setSociete(QStringLiteral("MODEL=%1, COPIE=%2").arg(c.model).arg(c.copies));
+        printed.clear();
+        key(c.key);
+        EXPECT_EQ(printed, *c.expected ? QStringList{QString::fromLatin1(c.expected)} : QStringList());
+        // The whole list and the same ticket afterwards.
+        EXPECT_EQ(data->DETAILS.recordCount(), 2);
+        EXPECT_EQ(ticket(), bon);
+    }
+}
+
+TEST_F(CounterSales, PrintedTicketIsTheCurrentOne)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    gc::ui::ScriptedPrompts prompts;
+    const int bon = confirmedTicket();
+    // A second ticket of another article: only the first one may print.
+    click("NouvBtn");
+    scan(QStringLiteral("123456789012"));
+    key(Qt::Key_F5);
+    ASSERT_TRUE(data->DETAILS.locate(QStringLiteral("BON_ID"), Value(bon)));
+    setSociete(QStringLiteral("MODEL=1, COPIE=2"));
+    QString text;
+    onPrint = [&](const QString &form, const QString &report) {
+        auto f = gc::printing::createDocumentForm(form, *data, report);
+        ASSERT_TRUE(f);
+        const QString file = QDir(inst.root()).filePath(QStringLiteral("ticket.pdf"));
+        f->prepare();
+        f->exportPdf(file);
+        text = pdfText(file);
+    };
+    key(Qt::Key_F7);
+    EXPECT_TRUE(text.contains(QStringLiteral("ARTICLE 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ARTICLE 2"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ARTICLE 3"))) << text.toStdString();
+}
+
+// ---- Annex transfer ----
+
+TEST_F(CounterSales, AnnexBalanceFollowsTheTransferAmounts)
+{
+    addParty(7, 0);
+    data->TIERS.refresh();
+    setSociete(QStringLiteral("NUM=1"));   // on credit: nothing paid, the whole amount is owed
+    TANNEXE1 annex;
+    ASSERT_TRUE(data->ANNEXE.insert());
+    data->ANNEXE.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(7);
+    data->ANNEXE.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
+    ASSERT_TRUE(data->ANNEXE.post());
+    gc::core::loginState().EditMode = QStringLiteral("INSERT");
+    auto *balance = annex.findChild<QLabel *>(QStringLiteral("SOLDES"));
+    ASSERT_TRUE(balance);
+    QString shownBefore, shownAfter;
+    QTimer::singleShot(0, &annex, [&] {
+        shownBefore = balance->text();
+        // A line written by the rules alone: nothing on the screen asks for the balance.
+        addLine(data->ANX_LIG, 1, "2", "100");
+        QCoreApplication::processEvents();
+        shownAfter = balance->text();
+        annex.done(gc::ui::ModalResult::Cancel);
+    });
+    gc::ui::ScriptedPrompts prompts;
+    annex.showModal();
+    EXPECT_NE(shownAfter, shownBefore);
+    QString digits;
+    for (QChar c : shownAfter)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            digits += c;
+    EXPECT_EQ(money(digits.toLatin1()), money("238"));
+}
+
+} // namespace
