@@ -11,7 +11,6 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/prompt.h"
-#include "printing/documentform.h"
 #include "ui_tpaiye1.h"
 
 #include <QPointer>
@@ -240,11 +239,8 @@ void TPAIYE1::printEmployee(bool paySlip)
     e.setFilter(QStringLiteral("EMP_ID=%1").arg(id.toInt()));
     e.setFiltered(true);
     try {
-        if (gc::printing::hasDocumentForm(QStringLiteral("TPaye1"))) {
-            auto form = gc::printing::createDocumentForm(QStringLiteral("TPaye1"), d.data1());
-            (void)paySlip;   // the pay slip is the form's second layout
-            form->preview(this);
-        }
+        // The pay documents read the employee EMPLOYERS rests on and the month PAIES rests on.
+        gc::core::commands().run(paySlip ? QStringLiteral("TPaye1.QuickRep2") : QStringLiteral("TPaye1.QuickRep1"));
     } catch (...) {
         e.setFiltered(false);
         e.setFilter(QString());

@@ -13,8 +13,7 @@ using report::ReportError;
 
 namespace {
 
-const QString DateMask = QStringLiteral("dd/mm/yyyy");
-const QString Qty = QStringLiteral("0.00");
+const QString Qty = Plain;
 
 enum class Layout { A4, A, B };
 
@@ -36,7 +35,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     s.headerHeight = 150;
     s.fill = FillRule::None;
     s.words = false;
-    s.paymentBlock = false;
+    s.paymentRows = false;
     s.orderReference = false;
     s.balance = BalanceVariant::B;
     s.record = {QStringLiteral("B.L.C"), QStringLiteral("NBL"), 3, true};
@@ -48,8 +47,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     s.extras.push_back(onlyWhen(named(extra(H, Extra::Document, "", "DTecheance", 72, top + 68, 0, 80, DateMask), "DTecheance"), dueDays()));
     s.extras.push_back(
         onlyWhen(named(extra(H, Extra::Document, "", "ECHEANCE", 154, top + 68, 0, 60, QStringLiteral("0 jours")), "ECHEANCE_V"), dueDays()));
-    s.customerRows = {{layout == Layout::A ? QStringLiteral("Client :") : QString(), QStringLiteral("SOCIETE")},
-                      {QString(), QStringLiteral("ADRESSE")}};
+    s.partyRows = {hrow(layout == Layout::A ? "Client :" : "", "SOCIETE"), hrow("", "ADRESSE")};
     if (layout == Layout::A4)
         s.barcodePrefix = 2;
 
@@ -98,13 +96,8 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     }
     s.extras.push_back(aligned(extra(W, Extra::Document, bonCaption, "MONT_TTC", rx, y, cw, vw, Amount), Qt::AlignRight));
     y += 22;
-    const struct {
-        const char *caption, *field;
-    } balance[] = {{"Ancien Solde :", "OLD_SOLDE"}, {a5 ? "Verssements :" : "Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}};
-    for (const auto &b : balance) {
-        s.extras.push_back(aligned(extra(W, Extra::Balance, b.caption, b.field, rx, y, cw, vw, Amount, Extra::WithBalance), Qt::AlignRight));
-        y += 18;
-    }
+    y = balanceRows(s, W, {{"Ancien Solde :", "OLD_SOLDE"}, {a5 ? "Verssements :" : "Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},
+                    rx, y, cw, vw);
     const int lw = layout == Layout::A ? 240 : 400;
     s.extras.push_back(extra(W, Extra::Document, "Observations", "OBS", 0, 4, 90, lw - 90));
     s.extras.push_back(named(extra(W, Extra::LinesSum, layout == Layout::A ? "Colis :" : "COLIS", "COLIS", 0, 22, 90, 60, QStringLiteral("0")),
@@ -137,12 +130,7 @@ DocumentFormSpec ticket(const char *name, const char *report, double widthMm, do
     s.pageOverride = PageSetup::custom(widthMm, lengthMm).margins(2, 2, 2, 2);
     s.paper = Paper::Roll80;
     s.headerHeight = 172;
-    s.footerHeight = 0;
-    s.pageNumbers = false;
-    s.fill = FillRule::None;
-    s.words = false;
-    s.paymentBlock = false;
-    s.orderReference = false;
+    plainPages(s);
     s.numberField = QStringLiteral("BON_NUM2");
     s.lineHeight = 18;
     Extra nom = extra(Extra::Header, Extra::CompanyField, "", "NOM", 0, 0, 0, 268);
@@ -152,6 +140,14 @@ DocumentFormSpec ticket(const char *name, const char *report, double widthMm, do
     s.extras.push_back(nom);
     s.extras.push_back(aligned(extra(Extra::Header, Extra::CompanyField, "", "TelMob", 0, 20, 0, 268), Qt::AlignHCenter));
     return s;
+}
+
+// The logo of model 3 (LOGO1.JPG) or model 4 (LOGO2.JPG) in a box of the page.
+Extra logo(bool model3, int left, int top, int width, int height, const char *name, Extra::Where where = Extra::Header)
+{
+    Extra e = named(extra(where, Extra::Picture, "", model3 ? "LOGO1.JPG" : "LOGO2.JPG", left, top, 0, width), name);
+    e.height = height;
+    return e;
 }
 
 void time(DocumentFormSpec &s) { s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE")); }
@@ -189,23 +185,19 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     s.numberField = QStringLiteral("BON_NUM2");
     s.letterhead = l;
     s.headerHeight = l == Letterhead::CounterLine ? 150 : 290;
-    s.footerHeight = 0;
-    s.pageNumbers = false;
-    s.fill = FillRule::None;
-    s.words = false;
-    s.paymentBlock = false;
-    s.orderReference = false;
+    plainPages(s);
     // The name typed on the sale (BCM), on the sales without a third party too.
-    s.customerRows = {{QStringLiteral("Client :"), l == Letterhead::CounterLine ? QStringLiteral("BCM") : QString()}};
+    s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? "BCM" : "")};
     s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 60, Qty),
                  col("PRIX", "P.U", "PRIX_TTC", 90, Amount), col("MONT", "Montant H.T", "Mont_TTC", 110, Amount)};
     s.afterLinesHeight = 80;
     const auto A = Extra::AfterLines;
     s.extras.push_back(aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, 4, 130, 170, Amount), Qt::AlignRight));
     s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 4, 0, 400));
-    s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 26, 90, 150));
-    s.extras.push_back(named(extra(A, Extra::PrintDate, "Imprimé le :", "", 0, 44, 90, 80), "PRINT_DATE"));
-    s.extras.push_back(named(extra(A, Extra::PrintTime, "/", "", 172, 44, 10, 50), "PRINT_TIME"));
+    printedBy(s, A, 26, "/");
+    // Models 3 and 4 end the receipt with their logo.
+    if (l != Letterhead::CounterLine)
+        s.extras.push_back(logo(l == Letterhead::Picture, 590, 24, 150, 54, "LOGO_PIED", A));
     return s;
 }
 
@@ -228,22 +220,21 @@ DocumentFormSpec build(const QString &n, const QString &report)
             throw ReportError(QStringLiteral("Formulaire inconnu : %1.%2").arg(n, report));
         DocumentFormSpec s = ticket("TCAIS51", b ? "QuickRep80B" : "QuickRep80A", 76.2, b ? 96.2 : 297);
         s.title = QStringLiteral("Bon de Livraison");
+        if (b) {
+            // The short ticket prints the plain number.
+            s.numberField = QStringLiteral("BON_NUM");
+            s.numberMask = QStringLiteral("000");
+        }
         time(s);
-        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}};
+        s.partyRows = {hrow("Client :", "SOCIETE")};
         s.balance = BalanceVariant::C;
         s.balanceAlways = true;
         const auto A = Extra::AfterLines;
         if (!b) {
             s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "P.U", "PRIX", 70, Amount)};
             s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_HT", 0, 4, 130, 138, Amount), Qt::AlignRight));
-            const struct {
-                const char *caption, *field;
-            } rows[] = {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}};
-            int y = 26;
-            for (const auto &r : rows) {
-                s.extras.push_back(aligned(extra(A, Extra::Balance, r.caption, r.field, 0, y, 130, 138, Amount, Extra::WithBalance), Qt::AlignRight));
-                y += 18;
-            }
+            const int y = balanceRows(s, A, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},
+                                      0, 26, 130, 138);
             s.afterLinesHeight = y + 6;
         } else {
             s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), col("PRIX", "Prix", "PRIX", 55, Amount),
@@ -269,7 +260,7 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.linesData = QStringLiteral("DETA_LIG");
         s.title = QStringLiteral("BON");
         time(s);
-        s.customerRows = {{QString(), QStringLiteral("BCM")}};
+        s.partyRows = {hrow("", "BCM")};
         const auto A = Extra::AfterLines;
         if (!b) {
             s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "Prix", "PRIX", 70, Amount)};
@@ -299,10 +290,15 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.linesData = QStringLiteral("DETA_LIG");
         s.extras.pop_back();   // the name alone, no telephone line
         s.numberAndDate = false;
-        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Date et heure :", "BON_DATE", 0, 44, 95, 80, DateMask), "BON_DATE"));
-        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "", "HEURE", 177, 44, 0, 50, QStringLiteral("hh:nn")), "HEURE"));
-        s.headerHeight = 40 + 28 + 20 + 30;
-        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}};
+        // Under the name the model's logo, then the date and time and the customer.
+        s.extras.push_back(logo(m3, 69, 20, 130, 50, "LOGO"));
+        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Date et heure :", "BON_DATE", 0, 74, 95, 80, DateMask), "BON_DATE"));
+        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "", "HEURE", 177, 74, 0, 50, QStringLiteral("hh:nn")), "HEURE"));
+        s.partyBlock = false;
+        Extra customer = named(extra(Extra::Header, Extra::Document, "Client :", "SOCIETE", 0, 92, 60, 208), "CLI_SOCIETE");
+        customer.bold = true;
+        s.extras.push_back(customer);
+        s.headerHeight = 92 + 20 + 22;
         s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceByMode("P.U")};
         totalByMode(s, 4);
         s.extras.push_back(named(extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 260), "MERCI"));
@@ -318,16 +314,11 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.numberField = QStringLiteral("BON_NUM2");
         s.letterhead = Letterhead::Plain;
         s.headerHeight = 160;
-        s.footerHeight = 0;
-        s.pageNumbers = false;
-        s.fill = FillRule::None;
-        s.words = false;
-        s.paymentBlock = false;
-        s.orderReference = false;
+        plainPages(s);
         s.balance = BalanceVariant::D;
         s.record = {QString(), QStringLiteral("NBL"), -1, false};
         s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Heure :", "HEURE", 140, 40 + 48, 50, 50, QStringLiteral("hh:nn")), "HEURE"));
-        s.customerRows = {{QString(), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")}};
+        s.partyRows = {hrow("", "SOCIETE"), hrow("", "ADRESSE")};
         Column ref = col("REF", "Refer.", "REFER", 90);
         ref.alternatives = {alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES")};
         s.columns = {col("NUM", "n°", "#", 30),
@@ -340,19 +331,11 @@ DocumentFormSpec build(const QString &n, const QString &report)
         const auto A = Extra::AfterLines;
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));
-        const struct {
-            const char *caption, *field;
-        } rows[] = {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Vers du jour", "VERS"}, {"Solde Actuel", "SOLDES"}};
-        int y = 44;
-        for (const auto &r : rows) {
-            s.extras.push_back(aligned(extra(A, Extra::Balance, r.caption, r.field, 430, y, 130, 170, Amount, Extra::WithBalance), Qt::AlignRight));
-            y += 18;
-        }
+        const int y = balanceRows(s, A, {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Vers du jour", "VERS"}, {"Solde Actuel", "SOLDES"}},
+                                  430, 44, 130, 170);
         s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 0, 4, 90, 60, QStringLiteral("00")));
         s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 320));
-        s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
-        s.extras.push_back(named(extra(A, Extra::PrintDate, "Imprimé le :", "", 0, 58, 90, 80), "PRINT_DATE"));
-        s.extras.push_back(named(extra(A, Extra::PrintTime, "/", "", 172, 58, 10, 50), "PRINT_TIME"));
+        printedBy(s, A, 40, "/");
         s.afterLinesHeight = y + 6;
         return s;
     }

@@ -11,8 +11,6 @@ using report::ReportError;
 
 namespace {
 
-const QString DateMask = QStringLiteral("dd/mm/yyyy");
-
 // What every delivery note shares: the display number, the title by the document's sign, the time
 // after the date, and the due days and date (the caption prints in any case).
 DocumentFormSpec note(const char *name, Letterhead l, bool creditTitle = true)
@@ -25,7 +23,7 @@ DocumentFormSpec note(const char *name, Letterhead l, bool creditTitle = true)
     s.numberField = QStringLiteral("BON_NUM2");
     s.letterhead = l;
     s.words = false;
-    s.paymentBlock = false;
+    s.paymentRows = false;
     const int top = headerTop(l);
     s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
     return s;
@@ -46,20 +44,13 @@ void dueDate(DocumentFormSpec &s, bool days)
 }
 
 // Models 3 and 4: the letterhead picture, the fixed block under the footer.
-DocumentFormSpec model34(const char *name, bool model3, bool creditTitle = true)
+DocumentFormSpec note34(const char *name, bool model3, bool creditTitle = true)
 {
     DocumentFormSpec s = note(name, model3 ? Letterhead::Picture : Letterhead::Side, creditTitle);
-    s.headerHeight = model3 ? 290 : 312;
-    s.footerHeight = model3 ? 160 : 203;
-    // One page holds 500 pixels of lines under these bands, as the fill rule reckons.
-    s.childHeight = model3 ? 90 : 25;
-    s.fill = FillRule::LineThresholds;
-    s.pageNumbers = false;
-    s.runningSumField = QStringLiteral("MONT_HT");
-    s.runningSumMask = QStringLiteral("0.00");
-    s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
-                      {QStringLiteral("Adresse :"), QStringLiteral("ADRESSE")},
-                      {QStringLiteral("Tel :"), QStringLiteral("TEL")}};
+    model34(s, model3);
+    s.partyRows = {hrow("Client :", "SOCIETE"),
+                      hrow("Adresse :", "ADRESSE"),
+                      hrow("Tel :", "TEL")};
     dueDate(s, false);
     s.balance = BalanceVariant::A;
     s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), -1, false};
@@ -67,17 +58,11 @@ DocumentFormSpec model34(const char *name, bool model3, bool creditTitle = true)
     s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
     s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 22, 90, 60, QStringLiteral("0")));
     s.extras.push_back(named(extra(F, Extra::Caption, "Facture à suivre", "", 200, 22, 0, 150), "SUIVRE"));
-    s.extras.push_back(extra(F, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
-    s.extras.push_back(named(extra(F, Extra::PrintDate, "Imprimé le :", "", 0, 58, 90, 80), "PRINT_DATE"));
-    s.extras.push_back(named(extra(F, Extra::PrintTime, "", "", 172, 58, 0, 50), "PRINT_TIME"));
-    const struct {
-        const char *caption, *field;
-    } balance[] = {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Versement", "VERS"}, {"Solde Actuel", "SOLDES"}};
-    int y = 80;
-    for (const auto &b : balance) {
-        s.extras.push_back(aligned(extra(F, Extra::Balance, b.caption, b.field, 0, y, 110, 120, Amount, Extra::WithBalance), Qt::AlignRight));
-        y += 18;
-    }
+    printedBy(s, F, 40, "");
+    balanceRows(s, F, {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Versement", "VERS"}, {"Solde Actuel", "SOLDES"}}, 0, 80,
+                110, 120);
+    if (!model3)
+        s.extras.push_back(fixedPicture(F, 625, s.footerHeight - 34));
     return s;
 }
 
@@ -89,9 +74,9 @@ DocumentFormSpec model1(const char *name)
     s.footerHeight = 183;
     s.fill = FillRule::PageCount;
     s.runningSumField = QStringLiteral("MONT_HT_BRUT");
-    s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
-                      {QString(), QStringLiteral("ADRESSE")},
-                      {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}};
+    s.partyRows = {hrow("Client :", "SOCIETE"),
+                      hrow("", "ADRESSE"),
+                      hrow("Activité :", "ACTIVITE")};
     s.balance = BalanceVariant::B;
     s.balanceOnLastPage = true;
     s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), 3, true};
@@ -107,14 +92,7 @@ void model1Footer(DocumentFormSpec &s)
     s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 58, 90, 80, QStringLiteral("0")));
     s.extras.push_back(extra(F, Extra::Document, "", "SUB_LABEL3", 200, 40, 0, 110));
     s.extras.push_back(aligned(extra(F, Extra::Document, "", "SUB_TOTAL3", 200, 58, 0, 110, Amount), Qt::AlignRight));
-    const struct {
-        const char *caption, *field;
-    } balance[] = {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}};
-    int y = 80;
-    for (const auto &b : balance) {
-        s.extras.push_back(aligned(extra(F, Extra::Balance, b.caption, b.field, 0, y, 130, 120, Amount, Extra::WithBalance), Qt::AlignRight));
-        y += 18;
-    }
+    balanceRows(s, F, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}}, 0, 80, 130, 120);
 }
 
 DocumentFormSpec build(const QString &n)
@@ -126,7 +104,7 @@ DocumentFormSpec build(const QString &n)
     // ---- Models 3 and 4 ----
     if (n == QLatin1String("TBVAL31") || n == QLatin1String("TBVAL41")) {
         const bool m3 = n == QLatin1String("TBVAL31");
-        DocumentFormSpec s = model34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
+        DocumentFormSpec s = note34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
         s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
                      col("QT", "Qtité", "QUANTITE", 60, qty), col("UNIT", "Unité", "UNIT", 55),
                      col("PRIX", "Prix", "PRIX_TTC", 90, Amount), col("MONT", "Montant", "Mont_TTC", 110, lineAmount)};
@@ -135,7 +113,7 @@ DocumentFormSpec build(const QString &n)
     }
     if (n == QLatin1String("TBVAL321") || n == QLatin1String("TBVAL421")) {
         const bool m3 = n == QLatin1String("TBVAL321");
-        DocumentFormSpec s = model34(m3 ? "TBVAL321" : "TBVAL421", m3);
+        DocumentFormSpec s = note34(m3 ? "TBVAL321" : "TBVAL421", m3);
         s.columns = {col("NUM", "n°", "#", 30),        col("DESIGN", "Designation", "DESIGN", 0),
                      col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, qty),
                      col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
@@ -146,7 +124,7 @@ DocumentFormSpec build(const QString &n)
     }
     if (n == QLatin1String("TBVALR31") || n == QLatin1String("TBVALR41")) {
         const bool m3 = n == QLatin1String("TBVALR31");
-        DocumentFormSpec s = model34(m3 ? "TBVALR31" : "TBVALR41", m3);
+        DocumentFormSpec s = note34(m3 ? "TBVALR31" : "TBVALR41", m3);
         Column fourth = col("CART", "Cols", "CARTON", 60);
         fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
         s.columns = {col("NUM", "n°", "#", 30),
@@ -211,10 +189,10 @@ DocumentFormSpec build(const QString &n)
     }
     if (n == QLatin1String("TBVAL_TVA11")) {
         DocumentFormSpec s = model1("TBVAL_TVA11");
-        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")},
-                          {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}, {QStringLiteral("R.C  :"), QStringLiteral("RC")},
-                          {QStringLiteral("NIF  :"), QStringLiteral("NIF")},         {QStringLiteral("A.I   :"), QStringLiteral("ART")},
-                          {QStringLiteral("NIS :"), QStringLiteral("NIS")}};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),
+                          hrow("Activité :", "ACTIVITE"), hrow("R.C  :", "RC"),
+                          hrow("NIF  :", "NIF"),         hrow("A.I   :", "ART"),
+                          hrow("NIS :", "NIS")};
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("LOT", "N° Lot", "A_LOT", 70),
@@ -225,7 +203,7 @@ DocumentFormSpec build(const QString &n)
                      col("UNIT", "Unit", "UNIT", 40),
                      col("PRIX", "Prix.Unit", "PRIX_HT", 80, Amount),
                      col("MONT", "Montant", "MONT_HT_BRUT", 95, Amount)};
-        s.paymentBlock = true;
+        s.paymentRows = true;
         s.vatTable = true;
         s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), row("Timbre :", "TIMBRE"),
                     row("Montant   T.T.C", "MONT_TTC")};
@@ -244,7 +222,7 @@ DocumentFormSpec build(const QString &n)
         s.pageNumbers = false;
         s.fill = FillRule::None;
         s.orderReference = false;
-        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")}};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE")};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
                      col("DESIGN", "Designation", "DESIGN", 0),
@@ -269,9 +247,9 @@ DocumentFormSpec build(const QString &n)
         s.headerHeight = 360;
         s.footerHeight = 80;
         s.fill = FillRule::PageCount;
-        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
-                          {QString(), QStringLiteral("ADRESSE")},
-                          {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")}};
+        s.partyRows = {hrow("Client :", "SOCIETE"),
+                          hrow("", "ADRESSE"),
+                          hrow("Activité :", "ACTIVITE")};
         dueDate(s, false);
         s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", "DESIGN", 0),
                      col("CART", "Colis", "CARTON", 90), col("QT", "Qtité", "QUANTITE", 70, qty)};
@@ -292,9 +270,9 @@ DocumentFormSpec build(const QString &n)
         s.footerHeight = 0;
         s.pageNumbers = false;
         s.fill = FillRule::None;
-        s.customerRows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE")},
-                          {QStringLiteral("Adresse :"), QStringLiteral("ADRESSE")},
-                          {QStringLiteral("Tel :"), QStringLiteral("TEL")}};
+        s.partyRows = {hrow("Client :", "SOCIETE"),
+                          hrow("Adresse :", "ADRESSE"),
+                          hrow("Tel :", "TEL")};
         dueDate(s, false);
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
@@ -310,6 +288,8 @@ DocumentFormSpec build(const QString &n)
         s.extras.push_back(named(extra(A, Extra::PrintDate, "Imprimé le :", "", 0, 40, 90, 80), "PRINT_DATE"));
         s.extras.push_back(named(extra(A, Extra::PrintTime, "", "", 172, 40, 0, 50), "PRINT_TIME"));
         s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 58, 90, 150));
+        if (!m3)
+            s.extras.push_back(fixedPicture(A, 625, 40));
         return s;
     }
     if (n == QLatin1String("TCBcm11")) {
@@ -321,13 +301,8 @@ DocumentFormSpec build(const QString &n)
         s.customPaper = true;
         s.pageOverride = report::PageSetup::a4().margins(6.5, 10, 6.5, 10);
         s.headerHeight = 190;
-        s.footerHeight = 0;
-        s.pageNumbers = false;
-        s.fill = FillRule::None;
-        s.words = false;
-        s.paymentBlock = false;
-        s.orderReference = false;
-        s.customerRows = {{QString(), QStringLiteral("SOCIETE")}, {QString(), QStringLiteral("ADRESSE")}};
+        plainPages(s);
+        s.partyRows = {hrow("", "SOCIETE"), hrow("", "ADRESSE")};
         const int top = headerTop(Letterhead::Plain) + 70;
         s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "Fournisseur :", "NOM", 0, top, 90, 230), "FOURNISSEUR"));
         s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "", "adresse", 90, top + 16, 0, 230), "FOUR_ADRESSE"));

@@ -21,6 +21,16 @@
 #include <QPrinter>
 #include <cmath>
 
+// The pictures the forms carry themselves, linked in with the library.
+static void initFormPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(printing_pictures);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace gc::printing {
 
 using namespace gc::report;
@@ -76,6 +86,19 @@ QHash<QString, DocumentFormFactory> &registry()
 
 } // namespace
 
+int titleTop(Letterhead letterhead)
+{
+    switch (letterhead) {
+    case Letterhead::Company: return 196;
+    case Letterhead::CounterLine: return 24;
+    case Letterhead::Plain: return 40;
+    case Letterhead::Table: return 150;
+    case Letterhead::Picture:
+    case Letterhead::Side: return 132;
+    }
+    return 132;
+}
+
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId)
 {
     return vatRows(folder, bonId, QStringLiteral("BONS_LIG"), nullptr);
@@ -110,6 +133,7 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
       letterhead_(spec_.letterheadSource ? spec_.letterheadSource(data) : &data.SOCIETE), docData_(doc_), lineData_(lines_),
       companyData_(company_)
 {
+    initFormPictures();
     if (!letterhead_)
         throw ReportError(QStringLiteral("En-tête introuvable : %1").arg(spec_.className));
     if (letterhead_ != &company_)
@@ -148,7 +172,7 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     buildSecondLines();
     buildFiller();
     buildFooter();
-    buildFooterExtras();
+    collectExtras();
     buildExtras();
     // The running sums add each line as it prints.
     for (const char *n : {"REPORT_SUM", "CARRIED_SUM"})
@@ -281,11 +305,7 @@ void DocumentForm::buildLetterhead()
 void DocumentForm::buildHeader()
 {
     Band &h = *PageHeaderBand2;
-    const int top = spec_.letterhead == Letterhead::Company       ? 196
-                    : spec_.letterhead == Letterhead::CounterLine ? 24
-                    : spec_.letterhead == Letterhead::Plain       ? 40
-                    : spec_.letterhead == Letterhead::Table       ? 150
-                                                                  : 132;
+    const int top = titleTop(spec_.letterhead);
     // Narrow paper (80 mm): the customer goes under the title instead of beside it.
     const bool narrow = tableWidth_ < 400;
     const int titleWidth = narrow ? tableWidth_ : 300;
@@ -293,7 +313,7 @@ void DocumentForm::buildHeader()
                     narrow ? 12 : 16, true);
     if (spec_.numberAndDate) {
         field(h, &docData_, QStringLiteral("N_FACT"), spec_.numberField, 0, top + 28, titleWidth, 18, Qt::AlignLeft | Qt::AlignVCenter,
-              11, true);
+              11, true).mask = spec_.numberMask;
         label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
         field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 80, 16).mask =
             QStringLiteral("dd/mm/yyyy");
@@ -303,7 +323,7 @@ void DocumentForm::buildHeader()
             field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, rowTop, titleWidth - 97, 16);
             rowTop += 18;
         }
-        for (const HeaderRow &r : spec_.documentRows) {
+        for (const Extra &r : spec_.documentRows) {
             label(h, r.field + QStringLiteral("_L"), r.caption, 0, rowTop, 95, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
             field(h, &docData_, QStringLiteral("DOC_") + r.field, r.field, 97, rowTop, 220, 16).mask = r.mask;
             rowTop += 18;
@@ -316,29 +336,30 @@ void DocumentForm::buildHeader()
     }
 
     // The customer.
-    std::vector<HeaderRow> rows = spec_.partyRows;
-    for (const auto &r : spec_.customerRows)
-        rows.push_back({r.first, r.second, {}});
+    std::vector<Extra> rows = spec_.partyRows;
     if (rows.empty())
-        rows = {{QStringLiteral("Client :"), QStringLiteral("SOCIETE"), {}}, {QString(), QStringLiteral("ADRESSE"), {}},
-                {QStringLiteral("Activité :"), QStringLiteral("ACTIVITE"), {}}, {QStringLiteral("R.C  :"), QStringLiteral("RC"), {}},
-                {QStringLiteral("NIF  :"), QStringLiteral("NIF"), {}}, {QStringLiteral("A.I   :"), QStringLiteral("ART"), {}},
-                {QStringLiteral("NIS :"), QStringLiteral("NIS"), {}}, {QStringLiteral("NIN :"), QStringLiteral("FAX"), {}}};
-    if (!spec_.customerBlock || !spec_.partyBlock)
+        rows = {headerRow(QStringLiteral("Client :"), QStringLiteral("SOCIETE")), headerRow(QString(), QStringLiteral("ADRESSE")),
+                headerRow(QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")), headerRow(QStringLiteral("R.C  :"), QStringLiteral("RC")),
+                headerRow(QStringLiteral("NIF  :"), QStringLiteral("NIF")), headerRow(QStringLiteral("A.I   :"), QStringLiteral("ART")),
+                headerRow(QStringLiteral("NIS :"), QStringLiteral("NIS")), headerRow(QStringLiteral("NIN :"), QStringLiteral("FAX"))};
+    if (!spec_.partyBlock)
         rows.clear();
     const int x = narrow ? 0 : 330, w = tableWidth_ - x;
     const int boxTop = narrow ? top + (spec_.numberAndDate ? 86 : 28) : top;
     if (!rows.empty()) {
-    // Described party rows end above the column titles.
-    const int rowHeight = spec_.partyRows.empty() ? 14 : std::clamp((spec_.headerHeight - 22 - top - 8) / int(rows.size()), 10, 14);
+    // Fitted rows end above the column titles.
+    const int rowHeight = spec_.partyRowHeight > 0 ? spec_.partyRowHeight
+                                                   : std::clamp((spec_.headerHeight - 22 - top - 8) / int(rows.size()), 10, 14);
     shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, boxTop, w, int(rows.size()) * rowHeight + 6);
-    // Described captions may be longer than the invoices' ("Fournisseur :").
-    int captionWidth = 62;
-    if (!spec_.partyRows.empty())
-        for (const HeaderRow &r : rows)
+    // Fitted captions may be longer than the invoices' ("Fournisseur :").
+    int captionWidth = spec_.partyCaptionWidth;
+    if (captionWidth <= 0) {
+        captionWidth = 62;
+        for (const Extra &r : rows)
             captionWidth = std::max(captionWidth, int(r.caption.size()) * 7);
+    }
     int y = boxTop + 3;
-    for (const HeaderRow &r : rows) {
+    for (const Extra &r : rows) {
         const QString &f = r.field;
         const QString &caption = r.caption;
         const int lw = caption.isEmpty() ? 0 : captionWidth;
@@ -434,35 +455,6 @@ void DocumentForm::buildSecondLines()
     l.frame.bottom = true;
 }
 
-void DocumentForm::buildFooterExtras()
-{
-    Band &f = *PageFooterBand1;
-    const int F = spec_.footerHeight;
-    if (spec_.printedBy) {
-        label(f, QStringLiteral("USER_L"), QStringLiteral("Etablie par :"), 0, F - 36, 80, 16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
-        field(f, &docData_, QStringLiteral("USER"), QStringLiteral("USER"), 82, F - 36, 150, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
-        label(f, QStringLiteral("PRINTED_L"), QStringLiteral("Imprimé le :"), 0, F - 18, 80, 16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
-        // Set before each pass: the printing date and time.
-        label(f, QStringLiteral("PRINTED"), QString(), 82, F - 18, 150, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
-    }
-    if (!spec_.observationsField.isEmpty()) {
-        label(f, QStringLiteral("OBS_L"), QStringLiteral("  Observations  "), 0, F - 76, 100, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
-        auto &obs = field(f, &docData_, QStringLiteral("OBS"), spec_.observationsField, 102, F - 76, 330, 36, Qt::AlignLeft | Qt::AlignTop, 8);
-        obs.wordWrap = true;
-    }
-    int noteTop = F - 16 * int(spec_.footerNotes.size());
-    for (size_t i = 0; i < spec_.footerNotes.size(); ++i, noteTop += 16)
-        label(f, QStringLiteral("NOTE%1").arg(i + 1), spec_.footerNotes[i], 0, noteTop, 430, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
-    if (!spec_.linesSumField.isEmpty()) {
-        label(f, QStringLiteral("LINES_SUM_L"), spec_.linesSumCaption, 240, F - 36, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
-        auto &sum = f.add<ExprText>(QStringLiteral("LINES_SUM"), QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.linesSumField));
-        sum.setGeometry(312, F - 36, 80, 16);
-        sum.mask = spec_.linesSumMask;
-        sum.master = QRSubDetail2;
-        sum.font = reportFont(latinFontFamily(), 9, true);
-    }
-}
-
 void DocumentForm::buildFiller()
 {
     Band &d = report_.addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 0);
@@ -491,7 +483,7 @@ void DocumentForm::buildFooter()
     }
 
     // Payment.
-    if (spec_.paymentBlock && spec_.paymentRows) {
+    if (spec_.paymentRows) {
         totals(label(f, QStringLiteral("MODE_L"), spec_.modeCaption, 0, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         totals(field(f, &docData_, QStringLiteral("MODE_REG"), QStringLiteral("MODE_REG"), 72, 4, 150, 16));
         totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
@@ -596,39 +588,102 @@ void DocumentForm::buildFooter()
     }
 }
 
+// The footer's own additions, as extras placed from the footer's foot: who entered the document
+// and when it was printed, the observations, fixed notes, the sum of a line field.
+void DocumentForm::collectExtras()
+{
+    const int F = spec_.footerHeight;
+    const auto footer = [F](Extra::Source source, const QString &caption, const QString &field, int left, int fromFoot, int captionWidth,
+                            int valueWidth, double points) {
+        Extra e;
+        e.where = Extra::Footer;
+        e.source = source;
+        e.caption = caption;
+        e.field = field;
+        e.left = left;
+        e.top = F - fromFoot;
+        e.captionWidth = captionWidth;
+        e.valueWidth = valueWidth;
+        e.points = points;
+        return e;
+    };
+    if (spec_.printedBy) {
+        extras_.push_back(footer(Extra::Document, QStringLiteral("Etablie par :"), QStringLiteral("USER"), 0, 36, 82, 150, 8));
+        Extra at = footer(Extra::PrintDateTime, QStringLiteral("Imprimé le :"), QString(), 0, 18, 82, 150, 8);
+        at.name = QStringLiteral("PRINTED");
+        extras_.push_back(at);
+    }
+    if (!spec_.observationsField.isEmpty()) {
+        Extra obs = footer(Extra::Document, QStringLiteral("  Observations  "), spec_.observationsField, 0, 76, 102, 330, 8);
+        obs.name = QStringLiteral("OBS");
+        obs.captionPoints = 9;
+        obs.height = 36;
+        obs.align = Qt::AlignLeft | Qt::AlignTop;
+        obs.wrap = true;
+        extras_.push_back(obs);
+    }
+    const int notes = int(spec_.footerNotes.size());
+    for (int i = 0; i < notes; ++i) {
+        Extra note = footer(Extra::Caption, spec_.footerNotes[i], QString(), 0, 16 * (notes - i), 0, 430, 8);
+        note.name = QStringLiteral("NOTE%1").arg(i + 1);
+        note.captionBold = false;
+        extras_.push_back(note);
+    }
+    if (!spec_.linesSumField.isEmpty()) {
+        Extra sum = footer(Extra::LinesSum, spec_.linesSumCaption, spec_.linesSumField, 240, 36, 72, 80, 9);
+        sum.name = QStringLiteral("LINES_SUM");
+        sum.mask = spec_.linesSumMask;
+        sum.bold = true;
+        extras_.push_back(sum);
+    }
+    extras_.insert(extras_.end(), spec_.extras.begin(), spec_.extras.end());
+}
+
 void DocumentForm::buildExtras()
 {
     bool afterLines = spec_.afterLinesHeight > 0;
-    for (const Extra &e : spec_.extras)
+    for (const Extra &e : extras_)
         afterLines = afterLines || e.where == Extra::AfterLines;
     if (afterLines)
         SummaryBand1 = &report_.addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), spec_.afterLinesHeight);
-    for (const Extra &e : spec_.extras) {
+    for (const Extra &e : extras_) {
         Band &b = e.where == Extra::Header ? *PageHeaderBand2 : e.where == Extra::Footer ? *PageFooterBand1 : *SummaryBand1;
         const QString n = !e.name.isEmpty() ? e.name : !e.field.isEmpty() ? e.field : QStringLiteral("X%1").arg(extraItems_.size());
-        const int align = e.align | Qt::AlignVCenter;
+        const int align = (e.align & Qt::AlignVertical_Mask) ? e.align : e.align | Qt::AlignVCenter;
+        const int h = e.height;
         if (e.captionWidth > 0 || e.source == Extra::Caption) {
             Label &c = label(b, n + QStringLiteral("_L"), e.caption, e.left, e.top, e.captionWidth > 0 ? e.captionWidth : e.valueWidth, 16,
-                             Qt::AlignLeft | Qt::AlignVCenter, e.points, true);
+                             Qt::AlignLeft | Qt::AlignVCenter, e.captionPoints > 0 ? e.captionPoints : e.points, e.captionBold);
             extraItems_.push_back({&e, &c, e.source == Extra::Caption});
         }
         const int vx = e.left + e.captionWidth;
         TextItem *v = nullptr;
         switch (e.source) {
-        case Extra::Document: v = &field(b, &docData_, n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold); break;
-        case Extra::CompanyField: v = &field(b, &companyData_, n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold); break;
+        case Extra::Document: v = &field(b, &docData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold); break;
+        case Extra::CompanyField: v = &field(b, &companyData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold); break;
         case Extra::OtherData: {
             otherData_.push_back(std::make_unique<DatasetData>(datasetNamed(data_, e.data)));
             report_.addData(otherData_.back().get());
-            v = &field(b, otherData_.back().get(), n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold);
+            v = &field(b, otherData_.back().get(), n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold);
             break;
         }
         case Extra::Balance:
-            v = &field(b, balanceData_.get(), n, e.field, vx, e.top, e.valueWidth, 16, align, e.points, e.bold);
+            v = &field(b, balanceData_.get(), n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold);
+            break;
+        case Extra::Picture: {
+            auto &img = b.add<ImageItem>(n);
+            img.setGeometry(vx, e.top, e.valueWidth, h);
+            pictures_.push_back({&img, e.field});
+            extraItems_.push_back({&e, &img, true});
+            break;
+        }
+        case Extra::PrintDateTime:
+            // Set before each pass.
+            v = &label(b, n, QString(), vx, e.top, e.valueWidth, h, align, e.points, e.bold);
             break;
         case Extra::LinesSum: {
             auto &sum = b.add<ExprText>(n, QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, e.field));
-            sum.setGeometry(vx, e.top, e.valueWidth, 16);
+            sum.setGeometry(vx, e.top, e.valueWidth, h);
             sum.master = QRSubDetail2;
             sum.alignment = align;
             sum.font = reportFont(latinFontFamily(), e.points, e.bold);
@@ -638,7 +693,7 @@ void DocumentForm::buildExtras()
         case Extra::PrintDate:
         case Extra::PrintTime: {
             auto &d = b.add<SysData>(n, e.source == Extra::PrintDate ? SysData::Date : SysData::Time);
-            d.setGeometry(vx, e.top, e.valueWidth, 16);
+            d.setGeometry(vx, e.top, e.valueWidth, h);
             d.alignment = align;
             d.font = reportFont(latinFontFamily(), e.points, e.bold);
             v = &d;
@@ -646,8 +701,10 @@ void DocumentForm::buildExtras()
         }
         case Extra::Caption: break;
         }
-        if (auto *d = dynamic_cast<DataText *>(v))
+        if (auto *d = dynamic_cast<DataText *>(v)) {
             d->mask = e.mask;
+            d->wordWrap = e.wrap;
+        }
         else if (auto *x = dynamic_cast<ExprText *>(v))
             x->mask = e.mask;
         if (v)
@@ -674,6 +731,11 @@ void DocumentForm::FormCreate()
     firstPass = usedHeight = lineTotal = 0;
     fillerHeight = 0;
     applyLetterheadSettings();
+    // Pictures of the program folder: a missing file leaves the box empty, an unreadable one
+    // stops the print as the letterhead's does.
+    const QString dir = data_.host().programDir ? data_.host().programDir() : QString();
+    for (auto &[img, file] : pictures_)
+        img->loadFile(dir.isEmpty() ? file : QDir(dir).filePath(file));
     applyColumns();
     for (SecondColumn &c : second_) {
         const PlacedColumn &p = placed_[c.index];
@@ -854,8 +916,10 @@ void DocumentForm::beforeReport()
     fillVatTable();
     if (balance_)
         balance_->open();
-    if (auto *printed = report_.itemAs<Label>(QStringLiteral("PRINTED")))
-        printed->caption = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy / HH:mm"));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy / HH:mm"));
+    for (const ExtraItem &x : extraItems_)
+        if (x.value && x.extra->source == Extra::PrintDateTime)
+            static_cast<Label *>(x.item)->caption = now;
     if (spec_.recordFill) {
         const int n = lines_.active() ? lines_.recordCount() : 0;
         const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
@@ -1157,13 +1221,33 @@ std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core:
     return (*it)(data);
 }
 
-bool hasDocumentForm(const QString &className) { return registry().contains(className.toUpper()); }
+namespace {
+// "<class>.QuickRep1" names the first report of a form registered under its class alone.
+QString firstReportClass(const QString &name)
+{
+    static const QLatin1String first(".QUICKREP1");
+    const QString upper = name.toUpper();
+    return upper.endsWith(first) ? upper.chopped(first.size()) : QString();
+}
+} // namespace
+
+bool hasDocumentForm(const QString &className)
+{
+    if (registry().contains(className.toUpper()))
+        return true;
+    const QString base = firstReportClass(className);
+    return !base.isEmpty() && registry().contains(base);
+}
 
 std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName)
 {
     if (reportName.isEmpty())
         return createDocumentForm(className, data);
-    return createDocumentForm(className + u'.' + reportName, data);
+    const QString name = className + u'.' + reportName;
+    if (auto form = createDocumentForm(name, data))
+        return form;
+    const QString base = firstReportClass(name);
+    return base.isEmpty() ? nullptr : createDocumentForm(base, data);
 }
 
 } // namespace gc::printing

@@ -131,6 +131,8 @@ struct Extra {
         PrintDate,   // the printing date dd/mm/yyyy
         PrintTime,   // the printing time HH:MM
         Caption,     // the caption alone
+        PrintDateTime, // the printing date and time "dd/mm/yyyy / HH:MM"
+        Picture,     // the picture file `field` of the program folder, in the value's box, when it exists
     };
     enum Shown {
         Always,
@@ -153,14 +155,26 @@ struct Extra {
     double points = 9;
     QString name;               // the value's item name; empty: the field's
     QString data;               // OtherData: the dataset's name
+    int height = 16;            // of the value (the caption is 16 high)
+    double captionPoints = 0;   // 0: points
+    bool captionBold = true;
+    bool wrap = false;          // the value wraps its words
 };
 
-// A caption and a field of the document in the header (party block or document rows).
-struct HeaderRow {
-    QString caption;
-    QString field;
-    QString mask;
-};
+// A caption and a field of the document that the builder places itself: the rows of the party
+// box and the rows under the date (only the caption, the field and the mask count).
+inline Extra headerRow(QString caption, QString field, QString mask = {})
+{
+    Extra e;
+    e.where = Extra::Header;
+    e.caption = std::move(caption);
+    e.field = std::move(field);
+    e.mask = std::move(mask);
+    return e;
+}
+
+// The top of the title in the page header under each letterhead.
+int titleTop(Letterhead letterhead);
 
 struct DocumentFormSpec {
     QString className;                       // "TFHT11"
@@ -169,6 +183,7 @@ struct DocumentFormSpec {
     QString title;                           // "FACTURE"
     QString creditTitle;                     // for a document of sign -1; empty: the title
     QString numberField = QStringLiteral("N_FACT2");
+    QString numberMask;
     Letterhead letterhead = Letterhead::Company;
     Paper paper = Paper::A4;
     int headerHeight = 360;
@@ -197,10 +212,6 @@ struct DocumentFormSpec {
 
     // ---- Notes, counter notes and tickets ----
     bool words = true;                       // the amount in words
-    bool paymentBlock = true;                // payment mode and cheque number
-    // The customer block's rows (caption, field of the document); empty: the invoice block.
-    std::vector<std::pair<QString, QString>> customerRows;
-    bool customerBlock = true;
     bool barcodeInFooter = false;            // the document barcode at the bottom left of the footer
     std::vector<Extra> extras;
     int afterLinesHeight = 0;                // the block printed once after the lines (extras AfterLines)
@@ -216,8 +227,16 @@ struct DocumentFormSpec {
     bool customPaper = false;
     // The dataset the letterhead fields read (an alternative letterhead table); none: SOCIETE.
     std::function<gc::db::Dataset *(core::TData1 &)> letterheadSource;
-    std::vector<HeaderRow> partyRows;        // none: the customer block of the invoices
-    std::vector<HeaderRow> documentRows;     // rows under the date (N° Ordre, N° Origin...)
+    // The party box of the header and its rows (caption, field of the document); no rows: the
+    // customer block of the invoices.
+    bool partyBlock = true;
+    std::vector<Extra> partyRows;
+    // The rows' height and the captions' width: 14 and 62 as the invoices' block; 0: the rows
+    // share the header down to the column titles (10 to 14 pixels each) and the captions are as
+    // wide as the longest needs.
+    int partyRowHeight = 14;
+    int partyCaptionWidth = 62;
+    std::vector<Extra> documentRows;         // rows under the date (N° Ordre, N° Origin...)
     QString wordsField = QStringLiteral("MONT_NET");
     QString vatLinesTable = QStringLiteral("BONS_LIG");
     // Footer layout from the number of lines N and the page: true the totals, false the
@@ -234,7 +253,6 @@ struct DocumentFormSpec {
     QString linesSumMask = QStringLiteral("00");
     QString logoFile;                        // none: the letterhead's own picture
     bool recentre = true;                    // without a picture the company lines are centred (Company)
-    bool partyBlock = true;                  // the party box of the header
     bool paymentRows = true;                 // payment mode and cheque number in the footer
     QString observationsField;               // "  Observations  " with this document field in the footer
     std::vector<QString> footerNotes;        // fixed lines at the foot of the footer
@@ -337,7 +355,6 @@ private:
     std::unique_ptr<report::DatasetData> letterheadData_, secondLineData_;
     report::DatasetData &letterData() { return letterheadData_ ? *letterheadData_ : companyData_; }
     void buildSecondLines();
-    void buildFooterExtras();   // the footer's fixed additions (printed by, sums, observations, notes)
     struct SecondColumn {
         size_t index;
         report::TextItem *text;
@@ -365,6 +382,9 @@ private:
     QRCodeBarre *barcode_ = nullptr;
     bool lastLayout_ = true;
     int tableWidth_ = 745;
+    // The extras of the description after the footer's own (printed by, observations, notes, sum).
+    std::vector<Extra> extras_;
+    void collectExtras();
     void buildExtras();
     std::unique_ptr<BalanceQuery> balance_;
     std::unique_ptr<report::DatasetData> balanceData_;
@@ -376,6 +396,7 @@ private:
     };
     std::vector<ExtraItem> extraItems_;
     std::vector<std::unique_ptr<report::DatasetData>> otherData_;
+    std::vector<std::pair<report::ImageItem *, QString>> pictures_;   // loaded at creation
     bool extraShown(const Extra &e, bool lastPage) const;
 };
 
@@ -385,7 +406,7 @@ void registerDocumentForm(const QString &className, DocumentFormFactory factory)
 // The form of that class, or none when no such form is described.
 std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data);
 // Forms that hold several reports (the counter tickets): the one named `reportName` ("QuickRep80A");
-// an empty name gives the form's first report. Registered as "<class>.<report>".
+// an empty name or "QuickRep1" gives the form's first report. Registered as "<class>.<report>".
 std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName);
 bool hasDocumentForm(const QString &className);
 

@@ -1,12 +1,21 @@
 #pragma once
-// Small makers shared by the descriptions of the notes, counter notes, tickets and receipts.
+// Small makers shared by the form descriptions: columns, totals rows, header rows and extras,
+// and the pieces several families have in common (the model-3/4 body, the balance rows, the
+// "printed by" lines).
 
 #include "printing/documentform.h"
+
+#include <initializer_list>
 
 namespace gc::printing::parts {
 
 inline const QString Amount = QStringLiteral("###,###,###,##0.00");
+inline const QString LineAmount = QStringLiteral("###,### ##0.00");
+inline const QString Plain = QStringLiteral("0.00");
+inline const QString DateMask = QStringLiteral("dd/mm/yyyy");
 
+// A column; the designation (no width) is left-aligned, numbers, units, references, packages and
+// lots are centred, the rest right-aligned.
 inline Column col(const char *name, const char *caption, const char *field, int width, QString mask = {}, When show = {})
 {
     Column c;
@@ -16,9 +25,12 @@ inline Column col(const char *name, const char *caption, const char *field, int 
     c.width = width;
     c.mask = std::move(mask);
     c.show = std::move(show);
-    if (c.field == QLatin1String("#") || c.width == 0 || c.field == QLatin1String("UNIT") || c.field == QLatin1String("REFER")
-        || c.field == QLatin1String("CARTON") || c.field == QLatin1String("A_LOT"))
-        c.align = c.width == 0 ? Qt::AlignLeft : Qt::AlignHCenter;
+    if (c.width == 0)
+        c.align = Qt::AlignLeft;
+    else
+        for (const char *centred : {"#", "UNIT", "REFER", "CARTON", "LOT", "A_LOT"})
+            if (c.field == QLatin1String(centred))
+                c.align = Qt::AlignHCenter;
     return c;
 }
 
@@ -27,9 +39,24 @@ inline Column::Alternative alt(When w, const char *caption, const char *field)
     return {std::move(w), QString::fromUtf8(caption), QString::fromLatin1(field)};
 }
 
-inline TotalRow row(const char *caption, const char *field, const char *rate = "", When show = {})
+inline TotalRow row(const char *caption, const char *field, const char *rate = "", When show = {}, QString mask = {})
 {
-    return {QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(rate), std::move(show)};
+    return {QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(rate), std::move(show), std::move(mask)};
+}
+
+inline Extra hrow(const char *caption, const char *field, const char *mask = "")
+{
+    return headerRow(QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(mask));
+}
+
+inline When model2() { return when({company("MODEL", Test::Eq, "2")}); }
+
+// The reference column: REFER, or the barcode when the article search key is the barcode.
+inline Column reference(const char *caption = "Refer.", int width = 90, When show = model2())
+{
+    Column c = col("REF", caption, "REFER", width, {}, std::move(show));
+    c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), caption, "BARRES"));
+    return c;
 }
 
 // A caption and a value at (left, top).
@@ -67,24 +94,7 @@ inline Extra aligned(Extra e, int align)
 }
 
 // The top of the title in the page header of each letterhead.
-inline int headerTop(Letterhead l)
-{
-    switch (l) {
-    case Letterhead::Company: return 196;
-    case Letterhead::CounterLine: return 24;
-    case Letterhead::Plain: return 40;
-    default: return 132;
-    }
-}
-
-// The reference column: REFER, or BARRES when the article search key is the barcode; shown on
-// letterhead model 2.
-inline Column reference(int width = 90)
-{
-    Column c = col("REF", "Refer.", "REFER", width, {}, when({company("MODEL", Test::Eq, "2")}));
-    c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES"));
-    return c;
-}
+inline int headerTop(Letterhead l) { return titleTop(l); }
 
 // Model 1 with DT above 0, or a model other than 1 and 2.
 inline When lotColumnsShown()
@@ -94,5 +104,136 @@ inline When lotColumnsShown()
 }
 
 inline When dueDays() { return when({document("ECHEANCE", Test::Gt, "0")}); }
+
+// The party rows of the side documents (no NIN line).
+inline std::vector<Extra> sideCustomerRows(const char *first = "Client :")
+{
+    return {hrow(first, "SOCIETE"), hrow("", "ADRESSE"), hrow("Activité :", "ACTIVITE"), hrow("R.C  :", "RC"),
+            hrow("NIF  :", "NIF"),  hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+}
+
+// The party rows share the header down to the column titles, captions as wide as they need.
+inline void fittedParty(DocumentFormSpec &s)
+{
+    s.partyRowHeight = 0;
+    s.partyCaptionWidth = 0;
+}
+
+// Footer layout by groups of `perPage` lines up to `maxLines`: every page carries the totals up
+// to one group; beyond, pages 1 to k of group k carry the running total; past the last group
+// the layout stays as it was.
+inline std::function<std::optional<bool>(int, int)> groupsOf(int perPage, int maxLines)
+{
+    return [perPage, maxLines](int n, int page) -> std::optional<bool> {
+        if (n <= perPage)
+            return true;
+        if (n > maxLines)
+            return std::nullopt;
+        return page > (n - 1) / perPage;
+    };
+}
+
+// Pages without page footer, page numbers, fill, amount in words, payment rows or order reference.
+inline void plainPages(DocumentFormSpec &s)
+{
+    s.footerHeight = 0;
+    s.pageNumbers = false;
+    s.fill = FillRule::None;
+    s.words = false;
+    s.paymentRows = false;
+    s.orderReference = false;
+}
+
+// The lines of the model-1 invoices with taxes: the lot (or the reference or barcode, by ETS),
+// expiry date and PPA columns when DT is above 0, then quantity, unit, price and amount with taxes.
+inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const char *ppa)
+{
+    const When lotColumns = when({company("DT", Test::Gt, "0")});
+    Column l = col("LOT", "N° Lot", lot, 75, {}, lotColumns);
+    l.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", "REFER"),
+                      alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", "BARRES")};
+    return {col("NUM", "n°", "#", 30),
+            col("DESIGN", "Designation", "DESIGN", 0),
+            l,
+            col("DDP", "D.D.P", expiry, 72, DateMask, lotColumns),
+            col("PPA", "PPA", ppa, 70, Amount, lotColumns),
+            col("QT", "QT", "QUANTITE", 55, Plain),
+            col("UNIT", "Unit", "UNIT", 45),
+            col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
+            col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+}
+
+// ---- Models 3 and 4 ----
+
+// The letterhead picture with the fixed block (model 3) or the company identifiers (model 4)
+// under the footer; 25 designation lines to a page, the running total of MONT_HT.
+inline void model34(DocumentFormSpec &s, bool model3)
+{
+    s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
+    s.headerHeight = model3 ? 290 : 312;
+    s.footerHeight = model3 ? 160 : 203;
+    // One page holds 500 pixels of lines under these bands, as the fill rule reckons.
+    s.childHeight = model3 ? 90 : 25;
+    s.fill = FillRule::LineThresholds;
+    s.pageNumbers = false;
+    s.runningSumField = QStringLiteral("MONT_HT");
+    s.runningSumMask = Plain;
+    s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
+    s.modeCaption = QStringLiteral("Mode Régl :");
+    s.pieceCaption = QStringLiteral("N° Pièce :");
+}
+
+// The model-3/4 body of the invoices, the delivery-note prints and the transfer note.
+inline std::vector<Column> body34()
+{
+    return {col("NUM", "n°", "#", 30),       col("DESIGN", "Designation", "DESIGN", 0),
+            col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, Plain),
+            col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+            col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+}
+
+inline std::vector<TotalRow> totals34(const char *stampCaption = "Timbre :")
+{
+    return {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), row(stampCaption, "TIMBRE"),
+            row("Montant   T.T.C :", "MONT_TTC")};
+}
+
+// ---- Blocks of the notes ----
+
+// The small fixed picture of the model-4 notes, the form's own artwork (120 x 32).
+inline Extra fixedPicture(Extra::Where where, int left, int top)
+{
+    Extra e = named(extra(where, Extra::Picture, "", ":/printing/model4.png", left, top, 0, 120), "FIXED_PICTURE");
+    e.height = 32;
+    return e;
+}
+
+struct CaptionField {
+    const char *caption, *field;
+};
+
+// The customer's balance, one row of 18 pixels each from `top`, shown with the balance block;
+// returns the top under the last row.
+inline int balanceRows(DocumentFormSpec &s, Extra::Where where, std::initializer_list<CaptionField> rows, int left, int top,
+                       int captionWidth, int valueWidth)
+{
+    for (const CaptionField &r : rows) {
+        s.extras.push_back(aligned(extra(where, Extra::Balance, r.caption, r.field, left, top, captionWidth, valueWidth, Amount,
+                                         Extra::WithBalance),
+                                   Qt::AlignRight));
+        top += 18;
+    }
+    return top;
+}
+
+// "Etablie par :" with the document's user, then "Imprimé le :" with the printing date and time,
+// the time after `separator`.
+inline void printedBy(DocumentFormSpec &s, Extra::Where where, int top, const char *separator)
+{
+    s.extras.push_back(extra(where, Extra::Document, "Etablie par :", "USER", 0, top, 90, 150));
+    s.extras.push_back(named(extra(where, Extra::PrintDate, "Imprimé le :", "", 0, top + 18, 90, 80), "PRINT_DATE"));
+    const int gap = *separator ? 10 : 0;
+    s.extras.push_back(named(extra(where, Extra::PrintTime, separator, "", 172, top + 18, gap, 50), "PRINT_TIME"));
+}
 
 } // namespace gc::printing::parts

@@ -1,37 +1,13 @@
 #include "printing/invoiceforms.h"
 
 #include "platform/report/pagesetup.h"
+#include "printing/formparts.h"
 
 namespace gc::printing {
 
+using namespace parts;
+
 namespace {
-
-const QString Amount = QStringLiteral("###,###,###,##0.00");
-
-Column col(const char *name, const char *caption, const char *field, int width, QString mask = {}, When show = {})
-{
-    Column c;
-    c.name = QString::fromLatin1(name);
-    c.caption = QString::fromUtf8(caption);
-    c.field = QString::fromLatin1(field);
-    c.width = width;
-    c.mask = std::move(mask);
-    c.show = std::move(show);
-    if (c.field == QLatin1String("#") || c.width == 0 || c.field == QLatin1String("UNIT") || c.field == QLatin1String("REFER")
-        || c.field == QLatin1String("A_LOT"))
-        c.align = c.width == 0 ? Qt::AlignLeft : Qt::AlignHCenter;
-    return c;
-}
-
-TotalRow row(const char *caption, const char *field, const char *rate = "", When show = {})
-{
-    return {QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(rate), std::move(show)};
-}
-
-Column::Alternative alt(When w, const char *caption, const char *field)
-{
-    return {std::move(w), QString::fromUtf8(caption), QString::fromLatin1(field)};
-}
 
 // The reference column of the discount invoices of model 1: "Refer." on model 2, the lot when
 // FAX_2 holds "1" on model 1; hidden otherwise.
@@ -83,24 +59,14 @@ DocumentFormSpec grossInvoice(const char *name, std::vector<Column> leading)
     return s;
 }
 
-DocumentFormSpec model34(const char *name, bool model3)
+DocumentFormSpec invoice34(const char *name, bool model3)
 {
     DocumentFormSpec s;
     s.className = QString::fromLatin1(name);
     s.title = QStringLiteral("FACTURE");
     s.creditTitle = QStringLiteral("AVOIR");
-    s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
-    s.headerHeight = model3 ? 290 : 312;
-    s.footerHeight = model3 ? 160 : 203;
-    s.childHeight = model3 ? 90 : 25;
-    s.fill = FillRule::LineThresholds;
-    s.pageNumbers = false;
+    model34(s, model3);
     s.vatTable = true;
-    s.runningSumField = QStringLiteral("MONT_HT");
-    s.runningSumMask = QStringLiteral("0.00");
-    s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
-    s.modeCaption = QStringLiteral("Mode Régl :");
-    s.pieceCaption = QStringLiteral("N° Pièce :");
     return s;
 }
 
@@ -109,7 +75,6 @@ DocumentFormSpec build(const QString &n)
     const When lotColumns = when({company("DT", Test::Gt, "0")});
     const When discount = when({document("REMISE", Test::NotZero)});
     const When anyDiscount = either({{document("REMISE", Test::NotZero)}, {document("ESCTTC", Test::NotZero)}});
-    const QString lineAmount = QStringLiteral("###,### ##0.00");
 
     if (n == QLatin1String("TFHT11")) {
         DocumentFormSpec s = grossInvoice(
@@ -143,18 +108,7 @@ DocumentFormSpec build(const QString &n)
     }
     if (n == QLatin1String("TFTTC11")) {
         DocumentFormSpec s = model1("TFTTC11");
-        Column lot = col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns);
-        lot.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", "REFER"),
-                            alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", "BARRES")};
-        s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     lot,
-                     col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
-                     col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns),
-                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
-                     col("UNIT", "Unit", "UNIT", 45),
-                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+        s.columns = ttcColumns("A_LOT", "A_DDP", "A_PPA");
         s.runningSumField = QStringLiteral("MONT_HT");
         s.carriedCaption = QStringLiteral("Total à Reporter :");
         s.totals = {row("Montant Facture :", "MONT_HT"), row("Remise :", "REMISE2", "ESC2", anyDiscount),
@@ -184,20 +138,13 @@ DocumentFormSpec build(const QString &n)
     }
     const bool model3 = n.endsWith(QLatin1String("31"));
     if (n == QLatin1String("TFHT31") || n == QLatin1String("TFHT41")) {
-        DocumentFormSpec s = model34(model3 ? "TFHT31" : "TFHT41", model3);
-        s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     col("TVA", "Tva", "TVA", 40),
-                     col("QT", "Qtité", "QUANTITE", 60, QStringLiteral("0.00")),
-                     col("UNIT", "Unité", "UNIT", 55),
-                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-                     col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
-        s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"),
-                    row("Timbre  (1%) :", "TIMBRE"), row("Montant   T.T.C :", "MONT_TTC")};
+        DocumentFormSpec s = invoice34(model3 ? "TFHT31" : "TFHT41", model3);
+        s.columns = body34();
+        s.totals = totals34("Timbre  (1%) :");
         return s;
     }
     if (n == QLatin1String("TFHTR31") || n == QLatin1String("TFHTR41")) {
-        DocumentFormSpec s = model34(model3 ? "TFHTR31" : "TFHTR41", model3);
+        DocumentFormSpec s = invoice34(model3 ? "TFHTR31" : "TFHTR41", model3);
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("TVA", "Tva", "TVA", 35),
@@ -206,7 +153,7 @@ DocumentFormSpec build(const QString &n)
                      col("PRIX", "Prix.Unit", "PRIX", 80, Amount),
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
                      col("PRIX_HT", "P.Remisé", "PRIX_HT", 80, Amount),
-                     col("MONT", "Montant", "MONT_HT", 100, lineAmount)};
+                     col("MONT", "Montant", "MONT_HT", 100, LineAmount)};
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE")};
         if (!model3)
             s.totals.push_back(row("Montant   H.T", "MONT_HT"));

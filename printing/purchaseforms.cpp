@@ -1,14 +1,12 @@
 #include "printing/purchaseforms.h"
 
-#include "printing/formhelpers.h"
+#include "printing/formparts.h"
 
 namespace gc::printing {
 
-using namespace forms;
+using namespace parts;
 
 namespace {
-
-const QString Plain = QStringLiteral("0.00");
 
 // What every purchase receipt shares: the purchase, its supplier, its numbers.
 DocumentFormSpec receipt(const char *name)
@@ -23,6 +21,7 @@ DocumentFormSpec receipt(const char *name)
     s.documentRows = {hrow("N° Ordre", "BON_NUM", "0000"), hrow("N° Origin", "N_F_ACHAT")};
     s.orderReference = false;
     s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("Adresse :", "ADRESSE")};
+    fittedParty(s);
     s.words = false;
     s.pageNumbers = false;
     s.fill = FillRule::None;
@@ -54,7 +53,7 @@ std::vector<Column> receiptColumns(bool withReference, bool withValues)
 {
     std::vector<Column> c{col("NUM", "n°", "#", 30)};
     if (withReference)
-        c.push_back(reference("Refer ", 92, when({company("MODEL", Test::Eq, "2")})));
+        c.push_back(reference("Refer ", 92));
     c.push_back(col("DESIGN", "Designation", "DESIGN", 0));
     c.push_back(col("CARTON", "Cols", "CARTON", 70));
     c.push_back(col("QT", "Qtité", "QUANTITE", 65, Plain));
@@ -105,14 +104,10 @@ DocumentFormSpec build(const QString &n)
         s.secondLinesData = QStringLiteral("PROD_IN");   // the components of the produced article
         s.title = QStringLiteral("BON DE PRODUCTION");
         s.numberField = QStringLiteral("BON_NUM2");
-        s.orderReference = false;
+        plainPages(s);
         s.partyBlock = false;
-        s.words = false;
-        s.paymentRows = false;
-        s.pageNumbers = false;
-        s.fill = FillRule::None;
         s.footerHeight = 90;
-        s.columns = {col("NUM", "n°", "#", 30), reference("Refer ", 92, when({company("MODEL", Test::Eq, "2")})),
+        s.columns = {col("NUM", "n°", "#", 30), reference("Refer ", 92),
                      col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 70, Plain),
                      col("PRIX", "P.U", "PRIX", 90, Plain), col("MONT", "Montant H.T", "MONT_HT", 110, Plain)};
         s.totalsMask = Plain;

@@ -22,13 +22,9 @@ DocumentFormSpec receipt(const char *name, Letterhead l, const char *title)
     s.title = QString::fromUtf8(title);
     s.letterhead = l;
     s.headerHeight = headerTop(l) + 30;
-    s.footerHeight = 0;
-    s.pageNumbers = false;
-    s.fill = FillRule::None;
-    s.words = false;
-    s.paymentBlock = false;
+    plainPages(s);
     s.numberAndDate = false;
-    s.customerBlock = false;
+    s.partyBlock = false;
     return s;
 }
 

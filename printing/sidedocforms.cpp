@@ -1,15 +1,13 @@
 #include "printing/sidedocforms.h"
 
 #include "core/data2.h"
-#include "printing/formhelpers.h"
+#include "printing/formparts.h"
 
 namespace gc::printing {
 
-using namespace forms;
+using namespace parts;
 
 namespace {
-
-const QString Plain = QStringLiteral("0.00");
 
 // A side document (delivery note, order, quote) of the data module.
 DocumentFormSpec side(const char *name, const char *doc, const char *lines)
@@ -20,37 +18,8 @@ DocumentFormSpec side(const char *name, const char *doc, const char *lines)
     s.linesData = QString::fromLatin1(lines);
     s.numberField = QStringLiteral("BON_NUM2");
     s.vatLinesTable = QStringLiteral("OTHERS_LIG");
+    fittedParty(s);
     return s;
-}
-
-void model34(DocumentFormSpec &s, bool model3)
-{
-    s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
-    s.headerHeight = model3 ? 290 : 312;
-    s.footerHeight = model3 ? 160 : 203;
-    s.childHeight = model3 ? 90 : 25;
-    s.fill = FillRule::LineThresholds;
-    s.pageNumbers = false;
-    s.runningSumField = QStringLiteral("MONT_HT");
-    s.runningSumMask = Plain;
-    s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
-    s.modeCaption = QStringLiteral("Mode Régl :");
-    s.pieceCaption = QStringLiteral("N° Pièce :");
-}
-
-// The model-3 and model-4 body of the delivery-note prints.
-std::vector<Column> body34()
-{
-    return {col("NUM", "n°", "#", 30),           col("DESIGN", "Designation", "DESIGN", 0),
-            col("TVA", "Tva", "TVA", 40),         col("QT", "Qtité", "QUANTITE", 60, Plain),
-            col("UNIT", "Unité", "UNIT", 55),     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-            col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
-}
-
-std::vector<TotalRow> totals34()
-{
-    return {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), row("Timbre :", "TIMBRE"),
-            row("Montant   T.T.C :", "MONT_TTC")};
 }
 
 DocumentFormSpec blvModel34(const char *name, bool model3, const char *title)
@@ -59,7 +28,7 @@ DocumentFormSpec blvModel34(const char *name, bool model3, const char *title)
     model34(s, model3);
     s.title = QString::fromUtf8(title);
     s.creditTitle = QStringLiteral("AVOIR");
-    s.partyRows = customerRows();
+    s.partyRows = sideCustomerRows();
     s.columns = body34();
     s.totals = totals34();
     s.vatTable = true;
@@ -72,12 +41,8 @@ DocumentFormSpec order(const char *name, const char *title)
 {
     DocumentFormSpec s = side(name, "BCM", "BCM_LIG");
     s.title = QString::fromUtf8(title);
-    s.orderReference = false;
+    plainPages(s);
     s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("", "ADRESSE"), hrow("Tel :", "")};
-    s.words = false;
-    s.paymentRows = false;
-    s.pageNumbers = false;
-    s.fill = FillRule::None;
     s.headerHeight = 340;
     s.footerHeight = 80;
     s.printedBy = true;
@@ -100,7 +65,7 @@ DocumentFormSpec quote(const char *name)
     DocumentFormSpec s = side(name, "DEVIS", "DEVIS_LIG");
     s.title = QStringLiteral("Proforma");
     s.orderReference = false;
-    s.partyRows = customerRows();
+    s.partyRows = sideCustomerRows();
     s.wordsField = QStringLiteral("MONT_TTC");
     s.observationsField = QStringLiteral("OBS");
     return s;
@@ -176,7 +141,6 @@ int recordCountFill(int lines, int base, bool &topEdge)
 DocumentFormSpec build(const QString &n)
 {
     const When lotColumns = when({company("DT", Test::Gt, "0")});
-    const When model2 = when({company("MODEL", Test::Eq, "2")});
     const When discount = when({document("REMISE", Test::NotZero)});
 
     // ---- Invoices from a delivery note ----
@@ -184,7 +148,7 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = side("TFBLV11", "BLV", "BLV_LIG");
         s.title = QStringLiteral("FACTURE");
         s.creditTitle = QStringLiteral("AVOIR");
-        s.partyRows = customerRows();
+        s.partyRows = sideCustomerRows();
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("LOT", "N° Lot", "LOT", 75, {}, lotColumns),
@@ -207,19 +171,8 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = side("TFBLVTTC11", "BLV", "BLV_LIG");
         s.title = QStringLiteral("FACTURE");
         s.creditTitle = QStringLiteral("AVOIR");
-        s.partyRows = customerRows();
-        Column lot = col("LOT", "N° Lot", "LOT", 75, {}, lotColumns);
-        lot.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", "REFER"),
-                            alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", "BARRES")};
-        s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     lot,
-                     col("DDP", "D.D.P", "DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
-                     col("PPA", "PPA", "PPA", 70, Amount, lotColumns),
-                     col("QT", "QT", "QUANTITE", 55, Plain),
-                     col("UNIT", "Unit", "UNIT", 45),
-                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+        s.partyRows = sideCustomerRows();
+        s.columns = ttcColumns("LOT", "DDP", "PPA");
         s.runningSumField = QStringLiteral("MONT_HT");
         s.carriedCaption = QStringLiteral("Total à Reporter :");
         s.totals = {row("Montant Facture :", "MONT_HT"), row("Remise :", "REMISE", "", discount),
@@ -247,17 +200,15 @@ DocumentFormSpec build(const QString &n)
         s.fill = FillRule::RecordCount;
         s.recordFill = recordCountFill;
         s.pageNumbers = false;
-        s.partyRows = customerRows();
+        s.partyRows = sideCustomerRows();
         s.runningSumField = QStringLiteral("MONT_HT");
         s.runningSumMask = Plain;
         s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
         s.modeCaption = QStringLiteral("Mode Régl :");
         s.pieceCaption = QStringLiteral("N° Pièce :");
         if (!ttc) {
-            s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 90, model2),
-                         col("DESIGN", "Designation", "DESIGN", 0), col("TVA", "Tva", "TVA", 40),
-                         col("QT", "Qtité", "QUANTITE", 60, Plain), col("UNIT", "Unité", "UNIT", 55),
-                         col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+            s.columns = body34();
+            s.columns.insert(s.columns.begin() + 1, reference());
             s.totals = totals34();
             s.vatTable = true;
         } else {
@@ -293,7 +244,7 @@ DocumentFormSpec build(const QString &n)
         s.headerHeight = 312;
         s.footerHeight = 90;
         const When expiry = when({company("AROND", Test::Ne, "0")});
-        s.columns = {col("NUM", "n°", "#", 30),   reference("Refer.", 90, model2),
+        s.columns = {col("NUM", "n°", "#", 30),   reference(),
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("DDP", "D.D.P", "DDP", 80, QStringLiteral("dd/mm/yyyy"), expiry),
                      col("PPA", "PPA", "PPA", 70, Amount, expiry),
@@ -347,7 +298,7 @@ DocumentFormSpec build(const QString &n)
     // ---- Quotes ----
     if (n == QLatin1String("TFProf11")) {
         DocumentFormSpec s = quote("TFProf11");
-        s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 100, model2),
+        s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 100),
                      col("DESIGN", "Designation", "DESIGN", 0), col("UNIT", "Unit", "UNIT", 45),
                      col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
@@ -427,18 +378,15 @@ DocumentFormSpec build(const QString &n)
         s.title = QStringLiteral("BON DE TRANSFER");
         s.creditTitle = QStringLiteral("AVOIR TRANSFER");
         s.orderReference = false;
-        s.partyRows = customerRows("Annexe :");
+        s.partyRows = sideCustomerRows("Annexe :");
+        fittedParty(s);
         s.headerHeight = 312;
         s.footerHeight = 200;
         s.lineHeight = 21;
         s.pageNumbers = false;
-        s.columns = {col("NUM", "n°", "#", 30),        col("DESIGN", "Designation", "DESIGN", 0),
-                     col("TVA", "Tva", "TVA", 40),       col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("UNIT", "Unité", "UNIT", 55),   col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+        s.columns = body34();
         s.runningSumField = QStringLiteral("MONT_HT");
-        s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"),
-                    row("Timbre  (1%) :", "TIMBRE"), row("Montant   T.T.C :", "MONT_TTC")};
+        s.totals = totals34("Timbre  (1%) :");
         s.vatTable = true;
         s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
         s.modeCaption = QStringLiteral("Mode Régl :");

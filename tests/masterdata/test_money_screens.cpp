@@ -5,6 +5,8 @@
 #include "masterdata/tcaissebnq1.h"
 #include "masterdata/tfrais1.h"
 #include "masterdata/tpaiye1.h"
+#include "core/session/commands.h"
+#include "printing/payforms.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/widgets.h"
@@ -210,3 +212,55 @@ TEST_F(MoneyScreens, PayrollPreparesAMonthOnce)
 }
 
 } // namespace
+
+// "Attestation" and "Fiche de paie" run the pay documents by name, with EMPLOYERS on the chosen
+// employee and PAIES on the chosen month: the slip built from them prints that month.
+TEST_F(MoneyScreens, PayrollPrintsThePayDocumentsOfTheChosenEmployeeAndMonth)
+{
+    setSociete(QStringLiteral("ANNEE=2024"));
+    exec(QStringLiteral("INSERT INTO EMPLOYERS (EMP_ID, NOM, SAL_BASE) VALUES (1, 'SAID', 40000)"));
+    exec(QStringLiteral("INSERT INTO EMPLOYERS (EMP_ID, NOM, SAL_BASE) VALUES (2, 'KARIM', 30000)"));
+    exec(QStringLiteral("INSERT INTO PAIE_TAB (PAIE_ID, DESIGN, TP, CALC) VALUES (1, 'SALAIRE', 1, 1)"));
+    struct Run {
+        QString command, employee;
+        int employees = 0, month = 0;
+        QString printedMonth;
+    };
+    std::vector<Run> runs;
+    for (const char *name : {"TPaye1.QuickRep1", "TPaye1.QuickRep2"}) {
+        const QString command = QString::fromLatin1(name);
+        gc::core::commands().setOpener(command, [&, command] {
+            gc::printing::TPaye1 pay(*data2);
+            Run r{command, data2->EMPLOYERS.fieldByName(QStringLiteral("NOM")).value().toString(), data2->EMPLOYERS.recordCount(),
+                  pay.month()};
+            pay.QuickRep2().prepare();
+            if (auto *mois = pay.QuickRep2().itemAs<gc::report::Label>(QStringLiteral("MOIS")))
+                r.printedMonth = mois->caption;
+            runs.push_back(r);
+        });
+    }
+    TPAIYE1::run(nullptr, [&](TPAIYE1 &s) {
+        gc::uitest::showActive(s);
+        ASSERT_TRUE(data2->EMPLOYERS.locate(QStringLiteral("EMP_ID"), gc::db::Value(2)));
+        s.MoisBox->setCurrentIndex(2);
+        Q_EMIT s.MoisBox->activated(2);   // "MARS"
+        ASSERT_TRUE(data2->EMPLOYERS.locate(QStringLiteral("EMP_ID"), gc::db::Value(2)));
+        s.AttestBtn->click();
+        s.FicheBtn->click();
+        // The list is given back whole, on the same employee.
+        EXPECT_EQ(data2->EMPLOYERS.recordCount(), 2);
+        EXPECT_EQ(data2->EMPLOYERS.fieldByName(QStringLiteral("EMP_ID")).value().toInt(), 2);
+        s.FermerBtn->click();
+    });
+    for (const char *name : {"TPaye1.QuickRep1", "TPaye1.QuickRep2"})
+        gc::core::commands().setOpener(QString::fromLatin1(name), {});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].command, QStringLiteral("TPaye1.QuickRep1"));
+    EXPECT_EQ(runs[1].command, QStringLiteral("TPaye1.QuickRep2"));
+    for (const Run &r : runs) {
+        EXPECT_EQ(r.employee, QStringLiteral("KARIM"));
+        EXPECT_EQ(r.employees, 1);
+        EXPECT_EQ(r.month, 3);
+        EXPECT_TRUE(r.printedMonth.startsWith(QStringLiteral("Mars"))) << r.printedMonth.toStdString();
+    }
+}

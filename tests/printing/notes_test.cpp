@@ -455,16 +455,7 @@ TEST_F(Notes, CounterSaleReceiptAndTicketsPrintTheSaleWithPricesByInvoicingMode)
 {
     if (!reporttest::hasTool("pdftotext"))
         GTEST_SKIP() << "pdftotext is not installed";
-    newDocument(data->DETAILS, 1, 0);
-    const int id = int(data->DETAILS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
-    exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                        " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 3, 1, 0, 1, 2, 100, 19, 0, 1)"),
-         {{QStringLiteral("B"), id}});
-    exec(QStringLiteral("UPDATE BONS SET OK=1, BCM='CLIENT COMPTOIR' WHERE BON_ID=%1").arg(id));
-    data->DETAILS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
-    data->DETAILS.setFiltered(true);
-    data->DETAILS.refreshRecord();
-    data->DETA_LIG.refresh();
+    counterSale();
     const struct {
         const char *form, *report, *fact;
         const char *expected;   // the total printed
@@ -625,4 +616,88 @@ TEST_F(Notes, QuickKeysPrintTheCounterAndDeliveryPairsAndLogEachRun)
             << kind;
     // The last print was a quantity note: two prints on each counter, the stage set back to 2.
     EXPECT_EQ(query(QStringLiteral("SELECT NBL || '/' || NBP || '/' || VALID FROM BONS WHERE BON_ID=%1").arg(id)), "2/2/2");
+}
+
+// ---- Pictures and numbers of the tickets ----
+
+namespace {
+
+// The number of pictures a PDF file holds.
+int pictures(const QString &file)
+{
+    const QStringList lines = reporttest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).split(u'\n', Qt::SkipEmptyParts);
+    return std::max(0, int(lines.size()) - 2);   // two heading lines
+}
+
+} // namespace
+
+TEST_F(Notes, CounterSaleFormsOfModels3And4PrintTheirLogoWhenItExists)
+{
+    if (!reporttest::hasTool("pdfimages"))
+        GTEST_SKIP() << "pdfimages is not installed";
+    counterSale();
+    // The A4 receipt of models 3 and 4 has the logo at the top and after the totals, their ticket
+    // under the company's name; the other models' forms have none.
+    const struct {
+        const char *form, *report;
+        int withLogo;
+    } cases[] = {{"TDet31", "QuickRep1", 2}, {"TDet31", "QuickRep2", 1}, {"TDet41", "QuickRep1", 2},
+                 {"TDet41", "QuickRep2", 1}, {"TDet11", "QuickRep1", 0}, {"TDet11", "QuickRep80A", 0}};
+    for (bool present : {false, true}) {
+        if (present) {
+            QImage logo(120, 60, QImage::Format_RGB32);
+            logo.fill(Qt::darkGreen);
+            for (const char *f : {"LOGO1.JPG", "LOGO2.JPG"})
+                ASSERT_TRUE(logo.save(QDir(inst.root()).filePath(QString::fromLatin1(f)), "JPG"));
+        }
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.form, c.report).arg(present).toStdString());
+            auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
+            ASSERT_TRUE(form);
+            const QString file = pdf(*form, QStringLiteral("logo-%1-%2-%3").arg(c.form, c.report).arg(present));
+            EXPECT_EQ(pictures(file), present ? c.withLogo : 0);
+            // The ticket keeps its customer and totals under the logo.
+            const QString text = flat(reporttest::pdfText(file));
+            EXPECT_TRUE(text.contains(QStringLiteral("ARTICLE 1"))) << text.toStdString();
+            if (QLatin1String(c.report) == QLatin1String("QuickRep2")) {
+                EXPECT_TRUE(text.contains(QStringLiteral("Client : CLIENT COMPTOIR"))) << text.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(Notes, ShortEightyMillimetreTicketPrintsTheNumberOnThreeDigits)
+{
+    saleWithHistory();
+    const qint64 number = data->VENTES.fieldByName(QStringLiteral("BON_NUM")).value().toInt();
+    const QString expected = QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+    auto b = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80B"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(item(pages(*b).front(), "PageHeaderBand2", "N_FACT"), expected);
+    // Ticket A keeps the display number.
+    auto a = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80A"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(item(pages(*a).front(), "PageHeaderBand2", "N_FACT"), data->VENTES.fieldByName(QStringLiteral("BON_NUM2")).value().toString());
+}
+
+TEST_F(Notes, Model4NotesCarryTheirFixedPicture)
+{
+    if (!reporttest::hasTool("pdfimages"))
+        GTEST_SKIP() << "pdfimages is not installed";
+    saleWithHistory();
+    // No LOGO1.JPG or LOGO2.JPG: only the form's own picture prints, on the model-4 notes.
+    const struct {
+        const char *form;
+        int pictures;
+    } cases[] = {{"TBVAL41", 1}, {"TBVAL421", 1}, {"TBVALR41", 1}, {"TBQT41", 1}, {"TBVAL31", 0}, {"TBQT31", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(pictures(pdf(*form, QStringLiteral("fixed-%1").arg(c.form))), c.pictures);
+        if (c.pictures) {
+            EXPECT_EQ(item(pages(*form).back(), c.form == std::string("TBQT41") ? "SummaryBand1" : "PageFooterBand1", "FIXED_PICTURE"),
+                      "120x32");
+        }
+    }
 }

@@ -71,6 +71,23 @@ protected:
         return id;
     }
 
+    // A counter sale of 2 x ARTICLE 1 at 100.00 (19 %) to the name "CLIENT COMPTOIR", selected as
+    // the counter-sale list does before printing; returns its key.
+    int counterSale()
+    {
+        newDocument(data->DETAILS, 1, 0);
+        const int id = int(data->DETAILS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                            " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 3, 1, 0, 1, 2, 100, 19, 0, 1)"),
+             {{QStringLiteral("B"), id}});
+        exec(QStringLiteral("UPDATE BONS SET OK=1, BCM='CLIENT COMPTOIR' WHERE BON_ID=%1").arg(id));
+        data->DETAILS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+        data->DETAILS.setFiltered(true);
+        data->DETAILS.refreshRecord();
+        data->DETA_LIG.refresh();
+        return id;
+    }
+
     // Page width and height in points of the first page of a PDF.
     static QSizeF pageSize(const QString &file)
     {

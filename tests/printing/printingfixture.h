@@ -4,6 +4,7 @@
 // printer that writes a PDF file).
 
 #include "core/data.h"
+#include "core/data2.h"
 #include "platform/report/output.h"
 #include "printing/documentform.h"
 #include "tests/core/rules/rules2_fixture.h"
@@ -117,6 +118,19 @@ protected:
         return QStringLiteral("<absent>");
     }
     static QString flat(QString s) { return s.simplified(); }
+
+    // The three alternative letterheads SOCIETE1-3, each a company "FILIALE i SARL" of its own.
+    void alternativeLetterheads(gc::core::TData21 &data2)
+    {
+        for (int i = 1; i <= 3; ++i) {
+            gc::db::Dataset &s = i == 1 ? data2.SOCIETE1 : i == 2 ? data2.SOCIETE2 : data2.SOCIETE3;
+            data2.openCreating(s, i == 1 ? data2.S1 : i == 2 ? data2.S2 : data2.S3);
+            exec(QStringLiteral("DELETE FROM SOCIETE%1").arg(i));
+            exec(QStringLiteral("INSERT INTO SOCIETE%1 (NOM, ACTIVITE, RUE, VILE, TEL, RC, NIF, ART, NIS, COMPTE)"
+                                " VALUES ('FILIALE %1 SARL', 'Distribution %1', 'Rue %1', 'Ville %1', '02%1', 'RC-%1', 'NIF-%1',"
+                                " 'ART-%1', 'NIS-%1', 'RIB-%1')").arg(i));
+        }
+    }
 
     int logRows(int bonId)
     {

@@ -390,14 +390,7 @@ TEST_F(SideForms, QuotesUnderTheAlternativeLetterheadsPrintThatCompany)
     if (!reporttest::hasTool("pdftotext"))
         GTEST_SKIP() << "pdftotext is not installed";
     gc::core::TData21 data2(*data);
-    for (int i = 1; i <= 3; ++i) {
-        gc::db::Dataset &s = i == 1 ? data2.SOCIETE1 : i == 2 ? data2.SOCIETE2 : data2.SOCIETE3;
-        data2.openCreating(s, i == 1 ? data2.S1 : i == 2 ? data2.S2 : data2.S3);
-        exec(QStringLiteral("DELETE FROM SOCIETE%1").arg(i));
-        exec(QStringLiteral("INSERT INTO SOCIETE%1 (NOM, ACTIVITE, RUE, VILE, TEL, RC, NIF, ART, NIS, COMPTE)"
-                            " VALUES ('FILIALE %1 SARL', 'Distribution %1', 'Rue %1', 'Ville %1', '02%1', 'RC-%1', 'NIF-%1',"
-                            " 'ART-%1', 'NIS-%1', 'RIB-%1')").arg(i));
-    }
+    alternativeLetterheads(data2);
     sideDocument(data->DEVIS, data->DEVIS_LIG, twoRates());
     const QString words = gc::core::amountInWords(amount(data->DEVIS, "MONT_TTC").toShortString()).simplified();
     for (int i = 1; i <= 3; ++i) {
