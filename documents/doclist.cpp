@@ -112,10 +112,42 @@ DocumentList::DocumentList(const Kind &kind, QWidget *parent) : ListScreen(paren
 DocumentList::~DocumentList() = default;
 
 gc::core::TData1 &DocumentList::data() const { return gc::core::Data1(); }
-Dataset &DocumentList::header() const { return kind_.sales ? data().VENTES : data().ACHATS; }
-Dataset &DocumentList::lines() const { return kind_.sales ? data().VEN_LIG : data().ACH_LIG; }
-gc::db::DataSource &DocumentList::headerSource() const { return kind_.sales ? data().S_VENTES : data().S_ACHATS; }
-gc::db::DataSource &DocumentList::linesSource() const { return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG; }
+Dataset &DocumentList::header() const
+{
+    switch (kind_.sideKind) {
+    case 1: return data().BCM;
+    case 2: return data().BLV;
+    case 3: return data().DEVIS;
+    default: return kind_.sales ? data().VENTES : data().ACHATS;
+    }
+}
+Dataset &DocumentList::lines() const
+{
+    switch (kind_.sideKind) {
+    case 1: return data().BCM_LIG;
+    case 2: return data().BLV_LIG;
+    case 3: return data().DEVIS_LIG;
+    default: return kind_.sales ? data().VEN_LIG : data().ACH_LIG;
+    }
+}
+gc::db::DataSource &DocumentList::headerSource() const
+{
+    switch (kind_.sideKind) {
+    case 1: return data().S_BCM;
+    case 2: return data().S_BLV;
+    case 3: return data().S_DEVIS;
+    default: return kind_.sales ? data().S_VENTES : data().S_ACHATS;
+    }
+}
+gc::db::DataSource &DocumentList::linesSource() const
+{
+    switch (kind_.sideKind) {
+    case 1: return data().S_BCM_LIG;
+    case 2: return data().S_BLV_LIG;
+    case 3: return data().S_DEVIS_LIG;
+    default: return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG;
+    }
+}
 
 void DocumentList::bindData()
 {

@@ -164,6 +164,8 @@ Dataset &EntryScreen::header() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().ACHATS;
     case EntryKind::Annex: return data().ANNEXE;
+    case EntryKind::Order: return data().BCM;
+    case EntryKind::Quote: return data().DEVIS;
     default: return data().VENTES;
     }
 }
@@ -173,6 +175,8 @@ Dataset &EntryScreen::lines() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().ACH_LIG;
     case EntryKind::Annex: return data().ANX_LIG;
+    case EntryKind::Order: return data().BCM_LIG;
+    case EntryKind::Quote: return data().DEVIS_LIG;
     default: return data().VEN_LIG;
     }
 }
@@ -182,6 +186,8 @@ gc::db::DataSource &EntryScreen::headerSource() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().S_ACHATS;
     case EntryKind::Annex: return data().S_ANNEXE;
+    case EntryKind::Order: return data().S_BCM;
+    case EntryKind::Quote: return data().S_DEVIS;
     default: return data().S_VENTES;
     }
 }
@@ -191,6 +197,8 @@ gc::db::DataSource &EntryScreen::linesSource() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().S_ACH_LIG;
     case EntryKind::Annex: return data().S_ANX_LIG;
+    case EntryKind::Order: return data().S_BCM_LIG;
+    case EntryKind::Quote: return data().S_DEVIS_LIG;
     default: return data().S_VEN_LIG;
     }
 }
