@@ -35,8 +35,8 @@
 #include "masterdata/tnumt1.h"
 #include "masterdata/tregdlg1.h"
 #include "masterdata/ttiers_find1.h"
-#include "mainwindow/shells/tbcm1.h"
-#include "mainwindow/shells/tbcm_tab1.h"
+#include "documents/tbcm1.h"
+#include "documents/tbcm_tab1.h"
 #include "documents/tblv1.h"
 #include "documents/tblv_tab1.h"
 #include "documents/tdeta_tab1.h"
@@ -44,8 +44,8 @@
 #include "printing/tprndlg11.h"
 #include "mainwindow/shells/tprod1.h"
 #include "mainwindow/shells/tprod_tab1.h"
-#include "mainwindow/shells/tprofs1.h"
-#include "mainwindow/shells/tprofs_tab1.h"
+#include "documents/tprofs1.h"
+#include "documents/tprofs_tab1.h"
 #include "masterdata/ttiers_tab1.h"
 #include "reports/ttvadlg1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
@@ -344,12 +344,12 @@ void Startup::Creation()
     step(); createDialog<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
     step(); createDialog<gc::masterdata::TFM_FIND1>(QStringLiteral("FM_FIND1"));
     step(); createDialog<gc::reports::Trpt1>(QStringLiteral("rpt1"));
-    step(); createDialog<TBCM1>(QStringLiteral("BCM1"));
-    step(); createList<TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
+    step(); createDialog<gc::documents::TBCM1>(QStringLiteral("BCM1"));
+    step(); createList<gc::documents::TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
     step(); createDialog<gc::documents::TBLV1>(QStringLiteral("BLV1"));
     step(); createList<gc::documents::TBLV_TAB1>(QStringLiteral("BLV_TAB1"));
-    step(); createDialog<TPROFS1>(QStringLiteral("PROFS1"));
-    step(); createList<TPROFS_TAB1>(QStringLiteral("PROFS_TAB1"));
+    step(); createDialog<gc::documents::TPROFS1>(QStringLiteral("PROFS1"));
+    step(); createList<gc::documents::TPROFS_TAB1>(QStringLiteral("PROFS_TAB1"));
     step(); createDialog<gc::documents::TRMS1>(QStringLiteral("RMS1"));
     step(); createDialog<gc::documents::TCalc1>(QStringLiteral("Calc1"));
     step(); createList<gc::documents::TACH_TAB1>(QStringLiteral("ACH_TAB1"));
@@ -374,6 +374,9 @@ void Startup::Creation()
         if (auto *entry = qobject_cast<gc::ui::Form *>(screen(QStringLiteral("BLV1"))))
             entry->showModal();
     });
+    // The order and quote entry screens, on the current BCM / DEVIS document.
+    gc::core::commands().setOpener(QStringLiteral("TBCM1"), [this] { if (auto *e = qobject_cast<gc::ui::Form *>(screen(QStringLiteral("BCM1")))) e->showModal(); });
+    gc::core::commands().setOpener(QStringLiteral("TPROFS1"), [this] { if (auto *e = qobject_cast<gc::ui::Form *>(screen(QStringLiteral("PROFS1")))) e->showModal(); });
     gc::mainwindow::registerAdminScreens(main_.get());
     registerFolderCommands();
     registerArticleCommands(main_.get(), screen(QStringLiteral("art_find1")));

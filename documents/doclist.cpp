@@ -114,27 +114,39 @@ DocumentList::~DocumentList() = default;
 gc::core::TData1 &DocumentList::data() const { return gc::core::Data1(); }
 Dataset &DocumentList::header() const
 {
-    if (kind_.side)
-        return kind_.side == 1 ? data().BCM : kind_.side == 2 ? data().BLV : data().DEVIS;
-    return kind_.sales ? data().VENTES : data().ACHATS;
+    switch (kind_.sideKind) {
+    case 1: return data().BCM;
+    case 2: return data().BLV;
+    case 3: return data().DEVIS;
+    default: return kind_.sales ? data().VENTES : data().ACHATS;
+    }
 }
 Dataset &DocumentList::lines() const
 {
-    if (kind_.side)
-        return kind_.side == 1 ? data().BCM_LIG : kind_.side == 2 ? data().BLV_LIG : data().DEVIS_LIG;
-    return kind_.sales ? data().VEN_LIG : data().ACH_LIG;
+    switch (kind_.sideKind) {
+    case 1: return data().BCM_LIG;
+    case 2: return data().BLV_LIG;
+    case 3: return data().DEVIS_LIG;
+    default: return kind_.sales ? data().VEN_LIG : data().ACH_LIG;
+    }
 }
 gc::db::DataSource &DocumentList::headerSource() const
 {
-    if (kind_.side)
-        return kind_.side == 1 ? data().S_BCM : kind_.side == 2 ? data().S_BLV : data().S_DEVIS;
-    return kind_.sales ? data().S_VENTES : data().S_ACHATS;
+    switch (kind_.sideKind) {
+    case 1: return data().S_BCM;
+    case 2: return data().S_BLV;
+    case 3: return data().S_DEVIS;
+    default: return kind_.sales ? data().S_VENTES : data().S_ACHATS;
+    }
 }
 gc::db::DataSource &DocumentList::linesSource() const
 {
-    if (kind_.side)
-        return kind_.side == 1 ? data().S_BCM_LIG : kind_.side == 2 ? data().S_BLV_LIG : data().S_DEVIS_LIG;
-    return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG;
+    switch (kind_.sideKind) {
+    case 1: return data().S_BCM_LIG;
+    case 2: return data().S_BLV_LIG;
+    case 3: return data().S_DEVIS_LIG;
+    default: return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG;
+    }
 }
 
 void DocumentList::bindData()

@@ -54,7 +54,7 @@ public:
         int tp;                      // document kind
         bool sales;
         const char *entryScreen;     // object name of the entry screen ("VENTES1")
-        int side = 0;                // side documents (OTHERS.TP 1, 2, 3: BCM, BLV, DEVIS); 0: BONS
+        int sideKind = 0;            // side documents: OTHERS.TP (1 orders, 2 delivery notes, 3 quotes)
     };
     DocumentList(const Kind &kind, QWidget *parent);
     ~DocumentList() override;

@@ -166,6 +166,8 @@ Dataset &EntryScreen::header() const
     case EntryKind::Annex: return data().ANNEXE;
     case EntryKind::DeliveryNote: return data().BLV;
     case EntryKind::Counter: return data().DETAILS;
+    case EntryKind::Order: return data().BCM;
+    case EntryKind::Quote: return data().DEVIS;
     default: return data().VENTES;
     }
 }
@@ -177,6 +179,8 @@ Dataset &EntryScreen::lines() const
     case EntryKind::Annex: return data().ANX_LIG;
     case EntryKind::DeliveryNote: return data().BLV_LIG;
     case EntryKind::Counter: return data().DETA_LIG;
+    case EntryKind::Order: return data().BCM_LIG;
+    case EntryKind::Quote: return data().DEVIS_LIG;
     default: return data().VEN_LIG;
     }
 }
@@ -188,6 +192,8 @@ gc::db::DataSource &EntryScreen::headerSource() const
     case EntryKind::Annex: return data().S_ANNEXE;
     case EntryKind::DeliveryNote: return data().S_BLV;
     case EntryKind::Counter: return data().S_DETAILS;
+    case EntryKind::Order: return data().S_BCM;
+    case EntryKind::Quote: return data().S_DEVIS;
     default: return data().S_VENTES;
     }
 }
@@ -199,6 +205,8 @@ gc::db::DataSource &EntryScreen::linesSource() const
     case EntryKind::Annex: return data().S_ANX_LIG;
     case EntryKind::DeliveryNote: return data().S_BLV_LIG;
     case EntryKind::Counter: return data().S_DETA_LIG;
+    case EntryKind::Order: return data().S_BCM_LIG;
+    case EntryKind::Quote: return data().S_DEVIS_LIG;
     default: return data().S_VEN_LIG;
     }
 }

@@ -8,12 +8,12 @@
 #include "mainwindow/commandtable.h"
 #include "documents/tach_tab1.h"
 #include "masterdata/tart_tab1.h"
-#include "mainwindow/shells/tbcm_tab1.h"
+#include "documents/tbcm_tab1.h"
 #include "documents/tblv_tab1.h"
 #include "documents/tdeta_tab1.h"
 #include "masterdata/tfm_tab1.h"
 #include "mainwindow/shells/tprod_tab1.h"
-#include "mainwindow/shells/tprofs_tab1.h"
+#include "documents/tprofs_tab1.h"
 #include "masterdata/ttiers_tab1.h"
 #include "documents/tven_tab1.h"
 #include "mainwindow/shells/tweb_orders_tab1.h"
@@ -56,8 +56,8 @@ const ListScreen kLists[] = {
     {"TIERS_TAB1", &makeScreen<gc::masterdata::TTIERS_TAB1>},
     {"ACH_TAB1", &makeScreen<gc::documents::TACH_TAB1>},
     {"VEN_TAB1", &makeScreen<gc::documents::TVEN_TAB1>},
-    {"BCM_TAB1", &makeScreen<gc::shells::TBCM_TAB1>},
-    {"PROFS_TAB1", &makeScreen<gc::shells::TPROFS_TAB1>},
+    {"BCM_TAB1", &makeScreen<gc::documents::TBCM_TAB1>},
+    {"PROFS_TAB1", &makeScreen<gc::documents::TPROFS_TAB1>},
     {"BLV_TAB1", &makeScreen<gc::documents::TBLV_TAB1>},
     {"DETA_TAB1", &makeScreen<gc::documents::TDETA_TAB1>},
     {"PROD_TAB1", &makeScreen<gc::shells::TPROD_TAB1>},

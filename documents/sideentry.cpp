@@ -1,0 +1,477 @@
+#include "documents/sideentry.h"
+
+#include "core/data.h"
+#include "platform/db/errors.h"
+#include "platform/db/handlers.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/theme.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gc::documents {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Value;
+using gc::ui::guarded;
+
+namespace {
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+std::int64_t I(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asInteger() : 0;
+}
+
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+SideEntryScreen::SideEntryScreen(const EntryTraits &traits, QWidget *parent) : EntryScreen(traits, parent)
+{
+    // Made ready once per showing: a picker closing over the screen gives it the focus back
+    // without starting it over (the period and the rules stay as the user left them).
+    onShow = [this](gc::ui::Form &) { guarded([this] { activate(); }); };
+    onActivate.detach();
+    onClose = [this](gc::ui::Form &) { guarded([this] { closing(); }); };
+}
+
+SideEntryScreen::~SideEntryScreen() = default;
+
+void SideEntryScreen::setUpSideControls(const QStringList &columns)
+{
+    // What the stock-moving documents have and side documents do not.
+    for (QWidget *w : std::initializer_list<QWidget *>{TRSolde, NouveauSolde, Colis, pmpa, PanelQT, PanelPRIX, SaveAll,
+                                                       LIG4, LIG5})
+        w->setVisible(false);
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->text() == QLatin1String("Ancien Solde :") || l->text() == QLatin1String("Nouveau Solde :"))
+            l->setVisible(false);
+
+    LignesGrid->setColumns(columns);
+    LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
+    LignesGrid->column(0).setEditButton(true);
+    LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
+    for (const char *ro : {"DESIGN", "PRIX_HT"})
+        if (gc::ui::GridColumn *c = LignesGrid->columnByField(QString::fromLatin1(ro)))
+            c->setReadOnly(true);
+    LignesGrid->setOptions(gc::ui::editingOptions());
+    LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &) { guarded([&] { gridKey(e.key()); }); };
+    LignesGrid->onColEnter.detach();
+    LignesGrid->onEditButtonClick.detach();
+
+    auto click = [](QAbstractButton *b, std::function<void()> f) {
+        gc::ui::setClickHandler(b, [f = std::move(f)] { guarded(f); });
+    };
+    click(TRFind, [this] { chooseParty(); });
+    click(LIG1, [this] { addLine(); });
+    click(LIG2, [this] { modifyLine(); });
+    click(LIG3, [this] { deleteLine(); });
+    click(inserachbtn, [this] { validate(); });
+    click(annulachbtn, [this] { cancelEntry(); });
+
+    // The screen's keys replace those of the stock-moving documents.
+    for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_F12})
+        removeKey(QKeyCombination(k));
+    auto key = [this](Qt::Key k, std::function<void()> f) {
+        addKey(QKeyCombination(k), [f = std::move(f)] { guarded(f); });
+    };
+    key(Qt::Key_F1, [this] { addLine(); });
+    key(Qt::Key_F2, [this] { if (TRFind->isEnabled()) chooseParty(); });
+    key(Qt::Key_F3, [this] { modifyLine(); });
+    key(Qt::Key_F4, [this] { deleteLine(); });
+    key(Qt::Key_F8, [this] { if (inserachbtn->isEnabled()) validate(); });
+    key(Qt::Key_F10, [this] { cancelEntry(); });
+}
+
+// ---- Helpers ----
+
+int SideEntryScreen::headerValue(const char *column) const
+{
+    const Dataset &h = header();
+    return h.active() && !h.isEmpty() ? int(I(h, column)) : 0;
+}
+
+QString SideEntryScreen::companyValue(const char *column) const
+{
+    const Dataset &s = data().SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return QString();
+    Field *f = s.findField(QString::fromLatin1(column));
+    return f ? f->asString().trimmed() : QString();
+}
+
+void SideEntryScreen::focusQuantity()
+{
+    LignesGrid->setSelectedIndex(kQuantityColumn);
+}
+
+void SideEntryScreen::refreshQuietly(Dataset &ds)
+{
+    quietly([&] {
+        if (ds.active())
+            ds.refresh();
+    });
+}
+
+void SideEntryScreen::postCurrentLine()
+{
+    Dataset &l = lines();
+    if (!l.isEditing())
+        return;
+    try {
+        if (!l.post())
+            l.cancel();
+    } catch (...) {
+        quietly([&] { l.cancel(); });
+        throw;
+    }
+}
+
+bool SideEntryScreen::hasLines()
+{
+    Dataset &l = lines();
+    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") <= 0)
+        l.cancel();
+    return l.active() && !l.isEmpty();
+}
+
+void SideEntryScreen::numberLines()
+{
+    Dataset &l = lines();
+    HandlerGuard quiet(l.afterPost);
+    l.first();
+    int n = 0;
+    while (!l.eof()) {
+        l.edit();
+        F(l, "TRIE").setAsInteger(++n);
+        l.post();
+        l.next();
+    }
+}
+
+// ---- Lifecycle ----
+
+void SideEntryScreen::newLineRule(Dataset &l)
+{
+    const Dataset &h = header();
+    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(l, "TP").setValue(F(h, "TP").value());
+    F(l, "AV").setValue(F(h, "AV").value());
+    F(l, "TRIE").setAsInteger(l.recordCount() - 1);
+    F(l, "ES").setAsInteger(0);
+    {
+        HandlerGuard quiet(F(l, "QUANTITE").onChange);
+        F(l, "QUANTITE").setAsMoney(Money::fromInt(1));
+    }
+    HandlerGuard pause(LignesGrid->onColEnter);
+    LignesGrid->setSelectedIndex(0);
+}
+
+void SideEntryScreen::activate()
+{
+    gc::ui::applyTheme(this);
+    LignesGrid->applyFixedColor();
+    activated();
+    LignesGrid->setFocus();
+    focusQuantity();
+    Dataset &l = lines();
+    if (!rulesReplaced_) {
+        moduleNewLine_ = l.onNewRecord.function();
+        rulesReplaced_ = true;
+    }
+    l.onNewRecord = [this](Dataset &ds) { newLineRule(ds); };
+    LignesGrid->onColEnter = [this](gc::ui::DataGrid &g) {
+        if (g.selectedIndex() == 0)
+            guarded([this] { pickArticle(); });
+    };
+    LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { pickArticle(); }); };
+    if (header().active() && !header().isEmpty() && headerValue("TIERE_ID") == 0 && TRFind->isEnabled())
+        chooseParty();
+}
+
+void SideEntryScreen::restoreRules()
+{
+    if (!rulesReplaced_)
+        return;
+    lines().onNewRecord = moduleNewLine_;
+    rulesReplaced_ = false;
+}
+
+void SideEntryScreen::closing()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    restoreRules();
+    TRFind->setEnabled(true);
+    inserachbtn->setEnabled(true);
+    annulachbtn->setEnabled(true);
+    LignesGrid->setOptions(gc::ui::editingOptions());
+    LignesGrid->setReadOnly(false);
+    LignesGrid->onColEnter.detach();
+    LignesGrid->onEditButtonClick.detach();
+    closed();
+    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
+        quietly([&] { mv->close(); });
+    if (modalResult() != gc::ui::ModalResult::Ok) {
+        // Everything since the last commit of the side documents goes, a new document with it.
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        quietly([&] {
+            if (h.isEditing())
+                h.cancel();
+        });
+        quietly([&] { d.rollbackSideDocuments(); });
+    }
+    refreshQuietly(l);
+    refreshQuietly(h);
+}
+
+// ---- Party ----
+
+void SideEntryScreen::chooseParty()
+{
+    gc::core::TData1 &d = data();
+    Dataset &tiers = d.TIERS;
+    tiers.setFilter(traits().partyRole == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
+    tiers.setFiltered(true);
+    tiers.setIndexFieldNames(QStringLiteral("Societe"));
+    if (headerValue("TIERE_ID") > 0)
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerValue("TIERE_ID")));
+    d.CurrentTR = traits().partyRole;
+    if (hooks.pickParty && hooks.pickParty()) {
+        Dataset &h = header();
+        if (!h.isEditing())
+            h.edit();
+        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
+        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
+        h.post();
+        quietly([&] { h.refreshRecord(); });
+    }
+    partyChosen();
+    LignesGrid->setFocus();
+    focusQuantity();
+}
+
+// ---- Lines ----
+
+void SideEntryScreen::addLine()
+{
+    if (!editingMode())
+        return;
+    postCurrentLine();
+    lines().insert();
+    pickArticle();
+}
+
+void SideEntryScreen::modifyLine()
+{
+    Dataset &l = lines();
+    if (l.isEmpty() || I(l, "ART_ID") <= 0)
+        return;
+    pickArticle();
+    focusQuantity();
+}
+
+void SideEntryScreen::deleteLine()
+{
+    if (!editingMode())
+        return;
+    Dataset &l = lines();
+    if (l.state() == gc::db::DatasetState::Insert) {
+        l.cancel();
+        return;
+    }
+    if (l.isEmpty())
+        return;
+    const QString design = F(l, "DESIGN").asString();
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + design + QStringLiteral("\"   ?")))
+        return;
+    if (l.isEditing())
+        l.cancel();
+    l.deleteRecord();
+}
+
+void SideEntryScreen::pickArticle()
+{
+    if (!editingMode())
+        return;
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    HandlerGuard pause(LignesGrid->onColEnter);
+    if (headerValue("TIERE_ID") <= 0) {
+        gc::ui::showError(QString::fromUtf8(traits().noPartyText));
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        focusQuantity();
+        return;
+    }
+    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
+    if (current > 0)
+        a.locate(QStringLiteral("ART_ID"), Value(current));
+    const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits().searchCaller));
+    if (!chosen) {
+        quietly([&] {
+            if (current > 0) {
+                if (l.isEditing())
+                    l.cancel();
+            } else if (l.state() == gc::db::DatasetState::Insert) {
+                l.cancel();
+            } else if (!l.isEmpty()) {
+                l.deleteRecord();
+            }
+        });
+    } else {
+        const std::int64_t article = I(a, "ART_ID");
+        const bool fresh = current <= 0;
+        if (fresh && l.state() == gc::db::DatasetState::Insert)
+            l.cancel();
+        // The article may stand on one line of the document only.
+        bool taken = false;
+        const Field &art = F(l, "ART_ID");
+        int takenRow = -1;
+        for (int r = 0; r < l.recordCount() && !taken; ++r)
+            if (l.valueAt(r, art).toInt() == article) {
+                taken = true;
+                takenRow = r;
+            }
+        if (taken) {
+            quietly([&] {
+                if (l.isEditing())
+                    l.cancel();
+            });
+            const gc::ui::GridOptions options = LignesGrid->options();
+            LignesGrid->setOptions(gc::ui::consultationOptions());
+            l.setRecNo(takenRow + 1);
+            gc::ui::showError(QStringLiteral("Article déja Facturé"));
+            LignesGrid->setOptions(options);
+        } else {
+            if (fresh) {
+                if (!l.isEmpty() && I(l, "ART_ID") <= 0 && l.state() != gc::db::DatasetState::Insert)
+                    quietly([&] { l.deleteRecord(); });
+                HandlerGuard pauseRule(l.onNewRecord, [this](Dataset &ds) { newLineRule(ds); });
+                l.insert();
+            } else if (!l.isEditing()) {
+                l.edit();
+            }
+            const Dataset &h = header();
+            F(l, "TP").setValue(F(h, "TP").value());
+            F(l, "AV").setValue(F(h, "AV").value());
+            F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+            F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+            F(l, "TVA").setValue(F(a, "TVA").value());
+            fillFromArticle(!fresh);
+            postCurrentLine();
+        }
+    }
+    refreshQuietly(l);
+    focusQuantity();
+}
+
+void SideEntryScreen::gridKey(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return;
+    const int c = LignesGrid->selectedIndex();
+    if (key != Qt::Key_Escape)
+        LignesGrid->commitEdit();
+    if (lines().isEditing())
+        postCurrentLine();
+    if (key == Qt::Key_Escape || c < kQuantityColumn)
+        return;
+    // Enter walks right; past the price the next line's quantity is next.
+    if (c + 1 > kPriceColumn) {
+        Dataset &l = lines();
+        l.next();
+        focusQuantity();
+    } else {
+        LignesGrid->setSelectedIndex(c + 1);
+    }
+}
+
+// ---- Validation and cancel ----
+
+void SideEntryScreen::validate()
+{
+    Dataset &h = header();
+    if (headerValue("TIERE_ID") <= 0) {
+        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+        return;
+    }
+    if (!hasLines()) {
+        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
+        quietly([&] {
+            if (!h.isEditing())
+                h.edit();
+        });
+        return;
+    }
+    postCurrentLine();
+    if (h.isEditing())
+        h.post();
+    orderLinesAtValidation();
+    // The document is confirmed and committed here, so that a failed commit is told and the
+    // screen stays open with nothing lost.
+    if (headerValue("OK") != 1) {
+        h.edit();
+        F(h, "OK").setAsInteger(1);
+        h.post();
+    }
+    try {
+        data().commitSideDocuments();
+    } catch (const gc::db::DatabaseError &e) {
+        gc::ui::showError(QStringLiteral("Le document n'a pas pu être enregistré :\r") + e.message());
+        return;
+    }
+    setModalResult(gc::ui::ModalResult::Ok);
+}
+
+void SideEntryScreen::cancelEntry()
+{
+    if (inserachbtn->isEnabled()) {
+        if (!gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+                                             "Voulez vous vraiment annuler ?")))
+            return;
+        Dataset &h = header();
+        quietly([&] {
+            if (lines().isEditing())
+                lines().cancel();
+            if (h.isEditing())
+                h.cancel();
+        });
+    }
+    setModalResult(gc::ui::ModalResult::Cancel);
+}
+
+bool SideEntryScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The barcode box and the price levels belong to the screens built on this one.
+    if (watched == CODEBARRE || watched == RadioGroup2)
+        return Form::eventFilter(watched, event);
+    return EntryScreen::eventFilter(watched, event);
+}
+
+} // namespace gc::documents

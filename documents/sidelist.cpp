@@ -1,0 +1,236 @@
+#include "documents/sidelist.h"
+
+#include "core/data.h"
+#include "core/session/loginstate.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+
+#include <QPushButton>
+
+namespace gc::documents {
+
+using gc::db::Dataset;
+using gc::db::Value;
+using gc::ui::CellStyle;
+
+CellStyle sideListCellStyle(int av, int regId, const QString &field)
+{
+    CellStyle s;
+    if ((regId == 0 || regId == 1) && field == QLatin1String("MONT_P"))
+        s.foreground = QColor(0xFF, 0x00, 0x00);
+    if (av < 0) {
+        s.background = QColor(240, 0, 0);
+        s.foreground = QColor(0xFF, 0xFF, 0xFF);
+    }
+    return s;
+}
+
+SideDocumentList::SideDocumentList(const Kind &kind, QWidget *parent) : DocumentList(kind, parent)
+{
+    setWindowTitle(QStringLiteral("V E N T E S"));
+    gc::ui::setClickHandler(refreshButton, [this] { gc::ui::guarded([this] { SCSpeedButton2Click(); }); });
+    refreshButton->setText(QStringLiteral("Actualiser"));
+    MaitreGrid->onDrawCell = [](const gc::ui::CellInfo &c, CellStyle &s) {
+        s = sideListCellStyle(fieldInt(c.dataset, "AV"), fieldInt(c.dataset, "REG_ID"), c.col.fieldName());
+    };
+    addButton("NouveauBtn", QStringLiteral("Nouveau (F1)"), [this] { NewSideClick(); });
+    addButton("ModifierBtn", QStringLiteral("Modifier  (F3)"), [this] { ModifySideClick(); });
+    addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteSideClick(); });
+    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NewSideClick(); });
+    addKeyAction("ActConsulter", Qt::Key_F2, [this] { ConsultSideClick(); });
+    addKeyAction("ActModifier", Qt::Key_F3, [this] { ModifySideClick(); });
+    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { DeleteSideClick(); });
+    if (gc::core::hasData1())
+        header().setFilter(QString());
+}
+
+SideDocumentList::~SideDocumentList() = default;
+
+void SideDocumentList::setUpColumns(const std::vector<std::pair<const char *, int>> &documents,
+                                    const std::vector<std::pair<const char *, int>> &lineColumns)
+{
+    QStringList fields;
+    for (const auto &[f, w] : documents)
+        fields << QString::fromLatin1(f);
+    MaitreGrid->setColumns(fields);
+    for (const auto &[f, w] : documents)
+        MaitreGrid->columnByField(QString::fromLatin1(f))->setWidth(w);
+    const std::pair<const char *, const char *> titles[] = {
+        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"MODE_REG", "Mod.Reg"}, {"LIVRED", "Livré"}};
+    for (const auto &[field, title] : titles)
+        if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QString::fromLatin1(field)))
+            c->setTitle(QString::fromUtf8(title));
+    fields.clear();
+    for (const auto &[f, w] : lineColumns)
+        fields << QString::fromLatin1(f);
+    LignesGrid->setColumns(fields);
+    for (const auto &[f, w] : lineColumns)
+        LignesGrid->columnByField(QString::fromLatin1(f))->setWidth(w);
+    // Wider name columns on the common laptop screens.
+    const int width = gc::ui::screenWidth(this);
+    const int grow = width == 1366 ? 90 : width == 1360 ? 85 : 0;
+    if (grow > 0) {
+        auto widen = [grow](gc::ui::GridColumn *c) { c->setWidth(c->width() + grow); };
+        widen(MaitreGrid->columnByField(QStringLiteral("SOCIETE")));
+        widen(LignesGrid->columnByField(QStringLiteral("DESIGN")));
+    }
+    alignColumns();
+}
+
+void SideDocumentList::alignColumns()
+{
+    const Qt::Alignment a = nameAlignment();
+    for (const char *f : {"SOCIETE", "ADRESSE"})
+        if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QString::fromLatin1(f)))
+            c->setAlignment(a);
+    if (gc::ui::GridColumn *c = LignesGrid->columnByField(QStringLiteral("DESIGN")))
+        c->setAlignment(a);
+}
+
+int SideDocumentList::runEntry(bool consult)
+{
+    gc::db::DataSource &hs = headerSource();
+    gc::db::DataSource &ls = linesSource();
+    hs.setAutoEdit(!consult);
+    ls.setAutoEdit(!consult);
+    struct Restore {
+        gc::db::DataSource &hs, &ls;
+        ~Restore()
+        {
+            hs.setAutoEdit(true);
+            ls.setAutoEdit(true);
+        }
+    } restore{hs, ls};
+    return hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
+}
+
+void SideDocumentList::NewSideClick()
+{
+    Dataset &h = header();
+    if (!h.active())
+        h.open();
+    if (hooks.setEditMode)
+        hooks.setEditMode(QStringLiteral("INSERT"));
+    // The data module's new-record rule gives the kind, the date and time, the user and the
+    // default payment mode; the list fixes what a new document starts with.
+    if (!h.insert())
+        return;
+    h.fieldByName(QStringLiteral("OK")).setAsInteger(0);
+    h.fieldByName(QStringLiteral("TP")).setAsInteger(kind_.sideKind);
+    h.fieldByName(QStringLiteral("RG")).setAsInteger(0);
+    h.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+    h.fieldByName(QStringLiteral("BON_DATE")).setAsDate(QDate::currentDate());
+    h.fieldByName(QStringLiteral("USER_ID")).setAsInteger(gc::core::loginState().CurrentUserId);
+    h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);
+    if (!h.post())
+        return;
+    h.refreshRecord();
+    const int id = currentId();
+    if (!h.locate(QStringLiteral("BON_ID"), Value(id)))
+        return;
+    h.edit();
+    if (resetArticlesBeforeEntry()) {
+        d().ARTICLES.setFilter(QString());
+        if (d().ARTICLES.active())
+            d().ARTICLES.refresh();
+    }
+    if (runEntry(false) == gc::ui::ModalResult::Ok) {
+        h.locate(QStringLiteral("BON_ID"), Value(id));
+        return;
+    }
+    // The entry screen has rolled the new document back; whatever is left of it goes.
+    if (h.isEditing())
+        h.cancel();
+    if (currentId() == id && h.locate(QStringLiteral("BON_ID"), Value(id))) {
+        h.deleteRecord();
+        d().rollbackSideDocuments();
+    }
+    if (h.active() && !h.isEmpty())
+        h.last();
+}
+
+void SideDocumentList::ModifySideClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    if (hooks.setEditMode)
+        hooks.setEditMode(QStringLiteral("EDIT"));
+    const int id = currentId();
+    if (lines().active())
+        lines().first();
+    h.edit();
+    if (resetArticlesBeforeEntry()) {
+        d().ARTICLES.setFilter(QString());
+        if (d().ARTICLES.active())
+            d().ARTICLES.refresh();
+    }
+    runEntry(false);
+    relocate(id);
+}
+
+void SideDocumentList::ConsultSideClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    const int id = currentId();
+    runEntry(true);
+    relocate(id);
+}
+
+void SideDocumentList::DeleteSideClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    const int id = currentId();
+    const QString number = h.fieldByName(QStringLiteral("BON_NUM")).displayText();
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon \"") + number
+                             + QStringLiteral("\" de la table des Facture ?")))
+        return;
+    try {
+        if (!h.deleteRecord())
+            relocate(id);
+    } catch (...) {
+        relocate(id);
+        throw;
+    }
+    // The deletion is kept at once; a refused commit is told rather than passed over.
+    try {
+        d().commitSideDocuments();
+    } catch (const gc::db::DatabaseError &e) {
+        gc::ui::showError(e.message());
+    }
+}
+
+void SideDocumentList::printForm(const QString &form)
+{
+    if (form.isEmpty() || currentId() == 0)
+        return;
+    withDocumentOnly([&] { report(form, ReportRun::Preview); });
+}
+
+void SideDocumentList::SCSpeedButton2Click()
+{
+    int numberColumn = -1;
+    for (int i = 0; i < MaitreGrid->columnCount(); ++i)
+        if (MaitreGrid->column(i).fieldName() == QLatin1String("BON_NUM"))
+            numberColumn = i;
+    for (int i = 0; i < MaitreGrid->columnCount(); ++i)
+        MaitreGrid->setSortMark(i, i == numberColumn ? std::optional<Qt::SortOrder>(Qt::AscendingOrder) : std::nullopt);
+    Dataset &h = header();
+    const int id = currentId();
+    if (!h.filter().isEmpty())
+        h.setFilter(QString());
+    if (h.active()) {
+        h.refresh();
+        if (lines().active())
+            lines().refresh();
+        relocate(id);
+    }
+}
+
+} // namespace gc::documents

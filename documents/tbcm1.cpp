@@ -1,0 +1,331 @@
+#include "documents/tbcm1.h"
+
+#include "ui_tbcm1.h"
+
+#include "core/data.h"
+#include "core/rules/barcodescan.h"
+#include "platform/db/handlers.h"
+#include "platform/db/statement.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gc::documents {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Statement;
+using gc::db::Value;
+using gc::ui::guarded;
+
+namespace {
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+Money M(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asMoney() : Money();
+}
+std::int64_t I(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asInteger() : 0;
+}
+Money money(const Value &v) { return v.isNull() ? Money() : v.toMoney(); }
+
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+const EntryTraits &TBCM1::orderTraits()
+{
+    static const EntryTraits traits = [] {
+        EntryTraits t;
+        t.kind = EntryKind::Order;
+        t.formName = "BCM1";
+        t.caption = "BCM";
+        t.searchCaller = "BCM1";
+        t.partyRole = 1;
+        t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR";
+        t.balanceWithEscTtc = false;
+        t.columnAtCreate = kQuantityColumn;
+        t.resetColumnOnShow = false;
+        t.priceLevels = false;
+        t.benefit = false;
+        t.renumberAtOk = false;
+        t.calculatorKeys = false;
+        t.discountGuard = false;
+        t.designWidth = 395;
+        t.colouredLines = false;
+        return t;
+    }();
+    return traits;
+}
+
+TBCM1::TBCM1(QWidget *parent) : SideEntryScreen(orderTraits(), parent), ui(std::make_unique<Ui::TBCM1>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("BCM1"));
+    setWindowTitle(QStringLiteral("BCM"));
+    buildCommonControls(ui->mainLayout);
+    DateTimePicker1 = ui->DateTimePicker1;
+    DateTimePicker2 = ui->DateTimePicker2;
+    BCMFour = ui->BCMFour;
+    BCMGlobal = ui->BCMGlobal;
+    RadioGroup2->setVisible(false);
+    BenificeGroup->setVisible(false);
+    LIG6->setVisible(false);
+    setUpSideControls({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"), QStringLiteral("VRAC"),
+                       QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("MONT_HT"),
+                       QStringLiteral("TVA")});
+    const int widths[] = {150, 395, 50, 50, 65, 80, 150, 40};
+    for (int c = 0; c < 8; ++c)
+        LignesGrid->column(c).setWidth(widths[c]);
+    LignesGrid->column(7).setReadOnly(false);
+    // A line bought dearer than the article's last purchase price stands out.
+    LignesGrid->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
+        if (Field *st = cell.dataset.findField(QStringLiteral("ST")); st && st->asInteger() == 1)
+            style.foreground = QColor(0xFF, 0x00, 0x00);
+    };
+    if (gc::core::hasData1())
+        ui->STOCK->bind(&linesSource(), QStringLiteral("STOCK"));
+    gc::ui::setClickHandler(BCMFour, [this] { guarded([this] { supplierProposal(); }); });
+    gc::ui::setClickHandler(BCMGlobal, [this] { guarded([this] { globalProposal(); }); });
+    setPeriod();
+}
+
+TBCM1::~TBCM1() = default;
+
+void TBCM1::setPeriod()
+{
+    const QDate today = QDate::currentDate();
+    DateTimePicker1->setDate(today.addDays(-30));
+    DateTimePicker2->setDate(today);
+}
+
+void TBCM1::applyCostBasis()
+{
+    const Dataset &a = data().ARTICLES;
+    Dataset &l = lines();
+    const QString basis = companyValue("STOCK");
+    if (basis == QLatin1String("1"))
+        F(l, "PRIX").setAsMoney(M(a, "PMPA"));
+    else if (basis == QLatin1String("2"))
+        F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
+    F(l, "PMPA").setAsMoney(M(a, "PMPA"));
+}
+
+void TBCM1::fillFromArticle(bool)
+{
+    gc::core::TData1 &d = data();
+    const Dataset &a = d.ARTICLES;
+    Dataset &l = lines();
+    // What left stock in the period the article search shows, less the stock; 1 otherwise.
+    Money out;
+    if (d.SORTIES.active() && !d.SORTIES.isEmpty())
+        out = M(d.SORTIES, "QUANTITE");
+    const Money wanted = out - M(a, "STOCK");
+    applyCostBasis();
+    F(l, "ST").setValue(F(a, "ST").value());
+    F(l, "QUANTITE").setAsMoney(wanted > Money() ? wanted : Money::fromInt(1));
+}
+
+void TBCM1::orderLinesAtValidation()
+{
+    Dataset &l = lines();
+    const bool byTrie = companyValue("TRIE").toInt() != 0;
+    l.setIndexFieldNames(byTrie ? QStringLiteral("TRIE") : QStringLiteral("LIG_ID"));
+    refreshQuietly(l);
+}
+
+bool TBCM1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CODEBARRE) {
+        if (event->type() == QEvent::FocusIn) {
+            CODEBARRE->clear();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                const QString text = CODEBARRE->text();
+                if (!text.isEmpty())
+                    guarded([&] { scanBarcode(text); });
+                return true;
+            }
+        }
+    }
+    return SideEntryScreen::eventFilter(watched, event);
+}
+
+void TBCM1::scanBarcode(const QString &text)
+{
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    HandlerGuard pause(LignesGrid->onColEnter);
+    focusQuantity();
+    if (!a.filter().isEmpty())
+        a.setFilter(QString());
+    if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote))
+        return;   // an unknown code changes nothing
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    const std::int64_t article = I(a, "ART_ID");
+    const Field &art = F(l, "ART_ID");
+    int row = -1;
+    for (int r = 0; r < l.recordCount() && row < 0; ++r)
+        if (l.valueAt(r, art).toInt() == article)
+            row = r;
+    if (row >= 0) {
+        l.setRecNo(row + 1);
+        l.edit();
+    } else {
+        l.insert();
+    }
+    const Dataset &h = header();
+    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    F(l, "TVA").setValue(F(a, "TVA").value());
+    F(l, "ST").setValue(F(a, "ST").value());
+    applyCostBasis();
+    F(l, "QUANTITE").setAsMoney(row >= 0 ? M(l, "QUANTITE") + Money::fromInt(1) : Money::fromInt(1));
+    CODEBARRE->clear();
+    CODEBARRE->setFocus();
+    postCurrentLine();
+    quietly([&] { l.refreshRecord(); });
+}
+
+void TBCM1::replaceLines(const std::vector<ProposedLine> &proposal)
+{
+    Dataset &l = lines();
+    Dataset &h = header();
+    HandlerGuard colEnter(LignesGrid->onColEnter);
+    {
+        HandlerGuard afterPost(l.afterPost);
+        HandlerGuard afterDelete(l.afterDelete);
+        HandlerGuard newLine(l.onNewRecord, [this](Dataset &ds) {
+            const Dataset &head = header();
+            F(ds, "BON_ID").setValue(F(head, "BON_ID").value());
+            F(ds, "TP").setValue(F(head, "TP").value());
+            F(ds, "AV").setValue(F(head, "AV").value());
+            F(ds, "TRIE").setAsInteger(ds.recordCount() - 1);
+            F(ds, "ES").setAsInteger(0);
+        });
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        l.first();
+        while (!l.isEmpty())
+            l.deleteRecord();
+        for (const ProposedLine &p : proposal) {
+            l.append();
+            F(l, "ART_ID").setAsInteger(p.article);
+            F(l, "TVA").setAsInteger(p.tva);
+            F(l, "PRIX").setAsMoney(p.price);
+            F(l, "PMPA").setAsMoney(p.price);
+            if (p.st != -2)
+                F(l, "ST").setAsInteger(p.st);
+            {
+                HandlerGuard quiet(F(l, "QUANTITE").onChange);
+                F(l, "QUANTITE").setAsMoney(p.quantity);
+            }
+            postCurrentLine();
+        }
+    }
+    refreshQuietly(l);
+    quietly([&] { h.refreshRecord(); });
+}
+
+void TBCM1::supplierProposal()
+{
+    gc::core::TData1 &d = data();
+    Statement artbcm(d.FBConnection1);
+    artbcm.setSql(QStringLiteral(
+        "SELECT BL.ART_ID, (BL.PRIX-(BL.PRIX*BL.RMS/100)) as Prix, A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
+        "FROM BONS B, BONS_LIG BL, articles A\n"
+        "WHERE B.TIERE_ID=:TIERE_ID AND B.BON_ID=BL.BON_ID AND B.TP=1 AND B.AV=1\n"
+        "and a.art_id=bl.art_id\n"
+        "GROUP BY BL.ART_ID, (BL.PRIX-(BL.PRIX*BL.RMS/100)), A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
+        "order by A.DESIGN"));
+    artbcm.setParam(QStringLiteral("TIERE_ID"), headerValue("TIERE_ID"));
+    Statement sorties(d.FBConnection1);
+    sorties.setSql(QStringLiteral(
+        "select ART_ID,SUM(BL.quantite*BL.AV) as quantite,SUM(BL.quantite*BL.AV*BL.prix) as Valeure\n"
+        "from BONS_LIG BL, BONS B\n"
+        "where BL.BON_ID=B.BON_ID\n"
+        "AND BL.ART_ID=:ART_ID\n"
+        "and (B.BON_Date>=:dt1 and B.BON_Date<=:dt2) and BL.TP>1 AND BL.TP<10\n"
+        "Group By BL.ART_ID"));
+    sorties.setParam(QStringLiteral("dt1"), Value(DateTimePicker1->date()));
+    sorties.setParam(QStringLiteral("dt2"), Value(DateTimePicker2->date()));
+    std::vector<ProposedLine> proposal;
+    bool any = false;
+    artbcm.open();
+    while (artbcm.fetch()) {
+        any = true;
+        const int article = artbcm.value(0).toInt();
+        const Money net = money(artbcm.value(1)), stock = money(artbcm.value(2)), prix0 = money(artbcm.value(4));
+        sorties.setParam(QStringLiteral("ART_ID"), article);
+        Money sold;
+        sorties.open();
+        if (sorties.fetch())
+            sold = money(sorties.value(1));
+        sorties.close();
+        if (stock < sold)
+            proposal.push_back({article, int(artbcm.value(3).toInt()), sold - stock, prix0, net > prix0 ? 1 : 0});
+    }
+    artbcm.close();
+    if (!any)
+        return;
+    replaceLines(proposal);
+}
+
+void TBCM1::globalProposal()
+{
+    gc::core::TData1 &d = data();
+    Statement sorties2(d.FBConnection1);
+    sorties2.setSql(QStringLiteral(
+        "select BL.ART_ID,SUM(BL.quantite*BL.AV) as quantite,SUM(BL.quantite*BL.AV*BL.prix) as Valeure,\n"
+        "A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
+        "from BONS_LIG BL, BONS B, ARTICLES A\n"
+        "where BL.BON_ID=B.BON_ID AND A.ART_ID=BL.ART_ID\n"
+        "and (B.BON_Date>=:dt1 and B.BON_Date<=:dt2) and BL.TP>1 AND BL.TP<10\n"
+        "Group By BL.ART_ID, A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
+        "order by A.DESIGN"));
+    sorties2.setParam(QStringLiteral("dt1"), Value(DateTimePicker1->date()));
+    sorties2.setParam(QStringLiteral("dt2"), Value(DateTimePicker2->date()));
+    std::vector<ProposedLine> proposal;
+    bool any = false;
+    sorties2.open();
+    while (sorties2.fetch()) {
+        any = true;
+        const Value &qty = sorties2.value(1);
+        const int article = sorties2.value(0).toInt();
+        if (qty.isNull() || article <= 0)
+            continue;
+        const Money sold = money(qty), stock = money(sorties2.value(3));
+        if (stock < sold)
+            proposal.push_back({article, int(sorties2.value(4).toInt()), sold - stock, money(sorties2.value(5)), -2});
+    }
+    sorties2.close();
+    if (!any)
+        return;
+    replaceLines(proposal);
+}
+
+} // namespace gc::documents

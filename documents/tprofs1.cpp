@@ -1,0 +1,282 @@
+#include "documents/tprofs1.h"
+
+#include "ui_tprofs1.h"
+
+#include "core/data.h"
+#include "platform/db/handlers.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace gc::documents {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Value;
+using gc::ui::guarded;
+
+namespace {
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+Money M(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asMoney() : Money();
+}
+std::int64_t I(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !ds.isEmpty() ? f->asInteger() : 0;
+}
+
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+QByteArray priceColumn(int level) { return QStringLiteral("PRIX%1").arg(level).toLatin1(); }
+
+} // namespace
+
+const EntryTraits &TPROFS1::quoteTraits()
+{
+    static const EntryTraits traits = [] {
+        EntryTraits t;
+        t.kind = EntryKind::Quote;
+        t.formName = "PROFS1";
+        t.caption = "DEVIS";
+        t.searchCaller = "PROFS1";
+        t.partyRole = 2;
+        t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
+        t.columnAtCreate = kQuantityColumn;
+        t.resetColumnOnShow = false;
+        t.priceLevels = false;   // the quote's own price levels, below
+        t.benefit = false;
+        t.renumberAtOk = false;
+        t.calculatorKeys = false;
+        t.discountGuard = false;
+        t.designWidth = 309;
+        t.colouredLines = false;
+        return t;
+    }();
+    return traits;
+}
+
+TPROFS1::TPROFS1(QWidget *parent) : SideEntryScreen(quoteTraits(), parent), ui(std::make_unique<Ui::TPROFS1>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("PROFS1"));
+    setWindowTitle(QStringLiteral("DEVIS"));
+    buildCommonControls(ui->mainLayout);
+    SpinEdit1 = ui->SpinEdit1;
+    AugmenterBtn = ui->AugmenterBtn;
+    CODEBARRE->setVisible(false);
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->text() == QLatin1String("Code Barre :"))
+            l->setVisible(false);
+    BenificeGroup->setTitle(QStringLiteral("Benifice (F12)"));
+    setUpSideControls({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"), QStringLiteral("VRAC"),
+                       QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("RMS"),
+                       QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT"), QStringLiteral("TVA")});
+    LignesGrid->columnByField(QStringLiteral("PRIX_HT"))->setTitle(QStringLiteral("PRIX_Remisé"));
+    const int widths[] = {148, 309, 50, 50, 65, 80, 40, 80, 120, 40};
+    for (int c = 0; c < 10; ++c)
+        LignesGrid->column(c).setWidth(widths[c]);
+
+    RadioGroup2->setVisible(true);
+    RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { reprice(); }); };
+    gc::ui::setClickHandler(LIG6, [this] { guarded([this] { designation(); }); });
+    gc::ui::setClickHandler(AugmenterBtn, [this] { guarded([this] { raisePrices(); }); });
+    addKey(QKeyCombination(Qt::Key_F12), [this] { guarded([this] { marginBox(); }); });
+    hideMargin();
+    if (gc::core::hasData1())
+        loadPriceLevels();
+}
+
+TPROFS1::~TPROFS1() = default;
+
+void TPROFS1::loadPriceLevels()
+{
+    HandlerGuard quiet(RadioGroup2->onClick);
+    RadioGroup2->setItems({companyValue("PRIX1"), companyValue("PRIX2"), companyValue("PRIX3"), companyValue("PRIX4")});
+}
+
+void TPROFS1::showPriceLevel(int cat)
+{
+    HandlerGuard quiet(RadioGroup2->onClick);
+    RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
+}
+
+void TPROFS1::activated()
+{
+    // The screen is made before the folder is open: the captions are read again here.
+    loadPriceLevels();
+    hideMargin();
+    showPriceLevel(headerValue("CAT_ID"));
+}
+
+void TPROFS1::partyChosen()
+{
+    const Dataset &tiers = data().TIERS;
+    showPriceLevel(tiers.active() && !tiers.isEmpty() ? int(I(tiers, "CAT_ID")) : 0);
+}
+
+void TPROFS1::fillFromArticle(bool)
+{
+    const Dataset &a = data().ARTICLES;
+    Dataset &l = lines();
+    const int cat = headerValue("CAT_ID");
+    if (cat >= 1 && cat <= 4)
+        F(l, "PRIX").setAsMoney(M(a, priceColumn(cat).constData()));
+    F(l, "PMPA").setAsMoney(M(a, "PMPA"));
+    F(l, "ST").setValue(F(a, "ST").value());
+}
+
+void TPROFS1::reprice()
+{
+    const int item = RadioGroup2->itemIndex();
+    if (item < 0 || item > 3 || !hasLines())
+        return;
+    static const char *const questions[] = {
+        "Voulez vous appliquer le Prix de Gros à tous les Articles ?",
+        "Voulez vous appliquer le Prix demis Gros à tous les Articles ?",
+        "Voulez vous appliquer le Prix de Détails à tous les Articles ?",
+        "Voulez vous appliquer le Prix SUP à tous les Articles ?"};
+    if (!gc::ui::askYesNo(QString::fromUtf8(questions[item])))
+        return;
+    Dataset &l = lines();
+    Dataset &a = data().ARTICLES;
+    Dataset &h = header();
+    const QByteArray column = priceColumn(item + 1);
+    {
+        HandlerGuard quiet(l.afterPost);
+        postCurrentLine();
+        l.first();
+        while (!l.eof()) {
+            if (a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+                l.edit();
+                F(l, "PRIX").setAsMoney(M(a, column.constData()));
+                postCurrentLine();
+            }
+            l.next();
+        }
+    }
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(item + 1);
+    h.post();
+    quietly([&] { h.refreshRecord(); });
+    refreshQuietly(l);
+    quietly([&] { h.edit(); });
+}
+
+void TPROFS1::priceLevelLeft()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(RadioGroup2->itemIndex() + 1);
+    h.post();
+}
+
+void TPROFS1::designation()
+{
+    Dataset &l = lines();
+    if (!hasLines() || !hooks.designation)
+        return;
+    LIG6Click();
+    quietly([&] { l.refreshRecord(); });
+}
+
+void TPROFS1::raisePrices()
+{
+    bool ok = false;
+    const int n = SpinEdit1->cleanText().trimmed().toInt(&ok);
+    if (!ok || n <= 0 || n >= 100 || !hasLines())
+        return;
+    Dataset &l = lines();
+    Dataset &h = header();
+    const Money factor = Money::fromInt(100 + n) / 100;
+    {
+        HandlerGuard quiet(l.afterPost);
+        postCurrentLine();
+        l.first();
+        while (!l.eof()) {
+            l.edit();
+            F(l, "PRIX").setAsMoney(M(l, "PRIX") * factor);
+            postCurrentLine();
+            l.next();
+        }
+    }
+    refreshQuietly(l);
+    quietly([&] { h.refreshRecord(); });
+    quietly([&] { h.edit(); });
+}
+
+void TPROFS1::hideMargin()
+{
+    marginShown_ = false;
+    BENIFICE->clear();
+    BENIFICE2->clear();
+}
+
+// The margin of the quote at its lines' costs: the amount before tax less the cost, in DA and
+// as a share of the cost.
+void TPROFS1::marginBox()
+{
+    if (marginShown_) {
+        hideMargin();
+        return;
+    }
+    const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
+    if (!typed || *typed != companyValue("PASSE")) {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        return;
+    }
+    Dataset &l = lines();
+    Money amount, cost;
+    const Field &qty = F(l, "QUANTITE"), &pmpa = F(l, "PMPA"), &av = F(l, "AV"), &ht = F(l, "MONT_HT");
+    for (int r = 0; r < l.recordCount(); ++r) {
+        const std::int64_t sign = l.valueAt(r, av).isNull() ? 1 : l.valueAt(r, av).toInt();
+        cost += l.valueAt(r, qty).toMoney() * l.valueAt(r, pmpa).toMoney() * sign;
+        amount += l.valueAt(r, ht).toMoney();
+    }
+    const Money margin = amount - cost;
+    BENIFICE->setText(margin.format(u"###,###,###,##0.00"));
+    BENIFICE2->setText(cost.isZero() ? QString() : (margin * Money::fromInt(100) / cost).format(u"##0.00"));
+    marginShown_ = true;
+}
+
+void TPROFS1::orderLinesAtValidation()
+{
+    Dataset &l = lines();
+    const int order = companyValue("TRIE").toInt();
+    l.setIndexFieldNames(order == 1   ? QStringLiteral("DESIGN;LIG_ID")
+                         : order == 2 ? QStringLiteral("REFER;LIG_ID")
+                                      : QStringLiteral("LIG_ID"));
+    numberLines();
+    l.setIndexFieldNames(order != 0 ? QStringLiteral("TRIE") : QStringLiteral("LIG_ID"));
+    refreshQuietly(l);
+}
+
+bool TPROFS1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RadioGroup2 && event->type() == QEvent::FocusOut)
+        guarded([this] { priceLevelLeft(); });
+    return SideEntryScreen::eventFilter(watched, event);
+}
+
+} // namespace gc::documents

@@ -1,0 +1,331 @@
+#include "documents/tprofs_tab1.h"
+
+#include "core/data.h"
+#include "core/session/commands.h"
+#include "core/session/loginstate.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/handlers.h"
+#include "platform/db/statement.h"
+#include "platform/ui/prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTime>
+
+namespace gc::documents {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Statement;
+using gc::db::Value;
+
+namespace {
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+
+QString companyText(gc::core::TData1 &d, const char *column)
+{
+    Dataset &s = d.SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return QString();
+    Field *f = s.findField(QString::fromLatin1(column));
+    return f ? f->asString().trimmed() : QString();
+}
+
+} // namespace
+
+TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : SideDocumentList(Kind{"PROFS_TAB1", 3, false, "PROFS1", 3}, parent)
+{
+    Edit1 = edit1;
+    edit1->setObjectName(QStringLiteral("Edit1"));
+    numberLabel->setText(QStringLiteral("Recherche :"));
+    setUpColumns({{"BON_DATE", 78}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 230}, {"ADRESSE", 200},
+                  {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"LIVRED", 50},
+                  {"USER", 100}},
+                 {{"REFER", 150}, {"DESIGN", 335}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
+                  {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 135}});
+    LignesGrid->columnByField(QStringLiteral("CARTON"))->setTitle(QStringLiteral("COLIS"));
+    addButton("ImprimerBtn", QStringLiteral("Imprimer (F5)"), [this] { PrintClick(0); });
+    addButton("DupliquerBtn", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
+    addButton("ProformaVenteBtn", QStringLiteral("Proforma -> Vente"), [this] { ProformaToSaleClick(); });
+    addPopupItem("SocietePrincipale1", QStringLiteral("SOCIETE PRINCIPALE"), [this] { PrintClick(1); });
+    addPopupItem("Societe11", QStringLiteral("SOCIETE 1"), [this] { PrintClick(2); });
+    addPopupItem("Societe21", QStringLiteral("SOCIETE 2"), [this] { PrintClick(3); });
+    addPopupItem("Societe31", QStringLiteral("SOCIETE 3"), [this] { PrintClick(4); });
+    addKeyAction("ActCout", Qt::Key_F9, [this] { CostClick(); });
+    addKeyAction("ActNumeroter", Qt::ControlModifier | Qt::Key_F9, [this] { NumberLinesClick(); });
+}
+
+TPROFS_TAB1::~TPROFS_TAB1() = default;
+
+void TPROFS_TAB1::PrintClick(int command)
+{
+    const int model = companyInt("MODEL");
+    if (command == 0) {
+        printForm(model == 3 ? QStringLiteral("TFProf31") : model == 4 ? QStringLiteral("TFProf41") : QStringLiteral("TFProf11"));
+        return;
+    }
+    if (model == 3 || model == 4)
+        return;
+    static const char *const forms[] = {"TFProf11", "TFprof_11", "TFprof_21", "TFprof_31"};
+    if (command >= 1 && command <= 4)
+        printForm(QString::fromLatin1(forms[command - 1]));
+}
+
+// What the list changes in every quote is kept at once: left pending, it would go with the
+// rollback of the next quote entry that is cancelled.
+void TPROFS_TAB1::commitQuietly()
+{
+    try {
+        data().commitSideDocuments();
+    } catch (const gc::db::DatabaseError &e) {
+        gc::ui::showError(e.message());
+    }
+}
+
+int TPROFS_TAB1::DuplicateClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return 0;
+    const int source = currentId();
+    gc::core::loginState().EditMode = QStringLiteral("INSERT");
+    if (hooks.setEditMode)
+        hooks.setEditMode(QStringLiteral("INSERT"));
+    Statement next(d.FBConnection1, &d.sideTransaction());
+    next.setSql(QStringLiteral("SELECT GEN_ID(OTHERS_BON_ID_GEN, 1) FROM RDB$DATABASE"));
+    const int copy = int(next.scalar().toInt());
+
+    // The copy: confirmed, dated now, from this workstation, with the source's party, amounts
+    // and payment.
+    Statement head(d.FBConnection1, &d.sideTransaction());
+    head.setSql(QStringLiteral(
+        "INSERT INTO OTHERS (BON_ID, TP, RG, AV, OK, BON_DATE, HEURE, PC_NAME, LIVRED, REG_ID, OBS, TIERE_ID,\n"
+        " MONT_HT_BRUT, MONT_TVA, MONT_ESCOM, MONT_REMISE, BCM, MONT_P, TIMBRE, N_CHEQUE, USER_ID, CAT_ID)\n"
+        "SELECT :COPY, 3, 0, 1, 1, CURRENT_DATE, :HEURE, :PC, 1, S.REG_ID, S.OBS, S.TIERE_ID,\n"
+        " S.MONT_HT_BRUT, S.MONT_TVA, S.MONT_ESCOM, S.MONT_REMISE, S.BCM, S.MONT_P, S.TIMBRE, S.N_CHEQUE, S.USER_ID,\n"
+        " S.CAT_ID\n"
+        "FROM OTHERS S WHERE S.BON_ID = :SOURCE"));
+    head.setParam(QStringLiteral("COPY"), copy);
+    head.setParam(QStringLiteral("HEURE"), Value(QTime::currentTime()));
+    head.setParam(QStringLiteral("PC"), d.pcName());
+    head.setParam(QStringLiteral("SOURCE"), source);
+    head.execute();
+    if (head.rowsAffected() != 1)
+        return 0;
+
+    // Its lines, in the source's line order, numbered 1..n, each with the kind of its source
+    // line (the article's when the line has none).
+    Statement src(d.FBConnection1, &d.sideTransaction());
+    src.setSql(QStringLiteral("SELECT L.ART_ID, L.TVA, L.QUANTITE, L.PRIX, L.RMS, COALESCE(L.ST, A.ST, 0)\n"
+                              "FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID\n"
+                              "WHERE L.BON_ID = :SOURCE ORDER BY L.TRIE, L.LIG_ID"));
+    src.setParam(QStringLiteral("SOURCE"), source);
+    std::vector<std::vector<Value>> rows;
+    src.open();
+    while (src.fetch())
+        rows.push_back(src.row());
+    src.close();
+    Statement line(d.FBConnection1, &d.sideTransaction());
+    line.setSql(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ART_ID, TVA, QUANTITE, PRIX, RMS, TRIE, ES, ST)\n"
+                               "VALUES (:BON, 3, 1, :ART, :TVA, :QTE, :PRIX, :RMS, :TRIE, -1, :ST)"));
+    int n = 0;
+    for (const std::vector<Value> &r : rows) {
+        line.setParam(QStringLiteral("BON"), copy);
+        line.setParam(QStringLiteral("ART"), r[0]);
+        line.setParam(QStringLiteral("TVA"), r[1]);
+        line.setParam(QStringLiteral("QTE"), r[2]);
+        line.setParam(QStringLiteral("PRIX"), r[3]);
+        line.setParam(QStringLiteral("RMS"), r[4].isNull() ? Value(0) : r[4]);
+        line.setParam(QStringLiteral("TRIE"), ++n);
+        line.setParam(QStringLiteral("ST"), r[5]);
+        line.execute();
+    }
+    commitQuietly();
+    h.refresh();
+    if (lines().active())
+        lines().refresh();
+    h.locate(QStringLiteral("BON_ID"), Value(copy));
+    return copy;
+}
+
+int TPROFS_TAB1::ProformaToSaleClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &quote = header();
+    Dataset &quoteLines = lines();
+    if (!quote.active() || quote.isEmpty())
+        return 0;
+    gc::core::loginState().EditMode = QStringLiteral("INSERT");
+    if (hooks.setEditMode)
+        hooks.setEditMode(QStringLiteral("INSERT"));
+    Dataset &ventes = d.VENTES;
+    Dataset &venLig = d.VEN_LIG;
+    // The sale is made outside the user's own view of the sales; the view comes back after.
+    const QString userFilter = ventes.sqlFilter();
+    struct RestoreFilter {
+        Dataset &ventes;
+        QString filter;
+        ~RestoreFilter()
+        {
+            if (ventes.sqlFilter() != filter) {
+                try {
+                    ventes.setSqlFilter(filter);
+                } catch (...) {
+                }
+            }
+        }
+    } restoreFilter{ventes, userFilter};
+    ventes.setSqlFilter(QString());
+    if (!ventes.active())
+        ventes.open();
+
+    if (!ventes.insert())
+        return 0;
+    auto setI = [&](const char *c, std::int64_t v) { F(ventes, c).setAsInteger(v); };
+    setI("OK", 0);
+    setI("ES", 0);
+    setI("AV", 1);
+    setI("RG", 0);
+    F(ventes, "BON_DATE").setAsDate(QDate::currentDate());
+    F(ventes, "HEURE").setValue(Value(QTime::currentTime()));
+    setI("VALID", 0);
+    F(ventes, "PC_NAME").setAsString(d.pcName());
+    setI("REG_ID", companyText(d, "NUM").toLongLong());
+    F(ventes, "OBS").setAsString(companyText(d, "OBS"));
+    setI("LIVRED", 1);
+    for (const char *c : {"TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "BCM", "MONT_P", "TIMBRE",
+                          "N_CHEQUE", "USER_ID", "CAT_ID"})
+        F(ventes, c).setValue(F(quote, c).value());
+    if (!ventes.post())
+        return 0;
+    ventes.refreshRecord();
+    const int sale = int(F(ventes, "BON_ID").asInteger());
+    if (venLig.active())
+        venLig.refresh();
+    else
+        venLig.open();
+
+    // The quote's lines, in its line order, numbered 1..n; a quantity beyond the stock may be
+    // brought down to it.
+    {
+        HandlerGuard quantityRule(F(venLig, "QUANTITE").onChange);
+        Dataset &articles = d.ARTICLES;
+        const bool averageCost = companyText(d, "STOCK") == QLatin1String("1");
+        quoteLines.first();
+        int n = 0;
+        while (!quoteLines.eof()) {
+            const Value article = F(quoteLines, "ART_ID").value();
+            Money quantity = F(quoteLines, "QUANTITE").asMoney();
+            const Field &stockField = F(quoteLines, "STOCK");
+            const Money stock = stockField.isNull() ? Money() : stockField.asMoney();
+            venLig.insert();
+            F(venLig, "TP").setValue(F(ventes, "TP").value());
+            F(venLig, "AV").setValue(F(ventes, "AV").value());
+            F(venLig, "BON_ID").setAsInteger(sale);
+            F(venLig, "ART_ID").setValue(article);
+            F(venLig, "TVA").setValue(F(quoteLines, "TVA").value());
+            F(venLig, "PRIX").setValue(F(quoteLines, "PRIX").value());
+            F(venLig, "RMS").setValue(F(quoteLines, "RMS").value());
+            if (quantity > stock
+                && gc::ui::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+                                                   "Maximal disponible ")
+                                    + stock.toShortString() + QStringLiteral(" ?")))
+                quantity = stock;
+            F(venLig, "QUANTITE").setAsMoney(quantity);
+            Value kind = F(quoteLines, "ST").value();
+            if (articles.locate(QStringLiteral("ART_ID"), article)) {
+                F(venLig, "PMPA").setValue(F(articles, averageCost ? "PMPA" : "PRIX0").value());
+                if (kind.isNull())
+                    kind = F(articles, "ST").value();
+            }
+            F(venLig, "ST").setValue(kind.isNull() ? Value(0) : kind);
+            F(venLig, "TRIE").setAsInteger(++n);
+            F(venLig, "ES").setAsInteger(-1);
+            venLig.post();
+            venLig.refresh();
+            quoteLines.next();
+        }
+    }
+    ventes.locate(QStringLiteral("BON_ID"), Value(sale));
+    ventes.refreshRecord();
+
+    d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));
+    d.TIERS.setFiltered(true);
+    gc::core::commands().run(QStringLiteral("TVENTES1"));
+    // Confirmed: the sales list shows the new sale.
+    Statement ok(d.FBConnection1);
+    ok.setSql(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID = :ID"));
+    ok.setParam(QStringLiteral("ID"), sale);
+    const Value confirmed = ok.scalar();
+    if (!confirmed.isNull() && confirmed.toInt() == 1) {
+        gc::core::commands().run(QStringLiteral("FactVente1Click"));
+        if (ventes.active())
+            ventes.locate(QStringLiteral("BON_ID"), Value(sale));
+    }
+    if (ventes.active())
+        ventes.refresh();
+    if (venLig.active())
+        venLig.refresh();
+    if (d.TIERS.active())
+        d.TIERS.refresh();
+    return sale;
+}
+
+void TPROFS_TAB1::CostClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    if (!h.filter().isEmpty())
+        h.setFilter(QString());
+    Statement cost(d.FBConnection1, &d.sideTransaction());
+    cost.setSql(QStringLiteral("UPDATE OTHERS O SET O.MONT_ACH =\n"
+                               " (SELECT COALESCE(SUM(L.QUANTITE * L.PMPA * L.AV), 0) FROM OTHERS_LIG L\n"
+                               "  WHERE L.BON_ID = O.BON_ID)\n"
+                               "WHERE O.TP = 3"));
+    cost.execute();
+    commitQuietly();
+    if (h.active()) {
+        h.refresh();
+        h.last();
+    }
+}
+
+void TPROFS_TAB1::NumberLinesClick()
+{
+    gc::core::TData1 &d = data();
+    const int order = companyText(d, "TRIE").toInt();
+    const QString by = order == 1   ? QStringLiteral("COALESCE(NULLIF(L.DESIGN2, ''), A.DESIGN), L.LIG_ID")
+                       : order == 2 ? QStringLiteral("A.REFER, L.LIG_ID")
+                                    : QStringLiteral("L.LIG_ID");
+    Statement walk(d.FBConnection1, &d.sideTransaction());
+    walk.setSql(QStringLiteral("SELECT L.BON_ID, L.LIG_ID FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID\n"
+                               "WHERE L.TP = 3 ORDER BY L.BON_ID, ") + by);
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    walk.open();
+    while (walk.fetch())
+        rows.emplace_back(walk.value(0).toInt(), walk.value(1).toInt());
+    walk.close();
+    Statement number(d.FBConnection1, &d.sideTransaction());
+    number.setSql(QStringLiteral("UPDATE OTHERS_LIG SET TRIE = :N WHERE LIG_ID = :ID"));
+    std::int64_t bon = -1;
+    int n = 0;
+    for (const auto &[b, lig] : rows) {
+        n = b == bon ? n + 1 : 1;
+        bon = b;
+        number.setParam(QStringLiteral("N"), n);
+        number.setParam(QStringLiteral("ID"), lig);
+        number.execute();
+    }
+    commitQuietly();
+    Dataset &l = lines();
+    l.setIndexFieldNames(QStringLiteral("TRIE"));
+    if (l.active())
+        l.refresh();
+}
+
+} // namespace gc::documents
