@@ -112,10 +112,30 @@ DocumentList::DocumentList(const Kind &kind, QWidget *parent) : ListScreen(paren
 DocumentList::~DocumentList() = default;
 
 gc::core::TData1 &DocumentList::data() const { return gc::core::Data1(); }
-Dataset &DocumentList::header() const { return kind_.sales ? data().VENTES : data().ACHATS; }
-Dataset &DocumentList::lines() const { return kind_.sales ? data().VEN_LIG : data().ACH_LIG; }
-gc::db::DataSource &DocumentList::headerSource() const { return kind_.sales ? data().S_VENTES : data().S_ACHATS; }
-gc::db::DataSource &DocumentList::linesSource() const { return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG; }
+Dataset &DocumentList::header() const
+{
+    if (kind_.production)
+        return data().PROD;
+    return kind_.sales ? data().VENTES : data().ACHATS;
+}
+Dataset &DocumentList::lines() const
+{
+    if (kind_.production)
+        return data().PROD_LIG;
+    return kind_.sales ? data().VEN_LIG : data().ACH_LIG;
+}
+gc::db::DataSource &DocumentList::headerSource() const
+{
+    if (kind_.production)
+        return data().S_PROD;
+    return kind_.sales ? data().S_VENTES : data().S_ACHATS;
+}
+gc::db::DataSource &DocumentList::linesSource() const
+{
+    if (kind_.production)
+        return data().S_PROD_LIG;
+    return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG;
+}
 
 void DocumentList::bindData()
 {

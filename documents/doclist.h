@@ -54,6 +54,7 @@ public:
         int tp;                      // document kind
         bool sales;
         const char *entryScreen;     // object name of the entry screen ("VENTES1")
+        bool production = false;     // production notes (PROD, PROD_LIG) instead of sales or purchases
     };
     DocumentList(const Kind &kind, QWidget *parent);
     ~DocumentList() override;

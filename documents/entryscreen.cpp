@@ -164,6 +164,7 @@ Dataset &EntryScreen::header() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().ACHATS;
     case EntryKind::Annex: return data().ANNEXE;
+    case EntryKind::Production: return data().PROD;
     default: return data().VENTES;
     }
 }
@@ -173,6 +174,7 @@ Dataset &EntryScreen::lines() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().ACH_LIG;
     case EntryKind::Annex: return data().ANX_LIG;
+    case EntryKind::Production: return data().PROD_LIG;
     default: return data().VEN_LIG;
     }
 }
@@ -182,6 +184,7 @@ gc::db::DataSource &EntryScreen::headerSource() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().S_ACHATS;
     case EntryKind::Annex: return data().S_ANNEXE;
+    case EntryKind::Production: return data().S_PROD;
     default: return data().S_VENTES;
     }
 }
@@ -191,6 +194,7 @@ gc::db::DataSource &EntryScreen::linesSource() const
     switch (traits_.kind) {
     case EntryKind::Purchase: return data().S_ACH_LIG;
     case EntryKind::Annex: return data().S_ANX_LIG;
+    case EntryKind::Production: return data().S_PROD_LIG;
     default: return data().S_VEN_LIG;
     }
 }

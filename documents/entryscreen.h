@@ -38,7 +38,7 @@ namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; class DBLoo
 
 namespace gc::documents {
 
-enum class EntryKind { Sale, Purchase, Annex };
+enum class EntryKind { Sale, Purchase, Annex, Production };
 
 struct EntryTraits {
     EntryKind kind = EntryKind::Sale;
