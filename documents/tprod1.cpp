@@ -393,7 +393,10 @@ void TPROD1::pick(const Side &side)
     gc::core::TData1 &d = data();
     Dataset &l = side.lines;
     Dataset &a = d.ARTICLES;
-    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
+    // A new line has no article yet (a component line takes its product's id from the link
+    // to its product line, not from a choice).
+    const bool fresh = l.state() == gc::db::DatasetState::Insert;
+    const std::int64_t current = l.isEmpty() || fresh ? 0 : I(l, "ART_ID");
     if (!a.filter().isEmpty())
         a.setFilter(QString());
     if (current > 0)
@@ -483,7 +486,7 @@ void TPROD1::addLine(const Side &side)
     // The new line's rule moves the grid to the reference column, which opens the pick.
     side.lines.insert();
     // Without a grid to move (or when it already stands there) the pick opens here.
-    if (side.lines.state() == gc::db::DatasetState::Insert && I(side.lines, "ART_ID") == 0)
+    if (side.lines.state() == gc::db::DatasetState::Insert)
         pick(side);
 }
 
@@ -547,10 +550,10 @@ void TPROD1::ValidateClick()
     Dataset &l = d.PROD_LIG;
     LignesGrid->commitEdit();
     Lignesgrid2->commitEdit();
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
-        l.cancel();
-    if (d.PROD_IN.state() == gc::db::DatasetState::Insert && I(d.PROD_IN, "ART_ID") == 0)
-        d.PROD_IN.cancel();
+    // A new line whose article was never chosen is dropped.
+    for (Dataset *ds : {&d.PROD_IN, &l})
+        if (ds->state() == gc::db::DatasetState::Insert)
+            ds->cancel();
     if (l.isEmpty()) {
         gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
         if (!h.isEditing())

@@ -64,7 +64,7 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
     CRDBGrid1->setOptions(gc::ui::consultationOptions());
     CRDBGrid1->setReadOnly(true);
     if (auto *split = qobject_cast<QSplitter *>(LignesGrid->parentWidget())) {
-        auto *pair = new QWidget(split);
+        auto *pair = new QWidget;
         pair->setObjectName(QStringLiteral("LinesPanel"));
         const int at = split->indexOf(LignesGrid);
         split->replaceWidget(at, pair);

@@ -7,10 +7,12 @@
 #include "core/session/commands.h"
 #include "documents/tventes1.h"
 #include "documents/tweb_orders_tab1.h"
+#include "platform/ui/datagrid.h"
 #include "tests/core/rules/rules2_fixture.h"
 #include "tests/core/web/webshop_standin.h"
 #include "tests/platform/ui/widgettest.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
