@@ -31,7 +31,7 @@ protected:
         gc::core::loginState().CurrentUserType = 0;
         gc::core::loginState().CurrentUserId = 1;
         addParty(5, 2, 2);
-        exec(QStringLiteral("UPDATE TIERS SET RMS=5 WHERE TIERE_ID=5"));
+        exec(QStringLiteral("UPDATE TIERS SET RMS=5, TR_WEB=1, MAIL='CLIENT5' WHERE TIERE_ID=5"));
         for (int a = 1; a <= 2; ++a)
             addArticle(a, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
                            {QStringLiteral("PRIX0"), money("40")}, {QStringLiteral("PRIX1"), money("100")},
@@ -46,6 +46,9 @@ protected:
         // The sales entry screen, reached by name as the main window registers it.
         gc::core::commands().setOpener(QStringLiteral("TVENTES1"), [this] {
             ++salesShown;
+            lastSale = int(data->VENTES.fieldByName(QStringLiteral("BON_ID")).asInteger());
+            if (!showSale)
+                return;
             TVENTES1 sale;
             sale.hooks.pickParty = [] { return false; };
             sale.hooks.pickArticle = [](const QString &) { return false; };
@@ -102,6 +105,8 @@ protected:
     std::unique_ptr<WebShopStandIn> shop;
     std::unique_ptr<TWEB_ORDERS_TAB1> screen;
     bool confirmSale = true;
+    bool showSale = true;
+    int lastSale = 0;
     int salesShown = 0;
     QStringList linesSeen;
 };
@@ -132,28 +137,37 @@ TEST_F(WebOrderScreen, OrderProcessedIntoAConfirmedSale)
     EXPECT_TRUE(prompts.asked().empty());
 }
 
-// A sale left unconfirmed keeps the order accepted and unlinked; processing it again works on
-// the same sale, its lines rebuilt from the items (not added twice).
+// A sale abandoned in the sales screen keeps the order accepted and unlinked (the sales screen
+// removes the unconfirmed new document); a processing interrupted before the sales screen
+// closed leaves its sale, which the next processing takes up, its lines rebuilt from the
+// items (not added twice).
 TEST_F(WebOrderScreen, UnfinishedProcessingIsTakenUpOnTheSameSale)
 {
     shop->answerHandling();
     const int id = placeOrder(QStringLiteral("WEB-2"));
     confirmSale = false;
     gc::ui::ScriptedPrompts prompts;
-    prompts.answer(Answer::Yes).answer(Answer::Yes);   // the sales screen's "annuler ?" if asked
     ASSERT_TRUE(go(id));
     screen->ProcessClick();
     EXPECT_EQ(order(id, "STATUS, COALESCE(BON_ID, 0)"), QStringLiteral("order_handling_accepted|0"));
+    EXPECT_EQ(linesSeen.size(), 2);
+
+    showSale = false;   // interrupted: the sale stays as processing made it
+    ASSERT_TRUE(go(id));
+    screen->ProcessClick();
     const QStringList first = rows(QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=%1").arg(id));
     ASSERT_EQ(first.size(), 1);
 
+    showSale = true;
     ASSERT_TRUE(go(id));
     screen->ProcessClick();
-    EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=%1").arg(id)), first);
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_ID=%1").arg(first[0])), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=%1").arg(id)), QStringList());
+    EXPECT_EQ(linesSeen.size(), 2);
+    EXPECT_EQ(lastSale, first[0].toInt());
     EXPECT_EQ(shop->answered(), 1);   // taken in hand once
-    EXPECT_EQ(salesShown, 2);
+    EXPECT_EQ(salesShown, 3);
     EXPECT_EQ(currentOrder(), id);
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 // Without an answer the order stays taken in hand, no sale is made and nothing is said.
