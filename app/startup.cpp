@@ -42,13 +42,13 @@
 #include "documents/tdeta_tab1.h"
 #include "documents/tnumb1.h"
 #include "printing/tprndlg11.h"
-#include "mainwindow/shells/tprod1.h"
-#include "mainwindow/shells/tprod_tab1.h"
+#include "documents/tprod1.h"
+#include "documents/tprod_tab1.h"
 #include "documents/tprofs1.h"
 #include "documents/tprofs_tab1.h"
 #include "masterdata/ttiers_tab1.h"
 #include "reports/ttvadlg1.h"
-#include "mainwindow/shells/tweb_orders_tab1.h"
+#include "documents/tweb_orders_tab1.h"
 #include "reports/alerts.h"
 #include "reports/drivers.h"
 #include "reports/partystatements.h"
@@ -329,7 +329,6 @@ void Startup::Creation()
     if (created_)
         return;
     created_ = true;
-    using namespace gc::shells;
     const auto step = [] { gc::core::advanceLoginGauge(); };
     step(); createDialog<gc::reports::TTvaDlg1>(QStringLiteral("TvaDlg1"));
     step(); createDialog<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
@@ -354,13 +353,13 @@ void Startup::Creation()
     step(); createDialog<gc::documents::TCalc1>(QStringLiteral("Calc1"));
     step(); createList<gc::documents::TACH_TAB1>(QStringLiteral("ACH_TAB1"));
     step(); createDialog<gc::documents::TACHATS1>(QStringLiteral("ACHATS1"));
-    step(); createList<TPROD_TAB1>(QStringLiteral("PROD_TAB1"));
-    step(); createDialog<TPROD1>(QStringLiteral("PROD1"));
+    step(); createList<gc::documents::TPROD_TAB1>(QStringLiteral("PROD_TAB1"));
+    step(); createDialog<gc::documents::TPROD1>(QStringLiteral("PROD1"));
     step(); createList<gc::documents::TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
     step(); createDialog<gc::documents::TVENTES1>(QStringLiteral("VENTES1"));
     step(); createList<gc::documents::TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
     step(); createDialog<gc::documents::TANNEXE1>(QStringLiteral("ANNEXE1"));
-    step(); createList<TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
+    step(); createList<gc::documents::TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
     step(); createList<gc::mainwindow::THome1>(QStringLiteral("Home1"));
     registerReportCommands();
     // The entry screens, shown modally on the document the caller made current in Data1.

@@ -114,6 +114,8 @@ DocumentList::~DocumentList() = default;
 gc::core::TData1 &DocumentList::data() const { return gc::core::Data1(); }
 Dataset &DocumentList::header() const
 {
+    if (kind_.production)
+        return data().PROD;
     switch (kind_.sideKind) {
     case 1: return data().BCM;
     case 2: return data().BLV;
@@ -123,6 +125,8 @@ Dataset &DocumentList::header() const
 }
 Dataset &DocumentList::lines() const
 {
+    if (kind_.production)
+        return data().PROD_LIG;
     switch (kind_.sideKind) {
     case 1: return data().BCM_LIG;
     case 2: return data().BLV_LIG;
@@ -132,6 +136,8 @@ Dataset &DocumentList::lines() const
 }
 gc::db::DataSource &DocumentList::headerSource() const
 {
+    if (kind_.production)
+        return data().S_PROD;
     switch (kind_.sideKind) {
     case 1: return data().S_BCM;
     case 2: return data().S_BLV;
@@ -141,6 +147,8 @@ gc::db::DataSource &DocumentList::headerSource() const
 }
 gc::db::DataSource &DocumentList::linesSource() const
 {
+    if (kind_.production)
+        return data().S_PROD_LIG;
     switch (kind_.sideKind) {
     case 1: return data().S_BCM_LIG;
     case 2: return data().S_BLV_LIG;

@@ -55,6 +55,7 @@ public:
         bool sales;
         const char *entryScreen;     // object name of the entry screen ("VENTES1")
         int sideKind = 0;            // side documents: OTHERS.TP (1 orders, 2 delivery notes, 3 quotes)
+        bool production = false;     // production notes (PROD, PROD_LIG) instead of sales or purchases
     };
     DocumentList(const Kind &kind, QWidget *parent);
     ~DocumentList() override;

@@ -168,6 +168,7 @@ Dataset &EntryScreen::header() const
     case EntryKind::Counter: return data().DETAILS;
     case EntryKind::Order: return data().BCM;
     case EntryKind::Quote: return data().DEVIS;
+    case EntryKind::Production: return data().PROD;
     default: return data().VENTES;
     }
 }
@@ -181,6 +182,7 @@ Dataset &EntryScreen::lines() const
     case EntryKind::Counter: return data().DETA_LIG;
     case EntryKind::Order: return data().BCM_LIG;
     case EntryKind::Quote: return data().DEVIS_LIG;
+    case EntryKind::Production: return data().PROD_LIG;
     default: return data().VEN_LIG;
     }
 }
@@ -194,6 +196,7 @@ gc::db::DataSource &EntryScreen::headerSource() const
     case EntryKind::Counter: return data().S_DETAILS;
     case EntryKind::Order: return data().S_BCM;
     case EntryKind::Quote: return data().S_DEVIS;
+    case EntryKind::Production: return data().S_PROD;
     default: return data().S_VENTES;
     }
 }
@@ -207,6 +210,7 @@ gc::db::DataSource &EntryScreen::linesSource() const
     case EntryKind::Counter: return data().S_DETA_LIG;
     case EntryKind::Order: return data().S_BCM_LIG;
     case EntryKind::Quote: return data().S_DEVIS_LIG;
+    case EntryKind::Production: return data().S_PROD_LIG;
     default: return data().S_VEN_LIG;
     }
 }

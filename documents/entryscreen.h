@@ -38,7 +38,7 @@ namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; class DBLoo
 
 namespace gc::documents {
 
-enum class EntryKind { Sale, Purchase, Annex, DeliveryNote, Counter, Order, Quote };
+enum class EntryKind { Sale, Purchase, Annex, DeliveryNote, Counter, Order, Quote, Production };
 
 struct EntryTraits {
     EntryKind kind = EntryKind::Sale;

@@ -12,11 +12,11 @@
 #include "documents/tblv_tab1.h"
 #include "documents/tdeta_tab1.h"
 #include "masterdata/tfm_tab1.h"
-#include "mainwindow/shells/tprod_tab1.h"
+#include "documents/tprod_tab1.h"
 #include "documents/tprofs_tab1.h"
 #include "masterdata/ttiers_tab1.h"
 #include "documents/tven_tab1.h"
-#include "mainwindow/shells/tweb_orders_tab1.h"
+#include "documents/tweb_orders_tab1.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -60,8 +60,8 @@ const ListScreen kLists[] = {
     {"PROFS_TAB1", &makeScreen<gc::documents::TPROFS_TAB1>},
     {"BLV_TAB1", &makeScreen<gc::documents::TBLV_TAB1>},
     {"DETA_TAB1", &makeScreen<gc::documents::TDETA_TAB1>},
-    {"PROD_TAB1", &makeScreen<gc::shells::TPROD_TAB1>},
-    {"WEB_ORDERS_TAB1", &makeScreen<gc::shells::TWEB_ORDERS_TAB1>},
+    {"PROD_TAB1", &makeScreen<gc::documents::TPROD_TAB1>},
+    {"WEB_ORDERS_TAB1", &makeScreen<gc::documents::TWEB_ORDERS_TAB1>},
 };
 
 // Runs the screen's own handler `method` (a slot or Q_INVOKABLE without arguments) when the

@@ -1,0 +1,246 @@
+#include "documents/tprod_tab1.h"
+
+#include "core/data.h"
+#include "core/documentops.h"
+#include "core/session/loginstate.h"
+#include "core/undo/undoscript.h"
+#include "documents/tprod1.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "platform/ui/prompt.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+
+namespace gc::documents {
+
+using gc::db::Dataset;
+using gc::db::Value;
+
+TPROD1 *productionEntry()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<TPROD1 *>(top); t && t->objectName() == QLatin1String("PROD1"))
+            return t;
+        if (auto *t = top->findChild<TPROD1 *>(QStringLiteral("PROD1")))
+            return t;
+    }
+    return nullptr;
+}
+
+TPROD_TAB1::TPROD_TAB1(QWidget *parent)
+    : DocumentList(Kind{"PROD_TAB1", 0, false, "PROD1", 0, true}, parent)
+{
+    setWindowTitle(QStringLiteral("Production"));
+    Edit1 = edit1;
+    Edit2 = edit2;
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    numberLabel->setText(QStringLiteral("Recherche :"));
+    onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
+
+    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
+                            QStringLiteral("FACT_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                            QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), QStringLiteral("MONT_TTC"),
+                            QStringLiteral("REMISE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P"),
+                            QStringLiteral("USER")});
+    const std::pair<const char *, const char *> titles[] = {
+        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"FACT_NUM", "N_FACT"},
+        {"MONT_TVA2", "MONT_TVA"}, {"MODE_REG", "Mod.Reg"}};
+    for (const auto &[field, title] : titles)
+        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    const int widths[] = {70, 40, 64, 50, 210, 170, 85, 80, 85, 64, 70, 85, 75};
+    for (int c = 0; c < MaitreGrid->columnCount(); ++c)
+        MaitreGrid->column(c).setWidth(widths[c]);
+
+    // The product lines and, beside them, the component lines of the current product.
+    CRDBGrid1 = new gc::ui::DataGrid(this);
+    CRDBGrid1->setObjectName(QStringLiteral("CRDBGrid1"));
+    CRDBGrid1->setOptions(gc::ui::consultationOptions());
+    CRDBGrid1->setReadOnly(true);
+    if (auto *split = qobject_cast<QSplitter *>(LignesGrid->parentWidget())) {
+        auto *pair = new QWidget;
+        pair->setObjectName(QStringLiteral("LinesPanel"));
+        const int at = split->indexOf(LignesGrid);
+        split->replaceWidget(at, pair);
+        auto *row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(LignesGrid, 3);
+        row->addWidget(CRDBGrid1, 2);
+        LignesGrid->show();
+    }
+    for (gc::ui::DataGrid *g : {LignesGrid, CRDBGrid1}) {
+        g->setColumns({QStringLiteral("TRIE"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
+                       QStringLiteral("PRIX"), QStringLiteral("MONT_HT")});
+        g->column(0).setTitle(QStringLiteral("N°"));
+        g->column(2).setTitle(QStringLiteral("Quantité"));
+        const int lineWidths[] = {25, 300, 65, 80, 100};
+        for (int c = 0; c < 5; ++c)
+            g->column(c).setWidth(lineWidths[c]);
+    }
+
+    addButton("NouvBtn", QStringLiteral("Nouveau (F1)"), [this] { NewClick(); });
+    addButton("BtnCons", QStringLiteral("Consulter (F2)"), [this] { ConsultClick(); });
+    addButton("modifbtn", QStringLiteral("Modifier  (F3)"), [this] { ModifyProdClick(); });
+    addButton("supbtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteClick(); });
+    addButton("Printbnt", QStringLiteral("Imprimer (F7)"), [this] { PrintClick(); });
+
+    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NewClick(); });
+    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { ModifyProdClick(); });
+    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { DeleteClick(); });
+    addPopupItem("Imprimer1", QStringLiteral("Imprimer            (F5)"), [this] { PrintClick(); });
+
+    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NewClick(); });
+    addKeyAction("ActModifier", Qt::Key_F3, [this] { ModifyProdClick(); });
+    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { DeleteClick(); });
+    addKeyAction("ActFiltre", Qt::Key_F5, [this] { F5Click(); });
+    addKeyAction("ActImprimer", Qt::Key_F7, [this] { PrintClick(); });
+    addKeyAction("ActImprimer2", Qt::Key_F8, [this] { PrintClick(); });
+    addKeyAction("ActHistorique", Qt::Key_F9, [this] { PrintHistoryClick(); });
+
+    // The entry screen opens in reading form for a consultation, its line buttons, component
+    // grid and article pick included, and comes back as it was.
+    hooks.showEntry = [](bool consult) {
+        TPROD1 *entry = productionEntry();
+        if (!entry)
+            return int(gc::ui::ModalResult::Cancel);
+        entry->setConsultation(consult);
+        struct Back {
+            TPROD1 *e;
+            ~Back() { e->setConsultation(false); }
+        } back{entry};
+        return entry->showModal();
+    };
+
+    if (gc::core::hasData1()) {
+        header().setFilter(QString());
+        CRDBGrid1->setDataSource(&data().S_PROD_IN);
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        widenFor(screen->geometry().width());
+    alignColumns();
+}
+
+TPROD_TAB1::~TPROD_TAB1() = default;
+
+void TPROD_TAB1::widenFor(int screenWidth)
+{
+    int fact = 0, name = 0, design = 0;
+    if (screenWidth == 1366) {
+        fact = 10;
+        name = 30;
+        design = 90;
+    } else if (screenWidth == 1360) {
+        fact = 5;
+        name = 20;
+        design = 85;
+    } else {
+        return;
+    }
+    MaitreGrid->columnByField(QStringLiteral("FACT_NUM"))->setWidth(50 + fact);
+    MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setWidth(210 + name);
+    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setWidth(300 + design);
+}
+
+void TPROD_TAB1::alignColumns()
+{
+    const Qt::Alignment a = nameAlignment();
+    MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
+    MaitreGrid->columnByField(QStringLiteral("ADRESSE"))->setAlignment(a);
+    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
+}
+
+void TPROD_TAB1::TextFilter(const QString &pattern)
+{
+    gc::core::setDocumentTextFilter(header(), QStringLiteral("SOCIETE"), pattern);
+}
+
+void TPROD_TAB1::F5Click()
+{
+    Edit2->clear();
+    Edit2->setFocus();
+    TextFilter(QString());
+}
+
+void TPROD_TAB1::ModifyProdClick()
+{
+    gc::core::TData1 &d = data();
+    d.FBConnection1.setAutoCommit(true);
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    const int id = currentId();
+    if (hooks.setEditMode)
+        hooks.setEditMode(QStringLiteral("EDIT"));
+    h.refreshRecord();
+    lines().refresh();
+    if (fieldInt(h, "OK") != 1)
+        return;
+    if (fieldInt(h, "VALID") == 1) {
+        const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
+        if (!typed)
+            return;
+        QString expected;
+        if (d.SOCIETE.active() && !d.SOCIETE.isEmpty())
+            expected = d.SOCIETE.fieldByName(QStringLiteral("PASSE")).displayText();
+        if (*typed != expected) {
+            gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+            return;
+        }
+    }
+
+    // Every line keeps the expiry date its article has now; the script brings the note back
+    // to this state, every stored column of the header and of each line.
+    {
+        gc::db::Statement s(d.FBConnection1);
+        s.setSql(QStringLiteral("UPDATE BONS_LIG L SET DDP2=(SELECT A.DDP FROM ARTICLES A WHERE A.ART_ID=L.ART_ID) "
+                                "WHERE L.BON_ID=:ID"));
+        s.setParam(QStringLiteral("ID"), id);
+        s.execute();
+    }
+    lines().refresh();
+    gc::core::undo::Options options;
+    options.order = gc::core::undo::Order::LinesFirst;
+    options.workstation = d.pcName();
+    gc::core::undo::build(d.IBCSQL1, gc::core::undo::readDocument(d.FBConnection1, id), options);
+
+    const int tiere = fieldInt(h, "TIERE_ID");
+    d.ARTICLES.setFilter(QString());
+    if (d.ARTICLES.active())
+        d.ARTICLES.refresh();
+    const int result = hooks.showEntry ? hooks.showEntry(false) : int(gc::ui::ModalResult::Cancel);
+    if (result == gc::ui::ModalResult::Ok) {
+        if (d.TIERS.active() && d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(tiere)))
+            d.TIERS.refreshRecord();
+    } else {
+        gc::core::undo::run(d.IBCSQL1, d.FBConnection1);
+    }
+    h.refresh();
+    relocate(id);
+    lines().refresh();
+}
+
+void TPROD_TAB1::PrintClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty() || fieldInt(h, "OK") != 1) {
+        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+        return;
+    }
+    const int result = hooks.askPurchasePrint ? hooks.askPurchasePrint() : gc::ui::ModalResult::Cancel;
+    if (result != gc::ui::ModalResult::Ok && result != gc::ui::ModalResult::Print)
+        return;
+    const ReportRun run = result == gc::ui::ModalResult::Ok ? ReportRun::Preview : ReportRun::Print;
+    const int model = companyInt("MODEL");
+    withDocumentOnly([&] {
+        if (model != 3 && model != 4)
+            report(QStringLiteral("TFPROD11"), run);
+    });
+}
+
+} // namespace gc::documents

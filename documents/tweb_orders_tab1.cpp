@@ -1,0 +1,500 @@
+#include "documents/tweb_orders_tab1.h"
+
+#include "core/data.h"
+#include "core/session/commands.h"
+#include "core/session/loginstate.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/handlers.h"
+#include "platform/db/statement.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/theme.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace gc::documents {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+using gc::db::HandlerGuard;
+using gc::db::Value;
+using gc::ui::guarded;
+
+namespace {
+
+const QString kPending = QStringLiteral("pending");
+const QString kHandling = QStringLiteral("order_handling");
+const QString kAccepted = QStringLiteral("order_handling_accepted");
+const QString kRejected = QStringLiteral("rejected");
+const QString kDone = QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE");
+
+Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+std::int64_t I(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && ds.active() && !ds.isEmpty() ? f->asInteger() : 0;
+}
+QString T(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && ds.active() && !ds.isEmpty() ? f->asString() : QString();
+}
+
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+void refreshIfOpen(Dataset &ds)
+{
+    if (ds.active())
+        ds.refresh();
+    else
+        ds.open();
+}
+
+bool locateOrder(Dataset &ds, int orderId)
+{
+    return ds.active() && orderId > 0 && ds.locate(QStringLiteral("ORDER_ID"), Value(orderId));
+}
+
+} // namespace
+
+gc::ui::CellStyle webItemStyle(double stockLeft, bool freeUnit)
+{
+    gc::ui::CellStyle s;
+    if (stockLeft < 0)
+        s.foreground = QColor(0xFF, 0x00, 0x00);
+    if (freeUnit) {
+        s.foreground = QColor(0x00, 0x00, 0x00);
+        s.background = QColor(0xF7, 0xFA, 0xF1);
+    }
+    return s;
+}
+
+TWEB_ORDERS_TAB1::TWEB_ORDERS_TAB1(QWidget *parent) : gc::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("WEB_ORDERS_TAB1"));
+    setWindowTitle(QStringLiteral("Commandes en ligne"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    CloseBtn = new QPushButton(QStringLiteral("Fermer (Esc)"), this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    top->addWidget(CloseBtn);
+    auto *label = new QLabel(QStringLiteral("Recherche :"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    top->addWidget(label);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    top->addWidget(Edit1);
+    RefreshBtn = new QPushButton(QStringLiteral("Actualiser"), this);
+    RefreshBtn->setObjectName(QStringLiteral("RefreshBtn"));
+    top->addWidget(RefreshBtn);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 400px; }"));
+    layout->addWidget(PageControl1, 1);
+
+    auto page = [this](const char *name, const QString &caption, gc::ui::DataGrid *&orders,
+                       gc::ui::DataGrid *&items, const char *ordersName, const char *itemsName,
+                       QPushButton *&process, QPushButton *&reject, const char *processName,
+                       const char *rejectName) {
+        auto *sheet = new QWidget(PageControl1);
+        sheet->setObjectName(QString::fromLatin1(name));
+        auto *v = new QVBoxLayout(sheet);
+        orders = new gc::ui::DataGrid(sheet);
+        orders->setObjectName(QString::fromLatin1(ordersName));
+        items = new gc::ui::DataGrid(sheet);
+        items->setObjectName(QString::fromLatin1(itemsName));
+        v->addWidget(orders, 3);
+        v->addWidget(items, 2);
+        auto *buttons = new QHBoxLayout;
+        process = new QPushButton(QStringLiteral("Traiter la commande"), sheet);
+        process->setObjectName(QString::fromLatin1(processName));
+        reject = new QPushButton(QStringLiteral("Supprimer et Rejeter la commande"), sheet);
+        reject->setObjectName(QString::fromLatin1(rejectName));
+        buttons->addWidget(process);
+        buttons->addWidget(reject);
+        buttons->addStretch(1);
+        v->addLayout(buttons);
+        PageControl1->addTab(sheet, caption);
+        setUpOrderGrid(orders);
+        setUpItemGrid(items);
+        orders->installEventFilter(this);
+        if (orders->view())
+            orders->view()->installEventFilter(this);
+    };
+    page("TabSheet1", QStringLiteral("Commandes en  cours de traitement"), DBGrid1, DBGrid2, "DBGrid1", "DBGrid2",
+         TraiterBtn, RejeterBtn, "TraiterBtn", "RejeterBtn");
+    page("TabSheet2", QStringLiteral("Toutes les Commandes"), DBGrid3, DBGrid4, "DBGrid3", "DBGrid4", TraiterBtn2,
+         RejeterBtn2, "TraiterBtn2", "RejeterBtn2");
+    // The all-orders page only shows.
+    for (QPushButton *b : {TraiterBtn2, RejeterBtn2}) {
+        b->setVisible(false);
+        b->setEnabled(false);
+    }
+
+    gc::ui::setClickHandler(CloseBtn, [this] { close(); });
+    setEscButton(CloseBtn);
+    gc::ui::setClickHandler(RefreshBtn, [this] { guarded([this] { RefreshClick(); }); });
+    gc::ui::setClickHandler(TraiterBtn, [this] { guarded([this] { ProcessClick(); }); });
+    gc::ui::setClickHandler(RejeterBtn, [this] { guarded([this] { RejectClick(); }); });
+    addKey(QKeyCombination(Qt::Key_F4), [this] { guarded([this] { RejectClick(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!clearing_)
+            guarded([&] { Search(text); });
+    });
+    Edit1->installEventFilter(this);
+
+    hooks.showSale = [this] {
+        if (!gc::core::commands().run(QStringLiteral("TVENTES1")))
+            return false;
+        // The entry screen leaves its result in the document: confirmed or not.
+        Dataset &v = data().VENTES;
+        quietly([&] { v.refreshRecord(); });
+        return I(v, "OK") == 1;
+    };
+
+    onCreate = [this](gc::ui::Form &) { guarded([this] { FormCreate(); }); };
+    onActivate = [this](gc::ui::Form &) { guarded([this] { FormActivate(); }); };
+
+    if (gc::core::hasData1()) {
+        gc::core::TData1 &d = data();
+        DBGrid1->setDataSource(&d.S_WEB_ORDERS);
+        DBGrid2->setDataSource(&d.S_WEB_ORDERS_LIG);
+        DBGrid3->setDataSource(&d.S_ORDERS);
+        DBGrid4->setDataSource(&d.S_ORDERS_LIG);
+    }
+}
+
+TWEB_ORDERS_TAB1::~TWEB_ORDERS_TAB1() = default;
+
+gc::core::TData1 &TWEB_ORDERS_TAB1::data() const { return gc::core::Data1(); }
+
+void TWEB_ORDERS_TAB1::setUpOrderGrid(gc::ui::DataGrid *g)
+{
+    g->setColumns({QStringLiteral("CREATED_AT"), QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_CODE"),
+                   QStringLiteral("BON_CODE"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                   QStringLiteral("STATUS"), QStringLiteral("TOTAL_AMOUNT")});
+    const char *titles[] = {"DATE_TIME", "N°_COM.", "CODE_COM.", "NUM_BL", "SOCIETE", "ADRESSE", "STATUS",
+                            "MONTANT_TOTAL"};
+    for (int c = 0; c < 8; ++c)
+        g->column(c).setTitle(QString::fromUtf8(titles[c]));
+    g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::AlwaysShowSelection);
+    g->setReadOnly(true);
+}
+
+void TWEB_ORDERS_TAB1::setUpItemGrid(gc::ui::DataGrid *g)
+{
+    g->setColumns({QStringLiteral("PRODUCT_ID"), QStringLiteral("DESIGN1"), QStringLiteral("QUANTITY"),
+                   QStringLiteral("PRICE"), QStringLiteral("DISCOUNT_PERCENTAGE"), QStringLiteral("PRIX_RMS"),
+                   QStringLiteral("MONTANT"), QStringLiteral("STOCK2")});
+    const char *titles[] = {"ART_ID", "DESIGNATION", "QUANTITE", "PRIX", "REMISE", "PRIX Remisé", "MONTANT",
+                            "STOCK2"};
+    for (int c = 0; c < 8; ++c)
+        g->column(c).setTitle(QString::fromUtf8(titles[c]));
+    g->setOptions(gc::ui::consultationOptions());
+    g->setReadOnly(true);
+    g->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
+        const Dataset &ds = cell.dataset;
+        Field *stock = ds.findField(QStringLiteral("STOCK2"));
+        Field *free = ds.findField(QStringLiteral("IS_FREE_UNIT"));
+        // The all-orders items have no stock column: only the free units show there.
+        const double left = stock && !stock->isNull() ? stock->asFloat() : 0.0;
+        const gc::ui::CellStyle s = webItemStyle(left, free && free->asInteger() == 1);
+        if (s.foreground.isValid())
+            style.foreground = s.foreground;
+        if (s.background.isValid())
+            style.background = s.background;
+    };
+}
+
+// ---- Lifecycle ----
+
+void TWEB_ORDERS_TAB1::FormCreate()
+{
+    gc::ui::applyTheme(this);
+    if (gc::core::hasData1())
+        data().WEB_ORDERS.setFilter(QString());
+}
+
+void TWEB_ORDERS_TAB1::FormActivate()
+{
+    gc::ui::applyTheme(this);
+    DBGrid1->applyFixedColor();
+    DBGrid4->applyFixedColor();
+    PageControl1->setCurrentIndex(0);
+    DBGrid1->setFocus();
+}
+
+bool TWEB_ORDERS_TAB1::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool orderGrid = watched == DBGrid1 || watched == DBGrid3
+                           || (DBGrid1->view() && watched == DBGrid1->view())
+                           || (DBGrid3->view() && watched == DBGrid3->view());
+    auto emptyBox = [this] {
+        clearing_ = true;
+        Edit1->clear();
+        clearing_ = false;
+    };
+    if (watched == Edit1) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            emptyBox();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                (PageControl1->currentIndex() == 0 ? DBGrid1 : DBGrid3)->setFocus();
+                return true;
+            }
+        }
+    } else if (orderGrid && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        switch (k->key()) {
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            emptyBox();
+            break;
+        default:
+            if (k->text().size() == 1 && k->text().at(0).isDigit()) {
+                Edit1->setText(Edit1->text() + k->text());   // the box searches
+                return true;
+            }
+        }
+    }
+    return gc::ui::Form::eventFilter(watched, event);
+}
+
+// ---- Commands ----
+
+void TWEB_ORDERS_TAB1::Search(const QString &text)
+{
+    Dataset &w = data().WEB_ORDERS;
+    if (text.isEmpty() || !w.active())
+        return;
+    w.locate(QStringLiteral("BON_CODE"), Value(text));
+}
+
+void TWEB_ORDERS_TAB1::RefreshClick()
+{
+    gc::core::TData1 &d = data();
+    // Each page comes back to its order: an order not yet processed has no document, so it is
+    // found again by its own number.
+    for (auto [orders, items] : {std::pair{&d.WEB_ORDERS, &d.WEB_ORDERS_LIG}, std::pair{&d.ORDERS, &d.ORDERS_LIG}}) {
+        const int orderId = int(I(*orders, "ORDER_ID"));
+        orders->setFilter(QString());
+        refreshIfOpen(*orders);
+        refreshIfOpen(*items);
+        locateOrder(*orders, orderId);
+    }
+}
+
+void TWEB_ORDERS_TAB1::RejectClick()
+{
+    Dataset &w = data().WEB_ORDERS;
+    if (!w.active() || w.isEmpty())
+        return;
+    if (I(w, "BON_ID") > 0) {
+        gc::ui::showError(kDone);
+        return;
+    }
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, "ORDER_CODE"))))
+        return;
+    data().FBConnection1.setAutoCommit(true);
+    w.edit();
+    F(w, "STATUS").setAsString(kRejected);
+    w.post();   // committed at once; the data module re-reads the web datasets
+}
+
+void TWEB_ORDERS_TAB1::waitForAnswer(int orderId)
+{
+    gc::core::TData1 &d = data();
+    QElapsedTimer clock;
+    clock.start();
+    TraiterBtn->setEnabled(false);
+    RejeterBtn->setEnabled(false);
+    struct Enable {
+        TWEB_ORDERS_TAB1 *s;
+        ~Enable()
+        {
+            s->TraiterBtn->setEnabled(true);
+            s->RejeterBtn->setEnabled(true);
+        }
+    } enable{this};
+    while (clock.elapsed() < answerWait) {
+        QEventLoop loop;
+        QTimer::singleShot(std::min<qint64>(50, std::max<qint64>(1, answerWait - clock.elapsed())), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+        gc::db::Statement s(d.FBConnection1);
+        s.setSql(QStringLiteral("SELECT STATUS FROM WEB_ORDERS WHERE ORDER_ID = :ID"));
+        s.setParam(QStringLiteral("ID"), orderId);
+        if (s.scalar().toString() != kHandling)
+            return;
+    }
+}
+
+void TWEB_ORDERS_TAB1::ProcessClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &w = d.WEB_ORDERS;
+    if (!w.active() || w.isEmpty())
+        return;
+    if (I(w, "BON_ID") >= 1) {
+        gc::ui::showError(kDone);
+        return;
+    }
+    d.FBConnection1.setAutoCommit(true);
+    const int orderId = int(I(w, "ORDER_ID"));
+    if (T(w, "STATUS") == kPending) {
+        // Taken in hand: committed at once, the companion program answers through the table.
+        w.edit();
+        F(w, "STATUS").setAsString(kHandling);
+        w.post();
+        waitForAnswer(orderId);
+        quietly([&] { w.refresh(); });
+    }
+    if (!locateOrder(w, orderId) || T(w, "STATUS") != kAccepted)
+        return;   // not accepted yet: the button takes it up again from here
+    buildSale(orderId);
+
+    const bool confirmed = hooks.showSale && hooks.showSale();
+    Dataset &orders = d.ORDERS;
+    if (orders.active())
+        quietly([&] { orders.refresh(); });
+    else
+        quietly([&] { orders.open(); });
+    if (confirmed && locateOrder(orders, orderId)) {
+        Dataset &v = d.VENTES;
+        quietly([&] { v.refreshRecord(); });
+        orders.edit();
+        F(orders, "BON_ID").setValue(F(v, "BON_ID").value());
+        F(orders, "BON_CODE").setAsString(T(v, "BON_NUM"));
+        F(orders, "LAST_EDITED_BY").setAsInteger(-gc::core::loginState().CurrentUserId);
+        orders.post();
+    }
+    quietly([&] { w.refresh(); });
+    quietly([&] { d.WEB_ORDERS_LIG.refresh(); });
+    locateOrder(w, orderId);
+}
+
+// The sale of the order: the one an earlier processing left (same ORDER_ID) or a new one,
+// its lines rebuilt from the order's items as they are, without the line rules.
+void TWEB_ORDERS_TAB1::buildSale(int orderId)
+{
+    gc::core::TData1 &d = data();
+    Dataset &w = d.WEB_ORDERS;
+    Dataset &v = d.VENTES;
+    Dataset &l = d.VEN_LIG;
+    gc::core::loginState().EditMode = QStringLiteral("INSERT");
+    if (!v.active())
+        v.open();
+    if (v.locate(QStringLiteral("ORDER_ID"), Value(orderId)))
+        v.edit();
+    else
+        v.insert();
+    const int customer = int(I(w, "USER_ID"));
+    F(v, "OK").setAsInteger(0);
+    F(v, "ES").setAsInteger(0);
+    F(v, "TP").setAsInteger(2);
+    F(v, "AV").setAsInteger(1);
+    F(v, "RG").setAsInteger(0);
+    F(v, "VALID").setAsInteger(0);
+    F(v, "LIVRED").setAsInteger(0);
+    F(v, "BON_DATE").setAsDate(QDate::currentDate());
+    F(v, "HEURE").setValue(Value(QTime::currentTime()));
+    F(v, "ORDER_ID").setAsInteger(orderId);
+    F(v, "TIERE_ID").setAsInteger(customer);
+    F(v, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
+    F(v, "PC_NAME").setAsString(d.pcName());
+    const std::int64_t mode = d.SOCIETE.active() && !d.SOCIETE.isEmpty() ? I(d.SOCIETE, "NUM") : 0;
+    F(v, "REG_ID").setAsInteger(mode);
+    for (const char *zero : {"MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "MONT_P", "TIMBRE"})
+        F(v, zero).setAsMoney(Money());
+    F(v, "BCM").setAsString(QString::number(orderId));
+    F(v, "CAT_ID").setValue(F(w, "CAT_ID").value());
+    F(v, "ESC").setValue(F(w, "RMS").value());
+    F(v, "OBS").setValue(F(w, "NOTES").value());
+    v.post();
+    quietly([&] { v.refreshRecord(); });
+    const int bonId = int(I(v, "BON_ID"));
+
+    {
+        gc::db::Statement del(d.FBConnection1);
+        del.setSql(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID = :BON_ID"));
+        del.setParam(QStringLiteral("BON_ID"), bonId);
+        del.execute();
+    }
+    quietly([&] { l.refresh(); });
+
+    struct Item {
+        Value article, quantity, price, discount;
+        bool freeUnit;
+    };
+    std::vector<Item> items;
+    {
+        gc::db::Statement s(d.FBConnection1);
+        s.setSql(QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
+                                "FROM WEB_ORDER_ITEMS WHERE ORDER_ID = :ID ORDER BY ORDER_ITEM_ID"));
+        s.setParam(QStringLiteral("ID"), orderId);
+        s.open();
+        while (s.fetch())
+            items.push_back({s.value(0), s.value(1), s.value(2), s.value(3), s.value(4).toInt() == 1});
+        s.close();
+    }
+    {
+        // The lines are the order's as it stands: no price, stock, quota or discount rule,
+        // and no default of a new line, runs while they are copied.
+        HandlerGuard quantity(F(l, "QUANTITE").onChange);
+        HandlerGuard price(F(l, "PRIX").onChange);
+        HandlerGuard discount(F(l, "RMS").onChange);
+        HandlerGuard fresh(l.onNewRecord);
+        for (const Item &it : items) {
+            const int count = l.recordCount();
+            l.insert();
+            F(l, "TP").setValue(F(v, "TP").value());
+            F(l, "AV").setValue(F(v, "AV").value());
+            F(l, "BON_ID").setAsInteger(bonId);
+            F(l, "ART_ID").setValue(it.article);
+            F(l, "TVA").setAsInteger(0);
+            F(l, "QUANTITE").setValue(it.quantity);
+            F(l, "ES").setAsInteger(-1);
+            F(l, "PRIX").setValue(it.price);
+            F(l, "RMS").setValue(it.discount);
+            F(l, "ST").setAsInteger(it.freeUnit ? -1 : 0);
+            F(l, "TRIE").setAsInteger(count + 1);
+            F(l, "BON_DATE").setAsDate(QDate::currentDate());
+            l.post();
+            quietly([&] { l.refresh(); });
+        }
+    }
+    quietly([&] { v.refreshRecord(); });
+    Dataset &tiers = d.TIERS;
+    tiers.setFilter(QStringLiteral("TR=2 or TR=3"));
+    tiers.setFiltered(true);
+    if (tiers.active())
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(customer));
+}
+
+} // namespace gc::documents
