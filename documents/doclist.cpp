@@ -1,4 +1,5 @@
 #include "documents/doclist.h"
+#include "documents/entryscreen.h"
 
 #include "core/data.h"
 #include "core/documentops.h"
@@ -112,50 +113,22 @@ DocumentList::DocumentList(const Kind &kind, QWidget *parent) : ListScreen(paren
 DocumentList::~DocumentList() = default;
 
 gc::core::TData1 &DocumentList::data() const { return gc::core::Data1(); }
-Dataset &DocumentList::header() const
+// The list shows the documents its entry screen edits.
+static DocumentDatasets listDatasets(const DocumentList::Kind &kind)
 {
-    if (kind_.production)
-        return data().PROD;
-    switch (kind_.sideKind) {
-    case 1: return data().BCM;
-    case 2: return data().BLV;
-    case 3: return data().DEVIS;
-    default: return kind_.sales ? data().VENTES : data().ACHATS;
+    if (kind.production)
+        return datasetsOf(EntryKind::Production);
+    switch (kind.sideKind) {
+    case 1: return datasetsOf(EntryKind::Order);
+    case 2: return datasetsOf(EntryKind::DeliveryNote);
+    case 3: return datasetsOf(EntryKind::Quote);
+    default: return datasetsOf(kind.sales ? EntryKind::Sale : EntryKind::Purchase);
     }
 }
-Dataset &DocumentList::lines() const
-{
-    if (kind_.production)
-        return data().PROD_LIG;
-    switch (kind_.sideKind) {
-    case 1: return data().BCM_LIG;
-    case 2: return data().BLV_LIG;
-    case 3: return data().DEVIS_LIG;
-    default: return kind_.sales ? data().VEN_LIG : data().ACH_LIG;
-    }
-}
-gc::db::DataSource &DocumentList::headerSource() const
-{
-    if (kind_.production)
-        return data().S_PROD;
-    switch (kind_.sideKind) {
-    case 1: return data().S_BCM;
-    case 2: return data().S_BLV;
-    case 3: return data().S_DEVIS;
-    default: return kind_.sales ? data().S_VENTES : data().S_ACHATS;
-    }
-}
-gc::db::DataSource &DocumentList::linesSource() const
-{
-    if (kind_.production)
-        return data().S_PROD_LIG;
-    switch (kind_.sideKind) {
-    case 1: return data().S_BCM_LIG;
-    case 2: return data().S_BLV_LIG;
-    case 3: return data().S_DEVIS_LIG;
-    default: return kind_.sales ? data().S_VEN_LIG : data().S_ACH_LIG;
-    }
-}
+Dataset &DocumentList::header() const { return data().*listDatasets(kind_).header; }
+Dataset &DocumentList::lines() const { return data().*listDatasets(kind_).lines; }
+gc::db::DataSource &DocumentList::headerSource() const { return data().*listDatasets(kind_).headerSource; }
+gc::db::DataSource &DocumentList::linesSource() const { return data().*listDatasets(kind_).linesSource; }
 
 void DocumentList::bindData()
 {

@@ -159,61 +159,25 @@ EntryScreen::~EntryScreen()
 
 gc::core::TData1 &EntryScreen::data() const { return gc::core::Data1(); }
 
-Dataset &EntryScreen::header() const
+DocumentDatasets datasetsOf(EntryKind kind)
 {
-    switch (traits_.kind) {
-    case EntryKind::Purchase: return data().ACHATS;
-    case EntryKind::Annex: return data().ANNEXE;
-    case EntryKind::DeliveryNote: return data().BLV;
-    case EntryKind::Counter: return data().DETAILS;
-    case EntryKind::Order: return data().BCM;
-    case EntryKind::Quote: return data().DEVIS;
-    case EntryKind::Production: return data().PROD;
-    default: return data().VENTES;
+    using D = gc::core::TData1;
+    switch (kind) {
+    case EntryKind::Purchase: return {&D::ACHATS, &D::ACH_LIG, &D::S_ACHATS, &D::S_ACH_LIG};
+    case EntryKind::Annex: return {&D::ANNEXE, &D::ANX_LIG, &D::S_ANNEXE, &D::S_ANX_LIG};
+    case EntryKind::DeliveryNote: return {&D::BLV, &D::BLV_LIG, &D::S_BLV, &D::S_BLV_LIG};
+    case EntryKind::Counter: return {&D::DETAILS, &D::DETA_LIG, &D::S_DETAILS, &D::S_DETA_LIG};
+    case EntryKind::Order: return {&D::BCM, &D::BCM_LIG, &D::S_BCM, &D::S_BCM_LIG};
+    case EntryKind::Quote: return {&D::DEVIS, &D::DEVIS_LIG, &D::S_DEVIS, &D::S_DEVIS_LIG};
+    case EntryKind::Production: return {&D::PROD, &D::PROD_LIG, &D::S_PROD, &D::S_PROD_LIG};
+    default: return {&D::VENTES, &D::VEN_LIG, &D::S_VENTES, &D::S_VEN_LIG};
     }
 }
 
-Dataset &EntryScreen::lines() const
-{
-    switch (traits_.kind) {
-    case EntryKind::Purchase: return data().ACH_LIG;
-    case EntryKind::Annex: return data().ANX_LIG;
-    case EntryKind::DeliveryNote: return data().BLV_LIG;
-    case EntryKind::Counter: return data().DETA_LIG;
-    case EntryKind::Order: return data().BCM_LIG;
-    case EntryKind::Quote: return data().DEVIS_LIG;
-    case EntryKind::Production: return data().PROD_LIG;
-    default: return data().VEN_LIG;
-    }
-}
-
-gc::db::DataSource &EntryScreen::headerSource() const
-{
-    switch (traits_.kind) {
-    case EntryKind::Purchase: return data().S_ACHATS;
-    case EntryKind::Annex: return data().S_ANNEXE;
-    case EntryKind::DeliveryNote: return data().S_BLV;
-    case EntryKind::Counter: return data().S_DETAILS;
-    case EntryKind::Order: return data().S_BCM;
-    case EntryKind::Quote: return data().S_DEVIS;
-    case EntryKind::Production: return data().S_PROD;
-    default: return data().S_VENTES;
-    }
-}
-
-gc::db::DataSource &EntryScreen::linesSource() const
-{
-    switch (traits_.kind) {
-    case EntryKind::Purchase: return data().S_ACH_LIG;
-    case EntryKind::Annex: return data().S_ANX_LIG;
-    case EntryKind::DeliveryNote: return data().S_BLV_LIG;
-    case EntryKind::Counter: return data().S_DETA_LIG;
-    case EntryKind::Order: return data().S_BCM_LIG;
-    case EntryKind::Quote: return data().S_DEVIS_LIG;
-    case EntryKind::Production: return data().S_PROD_LIG;
-    default: return data().S_VEN_LIG;
-    }
-}
+Dataset &EntryScreen::header() const { return data().*datasetsOf(traits_.kind).header; }
+Dataset &EntryScreen::lines() const { return data().*datasetsOf(traits_.kind).lines; }
+gc::db::DataSource &EntryScreen::headerSource() const { return data().*datasetsOf(traits_.kind).headerSource; }
+gc::db::DataSource &EntryScreen::linesSource() const { return data().*datasetsOf(traits_.kind).linesSource; }
 
 // ---- Construction ----
 

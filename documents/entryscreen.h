@@ -40,6 +40,15 @@ namespace gc::documents {
 
 enum class EntryKind { Sale, Purchase, Annex, DeliveryNote, Counter, Order, Quote, Production };
 
+// The data module's header and line datasets of one kind of document, with their sources.
+struct DocumentDatasets {
+    gc::db::Dataset gc::core::TData1::*header;
+    gc::db::Dataset gc::core::TData1::*lines;
+    gc::db::DataSource gc::core::TData1::*headerSource;
+    gc::db::DataSource gc::core::TData1::*linesSource;
+};
+DocumentDatasets datasetsOf(EntryKind kind);
+
 struct EntryTraits {
     EntryKind kind = EntryKind::Sale;
     const char *formName = "";        // object name of the screen ("VENTES1")
