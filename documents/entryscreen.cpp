@@ -130,11 +130,14 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
         calc->DC->clear();
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
-    hooks.freeUnits = [](const QString &percent, const QString &proposed) -> std::optional<QString> {
+    hooks.freeUnits = [this](const QString &percent, const QString &proposed) -> std::optional<QString> {
         TRMS1 *dialog = RMS1();
         if (!dialog)
             return std::nullopt;
-        gc::core::TData1::FreeUnitsTexts texts{QString(), percent, proposed};
+        // The dialog's OK wants a number in its sold-quantity box too: the line's quantity.
+        Field *qty = lines().findField(QStringLiteral("QUANTITE"));
+        const QString sold = qty && !lines().isEmpty() ? qty->editText() : QStringLiteral("0");
+        gc::core::TData1::FreeUnitsTexts texts{sold, percent, proposed};
         if (!dialog->ask(texts))
             return std::nullopt;
         return texts.UG;
