@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/undo/undoscript.h"
+#include "platform/base/datetext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"
@@ -158,7 +159,8 @@ const QString kTextParam = QStringLiteral("LIST_TEXT");
 
 QString serverCondition(const QString &column)
 {
-    return QStringLiteral("T.%1 LIKE :%2 ESCAPE '\\'").arg(column, kTextParam);
+    // The pattern is wider than the column: its two "%" and escapes come on top of the name.
+    return QStringLiteral("T.%1 LIKE CAST(:%2 AS VARCHAR(8191)) ESCAPE '\\'").arg(column, kTextParam);
 }
 
 // "*" becomes "%"; the characters LIKE gives a meaning to are escaped.
@@ -192,8 +194,17 @@ void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, co
                                 + gc::db::quoteFilterText(QLatin1Char('*') + pattern + QLatin1Char('*')));
         return;
     }
-    documents.setParam(kTextParam, QString(QLatin1Char('%') + likePattern(pattern) + QLatin1Char('%')));
-    documents.setSqlFilter(serverCondition(column));
+    // A character the folder's code page lacks, or more letters than the column holds, is in
+    // no stored name: nothing matches, and the engine is not asked to compare it.
+    QString typed = pattern;
+    while (typed.contains(QLatin1String("**")))
+        typed.replace(QLatin1String("**"), QLatin1String("*"));
+    const gc::db::Field *f = documents.findField(column);
+    const qsizetype letters = typed.size() - typed.count(QLatin1Char('*'));
+    const bool storable = gc::fitsWin1256(typed) && !(f && f->size() > 0 && letters > f->size());
+    documents.setParam(kTextParam, storable ? QString(QLatin1Char('%') + likePattern(typed) + QLatin1Char('%'))
+                                            : QStringLiteral("%"));
+    documents.setSqlFilter(serverCondition(column) + (storable ? QString() : QStringLiteral(" AND 1=0")));
 }
 
 bool hasServerTextFilter(const gc::db::Dataset &documents)

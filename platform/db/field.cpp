@@ -211,6 +211,16 @@ void Field::checkRange(const Value &v) const
 {
     if (v.isNull())
         return;
+    // A text bound for a table column must fit it: the column's length and the folder's code page.
+    if (v.type() == ValueType::String && kind_ == FieldKind::Data && !originRelation_.isEmpty()) {
+        const QString &text = *v.get<QString>();
+        if (size_ > 0 && text.size() > size_)
+            throw RangeError(QStringLiteral("Texte trop long pour le champ %1 : %2 caractères au plus")
+                                 .arg(displayLabel()).arg(size_));
+        if (!fitsWin1256(text))
+            throw ConversionError(QStringLiteral("Le champ %1 contient un caractère que le dossier ne peut pas enregistrer")
+                                      .arg(displayLabel()));
+    }
     if (v.type() == ValueType::Integer && intBits_ < 64) {
         const std::int64_t n = *v.get<std::int64_t>();
         const std::int64_t lim = std::int64_t(1) << (intBits_ - 1);
