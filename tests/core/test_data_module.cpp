@@ -193,6 +193,63 @@ TEST_F(DataModule, DocumentListsOpenInNumberOrderWithoutReadingEveryDocument)
     EXPECT_EQ(ids, (QStringList{QStringLiteral("23"), QStringLiteral("22"), QStringLiteral("21")}));
 }
 
+// Records the engine read for `c`'s attachment so far. Each call reads in a transaction of its
+// own: the monitoring tables keep one picture per transaction.
+std::int64_t recordReads(Connection &c)
+{
+    gc::db::Transaction t(c);
+    Statement s(c, &t);
+    s.setSql(QStringLiteral("SELECT R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS A "
+                            "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                            "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    const std::int64_t n = s.scalar().toInt();
+    t.commit();
+    return n;
+}
+
+// A folder with years of documents and notes opens its lists as a new one does: the engine
+// walks the number order and stops at the rows asked for, instead of reading and sorting
+// every document or note of the kind before giving the first one.
+TEST_F(DataModule, ListsOpenWithoutTheEngineReadingEveryRowOfTheirKind)
+{
+    const int perKind = 300;
+    exec(side(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                                "WHILE (I < %1) DO BEGIN "
+                                "INSERT INTO OTHERS (TP, RG, OK, TIERE_ID) VALUES (1, 0, 1, 0); "
+                                "INSERT INTO OTHERS (TP, RG, OK, TIERE_ID) VALUES (2, 0, 1, 0); "
+                                "INSERT INTO OTHERS (TP, RG, OK, TIERE_ID) VALUES (3, 0, 1, 0); "
+                                "INSERT INTO BONS (BON_ID, TP, RG, OK, USER_ID, TIERE_ID, BON_NUM) "
+                                "VALUES (1000 + 2 * :I, 1, 0, 1, 1, 0, :I + 1); "
+                                "INSERT INTO BONS (BON_ID, TP, RG, OK, USER_ID, TIERE_ID, BON_NUM) "
+                                "VALUES (1001 + 2 * :I, 2, 0, 1, 1, 0, :I + 1); "
+                                "I = I + 1; END END").arg(perKind));
+    // A folder brought up to date on years of notes: the update run made the number index on
+    // the full table, beside indexes that keep the figures of the empty table they were made on.
+    // The engine then believes those older indexes pick the rows best.
+    exec(side(), QStringLiteral("SET STATISTICS INDEX IDX_OTHERS_TP_BON_NUM"));
+    auto data = openFolder();
+    const struct {
+        Dataset *list;
+        const char *table;
+        int kind;
+    } lists[] = {{&data->BCM, "OTHERS", 1}, {&data->BLV, "OTHERS", 2}, {&data->DEVIS, "OTHERS", 3},
+                 {&data->ACHATS, "BONS", 1}, {&data->VENTES, "BONS", 2}};
+    for (const auto &c : lists) {
+        Dataset *list = c.list;
+        SCOPED_TRACE(list->name().toStdString());
+        list->close();
+        const std::int64_t before = recordReads(data->FBConnection1);
+        list->open();
+        const std::int64_t read = recordReads(data->FBConnection1) - before;
+        ASSERT_FALSE(list->isEmpty());
+        EXPECT_EQ(list->fieldByName(QStringLiteral("BON_NUM")).asString(),
+                  gc::test::queryText(side(), QStringLiteral("SELECT MIN(BON_NUM) FROM %1 WHERE TP=%2 AND RG=0")
+                                                  .arg(QLatin1String(c.table)).arg(c.kind)));
+        // A few rows for the first one shown and its joins; a sort would read them all.
+        EXPECT_LT(read, perKind / 4);
+    }
+}
+
 TEST_F(DataModule, TodayYearIsTheFiscalYear)
 {
     exec(side(), QStringLiteral("UPDATE SOCIETE SET ANNEE=2019"));

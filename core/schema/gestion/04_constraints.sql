@@ -59,6 +59,10 @@ CREATE INDEX IDX_OTHERS_TP_DATE ON OTHERS (TP, BON_DATE);
 CREATE DESCENDING INDEX IDX_OTHERS_NUM ON OTHERS (TP, BON_NUM);
 -- The side-document lists are read in number order, first rows first.
 CREATE INDEX IDX_OTHERS_TP_BON_NUM ON OTHERS (TP, BON_NUM);
+-- The side-document lists (one kind, in number order) walk this index and stop at the rows
+-- shown, as the document lists do with IDX_BONS_BON_NUM: without it the engine reads and
+-- sorts every note of the kind before giving the first one.
+CREATE INDEX IDX_OTHERS_BON_NUM ON OTHERS (BON_NUM);
 
 ALTER TABLE OTHERS_LIG ADD CONSTRAINT FK_OTHERS_LIG FOREIGN KEY (BON_ID) REFERENCES OTHERS (BON_ID) ON UPDATE CASCADE ON DELETE CASCADE;
 ALTER TABLE OTHERS_LIG ADD CONSTRAINT FK_OTHERS_LIG_ART FOREIGN KEY (ART_ID) REFERENCES ARTICLES (ART_ID);
