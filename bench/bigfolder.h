@@ -25,12 +25,29 @@ inline void setUpEngine()
     gc::db::setupSharedEngine({QDir(benchCache()).filePath(QStringLiteral("firebird")), {}, {}});
 }
 
+// A folder copied from another cache keeps the PATCH.TXT written at its first sign-in there,
+// which names the other copy: the sign-in would then open that copy's database. Such a file is
+// removed, and the first sign-in writes it again for this place.
+inline void forgetForeignPatchFile(const QString &root)
+{
+    QFile patch(QDir(root).filePath(QStringLiteral("PATCH.TXT")));
+    if (!patch.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(patch.readAll()).trimmed();
+    patch.close();
+    const QString folder = text.section(QLatin1Char(':'), 1);
+    if (QFileInfo(folder).canonicalFilePath() != QFileInfo(root).canonicalFilePath())
+        patch.remove();
+}
+
 // Makes the folder when it is not there yet; false when the generator failed.
 inline bool ensureBigFolder()
 {
     const QString root = bigFolderRoot();
-    if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("bigfolder-made.txt"))))
+    if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("bigfolder-made.txt")))) {
+        forgetForeignPatchFile(root);
         return true;
+    }
     QDir(root).removeRecursively();
     QDir().mkpath(root);
     std::fprintf(stderr, "Making the five-year folder in %s...\n", qPrintable(root));
