@@ -109,20 +109,6 @@ Period askPeriod(ReportContext &ctx)
     return readPeriod(dlg);
 }
 
-// The client-side filter of a document dataset for the period and the delivery choice.
-QString documentFilter(const Period &p, int liv, bool invoiced)
-{
-    QString start = QStringLiteral("BON_DATE>='");
-    if (invoiced)
-        start = QStringLiteral("FACTURED=1 AND BON_DATE>='");
-    else if (liv == 1)
-        start = QStringLiteral("LIVRED<>0 AND BON_DATE>='");
-    else if (liv == 2)
-        start = QStringLiteral("LIVRED<>1 AND BON_DATE>='");
-    return start + dateText(p.from) + QStringLiteral("'") + QStringLiteral(" and BON_DATE<=") + QStringLiteral("'")
-           + dateText(p.to) + QStringLiteral("'");
-}
-
 void setPeriodParams(Dataset &q, const Period &p, const char *first = "dt1", const char *second = "dt2")
 {
     q.setParam(QString::fromLatin1(first), p.from);
@@ -542,11 +528,7 @@ void JournaldesVentesParRgions1Click(ReportContext &ctx)
                                      ? regions.fieldByName(QStringLiteral("REG_ID")).value() : gc::db::Value();
     regions.setFilter(QStringLiteral("REG_ID=") + (region.isNull() ? QStringLiteral("-1") : QString::number(region.toInt())));
     regions.setFiltered(true);
-    form.VENTES.setParam(QStringLiteral("REG_ID"), region);
-    form.VENTES.open();
-    form.VENTES.setIndexFieldNames(QStringLiteral("BON_DATE;BON_NUM"));
-    form.VENTES.setFilter(documentFilter(p, p.liv, false));
-    form.VENTES.setFiltered(true);
+    form.openSales(region, p.from, p.to, p.liv);
     form.REGIONS.setParam(QStringLiteral("TP"), 2);
     setPeriodParams(form.REGIONS, p);
     form.REGIONS.open();
@@ -579,26 +561,18 @@ void EtatMonsuelTVAFournisseurs1Click(ReportContext &ctx)
     dlg.mt->setEnabled(true);
     showDialog(ctx, dlg);
     const Period p = readPeriod(dlg);
-    if (p.result == gc::ui::ModalResult::Cancel || !ctx.data21)
+    if (p.result == gc::ui::ModalResult::Cancel)
         return;
-    Dataset &achats = ctx.data->ACHATS;
-    DatasetRestore keepAchats(achats);
-    Dataset &frais = ctx.data21->FRAIS;
-    TTvaFour1 form(*ctx.data, frais);
-    achats.setIndexFieldNames(QStringLiteral("TIERE_ID;BON_DATE;BON_NUM"));
-    achats.setFilter(documentFilter(p, 0, false));
-    achats.setFiltered(true);
-    // The filter of the expenses stays after the statement.
-    frais.setFilter(QStringLiteral("FRAIS_DATE>='") + dateText(p.from) + QStringLiteral("'") + QStringLiteral(" and FRAIS_DATE<=")
-                    + QStringLiteral("'") + dateText(p.to) + QStringLiteral("'"));
-    frais.setFiltered(true);
+    // The statement reads the purchases and the expenses of the period itself, on the server:
+    // the shared purchases and expenses are left as they are.
+    TTvaFour1 form(*ctx.data);
+    const Dataset &achats = ctx.data->ACHATS;
+    const QString userFilter = achats.sqlFilter();
     const QString label = dlg.mt->isEnabled()
                               ? monthNames().value(dlg.mt->currentIndex())
                               : QStringLiteral("Du : ") + dateText(p.from) + QStringLiteral("Au : ") + dateText(p.to);
     form.setLabel(form.QuickRep1, QStringLiteral("dt1"), label);
-    setPeriodParams(form.Query1, p);
-    frais.open();
-    form.Query1.open();
+    form.open(p.from, p.to, userFilter, userFilter.isEmpty() ? gc::db::Value() : achats.param(QStringLiteral("CUR_USER_ID")));
     showComposite(form.QRCompositeReport1, p.result);
     form.closeQueries();
 }

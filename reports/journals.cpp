@@ -66,7 +66,11 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     // Counter sales without a party print the name typed on the sale.
     const QString societe = r.tp == 3 ? QStringLiteral("CASE WHEN COALESCE(B.TIERE_ID, 0) < 1 THEN B.BCM ELSE T.SOCIETE END")
                                       : QStringLiteral("T.SOCIETE");
-    QString sql = QStringLiteral("SELECT B.*, %1 AS SOCIETE, M.LIBELET AS MODE_REG FROM BONS B "
+    // The columns the journals print or compute from, not the hundred of a document: the
+    // read of a year's documents costs by the column.
+    QString sql = QStringLiteral("SELECT B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.FACT_NUM, B.BON_DATE, B.TIERE_ID, "
+                                 "B.REG_ID, B.LIVRED, B.FACTURED, B.USER_ID, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, "
+                                 "B.MONT_TVA, B.TIMBRE, B.ESCTTC, %1 AS SOCIETE, M.LIBELET AS MODE_REG FROM BONS B "
                                  "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
                                  "WHERE B.TP=:TP AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2")
                       .arg(societe);
@@ -349,7 +353,8 @@ TJourG1::TJourG1(gc::core::TData1 &data)
       VENTES(query(QStringLiteral("VENTES"),
                    QStringLiteral("SELECT B.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TR, "
                                   "T.TECHEANCE, T.REGION FROM BONS B LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
-                                  "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0"))),
+                                  "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2 "
+                                  "ORDER BY B.BON_DATE, B.BON_NUM"))),
       REGIONS(query(QStringLiteral("REGIONS"),
                     QStringLiteral("select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
                                    "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "
@@ -376,6 +381,20 @@ TJourG1::TJourG1(gc::core::TData1 &data)
             setM(d, "MONT_IP", ttc - m(d, "MONT_P"));
         d.fieldByName(QStringLiteral("MODE_REG")).setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
     };
+}
+
+void TJourG1::openSales(const gc::db::Value &region, const QDate &from, const QDate &to, int liv)
+{
+    // The region, the period and the delivery choice are all read on the server.
+    if (liv == 1)
+        VENTES.setSqlFilter(QStringLiteral("B.LIVRED<>0"));
+    else if (liv == 2)
+        VENTES.setSqlFilter(QStringLiteral("B.LIVRED<>1"));
+    VENTES.setParam(QStringLiteral("REG_ID"), region);
+    VENTES.setParam(QStringLiteral("JDT1"), from);
+    VENTES.setParam(QStringLiteral("JDT2"), to);
+    VENTES.setFetchAll(true);
+    VENTES.open();
 }
 
 void TJourG1::build()

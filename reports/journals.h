@@ -60,6 +60,9 @@ public:
     gc::db::Dataset &VENTES;    // sales of the region (parameter REG_ID)
     gc::db::Dataset &REGIONS;   // totals per payment mode of delivered sales
     Report QuickRep1;
+    // Opens VENTES on the region's sales of the period, by date then number; `liv` as in
+    // JournalRows (0 all, 1 delivered, 2 not delivered).
+    void openSales(const gc::db::Value &region, const QDate &from, const QDate &to, int liv);
     void build();
 };
 

@@ -173,8 +173,16 @@ TTMBA1::TTMBA1(gc::core::TData1 &data)
 
 // ---- TTvaFour1 ----
 
-TTvaFour1::TTvaFour1(gc::core::TData1 &data, Dataset &expenses)
+TTvaFour1::TTvaFour1(gc::core::TData1 &data)
     : ReportForm(data),
+      ACHATS(query(QStringLiteral("ACHATS"),
+                   QStringLiteral("SELECT B.*, T.SOCIETE, T.ADRESSE, T.RC, T.NIS FROM BONS B "
+                                  "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
+                                  "WHERE B.TP=1 AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2 "
+                                  "ORDER BY B.TIERE_ID, B.BON_DATE, B.BON_NUM"))),
+      FRAIS(query(QStringLiteral("FRAIS"),
+                  QStringLiteral("SELECT F.* FROM FRAIS F WHERE F.TP=0 AND F.FRAIS_DATE>=:JDT1 AND F.FRAIS_DATE<=:JDT2 "
+                                 "ORDER BY F.FRAIS_DATE"))),
       // Expenses only in the grand total (FRAIS.TP = 0), as in the expense list above it.
       Query1(query(QStringLiteral("Query1"),
                    QStringLiteral("Select SUM(D1.Mont_ht_brut-Mont_remise-Mont_escom) as Mont_ht1,SUM(D1.Mont_tva) as Mont_tva1 "
@@ -183,8 +191,14 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data, Dataset &expenses)
                                   "(D2.TP=0) AND (D2.FRAIS_DATE>=:dt1)AND (D2.FRAIS_DATE<=:dt2)"))),
       QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), QuickRep3(QStringLiteral("QuickRep3"))
 {
-    dataOf(data.ACHATS);
-    dataOf(expenses, QStringLiteral("FRAIS"));
+    // The amount before VAT as the purchases' screen computes it.
+    ACHATS.addField(QStringLiteral("MONT_HT"), gc::db::FieldKind::Calculated, gc::db::ValueType::Money);
+    ACHATS.onCalcFields = [](Dataset &d) {
+        const auto money = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
+        d.fieldByName(QStringLiteral("MONT_HT")).setAsMoney(money("MONT_HT_BRUT") - money("MONT_REMISE") - money("MONT_ESCOM"));
+    };
+    dataOf(ACHATS);
+    dataOf(FRAIS);
     dataOf(Query1);
     const std::vector<Column> columns = {{QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 190},
                                          {QStringLiteral("ADR"), QStringLiteral("Adresse"), 192, 220},
@@ -281,6 +295,23 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data, Dataset &expenses)
     QRCompositeReport1.add(&QuickRep1);
     QRCompositeReport1.add(&QuickRep2);
     QRCompositeReport1.add(&QuickRep3);
+}
+
+void TTvaFour1::open(const QDate &from, const QDate &to, const QString &userFilter, const gc::db::Value &userId)
+{
+    if (!userFilter.isEmpty()) {
+        ACHATS.setSqlFilter(userFilter);
+        ACHATS.setParam(QStringLiteral("CUR_USER_ID"), userId);
+    }
+    for (Dataset *q : {&ACHATS, &FRAIS}) {
+        q->setParam(QStringLiteral("JDT1"), from);
+        q->setParam(QStringLiteral("JDT2"), to);
+        q->setFetchAll(true);
+    }
+    Query1.setParam(QStringLiteral("dt1"), from);
+    Query1.setParam(QStringLiteral("dt2"), to);
+    for (Dataset *q : {&ACHATS, &FRAIS, &Query1})
+        q->open();
 }
 
 } // namespace gc::reports

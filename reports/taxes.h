@@ -28,9 +28,13 @@ public:
 
 class TTvaFour1 : public ReportForm {
 public:
-    // `expenses`: the second data module's expense dataset (FRAIS), as the driver filtered it.
-    TTvaFour1(gc::core::TData1 &data, gc::db::Dataset &expenses);
+    explicit TTvaFour1(gc::core::TData1 &data);
+    gc::db::Dataset &ACHATS;   // the purchases of the period, by supplier, date and number
+    gc::db::Dataset &FRAIS;    // the expenses of the period, by date
     gc::db::Dataset &Query1;   // purchase and expense totals
+    // Opens the three reads on the period; `userFilter` (with its user parameter) is the
+    // restriction the shared purchases carry for a private user.
+    void open(const QDate &from, const QDate &to, const QString &userFilter = {}, const gc::db::Value &userId = {});
     Report QuickRep1;          // purchases
     Report QuickRep2;          // expenses
     Report QuickRep3;          // grand total

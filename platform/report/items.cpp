@@ -108,6 +108,17 @@ int TextItem::neededHeight(Report &report)
     return std::max(height, int(std::ceil(lines.size() * lineHeight(font))));
 }
 
+const QFont &TextItem::pixelFont() const
+{
+    // Comparing with the font last converted costs a pointer test while `font` is untouched.
+    if (!pixelMade_ || !(pixelSource_ == font) || pixelSource_.resolveMask() != font.resolveMask()) {
+        pixelSource_ = font;
+        pixelFont_ = toReportPixels(font);
+        pixelMade_ = true;
+    }
+    return pixelFont_;
+}
+
 void TextItem::print(PrintContext &ctx, QPointF offset)
 {
     if (!isPrintable())
@@ -118,7 +129,7 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
     const QRectF r(offset.x() + left, offset.y() + top, width, h);
     if (background.isValid())
         ctx.rect(r, Qt::NoPen, background);
-    const QFont px = toReportPixels(font);
+    const QFont &px = pixelFont();
     if (lines.size() == 1) {
         ctx.text(r, lines.front(), px, alignment, color);
     } else {
@@ -128,7 +139,7 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
             ctx.text(QRectF(r.left(), r.top() + i * lh, r.width(), lh), lines[i], px, horizontal | Qt::AlignVCenter, color);
     }
     printFrame(ctx, r);
-    ctx.record(name, kindName(), r, lines.join(u'\n'));
+    ctx.record(name, kindName(), r, lines.size() == 1 ? lines.front() : lines.join(u'\n'));
 }
 
 QString DataText::text(Report &) const

@@ -104,6 +104,12 @@ public:
 
 protected:
     virtual QString kindName() const = 0;
+    // `font` in whole report pixels, worked out again only when `font` was changed.
+    const QFont &pixelFont() const;
+
+private:
+    mutable QFont pixelSource_, pixelFont_;
+    mutable bool pixelMade_ = false;
 };
 
 class Label : public TextItem {

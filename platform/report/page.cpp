@@ -23,6 +23,13 @@ QString bandKindName(BandKind k)
     return {};
 }
 
+const QFont &blankFont()
+{
+    // Never destroyed: a font released after the application is gone may touch its font cache.
+    static const QFont *font = new QFont;
+    return *font;
+}
+
 const ItemRecord *BandRecord::item(const QString &n) const
 {
     for (const ItemRecord &i : items)

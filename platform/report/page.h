@@ -29,12 +29,16 @@ QString bandKindName(BandKind k);
 // the item's rectangle in device pixels and `scale` the number of device pixels per report pixel.
 using DeviceDrawing = std::function<void(QPainter &painter, const QRectF &rect, double scale)>;
 
+// The font a drawing operation starts with. Copying it only counts a reference, where a
+// default-built QFont asks the application for its font under a lock each time.
+const QFont &blankFont();
+
 struct DrawOp {
     enum Kind { Text, Line, Rect, Image, Drawing } kind = Text;
     QRectF rect;                // Text, Rect, Image, Drawing
     QLineF line;                // Line
     QString text;               // one line of text
-    QFont font;
+    QFont font = blankFont();
     int flags = 0;              // Qt::Alignment for Text
     QPen pen = Qt::NoPen;
     QBrush brush = Qt::NoBrush;

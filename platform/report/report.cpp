@@ -35,49 +35,51 @@ public:
     bool exporting() const override { return kind_ == PassKind::Export; }
     int pageNumber() const override { return r_.pageNumber_; }
 
+    // Operations are made in place on the page: a drawing operation is a large record.
     void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color) override
     {
-        DrawOp op;
+        DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Text;
         op.rect = rect;
         op.text = line;
         op.font = font;
         op.flags = alignment;
-        op.pen = QPen(color);
-        page().ops.push_back(std::move(op));
+        // A page holds thousands of texts in a handful of colours: they share their pen.
+        if (!textPenMade_ || color != textPenColor_) {
+            textPen_ = QPen(color);
+            textPenColor_ = color;
+            textPenMade_ = true;
+        }
+        op.pen = textPen_;
     }
     void line(const QLineF &l, const QPen &pen) override
     {
-        DrawOp op;
+        DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Line;
         op.line = l;
         op.pen = pen;
-        page().ops.push_back(std::move(op));
     }
     void rect(const QRectF &rect, const QPen &pen, const QBrush &brush) override
     {
-        DrawOp op;
+        DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Rect;
         op.rect = rect;
         op.pen = pen;
         op.brush = brush;
-        page().ops.push_back(std::move(op));
     }
     void image(const QRectF &rect, const QImage &img) override
     {
-        DrawOp op;
+        DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Image;
         op.rect = rect;
         op.image = img;
-        page().ops.push_back(std::move(op));
     }
     void drawing(const QRectF &rect, DeviceDrawing draw) override
     {
-        DrawOp op;
+        DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Drawing;
         op.rect = rect;
         op.drawing = std::move(draw);
-        page().ops.push_back(std::move(op));
     }
     void record(const QString &name, const QString &kind, const QRectF &rect, const QString &text) override
     {
@@ -167,6 +169,12 @@ private:
     {
         ++r_.pageNumber_;
         Page p;
+        // Pages of a report look alike: room for as much as the page before held saves
+        // growing the lists operation by operation (a drawing operation is a large record).
+        if (!r_.pages_.empty()) {
+            p.ops.reserve(r_.pages_.back().ops.size());
+            p.bands.reserve(r_.pages_.back().bands.size());
+        }
         p.number = r_.pageNumber_;
         p.sizeMm = r_.page.paperMm;
         p.sizePx = QSizeF(mmToPx(p.sizeMm.width()), mmToPx(p.sizeMm.height()));
@@ -255,8 +263,9 @@ private:
             if (!fits(h))
                 h = std::max(0.0, bodyBottom_ - cur_);
         }
+        Band *const detail = r_.band(BandKind::Detail);
         for (ExprText *e : exprs_) {
-            Band *m = e->master ? e->master : r_.band(BandKind::Detail);
+            Band *m = e->master ? e->master : detail;
             if (m == &b && e->hasAggregate())
                 e->accumulate(r_);
         }
@@ -283,6 +292,7 @@ private:
     void place(Band &b, const QRectF &r)
     {
         page().bands.push_back({b.kind(), b.name, r, {}});
+        page().bands.back().items.reserve(b.items().size());
         bandIndex_ = int(page().bands.size()) - 1;
         if (b.color.isValid())
             rect(r, Qt::NoPen, b.color);
@@ -376,6 +386,9 @@ private:
     Report &r_;
     PassKind kind_;
     std::vector<ExprText *> exprs_;
+    QPen textPen_;
+    QColor textPenColor_;
+    bool textPenMade_ = false;
     std::vector<db::Value> groupValues_;
     double cur_ = 0, bodyTop_ = 0, bodyBottom_ = 0, pageBottom_ = 0, columnTop_ = 0;
     int column_ = 0;

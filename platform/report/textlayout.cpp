@@ -36,6 +36,11 @@ QStringList wrapText(const QString &text, const QFont &font, double widthPx, boo
     QStringList lines;
     if (text.isEmpty())
         return lines;
+    // One line without breaks needs no layout (the cells of a list are nearly all of this kind).
+    if (!wordWrap && !text.contains(u'\n') && !text.contains(u'\r')) {
+        lines << text;
+        return lines;
+    }
     const QFont px = toReportPixels(font);
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');

@@ -191,6 +191,47 @@ TEST_F(Journals, RegionalJournalListsTheSalesOfTheChosenRegion)
     EXPECT_TRUE(data->REGIONS.filter().isEmpty());
 }
 
+// The region's sales are read on the server for the period and the delivery choice, in date
+// order; the shared sales are neither filtered nor reordered.
+TEST_F(Journals, RegionalJournalTakesThePeriodAndTheDeliveryChoice)
+{
+    exec(QStringLiteral("INSERT INTO REGIONS (REG_ID, LIBELET) VALUES (1, 'Ouest')"));
+    exec(QStringLiteral("UPDATE TIERS SET REGION=1 WHERE TIERE_ID=5"));
+    data->REGIONS.refresh();
+    ASSERT_TRUE(data->REGIONS.locate(QStringLiteral("REG_ID"), gc::db::Value(1)));
+    const int sharedSales = data->VENTES.recordCount();
+    const QString sharedOrder = data->VENTES.indexFieldNames();
+    struct Case {
+        QDate from, to;
+        int liv;
+        QStringList numbers;
+    } cases[] = {
+        {QDate(2026, 2, 1), QDate(2026, 2, 28), 0, {QStringLiteral("1"), QStringLiteral("3")}},
+        {QDate(2026, 2, 1), QDate(2026, 2, 28), 1, {QStringLiteral("1")}},
+        {QDate(2026, 2, 1), QDate(2026, 2, 28), 2, {QStringLiteral("3")}},
+        // January's opening balance comes first; the last day of the period counts.
+        {QDate(2026, 1, 1), QDate(2026, 2, 3), 0, {QStringLiteral("6"), QStringLiteral("1")}},
+        {QDate(2026, 3, 2), QDate(2026, 3, 31), 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1..%2 liv %3").arg(c.from.toString(Qt::ISODate), c.to.toString(Qt::ISODate)).arg(c.liv).toStdString());
+        ctx.showModal = [&c](gc::ui::Form &f) {
+            auto &dlg = static_cast<gc::reports::Trpt1 &>(f);
+            dlg.dt1->setDate(c.from);
+            dlg.dt2->setDate(c.to);
+            dlg.LIV->setItemIndex(c.liv);
+            return gc::ui::ModalResult::Ok;
+        };
+        shown = 0;
+        gc::reports::JournaldesVentesParRgions1Click(ctx);
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BON_NUM")), c.numbers);
+        EXPECT_TRUE(data->VENTES.filter().isEmpty());
+        EXPECT_EQ(data->VENTES.indexFieldNames(), sharedOrder);
+        EXPECT_EQ(data->VENTES.recordCount(), sharedSales);
+    }
+}
+
 } // namespace
 } // namespace gc::test
 

@@ -95,6 +95,40 @@ TEST_F(Statements, MonthlyVatRecoveryCountsExpensesOnly)
     EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("DECEMBRE"));
 }
 
+// The purchases and expenses of the month are read on the server, the purchases by supplier,
+// date and number; the shared purchases and expenses are left as they were.
+TEST_F(Statements, MonthlyVatRecoveryReadsTheMonthByItself)
+{
+    add({.tp = 1, .date = "2026-02-20", .num = 2, .party = 5, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
+    add({.tp = 1, .date = "2026-02-01", .num = 3, .party = 7, .reg = 2, .brut = "10", .tva = "1.9", .paid = "11.9"});
+    add({.tp = 1, .date = "2026-01-31", .num = 4, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
+    add({.tp = 1, .date = "2026-03-01", .num = 5, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
+    exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
+                        "VALUES (3, '2026-03-01', 'Hors mois', 70, 13.3, 2, 0, 'F10')"));
+    refreshDocuments();
+    gc::core::TData21 data21(*data);
+    data21.FRAIS.open();
+    const int expenses = data21.FRAIS.recordCount();
+    const int purchases = data->ACHATS.recordCount();
+    const QString order = data->ACHATS.indexFieldNames();
+    ctx.data21 = &data21;
+    answerMonth(1);
+    gc::reports::EtatMonsuelTVAFournisseurs1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("NUM")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("F9")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")),
+              (QStringList{amt("100"), amt("10"), amt("400"), amt("20")}));
+    EXPECT_EQ(text(QStringLiteral("T_HT")), amt("510"));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("530"));
+    EXPECT_EQ(text(QStringLiteral("G_TVA")), amt("100.7"));
+    EXPECT_TRUE(data->ACHATS.filter().isEmpty());
+    EXPECT_EQ(data->ACHATS.indexFieldNames(), order);
+    EXPECT_EQ(data->ACHATS.recordCount(), purchases);
+    EXPECT_TRUE(data21.FRAIS.filter().isEmpty());
+    EXPECT_EQ(data21.FRAIS.recordCount(), expenses);
+}
+
 TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
 {
     gc::ui::ScriptedPrompts prompts;

@@ -432,3 +432,54 @@ TEST_F(ReportLayoutTest, GroupWithoutLinesPrintsItsCaptionAlone)
     EXPECT_EQ(printed, (QStringList{"caption OUTILS", "line", "line", "groupTotal 2,14", "caption VIDE",
                                     "caption PEINTURE", "line", "groupTotal 1,7", "total 21"}));
 }
+
+// Fonts, colours and texts changed from one row to the next are drawn as they are at each row,
+// back to the first ones included; a caption with a line break draws its two lines.
+TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
+{
+    MemoryData d("D", {"A"});
+    for (const char *a : {"un", "deux", "trois"})
+        d.addRow({QString::fromLatin1(a)});
+    Report r;
+    r.master = &d;
+    Band &det = r.addBand(BandKind::Detail, "detail", 40);
+    auto &text = det.add<DataText>("text", &d, "A");
+    text.setGeometry(0, 0, 200, 20);
+    auto &label = det.add<Label>("label", "x");
+    label.setGeometry(300, 0, 200, 40);
+    const QFont normal = text.font;
+    det.beforePrint = [&](Band &, bool &) {
+        const bool second = d.value("A").toString() == "deux";
+        text.font = normal;
+        if (second) {
+            text.font.setPointSizeF(14);
+            text.font.setBold(true);
+        }
+        text.color = second ? QColor(Qt::red) : QColor(Qt::black);
+        label.caption = second ? QStringLiteral("haut\nbas") : QStringLiteral("ligne");
+    };
+    r.prepare();
+    struct Drawn {
+        QString text;
+        int pixels;
+        bool bold;
+        QColor color;
+    };
+    std::vector<Drawn> drawn;
+    for (const DrawOp &op : r.pages()[0].ops)
+        if (op.kind == DrawOp::Text)
+            drawn.push_back({op.text, op.font.pixelSize(), op.font.bold(), op.pen.color()});
+    ASSERT_EQ(drawn.size(), 7u);
+    const std::vector<Drawn> expected = {{"un", 13, false, Qt::black},   {"ligne", 13, false, Qt::black},
+                                         {"deux", 19, true, Qt::red},    {"haut", 13, false, Qt::black},
+                                         {"bas", 13, false, Qt::black}, {"trois", 13, false, Qt::black},
+                                         {"ligne", 13, false, Qt::black}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].text.toStdString());
+        EXPECT_EQ(drawn[i].text, expected[i].text);
+        EXPECT_EQ(drawn[i].pixels, expected[i].pixels);
+        EXPECT_EQ(drawn[i].bold, expected[i].bold);
+        EXPECT_EQ(drawn[i].color, expected[i].color);
+    }
+    EXPECT_EQ(r.pages()[0].bandsNamed("detail")[1]->item("label")->text, "haut\nbas");
+}
