@@ -9,6 +9,7 @@
 #include "documents/numf.h"
 #include "printing/tprndlg11.h"
 #include "platform/db/dataset.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/application.h"
@@ -235,6 +236,59 @@ int DocumentList::companyInt(const char *column) const
     if (!s.active() || s.isEmpty())
         return 0;
     return fieldInt(s, column);
+}
+
+QString DocumentList::companyText(const char *column) const
+{
+    Dataset &s = data().SOCIETE;
+    if (!s.active() || s.isEmpty())
+        return QString();
+    gc::db::Field *f = s.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+int DocumentList::runEntry(bool consult)
+{
+    gc::db::DataSource &hs = headerSource();
+    gc::db::DataSource &ls = linesSource();
+    hs.setAutoEdit(!consult);
+    ls.setAutoEdit(!consult);
+    struct Restore {
+        gc::db::DataSource &hs, &ls;
+        ~Restore()
+        {
+            hs.setAutoEdit(true);
+            ls.setAutoEdit(true);
+        }
+    } restore{hs, ls};
+    return hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
+}
+
+bool DocumentList::deleteCurrentAsked(const QString &question)
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return false;
+    const int id = currentId();
+    if (!gc::ui::askOkCancel(question))
+        return false;
+    try {
+        if (!h.deleteRecord())
+            relocate(id);
+    } catch (...) {
+        relocate(id);
+        throw;
+    }
+    return true;
+}
+
+void DocumentList::commitSideDocuments()
+{
+    try {
+        data().commitSideDocuments();
+    } catch (const gc::db::DatabaseError &e) {
+        gc::ui::showError(e.message());
+    }
 }
 
 Qt::Alignment DocumentList::nameAlignment() const

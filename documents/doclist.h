@@ -94,6 +94,17 @@ protected:
     // document again and returns to it.
     void withDocumentOnly(const std::function<void()> &print);
     int companyInt(const char *column) const;
+    // The company record's text in `column` as stored, empty when missing.
+    QString companyText(const char *column) const;
+    // The entry screen shown on the current document, its sources editing unless `consult`;
+    // the sources edit again afterwards. The screen's modal result.
+    int runEntry(bool consult);
+    // Deletes the current document once the user agrees to `question`, back on it when the
+    // delete fails; false when there was nothing to delete or the user declined.
+    bool deleteCurrentAsked(const QString &question);
+    // Keeps what is pending in the side-document transaction; a refused commit is told to the
+    // user rather than passed over.
+    void commitSideDocuments();
     // The alignment of the name columns: right when the company record's PRM is 1.
     Qt::Alignment nameAlignment() const;
     // Paints a line of the document grid: red when `stockField` is negative, free units shaded.

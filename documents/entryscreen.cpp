@@ -11,6 +11,7 @@
 #include "documents/doclist.h"
 #include "documents/ds1.h"
 #include "documents/rms.h"
+#include "documents/rowreads.h"
 #include "masterdata/tart_find1.h"
 #include "masterdata/ttiers_find1.h"
 #include "platform/db/errors.h"
@@ -42,38 +43,12 @@ using gc::db::Dataset;
 using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
+using namespace rowreads;
 
 namespace {
 
 constexpr int kQuantityColumn = 5;
 const QString kCost = QStringLiteral("###,###,###,##0.00");
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asInteger() : 0;
-}
-Money M(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asMoney() : Money();
-}
-QString T(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asString() : QString();
-}
-
-// Errors of the step are not the user's concern (refreshes, a cancelled edit, a delete of an
-// empty line).
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 template <class T>
 T *startupScreen(const QString &name)
@@ -85,15 +60,6 @@ T *startupScreen(const QString &name)
             return t;
     }
     return nullptr;
-}
-
-// A whole decimal number typed by the user ("5..", "abc" and "" are not).
-std::optional<Money> numberText(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    return Money::parse(t);
 }
 
 } // namespace
@@ -366,11 +332,36 @@ void EntryScreen::setUpGrid()
     };
 }
 
+void EntryScreen::addGuardedKey(Qt::Key k, std::function<void()> action)
+{
+    addKey(QKeyCombination(k), [f = std::move(action)] { guarded(f); });
+}
+
+void EntryScreen::setLineKeys(const LineKeys &keys)
+{
+    for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_F12})
+        removeKey(QKeyCombination(k));
+    addGuardedKey(Qt::Key_F1, keys.add);
+    addGuardedKey(Qt::Key_F2, keys.party);
+    addGuardedKey(Qt::Key_F3, keys.modify);
+    addGuardedKey(Qt::Key_F4, keys.remove);
+    addGuardedKey(Qt::Key_F8, keys.ok);
+    addGuardedKey(Qt::Key_F10, keys.cancel);
+}
+
+void EntryScreen::hideStockMovingControls()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{TRSolde, NouveauSolde, Colis, pmpa, PanelQT, PanelPRIX, SaveAll,
+                                                       LIG4, LIG5})
+        w->setVisible(false);
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->text() == QLatin1String("Ancien Solde :") || l->text() == QLatin1String("Nouveau Solde :"))
+            l->setVisible(false);
+}
+
 void EntryScreen::setUpKeys()
 {
-    auto key = [this](Qt::Key k, std::function<void()> f) {
-        addKey(QKeyCombination(k), [f = std::move(f)] { guarded(f); });
-    };
+    auto key = [this](Qt::Key k, std::function<void()> f) { addGuardedKey(k, std::move(f)); };
     key(Qt::Key_F1, [this] { LIG1Click(); });
     key(Qt::Key_F2, [this] { TRFindClick(); });
     key(Qt::Key_F3, [this] { LIG2Click(); });
@@ -419,7 +410,56 @@ void EntryScreen::setUpBalance()
     S_TR_BONS_ = std::make_unique<gc::db::DataSource>(&b);
 }
 
+EntryTraits plainEntryTraits()
+{
+    EntryTraits t;
+    t.columnAtCreate = 4;
+    t.resetColumnOnShow = false;
+    t.priceLevels = false;
+    t.benefit = false;
+    t.renumberAtOk = false;
+    t.calculatorKeys = false;
+    t.discountGuard = false;
+    t.colouredLines = false;
+    return t;
+}
+
 // ---- Small helpers ----
+
+bool EntryScreen::partyAndLinesGiven(const std::function<bool()> &hasLines)
+{
+    if (headerInt("TIERE_ID") <= 0) {
+        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+        return false;
+    }
+    if (!hasLines()) {
+        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
+        Dataset &h = header();
+        quietly([&] {
+            if (!h.isEditing())
+                h.edit();
+        });
+        return false;
+    }
+    return true;
+}
+
+bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
+{
+    if (l.state() == gc::db::DatasetState::Insert) {
+        l.cancel();
+        return false;
+    }
+    if (l.isEmpty())
+        return false;
+    const QString label = T(l, labelColumn);
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + label + QStringLiteral("\"   ?")))
+        return false;
+    if (l.isEditing())
+        l.cancel();
+    l.deleteRecord();
+    return true;
+}
 
 bool EntryScreen::editingMode() const
 {
@@ -887,24 +927,6 @@ void EntryScreen::discountGuard()
     postLine();
 }
 
-namespace {
-
-// The row of the document's line (not a free-unit line) holding `article`; -1 when none.
-int rowOfArticle(const Dataset &l, std::int64_t article, bool freeUnitLine = false)
-{
-    const Field &art = l.fieldByName(QStringLiteral("ART_ID"));
-    const Field &st = l.fieldByName(QStringLiteral("ST"));
-    for (int r = 0; r < l.recordCount(); ++r) {
-        if (l.valueAt(r, art).toInt() != article)
-            continue;
-        if ((l.valueAt(r, st).toInt() == -1) == freeUnitLine)
-            return r;
-    }
-    return -1;
-}
-
-} // namespace
-
 void EntryScreen::LignesGridEditButtonClick()
 {
     chooseArticle();
@@ -971,7 +993,7 @@ void EntryScreen::chooseArticle()
     };
     if (current > 0) {
         const gc::db::Bookmark mark = l.bookmark();
-        if (rowOfArticle(l, article) >= 0) {
+        if (rowOfLine(l, article, false) >= 0) {
             if (l.isEditing())
                 l.cancel();
             if (askReplace()) {
@@ -992,7 +1014,7 @@ void EntryScreen::chooseArticle()
             l.cancel();
         else if (!l.isEmpty() && I(l, "ART_ID") == 0)
             quietly([&] { l.deleteRecord(); });
-        const int row = rowOfArticle(l, article);
+        const int row = rowOfLine(l, article, false);
         if (row >= 0) {
             // The article already stands on a line: a Yes refills that line.
             if (askReplace()) {
@@ -1052,14 +1074,7 @@ void EntryScreen::scan(const QString &text)
             if (l.isEditing())
                 l.cancel();
         });
-        const int row = rowOfArticle(l, I(a, "ART_ID"));
-        const bool fresh = row < 0;
-        if (fresh) {
-            l.insert();
-        } else {
-            l.setRecNo(row + 1);
-            l.edit();
-        }
+        const bool fresh = editRowOrInsert(l, rowOfLine(l, I(a, "ART_ID"), false));
         fillLine(true);
         CODEBARRE->clear();
         focusBox();
@@ -1122,19 +1137,8 @@ void EntryScreen::LIG3Click()
 {
     Dataset &l = lines();
     column_ = LignesGrid->selectedIndex();
-    if (l.state() == gc::db::DatasetState::Insert) {
-        l.cancel();
-        return;
-    }
-    if (l.isEmpty())
-        return;
-    const QString refer = T(l, "REFER");
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + refer + QStringLiteral("\"   ?")))
-        return;
-    if (l.isEditing())
-        l.cancel();
-    l.deleteRecord();
-    refreshBalance();
+    if (deleteLineAsked(l, "REFER"))
+        refreshBalance();
 }
 
 void EntryScreen::LIG4Click()
@@ -1184,13 +1188,7 @@ void EntryScreen::Action6Execute()
     {
         HandlerGuard rule(F(l, "QUANTITE").onChange);
         HandlerGuard pause(LignesGrid->onColEnter);
-        const int row = rowOfArticle(l, article.toInt(), true);
-        if (row >= 0) {
-            l.setRecNo(row + 1);
-            l.edit();
-        } else {
-            l.insert();
-        }
+        editRowOrInsert(l, rowOfLine(l, article.toInt(), true));
         F(l, "ART_ID").setValue(article);
         F(l, "TP").setValue(F(h, "TP").value());
         F(l, "AV").setValue(F(h, "AV").value());

@@ -72,6 +72,12 @@ struct EntryTraits {
     bool administratorByUserRow = false; // administrator test on USERS.TP instead of the login
 };
 
+// The traits shared by the documents entered line by line without the stock-moving extras
+// (delivery notes, purchase orders, quotes): no price-level group, benefit, calculator keys,
+// discount guard, coloured lines or renumbering at OK; the remembered column is the quantity
+// (4) and stays across showings.
+EntryTraits plainEntryTraits();
+
 struct EntryHooks {
     // The picker of third parties shown modally; true on OK (the chosen party is TIERS' row).
     std::function<bool()> pickParty;
@@ -183,6 +189,31 @@ protected:
     void bindHeaderControls();
     // Puts the buttons, grid and boxes shared by the three screens under `layout`.
     void buildCommonControls(QVBoxLayout *layout);
+    // Hides what only the stock-moving documents use: the balances with their captions, the
+    // packages box, "Prix d'Achat", the calculator panels, the last prices, the free units and
+    // Save.
+    void hideStockMovingControls();
+    // The key `k` runs `action`, its errors shown to the user.
+    void addGuardedKey(Qt::Key k, std::function<void()> action);
+    // The keys of the documents without calculator, free units or benefit: F1, F2, F3, F4, F8
+    // and F10 to the given actions; F5, F6, F7, F9, F11 and F12 do nothing.
+    struct LineKeys {
+        std::function<void()> add, party, modify, remove, ok, cancel;
+    };
+    void setLineKeys(const LineKeys &keys);
+    // The delete of the current line of `l`: a pending new line is dropped; a stored one goes
+    // once the user agrees to "Suprimer :   "<labelColumn>"   ?". True when a stored line went.
+    bool deleteLineAsked(gc::db::Dataset &l, const char *labelColumn);
+    // What a document needs before it is confirmed: a party, then lines (`hasLines` asked only
+    // once the party is there). The missing one is told, the header left in edit for lines;
+    // true when both are there.
+    bool partyAndLinesGiven(const std::function<bool()> &hasLines);
+
+    void postLine();            // posts a pending line, cancels it when the post fails
+    void postHeader();
+    int companyInt(const char *column) const;
+    QString companyText(const char *column) const;   // trimmed
+    int headerInt(const char *column) const;
 
 private:
     void setUpGrid();
@@ -191,13 +222,8 @@ private:
     void selectRemembered();
     void attachGridHandlers(bool on);
     bool isAdministrator() const;
-    int companyInt(const char *column) const;
-    QString companyText(const char *column) const;
-    int headerInt(const char *column) const;
     int documentId() const { return headerInt("BON_ID"); }
     bool hasParty() const { return headerInt("TIERE_ID") > 0; }
-    void postLine();            // posts a pending line, cancels it when the post fails
-    void postHeader();
     void fillLine(bool fromScan);
     void discountGuard();
     void applyDocumentDiscount();

@@ -1,6 +1,7 @@
 #include "documents/sideentry.h"
 
 #include "core/data.h"
+#include "documents/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/ui/datagrid.h"
@@ -24,25 +25,7 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using gc::ui::guarded;
-
-namespace {
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asInteger() : 0;
-}
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-} // namespace
+using namespace rowreads;
 
 SideEntryScreen::SideEntryScreen(const EntryTraits &traits, QWidget *parent) : EntryScreen(traits, parent)
 {
@@ -55,17 +38,16 @@ SideEntryScreen::SideEntryScreen(const EntryTraits &traits, QWidget *parent) : E
 
 SideEntryScreen::~SideEntryScreen() = default;
 
-void SideEntryScreen::setUpSideControls(const QStringList &columns)
+void SideEntryScreen::setUpSideControls(const std::vector<std::pair<const char *, int>> &columns)
 {
-    // What the stock-moving documents have and side documents do not.
-    for (QWidget *w : std::initializer_list<QWidget *>{TRSolde, NouveauSolde, Colis, pmpa, PanelQT, PanelPRIX, SaveAll,
-                                                       LIG4, LIG5})
-        w->setVisible(false);
-    for (QLabel *l : findChildren<QLabel *>())
-        if (l->text() == QLatin1String("Ancien Solde :") || l->text() == QLatin1String("Nouveau Solde :"))
-            l->setVisible(false);
+    hideStockMovingControls();
 
-    LignesGrid->setColumns(columns);
+    QStringList fields;
+    for (const auto &[field, width] : columns)
+        fields << QString::fromLatin1(field);
+    LignesGrid->setColumns(fields);
+    for (int c = 0; c < int(columns.size()); ++c)
+        LignesGrid->column(c).setWidth(columns[c].second);
     LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
     LignesGrid->column(0).setEditButton(true);
     LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
@@ -77,46 +59,20 @@ void SideEntryScreen::setUpSideControls(const QStringList &columns)
     LignesGrid->onColEnter.detach();
     LignesGrid->onEditButtonClick.detach();
 
-    auto click = [](QAbstractButton *b, std::function<void()> f) {
-        gc::ui::setClickHandler(b, [f = std::move(f)] { guarded(f); });
-    };
-    click(TRFind, [this] { chooseParty(); });
-    click(LIG1, [this] { addLine(); });
-    click(LIG2, [this] { modifyLine(); });
-    click(LIG3, [this] { deleteLine(); });
-    click(inserachbtn, [this] { validate(); });
-    click(annulachbtn, [this] { cancelEntry(); });
+    gc::ui::setClickHandler(TRFind, [this] { chooseParty(); });
+    gc::ui::setClickHandler(LIG1, [this] { addLine(); });
+    gc::ui::setClickHandler(LIG2, [this] { modifyLine(); });
+    gc::ui::setClickHandler(LIG3, [this] { deleteLine(); });
+    gc::ui::setClickHandler(inserachbtn, [this] { validate(); });
+    gc::ui::setClickHandler(annulachbtn, [this] { cancelEntry(); });
 
     // The screen's keys replace those of the stock-moving documents.
-    for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_F12})
-        removeKey(QKeyCombination(k));
-    auto key = [this](Qt::Key k, std::function<void()> f) {
-        addKey(QKeyCombination(k), [f = std::move(f)] { guarded(f); });
-    };
-    key(Qt::Key_F1, [this] { addLine(); });
-    key(Qt::Key_F2, [this] { if (TRFind->isEnabled()) chooseParty(); });
-    key(Qt::Key_F3, [this] { modifyLine(); });
-    key(Qt::Key_F4, [this] { deleteLine(); });
-    key(Qt::Key_F8, [this] { if (inserachbtn->isEnabled()) validate(); });
-    key(Qt::Key_F10, [this] { cancelEntry(); });
+    setLineKeys({[this] { addLine(); }, [this] { if (TRFind->isEnabled()) chooseParty(); }, [this] { modifyLine(); },
+                 [this] { deleteLine(); }, [this] { if (inserachbtn->isEnabled()) validate(); },
+                 [this] { cancelEntry(); }});
 }
 
 // ---- Helpers ----
-
-int SideEntryScreen::headerValue(const char *column) const
-{
-    const Dataset &h = header();
-    return h.active() && !h.isEmpty() ? int(I(h, column)) : 0;
-}
-
-QString SideEntryScreen::companyValue(const char *column) const
-{
-    const Dataset &s = data().SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return QString();
-    Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString().trimmed() : QString();
-}
 
 void SideEntryScreen::focusQuantity()
 {
@@ -129,20 +85,6 @@ void SideEntryScreen::refreshQuietly(Dataset &ds)
         if (ds.active())
             ds.refresh();
     });
-}
-
-void SideEntryScreen::postCurrentLine()
-{
-    Dataset &l = lines();
-    if (!l.isEditing())
-        return;
-    try {
-        if (!l.post())
-            l.cancel();
-    } catch (...) {
-        quietly([&] { l.cancel(); });
-        throw;
-    }
 }
 
 bool SideEntryScreen::hasLines()
@@ -203,7 +145,7 @@ void SideEntryScreen::activate()
             guarded([this] { pickArticle(); });
     };
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { pickArticle(); }); };
-    if (header().active() && !header().isEmpty() && headerValue("TIERE_ID") == 0 && TRFind->isEnabled())
+    if (header().active() && !header().isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
         chooseParty();
 }
 
@@ -256,8 +198,8 @@ void SideEntryScreen::chooseParty()
     tiers.setFilter(traits().partyRole == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
     tiers.setFiltered(true);
     tiers.setIndexFieldNames(QStringLiteral("Societe"));
-    if (headerValue("TIERE_ID") > 0)
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerValue("TIERE_ID")));
+    if (headerInt("TIERE_ID") > 0)
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
     d.CurrentTR = traits().partyRole;
     if (hooks.pickParty && hooks.pickParty()) {
         Dataset &h = header();
@@ -279,7 +221,7 @@ void SideEntryScreen::addLine()
 {
     if (!editingMode())
         return;
-    postCurrentLine();
+    postLine();
     lines().insert();
     pickArticle();
 }
@@ -297,19 +239,7 @@ void SideEntryScreen::deleteLine()
 {
     if (!editingMode())
         return;
-    Dataset &l = lines();
-    if (l.state() == gc::db::DatasetState::Insert) {
-        l.cancel();
-        return;
-    }
-    if (l.isEmpty())
-        return;
-    const QString design = F(l, "DESIGN").asString();
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + design + QStringLiteral("\"   ?")))
-        return;
-    if (l.isEditing())
-        l.cancel();
-    l.deleteRecord();
+    deleteLineAsked(lines(), "DESIGN");
 }
 
 void SideEntryScreen::pickArticle()
@@ -320,7 +250,7 @@ void SideEntryScreen::pickArticle()
     Dataset &l = lines();
     Dataset &a = d.ARTICLES;
     HandlerGuard pause(LignesGrid->onColEnter);
-    if (headerValue("TIERE_ID") <= 0) {
+    if (headerInt("TIERE_ID") <= 0) {
         gc::ui::showError(QString::fromUtf8(traits().noPartyText));
         quietly([&] {
             if (l.isEditing())
@@ -384,7 +314,7 @@ void SideEntryScreen::pickArticle()
             F(l, "ART_ID").setValue(F(a, "ART_ID").value());
             F(l, "TVA").setValue(F(a, "TVA").value());
             fillFromArticle(!fresh);
-            postCurrentLine();
+            postLine();
         }
     }
     refreshQuietly(l);
@@ -399,7 +329,7 @@ void SideEntryScreen::gridKey(int key)
     if (key != Qt::Key_Escape)
         LignesGrid->commitEdit();
     if (lines().isEditing())
-        postCurrentLine();
+        postLine();
     if (key == Qt::Key_Escape || c < kQuantityColumn)
         return;
     // Enter walks right; past the price the next line's quantity is next.
@@ -417,25 +347,14 @@ void SideEntryScreen::gridKey(int key)
 void SideEntryScreen::validate()
 {
     Dataset &h = header();
-    if (headerValue("TIERE_ID") <= 0) {
-        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+    if (!partyAndLinesGiven([this] { return hasLines(); }))
         return;
-    }
-    if (!hasLines()) {
-        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
-        quietly([&] {
-            if (!h.isEditing())
-                h.edit();
-        });
-        return;
-    }
-    postCurrentLine();
-    if (h.isEditing())
-        h.post();
+    postLine();
+    postHeader();
     orderLinesAtValidation();
     // The document is confirmed and committed here, so that a failed commit is told and the
     // screen stays open with nothing lost.
-    if (headerValue("OK") != 1) {
+    if (headerInt("OK") != 1) {
         h.edit();
         F(h, "OK").setAsInteger(1);
         h.post();

@@ -12,6 +12,8 @@
 #include "documents/entryscreen.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace gc::documents {
 
@@ -54,13 +56,11 @@ protected:
 
     // Wires the controls of the base to this screen's handlers and hides what side documents
     // do not use. Called by each screen once its own layout is built.
-    void setUpSideControls(const QStringList &columns);
+    // `columns`: the line grid's fields with their widths.
+    void setUpSideControls(const std::vector<std::pair<const char *, int>> &columns);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     void focusQuantity();
-    void postCurrentLine();
-    int headerValue(const char *column) const;
-    QString companyValue(const char *column) const;
     void refreshQuietly(gc::db::Dataset &ds);
     // Numbers the lines 1..n in the current order of the lines, the after-post rule resting.
     void numberLines();

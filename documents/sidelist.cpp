@@ -7,6 +7,8 @@
 #include "platform/ui/guarded.h"
 #include "platform/ui/prompt.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace gc::documents {
@@ -35,6 +37,9 @@ SideDocumentList::SideDocumentList(const Kind &kind, QWidget *parent) : Document
     MaitreGrid->onDrawCell = [](const gc::ui::CellInfo &c, CellStyle &s) {
         s = sideListCellStyle(fieldInt(c.dataset, "AV"), fieldInt(c.dataset, "REG_ID"), c.col.fieldName());
     };
+    Edit1 = edit1;
+    edit1->setObjectName(QStringLiteral("Edit1"));
+    numberLabel->setText(QStringLiteral("Recherche :"));
     addButton("NouveauBtn", QStringLiteral("Nouveau (F1)"), [this] { NewSideClick(); });
     addButton("ModifierBtn", QStringLiteral("Modifier  (F3)"), [this] { ModifySideClick(); });
     addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteSideClick(); });
@@ -68,6 +73,8 @@ void SideDocumentList::setUpColumns(const std::vector<std::pair<const char *, in
     LignesGrid->setColumns(fields);
     for (const auto &[f, w] : lineColumns)
         LignesGrid->columnByField(QString::fromLatin1(f))->setWidth(w);
+    if (gc::ui::GridColumn *c = LignesGrid->columnByField(QStringLiteral("CARTON")))
+        c->setTitle(QStringLiteral("COLIS"));
     // Wider name columns on the common laptop screens.
     const int width = gc::ui::screenWidth(this);
     const int grow = width == 1366 ? 90 : width == 1360 ? 85 : 0;
@@ -87,23 +94,6 @@ void SideDocumentList::alignColumns()
             c->setAlignment(a);
     if (gc::ui::GridColumn *c = LignesGrid->columnByField(QStringLiteral("DESIGN")))
         c->setAlignment(a);
-}
-
-int SideDocumentList::runEntry(bool consult)
-{
-    gc::db::DataSource &hs = headerSource();
-    gc::db::DataSource &ls = linesSource();
-    hs.setAutoEdit(!consult);
-    ls.setAutoEdit(!consult);
-    struct Restore {
-        gc::db::DataSource &hs, &ls;
-        ~Restore()
-        {
-            hs.setAutoEdit(true);
-            ls.setAutoEdit(true);
-        }
-    } restore{hs, ls};
-    return hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
 }
 
 void SideDocumentList::NewSideClick()
@@ -184,26 +174,10 @@ void SideDocumentList::ConsultSideClick()
 void SideDocumentList::DeleteSideClick()
 {
     Dataset &h = header();
-    if (!h.active() || h.isEmpty())
-        return;
-    const int id = currentId();
-    const QString number = h.fieldByName(QStringLiteral("BON_NUM")).displayText();
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon \"") + number
-                             + QStringLiteral("\" de la table des Facture ?")))
-        return;
-    try {
-        if (!h.deleteRecord())
-            relocate(id);
-    } catch (...) {
-        relocate(id);
-        throw;
-    }
-    // The deletion is kept at once; a refused commit is told rather than passed over.
-    try {
-        d().commitSideDocuments();
-    } catch (const gc::db::DatabaseError &e) {
-        gc::ui::showError(e.message());
-    }
+    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
+    // The deletion is kept at once.
+    if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number + QStringLiteral("\" de la table des Facture ?")))
+        commitSideDocuments();
 }
 
 void SideDocumentList::printForm(const QString &form)

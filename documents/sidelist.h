@@ -19,6 +19,8 @@ public:
     SideDocumentList(const Kind &kind, QWidget *parent);
     ~SideDocumentList() override;
 
+    QLineEdit *Edit1 = nullptr;   // "Recherche :"
+
     void NewSideClick();       // "Nouveau (F1)"
     void ConsultSideClick();   // F2
     void ModifySideClick();    // "Modifier  (F3)"
@@ -34,9 +36,9 @@ protected:
     void alignColumns() override;
     // The quote list lets the article list show every article before the entry screen.
     virtual bool resetArticlesBeforeEntry() const { return false; }
+    // The columns of both grids with their widths (the lines' CARTON titled "COLIS").
     void setUpColumns(const std::vector<std::pair<const char *, int>> &documents,
                       const std::vector<std::pair<const char *, int>> &lines);
-    int runEntry(bool consult);
     gc::core::TData1 &d() const { return data(); }
 };
 

@@ -3,6 +3,7 @@
 #include "ui_tbcm1.h"
 
 #include "core/data.h"
+#include "documents/rowreads.h"
 #include "core/rules/barcodescan.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
@@ -24,36 +25,18 @@ using gc::db::HandlerGuard;
 using gc::db::Statement;
 using gc::db::Value;
 using gc::ui::guarded;
+using namespace rowreads;
 
 namespace {
 
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-Money M(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asMoney() : Money();
-}
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asInteger() : 0;
-}
 Money money(const Value &v) { return v.isNull() ? Money() : v.toMoney(); }
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 } // namespace
 
 const EntryTraits &TBCM1::orderTraits()
 {
     static const EntryTraits traits = [] {
-        EntryTraits t;
+        EntryTraits t = plainEntryTraits();
         t.kind = EntryKind::Order;
         t.formName = "BCM1";
         t.caption = "BCM";
@@ -61,15 +44,7 @@ const EntryTraits &TBCM1::orderTraits()
         t.partyRole = 1;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR";
         t.balanceWithEscTtc = false;
-        t.columnAtCreate = kQuantityColumn;
-        t.resetColumnOnShow = false;
-        t.priceLevels = false;
-        t.benefit = false;
-        t.renumberAtOk = false;
-        t.calculatorKeys = false;
-        t.discountGuard = false;
         t.designWidth = 395;
-        t.colouredLines = false;
         return t;
     }();
     return traits;
@@ -88,12 +63,8 @@ TBCM1::TBCM1(QWidget *parent) : SideEntryScreen(orderTraits(), parent), ui(std::
     RadioGroup2->setVisible(false);
     BenificeGroup->setVisible(false);
     LIG6->setVisible(false);
-    setUpSideControls({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"), QStringLiteral("VRAC"),
-                       QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("MONT_HT"),
-                       QStringLiteral("TVA")});
-    const int widths[] = {150, 395, 50, 50, 65, 80, 150, 40};
-    for (int c = 0; c < 8; ++c)
-        LignesGrid->column(c).setWidth(widths[c]);
+    setUpSideControls({{"REFER", 150}, {"DESIGN", 395}, {"COLIS", 50}, {"VRAC", 50}, {"QUANTITE", 65}, {"PRIX", 80},
+                       {"MONT_HT", 150}, {"TVA", 40}});
     LignesGrid->column(7).setReadOnly(false);
     // A line bought dearer than the article's last purchase price stands out.
     LignesGrid->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
@@ -120,7 +91,7 @@ void TBCM1::applyCostBasis()
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    const QString basis = companyValue("STOCK");
+    const QString basis = companyText("STOCK");
     if (basis == QLatin1String("1"))
         F(l, "PRIX").setAsMoney(M(a, "PMPA"));
     else if (basis == QLatin1String("2"))
@@ -146,7 +117,7 @@ void TBCM1::fillFromArticle(bool)
 void TBCM1::orderLinesAtValidation()
 {
     Dataset &l = lines();
-    const bool byTrie = companyValue("TRIE").toInt() != 0;
+    const bool byTrie = companyText("TRIE").toInt() != 0;
     l.setIndexFieldNames(byTrie ? QStringLiteral("TRIE") : QStringLiteral("LIG_ID"));
     refreshQuietly(l);
 }
@@ -184,28 +155,17 @@ void TBCM1::scanBarcode(const QString &text)
         if (l.isEditing())
             l.cancel();
     });
-    const std::int64_t article = I(a, "ART_ID");
-    const Field &art = F(l, "ART_ID");
-    int row = -1;
-    for (int r = 0; r < l.recordCount() && row < 0; ++r)
-        if (l.valueAt(r, art).toInt() == article)
-            row = r;
-    if (row >= 0) {
-        l.setRecNo(row + 1);
-        l.edit();
-    } else {
-        l.insert();
-    }
+    const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, "ART_ID")));
     const Dataset &h = header();
     F(l, "BON_ID").setValue(F(h, "BON_ID").value());
     F(l, "ART_ID").setValue(F(a, "ART_ID").value());
     F(l, "TVA").setValue(F(a, "TVA").value());
     F(l, "ST").setValue(F(a, "ST").value());
     applyCostBasis();
-    F(l, "QUANTITE").setAsMoney(row >= 0 ? M(l, "QUANTITE") + Money::fromInt(1) : Money::fromInt(1));
+    F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
     CODEBARRE->clear();
     CODEBARRE->setFocus();
-    postCurrentLine();
+    postLine();
     quietly([&] { l.refreshRecord(); });
 }
 
@@ -244,7 +204,7 @@ void TBCM1::replaceLines(const std::vector<ProposedLine> &proposal)
                 HandlerGuard quiet(F(l, "QUANTITE").onChange);
                 F(l, "QUANTITE").setAsMoney(p.quantity);
             }
-            postCurrentLine();
+            postLine();
         }
     }
     refreshQuietly(l);
@@ -262,7 +222,7 @@ void TBCM1::supplierProposal()
         "and a.art_id=bl.art_id\n"
         "GROUP BY BL.ART_ID, (BL.PRIX-(BL.PRIX*BL.RMS/100)), A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
         "order by A.DESIGN"));
-    artbcm.setParam(QStringLiteral("TIERE_ID"), headerValue("TIERE_ID"));
+    artbcm.setParam(QStringLiteral("TIERE_ID"), headerInt("TIERE_ID"));
     Statement sorties(d.FBConnection1);
     sorties.setSql(QStringLiteral(
         "select ART_ID,SUM(BL.quantite*BL.AV) as quantite,SUM(BL.quantite*BL.AV*BL.prix) as Valeure\n"

@@ -1,6 +1,7 @@
 #include "documents/tbcm_tab1.h"
 
 #include "core/data.h"
+#include "documents/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
@@ -16,32 +17,14 @@ using gc::db::Dataset;
 using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
-
-namespace {
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-
-QString companyText(gc::core::TData1 &d, const char *column)
-{
-    Dataset &s = d.SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return QString();
-    Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
-
-} // namespace
+using rowreads::F;
 
 TBCM_TAB1::TBCM_TAB1(QWidget *parent) : SideDocumentList(Kind{"BCM_TAB1", 1, false, "BCM1", 1}, parent)
 {
-    Edit1 = edit1;
-    edit1->setObjectName(QStringLiteral("Edit1"));
-    numberLabel->setText(QStringLiteral("Recherche :"));
     setUpColumns({{"BON_DATE", 80}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 240}, {"ADRESSE", 220},
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"USER", 120}},
                  {{"REFER", 124}, {"DESIGN", 356}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
                   {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 140}});
-    LignesGrid->columnByField(QStringLiteral("CARTON"))->setTitle(QStringLiteral("COLIS"));
     addButton("ImpQuantiteBtn", QStringLiteral("Bon de com. Quantité (F5)"), [this] { QuantityPrintClick(); });
     addButton("ImpValeurBtn", QStringLiteral("Bon de com. Valeure (F5)"), [this] { ValuedPrintClick(); });
     addButton("ConsultationBtn", QStringLiteral("Consultation"), [this] { ConsultationPrintClick(); });
@@ -99,8 +82,8 @@ int TBCM_TAB1::BcmToPurchaseClick()
     F(achats, "HEURE").setValue(Value(QTime::currentTime()));
     setI("VALID", 0);
     F(achats, "PC_NAME").setAsString(d.pcName());
-    setI("REG_ID", companyText(d, "NUM").toLongLong());
-    F(achats, "OBS").setAsString(companyText(d, "OBS"));
+    setI("REG_ID", companyText("NUM").toLongLong());
+    F(achats, "OBS").setAsString(companyText("OBS"));
     setI("LIVRED", 1);
     F(achats, "BCM").setValue(F(order, "BCM").value());
     F(achats, "N_CHEQUE").setValue(F(order, "N_CHEQUE").value());

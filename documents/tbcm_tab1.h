@@ -12,8 +12,6 @@ public:
     explicit TBCM_TAB1(QWidget *parent = nullptr);
     ~TBCM_TAB1() override;
 
-    QLineEdit *Edit1 = nullptr;   // "Recherche :"
-
     void QuantityPrintClick();   // "Bon de com. Quantité (F5)"
     void ValuedPrintClick();     // "Bon de com. Valeure (F5)"
     void ConsultationPrintClick();   // "Consultation"

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
+#include "documents/rowreads.h"
 #include "documents/tblv_liste1.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -30,6 +31,7 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using gc::ui::guarded;
+using namespace rowreads;
 
 namespace {
 
@@ -37,49 +39,6 @@ namespace {
 constexpr int kReferColumn = 0;
 constexpr int kQuantityColumn = 4;
 constexpr int kPriceColumn = 5;
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asInteger() : 0;
-}
-Money M(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asMoney() : Money();
-}
-QString T(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asString() : QString();
-}
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-QString companyColumn(const char *column)
-{
-    const Dataset &s = gc::core::Data1().SOCIETE;
-    return s.active() && !s.isEmpty() ? T(s, column).trimmed() : QString();
-}
-
-// The row of the note's line holding `article`; -1 when none.
-int rowOfArticle(const Dataset &l, std::int64_t article)
-{
-    if (!l.active())
-        return -1;
-    const Field &art = l.fieldByName(QStringLiteral("ART_ID"));
-    for (int r = 0; r < l.recordCount(); ++r)
-        if (l.valueAt(r, art).toInt() == article)
-            return r;
-    return -1;
-}
 
 // An empty new line of the grid (no article yet).
 bool emptyNewLine(const Dataset &l) { return l.state() == DatasetState::Insert && I(l, "ART_ID") == 0; }
@@ -110,7 +69,7 @@ const char *levelPriceColumn(int level)
 const EntryTraits &TBLV1::deliveryTraits()
 {
     static const EntryTraits traits = [] {
-        EntryTraits t;
+        EntryTraits t = plainEntryTraits();   // the note's own price-level group, below
         t.kind = EntryKind::DeliveryNote;
         t.formName = "BLV1";
         t.caption = "BLV";
@@ -118,13 +77,6 @@ const EntryTraits &TBLV1::deliveryTraits()
         t.partyRole = 2;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
         t.columnAtCreate = kQuantityColumn;
-        t.resetColumnOnShow = false;
-        t.priceLevels = false;   // the note's own group, below
-        t.benefit = false;
-        t.renumberAtOk = false;
-        t.calculatorKeys = false;
-        t.discountGuard = false;
-        t.colouredLines = false;
         return t;
     }();
     return traits;
@@ -141,12 +93,8 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
     Reduction = ui->Reduction;
 
     // What the sales screen has and a delivery note has not.
-    for (QWidget *w : std::initializer_list<QWidget *>{TRSolde, NouveauSolde, pmpa, Colis, PanelQT, PanelPRIX,
-                                                       BenificeGroup, LIG4, LIG5, SaveAll})
-        w->setVisible(false);
-    for (QLabel *l : findChildren<QLabel *>())
-        if (l->text() == QLatin1String("Ancien Solde :") || l->text() == QLatin1String("Nouveau Solde :"))
-            l->setVisible(false);
+    hideStockMovingControls();
+    BenificeGroup->setVisible(false);
     RadioGroup2->setVisible(true);
     RadioGroup2->setColumns(5);
     RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { RadioGroup2Click(); }); };
@@ -166,17 +114,8 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
     LignesGrid->onDrawCell.detach();
 
     // The screen's keys and buttons (F5 to F7, F9, F11 and F12 do nothing here).
-    for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_F12})
-        removeKey(QKeyCombination(k));
-    auto key = [this](Qt::Key k, std::function<void()> f) {
-        addKey(QKeyCombination(k), [f = std::move(f)] { guarded(f); });
-    };
-    key(Qt::Key_F1, [this] { LIG1Click(); });
-    key(Qt::Key_F2, [this] { TRFindClick(); });
-    key(Qt::Key_F3, [this] { LIG2Click(); });
-    key(Qt::Key_F4, [this] { LIG3Click(); });
-    key(Qt::Key_F8, [this] { InserAchBtnClick(); });
-    key(Qt::Key_F10, [this] { AnnulAchBtnClick(); });
+    setLineKeys({[this] { LIG1Click(); }, [this] { TRFindClick(); }, [this] { LIG2Click(); }, [this] { LIG3Click(); },
+                 [this] { InserAchBtnClick(); }, [this] { AnnulAchBtnClick(); }});
     gc::ui::setClickHandler(TRFind, [this] { TRFindClick(); });
     gc::ui::setClickHandler(LIG1, [this] { LIG1Click(); });
     gc::ui::setClickHandler(LIG2, [this] { LIG2Click(); });
@@ -224,12 +163,6 @@ TBLV1::~TBLV1()
     }
 }
 
-int TBLV1::headerValue(const char *column) const
-{
-    const Dataset &h = header();
-    return h.active() && !h.isEmpty() ? int(I(h, column)) : 0;
-}
-
 // ---- Lifecycle ----
 
 // The level group: "Prix d'Achat" (level 0, the purchase price PRIX0), then the four levels
@@ -237,8 +170,8 @@ int TBLV1::headerValue(const char *column) const
 void TBLV1::fillLevelItems()
 {
     HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({QStringLiteral("Prix d'Achat"), companyColumn("PRIX1"), companyColumn("PRIX2"),
-                           companyColumn("PRIX3"), companyColumn("PRIX4")});
+    RadioGroup2->setItems({QStringLiteral("Prix d'Achat"), companyText("PRIX1"), companyText("PRIX2"),
+                           companyText("PRIX3"), companyText("PRIX4")});
 }
 
 void TBLV1::FormCreate()
@@ -250,7 +183,7 @@ void TBLV1::FormCreate()
 void TBLV1::showLevel()
 {
     HandlerGuard quiet(RadioGroup2->onClick);
-    const int cat = headerValue("CAT_ID");
+    const int cat = headerInt("CAT_ID");
     RadioGroup2->setItemIndex(levelPriceColumn(cat) ? cat : -1);
 }
 
@@ -269,7 +202,7 @@ void TBLV1::FormActivate()
     lines().onNewRecord = [this](Dataset &ds) { NewRecord(ds); };
     LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
     const Dataset &h = header();
-    if (h.active() && !h.isEmpty() && headerValue("TIERE_ID") == 0 && TRFind->isEnabled())
+    if (h.active() && !h.isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
         TRFindClick();
 }
 
@@ -333,8 +266,8 @@ void TBLV1::TRFindClick()
     Dataset &tiers = d.TIERS;
     tiers.setFilter(QStringLiteral("TR=2 or TR=3"));
     tiers.setIndexFieldNames(QStringLiteral("Societe"));
-    if (headerValue("TIERE_ID") > 0)
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerValue("TIERE_ID")));
+    if (headerInt("TIERE_ID") > 0)
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
     d.CurrentTR = 2;
     if (hooks.pickParty && hooks.pickParty()) {
         if (!h.isEditing())
@@ -378,7 +311,7 @@ void TBLV1::RadioGroup2Click()
             if (I(l, "ST") != 1 && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
                 l.edit();
                 F(l, "PRIX").setAsMoney(M(a, column));
-                postLineOrCancel();
+                postLine();
             }
             l.next();
         }
@@ -395,7 +328,7 @@ void TBLV1::RadioGroup2Exit()
 {
     Dataset &h = header();
     const int level = RadioGroup2->itemIndex();
-    if (!h.active() || h.isEmpty() || level < 0 || level == headerValue("CAT_ID"))
+    if (!h.active() || h.isEmpty() || level < 0 || level == headerInt("CAT_ID"))
         return;
     if (!h.isEditing())
         h.edit();
@@ -404,20 +337,6 @@ void TBLV1::RadioGroup2Exit()
 }
 
 // ---- Lines ----
-
-void TBLV1::postLineOrCancel()
-{
-    Dataset &l = lines();
-    if (!l.isEditing())
-        return;
-    try {
-        if (!l.post())
-            l.cancel();
-    } catch (...) {
-        quietly([&] { l.cancel(); });
-        throw;
-    }
-}
 
 void TBLV1::fillLine(bool fromScan)
 {
@@ -430,10 +349,10 @@ void TBLV1::fillLine(bool fromScan)
     F(l, "BON_ID").setValue(F(h, "BON_ID").value());
     F(l, "ART_ID").setValue(F(a, "ART_ID").value());
     F(l, "TVA").setAsInteger(19);
-    if (const char *column = levelPriceColumn(headerValue("CAT_ID")))
+    if (const char *column = levelPriceColumn(headerInt("CAT_ID")))
         F(l, "PRIX").setAsMoney(M(a, column));
     F(l, "ST").setValue(F(a, "ST").value());
-    const bool averageCost = companyColumn("STOCK") == QLatin1String("1");
+    const bool averageCost = companyText("STOCK") == QLatin1String("1");
     F(l, "PMPA").setAsMoney(!fromScan || averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
 }
 
@@ -459,7 +378,7 @@ void TBLV1::chooseArticle()
         quietly([&] { l.refresh(); });
         LignesGrid->setSelectedIndex(kQuantityColumn);
     };
-    if (headerValue("TIERE_ID") <= 0) {
+    if (headerInt("TIERE_ID") <= 0) {
         gc::ui::showError(QString::fromUtf8(traits().noPartyText));
         quietly([&] {
             if (l.isEditing())
@@ -511,7 +430,7 @@ void TBLV1::chooseArticle()
             l.gotoBookmark(mark);
             l.edit();
             fillLine(false);
-            postLineOrCancel();
+            postLine();
         }
     } else {
         if (l.state() == DatasetState::Insert)
@@ -524,7 +443,7 @@ void TBLV1::chooseArticle()
         } else {
             l.insert();
             fillLine(false);
-            postLineOrCancel();
+            postLine();
         }
     }
     done();
@@ -560,21 +479,14 @@ void TBLV1::scan(const QString &text)
                 bool &flag;
                 ~Reset() { flag = false; }
             } reset{filling_};
-            const int row = rowOfArticle(l, I(a, "ART_ID"));
-            const bool fresh = row < 0;
-            if (fresh) {
-                l.insert();
-            } else {
-                l.setRecNo(row + 1);
-                l.edit();
-            }
+            const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, "ART_ID")));
             fillLine(true);
             // The quantity rule posts the line and gives its cartons.
             F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
             CODEBARRE->clear();
             if (CODEBARRE->isEnabled())
                 CODEBARRE->setFocus();
-            postLineOrCancel();
+            postLine();
             quietly([&] { l.refreshRecord(); });
             LignesGrid->setSelectedIndex(kQuantityColumn);
             CODEBARRE->clear();
@@ -588,7 +500,7 @@ void TBLV1::scan(const QString &text)
 void TBLV1::LIG1Click()
 {
     Dataset &l = lines();
-    postLineOrCancel();
+    postLine();
     l.insert();
 }
 
@@ -601,18 +513,7 @@ void TBLV1::LIG2Click()
 
 void TBLV1::LIG3Click()
 {
-    Dataset &l = lines();
-    if (l.state() == DatasetState::Insert) {
-        l.cancel();
-        return;
-    }
-    if (l.isEmpty())
-        return;
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + T(l, "DESIGN") + QStringLiteral("\"   ?")))
-        return;
-    if (l.isEditing())
-        l.cancel();
-    l.deleteRecord();
+    deleteLineAsked(lines(), "DESIGN");
 }
 
 void TBLV1::LIG6Click()
@@ -628,13 +529,13 @@ void TBLV1::LignesGridKeyDown(int key, bool &handled)
     Dataset &l = lines();
     if (key == Qt::Key_Escape) {
         if (l.isEditing() && !emptyNewLine(l))
-            postLineOrCancel();
+            postLine();
         return;
     }
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     LignesGrid->commitEdit();
-    postLineOrCancel();
+    postLine();
     const int c = LignesGrid->selectedIndex();
     if (c < kQuantityColumn)
         return;
@@ -653,7 +554,7 @@ void TBLV1::SCSpeedButton1Click()
 {
     gc::core::TData1 &d = data();
     Dataset &l = lines();
-    if (!d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(headerValue("TIERE_ID"))))
+    if (!d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID"))))
         return;
     HandlerGuard rest(l.onNewRecord);
     Dataset &statement = d.TR_BONS;
@@ -685,8 +586,8 @@ void TBLV1::importDocumentLines()
         return;
     if (emptyNewLine(l))
         l.cancel();
-    postLineOrCancel();
-    const bool copyVat = companyColumn("FACT") == QLatin1String("H");
+    postLine();
+    const bool copyVat = companyText("FACT") == QLatin1String("H");
     filling_ = true;
     struct Reset {
         bool &flag;
@@ -715,7 +616,7 @@ void TBLV1::importDocumentLines()
                 F(l, "TVA").setValue(F(source, "TVA").value());
             F(l, "QUANTITE").setAsMoney(q);
         }
-        postLineOrCancel();
+        postLine();
         quietly([&] { l.refresh(); });
         source.next();
     }
@@ -734,14 +635,14 @@ void TBLV1::BitBtn2Click()
     Dataset &l = lines();
     if (emptyNewLine(l))
         l.cancel();
-    postLineOrCancel();
+    postLine();
     const Money percent = Money::fromInt(*n);
     l.first();
     while (!l.eof()) {
         l.edit();
         const Money price = M(l, "PRIX");
         F(l, "PRIX").setAsMoney(price - price * percent / Money::fromInt(100));
-        postLineOrCancel();
+        postLine();
         l.next();
     }
 }
@@ -758,7 +659,7 @@ void TBLV1::DBLookupComboBox1Exit()
 void TBLV1::SCDBEdit13Exit()
 {
     Dataset &h = header();
-    if (!h.active() || h.isEmpty() || headerValue("REG_ID") != 5)
+    if (!h.active() || h.isEmpty() || headerInt("REG_ID") != 5)
         return;
     quietly([&] {
         if (h.isEditing())
@@ -776,7 +677,7 @@ bool TBLV1::confirmAndCommit()
     gc::core::TData1 &d = data();
     Dataset &h = header();
     try {
-        if (headerValue("OK") != 1) {
+        if (headerInt("OK") != 1) {
             if (!h.isEditing())
                 h.edit();
             F(h, "OK").setAsInteger(1);
@@ -799,26 +700,14 @@ void TBLV1::InserAchBtnClick()
 {
     if (!inserachbtn->isEnabled())
         return;
-    Dataset &h = header();
     Dataset &l = lines();
     LignesGrid->commitEdit();
     if (emptyNewLine(l))
         l.cancel();
-    if (headerValue("TIERE_ID") <= 0) {
-        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+    if (!partyAndLinesGiven([&l] { return !l.isEmpty(); }))
         return;
-    }
-    if (l.isEmpty()) {
-        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
-        quietly([&] {
-            if (!h.isEditing())
-                h.edit();
-        });
-        return;
-    }
-    postLineOrCancel();
-    if (h.isEditing())
-        h.post();
+    postLine();
+    postHeader();
     if (!confirmAndCommit())
         return;
     setModalResult(gc::ui::ModalResult::Ok);

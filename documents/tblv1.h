@@ -77,9 +77,7 @@ private:
     void showLevel();
     void fillLevelItems();
     void importDocumentLines();
-    void postLineOrCancel();
     bool confirmAndCommit();
-    int headerValue(const char *column) const;
 
     std::unique_ptr<Ui::TBLV1> ui;
     bool filling_ = false;   // lines inserted by the screen itself: no article choice on them

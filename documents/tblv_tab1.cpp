@@ -3,6 +3,7 @@
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
+#include "documents/rowreads.h"
 #include "documents/tnumb1.h"
 #include "platform/db/dataset.h"
 #include "platform/db/handlers.h"
@@ -24,18 +25,10 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using gc::ui::CellStyle;
+using rowreads::F;
+using rowreads::quietly;
 
 namespace {
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // A text copied into a column of the note: cut to the column's width.
 void setCut(Field &target, const QString &text)
@@ -164,18 +157,6 @@ void TBLV_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
     style = deliveryNoteCellStyle(fieldInt(cell.dataset, "AV"), fieldInt(cell.dataset, "REG_ID"), cell.col.fieldName());
 }
 
-int TBLV_TAB1::showNote(bool consult)
-{
-    gc::db::DataSource &hs = headerSource();
-    gc::db::DataSource &ls = linesSource();
-    hs.setAutoEdit(!consult);
-    ls.setAutoEdit(!consult);
-    const int result = hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
-    hs.setAutoEdit(true);
-    ls.setAutoEdit(true);
-    return result;
-}
-
 // ---- New note ----
 
 void TBLV_TAB1::NouvBtnClick()
@@ -256,7 +237,7 @@ void TBLV_TAB1::NouvBtnClick()
     h.locate(QStringLiteral("BON_ID"), Value(id));
     h.edit();
     enteredId_ = id;
-    showNote(false);
+    runEntry(false);
     if (h.active())
         h.last();
 }
@@ -269,7 +250,7 @@ void TBLV_TAB1::BtnConsClick()
     if (!h.active() || h.isEmpty())
         return;
     const int id = currentId();
-    showNote(true);
+    runEntry(true);
     relocate(id);
 }
 
@@ -285,26 +266,15 @@ void TBLV_TAB1::modifbtnClick()
         lines().first();
     h.edit();
     enteredId_ = currentId();
-    showNote(false);
+    runEntry(false);
 }
 
 void TBLV_TAB1::SupprimerClick()
 {
     Dataset &h = header();
-    if (!h.active() || h.isEmpty())
-        return;
-    const int id = currentId();
-    const QString number = F(h, "BON_NUM").displayText();
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon \"") + number + QStringLiteral("\" de la table des Facture ?")))
-        return;
-    try {
-        if (!h.deleteRecord())
-            relocate(id);
-    } catch (...) {
-        relocate(id);
-        throw;
-    }
-    quietly([this] { data().commitSideDocuments(); });
+    const QString number = h.active() && !h.isEmpty() ? F(h, "BON_NUM").displayText() : QString();
+    if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number + QStringLiteral("\" de la table des Facture ?")))
+        quietly([this] { data().commitSideDocuments(); });
 }
 
 void TBLV_TAB1::DeleteAllClick()

@@ -54,7 +54,6 @@ protected:
 
 private:
     void drawCell(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
-    int showNote(bool consult);
     int enteredId_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "core/rules/barcodescan.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
+#include "documents/rowreads.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/datagrid.h"
@@ -30,6 +31,7 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using gc::ui::guarded;
+using namespace rowreads;
 
 namespace {
 
@@ -37,51 +39,6 @@ namespace {
 constexpr int kDesignColumn = 1;
 constexpr int kQuantityColumn = 2;
 constexpr int kCostColumn = 7;
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asInteger() : 0;
-}
-Money M(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asMoney() : Money();
-}
-QString T(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asString() : QString();
-}
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-// The row of the ticket's ordinary line (not a free-unit line) holding `article`; -1 when none.
-int rowOfArticle(const Dataset &l, std::int64_t article)
-{
-    const Field &art = l.fieldByName(QStringLiteral("ART_ID"));
-    const Field &st = l.fieldByName(QStringLiteral("ST"));
-    for (int r = 0; r < l.recordCount(); ++r)
-        if (l.valueAt(r, art).toInt() == article && l.valueAt(r, st).toInt() != -1)
-            return r;
-    return -1;
-}
-
-// A whole decimal number typed by the user ("5..", "abc" and "" are not).
-std::optional<Money> numberText(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    return Money::parse(t);
-}
 
 } // namespace
 
@@ -148,9 +105,7 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
     ui->AutoF1->setColumns(2);
     RadioGroup2->setColumns(1);
 
-    auto click = [](QAbstractButton *b, std::function<void()> f) {
-        gc::ui::setClickHandler(b, [f = std::move(f)] { guarded(f); });
-    };
+    auto click = [](QAbstractButton *b, std::function<void()> f) { gc::ui::setClickHandler(b, std::move(f)); };
     click(ui->NouvBtn, [this] { NouvBtnClick(); });
     click(ui->AvoirBtn, [this] { AvoirBtnClick(); });
     click(ui->ModifBtn, [this] { ModifBtnClick(); });
@@ -287,18 +242,6 @@ void TDETA_TAB1::setUpKeys()
 
 bool TDETA_TAB1::entering() const { return !NouvBtn->isEnabled(); }
 
-int TDETA_TAB1::companyInt(const char *column) const
-{
-    const Dataset &s = data().SOCIETE;
-    return s.active() && !s.isEmpty() && s.findField(QString::fromLatin1(column)) ? int(I(s, column)) : 0;
-}
-
-QString TDETA_TAB1::companyText(const char *column) const
-{
-    const Dataset &s = data().SOCIETE;
-    return s.active() && !s.isEmpty() && s.findField(QString::fromLatin1(column)) ? T(s, column).trimmed() : QString();
-}
-
 int TDETA_TAB1::entryMode() const { return companyInt("NCP") == 2 ? 2 : 1; }
 
 // The selected price level, 1 to 4; 0 when none is selected.
@@ -306,27 +249,6 @@ int TDETA_TAB1::level() const
 {
     const int i = RadioGroup2->itemIndex();
     return i >= 0 && i <= 3 ? i + 1 : 0;
-}
-
-void TDETA_TAB1::postLine()
-{
-    Dataset &l = lines();
-    if (!l.isEditing())
-        return;
-    try {
-        if (!l.post())
-            l.cancel();
-    } catch (...) {
-        quietly([&] { l.cancel(); });
-        throw;
-    }
-}
-
-void TDETA_TAB1::postHeader()
-{
-    Dataset &h = header();
-    if (h.isEditing())
-        h.post();
 }
 
 void TDETA_TAB1::relocate()
@@ -795,14 +717,7 @@ void TDETA_TAB1::scanCode(const QString &text)
             if (l.isEditing())
                 l.cancel();
         });
-        const int row = rowOfArticle(l, I(a, "ART_ID"));
-        const bool fresh = row < 0;
-        if (fresh) {
-            l.insert();
-        } else {
-            l.setRecNo(row + 1);
-            l.edit();
-        }
+        const bool fresh = editRowOrInsert(l, rowOfLine(l, I(a, "ART_ID"), false));
         fillLineFromArticle(true);
         // The quantity rule writes the line.
         F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
@@ -827,7 +742,7 @@ void TDETA_TAB1::pickArticle()
     const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits().searchCaller));
     if (chosen) {
         const std::int64_t article = I(a, "ART_ID");
-        const int row = rowOfArticle(l, article);
+        const int row = rowOfLine(l, article, false);
         if (row >= 0 && (current == 0 || l.recNo() != row + 1 || l.state() == gc::db::DatasetState::Insert)) {
             if (l.state() == gc::db::DatasetState::Insert)
                 quietly([&] { l.cancel(); });
@@ -913,19 +828,8 @@ void TDETA_TAB1::LIG2Click()
 
 void TDETA_TAB1::LIG3Click()
 {
-    Dataset &l = lines();
-    if (l.state() == gc::db::DatasetState::Insert) {
-        l.cancel();
-        return;
-    }
-    if (l.isEmpty())
-        return;
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + T(l, "DESIGN") + QStringLiteral("\"   ?")))
-        return;
-    if (l.isEditing())
-        l.cancel();
-    l.deleteRecord();
-    quietly([this] { header().refreshRecord(); });
+    if (deleteLineAsked(lines(), "DESIGN"))
+        quietly([this] { header().refreshRecord(); });
 }
 
 void TDETA_TAB1::calculatorOn(const char *column)

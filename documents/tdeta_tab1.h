@@ -98,16 +98,12 @@ private:
     void fillLineFromArticle(bool scanned);
     void calculatorOn(const char *column);
     void stepQuantity(int delta);
-    void postLine();
-    void postHeader();
     void hideProfit();
     void setUpGrids();
     void setUpKeys();
     void onKey(void (TDETA_TAB1::*whenEntering)(), void (TDETA_TAB1::*otherwise)());
     int entryMode() const;
     int level() const;
-    QString companyText(const char *column) const;
-    int companyInt(const char *column) const;
 
     std::unique_ptr<Ui::TDETA_TAB1> ui;
     int ticketId_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/session/loginstate.h"
+#include "documents/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
@@ -28,41 +29,12 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using gc::ui::guarded;
+using namespace rowreads;
 
 namespace {
 
 // Past the six columns of the line grids: no column to come back to.
 constexpr int kNoColumn = 7;
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asInteger() : 0;
-}
-Money M(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asMoney() : Money();
-}
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-// The row of a line holding `article`; -1 when none.
-int rowOfArticle(const Dataset &l, std::int64_t article)
-{
-    const Field &art = l.fieldByName(QStringLiteral("ART_ID"));
-    for (int r = 0; r < l.recordCount(); ++r)
-        if (l.valueAt(r, art).toInt() == article)
-            return r;
-    return -1;
-}
 
 } // namespace
 
@@ -115,9 +87,7 @@ TPROD1::TPROD1(QWidget *parent) : EntryScreen(productionTraits(), parent), ui(st
         b->setDefault(false);
         return b;
     };
-    auto click = [](QAbstractButton *b, std::function<void()> f) {
-        gc::ui::setClickHandler(b, [f = std::move(f)] { guarded(f); });
-    };
+    auto click = [](QAbstractButton *b, std::function<void()> f) { gc::ui::setClickHandler(b, std::move(f)); };
 
     auto *top = new QHBoxLayout;
     inserachbtn = button("inserachbtn", "OK (F8)");
@@ -503,20 +473,8 @@ void TPROD1::deleteLine(const Side &side)
 {
     if (consultation_)
         return;
-    Dataset &l = side.lines;
     rememberColumn(side.grid);
-    if (l.state() == gc::db::DatasetState::Insert) {
-        l.cancel();
-        return;
-    }
-    if (l.isEmpty())
-        return;
-    const QString refer = F(l, "REFER").asString();
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + refer + QStringLiteral("\"   ?")))
-        return;
-    if (l.isEditing())
-        l.cancel();
-    l.deleteRecord();
+    deleteLineAsked(side.lines, "REFER");
 }
 
 void TPROD1::AddProductClick() { addLine(product()); }

@@ -3,6 +3,7 @@
 #include "ui_tprofs1.h"
 
 #include "core/data.h"
+#include "documents/rowreads.h"
 #include "platform/db/handlers.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -22,28 +23,9 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using gc::ui::guarded;
+using namespace rowreads;
 
 namespace {
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-Money M(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asMoney() : Money();
-}
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && !ds.isEmpty() ? f->asInteger() : 0;
-}
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 QByteArray priceColumn(int level) { return QStringLiteral("PRIX%1").arg(level).toLatin1(); }
 
@@ -52,22 +34,14 @@ QByteArray priceColumn(int level) { return QStringLiteral("PRIX%1").arg(level).t
 const EntryTraits &TPROFS1::quoteTraits()
 {
     static const EntryTraits traits = [] {
-        EntryTraits t;
+        EntryTraits t = plainEntryTraits();   // the quote's own price levels, below
         t.kind = EntryKind::Quote;
         t.formName = "PROFS1";
         t.caption = "DEVIS";
         t.searchCaller = "PROFS1";
         t.partyRole = 2;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
-        t.columnAtCreate = kQuantityColumn;
-        t.resetColumnOnShow = false;
-        t.priceLevels = false;   // the quote's own price levels, below
-        t.benefit = false;
-        t.renumberAtOk = false;
-        t.calculatorKeys = false;
-        t.discountGuard = false;
         t.designWidth = 309;
-        t.colouredLines = false;
         return t;
     }();
     return traits;
@@ -86,13 +60,9 @@ TPROFS1::TPROFS1(QWidget *parent) : SideEntryScreen(quoteTraits(), parent), ui(s
         if (l->text() == QLatin1String("Code Barre :"))
             l->setVisible(false);
     BenificeGroup->setTitle(QStringLiteral("Benifice (F12)"));
-    setUpSideControls({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"), QStringLiteral("VRAC"),
-                       QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("RMS"),
-                       QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT"), QStringLiteral("TVA")});
+    setUpSideControls({{"REFER", 148}, {"DESIGN", 309}, {"COLIS", 50}, {"VRAC", 50}, {"QUANTITE", 65}, {"PRIX", 80},
+                       {"RMS", 40}, {"PRIX_HT", 80}, {"MONT_HT", 120}, {"TVA", 40}});
     LignesGrid->columnByField(QStringLiteral("PRIX_HT"))->setTitle(QStringLiteral("PRIX_Remisé"));
-    const int widths[] = {148, 309, 50, 50, 65, 80, 40, 80, 120, 40};
-    for (int c = 0; c < 10; ++c)
-        LignesGrid->column(c).setWidth(widths[c]);
 
     RadioGroup2->setVisible(true);
     RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { reprice(); }); };
@@ -109,7 +79,7 @@ TPROFS1::~TPROFS1() = default;
 void TPROFS1::loadPriceLevels()
 {
     HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({companyValue("PRIX1"), companyValue("PRIX2"), companyValue("PRIX3"), companyValue("PRIX4")});
+    RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
 }
 
 void TPROFS1::showPriceLevel(int cat)
@@ -123,7 +93,7 @@ void TPROFS1::activated()
     // The screen is made before the folder is open: the captions are read again here.
     loadPriceLevels();
     hideMargin();
-    showPriceLevel(headerValue("CAT_ID"));
+    showPriceLevel(headerInt("CAT_ID"));
 }
 
 void TPROFS1::partyChosen()
@@ -136,7 +106,7 @@ void TPROFS1::fillFromArticle(bool)
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    const int cat = headerValue("CAT_ID");
+    const int cat = headerInt("CAT_ID");
     if (cat >= 1 && cat <= 4)
         F(l, "PRIX").setAsMoney(M(a, priceColumn(cat).constData()));
     F(l, "PMPA").setAsMoney(M(a, "PMPA"));
@@ -161,13 +131,13 @@ void TPROFS1::reprice()
     const QByteArray column = priceColumn(item + 1);
     {
         HandlerGuard quiet(l.afterPost);
-        postCurrentLine();
+        postLine();
         l.first();
         while (!l.eof()) {
             if (a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
                 l.edit();
                 F(l, "PRIX").setAsMoney(M(a, column.constData()));
-                postCurrentLine();
+                postLine();
             }
             l.next();
         }
@@ -212,12 +182,12 @@ void TPROFS1::raisePrices()
     const Money factor = Money::fromInt(100 + n) / 100;
     {
         HandlerGuard quiet(l.afterPost);
-        postCurrentLine();
+        postLine();
         l.first();
         while (!l.eof()) {
             l.edit();
             F(l, "PRIX").setAsMoney(M(l, "PRIX") * factor);
-            postCurrentLine();
+            postLine();
             l.next();
         }
     }
@@ -242,7 +212,7 @@ void TPROFS1::marginBox()
         return;
     }
     const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
-    if (!typed || *typed != companyValue("PASSE")) {
+    if (!typed || *typed != companyText("PASSE")) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         return;
     }
@@ -263,7 +233,7 @@ void TPROFS1::marginBox()
 void TPROFS1::orderLinesAtValidation()
 {
     Dataset &l = lines();
-    const int order = companyValue("TRIE").toInt();
+    const int order = companyText("TRIE").toInt();
     l.setIndexFieldNames(order == 1   ? QStringLiteral("DESIGN;LIG_ID")
                          : order == 2 ? QStringLiteral("REFER;LIG_ID")
                                       : QStringLiteral("LIG_ID"));

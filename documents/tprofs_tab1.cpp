@@ -1,6 +1,7 @@
 #include "documents/tprofs_tab1.h"
 
 #include "core/data.h"
+#include "documents/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
@@ -21,33 +22,15 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Statement;
 using gc::db::Value;
-
-namespace {
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-
-QString companyText(gc::core::TData1 &d, const char *column)
-{
-    Dataset &s = d.SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return QString();
-    Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString().trimmed() : QString();
-}
-
-} // namespace
+using rowreads::F;
 
 TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : SideDocumentList(Kind{"PROFS_TAB1", 3, false, "PROFS1", 3}, parent)
 {
-    Edit1 = edit1;
-    edit1->setObjectName(QStringLiteral("Edit1"));
-    numberLabel->setText(QStringLiteral("Recherche :"));
     setUpColumns({{"BON_DATE", 78}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 230}, {"ADRESSE", 200},
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"LIVRED", 50},
                   {"USER", 100}},
                  {{"REFER", 150}, {"DESIGN", 335}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
                   {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 135}});
-    LignesGrid->columnByField(QStringLiteral("CARTON"))->setTitle(QStringLiteral("COLIS"));
     addButton("ImprimerBtn", QStringLiteral("Imprimer (F5)"), [this] { PrintClick(0); });
     addButton("DupliquerBtn", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
     addButton("ProformaVenteBtn", QStringLiteral("Proforma -> Vente"), [this] { ProformaToSaleClick(); });
@@ -73,17 +56,6 @@ void TPROFS_TAB1::PrintClick(int command)
     static const char *const forms[] = {"TFProf11", "TFprof_11", "TFprof_21", "TFprof_31"};
     if (command >= 1 && command <= 4)
         printForm(QString::fromLatin1(forms[command - 1]));
-}
-
-// What the list changes in every quote is kept at once: left pending, it would go with the
-// rollback of the next quote entry that is cancelled.
-void TPROFS_TAB1::commitQuietly()
-{
-    try {
-        data().commitSideDocuments();
-    } catch (const gc::db::DatabaseError &e) {
-        gc::ui::showError(e.message());
-    }
 }
 
 int TPROFS_TAB1::DuplicateClick()
@@ -145,7 +117,7 @@ int TPROFS_TAB1::DuplicateClick()
         line.setParam(QStringLiteral("ST"), r[5]);
         line.execute();
     }
-    commitQuietly();
+    commitSideDocuments();
     h.refresh();
     if (lines().active())
         lines().refresh();
@@ -195,8 +167,8 @@ int TPROFS_TAB1::ProformaToSaleClick()
     F(ventes, "HEURE").setValue(Value(QTime::currentTime()));
     setI("VALID", 0);
     F(ventes, "PC_NAME").setAsString(d.pcName());
-    setI("REG_ID", companyText(d, "NUM").toLongLong());
-    F(ventes, "OBS").setAsString(companyText(d, "OBS"));
+    setI("REG_ID", companyText("NUM").trimmed().toLongLong());
+    F(ventes, "OBS").setAsString(companyText("OBS").trimmed());
     setI("LIVRED", 1);
     for (const char *c : {"TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "BCM", "MONT_P", "TIMBRE",
                           "N_CHEQUE", "USER_ID", "CAT_ID"})
@@ -215,7 +187,7 @@ int TPROFS_TAB1::ProformaToSaleClick()
     {
         HandlerGuard quantityRule(F(venLig, "QUANTITE").onChange);
         Dataset &articles = d.ARTICLES;
-        const bool averageCost = companyText(d, "STOCK") == QLatin1String("1");
+        const bool averageCost = companyText("STOCK").trimmed() == QLatin1String("1");
         quoteLines.first();
         int n = 0;
         while (!quoteLines.eof()) {
@@ -288,7 +260,7 @@ void TPROFS_TAB1::CostClick()
                                "  WHERE L.BON_ID = O.BON_ID)\n"
                                "WHERE O.TP = 3"));
     cost.execute();
-    commitQuietly();
+    commitSideDocuments();
     if (h.active()) {
         h.refresh();
         h.last();
@@ -298,7 +270,7 @@ void TPROFS_TAB1::CostClick()
 void TPROFS_TAB1::NumberLinesClick()
 {
     gc::core::TData1 &d = data();
-    const int order = companyText(d, "TRIE").toInt();
+    const int order = companyText("TRIE").trimmed().toInt();
     const QString by = order == 1   ? QStringLiteral("COALESCE(NULLIF(L.DESIGN2, ''), A.DESIGN), L.LIG_ID")
                        : order == 2 ? QStringLiteral("A.REFER, L.LIG_ID")
                                     : QStringLiteral("L.LIG_ID");
@@ -321,7 +293,7 @@ void TPROFS_TAB1::NumberLinesClick()
         number.setParam(QStringLiteral("ID"), lig);
         number.execute();
     }
-    commitQuietly();
+    commitSideDocuments();
     Dataset &l = lines();
     l.setIndexFieldNames(QStringLiteral("TRIE"));
     if (l.active())

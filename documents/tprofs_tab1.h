@@ -13,8 +13,6 @@ public:
     explicit TPROFS_TAB1(QWidget *parent = nullptr);
     ~TPROFS_TAB1() override;
 
-    QLineEdit *Edit1 = nullptr;   // "Recherche :"
-
     // Prints: 0 "Imprimer (F5)"; 1 "SOCIETE PRINCIPALE"; 2 to 4 "SOCIETE 1" to "SOCIETE 3".
     void PrintClick(int command);
     // "Dupliquer": the copy's id, 0 when none was made.
@@ -26,9 +24,6 @@ public:
 
 protected:
     bool resetArticlesBeforeEntry() const override { return true; }
-
-private:
-    void commitQuietly();
 };
 
 } // namespace gc::documents

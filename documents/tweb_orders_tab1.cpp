@@ -3,6 +3,7 @@
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
+#include "documents/rowreads.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -34,6 +35,7 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using gc::ui::guarded;
+using namespace rowreads;
 
 namespace {
 
@@ -42,26 +44,6 @@ const QString kHandling = QStringLiteral("order_handling");
 const QString kAccepted = QStringLiteral("order_handling_accepted");
 const QString kRejected = QStringLiteral("rejected");
 const QString kDone = QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE");
-
-Field &F(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-std::int64_t I(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && ds.active() && !ds.isEmpty() ? f->asInteger() : 0;
-}
-QString T(const Dataset &ds, const char *name)
-{
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f && ds.active() && !ds.isEmpty() ? f->asString() : QString();
-}
-
-template <class Fn> void quietly(Fn &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 void refreshIfOpen(Dataset &ds)
 {

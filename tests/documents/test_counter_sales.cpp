@@ -9,8 +9,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "printing/documentform.h"
-#include "tests/core/rules/rules2_fixture.h"
-#include "tests/platform/ui/widgettest.h"
+#include "tests/documents/entrytest.h"
 
 #include <QDir>
 #include <QLabel>
@@ -38,14 +37,11 @@ QString pdfText(const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class CounterSales : public DocumentRulesTest {
+class CounterSales : public ScreenTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();
-        DocumentRulesTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
-        gc::core::loginState().CurrentUserId = 1;
+        ScreenTest::SetUp();
         // 1: scanned by its barcode; 2: known by its reference only; 3: stored with a leading zero.
         addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
                        {QStringLiteral("PRIX0"), money("40")}, {QStringLiteral("PRIX1"), money("100")},
@@ -63,17 +59,8 @@ protected:
         data->DETAILS.setIndexFieldNames(QStringLiteral("BON_NUM"));
         data->DETAILS.refresh();
         s = std::make_unique<TDETA_TAB1>();
-        s->hooks.pickArticle = [this](const QString &) {
-            return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));
-        };
-        s->hooks.calculator = [this](const QString &display) -> std::optional<QString> {
-            displays << display;
-            if (typed.empty())
-                return std::nullopt;
-            QString t = typed.front();
-            typed.pop_front();
-            return t;
-        };
+        answerPickers(*s);
+        s->hooks.calculator = [this](const QString &display) { return nextTyped(display); };
         s->hooks.password = [this] { return password; };
         s->runForm = [this](const QString &form, const QString &report, bool preview) {
             printed << QStringLiteral("%1 %2 %3 rows=%4")
@@ -88,42 +75,14 @@ protected:
     void TearDown() override
     {
         s.reset();
-        DocumentRulesTest::TearDown();
+        ScreenTest::TearDown();
     }
 
-    template <class W = QPushButton> W *control(const char *name)
-    {
-        W *w = s->findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void click(const char *name) { control(name)->click(); }
-    void key(Qt::Key k) { QTest::keyClick(s.get(), k); }
-    void scan(const QString &code)
-    {
-        QLineEdit *box = control<QLineEdit>("CodeBarre");
-        box->setText(code);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
+    template <class W = QPushButton> W *control(const char *name) { return gc::test::control<W>(*s, name); }
+    void click(const char *name) { gc::test::click(*s, name); }
+    void key(Qt::Key k) { gc::test::key(*s, k); }
+    void scan(const QString &code) { gc::test::scan(*s, code, "CodeBarre"); }
     int ticket() { return int(data->DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
-    QString bonText(int bon, const char *column)
-    {
-        return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2").arg(QLatin1String(column)).arg(bon));
-    }
-    QStringList rows(const QString &sql)
-    {
-        Statement st(side);
-        st.setSql(sql);
-        st.open();
-        QStringList out;
-        while (st.fetch()) {
-            QStringList cells;
-            for (const Value &v : st.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     // Article, quantity, price and sign of each line, in entry order.
     QStringList lineRows(int bon)
     {
@@ -151,10 +110,7 @@ protected:
     }
 
     std::unique_ptr<TDETA_TAB1> s;
-    int article = 0;
     std::optional<QString> password;
-    std::deque<QString> typed;
-    QStringList displays;
     QStringList printed;
     std::function<void(const QString &, const QString &)> onPrint;
 };

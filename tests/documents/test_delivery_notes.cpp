@@ -6,8 +6,7 @@
 #include "documents/tblv_tab1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "tests/core/rules/rules2_fixture.h"
-#include "tests/platform/ui/widgettest.h"
+#include "tests/documents/entrytest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,14 +20,12 @@ using gc::ui::ModalResult::Ok;
 
 namespace {
 
-class DeliveryNotes : public DocumentRulesTest {
+class DeliveryNotes : public ScreenTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();
-        DocumentRulesTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
-        gc::core::loginState().CurrentUserId = 1;
+        ScreenTest::SetUp();
+        party = 5;
         addParty(5, 2, 2);
         addParty(6, 2, 3);
         setSociete(QStringLiteral("PRIX1='Gros', PRIX2='Demi-gros', PRIX3='Detail', PRIX4='Special', FACT='T', "
@@ -57,19 +54,13 @@ protected:
     {
         entry.reset();
         list.reset();
-        DocumentRulesTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     TBLV1 &screen()
     {
         entry = std::make_unique<TBLV1>();
-        entry->hooks.pickParty = [this] {
-            return party > 0 && data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
-        };
-        entry->hooks.pickArticle = [this](const QString &caller) {
-            callers << caller;
-            return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));
-        };
+        answerPickers(*entry);
         entry->pickDocument = [this] {
             return imported > 0 && data->TR_BONS.locate(QStringLiteral("BON_ID"), Value(imported));
         };
@@ -84,27 +75,7 @@ protected:
     }
 
     // Shows the screen modally and runs `body` in it; the modal result.
-    int run(TBLV1 &s, const std::function<void()> &body)
-    {
-        QTimer::singleShot(0, &s, [&] {
-            if (body)
-                body();
-            if (s.isVisible())
-                s.done(Cancel);
-        });
-        return s.showModal();
-    }
-    void click(QWidget &s, const char *name)
-    {
-        auto *b = s.findChild<QPushButton *>(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        b->click();
-    }
-    void scan(TBLV1 &s, const QString &code)
-    {
-        s.CODEBARRE->setText(code);
-        QTest::keyClick(s.CODEBARRE, Qt::Key_Return);
-    }
+    int run(TBLV1 &s, const std::function<void()> &body) { return runModal(s, body); }
     // A blank note as the list makes one, current in BLV and in edit (not committed).
     int blankNote(int partyId, int cat)
     {
@@ -138,20 +109,6 @@ protected:
         data->VENTES.refresh();
         return bon;
     }
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     // What another workstation sees of the notes (committed rows only).
     QStringList committedNotes() { return rows(QStringLiteral("SELECT BON_ID, OK FROM OTHERS WHERE TP=2 ORDER BY BON_ID")); }
     QStringList noteLines()
@@ -166,22 +123,11 @@ protected:
         out.sort();
         return out;
     }
-    QStringList errors(const gc::ui::ScriptedPrompts &p)
-    {
-        QStringList out;
-        for (const auto &q : p.asked())
-            if (q.kind == gc::ui::PromptKind::Error)
-                out << q.text;
-        return out;
-    }
 
     std::unique_ptr<TBLV1> entry;
     std::unique_ptr<TBLV_TAB1> list;
     std::function<void()> script;
-    int party = 5;
-    int article = 0;
     int imported = 0;
-    QStringList callers;
 };
 
 // ---- Entry screen ----

@@ -4,8 +4,7 @@
 
 #include "documents/tach_tab1.h"
 #include "documents/tven_tab1.h"
-#include "tests/core/rules/rules2_fixture.h"
-#include "tests/platform/ui/widgettest.h"
+#include "tests/documents/entrytest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,10 +21,11 @@ using gc::ui::ModalResult::Ok;
 
 namespace {
 
-class DocumentLists : public DocumentRulesTest {
+class DocumentLists : public ScreenTest {
 protected:
     void SetUp() override
     {
+        // The sign-in stays as the data module starts it.
         gc::uitest::ensureQtApp();
         DocumentRulesTest::SetUp();
         addParty(5, 2);
@@ -58,7 +58,7 @@ protected:
     {
         sales.reset();
         purchases.reset();
-        DocumentRulesTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     // A document of `header` for `party`, with one line per (article, quantity), confirmed or not.
@@ -83,26 +83,6 @@ protected:
     int purchase(std::vector<std::pair<int, const char *>> rows, bool confirm = true)
     {
         return document(data->ACHATS, data->ACH_LIG, 6, std::move(rows), confirm);
-    }
-    QString bonText(int bon, const char *column)
-    {
-        return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2")
-                         .arg(QLatin1String(column))
-                         .arg(bon));
-    }
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
     }
     // Everything a cancelled edit must leave as it was.
     QStringList state(int bon)

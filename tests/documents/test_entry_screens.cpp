@@ -10,8 +10,7 @@
 #include "documents/tventes1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "tests/core/rules/rules2_fixture.h"
-#include "tests/platform/ui/widgettest.h"
+#include "tests/documents/entrytest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,14 +31,12 @@ using gc::ui::ModalResult::Ok;
 
 namespace {
 
-class EntryScreens : public DocumentRulesTest {
+class EntryScreens : public ScreenTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();
-        DocumentRulesTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
-        gc::core::loginState().CurrentUserId = 1;
+        ScreenTest::SetUp();
+        party = 5;
         addParty(5, 2);
         addParty(6, 1);
         addParty(7, 0);
@@ -62,7 +59,7 @@ protected:
     void TearDown() override
     {
         screens.clear();
-        DocumentRulesTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     template <class S> S &screen()
@@ -75,55 +72,16 @@ protected:
     }
     void hook(EntryScreen &s)
     {
-        s.hooks.pickParty = [this] { return party > 0 && data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party)); };
-        s.hooks.pickArticle = [this](const QString &caller) {
-            callers << caller;
-            return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));
-        };
-        s.hooks.calculator = [this](const QString &display) -> std::optional<QString> {
-            displays << display;
-            if (typed.empty())
-                return std::nullopt;
-            QString t = typed.front();
-            typed.pop_front();
-            return t;
-        };
-        s.hooks.freeUnits = [this](const QString &percent, const QString &proposed) -> std::optional<QString> {
-            displays << percent + QLatin1Char('/') + proposed;
-            if (typed.empty())
-                return std::nullopt;
-            QString t = typed.front();
-            typed.pop_front();
-            return t;
+        answerPickers(s);
+        s.hooks.calculator = [this](const QString &display) { return nextTyped(display); };
+        s.hooks.freeUnits = [this](const QString &percent, const QString &proposed) {
+            return nextTyped(percent + QLatin1Char('/') + proposed);
         };
         s.hooks.password = [] { return std::optional<QString>(); };
     }
 
     // Shows the screen modally and runs `script` in it; the modal result.
-    int run(EntryScreen &s, const std::function<void()> &script)
-    {
-        QTimer::singleShot(0, &s, [&] {
-            script();
-            if (s.isVisible())
-                s.done(Cancel);
-        });
-        return s.showModal();
-    }
-
-    template <class W = QPushButton> W *control(EntryScreen &s, const char *name)
-    {
-        W *w = s.findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void click(EntryScreen &s, const char *name) { control(s, name)->click(); }
-    void scan(EntryScreen &s, const QString &code)
-    {
-        QLineEdit *box = control<QLineEdit>(s, "CODEBARRE");
-        box->setText(code);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    void key(EntryScreen &s, Qt::Key k) { QTest::keyClick(&s, k); }
+    int run(EntryScreen &s, const std::function<void()> &script) { return runModal(s, script); }
 
     // A new document as the lists make one: header posted with OK = 0, EditMode "INSERT".
     int newDoc(Dataset &header, int partyId = 0, int av = 1)
@@ -131,24 +89,6 @@ protected:
         newDocument(header, av, partyId, 1);
         gc::core::loginState().EditMode = QStringLiteral("INSERT");
         return int(header.fieldByName(QStringLiteral("BON_ID")).asInteger());
-    }
-    QString bonText(int bon, const char *column)
-    {
-        return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2").arg(QLatin1String(column)).arg(bon));
-    }
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
     }
     QStringList lineRows(int bon)
     {
@@ -168,11 +108,6 @@ protected:
     }
 
     std::vector<std::unique_ptr<EntryScreen>> screens;
-    int party = 5;
-    int article = 0;
-    std::deque<QString> typed;
-    QStringList displays;
-    QStringList callers;
 };
 
 // ---- Sales ----

@@ -6,8 +6,7 @@
 #include "documents/tprod1.h"
 #include "documents/tprod_tab1.h"
 #include "platform/ui/datagrid.h"
-#include "tests/core/rules/rules2_fixture.h"
-#include "tests/platform/ui/widgettest.h"
+#include "tests/documents/entrytest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,14 +22,11 @@ namespace {
 
 constexpr int kProduct = 10, kProduct2 = 20, kFlour = 11, kSugar = 12, kBox = 13;
 
-class ProductionNotes : public DocumentRulesTest {
+class ProductionNotes : public ScreenTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();
-        DocumentRulesTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
-        gc::core::loginState().CurrentUserId = 1;
+        ScreenTest::SetUp();
         setSociete(QStringLiteral("PASSE='secret', STOCK='1'"));
         // Two finished products, the first made of 2 flour and 3 sugar; a box added by hand.
         addArticle(kProduct, {{QStringLiteral("ST"), 4}, {QStringLiteral("PMPA"), money("30")},
@@ -65,13 +61,10 @@ protected:
         list->hooks.setEditMode = [](const QString &m) { gc::core::loginState().EditMode = m; };
         list->hooks.showEntry = [this](bool consult) {
             entry->setConsultation(consult);
-            QTimer::singleShot(0, entry.get(), [this] {
+            const int r = runModal(*entry, [this] {
                 if (script)
                     script();
-                if (entry->isVisible())
-                    entry->done(Cancel);
             });
-            const int r = entry->showModal();
             entry->setConsultation(false);
             return r;
         };
@@ -80,15 +73,10 @@ protected:
     {
         list.reset();
         entry.reset();
-        DocumentRulesTest::TearDown();
+        ScreenTest::TearDown();
     }
 
-    void click(const char *name)
-    {
-        auto *b = entry->findChild<QPushButton *>(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        b->click();
-    }
+    void click(const char *name) { gc::test::click(*entry, name); }
     // The user picks `art` for a new line of the product or the component grid.
     void addLine(const char *button, int art)
     {
@@ -118,20 +106,6 @@ protected:
         return currentNote();
     }
 
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     // Everything stored of a note (but the line ids) and the stock of the articles.
     QStringList state(int bon)
     {
@@ -146,7 +120,6 @@ protected:
     std::unique_ptr<TPROD1> entry;
     std::unique_ptr<TPROD_TAB1> list;
     std::function<void()> script;
-    int article = 0;
     int picks = 0;
     QStringList filtersSeen;
     std::optional<QString> typedPassword;

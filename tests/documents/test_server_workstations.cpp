@@ -10,6 +10,7 @@
 #include "platform/db/statement.h"
 #include "platform/ui/prompt.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/documents/entrytest.h"
 #include "tests/platform/ui/widgettest.h"
 #include "tests/support/fbserver.h"
 
@@ -33,21 +34,6 @@ namespace {
 constexpr int kSalesPerWorkstation = 6;
 
 QString env(const char *name) { return QString::fromLocal8Bit(qgetenv(name)); }
-
-QStringList rows(gc::db::Connection &c, const QString &sql)
-{
-    gc::db::Statement s(c);
-    s.setSql(sql);
-    s.open();
-    QStringList out;
-    while (s.fetch()) {
-        QStringList cells;
-        for (const Value &v : s.row())
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 void connectTo(gc::db::Connection &c, const QString &database)
 {
@@ -92,12 +78,7 @@ TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
     QFile out(env("GC_WS_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
     QTextStream report(&out);
-    auto scan = [&](const char *code) {
-        auto *box = screen.findChild<QLineEdit *>(QStringLiteral("CODEBARRE"));
-        ASSERT_NE(box, nullptr);
-        box->setText(QString::fromLatin1(code));
-        QTest::keyClick(box, Qt::Key_Return);
-    };
+    auto scan = [&](const char *code) { gc::test::scan(screen, QString::fromLatin1(code)); };
     for (int i = 0; i < kSalesPerWorkstation; ++i) {
         gc::db::Dataset &sales = data.VENTES;
         ASSERT_TRUE(sales.insert());
@@ -110,7 +91,7 @@ TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
 
         int foreign = 0;
         QTimer::singleShot(0, &screen, [&] {
-            screen.findChild<QPushButton *>(QStringLiteral("TRFind"))->click();
+            click(screen, "TRFind");
             scan("6130000000017");
             scan("6130000000024");
             scan("6130000000017");
@@ -120,7 +101,7 @@ TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
                 if (sales.fieldByName(QStringLiteral("USER_ID")).asInteger() != user)
                     ++foreign;
             sales.locate(QStringLiteral("BON_ID"), Value(bon));
-            screen.findChild<QPushButton *>(QStringLiteral("inserachbtn"))->click();
+            click(screen, "inserachbtn");
             if (screen.isVisible())
                 screen.done(gc::ui::ModalResult::Cancel);
         });
@@ -204,24 +185,24 @@ TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
     gc::db::Connection c;
     connectTo(c, database);
     // Confirmed, numbered 1..n once each.
-    EXPECT_EQ(rows(c, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT BON_NUM), MIN(BON_NUM), MAX(BON_NUM), MIN(OK)"
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT BON_NUM), MIN(BON_NUM), MAX(BON_NUM), MIN(OK)"
                                      " FROM BONS WHERE TP = 2")),
               QStringList{QStringLiteral("%1|%1|1|%1|1").arg(2 * kSalesPerWorkstation)});
     // Each sale: 2 of article 1 at 100 and 1 of article 2 at 50; totals are the sums of the lines.
-    EXPECT_EQ(rows(c, QStringLiteral(
+    EXPECT_EQ(rowsOf(c, QStringLiteral(
                   "SELECT COUNT(*) FROM BONS B WHERE B.TP = 2 AND B.MONT_HT_BRUT <>"
                   " (SELECT SUM(L.QUANTITE * L.PRIX) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)")),
               QStringList{QStringLiteral("0")});
-    EXPECT_EQ(rows(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
               (QStringList{QStringLiteral("1|%1").arg(1000 - 2 * 2 * kSalesPerWorkstation),
                            QStringLiteral("2|%1").arg(500 - 2 * kSalesPerWorkstation)}));
     // The balances kept line by line are those of the full recomputations.
-    const QStringList kept = rows(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
-                             + rows(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID"));
+    const QStringList kept = rowsOf(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
+                             + rowsOf(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID"));
     exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
     exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
-    EXPECT_EQ(rows(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
-                  + rows(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
+                  + rowsOf(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
               kept);
     c.close();
 }

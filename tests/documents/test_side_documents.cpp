@@ -9,8 +9,7 @@
 #include "documents/tprofs_tab1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "tests/core/rules/rules2_fixture.h"
-#include "tests/platform/ui/widgettest.h"
+#include "tests/documents/entrytest.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -26,14 +25,12 @@ using gc::ui::ModalResult::Ok;
 
 namespace {
 
-class SideDocuments : public DocumentRulesTest {
+class SideDocuments : public ScreenTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();
-        DocumentRulesTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
-        gc::core::loginState().CurrentUserId = 1;
+        ScreenTest::SetUp();
+        party = 6;
         addParty(5, 2, 3);   // customer of price level 3
         addParty(6, 1);      // supplier
         addParty(8, 1);      // supplier who never delivered
@@ -60,17 +57,14 @@ protected:
         gc::core::commands().setOpener(QStringLiteral("TACHATS1"), nullptr);
         gc::core::commands().setOpener(QStringLiteral("TVENTES1"), nullptr);
         screens.clear();
-        DocumentRulesTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     template <class S> S &screen()
     {
         auto s = std::make_unique<S>();
         S &ref = *s;
-        ref.hooks.pickParty = [this] { return party > 0 && data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party)); };
-        ref.hooks.pickArticle = [this](const QString &) {
-            return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));
-        };
+        answerPickers(ref);
         ref.hooks.password = [this] { return password; };
         ref.hooks.designation = [this](gc::db::DataSource *source) {
             source->dataset()->fieldByName(QStringLiteral("DESIGN2")).setAsString(designation);
@@ -83,27 +77,7 @@ protected:
     template <class L> void entryOf(L &list, EntryScreen &s, const std::function<void()> &script)
     {
         list.hooks.setEditMode = [](const QString &m) { gc::core::loginState().EditMode = m; };
-        list.hooks.showEntry = [&s, script](bool) {
-            QTimer::singleShot(0, &s, [&s, script] {
-                script();
-                if (s.isVisible())
-                    s.done(Cancel);
-            });
-            return s.showModal();
-        };
-    }
-    template <class W = QPushButton> W *control(QWidget &s, const char *name)
-    {
-        W *w = s.findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void click(QWidget &s, const char *name) { control(s, name)->click(); }
-    void scan(EntryScreen &s, const QString &code)
-    {
-        QLineEdit *box = control<QLineEdit>(s, "CODEBARRE");
-        box->setText(code);
-        QTest::keyClick(box, Qt::Key_Return);
+        list.hooks.showEntry = [&s, script](bool) { return runModal(s, script); };
     }
     // A committed stock-moving document of one line.
     void stockDocument(int tp, int partyId, int art, const char *qty, const char *price, const char *rms = "0")
@@ -118,20 +92,6 @@ protected:
               {QStringLiteral("Q"), money(qty)}, {QStringLiteral("P"), money(price)}, {QStringLiteral("R"), money(rms)}});
         exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(%1)").arg(art));
     }
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     // The committed side documents and their lines.
     QStringList committed(int tp)
     {
@@ -139,14 +99,6 @@ protected:
                                               "ORDER BY BON_ID").arg(tp));
         out << rows(QStringLiteral("SELECT BON_ID, ART_ID, QUANTITE, PRIX, PMPA, ST, TRIE, DESIGN2 FROM OTHERS_LIG "
                                    "WHERE TP=%1 ORDER BY BON_ID, LIG_ID").arg(tp));
-        return out;
-    }
-    QStringList errors(const gc::ui::ScriptedPrompts &p)
-    {
-        QStringList out;
-        for (const auto &a : p.asked())
-            if (a.kind == gc::ui::PromptKind::Error)
-                out << a.text;
         return out;
     }
     // A committed document of `tp` with one line per (article, quantity, price, kind).
@@ -172,8 +124,6 @@ protected:
     }
 
     std::vector<std::unique_ptr<EntryScreen>> screens;
-    int party = 6;
-    int article = 0;
     std::optional<QString> password;
     QString designation;
     bool designationOk = true;

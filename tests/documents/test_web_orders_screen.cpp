@@ -8,9 +8,8 @@
 #include "documents/tventes1.h"
 #include "documents/tweb_orders_tab1.h"
 #include "platform/ui/datagrid.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/documents/entrytest.h"
 #include "tests/core/web/webshop_standin.h"
-#include "tests/platform/ui/widgettest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,14 +21,11 @@ using gc::ui::Answer;
 
 namespace {
 
-class WebOrderScreen : public DocumentRulesTest {
+class WebOrderScreen : public ScreenTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();
-        DocumentRulesTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
-        gc::core::loginState().CurrentUserId = 1;
+        ScreenTest::SetUp();
         addParty(5, 2, 2);
         exec(QStringLiteral("UPDATE TIERS SET RMS=5, TR_WEB=1, MAIL='CLIENT5' WHERE TIERE_ID=5"));
         for (int a = 1; a <= 2; ++a)
@@ -70,23 +66,9 @@ protected:
         gc::core::commands().setOpener(QStringLiteral("TVENTES1"), [] {});
         screen.reset();
         shop.reset();
-        DocumentRulesTest::TearDown();
+        ScreenTest::TearDown();
     }
 
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     QString order(int id, const char *columns)
     {
         return rows(QStringLiteral("SELECT %1 FROM WEB_ORDERS WHERE ORDER_ID=%2").arg(QLatin1String(columns)).arg(id))

@@ -1,0 +1,96 @@
+#pragma once
+// Short reads of a dataset's current row for the document screens: a missing column, or a
+// dataset closed or without rows, reads as zero or as an empty text.
+
+#include "platform/base/money.h"
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace gc::documents::rowreads {
+
+inline gc::db::Field &F(const gc::db::Dataset &ds, const char *name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+inline std::int64_t I(const gc::db::Dataset &ds, const char *name)
+{
+    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
+    return f && ds.active() && !ds.isEmpty() ? f->asInteger() : 0;
+}
+
+inline gc::Money M(const gc::db::Dataset &ds, const char *name)
+{
+    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
+    return f && ds.active() && !ds.isEmpty() ? f->asMoney() : gc::Money();
+}
+
+inline QString T(const gc::db::Dataset &ds, const char *name)
+{
+    gc::db::Field *f = ds.findField(QString::fromLatin1(name));
+    return f && ds.active() && !ds.isEmpty() ? f->asString() : QString();
+}
+
+// Errors of the step are not the user's concern (refreshes, a cancelled edit, a delete of an
+// empty line).
+template <class Fn> void quietly(Fn &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// A whole decimal number typed by the user ("5..", "abc" and "" are not).
+inline std::optional<gc::Money> numberText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return gc::Money::parse(t);
+}
+
+// The row of the first line of `l` holding `article`, whatever its kind; -1 when none.
+inline int rowOfArticle(const gc::db::Dataset &l, std::int64_t article)
+{
+    if (!l.active())
+        return -1;
+    const gc::db::Field &art = l.fieldByName(QStringLiteral("ART_ID"));
+    for (int r = 0; r < l.recordCount(); ++r)
+        if (l.valueAt(r, art).toInt() == article)
+            return r;
+    return -1;
+}
+
+// The row of the line of `l` holding `article`: its free-unit line (ST = -1) when
+// `freeUnitLine`, its ordinary line otherwise; -1 when none.
+inline int rowOfLine(const gc::db::Dataset &l, std::int64_t article, bool freeUnitLine)
+{
+    const gc::db::Field &art = l.fieldByName(QStringLiteral("ART_ID"));
+    const gc::db::Field &st = l.fieldByName(QStringLiteral("ST"));
+    for (int r = 0; r < l.recordCount(); ++r) {
+        if (l.valueAt(r, art).toInt() != article)
+            continue;
+        if ((l.valueAt(r, st).toInt() == -1) == freeUnitLine)
+            return r;
+    }
+    return -1;
+}
+
+// The line at `row` of `l` made current in edit, or a new line when `row` is negative. True for
+// a new line.
+inline bool editRowOrInsert(gc::db::Dataset &l, int row)
+{
+    if (row < 0) {
+        l.insert();
+        return true;
+    }
+    l.setRecNo(row + 1);
+    l.edit();
+    return false;
+}
+
+} // namespace gc::documents::rowreads

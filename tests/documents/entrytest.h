@@ -1,0 +1,137 @@
+#pragma once
+// Offscreen driving of the document screens, shared by their tests: controls found by object
+// name, clicks, keys and scans, a modal screen running a script, query rows as text, the error
+// prompts shown, and a fixture over a fresh folder signed in as the administrator whose pickers
+// and calculator answer from the test.
+
+#include "core/session/loginstate.h"
+#include "documents/entryscreen.h"
+#include "platform/ui/form.h"
+#include "tests/core/rules/rules2_fixture.h"
+#include "tests/platform/ui/widgettest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace gc::test {
+
+// The rows of `sql` on `c`, cells joined by '|', NULL written "<null>".
+inline QStringList rowsOf(gc::db::Connection &c, const QString &sql)
+{
+    gc::db::Statement s(c);
+    s.setSql(sql);
+    s.open();
+    QStringList out;
+    while (s.fetch()) {
+        QStringList cells;
+        for (const gc::db::Value &v : s.row())
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The texts of the error prompts shown, in order.
+inline QStringList errorsOf(const gc::ui::ScriptedPrompts &p)
+{
+    QStringList out;
+    for (const auto &a : p.asked())
+        if (a.kind == gc::ui::PromptKind::Error)
+            out << a.text;
+    return out;
+}
+
+// The child of `screen` named `name`; a test failure (and nullptr) when there is none.
+template <class W = QPushButton> W *control(QWidget &screen, const char *name)
+{
+    W *w = screen.findChild<W *>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+inline void click(QWidget &screen, const char *name)
+{
+    if (QPushButton *b = control(screen, name))
+        b->click();
+}
+
+inline void key(QWidget &screen, Qt::Key k) { QTest::keyClick(&screen, k); }
+
+// `code` typed in the barcode box `box` and Enter.
+inline void scan(QWidget &screen, const QString &code, const char *box = "CODEBARRE")
+{
+    if (QLineEdit *e = control<QLineEdit>(screen, box)) {
+        e->setText(code);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+}
+
+// Shows `screen` modally and runs `script` in it; a screen left open is cancelled. The modal
+// result.
+inline int runModal(gc::ui::Form &screen, const std::function<void()> &script)
+{
+    QTimer::singleShot(0, &screen, [&screen, script] {
+        if (script)
+            script();
+        if (screen.isVisible())
+            screen.done(gc::ui::ModalResult::Cancel);
+    });
+    return screen.showModal();
+}
+
+// A folder with its data module, Qt started and the administrator (user 1) signed in.
+class ScreenTest : public DocumentRulesTest {
+protected:
+    void SetUp() override
+    {
+        gc::uitest::ensureQtApp();
+        DocumentRulesTest::SetUp();
+        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserId = 1;
+    }
+
+    QStringList rows(const QString &sql) { return rowsOf(side, sql); }
+    QStringList errors(const gc::ui::ScriptedPrompts &p) { return errorsOf(p); }
+    QString bonText(int bon, const char *column)
+    {
+        return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2")
+                         .arg(QLatin1String(column))
+                         .arg(bon));
+    }
+
+    // The party picker chooses `party`, the article search `article` (the callers recorded);
+    // nothing is chosen while they are 0.
+    void answerPickers(gc::documents::EntryScreen &s)
+    {
+        s.hooks.pickParty = [this] { return party > 0 && data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party)); };
+        s.hooks.pickArticle = [this](const QString &caller) {
+            callers << caller;
+            return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));
+        };
+    }
+    // The calculator shows `display` and answers the next text of `typed`; cancelled once
+    // `typed` is empty.
+    std::optional<QString> nextTyped(const QString &display)
+    {
+        displays << display;
+        if (typed.empty())
+            return std::nullopt;
+        QString t = typed.front();
+        typed.pop_front();
+        return t;
+    }
+
+    int party = 0;
+    int article = 0;
+    std::deque<QString> typed;
+    QStringList displays;
+    QStringList callers;
+};
+
+} // namespace gc::test
