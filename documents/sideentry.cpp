@@ -65,6 +65,8 @@ void SideEntryScreen::setUpSideControls(const QStringList &columns)
         if (l->text() == QLatin1String("Ancien Solde :") || l->text() == QLatin1String("Nouveau Solde :"))
             l->setVisible(false);
 
+    // A dozen lines in view whatever the header above them takes.
+    LignesGrid->setMinimumHeight(200);
     LignesGrid->setColumns(columns);
     LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
     LignesGrid->column(0).setEditButton(true);
