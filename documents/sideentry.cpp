@@ -42,6 +42,8 @@ void SideEntryScreen::setUpSideControls(const std::vector<std::pair<const char *
 {
     hideStockMovingControls();
 
+    // A dozen lines in view whatever the header above them takes.
+    LignesGrid->setMinimumHeight(200);
     QStringList fields;
     for (const auto &[field, width] : columns)
         fields << QString::fromLatin1(field);

@@ -88,6 +88,9 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
     setObjectName(QStringLiteral("BLV1"));
     setWindowTitle(QStringLiteral("BLV"));
     buildCommonControls(ui->mainLayout);
+    // Room for the eight line columns and a dozen lines on a 1366x768 screen.
+    setMinimumWidth(1000);
+    LignesGrid->setMinimumHeight(200);
     SCSpeedButton1 = ui->SCSpeedButton1;
     BitBtn2 = ui->BitBtn2;
     Reduction = ui->Reduction;
@@ -265,6 +268,7 @@ void TBLV1::TRFindClick()
     Dataset &h = header();
     Dataset &tiers = d.TIERS;
     tiers.setFilter(QStringLiteral("TR=2 or TR=3"));
+    tiers.setFiltered(true);
     tiers.setIndexFieldNames(QStringLiteral("Societe"));
     if (headerInt("TIERE_ID") > 0)
         tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -51,7 +52,11 @@ PreviewDialog::PreviewDialog(PreviewSource source, QWidget *parent) : QDialog(pa
     view_ = new QLabel;
     scroll_->setWidget(view_);
     layout->addWidget(scroll_);
-    resize(900, 1000);
+    // A page and a half at most, never more than the screen shows.
+    QSize size(900, 1000);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(0, 40));
+    resize(size);
     if (source_.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 

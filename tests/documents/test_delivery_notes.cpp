@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 using namespace gc::test;
@@ -175,6 +176,38 @@ TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
     EXPECT_EQ(query(QStringLiteral("SELECT PRIX1 FROM ARTICLES WHERE ART_ID=2")), QStringLiteral("55"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("2"));
     EXPECT_TRUE(data->BLV_LIG.onNewRecord.attached());
+}
+
+TEST_F(DeliveryNotes, CustomerChoiceOffersCustomersOnly)
+{
+    addParty(7, 1);   // supplier
+    addParty(8, 0);   // annex outlet
+    addParty(9, 3);   // customer and supplier
+    data->TIERS.setFilter(QString());
+    data->TIERS.setFiltered(false);
+    data->TIERS.refresh();
+    QList<QSet<int>> offered;   // the parties the picker showed, at each choice
+    entry = nullptr;
+    TBLV_TAB1 &l = noteList();
+    entry->hooks.pickParty = [this, &offered] {
+        QSet<int> ids;
+        for (data->TIERS.first(); !data->TIERS.eof(); data->TIERS.next())
+            ids << data->TIERS.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
+        offered << ids;
+        return false;
+    };
+    l.askNumber = [] { return std::optional<QString>(QString()); };
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    script = [&] {
+        click(*entry, "TRFind");
+        click(*entry, "annulachbtn");
+    };
+    l.NouvBtnClick();
+    // Customers only, whatever the parties' list showed before.
+    ASSERT_FALSE(offered.isEmpty());
+    for (const QSet<int> &ids : offered)
+        EXPECT_EQ(ids, (QSet<int>{5, 6, 9}));
 }
 
 TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)
