@@ -1,7 +1,7 @@
 // A shopkeeper's day on a new installation, through the program's own windows and keys: the
 // sign-in, a supplier, a customer and two articles (one sold by cartons), a purchase, a sale
-// with a picked customer, a scanned barcode and free units, its invoice printed to PDF and
-// read back, a payment from the customer's account, the day's journal and report; then a
+// with a picked customer, a scanned barcode and free units, its invoice and delivery note
+// printed to PDF and read back, a payment from the customer's account, the day's journal and report; then a
 // backup put back after a change, and the year closed with its opening balances.
 
 #include "tests/e2e/walks/walkfixture.h"
@@ -280,6 +280,16 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
                                     QStringLiteral("NET à payer : 3,110.00")};
     for (const QString &expected : lines)
         EXPECT_TRUE(invoice.contains(expected)) << expected.toStdString() << "\n" << invoice.toStdString();
+    // The delivery note of the same sale carries the document's barcode: "2" and its key.
+    in<QRadioButton>(print, "RadioButton3")->click();
+    click(print, "BitBtn5");
+    checkQuiet("delivery note");
+    if (hasTool("zbarimg") && hasTool("pdftoppm")) {
+        const QString note = docs.filePath(files[0]);
+        EXPECT_TRUE(pdfText(note).contains(QStringLiteral("Montant du bon")));
+        EXPECT_EQ(pdfBarcodes(note, locks.path()),
+                  QStringList{QStringLiteral("CODE-128:2%1").arg(saleId.toInt(), 12, 10, QLatin1Char('0'))});
+    }
     click(print, "BitBtn6");
 
     // ---- A payment of 1000 from the customer's account ----
