@@ -424,7 +424,9 @@ TEST(KillDuringEntry, ConfirmedSalesAndKeptFiguresSurviveTheKills)
                 if (steps.last() == point.step()) {
                     if (point.delayUs > 0)
                         QThread::usleep(ulong(point.delayUs));
-                    ::kill(pid_t(ws.processId()), SIGKILL);
+                    // Never 0 here: that would signal this whole process group.
+                    if (const qint64 pid = ws.processId(); pid > 0)
+                        ::kill(pid_t(pid), SIGKILL);
                     killed = true;
                 }
             }
