@@ -22,6 +22,7 @@ using namespace gc::test;
 using namespace gc::documents;
 using gc::hostile::Target;
 using gc::hostile::inputs;
+using gc::hostile::sampleInputs;
 using gc::hostile::shortInputs;
 using gc::hostile::tryAll;
 
@@ -216,7 +217,7 @@ TEST_F(HostileDocuments, SaleEntryFields)
     TVENTES1 s;
     hookEntry(s);
     run(s, [&] {
-        tryAll(entryTargets(s, QStringLiteral("VENTES1")), shortInputs(), [&] { return documents(); });
+        tryAll(entryTargets(s, QStringLiteral("VENTES1")), sampleInputs(), [&] { return documents(); });
     });
 }
 
@@ -228,7 +229,7 @@ TEST_F(HostileDocuments, PurchaseEntryFields)
     TACHATS1 s;
     hookEntry(s);
     run(s, [&] {
-        tryAll(entryTargets(s, QStringLiteral("ACHATS1")), shortInputs(), [&] { return documents(); });
+        tryAll(entryTargets(s, QStringLiteral("ACHATS1")), sampleInputs(), [&] { return documents(); });
     });
 }
 
