@@ -2,10 +2,13 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/db/notnull_p.h"
 
 #include "platform/base/datetext.h"
 
+#include <QSet>
 #include <cmath>
+#include <mutex>
 
 namespace gc::db {
 
@@ -58,6 +61,25 @@ std::int64_t roundToInt(const Value &v, const QString &what)
 }
 
 } // namespace
+
+namespace {
+std::mutex notNullLock;
+QSet<QString> notNullColumns;   // "RELATION.COLUMN"
+} // namespace
+
+void noteNotNullColumn(const QString &relation, const QString &column)
+{
+    const std::lock_guard<std::mutex> hold(notNullLock);
+    notNullColumns.insert(relation + QLatin1Char('.') + column);
+}
+
+bool isNotNullColumn(const QString &relation, const QString &column)
+{
+    if (relation.isEmpty() || column.isEmpty())
+        return false;
+    const std::lock_guard<std::mutex> hold(notNullLock);
+    return notNullColumns.contains(relation + QLatin1Char('.') + column);
+}
 
 Value convertValue(const Value &v, ValueType t, const QString &what)
 {
@@ -179,6 +201,9 @@ Value Field::oldValue() const { return dataset_->fieldOldValue(*this); }
 void Field::setAsString(const QString &text)
 {
     if (type_ != ValueType::String && text.trimmed().isEmpty()) {
+        // An emptied box of a column that must have a value is refused before the engine sees it.
+        if (kind_ == FieldKind::Data && isNotNullColumn(originRelation_, originField_))
+            throw RangeError(QStringLiteral("Le champ %1 doit avoir une valeur").arg(displayLabel()));
         setValue(Value());
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
+#include "platform/db/notnull_p.h"
 #include "platform/db/sqltext_p.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -354,6 +355,8 @@ std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
             col.relation = ci.relation;
             col.type = ci.type;
             col.size = ci.size;
+            if (!ci.nullable && !ci.field.isEmpty() && !ci.relation.isEmpty())
+                noteNotNullColumn(ci.relation, ci.field);
             if (ci.integerBits > 0)
                 col.integerBits = ci.integerBits;
             col.updatable = !d->table.isEmpty() && !ci.field.isEmpty()

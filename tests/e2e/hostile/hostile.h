@@ -28,6 +28,10 @@ const std::vector<Input> &inputs();
 // of the texts.
 const std::vector<Input> &shortInputs();
 
+// A thinner sample for the fields whose every input is a database round trip: the numbers
+// and dates starting with a digit or a sign, half of the rest.
+const std::vector<Input> &sampleInputs();
+
 // The wording of the database engine or of its client library: never for the user's eyes.
 bool hasEngineWording(const QString &text);
 

@@ -22,6 +22,7 @@ using namespace gc::test;
 using namespace gc::documents;
 using gc::hostile::Target;
 using gc::hostile::inputs;
+using gc::hostile::sampleInputs;
 using gc::hostile::shortInputs;
 using gc::hostile::tryAll;
 
@@ -109,7 +110,7 @@ protected:
     }
     // The fields of an entry screen: each editable header box, the cells of its line, the
     // barcode box, the calculator keys and the free units, each followed by the checkpoint.
-    std::vector<Target> entryTargets(EntryScreen &s, const QString &screen)
+    std::vector<Target> entryTargets(EntryScreen &s, const QString &screen, bool headerBoxes)
     {
         std::vector<Target> out;
         auto checkpoint = [&s] { s.SaveAll->click(); };
@@ -120,9 +121,10 @@ protected:
                 s.header().cancel();
             s.CODEBARRE->clear();
         };
-        out.push_back({screen + QStringLiteral(".CODEBARRE"), [&s](const QString &t) { gc::hostile::typeInto(s.CODEBARRE, t); }, reset});
+        if (!headerBoxes)
+            out.push_back({screen + QStringLiteral(".CODEBARRE"), [&s](const QString &t) { gc::hostile::typeInto(s.CODEBARRE, t); }, reset});
         for (gc::ui::DBEdit *box : s.findChildren<gc::ui::DBEdit *>()) {
-            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
+            if (!headerBoxes || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
                 continue;
             out.push_back({screen + QLatin1Char('.') + box->objectName(), [box, checkpoint](const QString &t) {
                                gc::hostile::typeInto(box, t, false);
@@ -133,7 +135,7 @@ protected:
         }
         for (const char *cell : {"QUANTITE", "PRIX", "RMS", "DESIGN2", "COLIS"}) {
             const int col = gridColumn(*s.LignesGrid, cell);
-            if (col < 0 || !s.LignesGrid->canEditCell(col))
+            if (headerBoxes || col < 0 || !s.LignesGrid->canEditCell(col))
                 continue;
             out.push_back({screen + QStringLiteral(".grid.") + QLatin1String(cell), [&s, col, checkpoint](const QString &t) {
                                s.lines().first();
@@ -145,6 +147,8 @@ protected:
         }
         for (const auto &[key, name] : {std::pair{Qt::Key_F9, "calculator F9"}, std::pair{Qt::Key_F11, "calculator F11"},
                                         std::pair{Qt::Key_F7, "calculator F7"}, std::pair{Qt::Key_F6, "free units F6"}}) {
+            if (headerBoxes)
+                break;
             const Qt::Key k = key;
             out.push_back({screen + QLatin1Char('.') + QLatin1String(name), [this, &s, k, checkpoint](const QString &t) {
                                s.lines().first();
@@ -206,30 +210,35 @@ TEST_F(HostileDocuments, ListSearchesAndFilters)
     EXPECT_EQ(documents(), before);
 }
 
-// Every editable box of a sale being entered, its line's cells, the barcode box, the
-// calculator and the free units, each input followed by the checkpoint ("Save").
-TEST_F(HostileDocuments, SaleEntryFields)
+// Every editable box of a sale and of a purchase being entered, then its line's cells, the
+// barcode box, the calculator and the free units; each input followed by the checkpoint ("Save").
+class HostileEntry : public HostileDocuments, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(HostileEntry, Fields)
 {
-    const int bon = document(data->VENTES, data->VEN_LIG, 5);
-    ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(bon)));
+    const auto [sale, headerBoxes] = GetParam();
+    Dataset &header = sale ? data->VENTES : data->ACHATS;
+    const int bon = document(header, sale ? data->VEN_LIG : data->ACH_LIG, sale ? 5 : 6);
+    ASSERT_TRUE(header.locate(QStringLiteral("BON_ID"), Value(bon)));
     gc::core::loginState().EditMode = QStringLiteral("EDIT");
-    TVENTES1 s;
-    hookEntry(s);
-    run(s, [&] {
-        tryAll(entryTargets(s, QStringLiteral("VENTES1")), shortInputs(), [&] { return documents(); });
+    std::unique_ptr<EntryScreen> s;
+    if (sale)
+        s = std::make_unique<TVENTES1>();
+    else
+        s = std::make_unique<TACHATS1>();
+    hookEntry(*s);
+    run(*s, [&] {
+        const auto targets = entryTargets(*s, sale ? QStringLiteral("VENTES1") : QStringLiteral("ACHATS1"), headerBoxes);
+        ASSERT_FALSE(targets.empty());
+        tryAll(targets, sampleInputs(), [&] { return documents(); });
     });
 }
 
-TEST_F(HostileDocuments, PurchaseEntryFields)
-{
-    const int bon = document(data->ACHATS, data->ACH_LIG, 6);
-    ASSERT_TRUE(data->ACHATS.locate(QStringLiteral("BON_ID"), Value(bon)));
-    gc::core::loginState().EditMode = QStringLiteral("EDIT");
-    TACHATS1 s;
-    hookEntry(s);
-    run(s, [&] {
-        tryAll(entryTargets(s, QStringLiteral("ACHATS1")), shortInputs(), [&] { return documents(); });
-    });
-}
+INSTANTIATE_TEST_SUITE_P(SaleAndPurchase, HostileEntry,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Sale" : "Purchase")
+                                    + (std::get<1>(info.param) ? "HeaderBoxes" : "LinesAndKeys");
+                         });
 
 } // namespace

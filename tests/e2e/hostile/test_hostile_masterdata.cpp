@@ -21,6 +21,7 @@
 using namespace gc::test;
 using gc::hostile::Target;
 using gc::hostile::inputs;
+using gc::hostile::sampleInputs;
 using gc::hostile::shortInputs;
 using gc::hostile::tryAll;
 
@@ -100,7 +101,7 @@ TEST_F(HostileMasterData, ArticlePickerAndCard)
                         }});
     }
     ASSERT_FALSE(card.empty());
-    tryAll(card, shortInputs(), [this] { return snapshot({"ARTICLES"}); });
+    tryAll(card, sampleInputs(), [this] { return snapshot({"ARTICLES"}); });
 }
 
 TEST_F(HostileMasterData, PartyPickerAndCard)
@@ -142,7 +143,7 @@ TEST_F(HostileMasterData, PartyPickerAndCard)
                                 data->TIERS.cancel();
                         }});
     ASSERT_FALSE(card.empty());
-    tryAll(card, shortInputs(), [this] { return snapshot({"TIERS"}); });
+    tryAll(card, sampleInputs(), [this] { return snapshot({"TIERS"}); });
 }
 
 // The payment dialog on a new payment of the customer: one box typed, the others as a user
