@@ -257,7 +257,10 @@ Cell named(const QString &col, const QString &e, const QString &mask, const QStr
 TJourR1::TJourR1(gc::core::TData1 &data)
     : ReportForm(data),
       Query1(query(QStringLiteral("Query1"),
-                   QStringLiteral("select B.*, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
+                   // The columns the journal prints, computes from or filters on (see runPayments).
+                   QStringLiteral("select B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.BON_DATE, B.HEURE, B.TIERE_ID, B.REG_ID, "
+                                  "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.MONT_P, B.N_CHEQUE, "
+                                  "T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
                                   "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.HEURE, B.TP"))),
       IBCQuery1(query(QStringLiteral("IBCQuery1"),
                       QStringLiteral("select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
