@@ -113,6 +113,13 @@ void ModalScript::tick()
         });
         return;
     }
+    // The program's own wait window while an outside tool (the backup tool) runs goes away by
+    // itself, however long the tool takes.
+    if (w->objectName() == QLatin1String("ProcessWait")) {
+        unclaimed_ = nullptr;
+        unclaimedTicks_ = 0;
+        return;
+    }
     if (unclaimed_ != w) {
         unclaimed_ = w;
         unclaimedTicks_ = 0;
