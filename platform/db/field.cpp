@@ -81,6 +81,23 @@ bool isNotNullColumn(const QString &relation, const QString &column)
     return notNullColumns.contains(relation + QLatin1Char('.') + column);
 }
 
+void checkTypedText(const Field &f, const QString &text)
+{
+    if (!f.isStored() || f.origin().isEmpty())
+        return;
+    if (f.dataType() != ValueType::String) {
+        if (text.trimmed().isEmpty() && isNotNullColumn(f.origin(), f.fieldName()))
+            throw RangeError(QStringLiteral("Le champ %1 doit avoir une valeur").arg(f.displayLabel()));
+        return;
+    }
+    if (f.size() > 0 && text.size() > f.size())
+        throw RangeError(QStringLiteral("Texte trop long pour le champ %1 : %2 caractères au plus")
+                             .arg(f.displayLabel()).arg(f.size()));
+    if (!fitsWin1256(text))
+        throw ConversionError(QStringLiteral("Le champ %1 contient un caractère que le dossier ne peut pas enregistrer")
+                                  .arg(f.displayLabel()));
+}
+
 Value convertValue(const Value &v, ValueType t, const QString &what)
 {
     if (v.isNull() || v.type() == t || t == ValueType::Null)
@@ -201,9 +218,6 @@ Value Field::oldValue() const { return dataset_->fieldOldValue(*this); }
 void Field::setAsString(const QString &text)
 {
     if (type_ != ValueType::String && text.trimmed().isEmpty()) {
-        // An emptied box of a column that must have a value is refused before the engine sees it.
-        if (kind_ == FieldKind::Data && isNotNullColumn(originRelation_, originField_))
-            throw RangeError(QStringLiteral("Le champ %1 doit avoir une valeur").arg(displayLabel()));
         setValue(Value());
         return;
     }
@@ -236,16 +250,6 @@ void Field::checkRange(const Value &v) const
 {
     if (v.isNull())
         return;
-    // A text bound for a table column must fit it: the column's length and the folder's code page.
-    if (v.type() == ValueType::String && kind_ == FieldKind::Data && !originRelation_.isEmpty()) {
-        const QString &text = *v.get<QString>();
-        if (size_ > 0 && text.size() > size_)
-            throw RangeError(QStringLiteral("Texte trop long pour le champ %1 : %2 caractères au plus")
-                                 .arg(displayLabel()).arg(size_));
-        if (!fitsWin1256(text))
-            throw ConversionError(QStringLiteral("Le champ %1 contient un caractère que le dossier ne peut pas enregistrer")
-                                      .arg(displayLabel()));
-    }
     if (v.type() == ValueType::Integer && intBits_ < 64) {
         const std::int64_t n = *v.get<std::int64_t>();
         const std::int64_t lim = std::int64_t(1) << (intBits_ - 1);

@@ -1,5 +1,7 @@
 #include "platform/ui/datagrid.h"
 
+#include "platform/db/notnull_p.h"
+
 #include "platform/base/money.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
@@ -698,7 +700,10 @@ bool DataGrid::commitCell(int row, int column, const QString &text)
     db::Field *f = columns_[size_t(column)]->field();
     if (!ds->isEditing() && text == f->editText())
         return true;
-    const bool ok = startEdit(dataSource()) && guarded([&] { f->setAsString(text); });
+    const bool ok = startEdit(dataSource()) && guarded([&] {
+        db::checkTypedText(*f, text);
+        f->setAsString(text);
+    });
     lastCommitFailed_ = !ok;
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/datalink.h"
 
+#include "platform/db/notnull_p.h"
+
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
@@ -82,7 +84,10 @@ bool FieldLink::writeText(const QString &text)
     db::Field *f = field();
     if (!f)
         return true;
-    return guarded([&] { f->setAsString(text); });
+    return guarded([&] {
+        db::checkTypedText(*f, text);
+        f->setAsString(text);
+    });
 }
 
 bool FieldLink::writeValue(const db::Value &v)
