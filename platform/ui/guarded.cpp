@@ -5,12 +5,22 @@
 
 namespace gc::ui {
 
+// The engine's "arithmetic exception, numeric overflow, or string truncation".
+constexpr long kArithmeticException = 335544321;
+
 void reportException(std::exception_ptr e)
 {
     try {
         std::rethrow_exception(e);
     } catch (const gc::db::Abort &) {
         // a rule already said what it had to say
+    } catch (const gc::db::DatabaseError &err) {
+        // A typed value too large for what the folder keeps: the engine refused the statement
+        // whole, so the user is told in plain words rather than in the engine's.
+        if (err.gdsCode() == kArithmeticException)
+            showError(QStringLiteral("Valeur trop grande ou trop longue : l'opération est refusée."));
+        else
+            showError(err.message());
     } catch (const gc::db::Error &err) {
         showError(err.message());
     } catch (const std::exception &err) {

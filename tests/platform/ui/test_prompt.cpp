@@ -63,8 +63,13 @@ TEST(ErrorHandler, ShowsErrorsAndSwallowsSilentAbort)
     EXPECT_FALSE(guarded([] { throw gc::db::DatabaseError(QStringLiteral("violation of PRIMARY KEY"), -803); }));
     EXPECT_FALSE(guarded([] { throw gc::db::Abort(); }));
     EXPECT_FALSE(guarded([] { throw std::runtime_error("boom"); }));
+    EXPECT_FALSE(guarded([] {
+        throw gc::db::DatabaseError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation"), -802,
+                                    335544321);
+    }));
     EXPECT_TRUE(guarded([] {}));
-    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("violation of PRIMARY KEY"), QStringLiteral("boom")}));
+    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("violation of PRIMARY KEY"), QStringLiteral("boom"),
+                                           QStringLiteral("Valeur trop grande ou trop longue : l'opération est refusée.")}));
 }
 
 TEST(Theme, BgrIntegersAndTextRoundTrip)
