@@ -478,6 +478,30 @@ QString EntryScreen::companyText(const char *column) const
     return s.active() && !s.isEmpty() ? T(s, column).trimmed() : QString();
 }
 
+bool EntryScreen::companyPasswordGiven(const char *column)
+{
+    const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
+    if (typed && *typed == companyText(column))
+        return true;
+    gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+    return false;
+}
+
+void EntryScreen::abandonSideDocumentEdits()
+{
+    Dataset &l = lines();
+    Dataset &h = header();
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    quietly([&] {
+        if (h.isEditing())
+            h.cancel();
+    });
+    quietly([&] { data().rollbackSideDocuments(); });
+}
+
 int EntryScreen::headerInt(const char *column) const
 {
     const Dataset &h = header();
@@ -1294,11 +1318,8 @@ void EntryScreen::Action12Execute()
         hideBenefit();
         return;
     }
-    const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
-    if (!typed || *typed != companyText("PASSE2")) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+    if (!companyPasswordGiven("PASSE2"))
         return;
-    }
     benefitShown_ = true;
     BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
     BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));

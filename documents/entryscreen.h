@@ -214,6 +214,11 @@ protected:
     int companyInt(const char *column) const;
     QString companyText(const char *column) const;   // trimmed
     int headerInt(const char *column) const;
+    // Asks the password and compares it with the company's `column`; a wrong one is told.
+    bool companyPasswordGiven(const char *column);
+    // An abandoned side-document entry: pending edits cancelled, then everything posted since
+    // the last commit of the side documents rolled back (a document made for the entry with it).
+    void abandonSideDocumentEdits();
 
 private:
     void setUpGrid();

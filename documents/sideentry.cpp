@@ -175,18 +175,8 @@ void SideEntryScreen::closing()
     closed();
     for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
         quietly([&] { mv->close(); });
-    if (modalResult() != gc::ui::ModalResult::Ok) {
-        // Everything since the last commit of the side documents goes, a new document with it.
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
-        quietly([&] {
-            if (h.isEditing())
-                h.cancel();
-        });
-        quietly([&] { d.rollbackSideDocuments(); });
-    }
+    if (modalResult() != gc::ui::ModalResult::Ok)
+        abandonSideDocumentEdits();
     refreshQuietly(l);
     refreshQuietly(h);
 }

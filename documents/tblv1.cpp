@@ -245,16 +245,8 @@ void TBLV1::FormClose()
                               + QString::fromUtf8(e.what()));
         }
     } else {
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
-        quietly([&] {
-            if (h.isEditing())
-                h.cancel();
-        });
         // Everything the note's entry posted disappears, a note made for it included.
-        quietly([&] { d.rollbackSideDocuments(); });
+        abandonSideDocumentEdits();
     }
     quietly([&] { l.refresh(); });
     quietly([&] { h.refresh(); });

@@ -1050,11 +1050,8 @@ void TDETA_TAB1::ProfitClick()
         hideProfit();
         return;
     }
-    const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
-    if (!typed || *typed != companyText("PASSE")) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+    if (!companyPasswordGiven("PASSE"))
         return;
-    }
     profitShown_ = true;
     BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
     LignesGrid->column(kCostColumn).setVisible(true);

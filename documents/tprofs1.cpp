@@ -211,11 +211,8 @@ void TPROFS1::marginBox()
         hideMargin();
         return;
     }
-    const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
-    if (!typed || *typed != companyText("PASSE")) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+    if (!companyPasswordGiven("PASSE"))
         return;
-    }
     Dataset &l = lines();
     Money amount, cost;
     const Field &qty = F(l, "QUANTITE"), &pmpa = F(l, "PMPA"), &av = F(l, "AV"), &ht = F(l, "MONT_HT");
