@@ -1,5 +1,8 @@
 #include "tests/printing/realdocuments.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace gc::test {
@@ -8,7 +11,7 @@ void RealDocumentsTest::SetUp()
 {
     NotesTest::SetUp();
     exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S WHERE TIERE_ID=5"),
-         {{QStringLiteral("S"), QStringLiteral("EPICERIE BETA ET FILS - ALIMENTATION GÉNÉRALE DU CENTRE VILLE DE MÉDÉA")}});
+         {{QStringLiteral("S"), QStringLiteral("EPICERIE BETA ET FILS - ALIMENTATION GÉNÉRALE DE MÉDÉA")}});
     data->TIERS.refresh();
     for (int i = 0; i < int(designations().size()); ++i) {
         const int article = 11 + i;
@@ -108,7 +111,16 @@ int RealDocumentsTest::realCounterSale()
 
 QStringList RealDocumentsTest::pdfPages(printing::DocumentForm &form, const QString &name)
 {
-    const QString text = reporttest::pdfText(pdf(form, name));
+    const QString file = pdf(form, name);
+    // GC_TEST_PRINTS names a folder that keeps a copy of every PDF, to look at them afterwards.
+    const QString keep = qEnvironmentVariable("GC_TEST_PRINTS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        const QString copy = QDir(keep).filePath(QFileInfo(file).fileName());
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+    }
+    const QString text = reporttest::pdfText(file);
     QStringList pages = text.split(u'\f');
     while (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
