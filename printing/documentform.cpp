@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QHash>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <cmath>
 
 // The pictures the forms carry themselves, linked in with the library.
@@ -252,12 +253,18 @@ void DocumentForm::buildLetterhead()
         auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
         img.setGeometry((tableWidth_ - 299) / 2, 0, 299, 125);   // 79 x 33 mm, unscaled
         img.stretch = false;
+        // Without the picture the seller is still named: the company's name and address.
+        field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 30, tableWidth_, 26, center, 16, true);
+        field(h, &companyData_, QStringLiteral("SELLER_ADR"), QStringLiteral("adresse"), 0, 58, tableWidth_, 18, center, 10);
         break;
     }
     case Letterhead::Side: {
         auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
         img.setGeometry(0, 0, 299, 125);
         img.stretch = false;
+        // Without the picture the company's name takes its place; the address prints beside it.
+        auto &name = field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 20, 299, 60, center, 14, true);
+        name.wordWrap = true;
         const int x = 310, w = tableWidth_ - 310;
         field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 0, w, 18, center, 11, true);
         field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), x, 18, w, 16, center, 10, true);
@@ -272,7 +279,8 @@ void DocumentForm::buildLetterhead()
         break;
     }
     case Letterhead::CounterLine:
-        field(h, &companyData_, QStringLiteral("NOM2TEL2"), QStringLiteral("NOM2TEL2"), 0, 0, tableWidth_, 22, center, 11, true);
+        // Set at creation: the counter's name and telephone, or the company's name and address.
+        label(h, QStringLiteral("NOM2TEL2"), QString(), 0, 0, tableWidth_, 22, center, 11, true);
         break;
     case Letterhead::Plain:
         break;
@@ -453,6 +461,22 @@ void DocumentForm::buildSecondLines()
     }
     secondEnd_ = &shape(l, QStringLiteral("END_R2"), Shape::VerticalLine, tableWidth_ - 1, 0, 1, spec_.lineHeight);
     l.frame.bottom = true;
+    // Each line as tall as its designation wraps, like the lines of the first band.
+    l.beforePrint = [this](Band &b, bool &) {
+        TextItem *design = nullptr;
+        for (SecondColumn &c : second_)
+            if (spec_.columns[c.index].designation())
+                design = c.text;
+        const int n = design && !secondLines_->isEmpty() ? lineCount(design->text(report_), design->font, design->width) : 0;
+        b.height = std::max(spec_.lineHeight, n * 18 + 2);
+        for (SecondColumn &c : second_) {
+            c.text->height = b.height - 2;
+            c.rule->height = b.height;
+        }
+        secondEnd_->height = b.height;
+        if (design)
+            design->lineSpacing = n > 1 ? double(b.height - 2) / n : 0;
+    };
 }
 
 void DocumentForm::buildFiller()
@@ -567,13 +591,13 @@ void DocumentForm::buildFooter()
         ChildBand1 = &c;
         const int center = Qt::AlignHCenter | Qt::AlignVCenter;
         if (spec_.letterhead == Letterhead::Picture) {
-            label(c, QStringLiteral("FIRM"), QStringLiteral("Quenmark"), 0, 0, tableWidth_, 16, center, 10, true);
-            label(c, QStringLiteral("FIRM_SIEGE"), QStringLiteral("Siège Social : Zone d'activités, Lot n° 12"), 0, 16, tableWidth_, 14, center, 8);
-            label(c, QStringLiteral("FIRM_TEL"), QStringLiteral("Tel : 021 00 00 00   /   0550 00 00 00"), 0, 30, tableWidth_, 14, center, 8);
-            label(c, QStringLiteral("FIRM_MAIL"), QStringLiteral("Email : contact@quenmark.dz"), 0, 44, tableWidth_, 14, center, 8);
-            field(c, &companyData_, QStringLiteral("FISCO"), QStringLiteral("FISCO"), 0, 58, tableWidth_, 14, center, 8);
-            label(c, QStringLiteral("FIRM_BANK"), QStringLiteral("Banque : BNA   Agence : 601   Compte : 00100 601 0300 000 000"), 0, 72,
-                  tableWidth_, 14, center, 8);
+            // The firm block of the company record, filled at creation (fillFirmBlock).
+            label(c, QStringLiteral("FIRM"), QString(), 0, 0, tableWidth_, 16, center, 10, true);
+            label(c, QStringLiteral("FIRM_SIEGE"), QString(), 0, 16, tableWidth_, 14, center, 8);
+            label(c, QStringLiteral("FIRM_TEL"), QString(), 0, 30, tableWidth_, 14, center, 8);
+            label(c, QStringLiteral("FIRM_MAIL"), QString(), 0, 44, tableWidth_, 14, center, 8);
+            label(c, QStringLiteral("FISCO"), QString(), 0, 58, tableWidth_, 14, center, 8);
+            label(c, QStringLiteral("FIRM_BANK"), QString(), 0, 72, tableWidth_, 14, center, 8);
         } else {
             const struct {
                 const char *caption, *field;
@@ -731,6 +755,7 @@ void DocumentForm::FormCreate()
     firstPass = usedHeight = lineTotal = 0;
     fillerHeight = 0;
     applyLetterheadSettings();
+    fillFirmBlock();
     // Pictures of the program folder: a missing file leaves the box empty, an unreadable one
     // stops the print as the letterhead's does.
     const QString dir = data_.host().programDir ? data_.host().programDir() : QString();
@@ -755,15 +780,52 @@ void DocumentForm::FormCreate()
     DetailBand1->height = 0;
 }
 
+void DocumentForm::fillFirmBlock()
+{
+    if (!ChildBand1 || spec_.letterhead != Letterhead::Picture)
+        return;
+    // Each line from the company record, with its caption only when it has something to say:
+    // nothing is printed that the record does not hold.
+    const auto value = [this](const char *f) { return text(company_, QString::fromLatin1(f)); };
+    const auto joined = [](QStringList parts, const QString &sep) {
+        parts.removeAll(QString());
+        return parts.join(sep);
+    };
+    const auto captioned = [](const QString &caption, const QString &v) { return v.isEmpty() ? QString() : caption + v; };
+    const struct {
+        const char *item;
+        QString text;
+    } lines[] = {
+        {"FIRM", value("NOM")},
+        {"FIRM_SIEGE", captioned(QStringLiteral("Siège Social : "), joined({value("RUE"), value("VILE")}, QStringLiteral("   ")))},
+        {"FIRM_TEL", captioned(QStringLiteral("Tel : "), joined({value("TEL"), value("MOB")}, QStringLiteral("   /   ")))},
+        {"FIRM_MAIL", captioned(QStringLiteral("Email : "), value("MAIL"))},
+        {"FISCO", joined({captioned(QStringLiteral("N°RC : "), value("RC")), captioned(QStringLiteral("NIF : "), value("NIF")),
+                          captioned(QStringLiteral("Article : "), value("ART")), captioned(QStringLiteral("NIS : "), value("NIS"))},
+                         QStringLiteral("     "))},
+        {"FIRM_BANK", captioned(QStringLiteral("RIB : "), value("COMPTE"))},
+    };
+    for (const auto &l : lines)
+        if (auto *item = dynamic_cast<Label *>(ChildBand1->item(QString::fromLatin1(l.item))))
+            item->caption = l.text;
+}
+
 void DocumentForm::applyLetterheadSettings()
 {
     Band &h = *PageHeaderBand2;
     if (spec_.letterhead == Letterhead::Plain || spec_.letterhead == Letterhead::Table)
         return;
     if (spec_.letterhead == Letterhead::CounterLine) {
-        // The counter header line prints only when the counter name or telephone is set.
-        h.item(QStringLiteral("NOM2TEL2"))->enabled =
-            !text(company_, QStringLiteral("NOM_2")).isEmpty() || !text(company_, QStringLiteral("TEL_2")).isEmpty();
+        // The counter's own name and telephone when either is set; otherwise the seller is the
+        // company, named with its address.
+        auto *line = static_cast<Label *>(h.item(QStringLiteral("NOM2TEL2")));
+        if (!text(company_, QStringLiteral("NOM_2")).isEmpty() || !text(company_, QStringLiteral("TEL_2")).isEmpty())
+            line->caption = text(company_, QStringLiteral("NOM2TEL2"));
+        else
+            line->caption = QStringList{text(company_, QStringLiteral("NOM")), text(company_, QStringLiteral("adresse"))}
+                                .filter(QRegularExpression(QStringLiteral("\\S")))
+                                .join(QStringLiteral("   -   "));
+        line->enabled = !line->caption.isEmpty();
         return;
     }
     const QString dir = data_.host().programDir ? data_.host().programDir() : QString();
@@ -774,6 +836,9 @@ void DocumentForm::applyLetterheadSettings()
     const bool loaded = img->loadFile(path);   // an unreadable picture stops the print (ReportError)
     if (loaded)
         img->frame.setAll(false);
+    for (const char *n : {"SELLER_NOM", "SELLER_ADR"})
+        if (Printable *p = h.item(QString::fromLatin1(n)))
+            p->enabled = !loaded;
     if (spec_.letterhead != Letterhead::Company)
         return;
     if (!loaded && spec_.recentre) {
@@ -979,14 +1044,39 @@ void DocumentForm::fillVatTable()
         vatFrame_->height = rows.size() >= 3 ? 76 : 58;
 }
 
-int DocumentForm::measure() const
+int DocumentForm::measure()
 {
     if (!designation_ || lines_.isEmpty())
         return 0;
-    const QString t = text(lines_, designation_->field);
-    // The measuring box: the column's width, plus 5 on the model-1 family.
-    const int w = designation_->width + 6 + (spec_.letterhead == Letterhead::Company ? 5 : 0);
-    return lineCount(t, designation_->font, w);
+    // Measured as it prints: the designation's own text, box width and font.
+    return lineCount(designation_->text(report_), designation_->font, designation_->width);
+}
+
+int DocumentForm::rowHeight(int n) const
+{
+    if (spec_.fill == FillRule::LineThresholds)
+        return std::max(spec_.lineHeight, n > 1 ? 20 * n : 20);
+    return std::max(spec_.lineHeight, n * 18 + 2);
+}
+
+bool DocumentForm::endsPage(int height) const
+{
+    // A roll has no page to end.
+    if (report_.page.lengthFitsContent)
+        return false;
+    // The next line, measured like this one, either fits under it or starts the next page.
+    const int next = lines_.recNo();   // 0-based index of the following row
+    const gc::db::Field *f = designation_ ? lines_.findField(designation_->field) : nullptr;
+    const QString t = f ? formatValue(lines_.valueAt(next, *f), designation_->mask) : QString();
+    const int nextHeight = rowHeight(designation_ ? lineCount(t, designation_->font, designation_->width) : 0);
+    int room = report_.spaceLeft();
+    if (height > room) {
+        // This line opens a page of its own: the room is the body of a fresh page.
+        const PageSetup &pg = report_.page;
+        room = int(std::floor(mmToPx(pg.paperMm.height() - pg.topMm - pg.bottomMm))) - PageHeaderBand2->height
+               - PageFooterBand1->height - (ChildBand1 ? ChildBand1->height : 0);
+    }
+    return nextHeight > room - height;
 }
 
 void DocumentForm::onLineBefore(Band &band)
@@ -994,9 +1084,9 @@ void DocumentForm::onLineBefore(Band &band)
     const int n = measure();
     const bool last = !lines_.isEmpty() && lines_.recNo() >= lines_.recordCount();
     int ruleHeight = spec_.lineHeight;
+    band.height = rowHeight(n);
     switch (spec_.fill) {
     case FillRule::PageCount:
-        band.height = std::max(spec_.lineHeight, n * 18 + 2);
         ruleHeight = n * 16 + 4;
         if (firstPass == 0) {
             lineTotal += n;
@@ -1004,7 +1094,6 @@ void DocumentForm::onLineBefore(Band &band)
         }
         break;
     case FillRule::LineThresholds:
-        band.height = std::max(spec_.lineHeight, n > 1 ? 20 * n : 20);
         ruleHeight = n > 0 ? n * 21 : 19;
         if (last)
             ruleHeight -= 2;
@@ -1015,7 +1104,6 @@ void DocumentForm::onLineBefore(Band &band)
         break;
     case FillRule::RecordCount:
     case FillRule::None:
-        band.height = std::max(spec_.lineHeight, n * 18 + 2);
         ruleHeight = band.height;
         break;
     }
@@ -1025,8 +1113,12 @@ void DocumentForm::onLineBefore(Band &band)
         p.text->height = band.height - 2;
         p.text->top = 1;
     }
+    // The wrapped lines of the designation share the row evenly: they print where they were counted.
+    if (designation_)
+        designation_->lineSpacing = n > 1 ? double(band.height - 2) / n : 0;
     lastRule_->height = ruleHeight;
-    band.frame.bottom = last;
+    // The table is closed under the document's last line and under the last line of every page.
+    band.frame.bottom = last || (!lines_.isEmpty() && endsPage(band.height));
     if (spec_.zebra)
         band.color = lines_.recNo() % 2 == 0 ? QColor(229, 229, 229) : QColor(Qt::white);
 }
@@ -1108,6 +1200,9 @@ void DocumentForm::setLayout(bool lastPage)
             frame = h;
             break;
         }
+    // A described height never cuts off the rows the frame holds.
+    if (rows > 0)
+        frame = std::max(frame, y + 2);
     totalsFrame_->height = lastPage ? frame : spec_.carriedFrame;
     for (const ExtraItem &x : extraItems_)
         x.item->enabled = extraShown(*x.extra, lastPage) && (!x.value || holds(x.extra->show));

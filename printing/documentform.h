@@ -326,9 +326,13 @@ private:
     void buildFooter();
     void applyColumns();
     void applyLetterheadSettings();
+    void fillFirmBlock();
     bool holds(const When &w) const;
     bool holds(const Test &t) const;
-    int measure() const;
+    int measure();
+    // The height of a line of n designation lines, and whether a line of `height` is the last of its page.
+    int rowHeight(int n) const;
+    bool endsPage(int height) const;
     void setLayout(bool lastPage);
     void onStartPage(int page);
     void onStartPageRule(int page);

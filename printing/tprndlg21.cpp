@@ -11,6 +11,7 @@
 #include "ui_tprndlg21.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace gc::printing {
@@ -302,14 +303,25 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, con
         printForm(*form);
         break;
     case PdfFile:
-        form->exportPdf(pdfFileName(programDir(), text(v, "BON_NUM"), text(v, "SOCIETE"), text(v, "USER")));
-        break;
     case PdfPrinter: {
-        // The PDF printer is the program's own PDF output: a printer run that never reaches paper.
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfFileName(programDir(), text(v, "BON_NUM"), text(v, "SOCIETE"), text(v, "USER")));
-        form->printTo(printer);
+        const QString file = pdfFileName(programDir(), text(v, "BON_NUM"), text(v, "SOCIETE"), text(v, "USER"));
+        // The folder of the file is made here, whoever asks for the PDF.
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw report::ReportError(QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(folder)));
+        if (mode == PdfFile) {
+            form->exportPdf(file);
+        } else {
+            // The PDF printer is the program's own PDF output: a printer run that never reaches paper.
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            form->printTo(printer);
+        }
+        if (!QFileInfo::exists(file))
+            throw report::ReportError(QStringLiteral("Le fichier PDF n'a pas été écrit : %1").arg(QDir::toNativeSeparators(file)));
+        gc::ui::showNotice(QStringLiteral("Document enregistré dans le fichier :\r%1")
+                               .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
         break;
     }
     }

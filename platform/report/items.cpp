@@ -105,7 +105,8 @@ int TextItem::neededHeight(Report &report)
     if (!wordWrap || !autoStretch)
         return height;
     const QStringList lines = wrapText(text(report), font, width, true);
-    return std::max(height, int(std::ceil(lines.size() * lineHeight(font))));
+    const double pitch = lineSpacing > 0 ? lineSpacing : lineHeight(font);
+    return std::max(height, int(std::ceil(lines.size() * pitch)));
 }
 
 const QFont &TextItem::pixelFont() const
@@ -133,7 +134,7 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
     if (lines.size() == 1) {
         ctx.text(r, lines.front(), px, alignment, color);
     } else {
-        const double lh = lineHeight(px);
+        const double lh = lineSpacing > 0 ? lineSpacing : lineHeight(px);
         const int horizontal = alignment & Qt::AlignHorizontal_Mask;
         for (int i = 0; i < lines.size(); ++i)
             ctx.text(QRectF(r.left(), r.top() + i * lh, r.width(), lh), lines[i], px, horizontal | Qt::AlignVCenter, color);

@@ -97,6 +97,10 @@ public:
     QColor background;          // invalid: transparent
     bool wordWrap = false;
     bool autoStretch = false;
+    // The distance between the tops of wrapped lines; 0: the font's line height. A form that
+    // sizes its rows by a line pitch of its own draws the lines at that pitch, so that what it
+    // measured is what prints.
+    double lineSpacing = 0;
 
     virtual QString text(Report &report) const = 0;
     int neededHeight(Report &report) override;

@@ -58,7 +58,10 @@ TEST_F(InvoiceForms, EachFormPrintsLetterheadLinesVatTableTotalsAndWords)
             EXPECT_TRUE(text.contains(QStringLiteral("N°RC : 09/00-1234567B21")));
             EXPECT_TRUE(text.contains(QStringLiteral("Page 1")));
         } else if (c.model == 3) {
-            EXPECT_TRUE(text.contains(QStringLiteral("Quenmark")));
+            // The firm block under the footer is the company's own.
+            EXPECT_TRUE(text.contains(QStringLiteral("SARL ALPHA NEGOCE")));
+            EXPECT_TRUE(text.contains(QStringLiteral("Email : contact@alpha.dz")));
+            EXPECT_FALSE(text.contains(QStringLiteral("Quenmark")));
         } else {
             EXPECT_TRUE(text.contains(QStringLiteral("Commerce de gros alimentaire")));
             EXPECT_TRUE(text.contains(QStringLiteral("09019876543")));   // fiscal band under the footer

@@ -322,7 +322,8 @@ TEST_F(Notes, DueDateAndCounterHeaderLineFollowTheDocumentAndTheCompany)
     {
         auto form = createDocumentForm(QStringLiteral("TCAIS11"), *data);
         const Page &p = pages(*form).front();
-        EXPECT_EQ(item(p, "PageHeaderBand2", "NOM2TEL2"), "<absent>");
+        // No counter name: the seller is the company, with its address.
+        EXPECT_EQ(item(p, "PageHeaderBand2", "NOM2TEL2"), QStringLiteral("SARL ALPHA NEGOCE   -   12 rue des Oliviers   Blida"));
         EXPECT_NE(item(p, "PageHeaderBand2", "ECHEANCE_L"), "<absent>");   // the caption prints in any case
         EXPECT_EQ(item(p, "PageHeaderBand2", "DTecheance"), "<absent>");
     }

@@ -155,6 +155,50 @@ TEST_F(SideForms, PurchaseReceiptsPrintTheirTitleSupplierLinesAndTotals)
     }
 }
 
+TEST_F(SideForms, TotalsFramesHoldEveryRowTheyShow)
+{
+    const struct {
+        const char *form;
+        int model, reg;
+        bool purchase;
+    } cases[] = {
+        {"TFACH11", 1, 2, true}, {"TFACH11", 1, 1, true}, {"TFACH31", 3, 2, true}, {"TFACH41", 4, 1, true},
+        {"TFHT11", 1, 2, false}, {"TFHTR11", 1, 2, false}, {"TFTTC11", 1, 2, false}, {"TFTTCR11", 1, 2, false},
+        {"TFHT31", 3, 2, false}, {"TFHTR41", 4, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 model %2 mode %3").arg(c.form).arg(c.model).arg(c.reg).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        int id;
+        if (c.purchase) {
+            id = stockDocument(data->ACHATS, data->ACH_LIG, 1, twoRates());
+            exec(QStringLiteral("UPDATE BONS SET REG_ID=%1 WHERE BON_ID=%2").arg(c.reg).arg(id));
+            selectIn(data->ACHATS, data->ACH_LIG, id);
+        } else {
+            // A payment discount as well: every row of the totals block shows.
+            id = sale(twoRates());
+            exec(QStringLiteral("UPDATE BONS SET ESC=2, ESCTTC=2 WHERE BON_ID=%1").arg(id));
+            select(id);
+        }
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        ASSERT_TRUE(form);
+        const Page &p = pages(*form).back();
+        const auto footer = p.bandsNamed(QStringLiteral("PageFooterBand1"));
+        ASSERT_EQ(footer.size(), 1u);
+        const gc::report::ItemRecord *frame = footer.front()->item(QStringLiteral("TOTALS_FRAME"));
+        ASSERT_TRUE(frame);
+        int rows = 0;
+        for (const TotalRow &r : form->spec().totals)
+            for (const QString &name : QStringList{r.field + QStringLiteral("_L"), r.field})
+                if (const gc::report::ItemRecord *i = footer.front()->item(name)) {
+                    rows += name == r.field;
+                    EXPECT_TRUE(frame->rect.contains(i->rect))
+                        << name.toStdString() << " " << i->rect.bottom() << " outside the frame ending at " << frame->rect.bottom();
+                }
+        EXPECT_GE(rows, 1);
+    }
+}
+
 TEST_F(SideForms, ValuedPurchaseReceiptCarriesItsTotalByPagesOfThirtyLines)
 {
     const struct {

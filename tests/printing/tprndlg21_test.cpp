@@ -1,9 +1,11 @@
 // The sales print dialog: its choice tables, the file name of its PDF, and its commands over a
 // folder (what is printed, what is recorded, the validation gate, ranges, quick keys, and the
 // sales list given back unfiltered on its document in every case).
+#include "platform/ui/prompt.h"
 #include "printing/tprndlg21.h"
 #include "tests/printing/printingfixture.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -265,6 +267,42 @@ TEST_F(PrnDlg21Test, PdfModesWriteTheFileAndNeverPrintOnPaper)
     EXPECT_TRUE(paper.isEmpty());
     EXPECT_EQ(rows(), 1);
     expectListGivenBack(id);
+}
+
+TEST_F(PrnDlg21Test, PdfCommandsMakeTheirFolderAndSayWhereTheFileIs)
+{
+    const int id = sale({{1, "2.5", "100"}});
+    dialog->setChoice(D::Facture);
+    const QString docs = QDir(inst.root()).filePath(QStringLiteral("DOCS"));
+    current(id);
+    const QString file = D::pdfFileName(inst.root(), QString::number(bonNum(id)), QStringLiteral("EPICERIE BETA"),
+                                        field(data->VENTES, "USER"));
+    for (const D::Mode mode : {D::PdfFile, D::PdfPrinter}) {
+        SCOPED_TRACE(int(mode));
+        // The command itself, not its button: the folder is made when missing.
+        ASSERT_TRUE(QDir(docs).removeRecursively());
+        current(id);
+        gc::ui::ScriptedPrompts prompts;
+        dialog->PrintCommand(mode);
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        ASSERT_EQ(prompts.texts().size(), 1);
+        EXPECT_TRUE(prompts.texts().front().contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())))
+            << prompts.texts().front().toStdString();
+        EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Notice);
+        expectListGivenBack(id);
+    }
+    // A folder that cannot be made: the command says so and writes nothing.
+    ASSERT_TRUE(QDir(docs).removeRecursively());
+    QFile blocker(docs);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    current(id);
+    gc::ui::ScriptedPrompts prompts;
+    dialog->PrintCommand(D::PdfFile);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().front().startsWith(QStringLiteral("Impossible de créer le dossier")));
+    EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Error);
+    QFile::remove(docs);
 }
 
 TEST_F(PrnDlg21Test, FailureWhilePrintingStillGivesTheListBack)

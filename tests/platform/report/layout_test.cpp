@@ -121,6 +121,43 @@ TEST_F(ReportLayoutTest, WrappedTextStretchesItsBandAsMeasured)
     EXPECT_DOUBLE_EQ(bands[1]->rect.height(), 18);
 }
 
+TEST_F(ReportLayoutTest, WrappedLinesPrintAtTheirLineSpacing)
+{
+    // Arabic in the designation font, whose own line height is larger than the form's pitch.
+    const QString text = QStringLiteral("زيت الزيتون البكر الممتاز معصور على البارد قارورة زجاجية سعة لتر واحد");
+    for (const double spacing : {0.0, 18.0}) {
+        SCOPED_TRACE(spacing);
+        MemoryData d("ART", {"DESIGN"});
+        d.addRow({text});
+        Report r;
+        r.master = &d;
+        Band &b = r.addBand(BandKind::Detail, "detail", 18);
+        auto &t = b.add<DataText>("design", &d, "DESIGN");
+        t.font = reportFont(arabicFontFamily(), 9);
+        t.setGeometry(0, 1, 120, 16);
+        t.wordWrap = t.autoStretch = true;
+        t.lineSpacing = spacing;
+        r.prepare();
+        const int n = lineCount(text, t.font, 120);
+        ASSERT_GT(n, 2);
+        const double pitch = spacing > 0 ? spacing : lineHeight(t.font);
+        const Page &page = r.pages().front();
+        const auto bands = page.bandsNamed("detail");
+        EXPECT_DOUBLE_EQ(bands[0]->rect.height(), 1 + std::ceil(n * pitch));
+        // Each line drawn one pitch under the one before, all inside the band.
+        std::vector<QRectF> drawn;
+        for (const DrawOp &op : page.ops)
+            if (op.kind == DrawOp::Text)
+                drawn.push_back(op.rect);
+        ASSERT_EQ(int(drawn.size()), n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_DOUBLE_EQ(drawn[i].top(), bands[0]->rect.top() + 1 + i * pitch);
+            EXPECT_DOUBLE_EQ(drawn[i].height(), pitch);
+            EXPECT_LE(drawn[i].bottom(), bands[0]->rect.bottom() + 1);
+        }
+    }
+}
+
 TEST_F(ReportLayoutTest, LineCountWrapsLikeTheDrawnText)
 {
     const QFont f = reportFont(latinFontFamily(), 10);

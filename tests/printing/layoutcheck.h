@@ -1,0 +1,119 @@
+#pragma once
+// Reading laid-out pages for overprinting: where each drawn text puts its glyphs, and which texts
+// of the lines of a document run into another text of the page.
+
+#include "platform/report/page.h"
+
+#include <QGlyphRun>
+#include <QStringList>
+#include <QTextLayout>
+#include <vector>
+
+namespace gc::test {
+
+// The box the glyphs of one drawn text line cover on the page (report pixels), placed as the
+// painter places a single line in its rectangle. Empty for a text without visible glyph.
+inline QRectF inkBox(const report::DrawOp &op)
+{
+    QTextLayout layout(op.text, op.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return {};
+    }
+    line.setLineWidth(100000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QRectF ink;
+    for (const QGlyphRun &run : line.glyphRuns())
+        ink = ink.united(run.boundingRect());
+    if (ink.isEmpty())
+        return {};
+    const double width = line.naturalTextWidth(), height = line.height();
+    const QRectF &r = op.rect;
+    double x = r.left(), y = r.top();
+    if (op.flags & Qt::AlignRight)
+        x = r.right() - width;
+    else if (op.flags & Qt::AlignHCenter)
+        x = r.left() + (r.width() - width) / 2;
+    if (op.flags & Qt::AlignBottom)
+        y = r.bottom() - height;
+    else if (op.flags & Qt::AlignVCenter)
+        y = r.top() + (r.height() - height) / 2;
+    return ink.translated(x, y);
+}
+
+struct PlacedText {
+    QString band, item, text;
+    QRectF ink;
+    int serial;   // the item that drew it, counted over the page
+};
+
+// Every drawn text line of the page with the band and item that drew it (items draw their lines
+// in page order, one text operation per line).
+inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *unmatched = nullptr)
+{
+    std::vector<const report::DrawOp *> ops;
+    for (const report::DrawOp &op : page.ops)
+        if (op.kind == report::DrawOp::Text)
+            ops.push_back(&op);
+    std::vector<PlacedText> placed;
+    size_t next = 0;
+    int serial = 0;
+    for (const report::BandRecord &b : page.bands)
+        for (const report::ItemRecord &i : b.items) {
+            ++serial;
+            if (i.kind == QLatin1String("image") || i.kind == QLatin1String("shape") || i.kind == QLatin1String("barcode")
+                || i.text.isEmpty())
+                continue;
+            for (const QString &line : i.text.split(u'\n')) {
+                if (next >= ops.size() || ops[next]->text != line) {
+                    if (unmatched && unmatched->isEmpty())
+                        *unmatched = QStringLiteral("%1.%2 \"%3\"").arg(b.name, i.name, line);
+                    return placed;
+                }
+                placed.push_back({b.name, i.name, line, inkBox(*ops[next]), serial});
+                ++next;
+            }
+        }
+    return placed;
+}
+
+// The pairs "band.item \"text\" / band.item \"text\"" where a text of the lines (bands named in
+// `body`) covers another text of the page: a line printed over the next, an amount over its
+// neighbour, the last line over the footer. Lines of one wrapped item do not count against each
+// other.
+inline QStringList overprints(const report::Page &page, const QStringList &body = {QStringLiteral("QRSubDetail2"),
+                                                                                   QStringLiteral("QRSubDetail3")})
+{
+    QString unmatched;
+    const std::vector<PlacedText> texts = placedTexts(page, &unmatched);
+    QStringList found;
+    if (!unmatched.isEmpty())
+        found << QStringLiteral("texte non rapproché de la page %1 : %2").arg(page.number).arg(unmatched);
+    const auto name = [](const PlacedText &t) { return QStringLiteral("%1.%2 \"%3\"").arg(t.band, t.item, t.text); };
+    for (size_t a = 0; a < texts.size(); ++a) {
+        if (!body.contains(texts[a].band) || texts[a].ink.isEmpty())
+            continue;
+        // A quarter pixel of anti-aliasing either side is no overprint.
+        const QRectF ia = texts[a].ink.adjusted(0.25, 0.25, -0.25, -0.25);
+        for (size_t b = 0; b < texts.size(); ++b) {
+            if (b == a || texts[b].ink.isEmpty())
+                continue;
+            if (body.contains(texts[b].band) && b < a)
+                continue;   // each pair of lines once
+            if (texts[b].serial == texts[a].serial)
+                continue;   // the lines of one wrapped item, one under the other
+            if (ia.intersects(texts[b].ink.adjusted(0.25, 0.25, -0.25, -0.25)))
+                found << QStringLiteral("page %1 : %2 / %3").arg(page.number).arg(name(texts[a]), name(texts[b]));
+        }
+    }
+    return found;
+}
+
+} // namespace gc::test
