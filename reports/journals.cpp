@@ -10,8 +10,14 @@ using gc::db::FieldKind;
 using gc::db::ValueType;
 
 namespace {
-// The number of documents ends short of its column so that "Factures" reads apart from it.
-constexpr int kCountWidth = 60;
+// "04 Factures TOTAL GENERAL :": the number of documents ends short of its column and "Factures"
+// starts just after it, a space from each of its neighbours.
+constexpr int kCountWidth = 54;
+
+Cell documentsCaption()
+{
+    return placed(60, 56, QStringLiteral("Factures"), QStringLiteral("FACTURES"));
+}
 
 const char *const kTotalsSelect =
     "select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
@@ -202,7 +208,7 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
         count.over = QStringLiteral("QRSubDetail1");
         count.width = kCountWidth;   // a gap before "Factures"
         grand.cells.push_back(count);
-        grand.cells.push_back(textCell(QStringLiteral("FACT"), QStringLiteral("Factures")));
+        grand.cells.push_back(documentsCaption());
     }
     grand.cells.push_back(textCell(QStringLiteral("SOCIETE"), QStringLiteral("TOTAL GENERAL :"), true));
     grand.cells.push_back(exprCell(QStringLiteral("HT"), QStringLiteral("Query2.MONT_HT"), kAmount, QStringLiteral("G_HT")));
@@ -346,7 +352,7 @@ void TJourR1::build()
     Cell count = named(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"), over);
     count.width = kCountWidth;   // a gap before "Factures"
     grand.cells = {count,
-                   textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
+                   documentsCaption(),
                    textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
                    named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
                    named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),

@@ -391,6 +391,19 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         rowBands[m.name] = &detail;
         detail.height = addLines(detail, m.rows, 0, {});
         shade(m, detail);
+        if (spec.masterFirst && !spec.blocks.empty()) {
+            // A caption never ends a page: without room for its first line under it, it goes
+            // to the next page with its lines.
+            const Block &first = spec.blocks.front();
+            const int next = height(first.heading) + height(first.rows);
+            Report *r = &report;
+            auto previous = detail.beforePrint;
+            detail.beforePrint = [r, next, previous](Band &self, bool &print) {
+                if (previous)
+                    previous(self, print);
+                self.forceNewPage = r->spaceLeft() < self.height + next;
+            };
+        }
         summary = m.footer;
         for (Line &l : summary)
             for (Cell &c : l.cells)

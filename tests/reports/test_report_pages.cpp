@@ -106,22 +106,47 @@ TEST_F(ReportPages, AmountsGroupTheirThousandsOneWayOnEveryReport)
     EXPECT_EQ(text(QStringLiteral("G_HT")), QStringLiteral("15,300.75"));
 }
 
-// "04 Factures": the count ends a space or more before the caption that follows it, on the
-// page and in the PDF file read back.
+// "04 Factures TOTAL GENERAL :": the texts of the grand-total line stand a space or more apart
+// (on the page and in the PDF file read back), on the sales and on the payments journal.
 TEST_F(ReportPages, TheCountOfDocumentsReadsApartFromItsCaption)
 {
+    const auto apart = [this](const char *which, const char *count) {
+        SCOPED_TRACE(which);
+        EXPECT_EQ(text(QStringLiteral("NB")), QString::fromLatin1(count));
+        EXPECT_EQ(text(QStringLiteral("FACTURES")), QStringLiteral("Factures"));
+        ASSERT_FALSE(pages.empty());
+        const gc::report::Page &p = pages.back();
+        const gc::report::BandRecord *band = nullptr;
+        for (const auto &b : p.bands)
+            if (b.item(QStringLiteral("NB")))
+                band = &b;
+        ASSERT_NE(band, nullptr);
+        // Where each text of the line is inked, left to right.
+        std::vector<std::tuple<double, double, QString, double>> spans;
+        for (const auto &op : p.ops)
+            if (op.kind == gc::report::DrawOp::Text && band->rect.contains(op.rect.center())) {
+                const double w = drawnWidth(op);
+                const double start = (op.flags & Qt::AlignRight) ? op.rect.right() - w
+                                     : (op.flags & Qt::AlignHCenter) ? op.rect.center().x() - w / 2
+                                                                     : op.rect.left();
+                spans.emplace_back(start, start + w, op.text, QFontMetricsF(op.font).horizontalAdvance(QLatin1Char(' ')));
+            }
+        std::sort(spans.begin(), spans.end());
+        ASSERT_GE(spans.size(), 3u);
+        EXPECT_EQ(std::get<2>(spans[0]), QString::fromLatin1(count));
+        EXPECT_EQ(std::get<2>(spans[1]), QStringLiteral("Factures"));
+        EXPECT_EQ(std::get<2>(spans[2]), QStringLiteral("TOTAL GENERAL :"));
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            EXPECT_GE(std::get<0>(spans[i]) - std::get<1>(spans[i - 1]), std::get<3>(spans[i]))
+                << std::get<2>(spans[i - 1]).toStdString() << " | " << std::get<2>(spans[i]).toStdString();
+    };
     runs().front().run(*this);
-    EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
-    const gc::report::DrawOp *count = drawn(QStringLiteral("NB"));
-    ASSERT_NE(count, nullptr);
-    const gc::report::DrawOp *caption = nullptr;
-    for (const auto &op : pages.front().ops)
-        if (op.kind == gc::report::DrawOp::Text && op.text == QLatin1String("Factures"))
-            caption = &op;
-    ASSERT_NE(caption, nullptr);
-    const double countEnd = (count->flags & Qt::AlignRight) ? count->rect.right() : count->rect.left() + drawnWidth(*count);
-    const double captionStart = (caption->flags & Qt::AlignRight) ? caption->rect.right() - drawnWidth(*caption) : caption->rect.left();
-    EXPECT_GE(captionStart - countEnd, QFontMetricsF(caption->font).horizontalAdvance(QLatin1Char(' ')) * 1.5);
+    apart("journal des ventes", "04");
+    // The payments journal: the four documents and the payment of the period.
+    add({.date = "2026-02-12", .num = 0, .party = 5, .reg = 2, .paid = "300", .rg = 1});
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::JournaldesVentes2Click(ctx);
+    apart("journal des paiements", "05");
 
     // The page kept as a file to look at.
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

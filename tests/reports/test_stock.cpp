@@ -203,9 +203,12 @@ TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
         QStringList order, numbers;
         for (const auto &p : pages) {
             double top = -1;
+            QString last;   // the last band of the page's body
             for (const auto &b : p.bands) {
                 EXPECT_GT(b.rect.top(), top);
                 top = b.rect.top();
+                if (b.kind != gc::report::BandKind::PageFooter)
+                    last = b.name;
                 if (b.name == QLatin1String("GroupBand1")) {
                     caption = b.item(QStringLiteral("GROUPE"))->text;
                     order << caption;
@@ -217,6 +220,7 @@ TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
                     order << QStringLiteral("total ") + caption;
                 }
             }
+            EXPECT_NE(last, QStringLiteral("GroupBand1")) << "a caption ends page " << p.number;
         }
         EXPECT_EQ(order, (QStringList{QStringLiteral("BOISSONS"), QStringLiteral("total BOISSONS"), QStringLiteral("EPICERIE"),
                                       QStringLiteral("total EPICERIE")}));
