@@ -136,7 +136,8 @@ QStringList companyLines(ReportContext &ctx)
             QStringLiteral("ART+:  ") + societe(ctx, "ART"), QStringLiteral("NIS°:  ") + societe(ctx, "NIS")};
 }
 
-QString editText(const gc::db::Value &v) { return v.isNull() ? QString() : v.toMoney().toShortString(); }
+// A total of an Excel footer line, written as the printed page writes its amounts ("1,250.00").
+QString footerAmount(const gc::db::Value &v) { return v.toMoney().format(kAmountWide); }
 
 // ---- The journal pattern ----
 
@@ -207,7 +208,7 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
         x.header = QStringList{QStringLiteral("JOURNAL DES VENTES")} + companyLines(ctx)
                    + QStringList{QString(), QStringLiteral("JOURNAL DES VENTES"),
                                  QStringLiteral("DU: ") + dateText(p.from) + QStringLiteral("  AU: ") + dateText(p.to), QString()};
-        auto total = [&](const char *f) { return editText(form->Query2.fieldByName(QString::fromLatin1(f)).value()); };
+        auto total = [&](const char *f) { return footerAmount(form->Query2.fieldByName(QString::fromLatin1(f)).value()); };
         x.footer = {QString(), QString(),
                     QStringLiteral("TOTAL HT  :   :  ") + total("MONT_HT"),
                     QStringLiteral("TOTAL TTVA :   :  ") + total("MONT_TVA2"),
@@ -367,10 +368,10 @@ void runEtat104(ReportContext &ctx, const Etat104 &def)
     x.header = companyLines(ctx) + QStringList{QString(), QString()};
     QStringList footer{QString(), QString()};
     writeMont(ctx, form.totalHT());
-    footer << QStringLiteral("TOTAL HT  :   :  ") + ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).editText();
+    footer << QStringLiteral("TOTAL HT  :   :  ") + footerAmount(ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).value());
     writeMont(ctx, form.totalTTC());
     const gc::db::Value ttc = ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).value();
-    footer << QStringLiteral("TOTAL TTC :   :  ") + ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).editText();
+    footer << QStringLiteral("TOTAL TTC :   :  ") + footerAmount(ttc);
     const QString words = amountWords(*ctx.data, ttc);
     footer << QString() << QString() << QStringLiteral("Arretet le préset état à la somme de :   :  ") + words;
     x.footer = footer;

@@ -10,6 +10,15 @@ using gc::db::FieldKind;
 using gc::db::ValueType;
 
 namespace {
+// "04 Factures TOTAL GENERAL :": the number of documents ends short of its column and "Factures"
+// starts just after it, a space from each of its neighbours.
+constexpr int kCountWidth = 54;
+
+Cell documentsCaption()
+{
+    return placed(60, 56, QStringLiteral("Factures"), QStringLiteral("FACTURES"));
+}
+
 const char *const kTotalsSelect =
     "select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
     "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
@@ -197,8 +206,9 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     if (!wide_) {
         Cell count = exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"));
         count.over = QStringLiteral("QRSubDetail1");
+        count.width = kCountWidth;   // a gap before "Factures"
         grand.cells.push_back(count);
-        grand.cells.push_back(textCell(QStringLiteral("FACT"), QStringLiteral("Factures")));
+        grand.cells.push_back(documentsCaption());
     }
     grand.cells.push_back(textCell(QStringLiteral("SOCIETE"), QStringLiteral("TOTAL GENERAL :"), true));
     grand.cells.push_back(exprCell(QStringLiteral("HT"), QStringLiteral("Query2.MONT_HT"), kAmount, QStringLiteral("G_HT")));
@@ -299,8 +309,8 @@ void TJourR1::build()
     dataOf(Query1);
     dataOf(IBCQuery1);
     ListSpec spec;
-    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 65},
-                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 67, 50},
+    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
+                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 72, 45},
                     {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 119, 170},
                     {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 291, 90},
                     {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 383, 70},
@@ -339,8 +349,10 @@ void TJourR1::build()
     grand.name = QStringLiteral("TotalGeneral");
     grand.color = QColor(211, 211, 211);
     const QString over = QStringLiteral("QRSubDetail1");
-    grand.cells = {named(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"), over),
-                   textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
+    Cell count = named(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"), over);
+    count.width = kCountWidth;   // a gap before "Factures"
+    grand.cells = {count,
+                   documentsCaption(),
                    textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
                    named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
                    named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),

@@ -240,7 +240,8 @@ void TListe1::openBalances(int tr)
     liste2.open();
     for (liste2.first(); !liste2.eof(); liste2.next()) {
         const auto id = liste2.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
-        const Value s0 = archived.count(id) ? Value(archived[id]) : Value();
+        // A party the archive does not know closed the year at nothing: it is compared with 0.
+        const Value s0 = Value(archived.count(id) ? archived[id] : gc::Money());
         const Value s1 = opening.count(id) ? Value(opening[id]) : Value();
         const gc::Money ecart = s0.toMoney() - s1.toMoney();
         if (ecart.isZero())
@@ -249,6 +250,7 @@ void TListe1::openBalances(int tr)
                            liste2.fieldByName(QStringLiteral("ADRESSE")).value(), s0, s1, Value(ecart)});
     }
     balances_->first();
+    setLabel(QuickRep2, QStringLiteral("TIT1"), tr == 1 ? QStringLiteral("LISTE DES FOURNISSEURS") : QStringLiteral("LISTE DES CLIENTS"));
 }
 
 // ---- TLISTE21 ----

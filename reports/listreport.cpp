@@ -3,9 +3,12 @@
 #include "core/data.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
+#include "platform/report/pagesetup.h"
+#include "platform/report/textlayout.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace gc::reports {
 
@@ -166,6 +169,16 @@ Label &label(Band &band, const QString &name, const QString &caption, int left, 
     return l;
 }
 
+// A text of the header made `points` larger than the report's text. The report fonts carry their
+// size in pixels (their point size reads -1): the larger size is reckoned from the pixels.
+void enlarge(QFont &font, double points)
+{
+    const double current = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / gc::report::PixelsPerInch : font.pointSizeF();
+    QFont larger = font;
+    larger.setPointSizeF(std::max(1.0, current) + points);
+    font = gc::report::toReportPixels(larger);
+}
+
 gc::report::Shape &rule(Band &band, const QString &name, int left, int top, int width, QColor color = Qt::black)
 {
     auto &s = band.add<gc::report::Shape>(name, gc::report::Shape::HorizontalLine);
@@ -189,7 +202,7 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
 
     auto &nom = label(band, QStringLiteral("Nom1"), societe(data, "NOM"), x, 0, width - x, 20);
     nom.font.setBold(true);
-    nom.font.setPointSizeF(nom.font.pointSizeF() + 3);
+    enlarge(nom.font, 3);
     auto &act1 = label(band, QStringLiteral("Activite1"), QString(), x, 22, width - x);
     auto &cap1 = label(band, QStringLiteral("CAP1"), QStringLiteral("Capital Social :"), x, 22, 100);
     auto &cap2 = label(band, QStringLiteral("CAP2"), societe(data, "CAPITAL"), picture ? x + 104 : 105, 22, 200);
@@ -218,7 +231,7 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     auto &title = label(band, QStringLiteral("TIT1"), spec.title, titleLeft, 90, width - titleLeft, 22);
     title.font.setBold(true);
     title.font.setUnderline(true);
-    title.font.setPointSizeF(title.font.pointSizeF() + 3);
+    enlarge(title.font, 3);
     title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     int y = 116;
     if (spec.periodLabels) {
@@ -266,6 +279,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
     report.name = spec.name;
     report.page = gc::report::PageSetup::a4(spec.orientation).margins(8, 10, 8, 10);
     report.printIfEmpty = spec.printIfEmpty;
+    report.rowOrder = spec.masterFirst ? gc::report::RowOrder::DetailFirst : gc::report::RowOrder::SubDetailsFirst;
     for (const auto &d : data_)
         report.addData(d.second.get());
     for (const auto &d : ownRows_)
@@ -377,6 +391,19 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         rowBands[m.name] = &detail;
         detail.height = addLines(detail, m.rows, 0, {});
         shade(m, detail);
+        if (spec.masterFirst && !spec.blocks.empty()) {
+            // A caption never ends a page: without room for its first line under it, it goes
+            // to the next page with its lines.
+            const Block &first = spec.blocks.front();
+            const int next = height(first.heading) + height(first.rows);
+            Report *r = &report;
+            auto previous = detail.beforePrint;
+            detail.beforePrint = [r, next, previous](Band &self, bool &print) {
+                if (previous)
+                    previous(self, print);
+                self.forceNewPage = r->spaceLeft() < self.height + next;
+            };
+        }
         summary = m.footer;
         for (Line &l : summary)
             for (Cell &c : l.cells)

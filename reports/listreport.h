@@ -40,7 +40,9 @@ void showReport(Report &report, int modalResult = 1);
 void showComposite(gc::report::CompositeReport &report, int modalResult = 1);
 
 // ---- Masks ----
-inline const QString kAmount = QStringLiteral("###,### ##0.00");
+// Every amount of a report groups its thousands the one way the screens show them ("1,190.00"):
+// a literal space between the digit places would print "1 190.00" beside it on the same page.
+inline const QString kAmount = QStringLiteral("###,###,##0.00");
 inline const QString kAmountWide = QStringLiteral("###,###,###,##0.00");
 inline const QString kCount = QStringLiteral("00");
 inline const QString kDate = QStringLiteral("dd/mm/yyyy");
@@ -148,6 +150,7 @@ struct ListSpec {
     std::optional<Block> master;    // the report's master: its rows in the detail band
     bool printIfEmpty = true;
     std::vector<Block> blocks;      // sub-details, in order
+    bool masterFirst = false;       // the master's row (a caption) prints above its blocks, not under them
     std::vector<Line> detail;       // the detail band (once when there is no master)
     QColor detailColor;
     std::vector<Line> closing;      // the summary band

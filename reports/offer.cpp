@@ -106,6 +106,8 @@ void TTRF21::prepare(const OfferChoice &c)
     total.cells[1].reset = true;
     rows.footer = {total};
     rows.onlyWithRows = true;
+    // The lines are numbered from the first to the last of the list, whatever their group.
+    rows.rows[0].cells[0].over = rows.name;
     Block caption;
     caption.name = QStringLiteral("GroupBand1");
     caption.data = QStringLiteral("GROUPES");
@@ -116,6 +118,7 @@ void TTRF21::prepare(const OfferChoice &c)
     caption.rows = {listLine(QStringLiteral("Groupe"), {cap}, 20)};
     s.name = QStringLiteral("QuickRep2");
     s.master = caption;
+    s.masterFirst = true;
     s.blocks = {rows};
     build(*target, s);
     target->master = groups_.get();

@@ -183,7 +183,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     s.orientation = gc::report::Orientation::Landscape;
     s.headerEveryPage = true;
     s.title = QStringLiteral("ETAT DES REGLEMENTS");
-    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 64},     {QStringLiteral("HEURE"), QString(), 66, 50},
+    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 72},     {QStringLiteral("HEURE"), QString(), 74, 42},
                  {QStringLiteral("BL"), QStringLiteral("N° BL"), 118, 50},        {QStringLiteral("MODE"), QStringLiteral("Mode"), 170, 60}};
     for (const auto &[side, left] : {std::pair{QStringLiteral("A"), 232}, std::pair{QStringLiteral("V"), 553}}) {
         s.columns.push_back({QStringLiteral("MONT_") + side, QStringLiteral("Montant"), left, 85});
@@ -338,13 +338,15 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
     ListSpec s;
     s.title = QStringLiteral("Relevé du Chiffre d'affaires");
     s.columnHeader = false;
-    const std::vector<Column> columns{{QStringLiteral("DATE"), QStringLiteral("Date_Fact"), 0, 64},      {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 66, 50},
+    const std::vector<Column> columns{{QStringLiteral("DATE"), QStringLiteral("Date_Fact"), 0, 72},      {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 74, 42},
                                       {QStringLiteral("MODE"), QStringLiteral("Mode_reg"), 118, 60},     {QStringLiteral("CHQ"), QStringLiteral("N_Cheque"), 180, 70},
                                       {QStringLiteral("HT"), QStringLiteral("Montant_HT"), 252, 85},     {QStringLiteral("TVA"), QStringLiteral("Montant_TVA"), 339, 80},
                                       {QStringLiteral("TTC"), QStringLiteral("Montant_TTC"), 421, 85},   {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 508, 65},
                                       {QStringLiteral("CHQ2"), QStringLiteral("N_Cheque"), 575, 85}};
     s.columns = columns;
-    Cell sales = placed(0, 733, QStringLiteral("(Ventes)"), QStringLiteral("SOUS_TITRE"), true);
+    // The list of suppliers shows their purchases, every other list the sales.
+    const bool purchases = data.CurrentTR == 1;
+    Cell sales = placed(0, 733, purchases ? QStringLiteral("(Achats)") : QStringLiteral("(Ventes)"), QStringLiteral("SOUS_TITRE"), true);
     sales.centre = true;
     s.headerLines = {listLine(QStringLiteral("SousTitre"), {sales}),
                      listLine(QStringLiteral("Societe"), {placed(0, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
@@ -426,13 +428,13 @@ void TEFiche1::open(const QDate &from, const QDate &to)
     s.headerEveryPage = true;
     s.title = QStringLiteral("Etat Détaillé des réglements");
     s.columnHeader = false;
-    const std::vector<Column> settlements{{QStringLiteral("DATE"), QStringLiteral("date_reg"), 0, 64},     {QStringLiteral("FACT"), QStringLiteral("Fact"), 66, 50},
-                                          {QStringLiteral("MODE"), QStringLiteral("M-Reg"), 118, 60},      {QStringLiteral("CHQ"), QStringLiteral("N_CHEQUE"), 180, 70},
+    const std::vector<Column> settlements{{QStringLiteral("DATE"), QStringLiteral("date_reg"), 0, 74},     {QStringLiteral("FACT"), QStringLiteral("Fact"), 76, 44},
+                                          {QStringLiteral("MODE"), QStringLiteral("M-Reg"), 122, 58},      {QStringLiteral("CHQ"), QStringLiteral("N_CHEQUE"), 182, 68},
                                           {QStringLiteral("MONT"), QStringLiteral("Mont_Fact"), 252, 80},  {QStringLiteral("PAYE"), QStringLiteral("Mont_p"), 334, 80},
                                           {QStringLiteral("SPAYE"), QStringLiteral("Some Payé"), 416, 80}, {QStringLiteral("SFACT"), QStringLiteral("Some Fact"), 498, 80},
                                           {QStringLiteral("SOLDE"), QStringLiteral("Solde"), 580, 85}};
-    const std::vector<Column> articles{{QStringLiteral("L_DATE"), QStringLiteral("date_fact"), 0, 64},   {QStringLiteral("L_FACT"), QStringLiteral("Fact"), 66, 50},
-                                       {QStringLiteral("L_DESIGN"), QStringLiteral("Designation"), 118, 220}, {QStringLiteral("L_QTE"), QStringLiteral("quantite"), 340, 70},
+    const std::vector<Column> articles{{QStringLiteral("L_DATE"), QStringLiteral("date_fact"), 0, 74},   {QStringLiteral("L_FACT"), QStringLiteral("Fact"), 76, 44},
+                                       {QStringLiteral("L_DESIGN"), QStringLiteral("Designation"), 122, 216}, {QStringLiteral("L_QTE"), QStringLiteral("quantite"), 340, 70},
                                        {QStringLiteral("L_PRIX"), QStringLiteral("prix"), 412, 80},      {QStringLiteral("L_ACH"), QStringLiteral("Achats"), 494, 85},
                                        {QStringLiteral("L_VEN"), QStringLiteral("Ventes"), 581, 85}};
     s.columns = settlements;
@@ -483,7 +485,7 @@ void TEFiche1::open(const QDate &from, const QDate &to)
                        exprCell(QStringLiteral("L_ACH"), QStringLiteral("ART_TR.Mont_TTC_A"), kAmountWide, QStringLiteral("L_MONT_TTC_A")),
                        exprCell(QStringLiteral("L_VEN"), QStringLiteral("ART_TR.Mont_TTC_V"), kAmountWide, QStringLiteral("L_MONT_TTC_V"))})};
     arts.footer = {listLine(QStringLiteral("TotalArticles"),
-                        {exprCell(QStringLiteral("L_ACH"), QStringLiteral("SUM(ART_TR.Mont_TTC_A)"), QStringLiteral("0.00"), QStringLiteral("T_MONT_TTC_A")),
+                        {exprCell(QStringLiteral("L_ACH"), QStringLiteral("SUM(ART_TR.Mont_TTC_A)"), kAmountWide, QStringLiteral("T_MONT_TTC_A")),
                          exprCell(QStringLiteral("L_VEN"), QStringLiteral("SUM(ART_TR.Mont_TTC_V)"), kAmountWide, QStringLiteral("T_MONT_TTC_V"))})};
     s.blocks = {regs, arts};
     s.detail = {listLine(QStringLiteral("Vide"), {}, 1)};

@@ -11,7 +11,7 @@ using gc::Money;
 
 namespace {
 const QString kRate = QStringLiteral("0.00");
-const QString kBig = QStringLiteral("###,### ###,### ##0.00");
+const QString kBig = QStringLiteral("###,###,###,###,##0.00");
 
 Cell c(const QString &col, const QString &expr, const QString &mask = {}, const QString &name = {})
 {

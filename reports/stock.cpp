@@ -216,7 +216,10 @@ ListSpec InventoryForm::spec(bool grouped) const
         c.reset = true;
     rows.footer = {groupTotal};
     rows.onlyWithRows = true;
+    // The lines are numbered from the first to the last of the list, whatever their group.
+    rows.rows[0].cells[0].over = rows.name;
     s.master = caption;
+    s.masterFirst = true;
     s.blocks = {rows};
     for (Cell &c : total.cells)
         c.over = rows.name;

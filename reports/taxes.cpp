@@ -151,8 +151,10 @@ TTMBA1::TTMBA1(gc::core::TData1 &data)
         Line h;
         h.name = q + QStringLiteral("_Entetes");
         h.color = QColor(211, 211, 211);
-        h.cells = {at(left, 110, QStringLiteral("Mont_ht")), at(left + 110, 110, QStringLiteral("Mont_tva")),
-                   at(left + 220, 110, QStringLiteral("Timbre"))};
+        // The heads say what the values are: the amount with its VAT (stamp left out), the VAT, the stamp.
+        h.cells = {at(left, 110, QStringLiteral("Mont_TTC"), {}, {}, q + QStringLiteral("_H_TTC")),
+                   at(left + 110, 110, QStringLiteral("Mont_TVA"), {}, {}, q + QStringLiteral("_H_TVA")),
+                   at(left + 220, 110, QStringLiteral("Timbre"), {}, {}, q + QStringLiteral("_H_TIMBRE"))};
         Line v;
         v.name = q + QStringLiteral("_Valeurs");
         v.frame = true;

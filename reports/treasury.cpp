@@ -156,6 +156,7 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     article.rows[0].cells[3].left = 322;
     article.rows[0].cells[3].width = 350;
     s.master = article;
+    s.masterFirst = true;   // each article's reference line above its movements
     Block moves;
     moves.name = QStringLiteral("QRSubDetail1");
     moves.data = QStringLiteral("MVM");

@@ -1,6 +1,7 @@
 #include "platform/report/composite.h"
 
 #include "platform/report/output.h"
+#include "platform/report/pagexlsx.h"
 #include "platform/report/preview.h"
 
 #include <QPrinter>
@@ -51,6 +52,7 @@ void CompositeReport::preview(QWidget *parent)
     source.pages = [this] { return run(PassKind::Preview); };
     source.print = [this](QPrinter &p, int n) { reports_.front()->printTo(p, n); };
     source.exportPdf = [this](const QString &f) { exportPdf(f); };
+    source.exportXlsx = [this](const QString &f) { writePagesXlsx(run(PassKind::Export), f, name); };
     PreviewDialog dialog(std::move(source), parent);
     dialog.exec();
 }

@@ -41,6 +41,8 @@ PreviewDialog::PreviewDialog(PreviewSource source, QWidget *parent) : QDialog(pa
     bar->addWidget(zoomBox_);
     button(QStringLiteral("Imprimer"), &PreviewDialog::printWithDialog);
     button(QStringLiteral("Enregistrer"), &PreviewDialog::saveWithDialog);
+    if (source_.exportXlsx)
+        button(QStringLiteral("Exporter vers Excel"), &PreviewDialog::exportWithDialog);
     button(QStringLiteral("Fermer"), &QDialog::accept);
     status_ = new QLabel(this);
     bar->addWidget(status_);
@@ -104,6 +106,12 @@ void PreviewDialog::saveAs(const QString &fileName)
         source_.exportPdf(fileName);
 }
 
+void PreviewDialog::exportExcel(const QString &fileName)
+{
+    if (source_.exportXlsx)
+        source_.exportXlsx(fileName);
+}
+
 void PreviewDialog::printWithDialog()
 {
     std::unique_ptr<QPrinter> chosen;
@@ -133,6 +141,21 @@ void PreviewDialog::saveWithDialog()
         return;
     try {
         saveAs(file);
+    } catch (const ReportError &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
+}
+
+void PreviewDialog::exportWithDialog()
+{
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter vers Excel"), safeFileName(source_.title) + QStringLiteral(".xlsx"),
+                                                QStringLiteral("Classeur Excel (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        file += QStringLiteral(".xlsx");
+    try {
+        exportExcel(file);
     } catch (const ReportError &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }

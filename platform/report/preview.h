@@ -1,6 +1,6 @@
 #pragma once
 // The modal preview window: pages at a chosen zoom, page navigation, printing with setup and
-// copies, saving as PDF.
+// copies, saving as PDF, exporting what the pages show to Excel.
 
 #include "platform/report/page.h"
 
@@ -25,6 +25,7 @@ struct PreviewSource {
     std::function<std::vector<Page>()> pages;               // the preview pass
     std::function<void(QPrinter &, int copies)> print;       // a printer pass
     std::function<void(const QString &fileName)> exportPdf;  // an export pass
+    std::function<void(const QString &fileName)> exportXlsx; // an export pass written as a sheet
 };
 
 class PreviewDialog : public QDialog {
@@ -40,10 +41,12 @@ public:
     // Prints on `printer` with the source's copies (the print button after its dialog).
     void printOn(QPrinter &printer);
     void saveAs(const QString &fileName);
+    void exportExcel(const QString &fileName);
 
 private:
     void printWithDialog();
     void saveWithDialog();
+    void exportWithDialog();
     void refresh();
 
     PreviewSource source_;

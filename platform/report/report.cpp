@@ -1,6 +1,7 @@
 #include "platform/report/report.h"
 
 #include "platform/report/output.h"
+#include "platform/report/pagexlsx.h"
 #include "platform/report/preview.h"
 #include "platform/report/reportdata.h"
 
@@ -310,9 +311,13 @@ private:
 
     void printRow()
     {
+        Band *d = r_.band(BandKind::Detail);
+        const bool detailFirst = r_.rowOrder == RowOrder::DetailFirst;
+        if (d && detailFirst)
+            printBand(*d);
         for (const auto &s : r_.subDetails_)
             printSubDetail(*s);
-        if (Band *d = r_.band(BandKind::Detail))
+        if (d && !detailFirst)
             printBand(*d);
     }
 
@@ -493,6 +498,12 @@ void Report::exportPdf(const QString &fileName)
     writePdf(pages_, fileName, name);
 }
 
+void Report::exportXlsx(const QString &fileName)
+{
+    run(PassKind::Export);
+    writePagesXlsx(pages_, fileName, name);
+}
+
 void Report::printTo(QPrinter &printer, int n)
 {
     run(PassKind::Print);
@@ -520,6 +531,7 @@ void Report::preview(QWidget *parent)
     source.pages = [this] { return run(PassKind::Preview); };
     source.print = [this](QPrinter &p, int n) { printTo(p, n); };
     source.exportPdf = [this](const QString &f) { exportPdf(f); };
+    source.exportXlsx = [this](const QString &f) { exportXlsx(f); };
     PreviewDialog dialog(std::move(source), parent);
     dialog.exec();
 }

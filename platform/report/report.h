@@ -9,7 +9,7 @@
 //
 // Page order: onStartPage; page header (from page 2 unless firstPageHeader), title (page 1), column
 // header; for each master row its group headers, its sub-details in order (each with header, rows,
-// footer), then the detail; group footers when the group changes; the summary; the page footer and
+// footer), then the detail (or the detail first, then the sub-details, with DetailFirst); group footers when the group changes; the summary; the page footer and
 // its child anchored at the bottom of every page (of the last unless !lastPageFooter). The body's
 // space is reckoned after onStartPage. A band that does not fit moves to the next page (the next
 // column on multi-column pages); a band taller than an empty page is cut to the page.
@@ -34,6 +34,10 @@ class ReportData;
 
 enum class PassKind { Prepare, Preview, Print, Export };
 
+// Where a master row's detail band prints beside its sub-details: after them (lines, then the
+// row that sums them up) or before them (a caption, then the lines it heads).
+enum class RowOrder { SubDetailsFirst, DetailFirst };
+
 class Report {
 public:
     explicit Report(QString name = {});
@@ -45,6 +49,7 @@ public:
     PageSetup page = PageSetup::a4();
     ReportData *master = nullptr;      // none: the detail prints once
     bool printIfEmpty = true;          // false: an empty master prints no page at all
+    RowOrder rowOrder = RowOrder::SubDetailsFirst;
     bool firstPageHeader = true;
     bool lastPageFooter = true;
     int copies = 1;                    // 1 to 10000
@@ -79,6 +84,8 @@ public:
     void printTo(QPrinter &printer, int copies = 0);
     // Throws ReportError when the file cannot be written.
     void exportPdf(const QString &fileName);
+    // What the pages show as an .xlsx sheet (pagexlsx.h); throws ReportError when the file cannot be written.
+    void exportXlsx(const QString &fileName);
     // Runs one pass of `kind` and returns its pages; sends nothing anywhere and runs no afterPrint.
     const std::vector<Page> &run(PassKind kind);
 

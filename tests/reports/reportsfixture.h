@@ -13,7 +13,10 @@
 
 #include "platform/report/page.h"
 
+#include <QDir>
+#include <QFontMetricsF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -148,6 +151,34 @@ protected:
             if (p.hasItem(name))
                 return p.text(name);
         return {};
+    }
+    // How the text printed for the item `name` was drawn (its font, its rectangle), on the first
+    // page that shows it; null when it printed nothing.
+    const gc::report::DrawOp *drawn(const QString &name) const
+    {
+        for (const auto &p : pages)
+            for (const auto &b : p.bands)
+                for (const auto &i : b.items)
+                    if (i.name == name)
+                        for (const auto &op : p.ops)
+                            if (op.kind == gc::report::DrawOp::Text && op.rect == i.rect && op.text == i.text)
+                                return &op;
+        return nullptr;
+    }
+    // The width a drawn text takes with its font, in report pixels.
+    static double drawnWidth(const gc::report::DrawOp &op) { return QFontMetricsF(op.font).horizontalAdvance(op.text); }
+    // The texts of the pages that group thousands with a space ("1 190.00") instead of the
+    // program's one way ("1,190.00").
+    QStringList spaceGrouped() const
+    {
+        static const QRegularExpression spaced(QStringLiteral("\\d[ \\x{00A0}]\\d{3}([.,]|\\b)"));
+        QStringList out;
+        for (const auto &p : pages)
+            for (const auto &b : p.bands)
+                for (const auto &i : b.items)
+                    if ((i.kind == QLatin1String("expr") || i.kind == QLatin1String("data")) && spaced.match(i.text).hasMatch())
+                        out << i.name + QStringLiteral(": ") + i.text;
+        return out;
     }
     static QString amt(const char *v) { return money(v).format(gc::reports::kAmount); }
     static QString wide(const char *v) { return money(v).format(gc::reports::kAmountWide); }

@@ -109,9 +109,10 @@ TEST_F(Etat104, ExcelFileWithTotalsAndAmountInWords)
                                           QStringLiteral("xl/sharedStrings.xml")});
     ASSERT_TRUE(unzip.waitForFinished());
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    // The totals written as the page writes them ("2,250.00", not "2250").
     // 1450 + 95 + 1000 + 190 ... TTC = HT + VAT: 1450 + 285 + 800 + 152 = 2687
-    for (const QString &line : QStringList{QStringLiteral("NIS°:  NIS-1"), QStringLiteral("Oran (Gros)"), QStringLiteral("TOTAL HT  :   :  2250"),
-                                QStringLiteral("TOTAL TTC :   :  2687"),
+    for (const QString &line : QStringList{QStringLiteral("NIS°:  NIS-1"), QStringLiteral("Oran (Gros)"), QStringLiteral("TOTAL HT  :   :  2,250.00"),
+                                QStringLiteral("TOTAL TTC :   :  2,687.00"),
                                 QString(QStringLiteral("Arretet le préset état à la somme de :   :  ") + gc::core::amountInWords(QStringLiteral("2687")))})
         EXPECT_TRUE(strings.contains(line.toHtmlEscaped())) << line.toStdString();
 }
@@ -176,10 +177,19 @@ TEST_F(OpeningBalances, PartiesWhoseOpeningBalanceDiffersFromTheArchive)
     EXPECT_EQ(rowsOf("SOLDE1"), QStringList{QString()});
     EXPECT_EQ(rowsOf("ECART"), QStringList{amt("300")});
 
-    gc::reports::Fournisseurs1Click(ctx);   // suppliers: debt less claim
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES CLIENTS"));
+
+    // Suppliers: debt less claim, under their own title. Supplier 8, whom the archive does not
+    // know, has an opening balance of 40: listed against 0, not left out.
+    addParty(8, 1);
+    add({.date = "2026-01-01", .num = 90, .party = 8, .reg = 0, .brut = "40"});
+    gc::reports::Fournisseurs1Click(ctx);
     ASSERT_EQ(shown, 2);
-    EXPECT_EQ(rowsOf("SOCIETE"), QStringList{QStringLiteral("TIERS 7")});
-    EXPECT_EQ(rowsOf("SOLDE0"), QStringList{amt("250")});
+    EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES FOURNISSEURS"));
+    EXPECT_EQ(rowsOf("SOCIETE"), (QStringList{QStringLiteral("TIERS 7"), QStringLiteral("TIERS 8")}));
+    EXPECT_EQ(rowsOf("SOLDE0"), (QStringList{amt("250"), amt("0")}));
+    EXPECT_EQ(rowsOf("SOLDE1").at(1), amt("40"));
+    EXPECT_EQ(rowsOf("ECART").at(1), amt("-40"));
 
     // The fiscal year's own archive comes first.
     archive(2026, {{5, 2, "100", "0"}, {6, 2, "700", "0"}});

@@ -147,9 +147,9 @@ TEST_F(Journals, ExcelJournalWritesOneHeaderAndOneFooterWithTheAmountInWords)
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
     const QString words = gc::core::amountInWords(QStringLiteral("3889"));
     for (const QString &line : QStringList{QStringLiteral("JOURNAL DES VENTES"), QStringLiteral("SARL TEST"), QStringLiteral("RC° :  RC-1"),
-                                QStringLiteral("DU: 01/02/2026  AU: 28/02/2026"), QStringLiteral("TOTAL HT  :   :  3250"),
-                                QStringLiteral("TOTAL TTVA :   :  617.5"), QStringLiteral("TOTAL TIMBRE :   :  12"),
-                                QStringLiteral("TOTAL TTC :   :  3867.5"),
+                                QStringLiteral("DU: 01/02/2026  AU: 28/02/2026"), QStringLiteral("TOTAL HT  :   :  3,250.00"),
+                                QStringLiteral("TOTAL TTVA :   :  617.50"), QStringLiteral("TOTAL TIMBRE :   :  12.00"),
+                                QStringLiteral("TOTAL TTC :   :  3,867.50"),
                                 QString(QStringLiteral("Arretet le préset état à la somme de :   :  ") + words)})
         EXPECT_TRUE(strings.contains(line.toHtmlEscaped())) << line.toStdString();
     EXPECT_EQ(strings.count(QStringLiteral("TOTAL TTC :")), 1);

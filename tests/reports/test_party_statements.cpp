@@ -160,11 +160,12 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
         int party, kind;
         QStringList numbers;
         const char *ht, *tva, *ttc;
+        const char *heading;
     };
     const Case cases[] = {
-        {5, 2, {QStringLiteral("21"), QStringLiteral("22")}, "1450", "190", "1650"},
-        {7, 1, {QStringLiteral("41")}, "800", "152", "952"},
-        {6, 2, {}, nullptr, nullptr, nullptr},
+        {5, 2, {QStringLiteral("21"), QStringLiteral("22")}, "1450", "190", "1650", "(Ventes)"},
+        {7, 1, {QStringLiteral("41")}, "800", "152", "952", "(Achats)"},   // a supplier's are purchases
+        {6, 2, {}, nullptr, nullptr, nullptr, "(Ventes)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.party);
@@ -174,7 +175,7 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
         gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
         ASSERT_EQ(shown, 1);
         EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Relevé du Chiffre d'affaires"));
-        EXPECT_EQ(text(QStringLiteral("SOUS_TITRE")), QStringLiteral("(Ventes)"));
+        EXPECT_EQ(text(QStringLiteral("SOUS_TITRE")), QString::fromLatin1(c.heading));
         EXPECT_EQ(text(QStringLiteral("SOCIETE")), QStringLiteral("TIERS %1").arg(c.party));
         EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")), c.numbers);
         EXPECT_EQ(text(QStringLiteral("QRSysData1")), QString());   // no page numbers
@@ -184,6 +185,9 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
             continue;
         }
         EXPECT_EQ(text(QStringLiteral("NB")), QString::number(c.numbers.size()));
+        const gc::report::DrawOp *date = drawn(QStringLiteral("BON_DATE"));   // a whole date in its column
+        ASSERT_NE(date, nullptr);
+        EXPECT_LE(drawnWidth(*date), date->rect.width());
         EXPECT_EQ(text(QStringLiteral("T_MONT_HT")), wide(c.ht));
         EXPECT_EQ(text(QStringLiteral("T_MONT_TVA")), wide(c.tva));
         EXPECT_EQ(text(QStringLiteral("T_MONT_TTC")), wide(c.ttc));
@@ -236,6 +240,13 @@ TEST_F(PartyStatements, DetailedStatementWithArticleLines)
     EXPECT_EQ(marks(arts, QStringLiteral("Regle")), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(text(QStringLiteral("T_MONT_TTC_V")), wide("150"));
     EXPECT_EQ(text(QStringLiteral("T_MONT_TTC_A")), QStringLiteral("0.00"));
+    // Whole dates in the date columns ("10/01/2026"), not run into the number beside them.
+    for (const char *item : {"BON_DATE", "L_BON_DATE"}) {
+        const gc::report::DrawOp *op = drawn(QString::fromLatin1(item));
+        ASSERT_NE(op, nullptr) << item;
+        EXPECT_EQ(op->text, QStringLiteral("10/01/2026")) << item;
+        EXPECT_LE(drawnWidth(*op), op->rect.width()) << item;
+    }
     // The article lines and the party list are given back as they were.
     EXPECT_EQ(data->ART_TR.filter(), QStringLiteral("ART_ID=99"));
     EXPECT_FALSE(data->ART_TR.filtered());

@@ -72,6 +72,13 @@ TEST_F(Statements, StampDutyOfPurchasesAndSales)
     EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1616"));   // payments included, whatever the mode
     EXPECT_EQ(text(QStringLiteral("TMBVen_TVA")), amt("266"));
     EXPECT_EQ(text(QStringLiteral("TMBVen_TIMBRE")), amt("12"));
+    // Each value under a head that names it: the amount with its VAT, the VAT, the stamp.
+    for (const char *side : {"TMBAch", "TMBVen"}) {
+        const QString q = QString::fromLatin1(side);
+        EXPECT_EQ(text(q + QStringLiteral("_H_TTC")), QStringLiteral("Mont_TTC"));
+        EXPECT_EQ(text(q + QStringLiteral("_H_TVA")), QStringLiteral("Mont_TVA"));
+        EXPECT_EQ(text(q + QStringLiteral("_H_TIMBRE")), QStringLiteral("Timbre"));
+    }
 }
 
 TEST_F(Statements, MonthlyVatRecoveryCountsExpensesOnly)

@@ -3,6 +3,7 @@
 
 #include "reportsfixture.h"
 
+#include "reports/offer.h"
 #include "reports/stock.h"
 #include "reports/treasury.h"
 
@@ -172,6 +173,105 @@ TEST_F(StockReports, GroupedByFamilyWithGroupAndGrandTotals)
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("80"));
 }
 
+// The grouped lists read down the pages: each family's name, then its own article lines, then
+// its total; the lines numbered from 1 on across the families and the pages. Forty-five more
+// drinks with long designations run the list over two pages.
+TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
+{
+    const QString arabic = QStringLiteral("مشروب غازي بنكهة البرتقال الطبيعي، قارورة زجاجية 1 لتر، صندوق من اثني عشر");
+    std::map<QString, QString> familyOf{{QStringLiteral("ARTICLE 1"), QStringLiteral("BOISSONS")},
+                                        {QStringLiteral("ARTICLE 3"), QStringLiteral("BOISSONS")},
+                                        {QStringLiteral("ARTICLE 2"), QStringLiteral("EPICERIE")}};
+    for (int i = 0; i < 45; ++i) {
+        const int id = 10 + i;
+        addArticle(id, {{QStringLiteral("STOCK_INV"), money(i % 2 ? "2.5" : "0.75")}, {QStringLiteral("PMPA"), money("1190")},
+                        {QStringLiteral("PRIX1"), money("1250.5")}, {QStringLiteral("FAMILS1_ID"), 2}});
+        const QString design = i == 7 ? arabic
+                                      : QStringLiteral("Eau minérale naturelle gazéifiée « Source d'Ifri » bouteille %1 cl, pack de six")
+                                            .arg(100 + i);
+        exec(QStringLiteral("UPDATE ARTICLES SET DESIGN = :D, STOCK = STOCK_INV WHERE ART_ID = :I"),
+             {{QStringLiteral("D"), design}, {QStringLiteral("I"), id}});
+        familyOf[design] = QStringLiteral("BOISSONS");
+    }
+    data->ARTICLES.refresh();
+
+    // Caption, lines and totals as they come down the pages.
+    const auto check = [&](const char *which) {
+        SCOPED_TRACE(which);
+        ASSERT_GE(pages.size(), 2u);
+        QString caption;
+        QStringList order, numbers;
+        for (const auto &p : pages) {
+            double top = -1;
+            QString last;   // the last band of the page's body
+            for (const auto &b : p.bands) {
+                EXPECT_GT(b.rect.top(), top);
+                top = b.rect.top();
+                if (b.kind != gc::report::BandKind::PageFooter)
+                    last = b.name;
+                if (b.name == QLatin1String("GroupBand1")) {
+                    caption = b.item(QStringLiteral("GROUPE"))->text;
+                    order << caption;
+                } else if (b.name == QLatin1String("QRSubDetail1")) {
+                    const QString design = b.item(QStringLiteral("DESIGN"))->text;
+                    EXPECT_EQ(familyOf[design], caption) << design.toStdString();
+                    numbers << b.item(QStringLiteral("N"))->text;
+                } else if (b.name == QLatin1String("QRSubDetail1Footer")) {
+                    order << QStringLiteral("total ") + caption;
+                }
+            }
+            EXPECT_NE(last, QStringLiteral("GroupBand1")) << "a caption ends page " << p.number;
+        }
+        EXPECT_EQ(order, (QStringList{QStringLiteral("BOISSONS"), QStringLiteral("total BOISSONS"), QStringLiteral("EPICERIE"),
+                                      QStringLiteral("total EPICERIE")}));
+        QStringList expected;
+        for (int n = 1; n <= 48; ++n)
+            expected << QString::number(n);
+        EXPECT_EQ(numbers, expected);
+        EXPECT_EQ(spaceGrouped(), QStringList());
+    };
+
+    list(QDate(2026, 6, 30), 0, 1);   // the inventory by family, at cost
+    check("inventaire");
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("NB_GROUPE")),
+              (QStringList{QStringLiteral("47"), QStringLiteral("01")}));
+    EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("48"));
+    // 22 × 2.5 + 23 × 0.75 = 72.25 at 1,190.00, with 85 × 3, 5 × 4 and 5 × 10.
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("86302.5"));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("PRIX")).at(2), QStringLiteral("1,190.00"));
+
+    // The grouped inventory kept as a file to look at (stock_grouped_inventory.pdf in the test's folder).
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString file = QDir::current().filePath(QStringLiteral("stock_grouped_inventory.pdf"));
+        auto saved = gc::reports::reportOutput().preview;
+        gc::reports::reportOutput().preview = [&](gc::reports::Report &r) {
+            saved(r);
+            r.exportPdf(file);
+        };
+        list(QDate(2026, 6, 30), 0, 1);
+        gc::reports::reportOutput().preview = saved;
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        const QString pdf = QString::fromUtf8(tool.readAllStandardOutput());
+        // The family's name comes before its first article, not after its last.
+        EXPECT_LT(pdf.indexOf(QStringLiteral("BOISSONS")), pdf.indexOf(QStringLiteral("ARTICLE 1"))) << pdf.toStdString();
+        EXPECT_LT(pdf.indexOf(QStringLiteral("EPICERIE")), pdf.indexOf(QStringLiteral("ARTICLE 2")));
+    }
+
+    // The price offer of every family.
+    gc::reports::TTRF21 offer(*data);
+    gc::reports::OfferChoice c;
+    c.group = 1;
+    c.all = true;
+    offer.prepare(c);
+    pages.clear();
+    gc::reports::showReport(offer.layout());
+    check("offre");
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("NB_GROUPE")),
+              (QStringList{QStringLiteral("47"), QStringLiteral("01")}));
+}
+
 TEST_F(StockReports, InitialStockAndTheCountSheet)
 {
     list(QDate(2026, 2, 1), 0, 0, true);
@@ -186,6 +286,14 @@ TEST_F(StockReports, InitialStockAndTheCountSheet)
     EXPECT_EQ(text(QStringLiteral("LabelDate1")), QStringLiteral("01/01/2026"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")).size(), 3);
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("03"));
+
+    // Prices and values over a thousand: one grouping for both columns and the total.
+    exec(QStringLiteral("UPDATE ARTICLES SET PRIX_INV = 1190 WHERE ART_ID = 1"));
+    list(QDate(2026, 2, 1), 0, 0, true);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("PRIX")).at(0), QStringLiteral("1,190.00"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEUR")).at(0), QStringLiteral("11,900.00"));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), QStringLiteral("11,920.00"));
+    EXPECT_EQ(spaceGrouped(), QStringList());
 }
 
 } // namespace
@@ -228,6 +336,37 @@ TEST_F(StockReports, ArticleMovementsLeaveTheArticleListAsItWas)
     EXPECT_EQ(arts.filter(), QStringLiteral("STOCK>0"));
     EXPECT_EQ(arts.fieldByName(QStringLiteral("ART_ID")).asInteger(), 1);
     EXPECT_TRUE(arts.afterScroll.attached());
+}
+
+// Movements of every article: each article's reference line, then its movements, then its
+// total with its own current stock, article after article down the page.
+TEST_F(StockReports, MovementsOfEveryArticlePrintEachArticleAboveItsMovements)
+{
+    data->ARTICLES.refresh();
+    data->MVM.close();
+    data->MVM.setParam(QStringLiteral("dt1"), QDate(2026, 1, 1));
+    data->MVM.setParam(QStringLiteral("dt2"), QDate(2026, 12, 31));
+    data->MVM.open();
+    gc::reports::printArticleMovements(*data, true, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_EQ(shown, 1);
+    QStringList order;
+    int moves = 0;
+    for (const auto &p : pages)
+        for (const auto &b : p.bands) {
+            if (b.name == QLatin1String("DetailBand1")) {
+                order << b.item(QStringLiteral("DESIGN"))->text;
+                moves = 0;
+            } else if (b.name == QLatin1String("QRSubDetail1")) {
+                ++moves;
+            } else if (b.name == QLatin1String("QRSubDetail1Footer")) {
+                order << QStringLiteral("%1 mouvements, stock %2").arg(moves).arg(b.item(QStringLiteral("STOCK"))->text);
+            }
+        }
+    // Article 1: opening stock, purchase, sale, credit note, counter sale; article 2: opening
+    // stock, purchase and counter sale; article 3: its opening stock.
+    EXPECT_EQ(order, (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("5 mouvements, stock 85"), QStringLiteral("ARTICLE 2"),
+                                  QStringLiteral("3 mouvements, stock 5"), QStringLiteral("ARTICLE 3"),
+                                  QStringLiteral("1 mouvements, stock 5")}));
 }
 
 } // namespace

@@ -166,6 +166,9 @@ TEST_F(TreasuryPrints, ExpensesAndAdvancesUnderTheirScreensPeriods)
         EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("03/01/2024"));
         EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("03/31/2024"));
         EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")), (QStringList{wide("300"), wide("50")}));
+        // The advances' own dates day first, as every date of the reports.
+        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("FRAIS_DATE")),
+                  (QStringList{QStringLiteral("15/03/2024"), QStringLiteral("31/03/2024")}));
         EXPECT_EQ(text(QStringLiteral("T_MONT")), wide("350"));
         s.FermerBtn->click();
     });

@@ -323,9 +323,9 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
     EXPECT_EQ(pageText(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES"));
     EXPECT_EQ(pageColumn(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), QStringList{kCustomer});
     EXPECT_EQ(pageText(QStringLiteral("NB")), QStringLiteral("01"));
-    EXPECT_EQ(pageText(QStringLiteral("G_HT")), QStringLiteral("2 920.00"));
+    EXPECT_EQ(pageText(QStringLiteral("G_HT")), QStringLiteral("2,920.00"));
     EXPECT_EQ(pageText(QStringLiteral("G_TVA")), QStringLiteral("190.00"));
-    EXPECT_EQ(pageText(QStringLiteral("G_TTC")), QStringLiteral("3 110.00"));
+    EXPECT_EQ(pageText(QStringLiteral("G_TTC")), QStringLiteral("3,110.00"));
 
     // ---- The daily report ----
     QStringList daily;

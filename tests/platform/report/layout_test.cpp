@@ -78,6 +78,65 @@ TEST_F(ReportLayoutTest, SubDetailsPrintBeforeTheirMastersDetailInPageOrder)
     EXPECT_EQ(p.bandsNamed("detail")[1]->items.front().text, "A2");
 }
 
+// A report whose detail is a caption prints it above the lines it heads, row after row: the
+// captions and lines alternate in that order down the pages, a page break included.
+TEST_F(ReportLayoutTest, DetailFirstPrintsEachCaptionAboveItsOwnLines)
+{
+    MemoryData fam("FAMILS", {"FAM_ID", "NOM"});
+    fam.addRow({1, "BOISSONS"});
+    fam.addRow({2, "VIDE"});
+    fam.addRow({3, "ÉPICERIE"});
+    MemoryData art("ARTICLES", {"FAM_ID", "DESIGN"});
+    for (int i = 0; i < 40; ++i)
+        art.addRow({1, QStringLiteral("B%1").arg(i)});
+    art.addRow({3, "E0"});
+    art.addRow({3, "E1"});
+    art.setMaster(&fam, "FAM_ID", "FAM_ID");
+    Report r;
+    r.page = PageSetup::a4().margins(6.4, 10, 6.4, 10);
+    r.master = &fam;
+    r.rowOrder = RowOrder::DetailFirst;
+    Band &line = r.addSubDetail("line", 30, &art);
+    line.add<DataText>("design", &art, "DESIGN").setGeometry(0, 0, 100, 18);
+    auto &n = line.add<ExprText>("n", "COUNT");
+    n.master = &line;
+    n.setGeometry(110, 0, 40, 18);
+    line.addFooter("groupTotal", 15);
+    r.addBand(BandKind::Detail, "caption", 20).add<DataText>("nom", &fam, "NOM").setGeometry(0, 0, 100, 18);
+    r.addBand(BandKind::Summary, "total", 15);
+    r.prepare();
+    ASSERT_GE(r.pageCount(), 2);
+
+    // Each line is under the caption of its own family, and the pages go down in that order.
+    QString caption;
+    double lastTop = -1;
+    int page = 0;
+    QStringList order, numbers;
+    for (const Page &p : r.pages()) {
+        ++page;
+        lastTop = -1;
+        for (const BandRecord &b : p.bands) {
+            EXPECT_GT(b.rect.top(), lastTop) << b.name.toStdString() << " page " << page;
+            lastTop = b.rect.top();
+            if (b.name == "caption") {
+                caption = b.items.front().text;
+                order << caption;
+            } else if (b.name == "line") {
+                const QString d = b.items.front().text;
+                EXPECT_EQ(d.left(1), caption.left(1) == "É" ? QString("E") : caption.left(1)) << d.toStdString();
+                numbers << b.items[1].text;
+            } else if (b.name == "groupTotal") {
+                order << "total";
+            }
+        }
+    }
+    EXPECT_EQ(order, (QStringList{"BOISSONS", "total", "VIDE", "ÉPICERIE", "total"}));
+    // The lines are numbered from 1 to the last, across the families and the pages.
+    ASSERT_EQ(numbers.size(), 42);
+    EXPECT_EQ(numbers.front(), "1");
+    EXPECT_EQ(numbers.back(), "42");
+}
+
 TEST_F(ReportLayoutTest, SubDetailPrintIfEmptyPrintsOneEmptyLine)
 {
     auto master = orders();

@@ -6,8 +6,10 @@
 #include "platform/report/reportdata.h"
 #include "tests/platform/report/testsupport.h"
 
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QPrinter>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace gc;
@@ -202,6 +204,29 @@ TEST_F(ReportOutputTest, PreviewShowsOnePassAndPrintsFromItWithAfterPrint)
         EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("from-preview.pdf")), 6);
         EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("saved.pdf")), 3);
     }
+}
+
+// The preview offers the export to Excel of what it shows, beside printing and saving as PDF.
+TEST_F(ReportOutputTest, PreviewExportsWhatItShowsToExcel)
+{
+    auto r = oneLineReport("APERCU", 2);
+    QStringList exported;
+    PreviewSource source;
+    source.pages = [&] { return r->run(PassKind::Preview); };
+    source.exportXlsx = [&](const QString &f) {
+        exported << f;
+        r->exportXlsx(f);
+    };
+    PreviewDialog dialog(std::move(source));
+    QStringList buttons;
+    for (const QPushButton *b : dialog.findChildren<QPushButton *>())
+        buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Exporter vers Excel"))) << buttons.join(u',').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Enregistrer")));
+    dialog.exportExcel(dir.filePath("apercu.xlsx"));
+    EXPECT_EQ(exported, QStringList{dir.filePath("apercu.xlsx")});
+    EXPECT_TRUE(QFileInfo(dir.filePath("apercu.xlsx")).size() > 0);
+    EXPECT_THROW(r->exportXlsx(QStringLiteral("/nonexistent-folder/x.xlsx")), ReportError);
 }
 
 TEST_F(ReportOutputTest, ArabicDesignationsUseAnArabicFontAndAlignRight)

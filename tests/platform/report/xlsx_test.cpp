@@ -1,5 +1,8 @@
-// The dataset exporter: cells, formats, header and footer blocks, read back from the workbook.
+// The dataset exporter: cells, formats, header and footer blocks, read back from the workbook;
+// and the pages of a report exported as the preview shows them.
 #include "platform/report/pagesetup.h"
+#include "platform/report/pagexlsx.h"
+#include "platform/report/report.h"
 #include "platform/report/reportdata.h"
 #include "platform/report/xlsxexport.h"
 #include "tests/platform/report/testsupport.h"
@@ -152,4 +155,87 @@ TEST(ReportXlsxTest, UnwritableFileIsReported)
     x.fields = {"A"};
     x.fileName = "/nonexistent-folder/x.xlsx";
     EXPECT_THROW(x.exportFile(), ReportError);
+}
+
+// What a preview shows, exported: one row per printed line in page order, a column per left edge
+// of the page, amounts as numbers in the page's grouping, codes and counts with a leading zero
+// as text; the page header and column header once, the page footers never.
+TEST(ReportXlsxTest, PagesExportOneRowPerPrintedLineWithAmountsAsNumbers)
+{
+    reporttest::ensureQtApp();
+    MemoryData d("LIGNES", {"CODE", "DESIGN", "QTE", "MONT"});
+    const QString arabic = QStringLiteral("زيت الزيتون الممتاز");
+    for (int i = 0; i < 70; ++i)
+        d.addRow({QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                  i == 1 ? arabic : QStringLiteral("Huile d'olive extra vierge %1 « Première pression » à froid").arg(i),
+                  i % 2 ? Money::fromRaw(25000) : Money::fromRaw(7500), Money::fromInt(1250) + Money::fromInt(i)});
+    Report r("Liste");
+    r.page = PageSetup::a4().margins(8, 10, 8, 10);
+    r.master = &d;
+    r.addBand(BandKind::PageHeader, "head", 20).add<Label>("societe", "SOCIETE TEST").setGeometry(0, 0, 300, 18);
+    Band &cols = r.addBand(BandKind::ColumnHeader, "cols", 18);
+    int left = 0;
+    for (const auto &[name, width] : std::vector<std::pair<QString, int>>{{"Code", 60}, {"Désignation", 400}, {"Qté", 60}, {"Montant", 100}}) {
+        cols.add<Label>("H_" + name, name).setGeometry(left, 0, width, 18);
+        left += width + 2;
+    }
+    Band &line = r.addBand(BandKind::Detail, "line", 18);
+    left = 0;
+    for (const auto &[field, width] : std::vector<std::pair<QString, int>>{{"CODE", 60}, {"DESIGN", 400}, {"QTE", 60}, {"MONT", 100}}) {
+        auto &t = line.add<DataText>(field, &d, field);
+        t.setGeometry(left, 0, width, 18);
+        if (field == "MONT")
+            t.mask = "###,###,###,##0.00";
+        left += width + 2;
+    }
+    Band &total = r.addBand(BandKind::Summary, "total", 36);
+    total.add<Label>("cap", "TOTAL :").setGeometry(62, 0, 400, 18);
+    auto &count = total.add<ExprText>("nb", "COUNT");
+    count.mask = "00";
+    count.setGeometry(0, 0, 60, 18);
+    auto &sum = total.add<ExprText>("sum", "SUM(LIGNES.MONT)");
+    sum.mask = "###,###,###,##0.00";
+    sum.setGeometry(526, 0, 100, 18);
+    total.add<Label>("note", "Arrêté à la somme ci-dessus").setGeometry(62, 18, 400, 18);
+    r.addBand(BandKind::PageFooter, "foot", 20).add<SysData>("page", SysData::PageNumber).setGeometry(600, 0, 60, 18);
+    r.run(PassKind::Export);
+    ASSERT_GE(r.pageCount(), 2);
+
+    const std::vector<SheetRow> rows = pageRows(r.pages());
+    // Header, captions, 70 lines, then the two lines of the total band.
+    ASSERT_EQ(rows.size(), 1u + 1u + 70u + 2u);
+    auto texts = [](const SheetRow &row) {
+        QStringList t;
+        for (const SheetCell &c : row)
+            t << QStringLiteral("%1:%2").arg(c.column).arg(c.text);
+        return t;
+    };
+    EXPECT_EQ(texts(rows[0]), QStringList{"0:SOCIETE TEST"});
+    EXPECT_EQ(texts(rows[1]), (QStringList{"0:Code", "1:Désignation", "2:Qté", "3:Montant"}));
+    EXPECT_EQ(texts(rows[3]), (QStringList{"0:0002", "1:" + arabic, "2:2.5", "3:1,251.00"}));
+    EXPECT_EQ(texts(rows[72]), (QStringList{"0:70", "1:TOTAL :", "3:" + Money::fromInt(70 * 1250 + 69 * 70 / 2).format(u"###,###,###,##0.00")}));
+    EXPECT_EQ(texts(rows[73]), QStringList{"1:Arrêté à la somme ci-dessus"});
+    // Numbers: amounts and quantities; the code with its leading zero stays a text.
+    EXPECT_FALSE(rows[3][0].number.isValid());
+    EXPECT_DOUBLE_EQ(rows[3][2].number.toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(rows[3][3].number.toDouble(), 1251.0);
+    EXPECT_DOUBLE_EQ(rows[72][0].number.toDouble(), 70.0);
+
+    if (!reporttest::hasTool("unzip"))
+        GTEST_SKIP() << "unzip is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("liste.xlsx");
+    r.exportXlsx(file);
+    Workbook wb(file);
+    EXPECT_EQ(wb.cell("A1").value, "SOCIETE TEST");
+    EXPECT_EQ(wb.cell("B2").value, "Désignation");
+    EXPECT_EQ(wb.cell("A4").value, "0002");
+    EXPECT_EQ(wb.cell("B4").value, arabic);
+    EXPECT_EQ(wb.cell("D4").value, "1251");
+    EXPECT_EQ(wb.cell("D4").format, "#,##0.00");
+    EXPECT_EQ(wb.cell("C4").value, "2.5");
+    EXPECT_EQ(wb.cell("C4").format, "#,##0.0");
+    // Nothing of the page footers, the header once.
+    EXPECT_EQ(wb.sheet().count(QStringLiteral("<row ")), 74);
+    EXPECT_FALSE(wb.has("A75"));
 }
