@@ -34,9 +34,19 @@ TCalc1::TCalc1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TCalc1>(
     installEventFilter(this);
     gc::ui::hideBorderIcons(this);
     gc::ui::setFixedBorder(this);
+    // Each opening shows the number it was given selected: the first key typed replaces it.
+    // (again when the window manager activates it, which may come after the show).
+    onShow = [this](gc::ui::Form &) {
+        DC->setFocus();
+        DC->selectAll();
+        freshlyShown_ = true;
+    };
     onActivate = [this](gc::ui::Form &) {
         gc::ui::applyTheme(this);
         DC->setFocus();
+        if (freshlyShown_)
+            DC->selectAll();
+        freshlyShown_ = false;
     };
 }
 

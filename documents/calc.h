@@ -32,6 +32,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TCalc1> ui;
+    bool freshlyShown_ = false;
 };
 
 } // namespace gc::documents
