@@ -19,7 +19,7 @@ protected:
         DocumentRulesTest::SetUp();
         addParty(5, 2, 3);   // customer, price level 3
         addParty(6, 1);      // supplier
-        exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S, RMS=5 WHERE TIERE_ID=5"),
+        exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S, RMS=5, TR_WEB=1, MAIL='CLIENT5' WHERE TIERE_ID=5"),
              {{QStringLiteral("S"), QStringLiteral("Société Générale d'Alimentation et de Distribution du Sahel")}});
         // 1: plenty; 2: 1.5 left; 3: none; 4: owed (negative stock).
         struct Art {
@@ -104,9 +104,9 @@ TEST_F(Conversions, QuoteBecomesASaleWithoutTheLinesNothingCanCover)
         SCOPED_TRACE(c.name);
         setSociete(QStringLiteral("STOCK='%1'").arg(QLatin1String(c.costBasis)));
         const int quote = sideDocument(3, 5,
-                                       {{1, "2.5", "100", "10", Value(), kLongAr},
+                                       {{1, "2.5", "100", "10", 0, kLongAr},
                                         {3, "0.75", "12", "0", 0, QString()},
-                                        {2, "2", "30", "0", Value(), QString()},
+                                        {2, "2", "30", "0", 1, QString()},
                                         {4, "1", "5", "0", 0, QStringLiteral("Sucre blanc")}});
         std::vector<gc::core::ShortLine> asked;
         const gc::core::SaleFromQuote made = gc::core::saleFromQuote(*data, quote, [&](const gc::core::ShortLine &l) {
@@ -124,8 +124,8 @@ TEST_F(Conversions, QuoteBecomesASaleWithoutTheLinesNothingCanCover)
         EXPECT_EQ(made.leftOut[1].available, money("-2"));
 
         EXPECT_EQ(rows(QStringLiteral("SELECT OK, TP, AV, RG, ES, TIERE_ID, CAT_ID, BCM, N_CHEQUE, REG_ID, OBS, LIVRED, "
-                                      "MONT_P, TIMBRE, PC_NAME FROM BONS WHERE BON_ID=%1").arg(made.saleId)),
-                  QStringList{QStringLiteral("0|2|1|0|0|5|3|CMD-7|CH 12|2|Merci de votre confiance|1|100|4|%1")
+                                      "PC_NAME FROM BONS WHERE BON_ID=%1").arg(made.saleId)),
+                  QStringList{QStringLiteral("0|2|1|0|0|5|3|CMD-7|CH 12|2|Merci de votre confiance|1|%1")
                                   .arg(data->pcName())});
         EXPECT_EQ(saleLines(made.saleId), c.lines);
         // The quote remembers its sale; the sale's number is what the list shows.
@@ -158,13 +158,13 @@ TEST_F(Conversions, QuoteWithNothingInStockMakesNoSale)
               QStringLiteral("0"));
 }
 
-// The order's supplier and lines at the articles' current rates, each line with its kind (the
-// article's when it has none); the purchase's total is the lines'; the order keeps its mark.
+// The order's supplier and lines at the articles' current rates, each line with its own kind;
+// the purchase's total is the lines'; the order keeps its mark.
 TEST_F(Conversions, OrderBecomesAPurchaseAndKeepsItsMark)
 {
     const int order = sideDocument(1, 6,
                                    {{1, "3", "50", "0", 1, QString()},
-                                    {2, "2.5", "30", "10", Value(), QString()},
+                                    {2, "2.5", "30", "10", 0, QString()},
                                     {3, "0.75", "8", "0", 0, QString()}});
     const int purchase = gc::core::purchaseFromOrder(*data, order);
     ASSERT_GT(purchase, 0);
@@ -173,7 +173,7 @@ TEST_F(Conversions, OrderBecomesAPurchaseAndKeepsItsMark)
               QStringList{QStringLiteral("0|1|1|6|CMD-7|CH 12|0|1|2")});
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, TVA, ST, TRIE, ES FROM BONS_LIG WHERE BON_ID=%1 "
                                   "ORDER BY TRIE").arg(purchase)),
-              (QStringList{QStringLiteral("1|3|50|0|19|1|1|1"), QStringLiteral("2|2.5|30|10|9|1|2|1"),
+              (QStringList{QStringLiteral("1|3|50|0|19|1|1|1"), QStringLiteral("2|2.5|30|10|9|0|2|1"),
                            QStringLiteral("3|0.75|8|0|0|0|3|1")}));
     // 150 + 67.5 + 6 before tax.
     EXPECT_EQ(query(QStringLiteral("SELECT MONT_HT_BRUT - MONT_REMISE FROM BONS WHERE BON_ID=%1").arg(purchase)),

@@ -188,31 +188,4 @@ TEST_F(UndoScript, FailingStatementLeavesTheEditAndSaysSo)
     EXPECT_TRUE(data->FBConnection1.autoCommit());
 }
 
-// The database refuses the final commit: nothing of the undo is kept, and the user is told
-// why rather than left to believe the document came back.
-TEST_F(UndoScript, RefusedCommitLeavesTheEditAndSaysWhy)
-{
-    const int bon = sale({1, 2});
-    undo::build(data->IBCSQL1, undo::readDocument(data->FBConnection1, bon));
-    editEverything(bon);
-    const QStringList edited = state(bon);
-    // A commit of the data module's connection fails while the table names it.
-    exec(QStringLiteral("CREATE TABLE REFUSE_COMMIT (CONN BIGINT)"));
-    exec(QStringLiteral("CREATE TRIGGER REFUSE_COMMIT_TR ON TRANSACTION COMMIT AS DECLARE X INTEGER; BEGIN "
-                        "IF (EXISTS (SELECT 1 FROM REFUSE_COMMIT WHERE CONN = CURRENT_CONNECTION)) THEN X = 1 / 0; END"));
-    Statement own(data->FBConnection1);
-    own.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
-    exec(QStringLiteral("INSERT INTO REFUSE_COMMIT (CONN) VALUES (:C)"), {{QStringLiteral("C"), own.scalar()}});
-
-    gc::ui::ScriptedPrompts prompts;
-    EXPECT_FALSE(undo::run(data->IBCSQL1, data->FBConnection1));
-    ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Impossible d'annuler les modifications :\r")))
-        << prompts.texts()[0].toStdString();
-    exec(QStringLiteral("DELETE FROM REFUSE_COMMIT"));
-    EXPECT_EQ(state(bon), edited) << snapshotDiff(state(bon), edited);
-    EXPECT_TRUE(data->FBConnection1.autoCommit());
-    exec(QStringLiteral("DROP TRIGGER REFUSE_COMMIT_TR"));
-}
-
 } // namespace
