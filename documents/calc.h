@@ -33,6 +33,7 @@ protected:
 private:
     std::unique_ptr<Ui::TCalc1> ui;
     bool freshlyShown_ = false;
+    bool replaceNext_ = false;   // the number shown is replaced by the next key
 };
 
 } // namespace gc::documents

@@ -269,16 +269,29 @@ TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
         key(s, Qt::Key_F9);
         quantities << field(data->VEN_LIG, "QUANTITE");
     };
+    // Clicked on the calculator's own keys, which takes the focus from the display.
+    auto clickInCalculator = [&](std::vector<int> keys) {
+        QTimer::singleShot(0, &calc, [&calc, keys] {
+            for (int k : keys)
+                QTest::mouseClick(calc.B[k], Qt::LeftButton);
+            QTest::mouseClick(calc.BOK, Qt::LeftButton);
+        });
+        key(s, Qt::Key_F9);
+        quantities << field(data->VEN_LIG, "QUANTITE");
+    };
     run(s, [&] {
         scan(s, QStringLiteral("6130000000017"));   // quantity 1
         typeInCalculator(QStringLiteral("8"));
         typeInCalculator(QStringLiteral("2.5"));
         typeInCalculator(QStringLiteral("0.75"));
+        clickInCalculator({1, 2});
+        clickInCalculator({10, 5});
         prompts.answer(Answer::Yes);
         click(s, "annulachbtn");
     });
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1/1"), QStringLiteral("8/8"), QStringLiteral("2.5/2.5")}));
-    EXPECT_EQ(quantities, (QStringList{QStringLiteral("8"), QStringLiteral("2.5"), QStringLiteral("0.75")}));
+    EXPECT_EQ(quantities, (QStringList{QStringLiteral("8"), QStringLiteral("2.5"), QStringLiteral("0.75"),
+                                       QStringLiteral("12"), QStringLiteral("0.5")}));
     EXPECT_EQ(errors(prompts), QStringList());
     (void)bon;
 }
