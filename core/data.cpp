@@ -381,10 +381,12 @@ void TData1::setUpSideDocuments()
         Dataset &h = *s.head;
         h.clearSql();
         h.addSql(QStringLiteral("SELECT O.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, "
-                                "M.LIBELET AS MODE_REG"));
+                                "M.LIBELET AS MODE_REG, C.BON_NUM AS CONV_NUM"));
         h.addSql(QStringLiteral("FROM OTHERS O"));
         h.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = O.TIERE_ID"));
         h.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = O.REG_ID"));
+        // The sale or purchase the document was turned into, while it exists.
+        h.addSql(QStringLiteral("LEFT JOIN BONS C ON C.BON_ID = O.CONV_BON_ID"));
         h.addSql(QStringLiteral("WHERE O.TP=%1").arg(QLatin1String(s.kind)));
         h.addSql(QStringLiteral("ORDER BY O.BON_NUM"));
         h.setUpdatingTable(QStringLiteral("OTHERS"));
@@ -394,6 +396,9 @@ void TData1::setUpSideDocuments()
         h.setSqlOrder(QStringLiteral("BON_NUM"));   // years of notes: the first rows come first
         h.setAutoCommit(false);
         amounts(h, {"MONT_HT"});
+        for (const char *money : {"MONT_REMISE", "MONT_P"})
+            stored(h, QString::fromLatin1(money), kAmount);
+        stored(h, QStringLiteral("CONV_NUM")).setReadOnly(true);
         if (&h == &BLV) {
             h.setFiltered(true);   // the list's prints and renumbering narrow it by filter
             amounts(h, {"MONT_TVA2", "REMISE", "TIMBRE"});   // TIMBRE: the stamp of a cash note, computed

@@ -4,6 +4,7 @@
 #include "ui_calc.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace gc::documents {
 
@@ -34,9 +35,23 @@ TCalc1::TCalc1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TCalc1>(
     installEventFilter(this);
     gc::ui::hideBorderIcons(this);
     gc::ui::setFixedBorder(this);
+    // Each opening shows the number it was given selected: the first key typed replaces it.
+    // (again when the window manager activates it, which may come after the show).
+    // A key button clicked first replaces it too, though the click has taken the focus (and
+    // the selection) from the display.
+    onShow = [this](gc::ui::Form &) {
+        DC->setFocus();
+        DC->selectAll();
+        freshlyShown_ = true;
+        replaceNext_ = true;
+    };
+    connect(DC, &QLineEdit::textEdited, this, [this] { replaceNext_ = false; });
     onActivate = [this](gc::ui::Form &) {
         gc::ui::applyTheme(this);
         DC->setFocus();
+        if (freshlyShown_)
+            DC->selectAll();
+        freshlyShown_ = false;
     };
 }
 
@@ -45,15 +60,24 @@ TCalc1::~TCalc1() = default;
 void TCalc1::digitClick(int d)
 {
     const QString digit = QString::number(d);
-    if (DC->hasSelectedText() || DC->text() == QLatin1String("0"))
+    if (replaceNext_ || DC->hasSelectedText() || DC->text() == QLatin1String("0"))
         DC->setText(digit);
     else
         DC->setText(DC->text() + digit);
+    replaceNext_ = false;
 }
 
-void TCalc1::B10Click() { DC->setText(DC->text() + QLatin1Char('.')); }
+void TCalc1::B10Click()
+{
+    DC->setText((replaceNext_ ? QStringLiteral("0") : DC->text()) + QLatin1Char('.'));
+    replaceNext_ = false;
+}
 
-void TCalc1::BCClick() { DC->setText(QStringLiteral("0")); }
+void TCalc1::BCClick()
+{
+    DC->setText(QStringLiteral("0"));
+    replaceNext_ = false;
+}
 
 void TCalc1::BBClick()
 {

@@ -32,6 +32,8 @@ protected:
 
 private:
     std::unique_ptr<Ui::TCalc1> ui;
+    bool freshlyShown_ = false;
+    bool replaceNext_ = false;   // the number shown is replaced by the next key
 };
 
 } // namespace gc::documents

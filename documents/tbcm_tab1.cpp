@@ -1,11 +1,14 @@
 #include "documents/tbcm_tab1.h"
 
+#include "core/conversions.h"
 #include "core/data.h"
 #include "documents/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
 #include "platform/db/handlers.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/prompt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,13 +21,18 @@ using gc::db::Field;
 using gc::db::HandlerGuard;
 using gc::db::Value;
 using rowreads::F;
+using rowreads::quietly;
 
 TBCM_TAB1::TBCM_TAB1(QWidget *parent) : SideDocumentList(Kind{"BCM_TAB1", 1, false, "BCM1", 1}, parent)
 {
     setUpColumns({{"BON_DATE", 80}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 240}, {"ADRESSE", 220},
-                  {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"USER", 120}},
+                  {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"USER", 120},
+                  {"CONV_NUM", 70}},
                  {{"REFER", 124}, {"DESIGN", 356}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
                   {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 140}});
+    // The purchase the order was turned into.
+    if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
+        c->setTitle(QStringLiteral("Achat N°"));
     addButton("ImpQuantiteBtn", QStringLiteral("Bon de com. Quantité (F5)"), [this] { QuantityPrintClick(); });
     addButton("ImpValeurBtn", QStringLiteral("Bon de com. Valeure (F5)"), [this] { ValuedPrintClick(); });
     addButton("ConsultationBtn", QStringLiteral("Consultation"), [this] { ConsultationPrintClick(); });
@@ -56,77 +64,36 @@ int TBCM_TAB1::BcmToPurchaseClick()
 {
     gc::core::TData1 &d = data();
     Dataset &order = header();
-    Dataset &orderLines = lines();
     if (!order.active() || order.isEmpty())
+        return 0;
+    const int orderId = currentId();
+    // An order already bought is bought again only when the user says so.
+    if (const gc::core::MadeDocument made = gc::core::documentMadeFrom(d, orderId);
+        made && !gc::ui::askYesNo(QStringLiteral("Ce bon de commande a déjà été transformé en achat N° %1 : continuer ?")
+                                      .arg(made.number)))
         return 0;
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
     if (hooks.setEditMode)
         hooks.setEditMode(QStringLiteral("INSERT"));
+    // Whatever the side documents hold pending is kept first, as the document's own commit
+    // would keep it, and the source's row is free for its mark.
+    commitSideDocuments();
+    order.locate(QStringLiteral("BON_ID"), Value(orderId));
+    const int purchase = gc::core::purchaseFromOrder(d, orderId);
+    quietly([&] { order.refreshRecord(); });
+
     Dataset &achats = d.ACHATS;
     Dataset &achLig = d.ACH_LIG;
     achats.setSqlFilter(QString());
-    if (!achats.active())
+    if (achats.active())
+        achats.refresh();
+    else
         achats.open();
-
-    // The purchase header, kept at once by the purchases' own transaction.
-    if (!achats.insert())
-        return 0;
-    auto setI = [&](const char *c, std::int64_t v) { F(achats, c).setAsInteger(v); };
-    setI("OK", 0);
-    setI("ES", 0);
-    setI("TP", 1);
-    setI("AV", 1);
-    setI("RG", 0);
-    setI("TIERE_ID", F(order, "TIERE_ID").asInteger());
-    F(achats, "BON_DATE").setAsDate(QDate::currentDate());
-    F(achats, "HEURE").setValue(Value(QTime::currentTime()));
-    setI("VALID", 0);
-    F(achats, "PC_NAME").setAsString(d.pcName());
-    setI("REG_ID", companyText("NUM").toLongLong());
-    F(achats, "OBS").setAsString(companyText("OBS"));
-    setI("LIVRED", 1);
-    F(achats, "BCM").setValue(F(order, "BCM").value());
-    F(achats, "N_CHEQUE").setValue(F(order, "N_CHEQUE").value());
-    setI("USER_ID", F(order, "USER_ID").asInteger());
-    setI("CAT_ID", 0);
-    if (!achats.post())
-        return 0;
-    achats.refreshRecord();
-    const int purchase = int(F(achats, "BON_ID").asInteger());
+    achats.locate(QStringLiteral("BON_ID"), Value(purchase));
     if (achLig.active())
         achLig.refresh();
     else
         achLig.open();
-
-    // One purchase line per order line, in the order's line order, numbered 1..n; a line keeps
-    // the kind it had on the order, else its article's.
-    {
-        HandlerGuard quantityRule(F(achLig, "QUANTITE").onChange);
-        Dataset &articles = d.ARTICLES;
-        orderLines.first();
-        int n = 0;
-        while (!orderLines.eof()) {
-            const Value article = F(orderLines, "ART_ID").value();
-            Value kind = F(orderLines, "ST").value();
-            if (kind.isNull() && articles.locate(QStringLiteral("ART_ID"), article))
-                kind = F(articles, "ST").value();
-            achLig.insert();
-            F(achLig, "BON_ID").setAsInteger(purchase);
-            F(achLig, "TP").setAsInteger(1);
-            F(achLig, "AV").setAsInteger(1);
-            F(achLig, "TRIE").setAsInteger(++n);
-            F(achLig, "ES").setAsInteger(1);
-            F(achLig, "ART_ID").setValue(article);
-            F(achLig, "QUANTITE").setValue(F(orderLines, "QUANTITE").value());
-            F(achLig, "PRIX").setValue(F(orderLines, "PRIX").value());
-            F(achLig, "RMS").setValue(F(orderLines, "RMS").value());
-            F(achLig, "TVA").setValue(F(orderLines, "TVA2").value());
-            F(achLig, "ST").setValue(kind.isNull() ? Value(0) : kind);
-            achLig.post();
-            orderLines.next();
-        }
-    }
-    achats.refreshRecord();
 
     gc::core::commands().run(QStringLiteral("TACHATS1"));
 
@@ -137,6 +104,7 @@ int TBCM_TAB1::BcmToPurchaseClick()
         achLig.refresh();
     if (d.TIERS.active())
         d.TIERS.refresh();
+    quietly([&] { order.refreshRecord(); });
     return purchase;
 }
 

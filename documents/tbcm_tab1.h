@@ -15,8 +15,9 @@ public:
     void QuantityPrintClick();   // "Bon de com. Quantité (F5)"
     void ValuedPrintClick();     // "Bon de com. Valeure (F5)"
     void ConsultationPrintClick();   // "Consultation"
-    // "Bcm -> Achat": a new purchase made of the current order, opened on the purchase entry
-    // screen. The new purchase's id, 0 when none was made.
+    // "Bcm -> Achat": a new purchase made of the current order by the core (after a question
+    // when the order was already bought), opened on the purchase entry screen. The new
+    // purchase's id, 0 when none was made.
     int BcmToPurchaseClick();
 };
 

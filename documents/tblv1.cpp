@@ -8,6 +8,7 @@
 #include "documents/tblv_liste1.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
+#include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
@@ -572,6 +573,15 @@ void TBLV1::SCSpeedButton1Click()
         importDocumentLines();
 }
 
+Money TBLV1::articleCost(std::int64_t article)
+{
+    gc::db::Statement s(data().FBConnection1, &data().sideTransaction());
+    s.setSql(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=:ID"));
+    s.setParam(QStringLiteral("ID"), Value(article));
+    const Value cost = s.scalar();
+    return cost.isNull() ? Money() : cost.toMoney();
+}
+
 void TBLV1::importDocumentLines()
 {
     gc::core::TData1 &d = data();
@@ -610,6 +620,8 @@ void TBLV1::importDocumentLines()
             F(l, "PRIX").setAsMoney(M(source, "PRIX_HT"));
             if (copyVat)
                 F(l, "TVA").setValue(F(source, "TVA").value());
+            // The line costs what its article costs now, as a line entered by hand.
+            F(l, "PMPA").setAsMoney(articleCost(I(source, "ART_ID")));
             F(l, "QUANTITE").setAsMoney(q);
         }
         postLine();

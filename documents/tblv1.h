@@ -77,6 +77,8 @@ private:
     void showLevel();
     void fillLevelItems();
     void importDocumentLines();
+    // The article's average cost as stored.
+    gc::Money articleCost(std::int64_t article);
     bool confirmAndCommit();
 
     std::unique_ptr<Ui::TBLV1> ui;

@@ -179,8 +179,11 @@ void TPROD_TAB1::ModifyProdClick()
         hooks.setEditMode(QStringLiteral("EDIT"));
     h.refreshRecord();
     lines().refresh();
-    if (fieldInt(h, "OK") != 1)
+    if (fieldInt(h, "OK") != 1) {
+        // Still being entered (on this workstation or another): there is nothing to modify yet.
+        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
         return;
+    }
     if (fieldInt(h, "VALID") == 1) {
         const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
         if (!typed)

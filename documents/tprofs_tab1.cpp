@@ -1,5 +1,6 @@
 #include "documents/tprofs_tab1.h"
 
+#include "core/conversions.h"
 #include "core/data.h"
 #include "documents/rowreads.h"
 #include "core/session/commands.h"
@@ -8,6 +9,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/prompt.h"
 
 #include <QLabel>
@@ -23,14 +25,18 @@ using gc::db::HandlerGuard;
 using gc::db::Statement;
 using gc::db::Value;
 using rowreads::F;
+using rowreads::quietly;
 
 TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : SideDocumentList(Kind{"PROFS_TAB1", 3, false, "PROFS1", 3}, parent)
 {
     setUpColumns({{"BON_DATE", 78}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 230}, {"ADRESSE", 200},
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"LIVRED", 50},
-                  {"USER", 100}},
+                  {"USER", 100}, {"CONV_NUM", 70}},
                  {{"REFER", 150}, {"DESIGN", 335}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
                   {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 135}});
+    // The sale the quote was turned into.
+    if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
+        c->setTitle(QStringLiteral("Vente N°"));
     addButton("ImprimerBtn", QStringLiteral("Imprimer (F5)"), [this] { PrintClick(0); });
     addButton("DupliquerBtn", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
     addButton("ProformaVenteBtn", QStringLiteral("Proforma -> Vente"), [this] { ProformaToSaleClick(); });
@@ -129,15 +135,41 @@ int TPROFS_TAB1::ProformaToSaleClick()
 {
     gc::core::TData1 &d = data();
     Dataset &quote = header();
-    Dataset &quoteLines = lines();
     if (!quote.active() || quote.isEmpty())
+        return 0;
+    const int quoteId = currentId();
+    // A quote already sold is sold again only when the user says so.
+    if (const gc::core::MadeDocument made = gc::core::documentMadeFrom(d, quoteId);
+        made && !gc::ui::askYesNo(QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?")
+                                      .arg(made.number)))
         return 0;
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
     if (hooks.setEditMode)
         hooks.setEditMode(QStringLiteral("INSERT"));
+
+    // Whatever the side documents hold pending is kept first, as the document's own commit
+    // would keep it, and the source's row is free for its mark.
+    commitSideDocuments();
+    quote.locate(QStringLiteral("BON_ID"), Value(quoteId));
+    const gc::core::SaleFromQuote made = gc::core::saleFromQuote(d, quoteId, [](const gc::core::ShortLine &l) {
+        return gc::ui::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+                                               "Maximal disponible ")
+                                + l.available.toShortString() + QStringLiteral(" ?"));
+    });
+    quietly([&] { quote.refreshRecord(); });
+    if (!made.leftOut.empty()) {
+        QStringList lines;
+        for (const gc::core::ShortLine &l : made.leftOut)
+            lines << QStringLiteral("%1 : %2").arg(l.designation.trimmed(), l.wanted.toShortString());
+        gc::ui::showNotice(QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\r") + lines.join(QLatin1Char('\r')));
+    }
+    if (made.saleId == 0)
+        return 0;
+    const int sale = made.saleId;
+
     Dataset &ventes = d.VENTES;
     Dataset &venLig = d.VEN_LIG;
-    // The sale is made outside the user's own view of the sales; the view comes back after.
+    // The sale is shown outside the user's own view of the sales; the view comes back after.
     const QString userFilter = ventes.sqlFilter();
     struct RestoreFilter {
         Dataset &ventes;
@@ -153,78 +185,15 @@ int TPROFS_TAB1::ProformaToSaleClick()
         }
     } restoreFilter{ventes, userFilter};
     ventes.setSqlFilter(QString());
-    if (!ventes.active())
+    if (ventes.active())
+        ventes.refresh();
+    else
         ventes.open();
-
-    if (!ventes.insert())
-        return 0;
-    auto setI = [&](const char *c, std::int64_t v) { F(ventes, c).setAsInteger(v); };
-    setI("OK", 0);
-    setI("ES", 0);
-    setI("AV", 1);
-    setI("RG", 0);
-    F(ventes, "BON_DATE").setAsDate(QDate::currentDate());
-    F(ventes, "HEURE").setValue(Value(QTime::currentTime()));
-    setI("VALID", 0);
-    F(ventes, "PC_NAME").setAsString(d.pcName());
-    setI("REG_ID", companyText("NUM").trimmed().toLongLong());
-    F(ventes, "OBS").setAsString(companyText("OBS").trimmed());
-    setI("LIVRED", 1);
-    for (const char *c : {"TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "BCM", "MONT_P", "TIMBRE",
-                          "N_CHEQUE", "USER_ID", "CAT_ID"})
-        F(ventes, c).setValue(F(quote, c).value());
-    if (!ventes.post())
-        return 0;
-    ventes.refreshRecord();
-    const int sale = int(F(ventes, "BON_ID").asInteger());
+    ventes.locate(QStringLiteral("BON_ID"), Value(sale));
     if (venLig.active())
         venLig.refresh();
     else
         venLig.open();
-
-    // The quote's lines, in its line order, numbered 1..n; a quantity beyond the stock may be
-    // brought down to it.
-    {
-        HandlerGuard quantityRule(F(venLig, "QUANTITE").onChange);
-        Dataset &articles = d.ARTICLES;
-        const bool averageCost = companyText("STOCK").trimmed() == QLatin1String("1");
-        quoteLines.first();
-        int n = 0;
-        while (!quoteLines.eof()) {
-            const Value article = F(quoteLines, "ART_ID").value();
-            Money quantity = F(quoteLines, "QUANTITE").asMoney();
-            const Field &stockField = F(quoteLines, "STOCK");
-            const Money stock = stockField.isNull() ? Money() : stockField.asMoney();
-            venLig.insert();
-            F(venLig, "TP").setValue(F(ventes, "TP").value());
-            F(venLig, "AV").setValue(F(ventes, "AV").value());
-            F(venLig, "BON_ID").setAsInteger(sale);
-            F(venLig, "ART_ID").setValue(article);
-            F(venLig, "TVA").setValue(F(quoteLines, "TVA").value());
-            F(venLig, "PRIX").setValue(F(quoteLines, "PRIX").value());
-            F(venLig, "RMS").setValue(F(quoteLines, "RMS").value());
-            if (quantity > stock
-                && gc::ui::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
-                                                   "Maximal disponible ")
-                                    + stock.toShortString() + QStringLiteral(" ?")))
-                quantity = stock;
-            F(venLig, "QUANTITE").setAsMoney(quantity);
-            Value kind = F(quoteLines, "ST").value();
-            if (articles.locate(QStringLiteral("ART_ID"), article)) {
-                F(venLig, "PMPA").setValue(F(articles, averageCost ? "PMPA" : "PRIX0").value());
-                if (kind.isNull())
-                    kind = F(articles, "ST").value();
-            }
-            F(venLig, "ST").setValue(kind.isNull() ? Value(0) : kind);
-            F(venLig, "TRIE").setAsInteger(++n);
-            F(venLig, "ES").setAsInteger(-1);
-            venLig.post();
-            venLig.refresh();
-            quoteLines.next();
-        }
-    }
-    ventes.locate(QStringLiteral("BON_ID"), Value(sale));
-    ventes.refreshRecord();
 
     d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));
     d.TIERS.setFiltered(true);
@@ -245,6 +214,7 @@ int TPROFS_TAB1::ProformaToSaleClick()
         venLig.refresh();
     if (d.TIERS.active())
         d.TIERS.refresh();
+    quietly([&] { quote.refreshRecord(); });
     return sale;
 }
 

@@ -17,7 +17,9 @@ public:
     void PrintClick(int command);
     // "Dupliquer": the copy's id, 0 when none was made.
     int DuplicateClick();
-    // "Proforma -> Vente": the new sale's id, 0 when none was made.
+    // "Proforma -> Vente": asks before selling a quote already sold and for each line the
+    // stock covers in part, has the core make the sale, lists the lines left out for want of
+    // stock, and opens the sales entry screen. The new sale's id, 0 when none was made.
     int ProformaToSaleClick();
     void CostClick();        // F9
     void NumberLinesClick(); // Ctrl+F9

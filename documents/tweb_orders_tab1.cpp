@@ -1,5 +1,6 @@
 #include "documents/tweb_orders_tab1.h"
 
+#include "core/conversions.h"
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
@@ -381,97 +382,24 @@ void TWEB_ORDERS_TAB1::ProcessClick()
     locateOrder(w, orderId);
 }
 
-// The sale of the order: the one an earlier processing left (same ORDER_ID) or a new one,
-// its lines rebuilt from the order's items as they are, without the line rules.
+// The sale of the order, built by the core from the order as stored, made the current sale
+// for the entry screen; the customer picker offers customers only.
 void TWEB_ORDERS_TAB1::buildSale(int orderId)
 {
     gc::core::TData1 &d = data();
-    Dataset &w = d.WEB_ORDERS;
-    Dataset &v = d.VENTES;
-    Dataset &l = d.VEN_LIG;
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
-    if (!v.active())
-        v.open();
-    if (v.locate(QStringLiteral("ORDER_ID"), Value(orderId)))
-        v.edit();
+    const int bonId = gc::core::saleFromWebOrder(d, orderId);
+    const int customer = int(I(d.WEB_ORDERS, "USER_ID"));
+    Dataset &v = d.VENTES;
+    if (v.active())
+        v.refresh();
     else
-        v.insert();
-    const int customer = int(I(w, "USER_ID"));
-    F(v, "OK").setAsInteger(0);
-    F(v, "ES").setAsInteger(0);
-    F(v, "TP").setAsInteger(2);
-    F(v, "AV").setAsInteger(1);
-    F(v, "RG").setAsInteger(0);
-    F(v, "VALID").setAsInteger(0);
-    F(v, "LIVRED").setAsInteger(0);
-    F(v, "BON_DATE").setAsDate(QDate::currentDate());
-    F(v, "HEURE").setValue(Value(QTime::currentTime()));
-    F(v, "ORDER_ID").setAsInteger(orderId);
-    F(v, "TIERE_ID").setAsInteger(customer);
-    F(v, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
-    F(v, "PC_NAME").setAsString(d.pcName());
-    const std::int64_t mode = d.SOCIETE.active() && !d.SOCIETE.isEmpty() ? I(d.SOCIETE, "NUM") : 0;
-    F(v, "REG_ID").setAsInteger(mode);
-    for (const char *zero : {"MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "MONT_P", "TIMBRE"})
-        F(v, zero).setAsMoney(Money());
-    F(v, "BCM").setAsString(QString::number(orderId));
-    F(v, "CAT_ID").setValue(F(w, "CAT_ID").value());
-    F(v, "ESC").setValue(F(w, "RMS").value());
-    F(v, "OBS").setValue(F(w, "NOTES").value());
-    v.post();
-    quietly([&] { v.refreshRecord(); });
-    const int bonId = int(I(v, "BON_ID"));
-
-    {
-        gc::db::Statement del(d.FBConnection1);
-        del.setSql(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID = :BON_ID"));
-        del.setParam(QStringLiteral("BON_ID"), bonId);
-        del.execute();
+        v.open();
+    if (!v.locate(QStringLiteral("BON_ID"), Value(bonId))) {
+        v.setFilter(QString());   // a typed search of the sales list would hide it
+        v.locate(QStringLiteral("BON_ID"), Value(bonId));
     }
-    quietly([&] { l.refresh(); });
-
-    struct Item {
-        Value article, quantity, price, discount;
-        bool freeUnit;
-    };
-    std::vector<Item> items;
-    {
-        gc::db::Statement s(d.FBConnection1);
-        s.setSql(QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
-                                "FROM WEB_ORDER_ITEMS WHERE ORDER_ID = :ID ORDER BY ORDER_ITEM_ID"));
-        s.setParam(QStringLiteral("ID"), orderId);
-        s.open();
-        while (s.fetch())
-            items.push_back({s.value(0), s.value(1), s.value(2), s.value(3), s.value(4).toInt() == 1});
-        s.close();
-    }
-    {
-        // The lines are the order's as it stands: no price, stock, quota or discount rule,
-        // and no default of a new line, runs while they are copied.
-        HandlerGuard quantity(F(l, "QUANTITE").onChange);
-        HandlerGuard price(F(l, "PRIX").onChange);
-        HandlerGuard discount(F(l, "RMS").onChange);
-        HandlerGuard fresh(l.onNewRecord);
-        for (const Item &it : items) {
-            const int count = l.recordCount();
-            l.insert();
-            F(l, "TP").setValue(F(v, "TP").value());
-            F(l, "AV").setValue(F(v, "AV").value());
-            F(l, "BON_ID").setAsInteger(bonId);
-            F(l, "ART_ID").setValue(it.article);
-            F(l, "TVA").setAsInteger(0);
-            F(l, "QUANTITE").setValue(it.quantity);
-            F(l, "ES").setAsInteger(-1);
-            F(l, "PRIX").setValue(it.price);
-            F(l, "RMS").setValue(it.discount);
-            F(l, "ST").setAsInteger(it.freeUnit ? -1 : 0);
-            F(l, "TRIE").setAsInteger(count + 1);
-            F(l, "BON_DATE").setAsDate(QDate::currentDate());
-            l.post();
-            quietly([&] { l.refresh(); });
-        }
-    }
-    quietly([&] { v.refreshRecord(); });
+    quietly([&] { d.VEN_LIG.refresh(); });
     Dataset &tiers = d.TIERS;
     tiers.setFilter(QStringLiteral("TR=2 or TR=3"));
     tiers.setFiltered(true);

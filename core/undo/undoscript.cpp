@@ -136,7 +136,14 @@ bool run(gc::db::Script &script, gc::db::Connection &connection)
     try {
         if (tra.active())
             tra.commitRetaining();
-    } catch (const gc::db::Error &) {
+    } catch (const gc::db::Error &e) {
+        // Refused at the very end: nothing of the undo is kept, and the user is told why.
+        try {
+            tra.rollbackRetaining();
+        } catch (const gc::db::Error &) {
+        }
+        if (ok)
+            gc::ui::showError(QString::fromUtf8(kUndoFailedText) + QStringLiteral(" :\r") + e.message());
         ok = false;
     }
     connection.setAutoCommit(true);

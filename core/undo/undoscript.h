@@ -63,7 +63,8 @@ void build(gc::db::Script &script, const StoredDocument &doc, const Options &opt
 // Runs the script as one transaction of the connection's default transaction, with the
 // automatic commit off: on a failure everything it did is rolled back (retaining) and
 // "Impossible d'annuler les modifications" is shown; then the transaction is committed
-// (retaining) and the automatic commit switched on again, in every case.
+// (retaining) and the automatic commit switched on again, in every case. A commit the
+// database refuses is rolled back and shown the same way, with the database's reason.
 // True when the script ran through.
 bool run(gc::db::Script &script, gc::db::Connection &connection);
 

@@ -306,6 +306,10 @@ TEST_F(DeliveryNotes, ImportMergesIntoTheNoteLines)
     // at the net price with the default VAT (invoicing mode "T").
     EXPECT_EQ(noteLines(), (QStringList{QStringLiteral("1|40|85|19"), QStringLiteral("2|5|45|0"),
                                         QStringLiteral("3|0|7|19")}));
+    // The imported line costs its article's average cost, so the note's purchase cost counts it.
+    EXPECT_EQ(query(QStringLiteral("SELECT PMPA FROM OTHERS_LIG WHERE BON_ID=%1 AND ART_ID=2")
+                        .arg(data->BLV.fieldByName(QStringLiteral("BON_ID")).asInteger())),
+              QStringLiteral("20"));
     EXPECT_EQ(mergedImportPrice(money("100"), money("10"), money("80"), money("30")), money("85"));
     EXPECT_EQ(mergedImportPrice(money("100"), money("4"), money("7"), money("-4")), money("7"));
 }

@@ -4,6 +4,7 @@
 // refusals, and two workstations confirming at once.
 
 #include "core/database/numberingretry.h"
+#include "documents/calc.h"
 #include "documents/tachats1.h"
 #include "documents/tannexe1.h"
 #include "documents/tven_tab1.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -240,6 +242,58 @@ TEST_F(EntryScreens, RefusalsLeaveTheDocumentAsItWas)
     EXPECT_EQ(errors.count(QStringLiteral("Vous devez saisir aumoin une ligne de facture")), 1);
     EXPECT_EQ(errors.size(), 5) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
+}
+
+// The program's calculator (F9 on a sale line) opens on the line's quantity selected, every
+// time: the number typed replaces it instead of being written after it.
+TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
+{
+    TCalc1 calc;   // the one the program creates at start-up, found by its name
+    calc.setObjectName(QStringLiteral("Calc1"));
+    TVENTES1 s;
+    answerPickers(s);
+    s.hooks.password = [] { return std::optional<QString>(); };
+    const int bon = newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    QStringList seen, quantities;
+    // Typed as a user does, into whatever has the focus once the calculator is up.
+    auto typeInCalculator = [&](const QString &keys) {
+        QTimer::singleShot(0, &calc, [&calc, &seen, keys] {
+            (void)QTest::qWaitForWindowActive(&calc, 2000);
+            seen << calc.DC->text() + QLatin1Char('/') + calc.DC->selectedText();
+            auto focused = [&calc] { return QApplication::focusWidget() ? QApplication::focusWidget() : calc.DC; };
+            for (QChar c : keys)
+                QTest::keyClick(focused(), c.toLatin1());
+            QTest::keyClick(focused(), Qt::Key_Return);
+        });
+        key(s, Qt::Key_F9);
+        quantities << field(data->VEN_LIG, "QUANTITE");
+    };
+    // Clicked on the calculator's own keys, which takes the focus from the display.
+    auto clickInCalculator = [&](std::vector<int> keys) {
+        QTimer::singleShot(0, &calc, [&calc, keys] {
+            for (int k : keys)
+                QTest::mouseClick(calc.B[k], Qt::LeftButton);
+            QTest::mouseClick(calc.BOK, Qt::LeftButton);
+        });
+        key(s, Qt::Key_F9);
+        quantities << field(data->VEN_LIG, "QUANTITE");
+    };
+    run(s, [&] {
+        scan(s, QStringLiteral("6130000000017"));   // quantity 1
+        typeInCalculator(QStringLiteral("8"));
+        typeInCalculator(QStringLiteral("2.5"));
+        typeInCalculator(QStringLiteral("0.75"));
+        clickInCalculator({1, 2});
+        clickInCalculator({10, 5});
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1/1"), QStringLiteral("8/8"), QStringLiteral("2.5/2.5")}));
+    EXPECT_EQ(quantities, (QStringList{QStringLiteral("8"), QStringLiteral("2.5"), QStringLiteral("0.75"),
+                                       QStringLiteral("12"), QStringLiteral("0.5")}));
+    EXPECT_EQ(errors(prompts), QStringList());
+    (void)bon;
 }
 
 TEST_F(EntryScreens, AbandonedEditRestoresHeaderLinesStocksAndBalance)

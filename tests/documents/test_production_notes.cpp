@@ -301,7 +301,8 @@ TEST_F(ProductionNotes, CostBasisOfTheCompany)
     }
 }
 
-// "Modifier": only a confirmed note; the password only at stage 1, and a wrong one stops.
+// "Modifier": only a confirmed note (an unconfirmed one is refused with a word); the password
+// only at stage 1, and a wrong one stops.
 TEST_F(ProductionNotes, ModifyGuards)
 {
     const int bon = makeNote();
@@ -317,7 +318,7 @@ TEST_F(ProductionNotes, ModifyGuards)
         const char *error;
     };
     const Case cases[] = {
-        {0, 0, std::nullopt, 0, 0, nullptr},
+        {0, 0, std::nullopt, 0, 0, "CE BON N'EST PAS VALIDEE"},
         {1, 0, std::nullopt, 0, 1, nullptr},
         {1, 2, std::nullopt, 0, 1, nullptr},
         {1, 1, QStringLiteral("faux"), 1, 0, "Mot de passe Incorrecte"},

@@ -7,11 +7,14 @@
 #include "documents/tbcm_tab1.h"
 #include "documents/tprofs1.h"
 #include "documents/tprofs_tab1.h"
+#include "documents/tachats1.h"
+#include "documents/tventes1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
 
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -123,7 +126,29 @@ protected:
         return id;
     }
 
+    // The real sales or purchase entry screen, reached by name as the main window registers
+    // it, on the document the list made current: validated with OK when `confirmEntry`, else
+    // left open and cancelled. The lines it was shown are kept.
+    template <class S> void realEntry(const char *name)
+    {
+        gc::core::commands().setOpener(QString::fromLatin1(name), [this] {
+            S entry;
+            entry.hooks.pickParty = [] { return false; };
+            entry.hooks.pickArticle = [](const QString &) { return false; };
+            entry.hooks.password = [] { return std::optional<QString>(); };
+            runModal(entry, [&] {
+                const int bon = int(entry.header().fieldByName(QStringLiteral("BON_ID")).asInteger());
+                shownLines = rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, COALESCE(DESIGN2, '') FROM BONS_LIG "
+                                                 "WHERE BON_ID=%1 ORDER BY TRIE").arg(bon));
+                if (confirmEntry)
+                    click(entry, "inserachbtn");
+            });
+        });
+    }
+
     std::vector<std::unique_ptr<EntryScreen>> screens;
+    bool confirmEntry = true;
+    QStringList shownLines;
     std::optional<QString> password;
     QString designation;
     bool designationOk = true;
@@ -437,6 +462,123 @@ TEST_F(SideDocuments, DuplicateCostAndLineNumbersAreKept)
     exec(QStringLiteral("UPDATE OTHERS SET MONT_ACH=0"));
     list.CostClick();
     EXPECT_EQ(query(QStringLiteral("SELECT MONT_ACH FROM OTHERS WHERE BON_ID=%1").arg(quote)), QStringLiteral("25.5"));
+}
+
+// ---- Conversions through the real entry screens ----
+
+// A quote sold through the sales screen: the line without stock is left out and listed, the
+// long designation goes with its line, the list shows the sale's number, and selling the quote
+// again takes the user's word.
+TEST_F(SideDocuments, QuoteIsSoldOnceUnlessTheUserSaysAgain)
+{
+    const QString longDesign = QStringLiteral("Huile d'olive extra vierge première pression à froid — زيت زيتون بكر ممتاز");
+    ASSERT_EQ(stock(3), QStringLiteral("0"));
+    const int quote = sideDocument(3, 5, {{1, "2.5", "100", 0}, {3, "0.75", "12", 0}});
+    exec(QStringLiteral("UPDATE OTHERS_LIG SET DESIGN2=:D WHERE BON_ID=:B AND ART_ID=1"),
+         {{QStringLiteral("D"), longDesign}, {QStringLiteral("B"), quote}});
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    data->DEVIS_LIG.refresh();
+    realEntry<TVENTES1>("TVENTES1");
+    TPROFS_TAB1 list;
+    EXPECT_EQ(list.MaitreGrid->columnByField(QStringLiteral("CONV_NUM"))->title(), QStringLiteral("Vente N°"));
+
+    gc::ui::ScriptedPrompts prompts;
+    const int sale = list.ProformaToSaleClick();
+    ASSERT_GT(sale, 0);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\rARTICLE 3 : 0.75")});
+    EXPECT_EQ(shownLines, QStringList{QStringLiteral("1|2.5|100|") + longDesign});
+    EXPECT_EQ(bonText(sale, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1").arg(sale)),
+              QStringList{QStringLiteral("1|2.5|") + longDesign});
+    const QString number = bonText(sale, "BON_NUM");
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    EXPECT_EQ(field(data->DEVIS, "CONV_NUM"), number);
+
+    // Again: the question, and "No" makes nothing.
+    const QString sales = query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=2"));
+    prompts.answer(Answer::No);
+    EXPECT_EQ(list.ProformaToSaleClick(), 0);
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?").arg(number));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=2")), sales);
+    EXPECT_EQ(stock(1), QStringLiteral("7.5"));
+
+    // "Yes": a second sale, which the quote now shows.
+    prompts.answer(Answer::Yes);
+    const int second = list.ProformaToSaleClick();
+    ASSERT_GT(second, sale);
+    EXPECT_EQ(bonText(second, "OK"), QStringLiteral("1"));
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    EXPECT_EQ(field(data->DEVIS, "CONV_NUM"), bonText(second, "BON_NUM"));
+    EXPECT_EQ(stock(1), QStringLiteral("5"));
+}
+
+// A sale abandoned in the sales screen is removed: the quote is not marked as sold.
+TEST_F(SideDocuments, AbandonedSaleLeavesTheQuoteUnsold)
+{
+    const int quote = sideDocument(3, 5, {{1, "2", "100", 0}});
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    realEntry<TVENTES1>("TVENTES1");
+    confirmEntry = false;
+    TPROFS_TAB1 list;
+    gc::ui::ScriptedPrompts prompts;
+    for (int i = 0; i < 6; ++i)
+        prompts.answer(Answer::Yes);   // whatever the sales screen asks when it is left
+    const int sale = list.ProformaToSaleClick();
+    ASSERT_GT(sale, 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(sale)), QStringLiteral("0"));
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    EXPECT_EQ(field(data->DEVIS, "CONV_NUM"), QString());
+    EXPECT_EQ(stock(1), QStringLiteral("10"));
+    for (const QString &t : prompts.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("déjà été transformé"))) << t.toStdString();
+}
+
+// An order bought through the purchase screen is bought again only after the question.
+TEST_F(SideDocuments, OrderIsBoughtOnceUnlessTheUserSaysAgain)
+{
+    const int order = sideDocument(1, 6, {{1, "3", "50", 1}, {2, "2.5", "30", 0}});
+    ASSERT_TRUE(data->BCM.locate(QStringLiteral("BON_ID"), Value(order)));
+    data->BCM_LIG.refresh();
+    realEntry<TACHATS1>("TACHATS1");
+    TBCM_TAB1 list;
+    EXPECT_EQ(list.MaitreGrid->columnByField(QStringLiteral("CONV_NUM"))->title(), QStringLiteral("Achat N°"));
+    gc::ui::ScriptedPrompts prompts;
+    const int purchase = list.BcmToPurchaseClick();
+    ASSERT_GT(purchase, 0);
+    EXPECT_EQ(shownLines, (QStringList{QStringLiteral("1|3|50|"), QStringLiteral("2|2.5|30|")}));
+    EXPECT_EQ(bonText(purchase, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(stock(1), QStringLiteral("13"));
+    const QString number = bonText(purchase, "BON_NUM");
+    ASSERT_TRUE(data->BCM.locate(QStringLiteral("BON_ID"), Value(order)));
+    EXPECT_EQ(field(data->BCM, "CONV_NUM"), number);
+
+    prompts.answer(Answer::No);
+    EXPECT_EQ(list.BcmToPurchaseClick(), 0);
+    EXPECT_EQ(prompts.texts().last(),
+              QStringLiteral("Ce bon de commande a déjà été transformé en achat N° %1 : continuer ?").arg(number));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=1")), QStringLiteral("1"));
+    EXPECT_EQ(stock(1), QStringLiteral("13"));
+}
+
+// The money columns of the lists show two decimals, as the amounts beside them.
+TEST_F(SideDocuments, ListMoneyColumnsShowTwoDecimals)
+{
+    const int quote = sideDocument(3, 5, {{1, "1", "100", 0}});
+    exec(QStringLiteral("UPDATE OTHERS SET MONT_REMISE=12.5, MONT_P=1234, REG_ID=2 WHERE BON_ID=%1").arg(quote));
+    data->DEVIS.refresh();
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    TPROFS_TAB1 list;
+    auto shown = [&](const char *column) {
+        return list.MaitreGrid->columnByField(QString::fromLatin1(column))->field()->displayText();
+    };
+    EXPECT_EQ(shown("MONT_REMISE"), QStringLiteral("12.50"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9, ]+\\.[0-9]{2}$")).match(shown("MONT_P")).hasMatch())
+        << shown("MONT_P").toStdString();
+    for (Dataset *ds : {&data->BCM, &data->BLV})
+        for (const char *column : {"MONT_REMISE", "MONT_P"})
+            EXPECT_EQ(ds->fieldByName(QString::fromLatin1(column)).displayFormat(),
+                      ds->fieldByName(QStringLiteral("MONT_HT")).displayFormat())
+                << column;
 }
 
 } // namespace

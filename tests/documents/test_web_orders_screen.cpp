@@ -94,7 +94,8 @@ protected:
 };
 
 // Taken in hand, accepted by the companion, turned into a sale whose lines are the items as
-// they are (VAT 0, free units as free-unit lines), confirmed, and written back.
+// they are (VAT 0, free units as free-unit lines without price), confirmed at the order's
+// total, and written back.
 TEST_F(WebOrderScreen, OrderProcessedIntoAConfirmedSale)
 {
     shop->answerHandling();
@@ -105,9 +106,14 @@ TEST_F(WebOrderScreen, OrderProcessedIntoAConfirmedSale)
 
     EXPECT_EQ(shop->answered(), 1);
     EXPECT_EQ(salesShown, 1);
-    EXPECT_EQ(linesSeen, (QStringList{QStringLiteral("1|3|100|10|0|0|1"), QStringLiteral("2|1|50|0|0|-1|2")}));
+    EXPECT_EQ(linesSeen, (QStringList{QStringLiteral("1|3|100|10|0|0|1"), QStringLiteral("2|1|0|0|0|-1|2")}));
     const QString bon = rows(QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=%1").arg(id)).value(0);
     ASSERT_FALSE(bon.isEmpty());
+    // The customer owes what the shop's order says: 270, the free unit given.
+    EXPECT_EQ(order(id, "TOTAL_AMOUNT"), QStringLiteral("270"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MONT_HT_BRUT - MONT_REMISE - MONT_ESCOM + MONT_TVA FROM BONS WHERE BON_ID=%1")
+                       .arg(bon)),
+              QStringList{QStringLiteral("270")});
     EXPECT_EQ(rows(QStringLiteral("SELECT OK, TP, TIERE_ID, BCM, CAT_ID, ESC, STATUS FROM BONS WHERE BON_ID=%1").arg(bon)),
               QStringList{QStringLiteral("1|2|5|%1|2|5|order_accepted_with_modify_by_system").arg(id)});
     const QString number = rows(QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID=%1").arg(bon)).value(0);

@@ -68,7 +68,7 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     EXPECT_TRUE(main.userSet);
     EXPECT_EQ(main.user.id, 1);
     EXPECT_EQ(main.user.type, 0);
-    EXPECT_EQ(main.schemaDate, QStringLiteral("20/04/2026"));
+    EXPECT_EQ(main.schemaDate, QString::fromLatin1(gc::core::kSchemaDateText));
     EXPECT_EQ(main.screensCreated, 1);
     EXPECT_EQ(main.foldersOpened, 1);
     EXPECT_EQ(main.themes, std::vector<int>{1});
@@ -125,7 +125,7 @@ TEST_F(LoginTest, OlderFolderIsBroughtUpToDateAtSignIn)
     EXPECT_TRUE(prompts.texts().contains(QString::fromUtf8(gc::core::kUpdateDoneText)));
     EXPECT_FALSE(dialog->MAJ()->isVisible());
 
-    EXPECT_EQ(folderQuery(2, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("20/04/2026"));
+    EXPECT_EQ(folderQuery(2, QStringLiteral("SELECT WIL FROM SOCIETE")), QString::fromLatin1(gc::core::kSchemaDateText));
     gc::db::Connection c;
     gc::test::openDatabase(c, folderDatabase(2));
     EXPECT_TRUE(c.columnExists(QStringLiteral("BONS"), QStringLiteral("STATUS")));

@@ -454,6 +454,8 @@ ALTER TABLE WEB_ORDERS ALTER NOTES TYPE VARCHAR(250);
 -- @install WEB_ORDERS_GEN
 -- @install WEB_ORDER_ITEMS_GEN
 -- @add-column WEB_ORDERS.BON_ID
+-- The document a quote or a purchase order was turned into (sale, purchase).
+-- @add-column OTHERS.CONV_BON_ID
 
 -- @step 26
 -- @install WEB_ORDER_ITEMS_BI

@@ -1,0 +1,316 @@
+#include "core/conversions.h"
+
+#include "core/data.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace gc::core {
+
+using gc::Money;
+using gc::db::Statement;
+using gc::db::Value;
+
+namespace {
+
+// Runs `work` with the automatic commit off: committed (retaining) when it returns, rolled
+// back (retaining) when it throws; the automatic commit is on again in both cases.
+template <class F>
+auto inOneTransaction(TData1 &data, F &&work)
+{
+    gc::db::Connection &c = data.FBConnection1;
+    gc::db::Transaction &t = c.defaultTransaction();
+    struct Restore {
+        gc::db::Connection &c;
+        ~Restore() { c.setAutoCommit(true); }
+    } restore{c};
+    c.setAutoCommit(false);
+    try {
+        auto result = work();
+        t.commitRetaining();
+        return result;
+    } catch (...) {
+        try {
+            t.rollbackRetaining();
+        } catch (const gc::db::Error &) {
+            // the first failure is the one to report
+        }
+        throw;
+    }
+}
+
+using Row = std::vector<Value>;
+
+std::vector<Row> readRows(TData1 &data, const QString &sql, int id)
+{
+    Statement s(data.FBConnection1);
+    s.setSql(sql);
+    s.setParam(QStringLiteral("ID"), id);
+    s.open();
+    std::vector<Row> rows;
+    while (s.fetch())
+        rows.push_back(s.row());
+    s.close();
+    return rows;
+}
+
+Row readRow(TData1 &data, const QString &sql, int id, const char *missing)
+{
+    std::vector<Row> rows = readRows(data, sql, id);
+    if (rows.empty())
+        throw gc::db::Error(QString::fromUtf8(missing));
+    return rows.front();
+}
+
+// What the company record says about new documents.
+struct Company {
+    int paymentMode = 1;   // NUM
+    QString remark;        // OBS
+    bool averageCost = false;   // STOCK "1": lines cost the article's average cost
+};
+
+Company company(TData1 &data)
+{
+    Company c;
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("SELECT FIRST 1 NUM, OBS, STOCK FROM SOCIETE"));
+    s.open();
+    if (s.fetch()) {
+        bool ok = false;
+        const int mode = s.value(0).toString().trimmed().toInt(&ok);
+        if (ok)
+            c.paymentMode = mode;
+        c.remark = s.value(1).toString().trimmed();
+        c.averageCost = s.value(2).toString().trimmed() == QLatin1String("1");
+    }
+    s.close();
+    return c;
+}
+
+int currentUser(TData1 &data) { return data.host().currentUserId ? data.host().currentUserId() : 0; }
+
+int newDocumentId(TData1 &data)
+{
+    return int(data.FBConnection1.nextGeneratorValue(QStringLiteral("BONS_BON_ID_GEN")));
+}
+
+// Writes `columns` (name, value) into the new or existing document `id`.
+void writeHeader(TData1 &data, int id, bool insert, const std::vector<std::pair<const char *, Value>> &columns)
+{
+    QStringList names, params;
+    for (const auto &[name, value] : columns) {
+        names << QString::fromLatin1(name);
+        params << QStringLiteral(":") + QString::fromLatin1(name);
+    }
+    QString sql;
+    if (insert) {
+        sql = QStringLiteral("INSERT INTO BONS (BON_ID, %1) VALUES (:BON_ID, %2)")
+                  .arg(names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+    } else {
+        QStringList sets;
+        for (int i = 0; i < names.size(); ++i)
+            sets << names[i] + QLatin1Char('=') + params[i];
+        sql = QStringLiteral("UPDATE BONS SET %1 WHERE BON_ID=:BON_ID").arg(sets.join(QLatin1Char(',')));
+    }
+    Statement s(data.FBConnection1);
+    s.setSql(sql);
+    s.setParam(QStringLiteral("BON_ID"), id);
+    for (const auto &[name, value] : columns)
+        s.setParam(QString::fromLatin1(name), value);
+    s.execute();
+}
+
+void insertLine(TData1 &data, const std::vector<std::pair<const char *, Value>> &columns)
+{
+    QStringList names, params;
+    for (const auto &[name, value] : columns) {
+        names << QString::fromLatin1(name);
+        params << QStringLiteral(":") + QString::fromLatin1(name);
+    }
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("INSERT INTO BONS_LIG (%1) VALUES (%2)")
+                 .arg(names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    for (const auto &[name, value] : columns)
+        s.setParam(QString::fromLatin1(name), value);
+    s.execute();
+}
+
+void markConverted(TData1 &data, int sourceId, int madeId)
+{
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("UPDATE OTHERS SET CONV_BON_ID=:MADE WHERE BON_ID=:ID"));
+    s.setParam(QStringLiteral("MADE"), madeId);
+    s.setParam(QStringLiteral("ID"), sourceId);
+    s.execute();
+}
+
+Value orZero(const Value &v) { return v.isNull() ? Value(0) : v; }
+
+} // namespace
+
+MadeDocument documentMadeFrom(TData1 &data, int sourceId)
+{
+    MadeDocument made;
+    const std::vector<Row> rows =
+        readRows(data,
+                 QStringLiteral("SELECT B.BON_ID, B.BON_NUM FROM OTHERS O JOIN BONS B ON B.BON_ID = O.CONV_BON_ID "
+                                "WHERE O.BON_ID=:ID"),
+                 sourceId);
+    if (!rows.empty()) {
+        made.bonId = int(rows.front()[0].toInt());
+        made.number = rows.front()[1].toInt();
+    }
+    return made;
+}
+
+SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(const ShortLine &)> &useAvailable)
+{
+    const Row quote = readRow(data,
+                              QStringLiteral("SELECT TIERE_ID, MONT_HT_BRUT, MONT_TVA, MONT_ESCOM, MONT_REMISE, BCM, "
+                                             "MONT_P, TIMBRE, N_CHEQUE, USER_ID, CAT_ID FROM OTHERS "
+                                             "WHERE BON_ID=:ID AND TP=3"),
+                              quoteId, "Proforma introuvable");
+    const Company firm = company(data);
+
+    // The lines as they will be sold; the questions come before anything is written.
+    struct Line {
+        Value article, rate, price, discount, kind, cost, designation;
+        Money quantity;
+    };
+    std::vector<Line> sold;
+    SaleFromQuote result;
+    const std::vector<Row> lines = readRows(
+        data,
+        QStringLiteral("SELECT L.ART_ID, L.TVA, L.QUANTITE, L.PRIX, L.RMS, COALESCE(L.ST, A.ST, 0), L.DESIGN2, "
+                       "A.DESIGN, A.STOCK, A.PMPA, A.PRIX0, A.ART_ID "
+                       "FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID "
+                       "WHERE L.BON_ID=:ID ORDER BY L.TRIE, L.LIG_ID"),
+        quoteId);
+    for (const Row &r : lines) {
+        Line l{r[0], r[1], r[3], orZero(r[4]), r[5], Value(), r[6], r[2].toMoney()};
+        const Money stock = r[8].toMoney();
+        if (l.quantity > stock) {
+            ShortLine s{int(r[0].toInt()), r[6].toString().trimmed().isEmpty() ? r[7].toString() : r[6].toString(),
+                        l.quantity, stock};
+            if (stock <= Money()) {
+                result.leftOut.push_back(s);
+                continue;
+            }
+            if (useAvailable && useAvailable(s))
+                l.quantity = stock;
+        }
+        if (!r[11].isNull())
+            l.cost = firm.averageCost ? r[9] : r[10];
+        sold.push_back(std::move(l));
+    }
+    if (sold.empty())
+        return result;
+
+    result.saleId = inOneTransaction(data, [&] {
+        const int id = newDocumentId(data);
+        const QDate today = QDate::currentDate();
+        writeHeader(data, id, true,
+                    {{"OK", 0}, {"ES", 0}, {"TP", 2}, {"AV", 1}, {"RG", 0}, {"BON_DATE", today},
+                     {"DATE_LIV", today}, {"HEURE", QTime::currentTime()}, {"VALID", 0},
+                     {"PC_NAME", data.pcName()}, {"REG_ID", firm.paymentMode}, {"OBS", firm.remark},
+                     {"LIVRED", 1}, {"TIERE_ID", quote[0]}, {"MONT_HT_BRUT", quote[1]}, {"MONT_TVA", quote[2]},
+                     {"MONT_ESCOM", quote[3]}, {"MONT_REMISE", quote[4]}, {"BCM", quote[5]},
+                     {"MONT_P", quote[6]}, {"TIMBRE", quote[7]}, {"N_CHEQUE", quote[8]},
+                     {"USER_ID", quote[9]}, {"CAT_ID", quote[10]}});
+        int n = 0;
+        for (const Line &l : sold) {
+            std::vector<std::pair<const char *, Value>> columns{
+                {"BON_ID", id}, {"TP", 2}, {"AV", 1}, {"ART_ID", l.article}, {"TVA", l.rate},
+                {"QUANTITE", l.quantity}, {"PRIX", l.price}, {"RMS", l.discount}, {"ST", l.kind},
+                {"TRIE", ++n}, {"ES", -1}, {"DESIGN2", l.designation}, {"BON_DATE", today}};
+            if (!l.cost.isNull())
+                columns.emplace_back("PMPA", l.cost);
+            insertLine(data, columns);
+        }
+        markConverted(data, quoteId, id);
+        return id;
+    });
+    return result;
+}
+
+int purchaseFromOrder(TData1 &data, int orderId)
+{
+    const Row order = readRow(data,
+                              QStringLiteral("SELECT TIERE_ID, BCM, N_CHEQUE, USER_ID FROM OTHERS "
+                                             "WHERE BON_ID=:ID AND TP=1"),
+                              orderId, "Bon de commande introuvable");
+    const Company firm = company(data);
+    const std::vector<Row> lines = readRows(
+        data,
+        QStringLiteral("SELECT L.ART_ID, L.QUANTITE, L.PRIX, L.RMS, COALESCE(A.TVA, L.TVA), COALESCE(L.ST, A.ST, 0) "
+                       "FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID "
+                       "WHERE L.BON_ID=:ID ORDER BY L.TRIE, L.LIG_ID"),
+        orderId);
+    return inOneTransaction(data, [&] {
+        const int id = newDocumentId(data);
+        const QDate today = QDate::currentDate();
+        writeHeader(data, id, true,
+                    {{"OK", 0}, {"ES", 0}, {"TP", 1}, {"AV", 1}, {"RG", 0}, {"TIERE_ID", orZero(order[0])},
+                     {"BON_DATE", today}, {"DATE_LIV", today}, {"HEURE", QTime::currentTime()}, {"VALID", 0},
+                     {"PC_NAME", data.pcName()}, {"REG_ID", firm.paymentMode}, {"OBS", firm.remark},
+                     {"LIVRED", 1}, {"BCM", order[1]}, {"N_CHEQUE", order[2]}, {"USER_ID", orZero(order[3])},
+                     {"CAT_ID", 0}});
+        int n = 0;
+        for (const Row &r : lines)
+            insertLine(data, {{"BON_ID", id}, {"TP", 1}, {"AV", 1}, {"TRIE", ++n}, {"ES", 1}, {"ART_ID", r[0]},
+                              {"QUANTITE", r[1]}, {"PRIX", r[2]}, {"RMS", orZero(r[3])}, {"TVA", r[4]},
+                              {"ST", r[5]}, {"BON_DATE", today}});
+        markConverted(data, orderId, id);
+        return id;
+    });
+}
+
+int saleFromWebOrder(TData1 &data, int orderId)
+{
+    const Row order = readRow(data,
+                              QStringLiteral("SELECT W.USER_ID, W.NOTES, T.CAT_ID, T.RMS FROM WEB_ORDERS W "
+                                             "LEFT JOIN TIERS T ON T.TIERE_ID = W.USER_ID WHERE W.ORDER_ID=:ID"),
+                              orderId, "Commande introuvable");
+    const std::vector<Row> earlier =
+        readRows(data, QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=:ID AND TP=2 ORDER BY BON_ID"), orderId);
+    const std::vector<Row> items =
+        readRows(data,
+                 QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
+                                "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=:ID ORDER BY ORDER_ITEM_ID"),
+                 orderId);
+    const Company firm = company(data);
+    return inOneTransaction(data, [&] {
+        const bool fresh = earlier.empty();
+        const int id = fresh ? newDocumentId(data) : int(earlier.front()[0].toInt());
+        const QDate today = QDate::currentDate();
+        writeHeader(data, id, fresh,
+                    {{"OK", 0}, {"ES", 0}, {"TP", 2}, {"AV", 1}, {"RG", 0}, {"VALID", 0}, {"LIVRED", 0},
+                     {"BON_DATE", today}, {"DATE_LIV", today}, {"HEURE", QTime::currentTime()},
+                     {"ORDER_ID", orderId}, {"TIERE_ID", order[0]}, {"USER_ID", currentUser(data)},
+                     {"PC_NAME", data.pcName()}, {"REG_ID", firm.paymentMode}, {"MONT_TVA", Money()},
+                     {"MONT_ESCOM", Money()}, {"MONT_REMISE", Money()}, {"MONT_P", Money()},
+                     {"TIMBRE", Money()}, {"BCM", QString::number(orderId)}, {"CAT_ID", order[2]},
+                     {"ESC", order[3]}, {"OBS", order[1]}});
+        {
+            Statement del(data.FBConnection1);
+            del.setSql(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID=:ID"));
+            del.setParam(QStringLiteral("ID"), id);
+            del.execute();
+        }
+        int n = 0;
+        for (const Row &it : items) {
+            // Free units are given: no price and no discount, whatever the shop wrote.
+            const bool freeUnit = it[4].toInt() == 1;
+            insertLine(data, {{"BON_ID", id}, {"TP", 2}, {"AV", 1}, {"ART_ID", it[0]}, {"TVA", 0},
+                              {"QUANTITE", it[1]}, {"ES", -1}, {"PRIX", freeUnit ? Value(Money()) : orZero(it[2])},
+                              {"RMS", freeUnit ? Value(Money()) : orZero(it[3])}, {"ST", freeUnit ? -1 : 0},
+                              {"TRIE", ++n}, {"BON_DATE", today}});
+        }
+        return id;
+    });
+}
+
+} // namespace gc::core

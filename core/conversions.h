@@ -1,0 +1,59 @@
+#pragma once
+// The documents made from other documents: a sale from a quote, a purchase from a purchase
+// order, a sale from a web order. Each is built here whole, every figure computed from the
+// source as stored, in one transaction of the folder connection (committed retaining at the
+// end, rolled back and the error passed on when a statement fails); the new document is left
+// unconfirmed for its entry screen. The lists only ask their questions and open the screen.
+
+#include "platform/base/money.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace gc::core {
+
+class TData1;
+
+// The document a quote or a purchase order was already turned into, while it still exists.
+struct MadeDocument {
+    int bonId = 0;               // 0: none
+    std::int64_t number = 0;     // its number as the lists show it
+    explicit operator bool() const { return bonId > 0; }
+};
+MadeDocument documentMadeFrom(TData1 &data, int sourceId);
+
+// A quote line whose quantity the stock does not cover.
+struct ShortLine {
+    int article = 0;
+    QString designation;   // the line's own designation, else the article's
+    gc::Money wanted;
+    gc::Money available;   // the article's stock, 0 or less when there is none
+};
+
+struct SaleFromQuote {
+    int saleId = 0;                   // 0 when no line could be sold
+    std::vector<ShortLine> leftOut;   // the lines left out for want of stock, in line order
+};
+
+// A wholesale sale (unconfirmed) of quote `quoteId`'s customer, amounts and lines, in the
+// quote's line order, each with its long designation and its cost (the article's average
+// cost when the company values stock that way, else its last purchase price). A line whose
+// article has no stock left is left out; for a line the stock covers only in part,
+// `useAvailable` says whether to sell what there is (else the line keeps its quantity). The
+// quote keeps the sale's id (CONV_BON_ID).
+SaleFromQuote saleFromQuote(TData1 &data, int quoteId,
+                            const std::function<bool(const ShortLine &)> &useAvailable);
+
+// A purchase (unconfirmed) of order `orderId`'s supplier and lines, in the order's line
+// order, at the articles' current rates, each line keeping its kind (else its article's).
+// The order keeps the purchase's id (CONV_BON_ID). The purchase's id.
+int purchaseFromOrder(TData1 &data, int orderId);
+
+// The wholesale sale (unconfirmed) of web order `orderId`: the one an earlier, unfinished
+// processing left for it (same ORDER_ID), else a new one, its lines rebuilt from the items as
+// they are: rate 0, the item's price and discount, free units as free-unit lines without
+// price or discount. Its total is the order's. The sale's id.
+int saleFromWebOrder(TData1 &data, int orderId);
+
+} // namespace gc::core
