@@ -150,6 +150,11 @@ public:
     void ART_LIGAfterDelete(gc::db::Dataset &DataSet);
     void ART_LIGAfterOpen(gc::db::Dataset &DataSet);
     void ART_LIGAfterClose(gc::db::Dataset &DataSet);
+    // A component chosen again for a composite that already holds it: its line takes the
+    // quantity of the line being replaced (`replacedLineId`, which goes), or one more unit when
+    // no line is replaced (0). Written in one transaction; the lines are read again on the
+    // merged line and the composite's sums follow.
+    void mergeComponentLine(int composite, int component, int replacedLineId);
     void SUMARTLIGCalcFields(gc::db::Dataset &DataSet);
     void INVCalcFields(gc::db::Dataset &DataSet);
     void INVNewRecord(gc::db::Dataset &DataSet);

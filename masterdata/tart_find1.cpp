@@ -3,6 +3,7 @@
 #include "core/rules/barcodescan.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/tartfinddb1.h"
+#include "platform/ui/guarded.h"
 #include "platform/os/files.h"
 #include "platform/os/places.h"
 #include "platform/ui/application.h"
@@ -794,8 +795,17 @@ void Tart_find1::composeLine()
                 if (!lines.post())
                     lines.cancel();
             } catch (const gc::db::Error &) {
+                // A write the database refuses is said, never swallowed.
                 lines.cancel();
+                gc::ui::reportException(std::current_exception());
             }
+            focusQuantity();
+        };
+        // The composite already holds the chosen component: its line takes the quantity.
+        auto merge = [&](int replacedLineId) {
+            gc::ui::guarded([&] {
+                d.mergeComponentLine(int(F(d.ARTICLES, "ART_ID").asInteger()), chosen.toInt(), replacedLineId);
+            });
             focusQuantity();
         };
         if (current > 0) {
@@ -803,7 +813,10 @@ void Tart_find1::composeLine()
                 lines.cancel();
                 if (gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"))) {
                     lines.gotoBookmark(mark);
-                    write(false);
+                    if (chosen.toInt() == current)
+                        write(false);
+                    else
+                        merge(int(F(lines, "ART_LIG_FLD").asInteger()));
                 }
             } else {
                 write(false);
@@ -816,7 +829,7 @@ void Tart_find1::composeLine()
             if (alreadyLine()) {
                 lines.locate(QStringLiteral("ART_ID_LIG"), chosen);
                 if (gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")))
-                    write(true);
+                    merge(0);
             } else {
                 write(true);
             }

@@ -101,7 +101,12 @@ void TFM_TAB1::Edit1Change()
 void TFM_TAB1::Edit2Change()
 {
     Dataset &a = Data1().ARTICLES;
-    // An empty box still keeps the filter: articles without designation stay hidden.
+    // An empty box filters nothing: articles without a designation are listed too.
+    if (Edit2->text().isEmpty()) {
+        a.setFiltered(false);
+        a.setFilter(QString());
+        return;
+    }
     a.setFilter(wordsFilter(QStringLiteral("DESIGN"), Edit2->text()));
     a.setFiltered(true);
 }

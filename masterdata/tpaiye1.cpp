@@ -254,12 +254,12 @@ void TPAIYE1::printEmployee(bool paySlip)
 
 void TPAIYE1::printAdvances()
 {
-    // The employee's advances, under the screen's period written month first.
+    // The employee's advances, under the screen's period (dd/MM/yyyy like every other date).
     if (!gc::core::hasData1())
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
-    form.setLabel(form.QuickRep2, QStringLiteral("dt1"), periodStart.toString(QStringLiteral("MM/dd/yyyy")));
-    form.setLabel(form.QuickRep2, QStringLiteral("dt2"), periodEnd.toString(QStringLiteral("MM/dd/yyyy")));
+    form.setLabel(form.QuickRep2, QStringLiteral("dt1"), periodStart.toString(QStringLiteral("dd/MM/yyyy")));
+    form.setLabel(form.QuickRep2, QStringLiteral("dt2"), periodEnd.toString(QStringLiteral("dd/MM/yyyy")));
     gc::reports::showReport(form.QuickRep2);
 }
 

@@ -182,6 +182,32 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
     popup("Nouveau1", QStringLiteral("Nouveau"), [this] { side_->newParty(); });
     popup("Modifier1", QStringLiteral("Modifier"), [] { Data1().TIERS.edit(); });
     popup("Suprimer1", QStringLiteral("Suprimer"), [this] { side_->deleteParty(); });
+    // The bulk commands reached by a key only, offered to an administrator here too (a desktop
+    // may keep Ctrl+Alt keys for itself).
+    QAction *bulkStart = PopupMenu1->addSeparator();
+    const struct {
+        const char *name;
+        const char *caption;
+        const char *keys;
+        void (TTIERS_TAB1::*run)();
+    } bulk[] = {
+        {"ReglementsInitiaux1", "Réécrire les soldes initiaux", "Ctrl+Alt+S", &TTIERS_TAB1::rewriteOpeningBalances},
+        {"WebPharmacies1", "Noms web des pharmacies", "Ctrl+Alt+W", &TTIERS_TAB1::webNamesForPharmacies},
+        {"WebTous1", "Noms web de tous les tiers listés", "Ctrl+Alt+X", &TTIERS_TAB1::webNamesForEveryone},
+        {"TiersLies1", "Tiers liés et sous-totaux", "Ctrl+Alt+T", &TTIERS_TAB1::linkedParties},
+    };
+    std::vector<QAction *> bulkActions{bulkStart};
+    for (const auto &b : bulk) {
+        QAction *a = PopupMenu1->addAction(QStringLiteral("%1\t%2").arg(QString::fromUtf8(b.caption), QLatin1String(b.keys)));
+        a->setObjectName(QString::fromLatin1(b.name));
+        connect(a, &QAction::triggered, this, [this, run = b.run] { gc::ui::guarded([&] { (this->*run)(); }); });
+        bulkActions.push_back(a);
+    }
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [bulkActions] {
+        const bool administrator = gc::core::loginState().isAdministrator();
+        for (QAction *a : bulkActions)
+            a->setVisible(administrator);
+    });
     Grid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid1->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->exec(Grid1->view()->mapToGlobal(p)); });
@@ -235,8 +261,8 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
     key(QKeyCombination(Qt::Key_F12), [this] { recomputeRunningBalances(); });
     const auto ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     key(QKeyCombination(ctrlAlt, Qt::Key_S), [this] { rewriteOpeningBalances(); });
-    key(QKeyCombination(ctrlAlt, Qt::Key_W), [this] { webNames(false); });
-    key(QKeyCombination(ctrlAlt, Qt::Key_X), [this] { webNames(true); });
+    key(QKeyCombination(ctrlAlt, Qt::Key_W), [this] { webNamesForPharmacies(); });
+    key(QKeyCombination(ctrlAlt, Qt::Key_X), [this] { webNamesForEveryone(); });
     key(QKeyCombination(ctrlAlt, Qt::Key_T), [this] { linkedParties(); });
     key(QKeyCombination(Qt::Key_Escape), [this] {
         if (FermerBtn->isEnabled())
@@ -549,19 +575,19 @@ void TTIERS_TAB1::webNames(bool everyone)
 {
     gc::core::TData1 &d = Data1();
     const auto which = everyone ? gc::core::party::WebNames::Everyone : gc::core::party::WebNames::Pharmacies;
-    eachParty(d.TIERS, [&] {
-        const auto steps = gc::core::party::webNameSteps(F(d.TIERS, "SOCIETE").asString(), intOf(d.TIERS, "TIERE_ID"), which);
-        for (const gc::core::party::WebAccount &step : steps) {
-            d.TIERS.edit();
-            F(d.TIERS, "MAIL").setAsString(step.mail);
-            F(d.TIERS, "TR_WEB").setAsInteger(step.trWeb);
-            d.TIERS.post();
-        }
-    });
+    const int current = d.TIERS.isEmpty() ? 0 : intOf(d.TIERS, "TIERE_ID");
+    std::vector<std::pair<int, QString>> listed;
+    eachParty(d.TIERS, [&] { listed.emplace_back(intOf(d.TIERS, "TIERE_ID"), F(d.TIERS, "SOCIETE").asString()); });
+    gc::ui::guarded([&] { gc::core::party::applyWebNames(d.FBConnection1, listed, which); });
+    d.TIERS.refresh();
+    d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(current));
 }
 
 void TTIERS_TAB1::linkedParties()
 {
+    if (!gc::ui::askOkCancel(QStringLiteral("Cette opération va réécrire les documents et les règlements de tous les tiers "
+                                            "liés et leurs sous-totaux.\rVoulez vous continuer ?")))
+        return;
     gc::core::TData1 &d = Data1();
     if (!gc::ui::guarded([&] { gc::core::party::assignSubTotalClasses(d.FBConnection1); }))
         return;

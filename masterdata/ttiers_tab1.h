@@ -91,7 +91,9 @@ public:
     void recomputeBalances();      // Ctrl+F9
     void recomputeRunningBalances();   // F12
     void rewriteOpeningBalances(); // Ctrl+Alt+S
-    void webNames(bool everyone);  // Ctrl+Alt+W, Ctrl+Alt+X
+    void webNames(bool everyone);
+    void webNamesForPharmacies() { webNames(false); }   // Ctrl+Alt+W
+    void webNamesForEveryone() { webNames(true); }      // Ctrl+Alt+X
     void linkedParties();          // Ctrl+Alt+T
 
     // ---- Account ----

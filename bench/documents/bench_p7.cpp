@@ -12,6 +12,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/prompt.h"
 
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include <QApplication>
@@ -30,27 +31,11 @@ constexpr int kScansPerSale = 100;
 TData1 *data = nullptr;
 gc::documents::TVENTES1 *screen = nullptr;
 
-void exec(const QString &sql)
-{
-    gc::db::Statement s(data->FBConnection1);
-    s.setSql(sql);
-    s.execute();
-}
+void exec(const QString &sql) { gcbench::execute(*data, sql); }
 
 void prepare(const QString &root, TData1 &d)
 {
-    gc::db::setupSharedEngine({root + QStringLiteral("/firebird"), {}, {}});
-    gc::core::createInstallation(root);
-    gc::core::TData1Host host;
-    host.databaseRoot = [root] { return root; };
-    host.programDir = [root] { return root; };
-    host.computerName = [] { return QStringLiteral("BENCH"); };
-    host.currentUserId = [] { return 1; };
-    d.setHost(host);
-    d.DataModuleCreate();
-    d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-    d.FBConnection1.connect();
-    d.TableOpen();
+    gcbench::openFreshFolder(root, d);
     data = &d;
     for (int a = 1; a <= kScansPerSale; ++a) {
         exec(QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX1, PMPA, QUOTA, BARRES) "

@@ -9,6 +9,7 @@
 #include "platform/db/statement.h"
 #include "printing/invoiceforms.h"
 
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include <QApplication>
@@ -44,16 +45,7 @@ void prepare(const QString &root, TData1 &d)
     const QString createdb = QCoreApplication::applicationDirPath() + QStringLiteral("/../../core/gc-createdb");
     if (QProcess::execute(createdb, {root}) != 0)
         throw std::runtime_error("gc-createdb failed");
-    gc::core::TData1Host host;
-    host.databaseRoot = [root] { return root; };
-    host.programDir = [root] { return root; };
-    host.computerName = [] { return QStringLiteral("BENCH"); };
-    host.currentUserId = [] { return 1; };
-    d.setHost(host);
-    d.DataModuleCreate();
-    d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-    d.FBConnection1.connect();
-    d.TableOpen();
+    gcbench::openFolder(root, d);
     data = &d;
     exec(QStringLiteral("UPDATE SOCIETE SET NOM='BENCH', MODEL=1, DT=0, FACT='H'"));
     exec(QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX1, PMPA, QUOTA) "

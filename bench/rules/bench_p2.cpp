@@ -8,6 +8,7 @@
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
 
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include <QCoreApplication>
@@ -27,27 +28,11 @@ constexpr int kLinesPerDocument = 20;   // a fresh sale every 20 lines keeps the
 
 TData1 *data = nullptr;
 
-void exec(const QString &sql)
-{
-    gc::db::Statement s(data->FBConnection1);
-    s.setSql(sql);
-    s.execute();
-}
+void exec(const QString &sql) { gcbench::execute(*data, sql); }
 
 void prepare(const QString &root, TData1 &d)
 {
-    gc::db::setupSharedEngine({root + QStringLiteral("/firebird"), {}, {}});
-    gc::core::createInstallation(root);
-    gc::core::TData1Host host;
-    host.databaseRoot = [root] { return root; };
-    host.programDir = [root] { return root; };
-    host.computerName = [] { return QStringLiteral("BENCH"); };
-    host.currentUserId = [] { return 1; };
-    d.setHost(host);
-    d.DataModuleCreate();
-    d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-    d.FBConnection1.connect();
-    d.TableOpen();
+    gcbench::openFreshFolder(root, d);
     data = &d;
     exec(QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX1, PMPA, QUOTA) "
                         "VALUES (1, 'ARTICLE', 0, 19, 1000000000, 120, 80, 0)"));

@@ -5,6 +5,8 @@
 #include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
 #include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 
 #include <QDate>
@@ -549,6 +551,37 @@ void TData1::ART_LIGAfterDelete(Dataset &ds)
 {
     reopen(SUMARTLIG);
     rollUp(*this, ds.param(QStringLiteral("ART_ID")));
+}
+
+void TData1::mergeComponentLine(int composite, int component, int replacedLineId)
+{
+    gc::db::Transaction transaction(FBConnection1);
+    Money added = Money::fromInt(1);
+    if (replacedLineId > 0) {
+        gc::db::Statement read(FBConnection1, &transaction);
+        read.setSql(QStringLiteral("SELECT COALESCE(QUANTITE, 0) FROM ART_LIG WHERE ART_LIG_FLD=:LINE"));
+        read.setParam(QStringLiteral("LINE"), replacedLineId);
+        added = read.scalar().toMoney();
+        gc::db::Statement drop(FBConnection1, &transaction);
+        drop.setSql(QStringLiteral("DELETE FROM ART_LIG WHERE ART_LIG_FLD=:LINE AND ART_ID_LIG<>:COMPONENT"));
+        drop.setParam(QStringLiteral("LINE"), replacedLineId);
+        drop.setParam(QStringLiteral("COMPONENT"), component);
+        drop.execute();
+    }
+    gc::db::Statement add(FBConnection1, &transaction);
+    add.setSql(QStringLiteral("UPDATE ART_LIG SET QUANTITE = COALESCE(QUANTITE, 0) + :ADDED "
+                              "WHERE ART_ID=:ART_ID AND ART_ID_LIG=:COMPONENT"));
+    add.setParam(QStringLiteral("ADDED"), Value(added));
+    add.setParam(QStringLiteral("ART_ID"), composite);
+    add.setParam(QStringLiteral("COMPONENT"), component);
+    add.execute();
+    transaction.commit();
+    if (ART_LIG.active()) {
+        ART_LIG.refresh();
+        ART_LIG.locate(QStringLiteral("ART_ID_LIG"), Value(component));
+    }
+    reopen(SUMARTLIG);
+    rollUp(*this, Value(composite));
 }
 
 void TData1::ART_LIGAfterOpen(Dataset &) { reopen(SUMARTLIG); }

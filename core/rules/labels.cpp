@@ -5,6 +5,11 @@
 #include "core/data.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <cfenv>
 #include <cmath>
@@ -64,22 +69,32 @@ void prepareLabelTable(TData1 &d)
         d.BARRES.close();
     const bool exists = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='BARRES'")).toInt() > 0;
     if (!exists) {
-        run(db, QStringLiteral("CREATE TABLE BARRES (ID SMALLINT NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
+        run(db, QStringLiteral("CREATE TABLE BARRES (ID INTEGER NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
                                "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL)"));
         run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
     } else {
         const bool hasColumn = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
                                                          "WHERE RDB$RELATION_NAME='BARRES' AND RDB$FIELD_NAME='PC_NAME'"))
                                    .toInt() > 0;
-        if (!hasColumn) {
-            // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
-            run(db, QStringLiteral("DELETE FROM BARRES"));
-            run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(15) DEFAULT '' NOT NULL"));
+        // An older table may lack the workstation column, and its keys may stop at 32 767 cells.
+        const bool narrowKey = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                                         "ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME='BARRES' "
+                                                         "AND RF.RDB$FIELD_NAME='ID' AND F.RDB$FIELD_TYPE=7"))
+                                   .toInt() > 0;
+        if (!hasColumn || narrowKey) {
+            if (!hasColumn) {
+                // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
+                run(db, QStringLiteral("DELETE FROM BARRES"));
+                run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(15) DEFAULT '' NOT NULL"));
+            }
+            // The engine changes no column of a key: the key goes while the column is widened.
             const QString key = scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
                                                           "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
                                     .toString();
             if (!key.isEmpty())
                 run(db, QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
+            if (narrowKey)
+                run(db, QStringLiteral("ALTER TABLE BARRES ALTER ID TYPE INTEGER"));
             run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
         }
     }
@@ -94,56 +109,94 @@ void clearLabelTable(TData1 &d)
     s.execute();
 }
 
+namespace {
+
+// One run of identical cells: an article's labels, or the blank cells before the first label.
+struct LabelRun {
+    Value artId;
+    Money price;
+    QString text;
+    int visible = 0;
+    std::int64_t count = 0;
+};
+
+} // namespace
+
 int writeSheetLabels(TData1 &d, const SheetLabels &request)
 {
-    Statement insert(d.FBConnection1);
-    insert.setSql(QStringLiteral("INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) "
-                                 "VALUES (:PC_NAME, :ID, :ART_ID, :PRIX, :BARRES, :VISIBLE)"));
-    insert.setParam(QStringLiteral("PC_NAME"), Value(d.pcName()));
-    int id = 0;
     Dataset &a = d.ARTICLES;
-    const auto write = [&](int visible) {
-        insert.setParam(QStringLiteral("ID"), Value(++id));
-        insert.setParam(QStringLiteral("ART_ID"), a.fieldByName(QStringLiteral("ART_ID")).value());
-        insert.setParam(QStringLiteral("PRIX"), Value(a.fieldByName(QStringLiteral("PRIX2")).asMoney()));
-        insert.setParam(QStringLiteral("BARRES"), Value(a.fieldByName(QStringLiteral("DESIGN")).asString()));
-        insert.setParam(QStringLiteral("VISIBLE"), Value(visible));
-        insert.execute();
-    };
+    if (!a.active() || a.isEmpty())
+        return 0;
     const auto labelsOf = [&] {
         return request.fromStock ? labelsForStock(a.fieldByName(QStringLiteral("STOCK")).asMoney()) : request.count;
     };
-    if (!a.active() || a.isEmpty())
-        return 0;
+    const auto runOf = [&](int visible, std::int64_t count) {
+        return LabelRun{a.fieldByName(QStringLiteral("ART_ID")).value(), a.fieldByName(QStringLiteral("PRIX2")).asMoney(),
+                        a.fieldByName(QStringLiteral("DESIGN")).asString(), visible, count};
+    };
+
+    // The whole print is planned before anything is written, so a sheet too large for the
+    // work table is refused with nothing written.
+    std::vector<LabelRun> runs;
     if (!request.allArticles) {
-        const int n = labelsOf();
-        for (int i = 0; i < request.blanks; ++i)
-            write(0);
-        for (int i = 0; i < n; ++i)
-            write(1);
-        return id;
-    }
-    const QString filter = a.filter();
-    const bool filtered = a.filtered();
-    a.setFilter(QStringLiteral("stock>0"));
-    a.setFiltered(true);
-    try {
-        a.first();
-        if (!a.eof())
-            for (int i = 0; i < request.blanks; ++i)
-                write(0);
-        while (!a.eof()) {
-            for (int i = 0, n = labelsOf(); i < n; ++i)
-                write(1);
-            a.next();
+        runs.push_back(runOf(0, request.blanks));
+        runs.push_back(runOf(1, labelsOf()));
+    } else {
+        const QString filter = a.filter();
+        const bool filtered = a.filtered();
+        a.setFilter(QStringLiteral("stock>0"));
+        a.setFiltered(true);
+        try {
+            a.first();
+            if (!a.eof())
+                runs.push_back(runOf(0, request.blanks));
+            for (; !a.eof(); a.next())
+                runs.push_back(runOf(1, labelsOf()));
+        } catch (...) {
+            a.setFilter(filter);
+            a.setFiltered(filtered);
+            throw;
         }
-    } catch (...) {
         a.setFilter(filter);
         a.setFiltered(filtered);
-        throw;
     }
-    a.setFilter(filter);
-    a.setFiltered(filtered);
+    std::int64_t total = 0;
+    for (const LabelRun &run : runs)
+        total += std::max<std::int64_t>(run.count, 0);
+    if (total > kMaxSheetLabels)
+        throw gc::db::Error(QStringLiteral("Trop d'étiquettes à imprimer (%L1) : %L2 au plus par impression.")
+                                .arg(total)
+                                .arg(kMaxSheetLabels));
+
+    // One statement per run; the rows of one print are written whole or not at all.
+    gc::db::Transaction transaction(d.FBConnection1);
+    Statement insert(d.FBConnection1, &transaction);
+    insert.setSql(QStringLiteral(
+        "EXECUTE BLOCK (PC VARCHAR(15) = :PC_NAME, FIRST_ID INTEGER = :FIRST_ID, N INTEGER = :N, ART INTEGER = :ART_ID,"
+        " PRIX NUMERIC(15, 2) = :PRIX, TXT VARCHAR(200) = :BARRES, VIS SMALLINT = :VISIBLE) AS"
+        " DECLARE I INTEGER = 0;"
+        " BEGIN"
+        "   WHILE (I < N) DO"
+        "   BEGIN"
+        "     INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) VALUES (:PC, :FIRST_ID + :I, :ART, :PRIX, :TXT, :VIS);"
+        "     I = I + 1;"
+        "   END"
+        " END"));
+    insert.setParam(QStringLiteral("PC_NAME"), Value(d.pcName()));
+    int id = 0;
+    for (const LabelRun &run : runs) {
+        if (run.count <= 0)
+            continue;
+        insert.setParam(QStringLiteral("FIRST_ID"), Value(id + 1));
+        insert.setParam(QStringLiteral("N"), Value(int(run.count)));
+        insert.setParam(QStringLiteral("ART_ID"), run.artId);
+        insert.setParam(QStringLiteral("PRIX"), Value(run.price));
+        insert.setParam(QStringLiteral("BARRES"), Value(run.text));
+        insert.setParam(QStringLiteral("VISIBLE"), Value(run.visible));
+        insert.execute();
+        id += int(run.count);
+    }
+    transaction.commit();
     return id;
 }
 

@@ -11,6 +11,8 @@ class TData1;
 
 constexpr int kLabelColumns = 4;
 constexpr int kLabelLines = 11;
+// The most cells one print writes to the work table.
+constexpr int kMaxSheetLabels = 1000000;
 
 // The cells left blank before the first label when printing starts at (column, line), both
 // from 1; 0 outside the sheet.
@@ -31,7 +33,8 @@ struct SheetLabels {
     int count = 1;              // else this number for each article
     int blanks = 0;             // blank cells before the first label
 };
-// Writes the rows of one print (after prepareLabelTable); the number of rows written.
+// Writes the rows of one print (after prepareLabelTable), all of them or none; the number of rows
+// written. A print of more than kMaxSheetLabels cells is refused before anything is written.
 int writeSheetLabels(TData1 &d, const SheetLabels &request);
 
 // The SQL that reads this workstation's rows in cell order (parameter :PC_NAME).

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 namespace gc::core::party {
 
@@ -29,12 +30,16 @@ bool endsWithLait(const QString &name)
     return name.size() >= 5 && name.mid(name.size() - 5, 4) == lait;
 }
 
+// The party's MAIL column holds 30 characters: a long name is cut, its id digits kept whole.
+constexpr int webNameLength = 30;
+
 QString stripped(QString name, std::initializer_list<const char *> prefixes, int id)
 {
     for (const char *p : prefixes)
         name.remove(QString::fromLatin1(p));
     name.remove(QLatin1Char(' '));
-    return name + QString::number(id);
+    const QString digits = QString::number(id);
+    return name.left(webNameLength - int(digits.size())) + digits;
 }
 
 } // namespace
@@ -52,6 +57,21 @@ std::vector<WebAccount> webNameSteps(const QString &name, int id, WebNames which
     if (endsWithLait(name))
         steps.push_back({QString(), 0});
     return steps;
+}
+
+void applyWebNames(gc::db::Connection &connection, const std::vector<std::pair<int, QString>> &parties, WebNames which)
+{
+    gc::db::Transaction transaction(connection);
+    Statement write(connection, &transaction);
+    write.setSql(QStringLiteral("UPDATE TIERS SET MAIL=:MAIL, TR_WEB=:TR_WEB WHERE TIERE_ID=:ID"));
+    for (const auto &[id, name] : parties)
+        for (const WebAccount &step : webNameSteps(name, id, which)) {
+            write.setParam(QStringLiteral("MAIL"), step.mail.isEmpty() ? Value() : Value(step.mail));
+            write.setParam(QStringLiteral("TR_WEB"), step.trWeb);
+            write.setParam(QStringLiteral("ID"), id);
+            write.execute();
+        }
+    transaction.commit();
 }
 
 std::optional<Money> PartyTotals::balance1() const

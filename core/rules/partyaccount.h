@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gc::db { class Connection; }
@@ -34,6 +35,10 @@ enum class WebNames {
 // order (none when the party is left alone). A name ending in LAIT (or with LAIT just before
 // its last character) ends with the web account taken away.
 std::vector<WebAccount> webNameSteps(const QString &name, int id, WebNames which);
+
+// Writes the web user names of the listed parties (id and name each) in one transaction: every
+// party renamed, or none when the database refuses one of the writes (the error is thrown).
+void applyWebNames(gc::db::Connection &connection, const std::vector<std::pair<int, QString>> &parties, WebNames which);
 
 // The totals of a party's rows dated up to a day (the account's footer).
 struct PartyTotals {

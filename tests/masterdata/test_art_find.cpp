@@ -1,6 +1,7 @@
 // The article search, its card and the component search, driven through their controls.
 
 #include "masterdata/tart_find1.h"
+#include "masterdata/tfm_tab1.h"
 #include "masterdata/tartfinddb1.h"
 #include "platform/os/files.h"
 #include "platform/ui/datagrid.h"
@@ -31,6 +32,30 @@ protected:
     }
     int current() { return int(F(data->ARTICLES, "ART_ID").asInteger()); }
 };
+
+// The families window's words box: typed words filter the articles; emptied, it filters nothing,
+// so an article without a designation is listed again.
+TEST_F(ArtFind, FamiliesWordsBoxEmptiedFiltersNothing)
+{
+    article(1, QStringLiteral("HUILE D'OLIVE VIERGE EXTRA PRESSéE à FROID BOUTEILLE VERRE 75CL"), QStringLiteral("1"));
+    article(2, QStringLiteral("SUCRE"), QStringLiteral("2"));
+    exec(QStringLiteral("UPDATE ARTICLES SET DESIGN=NULL WHERE ART_ID=2"));
+    data->ARTICLES.refresh();
+    gc::masterdata::TFM_TAB1 families;
+    gc::uitest::showActive(families);
+    families.Edit2->setText(QStringLiteral("huile vierge"));
+    EXPECT_EQ(ids(data->ARTICLES, "ART_ID"), std::vector<int>{1});
+    families.Edit2->clear();
+    EXPECT_EQ(ids(data->ARTICLES, "ART_ID").size(), 2u);
+}
+
+// One colon after each caption of the card.
+TEST_F(ArtFind, CardCaptionsEndWithOneColon)
+{
+    auto search = open();
+    for (const QLabel *label : search->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral(": :"))) << label->objectName().toStdString();
+}
 
 TEST_F(ArtFind, WordsFilterAndFamilyFilterShareTheFilter)
 {
@@ -174,6 +199,27 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
     pick(1, true);
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")});
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=3 AND ART_ID_LIG=2")), QStringLiteral("1"));
+    EXPECT_EQ(current(), 3);
+
+    // Yes: the two lines become one, their quantities added.
+    auto components = [this] {
+        return query(QStringLiteral("SELECT LIST(ART_ID_LIG || 'x' || QUANTITE) FROM "
+                                    "(SELECT * FROM ART_LIG WHERE ART_ID=3 ORDER BY ART_ID_LIG)"));
+    };
+    ASSERT_TRUE(data->ART_LIG.locate(QStringLiteral("ART_ID_LIG"), 2));
+    data->ART_LIG.edit();
+    F(data->ART_LIG, "QUANTITE").setAsMoney(money("2.5"));
+    data->ART_LIG.post();
+    prompts.answer(gc::ui::Answer::Yes);
+    pick(1, true);
+    EXPECT_EQ(components(), QStringLiteral("1x6.50"));
+    EXPECT_EQ(F(data->ART_LIG, "ART_ID_LIG").asInteger(), 1);
+    // A new line for a component already there adds one unit to its line.
+    data->ART_LIG.append();
+    prompts.answer(gc::ui::Answer::Yes);
+    pick(1, true);
+    EXPECT_EQ(components(), QStringLiteral("1x7.50"));
+    EXPECT_EQ(prompts.texts().size(), 3);   // the three questions, no error
     EXPECT_EQ(current(), 3);
 }
 

@@ -230,6 +230,41 @@ TEST_F(ArticleScreens, SheetLabelCountsFromTheStock)
     EXPECT_EQ(data->ARTICLES.recordCount(), 3);
 }
 
+// A sheet of more cells than an older table's key held (32 767) is written whole, the older key
+// widened; a print beyond what one print may write is refused in French with nothing written.
+TEST_F(ArticleScreens, SheetLabelsBeyondTheOldKeyLimit)
+{
+    exec(QStringLiteral("DROP TABLE BARRES"));
+    exec(QStringLiteral("CREATE TABLE BARRES (ID SMALLINT NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
+                        "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL, CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID))"));
+    article(1, QStringLiteral("EAU MINéRALE NATURELLE 1.5L - مياه معدنية طبيعية - PACK DE 6 BOUTEILLES"), QStringLiteral("1"),
+            {{QStringLiteral("STOCK_INV"), money("40000.75")}, {QStringLiteral("PRIX2"), money("45.50")}});
+    article(2, QStringLiteral("LAIT UHT DEMI-éCRéMé 1L"), QStringLiteral("2"), {{QStringLiteral("STOCK_INV"), money("2.5")}});
+    data->ARTICLES.setIndexFieldNames(QStringLiteral("ART_ID"));
+    gc::core::SheetLabels all;
+    all.allArticles = true;
+    all.fromStock = true;
+    all.blanks = 3;
+    gc::core::prepareLabelTable(*data);
+    EXPECT_EQ(gc::core::writeSheetLabels(*data, all), 3 + 40001 + 2);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) || '/' || MAX(ID) || '/' || SUM(VISIBLE) FROM BARRES")),
+              QStringLiteral("40006/40006/40003"));
+    EXPECT_EQ(query(QStringLiteral("SELECT ART_ID || ':' || PRIX FROM BARRES WHERE ID=40004")), QStringLiteral("1:45.50"));
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ART_ID) FROM BARRES WHERE ID>40004")), QStringLiteral("2,2"));
+
+    exec(QStringLiteral("UPDATE ARTICLES SET STOCK_INV=5000000 WHERE ART_ID=2"));
+    exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(2)"));
+    data->ARTICLES.refresh();
+    gc::core::prepareLabelTable(*data);
+    try {
+        gc::core::writeSheetLabels(*data, all);
+        ADD_FAILURE() << "a print of 5 040 004 labels was written";
+    } catch (const gc::db::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Trop d'étiquettes"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BARRES")), QStringLiteral("0"));
+}
+
 // The article file: no dialog result, its own keys, the second movement tab's period.
 TEST_F(ArticleScreens, ArticleFileKeysAndSecondMovementTab)
 {

@@ -8,7 +8,9 @@
 #include "platform/ui/prompt.h"
 #include "tests/masterdata/pickers_fixture.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QToolButton>
 
 using namespace gc::test;
@@ -43,6 +45,11 @@ TEST(PartyRules, WebNameSteps)
         {"ALI BABA", 3, WebNames::Everyone, {{"ALIBABA3", 1}}},
         {"GROS PHARMACIE NORD", 4, WebNames::Everyone, {{"GROSNORD4", 1}}},
         {"EPICERIE LAIT", 2, WebNames::Everyone, {{"EPICERIELAIT2", 1}, {"", 0}}},
+        // The column holds 30 characters: the name is cut, the id digits stay whole.
+        {"PHARMACIE CENTRALE DES HAUTS PLATEAUX ET DU SUD", 12345, WebNames::Pharmacies,
+         {{"CENTRALEDESHAUTSPLATEAUXE12345", 1}}},
+        {"établissements benali et frères distribution générale", 7, WebNames::Everyone,
+         {{"établissementsbenalietfrèresd7", 1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,6 +380,39 @@ TEST_F(TiersTab, BulkKeysOnTheListedParties)
     EXPECT_EQ(query(QStringLiteral("SELECT '' || T_CREANCE FROM TIERS WHERE TIERE_ID=21")), QStringLiteral("0.00"));
 }
 
+// A party whose name is longer than the web user name column is renamed with its name cut; a
+// write the database refuses leaves every listed party as it was.
+TEST_F(TiersTab, WebNamesFitTheColumnAndAreAllOrNothing)
+{
+    party(2, QStringLiteral("ALIMENTATION GéNéRALE"), 41);
+    party(2, QStringLiteral("établissements benali et frères distribution générale sud"), 42);
+    party(2, QStringLiteral("ZOUBIR"), 43);
+    open(2);
+    auto web = [this](int id) {
+        return query(QStringLiteral("SELECT COALESCE(MAIL, '-') || ':' || TR_WEB FROM TIERS WHERE TIERE_ID=%1").arg(id));
+    };
+    exec(QStringLiteral("CREATE TRIGGER TEST_REFUSE_ZOUBIR FOR TIERS ACTIVE BEFORE UPDATE POSITION 0 AS "
+                        "BEGIN IF (NEW.TIERE_ID = 43 AND NEW.MAIL IS NOT NULL) THEN NEW.TR_WEB = 1 / 0; END"));
+    {
+        gc::ui::ScriptedPrompts prompts;
+        QTest::keyClick(tab->Grid1->view(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(prompts.texts().size(), 1);
+    }
+    for (int id : {41, 42, 43})
+        EXPECT_EQ(web(id), QStringLiteral("-:0")) << id;
+
+    exec(QStringLiteral("DROP TRIGGER TEST_REFUSE_ZOUBIR"));
+    {
+        gc::ui::ScriptedPrompts prompts;
+        QTest::keyClick(tab->Grid1->view(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(web(41), QStringLiteral("ALIMENTATIONGéNéRALE41:1"));
+    EXPECT_EQ(web(42), QStringLiteral("établissementsbenalietfrères42:1"));
+    EXPECT_EQ(web(43), QStringLiteral("ZOUBIR43:1"));
+    EXPECT_EQ(data->TIERS.state(), gc::db::DatasetState::Browse);
+}
+
 // Linked parties: the rows of a party linked to a main party go to the main party in class 2,
 // the main party's own rows stay in class 1.
 TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
@@ -385,13 +425,34 @@ TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
                             "VALUES (:I, 2, 1, :T, :A, 0, :P, 5, 1)"),
              {{QStringLiteral("I"), id}, {QStringLiteral("T"), tiere}, {QStringLiteral("A"), amount}, {QStringLiteral("P"), paid}});
     open(2);
+    const char *cols = "TIERE_ID || '/' || WEB || '/' || MONT_P1 || '/' || SUB_TOTAL1 || '/' || MONT_P2 || '/' || SUB_TOTAL2";
+    // Asked first: Cancel leaves every row as it was.
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Cancel);
+        QTest::keyClick(tab->Grid1->view(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_EQ(prompts.texts().size(), 1);
+        EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Voulez vous continuer ?")));
+    }
+    EXPECT_EQ(row(902, "TIERE_ID"), QStringLiteral("32"));   // not moved to its main party
+
+    // The same command from the list's context menu, offered to an administrator only.
+    gc::core::loginState().CurrentUserType = 1;
+    emit tab->PopupMenu1->aboutToShow();
+    auto *linkedAction = tab->PopupMenu1->findChild<QAction *>(QStringLiteral("TiersLies1"));
+    ASSERT_NE(linkedAction, nullptr);
+    EXPECT_FALSE(linkedAction->isVisible());
+    gc::core::loginState().CurrentUserType = 0;
+    emit tab->PopupMenu1->aboutToShow();
+    for (const char *name : {"ReglementsInitiaux1", "WebPharmacies1", "WebTous1", "TiersLies1"})
+        EXPECT_TRUE(tab->PopupMenu1->findChild<QAction *>(QString::fromLatin1(name))->isVisible()) << name;
     {
         gc::ui::ScriptedPrompts prompts;
         prompts.answer(gc::ui::Answer::Ok);
-        QTest::keyClick(tab->Grid1->view(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("OK")});
+        linkedAction->trigger();
+        ASSERT_EQ(prompts.texts().size(), 2);
+        EXPECT_EQ(prompts.texts()[1], QStringLiteral("OK"));
     }
-    const char *cols = "TIERE_ID || '/' || WEB || '/' || MONT_P1 || '/' || SUB_TOTAL1 || '/' || MONT_P2 || '/' || SUB_TOTAL2";
     EXPECT_EQ(row(901, cols), QStringLiteral("31/0/400.00/1000.00/0.00/0.00"));
     EXPECT_EQ(row(902, cols), QStringLiteral("31/1/0.00/0.00/100.00/600.00"));
 }

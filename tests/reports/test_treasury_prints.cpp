@@ -163,8 +163,8 @@ TEST_F(TreasuryPrints, ExpensesAndAdvancesUnderTheirScreensPeriods)
         ASSERT_EQ(shown, 1);
         EXPECT_EQ(layout, QStringLiteral("QuickRep2"));
         EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Etat des Acontes"));
-        EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("03/01/2024"));
-        EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("03/31/2024"));
+        EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/03/2024"));
+        EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("31/03/2024"));
         EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")), (QStringList{wide("300"), wide("50")}));
         // The advances' own dates day first, as every date of the reports.
         EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("FRAIS_DATE")),

@@ -132,7 +132,7 @@ CREATE TABLE ART_LIG (
 );
 
 CREATE TABLE BARRES (
-    ID              SMALLINT NOT NULL,
+    ID              INTEGER NOT NULL,
     ART_ID          SMALLINT,
     PRIX            MONY,
     BARRES          VARCHAR(200),

@@ -1,0 +1,44 @@
+#pragma once
+// A new installation in a temporary folder, its first folder opened by a data module as the
+// program opens it: the starting point of the benchmarks that measure work on a fresh folder.
+
+#include "core/data.h"
+#include "core/database/installation.h"
+#include "platform/db/fbenv.h"
+#include "platform/db/statement.h"
+
+#include <QString>
+
+namespace gcbench {
+
+// Opens folder 1 of the installation at `root` as the program opens it, signed in as user 1 of
+// the workstation "BENCH".
+inline void openFolder(const QString &root, gc::core::TData1 &d)
+{
+    gc::core::TData1Host host;
+    host.databaseRoot = [root] { return root; };
+    host.programDir = [root] { return root; };
+    host.computerName = [] { return QStringLiteral("BENCH"); };
+    host.currentUserId = [] { return 1; };
+    d.setHost(host);
+    d.DataModuleCreate();
+    d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
+    d.FBConnection1.connect();
+    d.TableOpen();
+}
+
+inline void openFreshFolder(const QString &root, gc::core::TData1 &d)
+{
+    gc::db::setupSharedEngine({root + QStringLiteral("/firebird"), {}, {}});
+    gc::core::createInstallation(root);
+    openFolder(root, d);
+}
+
+inline void execute(gc::core::TData1 &d, const QString &sql)
+{
+    gc::db::Statement s(d.FBConnection1);
+    s.setSql(sql);
+    s.execute();
+}
+
+} // namespace gcbench
