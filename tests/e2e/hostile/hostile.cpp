@@ -133,7 +133,8 @@ bool hasEngineWording(const QString &text)
                                         "Cannot transliterate", "violation of", "validation error",
                                         "Token unknown", "numeric value is out of range", "Statement failed",
                                         "Invalid token", "Unexpected end of command", "std::", "_M_",
-                                        "unanswered question", "basic_string", "bad_alloc"};
+                                        "unanswered question", "basic_string", "bad_alloc", "Integer overflow",
+                                        "At trigger", "At procedure"};
     for (const char *w : words)
         if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
             return true;
