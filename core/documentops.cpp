@@ -10,6 +10,7 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 #include <vector>
@@ -69,10 +70,11 @@ int renumberDocuments(TData1 &data, int tp)
         std::vector<int> ids;
         {
             Statement s(data.FBConnection1, &t);
-            s.setSql(QStringLiteral("SELECT BON_ID FROM BONS WHERE TP=:TP AND RG=0 AND (OK=1 OR PC_NAME=:WS) "
+            // Confirmed documents only: one being entered takes the next free number when it is
+            // confirmed, and a number given to it now would be a gap then.
+            s.setSql(QStringLiteral("SELECT BON_ID FROM BONS WHERE TP=:TP AND RG=0 AND OK=1 "
                                     "ORDER BY BON_NUM, BON_ID"));
             s.setParam(QStringLiteral("TP"), tp);
-            s.setParam(QStringLiteral("WS"), data.pcName());
             s.open();
             while (s.fetch())
                 ids.push_back(int(s.value(0).toInt()));
@@ -95,6 +97,59 @@ int renumberDocuments(TData1 &data, int tp)
         }
         throw;
     }
+}
+
+QStringList unconfirmedDocuments(TData1 &data)
+{
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("SELECT B.TP, B.AV, B.BON_NUM, B.BON_DATE, T.SOCIETE FROM BONS B "
+                            "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
+                            "WHERE B.OK=0 AND B.RG=0 AND B.PC_NAME=:WS ORDER BY B.TP, B.BON_ID"));
+    s.setParam(QStringLiteral("WS"), data.pcName());
+    s.open();
+    QStringList out;
+    while (s.fetch()) {
+        const int tp = int(s.value(0).toInt());
+        const bool credit = s.value(1).toInt() < 0;
+        QString kind, party;
+        switch (tp) {
+        case 0: kind = QStringLiteral("Bon de production"); break;
+        case 1: kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat"); party = QStringLiteral("fournisseur"); break;
+        case 2: kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente"); party = QStringLiteral("client"); break;
+        case 3: kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir"); party = QStringLiteral("client"); break;
+        case 4: kind = QStringLiteral("Transfert annexe"); party = QStringLiteral("client"); break;
+        default: kind = QStringLiteral("Bon"); break;
+        }
+        QString line = QStringLiteral("%1 n° %2").arg(kind, s.value(2).toString());
+        const QDate date = s.value(3).isNull() ? QDate() : s.value(3).toDate();
+        if (date.isValid())
+            line += QStringLiteral(" du ") + gc::formatDate(date);
+        const QString name = s.value(4).isNull() ? QString() : s.value(4).toString().trimmed();
+        if (!party.isEmpty() && !name.isEmpty())
+            line += QStringLiteral(", %1 : %2").arg(party, name);
+        out << line;
+    }
+    return out;
+}
+
+QString unconfirmedDocumentsNotice(const QStringList &documents)
+{
+    if (documents.isEmpty())
+        return {};
+    return QStringLiteral("Documents restés non validés sur ce poste (le programme a été arrêté pendant leur saisie) :\r- ")
+           + documents.join(QStringLiteral("\r- "))
+           + QStringLiteral("\rOuvrez-les pour les valider ou les supprimer : leur stock et leurs montants sont déjà comptés.");
+}
+
+int dropEmptyTickets(TData1 &data, int keepId)
+{
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("DELETE FROM BONS B WHERE B.TP=3 AND B.RG=0 AND B.OK=0 AND B.PC_NAME=:WS "
+                            "AND B.BON_ID<>:KEEP AND NOT EXISTS (SELECT 1 FROM BONS_LIG L WHERE L.BON_ID=B.BON_ID)"));
+    s.setParam(QStringLiteral("WS"), data.pcName());
+    s.setParam(QStringLiteral("KEEP"), keepId);
+    s.execute();
+    return int(s.rowsAffected());
 }
 
 int duplicateSale(TData1 &data, int sourceBonId)
@@ -160,7 +215,16 @@ const QString kTextParam = QStringLiteral("LIST_TEXT");
 QString serverCondition(const QString &column)
 {
     // The pattern is wider than the column: its two "%" and escapes come on top of the name.
-    return QStringLiteral("T.%1 LIKE CAST(:%2 AS VARCHAR(8191)) ESCAPE '\\'").arg(column, kTextParam);
+    return QStringLiteral("(T.%1 LIKE CAST(:%2 AS VARCHAR(8191)) ESCAPE '\\'").arg(column, kTextParam);
+}
+
+// The dataset's own conditions (a private user's documents, the confirmed purchases...) without
+// the typed text's, which always comes last.
+QString ownConditions(const QString &sqlFilter)
+{
+    static const QRegularExpression typed(QStringLiteral("(\\s+AND\\s+)?\\(T\\.\\w+ LIKE CAST\\(:%1 ").arg(kTextParam));
+    const QRegularExpressionMatch m = typed.match(sqlFilter);
+    return m.hasMatch() ? sqlFilter.left(m.capturedStart()) : sqlFilter;
 }
 
 // "*" becomes "%"; the characters LIKE gives a meaning to are escaped.
@@ -186,9 +250,10 @@ void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, co
     const bool server = column == QLatin1String("SOCIETE") || column == QLatin1String("ADRESSE");
     const bool wasServer = hasServerTextFilter(documents);
     documents.setFilter(QString());
+    const QString own = ownConditions(documents.sqlFilter());
     if (pattern.isEmpty() || !server) {
         if (wasServer)
-            documents.setSqlFilter(QString());
+            documents.setSqlFilter(own);
         if (!pattern.isEmpty())
             documents.setFilter(column + QLatin1Char('=')
                                 + gc::db::quoteFilterText(QLatin1Char('*') + pattern + QLatin1Char('*')));
@@ -204,7 +269,16 @@ void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, co
     const bool storable = gc::fitsWin1256(typed) && !(f && f->size() > 0 && letters > f->size());
     documents.setParam(kTextParam, storable ? QString(QLatin1Char('%') + likePattern(typed) + QLatin1Char('%'))
                                             : QStringLiteral("%"));
-    documents.setSqlFilter(serverCondition(column) + (storable ? QString() : QStringLiteral(" AND 1=0")));
+    const QString typedCondition = serverCondition(column) + (storable ? QString() : QStringLiteral(" AND 1=0"))
+                                   + QLatin1Char(')');
+    // Added to the dataset's own conditions, never in their place.
+    documents.setSqlFilter(own.trimmed().isEmpty() ? typedCondition : own + QStringLiteral(" AND ") + typedCondition);
+}
+
+void clearDocumentTextFilter(gc::db::Dataset &documents)
+{
+    if (hasServerTextFilter(documents))
+        documents.setSqlFilter(ownConditions(documents.sqlFilter()));
 }
 
 bool hasServerTextFilter(const gc::db::Dataset &documents)

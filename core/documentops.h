@@ -4,6 +4,7 @@
 // the error passed on when a statement fails).
 
 #include <QString>
+#include <QStringList>
 
 namespace gc::db { class Dataset; }
 
@@ -11,10 +12,21 @@ namespace gc::core {
 
 class TData1;
 
-// Gives the documents of kind `tp` that the normal list shows on this workstation (confirmed
-// ones, and those being entered here) the numbers 1, 2, 3... in their present number order
-// (document id among equal numbers). The number of documents renumbered.
+// Gives the confirmed documents of kind `tp` the numbers 1, 2, 3... in their present number
+// order (document id among equal numbers); documents being entered keep theirs until they are
+// confirmed, when the database gives them the next number. The number of documents renumbered.
 int renumberDocuments(TData1 &data, int tp);
+
+// The documents this workstation left unconfirmed (a program stopped while they were being
+// entered), one line each: kind, number, date and party, e.g. "Vente n° 3 du 12/05/2025,
+// client : L'AMI". Empty when there are none.
+QStringList unconfirmedDocuments(TData1 &data);
+// The message shown at sign-in for `documents` (unconfirmedDocuments); empty when there are none.
+QString unconfirmedDocumentsNotice(const QStringList &documents);
+
+// Deletes the counter tickets of this workstation left unconfirmed without a single line, but
+// `keepId` (the ticket being entered, 0 for none). The number deleted.
+int dropEmptyTickets(TData1 &data, int keepId);
 
 // A confirmed copy of sale `sourceBonId`, dated now and numbered by the database: the header's
 // party, amounts, texts, payment and delivery columns, and every line with its article, rate,
@@ -26,8 +38,12 @@ int duplicateSale(TData1 &data, int sourceBonId);
 // of characters. The party's name and address (SOCIETE, ADRESSE) are searched by the server
 // (LIKE, the typed text bound as a parameter), so that the rows not fetched yet are not all read
 // to be matched; any other column is matched on the client. An empty pattern removes the text
-// filter. Either way the client-side filter in place is replaced.
+// filter. Either way the client-side filter in place is replaced; the server-side conditions the
+// dataset had of its own (a private user's documents, the confirmed purchases) stay, the typed
+// text's condition being added to them.
 void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, const QString &pattern);
+// Removes the server-side text filter only; the dataset's own conditions stay.
+void clearDocumentTextFilter(gc::db::Dataset &documents);
 // Whether the text filter of setDocumentTextFilter is narrowing `documents` on the server.
 bool hasServerTextFilter(const gc::db::Dataset &documents);
 

@@ -282,12 +282,22 @@ bool DocumentList::deleteCurrentAsked(const QString &question)
     return true;
 }
 
-void DocumentList::commitSideDocuments()
+bool DocumentList::commitSideDocuments(const QString &refused)
 {
     try {
         data().commitSideDocuments();
-    } catch (const gc::db::DatabaseError &e) {
-        gc::ui::showError(e.message());
+        return true;
+    } catch (const gc::db::Error &) {
+        // What the database would not keep is undone, so that the list shows what is stored.
+        try {
+            data().rollbackSideDocuments();
+        } catch (const gc::db::Error &) {
+            // the refusal is what the user is told
+        }
+        gc::ui::showError((refused.isEmpty() ? QStringLiteral("Les changements n'ont pas pu être enregistrés")
+                                             : refused)
+                          + QStringLiteral(" : refus de la base de données. Rien n'a été changé."));
+        return false;
     }
 }
 
@@ -508,8 +518,7 @@ void DocumentList::RefreshClick()
     const int id = currentId();
     if (!h.filter().isEmpty())
         h.setFilter(QString());
-    if (gc::core::hasServerTextFilter(h))
-        h.setSqlFilter(QString());
+    gc::core::clearDocumentTextFilter(h);
     if (h.active()) {
         h.refresh();
         lines().refresh();

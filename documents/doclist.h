@@ -102,9 +102,10 @@ protected:
     // Deletes the current document once the user agrees to `question`, back on it when the
     // delete fails; false when there was nothing to delete or the user declined.
     bool deleteCurrentAsked(const QString &question);
-    // Keeps what is pending in the side-document transaction; a refused commit is told to the
-    // user rather than passed over.
-    void commitSideDocuments();
+    // Keeps what is pending in the side-document transaction; a refused commit is undone and
+    // told to the user in French (`refused` says what was not kept) rather than passed over.
+    // False when refused.
+    bool commitSideDocuments(const QString &refused = {});
     // The alignment of the name columns: right when the company record's PRM is 1.
     Qt::Alignment nameAlignment() const;
     // Paints a line of the document grid: red when `stockField` is negative, free units shaded.

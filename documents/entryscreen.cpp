@@ -48,6 +48,7 @@ using namespace rowreads;
 namespace {
 
 constexpr int kQuantityColumn = 5;
+constexpr std::int64_t kLargestQuantity = 32767;
 const QString kCost = QStringLiteral("###,###,###,##0.00");
 
 template <class T>
@@ -594,6 +595,14 @@ void EntryScreen::FormShow()
     // The group is ready before the first activation (a party chosen at once reprices by it).
     setUpPriceLevels();
     CODEBARRE->clear();
+    // A line's quantity within what every path of the folder holds (the stock bookkeeping keeps
+    // some in a SMALLINT): a larger one is refused in French before anything is written, the
+    // message naming the box ("Quantité").
+    if (Field *q = lines().findField(QStringLiteral("QUANTITE"))) {
+        q->setMinValue(Value(Money::fromInt(-kLargestQuantity)));
+        q->setMaxValue(Value(Money::fromInt(kLargestQuantity)));
+        q->setDisplayLabel(QStringLiteral("Quantité"));
+    }
 }
 
 // The four price levels captioned by the company record, the document's level selected without

@@ -29,10 +29,13 @@ CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, b
         s.foreground = selected ? QColor(0x00, 0xFF, 0x00) : kRed;
         s.background = selected ? kSelectedBlue : QColor(0xE6, 0xE1, 0xCC);
     }
-    // 2. Not confirmed.
+    // 2. Not confirmed. Its number is provisional, and the next confirmed purchase may take it:
+    // it is not shown.
     if (row.ok != 1) {
         s.foreground = selected ? kRed : QColor(0xFF, 0xFF, 0xFF);
         s.background = selected ? kSelectedBlue : kRed;
+        if (field == QLatin1String("BON_NUM"))
+            s.text = QString();
     }
     // 3. Payment mode: on account or none shows the discount cell in red.
     if (row.regId > 1)

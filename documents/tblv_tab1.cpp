@@ -274,7 +274,7 @@ void TBLV_TAB1::SupprimerClick()
     Dataset &h = header();
     const QString number = h.active() && !h.isEmpty() ? F(h, "BON_NUM").displayText() : QString();
     if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number + QStringLiteral("\" de la table des Facture ?")))
-        quietly([this] { data().commitSideDocuments(); });
+        commitSideDocuments(QStringLiteral("La suppression du bon n'a pas pu être enregistrée"));
 }
 
 void TBLV_TAB1::DeleteAllClick()
@@ -297,7 +297,7 @@ void TBLV_TAB1::DeleteAllClick()
         if (!h.deleteRecord())
             break;
     }
-    quietly([&] { d.commitSideDocuments(); });
+    commitSideDocuments(QStringLiteral("La suppression des bons n'a pas pu être enregistrée"));
 }
 
 // ---- Renumbering, line order, purchase cost ----
@@ -307,21 +307,30 @@ void TBLV_TAB1::RenumberNotes()
     Dataset &h = header();
     if (!h.active())
         return;
+    // Confirmed notes only, their confirmation left as it is: a note being entered takes the
+    // next number when it is confirmed, and the database's numbering of a confirmation cannot
+    // undo the order given here.
     h.setIndexFieldNames(QStringLiteral("BON_ID"));
-    h.setFilter(QStringLiteral("TP=2 AND RG=0"));
-    int n = 0;
-    h.first();
-    while (!h.eof()) {
-        h.edit();
-        F(h, "BON_NUM").setAsInteger(++n);
-        F(h, "OK").setAsInteger(1);
-        h.post();
-        h.next();
+    h.setFilter(QStringLiteral("TP=2 AND RG=0 AND OK=1"));
+    try {
+        int n = 0;
+        h.first();
+        while (!h.eof()) {
+            h.edit();
+            F(h, "BON_NUM").setAsInteger(++n);
+            h.post();
+            h.next();
+        }
+    } catch (...) {
+        h.setFilter(QString());
+        h.setIndexFieldNames(QStringLiteral("BON_NUM"));
+        quietly([this] { data().rollbackSideDocuments(); });
+        throw;
     }
     h.setFilter(QString());
     h.setIndexFieldNames(QStringLiteral("BON_NUM"));
+    commitSideDocuments(QStringLiteral("La renumérotation des bons n'a pas pu être enregistrée"));
     h.last();
-    quietly([this] { data().commitSideDocuments(); });
 }
 
 void TBLV_TAB1::LineOrderClick()
@@ -347,6 +356,8 @@ void TBLV_TAB1::LineOrderClick()
         }
         h.next();
     }
+    // Kept at once, as the quotes' numbering is: a later entry cancelled does not undo it.
+    commitSideDocuments(QStringLiteral("L'ordre des lignes n'a pas pu être enregistré"));
 }
 
 void TBLV_TAB1::PurchaseCostClick()
@@ -368,6 +379,7 @@ void TBLV_TAB1::PurchaseCostClick()
         h.next();
     }
     h.setFilter(QString());
+    commitSideDocuments(QStringLiteral("Le coût d'achat des bons n'a pas pu être enregistré"));
     h.last();
 }
 

@@ -1,6 +1,7 @@
 #include "documents/tdeta_tab1.h"
 
 #include "core/data.h"
+#include "core/documentops.h"
 #include "core/database/numberingretry.h"
 #include "core/rules/barcodescan.h"
 #include "core/session/loginstate.h"
@@ -165,8 +166,12 @@ void TDETA_TAB1::setUpGrids()
         const Dataset &ds = cell.dataset;
         if (Field *ht = ds.findField(QStringLiteral("MONT_HT")); ht && ht->asMoney() < Money())
             style.foreground = QColor(0xFF, 0x00, 0x00);
-        if (Field *ok = ds.findField(QStringLiteral("OK")); ok && ok->asInteger() != 1)
+        if (Field *ok = ds.findField(QStringLiteral("OK")); ok && ok->asInteger() != 1) {
             style.background = QColor(0xFF, 0x00, 0x00);
+            // A provisional number, which the next confirmed ticket may take: not shown.
+            if (cell.col.fieldName() == QLatin1String("BON_NUM"))
+                style.text = QString();
+        }
     };
     list->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
         const QString t = e.text();
@@ -348,6 +353,11 @@ void TDETA_TAB1::FormClose()
     });
     for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
         quietly([&] { mv->close(); });
+    // The tickets started here and never given a line (the next ticket "Auto F1" opened) go.
+    quietly([&] {
+        if (gc::core::dropEmptyTickets(d, 0) > 0 && d.DETAILS.active())
+            d.DETAILS.refresh();
+    });
 }
 
 // ---- New ticket, edit, delete ----
@@ -655,6 +665,7 @@ void TDETA_TAB1::ActualiserClick()
     quietly([&] {
         h.setFilter(QString());
     });
+    quietly([&] { gc::core::dropEmptyTickets(d, entering() ? ticketId_ : 0); });
     quietly([&] { lines().refresh(); });
     quietly([&] { h.refresh(); });
     relocate();

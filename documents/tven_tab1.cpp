@@ -42,10 +42,13 @@ CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool sele
             s.background = kSelectedBlue;
         s.foreground = kRed;
     }
-    // 2. Not confirmed.
+    // 2. Not confirmed. Its number is provisional, and the next confirmed sale may take it: it
+    // is not shown.
     if (row.ok != 1) {
         s.foreground = selected ? kRed : kWhite;
         s.background = selected ? kLightYellow : kRed;
+        if (field == QLatin1String("BON_NUM"))
+            s.text = QString();
     }
     // 3. The order and status cells of the selected row.
     if (selected && (orderCell || statusCell)) {

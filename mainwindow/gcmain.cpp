@@ -2,6 +2,7 @@
 #include "ui_gcmain.h"
 
 #include "core/data.h"
+#include "core/documentops.h"
 #include "core/session/commands.h"
 #include "core/database/backup.h"
 #include "core/database/installation.h"
@@ -14,6 +15,7 @@
 #include "platform/os/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
@@ -607,6 +609,13 @@ void TGcMain1::DossierdeTravails1Click()
     ActiveMenu2();
     // 4.
     showDashboard();
+    // The documents this workstation left unconfirmed, when the program was stopped while they
+    // were being entered: their stock and amounts already count, so the user is told which
+    // ones to finish or delete.
+    QString notice;
+    gc::ui::guarded([&] { notice = gc::core::unconfirmedDocumentsNotice(gc::core::unconfirmedDocuments(data)); });
+    if (!notice.isEmpty())
+        gc::ui::showNotice(notice);
 }
 
 void TGcMain1::Dossiers1Click()

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace gc::ui {
 
@@ -119,6 +120,8 @@ GridModel::Row GridModel::readRow(int row) const
                 } catch (const std::exception &) {
                 }
             }
+            if (c.style[0].text)
+                c.text = *c.style[0].text;
         }
         out.push_back(std::move(c));
     }
@@ -326,10 +329,51 @@ void GridView::commitOpenEditor()
 {
     if (editor_) {
         QWidget *e = editor_;
+        EditorHold hold(this);
         commitData(e);
-        if (editor_)
+        if (editor_ == e)
             closeEditor(e, QAbstractItemDelegate::NoHint);
     }
+}
+
+void GridView::commitData(QWidget *editor)
+{
+    // A commit or close asked for an editor already closed (queued by the delegate before a
+    // message box closed it) is dropped: that editor is gone.
+    if (!editor || editor != editor_)
+        return;
+    EditorHold hold(this);
+    QTableView::commitData(editor);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!editor || (editor != editor_ && !closing_.contains(editor)))
+        return;
+    if (holds_ > 0) {
+        if (editor == editor_)
+            editor_ = nullptr;     // no longer the open editor: nothing commits it again
+        if (!closing_.contains(editor))
+            closing_.append(editor);
+        editor->hide();
+        return;
+    }
+    closing_.removeAll(editor);
+    if (editor == editor_)
+        editor_ = nullptr;
+    QTableView::closeEditor(editor, hint);
+}
+
+void GridView::releaseEditor()
+{
+    if (--holds_ > 0)
+        return;
+    const QList<QPointer<QWidget>> pending = std::exchange(closing_, {});
+    for (const QPointer<QWidget> &e : pending)
+        if (e) {
+            closing_.append(e);
+            closeEditor(e, QAbstractItemDelegate::NoHint);
+        }
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -700,6 +744,13 @@ bool DataGrid::commitCell(int row, int column, const QString &text)
     db::Field *f = columns_[size_t(column)]->field();
     if (!ds->isEditing() && text == f->editText())
         return true;
+    // A refusal names what the user sees over the cell, the column's title, not the field.
+    struct Label {
+        db::Field *f;
+        QString saved;
+        ~Label() { f->setDisplayLabel(saved == f->fieldName() ? QString() : saved); }
+    } label{f, f->displayLabel()};
+    f->setDisplayLabel(columns_[size_t(column)]->title());
     const bool ok = startEdit(dataSource()) && guarded([&] {
         db::checkTypedText(*f, text);
         f->setAsString(text);
@@ -802,6 +853,8 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        // The editor receives this key once the filter returns: it stays alive until then.
+        EditorHold hold(static_cast<GridView *>(view_));
         bool handled = false;
         guarded([&] { onKeyPress(*this, *ke, handled); });
         if (handled)

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -105,6 +106,7 @@ struct CellStyle {
     QColor background;    // invalid: the default
     QColor foreground;
     bool bold = false;
+    std::optional<QString> text;   // set: shown in place of the field's text
 };
 
 class DataGrid : public QWidget, public BoundControl {

@@ -72,7 +72,16 @@ public:
     void setEditor(QWidget *w) { editor_ = w; }
     QWidget *editor() const { return editor_; }
 
+    // While an editor's text is being given to its field, or a key typed in it is being
+    // handled, the editor is not destroyed: a refusal's message box takes the focus from it
+    // (which asks to close it) and the code that was running still uses it. The close waits
+    // until that code has returned.
+    void holdEditor() { ++holds_; }
+    void releaseEditor();
+
 protected:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
@@ -81,6 +90,18 @@ protected:
 private:
     DataGrid *grid_;
     QPointer<QWidget> editor_;
+    int holds_ = 0;
+    QList<QPointer<QWidget>> closing_;   // editors whose close waits for the holds to end
+};
+
+class EditorHold {
+public:
+    explicit EditorHold(GridView *v) : v_(v) { v_->holdEditor(); }
+    ~EditorHold() { v_->releaseEditor(); }
+    EditorHold(const EditorHold &) = delete;
+    EditorHold &operator=(const EditorHold &) = delete;
+private:
+    GridView *v_;
 };
 
 // The editor of a column with an ellipsis button.

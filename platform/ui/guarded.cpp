@@ -7,6 +7,9 @@ namespace gc::ui {
 
 // The engine's "arithmetic exception, numeric overflow, or string truncation".
 constexpr long kArithmeticException = 335544321;
+// The engine's "Integer overflow": a product or a sum of typed values beyond what its
+// computation holds (a line amount in a document's totals).
+constexpr long kIntegerOverflow = 335544779;
 
 void reportException(std::exception_ptr e)
 {
@@ -17,7 +20,7 @@ void reportException(std::exception_ptr e)
     } catch (const gc::db::DatabaseError &err) {
         // A typed value too large for what the folder keeps: the engine refused the statement
         // whole, so the user is told in plain words rather than in the engine's.
-        if (err.gdsCode() == kArithmeticException)
+        if (err.gdsCode() == kArithmeticException || err.gdsCode() == kIntegerOverflow)
             showError(QStringLiteral("Valeur trop grande ou trop longue : l'opération est refusée."));
         else
             showError(err.message());

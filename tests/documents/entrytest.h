@@ -10,6 +10,8 @@
 #include "tests/core/rules/rules2_fixture.h"
 #include "tests/platform/ui/widgettest.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -46,6 +48,43 @@ inline QStringList errorsOf(const gc::ui::ScriptedPrompts &p)
             out << a.text;
     return out;
 }
+
+// Records every prompt and shows it as a modal dialog that takes the focus, closed from its own
+// event loop as a user closes a message box; errors and notices take Ok, questions No.
+class ModalPrompts : public gc::ui::PromptService {
+public:
+    ModalPrompts() : previous_(gc::ui::setPromptService(this)) {}
+    ~ModalPrompts() override { gc::ui::setPromptService(previous_); }
+    gc::ui::Answer ask(const gc::ui::Prompt &p) override
+    {
+        asked_.push_back(p);
+        QDialog box(QApplication::activeWindow());
+        auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+        QTimer::singleShot(0, &box, [&box, ok] {
+            box.activateWindow();
+            ok->setFocus();
+            QApplication::processEvents();
+            box.accept();
+        });
+        box.exec();
+        return p.kind == gc::ui::PromptKind::YesNo ? gc::ui::Answer::No
+               : p.kind == gc::ui::PromptKind::OkCancel ? gc::ui::Answer::Cancel
+                                                         : gc::ui::Answer::Ok;
+    }
+    QStringList errors() const
+    {
+        QStringList out;
+        for (const auto &p : asked_)
+            if (p.kind == gc::ui::PromptKind::Error)
+                out << p.text;
+        return out;
+    }
+    void clear() { asked_.clear(); }
+
+private:
+    gc::ui::PromptService *previous_;
+    std::vector<gc::ui::Prompt> asked_;
+};
 
 // The child of `screen` named `name`; a test failure (and nullptr) when there is none.
 template <class W = QPushButton> W *control(QWidget &screen, const char *name)

@@ -251,6 +251,51 @@ TEST_F(CounterSales, AutoF1StartsTheNextTicketOnlyWhenSetToOui)
     }
 }
 
+// "Auto F1" on, the window shown as at the counter: after F5 the next ticket is the current row
+// of the tickets and of their lines before anything is scanned, so the next customer's scans go
+// on it and the ticket just confirmed keeps its 3 units. The empty ticket the last F5 opens is
+// not left behind when the list is refreshed or the window closes; a ticket with lines is kept.
+TEST_F(CounterSales, AutoF1NextCustomerScansGoOnTheNewTicket)
+{
+    setSociete(QStringLiteral("AUTO_F1='Oui'"));
+    gc::uitest::showActive(*s);
+    gc::ui::ScriptedPrompts prompts;
+    click("NouvBtn");
+    const int first = ticket();
+    for (int i = 0; i < 3; ++i)
+        scan(QStringLiteral("6130000000017"));
+    key(Qt::Key_F5);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s->entering());
+    const int next = ticket();
+    ASSERT_NE(next, first);
+    auto *tickets = control<gc::ui::DataGrid>("DBGrid1");
+    EXPECT_EQ(tickets->view()->currentIndex().row(), data->DETAILS.recNo() - 1);
+    EXPECT_EQ(data->DETA_LIG.recordCount(), 0);
+    scan(QStringLiteral("6130000000017"));
+    scan(QStringLiteral("R2"));
+    EXPECT_EQ(lineRows(first), QStringList{QStringLiteral("1|3|100|1")});
+    EXPECT_EQ(lineRows(next), (QStringList{QStringLiteral("1|1|100|1"), QStringLiteral("2|1|50|1")}));
+    EXPECT_EQ(bonText(first, "OK"), QStringLiteral("1"));
+
+    key(Qt::Key_F5);   // the second customer's ticket confirmed, a third one opened, left empty
+    QCoreApplication::processEvents();
+    const int third = ticket();
+    ASSERT_NE(third, next);
+    EXPECT_EQ(bonText(next, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(lineRows(next).size(), 2);
+    // Another empty ticket of this workstation, from an earlier day, and one with a line.
+    exec(QStringLiteral("INSERT INTO BONS (TP, RG, OK, AV, TIERE_ID, REG_ID, PC_NAME) VALUES (3, 0, 0, 1, 0, 2, :WS)"),
+         {{QStringLiteral("WS"), data->pcName()}});
+    const int older = query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=3")).toInt();
+    click("Actualiser");   // the ticket being entered stays
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(older)), QStringLiteral("0"));
+    EXPECT_EQ(bonText(third, "OK"), QStringLiteral("0"));
+    s->close();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(third)), QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=3")), QStringLiteral("2"));
+}
+
 TEST_F(CounterSales, ConfirmingAnEmptyTicketAddsNoLine)
 {
     gc::ui::ScriptedPrompts prompts;

@@ -454,17 +454,72 @@ TEST_F(DeliveryNotes, LineOrderAndPurchaseCostWalkEveryNote)
               (QStringList{QStringLiteral("%1|160").arg(first), QStringLiteral("%1|50").arg(second)}));
 }
 
-TEST_F(DeliveryNotes, DeleteAllNeedsTheCompanyPasswordAndRenumberConfirms)
+// Ctrl+F9 (line order) and F9 (purchase cost) are kept at once: a note entry cancelled later,
+// which rolls the side documents back, does not undo them.
+TEST_F(DeliveryNotes, LineOrderAndPurchaseCostAreKeptAtOnce)
+{
+    TBLV_TAB1 &l = noteList();
+    auto costedLine = [&](int art, const char *qty, const char *cost) {
+        addLine(data->BLV_LIG, art, qty, "100");
+        data->BLV_LIG.edit();
+        data->BLV_LIG.fieldByName(QStringLiteral("PMPA")).setAsMoney(money(cost));
+        data->BLV_LIG.post();
+    };
+    const int note = blankNote(5, 1);
+    costedLine(2, "2.5", "20");
+    costedLine(1, "0.75", "40");
+    data->commitSideDocuments();
+    setSociete(QStringLiteral("TRIE=2"));
+    ASSERT_TRUE(l.trigger(QStringLiteral("ActOrdreLignes")));
+    ASSERT_TRUE(l.trigger(QStringLiteral("ActCout")));
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);
+    script = [&] { click(*entry, "annulachbtn"); };
+    ASSERT_TRUE(data->BLV.locate(QStringLiteral("BON_ID"), Value(note)));
+    l.modifbtnClick();
+    EXPECT_EQ(errors(prompts), QStringList());
+    // R1 before R2; 2.5 x 20 + 0.75 x 40.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, TRIE FROM OTHERS_LIG WHERE BON_ID=%1 ORDER BY ART_ID").arg(note)),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|2")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MONT_ACH FROM OTHERS WHERE BON_ID=%1").arg(note)), QStringList{QStringLiteral("80")});
+}
+
+// Ctrl+N with a note being entered: the confirmed notes take 1, 2, 3 in their order of creation,
+// the note being entered stays as it is and takes 4 when it is confirmed.
+TEST_F(DeliveryNotes, RenumberGivesTheConfirmedNotesTheirOrderAndLeavesNoGap)
+{
+    TBLV_TAB1 &l = noteList();
+    auto confirmed = [&] {
+        const int id = blankNote(5, 1);
+        data->BLV.edit();
+        data->BLV.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        data->BLV.post();
+        return id;
+    };
+    const int a = confirmed(), b = confirmed();
+    const int pending = blankNote(6, 1);
+    const int c = confirmed();
+    data->commitSideDocuments();
+    exec(QStringLiteral("UPDATE OTHERS SET BON_NUM=10 WHERE BON_ID=%1").arg(c));
+    data->BLV.refresh();
+    gc::ui::ScriptedPrompts prompts;
+    ASSERT_TRUE(l.trigger(QStringLiteral("ActRenumeroter")));
+    EXPECT_EQ(errors(prompts), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, OK, BON_NUM FROM OTHERS WHERE TP=2 AND OK=1 ORDER BY BON_ID")),
+              (QStringList{QStringLiteral("%1|1|1").arg(a), QStringLiteral("%1|1|2").arg(b),
+                           QStringLiteral("%1|1|3").arg(c)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT OK FROM OTHERS WHERE BON_ID=%1").arg(pending)), QStringList{QStringLiteral("0")});
+    exec(QStringLiteral("UPDATE OTHERS SET OK=1 WHERE BON_ID=%1").arg(pending));
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_NUM FROM OTHERS WHERE BON_ID=%1").arg(pending)), QStringList{QStringLiteral("4")});
+}
+
+TEST_F(DeliveryNotes, DeleteAllNeedsTheCompanyPassword)
 {
     TBLV_TAB1 &l = noteList();
     for (int i = 0; i < 3; ++i)
         blankNote(5, 1);
     data->commitSideDocuments();
     data->BLV.refresh();
-    // Renumbered in the order of creation, all confirmed, committed.
-    l.RenumberNotes();
-    EXPECT_EQ(rows(QStringLiteral("SELECT BON_NUM, OK FROM OTHERS WHERE TP=2 ORDER BY BON_ID")),
-              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|1"), QStringLiteral("3|1")}));
     gc::ui::ScriptedPrompts prompts;
     // The question, the error box, the question again.
     prompts.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);

@@ -4,6 +4,7 @@
 
 #include "documents/tach_tab1.h"
 #include "documents/tven_tab1.h"
+#include "platform/ui/datagrid.h"
 #include "tests/documents/entrytest.h"
 
 #include <QAction>
@@ -495,6 +496,108 @@ TEST_F(DocumentLists, RenumberRefusedUnderAFilterOrViewAndWholeWithout)
                                                   QStringLiteral("%1|2").arg(c)}));
     EXPECT_EQ(current(*sales), a);
     EXPECT_EQ(field(data->VENTES, "BON_NUM"), QStringLiteral("3"));
+}
+
+// With a document of this workstation being entered, renumbering gives the confirmed documents
+// 1, 2, 3 and leaves the pending one alone; confirmed later it takes 4, no gap. Its provisional
+// number, which a confirmed document holds, is not shown in the list.
+TEST_F(DocumentLists, RenumberWithAPendingDocumentLeavesNoGap)
+{
+    for (const bool ofSales : {true, false}) {
+        SCOPED_TRACE(ofSales ? "sales" : "purchases");
+        DocumentList &list = ofSales ? static_cast<DocumentList &>(*sales) : static_cast<DocumentList &>(*purchases);
+        Dataset &h = ofSales ? data->VENTES : data->ACHATS;
+        auto make = [&](bool confirm) { return ofSales ? sale({{1, "2.5"}}, confirm) : purchase({{2, "0.75"}}, confirm); };
+        const int a = make(true), b = make(true);
+        const int pending = make(false);
+        const int c = make(true);
+        exec(QStringLiteral("UPDATE BONS SET BON_NUM=7 WHERE BON_ID=%1").arg(c));   // a gap: 1, 2, 7
+        list.RefreshClick();
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(Answer::Yes);
+        list.RenumberClick();
+        auto numbers = [&] {
+            return rows(QStringLiteral("SELECT BON_ID, OK, BON_NUM FROM BONS WHERE BON_ID IN (%1, %2, %3) ORDER BY BON_ID")
+                            .arg(a).arg(b).arg(c));
+        };
+        EXPECT_EQ(numbers(), (QStringList{QStringLiteral("%1|1|1").arg(a), QStringLiteral("%1|1|2").arg(b),
+                                          QStringLiteral("%1|1|3").arg(c)}));
+        EXPECT_EQ(bonText(pending, "OK"), QStringLiteral("0"));
+        // The list: the pending document's number cell is empty, every confirmed one shows its own.
+        ASSERT_TRUE(h.locate(QStringLiteral("BON_ID"), Value(pending)));
+        QAbstractItemModel *m = list.MaitreGrid->view()->model();
+        int numberColumn = -1;
+        for (int i = 0; i < list.MaitreGrid->columnCount(); ++i)
+            if (list.MaitreGrid->column(i).fieldName() == QLatin1String("BON_NUM"))
+                numberColumn = i;
+        ASSERT_GE(numberColumn, 0);
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown << m->index(r, numberColumn).data().toString();
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        // Confirmed now: the next number.
+        exec(QStringLiteral("UPDATE BONS SET OK=1 WHERE BON_ID=%1").arg(pending));
+        EXPECT_EQ(bonText(pending, "BON_NUM"), QStringLiteral("4"));
+    }
+}
+
+// Signed in as a private user, who sees their own sales only: what is typed in the filter box,
+// the box emptied, and "ACTUALISER" narrow their own sales and never show another user's. The
+// same holds for the confirmed-only restriction an order's conversion leaves on the purchases.
+TEST_F(DocumentLists, TypedFilterKeepsTheListsOwnRestriction)
+{
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='L''AMI DU PORT — شركة النور', ADRESSE='RUE D''ALGER' WHERE TIERE_ID=5"));
+    const int others = sale({{1, "2.5"}});
+    const int mine = sale({{2, "0.75"}});
+    const int mineToo = sale({{3, "1"}});
+    exec(QStringLiteral("UPDATE BONS SET USER_ID=2 WHERE BON_ID IN (%1, %2)").arg(mine).arg(mineToo));
+    gc::core::TData1Host host = data->host();
+    host.currentUserId = [] { return 2; };
+    host.currentUserPrivate = [] { return 5; };
+    data->setHost(host);
+    data->TableOpen();
+    gc::core::loginState().CurrentUserId = 2;
+    auto shown = [&](Dataset &ds) {
+        QList<int> ids;
+        for (ds.first(); !ds.eof(); ds.next())
+            ids << int(ds.fieldByName(QStringLiteral("BON_ID")).asInteger());
+        return ids;
+    };
+    sales->RefreshClick();
+    ASSERT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+    const struct {
+        const char *column, *typed;
+    } typing[] = {{"SOCIETE", "AMI"}, {"SOCIETE", "L'AMI DU PORT"}, {"ADRESSE", "alger"}, {"SOCIETE", ""},
+                  {"STATUS", "a"}, {"SOCIETE", "*"}};
+    for (const auto &t : typing) {
+        SCOPED_TRACE(std::string(t.column) + " " + t.typed);
+        sales->ComboBox1->setCurrentText(QString::fromLatin1(t.column));
+        sales->edit2->setText(QString::fromUtf8(t.typed));
+        EXPECT_FALSE(shown(data->VENTES).contains(others));
+    }
+    sales->ComboBox1->setCurrentText(QStringLiteral("SOCIETE"));
+    sales->edit2->setText(QStringLiteral("AMI"));
+    EXPECT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+    sales->RefreshClick();
+    EXPECT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+    sales->edit2->clear();
+    EXPECT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+
+    // The purchases after an order's conversion: confirmed ones only, whatever is typed.
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='O''NEIL & FILS' WHERE TIERE_ID=6"));
+    const int bought = purchase({{1, "2.5"}});
+    const int entered = purchase({{2, "0.75"}}, false);
+    data->ACHATS.setSqlFilter(QStringLiteral("B.OK=1"));   // as "Bcm -> Achat" leaves it
+    purchases->RefreshClick();
+    EXPECT_EQ(shown(data->ACHATS), QList<int>{bought});
+    for (const char *typed : {"O'NEIL", "NEIL", ""}) {
+        SCOPED_TRACE(typed);
+        purchases->edit2->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(shown(data->ACHATS), QList<int>{bought});
+    }
+    purchases->RefreshClick();
+    EXPECT_FALSE(shown(data->ACHATS).contains(entered));
 }
 
 TEST_F(DocumentLists, ViewsShowUnconfirmedRowsOfEveryWorkstation)

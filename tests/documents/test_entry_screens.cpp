@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 
@@ -294,6 +295,74 @@ TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
                                        QStringLiteral("12"), QStringLiteral("0.5")}));
     EXPECT_EQ(errors(prompts), QStringList());
     (void)bon;
+}
+
+// Typed in the quantity cell's own editor and Enter: a number the folder cannot hold is refused
+// in a box that takes the focus from the editor. Closing the box leaves the screen working, the
+// line as it was, and the message names the box typed in. A number that fits goes through.
+TEST_F(EntryScreens, QuantityRefusedInTheCellEditorLeavesTheScreenWorking)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    QStringList refusals;
+    QStringList kept;
+    QString accepted;
+    run(s, [&] {
+        {
+            gc::ui::ScriptedPrompts quiet;
+            scan(s, QStringLiteral("6130000000017"));
+        }
+        s.SaveAll->click();
+        const QStringList held = state(bon);
+        const int col = [&] {
+            for (int i = 0; i < s.LignesGrid->columnCount(); ++i)
+                if (s.LignesGrid->column(i).fieldName() == QLatin1String("QUANTITE"))
+                    return i;
+            return -1;
+        }();
+        ASSERT_GE(col, 0);
+        QTableView *view = s.LignesGrid->view();
+        auto typeInCell = [&](const QString &text) {
+            data->VEN_LIG.first();
+            s.LignesGrid->setSelectedIndex(col);
+            view->setCurrentIndex(view->model()->index(0, col));
+            view->setFocus();
+            view->edit(view->currentIndex());   // as a key typed in the cell opens it
+            QLineEdit *editor = nullptr;   // the open one: a closed editor waits for its deletion
+            for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
+                if (e->isVisible())
+                    editor = e;
+            ASSERT_TRUE(editor && editor->isVisible()) << text.toStdString();
+            editor->selectAll();
+            editor->insert(text);   // pasted: "+" and "-" typed in the grid step the quantity
+            QTest::keyClick(editor, Qt::Key_Return);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            s.SaveAll->click();
+        };
+        for (const char *text : {"1e308", "-1e309", "32768", "-2147483649", "99999999999999.999", "12abc"}) {
+            SCOPED_TRACE(text);
+            ModalPrompts prompts;
+            typeInCell(QString::fromLatin1(text));
+            if (data->VEN_LIG.isEditing())
+                data->VEN_LIG.cancel();
+            ASSERT_EQ(prompts.errors().size(), 1) << prompts.errors().join(QLatin1Char('|')).toStdString();
+            refusals << prompts.errors();
+            EXPECT_EQ(state(bon), held);
+        }
+        ModalPrompts prompts;
+        typeInCell(QStringLiteral("2.5"));
+        EXPECT_EQ(prompts.errors(), QStringList());
+        accepted = rows(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)).join(QLatin1Char(' '));
+        gc::ui::ScriptedPrompts quiet;
+        quiet.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    for (const QString &r : refusals) {
+        EXPECT_TRUE(r.contains(QStringLiteral("Quantité"))) << r.toStdString();
+        EXPECT_FALSE(r.contains(QStringLiteral("QUANTITE"))) << r.toStdString();
+    }
+    EXPECT_EQ(accepted, QStringLiteral("2.5"));
 }
 
 TEST_F(EntryScreens, AbandonedEditRestoresHeaderLinesStocksAndBalance)

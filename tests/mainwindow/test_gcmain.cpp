@@ -298,6 +298,44 @@ TEST_F(OnInstallation, OpeningTheFolderShowsTheDashboardAndEnablesTheFrame)
     EXPECT_TRUE(main->button(QStringLiteral("BarBtn05"))->isEnabled());
 }
 
+// A sale and a purchase this workstation left unconfirmed (the program stopped during their
+// entry) are named at the next sign-in, kind, number and party; another workstation's and the
+// confirmed documents are not.
+TEST_F(OnInstallation, SignInNamesTheDocumentsLeftUnconfirmedHere)
+{
+    gc::db::Connection &c = data->FBConnection1;
+    const QString here = data->pcName();
+    gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES "
+                                     "(41, 2, 'Société l''étoile du Sud — مؤسسة النجم للتجارة والتوزيع', 1)"));
+    gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (42, 1, 'Grossiste élégance', 1)"));
+    auto doc = [&](int tp, int party, int ok, const QString &ws) {
+        gc::test::exec(c, QStringLiteral("INSERT INTO BONS (TP, RG, OK, AV, TIERE_ID, REG_ID, PC_NAME, BON_DATE) "
+                                         "VALUES (:TP, 0, :OK, 1, :T, 1, :WS, '2025-05-12')"),
+                       {{QStringLiteral("TP"), tp}, {QStringLiteral("OK"), ok}, {QStringLiteral("T"), party},
+                        {QStringLiteral("WS"), ws}});
+    };
+    doc(2, 41, 1, here);                         // confirmed: 1
+    doc(2, 41, 0, here);                         // left unconfirmed here: provisional 2
+    doc(1, 42, 0, here);                         // a purchase left here
+    doc(2, 42, 0, QStringLiteral("POSTE-B"));    // another workstation's
+    gc::ui::ScriptedPrompts prompts;
+    main->DossierdeTravails1Click();
+    ASSERT_EQ(prompts.asked().size(), 1u) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const QString notice = prompts.asked().front().text;
+    EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Notice);
+    EXPECT_TRUE(notice.contains(QStringLiteral("Vente n° 2 du 12/05/2025, client : Société l'étoile du Sud — مؤسسة النجم للتجارة والتوزيع")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Achat n° 1 du 12/05/2025, fournisseur : Grossiste élégance")))
+        << notice.toStdString();
+    EXPECT_EQ(notice.count(QStringLiteral("\r- ")), 2) << notice.toStdString();
+
+    // Nothing left: nothing said.
+    gc::test::exec(c, QStringLiteral("UPDATE BONS SET OK=1 WHERE PC_NAME=:WS"), {{QStringLiteral("WS"), here}});
+    gc::ui::ScriptedPrompts quiet;
+    main->DossierdeTravails1Click();
+    EXPECT_TRUE(quiet.asked().empty()) << quiet.texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(OnInstallation, RightsOfAUserWhoIsNotAnAdministrator)
 {
     main->CurrentUserType = 1;

@@ -1,10 +1,17 @@
 #include "tests/e2e/hostile/hostile.h"
 
 #include "platform/base/money.h"
+#include "platform/ui/datagrid.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QChar>
+#include <QDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdio>
@@ -126,19 +133,39 @@ bool hasEngineWording(const QString &text)
                                         "Cannot transliterate", "violation of", "validation error",
                                         "Token unknown", "numeric value is out of range", "Statement failed",
                                         "Invalid token", "Unexpected end of command", "std::", "_M_",
-                                        "unanswered question", "basic_string", "bad_alloc"};
+                                        "unanswered question", "basic_string", "bad_alloc", "Integer overflow",
+                                        "At trigger", "At procedure"};
     for (const char *w : words)
         if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
             return true;
     return false;
 }
 
-RecordingPrompts::RecordingPrompts() : previous_(gc::ui::setPromptService(this)) {}
+bool namesAColumn(const QString &text)
+{
+    static const QRegularExpression column(QStringLiteral("\\b(QUANTITE|DESIGN[0-9]?|PRIX[0-9]|[A-Z]+_[A-Z0-9_]+)\\b"));
+    return column.match(text).hasMatch();
+}
+
+RecordingPrompts::RecordingPrompts(bool modal) : previous_(gc::ui::setPromptService(this)), modal_(modal) {}
 RecordingPrompts::~RecordingPrompts() { gc::ui::setPromptService(previous_); }
 
 gc::ui::Answer RecordingPrompts::ask(const gc::ui::Prompt &p)
 {
     asked_.push_back(p);
+    if (modal_) {
+        QDialog box(QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("recordedPrompt"));
+        auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        QTimer::singleShot(0, &box, [&box, ok] {
+            box.activateWindow();
+            ok->setFocus();
+            QApplication::processEvents();
+            box.accept();
+        });
+        box.exec();
+    }
     if (!queued_.empty()) {
         const gc::ui::Answer a = queued_.front();
         queued_.erase(queued_.begin());
@@ -189,6 +216,28 @@ void typeInto(QLineEdit *edit, const QString &text, bool enter)
         QTest::keyClick(edit, Qt::Key_Return);
 }
 
+void typeIntoCell(gc::ui::DataGrid &grid, int column, const QString &text)
+{
+    QTableView *view = grid.view();
+    if (view->model()->rowCount() == 0)
+        return;   // no line to type in
+    grid.setSelectedIndex(column);
+    const QModelIndex at = view->model()->index(std::max(0, view->currentIndex().row()), column);
+    view->setCurrentIndex(at);
+    view->setFocus();
+    view->edit(at);   // as a key typed in the cell opens it
+    QLineEdit *editor = nullptr;   // the open one: a closed editor waits for its deletion
+    for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
+        if (e->isVisible())
+            editor = e;
+    if (!editor || !editor->isVisible())
+        throw std::runtime_error("no cell editor opened");
+    typeInto(editor, text);
+    // What the view queued (the delegate's commit and close of the editor) runs now.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 namespace {
 
 QString diff(const QStringList &after, const QStringList &before)
@@ -205,18 +254,13 @@ QString diff(const QStringList &after, const QStringList &before)
 
 } // namespace
 
-// Faults still open, reported on the error output instead of failing: a quantity or an
-// initial stock of 32768 or more (either sign) passes the field and meets an overflow in the
+// A fault still open, reported on the error output instead of failing: an initial stock of
+// 32768 or more (either sign) on the article card passes the box and meets an overflow in the
 // stock bookkeeping of the folder.
 static bool openFault(const QString &target, const QString &text)
 {
-    static const char *const quantities[] = {"calculator F7", "calculator F9", "free units F6", "grid.QUANTITE",
-                                             "art card.STOCK_INV"};
-    bool quantity = false;
-    for (const char *q : quantities)
-        quantity |= target.endsWith(QLatin1String(q));
     const auto v = gc::Money::parse(text);
-    return quantity && v && v->abs() >= gc::Money::fromInt(32768);
+    return target.endsWith(QLatin1String("art card.STOCK_INV")) && v && v->abs() >= gc::Money::fromInt(32768);
 }
 
 void tryAll(const std::vector<Target> &targets, const std::vector<Input> &table,
@@ -240,7 +284,7 @@ void tryAll(const std::vector<Target> &targets, const std::vector<Input> &table,
             if (trace)
                 std::fprintf(stderr, "%s <- %s\n", qPrintable(target.name), qPrintable(in.label.left(60)));
             const QStringList before = snapshot();
-            RecordingPrompts prompts;
+            RecordingPrompts prompts(target.modalPrompts);
             try {
                 target.type(in.text);
             } catch (const std::exception &e) {
@@ -251,6 +295,8 @@ void tryAll(const std::vector<Target> &targets, const std::vector<Input> &table,
             for (const auto &p : prompts.asked())
                 if (hasEngineWording(p.text) || hasEngineWording(p.title))
                     fail(in, QStringLiteral("shown: ") + p.text);
+                else if (target.modalPrompts && p.kind == gc::ui::PromptKind::Error && namesAColumn(p.text))
+                    fail(in, QStringLiteral("names a column, not the box: ") + p.text);
             if (prompts.refused()) {
                 const QStringList after = snapshot();
                 if (after != before)

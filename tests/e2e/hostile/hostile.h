@@ -12,6 +12,7 @@
 #include <vector>
 
 class QLineEdit;
+namespace gc::ui { class DataGrid; }
 
 namespace gc::hostile {
 
@@ -34,11 +35,16 @@ const std::vector<Input> &sampleInputs();
 
 // The wording of the database engine or of its client library: never for the user's eyes.
 bool hasEngineWording(const QString &text);
+// Whether an error names a column of the folder (QUANTITE, PRIX_INV...) where the user knows
+// only the box's title ("Quantité").
+bool namesAColumn(const QString &text);
 
 // Records every prompt; questions take their safe answer (Cancel, No) unless one is queued.
+// `modal`: each prompt is also shown as a modal dialog that takes the focus, closed at once
+// from its own event loop, as a user closes a message box.
 class RecordingPrompts : public gc::ui::PromptService {
 public:
-    RecordingPrompts();
+    explicit RecordingPrompts(bool modal = false);
     ~RecordingPrompts() override;
     gc::ui::Answer ask(const gc::ui::Prompt &p) override;
     void queue(gc::ui::Answer a) { queued_.push_back(a); }
@@ -48,6 +54,7 @@ public:
     QStringList texts() const;
 private:
     gc::ui::PromptService *previous_;
+    bool modal_;
     std::vector<gc::ui::Prompt> asked_;
     std::vector<gc::ui::Answer> queued_;
 };
@@ -56,6 +63,10 @@ private:
 // typed key by key when short and printable, pasted otherwise; Enter when asked.
 void typeInto(QLineEdit *edit, const QString &text, bool enter = true);
 
+// Opens the editor of `column` on the current row of `grid` as a typed key does, types `text`
+// into it with typeInto and presses Enter, then lets the grid's queued work run.
+void typeIntoCell(gc::ui::DataGrid &grid, int column, const QString &text);
+
 // One field of a screen and how a user types into it.
 struct Target {
     QString name;                                   // "VENTES1.OBS": what a failure names
@@ -63,6 +74,8 @@ struct Target {
     std::function<void()> reset = [] {};            // back to a clean screen after each input
     // What an accepted input must leave true (empty: nothing to say); the typed text is given.
     std::function<QString(const QString &)> acceptedCheck = {};
+    // The prompts shown as modal dialogs, and an error must name the box, not a column.
+    bool modalPrompts = false;
 };
 
 // Types every input into every target. For each (field, input): nothing escapes as an

@@ -137,13 +137,16 @@ protected:
             const int col = gridColumn(*s.LignesGrid, cell);
             if (headerBoxes || col < 0 || !s.LignesGrid->canEditCell(col))
                 continue;
-            out.push_back({screen + QStringLiteral(".grid.") + QLatin1String(cell), [&s, col, checkpoint](const QString &t) {
-                               s.lines().first();
-                               QAbstractItemModel *m = s.LignesGrid->view()->model();
-                               m->setData(m->index(0, col), t, Qt::EditRole);
-                               checkpoint();
-                           },
-                           reset});
+            // Typed in the cell's own editor and Enter, each refusal shown as a modal box that
+            // takes the focus from the editor, as on a screen.
+            Target t{screen + QStringLiteral(".grid.") + QLatin1String(cell), [&s, col, checkpoint](const QString &t) {
+                         s.lines().first();
+                         gc::hostile::typeIntoCell(*s.LignesGrid, col, t);
+                         checkpoint();
+                     },
+                     reset};
+            t.modalPrompts = true;
+            out.push_back(t);
         }
         for (const auto &[key, name] : {std::pair{Qt::Key_F9, "calculator F9"}, std::pair{Qt::Key_F11, "calculator F11"},
                                         std::pair{Qt::Key_F7, "calculator F7"}, std::pair{Qt::Key_F6, "free units F6"}}) {
