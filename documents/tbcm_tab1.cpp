@@ -25,6 +25,7 @@ TBCM_TAB1::TBCM_TAB1(QWidget *parent) : SideDocumentList(Kind{"BCM_TAB1", 1, fal
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"USER", 120}},
                  {{"REFER", 124}, {"DESIGN", 356}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
                   {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 140}});
+    setWindowTitle(QStringLiteral("Bons de Commande"));
     addButton("ImpQuantiteBtn", QStringLiteral("Bon de com. Quantité (F5)"), [this] { QuantityPrintClick(); });
     addButton("ImpValeurBtn", QStringLiteral("Bon de com. Valeure (F5)"), [this] { ValuedPrintClick(); });
     addButton("ConsultationBtn", QStringLiteral("Consultation"), [this] { ConsultationPrintClick(); });

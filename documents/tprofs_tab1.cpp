@@ -31,6 +31,7 @@ TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : SideDocumentList(Kind{"PROFS_TAB1", 
                   {"USER", 100}},
                  {{"REFER", 150}, {"DESIGN", 335}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
                   {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 135}});
+    setWindowTitle(QStringLiteral("Proformas"));
     addButton("ImprimerBtn", QStringLiteral("Imprimer (F5)"), [this] { PrintClick(0); });
     addButton("DupliquerBtn", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
     addButton("ProformaVenteBtn", QStringLiteral("Proforma -> Vente"), [this] { ProformaToSaleClick(); });
