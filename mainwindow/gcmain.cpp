@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QToolButton>
@@ -87,8 +88,15 @@ QIcon toolbarIcon(const QString &button)
     const QString name = names.value(button);
     if (name.isEmpty())
         return {};
-    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                            QStandardPaths::LocateDirectory))
+            if (!paths.contains(dir))
+                paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
     return QIcon::fromTheme(name);
 }
 
