@@ -33,6 +33,7 @@ TBCM_TAB1::TBCM_TAB1(QWidget *parent) : SideDocumentList(Kind{"BCM_TAB1", 1, fal
     // The purchase the order was turned into.
     if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
         c->setTitle(QStringLiteral("Achat N°"));
+    setWindowTitle(QStringLiteral("Bons de Commande"));
     addButton("ImpQuantiteBtn", QStringLiteral("Bon de com. Quantité (F5)"), [this] { QuantityPrintClick(); });
     addButton("ImpValeurBtn", QStringLiteral("Bon de com. Valeure (F5)"), [this] { ValuedPrintClick(); });
     addButton("ConsultationBtn", QStringLiteral("Consultation"), [this] { ConsultationPrintClick(); });

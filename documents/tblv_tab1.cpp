@@ -74,7 +74,7 @@ QString deliveryNotePrintForm(int button, int model)
 
 TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind{"BLV_TAB1", 2, false, "BLV1", 2}, parent)
 {
-    setWindowTitle(QStringLiteral("V E N T E S"));
+    setWindowTitle(QStringLiteral("Bons de Livraison"));
     MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
                             QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_HT"),
                             QStringLiteral("MONT_REMISE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P"),

@@ -37,6 +37,7 @@ TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : SideDocumentList(Kind{"PROFS_TAB1", 
     // The sale the quote was turned into.
     if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
         c->setTitle(QStringLiteral("Vente N°"));
+    setWindowTitle(QStringLiteral("Proformas"));
     addButton("ImprimerBtn", QStringLiteral("Imprimer (F5)"), [this] { PrintClick(0); });
     addButton("DupliquerBtn", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
     addButton("ProformaVenteBtn", QStringLiteral("Proforma -> Vente"), [this] { ProformaToSaleClick(); });

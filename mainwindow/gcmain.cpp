@@ -24,7 +24,10 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QHash>
+#include <QIcon>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QToolButton>
@@ -64,6 +67,39 @@ QList<QKeyCombination> keysOf(const CommandRow &row)
             keys << seq[0];
     }
     return keys;
+}
+
+// The picture of a toolbar button, from the desktop's icon theme (Adwaita when the desktop
+// names none), chosen by what the button opens.
+QIcon toolbarIcon(const QString &button)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("BarBtn01"), QStringLiteral("package-x-generic")},      // Articles
+        {QStringLiteral("BarBtn02"), QStringLiteral("x-office-address-book")},  // Fournisseurs
+        {QStringLiteral("BarBtn05"), QStringLiteral("system-users")},           // Clients
+        {QStringLiteral("BarBtn03"), QStringLiteral("folder-download")},        // Achats: goods in
+        {QStringLiteral("BarBtn04"), QStringLiteral("document-new")},           // B.Com
+        {QStringLiteral("BarBtn06"), QStringLiteral("document-send")},          // Ventes: goods out
+        {QStringLiteral("webbtn"), QStringLiteral("web-browser")},              // WEB
+        {QStringLiteral("BarBtn09"), QStringLiteral("x-office-document")},      // Factures
+        {QStringLiteral("BarBtn08"), QStringLiteral("document-properties")},    // Proformas
+        {QStringLiteral("BarBtn07"), QStringLiteral("computer")},               // Comptoir
+        {QStringLiteral("BarBtn10"), QStringLiteral("x-office-spreadsheet")},   // Frais
+        {QStringLiteral("BarBtn12"), QStringLiteral("application-exit")},       // Quitter
+    };
+    const QString name = names.value(button);
+    if (name.isEmpty())
+        return {};
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                            QStandardPaths::LocateDirectory))
+            if (!paths.contains(dir))
+                paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
+    return QIcon::fromTheme(name);
 }
 
 } // namespace
@@ -418,6 +454,10 @@ void TGcMain1::setUpCommands()
             b->setMaximumHeight(52);
             if (row.kind == CommandKind::Spacer || (row.flags & ZeroWidth))
                 b->setMaximumWidth(width);
+            else if (const QIcon icon = toolbarIcon(name); !icon.isNull()) {
+                b->setIcon(icon);
+                b->setIconSize(QSize(24, 24));
+            }
             if (quit) {
                 // Fills the rest of the bar.
                 b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

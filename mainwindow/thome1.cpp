@@ -138,9 +138,14 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
+    // The time from the first paint, not the placeholder until the first tick.
+    ui->Label2->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
     ui->DateTimePicker1->setDate(gc::os::today());
 
-    onShow = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormShow(); }); };
+    onShow = [this](gc::ui::Form &) {
+        ui->Label2->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        gc::ui::guarded([this] { FormShow(); });
+    };
     onActivate = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormActivate(); }); };
     gc::ui::applyTheme(this);
 }

@@ -9,6 +9,7 @@
 #include "ui_tparams1.h"
 
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 namespace gc::mainwindow {
 
@@ -124,7 +125,11 @@ TParams1::TParams1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
         auto *group = findChild<gc::ui::DBRadioGroup *>(QString::fromLatin1(c.name));
         group->setItems(texts(c.items));
         group->setValues(texts(c.values));
-        group->setColumns(c.columns);
+        // Short choices side by side, so that the screen fits a laptop's height.
+        int chars = 0;
+        for (const char *t : c.items)
+            chars += int(QString::fromUtf8(t).size());
+        group->setColumns(qMax(c.columns, chars <= 36 ? int(c.items.size()) : 2));
     }
 
     if (gc::core::hasData1()) {
@@ -147,6 +152,17 @@ TParams1::TParams1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
         for (gc::db::DataSource *s : {societe, params})
             connect(s, &gc::db::DataSource::stateChanged, this, [this] { sourceStateChange(); });
     }
+    // A fourth column takes the invoice, search and price choices, so that the screen fits a
+    // laptop's height.
+    auto *fourth = new QVBoxLayout;
+    fourth->setObjectName(QStringLiteral("colFourth"));
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->FACT, ui->ETS, ui->VALID, ui->PRIXGR, ui->PRIXDT}) {
+        for (QBoxLayout *from : {ui->colLeft, ui->colMid})
+            from->removeWidget(w);
+        fourth->addWidget(w);
+    }
+    fourth->addStretch();
+    ui->columns->insertLayout(2, fourth);
     ui->ANNEE->setKind(gc::ui::DBEdit::Kind::Number);
     ui->OBS->setToolTip(QString());
     fillPrinters(gc::os::printerNames());

@@ -83,9 +83,9 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
                                                           {"TP", "Type"}, {"OBS", "Observation"}};
     for (const auto &[column, title] : cols)
         b.grid->addColumn(QString::fromLatin1(column)).setTitle(QString::fromUtf8(title));
-    // Payment modes: 0 opening balance, then the modes of the folder.
-    b.grid->column(3).setPickList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                   QStringLiteral("4"), QStringLiteral("5")});
+    // Payment modes, shown by name: 0 opening balance, then the modes of the folder.
+    b.grid->column(3).setPickList({QStringLiteral("0=SOLDE"), QStringLiteral("1=A Terme"), QStringLiteral("2=Espèces"),
+                                   QStringLiteral("3=Cheque"), QStringLiteral("4=Vir.Banq"), QStringLiteral("5=Versement")});
     b.grid->column(4).setPickList({QStringLiteral("BANQUE"), QStringLiteral("CAISSE")});
     if (auto *nav = findChild<gc::ui::DBNavigator *>(QStringLiteral("Nav") + s))
         nav->setDataSource(&b.S_movements);

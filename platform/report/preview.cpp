@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,7 +20,10 @@ namespace gc::report {
 
 PreviewDialog::PreviewDialog(PreviewSource source, QWidget *parent) : QDialog(parent), source_(std::move(source))
 {
-    setWindowTitle(source_.title.isEmpty() ? QStringLiteral("Aperçu") : QStringLiteral("Aperçu - %1").arg(source_.title));
+    // A report's component name ("QuickRep1") is no title for the user.
+    static const QRegularExpression componentName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    const bool named = !source_.title.isEmpty() && !componentName.match(source_.title).hasMatch();
+    setWindowTitle(named ? QStringLiteral("Aperçu - %1").arg(source_.title) : QStringLiteral("Aperçu"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;

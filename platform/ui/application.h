@@ -5,6 +5,7 @@
 #include "platform/ui/guarded.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace gc::ui {
 
@@ -17,5 +18,10 @@ public:
 // Puts the widget services behind the hooks the data rules call: the message boxes as the
 // prompt service and the screen registry as the screen hooks. The program does it at start-up.
 void installWidgetServices();
+
+// Qt's own texts in French (its translations), calendars and date pickers in French, and the
+// wheel left to choice and number boxes only when they have the focus. Part of the above.
+void installFrenchScreens();
+QLocale frenchLocale();
 
 } // namespace gc::ui

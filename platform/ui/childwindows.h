@@ -42,6 +42,8 @@ protected:
 
 private:
     QMdiSubWindow *sub(const QString &name) const;
+    // The screen a child window holds (inside the scrolled area that carries it).
+    static QWidget *content(QMdiSubWindow *s);
     void activated(QMdiSubWindow *w);
     QPointer<QMdiArea> area_;
     QHash<QString, QPointer<QMdiSubWindow>> subs_;

@@ -34,7 +34,162 @@ bool isNumeric(db::ValueType t)
 {
     return t == db::ValueType::Integer || t == db::ValueType::Money || t == db::ValueType::Double;
 }
+
+// Widths the user gave columns by dragging, kept for the session: grid path, then field.
+QHash<QString, QHash<QString, int>> &userWidths()
+{
+    static QHash<QString, QHash<QString, int>> widths;
+    return widths;
 }
+
+// The program's one money format, for amounts and quantities no mask is given for.
+const QString kMoneyMask = QStringLiteral("###,###,###,##0.00");
+
+int g_sizing = 0;   // the grid itself sets widths: not the user's
+
+// A pick-list item "code=meaning" stores the code and shows the meaning; a plain item is both.
+QString pickCode(const QString &item)
+{
+    const qsizetype eq = item.indexOf(QLatin1Char('='));
+    return eq < 0 ? item : item.left(eq);
+}
+QString pickMeaning(const QString &item)
+{
+    const qsizetype eq = item.indexOf(QLatin1Char('='));
+    return eq < 0 ? item : item.mid(eq + 1);
+}
+
+// The column that takes what the others leave: the name or designation.
+bool isNameColumn(const QString &field)
+{
+    static const QStringList names{QStringLiteral("DESIGN"), QStringLiteral("DESIGNATION"), QStringLiteral("SOCIETE"),
+                                   QStringLiteral("NOM"), QStringLiteral("NOM_PRENOM"), QStringLiteral("LIBELLE"),
+                                   QStringLiteral("TIERS"), QStringLiteral("CLIENT"), QStringLiteral("FOURNISSEUR")};
+    return names.contains(field.toUpper());
+}
+
+// Width from what the column holds: the field's display width and the title.
+int naturalWidth(const QTableView &view, const GridColumn &c)
+{
+    const QFontMetrics fm = view.fontMetrics();
+    const QFontMetrics hfm = view.horizontalHeader()->fontMetrics();
+    const int pad = 14;
+    int chars = 10;
+    if (db::Field *f = c.field()) {
+        switch (f->dataType()) {
+        case db::ValueType::Integer: chars = 7; break;
+        case db::ValueType::Money:
+        case db::ValueType::Double: chars = 13; break;       // 9,999,999.99
+        case db::ValueType::Date: chars = 10; break;
+        case db::ValueType::Time: chars = 8; break;
+        case db::ValueType::Timestamp: chars = 19; break;
+        case db::ValueType::String: chars = f->size() > 0 ? qBound(3, f->size(), 40) : 20; break;
+        default: chars = 10; break;
+        }
+        if (!c.format().isEmpty())
+            chars = qMax(chars, qMin(16, int(c.format().size()) - 4));
+    }
+    const int content = fm.horizontalAdvance(QString(chars, QLatin1Char('0'))) * 9 / 10 + pad;
+    const int title = hfm.horizontalAdvance(c.title()) + pad + 8;
+    return qMax(content, title);
+}
+
+// The grid's path of names up to its window: the key of the widths the user gave it.
+QString widthKey(const QWidget &grid)
+{
+    QStringList path;
+    for (const QObject *o = &grid; o; o = o->parent()) {
+        if (!o->objectName().isEmpty())
+            path.prepend(o->objectName());
+        if (o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow())
+            break;
+    }
+    return path.join(QLatin1Char('/'));
+}
+
+// Each column at the user's width for this session, else the screen's, else what it holds;
+// the name or designation takes what the others leave of the grid's width. When the columns
+// hold more than the grid shows, texts give way (the name first) down to their title, so that
+// the amounts stay in sight.
+void fitColumns(DataGrid &grid)
+{
+    QTableView *view = grid.view();
+    if (grid.columns().empty() || !view)
+        return;
+    ++g_sizing;
+    const QHash<QString, int> kept = userWidths().value(widthKey(grid));
+    struct Sized {
+        const GridColumn *col;
+        int width;
+        int least;       // below it the text gives no more; -1: the width stays
+    };
+    std::vector<Sized> sized;
+    int used = 0;
+    const GridColumn *name = nullptr;
+    const QFontMetrics fm = view->fontMetrics();
+    for (const auto &c : grid.columns()) {
+        if (!c->visible())
+            continue;
+        Sized s{c.get(), kept.value(c->fieldName(), -1), -1};
+        if (s.width < 0)
+            s.width = c->width() >= 0 ? c->width() : naturalWidth(*view, *c);
+        if (!kept.contains(c->fieldName())) {
+            const db::Field *f = c->field();
+            if (f && f->dataType() == db::ValueType::String) {
+                const int floor = isNameColumn(c->fieldName()) ? 16 : 8;
+                s.least = qMin(s.width, qMax(view->horizontalHeader()->fontMetrics().horizontalAdvance(c->title()) + 14,
+                                             fm.horizontalAdvance(QString(floor, QLatin1Char('0'))) * 9 / 10 + 14));
+            }
+            if (!name && isNameColumn(c->fieldName()))
+                name = c.get();
+        }
+        used += s.width;
+        sized.push_back(s);
+    }
+    const int avail = view->viewport()->width() - 2;
+    if (used > avail && avail > 0) {
+        // The name gives way first, then every other text in proportion of what it can give.
+        int excess = used - avail;
+        for (Sized &s : sized)
+            if (s.col == name && s.least >= 0) {
+                const int give = qMin(excess, s.width - s.least);
+                s.width -= give;
+                excess -= give;
+            }
+        int room = 0;
+        for (const Sized &s : sized)
+            if (s.least >= 0 && s.col != name)
+                room += s.width - s.least;
+        if (excess > 0 && room > 0) {
+            const int take = qMin(excess, room);
+            for (Sized &s : sized)
+                if (s.least >= 0 && s.col != name)
+                    s.width -= int(qint64(s.width - s.least) * take / room);
+        }
+    } else if (name && used < avail) {
+        for (Sized &s : sized)
+            if (s.col == name)
+                s.width += avail - used;
+    }
+    for (const Sized &s : sized)
+        view->setColumnWidth(s.col->index(), s.width);
+    --g_sizing;
+}
+
+// Fits the columns again when the grid's view changes size.
+class WidthFitter : public QObject {
+public:
+    explicit WidthFitter(DataGrid *grid) : QObject(grid), grid_(grid) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fitColumns(*grid_);
+        return QObject::eventFilter(watched, event);
+    }
+private:
+    DataGrid *grid_;
+};
+} // namespace
 
 GridOptions editingOptions()
 {
@@ -106,9 +261,16 @@ GridModel::Row GridModel::readRow(int row) const
                 const db::Value &v = f->value();
                 if (!col->format().isEmpty() && isNumeric(v.type()))
                     c.text = v.toMoney().format(col->format());
+                else if (v.type() == db::ValueType::Money && f->displayFormat().isEmpty())
+                    c.text = v.toMoney().format(kMoneyMask);
                 else
                     c.text = f->displayText();
                 c.edit = f->editText();
+                for (const QString &item : col->pickList())
+                    if (item.contains(QLatin1Char('=')) && pickCode(item) == c.edit) {
+                        c.text = pickMeaning(item);
+                        break;
+                    }
             } catch (const std::exception &) {
             }
         }
@@ -427,7 +589,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     QWidget *editor;
     if (!col.pickList().isEmpty()) {
         auto *combo = new QComboBox(parent);
-        combo->addItems(col.pickList());
+        for (const QString &item : col.pickList())
+            combo->addItem(pickMeaning(item), pickCode(item));
         editor = combo;
     } else if (col.hasEditButton()) {
         auto *edit = new EllipsisEdit(parent);
@@ -447,7 +610,7 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto *combo = qobject_cast<QComboBox *>(editor))
-        combo->setCurrentIndex(combo->findText(text));
+        combo->setCurrentIndex(combo->findData(text));
     else if (auto *edit = qobject_cast<QLineEdit *>(editor))
         edit->setText(text);
 }
@@ -456,7 +619,7 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
 {
     QString text;
     if (auto *combo = qobject_cast<QComboBox *>(editor))
-        text = combo->currentText();
+        text = combo->currentIndex() >= 0 ? combo->currentData().toString() : combo->currentText();
     else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         if (!edit->isModified())
             return;      // nothing typed: the field is left as it is
@@ -547,6 +710,13 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    // A width the user drags is kept for this grid during the session.
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (g_sizing || section < 0 || section >= columnCount())
+            return;
+        userWidths()[widthKey(*this)][columns_[size_t(section)]->fieldName()] = size;
+    });
+    view_->viewport()->installEventFilter(new WidthFitter(this));
     connect(filterEdit_, &QLineEdit::textChanged, this, &DataGrid::applyFilterBar);
     connect(filterColumn_, &QComboBox::currentIndexChanged, this, &DataGrid::applyFilterBar);
     setOptions(editingOptions());
@@ -649,11 +819,11 @@ void DataGrid::columnChanged(int index)
 void DataGrid::applyColumns()
 {
     sortMarks_.resize(columns_.size());
-    for (const auto &c : columns_) {
+    ++g_sizing;
+    for (const auto &c : columns_)
         view_->setColumnHidden(c->index(), !c->visible());
-        if (c->width() >= 0)
-            view_->setColumnWidth(c->index(), c->width());
-    }
+    --g_sizing;
+    fitColumns(*this);
 }
 
 void DataGrid::setSelectedIndex(int column)

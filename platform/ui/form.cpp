@@ -87,8 +87,34 @@ void Form::showEvent(QShowEvent *e)
             guarded([&] { onCreate(*this); });
         }
         guarded([&] { onShow(*this); });
+        if (isWindow())
+            keepOnScreen(this);
     }
     QDialog::showEvent(e);
+}
+
+void keepOnScreen(QWidget *w)
+{
+    QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    // What the window system adds around the window (title bar, borders), once it is known.
+    const QSize frame = w->frameGeometry().size() - w->size();
+    const QSize room(area.width() - frame.width(), area.height() - frame.height());
+    if (w->width() > room.width() || w->height() > room.height())
+        w->resize(qMin(w->width(), room.width()), qMin(w->height(), room.height()));
+    QRect r = w->frameGeometry();
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    if (r.topLeft() != w->frameGeometry().topLeft())
+        w->move(r.topLeft());
 }
 
 namespace {
@@ -145,6 +171,7 @@ void centerOn(QWidget *w, QWidget *on)
     QRect r = w->frameGeometry();
     r.moveCenter(area.center());
     w->move(r.topLeft());
+    keepOnScreen(w);
 }
 
 void centerOnScreen(QWidget *w) { centerOn(w, nullptr); }

@@ -92,6 +92,9 @@ void setClickHandler(QAbstractButton *button, std::function<void()> f);
 // Centres w on `on` (the main window), or on its screen when `on` is null.
 void centerOn(QWidget *w, QWidget *on = nullptr);
 void centerOnScreen(QWidget *w);
+// A window larger than its screen's free area is brought down to it (not below its minimum
+// size), and moved into it. Every form does it as it shows.
+void keepOnScreen(QWidget *w);
 // The window keeps its current size (no resizing by the user).
 void setFixedBorder(QWidget *w);
 // Title bar without the minimise, maximise and close buttons.

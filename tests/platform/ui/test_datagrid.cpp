@@ -322,9 +322,9 @@ TEST_F(Grid, PaintingAMasterMovesNeitherItsCursorNorItsDetails)
     };
     g.grid->setDataSource(&t.source);
     QApplication::processEvents();
-    EXPECT_EQ(g.cell(1, 3), QStringLiteral("-40"));
+    EXPECT_EQ(g.cell(1, 3), QStringLiteral("-40.00"));
     EXPECT_EQ(g.cell(2, 0), QStringLiteral("C"));
-    EXPECT_EQ(g.cell(2, 3), QStringLiteral("90"));
+    EXPECT_EQ(g.cell(2, 3), QStringLiteral("90.00"));
     EXPECT_TRUE(drawnOn.contains(QStringLiteral("1=B"))) << drawnOn.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(drawnOn.contains(QStringLiteral("2=C")));
     EXPECT_EQ(scrolls, 0);
@@ -364,4 +364,86 @@ TEST(ScreenHooks, WithoutInstalledServicesTheHooksDoNothing)
     screens().selectColumn(t.dataset, GridStep::NewRow);
     screens().beep();
     setScreenHooks(installed);
+}
+
+// A sales line as the screens show it: a long designation with accents and Arabic, a code, a
+// quantity of 2.5, an amount over a thousand and a payment mode stored as its code.
+TEST_F(Grid, ColumnsAreSizedByWhatTheyHoldAndShowAmountsAndMeanings)
+{
+    auto rows = std::make_shared<db::MemoryRowSource>();
+    rows->addColumn(QStringLiteral("REFER"), ValueType::String, 13);
+    rows->addColumn(QStringLiteral("DESIGN"), ValueType::String, 80);
+    rows->addColumn(QStringLiteral("QUANTITE"), ValueType::Money);
+    rows->addColumn(QStringLiteral("MONT_TTC"), ValueType::Money);
+    rows->addColumn(QStringLiteral("REG_ID"), ValueType::Integer);
+    const QString design = QStringLiteral("HUILE D'OLIVE EXTRA VIERGE 1L ÉPICERIE FINE زيت الزيتون البكر الممتاز");
+    rows->addRow({QStringLiteral("6130000000017"), design, *Money::parse(u"2.5"), *Money::parse(u"1190"), 2});
+    rows->addRow({QStringLiteral("6130000000024"), QStringLiteral("SUCRE"), *Money::parse(u"0.75"), *Money::parse(u"500"), 0});
+    db::Dataset ds(QStringLiteral("LIGNES_VENTE"));
+    ds.setRowSource(rows);
+    ds.open();
+    db::DataSource source(&ds);
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("VENTES_TEST"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new DataGrid(&window);
+    grid->setObjectName(QStringLiteral("LignesGrid"));
+    layout->addWidget(grid);
+    grid->setDataSource(&source);
+    grid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
+                      QStringLiteral("MONT_TTC"), QStringLiteral("REG_ID")});
+    grid->column(4).setPickList({QStringLiteral("0=SOLDE"), QStringLiteral("2=Espèces"), QStringLiteral("3=Cheque")});
+    window.resize(1000, 300);
+    gc::uitest::showActive(window);
+    QTableView *view = grid->view();
+    auto cell = [&](int r, int c) { return grid->model()->index(r, c).data().toString(); };
+
+    // Widths from the field and its title; the designation takes what is left of the grid.
+    int total = 0;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        total += view->columnWidth(c);
+    EXPECT_NEAR(total, view->viewport()->width(), 4);
+    EXPECT_GT(view->columnWidth(1), 2 * view->columnWidth(0));
+    EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance(QStringLiteral("6130000000017")));
+    EXPECT_LT(view->columnWidth(4), view->columnWidth(3));
+    EXPECT_GE(view->columnWidth(3), view->fontMetrics().horizontalAdvance(QStringLiteral("1,190.00")));
+
+    // Numbers to the right, amounts and quantities in the one money format.
+    EXPECT_TRUE(grid->model()->index(0, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("2.50"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0.75"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("1,190.00"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("500.00"));
+    EXPECT_EQ(cell(0, 1), design);
+
+    // A coded column shows its meaning, and the choice of a meaning stores its code.
+    EXPECT_EQ(cell(0, 4), QStringLiteral("Espèces"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("SOLDE"));
+    view->setCurrentIndex(grid->model()->index(0, 4));
+    view->edit(grid->model()->index(0, 4));
+    auto *combo = grid->findChild<QComboBox *>(QStringLiteral("cellEditor"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Espèces"));
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Cheque")));
+    ASSERT_TRUE(grid->commitEdit());
+    if (ds.isEditing())
+        ds.post();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("REG_ID")).asInteger(), 3);
+    EXPECT_EQ(cell(0, 4), QStringLiteral("Cheque"));
+
+    // A width the user gives is kept for this grid for the session, through a new column set
+    // and in a new window of the same screen.
+    view->horizontalHeader()->resizeSection(0, 222);
+    grid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("MONT_TTC")});
+    EXPECT_EQ(view->columnWidth(0), 222);
+    QWidget again;
+    again.setObjectName(QStringLiteral("VENTES_TEST"));
+    auto *grid2 = new DataGrid(&again);
+    grid2->setObjectName(QStringLiteral("LignesGrid"));
+    (new QVBoxLayout(&again))->addWidget(grid2);
+    grid2->setDataSource(&source);
+    again.resize(1000, 300);
+    gc::uitest::showActive(again);
+    EXPECT_EQ(grid2->view()->columnWidth(0), 222);
 }

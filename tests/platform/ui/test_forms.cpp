@@ -1,3 +1,4 @@
+#include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/datagrid.h"
@@ -6,7 +7,14 @@
 #include "platform/ui/prompt.h"
 #include "widgettest.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -215,6 +223,85 @@ TEST_F(Forms, ChildWindowsAreMadeOnceAndHiddenOnClose)
     EXPECT_EQ(hidden, QStringList{QStringLiteral("TFACHAT1")});
     EXPECT_FALSE(children.isShown(QStringLiteral("TFACHAT1")));
     EXPECT_NE(children.find(QStringLiteral("TFACHAT1")), nullptr);
+
+    // A screen that closes itself (its "Fermer (Esc)") takes its child window with it, and the
+    // main window hears of it as of any closing: no empty frame is left under a stale title.
+    auto *vente = static_cast<Form *>(children.find(QStringLiteral("TFVENTE1")));
+    children.showMaximized(QStringLiteral("TFVENTE1"));
+    vente->setWindowTitle(QStringLiteral("Ventes"));
+    EXPECT_EQ(area.activeSubWindow()->windowTitle(), QStringLiteral("Ventes"));
+    vente->reject();
+    EXPECT_EQ(hidden, QStringList({QStringLiteral("TFACHAT1"), QStringLiteral("TFVENTE1")}));
+    EXPECT_FALSE(children.isShown(QStringLiteral("TFVENTE1")));
+    // Shown again, it comes back whole.
+    children.showMaximized(QStringLiteral("TFVENTE1"));
+    EXPECT_TRUE(vente->isVisible());
+    EXPECT_TRUE(children.isActive(QStringLiteral("TFVENTE1")));
+}
+
+TEST_F(Forms, ChildWindowTallerThanTheMainWindowScrollsInsteadOfStretchingIt)
+{
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    ChildWindows children(area);
+    QWidget *tall = children.ensure(QStringLiteral("TTALL1"), [] {
+        auto *f = new Form;
+        f->setMinimumSize(900, 1000);
+        return f;
+    });
+    main.resize(1024, 600);
+    main.show();
+    children.showMaximized(QStringLiteral("TTALL1"));
+    QApplication::processEvents();
+    EXPECT_LT(main.minimumSizeHint().height(), 700);
+    EXPECT_LE(main.height(), 600);
+    EXPECT_TRUE(tall->isVisible());
+}
+
+TEST_F(Forms, QtTextsCalendarsInFrenchNumbersKeepTheirSeparators)
+{
+    installFrenchScreens();
+    QWidget w;
+    auto *cal = new QCalendarWidget(&w);
+    auto *date = new QDateEdit(&w);
+    auto *number = new QDoubleSpinBox(&w);
+    auto *choice = new QComboBox(&w);
+    auto *other = new QLineEdit(&w);
+    auto *l = new QVBoxLayout(&w);
+    for (QWidget *c : std::initializer_list<QWidget *>{cal, date, number, choice, other})
+        l->addWidget(c);
+    number->setRange(0, 1e6);
+    number->setValue(1234.5);
+    choice->addItems({QStringLiteral("Pcs"), QStringLiteral("Kg"), QStringLiteral("L")});
+    gc::uitest::showActive(w);
+    EXPECT_EQ(cal->locale().language(), QLocale::French);
+    EXPECT_EQ(date->locale().language(), QLocale::French);
+    EXPECT_EQ(cal->locale().monthName(12), QStringLiteral("décembre"));
+    EXPECT_EQ(number->text(), QStringLiteral("1234.50"));
+    // Qt's own buttons speak French when its translations are installed.
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fr.qm"))) {
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    }
+
+    // The wheel over a choice box without the focus leaves its value alone.
+    other->setFocus();
+    QApplication::processEvents();
+    auto wheel = [](QWidget *target) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    };
+    wheel(choice);
+    wheel(number);
+    EXPECT_EQ(choice->currentText(), QStringLiteral("Pcs"));
+    EXPECT_EQ(number->value(), 1234.5);
+    // With the focus it takes the wheel.
+    choice->setFocus();
+    QApplication::processEvents();
+    wheel(choice);
+    EXPECT_EQ(choice->currentText(), QStringLiteral("Kg"));
 }
 
 TEST_F(Forms, KeyForwardingAndLetterDigits)
