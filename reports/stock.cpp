@@ -84,16 +84,18 @@ std::map<std::int64_t, Money> stockForward(gc::db::Connection &connection, gc::d
 
 // The signed quantities of the lines that the forward count leaves out at `date` (a document
 // dated after it; a document or a line without a date), per article. Read from the documents
-// through their date index, then their lines through the document key.
+// through their date index, then their lines through the document key: the outer joins keep
+// the documents first, and the grouping on an expression keeps the lines from being walked in
+// article order (which reads every line).
 const char *const kMovesAfter =
-    "SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS B JOIN BONS_LIG L ON L.BON_ID = B.BON_ID "
+    "SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS B LEFT JOIN BONS_LIG L ON L.BON_ID = B.BON_ID "
     "WHERE B.BON_DATE > :DT GROUP BY L.ART_ID "
     "UNION ALL "
-    "SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS B JOIN BONS_LIG L ON L.BON_ID = B.BON_ID "
+    "SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS B LEFT JOIN BONS_LIG L ON L.BON_ID = B.BON_ID "
     "WHERE B.BON_DATE IS NULL AND (L.BON_DATE > :DT OR L.BON_DATE IS NULL) GROUP BY L.ART_ID "
     "UNION ALL "
-    "SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS_LIG L "
-    "WHERE L.BON_ID IS NULL AND (L.BON_DATE > :DT OR L.BON_DATE IS NULL) GROUP BY L.ART_ID";
+    "SELECT L.ART_ID + 0, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS_LIG L "
+    "WHERE L.BON_ID IS NULL AND (L.BON_DATE > :DT OR L.BON_DATE IS NULL) GROUP BY L.ART_ID + 0";
 
 // Every article's stored stock, and whether the bookkeeping vouches for it: the stock it last
 // wrote is the one stored, over the same opening stock, and no bulk change is pending.
@@ -135,6 +137,8 @@ std::map<std::int64_t, Money> stockBackward(gc::db::Connection &connection, gc::
         s.setParam(QStringLiteral("DT"), date);
         s.open();
         while (s.fetch()) {
+            if (s.value(0).isNull())
+                continue;   // a document without lines
             auto it = out.find(s.value(0).toInt());
             if (it != out.end() && !s.value(1).isNull())
                 it->second -= s.value(1).toMoney();
