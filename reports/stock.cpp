@@ -165,9 +165,7 @@ std::map<std::int64_t, Money> stockBackward(gc::db::Connection &connection, gc::
 StockWay stockWayFor(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date, const QDate &today)
 {
     // The documents are taken as spread evenly over time: the days after the date against the
-    // days since the first document stand for the lines each way reads. The forward count reads
-    // the whole table in one pass, the backward one reads its lines through an index, each
-    // dearer: backward only for the last third.
+    // days before it, since the first document, stand for the lines each way reads.
     gc::db::Statement s(connection, &tx);
     s.setSql(QStringLiteral("SELECT MIN(BON_DATE) FROM BONS"));
     s.open();
@@ -177,7 +175,7 @@ StockWay stockWayFor(gc::db::Connection &connection, gc::db::Transaction &tx, co
     if (!first.isValid() || date < first)
         return StockWay::Forward;
     const qint64 after = std::max<qint64>(0, date.daysTo(end)), span = first.daysTo(end);
-    return after * 3 <= span ? StockWay::Backward : StockWay::Forward;
+    return after * 2 <= span ? StockWay::Backward : StockWay::Forward;
 }
 
 std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date, StockWay way,

@@ -25,7 +25,7 @@ QString stockAtDateSql();
 // date. Backward: the stored stock less the moves dated after the date, found through the
 // document-date index; an article whose stored stock the bookkeeping does not vouch for (written
 // in a bulk transaction, typed) is counted forward. Both give the same figures to the unit.
-// Automatic: backward when the date lies in the last third of the span from the folder's first
+// Automatic: backward when the date lies in the later half of the span from the folder's first
 // document to `today`, so that the fewer lines are read.
 enum class StockWay { Automatic, Forward, Backward };
 // Article id -> stock at the end of `date`, read in `tx`.
