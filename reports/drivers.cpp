@@ -148,8 +148,6 @@ struct JournalDef {
     bool wide = false;
     bool filterByLiv = true;      // false: the dates only
     bool honourFact = false;      // "Facturées" filters and adds its SQL line
-    bool livLines = true;         // the delivery choice in the totals' SQL
-    bool versLine = true;         // "Versement" in the totals' SQL
     bool invoiceNumbers = false;  // "Facturées" shows FACT_NUM
     bool excel = false;
 };
@@ -181,21 +179,8 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
     form->setLabel(form->QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
     form->setPeriod(form->QuickRep1, p.from, p.to);
 
-    JournalOptions o;
-    o.liv = def.livLines ? p.liv : 0;
-    o.vers = def.versLine && p.vers;
-    o.invoiced = invoiced;
-    const QStringList lines = journalOptionLines(o);
-    for (Dataset *q : {&form->Query1, &form->Query2}) {
-        q->setParam(QStringLiteral("TP"), def.tp);
-        setPeriodParams(*q, p);
-        for (const QString &l : lines)
-            q->addSql(l);
-    }
-    form->Query1.addSql(QStringLiteral("Group By M.REG_ID, M.LIBELET"));
-    form->Query1.open();
-    form->Query2.open();
-    const gc::db::Value sttc = form->Query2.fieldByName(QStringLiteral("STTC")).value();
+    // The totals are those of the printed lines, and the amount in words spells the printed total.
+    const gc::db::Value sttc = form->total(QStringLiteral("MONT_TTC"));
     ctx.data->AmountText = sttc.isNull() ? QStringLiteral("0") : sttc.toMoney().toShortString();
 
     if (def.excel) {
@@ -208,7 +193,7 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
         x.header = QStringList{QStringLiteral("JOURNAL DES VENTES")} + companyLines(ctx)
                    + QStringList{QString(), QStringLiteral("JOURNAL DES VENTES"),
                                  QStringLiteral("DU: ") + dateText(p.from) + QStringLiteral("  AU: ") + dateText(p.to), QString()};
-        auto total = [&](const char *f) { return footerAmount(form->Query2.fieldByName(QString::fromLatin1(f)).value()); };
+        auto total = [&](const char *f) { return footerAmount(form->total(QString::fromLatin1(f))); };
         x.footer = {QString(), QString(),
                     QStringLiteral("TOTAL HT  :   :  ") + total("MONT_HT"),
                     QStringLiteral("TOTAL TTVA :   :  ") + total("MONT_TVA2"),
@@ -290,8 +275,6 @@ void JournaldesAchatsRMS1Click(ReportContext &ctx)
 {
     JournalDef d = purchaseJournal(ctx);
     d.wide = true;
-    d.livLines = false;
-    d.versLine = false;
     runJournal(ctx, d);
 }
 
@@ -640,6 +623,9 @@ void EtatdeConsomation1Click(ReportContext &ctx)
 
 void printPartyProfits(ReportContext &ctx, int party, const QDate &from, const QDate &to)
 {
+    // The margins of a party are shown behind the company password, like every profit statement.
+    if (!companyPassword(ctx, true))
+        return;
     TEtatCons1 form(*ctx.data);
     form.ETAT.setFilter(QStringLiteral("TIERE_ID='%1'").arg(party));
     form.ETAT.setFiltered(true);

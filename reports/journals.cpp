@@ -3,6 +3,10 @@
 #include "core/data.h"
 #include "platform/db/field.h"
 
+#include <array>
+#include <iterator>
+#include <map>
+
 namespace gc::reports {
 
 using gc::db::Dataset;
@@ -19,20 +23,6 @@ Cell documentsCaption()
     return placed(60, 56, QStringLiteral("Factures"), QStringLiteral("FACTURES"));
 }
 
-const char *const kTotalsSelect =
-    "select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
-    "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
-    "Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, "
-    "sum(B.timbre) as tmb, sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as sttc "
-    "from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP AND B.RG=0 AND (B.BON_DATE>=:dt1) "
-    "And (B.BON_DATE<=:dt2) AND B.REG_ID<>0";
-const char *const kGrandSelect =
-    "select sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
-    "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
-    "Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, "
-    "sum(B.timbre) as tmb, sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as sttc "
-    "from BONS B Where B.TP=:TP AND B.RG=0 AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0";
-
 gc::Money m(const Dataset &ds, const char *f) { return ds.fieldByName(QString::fromLatin1(f)).asMoney(); }
 void setM(Dataset &ds, const char *f, gc::Money v) { ds.fieldByName(QString::fromLatin1(f)).setAsMoney(v); }
 
@@ -45,28 +35,7 @@ void totalsCalcFields(Dataset &ds)
     setM(ds, "MONT_TTC", m(ds, "MONT_HT") + tva2);
 }
 
-void addTotalsFields(Dataset &ds)
-{
-    for (const char *f : {"MONT_TVA2", "MONT_TTC"})
-        ds.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money).setDisplayFormat(kAmountWide);
-    ds.onCalcFields = [](Dataset &d) { totalsCalcFields(d); };
-}
-
 } // namespace
-
-QStringList journalOptionLines(const JournalOptions &o)
-{
-    QStringList lines;
-    if (o.liv == 1)
-        lines << QStringLiteral("AND LIVRED>0");
-    else if (o.liv == 2)
-        lines << QStringLiteral("AND LIVRED=0");
-    if (o.vers)
-        lines << QStringLiteral("AND RG=0");
-    if (o.invoiced)
-        lines << QStringLiteral("AND FACTURED=1");
-    return lines;
-}
 
 // ---- TJour1 / TJour21 ----
 
@@ -91,7 +60,9 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
         sql += QStringLiteral(" AND B.LIVRED<>1");
     if (!r.userFilter.isEmpty())
         sql += QStringLiteral(" AND (") + r.userFilter + QLatin1Char(')');
-    sql += QStringLiteral(" ORDER BY B.BON_DATE, B.BON_NUM");
+    // Rows without a payment mode (opening balances) are no sales of the period: the journal
+    // neither lists nor totals them.
+    sql += QStringLiteral(" AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.BON_NUM");
 
     Dataset &ds = query(name, sql);
     for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC"})
@@ -117,23 +88,68 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     return ds;
 }
 
-TJour1::TJour1(gc::core::TData1 &data, bool wide)
-    : ReportForm(data),
-      Query1(query(QStringLiteral("Query1"), QString::fromLatin1(kTotalsSelect))),
-      Query2(query(QStringLiteral("Query2"), QString::fromLatin1(kGrandSelect))),
-      QuickRep1(QStringLiteral("QuickRep1")),
-      wide_(wide)
+TJour1::TJour1(gc::core::TData1 &data, bool wide) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), wide_(wide) {}
+
+namespace {
+const char *const kTotalFields[] = {"MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA2", "TMB", "MONT_TTC"};
+const char *const kLineFields[] = {"MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA2", "TIMBRE", "MONT_TTC"};
+} // namespace
+
+void TJour1::computeTotals(Dataset &documents)
 {
-    addTotalsFields(Query1);
-    addTotalsFields(Query2);
+    constexpr int n = int(std::size(kTotalFields));
+    QStringList amounts;
+    for (const char *f : kTotalFields)
+        amounts << QString::fromLatin1(f);
+    // Per payment mode in the order of the modes, then overall, each line counted as printed.
+    std::map<int, std::pair<QString, std::array<gc::Money, n>>> byMode;
+    std::array<gc::Money, n> all{};
+    gc::db::Field &reg = documents.fieldByName(QStringLiteral("REG_ID"));
+    gc::db::Field &mode = documents.fieldByName(QStringLiteral("MODE_REG"));
+    std::vector<gc::db::Field *> fields;
+    for (const char *f : kLineFields)
+        fields.push_back(&documents.fieldByName(QString::fromLatin1(f)));
+    for (documents.first(); !documents.eof(); documents.next()) {
+        auto &[name, sums] = byMode[reg.value().toInt()];
+        name = mode.asString();
+        for (int i = 0; i < n; ++i) {
+            const gc::Money v = fields[i]->asMoney();
+            sums[i] += v;
+            all[i] += v;
+        }
+    }
+    documents.first();
+    modes_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("Query1"),
+                                                      QStringList{QStringLiteral("REG_ID"), QStringLiteral("LIBELET")} + amounts);
+    for (const auto &[id, row] : byMode) {
+        std::vector<gc::db::Value> values{gc::db::Value(id), gc::db::Value(row.first)};
+        for (const gc::Money &m : row.second)
+            values.emplace_back(m);
+        modes_->addRow(std::move(values));
+    }
+    grand_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("Query2"), amounts);
+    std::vector<gc::db::Value> values;
+    for (const gc::Money &m : all)
+        values.emplace_back(m);
+    grand_->addRow(std::move(values));
+    grand_->first();
+    addRows(*modes_);
+    addRows(*grand_);
+}
+
+gc::db::Value TJour1::total(const QString &field) const
+{
+    if (!grand_ || !grand_->hasField(field))
+        return {};
+    grand_->first();
+    return grand_->value(field);
 }
 
 void TJour1::bind(Dataset &documents, const QString &numberField)
 {
     const QString ds = documents.name();
     dataOf(documents);
-    dataOf(Query1);
-    dataOf(Query2);
+    computeTotals(documents);
 
     ListSpec spec;
     spec.title = QStringLiteral("JOURNAL");

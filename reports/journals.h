@@ -6,14 +6,6 @@
 
 namespace gc::reports {
 
-// Lines a driver appends to the totals queries for the period dialog's choices.
-struct JournalOptions {
-    int liv = 0;           // 0 all, 1 delivered, 2 not delivered
-    bool vers = false;     // "AND RG=0"
-    bool invoiced = false; // "AND FACTURED=1"
-};
-QStringList journalOptionLines(const JournalOptions &o);
-
 // The documents a journal lists, read by its form over the period on the server.
 struct JournalRows {
     int tp = 2;                 // 1 purchases, 2 sales, 3 counter sales, 4 annex transfers
@@ -35,17 +27,23 @@ public:
     // amounts; the journal is then laid out over it with bind().
     gc::db::Dataset &openDocuments(const QString &name, const JournalRows &rows);
 
-    gc::db::Dataset &Query1;   // totals per payment mode
-    gc::db::Dataset &Query2;   // grand totals
     Report QuickRep1;
 
     // Lays the journal out over `documents` (ACHATS, VENTES, DETAILS or ANNEXE), its number
-    // column showing `numberField`.
+    // column showing `numberField`, with the totals of its lines.
     void bind(gc::db::Dataset &documents, const QString &numberField = QStringLiteral("BON_NUM"));
     bool wide() const { return wide_; }
 
+    // The totals the journal prints, each the sum of its printed lines: per payment mode (rows
+    // named "Query1": REG_ID, LIBELET and the amounts) and overall ("Query2"). Amount fields:
+    // MONT_HT_BRUT, REMISE, MONT_HT, MONT_TVA2, TMB (stamp duty), MONT_TTC.
+    gc::db::Value total(const QString &field) const;
+
 private:
+    void computeTotals(gc::db::Dataset &documents);
+
     bool wide_;
+    std::unique_ptr<gc::report::MemoryData> modes_, grand_;
 };
 
 // The landscape journal with gross amount and discount.

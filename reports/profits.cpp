@@ -55,7 +55,7 @@ TEtat601::TEtat601(gc::core::TData1 &data)
                                  "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2 Group by T.SOCIETE, T.ADRESSE"))),
       ETAT2D(query(QStringLiteral("ETAT2D"),
                    QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(D.MONT_ACH) as Achat "
-                                  "from BONS D WHERE D.TP>2 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2"))),
+                                  "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2"))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     const QStringList fields{QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("VENTE"), QStringLiteral("ACHAT"),

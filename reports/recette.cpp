@@ -140,7 +140,8 @@ DailyTotals DailyTotals::compute(const DailyFigures &f, Money s)
 {
     auto m = [&f](const char *k) { return f.money(QString::fromLatin1(k)); };
     DailyTotals t;
-    t.Entree1 = s + m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Timbre.TIMBRE");
+    // The paid amount of a sale holds its stamp duty: the stamp is not added a second time.
+    t.Entree1 = s + m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P");
     t.Sortie1 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS");
     t.Caisse_FIN = t.Entree1 - t.Sortie1;
     t.Entree2 = m("Ven_Chq.MONT_P") + m("Reg_VenC.MONT_P");
@@ -149,7 +150,7 @@ DailyTotals DailyTotals::compute(const DailyFigures &f, Money s)
     t.Entree3 = m("Ven_TERM.MONT_IP");
     t.Sortie3 = m("Ach_Term.MONT_IP");
     t.Caisse3 = m("Ven_TERM.MONT_FACT") - m("Ach_Term.MONT_FACT");
-    t.Entree4 = m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Timbre.TIMBRE") + m("Ven_Chq.MONT_P")
+    t.Entree4 = m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Ven_Chq.MONT_P")
                 + m("Reg_VenC.MONT_P") + m("Ven_TERM.MONT_IP");
     t.Sortie4 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS") + m("Ach_Chq.MONT_P") + m("Reg_achC.MONT_P")
                 + m("FraisC.FRAIS") + m("Ach_Term.MONT_IP");
@@ -169,7 +170,8 @@ const std::vector<RecapRow> &recapRows()
          {QStringLiteral("Reg_VenE.MONT_P"), QStringLiteral("Reg_VenC.MONT_P"), {}, QStringLiteral("Reg_Ven.MONT_P")}},
         {QStringLiteral("Ventes en Détails"), QStringLiteral("Ventes en Détails"),
          {QStringLiteral("Details.MONT_P"), {}, {}, QStringLiteral("Details.MONT_FACT")}},
-        {QStringLiteral("Timbre :"), QStringLiteral("Timbre :"), {QStringLiteral("Timbre.TIMBRE"), {}, {}, QStringLiteral("Timbre.TIMBRE")}},
+        // The stamp of a cash sale is in its paid amount already: it shows in the Total column only.
+        {QStringLiteral("Timbre :"), QStringLiteral("Timbre :"), {{}, {}, {}, QStringLiteral("Timbre.TIMBRE")}},
         {QStringLiteral("TOTAL Entrées :"), QStringLiteral("TOTAL Entrées :"),
          {QStringLiteral("Entree1"), QStringLiteral("Entree2"), QStringLiteral("Entree3"), QStringLiteral("Entree4")}},
         {QStringLiteral("Achats"), QStringLiteral("Achats"),

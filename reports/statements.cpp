@@ -550,7 +550,7 @@ void TPrnDlg31::FormActivate()
     dt2->setEnabled(true);
     mt->setCurrentIndex(0);
     mt->setEnabled(false);
-    Benif->setVisible(userType && userType() != 0);
+    Benif->setVisible(true);   // offered to every user; the statement itself asks the company password
 }
 
 void TPrnDlg31::cmtClick()

@@ -62,7 +62,9 @@ QString stockAtDateSql()
         "           WHERE COALESCE(B.BON_DATE, L.BON_DATE) <= :DT GROUP BY L.ART_ID) M ON M.ART_ID = A.ART_ID");
 }
 
-std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date)
+namespace {
+
+std::map<std::int64_t, Money> stockForward(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date)
 {
     gc::db::Dataset q(QStringLiteral("STOCK_TM"));
     q.setConnection(&connection);
@@ -78,6 +80,110 @@ std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db
         out[id.value().toInt()] = stock.value().toMoney();
     q.close();
     return out;
+}
+
+// The signed quantities of the lines that the forward count leaves out at `date` (a document
+// dated after it; a document or a line without a date), per article. Read from the documents
+// through their date index, then their lines through the document key: the outer joins keep
+// the documents first, and the grouping on an expression keeps the lines from being walked in
+// article order (which reads every line).
+const char *const kMovesAfter =
+    "SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS B LEFT JOIN BONS_LIG L ON L.BON_ID = B.BON_ID "
+    "WHERE B.BON_DATE > :DT GROUP BY L.ART_ID "
+    "UNION ALL "
+    "SELECT L.ART_ID, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS B LEFT JOIN BONS_LIG L ON L.BON_ID = B.BON_ID "
+    "WHERE B.BON_DATE IS NULL AND (L.BON_DATE > :DT OR L.BON_DATE IS NULL) GROUP BY L.ART_ID "
+    "UNION ALL "
+    "SELECT L.ART_ID + 0, SUM(L.QUANTITE * L.AV * L.ES) FROM BONS_LIG L "
+    "WHERE L.BON_ID IS NULL AND (L.BON_DATE > :DT OR L.BON_DATE IS NULL) GROUP BY L.ART_ID + 0";
+
+// Every article's stored stock, and whether the bookkeeping vouches for it: the stock it last
+// wrote is the one stored, over the same opening stock, and no bulk change is pending.
+const char *const kStoredStock =
+    "SELECT A.ART_ID, A.STOCK, IIF(K.ART_ID IS NOT NULL AND K.STOCK IS NOT DISTINCT FROM A.STOCK "
+    "AND K.STOCK_INV IS NOT DISTINCT FROM COALESCE(A.STOCK_INV, 0) "
+    "AND NOT EXISTS (SELECT 1 FROM BK_DIRTY X WHERE X.KIND = 'S' AND X.ID = A.ART_ID), 1, 0) "
+    "FROM ARTICLES A LEFT JOIN BK_STOCK K ON K.ART_ID = A.ART_ID";
+
+const char *const kOneForward =
+    "SELECT COALESCE(A.STOCK_INV, 0) + COALESCE((SELECT SUM(L.QUANTITE * L.AV * L.ES) FROM BONS_LIG L "
+    "LEFT JOIN BONS B ON B.BON_ID = L.BON_ID WHERE L.ART_ID = A.ART_ID AND COALESCE(B.BON_DATE, L.BON_DATE) <= :DT), 0) "
+    "FROM ARTICLES A WHERE A.ART_ID = :ART";
+
+std::map<std::int64_t, Money> stockBackward(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date)
+{
+    std::map<std::int64_t, Money> out;
+    std::vector<std::int64_t> unsure;
+    {
+        gc::db::Statement s(connection, &tx);
+        s.setSql(QString::fromLatin1(kStoredStock));
+        s.open();
+        while (s.fetch()) {
+            const std::int64_t id = s.value(0).toInt();
+            if (s.value(2).toInt() == 1)
+                out[id] = s.value(1).toMoney();
+            else
+                unsure.push_back(id);
+        }
+        s.close();
+    }
+    // A folder written in bulk (an import, a repair not yet followed by a recount) has no
+    // stored stock to start from: every article is counted forward at once.
+    if (unsure.size() > 50 && unsure.size() * 10 > out.size())
+        return stockForward(connection, tx, date);
+    {
+        gc::db::Statement s(connection, &tx);
+        s.setSql(QString::fromLatin1(kMovesAfter));
+        s.setParam(QStringLiteral("DT"), date);
+        s.open();
+        while (s.fetch()) {
+            if (s.value(0).isNull())
+                continue;   // a document without lines
+            auto it = out.find(s.value(0).toInt());
+            if (it != out.end() && !s.value(1).isNull())
+                it->second -= s.value(1).toMoney();
+        }
+        s.close();
+    }
+    if (!unsure.empty()) {
+        gc::db::Statement s(connection, &tx);
+        s.setSql(QString::fromLatin1(kOneForward));
+        s.setParam(QStringLiteral("DT"), date);
+        for (std::int64_t id : unsure) {
+            s.setParam(QStringLiteral("ART"), id);
+            s.open();
+            if (s.fetch())
+                out[id] = s.value(0).toMoney();
+            s.close();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+StockWay stockWayFor(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date, const QDate &today)
+{
+    // The documents are taken as spread evenly over time: the days after the date against the
+    // days before it, since the first document, stand for the lines each way reads.
+    gc::db::Statement s(connection, &tx);
+    s.setSql(QStringLiteral("SELECT MIN(BON_DATE) FROM BONS"));
+    s.open();
+    const QDate first = s.fetch() ? s.value(0).toDate() : QDate();
+    s.close();
+    const QDate end = today.isValid() ? today : QDate::currentDate();
+    if (!first.isValid() || date < first)
+        return StockWay::Forward;
+    const qint64 after = std::max<qint64>(0, date.daysTo(end)), span = first.daysTo(end);
+    return after * 2 <= span ? StockWay::Backward : StockWay::Forward;
+}
+
+std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date, StockWay way,
+                                          const QDate &today)
+{
+    if (way == StockWay::Automatic)
+        way = stockWayFor(connection, tx, date, today);
+    return way == StockWay::Backward ? stockBackward(connection, tx, date) : stockForward(connection, tx, date);
 }
 
 QString packCurrent(Money stock, Money qpc)
@@ -247,7 +353,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     atDate_ = c.date.isValid() && c.date < today;
     std::map<std::int64_t, Money> atDate;
     if (atDate_)
-        atDate = stockAtDate(data.FBConnection1, transaction(), c.date);
+        atDate = stockAtDate(data.FBConnection1, transaction(), c.date, StockWay::Automatic, today);
 
     gc::db::Dataset &q = query(QStringLiteral("ARTS_INV"),
                                QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.UNIT, A.DDP, A.ST, A.QPC, A.QPP, "
@@ -726,10 +832,12 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
                              QStringLiteral("VACHAT"), QStringLiteral("QVENTE"), QStringLiteral("VVENTE"), QStringLiteral("STOCK"),
                              QStringLiteral("VSTOCK")};
     jart2_ = std::make_unique<MemoryData>(QStringLiteral("JART2"), fields);
+    // The stock values are hidden from the users who do not see the sales values either.
+    const auto value = [](const QString &field) { return field.startsWith(QLatin1Char('V')); };
     for (q.first(); !q.eof(); q.next()) {
         std::vector<Value> row;
         for (const QString &f : fields)
-            row.push_back(q.fieldByName(f).value());
+            row.push_back(administrator_ || !value(f) ? q.fieldByName(f).value() : Value());
         jart2_->addRow(std::move(row));
     }
     q.close();
@@ -752,15 +860,17 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
                              {"QV", "QVENTE"},  {"VV", "VVENTE"},   {"S", "STOCK"}, {"VS", "VSTOCK"}};
     for (const auto &c : cols) {
         const QString field = QString::fromLatin1(c[1]);
-        const bool value = field.startsWith(QLatin1Char('V'));
-        cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field, value ? kAmountWide : QString(), field));
+        cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field, value(field) ? kAmountWide : QString(), field));
     }
     rows.rows = {listLine(QStringLiteral("Ligne"), cells)};
-    rows.footer = {listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true),
-                                                   exprCell(QStringLiteral("VI"), QStringLiteral("SUM(JART2.VINV)"), kAmountWide, QStringLiteral("T_VINV")),
-                                                   exprCell(QStringLiteral("VA"), QStringLiteral("SUM(JART2.VACHAT)"), kAmountWide, QStringLiteral("T_VACHAT")),
-                                                   exprCell(QStringLiteral("VV"), QStringLiteral("SUM(JART2.VVENTE)"), kAmountWide, QStringLiteral("T_VVENTE")),
-                                                   exprCell(QStringLiteral("VS"), QStringLiteral("SUM(JART2.VSTOCK)"), kAmountWide, QStringLiteral("T_VSTOCK"))})};
+    Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
+    if (administrator_)
+        for (const char *c : {"VI:VINV", "VA:VACHAT", "VV:VVENTE", "VS:VSTOCK"}) {
+            const QStringList parts = QString::fromLatin1(c).split(QLatin1Char(':'));
+            total.cells.push_back(exprCell(parts[0], QStringLiteral("SUM(JART2.%1)").arg(parts[1]), kAmountWide,
+                                           QStringLiteral("T_") + parts[1]));
+        }
+    rows.footer = {total};
     s.master = rows;
     build(QuickRep2, s);
     QuickRep2.master = jart2_.get();

@@ -21,8 +21,18 @@ namespace gc::reports {
 // The one aggregate: per article, STOCK_INV plus the sum of QUANTITE*AV*ES of its lines dated (by
 // their document, else by themselves) on or before :DT. Articles without lines get STOCK_INV.
 QString stockAtDateSql();
+// How the stock at a date is counted. Forward: the aggregate above over the lines up to the
+// date. Backward: the stored stock less the moves dated after the date, found through the
+// document-date index; an article whose stored stock the bookkeeping does not vouch for (written
+// in a bulk transaction, typed) is counted forward. Both give the same figures to the unit.
+// Automatic: backward when the date lies in the later half of the span from the folder's first
+// document to `today`, so that the fewer lines are read.
+enum class StockWay { Automatic, Forward, Backward };
 // Article id -> stock at the end of `date`, read in `tx`.
-std::map<std::int64_t, gc::Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date);
+std::map<std::int64_t, gc::Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date,
+                                              StockWay way = StockWay::Automatic, const QDate &today = {});
+// The way Automatic takes for `date`.
+StockWay stockWayFor(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date, const QDate &today);
 
 // The groups of articles a grouped list prints (GRP_ID, NOM): the families of level 1 or 2, or
 // (3) the parties that supply articles, suppliers and customer-suppliers only when

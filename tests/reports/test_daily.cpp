@@ -69,6 +69,36 @@ TEST_F(Daily, BlocksOfADayWithCashChequeAndPayments)
     EXPECT_EQ(screen.totals().b3, money("500"));   // (2200 - 1700) + (50 - 30) - 20
 }
 
+// A cash sale's paid amount holds its stamp duty: the drawer counts the stamp once, and each
+// column of entries is the sum of its cells.
+TEST_F(Daily, TheStampOfACashSaleCountsOnceInTheDrawer)
+{
+    add({.date = "2026-03-05", .num = 7, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1202",
+         .ach = "700"});
+    add({.date = "2026-03-05", .num = 8, .party = 6, .reg = 5, .brut = "250", .tva = "47.5", .timbre = "2.98", .paid = "300.48"});
+    ctx.today = [] { return QDate(2026, 3, 5); };
+    gc::reports::TRecette1 screen(ctx);
+    screen.setOpeningCash(100);
+    struct Expect { const char *cell; const char *value; };
+    const Expect expected[] = {
+        {"Ven_Esp_MONT_P", "1502.48"},    // 1202 + 300.48, stamps included
+        {"Timbre_TIMBRE_4", "14.98"},     // the stamps in the Total column
+        {"Ventes_MONT_FACT", "1487.5"},   // without the stamps
+        {"Entree1", "1602.48"},           // 100 + 1502.48: the drawer holds what was paid
+        {"Caisse_FIN", "1602.48"},
+        {"Entree4", "1502.48"},
+        {"Caisse4", "1502.48"},           // 1487.5 + 14.98
+    };
+    for (const Expect &e : expected)
+        EXPECT_EQ(cellText(screen, e.cell), wide(e.value)) << e.cell;
+    EXPECT_EQ(cellText(screen, "Timbre_TIMBRE"), QStringLiteral("<absent>"));   // no stamp cell in the cash column
+    screen.SpeedButton2Click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("NET_CAISSE")), wide("1602.48"));
+    EXPECT_EQ(text(QStringLiteral("Timbre_TIMBRE_4")), wide("14.98"));
+    EXPECT_FALSE(pages[0].hasItem(QStringLiteral("Timbre_TIMBRE")));
+}
+
 TEST_F(Daily, AnEmptyDayShowsTheOpeningBalanceOnly)
 {
     ctx.today = [] { return QDate(2026, 5, 5); };

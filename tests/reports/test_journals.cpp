@@ -36,6 +36,9 @@ protected:
 
 TEST_F(Journals, FebruarySalesJournalWithTotalsPerModeAndGrandTotal)
 {
+    // An opening balance (no payment mode) dated in the period is no sale: neither listed nor counted.
+    add({.date = "2026-02-12", .num = 9, .party = 5, .reg = 0, .brut = "700"});
+    refreshDocuments();
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::JournaldesVentesGClick(ctx);
     ASSERT_EQ(shown, 1);
@@ -48,22 +51,24 @@ TEST_F(Journals, FebruarySalesJournalWithTotalsPerModeAndGrandTotal)
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q5")),
               (QStringList{amt("190"), amt("361"), amt("85.5"), amt("-19")}));   // VAT after cash discount
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")).at(0), QStringLiteral("TIERS 5"));
-    // Per payment mode, the VAT after cash discount on the summed columns.
+    // Per payment mode, the sums of the mode's printed lines.
     EXPECT_EQ(modes(), (QStringList{QStringLiteral("A Terme"), QStringLiteral("Espèces"), QStringLiteral("Cheque")}));
     EXPECT_EQ(modeTotals("M_HT"), (QStringList{amt("450"), amt("900"), amt("1900")}));
     EXPECT_EQ(modeTotals("M_TVA"), (QStringList{amt("85.5"), amt("171"), amt("361")}));
     EXPECT_EQ(modeTotals("M_TMB"), (QStringList{amt("0"), amt("12"), amt("0")}));
-    EXPECT_EQ(modeTotals("M_TTC"), (QStringList{amt("535.5"), amt("1071"), amt("2261")}));
-    // Grand total: 627 of VAT less 627 / 3300 x 50; the stamp stays outside the TTC column.
+    EXPECT_EQ(modeTotals("M_TTC"), (QStringList{amt("535.5"), amt("1083"), amt("2261")}));   // 1202 - 119
+    // Grand total: each column the sum of its printed lines, the stamp inside the TTC column as
+    // on the lines; the amount in words spells the printed TTC total.
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
     EXPECT_EQ(text(QStringLiteral("G_HT")), amt("3250"));
     EXPECT_EQ(text(QStringLiteral("G_TVA")), amt("617.5"));
-    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("3867.5"));
+    EXPECT_EQ(text(QStringLiteral("G_TMB")), amt("12"));
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("3879.5"));   // 1202 + 2261 + 535.5 - 119
     EXPECT_EQ(text(QStringLiteral("rms")), amt("150"));
-    EXPECT_EQ(data->AmountText, QStringLiteral("3889"));   // with VAT and stamp
+    EXPECT_EQ(data->AmountText, QStringLiteral("3879.5"));
     // The shared sales are given back unfiltered, in their order.
     EXPECT_TRUE(data->VENTES.filter().isEmpty());
-    EXPECT_EQ(data->VENTES.recordCount(), 6);
+    EXPECT_EQ(data->VENTES.recordCount(), 7);
 }
 
 TEST_F(Journals, InvoicedAndNotDeliveredChoices)
@@ -76,11 +81,11 @@ TEST_F(Journals, InvoicedAndNotDeliveredChoices)
         QStringList modes;
     };
     const Case cases[] = {
-        {"Facturées: invoice numbers, invoiced only", 0, 1, {QStringLiteral("1"), QStringLiteral("2")}, "1450", "275.5", "1725.5",
+        {"Facturées: invoice numbers, invoiced only", 0, 1, {QStringLiteral("1"), QStringLiteral("2")}, "1450", "275.5", "1737.5",
          {QStringLiteral("A Terme"), QStringLiteral("Espèces")}},
         {"Non Livrés", 2, 0, {QStringLiteral("2"), QStringLiteral("3")}, "2350", "446.5", "2796.5",
          {QStringLiteral("A Terme"), QStringLiteral("Cheque")}},
-        {"Livrés", 1, 0, {QStringLiteral("1"), QStringLiteral("5")}, "900", "171", "1071", {QStringLiteral("Espèces")}},
+        {"Livrés", 1, 0, {QStringLiteral("1"), QStringLiteral("5")}, "900", "171", "1083", {QStringLiteral("Espèces")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +108,7 @@ TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
     gc::reports::JournaldesSortiesExept1Click(ctx);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("50"));   // the totals count delivered ones only
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("70"));   // the totals are those of the lines listed
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES DETAILS"));
 
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
@@ -145,11 +150,11 @@ TEST_F(Journals, ExcelJournalWritesOneHeaderAndOneFooterWithTheAmountInWords)
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
     ASSERT_TRUE(unzip.waitForFinished());
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-    const QString words = gc::core::amountInWords(QStringLiteral("3889"));
+    const QString words = gc::core::amountInWords(QStringLiteral("3879.5"));
     for (const QString &line : QStringList{QStringLiteral("JOURNAL DES VENTES"), QStringLiteral("SARL TEST"), QStringLiteral("RC° :  RC-1"),
                                 QStringLiteral("DU: 01/02/2026  AU: 28/02/2026"), QStringLiteral("TOTAL HT  :   :  3,250.00"),
                                 QStringLiteral("TOTAL TTVA :   :  617.50"), QStringLiteral("TOTAL TIMBRE :   :  12.00"),
-                                QStringLiteral("TOTAL TTC :   :  3,867.50"),
+                                QStringLiteral("TOTAL TTC :   :  3,879.50"),
                                 QString(QStringLiteral("Arretet le préset état à la somme de :   :  ") + words)})
         EXPECT_TRUE(strings.contains(line.toHtmlEscaped())) << line.toStdString();
     EXPECT_EQ(strings.count(QStringLiteral("TOTAL TTC :")), 1);
@@ -238,9 +243,8 @@ TEST_F(Journals, RegionalJournalTakesThePeriodAndTheDeliveryChoice)
 namespace gc::test {
 namespace {
 
-// The landscape journals with the gross amount and the discount: the sales one takes the
-// delivery choice in its list and its totals and ignores "Facturées"; the purchases one takes
-// it in its list only, its totals counting every purchase of the period.
+// The landscape journals with the gross amount and the discount: both take the delivery choice
+// in their lists, the sales one ignores "Facturées"; the totals are those of the lines listed.
 TEST_F(Journals, DiscountJournalsOfSalesAndPurchases)
 {
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 2, 1);
@@ -267,9 +271,9 @@ TEST_F(Journals, DiscountJournalsOfSalesAndPurchases)
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES ACHATS"));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q10")), QStringList{amt("40")});
-    EXPECT_EQ(text(QStringLiteral("G_BRUT")), amt("1000"));
+    EXPECT_EQ(text(QStringLiteral("G_BRUT")), amt("400"));
     EXPECT_EQ(text(QStringLiteral("G_REMISE")), amt("40"));
-    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1142.4"));
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("428.4"));
     EXPECT_TRUE(data->ACHATS.filter().isEmpty());
 }
 
@@ -301,6 +305,11 @@ TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")),
               (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5")}));
+    // The totals are those of the user's own documents, not of everyone's.
+    EXPECT_EQ(modes(), (QStringList{QStringLiteral("A Terme"), QStringLiteral("Espèces")}));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("1350"));   // 1000 + 450 - 100
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1618.5"));   // 1202 + 535.5 - 119
+    EXPECT_EQ(data->AmountText, QStringLiteral("1618.5"));
 
     add({.tp = 3, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .paid = "50"});
     add({.tp = 3, .date = "2026-02-05", .num = 2, .party = 5, .reg = 2, .brut = "20", .paid = "20"});

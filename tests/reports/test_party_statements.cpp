@@ -292,7 +292,7 @@ TEST(StatementDialog, PeriodsAndChoices)
         dlg.FormActivate();
         EXPECT_EQ(dlg.dt1->date(), QDate(c.year, 1, 1));
         EXPECT_EQ(dlg.dt2->date(), QDate(2026, 6, 30));
-        EXPECT_FALSE(dlg.Benif->isVisibleTo(&dlg));
+        EXPECT_TRUE(dlg.Benif->isVisibleTo(&dlg));   // offered to every user type, behind the password
         dlg.cmt->click();
         EXPECT_TRUE(dlg.mt->isEnabled());
         EXPECT_FALSE(dlg.dt1->isEnabled());

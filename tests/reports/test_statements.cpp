@@ -146,6 +146,8 @@ TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
     gc::reports::E8Click(ctx);   // the turnover per user says nothing
     EXPECT_EQ(prompts.texts().size(), 1);
 
+    // A document of kind 10 moves nothing and sells nothing: the other sales line leaves it out.
+    add({.tp = 10, .date = "2026-02-20", .num = 1, .party = 5, .reg = 2, .brut = "70", .paid = "70", .ach = "10"});
     password = QStringLiteral("p1");
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::ParMontant1Click(ctx);
@@ -231,10 +233,31 @@ namespace gc::test {
 namespace {
 
 // "Etat des Bénéfices" of a party's statements: that customer's sales only, without the
-// counter-sales line and without any password.
+// counter-sales line, behind the company password whatever the user's type.
 TEST_F(Statements, ProfitStatementOfOneCustomer)
 {
-    password.reset();   // never asked
+    gc::ui::ScriptedPrompts prompts;
+    struct Refusal {
+        int userType;
+        std::optional<QString> typed;
+        int messages;
+    };
+    const Refusal refusals[] = {
+        {1, std::nullopt, 0},                 // a cancel ends silently
+        {1, QStringLiteral("p2"), 1},         // the second password is not the company's
+        {0, QStringLiteral("faux"), 2},       // an administrator is asked too
+    };
+    for (const Refusal &r : refusals) {
+        ctx.userType = [t = r.userType] { return t; };
+        password = r.typed;
+        gc::reports::printPartyProfits(ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28));
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(prompts.texts().size(), r.messages);
+    }
+    EXPECT_EQ(prompts.texts().value(0), QStringLiteral("Mot de passe Incorrecte"));
+
+    ctx.userType = [] { return 1; };
+    password = QStringLiteral("p1");
     gc::reports::printPartyProfits(ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28));
     ASSERT_EQ(shown, 1);
     const QString big = QStringLiteral("###,### ###,### ##0.00");

@@ -7,6 +7,8 @@
 #include "reports/stock.h"
 #include "reports/treasury.h"
 
+#include <QRandomGenerator>
+
 namespace gc::test {
 namespace {
 
@@ -117,6 +119,72 @@ TEST_F(StockReports, StockAtPastDatesIsTheStockRecomputedFromTheLines)
             EXPECT_EQ(money(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art)).toLatin1().constData()),
                       s[art]);
     }
+}
+
+// A recent date is counted backwards from the stored stock (the moves after the date taken
+// off), an older one forward from the opening stock: the same figures to the unit on a mixed
+// history: every kind, credit notes, kind 10, fractional quantities, a document whose date was
+// edited after entry, lines whose own date lags behind or is missing, a document without date,
+// and an article whose stored stock was typed over (counted forward).
+TEST_F(StockReports, BackwardAndForwardCountsAgreeOnRandomDates)
+{
+    QRandomGenerator random(20261213);
+    const QDate start(2025, 1, 1);
+    const char *const quantities[] = {"2.5", "0.75", "12", "1", "40", "3.25"};
+    const int kinds[] = {0, 1, 1, 2, 2, 3, 4, 10};
+    for (int id = 200; id < 260; ++id) {
+        const int tp = kinds[random.bounded(int(std::size(kinds)))];
+        const int av = random.bounded(5) == 0 ? -1 : 1;
+        const QDate date = start.addDays(random.bounded(540));
+        doc(id, tp, av, date.toString(Qt::ISODate).toLatin1().constData());
+        for (int n = 1 + random.bounded(3); n > 0; --n) {
+            const QDate lineDate = random.bounded(8) == 0 ? date.addDays(-random.bounded(60)) : date;
+            line(id, tp, 1 + random.bounded(3), quantities[random.bounded(int(std::size(quantities)))],
+                 random.bounded(15) == 0 ? nullptr : lineDate.toString(Qt::ISODate).toLatin1().constData());
+        }
+    }
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "UPDATE BONS SET BON_DATE = NULL WHERE BON_ID = 201; END"));
+    // The stored stock recounted as the bookkeeping keeps it, then a document re-dated the
+    // ordinary way (its lines follow) and one article's stock typed over.
+    exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
+    exec(QStringLiteral("UPDATE BONS SET BON_DATE = '2026-05-20' WHERE BON_ID = 210"));
+    exec(QStringLiteral("UPDATE ARTICLES SET STOCK = STOCK + 1000 WHERE ART_ID = 3"));
+
+    gc::db::Transaction tx(data->FBConnection1);
+    tx.setReadOnly(true);
+    std::vector<QDate> dates{QDate(2024, 12, 31), start, QDate(2026, 5, 19), QDate(2026, 5, 20), QDate(2026, 6, 29)};
+    for (int i = 0; i < 30; ++i)
+        dates.push_back(start.addDays(random.bounded(560) - 10));
+    for (const QDate &d : dates) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        const auto forward = gc::reports::stockAtDate(data->FBConnection1, tx, d, gc::reports::StockWay::Forward);
+        const auto backward = gc::reports::stockAtDate(data->FBConnection1, tx, d, gc::reports::StockWay::Backward);
+        ASSERT_EQ(forward.size(), 3u);
+        for (const auto &[art, stock] : forward)
+            EXPECT_EQ(backward.at(art), stock) << "article " << art;
+        EXPECT_EQ(gc::reports::stockAtDate(data->FBConnection1, tx, d, gc::reports::StockWay::Automatic, QDate(2026, 6, 30)),
+                  forward);
+    }
+    tx.commit();
+    // The backward count does start from the stored stock: one the bookkeeping vouches for but
+    // one unit off shows through it, and not through the forward count.
+    exec(QStringLiteral("UPDATE BK_STOCK SET STOCK = STOCK + 1 WHERE ART_ID = 1"));
+    exec(QStringLiteral("UPDATE ARTICLES SET STOCK = STOCK + 1 WHERE ART_ID = 1"));
+    {
+        gc::db::Transaction t(data->FBConnection1);
+        t.setReadOnly(true);
+        const QDate d(2026, 6, 1);
+        EXPECT_EQ(gc::reports::stockAtDate(data->FBConnection1, t, d, gc::reports::StockWay::Backward).at(1),
+                  gc::reports::stockAtDate(data->FBConnection1, t, d, gc::reports::StockWay::Forward).at(1) + money("1"));
+        t.commit();
+    }
+    // A recent date goes backwards, an old one forwards.
+    gc::db::Transaction tx2(data->FBConnection1);
+    tx2.setReadOnly(true);
+    EXPECT_EQ(gc::reports::stockWayFor(data->FBConnection1, tx2, QDate(2026, 6, 1), QDate(2026, 6, 30)), gc::reports::StockWay::Backward);
+    EXPECT_EQ(gc::reports::stockWayFor(data->FBConnection1, tx2, QDate(2025, 3, 1), QDate(2026, 6, 30)), gc::reports::StockWay::Forward);
+    tx2.commit();
 }
 
 TEST_F(StockReports, ListAtAPastDateIsReadOnlyAndValuedAtCost)
@@ -461,6 +529,34 @@ TEST_F(StockReports, SalesByArticleAndMovements)
               (QStringList{QStringLiteral("100"), QStringLiteral("8"), QString()}));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QVENTE")),
               (QStringList{QStringLiteral("25"), QStringLiteral("3"), QString()}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VSTOCK")).at(0), wide("255"));   // 85 at 3
+    EXPECT_EQ(text(QStringLiteral("T_VINV")), wide("40"));   // 10 at 2 and 5 at 4
+}
+
+// A user from whom the sales values are hidden sees the movements in quantities only.
+TEST_F(StockReports, MovementsOfANonAdministratorShowQuantitiesOnly)
+{
+    std::vector<std::vector<gc::report::Page>> shownPages;
+    auto &out = gc::reports::reportOutput();
+    out.preview = [&](gc::reports::Report &r) {
+        shownPages.push_back(r.run(gc::report::PassKind::Preview));
+        ++shown;
+    };
+    ctx.userType = [] { return 1; };
+    answerPeriod(QDate(2026, 1, 1), QDate(2026, 3, 31));
+    gc::reports::JournaldesTrabsferinternes1Click(ctx);
+    ASSERT_EQ(shown, 2);
+    pages = shownPages[0];
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEURE")), (QStringList{QString(), QString()}));
+    pages = shownPages[1];
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")).at(0), QStringLiteral("85"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QACHAT")).at(0), QStringLiteral("100"));
+    for (const char *value : {"VINV", "VACHAT", "VVENTE", "VSTOCK"}) {
+        SCOPED_TRACE(value);
+        for (const QString &t : column(QStringLiteral("DetailBand1"), QString::fromLatin1(value)))
+            EXPECT_EQ(t, QString());
+        EXPECT_FALSE(pages.empty() ? false : pages.back().hasItem(QStringLiteral("T_") + QString::fromLatin1(value)));
+    }
 }
 
 } // namespace
