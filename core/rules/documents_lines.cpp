@@ -9,6 +9,8 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/screenhooks.h"
 
+#include <set>
+
 namespace gc::core {
 
 using namespace docrules;
@@ -142,9 +144,18 @@ Money productPrice(TData1 &d)
     return qp.isZero() ? plain : weighted / qp;
 }
 
+// The line datasets whose deleted composite line took component lines with it: they are read
+// again whole after the delete, so that the grid no longer shows those lines.
+std::set<const Dataset *> &componentsRemoved()
+{
+    static std::set<const Dataset *> datasets;
+    return datasets;
+}
+
 void afterLineChange(TData1 &d, Dataset &ds)
 {
     const LineMember m = lineMember(d, ds);
+    const bool reread = componentsRemoved().erase(&ds) > 0;
     switch (m.kind) {
     case LineKind::Sale:
         quietly([&] { ds.refresh(); });
@@ -166,7 +177,10 @@ void afterLineChange(TData1 &d, Dataset &ds)
         });
         break;
     default:
-        quietly([&] { ds.refreshRecord(); });
+        if (reread)
+            quietly([&] { ds.refresh(); });
+        else
+            quietly([&] { ds.refreshRecord(); });
         break;
     }
     rereadHeader(*m.header);
@@ -203,6 +217,7 @@ void removeCompositeComponents(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
         del.setParam(QStringLiteral("LIG_ID"), F(ds, "LIG_ID").value());
         del.execute();
+        componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &e) {
         gc::ui::showError(e.message());
         throw gc::db::Abort();

@@ -221,7 +221,7 @@ TEST_F(Closing, UnsetOrUnexpectedStockSettingKeepsTheYearsStock)
         const int sale = addDocument(2, customer, QStringLiteral("0"), QStringLiteral("2025-09-01"));
         addLine(sale, 2, art, QStringLiteral("15.5"), QStringLiteral("60"));
         addLine(sale, 2, art, QStringLiteral("0.5"), QStringLiteral("60"));
-        ASSERT_EQ(q(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID = %1").arg(art)), QStringLiteral("95.00"));
+        ASSERT_EQ(q(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID = %1").arg(art)), QStringLiteral("95"));
         folder().close();
         folder().connect();
         gc::core::closeYear(folder(), QDate(2025, 12, 31), 1);

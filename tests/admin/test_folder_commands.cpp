@@ -165,9 +165,14 @@ TEST_F(FolderCommands, RestoreNeedsTheDatabaseAloneWhateverTheAccountSees)
     addArticle(QStringLiteral("APRES LA SAUVEGARDE"), QStringLiteral("7"));
     const QStringList before = figures();
     const QStringList files = dataFiles();
-    const gc::db::DatabaseAccount saved = gc::db::databaseAccount();
-    gc::db::setDatabaseAccount({QStringLiteral("CAISSE"), QString()});
+    folder().close();
     {
+        // The installation's account for this restore only, whatever happens.
+        struct Account {
+            gc::db::DatabaseAccount saved = gc::db::databaseAccount();
+            Account() { gc::db::setDatabaseAccount({QStringLiteral("CAISSE"), QString()}); }
+            ~Account() { gc::db::setDatabaseAccount(saved); }
+        } account;
         gc::db::Connection other;   // the second workstation, under its own account
         gc::db::ConnectParams p;
         p.path = live();
@@ -176,16 +181,22 @@ TEST_F(FolderCommands, RestoreNeedsTheDatabaseAloneWhateverTheAccountSees)
         other.setParams(p);
         other.connect();
         EXPECT_EQ(gc::core::otherAttachments(live()), 0);   // what the account can see
-        openFrom(backup);
-        ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Yes);
-        gc::admin::TT4Click();
-        EXPECT_EQ(prompts.texts().value(prompts.texts().size() - 1),
-                  QStringLiteral("La base de données est utilisée par un autre poste : la restauration n'est pas faite."))
-            << prompts.texts().join(QLatin1Char('|')).toStdString();
-        gc::test::exec(other, QStringLiteral("UPDATE SOCIETE SET NOM = NOM"));   // still at work
+        bool asked = false;
+        gc::core::RestoreOptions options;
+        options.confirm = [&](const QString &) { return asked = true; };
+        try {
+            gc::core::restoreFolderDatabase(backup, live(), main->backupProgram(), options);
+            ADD_FAILURE() << "the database was replaced under the other workstation";
+        } catch (const gc::core::FolderFileError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("La base de données est utilisée par un autre poste : "
+                                                  "la restauration n'est pas faite."));
+        }
+        EXPECT_TRUE(asked);
+        // The other workstation is still at work on the same database.
+        EXPECT_EQ(gc::test::queryText(other, QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE")), QStringLiteral("1"));
+        other.close();
     }
-    gc::db::setDatabaseAccount(saved);
+    folder().connect();
     EXPECT_EQ(figures(), before);
     EXPECT_EQ(dataFiles(), files);
 }

@@ -172,7 +172,7 @@ TEST_F(UsersScreen, NeitherOneselfNorTheLastAdministratorIsDeleted)
         EXPECT_EQ(gc::test::queryText(users, QStringLiteral("SELECT COUNT(*) FROM USERS")), before);
     }
     // With a second administrator, the first one can go.
-    const int manager = added(QStringLiteral("GÉRANT"), 0);
+    const int manager = added(QStringLiteral("GERANT DU MAGASIN"), 0);
     state.CurrentUserId = std::int16_t(manager);
     ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
     {

@@ -374,10 +374,10 @@ TEST_F(Documents, CompositeLineTakesItsComponentLinesWithIt)
         const char *stockAlone;       // with the line of article 1 alone left
     };
     const Case cases[] = {
-        {"sale", &data->VENTES, &data->VEN_LIG, 1, 0, "92.5 97.75", "97.5 100"},
-        {"purchase", &data->ACHATS, &data->ACH_LIG, 1, 9, "107.5 102.25", "102.5 100"},
-        {"counter sale", &data->DETAILS, &data->DETA_LIG, 1, 0, "92.5 97.75", "97.5 100"},
-        {"transfer", &data->ANNEXE, &data->ANX_LIG, 1, 9, "92.5 97.75", "97.5 100"},
+        {"sale", &data->VENTES, &data->VEN_LIG, 1, 0, "91.5 97.75", "97.5 100"},
+        {"purchase", &data->ACHATS, &data->ACH_LIG, 1, 9, "108.5 102.25", "102.5 100"},
+        {"counter sale", &data->DETAILS, &data->DETA_LIG, 1, 0, "91.5 97.75", "97.5 100"},
+        {"transfer", &data->ANNEXE, &data->ANX_LIG, 1, 9, "91.5 97.75", "97.5 100"},
     };
     const QString stocks = QStringLiteral("SELECT LIST(TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM STOCK)), ' ') FROM "
                                           "(SELECT * FROM ARTICLES WHERE ART_ID < 3 ORDER BY ART_ID)");
