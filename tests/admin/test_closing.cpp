@@ -214,7 +214,6 @@ TEST_F(Closing, UnsetOrUnexpectedStockSettingKeepsTheYearsStock)
         SCOPED_TRACE(setting ? setting : "NULL");
         exec(setting ? QStringLiteral("UPDATE SOCIETE SET STOCK = '%1', ANNEE = 2025").arg(QString::fromLatin1(setting))
                      : QStringLiteral("UPDATE SOCIETE SET STOCK = NULL, ANNEE = 2025"));
-        data->SOCIETE.refresh();
         const int art = addArticle(QStringLiteral("Huile olive vierge extra, bidon 0,75 L — زيت زيتون بكر ممتاز %1")
                                        .arg(setting ? QString::fromLatin1(setting) : QStringLiteral("N")),
                                    QStringLiteral("111"), QStringLiteral("42.50"), QStringLiteral("40"));
