@@ -131,7 +131,9 @@ void TT3Click()
         gc::core::backupFolderDatabase(liveDatabase(), file, m->backupProgram());
     } catch (const gc::core::FolderFileError &e) {
         gc::ui::showError(e.message());
+        return;
     }
+    gc::ui::showNotice(gc::core::backupWrittenText(file));
 }
 
 void TT4Click()
@@ -140,18 +142,28 @@ void TT4Click()
     const int id = m ? m->currentFolderId() : 0;
     if (id <= 0)
         return;
+    // The flag set by the login dialog holds for this one restore, whatever its outcome.
+    const bool fromLogin = m->RestoreFromLogin;
+    m->RestoreFromLogin = false;
     const QString file = fileDialogs().open(autoSaveFolder(id));
     if (file.isEmpty())
         return;
     const QString live = liveDatabase();
     auto &c = gc::core::Data1().FBConnection1;
     c.close();
+    gc::core::RestoreOptions options;
+    options.confirm = [](const QString &date) { return gc::ui::askYesNo(gc::core::replaceWithBackupQuestion(date)); };
+    gc::core::RestoreResult result;
     try {
-        gc::core::restoreFolderDatabase(file, live, m->backupProgram());
+        result = gc::core::restoreFolderDatabase(file, live, m->backupProgram(), options);
     } catch (const gc::core::FolderFileError &e) {
         gc::ui::showError(e.message());
+    } catch (const std::exception &) {
+        if (!fromLogin)
+            openFolderDatabase(live, false);
+        throw;
     }
-    if (!m->RestoreFromLogin) {
+    if (!fromLogin) {
         // The live folder again, restored or as it was; a consultation in progress ends.
         if (m->quitButtonReturns) {
             setReturnButton(false);
@@ -160,7 +172,8 @@ void TT4Click()
         }
         openFolderDatabase(live, false);
     }
-    m->RestoreFromLogin = false;
+    if (result.restored)
+        gc::ui::showNotice(gc::core::restoredText(result));
 }
 
 void Consulter1Click()
@@ -184,7 +197,9 @@ void Consulter1Click()
         // A copy already consulted is let go before it is replaced.
         if (onCopy)
             c.close();
-        gc::core::restoreFolderDatabase(file, copy, m->backupProgram());
+        gc::core::RestoreOptions options;
+        options.keepReplaced = false;
+        gc::core::restoreFolderDatabase(file, copy, m->backupProgram(), options);
         openFolderDatabase(copy, false);
     } catch (const std::exception &e) {
         if (!c.connected()) {

@@ -65,6 +65,10 @@ void TCLOT1::BitBtn1Click()
     };
 
     // What stops the closing is said before anything is written.
+    if (gc::core::otherWorkstations(d.FBConnection1) > 0) {
+        gc::ui::showError(QString::fromUtf8(gc::core::kClosingInUseText));
+        return;
+    }
     const QStringList obstacles = gc::core::closingObstacles(d.FBConnection1, closingDate);
     if (!obstacles.isEmpty()) {
         gc::ui::showError(QStringLiteral("La clôture est refusée, le dossier contient :\r- %1")

@@ -12,6 +12,7 @@
 
 #include "ui_tinv_maj1.h"
 
+#include <QDate>
 #include <QDir>
 
 namespace gc::admin {
@@ -34,7 +35,24 @@ TINV_MAJ1::TINV_MAJ1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TINV_MA
     ui->DBGrid1->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV")});
     ui->DBGrid2->setDataSource(&S_ARTICLES0);
     ui->DBGrid2->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK")});
+    ui->Edit1->setText(defaultYearFolder());
     gc::ui::guarded([this] { FormCreate(); });
+}
+
+QString TINV_MAJ1::defaultYearFolder()
+{
+    // The archive of the previous year beside the program: <program folder>/<ANNEE-1>.
+    auto *m = gc::mainwindow::GcMain1();
+    const QString program = m ? QDir::fromNativeSeparators(m->ProgramDir) : QDir::currentPath();
+    int year = 0;
+    if (gc::core::hasData1()) {
+        auto &societe = gc::core::Data1().SOCIETE;
+        if (societe.active() && !societe.isEmpty())
+            year = int(societe.fieldByName(QStringLiteral("ANNEE")).asInteger());
+    }
+    if (year <= 0)
+        year = QDate::currentDate().year();
+    return QDir::toNativeSeparators(QDir(program).filePath(QString::number(year - 1)));
 }
 
 TINV_MAJ1::~TINV_MAJ1()

@@ -20,6 +20,8 @@ public:
     explicit TINV_MAJ1(QWidget *parent = nullptr);
     ~TINV_MAJ1() override;
 
+    // The previous year's folder offered: <program folder>/<ANNEE-1>.
+    static QString defaultYearFolder();
     QLineEdit *Edit1() const;             // the previous year's folder
     QPushButton *SCButton1() const;       // "Mise à jour inventair"
     QPushButton *ToolButton1() const;     // "Fermer"

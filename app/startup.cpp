@@ -69,6 +69,7 @@
 #include "core/database/installation.h"
 #include "core/database/restore.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/os/files.h"
 
 #include <QApplication>
@@ -277,10 +278,17 @@ void Startup::restoreFromLogin(int dosId)
     gc::db::Connection &folder = data_->FBConnection1;
     if (folder.connected() && folder.connectionString() == database)
         folder.close();
+    gc::core::RestoreOptions options;
+    options.confirm = [](const QString &date) { return gc::ui::askYesNo(gc::core::replaceWithBackupQuestion(date)); };
     try {
-        gc::core::restoreFolderDatabase(file, database, m->backupProgram());
+        const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(file, database, m->backupProgram(), options);
+        if (result.restored)
+            gc::ui::showNotice(gc::core::restoredText(result));
     } catch (const gc::core::FolderFileError &e) {
         gc::ui::showError(e.message());
+    } catch (...) {
+        m->RestoreFromLogin = false;
+        throw;
     }
     m->RestoreFromLogin = false;
 }
@@ -471,6 +479,17 @@ void Startup::registerReportCommands()
     };
     for (const auto &[handler, driver] : drivers)
         gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] { driver(*ctx); });
+    // The opening balances compare with the previous year's archive: a folder in its first year
+    // has none, which is said in plain words rather than with the engine's text.
+    for (const auto &[handler, driver] : {std::pair<const char *, Driver>{"Clients1Click", &gc::reports::Clients1Click},
+                                          std::pair<const char *, Driver>{"Fournisseurs1Click", &gc::reports::Fournisseurs1Click}})
+        gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] {
+            try {
+                driver(*ctx);
+            } catch (const gc::db::Error &) {
+                gc::ui::showError(QStringLiteral("Pas d'exercice précédent pour ce dossier."));
+            }
+        });
 
     // Reports started from other screens, by class name.
     // The party account's "ETATS (F7)": the statement dialog for the current TIERS row, then the

@@ -390,10 +390,12 @@ bool LoginFlow::databaseFree(int dosId, const QString &database)
         return false;
     }
     try {
-        if (otherAttachments(database) == 0)
-            return true;
+        // Taken out of service before its file goes: nobody can attach in between, and the
+        // engine refuses when anyone is attached, whatever the account may see of them.
+        takeDatabaseAlone(database);
+        return true;
     } catch (const FolderFileError &) {
-        // Not reachable to be checked: treated as in use.
+        // In use, or not reachable to be checked: treated as in use.
     }
     gc::ui::showError(QString::fromUtf8(kFolderInUseText).arg(code));
     return false;

@@ -101,7 +101,7 @@ constexpr CommandRow kTable[] = {
     {K::Item, "T2", "Outils1", "Consulter", "", Right::Administrator, "Consulter1Click"},
     {K::Item, "TT4", "Outils1", "Restore", "", Right::Administrator, "TT4Click"},
     {K::Item, "T3000", "Outils1", "Paramaitres", "", Right::Administrator, "T3000Click"},
-    {K::Item, "T4", "Outils1", "&CLOTURE", "", Right::Always, "T4Click"},
+    {K::Item, "T4", "Outils1", "&CLOTURE", "", Right::Administrator, "T4Click"},
     {K::Item, "T5", "Outils1", "REMISE A ZERO DES STOCK (pour inventair)", "", Right::Administrator, "T5Click"},
     {K::Item, "T6", "Outils1", "Supprimer les articles dont le stock = 0", "", Right::Administrator, "T6Click"},
     {K::Item, "T70", "Outils1", "&Mot de Passe de securité", "", Right::Administrator, "T70Click"},
@@ -133,7 +133,7 @@ constexpr CommandRow kTable[] = {
     {K::Button, "BarBtn12", "", "&Q u i t t e r", "", Right::Always, "BarBtn12Click", Frame},
 
     // ---- Keys of the action list without an item of their own ----
-    {K::Key, "Action1", "", "Copie du dossier de données", "Ctrl+S", Right::Always, "Action1Execute"},
+    {K::Key, "Action1", "", "Copie du dossier de données", "Ctrl+S", Right::Administrator, "Action1Execute"},
     {K::Key, "Action2", "", "", "Alt+L", Right::Always, nullptr},
     {K::Key, "Action3", "", "", "Ctrl+Alt+C", Right::Always, nullptr},
 };

@@ -349,20 +349,24 @@ void TGcMain1::AUTOSAV()
     gc::os::createFolder(folder);
 
     // Saves the live folder database, whatever the connection points at (a consultation).
+    // Each backup is written under a temporary name and takes the day's name only once the
+    // tool has succeeded: a failed or interrupted one leaves the earlier file of the day.
     const QString database = gc::core::folderDatabasePath(databaseRoot(), id);
-    const QString target = gc::os::joinPath(folder, date + QStringLiteral(".fbk"));
-    const auto start = [this, &database](const QString &target) {
-        QProcess gbak;
-        gbak.setProgram(backupProgram());
-        // The account every connection uses: a server's administrator password when one is set.
-        gbak.setArguments(QStringList{QStringLiteral("-v"), QStringLiteral("-t")} + gc::db::accountToolArguments()
-                          + QStringList{database, target});
-        gbak.setProcessEnvironment(gc::db::engineEnvironment());
-        gbak.setStandardOutputFile(QProcess::nullDevice());
-        gbak.setStandardErrorFile(QProcess::nullDevice());
-        return gbak.startDetached();
+    QStringList written;
+    QStringList failures;
+    const auto save = [&](const QString &target) {
+        try {
+            gc::core::backupFolderDatabase(database, target, backupProgram());
+            written << gc::core::backupWrittenText(target);
+            return true;
+        } catch (const gc::core::FolderFileError &e) {
+            failures << e.message();
+            return false;
+        }
     };
-    if (start(target))
+    const QString target = gc::os::joinPath(folder, date + QStringLiteral(".fbk"));
+    lastAutoSave_.clear();
+    if (save(target))
         lastAutoSave_ = target;
 
     gc::os::removeFile(gc::os::findCaseInsensitive(here, QStringLiteral("AutoSave.TXT")));
@@ -378,14 +382,19 @@ void TGcMain1::AUTOSAV()
                 letter = f->asString().trimmed();
     }
     const QString mount = letter.isEmpty() ? QString() : gc::core::installationDrives(here).mountPoint(letter);
-    if (mount.isEmpty() || !gc::os::folderExists(mount))
-        return;
-    const QString copyFolder = QDir(mount).filePath(QStringLiteral("AutoSave/") + code);
-    if (!QDir().mkpath(copyFolder))
-        return;
-    const QString copy = QDir(copyFolder).filePath(date + QStringLiteral(".fbk"));
-    if (start(copy))
-        lastAutoSaveCopy_ = copy;
+    if (!mount.isEmpty() && gc::os::folderExists(mount)) {
+        const QString copyFolder = QDir(mount).filePath(QStringLiteral("AutoSave/") + code);
+        if (QDir().mkpath(copyFolder)) {
+            const QString copy = QDir(copyFolder).filePath(date + QStringLiteral(".fbk"));
+            if (save(copy))
+                lastAutoSaveCopy_ = copy;
+        }
+    }
+    if (!failures.isEmpty())
+        gc::ui::showError(QStringLiteral("Sauvegarde automatique : %1\rLa sauvegarde précédente est conservée.")
+                              .arg(failures.join(QStringLiteral("\r"))));
+    if (!written.isEmpty())
+        gc::ui::showNotice(written.join(QStringLiteral("\r")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -624,6 +633,8 @@ void TGcMain1::ActiveMenu2()
     for (const char *name : {"ACHATS1", "VENTES1"})
         applyEntryScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), gc::core::LineGrid::PurchaseOrSale, rights);
     applyEntryScreenRights(findChild<QWidget *>(QStringLiteral("DETA_TAB1")), gc::core::LineGrid::Counter, rights);
+    if (auto *home = findChild<gc::mainwindow::THome1 *>())
+        home->applyRights();
 }
 
 void TGcMain1::showDashboard()

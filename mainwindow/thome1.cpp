@@ -77,7 +77,19 @@ QString societe(const char *column)
     return f ? f->asString() : QString();
 }
 
+// The buttons of the dashboard follow the rights of the commands they stand for.
+bool allowed(gc::core::DashboardButton b) { return gc::core::loginState().Rights.allows(b); }
+
 } // namespace
+
+void THome1::applyRights()
+{
+    using gc::core::DashboardButton;
+    ui->ProformaBtn->setEnabled(allowed(DashboardButton::Proforma));
+    ui->ExcelBtn->setEnabled(allowed(DashboardButton::Excel));
+    ui->CalculerCL->setEnabled(allowed(DashboardButton::CustomersDue));
+    ui->CalculerFR->setEnabled(allowed(DashboardButton::SuppliersDue));
+}
 
 THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::THome1>())
 {
@@ -188,6 +200,7 @@ void THome1::PageControl1Change()
 
 void THome1::FormShow()
 {
+    applyRights();
     if (!connected())
         return;
     if (!startDateSet_) {
@@ -208,6 +221,7 @@ void THome1::FormShow()
 void THome1::FormActivate()
 {
     gc::ui::applyTheme(this);
+    applyRights();
     if (!connected())
         return;
     QWidget *main = window() == this ? parentWidget() : window();
@@ -266,6 +280,8 @@ void THome1::Image1DblClick()
 // amount due remain.
 void THome1::CalculerClick(int tab)
 {
+    if (!allowed(tab == 3 ? gc::core::DashboardButton::CustomersDue : gc::core::DashboardButton::SuppliersDue))
+        return;
     Dataset *list = tabDataset(tab);
     if (!list)
         return;
@@ -328,6 +344,8 @@ void THome1::AfficherSSClick()
 
 void THome1::ExcelClick()
 {
+    if (!allowed(gc::core::DashboardButton::Excel))
+        return;
     gc::db::Dataset &sur = gc::core::Data21().SurStock;
     gc::report::DatasetData rows(sur);
     gc::report::XlsxExporter x;
@@ -347,6 +365,8 @@ void THome1::ExcelClick()
 // I. A quote of the overstock, each article at its cost, opened in the quote entry screen.
 void THome1::ProformaClick()
 {
+    if (!allowed(gc::core::DashboardButton::Proforma))
+        return;
     gc::core::CommandOpeners &registry = gc::core::commands();
     if (!registry.contains(QStringLiteral("TPROFS1")))
         return;   // the quote entry screen is not part of this program yet

@@ -45,6 +45,8 @@ public:
     void ExcelClick();
     void ProformaClick();
     void ImprimerClick();
+    // "PROFORMA", "EXCEL" and "Calculer" enabled as the signed-in user's rights allow.
+    void applyRights();
 
 private:
     void loadPicture();

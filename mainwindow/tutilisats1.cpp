@@ -1,6 +1,7 @@
 #include "mainwindow/tutilisats1.h"
 
 #include "core/data.h"
+#include "core/session/loginstate.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
@@ -123,6 +124,25 @@ void TUtilisats1::SuppBtnClick()
     if (!users.active() || users.isEmpty())
         return;
     const QString name = users.fieldByName(QStringLiteral("LIBELET")).asString();
+    // The signed-in administrator keeps their own row, and the folder keeps an administrator.
+    const gc::db::Field &id = users.fieldByName(QStringLiteral("USER_ID"));
+    const gc::db::Field &type = users.fieldByName(QStringLiteral("TP"));
+    if (!id.isNull() && id.asInteger() == gc::core::loginState().CurrentUserId) {
+        gc::ui::showError(QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
+        return;
+    }
+    if (!type.isNull() && type.asInteger() == 0) {
+        int administrators = 0;
+        for (int row = 0; row < users.recordCount(); ++row) {
+            const gc::db::Value tp = users.valueAt(row, type);
+            if (!tp.isNull() && tp.toInt() == 0)
+                ++administrators;
+        }
+        if (administrators <= 1) {
+            gc::ui::showError(QStringLiteral("Impossible de supprimer le dernier administrateur."));
+            return;
+        }
+    }
     if (gc::ui::askOkCancel(QStringLiteral("Suprimer ") + name))
         users.deleteRecord();
 }

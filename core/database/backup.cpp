@@ -16,19 +16,12 @@
 
 namespace gc::core {
 
-namespace {
-
-QString lastLines(const QByteArray &output, int count)
-{
-    QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() > count)
-        lines = lines.mid(lines.size() - count);
-    return lines.join(QLatin1Char('\n')).trimmed();
-}
-
-} // namespace
-
 QString backupDateText(const QDate &day) { return day.toString(QStringLiteral("yyyy_MM_dd")); }
+
+QString backupWrittenText(const QString &file)
+{
+    return QStringLiteral("Sauvegarde enregistrée dans %1").arg(QDir::toNativeSeparators(file));
+}
 
 void backupFolderDatabase(const QString &database, const QString &target, const QString &gbak)
 {
@@ -40,19 +33,17 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     // one is complete.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    const QStringList arguments = QStringList{QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t")}
+    const QStringList arguments = QStringList{QStringLiteral("-v"), QStringLiteral("-t")}
                                   + gc::db::accountToolArguments()
                                   + QStringList{database, QDir::toNativeSeparators(partial)};
     gc::os::ProcessOptions options;
     options.environment = gc::db::engineEnvironment();
     options.waitText = QStringLiteral("Sauvegarde en cours...");
     const gc::os::ProcessResult run = gc::os::runProcess(gbak, arguments, options);
+    logToolRun(QStringLiteral("Sauvegarde dans %1").arg(QDir::toNativeSeparators(target)), run);
     if (!run.succeeded() || !QFileInfo(partial).isFile() || QFileInfo(partial).size() == 0) {
-        QString detail = lastLines(run.errors + run.output, 3);
-        if (!run.started)
-            detail = QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(gbak));
         QFile::remove(partial);
-        throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(detail));
+        throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak)));
     }
     QFile::remove(target);
     if (!QFile::rename(partial, target)) {
@@ -81,7 +72,9 @@ void archiveFolderDatabase(const QString &database, const QString &target, const
     const QString backup = info.dir().filePath(info.completeBaseName() + QStringLiteral("_ARCHIVE.fbk"));
     try {
         backupFolderDatabase(database, backup, gbak);
-        restoreFolderDatabase(backup, target, gbak);
+        RestoreOptions options;
+        options.keepReplaced = false;
+        restoreFolderDatabase(backup, target, gbak, options);
     } catch (...) {
         QFile::remove(backup);
         throw;

@@ -18,6 +18,9 @@ namespace gc::core {
 // "2026_04_20": the name of a backup file of that day (".fbk" added by the caller).
 QString backupDateText(const QDate &day);
 
+// "Sauvegarde enregistrée dans <file>": where a backup was written.
+QString backupWrittenText(const QString &file);
+
 // Backs `database` up into `target` (overwritten) with the backup tool `gbak`.
 void backupFolderDatabase(const QString &database, const QString &target, const QString &gbak);
 

@@ -7,9 +7,12 @@
 #include "platform/db/transaction.h"
 #include "platform/os/process.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace gc::core {
 
@@ -22,15 +25,55 @@ bool onAnotherComputer(const QString &database)
     return colon > 1 && !QDir::isAbsolutePath(database);
 }
 
-QString lastLines(const QByteArray &output, int count)
+// The dated name of a replaced database beside it: GESTION_2026_12_13_061005.FDB.
+QString keptName(const QFileInfo &database)
 {
-    QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() > count)
-        lines = lines.mid(lines.size() - count);
-    return lines.join(QLatin1Char('\n')).trimmed();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_HHmmss"));
+    QString name = database.dir().filePath(database.completeBaseName() + QLatin1Char('_') + stamp
+                                           + QLatin1Char('.') + database.suffix());
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = database.dir().filePath(database.completeBaseName() + QLatin1Char('_') + stamp + QLatin1Char('_')
+                                       + QString::number(n) + QLatin1Char('.') + database.suffix());
+    return name;
 }
 
+const char *const kRestoreFailed = "La restauration a échoué, la base de données est inchangée.";
+
 } // namespace
+
+QString backupToolLogFile() { return QDir::current().filePath(QStringLiteral("SAUVEGARDE.LOG")); }
+
+void logToolRun(const QString &what, const gc::os::ProcessResult &run)
+{
+    QFile log(backupToolLogFile());
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QByteArray text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8()
+                      + what.toUtf8() + (run.succeeded() ? " : terminé\n" : " : échec\n");
+    text += run.output;
+    text += run.errors;
+    if (!text.endsWith('\n'))
+        text += '\n';
+    log.write(text);
+}
+
+QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool)
+{
+    if (!run.started)
+        return QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(tool));
+    const QString output = QString::fromLocal8Bit(run.errors + run.output);
+    static const char *const notABackup[] = {"expected backup description record", "Press return to reopen",
+                                             "unexpected end of file", "not a valid backup", "Invalid backup",
+                                             "expected record length", "bad attribute", "Unexpected I/O error while reading"};
+    QString text = QStringLiteral("L'outil de sauvegarde a signalé une erreur.");
+    for (const char *pattern : notABackup)
+        if (output.contains(QString::fromLatin1(pattern), Qt::CaseInsensitive)) {
+            text = QStringLiteral("Ce fichier n'est pas une sauvegarde complète de dossier.");
+            break;
+        }
+    return text + QStringLiteral("\nLe détail est enregistré dans %1.").arg(QDir::toNativeSeparators(backupToolLogFile()));
+}
+
 
 bool databaseOpens(const QString &database)
 {
@@ -77,7 +120,88 @@ int otherAttachments(const QString &database)
     }
 }
 
-void restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak)
+bool isFolderDatabase(const QString &database)
+{
+    gc::db::Connection c;
+    c.setDatabase(database);
+    try {
+        c.connect();
+        int found = 0;
+        {
+            gc::db::Transaction t(c);
+            gc::db::Statement s(c, &t);
+            s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN"
+                                    " ('SOCIETE', 'BONS', 'BONS_LIG', 'ARTICLES', 'TIERS')"));
+            found = int(s.scalar().toInt());
+        }
+        c.close();
+        return found == 5;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString backupFileDate(const QString &backupFile)
+{
+    QFile f(backupFile);
+    QDateTime when;
+    if (f.open(QIODevice::ReadOnly)) {
+        // The tool writes the date of the backup near the start, as "Sun Dec 13 06:01:03 2026".
+        const QString head = QString::fromLatin1(f.read(512));
+        static const QRegularExpression stamp(QStringLiteral(
+            "[A-Z][a-z]{2} ([A-Z][a-z]{2}) +([0-9]{1,2}) ([0-9]{2}:[0-9]{2}:[0-9]{2}) ([0-9]{4})"));
+        const QRegularExpressionMatch m = stamp.match(head);
+        if (m.hasMatch())
+            when = QLocale::c().toDateTime(m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ')
+                                               + m.captured(4) + QLatin1Char(' ') + m.captured(3),
+                                           QStringLiteral("MMM d yyyy HH:mm:ss"));
+    }
+    if (!when.isValid())
+        when = QFileInfo(backupFile).lastModified();
+    return when.toString(QStringLiteral("dd/MM/yyyy à HH:mm"));
+}
+
+QString replaceWithBackupQuestion(const QString &backupDate)
+{
+    return (QStringLiteral("Remplacer les données actuelles par la sauvegarde du %1 ?").arg(backupDate));
+}
+
+QString restoredText(const RestoreResult &result)
+{
+    QString text = QStringLiteral("La sauvegarde du %1 a été restaurée.").arg(result.backupDate);
+    if (!result.kept.isEmpty())
+        text += QStringLiteral("\nLes données remplacées sont conservées dans %1.").arg(QDir::toNativeSeparators(result.kept));
+    return text;
+}
+
+void takeDatabaseAlone(const QString &database)
+{
+    const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste.");
+    int others = 0;
+    try {
+        others = otherAttachments(database);
+    } catch (const FolderFileError &) {
+        if (!onAnotherComputer(database) && !databaseOpens(database))
+            return;   // nobody can be working on a database that does not open
+        throw;
+    }
+    if (others > 0)
+        throw FolderFileError(inUse);
+    if (!onAnotherComputer(database) && !QFileInfo::exists(database))
+        return;
+    // The monitoring shows an account other than the engine's administrator only its own
+    // attachments: the engine alone can say that nobody else is there.
+    try {
+        gc::db::shutDownDatabase(database);
+    } catch (const gc::db::Error &) {
+        if (!onAnotherComputer(database) && !databaseOpens(database))
+            return;
+        throw FolderFileError(inUse);
+    }
+}
+
+RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak,
+                                    const RestoreOptions &restoreOptions)
 {
     if (onAnotherComputer(database))
         throw FolderFileError(QStringLiteral("La restauration se fait sur le poste qui contient les données."));
@@ -99,44 +223,81 @@ void restoreFolderDatabase(const QString &backupFile, const QString &database, c
     options.environment = gc::db::engineEnvironment();
     options.waitText = QStringLiteral("Restauration en cours...");
     const gc::os::ProcessResult run = gc::os::runProcess(gbak, arguments, options);
+    logToolRun(QStringLiteral("Restauration de %1").arg(QDir::toNativeSeparators(backupFile)), run);
     const bool ok = run.succeeded() && QFileInfo::exists(restored) && databaseOpens(restored);
     if (!ok) {
-        QString detail = lastLines(run.errors + run.output, 3);
-        if (!run.started)
-            detail = QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(gbak));
         QFile::remove(restored);
-        throw FolderFileError(QStringLiteral("La restauration a échoué, la base de données est inchangée.\n%1")
-                                  .arg(detail));
+        throw FolderFileError(QString::fromUtf8(kRestoreFailed) + QLatin1Char('\n') + toolFailureText(run, gbak));
+    }
+    // A sound backup of another database (the users', the settings') would leave the folder
+    // without its tables.
+    if (!isFolderDatabase(restored)) {
+        QFile::remove(restored);
+        throw FolderFileError(QString::fromUtf8(kRestoreFailed)
+                              + QStringLiteral("\nCe fichier n'est pas une sauvegarde de dossier de gestion."));
+    }
+
+    const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste : "
+                                         "la restauration n'est pas faite.");
+    // Nobody is asked about a database that another workstation is seen to work on.
+    int seen = 0;
+    try {
+        seen = otherAttachments(database);
+    } catch (const FolderFileError &) {
+        seen = 0;   // a database that cannot be opened at all is what the restore replaces
+    }
+    if (seen > 0) {
+        QFile::remove(restored);
+        throw FolderFileError(inUse);
+    }
+
+    RestoreResult result;
+    result.backupDate = backupFileDate(backupFile);
+    const bool hadDatabase = QFileInfo::exists(database);
+    if (hadDatabase && restoreOptions.confirm && !restoreOptions.confirm(result.backupDate)) {
+        QFile::remove(restored);
+        return result;
     }
 
     // The restored file takes the database's place only when nobody works on it.
-    int others = 0;
     try {
-        others = otherAttachments(database);
+        takeDatabaseAlone(database);
     } catch (const FolderFileError &) {
-        others = 0;   // a database that cannot be opened at all is what the restore replaces
-    }
-    if (others > 0) {
         QFile::remove(restored);
-        throw FolderFileError(QStringLiteral("La base de données est utilisée par un autre poste : "
-                                             "la restauration n'est pas faite."));
+        throw FolderFileError(inUse);
     }
-    const QString previous = database + QStringLiteral(".old");
+    const QString previous = restoreOptions.keepReplaced ? keptName(target) : database + QStringLiteral(".old");
     QFile::remove(previous);
-    const bool hadDatabase = QFileInfo::exists(database);
+    const auto backInService = [](const QString &path) {
+        try {
+            gc::db::bringDatabaseOnline(path);
+        } catch (const std::exception &) {
+            // a file that does not open was not taken out of service
+        }
+    };
     if (hadDatabase && !QFile::rename(database, previous)) {
+        backInService(database);
         QFile::remove(restored);
         throw FolderFileError(QStringLiteral("La base de données ne peut pas être remplacée : "
                                              "la restauration n'est pas faite."));
     }
     if (!QFile::rename(restored, database)) {
-        if (hadDatabase)
-            QFile::rename(previous, database);
+        if (hadDatabase && QFile::rename(previous, database))
+            backInService(database);
         QFile::remove(restored);
         throw FolderFileError(QStringLiteral("La base de données ne peut pas être remplacée : "
                                              "la restauration n'est pas faite."));
     }
-    QFile::remove(previous);
+    if (hadDatabase) {
+        if (restoreOptions.keepReplaced) {
+            backInService(previous);
+            result.kept = previous;
+        } else {
+            QFile::remove(previous);
+        }
+    }
+    result.restored = true;
+    return result;
 }
 
 } // namespace gc::core

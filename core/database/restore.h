@@ -5,7 +5,10 @@
 //
 // Also the check that a folder database is not in use, before it is replaced or deleted.
 
+#include "platform/os/process.h"
+
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace gc::core {
@@ -27,9 +30,50 @@ bool databaseOpens(const QString &database);
 // not exist). Throws FolderFileError when the database cannot be reached to be checked.
 int otherAttachments(const QString &database);
 
+// Whether the database holds a company folder's own tables (SOCIETE, BONS, ARTICLES, TIERS...):
+// a valid backup of another database of the installation (the users', the settings') is not one.
+bool isFolderDatabase(const QString &database);
+
+// The date and time written by the backup tool in `backupFile` ("13/12/2026 à 06:01"), or the
+// file's own date when the file has none.
+QString backupFileDate(const QString &backupFile);
+
+// The file the backup tool's output is appended to, beside the program.
+QString backupToolLogFile();
+// Appends one run of the tool (what it was for, its outcome and output) to that file.
+void logToolRun(const QString &what, const gc::os::ProcessResult &run);
+// The French sentence for a failed run of the tool, naming the log file; the tool's own lines
+// stay in the log.
+QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool);
+
+struct RestoreOptions {
+    // Asked once, with the backup's date, before the database is replaced; false leaves it as
+    // it is. Empty: not asked.
+    std::function<bool(const QString &backupDate)> confirm;
+    // The replaced database stays beside the new one as a dated file (<name>_<date>.FDB).
+    bool keepReplaced = true;
+};
+struct RestoreResult {
+    bool restored = false;   // false: the user declined, nothing changed
+    QString backupDate;
+    QString kept;            // the replaced database's dated file, empty when none
+};
+
+// "Remplacer les données actuelles par la sauvegarde du … ?", asked to the user.
+QString replaceWithBackupQuestion(const QString &backupDate);
+// "La sauvegarde du … a été restaurée." and where the replaced data are kept.
+QString restoredText(const RestoreResult &result);
+
 // Restores `backupFile` over `database` (a file of this computer) with the backup tool `gbak`.
-// Throws FolderFileError when the tool fails, when the database is in use, or when it is on
-// another computer; the database is then unchanged.
-void restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak);
+// Throws FolderFileError when the tool fails, when the backup is not a folder's, when the
+// database is in use (seen by the engine's monitoring or refused an exclusive attachment), or
+// when it is on another computer; the database is then unchanged.
+RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak,
+                                    const RestoreOptions &options = {});
+
+// Takes `database` for this workstation alone before its file is removed or replaced; throws
+// FolderFileError (the database unchanged) when anyone else is attached or the exclusive
+// attachment cannot be had. A database the engine cannot open at all is taken as it is.
+void takeDatabaseAlone(const QString &database);
 
 } // namespace gc::core

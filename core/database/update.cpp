@@ -43,27 +43,87 @@ void runBulk(gc::db::Connection &folder, const QStringList &statements, const QD
 QDate programSchemaDate() { return fromText(QString::fromLatin1(kSchemaDateText)); }
 QDate recomputeThreshold() { return QDate(2026, 1, 1); }
 
-QDate schemaMarker(gc::db::Connection &folder)
+namespace {
+
+QString markerText(gc::db::Connection &folder)
 {
     folder.ensureConnected();
     gc::db::Transaction t(folder);
     gc::db::Statement s(folder, &t);
     s.setSql(QStringLiteral("SELECT FIRST 1 WIL FROM SOCIETE"));
-    const QDate d = fromText(s.scalar().toString());
+    return s.scalar().toString().trimmed();
+}
+
+} // namespace
+
+QDate schemaMarker(gc::db::Connection &folder)
+{
+    // The date, followed by the pending mark when the sole-use step waits.
+    const QDate d = fromText(markerText(folder).left(10));
     return d.isValid() ? d : QDate(2000, 1, 1);
 }
 
-void writeSchemaMarker(gc::db::Connection &folder)
+bool soleUseStepPending(gc::db::Connection &folder)
+{
+    return markerText(folder).endsWith(QLatin1String(kSoleUsePendingMark).trimmed());
+}
+
+void writeSchemaMarker(gc::db::Connection &folder, bool soleUseStepPending)
 {
     folder.ensureConnected();
     gc::db::Transaction t(folder);
     {
         gc::db::Statement s(folder, &t);
         s.setSql(QStringLiteral("UPDATE SOCIETE SET WIL = :WIL"));
-        s.setParam(QStringLiteral("WIL"), QString::fromLatin1(kSchemaDateText));
+        const QString marker = QString::fromLatin1(kSchemaDateText)
+                               + (soleUseStepPending ? QString::fromLatin1(kSoleUsePendingMark) : QString());
+        s.setParam(QStringLiteral("WIL"), marker);
         s.execute();
     }
     t.commit();
+}
+
+bool finishSoleUseStep(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    {
+        gc::db::Transaction t(folder);
+        gc::db::Statement others(folder, &t);
+        others.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
+                                     " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
+        if (others.scalar().toInt() > 0)
+            return false;
+    }
+    // The documents-being-entered part of step 20 of the run, done only when no other
+    // workstation is attached (one may be entering them): the empty ones are deleted, the
+    // others confirmed through the numbering rule one at a time in date order.
+    {
+        gc::db::Transaction t(folder);
+        gc::db::Statement s(folder, &t);
+        s.setSql(QStringLiteral(
+            "EXECUTE BLOCK AS\n"
+            "DECLARE VARIABLE ID INTEGER;\n"
+            "BEGIN\n"
+            "  IF (NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A\n"
+            "                   WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION\n"
+            "                     AND A.MON$SYSTEM_FLAG = 0)) THEN\n"
+            "  BEGIN\n"
+            "    DELETE FROM BONS B WHERE B.OK=0 AND B.MONT_HT_BRUT=0 AND B.MONT_P=0;\n"
+            "    FOR SELECT BON_ID FROM BONS\n"
+            "         WHERE OK IS DISTINCT FROM 1\n"
+            "         ORDER BY BON_DATE, HEURE, BON_ID\n"
+            "          INTO :ID\n"
+            "    DO\n"
+            "      UPDATE BONS SET OK = 1 WHERE BON_ID = :ID;\n"
+            "  END\n"
+            "END"));
+        s.execute();
+        t.commit();
+    }
+    gc::db::Transaction t(folder);
+    gc::db::Statement left(folder, &t);
+    left.setSql(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1"));
+    return left.scalar().toInt() == 0;
 }
 
 // Each statement also asks for the rows that still owe a validation level, which every row it
@@ -211,12 +271,17 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
 
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options)
 {
-    if (!(schemaMarker(folder) < programSchemaDate()))
-        return false;
+    if (!(schemaMarker(folder) < programSchemaDate())) {
+        // Only the step left for a sign-in made alone, when it waits; the rest of the run is done.
+        if (!soleUseStepPending(folder))
+            return false;
+        if (finishSoleUseStep(folder))
+            writeSchemaMarker(folder);
+        return true;
+    }
     const UpdateRunResult result = runSchemaUpdate(folder, sysco, options);
     repairColumns(folder, QStringLiteral("SOCIETE"));
-    if (!result.waitsForSoleUse)
-        writeSchemaMarker(folder);
+    writeSchemaMarker(folder, result.waitsForSoleUse);
     return true;
 }
 

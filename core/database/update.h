@@ -21,8 +21,15 @@ QDate programSchemaDate();
 QDate recomputeThreshold();
 // SOCIETE.WIL as a date; 01/01/2000 when empty or not a dd/mm/yyyy date.
 QDate schemaMarker(gc::db::Connection &folder);
-// Writes the program's schema date into SOCIETE.WIL.
-void writeSchemaMarker(gc::db::Connection &folder);
+// Written after the date when the run had to leave documents being entered because another
+// workstation was attached: the rest of the run is done, that step alone waits.
+inline constexpr const char *kSoleUsePendingMark = " *";
+bool soleUseStepPending(gc::db::Connection &folder);
+// Writes the program's schema date into SOCIETE.WIL, with the pending mark when asked.
+void writeSchemaMarker(gc::db::Connection &folder, bool soleUseStepPending = false);
+// The step left for a sign-in made alone: done when no other workstation is attached. True
+// when no document being entered is left.
+bool finishSoleUseStep(gc::db::Connection &folder);
 
 // Messages of the run, as the login dialog shows them.
 inline constexpr const char *kUpdateRunningText = "Mise à jour en cours";
@@ -67,8 +74,9 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
                                 const UpdateRunOptions &options = {});
 
 // At sign-in: when the folder's marker is before the program's schema date, runs the update,
-// repairs the company record's columns and writes the marker, unless the run had to leave
-// documents being entered for a sign-in made alone. True when a run took place.
+// repairs the company record's columns and writes the marker (with the pending mark when the
+// run had to leave documents being entered for a sign-in made alone). When only that step is
+// pending, it alone is tried again. True when a run or the pending step took place.
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
                           const UpdateRunOptions &options = {});
 

@@ -2,6 +2,7 @@
 // articles (ART_LIG, SUMARTLIG) and initial-stock lines (INV).
 
 #include "core/data.h"
+#include "core/rules/shoprows_p.h"
 #include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
 #include "platform/db/errors.h"
@@ -76,6 +77,7 @@ void TData1::installArticleRules()
     ARTICLES.beforePost = [this](Dataset &ds) { ARTICLESBeforePost(ds); };
     ARTICLES.onCalcFields = [this](Dataset &ds) { ARTICLESCalcFields(ds); };
     ARTICLES.beforeDelete = [this](Dataset &ds) { ARTICLESBeforeDelete(ds); };
+    ARTICLES.afterDelete = [this](Dataset &ds) { retireFromShop(FBConnection1, ds, ShopRow::Product); };
     ARTICLES.beforeRefresh = [this](Dataset &ds) { ARTICLESBeforeRefresh(ds); };
     ARTICLES.afterRefresh = [this](Dataset &ds) { ARTICLESAfterRefresh(ds); };
 
@@ -397,6 +399,8 @@ void TData1::ARTICLESBeforeDelete(Dataset &ds)
                                           "Cet Article a Un ou Plusieurs mouvements"));
         throw Abort();
     }
+    // Its shop product goes with it once the row is deleted.
+    noteShopRow(ds, fld(ds, "ART_ID").value());
 }
 
 void TData1::ARTICLESBeforeRefresh(Dataset &ds)

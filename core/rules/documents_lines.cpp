@@ -9,6 +9,8 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/screenhooks.h"
 
+#include <set>
+
 namespace gc::core {
 
 using namespace docrules;
@@ -142,9 +144,18 @@ Money productPrice(TData1 &d)
     return qp.isZero() ? plain : weighted / qp;
 }
 
+// The line datasets whose deleted composite line took component lines with it: they are read
+// again whole after the delete, so that the grid no longer shows those lines.
+std::set<const Dataset *> &componentsRemoved()
+{
+    static std::set<const Dataset *> datasets;
+    return datasets;
+}
+
 void afterLineChange(TData1 &d, Dataset &ds)
 {
     const LineMember m = lineMember(d, ds);
+    const bool reread = componentsRemoved().erase(&ds) > 0;
     switch (m.kind) {
     case LineKind::Sale:
         quietly([&] { ds.refresh(); });
@@ -166,7 +177,10 @@ void afterLineChange(TData1 &d, Dataset &ds)
         });
         break;
     default:
-        quietly([&] { ds.refreshRecord(); });
+        if (reread)
+            quietly([&] { ds.refresh(); });
+        else
+            quietly([&] { ds.refreshRecord(); });
         break;
     }
     rereadHeader(*m.header);
@@ -183,6 +197,27 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
         del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
         del.execute();
+    } catch (const gc::db::Error &e) {
+        gc::ui::showError(e.message());
+        throw gc::db::Abort();
+    }
+}
+
+// A composite's line takes its component lines with it (they carry the composite's id in
+// IN_ART_ID): left behind, they would stay billed and out of stock.
+void removeCompositeComponents(TData1 &d, Dataset &ds)
+{
+    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != 5 || F(ds, "ART_ID").isNull())
+        return;
+    try {
+        gc::db::Statement del(d.FBConnection1);
+        del.setSql(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID = :BON_ID AND IN_ART_ID = :ART_ID"
+                                  " AND LIG_ID <> :LIG_ID AND ST <> 5"));
+        del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
+        del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
+        del.setParam(QStringLiteral("LIG_ID"), F(ds, "LIG_ID").value());
+        del.execute();
+        componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &e) {
         gc::ui::showError(e.message());
         throw gc::db::Abort();
@@ -258,10 +293,17 @@ GC_LINE_RULES(PROD_IN)
 GC_LINE_RULES(ANX_LIG)
 #undef GC_LINE_RULES
 
-void TData1::ACH_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
-void TData1::VEN_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
-void TData1::DETA_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
-void TData1::ANX_LIGBeforeDelete(DS &DataSet) { removeFreeUnitLines(*this, DataSet); }
+#define GC_LINE_DELETE(NAME)                                                                \
+    void TData1::NAME##BeforeDelete(DS &DataSet)                                            \
+    {                                                                                       \
+        removeFreeUnitLines(*this, DataSet);                                                \
+        removeCompositeComponents(*this, DataSet);                                          \
+    }
+GC_LINE_DELETE(ACH_LIG)
+GC_LINE_DELETE(VEN_LIG)
+GC_LINE_DELETE(DETA_LIG)
+GC_LINE_DELETE(ANX_LIG)
+#undef GC_LINE_DELETE
 void TData1::PROD_LIGBeforeDelete(DS &) { removeComponents(*this); }
 
 void TData1::ACH_LIGCOLISChange(FLD &Sender) { cartonsRule(Sender); }

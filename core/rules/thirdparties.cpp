@@ -3,6 +3,7 @@
 // (the lines of the statement row in hand).
 
 #include "core/data.h"
+#include "core/rules/shoprows_p.h"
 #include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
 #include "core/rules/documenttexts.h"
@@ -186,6 +187,7 @@ void TData1::installThirdPartyRules()
     TIERS.beforeRefresh = [this](Dataset &ds) { TIERSBeforeRefresh(ds); };
     TIERS.afterRefresh = [this](Dataset &ds) { TIERSAfterRefresh(ds); };
     TIERS.beforeDelete = [this](Dataset &ds) { TIERSBeforeDelete(ds); };
+    TIERS.afterDelete = [this](Dataset &ds) { retireFromShop(FBConnection1, ds, ShopRow::User); };
     TIERS.beforePost = [this](Dataset &ds) { TIERSBeforePost(ds); };
     TIERS.afterPost = [this](Dataset &ds) { TIERSAfterPost(ds); };
 
@@ -257,6 +259,8 @@ void TData1::TIERSBeforeDelete(Dataset &ds)
         gc::ui::showNotice(kNoDeleteHead + QStringLiteral("Ce Tiere a Un ou Plusieurs mouvements"));
         throw Abort();
     }
+    // Its shop login goes with it once the row is deleted.
+    noteShopRow(ds, fld(ds, "TIERE_ID").value());
 }
 
 void TData1::TIERSBeforePost(Dataset &ds)

@@ -2,11 +2,14 @@
 // workstation's order lists current, and the shop user name of a customer.
 
 #include "core/data.h"
+#include "core/rules/shoprows_p.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/statement.h"
 #include "platform/ui/screenhooks.h"
 
 #include <exception>
+#include <map>
 
 namespace gc::core {
 
@@ -185,6 +188,41 @@ void TData1::TIERSTR_WEBChange(Field &field)
     } else {
         mail.clear();
     }
+}
+
+} // namespace gc::core
+
+namespace gc::core {
+
+namespace {
+std::map<const Dataset *, Value> &notedShopRows()
+{
+    static std::map<const Dataset *, Value> rows;
+    return rows;
+}
+} // namespace
+
+void noteShopRow(const Dataset &ds, const Value &key) { notedShopRows()[&ds] = key; }
+
+void retireFromShop(gc::db::Connection &c, const Dataset &ds, ShopRow row)
+{
+    auto &rows = notedShopRows();
+    const auto it = rows.find(&ds);
+    if (it == rows.end())
+        return;
+    const Value key = it->second;
+    rows.erase(it);
+    if (key.isNull())
+        return;
+    gc::db::Statement s(c);
+    // A login of the shop stays for its history but can no longer sign in; a product no order
+    // names leaves the shop.
+    s.setSql(row == ShopRow::User
+                 ? QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE = 0 WHERE USER_ID = :ID AND COALESCE(IS_ACTIVE, 1) <> 0")
+                 : QStringLiteral("DELETE FROM WEB_PRODUCTS P WHERE P.PRODUCT_ID = :ID"
+                                  " AND NOT EXISTS (SELECT 1 FROM WEB_ORDER_ITEMS I WHERE I.PRODUCT_ID = P.PRODUCT_ID)"));
+    s.setParam(QStringLiteral("ID"), key);
+    s.execute();
 }
 
 } // namespace gc::core

@@ -74,6 +74,17 @@ bool UserRights::allows(Right r) const
     return (granted_ & bit(r)) != 0;
 }
 
+bool UserRights::allows(DashboardButton b) const
+{
+    switch (b) {
+    case DashboardButton::Proforma: return allows(Right::Quotes) && costsVisible();
+    case DashboardButton::Excel: return allows(Right::Administrator);
+    case DashboardButton::CustomersDue: return allows(Right::Customers);
+    case DashboardButton::SuppliersDue: return allows(Right::Suppliers);
+    }
+    return false;
+}
+
 QStringList UserRights::lockedLineFields(LineGrid grid) const
 {
     QStringList fields;

@@ -41,6 +41,14 @@ struct RightColumn {
 };
 RightColumn rightColumn(Right r);
 
+// The dashboard's buttons, each subject to the rights of the command it stands for.
+enum class DashboardButton : std::uint8_t {
+    Proforma,            // a quote priced at the cost: "Proformas" and the cost right (PMPA)
+    Excel,               // an export: "Exporter  vers EXCEL" (administrators)
+    CustomersDue,        // "Calculer" of the customers' dues: "Clients"
+    SuppliersDue,        // "Calculer" of the suppliers' dues: "Fournisseurs"
+};
+
 // The line grids whose columns the rights lock.
 enum class LineGrid : std::uint8_t {
     PurchaseOrSale,   // LignesGrid of the purchase and of the sales entry
@@ -62,6 +70,8 @@ public:
 
     // Whether a command subject to `r` may be used.
     bool allows(Right r) const;
+    // Whether a button of the dashboard may be used.
+    bool allows(DashboardButton b) const;
 
     // ---- Article file and article search ----
     bool initialStockEnabled() const { return initialStock_; }   // Panel_INI enabled (STOCK_INI)

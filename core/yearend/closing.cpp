@@ -90,6 +90,18 @@ QStringList closingObstacles(Connection &c, const QDate &closingDate)
     return found;
 }
 
+int otherWorkstations(Connection &c)
+{
+    Transaction t(c);
+    t.setReadOnly(true);
+    Statement s(c, &t);
+    s.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
+                            " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
+    const int count = int(s.scalar().toInt());
+    t.rollback();
+    return count;
+}
+
 std::vector<OpeningRow> openingRows(Connection &c)
 {
     std::vector<OpeningRow> rows;
@@ -137,6 +149,9 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
         if (step)
             step();
     };
+    // Entries made meanwhile on another workstation would be deleted or escape the stock.
+    if (otherWorkstations(c) > 0)
+        throw ClosingError(QString::fromUtf8(kClosingInUseText));
     const QStringList obstacles = closingObstacles(c, closingDate);
     if (!obstacles.isEmpty())
         throw ClosingError(QStringLiteral("La clôture est refusée, le dossier contient :\r- %1")
@@ -226,10 +241,12 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
             year = int(stockMode.value(1).toInt());
         }
         stockMode.close();
-        if (mode == QLatin1String("1"))
-            run(c, t, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK, PRIX_INV = PMPA"));
-        else if (mode == QLatin1String("2"))
+        // "2" values the opening stock at the last purchase price; anything else (an empty or
+        // unexpected setting) at the weighted average cost, so that the year's stock is never lost.
+        if (mode == QLatin1String("2"))
             run(c, t, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK, PRIX_INV = PRIX0"));
+        else
+            run(c, t, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK, PRIX_INV = PMPA"));
         advance();
         run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
         run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));

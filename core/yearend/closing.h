@@ -3,8 +3,8 @@
 // of the new year, the year's documents, payments, side documents and expenses deleted, the
 // closing stock made the opening stock, the fiscal year incremented.
 //
-// Refused, with nothing changed, while the folder holds documents dated after the closing
-// date or documents still being entered. The stock and balance triggers are switched off
+// Refused, with nothing changed, while another workstation is attached or the folder holds
+// documents dated after the closing date or documents still being entered. The stock and balance triggers are switched off
 // around the deletions and always switched back on; nothing is deleted before the opening
 // rows are safe in TEMPS.
 
@@ -42,6 +42,12 @@ struct OpeningRow {
 
 // The proposed closing date on `today`: today, or 1 January of the next year in December.
 QDate proposedClosingDate(const QDate &today);
+
+// The attachments to the folder other than `c`'s own (other workstations, other programs).
+int otherWorkstations(gc::db::Connection &c);
+inline constexpr const char *kClosingInUseText =
+    "La clôture est refusée : le dossier est ouvert sur un autre poste.\r"
+    "Quittez le programme sur les autres postes puis recommencez.";
 
 // What stops a closing at `closingDate`, one line each; empty when nothing does.
 QStringList closingObstacles(gc::db::Connection &c, const QDate &closingDate);

@@ -4,6 +4,7 @@
 #include "platform/db/transaction.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace gc::db {
 
@@ -80,6 +81,49 @@ QStringList accountToolArguments()
     if (!account.password.isEmpty())
         arguments << QStringLiteral("-password") << account.password;
     return arguments;
+}
+
+namespace {
+
+// One attachment with `extra` added to the usual parameters, released at once.
+void attachOnce(const QString &hostAndPath, const std::function<void(Firebird::ThrowStatusWrapper *, Firebird::IXpbBuilder *)> &extra)
+{
+    Connection target;
+    target.setDatabase(hostAndPath);
+    Status status;
+    Firebird::IXpbBuilder *dpb = nullptr;
+    try {
+        dpb = attachmentParams(&status, target.params());
+        extra(&status, dpb);
+        Firebird::IAttachment *a = fbProvider()->attachDatabase(&status, target.connectionString().toUtf8().constData(),
+                                                                dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        dpb->dispose();
+        dpb = nullptr;
+        a->detach(&status);
+        a->release();
+    } catch (const Firebird::FbException &e) {
+        if (dpb)
+            dpb->dispose();
+        detail::rethrow(e);
+    }
+}
+
+} // namespace
+
+void shutDownDatabase(const QString &hostAndPath)
+{
+    attachOnce(hostAndPath, [](Firebird::ThrowStatusWrapper *st, Firebird::IXpbBuilder *dpb) {
+        // Waits for no one: refused at once when another attachment exists.
+        dpb->insertInt(st, isc_dpb_shutdown, isc_dpb_shut_full | isc_dpb_shut_attachment);
+        dpb->insertInt(st, isc_dpb_shutdown_delay, 0);
+    });
+}
+
+void bringDatabaseOnline(const QString &hostAndPath)
+{
+    attachOnce(hostAndPath, [](Firebird::ThrowStatusWrapper *st, Firebird::IXpbBuilder *dpb) {
+        dpb->insertInt(st, isc_dpb_online, isc_dpb_shut_normal);
+    });
 }
 
 void setDatabaseAccount(const DatabaseAccount &account)

@@ -31,6 +31,14 @@ void setDatabaseAccount(const DatabaseAccount &account);
 // The account as the engine's command-line tools (gbak) take it: -user, and -password when set.
 QStringList accountToolArguments();
 
+// Takes the database `hostAndPath` out of service (full shutdown) so that nobody can attach
+// while its file is replaced or removed. Throws DatabaseError, the database unchanged, when
+// anyone else is attached (whether the account may see the others or not) or when the account
+// is neither the database's owner nor the engine's administrator.
+void shutDownDatabase(const QString &hostAndPath);
+// Puts a database taken out of service back in service.
+void bringDatabaseOnline(const QString &hostAndPath);
+
 struct ConnectParams {
     QString host;           // empty: embedded engine
     int port = 3050;

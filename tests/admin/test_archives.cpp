@@ -158,10 +158,13 @@ TEST_F(PastYears, OpeningStockIsCarriedOverFromThePreviousYear)
         return q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(id));
     };
 
+    // The folder offered is the previous year's beside the program.
+    exec(QStringLiteral("UPDATE SOCIETE SET ANNEE = 2020"));
+    data->SOCIETE.refresh();
     ScriptedPrompts prompts;
-    gc::admin::TINV_MAJ1 screen(main.get());   // the default folder is not on this computer
-    ASSERT_EQ(prompts.texts().size(), 1);
-    screen.Edit1()->setText(QDir(root()).filePath(QStringLiteral("2019")));
+    gc::admin::TINV_MAJ1 screen(main.get());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(screen.Edit1()->text(), QDir::toNativeSeparators(QDir(root()).filePath(QStringLiteral("2019"))));
     screen.SCButton1Click();
     EXPECT_EQ(stockOf(kept), QStringLiteral("40.00/40.00"));
     EXPECT_EQ(stockOf(other), QStringLiteral("5.00/5.00"));
@@ -176,8 +179,8 @@ TEST_F(PastYears, OpeningStockIsCarriedOverFromThePreviousYear)
     const QStringList before = figures();
     screen.Edit1()->setText(QDir(root()).filePath(QStringLiteral("2010")));
     screen.SCButton1Click();
-    ASSERT_EQ(prompts.texts().size(), 2);
-    EXPECT_TRUE(prompts.texts()[1].startsWith(QStringLiteral("L'exercice précédent ne peut pas être lu"))) << prompts.texts()[1].toStdString();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("L'exercice précédent ne peut pas être lu"))) << prompts.texts()[0].toStdString();
     EXPECT_EQ(figures(), before);
 }
 

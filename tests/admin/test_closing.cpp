@@ -205,6 +205,49 @@ TEST_F(Closing, WrongPasswordOrAFailedArchiveChangeNothing)
     }
 }
 
+// A stock setting other than "1" or "2" (never set, or an unexpected value) closes at the
+// weighted average cost: the year's stock is the new opening stock, never the old one.
+TEST_F(Closing, UnsetOrUnexpectedStockSettingKeepsTheYearsStock)
+{
+    const char *settings[] = {nullptr, "", "X", "3"};
+    for (const char *setting : settings) {
+        SCOPED_TRACE(setting ? setting : "NULL");
+        exec(setting ? QStringLiteral("UPDATE SOCIETE SET STOCK = '%1', ANNEE = 2025").arg(QString::fromLatin1(setting))
+                     : QStringLiteral("UPDATE SOCIETE SET STOCK = NULL, ANNEE = 2025"));
+        const int art = addArticle(QStringLiteral("Huile olive vierge extra, bidon 0,75 L — زيت زيتون بكر ممتاز %1")
+                                       .arg(setting ? QString::fromLatin1(setting) : QStringLiteral("N")),
+                                   QStringLiteral("111"), QStringLiteral("42.50"), QStringLiteral("40"));
+        const int sale = addDocument(2, customer, QStringLiteral("0"), QStringLiteral("2025-09-01"));
+        addLine(sale, 2, art, QStringLiteral("15.5"), QStringLiteral("60"));
+        addLine(sale, 2, art, QStringLiteral("0.5"), QStringLiteral("60"));
+        ASSERT_EQ(q(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID = %1").arg(art)), QStringLiteral("95"));
+        folder().close();
+        folder().connect();
+        gc::core::closeYear(folder(), QDate(2025, 12, 31), 1);
+        EXPECT_EQ(article(art), QStringLiteral("95.00/42.50/95.00"));
+        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2026"));
+    }
+}
+
+// Another workstation attached: its entries could be deleted or escape the stock while the
+// triggers are off, so the closing is refused before the archive, and nothing changes.
+TEST_F(Closing, AnotherWorkstationAttachedStopsTheClosing)
+{
+    const QStringList before = figures();
+    gc::db::Connection other;
+    gc::test::openDatabase(other, live());
+    bool archiveShown = false;
+    const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
+    EXPECT_EQ(said, QStringList{QString::fromUtf8(gc::core::kClosingInUseText)});
+    EXPECT_FALSE(archiveShown);
+    EXPECT_EQ(figures(), before);
+    // The rule itself refuses too, whoever calls it.
+    EXPECT_THROW(gc::core::closeYear(folder(), QDate(2025, 12, 31), 1), gc::core::ClosingError);
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2025"));
+    other.close();
+}
+
 TEST(ClosingDate, DecemberProposesTheFirstOfJanuary)
 {
     EXPECT_EQ(gc::core::proposedClosingDate(QDate(2025, 12, 15)), QDate(2026, 1, 1));

@@ -6,11 +6,15 @@
 
 #include "core/database/account.h"
 #include "core/database/backup.h"
+#include "core/database/restore.h"
+#include "platform/db/connection.h"
 #include "admin/stockcommands.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace gc::admintest {
@@ -48,11 +52,31 @@ protected:
         saveTo(file);
         ScriptedPrompts prompts;
         gc::admin::TT3Click();
-        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Sauvegarde enregistrée dans ") + QDir::toNativeSeparators(file)});
         EXPECT_TRUE(QFileInfo(file).size() > 0);
         return file;
     }
+    // The files of the folder's data directory.
+    QStringList dataFiles() { return QDir(QFileInfo(live()).absolutePath()).entryList(QDir::Files); }
+    // Backs `database` up with the tool itself, as another program of the installation would.
+    void toolBackup(const QString &database, const QString &file)
+    {
+        QProcess gbak;
+        gbak.setProgram(gc::test::gbakProgram());
+        gbak.setArguments({QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
+                           QStringLiteral("masterkey"), database, file});
+        gbak.setProcessEnvironment(gc::test::engineEnvironment());
+        gbak.start();
+        ASSERT_TRUE(gbak.waitForFinished(120000));
+        ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAllStandardError().toStdString();
+    }
 };
+
+QString logText()
+{
+    QFile f(gc::core::backupToolLogFile());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 
 TEST_F(FolderCommands, BackupThenRestoreGivesBackEveryRowAndTotal)
 {
@@ -66,17 +90,124 @@ TEST_F(FolderCommands, BackupThenRestoreGivesBackEveryRowAndTotal)
     addArticle(QStringLiteral("ARTICLE B"), QStringLiteral("4"));
     ASSERT_NE(figures(), before);
 
+    const QStringList replaced = figures();
     openFrom(backup);
+    const QString date = gc::core::backupFileDate(backup);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d$")).match(date).hasMatch())
+        << date.toStdString();
     ScriptedPrompts prompts;
+    prompts.answer(gc::ui::Answer::Yes);
     gc::admin::TT4Click();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(prompts.texts().size(), 2) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompts.texts()[0], QStringLiteral("Remplacer les données actuelles par la sauvegarde du %1 ?").arg(date));
+    EXPECT_EQ(prompts.asked()[0].kind, gc::ui::PromptKind::YesNo);
+    EXPECT_TRUE(prompts.texts()[1].startsWith(QStringLiteral("La sauvegarde du %1 a été restaurée.\nLes données remplacées sont conservées dans ")
+                                                  .arg(date)))
+        << prompts.texts()[1].toStdString();
     ASSERT_TRUE(folder().connected());
     EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(live()));
     EXPECT_EQ(figures(), before);
     EXPECT_TRUE(data->ARTICLES.active());
-    // Nothing of the restore is left beside the folder database.
-    EXPECT_EQ(QDir(QFileInfo(live()).absolutePath()).entryList(QDir::Files),
-              QStringList({QStringLiteral("GESTION.FDB"), QStringLiteral("SYSCO.GDB")}));
+    // Beside the folder database: the replaced one, dated, which opens with what it held;
+    // nothing of the restore itself.
+    const QStringList files = dataFiles();
+    ASSERT_EQ(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(files.filter(QRegularExpression(QStringLiteral("^GESTION_\\d{4}_\\d\\d_\\d\\d_\\d{6}\\.FDB$"))).size(), 1)
+        << files.join(QLatin1Char(' ')).toStdString();
+    const QString kept = QDir(QFileInfo(live()).absolutePath()).filePath(files.filter(QStringLiteral("GESTION_")).value(0));
+    EXPECT_TRUE(prompts.texts()[1].endsWith(QDir::toNativeSeparators(kept) + QLatin1Char('.')));
+    gc::db::Connection old;
+    gc::test::openDatabase(old, kept);
+    EXPECT_EQ(gc::test::queryText(old, QStringLiteral("SELECT COUNT(*) FROM ARTICLES")),
+              replaced[0].section(QLatin1Char(' '), 0, 0));
+    old.close();
+}
+
+// A sound backup of another database of the installation (the users') is not a folder's: the
+// restore refuses it before anything is replaced, and so it does when the user says no.
+TEST_F(FolderCommands, RestoreRefusesABackupOfAnotherDatabaseAndAsksBeforeReplacing)
+{
+    seed();
+    const QString users = QDir(root()).filePath(QStringLiteral("utilisateurs.fbk"));
+    toolBackup(inst.users(), users);
+    const QString good = backupNow(QStringLiteral("dossier.fbk"));
+    addArticle(QStringLiteral("APRES LA SAUVEGARDE"), QStringLiteral("7"));
+    const QStringList before = figures();
+    const QStringList files = dataFiles();
+    {
+        openFrom(users);
+        ScriptedPrompts prompts;
+        gc::admin::TT4Click();
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("La restauration a échoué, la base de données est inchangée.\n"
+                                                              "Ce fichier n'est pas une sauvegarde de dossier de gestion.")});
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(dataFiles(), files);
+        EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("1"));
+    }
+    {
+        openFrom(good);
+        ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::No);
+        gc::admin::TT4Click();
+        EXPECT_EQ(prompts.texts().size(), 1);
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(dataFiles(), files);
+    }
+}
+
+// Another workstation signed in with the installation's account, which is not the engine's
+// administrator: the monitoring does not show it to the restore, the engine refuses the
+// exclusive attachment, and the live database stays.
+TEST_F(FolderCommands, RestoreNeedsTheDatabaseAloneWhateverTheAccountSees)
+{
+    seed();
+    const QString backup = backupNow(QStringLiteral("compte.fbk"));
+    addArticle(QStringLiteral("APRES LA SAUVEGARDE"), QStringLiteral("7"));
+    const QStringList before = figures();
+    const QStringList files = dataFiles();
+    folder().close();
+    {
+        // The installation's account for this restore only, whatever happens.
+        struct Account {
+            gc::db::DatabaseAccount saved = gc::db::databaseAccount();
+            Account() { gc::db::setDatabaseAccount({QStringLiteral("CAISSE"), QString()}); }
+            ~Account() { gc::db::setDatabaseAccount(saved); }
+        } account;
+        gc::db::Connection other;   // the second workstation, under its own account
+        gc::db::ConnectParams p;
+        p.path = live();
+        p.user = QStringLiteral("VENDEUR");
+        p.password = QStringLiteral("x");
+        other.setParams(p);
+        other.connect();
+        EXPECT_EQ(gc::core::otherAttachments(live()), 0);   // what the account can see
+        bool asked = false;
+        gc::core::RestoreOptions options;
+        options.confirm = [&](const QString &) { return asked = true; };
+        try {
+            gc::core::restoreFolderDatabase(backup, live(), main->backupProgram(), options);
+            ADD_FAILURE() << "the database was replaced under the other workstation";
+        } catch (const gc::core::FolderFileError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("La base de données est utilisée par un autre poste : "
+                                                  "la restauration n'est pas faite."));
+        }
+        EXPECT_TRUE(asked);
+        // The other workstation is still at work on the same database.
+        EXPECT_EQ(gc::test::queryText(other, QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE")), QStringLiteral("1"));
+        other.close();
+    }
+    folder().connect();
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(dataFiles(), files);
+}
+
+// The flag the login dialog sets for its restore is reset however the restore ends.
+TEST_F(FolderCommands, RestoreFlagIsResetWhateverHappens)
+{
+    main->RestoreFromLogin = true;
+    gc::admin::fileDialogs().open = [](const QString &) -> QString { throw std::runtime_error("dialogue"); };
+    EXPECT_THROW(gc::admin::TT4Click(), std::runtime_error);
+    EXPECT_FALSE(main->RestoreFromLogin);
 }
 
 TEST_F(FolderCommands, DamagedBackupIsRefusedAndTheLiveFolderStaysAsItWas)
@@ -101,8 +232,13 @@ TEST_F(FolderCommands, DamagedBackupIsRefusedAndTheLiveFolderStaysAsItWas)
         ScriptedPrompts prompts;
         gc::admin::TT4Click();
         ASSERT_EQ(prompts.texts().size(), 1);
-        EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("La restauration a échoué, la base de données est inchangée.")))
-            << prompts.texts()[0].toStdString();
+        // French only: the tool's own lines go to the log beside the program.
+        EXPECT_EQ(prompts.texts()[0], QStringLiteral("La restauration a échoué, la base de données est inchangée.\n"
+                                                     "Ce fichier n'est pas une sauvegarde complète de dossier.\n"
+                                                     "Le détail est enregistré dans %1.")
+                                          .arg(QDir::toNativeSeparators(gc::core::backupToolLogFile())));
+        EXPECT_FALSE(prompts.texts()[0].contains(QStringLiteral("gbak")));
+        EXPECT_TRUE(logText().contains(QStringLiteral("gbak"))) << logText().toStdString();
         EXPECT_EQ(figures(), before);
         EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), files);
     }
@@ -134,7 +270,8 @@ TEST_F(FolderCommands, FailingBackupToolIsReportedAndLeavesNoFile)
         gc::admin::TT3Click();
         ASSERT_EQ(prompts.texts().size(), 1);
         EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("La sauvegarde a échoué.")));
-        EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("unavailable database")));
+        EXPECT_FALSE(prompts.texts()[0].contains(QStringLiteral("unavailable database")));
+        EXPECT_TRUE(logText().contains(QStringLiteral("unavailable database")));
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
     }
@@ -207,7 +344,7 @@ TEST_F(FolderCommands, AutomaticBackupMakesTheSecondCopyOnlyOnAMappedDrive)
     // A backup tool that writes down the target of each call.
     const QString calls = QDir(root()).filePath(QStringLiteral("calls.txt"));
     writeFile(QDir(root()).filePath(QStringLiteral("gbak")),
-              "#!/bin/sh\nfor last; do :; done\necho \"$last\" >> \"" + calls.toUtf8() + "\"\n", true);
+              "#!/bin/sh\nfor last; do :; done\necho \"$last\" >> \"" + calls.toUtf8() + "\"\necho sauvegarde > \"$last\"\n", true);
     QTemporaryDir drive;
     const DriveCase cases[] = {{"E", true, true}, {"", true, false}, {"F", true, false}, {"E", false, false}};
     for (const DriveCase &c : cases) {
@@ -217,6 +354,7 @@ TEST_F(FolderCommands, AutomaticBackupMakesTheSecondCopyOnlyOnAMappedDrive)
         exec(QStringLiteral("UPDATE SOCIETE SET ART_2 = '%1'").arg(QString::fromLatin1(c.art2)));
         data->SOCIETE.refresh();
         QFile::remove(calls);
+        ScriptedPrompts said;
         main->AUTOSAV();
         const QString date = gc::core::backupDateText(QDate::currentDate()) + QStringLiteral(".fbk");
         const QString first = QDir(root()).filePath(QStringLiteral("AutoSave/GC01/") + date);
@@ -231,6 +369,47 @@ TEST_F(FolderCommands, AutomaticBackupMakesTheSecondCopyOnlyOnAMappedDrive)
             },
             30000));
     }
+}
+
+// The automatic backup is written under a temporary name: a tool that fails halfway leaves the
+// day's earlier backup whole, says so in French and logs the tool's text; one that succeeds
+// says where the file went.
+TEST_F(FolderCommands, AutomaticBackupKeepsTheEarlierFileWhenTheToolFails)
+{
+    const QString date = gc::core::backupDateText(QDate::currentDate()) + QStringLiteral(".fbk");
+    const QString target = QDir(root()).filePath(QStringLiteral("AutoSave/GC01/") + date);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    writeFile(target, "SAUVEGARDE DU MATIN");
+    writeFile(QDir(root()).filePath(QStringLiteral("gbak")),
+              "#!/bin/sh\nfor last; do :; done\nprintf 'tronque' > \"$last\"\n"
+              "echo 'gbak: ERROR: I/O error during write' >&2\nexit 1\n", true);
+    {
+        ScriptedPrompts said;
+        main->AUTOSAV();
+        ASSERT_EQ(said.texts().size(), 1);
+        EXPECT_TRUE(said.texts()[0].startsWith(QStringLiteral("Sauvegarde automatique : La sauvegarde a échoué.")))
+            << said.texts()[0].toStdString();
+        EXPECT_TRUE(said.texts()[0].endsWith(QStringLiteral("La sauvegarde précédente est conservée.")));
+        EXPECT_FALSE(said.texts()[0].contains(QStringLiteral("I/O error")));
+    }
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("SAUVEGARDE DU MATIN"));
+    kept.close();
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList{date});
+    EXPECT_TRUE(main->lastAutoSaveFile().isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("I/O error during write")));
+
+    // The real tool: the day's file is replaced by a backup that restores.
+    QFile::remove(QDir(root()).filePath(QStringLiteral("gbak")));
+    {
+        ScriptedPrompts said;
+        main->AUTOSAV();
+        EXPECT_EQ(said.texts(), QStringList{QStringLiteral("Sauvegarde enregistrée dans ") + QDir::toNativeSeparators(target)});
+    }
+    EXPECT_EQ(main->lastAutoSaveFile(), target);
+    EXPECT_GT(QFileInfo(target).size(), 1000);
+    EXPECT_TRUE(gc::core::isFolderDatabase(live()));
 }
 
 TEST_F(FolderCommands, FolderCopyGoesFromTheLocalDataFolderToTheMappedDrive)

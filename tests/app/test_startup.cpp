@@ -2,10 +2,12 @@
 // long-lived screens of the first sign-in, and a sign-in through the login dialog.
 
 #include "app/startup.h"
+#include "core/database/restore.h"
 
 #include "core/screens/ab.h"
 #include "core/data.h"
 #include "core/data2.h"
+#include "core/session/commands.h"
 #include "mainwindow/gcmain.h"
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
@@ -154,6 +156,28 @@ TEST_F(StartupTest, SigningInAsTheAdministratorOpensTheMainWindow)
     EXPECT_TRUE(main->closed());
 }
 
+// "Liste des soldes initiaux" of a folder in its first year: no archive of a previous year to
+// compare with, said in French instead of the engine's text.
+TEST_F(StartupTest, OpeningBalancesOfAFirstYearSayThereIsNoPreviousYear)
+{
+    Startup startup(options());
+    startup.createScreens();
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<gc::core::Tab1 *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->Edit1()->setText(QStringLiteral("admin"));
+        dialog->BitBtn2()->click();
+    });
+    startup.showLogin();
+    ASSERT_TRUE(startup.GcMain1()->folderOpen());
+    for (const char *handler : {"Clients1Click", "Fournisseurs1Click"}) {
+        gc::ui::ScriptedPrompts prompts;
+        EXPECT_TRUE(gc::core::commands().run(QString::fromLatin1(handler)));
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Pas d'exercice précédent pour ce dossier.")}) << handler;
+    }
+}
+
 TEST_F(StartupTest, SecondFolderColourReachesTheLeftToolbar)
 {
     Startup startup(options());
@@ -214,6 +238,7 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
         return chosen;
     };
     gc::ui::ScriptedPrompts prompts;
+    prompts.answer(gc::ui::Answer::Yes);   // the replacement asked once, at the last attempt
     QStringList seen;   // what each attempt said
     QString during;     // the folder's row 77 seen between the attempts
     QTimer::singleShot(0, [&] {
@@ -246,10 +271,19 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
     EXPECT_TRUE(seen[0].startsWith(QStringLiteral("La restauration a échoué"))) << seen[0].toStdString();
     EXPECT_EQ(seen[1], QStringLiteral("La base de données est utilisée par un autre poste : la restauration n'est pas faite."));
     EXPECT_EQ(during, QStringLiteral("1"));
-    EXPECT_EQ(seen[2], QString());
+    const QString date = gc::core::backupFileDate(backup);
+    EXPECT_TRUE(seen[2].startsWith(QStringLiteral("Remplacer les données actuelles par la sauvegarde du %1 ?|"
+                                                  "La sauvegarde du %1 a été restaurée.")
+                                       .arg(date)))
+        << seen[2].toStdString();
+    EXPECT_EQ(prompts.pending(), 0);
     EXPECT_EQ(folderQuery(afterBackup), QStringLiteral("0"));
-    EXPECT_EQ(QDir(QFileInfo(database).absolutePath()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("GESTION.FDB"), QStringLiteral("SYSCO.GDB")}));
+    // The replaced database stays beside, dated; nothing of the restore itself.
+    const QStringList files = QDir(QFileInfo(database).absolutePath()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("GESTION.FDB")));
+    EXPECT_TRUE(files.contains(QStringLiteral("SYSCO.GDB")));
+    EXPECT_EQ(files.filter(QStringLiteral("GESTION_")).size(), 1);
     EXPECT_TRUE(offeredFrom.endsWith(QStringLiteral("AutoSave/GC01"))) << offeredFrom.toStdString();
     EXPECT_FALSE(startup.GcMain1()->RestoreFromLogin);
 }

@@ -103,8 +103,10 @@ QSet<QString> setOf(std::initializer_list<const char *> names)
 }
 
 // What a user who is not an administrator may use whatever their flags.
-const QSet<QString> kForEverybody = setOf({"F1", "ChangerMotdepasse1", "Quitter1", "T4", "T8", "WEB1",
-                                           "CrancesetDettes1", "Clients1", "Fournisseurs1", "BarBtn12", "Action1"});
+// The year closing ("&CLOTURE") and the copy of the whole data folder (Ctrl+S) are for
+// administrators only.
+const QSet<QString> kForEverybody = setOf({"F1", "ChangerMotdepasse1", "Quitter1", "T8", "WEB1",
+                                           "CrancesetDettes1", "Clients1", "Fournisseurs1", "BarBtn12"});
 
 struct RightsCase {
     const char *name;

@@ -2,6 +2,7 @@
 // due computed again, reminders hidden and shown, the overstock list to Excel and to a quote.
 
 #include "mainwindow/thome1.h"
+#include "core/session/loginstate.h"
 
 #include "core/session/commands.h"
 #include "platform/os/clock.h"
@@ -10,9 +11,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <memory>
 
 namespace {
 
@@ -175,6 +178,56 @@ TEST_F(Dashboard, OverstockToExcelAndToAQuote)
     EXPECT_EQ(query(QStringLiteral("SELECT ART_ID || '/' || QUANTITE || '/' || PRIX || '/' || ES || '/' || TVA || '/' || TRIE FROM OTHERS_LIG WHERE ART_ID=4")),
               QStringLiteral("4/98.00/40.00/-1/0/4"));
     EXPECT_EQ(F(data->DEVIS, "BON_ID").asInteger(), query(QStringLiteral("SELECT BON_ID FROM OTHERS")).toLongLong());
+}
+
+// "PROFORMA" (a quote at the cost), "EXCEL" and "Calculer" follow the rights of the commands
+// they stand for: a user without them can neither use nor click them into doing anything.
+TEST_F(Dashboard, ButtonsFollowTheRightsOfTheirCommands)
+{
+    auto &state = gc::core::loginState();
+    struct Case {
+        const char *what;
+        QHash<QString, int> flags;
+        bool proforma, excel, customers, suppliers;
+    };
+    const Case cases[] = {
+        {"no right", {}, false, false, false, false},
+        {"quotes without the cost", {{QStringLiteral("ETAT60"), 1}}, false, false, false, false},
+        {"quotes with the cost", {{QStringLiteral("ETAT60"), 1}, {QStringLiteral("PMPA"), 1}}, true, false, false, false},
+        {"customers", {{QStringLiteral("CLIENTS"), 1}}, false, false, true, false},
+        {"suppliers", {{QStringLiteral("FOURNIS"), 1}}, false, false, false, true},
+    };
+    tab(6);
+    c("AfficherSSBtn")->click();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        state.Rights = gc::core::UserRights::forUser(1, [&](const QString &column) -> std::optional<int> {
+            return k.flags.contains(column) ? std::optional<int>(k.flags.value(column)) : std::nullopt;
+        });
+        screen->applyRights();
+        EXPECT_EQ(c("ProformaBtn")->isEnabled(), k.proforma);
+        EXPECT_EQ(c("ExcelBtn")->isEnabled(), k.excel);
+        EXPECT_EQ(c("CalculerCL")->isEnabled(), k.customers);
+        EXPECT_EQ(c("CalculerFR")->isEnabled(), k.suppliers);
+        // Run anyway (a key, a script): nothing happens.
+        auto ran = std::make_shared<QStringList>();
+        gc::core::commands().setOpener(QStringLiteral("TPROFS1"), [ran] { *ran << QStringLiteral("TPROFS1"); });
+        gc::core::commands().setOpener(QStringLiteral("FactProformat1Click"), [ran] { *ran << QStringLiteral("Fact"); });
+        const QString quotes = query(QStringLiteral("SELECT COUNT(*) FROM OTHERS"));
+        if (!k.excel) {
+            screen->ExcelClick();
+            EXPECT_TRUE(screen->lastExport().isEmpty());
+        }
+        if (!k.proforma) {
+            screen->ProformaClick();
+            EXPECT_TRUE(ran->isEmpty());
+            EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM OTHERS")), quotes);
+        }
+    }
+    state.Rights = gc::core::UserRights::administrator();
+    screen->applyRights();
+    for (const char *name : {"ProformaBtn", "ExcelBtn", "CalculerCL", "CalculerFR"})
+        EXPECT_TRUE(c(name)->isEnabled()) << name;
 }
 
 TEST_F(Dashboard, PictureChosenIsKeptInBmpTxt)

@@ -3,6 +3,7 @@
 // buttons.
 
 #include "mainwindow/tutilisats1.h"
+#include "core/session/loginstate.h"
 
 #include "core/screens/passe2.h"
 #include "core/session/rights.h"
@@ -132,6 +133,56 @@ TEST_F(UsersScreen, DeletionAsksWithTheNameAndClosingSavesAPendingEdit)
     c<QCheckBox>("FRAIS")->click();
     screen->close();
     EXPECT_EQ(stored(QStringLiteral("FRAIS"), 1), QStringLiteral("1"));
+}
+
+// The signed-in administrator cannot delete their own row, and the last administrator stays;
+// a second administrator can then be the one deleted.
+TEST_F(UsersScreen, NeitherOneselfNorTheLastAdministratorIsDeleted)
+{
+    auto &state = gc::core::loginState();
+    const std::int16_t signedIn = state.CurrentUserId;
+    const auto added = [this](const QString &name, int type) {
+        c("NouvBtn")->click();
+        const int id = int(F(data->USERSDB, "USER_ID").asInteger());
+        typeInto(c<gc::ui::DBEdit>("DBEdit1"), name);
+        c("OKBtn")->click();
+        gc::test::exec(users, QStringLiteral("UPDATE USERS SET TP=%1 WHERE USER_ID=%2").arg(type).arg(id));
+        data->USERSDB.refresh();
+        return id;
+    };
+    const int seller = added(QStringLiteral("VENDEUSE DU COMPTOIR"), 1);
+    const QString count = QStringLiteral("COUNT(*)");
+    const QString before = gc::test::queryText(users, QStringLiteral("SELECT COUNT(*) FROM USERS"));
+    struct Case {
+        const char *what;
+        int signedInAs;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"oneself", 1, "Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."},
+        {"the last administrator", seller, "Impossible de supprimer le dernier administrateur."},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        state.CurrentUserId = std::int16_t(k.signedInAs);
+        ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
+        gc::ui::ScriptedPrompts prompts;
+        c("SuppBtn")->click();
+        EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(k.said)});
+        EXPECT_EQ(gc::test::queryText(users, QStringLiteral("SELECT COUNT(*) FROM USERS")), before);
+    }
+    // With a second administrator, the first one can go.
+    const int manager = added(QStringLiteral("GERANT DU MAGASIN"), 0);
+    state.CurrentUserId = std::int16_t(manager);
+    ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
+    {
+        gc::ui::ScriptedPrompts prompts;
+        prompts.answer(gc::ui::Answer::Ok);
+        c("SuppBtn")->click();
+        EXPECT_EQ(prompts.texts().size(), 1);
+    }
+    EXPECT_EQ(stored(count, 1), QStringLiteral("0"));
+    state.CurrentUserId = signedIn;
 }
 
 TEST_F(UsersScreen, NewPasswordDialogStartsFromTheCurrentOne)

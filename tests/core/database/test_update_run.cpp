@@ -214,22 +214,46 @@ TEST(UpdateRun, ConfirmsDocumentsBeingEnteredOneAtATimeOnlyWhenAlone)
 }
 
 // With another workstation connected, the run leaves the empty documents being entered where
-// they are and does not write the marker: the next sign-in, alone, finishes the work.
+// they are: the marker is written with that step alone pending, so that the sign-ins made while
+// the other workstation stays do not run the whole update again; the first sign-in made alone
+// finishes the step and clears the mark.
 TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
 {
     LegacyFolder legacy;
     gc::db::Connection &g = legacy.gestion;
     const QString emptyOne = QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4");
+    const auto counted = [](int &steps) {
+        gc::core::UpdateRunOptions o = options();
+        o.progress = [&steps](int, int) { ++steps; };
+        return o;
+    };
     {
         gc::db::Connection other;
         openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
-        EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
+        int steps = 0;
+        EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, counted(steps)));
+        EXPECT_GT(steps, 20);
         EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("1"));
-        EXPECT_EQ(gc::core::schemaMarker(g), QDate(2020, 7, 27));
+        EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
+        EXPECT_TRUE(gc::core::soleUseStepPending(g));
+        EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("20/04/2026 *"));
+        // Signed in again while the other workstation stays: no step of the run, the mark stays.
+        const QStringList rows = businessRows(g);
+        steps = 0;
+        gc::core::updateFolderIfNeeded(g, &legacy.sysco, counted(steps));
+        EXPECT_EQ(steps, 0);
+        EXPECT_EQ(businessRows(g), rows);
+        EXPECT_TRUE(gc::core::soleUseStepPending(g));
     }
-    EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
+    int steps = 0;
+    EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, counted(steps)));
+    EXPECT_EQ(steps, 0);
     EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("0"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1")), QStringLiteral("0"));
     EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
+    EXPECT_FALSE(gc::core::soleUseStepPending(g));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("20/04/2026"));
+    EXPECT_FALSE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
 }
 
 // Postings of other workstations while the run goes on keep the parties' balances.

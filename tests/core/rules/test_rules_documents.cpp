@@ -355,6 +355,53 @@ TEST_F(Documents, CompositeComponentLinesStayApartFromTheArticleSoldAlone)
     EXPECT_EQ(query(rows), QStringLiteral("1:0:0:7.00 1:0:3:8.00 3:5:0:4.00"));
 }
 
+// Deleting a composite's line deletes its component lines, in sales, purchases, counter sales
+// and transfers; a line of a component sold on its own stays, and so does its stock movement.
+TEST_F(Documents, CompositeLineTakesItsComponentLinesWithIt)
+{
+    addParty(9, 1);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PRIX1"), 10}, {QStringLiteral("PMPA"), 6}});
+    addArticle(2, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PRIX1"), 4}, {QStringLiteral("PMPA"), 3}});
+    addArticle(3, {{QStringLiteral("ST"), 5}});
+    addComponent(3, 1, "2");
+    addComponent(3, 2, "0.75");
+    struct Case {
+        const char *what;
+        Dataset *header;
+        Dataset *lines;
+        int av, party;
+        const char *stockWithLines;   // articles 1 and 2 with the three lines
+        const char *stockAlone;       // with the line of article 1 alone left
+    };
+    const Case cases[] = {
+        {"sale", &data->VENTES, &data->VEN_LIG, 1, 0, "91.5 97.75", "97.5 100"},
+        {"purchase", &data->ACHATS, &data->ACH_LIG, 1, 9, "108.5 102.25", "102.5 100"},
+        {"counter sale", &data->DETAILS, &data->DETA_LIG, 1, 0, "91.5 97.75", "97.5 100"},
+        {"transfer", &data->ANNEXE, &data->ANX_LIG, 1, 9, "91.5 97.75", "97.5 100"},
+    };
+    const QString stocks = QStringLiteral("SELECT LIST(TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM STOCK)), ' ') FROM "
+                                          "(SELECT * FROM ARTICLES WHERE ART_ID < 3 ORDER BY ART_ID)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM BONS"));
+        newDocument(*c.header, c.av, c.party);
+        ScriptedPrompts none;
+        freeAnswers = {{true, QString(), QString()}, {true, QString(), QString()}};
+        addLine(*c.lines, 1, "2.5", "10");
+        addLine(*c.lines, 3, "3", "50", 5);
+        ASSERT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("4"));
+        EXPECT_EQ(query(stocks), QString::fromLatin1(c.stockWithLines));
+        ASSERT_TRUE(locateLine(*c.lines, 3, 5));
+        ASSERT_TRUE(c.lines->deleteRecord());
+        EXPECT_EQ(query(QStringLiteral("SELECT LIST(ART_ID||':'||COALESCE(IN_ART_ID, 0)||':'||QUANTITE) FROM BONS_LIG")),
+                  QStringLiteral("1:0:2.50"));
+        EXPECT_EQ(query(stocks), QString::fromLatin1(c.stockAlone));
+        EXPECT_EQ(c.lines->recordCount(), 1);
+        exec(QStringLiteral("DELETE FROM BONS"));
+        c.header->refresh();
+    }
+}
+
 TEST_F(Documents, CreditNoteNeverAsksAboutStock)
 {
     addParty(5, 2);

@@ -494,6 +494,33 @@ TEST_F(Parties, PartyOrArticleNamedOnlyByAWebOrderIsKept)
               QStringLiteral("1"));
 }
 
+// A published customer or article with no web order can be deleted: its shop login is
+// deactivated and its shop product retired with it; an unpublished neighbour is left alone.
+TEST_F(Parties, DeletedPartyOrArticleLeavesTheWebShop)
+{
+    const int customer = addParty(2, QStringLiteral("PHARMACIE EL AMEL — صيدلية الأمل، حي النصر، عمارة ب"),
+                                  QStringLiteral("TR_WEB=1, MAIL='ELAMEL'"));
+    const int kept = addParty(2, QStringLiteral("Client gardé"), QStringLiteral("TR_WEB=1, MAIL='GARDE'"));
+    const int art = addArticle(QStringLiteral("Sirop antitussif à la guimauve, édition été — شراب السعال 125 ml flacon"));
+    const int other = addArticle(QStringLiteral("AUTRE ARTICLE"));
+    for (int a : {art, other})
+        exec(QStringLiteral("UPDATE OR INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (:A, 'X') MATCHING (PRODUCT_ID)"),
+             {{QStringLiteral("A"), a}});
+    const QString login = QStringLiteral("SELECT LIST(USER_ID || ':' || IS_ACTIVE, ' ') FROM (SELECT * FROM WEB_USERS"
+                                         " WHERE USER_ID IN (%1, %2) ORDER BY USER_ID)").arg(customer).arg(kept);
+    ASSERT_EQ(query(login), QStringLiteral("%1:1 %2:1").arg(customer).arg(kept));
+    TData1 &d = open();
+
+    goParty(d, customer);
+    ASSERT_TRUE(d.TIERS.deleteRecord());
+    EXPECT_EQ(query(login), QStringLiteral("%1:0 %2:1").arg(customer).arg(kept));
+    ASSERT_TRUE(d.ARTICLES.locate(QStringLiteral("ART_ID"), art));
+    ASSERT_TRUE(d.ARTICLES.deleteRecord());
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(PRODUCT_ID, ' ') FROM WEB_PRODUCTS WHERE PRODUCT_ID IN (:A, :B)"),
+                    {{QStringLiteral("A"), art}, {QStringLiteral("B"), other}}),
+              QString::number(other));
+}
+
 TEST_F(Parties, ShopLoginChangesOnlyWhenThePartyIsPublishedOrTakenOff)
 {
     const int web = addParty(2, QStringLiteral("PHARMACIE EL AMEL"), QStringLiteral("TR_WEB=1, MAIL='ELAMEL'"));
