@@ -11,7 +11,7 @@ void RealDocumentsTest::SetUp()
 {
     NotesTest::SetUp();
     exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S WHERE TIERE_ID=5"),
-         {{QStringLiteral("S"), QStringLiteral("EPICERIE BETA ET FILS - ALIMENTATION GÉNÉRALE DE MÉDÉA")}});
+         {{QStringLiteral("S"), QStringLiteral("EPICERIE BETA ET FILS - Alimentation générale de Médéa")}});
     data->TIERS.refresh();
     for (int i = 0; i < int(designations().size()); ++i) {
         const int article = 11 + i;
@@ -27,7 +27,7 @@ const std::vector<QString> &RealDocumentsTest::designations()
 {
     static const std::vector<QString> d = {
         QStringLiteral("Huile d'olive vierge extra première pression à froid, bouteille 1 L"),
-        QStringLiteral("Café moulu torréfié arabica d'Éthiopie, paquet sous vide de 250 g"),
+        QStringLiteral("Café moulu torréfié arabica d'Ethiopie, paquet sous vide de 250 g"),
         QStringLiteral("زيت زيتون بكر ممتاز معصور على البارد في قارورة زجاجية سعة لتر واحد"),
         QStringLiteral("Pâtes alimentaires spaghetti n°5 blé dur qualité supérieure, 500 g"),
         QStringLiteral("حليب مجفف كامل الدسم للأطفال علبة معدنية وزن أربعمائة غرام مع ملعقة"),
