@@ -152,26 +152,14 @@ Extra logo(bool model3, int left, int top, int width, int height, const char *na
 
 void time(DocumentFormSpec &s) { s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE")); }
 
-// The unit price and total of the counter tickets follow the invoicing mode: including VAT in
-// mode "H", excluding VAT otherwise.
-Column unitPriceByMode(const char *caption)
+// A ticket tells the customer what the sale records as due, whatever the invoicing mode: the
+// unit prices with taxes and the net with taxes and stamp duty.
+Column unitPriceWithTaxes(const char *caption) { return col("PRIX", caption, "PRIX_TTC", 60, Amount); }
+void netToPay(DocumentFormSpec &s, int y)
 {
-    Column c = col("PRIX", caption, "PRIX", 60, Amount);
-    c.alternatives = {alt(when({company("FACT", Test::Eq, "H")}), caption, "PRIX_TTC")};
-    return c;
-}
-void totalByMode(DocumentFormSpec &s, int y)
-{
-    const When h = when({company("FACT", Test::Eq, "H")});
-    const When other = when({company("FACT", Test::Ne, "H")});
-    s.extras.push_back(onlyWhen(named(aligned(extra(Extra::AfterLines, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, y, 110, 150, Amount),
-                                              Qt::AlignRight),
-                                      "NET_TTC"),
-                                h));
-    s.extras.push_back(onlyWhen(named(aligned(extra(Extra::AfterLines, Extra::Document, "", "MONT_HT", 110, y, 0, 150, Amount),
-                                              Qt::AlignRight),
-                                      "NET_HT"),
-                                other));
+    s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, y, 110, 150, Amount),
+                                     Qt::AlignRight),
+                             "NET_TTC"));
 }
 
 DocumentFormSpec detailsA4(const char *name, Letterhead l)
@@ -189,10 +177,15 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     // The name typed on the sale (BCM), on the sales without a third party too.
     s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? "BCM" : "")};
     s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 60, Qty),
-                 col("PRIX", "P.U", "PRIX_TTC", 90, Amount), col("MONT", "Montant H.T", "Mont_TTC", 110, Amount)};
-    s.afterLinesHeight = 80;
+                 col("PRIX", "P.U", "PRIX_TTC", 90, Amount), col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
+    s.afterLinesHeight = 98;
     const auto A = Extra::AfterLines;
-    s.extras.push_back(aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, 4, 130, 170, Amount), Qt::AlignRight));
+    // The lines with taxes, the stamp duty and the payment discount, then what the sale records as due.
+    s.extras.push_back(named(aligned(extra(A, Extra::Document, "Total T.T.C :", "MONT_TTC_LIGNES", 440, 4, 130, 170, Amount), Qt::AlignRight),
+                             "LINES_TTC"));
+    s.extras.push_back(aligned(extra(A, Extra::Document, "Timbre :", "TIMBRE", 440, 22, 130, 170, Amount), Qt::AlignRight));
+    s.extras.push_back(aligned(extra(A, Extra::Document, "Remise :", "ESCTTC", 440, 40, 130, 170, Amount), Qt::AlignRight));
+    s.extras.push_back(aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, 58, 130, 170, Amount), Qt::AlignRight));
     s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 4, 0, 400));
     printedBy(s, A, 26, "/");
     // Models 3 and 4 end the receipt with their logo.
@@ -227,24 +220,28 @@ DocumentFormSpec build(const QString &n, const QString &report)
         }
         time(s);
         s.partyRows = {hrow("Client :", "SOCIETE")};
-        s.balance = BalanceVariant::C;
+        s.balance = BalanceVariant::B;   // as the A4 note of the same sale
         s.balanceAlways = true;
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "P.U", "PRIX", 70, Amount)};
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_HT", 0, 4, 130, 138, Amount), Qt::AlignRight));
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "P.U", "PRIX_TTC", 70, Amount)};
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_TTC", 0, 4, 130, 138, Amount), Qt::AlignRight));
             const int y = balanceRows(s, A, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},
                                       0, 26, 130, 138);
             s.afterLinesHeight = y + 6;
         } else {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), col("PRIX", "Prix", "PRIX", 55, Amount),
-                         col("MONT", "Montant", "MONT_HT", 65, Amount)};
-            s.extras.push_back(aligned(extra(A, Extra::Document, "TOTAL :", "MONT_HT", 0, 4, 110, 158, Qty), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont_P", "MONT_P", 0, 22, 110, 158, Qty), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, 40, 110, 158, Amount), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Balance, "Ancien Solde", "OLD_SOLDE", 0, 62, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Balance, "Nouv Solde", "SOLDES", 0, 80, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
-            s.afterLinesHeight = 102;
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), col("PRIX", "Prix", "PRIX_TTC", 55, Amount),
+                         col("MONT", "Montant", "Mont_TTC", 65, Amount)};
+            // The lines with taxes, the stamp duty, the net the sale records as due, then what was paid.
+            s.extras.push_back(named(aligned(extra(A, Extra::Document, "TOTAL :", "MONT_TTC_LIGNES", 0, 4, 110, 158, Amount), Qt::AlignRight),
+                                     "LINES_TTC"));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Timbre :", "TIMBRE", 0, 22, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Remise :", "ESCTTC", 0, 40, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, 58, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont_P", "MONT_P", 0, 76, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Balance, "Ancien Solde", "OLD_SOLDE", 0, 98, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Balance, "Nouv Solde", "SOLDES", 0, 116, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
+            s.afterLinesHeight = 138;
         }
         return s;
     }
@@ -263,7 +260,7 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.partyRows = {hrow("", "BCM")};
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "Prix", "PRIX", 70, Amount)};
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "Prix", "PRIX_TTC", 70, Amount)};
             s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, 4, 110, 158, Amount), Qt::AlignRight));
             s.extras.push_back(named(aligned(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 268), Qt::AlignHCenter), "MERCI"));
             Extra refund = named(extra(A, Extra::Caption, "Remboursement ou changement dans les 48 heures qui suivent", "", 0, 44, 0, 268), "REMB");
@@ -271,8 +268,8 @@ DocumentFormSpec build(const QString &n, const QString &report)
             s.extras.push_back(refund);
             s.afterLinesHeight = 64;
         } else {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceByMode("Prix")};
-            totalByMode(s, 4);
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("Prix")};
+            netToPay(s, 4);
             s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 24, 0, 268));
             s.extras.push_back(named(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, 44, 0, 268), "MERCI"));
             s.afterLinesHeight = 64;
@@ -299,8 +296,8 @@ DocumentFormSpec build(const QString &n, const QString &report)
         customer.bold = true;
         s.extras.push_back(customer);
         s.headerHeight = 92 + 20 + 22;
-        s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceByMode("P.U")};
-        totalByMode(s, 4);
+        s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("P.U")};
+        netToPay(s, 4);
         s.extras.push_back(named(extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 260), "MERCI"));
         s.afterLinesHeight = 46;
         return s;

@@ -116,22 +116,137 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
     // Grouped by the line's own rate, after the line discount and signed like the document, so
     // that the table adds up to the document's VAT.
     gc::db::Statement q(folder, transaction);
+    // The base of a rate adds up its lines, each rounded to the cent as the document's totals do;
+    // its VAT is rounded once.
     q.setSql(QStringLiteral(
-        "SELECT D1.TVA, SUM(D1.QUANTITE*D1.PRIX*D1.AV - D1.QUANTITE*D1.PRIX*D1.AV*D1.RMS/100) AS MONT_HT,"
-        " SUM((D1.QUANTITE*D1.PRIX*D1.AV - D1.QUANTITE*D1.PRIX*D1.AV*D1.RMS/100)*D1.TVA/100) AS MONTANT_TVA"
+        "SELECT D1.TVA, SUM((ROUND(D1.QUANTITE*D1.PRIX, 2) - ROUND(ROUND(D1.QUANTITE*D1.PRIX, 2)*D1.RMS/100, 2))*D1.AV) AS MONT_HT"
         " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA").arg(table));
     q.setParam(QStringLiteral("BON_ID"), bonId);
     q.open();
-    while (q.fetch())
-        rows.push_back({q.value(0).toMoney(), q.value(1).toMoney().roundedHalfUp(2), q.value(2).toMoney().roundedHalfUp(2)});
+    while (q.fetch()) {
+        const gc::Money rate = q.value(0).toMoney(), base = q.value(1).toMoney().roundedHalfUp(2);
+        rows.push_back({rate, base, (base * rate / 100).roundedHalfUp(2)});
+    }
     q.close();
     return rows;
+}
+
+std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines)
+{
+    const gc::Money cent = gc::Money::fromRaw(gc::Money::Scale / 100);
+    std::vector<gc::Money> vat(lines.size()), exact(lines.size());
+    std::map<gc::Money, std::vector<size_t>> byRate;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        exact[i] = lines[i].first * lines[i].second / 100;
+        vat[i] = exact[i].roundedHalfUp(2);
+        byRate[lines[i].second].push_back(i);
+    }
+    for (auto &[rate, members] : byRate) {
+        gc::Money base, given;
+        for (size_t i : members) {
+            base += lines[i].first;
+            given += vat[i];
+        }
+        gc::Money left = (base * rate / 100).roundedHalfUp(2) - given;
+        if (left.isZero())
+            continue;
+        // The cents left go to the lines that rounding moved furthest the other way, in line order
+        // among equals.
+        const bool up = left > gc::Money();
+        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            const gc::Money da = exact[a] - vat[a], db = exact[b] - vat[b];
+            return up ? da > db : da < db;
+        });
+        for (size_t k = 0; !left.isZero() && k < members.size(); ++k) {
+            vat[members[k]] += up ? cent : -cent;
+            left -= up ? cent : -cent;
+        }
+    }
+    std::vector<gc::Money> out(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        out[i] = lines[i].first + vat[i];
+    return out;
+}
+
+std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, const gc::db::Value &bonId,
+                                                const QString &linesTable, gc::db::Transaction *transaction)
+{
+    std::map<std::int64_t, gc::Money> shares;
+    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
+    if (bonId.isNull())
+        return shares;
+    gc::db::Statement q(folder, transaction);
+    q.setSql(QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0)"
+                            " FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID").arg(table));
+    q.setParam(QStringLiteral("BON_ID"), bonId);
+    q.open();
+    std::vector<std::int64_t> ids;
+    std::vector<std::pair<gc::Money, gc::Money>> lines;
+    while (q.fetch()) {
+        ids.push_back(q.value(0).toInt());
+        lines.push_back({q.value(1).toMoney().roundedHalfUp(2), q.value(2).toMoney()});
+    }
+    q.close();
+    const std::vector<gc::Money> ttc = ttcShares(lines);
+    for (size_t i = 0; i < ids.size(); ++i)
+        shares[ids[i]] = ttc[i];
+    return shares;
+}
+
+namespace {
+bool is(const QString &field, const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+}
+
+bool PrintedLines::hasField(const QString &field) const { return DatasetData::hasField(field); }
+
+gc::db::Value PrintedLines::value(const QString &field) const
+{
+    if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
+        const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
+        const gc::db::Value lig = DatasetData::value(QStringLiteral("LIG_ID"));
+        if (!bon.isNull() && !lig.isNull()) {
+            auto it = cache_.find(bon.toInt());
+            if (it == cache_.end())
+                it = cache_.emplace(bon.toInt(), shares_(bon)).first;
+            const auto share = it->second.find(lig.toInt());
+            if (share != it->second.end())
+                return share->second;
+        }
+    }
+    return DatasetData::value(field);
+}
+
+bool PrintedDocument::hasField(const QString &field) const
+{
+    return is(field, "MONT_TTC_LIGNES") || is(field, "REMISE_PIED_TTC") || is(field, "MONT_TTC_HT") || DatasetData::hasField(field);
+}
+
+gc::db::Value PrintedDocument::value(const QString &field) const
+{
+    const auto m = [this](const char *f) {
+        const QString name = QString::fromLatin1(f);
+        return DatasetData::hasField(name) ? DatasetData::value(name).toMoney() : gc::Money();
+    };
+    if (is(field, "MONT_TTC_LIGNES"))
+        return m("MONT_HT_BRUT") - m("MONT_REMISE") + m("MONT_TVA");
+    if (is(field, "REMISE_PIED_TTC"))
+        return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2");
+    if (is(field, "MONT_TTC_HT"))
+        return m("MONT_TT0") - m("TIMBRE");
+    return DatasetData::value(field);
 }
 
 DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     : data_(data), spec_(std::move(spec)), doc_(datasetNamed(data, spec_.documentData)),
       lines_(datasetNamed(data, spec_.linesData)), company_(data.SOCIETE),
-      letterhead_(spec_.letterheadSource ? spec_.letterheadSource(data) : &data.SOCIETE), docData_(doc_), lineData_(lines_),
+      letterhead_(spec_.letterheadSource ? spec_.letterheadSource(data) : &data.SOCIETE), docData_(doc_),
+      lineData_(lines_, [this](const gc::db::Value &bon) {
+          // The side documents' lines are in OTHERS_LIG, every other document's in BONS_LIG.
+          const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
+                            || spec_.linesData == QLatin1String("DEVIS_LIG");
+          return lineTtcShares(data_.FBConnection1, bon, side ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"),
+                               &doc_.activeTransaction());
+      }),
       companyData_(company_)
 {
     initFormPictures();
@@ -383,7 +498,7 @@ void DocumentForm::buildHeader()
     // From page 2 on: the total of the lines printed on the pages before.
     if (!spec_.runningSumField.isEmpty() && (spec_.fill != FillRule::None || spec_.pageLayout)) {
         const int ry = spec_.headerHeight - 44;
-        reportItems_.push_back(&label(h, QStringLiteral("REPORT_L"), QStringLiteral("Report H.T :"), 0, ry, 90, 18,
+        reportItems_.push_back(&label(h, QStringLiteral("REPORT_L"), spec_.reportCaption, 0, ry, 90, 18,
                                       Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         auto &sum = h.add<ExprText>(QStringLiteral("REPORT_SUM"),
                                     QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
@@ -971,6 +1086,7 @@ void DocumentForm::exportPdf(const QString &fileName) { report_.exportPdf(fileNa
 
 void DocumentForm::beforeReport()
 {
+    lineData_.forget();
     lastRecordError.clear();
     if (title_)
         title_->caption = !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")) == QLatin1String("-1") ? spec_.creditTitle

@@ -25,7 +25,9 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -194,6 +196,7 @@ struct DocumentFormSpec {
     QString runningSumField;                 // line field of "Report H.T :" and the carried-forward total
     QString runningSumMask = QStringLiteral("###,###,###,##0.00");
     QString carriedCaption = QStringLiteral("Total à Reporter HT :");
+    QString reportCaption = QStringLiteral("Report H.T :");   // from page 2, with the running sum
     std::vector<TotalRow> totals;
     QString totalsMask = QStringLiteral("###,###,###,##0.00");
     // Height of the totals frame on the last page: the first that holds; none: from the rows.
@@ -268,6 +271,40 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
 // (the side documents' own, so that what is being entered prints).
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
                             gc::db::Transaction *transaction);
+
+// The amount with taxes of each line of a document as the forms print it, by LIG_ID: the line's
+// amount after its discount (each rounded to the cent) plus its share of the VAT of its rate. The
+// shares of a rate add up to that rate's VAT, rounded once on the rate's base, so that the printed
+// lines add up to the document's amount with taxes. Unsigned, as the lines print.
+std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, const gc::db::Value &bonId,
+                                                const QString &linesTable, gc::db::Transaction *transaction);
+// The shares of lines (amount after discount, VAT rate) in their order: the same rule, for tests.
+std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines);
+
+// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares).
+class PrintedLines : public report::DatasetData {
+public:
+    using Shares = std::function<std::map<std::int64_t, gc::Money>(const gc::db::Value &bonId)>;
+    PrintedLines(gc::db::Dataset &lines, Shares shares) : DatasetData(lines), shares_(std::move(shares)) {}
+    gc::db::Value value(const QString &field) const override;
+    bool hasField(const QString &field) const override;
+    void forget() { cache_.clear(); }
+
+private:
+    Shares shares_;
+    mutable std::map<std::int64_t, std::map<std::int64_t, gc::Money>> cache_;
+};
+
+// The document of a form, with the totals the forms print that the document does not hold:
+//   MONT_TTC_LIGNES   the lines with taxes: MONT_HT_BRUT - MONT_REMISE + MONT_TVA
+//   REMISE_PIED_TTC   what the document's own discount takes off that: MONT_ESCOM + MONT_TVA - MONT_TVA2
+//   MONT_TTC_HT       with taxes, before the stamp duty: MONT_TT0 - TIMBRE
+class PrintedDocument : public report::DatasetData {
+public:
+    explicit PrintedDocument(gc::db::Dataset &document) : DatasetData(document) {}
+    gc::db::Value value(const QString &field) const override;
+    bool hasField(const QString &field) const override;
+};
 
 // ---- The builder ----
 
@@ -355,7 +392,9 @@ private:
     gc::db::Dataset &company_;
     gc::db::Dataset *letterhead_;
     gc::db::Dataset *secondLines_ = nullptr;
-    report::DatasetData docData_, lineData_, companyData_;
+    PrintedDocument docData_;
+    PrintedLines lineData_;
+    report::DatasetData companyData_;
     std::unique_ptr<report::DatasetData> letterheadData_, secondLineData_;
     report::DatasetData &letterData() { return letterheadData_ ? *letterheadData_ : companyData_; }
     void buildSecondLines();

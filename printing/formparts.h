@@ -163,6 +163,23 @@ inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const
             col("MONT", "Montant", "Mont_TTC", 100, Amount)};
 }
 
+// The totals of the invoices priced with taxes: the lines with taxes (the running sum of their
+// "Montant" column), what the document's own discount takes off them, the stamp duty, the
+// payment discount, and the net the customer pays (the amount in words).
+inline void ttcTotals(DocumentFormSpec &s)
+{
+    s.runningSumField = QStringLiteral("Mont_TTC");
+    s.reportCaption = QStringLiteral("Report T.T.C :");
+    s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
+    s.totals = {row("Montant T.T.C :", "MONT_TTC_LIGNES"),
+                row("Remise :", "REMISE_PIED_TTC", "ESC2", when({document("MONT_ESCOM", Test::NotZero)})),
+                row("Timbre :", "TIMBRE", "", when({document("TIMBRE", Test::NotZero)})),
+                row("Remise sur paiement :", "ESCTTC", "", when({document("ESCTTC", Test::NotZero)})),
+                row("Net à payer :", "MONT_TTC")};
+    s.totalsFrame.clear();
+    s.wordsField = QStringLiteral("MONT_TTC");
+}
+
 // ---- Models 3 and 4 ----
 
 // The letterhead picture with the fixed block (model 3) or the company identifiers (model 4)

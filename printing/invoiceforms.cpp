@@ -73,8 +73,6 @@ DocumentFormSpec invoice34(const char *name, bool model3)
 DocumentFormSpec build(const QString &n)
 {
     const When lotColumns = when({company("DT", Test::Gt, "0")});
-    const When discount = when({document("REMISE", Test::NotZero)});
-    const When anyDiscount = either({{document("REMISE", Test::NotZero)}, {document("ESCTTC", Test::NotZero)}});
 
     if (n == QLatin1String("TFHT11")) {
         DocumentFormSpec s = grossInvoice(
@@ -109,11 +107,7 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFTTC11")) {
         DocumentFormSpec s = model1("TFTTC11");
         s.columns = ttcColumns("A_LOT", "A_DDP", "A_PPA");
-        s.runningSumField = QStringLiteral("MONT_HT");
-        s.carriedCaption = QStringLiteral("Total à Reporter :");
-        s.totals = {row("Montant Facture :", "MONT_HT"), row("Remise :", "REMISE2", "ESC2", anyDiscount),
-                    row("Montant Facture :", "MONT_TTC", "", anyDiscount)};
-        s.totalsFrame = {{anyDiscount, 94}, {When{}, 32}};
+        ttcTotals(s);
         return s;
     }
     if (n == QLatin1String("TFTTCR11")) {
@@ -129,11 +123,7 @@ DocumentFormSpec build(const QString &n)
                      col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
                      col("MONT", "Montant", "Mont_TTC", 100, Amount)};
-        s.runningSumField = QStringLiteral("MONT_HT");
-        s.carriedCaption = QStringLiteral("Total à Reporter :");
-        s.totals = {row("Montant  :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2", discount),
-                    row("Montant Facture :", "MONT_HT", "", discount)};
-        s.totalsFrame = {{discount, 94}, {When{}, 32}};
+        ttcTotals(s);
         return s;
     }
     const bool model3 = n.endsWith(QLatin1String("31"));

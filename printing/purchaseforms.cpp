@@ -37,14 +37,15 @@ void valued(DocumentFormSpec &s)
     const When paid = when({document("REG_ID", Test::Ne, "1")});
     s.runningSumField = QStringLiteral("MONT_HT");
     s.runningSumMask = Plain;
-    s.totalsMask = Plain;
+    // One amount format; the amount with taxes before the stamp duty, so that the rows add up as read.
+    s.totalsMask = Amount;
     s.totals = {row("H.T BRUTE :", "MONT_HT_BRUT"),
                 row("Remise .........", "REMISE", "ESC2"),
                 row("Total HT :", "MONT_HT"),
-                row("Montant   T.V.A", "MONT_TVA"),
-                row("Montant   T.T.C", "MONT_TTC"),
-                row("Timbre", "TIMBRE", "", paid, Amount),
-                row("Net à Payer", "MONT_NET", "", paid, Amount)};
+                row("Montant   T.V.A", "MONT_TVA2"),
+                row("Montant   T.T.C", "MONT_TTC_HT"),
+                row("Timbre", "TIMBRE", "", paid),
+                row("Net à Payer", "MONT_NET", "", paid)};
     s.totalsFrame = {{when({document("REG_ID", Test::Eq, "1")}), 68}, {When{}, 123}};
     s.carriedFrame = 67;
 }

@@ -141,7 +141,6 @@ int recordCountFill(int lines, int base, bool &topEdge)
 DocumentFormSpec build(const QString &n)
 {
     const When lotColumns = when({company("DT", Test::Gt, "0")});
-    const When discount = when({document("REMISE", Test::NotZero)});
 
     // ---- Invoices from a delivery note ----
     if (n == QLatin1String("TFBLV11")) {
@@ -173,11 +172,7 @@ DocumentFormSpec build(const QString &n)
         s.creditTitle = QStringLiteral("AVOIR");
         s.partyRows = sideCustomerRows();
         s.columns = ttcColumns("LOT", "DDP", "PPA");
-        s.runningSumField = QStringLiteral("MONT_HT");
-        s.carriedCaption = QStringLiteral("Total à Reporter :");
-        s.totals = {row("Montant Facture :", "MONT_HT"), row("Remise :", "REMISE", "", discount),
-                    row("Montant Facture :", "MONT_TTC", "", discount)};
-        s.totalsFrame = {{discount, 94}, {When{}, 32}};
+        ttcTotals(s);
         return s;
     }
     if (n == QLatin1String("TFBLV31") || n == QLatin1String("TFBLV41")) {

@@ -123,8 +123,8 @@ void headerCalc(TData1 &d, Dataset &ds)
     if (escom.isZero())
         tva2 = tva;
     else if (!(brut - remise).isZero())
-        tva2 = Money::fromLongDouble(tva.toLongDouble()
-                                     - tva.toLongDouble() / (brut - remise).toLongDouble() * escom.toLongDouble());
+        tva2 = cents(Money::fromLongDouble(tva.toLongDouble()
+                                           - tva.toLongDouble() / (brut - remise).toLongDouble() * escom.toLongDouble()));
     setM(ds, "MONT_TVA2", tva2);
 
     const Money tt0 = ht + tva2 + timbre;

@@ -41,13 +41,14 @@ void rereadHeader(Dataset &header)
 
 void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate)
 {
-    const Money brut = prix * qty;
+    // Each amount is rounded to the cent once, here; the document's totals add these up.
+    const Money brut = cents(prix * qty);
     setM(ds, "MONT_HT_BRUT", brut);
-    const Money montRms = pct(brut, rms);
+    const Money montRms = cents(pct(brut, rms));
     setM(ds, "MONT_RMS", montRms);
     const Money ht = brut - montRms;
     setM(ds, "MONT_HT", ht);
-    const Money tva = pct(ht, rate);
+    const Money tva = cents(pct(ht, rate));
     setM(ds, "MONT_TVA", tva);
     setM(ds, "Mont_TTC", ht + tva);
 }
@@ -97,7 +98,7 @@ void lineCalc(TData1 &d, Dataset &ds)
     setLineAmounts(ds, prix, qty, rms, tvaRate);
     const bool saleLike = kind == LineKind::Sale || kind == LineKind::Annex;
     if (saleLike)
-        setM(ds, "MONT_TTC_BRUT", (prixHt + pct(prixHt, tvaRate)) * qty);
+        setM(ds, "MONT_TTC_BRUT", cents((prixHt + pct(prixHt, tvaRate)) * qty));
     if (kind != LineKind::Component)
         F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, "QPC")));
     const QString own = T(ds, "DESIGN2");

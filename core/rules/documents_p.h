@@ -30,6 +30,8 @@ inline void setM(Dataset &ds, const char *name, Money v) { F(ds, name).setAsMone
 inline void setI(Dataset &ds, const char *name, std::int64_t v) { F(ds, name).setAsInteger(v); }
 inline void setNull(Dataset &ds, const char *name) { F(ds, name).clear(); }
 inline Money pct(Money base, Money percent) { return base * percent / 100; }
+// An amount rounded to the cent, half away from zero (as the database rounds).
+inline Money cents(Money m) { return m.roundedHalfUp(2); }
 
 // The amounts of a line: `qty` at unit price `prix`, less `rms` % discount, plus `rate` % tax
 // (MONT_HT_BRUT, MONT_RMS, MONT_HT, MONT_TVA, Mont_TTC, in this order).

@@ -50,7 +50,7 @@ void sideCalc(TData1 &d, Dataset &ds)
     // Orders and quotes keep their stamp duty; a delivery note shows the one of its cash total.
     Money timbre = M(ds, "TIMBRE");
     if (s == Side::Delivery) {
-        const Money tva2 = tva > Money() ? tva : ht * Money::fromRaw(1900);
+        const Money tva2 = tva > Money() ? tva : cents(ht * Money::fromRaw(1900));
         setM(ds, "MONT_TVA2", tva2);
         setM(ds, "REMISE", M(ds, "MONT_ESCOM") + remise);
         timbre = Money();
@@ -206,7 +206,7 @@ void TData1::BLVREG_IDChange(FLD &Sender)
 void TData1::BLVESCChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
-    setM(ds, "MONT_ESCOM", pct(M(ds, "MONT_HT_BRUT") - M(ds, "MONT_REMISE"), M(ds, "ESC")));
+    setM(ds, "MONT_ESCOM", cents(pct(M(ds, "MONT_HT_BRUT") - M(ds, "MONT_REMISE"), M(ds, "ESC"))));
 }
 
 void TData1::DEVISESCChange(FLD &Sender) { BLVESCChange(Sender); }

@@ -1,17 +1,71 @@
 // The figures of the printed documents over real documents: the printed line amounts add up to
-// the printed totals on every page and overall, the VAT rows to the VAT total, and the words spell
-// the printed total.
+// the printed totals on every page and overall, the VAT rows to the VAT total, the words spell
+// the printed total, and what a ticket asks is what the sale records as due.
 #include "core/amountwords.h"
-#include "printing/invoiceforms.h"
+#include "printing/documentform.h"
 #include "tests/printing/realdocuments.h"
+
+#include <QRegularExpression>
 
 using namespace gc::test;
 using namespace gc::printing;
+using gc::Money;
 using gc::report::Page;
 
 namespace {
 
-class Figures : public RealDocumentsTest {};
+class Figures : public RealDocumentsTest {
+protected:
+    // The amount printed by item `name` of band `band` on page `p`; zero when the item is absent.
+    static Money printed(const Page &p, const char *band, const char *name)
+    {
+        const QStringList t = texts(p, QString::fromLatin1(band), QString::fromLatin1(name));
+        if (t.isEmpty() || t.front().trimmed().isEmpty())
+            return Money();
+        const auto m = printedAmount(t.front());
+        EXPECT_TRUE(m.has_value()) << name << " prints " << t.front().toStdString();
+        return m.value_or(Money());
+    }
+    static bool shows(const Page &p, const char *band, const char *name)
+    {
+        return !texts(p, QString::fromLatin1(band), QString::fromLatin1(name)).isEmpty();
+    }
+    // The line amounts of every page against the running sums: the total carried at the foot of a
+    // page is the one brought forward at the head of the next, and each is the sum of the lines
+    // printed so far. Returns the sum of all printed lines.
+    static Money linesAgainstRunningSums(const std::vector<Page> &pages, const char *lineItem = "MONT")
+    {
+        Money sum;
+        for (const Page &p : pages) {
+            SCOPED_TRACE(QStringLiteral("page %1").arg(p.number).toStdString());
+            if (shows(p, "PageHeaderBand2", "REPORT_SUM")) {
+                EXPECT_EQ(printed(p, "PageHeaderBand2", "REPORT_SUM"), sum);
+            }
+            sum += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(lineItem)));
+            if (shows(p, "PageFooterBand1", "CARRIED_SUM")) {
+                EXPECT_EQ(printed(p, "PageFooterBand1", "CARRIED_SUM"), sum);
+            }
+        }
+        return sum;
+    }
+    // Every page of the PDF holds the totals its laid-out page prints (read back from the file).
+    void pdfHoldsTheTotals(DocumentForm &form, const QString &name, const std::vector<Page> &pages,
+                           const std::vector<const char *> &items)
+    {
+        if (!reporttest::hasTool("pdftotext"))
+            return;
+        const QStringList text = pdfPages(form, name);
+        ASSERT_EQ(text.size(), qsizetype(pages.size()));
+        for (const Page &p : pages)
+            for (const char *n : items)
+                for (const QString &t : texts(p, QStringLiteral("PageFooterBand1"), QString::fromLatin1(n)))
+                    if (!t.trimmed().isEmpty()) {
+                        EXPECT_TRUE(text[p.number - 1].contains(t.trimmed())) << n << " " << t.toStdString() << " page " << p.number;
+                    }
+    }
+};
+
+QString wordsOf(Money m) { return gc::core::amountInWords(m.abs().toShortString()).simplified(); }
 
 } // namespace
 
@@ -24,6 +78,242 @@ TEST_F(Figures, TheRealInvoiceRunsOverTwoPagesWithLongDesignationsAtThreeRates)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(DISTINCT TVA) FROM BONS_LIG WHERE BON_ID=%1").arg(id)), "3");
     EXPECT_FALSE(amount(data->VENTES, "TIMBRE").isZero());
     EXPECT_EQ(amount(data->VENTES, "ESCTTC"), money("25"));
-    TFHT11 form(*data);
-    EXPECT_EQ(pages(form).size(), 2u);
+    auto form = createDocumentForm(QStringLiteral("TFHT11"), *data);
+    EXPECT_EQ(pages(*form).size(), 2u);
+}
+
+TEST_F(Figures, DocumentTotalsAddTheRoundedLinesAndRoundTheVatOncePerRate)
+{
+    // A line amount is rounded to the cent (half away from zero) once; the totals add those.
+    const int id = realInvoice();
+    Money brut, remise, unrounded;
+    std::map<Money, Money> baseByRate;
+    for (const Line &l : realLines()) {
+        unrounded += money(l.quantity) * money(l.price);
+        const Money b = (money(l.quantity) * money(l.price)).roundedHalfUp(2);
+        const Money r = (b * money(l.discount) / 100).roundedHalfUp(2);
+        brut += b;
+        remise += r;
+        baseByRate[Money::fromInt(l.rate)] += b - r;
+    }
+    Money vat;
+    for (const auto &[rate, base] : baseByRate)
+        vat += (base * rate / 100).roundedHalfUp(2);
+    // The fixture shows the fault: its lines added unrounded come to other cents.
+    EXPECT_NE(unrounded.roundedHalfUp(2), brut);
+    EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), brut);
+    EXPECT_EQ(amount(data->VENTES, "MONT_REMISE"), remise);
+    EXPECT_EQ(amount(data->VENTES, "MONT_TVA"), vat);
+    // The lines as the entry screen computes them add up to the same totals.
+    Money screenBrut, screenHt;
+    for (data->VEN_LIG.first(); !data->VEN_LIG.eof(); data->VEN_LIG.next()) {
+        screenBrut += amount(data->VEN_LIG, "MONT_HT_BRUT");
+        screenHt += amount(data->VEN_LIG, "MONT_HT");
+    }
+    EXPECT_EQ(screenBrut, brut);
+    EXPECT_EQ(screenHt, brut - remise);
+    // The VAT table of the prints is the same.
+    const auto rows = vatRows(data->FBConnection1, id);
+    Money tableVat;
+    for (const VatRow &r : rows) {
+        EXPECT_EQ(r.base, baseByRate[r.rate]);
+        tableVat += r.vat;
+    }
+    EXPECT_EQ(tableVat, vat);
+    // The credit note is the invoice with the other sign.
+    realCreditNote();
+    EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), -brut);
+    EXPECT_EQ(amount(data->VENTES, "MONT_TVA"), -vat);
+}
+
+TEST_F(Figures, TtcSharesOfARateAddUpToItsVatRoundedOnce)
+{
+    // Three lines of 0.05 at 10 %: 0.005 each would round to 0.01 three times, the rate's VAT is 0.02;
+    // the cent a rate's VAT has over its rounded lines goes to the line rounded down the most.
+    const struct {
+        std::vector<std::pair<const char *, const char *>> lines;   // amount after discount, rate
+        std::vector<const char *> shares;
+    } cases[] = {
+        {{{"0.05", "10"}, {"0.05", "10"}, {"0.05", "10"}}, {"0.05", "0.06", "0.06"}},
+        {{{"30.83", "19"}, {"65.50", "9"}, {"19.99", "0"}}, {"36.69", "71.40", "19.99"}},
+        {{{"10.01", "19"}, {"10.01", "19"}, {"10.02", "19"}}, {"11.91", "11.91", "11.93"}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::pair<Money, Money>> in;
+        for (const auto &[a, r] : c.lines)
+            in.push_back({money(a), money(r)});
+        const std::vector<Money> out = ttcShares(in);
+        ASSERT_EQ(out.size(), c.shares.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(out[i], money(c.shares[i])) << i;
+    }
+}
+
+TEST_F(Figures, InvoicesAddUpOnEveryPageAndOverall)
+{
+    const struct {
+        const char *form;
+        int model;
+        std::vector<const char *> linesTotal;   // the totals rows the lines add up to ("-" subtracts)
+        bool vat;
+    } cases[] = {
+        {"TFHT11", 1, {"MONT_HT_BRUT"}, true},          {"TFHTR11", 1, {"MONT_HT_BRUT"}, true},
+        {"TFHT11", 2, {"MONT_HT_BRUT"}, true},          {"TFHT31", 3, {"MONT_HT"}, true},
+        {"TFHTR31", 3, {"MONT_HT_BRUT", "-REMISE"}, true}, {"TFHT41", 4, {"MONT_HT"}, true},
+        {"TFHTR41", 4, {"MONT_HT"}, true},              {"TFTTC11", 1, {"MONT_TTC_LIGNES"}, false},
+        {"TFTTCR11", 1, {"MONT_TTC_LIGNES"}, false},
+    };
+    for (int av : {1, -1}) {
+        av > 0 ? realInvoice() : realCreditNote();
+        const Money net = amount(data->VENTES, "MONT_NET");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 model %2 sign %3").arg(c.form).arg(c.model).arg(av).toStdString());
+            setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+            auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+            ASSERT_TRUE(form);
+            const std::vector<Page> ps = pages(*form);
+            ASSERT_GE(ps.size(), 2u);
+            const Page &last = ps.back();
+            // Lines against the running sums, then against the totals of the last page.
+            const Money lines = linesAgainstRunningSums(ps);
+            Money total;
+            for (const char *t : c.linesTotal)
+                total += t[0] == '-' ? -printed(last, "PageFooterBand1", t + 1) : printed(last, "PageFooterBand1", t);
+            EXPECT_EQ(lines, total.abs());
+            // The VAT rows add up to the VAT total, their bases to the amount before tax.
+            if (c.vat) {
+                Money bases, vats;
+                for (int r = 1; r <= 3; ++r) {
+                    const QByteArray b = QStringLiteral("VAT_%1_2").arg(r).toLatin1(), v = QStringLiteral("VAT_%1_3").arg(r).toLatin1();
+                    bases += printed(last, "PageFooterBand1", b.constData());
+                    vats += printed(last, "PageFooterBand1", v.constData());
+                }
+                EXPECT_EQ(vats, printed(last, "PageFooterBand1", "MONT_TVA2"));
+                EXPECT_EQ(vats, amount(data->VENTES, "MONT_TVA"));
+                const bool gross = c.linesTotal.size() == 1 && c.linesTotal.front() == std::string("MONT_HT_BRUT");
+                EXPECT_EQ(bases.abs(), lines - (gross ? printed(last, "PageFooterBand1", "REMISE").abs() : Money()));
+            } else {
+                // Priced with taxes: the lines with taxes, the stamp duty and the payment discount give the
+                // net the customer pays.
+                EXPECT_EQ(printed(last, "PageFooterBand1", "MONT_TTC_LIGNES") + printed(last, "PageFooterBand1", "TIMBRE")
+                              - printed(last, "PageFooterBand1", "ESCTTC"),
+                          printed(last, "PageFooterBand1", "MONT_TTC"));
+                if (av > 0) {
+                    EXPECT_FALSE(printed(last, "PageFooterBand1", "TIMBRE").isZero());
+                }
+            }
+            // The words spell the net printed, the net the document records.
+            EXPECT_EQ(printed(last, "PageFooterBand1", "MONT_TTC"), net);
+            if (av > 0) {
+                EXPECT_EQ(flat(item(last, "PageFooterBand1", "WORDS")), wordsOf(net));
+            }
+            pdfHoldsTheTotals(*form, QStringLiteral("%1-%2-%3").arg(c.form).arg(c.model).arg(av), ps,
+                              {"CARRIED_SUM", "MONT_HT_BRUT", "MONT_TVA2", "MONT_TTC", "MONT_TTC_LIGNES", "TIMBRE"});
+        }
+    }
+}
+
+TEST_F(Figures, CounterReceiptAndTicketsAskWhatTheSaleRecordsAsDueInEitherMode)
+{
+    realCounterSale();
+    const Money due = amount(data->DETAILS, "MONT_TTC");
+    ASSERT_FALSE(amount(data->DETAILS, "TIMBRE").isZero());
+    ASSERT_EQ(due, amount(data->DETAILS, "MONT_HT") + amount(data->DETAILS, "MONT_TVA2") + amount(data->DETAILS, "TIMBRE")
+                       - amount(data->DETAILS, "ESCTTC"));
+    for (const char *mode : {"H", "T"}) {
+        SCOPED_TRACE(mode);
+        setSociete(QStringLiteral("FACT='%1'").arg(QLatin1String(mode)));
+        // The A4 receipt: its lines with taxes under a column saying so, adding up to its total.
+        {
+            auto form = createDocumentForm(QStringLiteral("TDet11"), *data, QStringLiteral("QuickRep1"));
+            const std::vector<Page> ps = pages(*form);
+            ASSERT_EQ(ps.size(), 1u);
+            const Page &p = ps.front();
+            EXPECT_EQ(item(p, "PageHeaderBand2", "MONT_T"), "Montant T.T.C");
+            const Money lines = sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+            EXPECT_EQ(lines, printed(p, "SummaryBand1", "LINES_TTC"));
+            EXPECT_EQ(lines + printed(p, "SummaryBand1", "TIMBRE") - printed(p, "SummaryBand1", "ESCTTC"), due);
+            EXPECT_EQ(printed(p, "SummaryBand1", "MONT_TTC"), due);
+        }
+        // The tickets: prices with taxes, the net to pay is the sale's due.
+        for (const char *report : {"QuickRep80A", "QuickRep80B"}) {
+            SCOPED_TRACE(report);
+            auto form = createDocumentForm(QStringLiteral("TDet11"), *data, QString::fromLatin1(report));
+            const Page &p = pages(*form).front();
+            EXPECT_EQ(printed(p, "SummaryBand1", QLatin1String(report) == QLatin1String("QuickRep80B") ? "NET_TTC" : "MONT_TTC"), due);
+            data->DETA_LIG.first();
+            EXPECT_EQ(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX")).value(0),
+                      amount(data->DETA_LIG, "PRIX_TTC").format(u"###,###,###,##0.00"));
+            if (reporttest::hasTool("pdftotext")) {
+                EXPECT_TRUE(flat(pdfPages(*form, QStringLiteral("TDet11-%1-%2").arg(QLatin1String(report), QLatin1String(mode))).join(u' '))
+                                .contains(due.format(u"###,###,###,##0.00")));
+            }
+        }
+    }
+}
+
+TEST_F(Figures, EightyMillimetreNoteAddsUpAndShowsTheBalanceOfTheA4Note)
+{
+    saleWithHistory();
+    data->PrintBalance = true;
+    setSociete(QStringLiteral("MODEL=1"));
+    auto a4 = createDocumentForm(QStringLiteral("TCAIS11"), *data);
+    const Page &note = pages(*a4).front();
+    const Money oldBalance = printed(note, "SummaryBand1", "OLD_SOLDE");
+    ASSERT_FALSE(oldBalance.isZero());
+    for (const char *report : {"QuickRep80A", "QuickRep80B"}) {
+        SCOPED_TRACE(report);
+        auto form = createDocumentForm(QStringLiteral("TCAIS51"), *data, QString::fromLatin1(report));
+        const Page &p = pages(*form).front();
+        EXPECT_EQ(printed(p, "SummaryBand1", "OLD_SOLDE"), oldBalance);
+    }
+    // The real invoice on the short ticket: lines with taxes adding up to the net to pay.
+    realInvoice();
+    auto form = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80B"));
+    const std::vector<Page> ps = pages(*form);
+    Money lines;
+    for (const Page &p : ps)
+        lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+    const Page &last = ps.back();
+    EXPECT_EQ(lines, printed(last, "SummaryBand1", "LINES_TTC"));
+    EXPECT_EQ(lines + printed(last, "SummaryBand1", "TIMBRE") - printed(last, "SummaryBand1", "ESCTTC"),
+              printed(last, "SummaryBand1", "MONT_TTC"));
+    EXPECT_EQ(printed(last, "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+    auto a = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80A"));
+    EXPECT_EQ(printed(pages(*a).back(), "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+}
+
+TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
+{
+    newDocument(data->ACHATS, 1, 5);
+    const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+    int trie = 0;
+    std::vector<Line> l = realLines();
+    l.resize(20);
+    for (const Line &x : l)
+        exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                            " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, 1, 0, :A, :Q, :P, :T, :R, :N)"),
+             {{QStringLiteral("B"), id}, {QStringLiteral("A"), x.article}, {QStringLiteral("Q"), money(x.quantity)},
+              {QStringLiteral("P"), money(x.price)}, {QStringLiteral("T"), x.rate}, {QStringLiteral("R"), money(x.discount)},
+              {QStringLiteral("N"), ++trie}});
+    exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
+    data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+    data->ACHATS.setFiltered(true);
+    data->ACHATS.refreshRecord();
+    data->ACH_LIG.refresh();
+    ASSERT_FALSE(amount(data->ACHATS, "TIMBRE").isZero());
+    auto form = createDocumentForm(QStringLiteral("TFACH11"), *data);
+    const std::vector<Page> ps = pages(*form);
+    const Page &p = ps.back();
+    const Money lines = linesAgainstRunningSums(ps);
+    const auto row = [&](const char *n) { return printed(p, "PageFooterBand1", n); };
+    EXPECT_EQ(lines, row("MONT_HT_BRUT") - row("REMISE"));
+    EXPECT_EQ(row("MONT_HT") + row("MONT_TVA2"), row("MONT_TTC_HT"));
+    EXPECT_EQ(row("MONT_TTC_HT") + row("TIMBRE"), row("MONT_NET"));
+    EXPECT_EQ(row("MONT_NET"), amount(data->ACHATS, "MONT_NET"));
+    // One amount format: every total grouped with two decimals.
+    static const QRegularExpression format(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+    for (const char *n : {"MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"})
+        EXPECT_TRUE(format.match(item(p, "PageFooterBand1", n).trimmed()).hasMatch()) << n << " " << item(p, "PageFooterBand1", n).toStdString();
 }

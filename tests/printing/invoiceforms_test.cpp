@@ -35,7 +35,7 @@ TEST_F(InvoiceForms, EachFormPrintsLetterheadLinesVatTableTotalsAndWords)
     } cases[] = {
         {"TFHT11", 1, "Montant H.T Brut :", true},   {"TFHT11", 2, "Montant H.T Brut :", true},
         {"TFHT11", 5, "Montant H.T Brut :", true},   {"TFHTR11", 1, "Montant H.T Brut :", true},
-        {"TFTTC11", 1, "Montant Facture :", false},  {"TFTTCR11", 1, "Montant  :", false},
+        {"TFTTC11", 1, "Montant T.T.C :", false},    {"TFTTCR11", 1, "Montant T.T.C :", false},
         {"TFHT31", 3, "Montant   H.T :", true},      {"TFHTR31", 3, "Montant H.T Brut :", true},
         {"TFHT41", 4, "Montant   H.T :", true},      {"TFHTR41", 4, "Montant H.T Brut :", true},
     };

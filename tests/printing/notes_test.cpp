@@ -178,9 +178,10 @@ TEST_F(Notes, TheEightyMillimetreTicketPrintsTheBalanceWhateverTheChoice)
         auto form = createDocumentForm(QStringLiteral("TCAIS51"), *data, QString::fromLatin1(report));
         ASSERT_TRUE(form);
         const QString text = flat(reporttest::pdfText(pdf(*form, QString::fromLatin1(report))));
-        // Variant C: no stamp duty, no payment discount.
-        EXPECT_TRUE(text.contains(fmt("650"))) << report;
-        EXPECT_TRUE(text.contains(fmt("950"))) << report;
+        // As the A4 note of the same sale (variant B): the old balance 540, not the 650 of variant C.
+        EXPECT_TRUE(text.contains(fmt("540"))) << report;
+        EXPECT_TRUE(text.contains(fmt("840"))) << report;
+        EXPECT_FALSE(text.contains(fmt("650"))) << report;
     }
 }
 
@@ -462,7 +463,7 @@ TEST_F(Notes, CounterSaleReceiptAndTicketsPrintTheSaleWithPricesByInvoicingMode)
         const char *expected;   // the total printed
     } cases[] = {
         {"TDet11", "QuickRep1", "H", "238.00"},   {"TDet11", "QuickRep80A", "H", "238.00"}, {"TDet11", "QuickRep80B", "H", "238.00"},
-        {"TDet11", "QuickRep80B", "T", "200.00"}, {"TDet31", "QuickRep2", "T", "200.00"},   {"TDet41", "QuickRep1", "H", "238.00"},
+        {"TDet11", "QuickRep80B", "T", "238.00"}, {"TDet31", "QuickRep2", "T", "238.00"},   {"TDet41", "QuickRep1", "H", "238.00"},
         {"TDet41", "QuickRep2", "H", "238.00"},
     };
     for (const auto &c : cases) {

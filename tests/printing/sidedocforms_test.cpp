@@ -147,7 +147,9 @@ TEST_F(SideForms, PurchaseReceiptsPrintTheirTitleSupplierLinesAndTotals)
             continue;
         }
         EXPECT_EQ(item(p, "PageFooterBand1", "MONT_HT"), amount(data->ACHATS, "MONT_HT").format(u"0.00"));
-        EXPECT_EQ(item(p, "PageFooterBand1", "MONT_TTC"), amount(data->ACHATS, "MONT_TTC").format(u"0.00"));
+        // With taxes before the stamp duty, then the stamp duty, then the net.
+        EXPECT_EQ(item(p, "PageFooterBand1", "MONT_TTC_HT"),
+                  (amount(data->ACHATS, "MONT_TT0") - amount(data->ACHATS, "TIMBRE")).format(u"###,###,###,##0.00"));
         // On credit (mode 1): no stamp duty and no net to pay.
         EXPECT_EQ(shows(p, "PageFooterBand1", "TIMBRE_L"), c.reg != 1);
         EXPECT_EQ(shows(p, "PageFooterBand1", "MONT_NET_L"), c.reg != 1);

@@ -407,19 +407,30 @@ BEGIN
   IF (UPDATING AND OLD.BON_ID IS DISTINCT FROM NEW.BON_ID) THEN ID2 = OLD.BON_ID;
   WHILE (ID IS NOT NULL) DO
   BEGIN
+    -- A line's amount and its discount are each rounded to the cent; the
+    -- totals add the rounded lines. The VAT of each rate is rounded once on
+    -- the sum of its lines; the document's VAT is the sum of its rates'.
     SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)),
-           SUM(L.QUANTITE * L.PRIX * L.AV),
-           SUM(L.QUANTITE * L.PRIX * L.AV * L.TVA / 100),
-           SUM((L.QUANTITE * L.PRIX * L.AV
-                - L.QUANTITE * L.PRIX * L.AV * L.RMS / 100) * L.TVA / 100),
-           SUM(L.QUANTITE * L.PRIX * L.AV * L.RMS / 100),
-           SUM(IIF(A.CASH = 0, L.QUANTITE * (L.PRIX - L.PRIX * L.RMS / 100) * L.AV, 0)),
-           SUM(IIF(A.CASH = 1, L.QUANTITE * (L.PRIX - L.PRIX * L.RMS / 100) * L.AV, 0)),
-           SUM(IIF(A.CASH = 2, L.QUANTITE * (L.PRIX - L.PRIX * L.RMS / 100) * L.AV, 0))
+           SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
+           SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV),
+           SUM(IIF(A.CASH = 0, (ROUND(L.QUANTITE * L.PRIX, 2)
+                                - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0)),
+           SUM(IIF(A.CASH = 1, (ROUND(L.QUANTITE * L.PRIX, 2)
+                                - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0)),
+           SUM(IIF(A.CASH = 2, (ROUND(L.QUANTITE * L.PRIX, 2)
+                                - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0))
       FROM BONS_LIG L
       LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID
      WHERE L.BON_ID = :ID
-      INTO :ACH, :HT, :TVA0, :TVA, :REM, :S1, :S2, :S3;
+      INTO :ACH, :HT, :REM, :S1, :S2, :S3;
+    SELECT SUM(ROUND(G.B * G.TVA / 100, 2)), SUM(ROUND((G.B - G.R) * G.TVA / 100, 2))
+      FROM (SELECT L.TVA AS TVA,
+                   SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV) AS B,
+                   SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV) AS R
+              FROM BONS_LIG L
+             WHERE L.BON_ID = :ID
+             GROUP BY L.TVA) G
+      INTO :TVA0, :TVA;
     UPDATE BONS
        SET MONT_ACH = COALESCE(:ACH, 0),
            MONT_HT_BRUT = COALESCE(:HT, 0),
@@ -602,13 +613,20 @@ BEGIN
   ELSE
     ID = NEW.BON_ID;
   SELECT SUM(L.QUANTITE * L.PMPA * L.AV),
-         SUM(L.QUANTITE * L.PRIX * L.AV),
-         SUM((L.QUANTITE * L.PRIX * L.AV
-              - L.QUANTITE * L.PRIX * L.AV * L.RMS / 100) * L.TVA / 100),
-         SUM(L.QUANTITE * L.PRIX * L.AV * L.RMS / 100)
+         SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
+         SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV)
     FROM OTHERS_LIG L
    WHERE L.BON_ID = :ID
-    INTO :ACH, :HT, :TVA, :REM;
+    INTO :ACH, :HT, :REM;
+  -- Rounded lines, the VAT rounded once per rate (as for BONS).
+  SELECT SUM(ROUND(G.H * G.TVA / 100, 2))
+    FROM (SELECT L.TVA AS TVA,
+                 SUM((ROUND(L.QUANTITE * L.PRIX, 2)
+                      - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV) AS H
+            FROM OTHERS_LIG L
+           WHERE L.BON_ID = :ID
+           GROUP BY L.TVA) G
+    INTO :TVA;
   UPDATE OTHERS
      SET MONT_ACH = COALESCE(:ACH, 0),
          MONT_HT_BRUT = COALESCE(:HT, 0),
@@ -655,13 +673,20 @@ BEGIN
   ELSE
     ID = NEW.BON_ID;
   SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)),
-         SUM(L.QUANTITE * L.PRIX * L.AV),
-         SUM((L.QUANTITE * L.PRIX * L.AV
-              - L.QUANTITE * L.PRIX * L.AV * L.RMS / 100) * L.TVA / 100),
-         SUM(L.QUANTITE * L.PRIX * L.AV * L.RMS / 100)
+         SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
+         SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV)
     FROM TEMPS_LIG L
    WHERE L.BON_ID = :ID
-    INTO :ACH, :HT, :TVA, :REM;
+    INTO :ACH, :HT, :REM;
+  -- Rounded lines, the VAT rounded once per rate (as for BONS).
+  SELECT SUM(ROUND(G.H * G.TVA / 100, 2))
+    FROM (SELECT L.TVA AS TVA,
+                 SUM((ROUND(L.QUANTITE * L.PRIX, 2)
+                      - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV) AS H
+            FROM TEMPS_LIG L
+           WHERE L.BON_ID = :ID
+           GROUP BY L.TVA) G
+    INTO :TVA;
   UPDATE TEMPS
      SET MONT_ACH = COALESCE(:ACH, 0),
          MONT_HT_BRUT = COALESCE(:HT, 0),

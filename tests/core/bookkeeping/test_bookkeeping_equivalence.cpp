@@ -58,19 +58,22 @@ Table walkedCosts(Folder &f)
     return out;
 }
 
-// Totals of each document counted over its lines, as the totals trigger counts them.
-// The sums are taken into two decimals as the trigger takes them.
+// Totals of each document counted over its lines, as the totals trigger counts them: each
+// line's amount and discount rounded to the cent, the VAT rounded once per rate.
 const QString kTotalsCounted = QStringLiteral(
     "SELECT B.BON_ID,"
     " CAST(COALESCE((SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID), 0) AS NUMERIC(16,2)),"
-    " CAST(COALESCE((SELECT SUM(L.QUANTITE * L.PRIX * L.AV) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID), 0) AS NUMERIC(16,2)),"
-    " CAST(COALESCE((SELECT SUM(L.QUANTITE * L.PRIX * L.AV * L.TVA / 100) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID), 0) AS NUMERIC(16,2)),"
-    " CAST(COALESCE((SELECT SUM((L.QUANTITE * L.PRIX * L.AV - L.QUANTITE * L.PRIX * L.AV * L.RMS / 100) * L.TVA / 100)"
-    "   FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID), 0) AS NUMERIC(16,2)),"
-    " CAST(COALESCE((SELECT SUM(L.QUANTITE * L.PRIX * L.AV * L.RMS / 100) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID), 0) AS NUMERIC(16,2)),"
-    " CAST(COALESCE((SELECT SUM(IIF(A.CASH = 0, L.QUANTITE * (L.PRIX - L.PRIX * L.RMS / 100) * L.AV, 0))"
+    " CAST(COALESCE(SUM(G.BR), 0) AS NUMERIC(16,2)),"
+    " CAST(COALESCE(SUM(ROUND(G.BR * G.TVA / 100, 2)), 0) AS NUMERIC(16,2)),"
+    " CAST(COALESCE(SUM(ROUND((G.BR - G.RM) * G.TVA / 100, 2)), 0) AS NUMERIC(16,2)),"
+    " CAST(COALESCE(SUM(G.RM), 0) AS NUMERIC(16,2)),"
+    " CAST(COALESCE((SELECT SUM(IIF(A.CASH = 0, (ROUND(L.QUANTITE * L.PRIX, 2)"
+    "   - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0))"
     "   FROM BONS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID WHERE L.BON_ID = B.BON_ID), 0) AS NUMERIC(16,2))"
-    " FROM BONS B WHERE B.RG = 0 ORDER BY B.BON_ID");
+    " FROM BONS B LEFT JOIN (SELECT L.BON_ID, L.TVA, SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV) AS BR,"
+    "   SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV) AS RM"
+    "   FROM BONS_LIG L GROUP BY L.BON_ID, L.TVA) G ON G.BON_ID = B.BON_ID"
+    " WHERE B.RG = 0 GROUP BY B.BON_ID ORDER BY B.BON_ID");
 const QString kTotalsStored = QStringLiteral(
     "SELECT BON_ID, MONT_ACH, MONT_HT_BRUT, MONT_TVA0, MONT_TVA, MONT_REMISE, SUB_TOTAL1"
     " FROM BONS WHERE RG = 0 ORDER BY BON_ID");

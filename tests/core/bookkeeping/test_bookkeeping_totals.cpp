@@ -49,6 +49,30 @@ TEST_P(DocumentTotals, AreSumsOverTheLines)
 INSTANTIATE_TEST_SUITE_P(Sign, DocumentTotals, ::testing::Values(1, -1),
                          [](const auto &info) { return std::string(info.param == 1 ? "Ordinary" : "CreditNote"); });
 
+// Fractional quantities and prices in cents: each line amount and its discount are rounded to
+// the cent (half away from zero), the totals add the rounded lines and the VAT is rounded once
+// per rate; the recount of every document gives the same figures.
+TEST_P(DocumentTotals, AddTheRoundedLinesAndRoundTheVatOncePerRate)
+{
+    const int av = GetParam();
+    Folder f;
+    const int a = f.article(0, 0, 0);
+    const int bon = f.doc({.tp = 2, .av = av});
+    f.line(bon, {.art = a, .q = 2.5, .prix = 12.33, .tva = 19});                // 30.825 -> 30.83
+    f.line(bon, {.art = a, .q = 0.75, .prix = 87.33, .tva = 9, .rms = 5});      // 65.4975 -> 65.50, less 3.28
+    f.line(bon, {.art = a, .q = 2.5, .prix = 12.33, .tva = 19, .rms = 7.5});    // 30.83, less 2.31
+    f.line(bon, {.art = a, .q = 0.75, .prix = 33.35, .tva = 9});                // 25.0125 -> 25.01
+    f.line(bon, {.art = a, .q = 1.25, .prix = 8.41, .tva = 19, .rms = 2.5});    // 10.5125 -> 10.51, less 0.26
+    // VAT 19 % on 69.60 = 13.22 and 9 % on 87.23 = 7.85; on the gross 72.17 and 90.51: 13.71 + 8.15.
+    const Totals expected{162.68, 5.85, 21.86, 21.07, 156.83, 0, 0, 0};
+    expectTotals(f, bon, expected, av);
+    f.exec(QStringLiteral("UPDATE BONS SET MONT_HT_BRUT = 0, MONT_REMISE = 0, MONT_TVA0 = 0, MONT_TVA = 0, SUB_TOTAL1 = 0"
+                          " WHERE BON_ID = :B"),
+           {{"B", bon}});
+    f.exec(QStringLiteral("EXECUTE PROCEDURE UP_MONTS"));
+    expectTotals(f, bon, expected, av);
+}
+
 TEST(DocumentTotals, ALineMovedToAnotherDocumentLeavesBothRight)
 {
     Folder f;
