@@ -1058,7 +1058,9 @@ void TData1::TableOpen()
         }
     }
 
-    for (Dataset *ds : {&BCM, &BCM_LIG, &BLV, &BLV_LIG, &DEVIS, &DEVIS_LIG})   // 12
+    gaugeStep();                                                 // 12
+    openPatternA(BCM, QStringLiteral("SIDE_DOCUMENTS"));
+    for (Dataset *ds : {&BCM_LIG, &BLV, &BLV_LIG, &DEVIS, &DEVIS_LIG})
         openStep(*ds);
 
     gaugeStep();                                                 // 13

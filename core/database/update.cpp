@@ -40,6 +40,49 @@ void runBulk(gc::db::Connection &folder, const QStringList &statements, const QD
 
 } // namespace
 
+void widenLabelKey(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    auto scalar = [&](const QString &sql) {
+        gc::db::Transaction t(folder);
+        gc::db::Statement s(folder, &t);
+        s.setSql(sql);
+        return s.scalar();
+    };
+    auto run = [&](const QString &sql) {
+        gc::db::Transaction t(folder);
+        {
+            gc::db::Statement s(folder, &t);
+            s.setSql(sql);
+            s.execute();
+        }
+        t.commit();
+    };
+    const bool narrow = scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                              "ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME='BARRES' "
+                                              "AND RF.RDB$FIELD_NAME='ID' AND F.RDB$FIELD_TYPE=7"))
+                            .toInt() > 0;
+    if (!narrow)
+        return;
+    // The engine changes no column of a key: the key goes while the column is widened, and
+    // comes back on the same columns.
+    const QString key = scalar(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                              "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
+                            .toString();
+    const QString columns = key.isEmpty() ? QString()
+                                          : scalar(QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ', ') FROM "
+                                                                  "(SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+                                                                  "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME=C.RDB$INDEX_NAME "
+                                                                  "WHERE C.RDB$CONSTRAINT_NAME='%1' ORDER BY S.RDB$FIELD_POSITION) S")
+                                                       .arg(key))
+                                                .toString();
+    if (!key.isEmpty())
+        run(QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
+    run(QStringLiteral("ALTER TABLE BARRES ALTER ID TYPE INTEGER"));
+    run(QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT %1 PRIMARY KEY (%2)")
+            .arg(key.isEmpty() ? QStringLiteral("PK_BARRES") : key, columns.isEmpty() ? QStringLiteral("ID") : columns));
+}
+
 QDate programSchemaDate() { return fromText(QString::fromLatin1(kSchemaDateText)); }
 QDate recomputeThreshold() { return QDate(2026, 1, 1); }
 
@@ -158,8 +201,8 @@ QStringList columnRepairSections()
 {
     return {QStringLiteral("TR_BONS"), QStringLiteral("TR_LIG"), QStringLiteral("SOCIETE"),
             QStringLiteral("TIERS"), QStringLiteral("ARTICLES"), QStringLiteral("ART_LIG"),
-            QStringLiteral("PARAMS"), QStringLiteral("BCM"), QStringLiteral("WEB_ORDERS"),
-            QStringLiteral("VENTES")};
+            QStringLiteral("PARAMS"), QStringLiteral("BCM"), QStringLiteral("SIDE_DOCUMENTS"),
+            QStringLiteral("WEB_ORDERS"), QStringLiteral("VENTES")};
 }
 
 SchemaRunResult repairColumns(gc::db::Connection &folder, const QString &section, gc::db::Connection *params)
@@ -239,6 +282,8 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
                     result.recomputed = true;
                 }
             }
+        } else if (action == QLatin1String("widen-label-key")) {
+            widenLabelKey(folder);
         } else if (action == QLatin1String("notice-done")) {
             if (options.notice)
                 options.notice(QString::fromUtf8(kUpdateDoneText));

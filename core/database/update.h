@@ -89,7 +89,7 @@ void runFullRecompute(gc::db::Connection &folder);
 
 // The open-time column repair of one dataset: adds (or renames) the columns that an older
 // folder lacks, each failure ignored. Sections: TR_BONS, TR_LIG, SOCIETE, TIERS, ARTICLES,
-// ART_LIG, PARAMS (on the settings database), BCM, WEB_ORDERS, VENTES.
+// ART_LIG, PARAMS (on the settings database), BCM, SIDE_DOCUMENTS, WEB_ORDERS, VENTES.
 SchemaRunResult repairColumns(gc::db::Connection &folder, const QString &section,
                               gc::db::Connection *params = nullptr);
 QStringList columnRepairSections();
@@ -97,6 +97,10 @@ QStringList columnRepairSections();
 // again (a second failure propagates).
 void openWithRepair(const std::function<void()> &open, gc::db::Connection &folder, const QString &section,
                     gc::db::Connection *params = nullptr);
+
+// The label work table's key (BARRES.ID) of an older folder stopped at 32 767 cells: widened
+// to INTEGER, its primary key put back on the same columns. Nothing is done when it is wide.
+void widenLabelKey(gc::db::Connection &folder);
 
 // The daily validation of older documents, in a bulk transaction (the bookkeeping triggers of
 // the other workstations stay on): before `today` VALID becomes 1; up to `today` printed

@@ -3,6 +3,7 @@
 #include "core/rules/labels.h"
 
 #include "core/data.h"
+#include "core/database/update.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -73,28 +74,20 @@ void prepareLabelTable(TData1 &d)
                                "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL)"));
         run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
     } else {
+        // An older table's keys may stop at 32 767 cells.
+        widenLabelKey(db);
         const bool hasColumn = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
                                                          "WHERE RDB$RELATION_NAME='BARRES' AND RDB$FIELD_NAME='PC_NAME'"))
                                    .toInt() > 0;
-        // An older table may lack the workstation column, and its keys may stop at 32 767 cells.
-        const bool narrowKey = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                                                         "ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME='BARRES' "
-                                                         "AND RF.RDB$FIELD_NAME='ID' AND F.RDB$FIELD_TYPE=7"))
-                                   .toInt() > 0;
-        if (!hasColumn || narrowKey) {
-            if (!hasColumn) {
-                // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
-                run(db, QStringLiteral("DELETE FROM BARRES"));
-                run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(15) DEFAULT '' NOT NULL"));
-            }
-            // The engine changes no column of a key: the key goes while the column is widened.
+        if (!hasColumn) {
+            // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
+            run(db, QStringLiteral("DELETE FROM BARRES"));
+            run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(15) DEFAULT '' NOT NULL"));
             const QString key = scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
                                                           "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
                                     .toString();
             if (!key.isEmpty())
                 run(db, QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
-            if (narrowKey)
-                run(db, QStringLiteral("ALTER TABLE BARRES ALTER ID TYPE INTEGER"));
             run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
         }
     }

@@ -517,6 +517,10 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
             editor_ = nullptr;     // no longer the open editor: nothing commits it again
         if (!closing_.contains(editor))
             closing_.append(editor);
+        // Hiding the focused editor would hand the focus on as a Tab does, moving the current
+        // row under the code still writing to it: the view takes the focus first.
+        if (editor->isAncestorOf(QApplication::focusWidget()) || editor->hasFocus())
+            setFocus(Qt::OtherFocusReason);
         editor->hide();
         return;
     }
@@ -686,6 +690,10 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     setFocusProxy(view_);
 
     connect(&rows_, &DatasetRows::reset, this, [this] {
+        // The columns are built here for the dataset as it is now: a later state change of the
+        // same dataset is not its opening.
+        db::Dataset *ds = dataset();
+        wasActive_ = ds && ds->active();
         if (defaultColumns_)
             rebuildDefaultColumns();
         model_->refreshAll();

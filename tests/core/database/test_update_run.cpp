@@ -236,7 +236,7 @@ TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
         EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("1"));
         EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
         EXPECT_TRUE(gc::core::soleUseStepPending(g));
-        EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("20/04/2026 *"));
+        EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QLatin1String(gc::core::kSchemaDateText) + QStringLiteral(" *"));
         // Signed in again while the other workstation stays: no step of the run, the mark stays.
         const QStringList rows = businessRows(g);
         steps = 0;
@@ -252,7 +252,7 @@ TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1")), QStringLiteral("0"));
     EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
     EXPECT_FALSE(gc::core::soleUseStepPending(g));
-    EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("20/04/2026"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QLatin1String(gc::core::kSchemaDateText));
     EXPECT_FALSE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
 }
 

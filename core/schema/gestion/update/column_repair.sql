@@ -65,6 +65,10 @@ ALTER TABLE TIERS ALTER NIF TYPE VARCHAR(30);
 -- Done at every opening.
 ALTER TABLE BONS ALTER BCM TYPE VARCHAR(100);
 
+-- @section SIDE_DOCUMENTS
+-- The sale or purchase a quote or a purchase order was turned into.
+-- @add-column OTHERS.CONV_BON_ID
+
 -- @section WEB_ORDERS
 -- @add-column OTHERS.STATUS
 -- @add-column OTHERS.ORDER_ID

@@ -485,6 +485,7 @@ END^
 SET TERM ; ^
 
 -- @install BI_REGIONS_REG_ID
+-- @action widen-label-key
 -- Whatever an older release left out or an earlier step could not install:
 -- every object of the creation scripts, and the current body of every
 -- procedure and trigger.
