@@ -273,6 +273,9 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
             QWidget *f = focusWidget();
             if (f == Edit1 || f == Edit2)
                 Grid1->view()->setFocus();
+            // In the party card being edited, Enter is its "Ok (Entree)".
+            else if (f && Panel1->isAncestorOf(f) && OKPanelBtn->isVisible() && OKPanelBtn->isEnabled())
+                OKPanelBtn->click();
         });
 
     onCreate = [this](gc::ui::Form &) { FormCreate(); };

@@ -72,15 +72,16 @@ protected:
         return out;
     }
 
-    // A new party through the list of customers or suppliers: "Nouveau", its name, OK.
+    // A new party through the list of customers or suppliers: "Nouveau", its name, its
+    // address and Enter, the card's "Ok (Entree)".
     void addParty(const char *command, const QString &name)
     {
         this->command(command);
         QWidget *tab = screen("TIERS_TAB1");
         click(tab, "NouvBtn");
-        typeInto(in<QLineEdit>(tab, "SOCIETE"), name);
+        typeInto(in<QLineEdit>(tab, "SOCIETE"), name, false);
         typeInto(in<QLineEdit>(tab, "ADRESSE"), QStringLiteral("Alger"));
-        click(tab, "OKPanelBtn");
+        EXPECT_FALSE(in<QWidget>(tab, "OKPanelBtn")->isEnabled()) << "Enter left the card in edit";
     }
 
     struct ArticleCard {
