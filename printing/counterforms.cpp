@@ -94,6 +94,15 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
         s.extras.push_back(aligned(extra(W, Extra::Document, "", "REMISE2", rx + cw + 55, y, 0, vw - 55, Amount), Qt::AlignRight));
         y += 18;
     }
+    // The stamp duty and the payment discount of the sale, when it has them: the lines, these
+    // rows and the note's amount add up as read.
+    s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Timbre :", "TIMBRE", rx, y, cw, vw, Amount), Qt::AlignRight),
+                                when({document("TIMBRE", Test::NotZero)})));
+    y += 18;
+    s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
+                                        Qt::AlignRight),
+                                when({document("ESCTTC", Test::NotZero)})));
+    y += 18;
     s.extras.push_back(aligned(extra(W, Extra::Document, bonCaption, "MONT_TTC", rx, y, cw, vw, Amount), Qt::AlignRight));
     y += 22;
     y = balanceRows(s, W, {{"Ancien Solde :", "OLD_SOLDE"}, {a5 ? "Verssements :" : "Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},

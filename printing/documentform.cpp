@@ -467,7 +467,8 @@ void DocumentForm::buildHeader()
                 headerRow(QStringLiteral("NIS :"), QStringLiteral("NIS")), headerRow(QStringLiteral("NIN :"), QStringLiteral("FAX"))};
     if (!spec_.partyBlock)
         rows.clear();
-    const int x = narrow ? 0 : 330, w = tableWidth_ - x;
+    // On a narrow page (A5 portrait) the frame takes more of the width, as the name needs it.
+    const int x = narrow ? 0 : std::min(330, tableWidth_ - 330), w = tableWidth_ - x;
     const int boxTop = narrow ? top + (spec_.numberAndDate ? 86 : 28) : top;
     if (!rows.empty()) {
     // Fitted rows end above the column titles.
@@ -490,7 +491,8 @@ void DocumentForm::buildHeader()
             label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
         if (!f.isEmpty())
             field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter,
-                  f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"));
+                  f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"))
+                .shrinkToFit = true;   // a long name or address stays inside the customer's frame
         y += rowHeight;
     }
     }

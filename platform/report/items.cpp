@@ -7,6 +7,7 @@
 #include "platform/report/reportdata.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <cmath>
 
@@ -130,7 +131,13 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
     const QRectF r(offset.x() + left, offset.y() + top, width, h);
     if (background.isValid())
         ctx.rect(r, Qt::NoPen, background);
-    const QFont &px = pixelFont();
+    QFont px = pixelFont();
+    if (shrinkToFit && lines.size() == 1) {
+        // Whole pixel sizes, as every report font: the largest that holds the text.
+        const int smallest = toReportPixels(reportFont(font.family(), 6.0)).pixelSize();
+        while (px.pixelSize() > smallest && QFontMetricsF(px).horizontalAdvance(lines.front()) > width)
+            px.setPixelSize(px.pixelSize() - 1);
+    }
     if (lines.size() == 1) {
         ctx.text(r, lines.front(), px, alignment, color);
     } else {

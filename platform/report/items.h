@@ -101,6 +101,9 @@ public:
     // sizes its rows by a line pitch of its own draws the lines at that pitch, so that what it
     // measured is what prints.
     double lineSpacing = 0;
+    // A one-line text wider than its box is drawn in a smaller size of its font (down to 6
+    // points) so that it stays inside: a long name in a narrow frame.
+    bool shrinkToFit = false;
 
     virtual QString text(Report &report) const = 0;
     int neededHeight(Report &report) override;

@@ -3,6 +3,7 @@
 // the printed total, and what a ticket asks is what the sale records as due.
 #include "core/amountwords.h"
 #include "printing/documentform.h"
+#include "tests/printing/layoutcheck.h"
 #include "tests/printing/realdocuments.h"
 
 #include <QRegularExpression>
@@ -282,6 +283,47 @@ TEST_F(Figures, EightyMillimetreNoteAddsUpAndShowsTheBalanceOfTheA4Note)
     EXPECT_EQ(printed(last, "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
     auto a = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80A"));
     EXPECT_EQ(printed(pages(*a).back(), "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+}
+
+TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
+{
+    realInvoice();
+    const Money due = amount(data->VENTES, "MONT_TTC");
+    ASSERT_FALSE(amount(data->VENTES, "TIMBRE").isZero());
+    ASSERT_FALSE(amount(data->VENTES, "ESCTTC").isZero());
+    // A4 and A5 "A": the totals once after the lines; A5 "B": in the footer of every page.
+    const struct {
+        const char *form, *band;
+    } cases[] = {{"TCAIS11", "SummaryBand1"}, {"TCAIS5A1", "SummaryBand1"}, {"TCAIS5B1", "PageFooterBand1"}};
+    setSociete(QStringLiteral("MODEL=1"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        ASSERT_TRUE(form);
+        const std::vector<Page> ps = pages(*form);
+        Money lines;
+        for (const Page &p : ps)
+            lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+        const Page &last = ps.back();
+        EXPECT_EQ(printed(last, c.band, "MONT_TTC"), due);
+        EXPECT_EQ(lines + printed(last, c.band, "TIMBRE") - printed(last, c.band, "ESCTTC"), due);
+        for (const Page &p : ps) {
+            EXPECT_TRUE(gc::test::overprints(p).isEmpty()) << gc::test::overprints(p).join(u'\n').toStdString();
+            // The customer's long name stays inside its frame, narrow as it is on A5.
+            QRectF frame;
+            for (const auto &b : p.bands)
+                for (const auto &i : b.items)
+                    if (i.name == QLatin1String("CLIENT_BOX"))
+                        frame = i.rect;
+            for (const gc::test::PlacedText &t : gc::test::placedTexts(p))
+                if (t.item == QLatin1String("CLI_SOCIETE") && !frame.isEmpty()) {
+                    EXPECT_TRUE(frame.contains(t.ink)) << t.text.toStdString();
+                }
+        }
+        if (reporttest::hasTool("pdftotext")) {
+            EXPECT_TRUE(flat(pdfPages(*form, QString::fromLatin1(c.form)).join(u' ')).contains(QStringLiteral("Timbre :")));
+        }
+    }
 }
 
 TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
