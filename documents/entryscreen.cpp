@@ -732,6 +732,9 @@ void EntryScreen::confirmNumber()
 
 void EntryScreen::TRFindClick()
 {
+    if (partyListOpen())
+        return;
+    const auto open = partyListScope();
     gc::core::TData1 &d = data();
     Dataset &tiers = d.TIERS;
     tiers.setIndexFieldNames(QStringLiteral("Societe"));

@@ -185,6 +185,17 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The party list is open for this screen. The screen opens it when it comes active without
+    // a party, and a window system gives the screen the keyboard back as the list closes,
+    // before the list's own loop has returned: that activation must not open the list again,
+    // nor move the list's row away from the party just chosen.
+    bool partyListOpen() const { return partyListOpen_; }
+    [[nodiscard]] auto partyListScope()
+    {
+        partyListOpen_ = true;
+        return gc::db::RestoreOnExit([this] { partyListOpen_ = false; });
+    }
+
     // Binds every control of the header layout that names a column in its "field" property.
     void bindHeaderControls();
     // Puts the buttons, grid and boxes shared by the three screens under `layout`.
@@ -251,6 +262,7 @@ private:
     bool benefitShown_ = false;
     bool checkpointOfNew_ = false;   // Save recorded a script for a document opened as new
     bool openedAsNew_ = false;
+    bool partyListOpen_ = false;
     QString savedIndex_;
 };
 

@@ -257,6 +257,9 @@ void TBLV1::FormClose()
 
 void TBLV1::TRFindClick()
 {
+    if (partyListOpen())
+        return;
+    const auto open = partyListScope();
     gc::core::TData1 &d = data();
     Dataset &h = header();
     Dataset &tiers = d.TIERS;

@@ -2,7 +2,8 @@
 GC_PACKAGES="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools \
 qt6-translations-l10n firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libzint-dev \
 libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-fonts-liberation fonts-noto-core adwaita-icon-theme zbar-tools poppler-utils unzip python3-openpyxl"
+fonts-liberation fonts-noto-core adwaita-icon-theme zbar-tools poppler-utils unzip python3-openpyxl \
+xvfb xdotool"
 
 gc_install_packages() {
   local missing=""

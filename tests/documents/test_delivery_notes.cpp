@@ -8,6 +8,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -208,6 +209,39 @@ TEST_F(DeliveryNotes, CustomerChoiceOffersCustomersOnly)
     ASSERT_FALSE(offered.isEmpty());
     for (const QSet<int> &ids : offered)
         EXPECT_EQ(ids, (QSet<int>{5, 6, 9}));
+}
+
+// The party list closes, and the window system gives the note the keyboard back before the
+// list's own loop has returned: the note comes active again, still without its customer. That
+// activation must not open the list a second time, which would move the list's row away from
+// the customer just chosen.
+TEST_F(DeliveryNotes, CustomerChosenAsTheNoteComesBackActive)
+{
+    party = 6;
+    TBLV_TAB1 &l = noteList();
+    bool open = false;
+    entry->hooks.pickParty = [this, &open] {
+        if (open)
+            return false;   // a modal window already open does not open again
+        open = true;
+        const bool found = data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
+        QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
+        QApplication::sendEvent(entry.get(), &away);
+        QApplication::sendEvent(entry.get(), &back);
+        open = false;
+        return found;
+    };
+    l.askNumber = [] { return std::optional<QString>(QString()); };
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(Answer::Yes);   // "ATTENTION Toutes les modifications seront perdues..."
+    std::int64_t chosen = -1;
+    script = [&] {
+        click(*entry, "TRFind");
+        chosen = data->BLV.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
+        click(*entry, "annulachbtn");
+    };
+    l.NouvBtnClick();
+    EXPECT_EQ(chosen, 6);
 }
 
 TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)

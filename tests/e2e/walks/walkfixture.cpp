@@ -79,10 +79,22 @@ QStringList ModalScript::pending() const
     return out;
 }
 
+bool ModalScript::actEnding() const
+{
+    for (const QPointer<QWidget> &w : acting_)
+        if (!w || !w->isVisible())
+            return true;
+    return false;
+}
+
 void ModalScript::tick()
 {
+    // An act whose window has closed is returning: that window's loop ends before the next
+    // act starts, or the next one would run inside it and wait for what only comes after.
+    if (actEnding())
+        return;
     QWidget *w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible()) {
+    if (!w || !w->isVisible() || acting_.contains(w)) {
         unclaimed_ = nullptr;
         unclaimedTicks_ = 0;
         return;
@@ -105,11 +117,13 @@ void ModalScript::tick()
         QTimer::singleShot(0, this, [this, target, name, act] {
             if (!target)
                 return;
-            if (QApplication::activeModalWidget() != target.data()) {
+            if (QApplication::activeModalWidget() != target.data() || actEnding()) {
                 steps_.push_front({name, act});
                 return;
             }
+            acting_.append(target);
             act(*target);
+            acting_.removeIf([&target](const QPointer<QWidget> &p) { return !p || p == target; });
         });
         return;
     }

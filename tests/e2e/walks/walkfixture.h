@@ -64,11 +64,15 @@ public:
     void clear() { steps_.clear(); strays_.clear(); }
 private:
     void tick();
+    bool actEnding() const;
     struct Step { QString name; std::function<void(QWidget &)> act; };
     std::deque<Step> steps_;
     QTimer timer_;
     QPointer<QWidget> unclaimed_;
     int unclaimedTicks_ = 0;
+    // The windows whose act is running: an act that waits for the program (real keys go
+    // through the event loop) keeps its window for as long as it takes.
+    QList<QPointer<QWidget>> acting_;
     QStringList strays_;
 };
 

@@ -1,0 +1,489 @@
+// A sale and a counter ticket typed as a shopkeeper types them: real key presses and mouse
+// clicks through an X server, not events handed to the widgets. The test runs its own X server
+// (Xvfb) with no window manager, and xdotool presses the keys; the program runs on Qt's xcb
+// platform as it does on a shop's computer.
+//
+// The sale: Alt+V, F1 in the sales list, Enter on the document type, the customer found by
+// typing its name in the party list, two barcodes scanned, a quantity typed over a line's
+// quantity cell, F8; the invoice printed to a PDF file from the print dialog. The ticket: Alt+D,
+// F1, three scans, F5. The stored figures and the invoice's text are checked.
+
+#include "tests/e2e/walks/walkfixture.h"
+
+#include "core/data.h"
+#include "mainwindow/gcmain.h"
+#include "platform/db/connection.h"
+#include "platform/os/capslock.h"
+#include "platform/ui/datagrid.h"
+
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gc::walk {
+namespace {
+
+using gc::core::Data1;
+
+const QString kCustomer = QStringLiteral("EPICERIE BETA");
+const QString kOtherCustomer = QStringLiteral("EPICERIE ALPHA");
+// What is typed in the party list: enough of the name to tell the two grocers apart. The
+// sign-in leaves Caps Lock on, so that what is typed comes out in capitals.
+const QString kCustomerTyped = QStringLiteral("epicerie b");
+const QString kOilCode = QStringLiteral("6130000000017");
+const QString kSugarCode = QStringLiteral("6130000000024");
+
+// Qt's word when the program asks for a modal window that is already open (the window's own
+// loop still runs): the program meant to open it a second time.
+QStringList &reopenedModals()
+{
+    static QStringList said;
+    return said;
+}
+QtMessageHandler previousMessages = nullptr;
+void noteMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(QLatin1String("Recursive call detected")))
+        reopenedModals() << text;
+    if (previousMessages)
+        previousMessages(type, context, text);
+}
+
+// ---- The X server ----
+
+// An Xvfb server on the first free display of :91 to :120, local connections only.
+class VirtualDisplay {
+public:
+    VirtualDisplay() = default;
+    ~VirtualDisplay() { stop(); }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    bool start()
+    {
+        for (int n = 91; n <= 120; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            if (startOn(n))
+                return true;
+        }
+        return false;
+    }
+    QByteArray name() const { return name_; }
+    void stop()
+    {
+        if (pid_ > 0)
+            end(pid_);
+        pid_ = -1;
+    }
+
+private:
+    // Xvfb writes its display number on the -displayfd descriptor once it takes clients, and
+    // closes it without a word when it cannot start (another server took the display).
+    bool startOn(int n)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        const std::string display = ":" + std::to_string(n);
+        const std::string fd = std::to_string(ready[1]);
+        const pid_t pid = fork();
+        if (pid < 0) {
+            close(ready[0]);
+            close(ready[1]);
+            return false;
+        }
+        if (pid == 0) {
+            close(ready[0]);
+            const int null = open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                dup2(null, 0);
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   "1280x1024x24", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        QByteArray said;
+        const QDeadlineTimer deadline(20000);
+        while (!said.contains('\n') && !deadline.hasExpired()) {
+            pollfd p{ready[0], POLLIN, 0};
+            if (poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
+                break;
+            char buf[32];
+            const ssize_t got = read(ready[0], buf, sizeof buf);
+            if (got <= 0)
+                break;
+            said.append(buf, int(got));
+        }
+        close(ready[0]);
+        if (said.trimmed() != QByteArray::number(n)) {
+            end(pid);
+            return false;
+        }
+        pid_ = pid;
+        name_ = QByteArray(display.c_str());
+        return true;
+    }
+    static void end(pid_t pid)
+    {
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid)
+                return;
+            usleep(10000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+
+    pid_t pid_ = -1;
+    QByteArray name_;
+};
+
+QString describe(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("<nothing>");
+    QString out = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+    if (const QWidget *win = w->window(); win != w)
+        out += QStringLiteral(" in ") + win->objectName();
+    return out;
+}
+
+class RealKeys : public WalkTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!hasTool("Xvfb") || !hasTool("xdotool")) {
+            skipReason() = "Xvfb or xdotool is not installed";
+            return;
+        }
+        if (QCoreApplication::instance()) {
+            skipReason() = "Qt already started on another display";
+            return;
+        }
+        display() = std::make_unique<VirtualDisplay>();
+        if (!display()->start()) {
+            display().reset();
+            skipReason() = "no X server could be started on :91 to :120";
+            return;
+        }
+        qputenv("DISPLAY", display()->name());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        // The server goes last, once the program's own connections are closed (the Caps Lock
+        // control keeps one until the process ends): a connection whose server went away ends
+        // the process in error.
+        std::atexit([] { display().reset(); });
+    }
+    static std::unique_ptr<VirtualDisplay> &display()
+    {
+        static std::unique_ptr<VirtualDisplay> d;
+        return d;
+    }
+    static std::string &skipReason()
+    {
+        static std::string why;
+        return why;
+    }
+
+    void SetUp() override
+    {
+        if (!display())
+            GTEST_SKIP() << skipReason();
+        WalkTest::SetUp();
+        reopenedModals().clear();
+        previousMessages = qInstallMessageHandler(noteMessage);
+    }
+    void TearDown() override
+    {
+        WalkTest::TearDown();
+        if (display())
+            qInstallMessageHandler(previousMessages);
+    }
+
+    // ---- The folder ----
+
+    void exec(const QString &sql) const
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, inst.gestion());
+        gc::test::exec(c, sql);
+    }
+    // Two grocers whose names start alike, oil (19 % VAT) and sugar (no VAT) with barcodes and
+    // 50 of each in stock, written before the program starts.
+    void masterData()
+    {
+        for (const QString &name : {kOtherCustomer, kCustomer})
+            exec(QStringLiteral("INSERT INTO TIERS (TR, SOCIETE, ADRESSE, CAT_ID, T_CREANCE, T_DETTE) VALUES (2, '%1', 'Alger', 1, 0, 0)")
+                     .arg(name));
+        exec(QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA, STOCK_INV) "
+                            "VALUES ('HUILE TABLE 5L', 'HT5', '%1', 400, 500, 550, 550, 550, 19, 50)").arg(kOilCode));
+        exec(QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA, STOCK_INV) "
+                            "VALUES ('SUCRE 1KG', 'SC1', '%1', 60, 80, 90, 90, 90, 0, 50)").arg(kSugarCode));
+        customer = folderQuery(QStringLiteral("SELECT TIERE_ID FROM TIERS WHERE SOCIETE='%1'").arg(kCustomer));
+        oil = folderQuery(QStringLiteral("SELECT ART_ID FROM ARTICLES WHERE REFER='HT5'"));
+        sugar = folderQuery(QStringLiteral("SELECT ART_ID FROM ARTICLES WHERE REFER='SC1'"));
+        // The opening stock counted into the stock, as the program's own update does.
+        for (const QString &article : {oil, sugar})
+            exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(%1)").arg(article));
+        ASSERT_FALSE(customer.isEmpty());
+        ASSERT_EQ(stocks(), QStringLiteral("50.00,50.00"));
+    }
+    QString stocks() const
+    {
+        return folderQuery(QStringLiteral("SELECT LIST(STOCK, ',') FROM (SELECT STOCK FROM ARTICLES ORDER BY ART_ID)"));
+    }
+    QString linesOf(const QString &bon) const
+    {
+        return folderQuery(QStringLiteral("SELECT LIST(ART_ID || 'x' || QUANTITE || '@' || PRIX, ',') FROM "
+                                          "(SELECT * FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE, LIG_ID)").arg(bon));
+    }
+
+    // ---- The user's hands ----
+
+    // Runs the event loop until `done` holds; false when it does not within `ms`.
+    static bool waitFor(const std::function<bool()> &done, int ms = 20000)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+    // xdotool on the test's display. The program's event loop runs meanwhile: a key that opens
+    // a modal window runs that window's loop, and the act awaiting the window, from here.
+    void xdo(const QStringList &args)
+    {
+        if (qEnvironmentVariableIsSet("GC_WALK_TRACE"))
+            qInfo("xdotool %s", qPrintable(args.join(QLatin1Char(' '))));
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), args);
+        const bool ended = waitFor([&p] { return p.state() == QProcess::NotRunning; }, 30000);
+        EXPECT_TRUE(ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            << "xdotool " << args.join(QLatin1Char(' ')).toStdString() << ": " << p.readAllStandardError().toStdString();
+    }
+    void press(const char *keys) { xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+    void type(const QString &text) { xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
+    // The pointer moved onto `at` of `w` (its centre by default), and the left button clicked.
+    void clickOn(QWidget *w, std::optional<QPoint> at = std::nullopt)
+    {
+        const QPoint g = w->mapToGlobal(at.value_or(w->rect().center())) * w->devicePixelRatioF();
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    }
+    // There is no window manager: the test gives the window the keyboard, as a click on its
+    // title bar would.
+    void activate(QWidget *w)
+    {
+        QWidget *window = w->window();
+        if (QApplication::activeWindow() == window)
+            return;
+        window->raise();
+        window->activateWindow();
+        EXPECT_TRUE(waitFor([window] { return QApplication::activeWindow() == window; }))
+            << describe(window).toStdString() << " never became active; active: " << describe(QApplication::activeWindow()).toStdString();
+    }
+    // Waits until the keys go to `w`; says where they go otherwise.
+    bool focusOn(QWidget *w, const char *step)
+    {
+        if (waitFor([w] { return QApplication::focusWidget() == w; }))
+            return true;
+        ADD_FAILURE() << step << ": the keys go to " << describe(QApplication::focusWidget()).toStdString() << ", not to "
+                      << describe(w).toStdString();
+        return false;
+    }
+
+    QString customer, oil, sugar;
+};
+
+TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    startAndSignIn();
+    checkQuiet("sign-in");
+    EXPECT_TRUE(gc::os::CapsLock::current().isOn());
+    activate(&main());
+
+    // ---- The sales list (Alt+V) and a new invoice (F1) ----
+    press("alt+v");
+    QWidget *sales = screen("VEN_TAB1");
+    ASSERT_TRUE(sales);
+    ASSERT_TRUE(waitFor([sales] { return sales->isVisible() && sales->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+
+    modals->on(QStringLiteral("NumF1"), [this](QWidget &d) {
+        // "Facture" is chosen and OK has the focus once the window is active: Enter.
+        QPointer<QWidget> kind = &d;
+        if (!focusOn(d.findChild<QAbstractButton *>(QStringLiteral("ToolButton1")), "document type"))
+            return;
+        EXPECT_TRUE(d.findChild<QRadioButton *>(QStringLiteral("Facture"))->isChecked());
+        press("Return");
+        EXPECT_TRUE(waitFor([kind] { return !kind || !kind->isVisible(); }));
+    });
+    modals->on(QStringLiteral("TIERS_FIND1"), [this](QWidget &find) {
+        // The list has the keys; what is typed goes to its search, which finds the grocer.
+        QPointer<QWidget> picker = &find;
+        auto *list = find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        auto *search = find.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        if (!focusOn(list->view(), "party list"))
+            return;
+        type(kCustomerTyped);
+        EXPECT_TRUE(waitFor([search] { return search->text() == kCustomerTyped.toUpper(); })) << search->text().toStdString();
+        EXPECT_EQ(Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString(), kCustomer);
+        press("Return");
+        EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
+    });
+    modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
+        QPointer<QWidget> window = &entry;
+        gc::db::Dataset &header = Data1().VENTES;
+        gc::db::Dataset &lines = Data1().VEN_LIG;
+        // The new sale asks for its customer as it comes up.
+        ASSERT_TRUE(waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000))
+            << "customer " << header.fieldByName(QStringLiteral("TIERE_ID")).asString().toStdString();
+
+        // Two barcodes scanned into the barcode box, each followed by Enter as a scanner sends it.
+        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
+        clickOn(code);
+        if (!focusOn(code, "barcode box"))
+            return;
+        for (const QString &scanned : {kOilCode, kSugarCode}) {
+            const int before = lines.recordCount();
+            type(scanned);
+            EXPECT_TRUE(waitFor([&] { return code->text() == scanned; })) << code->text().toStdString();
+            press("Return");
+            EXPECT_TRUE(waitFor([&] { return lines.recordCount() == before + 1 && code->text().isEmpty(); }))
+                << scanned.toStdString() << ": " << lines.recordCount() << " lines";
+        }
+
+        // Twelve bottles: the quantity cell of the oil's line clicked and typed over.
+        auto *grid = in<gc::ui::DataGrid>(&entry, "LignesGrid");
+        QTableView *view = grid->view();
+        const QModelIndex cell = view->model()->index(0, grid->columnByField(QStringLiteral("QUANTITE"))->index());
+        clickOn(view->viewport(), view->visualRect(cell).center());
+        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && QApplication::focusWidget() == view; }))
+            << "current " << view->currentIndex().row() << "," << view->currentIndex().column() << "; keys go to "
+            << describe(QApplication::focusWidget()).toStdString();
+        type(QStringLiteral("12"));
+        EXPECT_TRUE(waitFor([&] {
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            return editor && view->isAncestorOf(editor) && editor->text() == QLatin1String("12");
+        })) << describe(QApplication::focusWidget()).toStdString();
+        press("Return");
+        const auto oilQuantity = [&] {
+            const gc::db::Field &art = lines.fieldByName(QStringLiteral("ART_ID"));
+            const gc::db::Field &qty = lines.fieldByName(QStringLiteral("QUANTITE"));
+            for (int r = 0; r < lines.recordCount(); ++r)
+                if (lines.valueAt(r, art).toString() == oil)
+                    return lines.valueAt(r, qty).toString();
+            return QString();
+        };
+        EXPECT_TRUE(waitFor([&] { return oilQuantity() == QLatin1String("12") && !lines.isEditing(); }))
+            << "oil quantity " << oilQuantity().toStdString();
+
+        // F8: the sale is confirmed and the window closes.
+        press("F8");
+        EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
+    });
+    press("F1");
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    checkQuiet("sale");
+    // The party list opened once, though the sale came active again as the list closed.
+    EXPECT_TRUE(reopenedModals().isEmpty()) << reopenedModals().join(QLatin1Char('|')).toStdString();
+
+    const QString sale = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
+    ASSERT_FALSE(sale.isEmpty());
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + sale),
+              QStringLiteral("1;1;") + customer);
+    EXPECT_EQ(linesOf(sale), QStringLiteral("%1x12.00@500.00,%2x1.00@80.00").arg(oil, sugar));
+    // 12 x 500 at 19 % and 1 x 80 without VAT.
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT MONT_HT_BRUT || ';' || MONT_TVA FROM BONS WHERE BON_ID=") + sale),
+              QStringLiteral("6080.00;1140.00"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=")
+                          + customer),
+              QStringLiteral("7220.00/0.00"));
+    EXPECT_EQ(stocks(), QStringLiteral("38.00,49.00"));
+
+    // ---- The invoice: F7 in the sales list, "Facture", "PDF" ----
+    activate(sales);
+    ASSERT_TRUE(waitFor([sales] { return sales->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+    press("F7");
+    QWidget *print = startup->screen(QStringLiteral("PrnDlg21"));
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(waitFor([print] { return print->isVisible(); }));
+    auto *invoiceKind = in<QRadioButton>(print, "RadioButton1");
+    // On its round mark: the rest of the line is the button's only as far as its caption goes.
+    clickOn(invoiceKind, QPoint(invoiceKind->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) / 2 + 1,
+                                invoiceKind->height() / 2));
+    ASSERT_TRUE(waitFor([invoiceKind] { return invoiceKind->isChecked(); }));
+    const QDir docs(QDir(inst.root()).filePath(QStringLiteral("DOCS")));
+    const auto pdfs = [&docs] { return docs.entryList({QStringLiteral("1_*.PDF")}, QDir::Files); };
+    clickOn(in<QAbstractButton>(print, "BitBtn5"));
+    // The dialog steps aside while the file is written and comes back after.
+    ASSERT_TRUE(waitFor([&] { return pdfs().size() == 1 && print->isVisible(); }, 60000)) << docs.entryList().join(QLatin1Char(' ')).toStdString();
+    checkQuiet("invoice");
+    const QString invoice = pdfText(docs.filePath(pdfs().at(0))).simplified();
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString expectedLines[] = {QStringLiteral("FACTURE"), QStringLiteral("N° 0001/") + year, kCustomer,
+                                    // n°, designation, VAT, quantity, unit, unit price, amount
+                                    QStringLiteral("1 HUILE TABLE 5L 19 12.00 U 500.00 6,000.00"),
+                                    QStringLiteral("2 SUCRE 1KG 0 1.00 U 80.00 80.00"),
+                                    QStringLiteral("Montant H.T Brut : 6,080.00"), QStringLiteral("Montant T.V.A 1,140.00"),
+                                    QStringLiteral("Montant T.T.C 7,220.00"),
+                                    QStringLiteral("Sept Mille Deux Cent Vingt DA et Zéro Cts"),
+                                    QStringLiteral("NET à payer : 7,220.00")};
+    for (const QString &expected : expectedLines)
+        EXPECT_TRUE(invoice.contains(expected)) << expected.toStdString() << "\n" << invoice.toStdString();
+    auto *closeButton = in<QAbstractButton>(print, "BitBtn6");
+    clickOn(closeButton);
+    EXPECT_TRUE(waitFor([print] { return !print->isVisible(); }));
+
+    // ---- A counter ticket: Alt+D, F1, three scans, F5 ----
+    activate(&main());
+    press("alt+d");
+    QWidget *counter = screen("DETA_TAB1");
+    ASSERT_TRUE(counter);
+    ASSERT_TRUE(waitFor([counter] { return counter->isVisible() && counter->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+    press("F1");
+    auto *box = in<QLineEdit>(counter, "CodeBarre");
+    ASSERT_TRUE(focusOn(box, "counter barcode box"));
+    gc::db::Dataset &ticketLines = Data1().DETA_LIG;
+    for (const QString &scanned : {kOilCode, kOilCode, kSugarCode}) {
+        type(scanned);
+        EXPECT_TRUE(waitFor([&] { return box->text() == scanned; })) << box->text().toStdString();
+        press("Return");
+        EXPECT_TRUE(waitFor([&] { return box->text().isEmpty() && !ticketLines.isEditing(); })) << scanned.toStdString();
+    }
+    const QString ticket = QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger());
+    press("F5");
+    auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
+    EXPECT_TRUE(waitFor([newTicket] { return newTicket->isEnabled(); }));
+    checkQuiet("counter ticket");
+    // The counter sells at the retail level (Prix de Détails) to the counter customer.
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + ticket),
+              QStringLiteral("1;1;0"));
+    EXPECT_EQ(linesOf(ticket), QStringLiteral("%1x2.00@550.00,%2x1.00@90.00").arg(oil, sugar));
+    EXPECT_EQ(stocks(), QStringLiteral("36.00,48.00"));
+}
+
+} // namespace
+} // namespace gc::walk
