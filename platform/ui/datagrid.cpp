@@ -923,12 +923,7 @@ bool DataGrid::commitCell(int row, int column, const QString &text)
     if (!ds->isEditing() && text == f->editText())
         return true;
     // A refusal names what the user sees over the cell, the column's title, not the field.
-    struct Label {
-        db::Field *f;
-        QString saved;
-        ~Label() { f->setDisplayLabel(saved == f->fieldName() ? QString() : saved); }
-    } label{f, f->displayLabel()};
-    f->setDisplayLabel(columns_[size_t(column)]->title());
+    CaptionedField named(f, columns_[size_t(column)]->title());
     const bool ok = startEdit(dataSource()) && guarded([&] {
         db::checkTypedText(*f, text);
         f->setAsString(text);

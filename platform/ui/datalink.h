@@ -53,6 +53,8 @@ public:
     // (DataSource::aboutToPost); a refused text stops the post.
     void setControl(BoundControl *control) { control_ = control; }
     BoundControl *control() const { return control_; }
+    // The box the user types in: the control, else the widget owning the link.
+    QWidget *box() const;
 
 Q_SIGNALS:
     // The field's value may have changed (its own assignment, a move, a refresh, a rebinding).
@@ -67,6 +69,25 @@ private:
     QMetaObject::Connection dataConn_, stateConn_, postConn_;
     BoundControl *control_ = nullptr;
     bool flushing_ = false;
+};
+
+// What the user reads beside a box: the label whose buddy it is, or the label left of it in its
+// layout (grid cell, form row, preceding item); a check box's or group's own text. Without the
+// "&" and the closing ":"; empty when nothing names it.
+QString boxCaption(const QWidget *box);
+
+// While a typed text is given to a field, a refusal names what the user reads (`caption`), not
+// the field; the field's own label comes back afterwards. An empty caption changes nothing.
+class CaptionedField {
+public:
+    CaptionedField(db::Field *f, const QString &caption);
+    ~CaptionedField();
+    CaptionedField(const CaptionedField &) = delete;
+    CaptionedField &operator=(const CaptionedField &) = delete;
+
+private:
+    db::Field *f_ = nullptr;
+    QString saved_;
 };
 
 // Makes the current row editable for a user change: Edit when the source allows AutoEdit, Insert

@@ -254,15 +254,6 @@ QString diff(const QStringList &after, const QStringList &before)
 
 } // namespace
 
-// A fault still open, reported on the error output instead of failing: an initial stock of
-// 32768 or more (either sign) on the article card passes the box and meets an overflow in the
-// stock bookkeeping of the folder.
-static bool openFault(const QString &target, const QString &text)
-{
-    const auto v = gc::Money::parse(text);
-    return target.endsWith(QLatin1String("art card.STOCK_INV")) && v && v->abs() >= gc::Money::fromInt(32768);
-}
-
 void tryAll(const std::vector<Target> &targets, const std::vector<Input> &table,
             const std::function<QStringList()> &snapshot)
 {
@@ -271,11 +262,6 @@ void tryAll(const std::vector<Target> &targets, const std::vector<Input> &table,
     for (const Target &target : targets) {
         int failures = 0;
         auto fail = [&](const Input &in, const QString &what) {
-            if (openFault(target.name, in.text)) {
-                std::fprintf(stderr, "open fault: %s <- [%s]: %s\n", qPrintable(target.name), qPrintable(in.label),
-                             qPrintable(what.left(200)));
-                return;
-            }
             if (++failures <= shown)
                 ADD_FAILURE() << target.name.toStdString() << " <- [" << in.label.left(60).toStdString() << "]: "
                               << what.left(600).toStdString();
@@ -295,7 +281,7 @@ void tryAll(const std::vector<Target> &targets, const std::vector<Input> &table,
             for (const auto &p : prompts.asked())
                 if (hasEngineWording(p.text) || hasEngineWording(p.title))
                     fail(in, QStringLiteral("shown: ") + p.text);
-                else if (target.modalPrompts && p.kind == gc::ui::PromptKind::Error && namesAColumn(p.text))
+                else if (p.kind == gc::ui::PromptKind::Error && namesAColumn(p.text))
                     fail(in, QStringLiteral("names a column, not the box: ") + p.text);
             if (prompts.refused()) {
                 const QStringList after = snapshot();

@@ -74,8 +74,7 @@ struct Target {
     std::function<void()> reset = [] {};            // back to a clean screen after each input
     // What an accepted input must leave true (empty: nothing to say); the typed text is given.
     std::function<QString(const QString &)> acceptedCheck = {};
-    // The prompts shown as modal dialogs, and an error must name the box, not a column.
-    bool modalPrompts = false;
+    bool modalPrompts = false;                      // the prompts shown as modal dialogs
 };
 
 // Types every input into every target. For each (field, input): nothing escapes as an

@@ -4,6 +4,11 @@
 #include "platform/ui/prompt.h"
 #include "widgettest.h"
 
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTest>
@@ -100,6 +105,63 @@ TEST_F(BoundControls, RefusedTextIsShownAndTheRowStaysInEdit)
     }
     EXPECT_EQ(t.field("QT").asInteger(), 4);
     EXPECT_EQ(t.field("DATE_B").asDate(), QDate(2024, 3, 1));
+}
+
+// A refusal names what the user reads beside the box, wherever the screen put its caption,
+// and the field keeps its own name afterwards.
+TEST_F(BoundControls, ARefusalNamesTheBoxByItsCaption)
+{
+    MemoryTable t("ART", {{"STOCK_INV", ValueType::Integer}, {"PMPA", ValueType::Integer}, {"PMPA_TTC", ValueType::Integer},
+                          {"TIERE_ID2", ValueType::Integer}, {"QPC", ValueType::Integer}, {"POID", ValueType::Integer}},
+                  {{1, 2, 3, 4, 5, 6}});
+    QWidget w;
+    auto *outer = new QVBoxLayout(&w);
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    auto box = [&](const char *field) {
+        auto *e = new DBEdit;
+        e->setKind(DBEdit::Kind::Number);
+        e->bind(&t.source, QString::fromLatin1(field));
+        return e;
+    };
+    DBEdit *stock = box("STOCK_INV"), *pmpa = box("PMPA"), *pmpaTtc = box("PMPA_TTC"), *web = box("TIERE_ID2"),
+           *qpc = box("QPC"), *weight = box("POID");
+    grid->addWidget(new QLabel(QStringLiteral("Stock &initial :")), 0, 0);
+    grid->addWidget(stock, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Prix moyen pondéré :")), 1, 0);
+    grid->addWidget(pmpa, 1, 1);
+    grid->addWidget(pmpaTtc, 1, 2);                     // the second box of a row
+    grid->addWidget(new QCheckBox(QStringLiteral("Client WEB")), 2, 0);
+    grid->addWidget(web, 2, 1);
+    auto *form = new QFormLayout;
+    outer->addLayout(form);
+    form->addRow(QStringLiteral("QT/ Colis"), qpc);
+    auto *row = new QHBoxLayout;
+    outer->addLayout(row);
+    auto *buddy = new QLabel(QStringLiteral("Poid / Colis"));
+    buddy->setBuddy(weight);
+    row->addWidget(weight);
+    row->addWidget(buddy);
+    gc::uitest::showActive(w);
+    const struct {
+        DBEdit *box;
+        const char *caption;
+    } cases[] = {{stock, "Stock initial"}, {pmpa, "Prix moyen pondéré"}, {pmpaTtc, "Prix moyen pondéré"},
+                 {web, "Client WEB"}, {qpc, "QT/ Colis"}, {weight, "Poid / Colis"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(boxCaption(c.box), QString::fromUtf8(c.caption));
+        ScriptedPrompts script;
+        c.box->setFocus();
+        c.box->selectAll();
+        QTest::keyClicks(c.box, QStringLiteral("O'NEIL"));
+        EXPECT_FALSE(c.box->commitEdit());
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_TRUE(script.asked()[0].text.contains(QString::fromUtf8(c.caption))) << script.asked()[0].text.toStdString();
+        EXPECT_FALSE(script.asked()[0].text.contains(c.box->link().fieldName())) << script.asked()[0].text.toStdString();
+        EXPECT_EQ(c.box->link().field()->displayLabel(), c.box->link().fieldName());
+        t.dataset.cancel();
+    }
 }
 
 TEST_F(BoundControls, APostFromCodeTakesTheTextStillBeingTyped)
