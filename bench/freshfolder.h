@@ -11,9 +11,9 @@
 
 namespace gcbench {
 
-// Opens folder 1 of the installation at `root` as the program opens it, signed in as user 1 of
-// the workstation "BENCH".
-inline void openFolder(const QString &root, gc::core::TData1 &d)
+// Connects a data module to folder 1 of the installation at `root`, signed in as user 1 of the
+// workstation "BENCH"; no dataset is opened.
+inline void connectFolder(const QString &root, gc::core::TData1 &d)
 {
     gc::core::TData1Host host;
     host.databaseRoot = [root] { return root; };
@@ -24,6 +24,12 @@ inline void openFolder(const QString &root, gc::core::TData1 &d)
     d.DataModuleCreate();
     d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
     d.FBConnection1.connect();
+}
+
+// Opens folder 1 of the installation at `root` as the program opens it.
+inline void openFolder(const QString &root, gc::core::TData1 &d)
+{
+    connectFolder(root, d);
     d.TableOpen();
 }
 

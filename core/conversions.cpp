@@ -1,6 +1,7 @@
 #include "core/conversions.h"
 
 #include "core/data.h"
+#include "core/documentops.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -15,32 +16,6 @@ using gc::db::Statement;
 using gc::db::Value;
 
 namespace {
-
-// Runs `work` with the automatic commit off: committed (retaining) when it returns, rolled
-// back (retaining) when it throws; the automatic commit is on again in both cases.
-template <class F>
-auto inOneTransaction(TData1 &data, F &&work)
-{
-    gc::db::Connection &c = data.FBConnection1;
-    gc::db::Transaction &t = c.defaultTransaction();
-    struct Restore {
-        gc::db::Connection &c;
-        ~Restore() { c.setAutoCommit(true); }
-    } restore{c};
-    c.setAutoCommit(false);
-    try {
-        auto result = work();
-        t.commitRetaining();
-        return result;
-    } catch (...) {
-        try {
-            t.rollbackRetaining();
-        } catch (const gc::db::Error &) {
-            // the first failure is the one to report
-        }
-        throw;
-    }
-}
 
 using Row = std::vector<Value>;
 
@@ -209,7 +184,7 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
     if (sold.empty())
         return result;
 
-    result.saleId = inOneTransaction(data, [&] {
+    result.saleId = inOneTransaction(data.FBConnection1, [&] {
         const int id = newDocumentId(data);
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
@@ -249,7 +224,7 @@ int purchaseFromOrder(TData1 &data, int orderId)
                        "FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID "
                        "WHERE L.BON_ID=:ID ORDER BY L.TRIE, L.LIG_ID"),
         orderId);
-    return inOneTransaction(data, [&] {
+    return inOneTransaction(data.FBConnection1, [&] {
         const int id = newDocumentId(data);
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
@@ -282,7 +257,7 @@ int saleFromWebOrder(TData1 &data, int orderId)
                                 "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=:ID ORDER BY ORDER_ITEM_ID"),
                  orderId);
     const Company firm = company(data);
-    return inOneTransaction(data, [&] {
+    return inOneTransaction(data.FBConnection1, [&] {
         const bool fresh = earlier.empty();
         const int id = fresh ? newDocumentId(data) : int(earlier.front()[0].toInt());
         const QDate today = QDate::currentDate();

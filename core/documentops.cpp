@@ -22,32 +22,6 @@ using gc::db::Value;
 
 namespace {
 
-// Runs `work` with the automatic commit off: committed (retaining) when it returns, rolled
-// back (retaining) when it throws; the automatic commit is on again in both cases.
-template <class F>
-auto inOneTransaction(TData1 &data, F &&work)
-{
-    gc::db::Connection &c = data.FBConnection1;
-    gc::db::Transaction &t = c.defaultTransaction();
-    struct Restore {
-        gc::db::Connection &c;
-        ~Restore() { c.setAutoCommit(true); }
-    } restore{c};
-    c.setAutoCommit(false);
-    try {
-        auto result = work();
-        t.commitRetaining();
-        return result;
-    } catch (...) {
-        try {
-            t.rollbackRetaining();
-        } catch (const gc::db::Error &) {
-            // the first failure is the one to report
-        }
-        throw;
-    }
-}
-
 int companyPaymentMode(TData1 &data)
 {
     if (!data.SOCIETE.active() || data.SOCIETE.isEmpty())
@@ -157,7 +131,7 @@ int duplicateSale(TData1 &data, int sourceBonId)
     const undo::StoredDocument src = undo::readDocument(data.FBConnection1, sourceBonId);
     if (!src.exists())
         throw gc::db::Error(QStringLiteral("Bon introuvable"));
-    return inOneTransaction(data, [&] {
+    return inOneTransaction(data.FBConnection1, [&] {
         const int id = int(data.FBConnection1.nextGeneratorValue(QStringLiteral("BONS_BON_ID_GEN")));
         const QDate today = QDate::currentDate();
         const int user = data.host().currentUserId ? data.host().currentUserId() : 0;

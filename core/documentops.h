@@ -3,6 +3,10 @@
 // folder connection (automatic commit off, commit retaining at the end, rollback retaining and
 // the error passed on when a statement fails).
 
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/transaction.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +15,32 @@ namespace gc::db { class Dataset; }
 namespace gc::core {
 
 class TData1;
+
+// Runs `work` on the folder connection `c` with the automatic commit off: committed (retaining)
+// when it returns, rolled back (retaining) when it throws; the automatic commit is on again in
+// both cases.
+template <class F>
+auto inOneTransaction(gc::db::Connection &c, F &&work)
+{
+    gc::db::Transaction &t = c.defaultTransaction();
+    struct Restore {
+        gc::db::Connection &c;
+        ~Restore() { c.setAutoCommit(true); }
+    } restore{c};
+    c.setAutoCommit(false);
+    try {
+        auto result = work();
+        t.commitRetaining();
+        return result;
+    } catch (...) {
+        try {
+            t.rollbackRetaining();
+        } catch (const gc::db::Error &) {
+            // the first failure is the one to report
+        }
+        throw;
+    }
+}
 
 // Gives the confirmed documents of kind `tp` the numbers 1, 2, 3... in their present number
 // order (document id among equal numbers); documents being entered keep theirs until they are

@@ -248,8 +248,6 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
 // ---- The builder ----
 
 namespace {
-bool isAmountMask(const QString &mask) { return mask.contains(QLatin1Char('#')) || mask.contains(QLatin1Char('0')); }
-
 struct Placement {
     int left, width, align;
 };

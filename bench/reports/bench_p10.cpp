@@ -3,6 +3,7 @@
 // aggregate that computes every article's stock at that date with its family.
 // The last line is "P10 <list time / aggregate time>".
 #include "bench/bigfolder.h"
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include "core/data.h"
@@ -87,15 +88,7 @@ int main(int argc, char **argv)
     int rc = 0;
     {
         TData1 d;
-        gc::core::TData1Host host;
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("BENCH"); };
-        host.currentUserId = [] { return 1; };
-        d.setHost(host);
-        d.DataModuleCreate();
-        d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-        d.FBConnection1.connect();
+        gcbench::connectFolder(root, d);
         d.SOCIETE.open();
         data = &d;
         rc = gcbench::runWithRatio(argc, argv, "P10", "List", "Aggregate");

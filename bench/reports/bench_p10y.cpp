@@ -4,6 +4,7 @@
 // The last line is "P10Y <list time / month sum time>"; the line before it gives the figures
 // alone (the stock of every article at the date, without the list) against the same sum.
 #include "bench/bigfolder.h"
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include "core/data.h"
@@ -98,15 +99,7 @@ int main(int argc, char **argv)
     int rc = 0;
     {
         TData1 d;
-        gc::core::TData1Host host;
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("BENCH"); };
-        host.currentUserId = [] { return 1; };
-        d.setHost(host);
-        d.DataModuleCreate();
-        d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-        d.FBConnection1.connect();
+        gcbench::connectFolder(root, d);
         d.SOCIETE.open();
         data = &d;
         std::printf("Date: %s\n", qPrintable(kDate.toString(Qt::ISODate)));
