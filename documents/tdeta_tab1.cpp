@@ -360,6 +360,35 @@ void TDETA_TAB1::FormClose()
     });
 }
 
+// The counter's child window closed (its frame's close button only hides it): a new ticket
+// without a line, the one "Auto F1" opened, goes and the counter is back on its list, as after a
+// cancel; a ticket with lines stays open for when the window comes back.
+void TDETA_TAB1::WindowHidden()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    if (!entering() || gc::core::loginState().EditMode != QLatin1String("INSERT") || !h.active())
+        return;
+    Dataset &l = lines();
+    quietly([&] {
+        if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+            l.cancel();
+    });
+    if (l.isEditing() || !l.isEmpty())
+        return;
+    unlockTicket(false, true);
+    lockForList();
+    LignesGrid->column(kDesignColumn).setEditButton(true);
+    quietly([&] {
+        if (h.isEditing())
+            h.cancel();
+    });
+    quietly([&] { gc::core::dropEmptyTickets(d, 0); });
+    quietly([&] { h.refresh(); });
+    quietly([&] { l.refresh(); });
+    relocate();
+}
+
 // ---- New ticket, edit, delete ----
 
 void TDETA_TAB1::NouvBtnClick() { newTicket(1); }
@@ -1085,6 +1114,13 @@ void TDETA_TAB1::applyEntryMode()
 }
 
 // ---- Keys of the boxes ----
+
+void TDETA_TAB1::hideEvent(QHideEvent *event)
+{
+    EntryScreen::hideEvent(event);
+    if (!event->spontaneous() && gc::core::hasData1())
+        guarded([this] { WindowHidden(); });
+}
 
 bool TDETA_TAB1::eventFilter(QObject *watched, QEvent *event)
 {

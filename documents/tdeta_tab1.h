@@ -49,6 +49,7 @@ public:
     void FormCreate();
     void FormActivate();
     void FormClose();
+    void WindowHidden();
     void NouvBtnClick();            // "Nouveau" (sign 1)
     void AvoirBtnClick();           // "Avoir" (sign -1)
     void ModifBtnClick();           // edit of the ticket, under the undo script
@@ -83,6 +84,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void newTicket(int sign);

@@ -296,6 +296,40 @@ TEST_F(CounterSales, AutoF1NextCustomerScansGoOnTheNewTicket)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=3")), QStringLiteral("2"));
 }
 
+// The counter's window closed by its frame, which only hides it: the empty ticket "Auto F1"
+// opened goes and the counter is back on its list, so that none is left behind. A ticket with a
+// line stays open for when the window comes back.
+TEST_F(CounterSales, HidingTheWindowDropsTheEmptyNextTicketOnly)
+{
+    setSociete(QStringLiteral("AUTO_F1='Oui'"));
+    gc::uitest::showActive(*s);
+    gc::ui::ScriptedPrompts prompts;
+    click("NouvBtn");
+    const int first = ticket();
+    scan(QStringLiteral("6130000000017"));
+    scan(QStringLiteral("R2"));
+    key(Qt::Key_F5);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s->entering());
+    const int next = ticket();
+    ASSERT_NE(next, first);
+    s->hide();
+    EXPECT_FALSE(s->entering());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(next)), QStringLiteral("0"));
+    EXPECT_EQ(bonText(first, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(lineRows(first).size(), 2);
+
+    gc::uitest::showActive(*s);
+    click("NouvBtn");
+    const int started = ticket();
+    scan(QStringLiteral("R2"));
+    s->hide();
+    EXPECT_TRUE(s->entering());
+    EXPECT_EQ(ticket(), started);
+    EXPECT_EQ(lineRows(started), QStringList{QStringLiteral("2|1|50|1")});
+    EXPECT_EQ(bonText(started, "OK"), QStringLiteral("0"));
+}
+
 TEST_F(CounterSales, ConfirmingAnEmptyTicketAddsNoLine)
 {
     gc::ui::ScriptedPrompts prompts;

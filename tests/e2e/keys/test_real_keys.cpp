@@ -7,6 +7,9 @@
 // typing its name in the party list, two barcodes scanned, a quantity typed over a line's
 // quantity cell, F8; the invoice printed to a PDF file from the print dialog. The ticket: Alt+D,
 // F1, three scans, F5. The stored figures and the invoice's text are checked.
+//
+// The counter with "Auto F1": the calculator (F2) typed over twice, F5, the next customer's scan,
+// F5 again, and the counter's window closed by its frame.
 
 #include "tests/e2e/walks/walkfixture.h"
 
@@ -19,9 +22,12 @@
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 
 #include <csignal>
@@ -310,6 +316,71 @@ protected:
         return false;
     }
 
+    // A barcode scanned into the counter's box: the digits, then Enter as a scanner sends it.
+    void scanAtCounter(QLineEdit *box, const QString &code)
+    {
+        type(code);
+        EXPECT_TRUE(waitFor([&] { return box->text() == code; })) << box->text().toStdString();
+        press("Return");
+        EXPECT_TRUE(waitFor([&] { return box->text().isEmpty() && !Data1().DETA_LIG.isEditing(); })) << code.toStdString();
+    }
+    // The counter's ticket being typed, by its id.
+    static QString currentTicket() { return QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
+    // The keys that open the calculator, `typed` on its keypad and Enter. The display is
+    // checked to show exactly what was typed before Enter: the number it opened with went.
+    void calculatorTyped(const char *opening, const QString &typed)
+    {
+        modals->on(QStringLiteral("Calc1"), [this, typed](QWidget &calc) {
+            QPointer<QWidget> window = &calc;
+            auto *display = calc.findChild<QLineEdit *>(QStringLiteral("DC"));
+            if (!focusOn(display, "calculator display"))
+                return;
+            type(typed);
+            EXPECT_TRUE(waitFor([&] { return display->text() == typed; }, 3000))
+                << "typed " << typed.toStdString() << ", shown " << display->text().toStdString();
+            press("Return");
+            EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
+        });
+        press(opening);
+        EXPECT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }))
+            << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+        // A window manager gives the keyboard back to the main window as the keypad closes;
+        // there is none here.
+        activate(&main());
+    }
+    // The child window holding `screen` closed as the user closes it: the close control of its
+    // frame, which a maximised child has at the right of the menu bar.
+    void closeChildWindow(QWidget *screen)
+    {
+        QMdiSubWindow *frame = nullptr;
+        for (QWidget *w = screen; w && !frame; w = w->parentWidget())
+            frame = qobject_cast<QMdiSubWindow *>(w);
+        ASSERT_TRUE(frame);
+        QWidget *controls = main().menuBar()->cornerWidget(Qt::TopRightCorner);
+        if (frame->isMaximized() && controls && controls->isVisible()) {
+            QStyleOptionComplex opt;
+            opt.initFrom(controls);
+            opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+            clickOn(controls, controls->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, controls).center());
+        } else {
+            QStyleOptionTitleBar opt;
+            opt.initFrom(frame);
+            opt.titleBarFlags = frame->windowFlags();
+            opt.titleBarState = frame->windowState();
+            opt.subControls = QStyle::SC_All;
+            opt.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame));
+            clickOn(frame, frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame).center());
+        }
+        EXPECT_TRUE(waitFor([frame] { return !frame->isVisible(); })) << "the counter's window is still open";
+    }
+    // Unconfirmed counter tickets of this workstation without a line.
+    QString emptyOpenTickets() const
+    {
+        return folderQuery(QStringLiteral("SELECT COUNT(*) FROM BONS B WHERE B.TP=3 AND B.OK=0 AND B.PC_NAME='%1' "
+                                          "AND NOT EXISTS (SELECT 1 FROM BONS_LIG L WHERE L.BON_ID=B.BON_ID)")
+                               .arg(Data1().pcName()));
+    }
+
     QString customer, oil, sugar;
 };
 
@@ -466,14 +537,9 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
     press("F1");
     auto *box = in<QLineEdit>(counter, "CodeBarre");
     ASSERT_TRUE(focusOn(box, "counter barcode box"));
-    gc::db::Dataset &ticketLines = Data1().DETA_LIG;
-    for (const QString &scanned : {kOilCode, kOilCode, kSugarCode}) {
-        type(scanned);
-        EXPECT_TRUE(waitFor([&] { return box->text() == scanned; })) << box->text().toStdString();
-        press("Return");
-        EXPECT_TRUE(waitFor([&] { return box->text().isEmpty() && !ticketLines.isEditing(); })) << scanned.toStdString();
-    }
-    const QString ticket = QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger());
+    for (const QString &scanned : {kOilCode, kOilCode, kSugarCode})
+        scanAtCounter(box, scanned);
+    const QString ticket = currentTicket();
     press("F5");
     auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
     EXPECT_TRUE(waitFor([newTicket] { return newTicket->isEnabled(); }));
@@ -483,6 +549,73 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
               QStringLiteral("1;1;0"));
     EXPECT_EQ(linesOf(ticket), QStringLiteral("%1x2.00@550.00,%2x1.00@90.00").arg(oil, sugar));
     EXPECT_EQ(stocks(), QStringLiteral("36.00,48.00"));
+}
+
+// "Auto F1" on at the counter, and the calculator, with real keys. The calculator (F2) opens on
+// the line's quantity: the first key typed replaces it, each time it opens. F5 confirms the
+// ticket and opens the next one by itself; the next customer's scan goes on the new ticket, the
+// confirmed one keeps its line. The empty ticket the last F5 opened does not outlive the
+// counter's window.
+TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Oui'"));
+    startAndSignIn();
+    checkQuiet("sign-in");
+    activate(&main());
+    press("alt+d");
+    QWidget *counter = screen("DETA_TAB1");
+    ASSERT_TRUE(counter);
+    ASSERT_TRUE(waitFor([counter] { return counter->isVisible() && counter->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+    press("F1");
+    auto *box = in<QLineEdit>(counter, "CodeBarre");
+    auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
+    ASSERT_TRUE(focusOn(box, "counter barcode box"));
+    const QString first = currentTicket();
+
+    // The oil scanned (1), then 3 on the calculator: 3, not 13. Scanned again (4), then 8: 8.
+    scanAtCounter(box, kOilCode);
+    calculatorTyped("F2", QStringLiteral("3"));
+    ASSERT_TRUE(focusOn(box, "barcode box after the calculator"));
+    EXPECT_EQ(linesOf(first), QStringLiteral("%1x3.00@550.00").arg(oil));
+    scanAtCounter(box, kOilCode);
+    EXPECT_EQ(linesOf(first), QStringLiteral("%1x4.00@550.00").arg(oil));
+    calculatorTyped("F2", QStringLiteral("8"));
+    ASSERT_TRUE(focusOn(box, "barcode box after the calculator"));
+    EXPECT_EQ(linesOf(first), QStringLiteral("%1x8.00@550.00").arg(oil));
+
+    // F5: the ticket confirmed, the next one open and the barcode box waiting for its scans.
+    press("F5");
+    ASSERT_TRUE(waitFor([&] { return currentTicket() != first && !newTicket->isEnabled(); }))
+        << "current ticket " << currentTicket().toStdString();
+    const QString next = currentTicket();
+    ASSERT_TRUE(focusOn(box, "barcode box of the next ticket"));
+    scanAtCounter(box, kSugarCode);
+    checkQuiet("two customers");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + first), QStringLiteral("1;1"));
+    EXPECT_EQ(linesOf(first), QStringLiteral("%1x8.00@550.00").arg(oil));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID=") + next), QStringLiteral("0"));
+    EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@90.00").arg(sugar));
+
+    // The second customer's ticket confirmed; the third one it opens stays empty.
+    press("F5");
+    ASSERT_TRUE(waitFor([&] { return currentTicket() != next && !newTicket->isEnabled(); }))
+        << "current ticket " << currentTicket().toStdString();
+    checkQuiet("second ticket");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + next), QStringLiteral("1;2"));
+    EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@90.00").arg(sugar));
+    EXPECT_EQ(emptyOpenTickets(), QStringLiteral("1"));
+
+    // The frame's close only hides the window: the empty ticket goes with it, and the counter
+    // is back on its list for when it opens again.
+    closeChildWindow(counter);
+    checkQuiet("counter closed");
+    EXPECT_TRUE(newTicket->isEnabled());
+    EXPECT_EQ(emptyOpenTickets(), QStringLiteral("0"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT LIST(BON_ID, ',') FROM (SELECT BON_ID FROM BONS WHERE TP=3 ORDER BY BON_ID)")),
+              first + QLatin1Char(',') + next);
+    EXPECT_EQ(stocks(), QStringLiteral("42.00,49.00"));
 }
 
 } // namespace
