@@ -325,6 +325,19 @@ protected:
         EXPECT_TRUE(waitFor([&] { return box->text().isEmpty() && !Data1().DETA_LIG.isEditing(); })) << code.toStdString();
     }
     // The counter's ticket being typed, by its id.
+    // The counter opened from the main window with Alt+D, the keys in it; null when it fails.
+    QWidget *openCounter()
+    {
+        activate(&main());
+        press("alt+d");
+        QWidget *counter = screen("DETA_TAB1");
+        if (!counter)
+            return nullptr;
+        const bool keysThere =
+            waitFor([counter] { return counter->isVisible() && counter->isAncestorOf(QApplication::focusWidget()); });
+        EXPECT_TRUE(keysThere) << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+        return keysThere ? counter : nullptr;
+    }
     static QString currentTicket() { return QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
     // The keys that open the calculator, `typed` on its keypad and Enter. The display is
     // checked to show exactly what was typed before Enter: the number it opened with went.
@@ -528,12 +541,8 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
     EXPECT_TRUE(waitFor([print] { return !print->isVisible(); }));
 
     // ---- A counter ticket: Alt+D, F1, three scans, F5 ----
-    activate(&main());
-    press("alt+d");
-    QWidget *counter = screen("DETA_TAB1");
+    QWidget *counter = openCounter();
     ASSERT_TRUE(counter);
-    ASSERT_TRUE(waitFor([counter] { return counter->isVisible() && counter->isAncestorOf(QApplication::focusWidget()); }))
-        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
     press("F1");
     auto *box = in<QLineEdit>(counter, "CodeBarre");
     ASSERT_TRUE(focusOn(box, "counter barcode box"));
@@ -562,12 +571,8 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
     exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Oui'"));
     startAndSignIn();
     checkQuiet("sign-in");
-    activate(&main());
-    press("alt+d");
-    QWidget *counter = screen("DETA_TAB1");
+    QWidget *counter = openCounter();
     ASSERT_TRUE(counter);
-    ASSERT_TRUE(waitFor([counter] { return counter->isVisible() && counter->isAncestorOf(QApplication::focusWidget()); }))
-        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
     press("F1");
     auto *box = in<QLineEdit>(counter, "CodeBarre");
     auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
