@@ -70,22 +70,6 @@ QString rowText(gc::db::Statement &s)
     return cells.join(QLatin1Char('|'));
 }
 
-QStringList queryRows(gc::db::Connection &c, const QString &sql)
-{
-    QStringList out;
-    gc::db::Transaction t(c);
-    {
-        gc::db::Statement s(c, &t);
-        s.setSql(sql);
-        s.open();
-        while (s.fetch())
-            out.append(rowText(s));
-        s.close();
-    }
-    t.commit();
-    return out;
-}
-
 } // namespace
 
 QString installationTemplateDir()
@@ -179,6 +163,22 @@ std::string snapshotDiff(const QStringList &actual, const QStringList &expected)
     if (out.isEmpty() && actual.size() != expected.size())
         out.append(QStringLiteral("same lines, different counts"));
     return out.join(QLatin1Char('\n')).toStdString();
+}
+
+QStringList queryRows(gc::db::Connection &c, const QString &sql)
+{
+    QStringList out;
+    gc::db::Transaction t(c);
+    {
+        gc::db::Statement s(c, &t);
+        s.setSql(sql);
+        s.open();
+        while (s.fetch())
+            out.append(rowText(s));
+        s.close();
+    }
+    t.commit();
+    return out;
 }
 
 QStringList tableRows(gc::db::Connection &c, const QString &table, const QString &orderBy)

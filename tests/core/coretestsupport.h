@@ -67,6 +67,8 @@ void openFolder(gc::core::TData1 &data, const gc::core::TData1Host &host, const 
 QStringList schemaSnapshot(gc::db::Connection &c);
 // The lines only in `actual` ("+ ") and only in `expected` ("- "); empty when they are equal.
 std::string snapshotDiff(const QStringList &actual, const QStringList &expected);
+// Every row of `sql`, one line per row: the cells joined by "|", null as "<null>".
+QStringList queryRows(gc::db::Connection &c, const QString &sql);
 // Every row of `table` ordered by `orderBy`, one line per row.
 QStringList tableRows(gc::db::Connection &c, const QString &table, const QString &orderBy);
 // The first column of the first row of `sql`, as text ("" for null).

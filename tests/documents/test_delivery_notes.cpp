@@ -88,6 +88,14 @@ protected:
         EXPECT_TRUE(data->BLV.post());
         return int(data->BLV.fieldByName(QStringLiteral("BON_ID")).asInteger());
     }
+    // A line of the current note at 100, with the purchase cost `cost`.
+    void costedLine(int art, const char *qty, const char *cost)
+    {
+        addLine(data->BLV_LIG, art, qty, "100");
+        data->BLV_LIG.edit();
+        data->BLV_LIG.fieldByName(QStringLiteral("PMPA")).setAsMoney(money(cost));
+        data->BLV_LIG.post();
+    }
     // A confirmed wholesale sale of party 5; its BON_ID. Lines: article, quantity, price,
     // discount %, VAT.
     struct SaleLine {
@@ -464,12 +472,6 @@ TEST_F(DeliveryNotes, ModifiedNoteCancelledComesBackAsCommitted)
 TEST_F(DeliveryNotes, LineOrderAndPurchaseCostWalkEveryNote)
 {
     TBLV_TAB1 &l = noteList();
-    auto costedLine = [&](int art, const char *qty, const char *cost) {
-        addLine(data->BLV_LIG, art, qty, "100");
-        data->BLV_LIG.edit();
-        data->BLV_LIG.fieldByName(QStringLiteral("PMPA")).setAsMoney(money(cost));
-        data->BLV_LIG.post();
-    };
     const int first = blankNote(5, 1);
     costedLine(2, "2", "20");
     costedLine(1, "3", "40");
@@ -493,12 +495,6 @@ TEST_F(DeliveryNotes, LineOrderAndPurchaseCostWalkEveryNote)
 TEST_F(DeliveryNotes, LineOrderAndPurchaseCostAreKeptAtOnce)
 {
     TBLV_TAB1 &l = noteList();
-    auto costedLine = [&](int art, const char *qty, const char *cost) {
-        addLine(data->BLV_LIG, art, qty, "100");
-        data->BLV_LIG.edit();
-        data->BLV_LIG.fieldByName(QStringLiteral("PMPA")).setAsMoney(money(cost));
-        data->BLV_LIG.post();
-    };
     const int note = blankNote(5, 1);
     costedLine(2, "2.5", "20");
     costedLine(1, "0.75", "40");

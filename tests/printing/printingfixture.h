@@ -52,6 +52,14 @@ protected:
     // as the entry screen leaves them; returns its key.
     int sale(const std::vector<Line> &lines, int av = 1, int party = 5)
     {
+        const int id = saleBeingEntered(lines, av, party);
+        data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        data->VENTES.post();
+        return id;
+    }
+    // The same sale before its confirmation: current in VENTES and in edit.
+    int saleBeingEntered(const std::vector<Line> &lines, int av = 1, int party = 5)
+    {
         newDocument(data->VENTES, av, party);
         const int id = int(data->VENTES.fieldByName(QStringLiteral("BON_ID")).value().toInt());
         int trie = 0;
@@ -65,8 +73,6 @@ protected:
         }
         data->VENTES.refreshRecord();
         data->VENTES.edit();
-        data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);
-        data->VENTES.post();
         return id;
     }
     // The print dialog's selection: the sales list filtered to one document, its lines re-read.

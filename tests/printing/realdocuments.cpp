@@ -65,18 +65,7 @@ std::vector<PrintingTest::Line> RealDocumentsTest::realLines()
 
 int RealDocumentsTest::realInvoice(int av)
 {
-    newDocument(data->VENTES, av, 5);
-    const int id = int(data->VENTES.fieldByName(QStringLiteral("BON_ID")).value().toInt());
-    int trie = 0;
-    for (const Line &l : realLines())
-        exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE, DESIGN2)"
-                            " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, :AV, 0, :A, :Q, :P, :T, :R, :N, :D)"),
-             {{QStringLiteral("B"), id}, {QStringLiteral("AV"), av}, {QStringLiteral("A"), l.article},
-              {QStringLiteral("Q"), money(l.quantity)}, {QStringLiteral("P"), money(l.price)}, {QStringLiteral("T"), l.rate},
-              {QStringLiteral("R"), money(l.discount)}, {QStringLiteral("N"), ++trie},
-              {QStringLiteral("D"), l.design.isEmpty() ? gc::db::Value() : gc::db::Value(l.design)}});
-    data->VENTES.refreshRecord();
-    data->VENTES.edit();
+    const int id = saleBeingEntered(realLines(), av, 5);
     data->VENTES.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
     data->VENTES.fieldByName(QStringLiteral("ESCTTC")).setAsMoney(money(av > 0 ? "25" : "-25"));
     data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);

@@ -62,20 +62,7 @@ protected:
                   {QStringLiteral("D"), l.designation.isEmpty() ? Value() : Value(l.designation)}});
         return id;
     }
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return gc::test::queryRows(side, sql); }
     QStringList saleLines(int bon)
     {
         return rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, TVA, ST, PMPA, TRIE, ES, COALESCE(DESIGN2, '') "

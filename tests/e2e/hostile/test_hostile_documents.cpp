@@ -46,20 +46,7 @@ protected:
         data->TIERS.refresh();
     }
 
-    QStringList rows(const QString &sql)
-    {
-        Statement s(side);
-        s.setSql(sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (const Value &v : s.row())
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return gc::test::queryRows(side, sql); }
     // What a screen of documents may write: the documents, their lines, stocks and balances.
     QStringList documents()
     {
