@@ -581,20 +581,37 @@ bool companyPassword(ReportContext &ctx, bool complain)
     return false;
 }
 
-void runEtat60(ReportContext &ctx, const char *order)
+// Behind the company password (a wrong one told when `complain`), `run` on the period asked;
+// the dialogs reset first when `resetFirst`.
+template <class F>
+void withPasswordAndPeriod(ReportContext &ctx, bool complain, bool resetFirst, F run)
 {
-    if (!companyPassword(ctx, true))
+    if (!companyPassword(ctx, complain))
         return;
-    reset(ctx);
+    if (resetFirst)
+        reset(ctx);
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
-    TEtat601 form(*ctx.data);
-    form.ETAT2.addSql(QString::fromLatin1(order));
-    form.open(p.from, p.to);
-    form.setPeriod(form.QuickRep1, p.from, p.to);
-    showReport(form.QuickRep1);
+    run(p);
+}
+
+// Shows `report` of `form` for the period, the form's queries closed afterwards.
+void showForPeriod(ReportForm &form, Report &report, const QDate &from, const QDate &to)
+{
+    form.setPeriod(report, from, to);
+    showReport(report);
     form.closeQueries();
+}
+
+void runEtat60(ReportContext &ctx, const char *order)
+{
+    withPasswordAndPeriod(ctx, true, true, [&](const Period &p) {
+        TEtat601 form(*ctx.data);
+        form.ETAT2.addSql(QString::fromLatin1(order));
+        form.open(p.from, p.to);
+        showForPeriod(form, form.QuickRep1, p.from, p.to);
+    });
 }
 
 } // namespace
@@ -608,17 +625,11 @@ void ParSocit1Click(ReportContext &ctx) { runEtat60(ctx, "ORDER BY SOCIETE"); }
 
 void EtatdeConsomation1Click(ReportContext &ctx)
 {
-    if (!companyPassword(ctx, true))
-        return;
-    reset(ctx);
-    const Period p = askPeriod(ctx);
-    if (p.result == gc::ui::ModalResult::Cancel)
-        return;
-    TEtatCons1 form(*ctx.data);
-    form.open(p.from, p.to);
-    form.setPeriod(form.QuickRep1, p.from, p.to);
-    showReport(form.QuickRep1);
-    form.closeQueries();
+    withPasswordAndPeriod(ctx, true, true, [&](const Period &p) {
+        TEtatCons1 form(*ctx.data);
+        form.open(p.from, p.to);
+        showForPeriod(form, form.QuickRep1, p.from, p.to);
+    });
 }
 
 void printPartyProfits(ReportContext &ctx, int party, const QDate &from, const QDate &to)
@@ -634,23 +645,16 @@ void printPartyProfits(ReportContext &ctx, int party, const QDate &from, const Q
         form.ETAT.setFilter(QString());
     });
     form.open(from, to, true);
-    form.setPeriod(form.QuickRep1, from, to);
-    showReport(form.QuickRep1);
-    form.closeQueries();
+    showForPeriod(form, form.QuickRep1, from, to);
 }
 
 void E8Click(ReportContext &ctx)
 {
-    if (!companyPassword(ctx, false))
-        return;
-    const Period p = askPeriod(ctx);
-    if (p.result == gc::ui::ModalResult::Cancel)
-        return;
-    TRecetteE1 form(*ctx.data);
-    form.openPerUser(p.from, p.to);
-    form.setPeriod(form.QuickRep2, p.from, p.to);
-    showReport(form.QuickRep2);
-    form.closeQueries();
+    withPasswordAndPeriod(ctx, false, false, [&](const Period &p) {
+        TRecetteE1 form(*ctx.data);
+        form.openPerUser(p.from, p.to);
+        showForPeriod(form, form.QuickRep2, p.from, p.to);
+    });
 }
 
 } // namespace gc::reports

@@ -145,6 +145,17 @@ gc::db::Value TJour1::total(const QString &field) const
     return grand_->value(field);
 }
 
+void TJour1::addAmountCells(std::vector<Cell> &cells, const QString &data, const QString &stampField,
+                            const std::array<const char *, 6> &names) const
+{
+    const char *const columns[] = {"HT", "TVA", "TIMBRE", "TTC", "BRUT", "REMISE"};
+    const QString fields[] = {QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), stampField,
+                              QStringLiteral("MONT_TTC"), QStringLiteral("MONT_HT_BRUT"), QStringLiteral("REMISE")};
+    for (int i = 0; i < (wide_ ? 6 : 4); ++i)
+        cells.push_back(exprCell(QString::fromLatin1(columns[i]), data + QLatin1Char('.') + fields[i], kAmount,
+                                 QString::fromLatin1(names[i])));
+}
+
 void TJour1::bind(Dataset &documents, const QString &numberField)
 {
     const QString ds = documents.name();
@@ -186,15 +197,8 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     row.cells = {exprCell(QStringLiteral("DATE"), f("BON_DATE"), kDate, QStringLiteral("Q1")),
                  exprCell(QStringLiteral("FACT"), ds + QLatin1Char('.') + numberField, QString(), QStringLiteral("Q2")),
                  exprCell(QStringLiteral("SOCIETE"), f("SOCIETE"), QString(), QStringLiteral("Q3")),
-                 exprCell(QStringLiteral("MODE"), f("MODE_REG"), QString(), QStringLiteral("Q8")),
-                 exprCell(QStringLiteral("HT"), f("MONT_HT"), kAmount, QStringLiteral("Q4")),
-                 exprCell(QStringLiteral("TVA"), f("MONT_TVA2"), kAmount, QStringLiteral("Q5")),
-                 exprCell(QStringLiteral("TIMBRE"), f("TIMBRE"), kAmount, QStringLiteral("Q7")),
-                 exprCell(QStringLiteral("TTC"), f("MONT_TTC"), kAmount, QStringLiteral("Q6"))};
-    if (wide_) {
-        row.cells.push_back(exprCell(QStringLiteral("BRUT"), f("MONT_HT_BRUT"), kAmount, QStringLiteral("Q9")));
-        row.cells.push_back(exprCell(QStringLiteral("REMISE"), f("REMISE"), kAmount, QStringLiteral("Q10")));
-    }
+                 exprCell(QStringLiteral("MODE"), f("MODE_REG"), QString(), QStringLiteral("Q8"))};
+    addAmountCells(row.cells, ds, QStringLiteral("TIMBRE"), {"Q4", "Q5", "Q7", "Q6", "Q9", "Q10"});
     lines.rows = {row};
     spec.blocks.push_back(lines);
 
@@ -204,15 +208,9 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     Line mode;
     mode.name = QStringLiteral("TotalMode");
     mode.cells = {textCell(QStringLiteral("FACT"), QStringLiteral("Total"), true),
-                  exprCell(QStringLiteral("SOCIETE"), QStringLiteral("Query1.LIBELET"), QString(), QStringLiteral("LIBELET")),
-                  exprCell(QStringLiteral("HT"), QStringLiteral("Query1.MONT_HT"), kAmount, QStringLiteral("M_HT")),
-                  exprCell(QStringLiteral("TVA"), QStringLiteral("Query1.MONT_TVA2"), kAmount, QStringLiteral("M_TVA")),
-                  exprCell(QStringLiteral("TIMBRE"), QStringLiteral("Query1.TMB"), kAmount, QStringLiteral("M_TMB")),
-                  exprCell(QStringLiteral("TTC"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("M_TTC"))};
-    if (wide_) {
-        mode.cells.push_back(exprCell(QStringLiteral("BRUT"), QStringLiteral("Query1.MONT_HT_BRUT"), kAmount, QStringLiteral("M_BRUT")));
-        mode.cells.push_back(exprCell(QStringLiteral("REMISE"), QStringLiteral("Query1.REMISE"), kAmount, QStringLiteral("M_REMISE")));
-    }
+                  exprCell(QStringLiteral("SOCIETE"), QStringLiteral("Query1.LIBELET"), QString(), QStringLiteral("LIBELET"))};
+    addAmountCells(mode.cells, QStringLiteral("Query1"), QStringLiteral("TMB"),
+                   {"M_HT", "M_TVA", "M_TMB", "M_TTC", "M_BRUT", "M_REMISE"});
     modes.rows = {mode};
     spec.blocks.push_back(modes);
 
@@ -276,6 +274,14 @@ Cell named(const QString &col, const QString &e, const QString &mask, const QStr
     c.over = over;
     return c;
 }
+// The totals per payment mode of the documents of kind :TP: `columns` (each followed by ", "),
+// their sum with VAT and stamp duty named `ttc`, for the documents `where` says after the kind.
+QString paymentModeTotalsSql(const QString &columns, const char *ttc, const QString &where)
+{
+    return QStringLiteral("select M.REG_ID, M.LIBELET, ") + columns
+           + QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as ")
+           + QLatin1String(ttc) + QStringLiteral(" from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP ") + where;
+}
 } // namespace
 
 // ---- TJourR1 ----
@@ -289,13 +295,11 @@ TJourR1::TJourR1(gc::core::TData1 &data)
                                   "T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
                                   "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.HEURE, B.TP"))),
       IBCQuery1(query(QStringLiteral("IBCQuery1"),
-                      QStringLiteral("select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
-                                     "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
-                                     "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
-                                     "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "
-                                     "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as sttc "
-                                     "from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP AND (B.BON_DATE>=:dt1) "
-                                     "And (B.BON_DATE<=:dt2) AND B.REG_ID<>0"))),
+                      paymentModeTotalsSql(QStringLiteral("sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
+                                                          "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
+                                                          "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
+                                                          "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "),
+                                           "sttc", QStringLiteral("AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0")))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     Query1.addField(QStringLiteral("N_FACT"), FieldKind::Calculated, ValueType::String, 20);
@@ -387,12 +391,11 @@ TJourG1::TJourG1(gc::core::TData1 &data)
                                   "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2 "
                                   "ORDER BY B.BON_DATE, B.BON_NUM"))),
       REGIONS(query(QStringLiteral("REGIONS"),
-                    QStringLiteral("select M.REG_ID, M.LIBELET, sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
-                                   "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "
-                                   "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as STTC "
-                                   "from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP AND B.RG=0 "
-                                   "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 AND B.LIVRED<>0 "
-                                   "Group By M.REG_ID, M.LIBELET"))),
+                    paymentModeTotalsSql(QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
+                                                        "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "),
+                                         "STTC",
+                                         QStringLiteral("AND B.RG=0 AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 "
+                                                        "AND B.LIVRED<>0 Group By M.REG_ID, M.LIBELET")))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     VENTES.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);

@@ -4,6 +4,8 @@
 
 #include "reports/listreport.h"
 
+#include <array>
+
 namespace gc::reports {
 
 // The documents a journal lists, read by its form over the period on the server.
@@ -41,6 +43,10 @@ public:
 
 private:
     void computeTotals(gc::db::Dataset &documents);
+    // The amount cells of a journal line over `data`: HT, TVA, the stamp duty in `stampField`
+    // and TTC, then the gross amount and discount on the wide journal; `names` in that order.
+    void addAmountCells(std::vector<Cell> &cells, const QString &data, const QString &stampField,
+                        const std::array<const char *, 6> &names) const;
 
     bool wide_;
     std::unique_ptr<gc::report::MemoryData> modes_, grand_;

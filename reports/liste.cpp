@@ -26,13 +26,23 @@ QString listeSql(int kind)
 
 Cell at(int left, int width, const QString &t, const QString &expr = {}, const QString &name = {})
 {
-    Cell c;
-    c.left = left;
-    c.width = width;
-    c.text = t;
-    c.expr = expr;
-    c.name = name;
-    return c;
+    return placedAt(left, width, t, expr, {}, name);
+}
+// A list of parties with the company header on each page, printed only with rows: the row
+// number, the name and the address of `data` (both `width` wide), then `more` columns and cells.
+ListSpec partyList(const QString &data, int width, const std::vector<Column> &more, std::vector<Cell> cells)
+{
+    ListSpec spec;
+    spec.headerEveryPage = true;
+    spec.printIfEmpty = false;
+    spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
+                    {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, width},
+                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 34 + width, width}};
+    spec.columns.insert(spec.columns.end(), more.begin(), more.end());
+    cells.insert(cells.begin(), {fieldCell(QStringLiteral("NOM"), data, QStringLiteral("SOCIETE")),
+                                 fieldCell(QStringLiteral("ADR"), data, QStringLiteral("ADRESSE"))});
+    spec.master = countedRows(data, QStringLiteral("NO"), std::move(cells));
+    return spec;
 }
 } // namespace
 
@@ -148,31 +158,17 @@ void TListe1::buildEtat104()
 
 void TListe1::buildBalances()
 {
-    ListSpec spec;
+    const QString d = QStringLiteral("LISTE2");
+    ListSpec spec = partyList(d, 200,
+                              {{QStringLiteral("S0"), QStringLiteral("Solde Archive"), 436, 95},
+                               {QStringLiteral("S1"), QStringLiteral("Solde initial"), 533, 95},
+                               {QStringLiteral("EC"), QStringLiteral("Ecart"), 630, 95}},
+                              {fieldCell(QStringLiteral("S0"), d, QStringLiteral("SOLDE0"), kAmount),
+                               fieldCell(QStringLiteral("S1"), d, QStringLiteral("SOLDE1"), kAmount),
+                               fieldCell(QStringLiteral("EC"), d, QStringLiteral("ECART"), kAmount)});
     spec.name = QStringLiteral("QuickRep2");
-    spec.headerEveryPage = true;
-    spec.printIfEmpty = false;
     spec.title = QStringLiteral("LISTE DES CLIENTS");
     spec.periodLabels = false;
-    spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
-                    {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, 200},
-                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 234, 200},
-                    {QStringLiteral("S0"), QStringLiteral("Solde Archive"), 436, 95},
-                    {QStringLiteral("S1"), QStringLiteral("Solde initial"), 533, 95},
-                    {QStringLiteral("EC"), QStringLiteral("Ecart"), 630, 95}};
-    Block master;
-    master.name = QStringLiteral("DetailBand1");
-    master.data = QStringLiteral("LISTE2");
-    Line row;
-    row.name = QStringLiteral("Ligne");
-    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
-                 exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE2.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                 exprCell(QStringLiteral("ADR"), QStringLiteral("LISTE2.ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                 exprCell(QStringLiteral("S0"), QStringLiteral("LISTE2.SOLDE0"), kAmount, QStringLiteral("SOLDE0")),
-                 exprCell(QStringLiteral("S1"), QStringLiteral("LISTE2.SOLDE1"), kAmount, QStringLiteral("SOLDE1")),
-                 exprCell(QStringLiteral("EC"), QStringLiteral("LISTE2.ECART"), kAmount, QStringLiteral("ECART"))};
-    master.rows = {row};
-    spec.master = master;
     build(QuickRep2, spec);
     QuickRep2.master = balances_.get();
     QuickRep2.addData(balances_.get());
@@ -258,26 +254,12 @@ void TListe1::openBalances(int tr)
 TLISTE21::TLISTE21(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1"))
 {
     dataOf(data.TIERS);
-    ListSpec spec;
-    spec.headerEveryPage = true;
-    spec.printIfEmpty = false;
-    spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
-                    {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, 220},
-                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 254, 220},
-                    {QStringLiteral("TEL"), QStringLiteral("Tel"), 476, 150},
-                    {QStringLiteral("FAX"), QStringLiteral("Fax"), 628, 100}};
-    Block master;
-    master.name = QStringLiteral("DetailBand1");
-    master.data = QStringLiteral("TIERS");
-    Line row;
-    row.name = QStringLiteral("Ligne");
-    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
-                 exprCell(QStringLiteral("NOM"), QStringLiteral("TIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                 exprCell(QStringLiteral("ADR"), QStringLiteral("TIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                 exprCell(QStringLiteral("TEL"), QStringLiteral("TIERS.TEL"), {}, QStringLiteral("TEL")),
-                 exprCell(QStringLiteral("FAX"), QStringLiteral("TIERS.FAX"), {}, QStringLiteral("FAX"))};
-    master.rows = {row};
-    spec.master = master;
+    const QString d = QStringLiteral("TIERS");
+    const ListSpec spec = partyList(d, 220,
+                                    {{QStringLiteral("TEL"), QStringLiteral("Tel"), 476, 150},
+                                     {QStringLiteral("FAX"), QStringLiteral("Fax"), 628, 100}},
+                                    {fieldCell(QStringLiteral("TEL"), d, QStringLiteral("TEL")),
+                                     fieldCell(QStringLiteral("FAX"), d, QStringLiteral("FAX"))});
     build(QuickRep1, spec);
     // "TEL" + three spaces + "MOB": a text the expressions cannot join, set before each line.
     if (auto *detail = QuickRep1.band(gc::report::BandKind::Detail)) {

@@ -122,6 +122,16 @@ inline Cell placed(int left, int width, const QString &text, const QString &name
     return c;
 }
 
+// A text, or an expression shown through its mask, at a place of its own.
+inline Cell placedAt(int left, int width, const QString &text, const QString &expr = {}, const QString &mask = {},
+                     const QString &name = {})
+{
+    Cell c = placed(left, width, text, name);
+    c.expr = expr;
+    c.mask = mask;
+    return c;
+}
+
 // Rows of one data, with lines before and after them.
 struct Block {
     QString name;               // the band's name (QRSubDetail1 ...)
@@ -133,6 +143,29 @@ struct Block {
     QColor shade = QColor(192, 192, 192);
     bool onlyWithRows = false;  // heading and footer only when the data has rows
 };
+
+// The cell of `data`'s `field` in `column`, shown through `mask` and named after the field.
+inline Cell fieldCell(const QString &column, const QString &data, const QString &field, const QString &mask = {})
+{
+    return exprCell(column, data + QLatin1Char('.') + field, mask, field);
+}
+
+// The detail band's rows of `data`: one line "Ligne" of `cells` a row.
+inline Block detailRows(const QString &data, std::vector<Cell> cells)
+{
+    Block b;
+    b.name = QStringLiteral("DetailBand1");
+    b.data = data;
+    b.rows = {listLine(QStringLiteral("Ligne"), std::move(cells))};
+    return b;
+}
+
+// The same with the row number (named N) in `countColumn` before the cells.
+inline Block countedRows(const QString &data, const QString &countColumn, std::vector<Cell> cells)
+{
+    cells.insert(cells.begin(), exprCell(countColumn, QStringLiteral("COUNT"), kCount, QStringLiteral("N")));
+    return detailRows(data, std::move(cells));
+}
 
 struct ListSpec {
     QString name = QStringLiteral("QuickRep1");

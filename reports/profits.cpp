@@ -15,21 +15,10 @@ const QString kBig = QStringLiteral("###,###,###,###,##0.00");
 
 Cell c(const QString &col, const QString &expr, const QString &mask = {}, const QString &name = {})
 {
-    Cell x;
-    x.column = col;
-    x.expr = expr;
-    x.mask = mask;
-    x.name = name;
-    return x;
+    return exprCell(col, expr, mask, name);
 }
-Cell t(const QString &col, const QString &text, bool bold = true)
-{
-    Cell x;
-    x.column = col;
-    x.text = text;
-    x.bold = bold;
-    return x;
-}
+// A caption, bold.
+Cell t(const QString &col, const QString &text) { return textCell(col, text, true); }
 Cell over(Cell x, const QString &block)
 {
     x.over = block;
@@ -44,10 +33,47 @@ Value rate(Money margin, Money base)
     return Money::fromLongDouble(margin.toLongDouble() / base.toLongDouble() * 100);
 }
 
+// ---- What both statements share ----
+
+ProfitStatement::ProfitStatement(gc::core::TData1 &data, const QString &rows, const QString &other,
+                                 const QStringList &fields)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")),
+      rows_(std::make_unique<gc::report::MemoryData>(rows, fields)),
+      other_(std::make_unique<gc::report::MemoryData>(other, fields))
+{
+}
+
+ListSpec ProfitStatement::titledSpec()
+{
+    ListSpec spec;
+    spec.title = QStringLiteral("Relevé des bénéfices");
+    return spec;
+}
+
+void ProfitStatement::buildOverRows(const ListSpec &spec)
+{
+    build(QuickRep1, spec);
+    QuickRep1.master = rows_.get();
+    QuickRep1.addData(rows_.get());
+    QuickRep1.addData(other_.get());
+}
+
+void ProfitStatement::openForPeriod(Dataset &query, const QDate &from, const QDate &to)
+{
+    query.close();
+    query.setParam(QStringLiteral("DT1"), from);
+    query.setParam(QStringLiteral("DT2"), to);
+    query.open();
+}
+
+Money ProfitStatement::money(Dataset &d, const char *field) { return d.fieldByName(QString::fromLatin1(field)).asMoney(); }
+
 // ---- TEtat601 ----
 
 TEtat601::TEtat601(gc::core::TData1 &data)
-    : ReportForm(data),
+    : ProfitStatement(data, QStringLiteral("ETAT2"), QStringLiteral("ETAT2D"),
+                      {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("VENTE"), QStringLiteral("ACHAT"),
+                       QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")}),
       ETAT2(query(QStringLiteral("ETAT2"),
                   QStringLiteral("select T.SOCIETE, T.ADRESSE, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, "
                                  "SUM(D.MONT_ACH) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-D.MONT_ACH) as Marge "
@@ -55,16 +81,9 @@ TEtat601::TEtat601(gc::core::TData1 &data)
                                  "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2 Group by T.SOCIETE, T.ADRESSE"))),
       ETAT2D(query(QStringLiteral("ETAT2D"),
                    QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(D.MONT_ACH) as Achat "
-                                  "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2"))),
-      QuickRep1(QStringLiteral("QuickRep1"))
+                                  "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
 {
-    const QStringList fields{QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("VENTE"), QStringLiteral("ACHAT"),
-                             QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")};
-    rows_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETAT2"), fields);
-    other_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETAT2D"), fields);
-
-    ListSpec spec;
-    spec.title = QStringLiteral("Relevé des bénéfices");
+    ListSpec spec = titledSpec();
     spec.periodCaption = QStringLiteral("Periode Du :");
     spec.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 30},
                     {QStringLiteral("CLI"), QStringLiteral("Client"), 32, 170},
@@ -73,19 +92,14 @@ TEtat601::TEtat601(gc::core::TData1 &data)
                     {QStringLiteral("M"), QStringLiteral("Marge"), 473, 110},
                     {QStringLiteral("T1"), QStringLiteral("% 1"), 585, 70},
                     {QStringLiteral("T2"), QStringLiteral("% 2"), 657, 70}};
-    Block master;
-    master.name = QStringLiteral("DetailBand1");
-    master.data = QStringLiteral("ETAT2");
-    Line row;
-    row.name = QStringLiteral("Ligne");
-    row.cells = {c(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("N")),
-                 c(QStringLiteral("CLI"), QStringLiteral("ETAT2.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                 c(QStringLiteral("ADR"), QStringLiteral("ETAT2.ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                 c(QStringLiteral("V"), QStringLiteral("ETAT2.VENTE"), kAmountWide, QStringLiteral("VENTE")),
-                 c(QStringLiteral("M"), QStringLiteral("ETAT2.MARGE"), kAmountWide, QStringLiteral("MARGE")),
-                 c(QStringLiteral("T1"), QStringLiteral("ETAT2.Taux1"), kRate, QStringLiteral("Taux1")),
-                 c(QStringLiteral("T2"), QStringLiteral("ETAT2.TAUX"), kRate, QStringLiteral("TAUX"))};
-    master.rows = {row};
+    const QString d = QStringLiteral("ETAT2");
+    Block master = countedRows(d, QStringLiteral("N"),
+                               {fieldCell(QStringLiteral("CLI"), d, QStringLiteral("SOCIETE")),
+                                fieldCell(QStringLiteral("ADR"), d, QStringLiteral("ADRESSE")),
+                                fieldCell(QStringLiteral("V"), d, QStringLiteral("VENTE"), kAmountWide),
+                                fieldCell(QStringLiteral("M"), d, QStringLiteral("MARGE"), kAmountWide),
+                                fieldCell(QStringLiteral("T1"), d, QStringLiteral("Taux1"), kRate),
+                                fieldCell(QStringLiteral("T2"), d, QStringLiteral("TAUX"), kRate)});
     const QString m = master.name;
     Line total;
     total.name = QStringLiteral("Total");
@@ -114,21 +128,13 @@ TEtat601::TEtat601(gc::core::TData1 &data)
                      over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("G_T2")), m)};
     master.footer = {total, other, general};
     spec.master = master;
-    build(QuickRep1, spec);
-    QuickRep1.master = rows_.get();
-    QuickRep1.addData(rows_.get());
-    QuickRep1.addData(other_.get());
+    buildOverRows(spec);
 }
 
 void TEtat601::open(const QDate &from, const QDate &to)
 {
-    for (Dataset *q : {&ETAT2, &ETAT2D}) {
-        q->close();
-        q->setParam(QStringLiteral("DT1"), from);
-        q->setParam(QStringLiteral("DT2"), to);
-        q->open();
-    }
-    auto money = [](Dataset &d, const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
+    for (Dataset *q : {&ETAT2, &ETAT2D})
+        openForPeriod(*q, from, to);
     totalMargin_ = 0;
     for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
         totalMargin_ += (money(ETAT2, "VENTE") - money(ETAT2, "ACHAT")).toDouble();
@@ -149,7 +155,9 @@ void TEtat601::open(const QDate &from, const QDate &to)
 // ---- TEtatCons1 ----
 
 TEtatCons1::TEtatCons1(gc::core::TData1 &data)
-    : ReportForm(data),
+    : ProfitStatement(data, QStringLiteral("ETAT"), QStringLiteral("ETATD"),
+                      {QStringLiteral("BON_NUM"), QStringLiteral("BON_DATE"), QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"),
+                       QStringLiteral("VENTE"), QStringLiteral("ACHAT"), QStringLiteral("MARGE"), QStringLiteral("TAUX")}),
       ETAT(query(QStringLiteral("ETAT"),
                  QStringLiteral("select (d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, (d.MONT_ACH) as achat, d.BON_NUM, "
                                 "d.BON_DATE, T.Tiere_id, T.Societe from BONS d , TIERS T where d.rg=0 and d.tp=2 and "
@@ -157,15 +165,9 @@ TEtatCons1::TEtatCons1(gc::core::TData1 &data)
                                 "Order by d.BON_NUM, d.BON_DATE, T.Societe"))),
       ETATD(query(QStringLiteral("ETATD"),
                   QStringLiteral("select sum(d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, sum(d.MONT_ACH) as achat from BONS d "
-                                 "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2"))),
-      QuickRep1(QStringLiteral("QuickRep1"))
+                                 "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
 {
-    const QStringList fields{QStringLiteral("BON_NUM"), QStringLiteral("BON_DATE"), QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"),
-                             QStringLiteral("VENTE"), QStringLiteral("ACHAT"), QStringLiteral("MARGE"), QStringLiteral("TAUX")};
-    rows_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETAT"), fields);
-    other_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("ETATD"), fields);
-    ListSpec spec;
-    spec.title = QStringLiteral("Relevé des bénéfices");
+    ListSpec spec = titledSpec();
     spec.columns = {{QStringLiteral("N"), QStringLiteral("N° Fact"), 0, 50},
                     {QStringLiteral("D"), QStringLiteral("Date"), 52, 70},
                     {QStringLiteral("C"), QStringLiteral("Client"), 124, 170},
@@ -173,19 +175,14 @@ TEtatCons1::TEtatCons1(gc::core::TData1 &data)
                     {QStringLiteral("A"), QStringLiteral("Mont Achat"), 408, 110},
                     {QStringLiteral("M"), QStringLiteral("Marge"), 520, 110},
                     {QStringLiteral("T"), QStringLiteral("%"), 632, 90}};
-    Block master;
-    master.name = QStringLiteral("DetailBand1");
-    master.data = QStringLiteral("ETAT");
-    Line row;
-    row.name = QStringLiteral("Ligne");
-    row.cells = {c(QStringLiteral("N"), QStringLiteral("ETAT.BON_NUM"), {}, QStringLiteral("BON_NUM")),
-                 c(QStringLiteral("D"), QStringLiteral("ETAT.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                 c(QStringLiteral("C"), QStringLiteral("ETAT.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                 c(QStringLiteral("V"), QStringLiteral("ETAT.VENTE"), kBig, QStringLiteral("VENTE")),
-                 c(QStringLiteral("A"), QStringLiteral("ETAT.ACHAT"), kBig, QStringLiteral("ACHAT")),
-                 c(QStringLiteral("M"), QStringLiteral("ETAT.MARGE"), kBig, QStringLiteral("MARGE")),
-                 c(QStringLiteral("T"), QStringLiteral("ETAT.TAUX"), kRate, QStringLiteral("TAUX"))};
-    master.rows = {row};
+    const QString d = QStringLiteral("ETAT");
+    Block master = detailRows(d, {fieldCell(QStringLiteral("N"), d, QStringLiteral("BON_NUM")),
+                                  fieldCell(QStringLiteral("D"), d, QStringLiteral("BON_DATE"), kDate),
+                                  fieldCell(QStringLiteral("C"), d, QStringLiteral("SOCIETE")),
+                                  fieldCell(QStringLiteral("V"), d, QStringLiteral("VENTE"), kBig),
+                                  fieldCell(QStringLiteral("A"), d, QStringLiteral("ACHAT"), kBig),
+                                  fieldCell(QStringLiteral("M"), d, QStringLiteral("MARGE"), kBig),
+                                  fieldCell(QStringLiteral("T"), d, QStringLiteral("TAUX"), kRate)});
     const QString m = master.name;
     auto line = [&](const char *name, const char *caption, const QString &v, const QString &a, const QString &rateExpr) {
         Line l;
@@ -207,19 +204,12 @@ TEtatCons1::TEtatCons1(gc::core::TData1 &data)
         line("General", "TOTAL GENERAL", QStringLiteral("SUM(ETAT.VENTE)+ETATD.VENTE"), QStringLiteral("SUM(ETAT.ACHAT)+ETATD.ACHAT"),
              QStringLiteral("(SUM(ETAT.MARGE)+ETATD.MARGE)/(SUM(ETAT.ACHAT)+ETATD.ACHAT)*100"))};
     spec.master = master;
-    build(QuickRep1, spec);
-    QuickRep1.master = rows_.get();
-    QuickRep1.addData(rows_.get());
-    QuickRep1.addData(other_.get());
+    buildOverRows(spec);
 }
 
 void TEtatCons1::open(const QDate &from, const QDate &to, bool oneCustomer)
 {
-    auto money = [](Dataset &d, const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
-    ETAT.close();
-    ETAT.setParam(QStringLiteral("DT1"), from);
-    ETAT.setParam(QStringLiteral("DT2"), to);
-    ETAT.open();
+    openForPeriod(ETAT, from, to);
     for (ETAT.first(); !ETAT.eof(); ETAT.next()) {
         const Money v = money(ETAT, "VENTE"), a = money(ETAT, "ACHAT");
         rows_->addRow({ETAT.fieldByName(QStringLiteral("BON_NUM")).value(), ETAT.fieldByName(QStringLiteral("BON_DATE")).value(),
@@ -228,10 +218,7 @@ void TEtatCons1::open(const QDate &from, const QDate &to, bool oneCustomer)
     }
     rows_->first();
     if (!oneCustomer) {
-        ETATD.close();
-        ETATD.setParam(QStringLiteral("DT1"), from);
-        ETATD.setParam(QStringLiteral("DT2"), to);
-        ETATD.open();
+        openForPeriod(ETATD, from, to);
         const Money v = money(ETATD, "VENTE"), a = money(ETATD, "ACHAT");
         other_->addRow({Value(), Value(), Value(), Value(), ETATD.fieldByName(QStringLiteral("VENTE")).value(),
                         ETATD.fieldByName(QStringLiteral("ACHAT")).value(), v - a, Value()});

@@ -7,32 +7,46 @@
 
 namespace gc::reports {
 
-class TEtat601 : public ReportForm {
+// What both statements share: the rows they compute from their query, the other sales as one
+// more row, shown together in QuickRep1 titled "Relevé des bénéfices".
+class ProfitStatement : public ReportForm {
+public:
+    Report QuickRep1;
+
+protected:
+    // The computed rows are named `rows` and `other` in the report's expressions.
+    ProfitStatement(gc::core::TData1 &data, const QString &rows, const QString &other, const QStringList &fields);
+    // The list titled as every profit statement is.
+    static ListSpec titledSpec();
+    // Builds QuickRep1 from `spec` over the computed rows.
+    void buildOverRows(const ListSpec &spec);
+    // Opens `query` again for the period :DT1 to :DT2.
+    static void openForPeriod(gc::db::Dataset &query, const QDate &from, const QDate &to);
+    static gc::Money money(gc::db::Dataset &d, const char *field);
+
+    std::unique_ptr<gc::report::MemoryData> rows_, other_;
+};
+
+class TEtat601 : public ProfitStatement {
 public:
     explicit TEtat601(gc::core::TData1 &data);
     gc::db::Dataset &ETAT2;    // per customer; the driver appends its order line
     gc::db::Dataset &ETAT2D;   // the other sales as one row
-    Report QuickRep1;
     // Opens both for the period and computes the margins and rates.
     void open(const QDate &from, const QDate &to);
     double totalMargin() const { return totalMargin_; }
 
 private:
-    std::unique_ptr<gc::report::MemoryData> rows_, other_;
     double totalMargin_ = 0;
 };
 
-class TEtatCons1 : public ReportForm {
+class TEtatCons1 : public ProfitStatement {
 public:
     explicit TEtatCons1(gc::core::TData1 &data);
     gc::db::Dataset &ETAT;    // one row per wholesale sale
     gc::db::Dataset &ETATD;   // counter sales as one row
-    Report QuickRep1;
     // Opens ETAT (and ETATD unless `oneCustomer`, the statement of one party) for the period.
     void open(const QDate &from, const QDate &to, bool oneCustomer = false);
-
-private:
-    std::unique_ptr<gc::report::MemoryData> rows_, other_;
 };
 
 // The rate of a margin on a base, or null (an empty cell) when the base is not above 0.

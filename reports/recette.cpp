@@ -506,25 +506,10 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
     spec.detail.push_back(pair("a3", QStringLiteral("Benifice Net :"), "b3"));
     Line foot;
     foot.name = QStringLiteral("Pied");
-    Cell by;
-    by.left = 0;
-    by.width = 90;
-    by.text = QStringLiteral("Etablie par :");
-    Cell user;
-    user.left = 92;
-    user.width = 200;
-    user.name = QStringLiteral("USER");
-    user.text = QStringLiteral(" ");
-    Cell on;
-    on.left = 400;
-    on.width = 90;
-    on.text = QStringLiteral("Imprimé le :");
-    Cell when;
-    when.left = 492;
-    when.width = 200;
-    when.name = QStringLiteral("PRINTED");
-    when.text = QStringLiteral(" ");
-    foot.cells = {by, user, on, when};
+    foot.cells = {placedAt(0, 90, QStringLiteral("Etablie par :")),
+                  placedAt(92, 200, QStringLiteral(" "), {}, {}, QStringLiteral("USER")),
+                  placedAt(400, 90, QStringLiteral("Imprimé le :")),
+                  placedAt(492, 200, QStringLiteral(" "), {}, {}, QStringLiteral("PRINTED"))};
     spec.detail.push_back(foot);
     build(QuickRep1, spec);
     // The second company header's names.

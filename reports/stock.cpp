@@ -33,19 +33,6 @@ Value v(gc::db::Dataset &ds, const char *field)
     return ds.fieldByName(QString::fromLatin1(field)).value();
 }
 
-Cell at(int left, int width, const QString &text, const QString &expr = {}, const QString &mask = {},
-        const QString &name = {})
-{
-    Cell c;
-    c.left = left;
-    c.width = width;
-    c.text = text;
-    c.expr = expr;
-    c.mask = mask;
-    c.name = name;
-    return c;
-}
-
 bool lessText(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
 
 } // namespace
@@ -263,8 +250,8 @@ ListSpec InventoryForm::spec(bool grouped) const
     s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {listLine(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
-                                                    at(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    s.headerLines = {listLine(QStringLiteral("Date"), {placedAt(300, 60, QStringLiteral("DATE :")),
+                                                    placedAt(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
     const int design = reference_ ? 137 : 44, designWidth = reference_ ? (grouped ? 275 : 295) : (grouped ? 370 : 385);
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40}};
     if (reference_)
@@ -311,7 +298,7 @@ ListSpec InventoryForm::spec(bool grouped) const
     Block caption;
     caption.name = QStringLiteral("GroupBand1");
     caption.data = QStringLiteral("GROUPES");
-    Line cap = listLine(QStringLiteral("Groupe"), {at(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
+    Line cap = listLine(QStringLiteral("Groupe"), {placedAt(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
     cap.cells[0].bold = true;
     caption.rows = {cap};
     Line groupTotal = listLine(QStringLiteral("TotalGroupe"),
@@ -467,8 +454,8 @@ void TInv21::prepareCountSheet()
     s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {listLine(QStringLiteral("Date"), {at(300, 60, QStringLiteral("DATE :")),
-                                                    at(362, 100, QStringLiteral("01/01/") + societe(data, "ANNEE"), {}, {},
+    s.headerLines = {listLine(QStringLiteral("Date"), {placedAt(300, 60, QStringLiteral("DATE :")),
+                                                    placedAt(362, 100, QStringLiteral("01/01/") + societe(data, "ANNEE"), {}, {},
                                                        QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
                  {QStringLiteral("DDP"), QStringLiteral("DDP"), 314, 70},  {QStringLiteral("E"), QStringLiteral("Expo"), 386, 60},
@@ -641,8 +628,8 @@ void TInv41::open(const QDate &from, const QDate &to)
                  {QStringLiteral("VA"), QStringLiteral("Valeur"), 551, 95},       {QStringLiteral("QV"), QStringLiteral("QT"), 648, 60},
                  {QStringLiteral("VV"), QStringLiteral("Valeur"), 710, 95},       {QStringLiteral("QF"), QStringLiteral("QT"), 807, 60},
                  {QStringLiteral("VF"), QStringLiteral("Valeur"), 869, 100}};
-    s.headerLines = {listLine(QStringLiteral("Groupes"), {at(330, 157, QStringLiteral("Stock initial")), at(489, 157, QStringLiteral("Achats")),
-                                                       at(648, 157, QStringLiteral("Aventes")), at(807, 162, QStringLiteral("Stock Actuel"))})};
+    s.headerLines = {listLine(QStringLiteral("Groupes"), {placedAt(330, 157, QStringLiteral("Stock initial")), placedAt(489, 157, QStringLiteral("Achats")),
+                                                       placedAt(648, 157, QStringLiteral("Aventes")), placedAt(807, 162, QStringLiteral("Stock Actuel"))})};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTS");
@@ -712,7 +699,7 @@ void TInv31::open()
     s.title = QStringLiteral("BALANCE DE STOCK");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {listLine(QStringLiteral("Edition"), {at(300, 90, QStringLiteral("Edition Du :")), at(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    s.headerLines = {listLine(QStringLiteral("Edition"), {placedAt(300, 90, QStringLiteral("Edition Du :")), placedAt(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},         {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 36, 200},
                  {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 238, 230}, {QStringLiteral("ACH"), QStringLiteral("ACHATS"), 470, 120},
                  {QStringLiteral("VEN"), QStringLiteral("VENTES"), 592, 120},  {QStringLiteral("RES"), QStringLiteral("RESTE"), 714, 120},

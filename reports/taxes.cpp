@@ -18,24 +18,9 @@ QString vatSql(const char *payment)
         .arg(QLatin1String(payment));
 }
 
-Cell at(int left, int width, const QString &text, const QString &expr = {}, const QString &mask = {}, const QString &name = {})
-{
-    Cell c;
-    c.left = left;
-    c.width = width;
-    c.text = text;
-    c.expr = expr;
-    c.mask = mask;
-    c.name = name;
-    return c;
-}
 Cell col(const QString &column, const QString &expr, const QString &mask = {}, const QString &name = {}, bool bold = false)
 {
-    Cell c;
-    c.column = column;
-    c.expr = expr;
-    c.mask = mask;
-    c.name = name;
+    Cell c = exprCell(column, expr, mask, name);
     c.bold = bold;
     return c;
 }
@@ -80,7 +65,7 @@ Tetva1::Tetva1(gc::core::TData1 &data)
         head.name = name + QStringLiteral("_Titre");
         head.frame = true;
         head.height = 22;
-        head.cells = {at(150, 200, QStringLiteral("ETAT de la TVA")), at(350, 250, QString::fromUtf8(subtitle), {}, {}, name + QStringLiteral("_SousTitre"))};
+        head.cells = {placedAt(150, 200, QStringLiteral("ETAT de la TVA")), placedAt(350, 250, QString::fromUtf8(subtitle), {}, {}, name + QStringLiteral("_SousTitre"))};
         Line heads;
         heads.name = name + QStringLiteral("_Entetes");
         heads.color = QColor(211, 211, 211);
@@ -146,21 +131,21 @@ TTMBA1::TTMBA1(gc::core::TData1 &data)
         t.name = q + QStringLiteral("_Titre");
         t.frame = true;
         t.height = 22;
-        t.cells = {at(left, 330, title)};
+        t.cells = {placedAt(left, 330, title)};
         t.cells.front().bold = true;
         Line h;
         h.name = q + QStringLiteral("_Entetes");
         h.color = QColor(211, 211, 211);
         // The heads say what the values are: the amount with its VAT (stamp left out), the VAT, the stamp.
-        h.cells = {at(left, 110, QStringLiteral("Mont_TTC"), {}, {}, q + QStringLiteral("_H_TTC")),
-                   at(left + 110, 110, QStringLiteral("Mont_TVA"), {}, {}, q + QStringLiteral("_H_TVA")),
-                   at(left + 220, 110, QStringLiteral("Timbre"), {}, {}, q + QStringLiteral("_H_TIMBRE"))};
+        h.cells = {placedAt(left, 110, QStringLiteral("Mont_TTC"), {}, {}, q + QStringLiteral("_H_TTC")),
+                   placedAt(left + 110, 110, QStringLiteral("Mont_TVA"), {}, {}, q + QStringLiteral("_H_TVA")),
+                   placedAt(left + 220, 110, QStringLiteral("Timbre"), {}, {}, q + QStringLiteral("_H_TIMBRE"))};
         Line v;
         v.name = q + QStringLiteral("_Valeurs");
         v.frame = true;
-        v.cells = {at(left, 110, {}, q + QStringLiteral(".MONT_TTC"), kAmount, q + QStringLiteral("_TTC")),
-                   at(left + 110, 110, {}, q + QStringLiteral(".MONT_P"), kAmount, q + QStringLiteral("_TVA")),
-                   at(left + 220, 110, {}, q + QStringLiteral(".TIMBRE"), kAmount, q + QStringLiteral("_TIMBRE"))};
+        v.cells = {placedAt(left, 110, {}, q + QStringLiteral(".MONT_TTC"), kAmount, q + QStringLiteral("_TTC")),
+                   placedAt(left + 110, 110, {}, q + QStringLiteral(".MONT_P"), kAmount, q + QStringLiteral("_TVA")),
+                   placedAt(left + 220, 110, {}, q + QStringLiteral(".TIMBRE"), kAmount, q + QStringLiteral("_TIMBRE"))};
         Line gap;
         gap.name = q + QStringLiteral("_Blanc");
         gap.height = 20;
@@ -256,16 +241,16 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
         gc::db::Field *f = data.SOCIETE.active() ? data.SOCIETE.findField(QString::fromLatin1(c)) : nullptr;
         return f ? f->asString() : QString();
     };
-    Cell title = at(300, 460, QStringLiteral("ETAT DE RECUPERATION DE LA TVA"), {}, {}, QStringLiteral("TIT1"));
+    Cell title = placedAt(300, 460, QStringLiteral("ETAT DE RECUPERATION DE LA TVA"), {}, {}, QStringLiteral("TIT1"));
     title.bold = true;
     std::vector<Line> head1{
         line(QStringLiteral("Titre"), {title}, 26),
-        line(QStringLiteral("Mois"), {at(300, 90, QStringLiteral("Mois de :")), at(392, 300, QString(), {}, {}, QStringLiteral("dt1"))}),
-        line(QStringLiteral("Nom"), {at(0, 170, QStringLiteral("Nom / Raison Sociale :")), at(172, 400, societe("NOM"), {}, {}, QStringLiteral("Nom1"))}),
-        line(QStringLiteral("Art"), {at(0, 170, QStringLiteral("Article d'Imposition :")), at(172, 400, societe("ART"), {}, {}, QStringLiteral("Ar"))}),
-        line(QStringLiteral("Sous"), {at(0, 300, QStringLiteral("TVA des Achats"))})};
+        line(QStringLiteral("Mois"), {placedAt(300, 90, QStringLiteral("Mois de :")), placedAt(392, 300, QString(), {}, {}, QStringLiteral("dt1"))}),
+        line(QStringLiteral("Nom"), {placedAt(0, 170, QStringLiteral("Nom / Raison Sociale :")), placedAt(172, 400, societe("NOM"), {}, {}, QStringLiteral("Nom1"))}),
+        line(QStringLiteral("Art"), {placedAt(0, 170, QStringLiteral("Article d'Imposition :")), placedAt(172, 400, societe("ART"), {}, {}, QStringLiteral("Ar"))}),
+        line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Achats"))})};
     list(QuickRep1, QStringLiteral("ACHATS"), head1, "BON_DATE", "BON_NUM", true, QStringLiteral("TOTAL  (1) :"));
-    list(QuickRep2, QStringLiteral("FRAIS"), {line(QStringLiteral("Sous"), {at(0, 300, QStringLiteral("TVA des Frais"))})}, "FRAIS_DATE",
+    list(QuickRep2, QStringLiteral("FRAIS"), {line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Frais"))})}, "FRAIS_DATE",
          "N_FACT", false, QStringLiteral("TOTAL  (2) :"));
 
     ListSpec grand;
