@@ -301,6 +301,32 @@ bool DocumentList::commitSideDocuments(const QString &refused)
     }
 }
 
+void DocumentList::consultCurrent()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    const int id = currentId();
+    runEntry(true);
+    relocate(id);
+}
+
+bool DocumentList::companyPasswordAccepted() const
+{
+    gc::core::TData1 &d = data();
+    const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
+    if (!typed)
+        return false;
+    QString expected;
+    if (d.SOCIETE.active() && !d.SOCIETE.isEmpty())
+        expected = d.SOCIETE.fieldByName(QStringLiteral("PASSE")).displayText();
+    if (*typed != expected) {
+        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        return false;
+    }
+    return true;
+}
+
 Qt::Alignment DocumentList::nameAlignment() const
 {
     return (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -420,16 +446,8 @@ void DocumentList::ModifyClick()
     // Sales: every validated stage needs the company password; purchases: stage 1 only.
     const std::int64_t valid = h.fieldByName(QStringLiteral("VALID")).asInteger();
     if (kind_.sales ? valid >= 1 : valid == 1) {
-        const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
-        if (!typed)
+        if (!companyPasswordAccepted())
             return;
-        QString expected;
-        if (d.SOCIETE.active() && !d.SOCIETE.isEmpty())
-            expected = d.SOCIETE.fieldByName(QStringLiteral("PASSE")).displayText();
-        if (*typed != expected) {
-            gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
-            return;
-        }
     }
 
     const int tiere = int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger());

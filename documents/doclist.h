@@ -106,6 +106,12 @@ protected:
     // told to the user in French (`refused` says what was not kept) rather than passed over.
     // False when refused.
     bool commitSideDocuments(const QString &refused = {});
+    // The entry screen shown for reading on the current document, the list back on it
+    // afterwards; nothing on an empty list.
+    void consultCurrent();
+    // The company password asked (the data module's dialog) and checked against the company
+    // record's PASSE; false when cancelled or wrong, the user told of a wrong one.
+    bool companyPasswordAccepted() const;
     // The alignment of the name columns: right when the company record's PRM is 1.
     Qt::Alignment nameAlignment() const;
     // Paints a line of the document grid: red when `stockField` is negative, free units shaded.

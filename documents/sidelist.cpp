@@ -163,12 +163,7 @@ void SideDocumentList::ModifySideClick()
 
 void SideDocumentList::ConsultSideClick()
 {
-    Dataset &h = header();
-    if (!h.active() || h.isEmpty())
-        return;
-    const int id = currentId();
-    runEntry(true);
-    relocate(id);
+    consultCurrent();
 }
 
 void SideDocumentList::DeleteSideClick()

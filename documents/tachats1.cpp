@@ -8,29 +8,25 @@ namespace gc::documents {
 
 const EntryTraits &TACHATS1::purchaseTraits()
 {
-    static const EntryTraits traits = [] {
-        EntryTraits t;
-        t.kind = EntryKind::Purchase;
-        t.formName = "ACHATS1";
-        t.caption = "A C H A T S";
-        t.searchCaller = "ACHATS1";
-        t.partyRole = 1;
-        t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR";
-        t.balanceWithEscTtc = false;
-        t.columnAtCreate = 7;
-        t.resetColumnOnShow = false;
-        t.priceLevels = false;
-        t.benefit = false;
-        t.stockAndQuotaAtOk = false;
-        t.webOrder = false;
-        t.renumberAtOk = false;
-        t.calculatorKeys = false;
-        t.discountGuard = false;
-        t.designWidth = 546;
-        t.stockColumn = "STOCK";
-        t.administratorByUserRow = true;
-        return t;
-    }();
+    // What differs from the entry screens' defaults.
+    static const EntryTraits traits{
+        .kind = EntryKind::Purchase,
+        .formName = "ACHATS1",
+        .caption = "A C H A T S",
+        .searchCaller = "ACHATS1",
+        .partyRole = 1,
+        .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR",
+        .balanceWithEscTtc = false,
+        .columnAtCreate = 7,
+        .resetColumnOnShow = false,
+        .priceLevels = false,
+        .renumberAtOk = false,
+        .calculatorKeys = false,
+        .discountGuard = false,
+        .designWidth = 546,
+        .stockColumn = "STOCK",
+        .administratorByUserRow = true
+    };
     return traits;
 }
 

@@ -7,27 +7,19 @@ namespace gc::documents {
 
 const EntryTraits &TANNEXE1::annexTraits()
 {
-    static const EntryTraits traits = [] {
-        EntryTraits t;
-        t.kind = EntryKind::Annex;
-        t.formName = "ANNEXE1";
-        t.caption = "V E N T E S";
-        t.searchCaller = "ANNEXE1";
-        t.partyRole = 0;
-        t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
-        t.balanceWithEscTtc = false;
-        t.columnAtCreate = 5;
-        t.resetColumnOnShow = true;
-        t.priceLevels = true;
-        t.benefit = false;
-        t.stockAndQuotaAtOk = false;
-        t.webOrder = false;
-        t.designWidth = 600;
-        t.stockColumn = nullptr;
-        t.colouredLines = false;
-        t.administratorByUserRow = true;
-        return t;
-    }();
+    // What differs from the entry screens' defaults.
+    static const EntryTraits traits{
+        .kind = EntryKind::Annex,
+        .formName = "ANNEXE1",
+        .caption = "V E N T E S",
+        .searchCaller = "ANNEXE1",
+        .partyRole = 0,
+        .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT",
+        .balanceWithEscTtc = false,
+        .designWidth = 600,
+        .colouredLines = false,
+        .administratorByUserRow = true
+    };
     return traits;
 }
 

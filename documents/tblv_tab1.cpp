@@ -246,12 +246,7 @@ void TBLV_TAB1::NouvBtnClick()
 
 void TBLV_TAB1::BtnConsClick()
 {
-    Dataset &h = header();
-    if (!h.active() || h.isEmpty())
-        return;
-    const int id = currentId();
-    runEntry(true);
-    relocate(id);
+    consultCurrent();
 }
 
 void TBLV_TAB1::modifbtnClick()

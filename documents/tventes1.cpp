@@ -6,25 +6,17 @@ namespace gc::documents {
 
 const EntryTraits &TVENTES1::salesTraits()
 {
-    static const EntryTraits traits = [] {
-        EntryTraits t;
-        t.kind = EntryKind::Sale;
-        t.formName = "VENTES1";
-        t.caption = "V E N T E S";
-        t.searchCaller = "VENTES1";
-        t.partyRole = 2;
-        t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
-        t.balanceWithEscTtc = true;
-        t.columnAtCreate = 5;
-        t.resetColumnOnShow = true;
-        t.priceLevels = true;
-        t.benefit = true;
-        t.stockAndQuotaAtOk = true;
-        t.webOrder = true;
-        t.designWidth = 540;
-        t.stockColumn = "STOCK2";
-        return t;
-    }();
+    // What differs from the entry screens' defaults.
+    static const EntryTraits traits{
+        .formName = "VENTES1",
+        .caption = "V E N T E S",
+        .searchCaller = "VENTES1",
+        .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT",
+        .benefit = true,
+        .stockAndQuotaAtOk = true,
+        .webOrder = true,
+        .stockColumn = "STOCK2"
+    };
     return traits;
 }
 
