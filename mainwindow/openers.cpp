@@ -292,18 +292,37 @@ void TGcMain1::F4Click() { openParties(*this, {1, "TR=1 or TR=3", false, false, 
 
 void TGcMain1::ANNEXES1Click() { openParties(*this, {0, "TR=0", false, false, kAnnexGrid, "Information Fournisseur"}); }
 
+namespace {
+
+// A stock-moving document list before it is shown: the parties of side `tr` (1 suppliers, 2
+// customers), every document in number order (read again first when `readAgain`), on the last
+// one, the screen's grids bound to the documents and their lines.
+void prepareDocumentList(TGcMain1 &w, const char *name, const char *searchBox, int tr, Dataset &documents,
+                         Dataset *readAgain, gc::db::DataSource &master, gc::db::DataSource &lines, qint64 columnColour)
+{
+    auto &d = gc::core::Data1();
+    w.reset();
+    QWidget *s = w.findScreen(QString::fromLatin1(name));
+    clearEdit(s, searchBox);
+    d.CurrentTR = tr;
+    filterBy(d.TIERS, tr == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
+    orderByNumber(documents);
+    removeFilter(documents);
+    if (readAgain && documents.active()) {
+        documents.refresh();
+        if (readAgain->active())
+            readAgain->refresh();
+    }
+    lastIfAny(documents);
+    bindLists(s, master, lines, columnColour);
+}
+
+} // namespace
+
 void TGcMain1::FactAchat1Click()
 {
     auto &d = gc::core::Data1();
-    reset();
-    QWidget *s = findScreen(QStringLiteral("ACH_TAB1"));
-    clearEdit(s, "edit1");
-    d.CurrentTR = 1;
-    filterBy(d.TIERS, QStringLiteral("TR=1 or TR=3"));
-    orderByNumber(d.ACHATS);
-    removeFilter(d.ACHATS);
-    lastIfAny(d.ACHATS);
-    bindLists(s, d.S_ACHATS, d.S_ACH_LIG, kPurchaseColumns);
+    prepareDocumentList(*this, "ACH_TAB1", "edit1", 1, d.ACHATS, nullptr, d.S_ACHATS, d.S_ACH_LIG, kPurchaseColumns);
     showList(QStringLiteral("ACH_TAB1"));
 }
 
@@ -312,20 +331,7 @@ void TGcMain1::FactVente1Click()
     auto &d = gc::core::Data1();
     if (QAbstractButton *b = button(QStringLiteral("BarBtn06")))
         b->setEnabled(true);
-    reset();
-    QWidget *s = findScreen(QStringLiteral("VEN_TAB1"));
-    clearEdit(s, "edit1");
-    d.CurrentTR = 2;
-    filterBy(d.TIERS, QStringLiteral("TR=2 or TR=3"));
-    orderByNumber(d.VENTES);
-    removeFilter(d.VENTES);
-    if (d.VENTES.active()) {
-        d.VENTES.refresh();
-        if (d.VEN_LIG.active())
-            d.VEN_LIG.refresh();
-    }
-    lastIfAny(d.VENTES);
-    bindLists(s, d.S_VENTES, d.S_VEN_LIG, kSalesColumns);
+    prepareDocumentList(*this, "VEN_TAB1", "edit1", 2, d.VENTES, &d.VEN_LIG, d.S_VENTES, d.S_VEN_LIG, kSalesColumns);
     showList(QStringLiteral("VEN_TAB1"));
 }
 
@@ -383,15 +389,7 @@ void TGcMain1::SortieExeptioneles1Click()
 void TGcMain1::Production2Click()
 {
     auto &d = gc::core::Data1();
-    reset();
-    QWidget *s = findScreen(QStringLiteral("PROD_TAB1"));
-    clearEdit(s, "Edit1");
-    d.CurrentTR = 1;
-    filterBy(d.TIERS, QStringLiteral("TR=1 or TR=3"));
-    orderByNumber(d.PROD);
-    removeFilter(d.PROD);
-    lastIfAny(d.PROD);
-    bindLists(s, d.S_PROD, d.S_PROD_LIG, kPurchaseColumns);
+    prepareDocumentList(*this, "PROD_TAB1", "Edit1", 1, d.PROD, nullptr, d.S_PROD, d.S_PROD_LIG, kPurchaseColumns);
     showList(QStringLiteral("PROD_TAB1"));
 }
 
