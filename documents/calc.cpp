@@ -1,6 +1,7 @@
 #include "documents/calc.h"
 
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_calc.h"
 
 #include <QKeyEvent>
@@ -15,10 +16,7 @@ TCalc1::TCalc1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TCalc1>(
     QPushButton *digits[] = {ui->B0, ui->B1, ui->B2, ui->B3, ui->B4, ui->B5, ui->B6, ui->B7, ui->B8, ui->B9, ui->B10};
     for (int i = 0; i < 11; ++i)
         B[i] = digits[i];
-    BC = ui->BC;
-    BB = ui->BB;
-    BOK = ui->BOK;
-    BESC = ui->BESC;
+    GC_UI_CONTROLS(ui, BC, BB, BOK, BESC);
     for (int d = 0; d < 10; ++d)
         gc::ui::setClickHandler(B[d], [this, d] { digitClick(d); });
     gc::ui::setClickHandler(B[10], [this] { B10Click(); });

@@ -2,6 +2,7 @@
 
 #include "platform/ui/datagrid.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_diagprix.h"
 
 namespace gc::documents {
@@ -9,9 +10,7 @@ namespace gc::documents {
 TDiagPrix1::TDiagPrix1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TDiagPrix1>())
 {
     ui->setupUi(this);
-    DBGrid1 = ui->DBGrid1;
-    RadioGroup1 = ui->RadioGroup1;
-    SCButton1 = ui->SCButton1;
+    GC_UI_CONTROLS(ui, DBGrid1, RadioGroup1, SCButton1);
     items_[0] = ui->RadioItem0;
     items_[1] = ui->RadioItem1;
     for (QRadioButton *r : items_)

@@ -3,6 +3,7 @@
 #include "platform/db/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_ds1.h"
 
 namespace gc::documents {
@@ -10,9 +11,7 @@ namespace gc::documents {
 TDS1::TDS1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TDS1>())
 {
     ui->setupUi(this);
-    DESIGNEDIT = ui->DESIGNEDIT;
-    inserachbtn = ui->inserachbtn;
-    annulachbtn = ui->annulachbtn;
+    GC_UI_CONTROLS(ui, DESIGNEDIT, inserachbtn, annulachbtn);
     setButtonResult(inserachbtn, gc::ui::ModalResult::Ok);
     setButtonResult(annulachbtn, gc::ui::ModalResult::Cancel);
     addKey(QKeyCombination(Qt::Key_F8), inserachbtn);

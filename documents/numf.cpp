@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_numf.h"
 
 namespace gc::documents {
@@ -9,10 +10,7 @@ namespace gc::documents {
 TNumF1::TNumF1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TNumF1>())
 {
     ui->setupUi(this);
-    Facture = ui->Facture;
-    Avoir = ui->Avoir;
-    ToolButton1 = ui->ToolButton1;
-    ToolButton2 = ui->ToolButton2;
+    GC_UI_CONTROLS(ui, Facture, Avoir, ToolButton1, ToolButton2);
     setButtonResult(ToolButton1, gc::ui::ModalResult::Ok);
     setButtonResult(ToolButton2, gc::ui::ModalResult::Cancel);
     setEnterButton(ToolButton1);

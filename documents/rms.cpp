@@ -3,6 +3,7 @@
 #include "platform/base/money.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_rms.h"
 
 #include <QPointer>
@@ -20,11 +21,7 @@ TRMS1::TRMS1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TRMS1>())
     if (!firstInstance)
         firstInstance = this;
     ui->setupUi(this);
-    QT = ui->QT;
-    TUG = ui->TUG;
-    UG = ui->UG;
-    ToolButton1 = ui->ToolButton1;
-    ToolButton2 = ui->ToolButton2;
+    GC_UI_CONTROLS(ui, QT, TUG, UG, ToolButton1, ToolButton2);
     gc::ui::setClickHandler(ToolButton1, [this] { ToolButton1Click(); });
     setButtonResult(ToolButton2, gc::ui::ModalResult::Cancel);
     setEnterButton(ToolButton1);

@@ -3,10 +3,44 @@
 #include "platform/db/filter.h"
 #include "platform/ui/datagrid.h"
 
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace gc::masterdata {
+
+int fiscalYear()
+{
+    const int y = societeInt("ANNEE");
+    return y > 0 ? y : QDate::currentDate().year();
+}
+
+void openArticleMovements(gc::db::Dataset &movements, const QDate &from, const QDate &to)
+{
+    gc::core::TData1 &d = gc::core::Data1();
+    for (gc::db::Dataset *ds : {&movements, &d.ENTREES, &d.SORTIES}) {
+        ds->close();
+        ds->setParam(QStringLiteral("dt1"), gc::db::Value(from));
+        ds->setParam(QStringLiteral("dt2"), gc::db::Value(to));
+    }
+    if (d.ARTICLES.active())
+        for (gc::db::Dataset *ds : {&movements, &d.ENTREES, &d.SORTIES})
+            ds->open();
+}
+
+std::pair<QDate, QDate> lockWholePeriod(QDateEdit *from, QDateEdit *to)
+{
+    const int year = fiscalYear();
+    {
+        QSignalBlocker q1(from), q2(to);
+        from->setDate(QDate(year, 1, 1));
+        to->setDate(QDate::currentDate());
+    }
+    from->setEnabled(false);
+    to->setEnabled(false);
+    return {QDate(year - 10, 1, 1), QDate(year + 10, 1, 1)};
+}
 
 QString wordsFilter(const QString &field, const QString &typed)
 {
@@ -14,6 +48,15 @@ QString wordsFilter(const QString &field, const QString &typed)
     for (QChar c : typed)
         pattern += c == QLatin1Char(' ') ? QStringLiteral("* *") : gc::db::escapeFilterWildcards(QString(c));
     return field + QLatin1Char('=') + gc::db::quoteFilterPattern(QLatin1Char('*') + pattern + QLatin1Char('*'));
+}
+
+void addColumns(gc::ui::DataGrid *grid, std::initializer_list<std::pair<const char *, const char *>> columns)
+{
+    for (const auto &[column, title] : columns) {
+        gc::ui::GridColumn &c = grid->addColumn(QString::fromLatin1(column));
+        if (title)
+            c.setTitle(QString::fromUtf8(title));
+    }
 }
 
 void setPickerListKeys(gc::ui::DataGrid *list, QLineEdit *search, std::function<void()> cancel)

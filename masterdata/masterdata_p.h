@@ -5,7 +5,11 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
+class QDate;
+class QDateEdit;
 class QEvent;
 class QLineEdit;
 namespace gc::ui { class DataGrid; }
@@ -31,6 +35,9 @@ inline QString societeText(const char *column)
 
 inline int societeInt(const char *column) { return societeText(column).trimmed().toInt(); }
 
+// The fiscal year of the company record; the current year while it has none.
+int fiscalYear();
+
 // The four price-level captions of the company record (PRIX1..PRIX4).
 inline QStringList priceCaptions()
 {
@@ -44,11 +51,23 @@ inline QStringList priceCaptions()
 // characters literal, between two wildcards; the filter compares `field` with it.
 QString wordsFilter(const QString &field, const QString &typed);
 
+// Columns added to `grid` by field name, each with its title when one is given (UTF-8).
+void addColumns(gc::ui::DataGrid *grid, std::initializer_list<std::pair<const char *, const char *>> columns);
+
 // The keys of a picker's list: Backspace empties `search` and goes back to it, Escape runs `cancel`.
 void setPickerListKeys(gc::ui::DataGrid *list, QLineEdit *search, std::function<void()> cancel);
 
 // Up or Down pressed in a search box: the focus goes to `list` and the key is taken.
 bool arrowKeyToList(QEvent *event, gc::ui::DataGrid *list);
+
+// The movements of the current article (`movements`, ENTREES and SORTIES) closed and given the
+// period from..to, then opened again while the articles are open.
+void openArticleMovements(gc::db::Dataset &movements, const QDate &from, const QDate &to);
+
+// The "all dates" choice of the movements: the period boxes quietly show the fiscal year's
+// first day and today and are locked; returns the period to open, ten years on either side of
+// the fiscal year.
+std::pair<QDate, QDate> lockWholePeriod(QDateEdit *from, QDateEdit *to);
 
 } // namespace gc::masterdata
 

@@ -80,25 +80,14 @@ void PartySide::bind()
     w.category->bind(&d.S_TIERS, QStringLiteral("CAT_ID"));
 
     w.statement->setDataSource(&d.S_TR_BONS);
-    const std::pair<const char *, const char *> statement[] = {
-        {"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {v_.numberColumn, v_.numberTitle},
-        {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"}, {"MONT_P", "Mont_p"}, {"MONT_IP", nullptr},
-        {"ECHEANCE2", "Ech"}, {"EC", "Rest"}, {"SLD2", "SOLDE"}};
-    for (const auto &[column, title] : statement) {
-        gc::ui::GridColumn &c = w.statement->addColumn(QString::fromLatin1(column));
-        if (title)
-            c.setTitle(QString::fromUtf8(title));
-    }
+    addColumns(w.statement, {{"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"},
+        {v_.numberColumn, v_.numberTitle}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"},
+        {"MONT_P", "Mont_p"}, {"MONT_IP", nullptr}, {"ECHEANCE2", "Ech"}, {"EC", "Rest"}, {"SLD2", "SOLDE"}});
     soldeColumn_ = w.statement->columnCount() - 1;
     w.statement->column(soldeColumn_).setColor(kCreditNote);
     w.lines->setDataSource(&d.S_TR_LIG);
-    const std::pair<const char *, const char *> lines[] = {
-        {"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"}, {"MONT_HT", nullptr}};
-    for (const auto &[column, title] : lines) {
-        gc::ui::GridColumn &c = w.lines->addColumn(QString::fromLatin1(column));
-        if (title)
-            c.setTitle(QString::fromLatin1(title));
-    }
+    addColumns(w.lines, {{"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"},
+        {"MONT_HT", nullptr}});
     if (v_.soldeEmptyWhenCleared && !d.ShowVoucherBalances)
         w.statement->column(soldeColumn_).setFieldName(QString());
 }
@@ -208,6 +197,16 @@ void PartySide::refresh(bool withLines)
     d.TIERS.setFilter(filter);
     if (!id.isNull())
         d.TIERS.locate(QStringLiteral("TIERE_ID"), id);
+}
+
+void PartySide::activate(const QColor &supplierList, const QColor &customerList)
+{
+    gc::core::TData1 &d = Data1();
+    for (gc::ui::DataGrid *g : {w.list, w.statement, w.lines})
+        g->applyFixedColor();
+    w.balances->setChecked(d.ShowVoucherBalances);
+    w.category->setEnabled(d.CurrentTR != 1);
+    w.list->setGridColor(d.CurrentTR == 1 ? supplierList : customerList);
 }
 
 void PartySide::switchBalances()

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QColor;
+
 class QCheckBox;
 class QLineEdit;
 class QWidget;
@@ -45,6 +47,9 @@ public:
     // Once: name columns aligned by the company record's PRM, price captions, TIERS by name,
     // the statement's query text kept.
     void create();
+    // At each showing: the balances box as last chosen, the grids' headers in the theme, the
+    // category open to customers only, the list in the colour of the role.
+    void activate(const QColor &supplierList, const QColor &customerList);
     // The state watcher's buttons: `browse` on when TIERS is browsed.
     static bool browsing();
 

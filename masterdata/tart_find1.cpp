@@ -11,6 +11,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/uicontrols.h"
 #include "platform/ui/widgets.h"
 #include "ui_tart_find1.h"
 
@@ -78,55 +79,16 @@ QString articlePhotoPath(const QString &programDir, int folderId, const QString 
 Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::Tart_find1>())
 {
     ui->setupUi(this);
-    Edit1 = ui->Edit1;
-    Edit2 = ui->Edit2;
-    CodeBarre = ui->CodeBarre;
-    FamilleBox = ui->FamilleBox;
-    StockCheck = ui->StockCheck;
-    SLISTE = ui->SLISTE;
-    DTS = ui->DTS;
-    SMVM = ui->SMVM;
-    FiltreBtn = ui->FiltreBtn;
-    ActualiserBtn = ui->ActualiserBtn;
-    NouvBtn = ui->NouvBtn;
-    ModifBtn = ui->ModifBtn;
-    SupprBtn = ui->SupprBtn;
-    FamillesBtn = ui->FamillesBtn;
-    ImprimerBtn = ui->ImprimerBtn;
-    OKBtn = ui->OKBtn;
-    AnnulBtn = ui->AnnulBtn;
-    OkDialogBtn = ui->OkDialogBtn;
-    AnnulDialogBtn = ui->AnnulDialogBtn;
-    DBGrid1 = ui->DBGrid1;
-    DBGrid2 = ui->DBGrid2;
-    DBGrid3 = ui->DBGrid3;
-    DBGrid4 = ui->DBGrid4;
-    DBGrid5 = ui->DBGrid5;
-    Card = ui->Card;
-    PanelMvm = ui->PanelMvm;
-    Panel_INI = ui->Panel_INI;
-    Panel_PMP = ui->Panel_PMP;
-    Panel_TVA = ui->Panel_TVA;
-    Panel_PRIX = ui->Panel_PRIX;
-    Panel_UG = ui->Panel_UG;
-    Panel_PPA = ui->Panel_PPA;
+    GC_UI_CONTROLS(ui, Edit1, Edit2, CodeBarre, FamilleBox, StockCheck, SLISTE, DTS, SMVM, FiltreBtn,
+                   ActualiserBtn, NouvBtn, ModifBtn, SupprBtn, FamillesBtn, ImprimerBtn, OKBtn, AnnulBtn,
+                   OkDialogBtn, AnnulDialogBtn, DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5, Card, PanelMvm,
+                   Panel_INI, Panel_PMP, Panel_TVA, Panel_PRIX, Panel_UG, Panel_PPA, CacherPrix, Image1,
+                   TousBtn, PeriodBtn, dt1, dt2, QtEntrees, ValEntrees, QtSorties, ValSorties, QtStock,
+                   ValStock, QtCommander);
     MARGE[0] = ui->MARGE1;
     MARGE[1] = ui->MARGE2;
     MARGE[2] = ui->MARGE3;
     MARGE[3] = ui->MARGE4;
-    CacherPrix = ui->CacherPrix;
-    Image1 = ui->Image1;
-    TousBtn = ui->TousBtn;
-    PeriodBtn = ui->PeriodBtn;
-    dt1 = ui->dt1;
-    dt2 = ui->dt2;
-    QtEntrees = ui->QtEntrees;
-    ValEntrees = ui->ValEntrees;
-    QtSorties = ui->QtSorties;
-    ValSorties = ui->ValSorties;
-    QtStock = ui->QtStock;
-    ValStock = ui->ValStock;
-    QtCommander = ui->QtCommander;
 
     setOkButton(OkDialogBtn);
     setCancelButton(AnnulDialogBtn);
@@ -156,23 +118,12 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         gc::core::TData1 &d = Data1();
         setBoundSource(nullptr);
         DBGrid1->setDataSource(&d.S_ARTICLES);
-        const std::pair<const char *, const char *> cols[] = {
-            {"REFER", nullptr}, {"DESIGN", nullptr}, {"CARTON", "Collis"}, {"STOCK", "Stock"}, {"PRIX1", nullptr},
-            {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr}, {"DDP", nullptr}, {"LOT", nullptr}};
-        for (const auto &[column, title] : cols) {
-            gc::ui::GridColumn &c = DBGrid1->addColumn(QString::fromLatin1(column));
-            if (title)
-                c.setTitle(QString::fromLatin1(title));
-        }
+        addColumns(DBGrid1, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"CARTON", "Collis"}, {"STOCK", "Stock"},
+            {"PRIX1", nullptr}, {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr}, {"DDP", nullptr},
+            {"LOT", nullptr}});
         DBGrid2->setDataSource(&d.S_MVM);
-        const std::pair<const char *, const char *> mvm[] = {
-            {"BON_DATE2", "DATE"}, {"BON_NUM2", "Fact"}, {"operation", nullptr}, {"entree", "Entrée"},
-            {"sortie", "Sortie"}, {"PRIX", nullptr}};
-        for (const auto &[column, title] : mvm) {
-            gc::ui::GridColumn &c = DBGrid2->addColumn(QString::fromLatin1(column));
-            if (title)
-                c.setTitle(QString::fromUtf8(title));
-        }
+        addColumns(DBGrid2, {{"BON_DATE2", "DATE"}, {"BON_NUM2", "Fact"}, {"operation", nullptr},
+            {"entree", "Entrée"}, {"sortie", "Sortie"}, {"PRIX", nullptr}});
         DBGrid4->setDataSource(&d.S_MVMTR);
         DBGrid4->setColumns({QStringLiteral("TIERS"), QStringLiteral("QUANTITE"), QStringLiteral("MONTANT")});
         DBGrid3->setDataSource(&d.S_ART_LIG);
@@ -234,20 +185,17 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     };
     new gc::ui::KeyForwarder(DBGrid1->view(), Edit1);
 
-    auto click = [this](QToolButton *b, void (Tart_find1::*f)()) {
-        gc::ui::setClickHandler(b, [this, f] { gc::ui::guarded([&] { (this->*f)(); }); });
-    };
-    click(SLISTE, &Tart_find1::SLISTEClick);
-    click(DTS, &Tart_find1::DTSClick);
-    click(SMVM, &Tart_find1::SMVMClick);
-    click(ActualiserBtn, &Tart_find1::ActualiserClick);
-    click(NouvBtn, &Tart_find1::NouvBtnClick);
-    click(ModifBtn, &Tart_find1::ModifBtnClick);
-    click(SupprBtn, &Tart_find1::SupprBtnClick);
-    click(OKBtn, &Tart_find1::OKBtnClick);
-    click(AnnulBtn, &Tart_find1::AnnulBtnClick);
-    click(TousBtn, &Tart_find1::TousClick);
-    click(PeriodBtn, &Tart_find1::PeriodClick);
+    gc::ui::setClickHandler(SLISTE, [this] { SLISTEClick(); });
+    gc::ui::setClickHandler(DTS, [this] { DTSClick(); });
+    gc::ui::setClickHandler(SMVM, [this] { SMVMClick(); });
+    gc::ui::setClickHandler(ActualiserBtn, [this] { ActualiserClick(); });
+    gc::ui::setClickHandler(NouvBtn, [this] { NouvBtnClick(); });
+    gc::ui::setClickHandler(ModifBtn, [this] { ModifBtnClick(); });
+    gc::ui::setClickHandler(SupprBtn, [this] { SupprBtnClick(); });
+    gc::ui::setClickHandler(OKBtn, [this] { OKBtnClick(); });
+    gc::ui::setClickHandler(AnnulBtn, [this] { AnnulBtnClick(); });
+    gc::ui::setClickHandler(TousBtn, [this] { TousClick(); });
+    gc::ui::setClickHandler(PeriodBtn, [this] { PeriodClick(); });
     gc::ui::setClickHandler(FiltreBtn, [this] { DBGrid1->toggleFilterBar(); });
     gc::ui::setClickHandler(FamillesBtn, [this] { if (openFamilies) openFamilies(); });
     gc::ui::setClickHandler(ImprimerBtn, [this] { if (openLabels) openLabels(); });
@@ -291,12 +239,6 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
 }
 
 Tart_find1::~Tart_find1() = default;
-
-int Tart_find1::fiscalYear() const
-{
-    const int y = societeInt("ANNEE");
-    return y > 0 ? y : QDate::currentDate().year();
-}
 
 void Tart_find1::FormCreate()
 {
@@ -433,29 +375,14 @@ void Tart_find1::SMVMClick()
 
 void Tart_find1::openMovements(const QDate &from, const QDate &to)
 {
-    gc::core::TData1 &d = Data1();
-    for (Dataset *ds : {&d.MVM, &d.ENTREES, &d.SORTIES}) {
-        ds->close();
-        ds->setParam(QStringLiteral("dt1"), Value(from));
-        ds->setParam(QStringLiteral("dt2"), Value(to));
-    }
-    if (d.ARTICLES.active())
-        for (Dataset *ds : {&d.MVM, &d.ENTREES, &d.SORTIES})
-            ds->open();
+    openArticleMovements(Data1().MVM, from, to);
     computeTotals();
 }
 
 void Tart_find1::TousClick()
 {
-    const int year = fiscalYear();
-    {
-        QSignalBlocker q1(dt1), q2(dt2);
-        dt1->setDate(QDate(year, 1, 1));
-        dt2->setDate(QDate::currentDate());
-    }
-    dt1->setEnabled(false);
-    dt2->setEnabled(false);
-    openMovements(QDate(year - 10, 1, 1), QDate(year + 10, 1, 1));
+    const auto [from, to] = lockWholePeriod(dt1, dt2);
+    openMovements(from, to);
 }
 
 void Tart_find1::PeriodClick()

@@ -109,7 +109,6 @@ private:
     std::unique_ptr<Ui::Tart_find1> ui;
     bool mvmRight_ = true;
     bool barcodeActive_ = false;
-    int fiscalYear() const;
 };
 
 } // namespace gc::masterdata

@@ -61,12 +61,9 @@ TArt_Tab1::TArt_Tab1(QWidget *parent) : Tart_find1(parent), parts(std::make_uniq
     setPickerListKeys(DBGrid1, Edit2, [] {});
     setWindowFlag(Qt::Dialog, false);
 
-    auto click = [this](QAbstractButton *b, std::function<void()> f) {
-        gc::ui::setClickHandler(b, [f] { gc::ui::guarded(f); });
-    };
-    click(FermerBtn, [this] { FermerClick(); });
-    click(SCSpeedButton3, [this] { printMovements(false); });
-    click(SCSpeedButton15, [this] { printMovements(true); });
+    gc::ui::setClickHandler(FermerBtn, [this] { FermerClick(); });
+    gc::ui::setClickHandler(SCSpeedButton3, [this] { printMovements(false); });
+    gc::ui::setClickHandler(SCSpeedButton15, [this] { printMovements(true); });
     connect(MR1, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { MR1Click(); }); });
     connect(MR2, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { MR2Click(); }); });
     for (gc::ui::DatePicker *p : {TR2, TR4})
@@ -165,29 +162,14 @@ void TArt_Tab1::FermerClick()
 
 void TArt_Tab1::openSecondMovements(const QDate &from, const QDate &to)
 {
-    gc::core::TData1 &d = Data1();
-    for (Dataset *ds : {&d.MVMTR, &d.ENTREES, &d.SORTIES}) {
-        ds->close();
-        ds->setParam(QStringLiteral("dt1"), Value(from));
-        ds->setParam(QStringLiteral("dt2"), Value(to));
-    }
-    if (d.ARTICLES.active())
-        for (Dataset *ds : {&d.MVMTR, &d.ENTREES, &d.SORTIES})
-            ds->open();
+    openArticleMovements(Data1().MVMTR, from, to);
     computeTotals();
 }
 
 void TArt_Tab1::MR1Click()
 {
-    const int year = societeInt("ANNEE") > 0 ? societeInt("ANNEE") : QDate::currentDate().year();
-    {
-        QSignalBlocker q1(TR2), q2(TR4);
-        TR2->setDate(QDate(year, 1, 1));
-        TR4->setDate(QDate::currentDate());
-    }
-    TR2->setEnabled(false);
-    TR4->setEnabled(false);
-    openSecondMovements(QDate(year - 10, 1, 1), QDate(year + 10, 1, 1));
+    const auto [from, to] = lockWholePeriod(TR2, TR4);
+    openSecondMovements(from, to);
 }
 
 void TArt_Tab1::MR2Click()

@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_tartfinddb1.h"
 
 #include <QCheckBox>
@@ -20,15 +21,8 @@ using gc::db::Value;
 TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TARTFINDDB1>())
 {
     ui->setupUi(this);
-    Edit1 = ui->Edit1;
-    Edit2 = ui->Edit2;
-    CodeBarre = ui->CodeBarre;
-    StockCheck = ui->StockCheck;
-    FiltreBtn = ui->FiltreBtn;
-    ActualiserBtn = ui->ActualiserBtn;
-    OKBtn = ui->OKBtn;
-    AnnulBtn = ui->AnnulBtn;
-    DBGrid1 = ui->DBGrid1;
+    GC_UI_CONTROLS(ui, Edit1, Edit2, CodeBarre, StockCheck, FiltreBtn, ActualiserBtn, OKBtn, AnnulBtn,
+                   DBGrid1);
     setOkButton(OKBtn);
     setCancelButton(AnnulBtn);
 

@@ -3,6 +3,7 @@
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
+#include "platform/ui/uicontrols.h"
 #include "printing/tbarres1.h"
 #include "ui_tbardlg1.h"
 
@@ -31,13 +32,7 @@ QStringList TBarDLG1::printerNames() { return QPrinterInfo::availablePrinterName
 TBarDLG1::TBarDLG1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TBarDLG1>())
 {
     ui->setupUi(this);
-    Ticket = ui->Ticket;
-    BAR_FORMAT = ui->BAR_FORMAT;
-    BAR_PRINTER = ui->BAR_PRINTER;
-    CodeChoice = ui->CodeChoice;
-    PrixChoice = ui->PrixChoice;
-    OkBtn = ui->OkBtn;
-    FermerBtn = ui->FermerBtn;
+    GC_UI_CONTROLS(ui, Ticket, BAR_FORMAT, BAR_PRINTER, CodeChoice, PrixChoice, OkBtn, FermerBtn);
     setEnterButton(OkBtn);
     setCancelButton(FermerBtn, gc::ui::ModalResult::Cancel);
     if (gc::core::hasData1())

@@ -4,6 +4,7 @@
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
+#include "platform/ui/uicontrols.h"
 #include "printing/tbarres21.h"
 #include "ui_tbardlg21.h"
 
@@ -16,13 +17,7 @@ using gc::db::Value;
 TBarDLG21::TBarDLG21(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TBarDLG21>())
 {
     ui->setupUi(this);
-    Colone = ui->Colone;
-    Ligne = ui->Ligne;
-    Nombre = ui->Nombre;
-    ArticleChoice = ui->ArticleChoice;
-    TicketChoice = ui->TicketChoice;
-    OkBtn = ui->OkBtn;
-    AnnulBtn = ui->AnnulBtn;
+    GC_UI_CONTROLS(ui, Colone, Ligne, Nombre, ArticleChoice, TicketChoice, OkBtn, AnnulBtn);
     setEnterButton(OkBtn);
     setCancelButton(AnnulBtn, gc::ui::ModalResult::Cancel);
     ArticleChoice->setItems({QStringLiteral("Article Séléctioné"), QStringLiteral("Tous les Articles")});

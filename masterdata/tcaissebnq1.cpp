@@ -2,10 +2,12 @@
 
 #include "core/data.h"
 #include "core/session/commands.h"
+#include "masterdata/masterdata_p.h"
 #include "platform/db/field.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
+#include "platform/ui/uicontrols.h"
 #include "reports/treasury.h"
 #include "ui_tcaissebnq1.h"
 
@@ -32,9 +34,7 @@ TCAISSEBNQ1::BookView::BookView(Book b)
 TCAISSEBNQ1::TCAISSEBNQ1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TCAISSEBNQ1>())
 {
     ui->setupUi(this);
-    PageControl1 = ui->PageControl1;
-    ImprimerBtn = ui->ImprimerBtn;
-    FermerBtn = ui->FermerBtn;
+    GC_UI_CONTROLS(ui, PageControl1, ImprimerBtn, FermerBtn);
     setCancelButton(FermerBtn);
     setUpBook(BANQUE, QStringLiteral("B"));
     setUpBook(CAISSE, QStringLiteral("C"));
@@ -78,11 +78,8 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
 
     b.grid->setOptions(gc::ui::editingOptions());
     b.grid->setDataSource(&b.S_movements);
-    const std::pair<const char *, const char *> cols[] = {{"CAIS_DATE", "DATE"}, {"MONT_DEBUT", "Entreée"},
-                                                          {"MONT_RET", "Sortie"}, {"REG_ID", "Mode"},
-                                                          {"TP", "Type"}, {"OBS", "Observation"}};
-    for (const auto &[column, title] : cols)
-        b.grid->addColumn(QString::fromLatin1(column)).setTitle(QString::fromUtf8(title));
+    addColumns(b.grid, {{"CAIS_DATE", "DATE"}, {"MONT_DEBUT", "Entreée"}, {"MONT_RET", "Sortie"},
+        {"REG_ID", "Mode"}, {"TP", "Type"}, {"OBS", "Observation"}});
     // Payment modes, shown by name: 0 opening balance, then the modes of the folder.
     b.grid->column(3).setPickList({QStringLiteral("0=SOLDE"), QStringLiteral("1=A Terme"), QStringLiteral("2=Espèces"),
                                    QStringLiteral("3=Cheque"), QStringLiteral("4=Vir.Banq"), QStringLiteral("5=Versement")});
@@ -93,11 +90,8 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
         grid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
         grid->setReadOnly(true);
         grid->setDataSource(source);
-        const std::pair<const char *, const char *> docs[] = {{"BON_DATE", "DATE"}, {"BON_NUM", "N_Fact"},
-                                                              {"SOCIETE", "Societe"}, {"N_CHEQUE", "N_cheque"},
-                                                              {"MONT_P", "Montant"}};
-        for (const auto &[column, title] : docs)
-            grid->addColumn(QString::fromLatin1(column)).setTitle(QString::fromLatin1(title));
+        addColumns(grid, {{"BON_DATE", "DATE"}, {"BON_NUM", "N_Fact"}, {"SOCIETE", "Societe"},
+            {"N_CHEQUE", "N_cheque"}, {"MONT_P", "Montant"}});
     }
 }
 

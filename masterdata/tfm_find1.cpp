@@ -3,6 +3,7 @@
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_tfm_find1.h"
 
 namespace gc::masterdata {
@@ -22,11 +23,7 @@ void postFamilies()
 TFM_FIND1::TFM_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TFM_FIND1>())
 {
     ui->setupUi(this);
-    DBGrid1 = ui->DBGrid1;
-    DBGrid2 = ui->DBGrid2;
-    DBNavigator1 = ui->DBNavigator1;
-    DBNavigator2 = ui->DBNavigator2;
-    FermerBtn = ui->FermerBtn;
+    GC_UI_CONTROLS(ui, DBGrid1, DBGrid2, DBNavigator1, DBNavigator2, FermerBtn);
     setOkButton(FermerBtn, gc::ui::ModalResult::Ok);
     const int buttons = gc::ui::DBNavigator::First | gc::ui::DBNavigator::Prior | gc::ui::DBNavigator::Next
                         | gc::ui::DBNavigator::Last | gc::ui::DBNavigator::Insert | gc::ui::DBNavigator::Delete

@@ -4,6 +4,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guarded.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_tfm_tab1.h"
 
 #include <QComboBox>
@@ -29,13 +30,7 @@ void unlinkArticlesFromFamily()
 TFM_TAB1::TFM_TAB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TFM_TAB1>())
 {
     ui->setupUi(this);
-    DosSbOX = ui->DosSbOX;
-    Edit1 = ui->Edit1;
-    Edit2 = ui->Edit2;
-    FermerBtn = ui->FermerBtn;
-    DBGrid1 = ui->DBGrid1;
-    DBGrid2 = ui->DBGrid2;
-    DBNavigator1 = ui->DBNavigator1;
+    GC_UI_CONTROLS(ui, DosSbOX, Edit1, Edit2, FermerBtn, DBGrid1, DBGrid2, DBNavigator1);
     {
         QSignalBlocker quiet(DosSbOX);
         DosSbOX->addItems({QStringLiteral("Famille d'Article 1"), QStringLiteral("Famille d'Article 2")});
@@ -50,14 +45,9 @@ TFM_TAB1::TFM_TAB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = Data1();
         DBGrid2->setDataSource(&d.S_ARTICLES);
-        const std::pair<const char *, const char *> cols[] = {
-            {"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", "U.C"}, {"CARTON", "Colliers"}, {"STOCK", "Stock"},
-            {"PRIX1", nullptr}, {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr}, {"DDP", nullptr}, {"PPA", nullptr}};
-        for (const auto &[column, title] : cols) {
-            gc::ui::GridColumn &c = DBGrid2->addColumn(QString::fromLatin1(column));
-            if (title)
-                c.setTitle(QString::fromLatin1(title));
-        }
+        addColumns(DBGrid2, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", "U.C"}, {"CARTON", "Colliers"},
+            {"STOCK", "Stock"}, {"PRIX1", nullptr}, {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr},
+            {"DDP", nullptr}, {"PPA", nullptr}});
     }
     connect(DosSbOX, &QComboBox::currentIndexChanged, this, [this] { gc::ui::guarded([&] { DosSbOXChange(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit1Change(); }); });

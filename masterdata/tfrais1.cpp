@@ -3,6 +3,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/session/commands.h"
+#include "platform/ui/uicontrols.h"
 #include "reports/treasury.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
@@ -37,12 +38,6 @@ std::pair<QDate, QDate> monthPeriod(int year, int month)
 
 namespace {
 
-int fiscalYear()
-{
-    const int y = societeInt("ANNEE");
-    return y > 0 ? y : QDate::currentDate().year();
-}
-
 void reopenTotals(const QDate &from, const QDate &to)
 {
     gc::core::TData21 &d = Data21();
@@ -59,19 +54,8 @@ void reopenTotals(const QDate &from, const QDate &to)
 TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TFRAIS1>())
 {
     ui->setupUi(this);
-    cmt = ui->cmt;
-    DT1 = ui->DT1;
-    DT2 = ui->DT2;
-    MoisBox = ui->MoisBox;
-    NouvBtn = ui->NouvBtn;
-    ModifBtn = ui->ModifBtn;
-    SupprBtn = ui->SupprBtn;
-    OkBtn = ui->OkBtn;
-    AnnulBtn = ui->AnnulBtn;
-    ImprimerBtn = ui->ImprimerBtn;
-    FermerBtn = ui->FermerBtn;
-    DBGrid1 = ui->DBGrid1;
-    DBGrid2 = ui->DBGrid2;
+    GC_UI_CONTROLS(ui, cmt, DT1, DT2, MoisBox, NouvBtn, ModifBtn, SupprBtn, OkBtn, AnnulBtn, ImprimerBtn,
+                   FermerBtn, DBGrid1, DBGrid2);
     {
         QSignalBlocker quiet(MoisBox);
         MoisBox->addItems(monthNames());
@@ -96,15 +80,8 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         ui->REG_ID->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
         ui->REG_ID->bind(&d.S_FRAIS, QStringLiteral("REG_ID"));
         DBGrid1->setDataSource(&d.S_FRAIS);
-        const std::pair<const char *, const char *> cols[] = {{"FRAIS_DATE", "Date"}, {"LIBELLE", nullptr},
-                                                              {"MODE_REG", "Mode_Reg"}, {"MONT_HT", nullptr},
-                                                              {"MONT_TVA", "Mont_Tva"}, {"MONT_TTC", nullptr},
-                                                              {"N_CHEQUE", nullptr}};
-        for (const auto &[column, title] : cols) {
-            gc::ui::GridColumn &c = DBGrid1->addColumn(QString::fromLatin1(column));
-            if (title)
-                c.setTitle(QString::fromLatin1(title));
-        }
+        addColumns(DBGrid1, {{"FRAIS_DATE", "Date"}, {"LIBELLE", nullptr}, {"MODE_REG", "Mode_Reg"},
+            {"MONT_HT", nullptr}, {"MONT_TVA", "Mont_Tva"}, {"MONT_TTC", nullptr}, {"N_CHEQUE", nullptr}});
         DBGrid2->setDataSource(&d.S_SumFrais);
         DBGrid2->setColumns({QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("Total")});
         DBGrid2->column(0).setTitle(QStringLiteral("mont_ht"));
@@ -117,15 +94,12 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     }
     setEnterButton(OkBtn);
     setEscButton(AnnulBtn);
-    auto click = [this](QToolButton *b, void (TFRAIS1::*f)()) {
-        gc::ui::setClickHandler(b, [this, f] { gc::ui::guarded([&] { (this->*f)(); }); });
-    };
-    click(NouvBtn, &TFRAIS1::NouvBtnClick);
-    click(ModifBtn, &TFRAIS1::ModifBtnClick);
-    click(OkBtn, &TFRAIS1::OkBtnClick);
-    click(AnnulBtn, &TFRAIS1::AnnulBtnClick);
-    click(SupprBtn, &TFRAIS1::SupprBtnClick);
-    click(ImprimerBtn, &TFRAIS1::ImprimerBtnClick);
+    gc::ui::setClickHandler(NouvBtn, [this] { NouvBtnClick(); });
+    gc::ui::setClickHandler(ModifBtn, [this] { ModifBtnClick(); });
+    gc::ui::setClickHandler(OkBtn, [this] { OkBtnClick(); });
+    gc::ui::setClickHandler(AnnulBtn, [this] { AnnulBtnClick(); });
+    gc::ui::setClickHandler(SupprBtn, [this] { SupprBtnClick(); });
+    gc::ui::setClickHandler(ImprimerBtn, [this] { ImprimerBtnClick(); });
     gc::ui::setClickHandler(FermerBtn, [this] { close(); });
     connect(cmt, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { cmtClick(); }); });
     for (gc::ui::DatePicker *p : {DT1, DT2})

@@ -1,6 +1,7 @@
 #include "masterdata/tnumt1.h"
 
 #include "masterdata/masterdata_p.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_tnumt1.h"
 
 namespace gc::masterdata {
@@ -8,11 +9,7 @@ namespace gc::masterdata {
 TNumT1::TNumT1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TNumT1>())
 {
     ui->setupUi(this);
-    Facture = ui->Facture;
-    Avoir = ui->Avoir;
-    Versement = ui->Versement;
-    ToolButton1 = ui->ToolButton1;
-    ToolButton2 = ui->ToolButton2;
+    GC_UI_CONTROLS(ui, Facture, Avoir, Versement, ToolButton1, ToolButton2);
     setOkButton(ToolButton1);
     setCancelButton(ToolButton2);
     gc::ui::hideBorderIcons(this);

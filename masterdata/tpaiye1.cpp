@@ -4,6 +4,7 @@
 #include "core/data2.h"
 #include "core/rules/payroll.h"
 #include "core/session/commands.h"
+#include "platform/ui/uicontrols.h"
 #include "reports/treasury.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/tfrais1.h"
@@ -25,12 +26,6 @@ using gc::db::Value;
 
 namespace {
 
-int fiscalYear()
-{
-    const int y = societeInt("ANNEE");
-    return y > 0 ? y : QDate::currentDate().year();
-}
-
 const QString kDeleteQuestion = QStringLiteral("Voulez vous vraiment Supprimer cet enregistrement ? ");
 
 } // namespace
@@ -38,27 +33,9 @@ const QString kDeleteQuestion = QStringLiteral("Voulez vous vraiment Supprimer c
 TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TPAIYE1>())
 {
     ui->setupUi(this);
-    RadioMois = ui->RadioMois;
-    RadioTout = ui->RadioTout;
-    MoisBox = ui->MoisBox;
-    NouvEmp = ui->NouvEmp;
-    ModifEmp = ui->ModifEmp;
-    OkEmp = ui->OkEmp;
-    AnnulEmp = ui->AnnulEmp;
-    SupprEmp = ui->SupprEmp;
-    NouvAdv = ui->NouvAdv;
-    ModifAdv = ui->ModifAdv;
-    SupprAdv = ui->SupprAdv;
-    OkAdv = ui->OkAdv;
-    AnnulAdv = ui->AnnulAdv;
-    CalculBtn = ui->CalculBtn;
-    AttestBtn = ui->AttestBtn;
-    FicheBtn = ui->FicheBtn;
-    AcomptesBtn = ui->AcomptesBtn;
-    FermerBtn = ui->FermerBtn;
-    GridEmp = ui->GridEmp;
-    GridAcomptes = ui->GridAcomptes;
-    GridPaie = ui->GridPaie;
+    GC_UI_CONTROLS(ui, RadioMois, RadioTout, MoisBox, NouvEmp, ModifEmp, OkEmp, AnnulEmp, SupprEmp, NouvAdv,
+                   ModifAdv, SupprAdv, OkAdv, AnnulAdv, CalculBtn, AttestBtn, FicheBtn, AcomptesBtn,
+                   FermerBtn, GridEmp, GridAcomptes, GridPaie);
     {
         QSignalBlocker quiet(MoisBox);
         MoisBox->addItems(monthNames());
@@ -104,29 +81,26 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         ui->NavPaie->setDataSource(&d.S_PAIES_LIG);
     }
 
-    auto click = [this](QToolButton *b, std::function<void()> f) {
-        gc::ui::setClickHandler(b, [f] { gc::ui::guarded(f); });
-    };
     const auto emp = [] { return &Data21().EMPLOYERS; };
     const auto adv = [] { return &Data21().Acomptes; };
-    click(NouvEmp, [emp] { emp()->insert(); });
-    click(ModifEmp, [emp] { emp()->edit(); });
-    click(OkEmp, [emp] { if (emp()->isEditing()) emp()->post(); });
-    click(AnnulEmp, [emp] { emp()->cancel(); });
-    click(SupprEmp, [this] { deleteEmployee(); });
-    click(NouvAdv, [adv] { adv()->insert(); });
-    click(ModifAdv, [adv] { adv()->edit(); });
-    click(OkAdv, [this, adv] {
+    gc::ui::setClickHandler(NouvEmp, [emp] { emp()->insert(); });
+    gc::ui::setClickHandler(ModifEmp, [emp] { emp()->edit(); });
+    gc::ui::setClickHandler(OkEmp, [emp] { if (emp()->isEditing()) emp()->post(); });
+    gc::ui::setClickHandler(AnnulEmp, [emp] { emp()->cancel(); });
+    gc::ui::setClickHandler(SupprEmp, [this] { deleteEmployee(); });
+    gc::ui::setClickHandler(NouvAdv, [adv] { adv()->insert(); });
+    gc::ui::setClickHandler(ModifAdv, [adv] { adv()->edit(); });
+    gc::ui::setClickHandler(OkAdv, [this, adv] {
         if (adv()->isEditing() && !adv()->post())
             return;
         mtChange();
     });
-    click(AnnulAdv, [adv] { adv()->cancel(); });
-    click(SupprAdv, [this] { deleteAdvance(); });
-    click(CalculBtn, [this] { Calcul(); });
-    click(AttestBtn, [this] { printEmployee(false); });
-    click(FicheBtn, [this] { printEmployee(true); });
-    click(AcomptesBtn, [this] { printAdvances(); });
+    gc::ui::setClickHandler(AnnulAdv, [adv] { adv()->cancel(); });
+    gc::ui::setClickHandler(SupprAdv, [this] { deleteAdvance(); });
+    gc::ui::setClickHandler(CalculBtn, [this] { Calcul(); });
+    gc::ui::setClickHandler(AttestBtn, [this] { printEmployee(false); });
+    gc::ui::setClickHandler(FicheBtn, [this] { printEmployee(true); });
+    gc::ui::setClickHandler(AcomptesBtn, [this] { printAdvances(); });
     gc::ui::setClickHandler(FermerBtn, [this] { close(); });
     for (QRadioButton *r : {RadioMois, RadioTout})
         connect(r, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { mtChange(); }); });

@@ -2,6 +2,7 @@
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_tregdlg1.h"
 
 namespace gc::masterdata {
@@ -9,16 +10,7 @@ namespace gc::masterdata {
 TRegDlg1::TRegDlg1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TRegDlg1>())
 {
     ui->setupUi(this);
-    REG_ID = ui->REG_ID;
-    BON_DATE = ui->BON_DATE;
-    HEURE = ui->HEURE;
-    MONT_HT_BRUT = ui->MONT_HT_BRUT;
-    MONT_P = ui->MONT_P;
-    N_CHEQUE = ui->N_CHEQUE;
-    OBS = ui->OBS;
-    TP = ui->TP;
-    OKBtn = ui->OKBtn;
-    AnnulBtn = ui->AnnulBtn;
+    GC_UI_CONTROLS(ui, REG_ID, BON_DATE, HEURE, MONT_HT_BRUT, MONT_P, N_CHEQUE, OBS, TP, OKBtn, AnnulBtn);
     setOkButton(OKBtn);
     setCancelButton(AnnulBtn);
     gc::ui::hideBorderIcons(this);

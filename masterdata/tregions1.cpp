@@ -4,6 +4,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_tregions1.h"
 
 namespace gc::masterdata {
@@ -11,9 +12,7 @@ namespace gc::masterdata {
 TRegions1::TRegions1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TRegions1>())
 {
     ui->setupUi(this);
-    FermerBtn = ui->FermerBtn;
-    DBGrid1 = ui->DBGrid1;
-    DBNavigator1 = ui->DBNavigator1;
+    GC_UI_CONTROLS(ui, FermerBtn, DBGrid1, DBNavigator1);
     // Closing leaves the regions as the navigator left them.
     setButtonResult(FermerBtn, gc::ui::ModalResult::Cancel);
     setEscButton(FermerBtn);

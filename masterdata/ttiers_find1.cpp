@@ -9,6 +9,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_ttiers_find1.h"
 
 #include <QKeyEvent>
@@ -29,28 +30,9 @@ const QColor kCustomerList(238, 244, 249);
 TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTIERS_FIND1>())
 {
     ui->setupUi(this);
-    Edit1 = ui->Edit1;
-    Edit2 = ui->Edit2;
-    FiltreBtn = ui->FiltreBtn;
-    InfoBtn = ui->InfoBtn;
-    ActualiserBtn = ui->ActualiserBtn;
-    DBGrid1 = ui->DBGrid1;
-    Panel1 = ui->Panel1;
-    REGION = ui->REGION;
-    USER_ID2 = ui->USER_ID2;
-    RegionBtn = ui->RegionBtn;
-    TR = ui->TR;
-    CAT_ID = ui->CAT_ID;
-    NouvBtn = ui->NouvBtn;
-    ModifBtn = ui->ModifBtn;
-    SupprBtn = ui->SupprBtn;
-    OKPanelBtn = ui->OKPanelBtn;
-    AnnulPanelBtn = ui->AnnulPanelBtn;
-    DBGrid2 = ui->DBGrid2;
-    DBGrid3 = ui->DBGrid3;
-    CheckBox1 = ui->CheckBox1;
-    OKBtn = ui->OKBtn;
-    AnnulBtn = ui->AnnulBtn;
+    GC_UI_CONTROLS(ui, Edit1, Edit2, FiltreBtn, InfoBtn, ActualiserBtn, DBGrid1, Panel1, REGION, USER_ID2,
+                   RegionBtn, TR, CAT_ID, NouvBtn, ModifBtn, SupprBtn, OKPanelBtn, AnnulPanelBtn, DBGrid2,
+                   DBGrid3, CheckBox1, OKBtn, AnnulBtn);
 
     setOkButton(OKBtn);
     setCancelButton(AnnulBtn);
@@ -124,13 +106,9 @@ void TTIERS_FIND1::FormActivate()
     if (!gc::core::hasData1())
         return;
     gc::core::TData1 &d = Data1();
-    for (gc::ui::DataGrid *g : {DBGrid1, DBGrid2, DBGrid3})
-        g->applyFixedColor();
-    CheckBox1->setChecked(d.ShowVoucherBalances);
+    side_->activate(kSupplierList, kCustomerList);
     if (!d.TR_BONS.active())
         d.TR_BONS.open();
-    CAT_ID->setEnabled(d.CurrentTR != 1);
-    DBGrid1->setGridColor(d.CurrentTR == 1 ? kSupplierList : kCustomerList);
     stateWatcher();
     if (d.TIERS.active() && CAT_ID->itemIndex() < 0)
         SupprBtn->setEnabled(!d.TIERS.isEmpty());

@@ -16,10 +16,10 @@
 #include "platform/ui/guarded.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/uicontrols.h"
 #include "printing/documentform.h"
 #include "ui_ttiers_tab1.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -34,24 +34,12 @@ using gc::core::Data1;
 using gc::db::Dataset;
 using gc::db::Value;
 using gc::ui::ModalResult::Ok;
+using gc::ui::startupForm;
 
 namespace {
 
 const QColor kSupplierList(234, 248, 231);
 const QColor kCustomerList(220, 233, 245);
-
-// A form made at start-up, found by its object name.
-template <class T = gc::ui::Form>
-T *startupForm(const QString &name)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *t = qobject_cast<T *>(top); t && t->objectName() == name)
-            return t;
-        if (auto *t = top->findChild<T *>(name))
-            return t;
-    }
-    return nullptr;
-}
 
 int intOf(const Dataset &ds, const char *name)
 {
@@ -94,6 +82,22 @@ DocumentKind documentKind(gc::core::TData1 &d, int kind)
     }
 }
 
+// The document of `k` numbered d.SavedBonId made current for its entry screen, read again with
+// its lines; false when it is not found.
+bool openForEntry(gc::core::TData1 &d, const DocumentKind &k)
+{
+    Dataset &h = *k.header;
+    if (!h.active())
+        h.open();
+    if (!h.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId)))
+        return false;
+    gc::core::loginState().EditMode = QStringLiteral("EDIT");
+    h.refreshRecord();
+    if (k.lines->active())
+        k.lines->refresh();
+    return true;
+}
+
 // Runs `f` with `ds` restricted to one row, then gives the dataset its former filter back.
 template <class F>
 void withOnly(Dataset &ds, int bonId, F &&f)
@@ -129,32 +133,10 @@ void execute(const QString &sql, const std::vector<std::pair<QString, Value>> &p
 TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::TTIERS_TAB1>())
 {
     ui->setupUi(this);
-    FermerBtn = ui->FermerBtn;
-    ActualiserBtn = ui->ActualiserBtn;
-    SLISTE = ui->SLISTE;
-    FiltreBtn = ui->FiltreBtn;
-    Edit1 = ui->Edit1;
-    Edit2 = ui->Edit2;
-    Grid1 = ui->Grid1;
-    Panel1 = ui->Panel1;
-    TR = ui->TR;
-    RadioGroup2 = ui->RadioGroup2;
-    NouvBtn = ui->NouvBtn;
-    ModifBtn = ui->ModifBtn;
-    SupprBtn = ui->SupprBtn;
-    OKPanelBtn = ui->OKPanelBtn;
-    AnnulPanelBtn = ui->AnnulPanelBtn;
-    DBGrid2 = ui->DBGrid2;
-    DBGrid3 = ui->DBGrid3;
-    SOLDE_1 = ui->SOLDE_1;
-    SOLDE_2 = ui->SOLDE_2;
-    CheckBox1 = ui->CheckBox1;
-    NouveauBtn = ui->NouveauBtn;
-    ModifierBtn = ui->ModifierBtn;
-    SupprimerBtn = ui->SupprimerBtn;
-    ImprimerBtn = ui->ImprimerBtn;
-    EtatsBtn = ui->EtatsBtn;
-    ConsulterBtn = ui->ConsulterBtn;
+    GC_UI_CONTROLS(ui, FermerBtn, ActualiserBtn, SLISTE, FiltreBtn, Edit1, Edit2, Grid1, Panel1, TR,
+                   RadioGroup2, NouvBtn, ModifBtn, SupprBtn, OKPanelBtn, AnnulPanelBtn, DBGrid2, DBGrid3,
+                   SOLDE_1, SOLDE_2, CheckBox1, NouveauBtn, ModifierBtn, SupprimerBtn, ImprimerBtn, EtatsBtn,
+                   ConsulterBtn);
     SOLDE_1->setReadOnly(true);
     SOLDE_2->setReadOnly(true);
 
@@ -287,12 +269,8 @@ TTIERS_TAB1::~TTIERS_TAB1() = default;
 void TTIERS_TAB1::installDefaultHooks()
 {
     hooks.askEntryType = [this]() -> std::optional<EntryType> {
-        auto *chooser = startupForm<TNumT1>(QStringLiteral("NumT1"));
         std::unique_ptr<TNumT1> own;
-        if (!chooser) {
-            own = std::make_unique<TNumT1>(this);
-            chooser = own.get();
-        }
+        auto *chooser = gc::ui::startupFormOrNew(QStringLiteral("NumT1"), own, this);
         if (chooser->showModal() != Ok)
             return std::nullopt;
         if (chooser->Facture->isChecked())
@@ -314,12 +292,8 @@ void TTIERS_TAB1::installDefaultHooks()
         return std::nullopt;
     };
     hooks.showPayment = [this](bool consult) {
-        auto *dialog = startupForm<TRegDlg1>(QStringLiteral("RegDlg1"));
         std::unique_ptr<TRegDlg1> own;
-        if (!dialog) {
-            own = std::make_unique<TRegDlg1>(this);
-            dialog = own.get();
-        }
+        auto *dialog = gc::ui::startupFormOrNew(QStringLiteral("RegDlg1"), own, this);
         const bool okOn = dialog->OKBtn->isEnabled();
         if (consult)
             dialog->OKBtn->setEnabled(false);
@@ -452,12 +426,7 @@ void TTIERS_TAB1::FormActivate()
 {
     if (!gc::core::hasData1())
         return;
-    gc::core::TData1 &d = Data1();
-    for (gc::ui::DataGrid *g : {Grid1, DBGrid2, DBGrid3})
-        g->applyFixedColor();
-    CheckBox1->setChecked(d.ShowVoucherBalances);
-    RadioGroup2->setEnabled(d.CurrentTR != 1);
-    Grid1->setGridColor(d.CurrentTR == 1 ? kSupplierList : kCustomerList);
+    side_->activate(kSupplierList, kCustomerList);
     Grid1->view()->setFocus();
     gc::ui::guarded([&] { reopenTotals(); });
 }
@@ -809,17 +778,9 @@ void TTIERS_TAB1::modifyDocument(int kind)
 {
     gc::core::TData1 &d = Data1();
     const DocumentKind k = documentKind(d, kind);
-    if (!k.header)
+    if (!k.header || !openForEntry(d, k))
         return;
     Dataset &h = *k.header;
-    if (!h.active())
-        h.open();
-    if (!h.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId)))
-        return;
-    gc::core::loginState().EditMode = QStringLiteral("EDIT");
-    h.refreshRecord();
-    if (k.lines->active())
-        k.lines->refresh();
     QString balance = QStringLiteral("0.00");
     if (d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(intOf(h, "TIERE_ID"))))
         balance = balanceText(F(d.TIERS, "SOLDES").asMoney());
@@ -887,15 +848,8 @@ void TTIERS_TAB1::ConsulterClick()
             if (kind != 1 && kind != 2 && kind != 4)
                 return;
             const DocumentKind k = documentKind(d, kind);
-            Dataset &h = *k.header;
-            if (!h.active())
-                h.open();
-            if (!h.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId)))
+            if (!openForEntry(d, k))
                 return;
-            gc::core::loginState().EditMode = QStringLiteral("EDIT");
-            h.refreshRecord();
-            if (k.lines->active())
-                k.lines->refresh();
             // Reading only: typing in the entry screen starts no edit.
             std::vector<std::pair<gc::db::DataSource *, bool>> sources;
             for (gc::db::DataSource *s : {k.headerSource, k.linesSource}) {

@@ -2,6 +2,7 @@
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/uicontrols.h"
 #include "ui_ttps1.h"
 
 namespace gc::masterdata {
@@ -11,20 +12,13 @@ using gc::core::Data1;
 TTPS1::TTPS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTPS1>())
 {
     ui->setupUi(this);
-    DBGrid1 = ui->DBGrid1;
-    FermerBtn = ui->FermerBtn;
+    GC_UI_CONTROLS(ui, DBGrid1, FermerBtn);
     setCancelButton(FermerBtn);
     DBGrid1->setOptions(gc::ui::editingOptions());
     if (gc::core::hasData1()) {
         DBGrid1->setDataSource(&Data1().S_INV);
-        const std::pair<const char *, const char *> cols[] = {
-            {"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", nullptr}, {"COLIS", nullptr}, {"VRAC", nullptr},
-            {"QUANTITE", "Quantité"}, {"PRIX", nullptr}, {"MONT_HT", nullptr}};
-        for (const auto &[column, title] : cols) {
-            gc::ui::GridColumn &c = DBGrid1->addColumn(QString::fromLatin1(column));
-            if (title)
-                c.setTitle(QString::fromUtf8(title));
-        }
+        addColumns(DBGrid1, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", nullptr}, {"COLIS", nullptr},
+            {"VRAC", nullptr}, {"QUANTITE", "Quantité"}, {"PRIX", nullptr}, {"MONT_HT", nullptr}});
         DBGrid1->column(7).setReadOnly(true);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uicontrols.h"
 
 #include "ui_recette.h"
 
@@ -205,25 +206,8 @@ TRecette1::TRecette1(ReportContext &ctx, QWidget *parent)
 {
     tx_->setReadOnly(true);
     ui->setupUi(this);
-    cmt = ui->cmt;
-    mt = ui->mt;
-    cdt = ui->cdt;
-    dt1 = ui->dt1;
-    dt2 = ui->dt2;
-    SpeedButton3 = ui->SpeedButton3;
-    SpeedButton2 = ui->SpeedButton2;
-    SCSpeedButton1 = ui->SCSpeedButton1;
-    Solde00 = ui->Solde00;
-    GroupBox1 = ui->GroupBox1;
-    a11 = ui->a11;
-    b11 = ui->b11;
-    a12 = ui->a12;
-    b12 = ui->b12;
-    a2 = ui->a2;
-    b2 = ui->b2;
-    a3 = ui->a3;
-    b3 = ui->b3;
-    PageControl1 = ui->PageControl1;
+    GC_UI_CONTROLS(ui, cmt, mt, cdt, dt1, dt2, SpeedButton3, SpeedButton2, SCSpeedButton1, Solde00, GroupBox1,
+                   a11, b11, a12, b12, a2, b2, a3, b3, PageControl1);
     for (QLabel *l : {a11, b11, a12, b12, a2, b2, a3, b3})
         l->hide();
 

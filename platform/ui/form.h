@@ -5,9 +5,11 @@
 #include "platform/db/handlers.h"
 #include "platform/ui/keys.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include <QAbstractButton>
 
@@ -102,5 +104,29 @@ void hideBorderIcons(QWidget *w);
 void setBorderless(QWidget *w);
 // Width of the screen the widget is on (or the primary one).
 int screenWidth(const QWidget *w = nullptr);
+
+// A form made at start-up, found by its object name: a top-level window of that name and type,
+// or the first one inside a top-level window; nullptr when there is none.
+template <class T = Form>
+T *startupForm(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(top); t && t->objectName() == name)
+            return t;
+        if (auto *t = top->findChild<T *>(name))
+            return t;
+    }
+    return nullptr;
+}
+
+// The form made at start-up under `name`, else a new one on `parent` that `own` keeps alive.
+template <class T>
+T *startupFormOrNew(const QString &name, std::unique_ptr<T> &own, QWidget *parent)
+{
+    if (T *f = startupForm<T>(name))
+        return f;
+    own = std::make_unique<T>(parent);
+    return own.get();
+}
 
 } // namespace gc::ui
