@@ -40,6 +40,21 @@ inline void forgetForeignPatchFile(const QString &root)
         patch.remove();
 }
 
+// Runs gc-bigfolder on `root`, with `more` after it (the generator's optional arguments); false,
+// the folder removed, when it failed.
+inline bool runGenerator(const QString &root, const QStringList &more = {})
+{
+    QProcess gen;
+    gen.setProcessEnvironment(gc::db::engineEnvironment());
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QStringLiteral(GC_BIGFOLDER_PROGRAM), QStringList{root} + more);
+    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+        QDir(root).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
 // Makes the folder when it is not there yet; false when the generator failed.
 inline bool ensureBigFolder()
 {
@@ -51,12 +66,16 @@ inline bool ensureBigFolder()
     QDir(root).removeRecursively();
     QDir().mkpath(root);
     std::fprintf(stderr, "Making the five-year folder in %s...\n", qPrintable(root));
-    QProcess gen;
-    gen.setProcessEnvironment(gc::db::engineEnvironment());
-    gen.setProcessChannelMode(QProcess::ForwardedChannels);
-    gen.start(QStringLiteral(GC_BIGFOLDER_PROGRAM), {root});
-    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-        QDir(root).removeRecursively();
+    return runGenerator(root);
+}
+
+// The engine set up and the folder made: the start of every benchmark on it. False, with the
+// message written, when the generator failed.
+inline bool setUpBigFolder()
+{
+    setUpEngine();
+    if (!ensureBigFolder()) {
+        std::fprintf(stderr, "gc-bigfolder failed\n");
         return false;
     }
     return true;

@@ -13,6 +13,13 @@
 
 namespace gcbench {
 
+// The median of the times; 0 when there are none.
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal: bench/run reads the output back to collect the ratios.
@@ -33,27 +40,51 @@ public:
     std::map<std::string, double> times;
     std::map<std::string, std::vector<double>> samples;
 
-private:
-    static double median(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
 };
 
-inline int runWithRatio(int argc, char **argv, const char *label, const std::string &measured,
-                        const std::string &reference, const std::string &extra = {})
+// Runs `work` with the clock of `state` stopped: what an iteration needs but does not measure.
+template <class Work>
+void untimed(benchmark::State &state, Work &&work)
+{
+    state.PauseTiming();
+    work();
+    state.ResumeTiming();
+}
+
+using Times = std::map<std::string, double>;
+
+// Runs the registered benchmarks; the time of each (see RatioReporter::times).
+inline Times runBenchmarks(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto m = reporter.times.find(measured), r = reporter.times.find(reference);
-    if (m == reporter.times.end() || r == reporter.times.end() || r->second <= 0) {
+    return reporter.times;
+}
+
+// The times of a measured benchmark and of its reference; false when one of them is missing or
+// the reference took no time.
+inline bool timesOf(const Times &times, const std::string &measured, const std::string &reference, double *m, double *r)
+{
+    const auto a = times.find(measured), b = times.find(reference);
+    if (a == times.end() || b == times.end() || b->second <= 0)
+        return false;
+    *m = a->second;
+    *r = b->second;
+    return true;
+}
+
+inline int runWithRatio(int argc, char **argv, const char *label, const std::string &measured,
+                        const std::string &reference, const std::string &extra = {})
+{
+    const Times times = runBenchmarks(argc, argv);
+    double m = 0, r = 0;
+    if (!timesOf(times, measured, reference, &m, &r)) {
         std::fprintf(stderr, "%s: missing measurement\n", label);
         return 1;
     }
-    std::printf("%s %.2f%s\n", label, m->second / r->second, extra.c_str());
+    std::printf("%s %.2f%s\n", label, m / r, extra.c_str());
     return 0;
 }
 
@@ -65,19 +96,16 @@ struct Ratio {
 // The same with several ratios, one line each, in the order given.
 inline int runWithRatios(int argc, char **argv, const std::vector<Ratio> &ratios)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const Times times = runBenchmarks(argc, argv);
     int rc = 0;
     for (const Ratio &q : ratios) {
-        const auto m = reporter.times.find(q.measured), r = reporter.times.find(q.reference);
-        if (m == reporter.times.end() || r == reporter.times.end() || r->second <= 0) {
+        double m = 0, r = 0;
+        if (!timesOf(times, q.measured, q.reference, &m, &r)) {
             std::fprintf(stderr, "%s: missing measurement\n", q.label);
             rc = 1;
             continue;
         }
-        std::printf("%s %.2f\n", q.label, m->second / r->second);
+        std::printf("%s %.2f\n", q.label, m / r);
     }
     return rc;
 }

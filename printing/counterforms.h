@@ -32,11 +32,7 @@ private:
     bool stop_ = false;
 };
 
-#define GC_COUNTER_FORM(Name)                                                                           \
-    class Name : public CounterForm {                                                                   \
-    public:                                                                                             \
-        explicit Name(core::TData1 &data) : CounterForm(data, counterSpec(#Name), false, false) {}     \
-    };
+#define GC_COUNTER_FORM(Name) GC_FORM_CLASS(Name, CounterForm, counterSpec, false, false)
 GC_COUNTER_FORM(TCAIS11)
 GC_COUNTER_FORM(TCAISR11)
 GC_COUNTER_FORM(TCAIS5A1)

@@ -9,11 +9,7 @@ namespace gc::printing {
 DocumentFormSpec deliverySpec(const QString &className);   // ReportError when unknown
 void registerDeliveryForms();
 
-#define GC_DELIVERY_FORM(Name)                                                            \
-    class Name : public DocumentForm {                                                    \
-    public:                                                                               \
-        explicit Name(core::TData1 &data) : DocumentForm(data, deliverySpec(#Name)) {}    \
-    };
+#define GC_DELIVERY_FORM(Name) GC_FORM_CLASS(Name, DocumentForm, deliverySpec)
 
 // Valued notes of models 3 and 4.
 GC_DELIVERY_FORM(TBVAL31)

@@ -306,6 +306,14 @@ public:
     bool hasField(const QString &field) const override;
 };
 
+// A form class named Name on `Base`, made from the data module and the spec `specOf(#Name)`,
+// then any further arguments of Base's constructor: the print headers declare their forms with it.
+#define GC_FORM_CLASS(Name, Base, specOf, ...)                                                   \
+    class Name : public Base {                                                                  \
+    public:                                                                                     \
+        explicit Name(core::TData1 &data) : Base(data, specOf(#Name) __VA_OPT__(, ) __VA_ARGS__) {} \
+    };
+
 // ---- The builder ----
 
 class DocumentForm {

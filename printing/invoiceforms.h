@@ -10,11 +10,7 @@ DocumentFormSpec invoiceSpec(const QString &className);   // TFHT11 ... TFHTR41;
 // Makes the eight forms known to createDocumentForm().
 void registerInvoiceForms();
 
-#define GC_DOCUMENT_FORM(Name)                                                            \
-    class Name : public DocumentForm {                                                    \
-    public:                                                                               \
-        explicit Name(core::TData1 &data) : DocumentForm(data, invoiceSpec(#Name)) {}     \
-    };
+#define GC_DOCUMENT_FORM(Name) GC_FORM_CLASS(Name, DocumentForm, invoiceSpec)
 
 // Models 1, 2 and 5: excluding VAT, with discount columns, including VAT, both.
 GC_DOCUMENT_FORM(TFHT11)

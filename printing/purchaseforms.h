@@ -9,11 +9,7 @@ namespace gc::printing {
 DocumentFormSpec purchaseSpec(const QString &className);   // TFACH11 ... TFPROD11; ReportError when unknown
 void registerPurchaseForms();
 
-#define GC_PURCHASE_FORM(Name)                                                            \
-    class Name : public DocumentForm {                                                    \
-    public:                                                                               \
-        explicit Name(core::TData1 &data) : DocumentForm(data, purchaseSpec(#Name)) {}    \
-    };
+#define GC_PURCHASE_FORM(Name) GC_FORM_CLASS(Name, DocumentForm, purchaseSpec)
 
 GC_PURCHASE_FORM(TFACH11)
 GC_PURCHASE_FORM(TFACH31)

@@ -33,11 +33,7 @@ private:
     void fill();
 };
 
-#define GC_RECEIPT_FORM(Name)                                                                        \
-    class Name : public ReceiptForm {                                                                \
-    public:                                                                                          \
-        explicit Name(core::TData1 &data) : ReceiptForm(data, receiptSpec(#Name)) {}                 \
-    };
+#define GC_RECEIPT_FORM(Name) GC_FORM_CLASS(Name, ReceiptForm, receiptSpec)
 GC_RECEIPT_FORM(TB_VERS11)
 GC_RECEIPT_FORM(TB_VERS31)
 GC_RECEIPT_FORM(TB_VERS41)

@@ -14,11 +14,7 @@ namespace gc::printing {
 DocumentFormSpec sideDocumentSpec(const QString &className);   // ReportError when unknown
 void registerSideDocumentForms();
 
-#define GC_SIDE_FORM(Name)                                                                   \
-    class Name : public DocumentForm {                                                       \
-    public:                                                                                  \
-        explicit Name(core::TData1 &data) : DocumentForm(data, sideDocumentSpec(#Name)) {}   \
-    };
+#define GC_SIDE_FORM(Name) GC_FORM_CLASS(Name, DocumentForm, sideDocumentSpec)
 
 // Invoices printed from a delivery note.
 GC_SIDE_FORM(TFBLV11)

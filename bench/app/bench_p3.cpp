@@ -8,19 +8,19 @@
 #include "platform/db/statement.h"
 
 #include "bench/bigfolder.h"
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
 constexpr int kPage = 30;   // rows of the list on one screen
 
-std::unique_ptr<gc::core::TData1> data;
+gc::core::TData1 *data = nullptr;
 
 void BM_SalesListOpen(benchmark::State &state)
 {
@@ -67,26 +67,11 @@ BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond)->Repetitions(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    gcbench::setUpEngine();
-    if (!gcbench::ensureBigFolder()) {
-        std::fprintf(stderr, "gc-bigfolder failed\n");
+    if (!gcbench::setUpBigFolder())
         return 1;
-    }
-    const QString root = gcbench::bigFolderRoot();
-    data = std::make_unique<gc::core::TData1>();
-    gc::core::TData1Host host;
-    host.databaseRoot = [root] { return root; };
-    host.programDir = [root] { return root; };
-    host.computerName = [] { return QStringLiteral("BENCH"); };
-    host.currentUserId = [] { return 1; };
-    data->setHost(host);
-    data->DataModuleCreate();
-    data->FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-    data->FBConnection1.connect();
-    data->TableOpen();
-    const int rc = gcbench::runWithRatio(argc, argv, "P3", "BM_SalesListOpen", "BM_RawFirstPage");
-    data->DataModuleDestroy();
-    data.reset();
-    std::fflush(stdout);
-    return rc;
+    return gcbench::withDataModule([&](gc::core::TData1 &d) {
+        gcbench::openFolder(gcbench::bigFolderRoot(), d);
+        data = &d;
+        return gcbench::runWithRatio(argc, argv, "P3", "BM_SalesListOpen", "BM_RawFirstPage");
+    });
 }

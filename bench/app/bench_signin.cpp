@@ -11,6 +11,8 @@
 #include "platform/ui/childwindows.h"
 
 #include "bench/bigfolder.h"
+#include "bench/freshfolder.h"
+#include "bench/ratio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,23 +61,14 @@ void SignInBig(benchmark::State &state) { signIn(state, gcbench::bigFolderRoot()
 BENCHMARK(SignInFresh)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(SignInBig)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    gcbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    gcbench::setUpEngine();
-    if (!gcbench::ensureBigFolder()) {
-        std::fprintf(stderr, "gc-bigfolder failed\n");
+    if (!gcbench::setUpBigFolder())
         return 1;
-    }
     QTemporaryDir fresh(gcbench::benchCache() + QStringLiteral("/signin-XXXXXX"));
     g_fresh = fresh.path();
     gc::core::createInstallation(g_fresh);
@@ -83,7 +76,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     QDir::setCurrent(QDir::tempPath());
-    const double big = median(g_bigTimes), small = median(g_freshTimes);
+    const double big = gcbench::median(g_bigTimes), small = gcbench::median(g_freshTimes);
     if (small <= 0)
         return 1;
     std::printf("SIGNIN %.0f ms (five-year folder), %.0f ms (fresh folder)\n", big, small);

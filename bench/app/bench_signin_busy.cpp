@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/bigfolder.h"
+#include "bench/ratio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,22 +67,13 @@ void SignInBusyPendingStep(benchmark::State &state) { signInWhileBusy(state, fal
 BENCHMARK(SignInBusyWholeRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->ReportAggregatesOnly(true);
 BENCHMARK(SignInBusyPendingStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    gcbench::setUpEngine();
-    if (!gcbench::ensureBigFolder()) {
-        std::fprintf(stderr, "gc-bigfolder failed\n");
+    if (!gcbench::setUpBigFolder())
         return 1;
-    }
     // The run writes into the folder: it works on a copy.
     QTemporaryDir copy(gcbench::benchCache() + QStringLiteral("/signin-busy-XXXXXX"));
     if (!gcbench::copyBigFolder(copy.path())) {
@@ -101,7 +93,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double whole = median(g_wholeTimes), pending = median(g_pendingTimes);
+    const double whole = gcbench::median(g_wholeTimes), pending = gcbench::median(g_pendingTimes);
     if (pending <= 0)
         return 1;
     std::printf("SIGNIN_BUSY %.0f ms (whole update run at each sign-in), %.1f ms (pending step only)\n", whole, pending);

@@ -277,7 +277,7 @@ int main(int argc, char **argv)
     const QString root = QDir(args[1]).absolutePath();
     const int documents = args.size() > 2 ? args[2].toInt() : 200000;
     const int years = args.size() > 3 ? args[3].toInt() : 5;
-    try {
+    return gc::core::runInstallerWork([&] {
         QTemporaryDir engineRoot;
         gc::db::setupSharedEngine({engineRoot.path(), {}, {}});
         const QString path = gc::core::folderDatabasePath(root, 1);
@@ -306,12 +306,5 @@ int main(int argc, char **argv)
                     g.lineRows, g.sideRows);
         std::printf("%lld lignes en %.1f s (%.0f lignes/s) ; %s : %.1f Mo\n", g.rows, s, g.rows / std::max(s, 0.001),
                     qPrintable(QDir::toNativeSeparators(path)), QFileInfo(path).size() / 1048576.0);
-    } catch (const gc::core::InstallationError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const gc::db::Error &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+    });
 }

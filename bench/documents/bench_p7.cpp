@@ -70,11 +70,8 @@ void BM_Scan(benchmark::State &state)
 {
     int n = 0;
     for (auto _ : state) {
-        if (n % kScansPerSale == 0) {
-            state.PauseTiming();
-            newSale();
-            state.ResumeTiming();
-        }
+        if (n % kScansPerSale == 0)
+            gcbench::untimed(state, newSale);
         screen->scan(QStringLiteral("613%1").arg(n % kScansPerSale + 1, 10, 10, QLatin1Char('0')));
         ++n;
         benchmark::DoNotOptimize(data->VENTES.fieldByName(QStringLiteral("MONT_TTC")).asMoney());
@@ -88,11 +85,8 @@ void BM_BareLine(benchmark::State &state)
                                  "VALUES (:BON_ID, 2, 1, -1, 0, :ART, 1, 120, 19, :TRIE)"));
     int n = 0;
     for (auto _ : state) {
-        if (n % kScansPerSale == 0) {
-            state.PauseTiming();
-            newSale();
-            state.ResumeTiming();
-        }
+        if (n % kScansPerSale == 0)
+            gcbench::untimed(state, newSale);
         insert.setParam(QStringLiteral("BON_ID"), data->VENTES.fieldByName(QStringLiteral("BON_ID")).value());
         insert.setParam(QStringLiteral("ART"), n % kScansPerSale + 1);
         insert.setParam(QStringLiteral("TRIE"), n);
@@ -113,20 +107,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    int rc = 0;
-    {
-        TData1 d;
+    return gcbench::withDataModule([&](TData1 &d) {
         prepare(dir.path(), d);
         gc::core::loginState().CurrentUserType = 0;
-        {
-            gc::documents::TVENTES1 entry;
-            screen = &entry;
-            rc = gcbench::runWithRatio(argc, argv, "P7", "BM_Scan", "BM_BareLine");
-            screen = nullptr;
-        }
-        d.DataModuleDestroy();
-        data = nullptr;
-    }
-    std::fflush(stdout);
-    return rc;
+        gc::documents::TVENTES1 entry;
+        screen = &entry;
+        const int rc = gcbench::runWithRatio(argc, argv, "P7", "BM_Scan", "BM_BareLine");
+        screen = nullptr;
+        return rc;
+    });
 }

@@ -5,7 +5,8 @@
 //
 // The folder is the sign-in benchmark's (made once by gc-bigfolder, GC_SIGNIN_DOCUMENTS
 // documents, 20,000 by default).
-#include "../ratio.h"
+#include "bench/bigfolder.h"
+#include "bench/ratio.h"
 
 #include "core/database/installation.h"
 #include "core/documentops.h"
@@ -49,13 +50,24 @@ void prepare(gc::db::Dataset &ds, gc::db::Connection &c, const QString &extra)
     ds.setFetchPacket(100);
 }
 
-void TextFilter(benchmark::State &state)
+// Times `find` (the count of the rows it finds) on a connection of its own to the folder.
+template <class Find>
+void countRows(benchmark::State &state, Find &&find)
 {
     gc::db::Connection c;
     c.setDatabase(g_database);
     c.connect();
     int found = 0;
     for (auto _ : state) {
+        found = find(c);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["rows"] = found;
+}
+
+void TextFilter(benchmark::State &state)
+{
+    countRows(state, [&state](gc::db::Connection &c) {
         // The list is open before the user types.
         state.PauseTiming();
         gc::db::Dataset ds(QStringLiteral("VENTES"));
@@ -64,28 +76,20 @@ void TextFilter(benchmark::State &state)
         ds.open();
         state.ResumeTiming();
         gc::core::setDocumentTextFilter(ds, QStringLiteral("SOCIETE"), kTyped);
-        found = ds.recordCount();
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["rows"] = found;
+        return ds.recordCount();
+    });
 }
 BENCHMARK(TextFilter)->Unit(benchmark::kMillisecond);
 
 void SqlLike(benchmark::State &state)
 {
-    gc::db::Connection c;
-    c.setDatabase(g_database);
-    c.connect();
-    int found = 0;
-    for (auto _ : state) {
+    countRows(state, [](gc::db::Connection &c) {
         gc::db::Dataset ds(QStringLiteral("VENTES"));
         prepare(ds, c, QStringLiteral("AND T.SOCIETE LIKE :PAT"));
         ds.setParam(QStringLiteral("PAT"), QString(QLatin1Char('%') + kTyped + QLatin1Char('%')));
         ds.open();
-        found = ds.recordCount();
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["rows"] = found;
+        return ds.recordCount();
+    });
 }
 BENCHMARK(SqlLike)->Unit(benchmark::kMillisecond);
 
@@ -93,22 +97,14 @@ bool prepareFolder()
 {
     const QByteArray size = qgetenv("GC_SIGNIN_DOCUMENTS");
     const QString documents = size.isEmpty() ? QStringLiteral("20000") : QString::fromLatin1(size);
-    const QString root = QDir(QStringLiteral(GC_BENCH_CACHE)).filePath(QStringLiteral("signin-") + documents);
-    gc::db::setupSharedEngine({QDir(QStringLiteral(GC_BENCH_CACHE)).filePath(QStringLiteral("firebird")), {}, {}});
+    const QString root = QDir(gcbench::benchCache()).filePath(QStringLiteral("signin-") + documents);
+    gcbench::setUpEngine();
     g_database = gc::core::folderDatabasePath(root, 1);
     if (QFileInfo::exists(g_database))
         return true;
     std::fprintf(stderr, "Making the big folder (%s documents) in %s...\n", qPrintable(documents), qPrintable(root));
     QDir().mkpath(root);
-    QProcess gen;
-    gen.setProcessEnvironment(gc::db::engineEnvironment());
-    gen.setProcessChannelMode(QProcess::ForwardedChannels);
-    gen.start(QStringLiteral(GC_BIGFOLDER_PROGRAM), {root, documents});
-    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-        QDir(root).removeRecursively();
-        return false;
-    }
-    return QFileInfo::exists(g_database);
+    return gcbench::runGenerator(root, {documents}) && QFileInfo::exists(g_database);
 }
 
 } // namespace

@@ -31,12 +31,7 @@ TData1 *data = nullptr;
 QString outDir;
 std::vector<int> numbers;   // BON_NUM of the range, in order
 
-void exec(const QString &sql)
-{
-    gc::db::Statement s(data->FBConnection1);
-    s.setSql(sql);
-    s.execute();
-}
+void exec(const QString &sql) { gcbench::execute(*data, sql); }
 
 void prepare(const QString &root, TData1 &d)
 {
@@ -108,20 +103,14 @@ BENCHMARK(Range)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    gcbench::offscreenUnlessSet();
     QTemporaryDir dir;
     // The engine is set up before the application object, whose platform plugin must not come first.
     gc::db::setupSharedEngine({dir.path() + QStringLiteral("/firebird"), {}, {}});
     QApplication app(argc, argv);
     outDir = dir.path();
-    int rc = 0;
-    {
-        TData1 d;
+    return gcbench::withDataModule([&](TData1 &d) {
         prepare(dir.path(), d);
-        rc = gcbench::runWithRatio(argc, argv, "P9", "Range", "Single");
-        d.DataModuleDestroy();
-        data = nullptr;
-    }
-    std::fflush(stdout);
-    return rc;
+        return gcbench::runWithRatio(argc, argv, "P9", "Range", "Single");
+    });
 }

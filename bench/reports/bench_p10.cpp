@@ -5,6 +5,7 @@
 #include "bench/bigfolder.h"
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"
+#include "bench/reports/inventorylist.h"
 
 #include "core/data.h"
 #include "core/database/installation.h"
@@ -26,23 +27,7 @@ TData1 *data = nullptr;
 const QDate kToday = QDate::currentDate();
 const QDate kDate = kToday.addYears(-2);
 
-void List(benchmark::State &state)
-{
-    int pages = 0;
-    for (auto _ : state) {
-        gc::reports::TInv1 form(*data);
-        gc::reports::InventoryChoice c;
-        c.date = kDate;
-        c.today = kToday;
-        c.group = 1;
-        c.negatives = true;
-        form.prepare(c);
-        form.layout().prepare();
-        pages = form.layout().pageCount();
-        benchmark::DoNotOptimize(pages);
-    }
-    state.counters["pages"] = pages;
-}
+void List(benchmark::State &state) { gcbench::inventoryList(state, *data, kDate, kToday); }
 BENCHMARK(List)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void Aggregate(benchmark::State &state)
@@ -77,23 +62,14 @@ BENCHMARK(Aggregate)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    gcbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    gcbench::setUpEngine();
-    if (!gcbench::ensureBigFolder()) {
-        std::fprintf(stderr, "gc-bigfolder failed\n");
+    if (!gcbench::setUpBigFolder())
         return 1;
-    }
-    const QString root = gcbench::bigFolderRoot();
-    int rc = 0;
-    {
-        TData1 d;
-        gcbench::connectFolder(root, d);
+    return gcbench::withDataModule([&](TData1 &d) {
+        gcbench::connectFolder(gcbench::bigFolderRoot(), d);
         d.SOCIETE.open();
         data = &d;
-        rc = gcbench::runWithRatio(argc, argv, "P10", "List", "Aggregate");
-        d.DataModuleDestroy();
-    }
-    std::fflush(stdout);
-    return rc;
+        return gcbench::runWithRatio(argc, argv, "P10", "List", "Aggregate");
+    });
 }

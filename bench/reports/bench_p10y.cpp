@@ -6,6 +6,7 @@
 #include "bench/bigfolder.h"
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"
+#include "bench/reports/inventorylist.h"
 
 #include "core/data.h"
 #include "core/database/installation.h"
@@ -27,23 +28,7 @@ const QDate kToday = QDate::currentDate();
 // The last 1 December before today.
 const QDate kDate = QDate(kToday.year(), 12, 1) < kToday ? QDate(kToday.year(), 12, 1) : QDate(kToday.year() - 1, 12, 1);
 
-void List(benchmark::State &state)
-{
-    int pages = 0;
-    for (auto _ : state) {
-        gc::reports::TInv1 form(*data);
-        gc::reports::InventoryChoice c;
-        c.date = kDate;
-        c.today = kToday;
-        c.group = 1;
-        c.negatives = true;
-        form.prepare(c);
-        form.layout().prepare();
-        pages = form.layout().pageCount();
-        benchmark::DoNotOptimize(pages);
-    }
-    state.counters["pages"] = pages;
-}
+void List(benchmark::State &state) { gcbench::inventoryList(state, *data, kDate, kToday); }
 BENCHMARK(List)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void Figures(benchmark::State &state)
@@ -88,36 +73,24 @@ BENCHMARK(MonthSum)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    gcbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    gcbench::setUpEngine();
-    if (!gcbench::ensureBigFolder()) {
-        std::fprintf(stderr, "gc-bigfolder failed\n");
+    if (!gcbench::setUpBigFolder())
         return 1;
-    }
-    const QString root = gcbench::bigFolderRoot();
-    int rc = 0;
-    {
-        TData1 d;
-        gcbench::connectFolder(root, d);
+    return gcbench::withDataModule([&](TData1 &d) {
+        gcbench::connectFolder(gcbench::bigFolderRoot(), d);
         d.SOCIETE.open();
         data = &d;
         std::printf("Date: %s\n", qPrintable(kDate.toString(Qt::ISODate)));
-        benchmark::Initialize(&argc, argv);
-        gcbench::RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-        const auto list = reporter.times.find("List"), figures = reporter.times.find("Figures"),
-                   month = reporter.times.find("MonthSum");
-        if (list == reporter.times.end() || figures == reporter.times.end() || month == reporter.times.end() || month->second <= 0) {
+        const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
+        double figures = 0, month = 0;
+        if (!times.count("List") || !gcbench::timesOf(times, "Figures", "MonthSum", &figures, &month)) {
             std::fprintf(stderr, "P10Y: missing measurement\n");
-            rc = 1;
-        } else {
-            std::printf("(the figures alone, without the list: %.2f x the month's sum)\n", figures->second / month->second);
-            std::printf("P10Y %.2f\n", list->second / month->second);
+            return 1;
         }
-        d.DataModuleDestroy();
-    }
-    std::fflush(stdout);
-    return rc;
+        const double list = times.at("List");
+        std::printf("(the figures alone, without the list: %.2f x the month's sum)\n", figures / month);
+        std::printf("P10Y %.2f\n", list / month);
+        return 0;
+    });
 }

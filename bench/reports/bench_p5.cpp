@@ -3,6 +3,7 @@
 // SQL that reads the same figures (the rows the report lists and its totals, fetched to the
 // last value). One ratio per report; the last line, "P5 <ratio>", is the worst of them.
 #include "bench/bigfolder.h"
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include "core/data.h"
@@ -236,28 +237,12 @@ P5_BENCH(DailyReportSql);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    gcbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    gcbench::setUpEngine();
-    if (!gcbench::ensureBigFolder()) {
-        std::fprintf(stderr, "gc-bigfolder failed\n");
+    if (!gcbench::setUpBigFolder())
         return 1;
-    }
-    const QString root = gcbench::bigFolderRoot();
-    int rc = 0;
-    {
-        TData1 d;
-        gc::core::TData1Host host;
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("BENCH"); };
-        host.currentUserId = [] { return 1; };
-        host.currentUserType = [] { return 0; };
-        d.setHost(host);
-        d.DataModuleCreate();
-        d.FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-        d.FBConnection1.connect();
-        d.TableOpen();
+    return gcbench::withDataModule([&](TData1 &d) {
+        gcbench::openFolder(gcbench::bigFolderRoot(), d);
         data = &d;
 
         gc::reports::Trpt1 rpt1;
@@ -292,35 +277,31 @@ int main(int argc, char **argv)
         out.previewComposite = [](gc::report::CompositeReport &r) { pagesPrepared = int(r.run(gc::report::PassKind::Preview).size()); };
         out.printComposite = out.previewComposite;
 
-        benchmark::Initialize(&argc, argv);
-        gcbench::RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
+        const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
         const std::pair<const char *, const char *> pairs[] = {
             {"SalesJournal", "SalesJournalSql"},       {"SalesJournalRms", "SalesJournalSql"},
             {"PurchasesJournal", "PurchasesJournalSql"}, {"CounterJournal", "CounterJournalSql"},
             {"PaymentsJournal", "PaymentsJournalSql"}, {"VatStatement", "VatStatementSql"},
             {"Etat104", "Etat104Sql"},                 {"DailyReport", "DailyReportSql"}};
+        int rc = 0;
         double worst = 0;
         for (const auto &[m, r] : pairs) {
-            const auto a = reporter.times.find(m), b = reporter.times.find(r);
-            if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
+            double a = 0, b = 0;
+            if (!gcbench::timesOf(times, m, r, &a, &b)) {
                 std::fprintf(stderr, "P5: missing measurement of %s\n", m);
                 rc = 1;
                 continue;
             }
-            const double ratio = a->second / b->second;
+            const double ratio = a / b;
             std::printf("P5 %s %.2f\n", m, ratio);
             worst = std::max(worst, ratio);
         }
-        const auto walk = reporter.times.find("SharedSalesWalk"), raw = reporter.times.find("SalesJournalSql");
-        if (walk != reporter.times.end() && raw != reporter.times.end() && raw->second > 0)
+        double walk = 0, raw = 0;
+        if (gcbench::timesOf(times, "SharedSalesWalk", "SalesJournalSql", &walk, &raw))
             std::printf("(for comparison, the year's sales walked on the shared dataset: %.2f x the raw SQL)\n",
-                        walk->second / raw->second);
+                        walk / raw);
         if (rc == 0)
             std::printf("P5 %.2f\n", worst);
-        d.DataModuleDestroy();
-    }
-    std::fflush(stdout);
-    return rc;
+        return rc;
+    });
 }

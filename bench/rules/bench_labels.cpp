@@ -44,9 +44,7 @@ void BM_SheetLabels(benchmark::State &state)
     request.allArticles = true;
     request.fromStock = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        gc::core::prepareLabelTable(*data);
-        state.ResumeTiming();
+        gcbench::untimed(state, [] { gc::core::prepareLabelTable(*data); });
         benchmark::DoNotOptimize(gc::core::writeSheetLabels(*data, request));
     }
 }
@@ -59,9 +57,7 @@ void BM_BareRows(benchmark::State &state)
         "I = I + 1; END END")
                              .arg(kArticles * kStock);
     for (auto _ : state) {
-        state.PauseTiming();
-        gcbench::execute(*data, QStringLiteral("DELETE FROM BARRES"));
-        state.ResumeTiming();
+        gcbench::untimed(state, [] { gcbench::execute(*data, QStringLiteral("DELETE FROM BARRES")); });
         gcbench::execute(*data, rows);
     }
 }
@@ -75,26 +71,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    int rc = 0;
-    {
-        TData1 d;
+    return gcbench::withDataModule([&](TData1 &d) {
         prepare(dir.path(), d);
-        benchmark::Initialize(&argc, argv);
-        gcbench::RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-        const auto sheet = reporter.times.find("BM_SheetLabels"), bare = reporter.times.find("BM_BareRows");
-        if (sheet == reporter.times.end() || bare == reporter.times.end() || bare->second <= 0) {
+        const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
+        double sheet = 0, bare = 0;
+        if (!gcbench::timesOf(times, "BM_SheetLabels", "BM_BareRows", &sheet, &bare)) {
             std::fprintf(stderr, "P11: missing measurement\n");
-            rc = 1;
-        } else {
-            // Times in milliseconds (the benchmarks' unit).
-            std::printf("P11 %.2f (5 000 étiquettes en %.3f s, objectif < 1 s)\n", sheet->second / bare->second,
-                        sheet->second / 1000.0);
+            return 1;
         }
-        d.DataModuleDestroy();
-        data = nullptr;
-    }
-    std::fflush(stdout);
-    return rc;
+        // Times in milliseconds (the benchmarks' unit).
+        std::printf("P11 %.2f (5 000 étiquettes en %.3f s, objectif < 1 s)\n", sheet / bare, sheet / 1000.0);
+        return 0;
+    });
 }

@@ -52,11 +52,8 @@ void BM_RuleLine(benchmark::State &state)
     gc::db::Field &q = lines.fieldByName(QStringLiteral("QUANTITE"));
     int n = 0;
     for (auto _ : state) {
-        if (n++ % kLinesPerDocument == 0) {
-            state.PauseTiming();
-            newSale();
-            state.ResumeTiming();
-        }
+        if (n++ % kLinesPerDocument == 0)
+            gcbench::untimed(state, newSale);
         lines.insert();
         {
             gc::db::HandlerGuard quiet(q.onChange);
@@ -79,11 +76,8 @@ void BM_BareInsert(benchmark::State &state)
                                  "VALUES (:BON_ID, 2, 1, -1, 0, 1, 3, 120, 19, :TRIE)"));
     int n = 0;
     for (auto _ : state) {
-        if (n++ % kLinesPerDocument == 0) {
-            state.PauseTiming();
-            newSale();
-            state.ResumeTiming();
-        }
+        if (n++ % kLinesPerDocument == 0)
+            gcbench::untimed(state, newSale);
         insert.setParam(QStringLiteral("BON_ID"), data->VENTES.fieldByName(QStringLiteral("BON_ID")).value());
         insert.setParam(QStringLiteral("TRIE"), n);
         insert.execute();
@@ -101,14 +95,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    int rc = 0;
-    {
-        TData1 d;
+    return gcbench::withDataModule([&](TData1 &d) {
         prepare(dir.path(), d);
-        rc = gcbench::runWithRatio(argc, argv, "P2", "BM_RuleLine", "BM_BareInsert");
-        d.DataModuleDestroy();
-        data = nullptr;
-    }
-    std::fflush(stdout);
-    return rc;
+        return gcbench::runWithRatio(argc, argv, "P2", "BM_RuleLine", "BM_BareInsert");
+    });
 }

@@ -10,6 +10,7 @@
 #include "platform/db/statement.h"
 
 #include "bench/bigfolder.h"
+#include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
 #include <QCoreApplication>
@@ -35,26 +36,12 @@ struct Target {
 
 Target fresh, big;
 
-void exec(TData1 &d, const QString &sql)
-{
-    gc::db::Statement s(d.FBConnection1);
-    s.setSql(sql);
-    s.execute();
-}
+using gcbench::execute;
 
 std::unique_ptr<TData1> openFolder(const QString &root)
 {
     auto d = std::make_unique<TData1>();
-    gc::core::TData1Host host;
-    host.databaseRoot = [root] { return root; };
-    host.programDir = [root] { return root; };
-    host.computerName = [] { return QStringLiteral("BENCH"); };
-    host.currentUserId = [] { return 1; };
-    d->setHost(host);
-    d->DataModuleCreate();
-    d->FBConnection1.setDatabase(gc::core::folderDatabasePath(root, 1));
-    d->FBConnection1.connect();
-    d->TableOpen();
+    gcbench::openFolder(root, *d);
     return d;
 }
 
@@ -74,11 +61,8 @@ void postLines(benchmark::State &state, Target &t, bool purchase)
     gc::db::Field &q = lines.fieldByName(QStringLiteral("QUANTITE"));
     int n = 0;
     for (auto _ : state) {
-        if (n++ % kLinesPerDocument == 0) {
-            state.PauseTiming();
-            newDocument(header, purchase ? t.supplier : t.customer);
-            state.ResumeTiming();
-        }
+        if (n++ % kLinesPerDocument == 0)
+            gcbench::untimed(state, [&] { newDocument(header, purchase ? t.supplier : t.customer); });
         lines.insert();
         {
             gc::db::HandlerGuard quiet(q.onChange);
@@ -114,11 +98,8 @@ BENCHMARK(BM_SaleBig)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    gcbench::setUpEngine();
-    if (!gcbench::ensureBigFolder()) {
-        std::fprintf(stderr, "gc-bigfolder failed\n");
+    if (!gcbench::setUpBigFolder())
         return 1;
-    }
     QTemporaryDir freshDir(gcbench::benchCache() + QStringLiteral("/p2-XXXXXX"));
     QTemporaryDir bigDir(gcbench::benchCache() + QStringLiteral("/p2big-XXXXXX"));
     if (!gcbench::copyBigFolder(bigDir.path())) {
@@ -129,13 +110,13 @@ int main(int argc, char **argv)
     int rc = 0;
     {
         fresh.data = openFolder(freshDir.path());
-        exec(*fresh.data, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX1, PMPA, QUOTA) "
+        execute(*fresh.data, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX1, PMPA, QUOTA) "
                                          "VALUES (1, 'ARTICLE', 0, 19, 1000, 120, 80, 0)"));
-        exec(*fresh.data, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+        execute(*fresh.data, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
                                          "VALUES (1, 1, 'FOURNISSEUR', 1, 0, 0, 0, 0)"));
-        exec(*fresh.data, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+        execute(*fresh.data, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
                                          "VALUES (2, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
-        exec(*fresh.data, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(1)"));
+        execute(*fresh.data, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(1)"));
         fresh.data->ARTICLES.refresh();
         fresh.supplier = 1;
         fresh.customer = 2;
@@ -143,10 +124,10 @@ int main(int argc, char **argv)
         big.data = openFolder(bigDir.path());
         // The busiest article sells more than it buys: give it stock, as the fresh folder's
         // article has, so that both post the same kind of line (no negative-stock event).
-        exec(*big.data, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV + 1000000, STOCK = STOCK + 1000000 "
+        execute(*big.data, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV + 1000000, STOCK = STOCK + 1000000 "
                                        "WHERE ART_ID = 1"));
-        exec(*big.data, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(1)"));
-        exec(*big.data, QStringLiteral("EXECUTE PROCEDURE PMP(1)"));
+        execute(*big.data, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(1)"));
+        execute(*big.data, QStringLiteral("EXECUTE PROCEDURE PMP(1)"));
         big.data->ARTICLES.refresh();
         big.supplier = 1;
         big.customer = 101;

@@ -18,20 +18,16 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString root = QDir(args[1]).absolutePath();
-    try {
+    const int rc = gc::core::runInstallerWork([&] {
         // The new files are held by nobody else: a private engine root will do.
         QTemporaryDir engineRoot;
         if (!engineRoot.isValid())
             throw gc::core::InstallationError(QStringLiteral("Dossier temporaire impossible à créer"));
         gc::db::setupSharedEngine({engineRoot.path(), {}, {}});
         gc::core::createInstallation(root);
-    } catch (const gc::core::InstallationError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const gc::db::Error &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    }
+    });
+    if (rc != 0)
+        return rc;
     std::printf("Bases de données créées dans %s\n", QDir::toNativeSeparators(root).toLocal8Bit().constData());
     std::printf("Administrateur : %s, mot de passe initial : %s\n", gc::core::kDefaultAdminName,
                 gc::core::kDefaultAdminPassword);

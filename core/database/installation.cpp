@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,20 @@ void createInstallation(const QString &dataRoot, const InstallationOptions &opti
             QFile::remove(path);
         throw;
     }
+}
+
+int runInstallerWork(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const InstallationError &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    } catch (const gc::db::Error &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace gc::core

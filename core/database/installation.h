@@ -4,6 +4,7 @@
 // rows a new business starts with.
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace gc::core {
@@ -47,5 +48,9 @@ void createFolderDatabase(const QString &path, int fiscalYear);
 void createPrintLog(const QString &path);
 void createUsersDatabase(const QString &path, const QString &adminName, const QString &adminPassword);
 void createParamsDatabase(const QString &path);
+
+// The body of a command-line installer tool: runs `work`; a refusal of the creator or an error
+// of the database is written to stderr and gives 1, else 0.
+int runInstallerWork(const std::function<void()> &work);
 
 } // namespace gc::core

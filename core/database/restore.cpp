@@ -39,6 +39,23 @@ QString keptName(const QFileInfo &database)
 
 const char *const kRestoreFailed = "La restauration a échoué, la base de données est inchangée.";
 
+// The number that the counting statement `sql` gives on `database`, on a connection of its own.
+int countOn(const QString &database, const QString &sql)
+{
+    gc::db::Connection c;
+    c.setDatabase(database);
+    c.connect();
+    int count = 0;
+    {
+        gc::db::Transaction t(c);
+        gc::db::Statement s(c, &t);
+        s.setSql(sql);
+        count = int(s.scalar().toInt());
+    }
+    c.close();
+    return count;
+}
+
 } // namespace
 
 QString backupToolLogFile() { return QDir::current().filePath(QStringLiteral("SAUVEGARDE.LOG")); }
@@ -100,20 +117,9 @@ int otherAttachments(const QString &database)
 {
     if (!onAnotherComputer(database) && !QFileInfo::exists(database))
         return 0;
-    gc::db::Connection c;
-    c.setDatabase(database);
     try {
-        c.connect();
-        int count = 0;
-        {
-            gc::db::Transaction t(c);
-            gc::db::Statement s(c, &t);
-            s.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
-                                    " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
-            count = int(s.scalar().toInt());
-        }
-        c.close();
-        return count;
+        return countOn(database, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
+                                                " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
     } catch (const gc::db::Error &e) {
         throw FolderFileError(QStringLiteral("La base de données %1 ne peut pas être vérifiée : %2")
                                   .arg(QDir::toNativeSeparators(database), e.message()));
@@ -122,20 +128,10 @@ int otherAttachments(const QString &database)
 
 bool isFolderDatabase(const QString &database)
 {
-    gc::db::Connection c;
-    c.setDatabase(database);
     try {
-        c.connect();
-        int found = 0;
-        {
-            gc::db::Transaction t(c);
-            gc::db::Statement s(c, &t);
-            s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN"
-                                    " ('SOCIETE', 'BONS', 'BONS_LIG', 'ARTICLES', 'TIERS')"));
-            found = int(s.scalar().toInt());
-        }
-        c.close();
-        return found == 5;
+        return countOn(database, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN"
+                                                " ('SOCIETE', 'BONS', 'BONS_LIG', 'ARTICLES', 'TIERS')"))
+               == 5;
     } catch (const std::exception &) {
         return false;
     }

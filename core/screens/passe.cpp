@@ -13,24 +13,28 @@ namespace {
 QPointer<Tpasse1> firstInstance;
 }
 
-Tpasse1::Tpasse1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::Tpasse1)
+void PasswordForm::setUpPasswordForm(QLineEdit *edit, QPushButton *ok, QPushButton *cancel)
+{
+    edit_ = edit;
+    ok_ = ok;
+    cancel_ = cancel;
+    gc::ui::centerOnScreen(this);
+    setButtonResult(ok, gc::ui::ModalResult::Ok);
+    setButtonResult(cancel, gc::ui::ModalResult::Cancel);
+    setEnterButton(ok);
+    setEscButton(cancel);
+}
+
+Tpasse1::Tpasse1(QWidget *parent) : PasswordForm(parent), ui(new Ui::Tpasse1)
 {
     ui->setupUi(this);
-    gc::ui::centerOnScreen(this);
-    setButtonResult(ui->BitBtn1, gc::ui::ModalResult::Ok);
-    setButtonResult(ui->BitBtn2, gc::ui::ModalResult::Cancel);
-    setEnterButton(ui->BitBtn1);
-    setEscButton(ui->BitBtn2);
+    setUpPasswordForm(ui->Edit1, ui->BitBtn1, ui->BitBtn2);
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
     if (!firstInstance)
         firstInstance = this;
 }
 
 Tpasse1::~Tpasse1() { delete ui; }
-
-QLineEdit *Tpasse1::Edit1() const { return ui->Edit1; }
-QPushButton *Tpasse1::BitBtn1() const { return ui->BitBtn1; }
-QPushButton *Tpasse1::BitBtn2() const { return ui->BitBtn2; }
 
 void Tpasse1::FormActivate()
 {

@@ -13,15 +13,31 @@ namespace Ui { class Tpasse1; }
 
 namespace gc::core {
 
-class Tpasse1 : public gc::ui::Form {
+// What the password dialogs share: one field, and OK and Cancel buttons that close with 1 and 2
+// and answer Enter and Esc, in a window centred on the screen.
+class PasswordForm : public gc::ui::Form {
+    Q_OBJECT
+public:
+    QLineEdit *Edit1() const { return edit_; }
+    QPushButton *BitBtn1() const { return ok_; }       // "Ok (Entree)"
+    QPushButton *BitBtn2() const { return cancel_; }   // "Annuler (Esc)"
+
+protected:
+    using gc::ui::Form::Form;
+    // Called by the dialog once its widgets are made.
+    void setUpPasswordForm(QLineEdit *edit, QPushButton *ok, QPushButton *cancel);
+
+private:
+    QLineEdit *edit_ = nullptr;
+    QPushButton *ok_ = nullptr;
+    QPushButton *cancel_ = nullptr;
+};
+
+class Tpasse1 : public PasswordForm {
     Q_OBJECT
 public:
     explicit Tpasse1(QWidget *parent = nullptr);
     ~Tpasse1() override;
-
-    QLineEdit *Edit1() const;
-    QPushButton *BitBtn1() const;   // "Ok (Entree)"
-    QPushButton *BitBtn2() const;   // "Annuler (Esc)"
 
     void FormActivate();
 

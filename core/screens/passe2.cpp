@@ -9,23 +9,15 @@
 
 namespace gc::core {
 
-Tpasse21::Tpasse21(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::Tpasse21)
+Tpasse21::Tpasse21(QWidget *parent) : PasswordForm(parent), ui(new Ui::Tpasse21)
 {
     ui->setupUi(this);
-    gc::ui::centerOnScreen(this);
-    setButtonResult(ui->BitBtn1, gc::ui::ModalResult::Ok);
-    setButtonResult(ui->BitBtn2, gc::ui::ModalResult::Cancel);
-    setEnterButton(ui->BitBtn1);
-    setEscButton(ui->BitBtn2);
+    setUpPasswordForm(ui->Edit1, ui->BitBtn1, ui->BitBtn2);
     connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
 }
 
 Tpasse21::~Tpasse21() { delete ui; }
-
-QLineEdit *Tpasse21::Edit1() const { return ui->Edit1; }
-QPushButton *Tpasse21::BitBtn1() const { return ui->BitBtn1; }
-QPushButton *Tpasse21::BitBtn2() const { return ui->BitBtn2; }
 
 void Tpasse21::FormActivate()
 {

@@ -3,26 +3,20 @@
 // with the current password. OK closes with 1, cancel with 2 (and drops any pending change of
 // the company record); the caller stores the field's text on OK.
 
-#include "platform/ui/form.h"
+#include "core/screens/passe.h"
 
 #include <QString>
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
 namespace Ui { class Tpasse21; }
 
 namespace gc::core {
 
-class Tpasse21 : public gc::ui::Form {
+class Tpasse21 : public PasswordForm {
     Q_OBJECT
 public:
     explicit Tpasse21(QWidget *parent = nullptr);
     ~Tpasse21() override;
-
-    QLineEdit *Edit1() const;
-    QPushButton *BitBtn1() const;   // "Ok (Entree)"
-    QPushButton *BitBtn2() const;   // "Annuler (Esc)"
 
     void FormActivate();
     void BitBtn2Click();

@@ -85,27 +85,42 @@ QStringList accountToolArguments()
 
 namespace {
 
-// One attachment with `extra` added to the usual parameters, released at once.
-void attachOnce(const QString &hostAndPath, const std::function<void(Firebird::ThrowStatusWrapper *, Firebird::IXpbBuilder *)> &extra)
+using ExtraParams = std::function<void(Firebird::ThrowStatusWrapper *, Firebird::IXpbBuilder *)>;
+
+// An attachment to the database of `c` with `extra` (when given) added to the usual parameters;
+// with `create`, the database is created by it. The parameter block is released either way.
+Firebird::IAttachment *openAttachment(const Connection &c, bool create, const ExtraParams &extra)
 {
-    Connection target;
-    target.setDatabase(hostAndPath);
     Status status;
     Firebird::IXpbBuilder *dpb = nullptr;
     try {
-        dpb = attachmentParams(&status, target.params());
-        extra(&status, dpb);
-        Firebird::IAttachment *a = fbProvider()->attachDatabase(&status, target.connectionString().toUtf8().constData(),
-                                                                dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        dpb = attachmentParams(&status, c.params());
+        if (extra)
+            extra(&status, dpb);
+        const QByteArray where = c.connectionString().toUtf8();
+        Firebird::IAttachment *a =
+            create ? fbProvider()->createDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status))
+                   : fbProvider()->attachDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         dpb->dispose();
-        dpb = nullptr;
-        a->detach(&status);
-        a->release();
+        return a;
     } catch (const Firebird::FbException &e) {
         if (dpb)
             dpb->dispose();
         detail::rethrow(e);
     }
+}
+
+// One attachment with `extra` added to the usual parameters, released at once.
+void attachOnce(const QString &hostAndPath, const ExtraParams &extra)
+{
+    Connection target;
+    target.setDatabase(hostAndPath);
+    Firebird::IAttachment *a = openAttachment(target, false, extra);
+    guarded([a] {
+        Status status;
+        a->detach(&status);
+        a->release();
+    });
 }
 
 } // namespace
@@ -205,18 +220,7 @@ void Connection::connect()
         return;
     if (d->params.path.isEmpty())
         throw DatabaseError(QStringLiteral("Aucune base de données n'est indiquée"));
-    Status status;
-    Firebird::IXpbBuilder *dpb = nullptr;
-    try {
-        dpb = attachmentParams(&status, d->params);
-        d->attachment = fbProvider()->attachDatabase(&status, connectionString().toUtf8().constData(),
-                                                     dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        dpb->dispose();
-    } catch (const Firebird::FbException &e) {
-        if (dpb)
-            dpb->dispose();
-        detail::rethrow(e);
-    }
+    d->attachment = openAttachment(*this, false, {});
     detail::connectionChanged();
     Q_EMIT connectedChanged(true);
 }
@@ -226,20 +230,10 @@ void Connection::createDatabase(int pageSize, const QString &charset)
     close();
     if (d->params.path.isEmpty())
         throw DatabaseError(QStringLiteral("Aucune base de données n'est indiquée"));
-    Status status;
-    Firebird::IXpbBuilder *dpb = nullptr;
-    try {
-        dpb = attachmentParams(&status, d->params);
-        dpb->insertInt(&status, isc_dpb_page_size, pageSize);
-        dpb->insertString(&status, isc_dpb_set_db_charset, charset.toUtf8().constData());
-        d->attachment = fbProvider()->createDatabase(&status, connectionString().toUtf8().constData(),
-                                                     dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        dpb->dispose();
-    } catch (const Firebird::FbException &e) {
-        if (dpb)
-            dpb->dispose();
-        detail::rethrow(e);
-    }
+    d->attachment = openAttachment(*this, true, [pageSize, &charset](Firebird::ThrowStatusWrapper *st, Firebird::IXpbBuilder *dpb) {
+        dpb->insertInt(st, isc_dpb_page_size, pageSize);
+        dpb->insertString(st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+    });
     detail::connectionChanged();
     Q_EMIT connectedChanged(true);
 }

@@ -25,16 +25,7 @@ struct Dataset::LookupCache {
 
 namespace {
 
-QStringList splitNames(const QString &names)
-{
-    QStringList out;
-    for (const QString &n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString t = n.trimmed();
-        if (!t.isEmpty())
-            out << t;
-    }
-    return out;
-}
+using detail::splitNames;
 
 // A hashable text of a value where equal numbers of different types agree.
 void appendKey(QString &out, const Value &v)
@@ -468,6 +459,15 @@ void Dataset::stopFetching()
 }
 
 // The first visible row from `from` on that matches, fetching as needed; -1 when none.
+bool Dataset::goToFound(int index)
+{
+    if (index < 0)
+        return false;
+    bof_ = eof_ = false;
+    setCursor(index, true);
+    return true;
+}
+
 int Dataset::findInView(size_t from, const std::function<bool(const Row *)> &match)
 {
     for (size_t i = from;; ++i) {
@@ -1407,11 +1407,7 @@ bool Dataset::gotoBookmark(const Bookmark &b)
             });
         }
     }
-    if (idx < 0)
-        return false;
-    bof_ = eof_ = false;
-    setCursor(idx, true);
-    return true;
+    return goToFound(idx);
 }
 
 bool Dataset::locate(const QString &fields, const std::vector<Value> &values, LocateOptions options)
@@ -1461,11 +1457,7 @@ bool Dataset::locate(const QString &fields, const std::vector<Value> &values, Lo
         }
         return true;
     });
-    if (idx < 0)
-        return false;
-    bof_ = eof_ = false;
-    setCursor(idx, true);
-    return true;
+    return goToFound(idx);
 }
 
 // ---------------------------------------------------------------- notifications

@@ -246,6 +246,8 @@ private:
     void startFetching();
     void stopFetching();
     int findInView(size_t from, const std::function<bool(const Row *)> &match);
+    // Makes the found row `index` of the view current; false when nothing was found (-1).
+    bool goToFound(int index);
     bool plainView() const;
     bool flushControls();
     void buildView(Row *keep, int fallbackIndex);

@@ -11,9 +11,7 @@
 
 namespace gc::db {
 
-namespace {
-
-QStringList splitNames(const QString &names)
+QStringList detail::splitNames(const QString &names)
 {
     QStringList out;
     for (const QString &n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -23,6 +21,10 @@ QStringList splitNames(const QString &names)
     }
     return out;
 }
+
+namespace {
+
+using detail::splitNames;
 
 int columnOf(const std::vector<SourceColumn> &cols, const QString &name)
 {

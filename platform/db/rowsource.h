@@ -154,4 +154,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+namespace detail {
+// The names of a list separated by ";", each trimmed, the empty ones left out.
+QStringList splitNames(const QString &names);
+} // namespace detail
+
 } // namespace gc::db

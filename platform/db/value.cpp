@@ -42,6 +42,18 @@ std::optional<QDateTime> parseDateTime(QStringView text)
     return QDateTime(*d, *t);
 }
 
+// A date, time or time stamp read from text by `read`: blank text is the empty value, text that
+// `read` does not take cannot be converted to `what`.
+template <class T, class Read>
+T readText(const QString &s, const char *what, Read read)
+{
+    if (s.trimmed().isEmpty())
+        return T();
+    if (const std::optional<T> v = read(s))
+        return *v;
+    cannotConvert(s, what);
+}
+
 } // namespace
 
 std::int64_t Value::toInt() const
@@ -140,14 +152,12 @@ QDate Value::toDate() const
     case ValueType::Null: return QDate();
     case ValueType::Date: return *get<QDate>();
     case ValueType::Timestamp: return get<QDateTime>()->date();
-    case ValueType::String: {
-        const QString &s = *get<QString>();
-        if (s.trimmed().isEmpty())
-            return QDate();
-        if (auto dt = parseDateTime(s))
-            return dt->date();
-        cannotConvert(s, "une date");
-    }
+    case ValueType::String:
+        return readText<QDate>(*get<QString>(), "une date", [](const QString &s) -> std::optional<QDate> {
+            if (auto dt = parseDateTime(s))
+                return dt->date();
+            return std::nullopt;
+        });
     default:
         break;
     }
@@ -160,16 +170,14 @@ QTime Value::toTime() const
     case ValueType::Null: return QTime();
     case ValueType::Time: return *get<QTime>();
     case ValueType::Timestamp: return get<QDateTime>()->time();
-    case ValueType::String: {
-        const QString &s = *get<QString>();
-        if (s.trimmed().isEmpty())
-            return QTime();
-        if (auto t = parseTime(s.trimmed()))
-            return *t;
-        if (auto dt = parseDateTime(s))
-            return dt->time();
-        cannotConvert(s, "une heure");
-    }
+    case ValueType::String:
+        return readText<QTime>(*get<QString>(), "une heure", [](const QString &s) -> std::optional<QTime> {
+            if (auto t = parseTime(s.trimmed()))
+                return t;
+            if (auto dt = parseDateTime(s))
+                return dt->time();
+            return std::nullopt;
+        });
     default:
         break;
     }
@@ -183,14 +191,8 @@ QDateTime Value::toDateTime() const
     case ValueType::Date: return QDateTime(*get<QDate>(), QTime(0, 0));
     case ValueType::Time: return QDateTime(QDate(1899, 12, 30), *get<QTime>());
     case ValueType::Timestamp: return *get<QDateTime>();
-    case ValueType::String: {
-        const QString &s = *get<QString>();
-        if (s.trimmed().isEmpty())
-            return QDateTime();
-        if (auto dt = parseDateTime(s))
-            return *dt;
-        cannotConvert(s, "une date");
-    }
+    case ValueType::String:
+        return readText<QDateTime>(*get<QString>(), "une date", [](const QString &s) { return parseDateTime(s); });
     default:
         break;
     }

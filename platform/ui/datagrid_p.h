@@ -12,6 +12,18 @@ class QToolButton;
 
 namespace gc::ui {
 
+// For the length of a scope: `Begin` called on the object at construction, `End` at the end.
+template <class T, void (T::*Begin)(), void (T::*End)()>
+class ScopedCall {
+public:
+    explicit ScopedCall(T *object) : object_(object) { (object_->*Begin)(); }
+    ~ScopedCall() { (object_->*End)(); }
+    ScopedCall(const ScopedCall &) = delete;
+    ScopedCall &operator=(const ScopedCall &) = delete;
+private:
+    T *object_;
+};
+
 class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(DataGrid *grid);
@@ -54,15 +66,7 @@ private:
     bool pendingAll_ = false;
 };
 
-class GridOperation {
-public:
-    explicit GridOperation(GridModel *m) : m_(m) { m_->beginOperation(); }
-    ~GridOperation() { m_->endOperation(); }
-    GridOperation(const GridOperation &) = delete;
-    GridOperation &operator=(const GridOperation &) = delete;
-private:
-    GridModel *m_;
-};
+using GridOperation = ScopedCall<GridModel, &GridModel::beginOperation, &GridModel::endOperation>;
 
 class GridView : public QTableView {
 public:
@@ -94,15 +98,7 @@ private:
     QList<QPointer<QWidget>> closing_;   // editors whose close waits for the holds to end
 };
 
-class EditorHold {
-public:
-    explicit EditorHold(GridView *v) : v_(v) { v_->holdEditor(); }
-    ~EditorHold() { v_->releaseEditor(); }
-    EditorHold(const EditorHold &) = delete;
-    EditorHold &operator=(const EditorHold &) = delete;
-private:
-    GridView *v_;
-};
+using EditorHold = ScopedCall<GridView, &GridView::holdEditor, &GridView::releaseEditor>;
 
 // The editor of a column with an ellipsis button.
 class EllipsisEdit : public QLineEdit {

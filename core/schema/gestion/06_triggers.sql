@@ -379,14 +379,6 @@ ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1
 AS
 DECLARE VARIABLE ID INTEGER;
 DECLARE VARIABLE ID2 INTEGER;
-DECLARE VARIABLE ACH NUMERIC(16,2);
-DECLARE VARIABLE HT NUMERIC(16,2);
-DECLARE VARIABLE TVA0 NUMERIC(16,2);
-DECLARE VARIABLE TVA NUMERIC(16,2);
-DECLARE VARIABLE REM NUMERIC(16,2);
-DECLARE VARIABLE S1 NUMERIC(16,2);
-DECLARE VARIABLE S2 NUMERIC(16,2);
-DECLARE VARIABLE S3 NUMERIC(16,2);
 BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'GC_BULK') = '1') THEN EXIT;
   IF (UPDATING) THEN
@@ -407,40 +399,7 @@ BEGIN
   IF (UPDATING AND OLD.BON_ID IS DISTINCT FROM NEW.BON_ID) THEN ID2 = OLD.BON_ID;
   WHILE (ID IS NOT NULL) DO
   BEGIN
-    -- A line's amount and its discount are each rounded to the cent; the
-    -- totals add the rounded lines. The VAT of each rate is rounded once on
-    -- the sum of its lines; the document's VAT is the sum of its rates'.
-    SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)),
-           SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
-           SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV),
-           SUM(IIF(A.CASH = 0, (ROUND(L.QUANTITE * L.PRIX, 2)
-                                - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0)),
-           SUM(IIF(A.CASH = 1, (ROUND(L.QUANTITE * L.PRIX, 2)
-                                - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0)),
-           SUM(IIF(A.CASH = 2, (ROUND(L.QUANTITE * L.PRIX, 2)
-                                - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0))
-      FROM BONS_LIG L
-      LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID
-     WHERE L.BON_ID = :ID
-      INTO :ACH, :HT, :REM, :S1, :S2, :S3;
-    SELECT SUM(ROUND(G.B * G.TVA / 100, 2)), SUM(ROUND((G.B - G.R) * G.TVA / 100, 2))
-      FROM (SELECT L.TVA AS TVA,
-                   SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV) AS B,
-                   SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV) AS R
-              FROM BONS_LIG L
-             WHERE L.BON_ID = :ID
-             GROUP BY L.TVA) G
-      INTO :TVA0, :TVA;
-    UPDATE BONS
-       SET MONT_ACH = COALESCE(:ACH, 0),
-           MONT_HT_BRUT = COALESCE(:HT, 0),
-           MONT_TVA0 = COALESCE(:TVA0, 0),
-           MONT_TVA = COALESCE(:TVA, 0),
-           MONT_REMISE = COALESCE(:REM, 0),
-           SUB_TOTAL1 = COALESCE(:S1, 0),
-           SUB_TOTAL2 = COALESCE(:S2, 0),
-           SUB_TOTAL3 = COALESCE(:S3, 0)
-     WHERE BON_ID = :ID;
+    EXECUTE PROCEDURE MAJ_MONTS_BON(:ID);
     ID = ID2;
     ID2 = NULL;
   END
