@@ -11,6 +11,7 @@
 #include "documents/doclist.h"
 #include "documents/ds1.h"
 #include "documents/rms.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "masterdata/tart_find1.h"
 #include "masterdata/ttiers_find1.h"
@@ -36,14 +37,6 @@
 #include <QVBoxLayout>
 
 namespace gc::documents {
-
-using gc::ui::guarded;
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using namespace rowreads;
 
 namespace {
 
@@ -150,6 +143,12 @@ gc::db::DataSource &EntryScreen::headerSource() const { return data().*datasetsO
 gc::db::DataSource &EntryScreen::linesSource() const { return data().*datasetsOf(traits_.kind).linesSource; }
 
 // ---- Construction ----
+
+void EntryScreen::keepNameAndCaption()
+{
+    setObjectName(QString::fromLatin1(traits_.formName));
+    setWindowTitle(QString::fromUtf8(traits_.caption));
+}
 
 void EntryScreen::buildCommonControls(QVBoxLayout *layout)
 {
@@ -712,20 +711,128 @@ void EntryScreen::FormClose()
 // at once both succeed, the second one retried in a fresh transaction.
 void EntryScreen::confirmNumber()
 {
-    gc::core::TData1 &d = data();
     Dataset &h = header();
     postHeader();
-    if (headerInt("OK") != 1 || h.fieldByName(QStringLiteral("BON_NUM")).isNull()
-        || I(h, "BON_NUM") == 0) {
-        const int id = documentId();
-        gc::core::runWithNumberingRetry(d.FBConnection1, [&](gc::db::Transaction &t) {
-            gc::db::Statement s(d.FBConnection1, &t);
-            s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
-            s.setParam(QStringLiteral("BON_ID"), id);
-            s.execute();
+    numberDocument();
+    h.refreshRecord();
+}
+
+void EntryScreen::numberDocument()
+{
+    gc::core::TData1 &d = data();
+    const Dataset &h = header();
+    if (headerInt("OK") == 1 && !h.fieldByName(QStringLiteral("BON_NUM")).isNull() && I(h, "BON_NUM") != 0)
+        return;
+    const int id = documentId();
+    gc::core::runWithNumberingRetry(d.FBConnection1, [&](gc::db::Transaction &t) {
+        gc::db::Statement s(d.FBConnection1, &t);
+        s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
+        s.setParam(QStringLiteral("BON_ID"), id);
+        s.execute();
+    });
+}
+
+bool EntryScreen::partyBeforeArticle()
+{
+    if (hasParty())
+        return true;
+    gc::ui::showError(QString::fromUtf8(traits_.noPartyText));
+    Dataset &l = lines();
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    return false;
+}
+
+std::int64_t EntryScreen::locateLineArticle()
+{
+    const Dataset &l = lines();
+    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
+    if (current > 0)
+        data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(current));
+    return current;
+}
+
+void EntryScreen::pickPartyOfRole()
+{
+    gc::core::TData1 &d = data();
+    Dataset &tiers = d.TIERS;
+    tiers.setFilter(traits_.partyRole == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
+    tiers.setFiltered(true);
+    tiers.setIndexFieldNames(QStringLiteral("Societe"));
+    if (hasParty())
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
+    d.CurrentTR = traits_.partyRole;
+    if (hooks.pickParty && hooks.pickParty()) {
+        Dataset &h = header();
+        if (!h.isEditing())
+            h.edit();
+        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
+        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
+        h.post();
+        quietly([&] { h.refreshRecord(); });
+    }
+}
+
+void EntryScreen::releaseEntryControls()
+{
+    TRFind->setEnabled(true);
+    inserachbtn->setEnabled(true);
+    annulachbtn->setEnabled(true);
+    LignesGrid->setOptions(gc::ui::editingOptions());
+    LignesGrid->setReadOnly(false);
+    LignesGrid->onColEnter.detach();
+}
+
+void EntryScreen::closeMovements()
+{
+    gc::core::TData1 &d = data();
+    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
+        quietly([&] { mv->close(); });
+}
+
+bool EntryScreen::articlePicked(Dataset &l, std::int64_t current)
+{
+    if (hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller)))
+        return true;
+    if (current > 0) {
+        if (l.isEditing())
+            l.cancel();
+    } else {
+        quietly([&] {
+            if (l.state() == gc::db::DatasetState::Insert)
+                l.cancel();
+            else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+                l.deleteRecord();
         });
     }
-    h.refreshRecord();
+    return false;
+}
+
+void EntryScreen::dropUnchosenLine(std::int64_t current)
+{
+    Dataset &l = lines();
+    quietly([&] {
+        if (current > 0) {
+            if (l.isEditing())
+                l.cancel();
+        } else if (l.state() == gc::db::DatasetState::Insert) {
+            l.cancel();
+        } else if (!l.isEmpty() && I(l, "ART_ID") == 0) {
+            l.deleteRecord();
+        }
+    });
+}
+
+bool EntryScreen::editLineOfCurrentArticle()
+{
+    Dataset &l = lines();
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    return editRowOrInsert(l, rowOfLine(l, I(data().ARTICLES, "ART_ID"), false));
 }
 
 // ---- Party ----
@@ -981,32 +1088,13 @@ void EntryScreen::chooseArticle()
     gc::core::TData1 &d = data();
     Dataset &l = lines();
     Dataset &a = d.ARTICLES;
-    if (!hasParty()) {
-        gc::ui::showError(QString::fromUtf8(traits_.noPartyText));
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
+    if (!partyBeforeArticle()) {
         selectRemembered();
         return;
     }
-    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
-    if (current > 0)
-        a.locate(QStringLiteral("ART_ID"), Value(current));
+    const std::int64_t current = locateLineArticle();
     HandlerGuard pause(LignesGrid->onColEnter);
-    const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller));
-    if (!chosen) {
-        if (current > 0) {
-            if (l.isEditing())
-                l.cancel();
-        } else {
-            quietly([&] {
-                if (l.state() == gc::db::DatasetState::Insert)
-                    l.cancel();
-                else if (!l.isEmpty() && I(l, "ART_ID") == 0)
-                    l.deleteRecord();
-            });
-        }
+    if (!articlePicked(l, current)) {
         selectRemembered();
         return;
     }
@@ -1106,11 +1194,7 @@ void EntryScreen::scan(const QString &text)
         }
         // The price rule rests while the line is filled; it is back however the scan ends.
         HandlerGuard price(F(l, "PRIX").onChange);
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
-        const bool fresh = editRowOrInsert(l, rowOfLine(l, I(a, "ART_ID"), false));
+        const bool fresh = editLineOfCurrentArticle();
         fillLine(true);
         CODEBARRE->clear();
         focusBox();
@@ -1146,21 +1230,8 @@ void EntryScreen::LIG1Click()
 void EntryScreen::LIG2Click()
 {
     if (CODEBARRE->hasFocus()) {
-        Dataset &l = lines();
-        if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
+        if (!calculatorInto("QUANTITE", QString()))
             return;
-        const std::optional<QString> text = hooks.calculator ? hooks.calculator(QString()) : std::nullopt;
-        if (text) {
-            const std::optional<Money> value = numberText(*text);
-            if (!value) {
-                gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
-            } else {
-                if (!l.isEditing())
-                    l.edit();
-                F(l, "QUANTITE").setAsMoney(*value);
-                postLine();
-            }
-        }
         CODEBARRE->clear();
         CODEBARRE->setFocus();
         return;
@@ -1242,15 +1313,15 @@ void EntryScreen::Action6Execute()
     }
 }
 
-void EntryScreen::calculatorOn(const char *column, bool priceSelection)
+bool EntryScreen::calculatorInto(const char *column, const std::optional<QString> &display)
 {
     Dataset &l = lines();
     // Nothing to give a number to without a current line.
     if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
-        return;
+        return false;
     const Money current = M(l, column);
-    const QString display = current > Money() ? current.toShortString() : QStringLiteral("0");
-    const std::optional<QString> text = hooks.calculator ? hooks.calculator(display) : std::nullopt;
+    const QString shown = display ? *display : current > Money() ? current.toShortString() : QStringLiteral("0");
+    const std::optional<QString> text = hooks.calculator ? hooks.calculator(shown) : std::nullopt;
     if (text) {
         const std::optional<Money> value = numberText(*text);
         if (!value) {
@@ -1262,6 +1333,13 @@ void EntryScreen::calculatorOn(const char *column, bool priceSelection)
             postLine();
         }
     }
+    return true;
+}
+
+void EntryScreen::calculatorOn(const char *column, bool priceSelection)
+{
+    if (!calculatorInto(column))
+        return;
     const int sel = LignesGrid->selectedIndex();
     if (priceSelection)
         LignesGrid->setSelectedIndex(sel >= 2 ? 2 : sel);
@@ -1275,26 +1353,8 @@ void EntryScreen::Action7Execute()
 {
     if (traits_.kind != EntryKind::Purchase)
         return;
-    Dataset &l = lines();
-    if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
-        return;
-    const char *column = Colis->isChecked() ? "COLIS" : "QUANTITE";
-    const Money current = M(l, column);
-    const std::optional<QString> text =
-        hooks.calculator ? hooks.calculator(current > Money() ? current.toShortString() : QStringLiteral("0"))
-                         : std::nullopt;
-    if (text) {
-        const std::optional<Money> value = numberText(*text);
-        if (!value) {
-            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
-        } else {
-            if (!l.isEditing())
-                l.edit();
-            F(l, column).setAsMoney(*value);
-            postLine();
-        }
-    }
-    CODEBARRE->setFocus();
+    if (calculatorInto(Colis->isChecked() ? "COLIS" : "QUANTITE"))
+        CODEBARRE->setFocus();
 }
 
 void EntryScreen::Action9Execute()

@@ -19,6 +19,7 @@
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -196,6 +197,14 @@ protected:
         return gc::db::RestoreOnExit([this] { partyListOpen_ = false; });
     }
 
+    // The screen's header layout made from its .ui (`form` its setup class), the screen keeping
+    // its own name and caption.
+    template <class Layout> void setUpLayout(Layout &form)
+    {
+        form.setupUi(this);
+        keepNameAndCaption();
+    }
+    void keepNameAndCaption();   // the traits' object name and caption set again
     // Binds every control of the header layout that names a column in its "field" property.
     void bindHeaderControls();
     // Puts the buttons, grid and boxes shared by the three screens under `layout`.
@@ -221,6 +230,36 @@ protected:
     bool partyAndLinesGiven(const std::function<bool()> &hasLines);
 
     void postLine();            // posts a pending line, cancels it when the post fails
+    // The calculator on `column` of the current line, showing `display` (by default the line's
+    // positive value, else 0); a number typed is written there, anything else refused before the
+    // line changes. False when there is no line.
+    bool calculatorInto(const char *column, const std::optional<QString> &display = std::nullopt);
+    // An article is chosen for a line only once the document has its party: without one, the
+    // screen says so and a pending line edit is dropped (false).
+    bool partyBeforeArticle();
+    // The article of the current line (0 on none), the article list put on it.
+    std::int64_t locateLineArticle();
+    // The party list of the screen's role (suppliers or customers, either with the parties of
+    // both kinds), on the document's party: the one chosen is written into the header with its
+    // price level.
+    void pickPartyOfRole();
+    // What a closing side screen gives back: the party, OK and cancel buttons enabled, the line
+    // grid editing and its column rule off.
+    void releaseEntryControls();
+    // The stock-movement queries the screen opened are closed.
+    void closeMovements();
+    // The article search for a line of `l` holding article `current` (0: none yet): true when an
+    // article was chosen; otherwise the line is left as it was, a new or empty one dropped.
+    bool articlePicked(gc::db::Dataset &l, std::int64_t current);
+    // After an article search left without a choice for a line holding article `current` (0:
+    // none yet): its edit dropped, a new or empty line gone, errors of the step passed over.
+    void dropUnchosenLine(std::int64_t current);
+    // The line of the current article (its ordinary line) in edit, a new line when there is none,
+    // a pending edit dropped first: true when the line is new.
+    bool editLineOfCurrentArticle();
+    // The document confirmed (OK = 1), the database giving it its number, when it has no number
+    // yet; two workstations confirming at once both succeed.
+    void numberDocument();
     void postHeader();
     int companyInt(const char *column) const;
     QString companyText(const char *column) const;   // trimmed

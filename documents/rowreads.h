@@ -44,6 +44,15 @@ template <class Fn> void quietly(Fn &&f)
     }
 }
 
+// The dataset's rows read again, or read the first time when it is closed.
+inline void refreshOrOpen(gc::db::Dataset &ds)
+{
+    if (ds.active())
+        ds.refresh();
+    else
+        ds.open();
+}
+
 // A whole decimal number typed by the user ("5..", "abc" and "" are not).
 inline std::optional<gc::Money> numberText(const QString &text)
 {

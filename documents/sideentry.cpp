@@ -1,6 +1,7 @@
 #include "documents/sideentry.h"
 
 #include "core/data.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -18,14 +19,6 @@
 #include <QPushButton>
 
 namespace gc::documents {
-
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using gc::ui::guarded;
-using namespace rowreads;
 
 SideEntryScreen::SideEntryScreen(const EntryTraits &traits, QWidget *parent) : EntryScreen(traits, parent)
 {
@@ -161,20 +154,13 @@ void SideEntryScreen::restoreRules()
 
 void SideEntryScreen::closing()
 {
-    gc::core::TData1 &d = data();
     Dataset &h = header();
     Dataset &l = lines();
     restoreRules();
-    TRFind->setEnabled(true);
-    inserachbtn->setEnabled(true);
-    annulachbtn->setEnabled(true);
-    LignesGrid->setOptions(gc::ui::editingOptions());
-    LignesGrid->setReadOnly(false);
-    LignesGrid->onColEnter.detach();
+    releaseEntryControls();
     LignesGrid->onEditButtonClick.detach();
     closed();
-    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
-        quietly([&] { mv->close(); });
+    closeMovements();
     if (modalResult() != gc::ui::ModalResult::Ok)
         abandonSideDocumentEdits();
     refreshQuietly(l);
@@ -185,23 +171,7 @@ void SideEntryScreen::closing()
 
 void SideEntryScreen::chooseParty()
 {
-    gc::core::TData1 &d = data();
-    Dataset &tiers = d.TIERS;
-    tiers.setFilter(traits().partyRole == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
-    tiers.setFiltered(true);
-    tiers.setIndexFieldNames(QStringLiteral("Societe"));
-    if (headerInt("TIERE_ID") > 0)
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
-    d.CurrentTR = traits().partyRole;
-    if (hooks.pickParty && hooks.pickParty()) {
-        Dataset &h = header();
-        if (!h.isEditing())
-            h.edit();
-        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
-        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
-        h.post();
-        quietly([&] { h.refreshRecord(); });
-    }
+    pickPartyOfRole();
     partyChosen();
     LignesGrid->setFocus();
     focusQuantity();
@@ -242,30 +212,14 @@ void SideEntryScreen::pickArticle()
     Dataset &l = lines();
     Dataset &a = d.ARTICLES;
     HandlerGuard pause(LignesGrid->onColEnter);
-    if (headerInt("TIERE_ID") <= 0) {
-        gc::ui::showError(QString::fromUtf8(traits().noPartyText));
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
+    if (!partyBeforeArticle()) {
         focusQuantity();
         return;
     }
-    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
-    if (current > 0)
-        a.locate(QStringLiteral("ART_ID"), Value(current));
+    const std::int64_t current = locateLineArticle();
     const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits().searchCaller));
     if (!chosen) {
-        quietly([&] {
-            if (current > 0) {
-                if (l.isEditing())
-                    l.cancel();
-            } else if (l.state() == gc::db::DatasetState::Insert) {
-                l.cancel();
-            } else if (!l.isEmpty()) {
-                l.deleteRecord();
-            }
-        });
+        dropUnchosenLine(current);
     } else {
         const std::int64_t article = I(a, "ART_ID");
         const bool fresh = current <= 0;

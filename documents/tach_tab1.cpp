@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/documentops.h"
+#include "documents/listcommands.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
 #include "platform/ui/prompt.h"
@@ -78,24 +79,16 @@ TACH_TAB1::TACH_TAB1(QWidget *parent)
     MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
     LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawLine(c, s); };
 
-    addButton("NouveauBtn", QStringLiteral("Nouveau (F1)"), [this] { NewClick(); });
-    addButton("ConsulterBtn", QStringLiteral("Consulter (F2)"), [this] { ConsultClick(); });
-    addButton("ModifierBtn", QStringLiteral("Modifier  (F3)"), [this] { ModifyClick(); });
-    addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteClick(); });
+    const EntryCommands entry = documentListCommands(*this);
+    addEntryButtons(*this, entry, {"NouveauBtn", "ConsulterBtn", "ModifierBtn", "SupprimerBtn"});
     addButton("ImpValeurBtn", QStringLiteral("Imprimer (Valeure)"), [this] { ValuedPrintClick(); });
     addButton("ImpQuantiteBtn", QStringLiteral("Imprimer (Quantité)"), [this] { QuantityPrintClick(); });
 
-    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NewClick(); });
-    addPopupItem("Consulter1", QStringLiteral("Consulter           (F2)"), [this] { ConsultClick(); });
-    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { ModifyClick(); });
-    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { DeleteClick(); });
+    addEntryPopupItems(*this, entry);
 
-    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NewClick(); });
-    addKeyAction("ActModifier", Qt::Key_F3, [this] { ModifyClick(); });
-    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { DeleteClick(); });
+    addEntryKeys(*this, entry);
     addKeyAction("ActFiltre", Qt::Key_F5, [this] { F5Click(); });
-    addKeyAction("ActHistorique", Qt::Key_F9, [this] { PrintHistoryClick(); });
-    addKeyAction("ActRenumeroter", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_F9, [this] { RenumberClick(); });
+    addHistoryKeys(*this, true);
 
     if (gc::core::hasData1())
         header().setFilter(QString());
@@ -106,10 +99,7 @@ TACH_TAB1::~TACH_TAB1() = default;
 
 void TACH_TAB1::alignColumns()
 {
-    const Qt::Alignment a = nameAlignment();
-    MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
-    MaitreGrid->columnByField(QStringLiteral("ADRESSE"))->setAlignment(a);
-    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
+    alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"});
 }
 
 void TACH_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
@@ -131,9 +121,7 @@ void TACH_TAB1::TextFilter(const QString &pattern)
 
 void TACH_TAB1::F5Click()
 {
-    edit2->clear();
-    edit2->setFocus();
-    TextFilter(QString());
+    restartTextFilter(*this);
 }
 
 void TACH_TAB1::ValuedPrintClick() { print(true); }
@@ -141,15 +129,10 @@ void TACH_TAB1::QuantityPrintClick() { print(false); }
 
 void TACH_TAB1::print(bool valued)
 {
-    Dataset &h = header();
-    if (!h.active() || h.isEmpty() || h.fieldByName(QStringLiteral("OK")).asInteger() != 1) {
-        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+    const std::optional<ReportRun> how = confirmedPrintRun(*this);
+    if (!how)
         return;
-    }
-    const int result = hooks.askPurchasePrint ? hooks.askPurchasePrint() : gc::ui::ModalResult::Cancel;
-    if (result != gc::ui::ModalResult::Ok && result != gc::ui::ModalResult::Print)
-        return;
-    const ReportRun run = result == gc::ui::ModalResult::Ok ? ReportRun::Preview : ReportRun::Print;
+    const ReportRun run = *how;
     const int model = companyInt("MODEL");
     withDocumentOnly([&] {
         if (valued)

@@ -3,6 +3,7 @@
 #include "ui_tbcm1.h"
 
 #include "core/data.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "core/rules/barcodescan.h"
 #include "platform/db/handlers.h"
@@ -18,14 +19,7 @@
 
 namespace gc::documents {
 
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
 using gc::db::Statement;
-using gc::db::Value;
-using gc::ui::guarded;
-using namespace rowreads;
 
 namespace {
 
@@ -52,9 +46,7 @@ const EntryTraits &TBCM1::orderTraits()
 
 TBCM1::TBCM1(QWidget *parent) : SideEntryScreen(orderTraits(), parent), ui(std::make_unique<Ui::TBCM1>())
 {
-    ui->setupUi(this);
-    setObjectName(QStringLiteral("BCM1"));
-    setWindowTitle(QStringLiteral("BCM"));
+    setUpLayout(*ui);
     buildCommonControls(ui->mainLayout);
     DateTimePicker1 = ui->DateTimePicker1;
     DateTimePicker2 = ui->DateTimePicker2;
@@ -231,15 +223,10 @@ void TBCM1::supplierProposal()
         "AND BL.ART_ID=:ART_ID\n"
         "and (B.BON_Date>=:dt1 and B.BON_Date<=:dt2) and BL.TP>1 AND BL.TP<10\n"
         "Group By BL.ART_ID"));
-    sorties.setParam(QStringLiteral("dt1"), Value(DateTimePicker1->date()));
-    sorties.setParam(QStringLiteral("dt2"), Value(DateTimePicker2->date()));
-    std::vector<ProposedLine> proposal;
-    bool any = false;
-    artbcm.open();
-    while (artbcm.fetch()) {
-        any = true;
-        const int article = artbcm.value(0).toInt();
-        const Money net = money(artbcm.value(1)), stock = money(artbcm.value(2)), prix0 = money(artbcm.value(4));
+    setPeriodParams(sorties);
+    proposeFrom(artbcm, [&](Statement &row) -> std::optional<ProposedLine> {
+        const int article = row.value(0).toInt();
+        const Money net = money(row.value(1)), stock = money(row.value(2)), prix0 = money(row.value(4));
         sorties.setParam(QStringLiteral("ART_ID"), article);
         Money sold;
         sorties.open();
@@ -247,12 +234,9 @@ void TBCM1::supplierProposal()
             sold = money(sorties.value(1));
         sorties.close();
         if (stock < sold)
-            proposal.push_back({article, int(artbcm.value(3).toInt()), sold - stock, prix0, net > prix0 ? 1 : 0});
-    }
-    artbcm.close();
-    if (!any)
-        return;
-    replaceLines(proposal);
+            return ProposedLine{article, int(row.value(3).toInt()), sold - stock, prix0, net > prix0 ? 1 : 0};
+        return std::nullopt;
+    });
 }
 
 void TBCM1::globalProposal()
@@ -267,22 +251,36 @@ void TBCM1::globalProposal()
         "and (B.BON_Date>=:dt1 and B.BON_Date<=:dt2) and BL.TP>1 AND BL.TP<10\n"
         "Group By BL.ART_ID, A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
         "order by A.DESIGN"));
-    sorties2.setParam(QStringLiteral("dt1"), Value(DateTimePicker1->date()));
-    sorties2.setParam(QStringLiteral("dt2"), Value(DateTimePicker2->date()));
+    setPeriodParams(sorties2);
+    proposeFrom(sorties2, [](Statement &row) -> std::optional<ProposedLine> {
+        const Value &qty = row.value(1);
+        const int article = row.value(0).toInt();
+        if (qty.isNull() || article <= 0)
+            return std::nullopt;
+        const Money sold = money(qty), stock = money(row.value(3));
+        if (stock < sold)
+            return ProposedLine{article, int(row.value(4).toInt()), sold - stock, money(row.value(5)), -2};
+        return std::nullopt;
+    });
+}
+
+void TBCM1::setPeriodParams(Statement &s) const
+{
+    s.setParam(QStringLiteral("dt1"), Value(DateTimePicker1->date()));
+    s.setParam(QStringLiteral("dt2"), Value(DateTimePicker2->date()));
+}
+
+void TBCM1::proposeFrom(Statement &rows, const std::function<std::optional<ProposedLine>(Statement &)> &line)
+{
     std::vector<ProposedLine> proposal;
     bool any = false;
-    sorties2.open();
-    while (sorties2.fetch()) {
+    rows.open();
+    while (rows.fetch()) {
         any = true;
-        const Value &qty = sorties2.value(1);
-        const int article = sorties2.value(0).toInt();
-        if (qty.isNull() || article <= 0)
-            continue;
-        const Money sold = money(qty), stock = money(sorties2.value(3));
-        if (stock < sold)
-            proposal.push_back({article, int(sorties2.value(4).toInt()), sold - stock, money(sorties2.value(5)), -2});
+        if (std::optional<ProposedLine> p = line(rows))
+            proposal.push_back(*p);
     }
-    sorties2.close();
+    rows.close();
     if (!any)
         return;
     replaceLines(proposal);

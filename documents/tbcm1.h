@@ -5,12 +5,15 @@
 #include "documents/sideentry.h"
 
 #include <QDate>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDateEdit;
 
 namespace Ui { class TBCM1; }
+namespace gc::db { class Statement; }
 
 namespace gc::documents {
 
@@ -49,6 +52,11 @@ private:
         int st = -2;   // -2: not set
     };
     void replaceLines(const std::vector<ProposedLine> &proposal);
+    // The lines proposed by the rows of `rows` (`line` says what a row proposes, if anything), in
+    // place of the order's lines; the lines stay when `rows` has none.
+    void proposeFrom(gc::db::Statement &rows, const std::function<std::optional<ProposedLine>(gc::db::Statement &)> &line);
+    // The period of the pickers on the :dt1 and :dt2 parameters of `s`.
+    void setPeriodParams(gc::db::Statement &s) const;
 
     std::unique_ptr<Ui::TBCM1> ui;
 };

@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/data.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
@@ -16,14 +17,7 @@
 
 namespace gc::documents {
 
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using rowreads::F;
-using rowreads::quietly;
-
-TBCM_TAB1::TBCM_TAB1(QWidget *parent) : SideDocumentList(Kind{"BCM_TAB1", 1, false, "BCM1", 1}, parent)
+TBCM_TAB1::TBCM_TAB1(QWidget *parent) : ConvertingSideList(Kind{"BCM_TAB1", 1, false, "BCM1", 1}, parent)
 {
     setUpColumns({{"BON_DATE", 80}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 240}, {"ADRESSE", 220},
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"USER", 120},
@@ -65,36 +59,16 @@ int TBCM_TAB1::BcmToPurchaseClick()
 {
     gc::core::TData1 &d = data();
     Dataset &order = header();
-    if (!order.active() || order.isEmpty())
-        return 0;
-    const int orderId = currentId();
     // An order already bought is bought again only when the user says so.
-    if (const gc::core::MadeDocument made = gc::core::documentMadeFrom(d, orderId);
-        made && !gc::ui::askYesNo(QStringLiteral("Ce bon de commande a déjà été transformé en achat N° %1 : continuer ?")
-                                      .arg(made.number)))
+    const std::optional<int> orderId = conversionSource(QStringLiteral("Ce bon de commande a déjà été transformé en achat N° %1 : continuer ?"));
+    if (!orderId)
         return 0;
-    gc::core::loginState().EditMode = QStringLiteral("INSERT");
-    if (hooks.setEditMode)
-        hooks.setEditMode(QStringLiteral("INSERT"));
-    // Whatever the side documents hold pending is kept first, as the document's own commit
-    // would keep it, and the source's row is free for its mark.
-    commitSideDocuments();
-    order.locate(QStringLiteral("BON_ID"), Value(orderId));
-    const int purchase = gc::core::purchaseFromOrder(d, orderId);
+    const int purchase = gc::core::purchaseFromOrder(d, *orderId);
     quietly([&] { order.refreshRecord(); });
 
     Dataset &achats = d.ACHATS;
     Dataset &achLig = d.ACH_LIG;
-    achats.setSqlFilter(QString());
-    if (achats.active())
-        achats.refresh();
-    else
-        achats.open();
-    achats.locate(QStringLiteral("BON_ID"), Value(purchase));
-    if (achLig.active())
-        achLig.refresh();
-    else
-        achLig.open();
+    showMade(achats, achLig, purchase);
 
     gc::core::commands().run(QStringLiteral("TACHATS1"));
 

@@ -2,11 +2,11 @@
 // The list of purchase orders: new, modify, consult and delete on the order entry screen, the
 // order prints, and the conversion of an order into a purchase.
 
-#include "documents/sidelist.h"
+#include "documents/sideconversion.h"
 
 namespace gc::documents {
 
-class TBCM_TAB1 : public SideDocumentList {
+class TBCM_TAB1 : public ConvertingSideList {
     Q_OBJECT
 public:
     explicit TBCM_TAB1(QWidget *parent = nullptr);

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "documents/tblv_liste1.h"
 #include "platform/db/errors.h"
@@ -25,14 +26,7 @@
 
 namespace gc::documents {
 
-using gc::Money;
-using gc::db::Dataset;
 using gc::db::DatasetState;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using gc::ui::guarded;
-using namespace rowreads;
 
 namespace {
 
@@ -85,9 +79,7 @@ const EntryTraits &TBLV1::deliveryTraits()
 
 TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::make_unique<Ui::TBLV1>())
 {
-    ui->setupUi(this);
-    setObjectName(QStringLiteral("BLV1"));
-    setWindowTitle(QStringLiteral("BLV"));
+    setUpLayout(*ui);
     buildCommonControls(ui->mainLayout);
     // Room for the eight line columns and a dozen lines on a 1366x768 screen.
     setMinimumWidth(1000);
@@ -227,15 +219,9 @@ void TBLV1::FormClose()
     gc::core::TData1 &d = data();
     Dataset &h = header();
     Dataset &l = lines();
-    TRFind->setEnabled(true);
-    inserachbtn->setEnabled(true);
-    annulachbtn->setEnabled(true);
-    LignesGrid->setOptions(gc::ui::editingOptions());
-    LignesGrid->setReadOnly(false);
-    LignesGrid->onColEnter.detach();
+    releaseEntryControls();
     l.onNewRecord = [&d](Dataset &ds) { d.BLV_LIGNewRecord(ds); };
-    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
-        quietly([&] { mv->close(); });
+    closeMovements();
     if (modalResult() == gc::ui::ModalResult::Ok) {
         // OK has confirmed and committed the note; anything posted since goes with it.
         try {
@@ -260,23 +246,7 @@ void TBLV1::TRFindClick()
     if (partyListOpen())
         return;
     const auto open = partyListScope();
-    gc::core::TData1 &d = data();
-    Dataset &h = header();
-    Dataset &tiers = d.TIERS;
-    tiers.setFilter(QStringLiteral("TR=2 or TR=3"));
-    tiers.setFiltered(true);
-    tiers.setIndexFieldNames(QStringLiteral("Societe"));
-    if (headerInt("TIERE_ID") > 0)
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
-    d.CurrentTR = 2;
-    if (hooks.pickParty && hooks.pickParty()) {
-        if (!h.isEditing())
-            h.edit();
-        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
-        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
-        h.post();
-        quietly([&] { h.refreshRecord(); });
-    }
+    pickPartyOfRole();
     showLevel();
     LignesGrid->setFocus();
     LignesGrid->setSelectedIndex(kQuantityColumn);
@@ -288,12 +258,16 @@ void TBLV1::RadioGroup2Click()
     Dataset &l = lines();
     LignesGrid->setFocus();
     const int level = RadioGroup2->itemIndex();
-    if (!h.isEditing())
+    // The note takes the level, and stays in edit.
+    auto writeLevel = [&] {
+        if (!h.isEditing())
+            h.edit();
+        F(h, "CAT_ID").setAsInteger(level);
+        h.post();
+        quietly([&] { h.refreshRecord(); });
         h.edit();
-    F(h, "CAT_ID").setAsInteger(level);
-    h.post();
-    quietly([&] { h.refreshRecord(); });
-    h.edit();
+    };
+    writeLevel();
     if (emptyNewLine(l))
         l.cancel();
     const char *column = levelPriceColumn(level);
@@ -316,12 +290,7 @@ void TBLV1::RadioGroup2Click()
             l.next();
         }
     }
-    if (!h.isEditing())
-        h.edit();
-    F(h, "CAT_ID").setAsInteger(level);
-    h.post();
-    quietly([&] { h.refreshRecord(); });
-    h.edit();
+    writeLevel();
 }
 
 void TBLV1::RadioGroup2Exit()
@@ -378,31 +347,12 @@ void TBLV1::chooseArticle()
         quietly([&] { l.refresh(); });
         LignesGrid->setSelectedIndex(kQuantityColumn);
     };
-    if (headerInt("TIERE_ID") <= 0) {
-        gc::ui::showError(QString::fromUtf8(traits().noPartyText));
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
+    if (!partyBeforeArticle()) {
         LignesGrid->setSelectedIndex(kQuantityColumn);
         return;
     }
-    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
-    if (current > 0)
-        a.locate(QStringLiteral("ART_ID"), Value(current));
-    const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits().searchCaller));
-    if (!chosen) {
-        if (current > 0) {
-            if (l.isEditing())
-                l.cancel();
-        } else {
-            quietly([&] {
-                if (l.state() == DatasetState::Insert)
-                    l.cancel();
-                else if (!l.isEmpty() && I(l, "ART_ID") == 0)
-                    l.deleteRecord();
-            });
-        }
+    const std::int64_t current = locateLineArticle();
+    if (!articlePicked(l, current)) {
         LignesGrid->setSelectedIndex(kQuantityColumn);
         return;
     }

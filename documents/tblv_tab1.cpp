@@ -3,6 +3,8 @@
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
+#include "documents/listcommands.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "documents/tnumb1.h"
 #include "platform/db/dataset.h"
@@ -19,14 +21,7 @@
 
 namespace gc::documents {
 
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
 using gc::ui::CellStyle;
-using rowreads::F;
-using rowreads::quietly;
 
 namespace {
 
@@ -98,25 +93,20 @@ TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind{"BLV_TAB1", 2, false, 
         }
     }
 
-    addButton("NouvBtn", QStringLiteral("Nouveau (F1)"), [this] { NouvBtnClick(); });
-    addButton("modifbtn", QStringLiteral("Modifier  (F3)"), [this] { modifbtnClick(); });
-    addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { SupprimerClick(); });
+    EntryCommands entry{[this] { NouvBtnClick(); }, [this] { BtnConsClick(); }, [this] { modifbtnClick(); },
+                        [this] { SupprimerClick(); }};
+    entry.consultKey = true;
+    addEntryButtons(*this, entry, {"NouvBtn", nullptr, "modifbtn", "SupprimerBtn"});
     for (int i = 0; i < 5; ++i)
         PrintButtons[i] = addButton(kPrintNames[i], QString::fromUtf8(kPrintCaptions[i]), [this, i] { PrintClick(i); });
     addButton("TousSupprimerBtn", QStringLiteral("(F8) Tous supprimer"), [this] { DeleteAllClick(); });
 
-    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NouvBtnClick(); });
-    addPopupItem("Consulter1", QStringLiteral("Consulter           (F2)"), [this] { BtnConsClick(); });
-    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { modifbtnClick(); });
-    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { SupprimerClick(); });
+    addEntryPopupItems(*this, entry);
     addPopupSeparator();
     addPopupItem("BonLivraison1", QStringLiteral("Bon de livraison (F5)"), [] {});
     addPopupItem("Facture1", QStringLiteral("Facture                (F6)"), [] {});
 
-    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NouvBtnClick(); });
-    addKeyAction("ActConsulter", Qt::Key_F2, [this] { BtnConsClick(); });
-    addKeyAction("ActModifier", Qt::Key_F3, [this] { modifbtnClick(); });
-    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { SupprimerClick(); });
+    addEntryKeys(*this, entry);
     addKeyAction("ActTousSupprimer", Qt::Key_F8, [this] { DeleteAllClick(); });
     addKeyAction("ActCout", Qt::Key_F9, [this] { PurchaseCostClick(); });
     addKeyAction("ActRenumeroter", Qt::ControlModifier | Qt::Key_N, [this] { RenumberNotes(); });

@@ -2,10 +2,10 @@
 
 #include "core/data.h"
 #include "core/documentops.h"
-#include "core/database/numberingretry.h"
 #include "core/rules/barcodescan.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -25,14 +25,6 @@
 #include <algorithm>
 
 namespace gc::documents {
-
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using gc::ui::guarded;
-using namespace rowreads;
 
 namespace {
 
@@ -66,9 +58,7 @@ const EntryTraits &TDETA_TAB1::counterTraits()
 
 TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), ui(std::make_unique<Ui::TDETA_TAB1>())
 {
-    ui->setupUi(this);
-    setObjectName(QStringLiteral("DETA_TAB1"));
-    setWindowTitle(QStringLiteral("Ventes au comptoir"));
+    setUpLayout(*ui);
     CodeBarre = ui->CodeBarre;
     NouvBtn = ui->NouvBtn;
     // The base's controls are this window's own.
@@ -502,15 +492,7 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
     // OK = 1: the database numbers the ticket. Two workstations confirming at once both succeed.
     postHeader();
     ticketId_ = int(I(h, "BON_ID"));
-    if (I(h, "OK") != 1 || F(h, "BON_NUM").isNull() || I(h, "BON_NUM") == 0) {
-        const int id = ticketId_;
-        gc::core::runWithNumberingRetry(d.FBConnection1, [&](gc::db::Transaction &t) {
-            gc::db::Statement s(d.FBConnection1, &t);
-            s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
-            s.setParam(QStringLiteral("BON_ID"), id);
-            s.execute();
-        });
-    }
+    numberDocument();
     quietly([&] { h.refreshRecord(); });
     runUpdt();
 }
@@ -753,11 +735,7 @@ void TDETA_TAB1::scanCode(const QString &text)
     {
         // The price rule rests while the line is filled; it is back however the scan ends.
         HandlerGuard price(F(l, "PRIX").onChange);
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
-        const bool fresh = editRowOrInsert(l, rowOfLine(l, I(a, "ART_ID"), false));
+        const bool fresh = editLineOfCurrentArticle();
         fillLineFromArticle(true);
         // The quantity rule writes the line.
         F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
@@ -807,16 +785,7 @@ void TDETA_TAB1::pickArticle()
         }
         LignesGrid->setSelectedIndex(kQuantityColumn);
     } else {
-        quietly([&] {
-            if (current > 0) {
-                if (l.isEditing())
-                    l.cancel();
-            } else if (l.state() == gc::db::DatasetState::Insert) {
-                l.cancel();
-            } else if (!l.isEmpty() && I(l, "ART_ID") == 0) {
-                l.deleteRecord();
-            }
-        });
+        dropUnchosenLine(current);
     }
     postLine();
     CodeBarre->clear();
@@ -872,34 +841,11 @@ void TDETA_TAB1::LIG3Click()
         quietly([this] { header().refreshRecord(); });
 }
 
-void TDETA_TAB1::calculatorOn(const char *column)
-{
-    Dataset &l = lines();
-    // Nothing to give a number to without a current line.
-    if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
-        return;
-    const Money current = M(l, column);
-    const std::optional<QString> text =
-        hooks.calculator ? hooks.calculator(current > Money() ? current.toShortString() : QStringLiteral("0")) : std::nullopt;
-    if (text) {
-        // Checked before the line changes: a refused text leaves it as it was.
-        const std::optional<Money> value = numberText(*text);
-        if (!value) {
-            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
-        } else {
-            if (!l.isEditing())
-                l.edit();
-            F(l, column).setAsMoney(*value);
-            postLine();
-        }
-    }
-}
-
 void TDETA_TAB1::QTClick()
 {
     if (!entering())
         return;
-    calculatorOn("QUANTITE");
+    calculatorInto("QUANTITE");
     const int sel = LignesGrid->selectedIndex();
     LignesGrid->setSelectedIndex(std::min(sel + 1, kQuantityColumn));
     CodeBarre->clear();
@@ -912,7 +858,7 @@ void TDETA_TAB1::PRIXClick()
 {
     if (!entering())
         return;
-    calculatorOn("PRIX");
+    calculatorInto("PRIX");
     const int sel = LignesGrid->selectedIndex();
     if (sel > kDesignColumn)
         LignesGrid->setSelectedIndex(std::min(sel + 1, kQuantityColumn));
@@ -1005,24 +951,10 @@ void TDETA_TAB1::RadioGroup2Click()
                           + QStringLiteral(" pour ce bon ?")))
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
-    {
-        HandlerGuard afterPost(l.afterPost);
-        l.first();
-        while (!l.eof()) {
-            quietly([&] {
-                l.edit();
-                if (I(l, "ST") == 0 && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
-                    F(l, "PRIX").setAsMoney(M(data().ARTICLES, column.constData()));
-                if (!l.post())
-                    l.cancel();
-            });
-            quietly([&] {
-                if (l.isEditing())
-                    l.cancel();
-            });
-            l.next();
-        }
-    }
+    rewriteLines([&] {
+        if (I(l, "ST") == 0 && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
+            F(l, "PRIX").setAsMoney(M(data().ARTICLES, column.constData()));
+    });
     h.edit();
     F(h, "CAT_ID").setAsInteger(lv);
     h.post();
@@ -1050,28 +982,32 @@ void TDETA_TAB1::ESCExit()
     if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
         l.cancel();
     const Money esc = M(h, "ESC");
-    {
-        HandlerGuard afterPost(l.afterPost);
-        l.first();
-        while (!l.eof()) {
-            quietly([&] {
-                l.edit();
-                F(l, "RMS").setAsMoney(esc);
-                if (!l.post())
-                    l.cancel();
-            });
-            quietly([&] {
-                if (l.isEditing())
-                    l.cancel();
-            });
-            l.next();
-        }
-    }
+    rewriteLines([&] { F(l, "RMS").setAsMoney(esc); });
     h.edit();
     if (!l.isEmpty() && l.afterPost)
         l.afterPost(l);
     postHeader();
     quietly([&] { h.refreshRecord(); });
+}
+
+void TDETA_TAB1::rewriteLines(const std::function<void()> &write)
+{
+    Dataset &l = lines();
+    HandlerGuard afterPost(l.afterPost);
+    l.first();
+    while (!l.eof()) {
+        quietly([&] {
+            l.edit();
+            write();
+            if (!l.post())
+                l.cancel();
+        });
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        l.next();
+    }
 }
 
 void TDETA_TAB1::hideProfit()

@@ -98,9 +98,11 @@ private:
     void applyEntryMode();
     void setFreeEntry(bool on);
     void fillLineFromArticle(bool scanned);
-    void calculatorOn(const char *column);
     void stepQuantity(int delta);
     void hideProfit();
+    // Each line of the ticket edited by `write` and posted (cancelled when refused), the line
+    // rules resting.
+    void rewriteLines(const std::function<void()> &write);
     void setUpGrids();
     void setUpKeys();
     void onKey(void (TDETA_TAB1::*whenEntering)(), void (TDETA_TAB1::*otherwise)());

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/session/loginstate.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace gc::documents {
-
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using gc::ui::guarded;
-using namespace rowreads;
 
 namespace {
 
@@ -71,9 +64,7 @@ const EntryTraits &TPROD1::productionTraits()
 
 TPROD1::TPROD1(QWidget *parent) : EntryScreen(productionTraits(), parent), ui(std::make_unique<Ui::TPROD1>())
 {
-    ui->setupUi(this);
-    setObjectName(QStringLiteral("PROD1"));
-    setWindowTitle(QStringLiteral("BONS"));
+    setUpLayout(*ui);
     // The screen's own lifecycle: the base's sale and purchase steps do not apply here.
     onCreate = [this](gc::ui::Form &) { column_ = kNoColumn; };
     onShow = [this](gc::ui::Form &) { guarded([this] { ProductionShow(); }); };
@@ -375,19 +366,7 @@ void TPROD1::pick(const Side &side)
     a.setFiltered(true);
 
     HandlerGuard pause(g->onColEnter);
-    const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits().searchCaller));
-    if (!chosen) {
-        if (current > 0) {
-            if (l.isEditing())
-                l.cancel();
-        } else {
-            quietly([&] {
-                if (l.state() == gc::db::DatasetState::Insert)
-                    l.cancel();
-                else if (!l.isEmpty() && I(l, "ART_ID") == 0)
-                    l.deleteRecord();
-            });
-        }
+    if (!articlePicked(l, current)) {
         g->setSelectedIndex(column_);
         return;
     }

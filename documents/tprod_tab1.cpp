@@ -4,6 +4,7 @@
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
+#include "documents/listcommands.h"
 #include "documents/tprod1.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -84,24 +85,20 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
             g->column(c).setWidth(lineWidths[c]);
     }
 
-    addButton("NouvBtn", QStringLiteral("Nouveau (F1)"), [this] { NewClick(); });
-    addButton("BtnCons", QStringLiteral("Consulter (F2)"), [this] { ConsultClick(); });
-    addButton("modifbtn", QStringLiteral("Modifier  (F3)"), [this] { ModifyProdClick(); });
-    addButton("supbtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteClick(); });
+    EntryCommands entry = documentListCommands(*this);
+    entry.modify = [this] { ModifyProdClick(); };
+    entry.consultItem = false;
+    addEntryButtons(*this, entry, {"NouvBtn", "BtnCons", "modifbtn", "supbtn"});
     addButton("Printbnt", QStringLiteral("Imprimer (F7)"), [this] { PrintClick(); });
 
-    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NewClick(); });
-    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { ModifyProdClick(); });
-    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { DeleteClick(); });
+    addEntryPopupItems(*this, entry);
     addPopupItem("Imprimer1", QStringLiteral("Imprimer            (F5)"), [this] { PrintClick(); });
 
-    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NewClick(); });
-    addKeyAction("ActModifier", Qt::Key_F3, [this] { ModifyProdClick(); });
-    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { DeleteClick(); });
+    addEntryKeys(*this, entry);
     addKeyAction("ActFiltre", Qt::Key_F5, [this] { F5Click(); });
     addKeyAction("ActImprimer", Qt::Key_F7, [this] { PrintClick(); });
     addKeyAction("ActImprimer2", Qt::Key_F8, [this] { PrintClick(); });
-    addKeyAction("ActHistorique", Qt::Key_F9, [this] { PrintHistoryClick(); });
+    addHistoryKeys(*this, false);
 
     // The entry screen opens in reading form for a consultation, its line buttons, component
     // grid and article pick included, and comes back as it was.
@@ -149,10 +146,7 @@ void TPROD_TAB1::widenFor(int screenWidth)
 
 void TPROD_TAB1::alignColumns()
 {
-    const Qt::Alignment a = nameAlignment();
-    MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
-    MaitreGrid->columnByField(QStringLiteral("ADRESSE"))->setAlignment(a);
-    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
+    alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"});
 }
 
 void TPROD_TAB1::TextFilter(const QString &pattern)
@@ -162,9 +156,7 @@ void TPROD_TAB1::TextFilter(const QString &pattern)
 
 void TPROD_TAB1::F5Click()
 {
-    Edit2->clear();
-    Edit2->setFocus();
-    TextFilter(QString());
+    restartTextFilter(*this);
 }
 
 void TPROD_TAB1::ModifyProdClick()
@@ -184,18 +176,8 @@ void TPROD_TAB1::ModifyProdClick()
         gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
         return;
     }
-    if (fieldInt(h, "VALID") == 1) {
-        const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
-        if (!typed)
-            return;
-        QString expected;
-        if (d.SOCIETE.active() && !d.SOCIETE.isEmpty())
-            expected = d.SOCIETE.fieldByName(QStringLiteral("PASSE")).displayText();
-        if (*typed != expected) {
-            gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
-            return;
-        }
-    }
+    if (fieldInt(h, "VALID") == 1 && !companyPasswordTyped(d))
+        return;
 
     // Every line keeps the expiry date its article has now; the script brings the note back
     // to this state, every stored column of the header and of each line.
@@ -230,15 +212,10 @@ void TPROD_TAB1::ModifyProdClick()
 
 void TPROD_TAB1::PrintClick()
 {
-    Dataset &h = header();
-    if (!h.active() || h.isEmpty() || fieldInt(h, "OK") != 1) {
-        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+    const std::optional<ReportRun> how = confirmedPrintRun(*this);
+    if (!how)
         return;
-    }
-    const int result = hooks.askPurchasePrint ? hooks.askPurchasePrint() : gc::ui::ModalResult::Cancel;
-    if (result != gc::ui::ModalResult::Ok && result != gc::ui::ModalResult::Print)
-        return;
-    const ReportRun run = result == gc::ui::ModalResult::Ok ? ReportRun::Preview : ReportRun::Print;
+    const ReportRun run = *how;
     const int model = companyInt("MODEL");
     withDocumentOnly([&] {
         if (model != 3 && model != 4)

@@ -3,6 +3,7 @@
 #include "ui_tprofs1.h"
 
 #include "core/data.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "platform/db/handlers.h"
 #include "platform/ui/datagrid.h"
@@ -16,14 +17,6 @@
 #include <QSpinBox>
 
 namespace gc::documents {
-
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using gc::ui::guarded;
-using namespace rowreads;
 
 namespace {
 
@@ -49,9 +42,7 @@ const EntryTraits &TPROFS1::quoteTraits()
 
 TPROFS1::TPROFS1(QWidget *parent) : SideEntryScreen(quoteTraits(), parent), ui(std::make_unique<Ui::TPROFS1>())
 {
-    ui->setupUi(this);
-    setObjectName(QStringLiteral("PROFS1"));
-    setWindowTitle(QStringLiteral("DEVIS"));
+    setUpLayout(*ui);
     buildCommonControls(ui->mainLayout);
     SpinEdit1 = ui->SpinEdit1;
     AugmenterBtn = ui->AugmenterBtn;

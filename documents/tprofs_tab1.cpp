@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/data.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
@@ -18,16 +19,9 @@
 
 namespace gc::documents {
 
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
 using gc::db::Statement;
-using gc::db::Value;
-using rowreads::F;
-using rowreads::quietly;
 
-TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : SideDocumentList(Kind{"PROFS_TAB1", 3, false, "PROFS1", 3}, parent)
+TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : ConvertingSideList(Kind{"PROFS_TAB1", 3, false, "PROFS1", 3}, parent)
 {
     setUpColumns({{"BON_DATE", 78}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 230}, {"ADRESSE", 200},
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"LIVRED", 50},
@@ -72,9 +66,7 @@ int TPROFS_TAB1::DuplicateClick()
     if (!h.active() || h.isEmpty())
         return 0;
     const int source = currentId();
-    gc::core::loginState().EditMode = QStringLiteral("INSERT");
-    if (hooks.setEditMode)
-        hooks.setEditMode(QStringLiteral("INSERT"));
+    enterInsertMode();
     Statement next(d.FBConnection1, &d.sideTransaction());
     next.setSql(QStringLiteral("SELECT GEN_ID(OTHERS_BON_ID_GEN, 1) FROM RDB$DATABASE"));
     const int copy = int(next.scalar().toInt());
@@ -136,23 +128,11 @@ int TPROFS_TAB1::ProformaToSaleClick()
 {
     gc::core::TData1 &d = data();
     Dataset &quote = header();
-    if (!quote.active() || quote.isEmpty())
-        return 0;
-    const int quoteId = currentId();
     // A quote already sold is sold again only when the user says so.
-    if (const gc::core::MadeDocument made = gc::core::documentMadeFrom(d, quoteId);
-        made && !gc::ui::askYesNo(QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?")
-                                      .arg(made.number)))
+    const std::optional<int> quoteId = conversionSource(QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?"));
+    if (!quoteId)
         return 0;
-    gc::core::loginState().EditMode = QStringLiteral("INSERT");
-    if (hooks.setEditMode)
-        hooks.setEditMode(QStringLiteral("INSERT"));
-
-    // Whatever the side documents hold pending is kept first, as the document's own commit
-    // would keep it, and the source's row is free for its mark.
-    commitSideDocuments();
-    quote.locate(QStringLiteral("BON_ID"), Value(quoteId));
-    const gc::core::SaleFromQuote made = gc::core::saleFromQuote(d, quoteId, [](const gc::core::ShortLine &l) {
+    const gc::core::SaleFromQuote made = gc::core::saleFromQuote(d, *quoteId, [](const gc::core::ShortLine &l) {
         return gc::ui::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
                                                "Maximal disponible ")
                                 + l.available.toShortString() + QStringLiteral(" ?"));
@@ -185,16 +165,7 @@ int TPROFS_TAB1::ProformaToSaleClick()
             }
         }
     } restoreFilter{ventes, userFilter};
-    ventes.setSqlFilter(QString());
-    if (ventes.active())
-        ventes.refresh();
-    else
-        ventes.open();
-    ventes.locate(QStringLiteral("BON_ID"), Value(sale));
-    if (venLig.active())
-        venLig.refresh();
-    else
-        venLig.open();
+    showMade(ventes, venLig, sale);
 
     d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));
     d.TIERS.setFiltered(true);

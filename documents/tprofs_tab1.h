@@ -3,11 +3,11 @@
 // quote prints under the main or an alternative letterhead, the purchase cost and the line
 // numbering of every quote, and the conversion of a quote into a sale.
 
-#include "documents/sidelist.h"
+#include "documents/sideconversion.h"
 
 namespace gc::documents {
 
-class TPROFS_TAB1 : public SideDocumentList {
+class TPROFS_TAB1 : public ConvertingSideList {
     Q_OBJECT
 public:
     explicit TPROFS_TAB1(QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/documentops.h"
+#include "documents/listcommands.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
 #include "platform/ui/application.h"
@@ -135,16 +136,11 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent)
     MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
     LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawLine(c, s); };
 
-    addButton("NouveauBtn", QStringLiteral("Nouveau (F1)"), [this] { NewClick(); });
-    addButton("ConsulterBtn", QStringLiteral("Consulter (F2)"), [this] { ConsultClick(); });
-    addButton("ModifierBtn", QStringLiteral("Modifier  (F3)"), [this] { ModifyClick(); });
-    addButton("SupprimerBtn", QStringLiteral("Supprimer (F4)"), [this] { DeleteClick(); });
+    const EntryCommands entry = documentListCommands(*this);
+    addEntryButtons(*this, entry, {"NouveauBtn", "ConsulterBtn", "ModifierBtn", "SupprimerBtn"});
     addButton("ImprimerBtn", QStringLiteral("Imprimer (F7)"), [this] { PrintClick(); });
 
-    addPopupItem("Nouveau1", QStringLiteral("Nouveau            (F1)"), [this] { NewClick(); });
-    addPopupItem("Consulter1", QStringLiteral("Consulter           (F2)"), [this] { ConsultClick(); });
-    addPopupItem("Modifier1", QStringLiteral("Modifier             (F3)"), [this] { ModifyClick(); });
-    addPopupItem("Supprimer1", QStringLiteral("Supprimer          (F4)"), [this] { DeleteClick(); });
+    addEntryPopupItems(*this, entry);
     addPopupItem("Imprimer1", QStringLiteral("Imprimer            (F5)"), [this] { PrintClick(); });
     addPopupSeparator();
     addPopupItem("Dupliquer1", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
@@ -158,17 +154,14 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent)
     addPopupItem("ValiderVente1", QStringLiteral("VALIDER VENTE"), [this] { ValidateSaleClick(); });
     addPopupItem("ValiderReglement1", QStringLiteral("VALIDER REGLEMENT"), [this] { ValidatePaymentClick(); });
 
-    addKeyAction("ActNouveau", Qt::Key_F1, [this] { NewClick(); });
-    addKeyAction("ActModifier", Qt::Key_F3, [this] { ModifyClick(); });
-    addKeyAction("ActSupprimer", Qt::Key_F4, [this] { DeleteClick(); });
+    addEntryKeys(*this, entry);
     addKeyAction("ActActualiser", Qt::Key_F5, [this] { RefreshClick(); });
     addKeyAction("ActBordereau", Qt::Key_F6, [this] { SalesSlipClick(); });
     addKeyAction("ActImprimer", Qt::Key_F7, [this] { PrintClick(); });
     addKeyAction("ActImprimer2", Qt::Key_F8, [this] { PrintClick(); });
-    addKeyAction("ActHistorique", Qt::Key_F9, [this] { PrintHistoryClick(); });
     addKeyAction("ActLivraison", Qt::Key_F11, [this] { DirectPrintClick(11); });
     addKeyAction("ActComptoir", Qt::Key_F12, [this] { DirectPrintClick(12); });
-    addKeyAction("ActRenumeroter", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_F9, [this] { RenumberClick(); });
+    addHistoryKeys(*this, true);
 
     if (gc::core::hasData1())
         header().setFilter(QString());
@@ -179,10 +172,7 @@ TVEN_TAB1::~TVEN_TAB1() = default;
 
 void TVEN_TAB1::alignColumns()
 {
-    const Qt::Alignment a = nameAlignment();
-    MaitreGrid->columnByField(QStringLiteral("ORDER_ID"))->setAlignment(a);
-    MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setAlignment(a);
-    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setAlignment(a);
+    alignNameColumns(*this, nameAlignment(), {"ORDER_ID", "SOCIETE"});
 }
 
 void TVEN_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)

@@ -4,6 +4,7 @@
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
+#include "documents/entrynames.h"
 #include "documents/rowreads.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -30,14 +31,6 @@
 
 namespace gc::documents {
 
-using gc::Money;
-using gc::db::Dataset;
-using gc::db::Field;
-using gc::db::HandlerGuard;
-using gc::db::Value;
-using gc::ui::guarded;
-using namespace rowreads;
-
 namespace {
 
 const QString kPending = QStringLiteral("pending");
@@ -45,14 +38,6 @@ const QString kHandling = QStringLiteral("order_handling");
 const QString kAccepted = QStringLiteral("order_handling_accepted");
 const QString kRejected = QStringLiteral("rejected");
 const QString kDone = QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE");
-
-void refreshIfOpen(Dataset &ds)
-{
-    if (ds.active())
-        ds.refresh();
-    else
-        ds.open();
-}
 
 bool locateOrder(Dataset &ds, int orderId)
 {
@@ -287,8 +272,8 @@ void TWEB_ORDERS_TAB1::RefreshClick()
     for (auto [orders, items] : {std::pair{&d.WEB_ORDERS, &d.WEB_ORDERS_LIG}, std::pair{&d.ORDERS, &d.ORDERS_LIG}}) {
         const int orderId = int(I(*orders, "ORDER_ID"));
         orders->setFilter(QString());
-        refreshIfOpen(*orders);
-        refreshIfOpen(*items);
+        refreshOrOpen(*orders);
+        refreshOrOpen(*items);
         locateOrder(*orders, orderId);
     }
 }
