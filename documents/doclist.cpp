@@ -1,5 +1,6 @@
 #include "documents/doclist.h"
 #include "documents/entryscreen.h"
+#include "documents/listcommands.h"
 
 #include "core/data.h"
 #include "core/documentops.h"
@@ -12,6 +13,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/form.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
 #include "printing/documentform.h"
@@ -29,19 +31,6 @@ using gc::db::Dataset;
 using gc::db::Value;
 
 namespace {
-
-// A screen made at start-up, found by its class and object name.
-template <class T>
-T *startupScreen(const QString &name)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *t = qobject_cast<T *>(top); t && t->objectName() == name)
-            return t;
-        if (auto *t = top->findChild<T *>(name))
-            return t;
-    }
-    return nullptr;
-}
 
 // The entry screen put in read-only form for a consultation, and back.
 class ConsultSettings {
@@ -140,7 +129,7 @@ void DocumentList::bindData()
 void DocumentList::installDefaultHooks()
 {
     hooks.askSign = [this]() -> std::optional<int> {
-        TNumF1 *dialog = startupScreen<TNumF1>(QStringLiteral("NumF1"));
+        TNumF1 *dialog = gc::ui::startupForm<TNumF1>(QStringLiteral("NumF1"));
         std::unique_ptr<TNumF1> own;
         if (!dialog) {
             own = std::make_unique<TNumF1>(this);
@@ -151,7 +140,7 @@ void DocumentList::installDefaultHooks()
         return dialog->chosenAv();
     };
     hooks.showEntry = [this](bool consult) {
-        auto *entry = startupScreen<gc::ui::Form>(QString::fromLatin1(kind_.entryScreen));
+        auto *entry = gc::ui::startupForm<gc::ui::Form>(QString::fromLatin1(kind_.entryScreen));
         if (!entry)
             return gc::ui::ModalResult::Cancel;
         std::optional<ConsultSettings> settings;
@@ -160,7 +149,7 @@ void DocumentList::installDefaultHooks()
         return entry->showModal();
     };
     hooks.setEntryBalance = [this](const QString &text) {
-        auto *entry = startupScreen<gc::ui::Form>(QString::fromLatin1(kind_.entryScreen));
+        auto *entry = gc::ui::startupForm<gc::ui::Form>(QString::fromLatin1(kind_.entryScreen));
         if (!entry)
             return;
         if (auto *box = entry->findChild<QLineEdit *>(QStringLiteral("TRSolde")))
@@ -174,17 +163,17 @@ void DocumentList::installDefaultHooks()
         dialog.showModal();
     };
     hooks.showSalesPrintDialog = [] {
-        if (auto *dialog = startupScreen<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"))) {
+        if (auto *dialog = gc::ui::startupForm<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"))) {
             dialog->show();
             dialog->raise();
         }
     };
     hooks.askPurchasePrint = [] {
-        auto *dialog = startupScreen<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
+        auto *dialog = gc::ui::startupForm<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
         return dialog ? dialog->showModal() : gc::ui::ModalResult::Cancel;
     };
     hooks.copies = [] {
-        auto *dialog = startupScreen<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"));
+        auto *dialog = gc::ui::startupForm<gc::printing::TPrnDlg21>(QStringLiteral("PrnDlg21"));
         auto *box = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("ticket")) : nullptr;
         return box ? box->value() : 1;
     };
@@ -311,22 +300,6 @@ void DocumentList::consultCurrent()
     relocate(id);
 }
 
-bool DocumentList::companyPasswordAccepted() const
-{
-    gc::core::TData1 &d = data();
-    const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
-    if (!typed)
-        return false;
-    QString expected;
-    if (d.SOCIETE.active() && !d.SOCIETE.isEmpty())
-        expected = d.SOCIETE.fieldByName(QStringLiteral("PASSE")).displayText();
-    if (*typed != expected) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
-        return false;
-    }
-    return true;
-}
-
 Qt::Alignment DocumentList::nameAlignment() const
 {
     return (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -431,22 +404,32 @@ void DocumentList::recordUndo(int bonId)
     gc::core::undo::record(d, bonId, gc::core::undo::Script::Opening);
 }
 
-void DocumentList::ModifyClick()
+std::optional<int> DocumentList::reopenForModify()
 {
-    gc::core::TData1 &d = data();
-    d.FBConnection1.setAutoCommit(true);
+    data().FBConnection1.setAutoCommit(true);
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
-        return;
+        return std::nullopt;
     const int id = currentId();
     setEditMode(QStringLiteral("EDIT"));
     h.refreshRecord();
     lines().refresh();
+    return id;
+}
+
+void DocumentList::ModifyClick()
+{
+    gc::core::TData1 &d = data();
+    const std::optional<int> current = reopenForModify();
+    if (!current)
+        return;
+    const int id = *current;
+    Dataset &h = header();
 
     // Sales: every validated stage needs the company password; purchases: stage 1 only.
     const std::int64_t valid = h.fieldByName(QStringLiteral("VALID")).asInteger();
     if (kind_.sales ? valid >= 1 : valid == 1) {
-        if (!companyPasswordAccepted())
+        if (!companyPasswordTyped(data()))
             return;
     }
 

@@ -109,9 +109,9 @@ protected:
     // The entry screen shown for reading on the current document, the list back on it
     // afterwards; nothing on an empty list.
     void consultCurrent();
-    // The company password asked (the data module's dialog) and checked against the company
-    // record's PASSE; false when cancelled or wrong, the user told of a wrong one.
-    bool companyPasswordAccepted() const;
+    // The current document read again, with its lines, for a modification, the edit mode set;
+    // its id, or nothing on an empty list.
+    std::optional<int> reopenForModify();
     // The alignment of the name columns: right when the company record's PRM is 1.
     Qt::Alignment nameAlignment() const;
     // Paints a line of the document grid: red when `stockField` is negative, free units shaded.

@@ -44,18 +44,6 @@ constexpr int kQuantityColumn = 5;
 constexpr std::int64_t kLargestQuantity = 32767;
 const QString kCost = QStringLiteral("###,###,###,##0.00");
 
-template <class T>
-T *startupScreen(const QString &name)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *t = qobject_cast<T *>(top); t && t->objectName() == name)
-            return t;
-        if (auto *t = top->findChild<T *>(name))
-            return t;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(parent), traits_(traits)
@@ -69,18 +57,18 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
     onClose = [this](gc::ui::Form &) { guarded([this] { FormClose(); }); };
 
     hooks.pickParty = [] {
-        auto *picker = startupScreen<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
+        auto *picker = gc::ui::startupForm<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
         return picker && picker->showModal() == gc::ui::ModalResult::Ok;
     };
     hooks.pickArticle = [](const QString &caller) {
-        auto *search = startupScreen<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
+        auto *search = gc::ui::startupForm<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
         if (!search)
             return false;
         search->setProperty("caller", caller);
         return search->showModal() == gc::ui::ModalResult::Ok;
     };
     hooks.calculator = [](const QString &display) -> std::optional<QString> {
-        auto *calc = startupScreen<TCalc1>(QStringLiteral("Calc1"));
+        auto *calc = gc::ui::startupForm<TCalc1>(QStringLiteral("Calc1"));
         if (!calc)
             return std::nullopt;
         calc->DC->setText(display);

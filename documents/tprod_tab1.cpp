@@ -162,15 +162,11 @@ void TPROD_TAB1::F5Click()
 void TPROD_TAB1::ModifyProdClick()
 {
     gc::core::TData1 &d = data();
-    d.FBConnection1.setAutoCommit(true);
-    Dataset &h = header();
-    if (!h.active() || h.isEmpty())
+    const std::optional<int> current = reopenForModify();
+    if (!current)
         return;
-    const int id = currentId();
-    if (hooks.setEditMode)
-        hooks.setEditMode(QStringLiteral("EDIT"));
-    h.refreshRecord();
-    lines().refresh();
+    const int id = *current;
+    Dataset &h = header();
     if (fieldInt(h, "OK") != 1) {
         // Still being entered (on this workstation or another): there is nothing to modify yet.
         gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
