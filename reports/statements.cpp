@@ -158,7 +158,7 @@ void previewDebtors(gc::core::TData1 &data, const QDate &date, Debtors which)
 
 // ---- The dialog ----
 
-TRp1::TRp1(QWidget *parent) : DateDialog(parent)
+TRp1::TRp1(QWidget *parent) : gc::ui::Form(parent)
 {
     setObjectName(QStringLiteral("Rp1"));
     Ui::TRp1 ui;

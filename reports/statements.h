@@ -3,7 +3,6 @@
 // dialog TRp1.
 
 #include "reports/listreport.h"
-#include "reports/trpt1.h"
 
 #include "platform/report/reportdata.h"
 #include "platform/ui/dbcontrols.h"
@@ -36,11 +35,14 @@ private:
 };
 
 // The date and the parties of the receivables list; "Aperçu" previews and the dialog stays open.
-class TRp1 : public DateDialog {
+class TRp1 : public gc::ui::Form {
     Q_OBJECT
 public:
     explicit TRp1(QWidget *parent = nullptr);
+    gc::ui::DatePicker *dt1 = nullptr;
     gc::ui::DBRadioGroup *RadioGroup1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
     // Empties the search boxes of the article and party screens before each list.
     std::function<void()> clearSearches;
     void BitBtn1Click();

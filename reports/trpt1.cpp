@@ -217,7 +217,7 @@ TRptR1::TRptR1(gc::db::DataSource *regions, QWidget *parent) : Trpt1(parent, tru
 
 // ---- TRp21 ----
 
-TRp21::TRp21(QWidget *parent) : DateDialog(parent)
+TRp21::TRp21(QWidget *parent) : gc::ui::Form(parent)
 {
     Ui::TRp21 ui;
     ui.setupUi(this);

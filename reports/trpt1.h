@@ -32,16 +32,6 @@ const QStringList &monthNames();
 // First and last day of month `m` (0 to 11) of `year`.
 std::pair<QDate, QDate> monthPeriod(int year, int m);
 
-// A dialog on a date, with its OK and cancel buttons.
-class DateDialog : public gc::ui::Form {
-    Q_OBJECT
-public:
-    using gc::ui::Form::Form;
-    gc::ui::DatePicker *dt1 = nullptr;
-    QPushButton *BitBtn1 = nullptr;   // OK
-    QPushButton *BitBtn2 = nullptr;   // cancel
-};
-
 class Trpt1 : public gc::ui::Form {
     Q_OBJECT
 public:
@@ -86,11 +76,14 @@ public:
     gc::ui::DBLookupCombo *DBLookupComboBox2 = nullptr;
 };
 
-class TRp21 : public DateDialog {
+class TRp21 : public gc::ui::Form {
     Q_OBJECT
 public:
     explicit TRp21(QWidget *parent = nullptr);
+    gc::ui::DatePicker *dt1 = nullptr;
     gc::ui::DatePicker *dt2 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
 };
 
 } // namespace gc::reports
