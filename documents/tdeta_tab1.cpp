@@ -18,6 +18,8 @@
 #include "printing/documentform.h"
 #include "ui_tdeta_tab1.h"
 
+#include "platform/ui/uicontrols.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTime>
@@ -59,19 +61,10 @@ const EntryTraits &TDETA_TAB1::counterTraits()
 TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), ui(std::make_unique<Ui::TDETA_TAB1>())
 {
     setUpLayout(*ui);
-    CodeBarre = ui->CodeBarre;
-    NouvBtn = ui->NouvBtn;
+    GC_UI_CONTROLS(ui, CodeBarre, NouvBtn);
     // The base's controls are this window's own.
-    LignesGrid = ui->LignesGrid;
     CODEBARRE = ui->CodeBarre;
-    RadioGroup2 = ui->RadioGroup2;
-    LIG1 = ui->LIG1;
-    LIG2 = ui->LIG2;
-    LIG3 = ui->LIG3;
-    PanelQT = ui->PanelQT;
-    PanelPRIX = ui->PanelPRIX;
-    BenificeGroup = ui->BenificeGroup;
-    BENIFICE = ui->BENIFICE;
+    GC_UI_CONTROLS(ui, LignesGrid, RadioGroup2, LIG1, LIG2, LIG3, PanelQT, PanelPRIX, BenificeGroup, BENIFICE);
 
     onCreate = [this](gc::ui::Form &) { guarded([this] { FormCreate(); }); };
     onShow = [](gc::ui::Form &) {};

@@ -10,6 +10,8 @@
 #include "printing/documentform.h"
 #include "ui_tprndlg21.h"
 
+#include "platform/ui/uicontrols.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -54,20 +56,8 @@ TPrnDlg21::TPrnDlg21(QWidget *parent, core::TData1 *data) : Form(parent), ui(std
                                 ui->RadioButton5, ui->RadioButton6, ui->RadioButton7, ui->RadioButton8,
                                 ui->RadioButton9, ui->RadioButton10, ui->RadioButton11};
     std::copy(std::begin(radios), std::end(radios), std::begin(RadioButton));
-    DBRadioGroup1 = ui->DBRadioGroup1;
-    Solde = ui->Solde;
-    AvecSolde = ui->AvecSolde;
-    SansSolde = ui->SansSolde;
-    ticket = ui->ticket;
-    DU = ui->DU;
-    AU = ui->AU;
-    BitBtn1 = ui->BitBtn1;
-    BitBtn2 = ui->BitBtn2;
-    BitBtn3 = ui->BitBtn3;
-    BitBtn4 = ui->BitBtn4;
-    BitBtn5 = ui->BitBtn5;
-    BitBtn6 = ui->BitBtn6;
-    F10 = ui->F10;
+    GC_UI_CONTROLS(ui, DBRadioGroup1, Solde, AvecSolde, SansSolde, ticket, DU, AU, BitBtn1, BitBtn2, BitBtn3,
+                   BitBtn4, BitBtn5, BitBtn6, F10);
     F11 = ui->F11;
     F12 = ui->F12;
 
