@@ -7,7 +7,7 @@
 #include "mainwindow/gcmain.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractButton>

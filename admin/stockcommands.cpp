@@ -9,7 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/os/process.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 namespace gc::admin {
 

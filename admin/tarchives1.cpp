@@ -3,8 +3,8 @@
 #include "admin/foldercommands.h"
 #include "core/database/backup.h"
 #include "mainwindow/gcmain.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tarchives1.h"

@@ -7,8 +7,8 @@
 #include "core/yearend/closing.h"
 #include "mainwindow/gcmain.h"
 #include "platform/os/clock.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tclot1.h"

@@ -6,8 +6,8 @@
 #include "mainwindow/gcmain.h"
 #include "platform/os/places.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tinv_maj1.h"

@@ -4,8 +4,8 @@
 #include "core/data.h"
 #include "core/database/backup.h"
 #include "mainwindow/gcmain.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tsave1.h"

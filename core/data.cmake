@@ -12,11 +12,11 @@ add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/yearend/closing.h ${CMAKE_CURRENT_LIST_DIR}/yearend/closing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/yearend/carryover.h ${CMAKE_CURRENT_LIST_DIR}/yearend/carryover.cpp)
 target_include_directories(gc_data PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(gc_data PUBLIC gc_session gc_db gc_coredb gc_uihooks gc_os_core Qt6::Core)
+target_link_libraries(gc_data PUBLIC gc_session gc_db gc_coredb gc_hooks gc_os_core Qt6::Core)
 gc_use_pch(gc_data)
 # Sign-in and company folders: the login logic. Its dialogs are in core/screens.
 add_library(gc_login STATIC
   ${CMAKE_CURRENT_LIST_DIR}/login.h ${CMAKE_CURRENT_LIST_DIR}/login.cpp)
 target_include_directories(gc_login PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(gc_login PUBLIC gc_data gc_coredb gc_uihooks gc_os_core Qt6::Core)
+target_link_libraries(gc_login PUBLIC gc_data gc_coredb gc_hooks gc_os_core Qt6::Core)
 gc_use_pch(gc_login)

@@ -3,7 +3,7 @@
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/errors.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 
 #include <QDate>
 #include <QDir>

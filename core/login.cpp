@@ -11,7 +11,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/os/process.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "mainwindow/tparams1.h"
 #include "mainwindow/tsociete1.h"
 #include "mainwindow/tutilisats1.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 
 #include <QPointer>
 

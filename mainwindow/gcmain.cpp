@@ -15,9 +15,9 @@
 #include "platform/os/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/keys.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "core/session/loginstate.h"
 #include "platform/report/datasetdata.h"
 #include "platform/report/xlsxexport.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include "ui_texcel1.h"

@@ -11,7 +11,7 @@
 #include "platform/report/xlsxexport.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include "ui_thome1.h"

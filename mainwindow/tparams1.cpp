@@ -3,7 +3,7 @@
 #include "core/data.h"
 #include "platform/os/printers.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tparams1.h"

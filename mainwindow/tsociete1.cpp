@@ -3,7 +3,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tsociete1.h"

@@ -6,11 +6,11 @@
 #include "core/data.h"
 #include "core/database/installation.h"
 #include "core/session/loginstate.h"
-#include "documents/tventes1.h"
+#include "documents/sales/tventes1.h"
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"

@@ -7,7 +7,7 @@
 #include "core/database/installation.h"
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
-#include "printing/invoiceforms.h"
+#include "printing/invoices/invoiceforms.h"
 
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"

@@ -12,7 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/transaction.h"
-#include "reports/stock.h"
+#include "reports/stock/stock.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -11,10 +11,10 @@
 #include "core/database/installation.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include "reports/drivers.h"
-#include "reports/listreport.h"
-#include "reports/recette.h"
-#include "reports/trpt1.h"
+#include "reports/base/drivers.h"
+#include "reports/base/listreport.h"
+#include "reports/daily/recette.h"
+#include "reports/base/trpt1.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

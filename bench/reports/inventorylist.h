@@ -3,7 +3,7 @@
 // last page prepared.
 
 #include "core/data.h"
-#include "reports/stock.h"
+#include "reports/stock/stock.h"
 
 #include <QDate>
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 
 #include "core/data.h"
 #include "core/rules/documents_p.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QTime>
 #include <cmath>

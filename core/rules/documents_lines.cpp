@@ -6,8 +6,8 @@
 #include "core/rules/documents_p.h"
 #include "core/rules/quantityrule.h"
 #include "platform/db/statement.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/screenhooks.h"
+#include "platform/hooks/prompt.h"
+#include "platform/hooks/screenhooks.h"
 
 #include <set>
 

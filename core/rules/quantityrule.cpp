@@ -8,8 +8,8 @@
 
 #include "core/data.h"
 #include "core/rules/documents_p.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/screenhooks.h"
+#include "platform/hooks/prompt.h"
+#include "platform/hooks/screenhooks.h"
 
 #include <algorithm>
 #include <memory>

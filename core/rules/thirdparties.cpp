@@ -9,7 +9,7 @@
 #include "core/rules/documenttexts.h"
 #include "platform/db/errors.h"
 #include "platform/os/clock.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 namespace gc::core {
 

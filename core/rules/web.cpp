@@ -6,7 +6,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
-#include "platform/ui/screenhooks.h"
+#include "platform/hooks/screenhooks.h"
 
 #include <exception>
 #include <map>

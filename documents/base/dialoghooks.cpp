@@ -1,7 +1,7 @@
-#include "documents/dialoghooks.h"
+#include "documents/base/dialoghooks.h"
 
 #include "core/data.h"
-#include "documents/rms.h"
+#include "documents/dialogs/rms.h"
 
 #include <QApplication>
 

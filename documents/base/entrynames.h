@@ -3,11 +3,11 @@
 // their fields, values and paused handlers, the guarded handler runner and the short row reads.
 // For source files only.
 
-#include "documents/rowreads.h"
+#include "documents/base/rowreads.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/db/handlers.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 
 namespace gc::documents {
 

@@ -5,10 +5,10 @@
 // of the name columns.
 
 #include "core/data.h"
-#include "documents/doclist.h"
+#include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/listscreen.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QLineEdit>
 #include <QString>

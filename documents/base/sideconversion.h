@@ -5,9 +5,9 @@
 #include "core/conversions.h"
 #include "core/data.h"
 #include "core/session/loginstate.h"
-#include "documents/rowreads.h"
-#include "documents/sidelist.h"
-#include "platform/ui/prompt.h"
+#include "documents/base/rowreads.h"
+#include "documents/base/sidelist.h"
+#include "platform/hooks/prompt.h"
 
 #include <optional>
 

@@ -1,14 +1,14 @@
-#include "documents/sideentry.h"
+#include "documents/base/sideentry.h"
 
 #include "core/data.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 // own commands (proposals and barcode for orders; price levels, designation, raise and margin
 // for quotes).
 
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 
 #include <QString>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "documents/sidelist.h"
+#include "documents/base/sidelist.h"
 
 #include "core/data.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // commits or rolls back the side-document transaction when it closes; the list commits it after
 // a deletion.
 
-#include "documents/doclist.h"
+#include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 
 namespace gc::documents {

@@ -8,7 +8,7 @@
 // its replaceable hooks (article search, calculator, password); its own hook prints the
 // counter forms.
 
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 
 #include <functional>
 #include <memory>

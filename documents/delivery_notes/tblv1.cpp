@@ -1,19 +1,19 @@
-#include "documents/tblv1.h"
+#include "documents/delivery_notes/tblv1.h"
 
 #include "ui_tblv1.h"
 
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
-#include "documents/tblv_liste1.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
+#include "documents/delivery_notes/tblv_liste1.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QCheckBox>

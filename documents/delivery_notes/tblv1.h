@@ -4,7 +4,7 @@
 // remarks. The note's changes pend in the side-document transaction: OK commits them, any
 // other close rolls them back.
 
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "documents/tblv_liste1.h"
+#include "documents/delivery_notes/tblv_liste1.h"
 
 #include "core/data.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>

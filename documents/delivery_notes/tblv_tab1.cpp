@@ -1,16 +1,16 @@
-#include "documents/tblv_tab1.h"
+#include "documents/delivery_notes/tblv_tab1.h"
 
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
-#include "documents/listcommands.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
-#include "documents/tnumb1.h"
+#include "documents/base/listcommands.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
+#include "documents/delivery_notes/tnumb1.h"
 #include "platform/db/dataset.h"
 #include "platform/db/handlers.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 
 #include <QApplication>
 #include <QDate>

@@ -5,7 +5,7 @@
 // the side-document transaction: the entry screen commits or rolls back, the list commits
 // after its own deletes and renumbering.
 
-#include "documents/doclist.h"
+#include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "documents/tnumb1.h"
+#include "documents/delivery_notes/tnumb1.h"
 
 #include "platform/ui/theme.h"
 

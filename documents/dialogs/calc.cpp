@@ -1,4 +1,4 @@
-#include "documents/calc.h"
+#include "documents/dialogs/calc.h"
 
 #include "platform/ui/theme.h"
 #include "platform/ui/uicontrols.h"

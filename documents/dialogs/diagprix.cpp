@@ -1,4 +1,4 @@
-#include "documents/diagprix.h"
+#include "documents/dialogs/diagprix.h"
 
 #include "platform/ui/datagrid.h"
 #include "platform/ui/theme.h"

@@ -1,4 +1,4 @@
-#include "documents/ds1.h"
+#include "documents/dialogs/ds1.h"
 
 #include "platform/db/errors.h"
 #include "platform/ui/dbcontrols.h"

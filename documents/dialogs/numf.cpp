@@ -1,4 +1,4 @@
-#include "documents/numf.h"
+#include "documents/dialogs/numf.h"
 
 #include "core/data.h"
 #include "platform/ui/theme.h"

@@ -1,7 +1,7 @@
-#include "documents/rms.h"
+#include "documents/dialogs/rms.h"
 
 #include "platform/base/money.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/uicontrols.h"
 #include "ui_rms.h"

@@ -1,16 +1,16 @@
-#include "documents/tbcm1.h"
+#include "documents/orders/tbcm1.h"
 
 #include "ui_tbcm1.h"
 
 #include "core/data.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "core/rules/barcodescan.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // Purchase-order entry: the lines of the current BCM order to a supplier, entered by article
 // search or barcode, or proposed from what left stock in a period.
 
-#include "documents/sideentry.h"
+#include "documents/base/sideentry.h"
 
 #include <QDate>
 #include <functional>

@@ -1,15 +1,15 @@
-#include "documents/tbcm_tab1.h"
+#include "documents/orders/tbcm_tab1.h"
 
 #include "core/conversions.h"
 #include "core/data.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
 #include "platform/db/handlers.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // The list of purchase orders: new, modify, consult and delete on the order entry screen, the
 // order prints, and the conversion of an order into a purchase.
 
-#include "documents/sideconversion.h"
+#include "documents/base/sideconversion.h"
 
 namespace gc::documents {
 

@@ -1,18 +1,18 @@
-#include "documents/tprod1.h"
+#include "documents/production/tprod1.h"
 
 #include "ui_tprod1.h"
 
 #include "core/data.h"
 #include "core/session/loginstate.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/theme.h"
 

@@ -4,7 +4,7 @@
 // the lower one. The list creates the note, records the undo script or sets up a consultation
 // before showing the screen modally; every change is posted at once.
 
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 #include "platform/ui/datagrid.h"
 
 #include <memory>

@@ -1,14 +1,14 @@
-#include "documents/tprod_tab1.h"
+#include "documents/production/tprod_tab1.h"
 
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
-#include "documents/listcommands.h"
-#include "documents/tprod1.h"
+#include "documents/base/listcommands.h"
+#include "documents/production/tprod1.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // the component lines of the current product beside them, the modification protected by the
 // production undo script, and the print of the production note.
 
-#include "documents/doclist.h"
+#include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 
 namespace gc::documents {

@@ -1,11 +1,11 @@
-#include "documents/tach_tab1.h"
+#include "documents/purchases/tach_tab1.h"
 
 #include "core/data.h"
 #include "core/documentops.h"
-#include "documents/listcommands.h"
+#include "documents/base/listcommands.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // The list of purchase documents (purchases and purchase credit notes): the document-list base
 // with its columns, keys and colours and the two purchase prints.
 
-#include "documents/doclist.h"
+#include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 
 namespace gc::documents {

@@ -1,4 +1,4 @@
-#include "documents/tachats1.h"
+#include "documents/purchases/tachats1.h"
 
 #include "ui_tachats1.h"
 

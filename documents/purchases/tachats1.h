@@ -1,7 +1,7 @@
 #pragma once
 // Purchase entry: one purchase or purchase return of the current ACHATS document.
 
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
-#include "documents/tprofs1.h"
+#include "documents/quotes/tprofs1.h"
 
 #include "ui_tprofs1.h"
 
 #include "core/data.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "platform/db/handlers.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // Quote entry: the lines of the current DEVIS quote to a customer, priced at one of the four
 // price levels of the articles, repriced at another level or raised by a percentage.
 
-#include "documents/sideentry.h"
+#include "documents/base/sideentry.h"
 
 #include <memory>
 

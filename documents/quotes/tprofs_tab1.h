@@ -3,7 +3,7 @@
 // quote prints under the main or an alternative letterhead, the purchase cost and the line
 // numbering of every quote, and the conversion of a quote into a sale.
 
-#include "documents/sideconversion.h"
+#include "documents/base/sideconversion.h"
 
 namespace gc::documents {
 

@@ -1,12 +1,12 @@
-#include "documents/tven_tab1.h"
+#include "documents/sales/tven_tab1.h"
 
 #include "core/data.h"
 #include "core/documentops.h"
-#include "documents/listcommands.h"
+#include "documents/base/listcommands.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
 #include "platform/ui/application.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // with its columns, keys and colours, the column choice of the text filter, the not-delivered
 // box, the two views of unconfirmed rows, confirmation, duplication and the print commands.
 
-#include "documents/doclist.h"
+#include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "documents/tventes1.h"
+#include "documents/sales/tventes1.h"
 
 #include "ui_tventes1.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Wholesale sales entry: one sale or sales credit note of the current VENTES document.
 
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 
 #include <memory>
 

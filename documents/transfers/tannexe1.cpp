@@ -1,4 +1,4 @@
-#include "documents/tannexe1.h"
+#include "documents/transfers/tannexe1.h"
 
 #include "core/data.h"
 #include "ui_tannexe1.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Annex transfer entry: one transfer of goods to an annex outlet (the current ANNEXE document).
 
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 
 #include <memory>
 

@@ -1,18 +1,18 @@
-#include "documents/tweb_orders_tab1.h"
+#include "documents/web_orders/tweb_orders_tab1.h"
 
 #include "core/conversions.h"
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
-#include "documents/entrynames.h"
-#include "documents/rowreads.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QDate>

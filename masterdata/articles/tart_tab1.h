@@ -3,7 +3,7 @@
 // main window, with the maintenance actions on the whole catalogue and a second movement tab
 // of its own period.
 
-#include "masterdata/tart_find1.h"
+#include "masterdata/articles/tart_find1.h"
 
 namespace Ui { class TArt_Tab1; }
 class QRadioButton;

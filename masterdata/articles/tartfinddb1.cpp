@@ -1,4 +1,4 @@
-#include "masterdata/tartfinddb1.h"
+#include "masterdata/articles/tartfinddb1.h"
 
 #include "core/rules/barcodescan.h"
 #include "masterdata/masterdata_p.h"

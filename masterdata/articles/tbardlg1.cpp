@@ -1,10 +1,10 @@
-#include "masterdata/tbardlg1.h"
+#include "masterdata/articles/tbardlg1.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/uicontrols.h"
-#include "printing/tbarres1.h"
+#include "printing/labels/tbarres1.h"
 #include "ui_tbardlg1.h"
 
 #include <QPrinterInfo>

@@ -1,11 +1,11 @@
-#include "masterdata/tbardlg21.h"
+#include "masterdata/articles/tbardlg21.h"
 
 #include "core/rules/labels.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/uicontrols.h"
-#include "printing/tbarres21.h"
+#include "printing/labels/tbarres21.h"
 #include "ui_tbardlg21.h"
 
 namespace gc::masterdata {

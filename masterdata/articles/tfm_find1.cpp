@@ -1,4 +1,4 @@
-#include "masterdata/tfm_find1.h"
+#include "masterdata/articles/tfm_find1.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"

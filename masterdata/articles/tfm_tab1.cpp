@@ -1,9 +1,9 @@
-#include "masterdata/tfm_tab1.h"
+#include "masterdata/articles/tfm_tab1.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/uicontrols.h"
 #include "ui_tfm_tab1.h"
 

@@ -1,4 +1,4 @@
-#include "masterdata/ttps1.h"
+#include "masterdata/articles/ttps1.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"

@@ -1,10 +1,10 @@
-#include "masterdata/partyside.h"
+#include "masterdata/parties/partyside.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "masterdata/tnumt1.h"
+#include "masterdata/parties/tnumt1.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/uicontrols.h"

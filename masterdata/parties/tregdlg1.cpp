@@ -1,4 +1,4 @@
-#include "masterdata/tregdlg1.h"
+#include "masterdata/parties/tregdlg1.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"

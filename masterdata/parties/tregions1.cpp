@@ -1,4 +1,4 @@
-#include "masterdata/tregions1.h"
+#include "masterdata/parties/tregions1.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"

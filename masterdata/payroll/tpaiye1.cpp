@@ -1,17 +1,17 @@
-#include "masterdata/tpaiye1.h"
+#include "masterdata/payroll/tpaiye1.h"
 
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/rules/payroll.h"
 #include "core/session/commands.h"
 #include "platform/ui/uicontrols.h"
-#include "reports/treasury.h"
+#include "reports/treasury/treasury.h"
 #include "masterdata/masterdata_p.h"
-#include "masterdata/tfrais1.h"
+#include "masterdata/treasury/tfrais1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "ui_tpaiye1.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "masterdata/tcaissebnq1.h"
+#include "masterdata/treasury/tcaissebnq1.h"
 
 #include "core/data.h"
 #include "core/session/commands.h"
@@ -6,9 +6,9 @@
 #include "platform/db/field.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/uicontrols.h"
-#include "reports/treasury.h"
+#include "reports/treasury/treasury.h"
 #include "ui_tcaissebnq1.h"
 
 #include <QLabel>

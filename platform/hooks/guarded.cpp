@@ -1,7 +1,7 @@
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 
 #include "platform/db/errors.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 namespace gc::ui {
 

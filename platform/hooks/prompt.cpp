@@ -1,4 +1,4 @@
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QtGlobal>
 #include <stdexcept>

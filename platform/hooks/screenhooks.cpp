@@ -1,4 +1,4 @@
-#include "platform/ui/screenhooks.h"
+#include "platform/hooks/screenhooks.h"
 
 #include "platform/db/dataset.h"
 

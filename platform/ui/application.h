@@ -2,7 +2,7 @@
 // The application object: no exception unwinds through the event loop. What reaches it is
 // shown in an error box and the action is abandoned; a silent abort is swallowed.
 
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -8,7 +8,7 @@
 #include "platform/db/filter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid_p.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // "Oui", "Non". On a platform without a screen (offscreen, minimal) nothing is shown and the
 // log service answers instead.
 
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 namespace gc::ui {
 

@@ -8,7 +8,7 @@
 //
 // The offer ends when the screen or the grid is destroyed, or with withdrawGrid.
 
-#include "platform/ui/screenhooks.h"
+#include "platform/hooks/screenhooks.h"
 
 #include <QHash>
 #include <QPointer>

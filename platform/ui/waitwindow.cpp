@@ -1,7 +1,7 @@
 #include "platform/ui/waitwindow.h"
 
 #include "platform/os/process.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "printing/balance.h"
+#include "printing/frame/balance.h"
 
 #include "core/data.h"
 #include "platform/db/datasource.h"

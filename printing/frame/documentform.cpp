@@ -1,4 +1,4 @@
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 #include "core/amountwords.h"
 #include "core/data.h"
@@ -7,13 +7,13 @@
 #include "platform/db/statement.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
-#include "printing/counterforms.h"
-#include "printing/deliveryforms.h"
-#include "printing/invoiceforms.h"
-#include "printing/receiptforms.h"
-#include "printing/purchaseforms.h"
-#include "printing/sidedocforms.h"
-#include "printing/qrcodebarre.h"
+#include "printing/notes/counterforms.h"
+#include "printing/notes/deliveryforms.h"
+#include "printing/invoices/invoiceforms.h"
+#include "printing/notes/receiptforms.h"
+#include "printing/purchases/purchaseforms.h"
+#include "printing/side_documents/sidedocforms.h"
+#include "printing/frame/qrcodebarre.h"
 
 #include <QDateTime>
 #include <QDir>

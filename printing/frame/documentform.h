@@ -21,7 +21,7 @@
 #include "platform/db/value.h"
 #include "platform/report/datasetdata.h"
 #include "platform/report/report.h"
-#include "printing/balance.h"
+#include "printing/frame/balance.h"
 
 #include <QString>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // and the pieces several families have in common (the model-3/4 body, the balance rows, the
 // "printed by" lines).
 
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 #include <initializer_list>
 

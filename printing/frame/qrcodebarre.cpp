@@ -1,4 +1,4 @@
-#include "printing/qrcodebarre.h"
+#include "printing/frame/qrcodebarre.h"
 
 #include "platform/report/output.h"
 #include "platform/report/pagesetup.h"

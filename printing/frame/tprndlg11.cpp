@@ -1,8 +1,8 @@
-#include "printing/tprndlg11.h"
+#include "printing/frame/tprndlg11.h"
 
 #include "core/data.h"
 #include "platform/ui/theme.h"
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 #include "ui_tprndlg11.h"
 

@@ -1,13 +1,13 @@
-#include "printing/tprndlg21.h"
+#include "printing/frame/tprndlg21.h"
 
 #include "core/data.h"
 #include "platform/db/errors.h"
 #include "platform/report/output.h"
 #include "platform/report/pagesetup.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 #include "ui_tprndlg21.h"
 
 #include "platform/ui/uicontrols.h"

@@ -1,7 +1,7 @@
-#include "printing/invoiceforms.h"
+#include "printing/invoices/invoiceforms.h"
 
 #include "platform/report/pagesetup.h"
-#include "printing/formparts.h"
+#include "printing/frame/formparts.h"
 
 namespace gc::printing {
 

@@ -2,7 +2,7 @@
 // The invoices and credit notes of a wholesale sale: eight forms by letterhead model group,
 // pricing basis (excluding or including VAT) and discount columns.
 
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 namespace gc::printing {
 

@@ -1,10 +1,10 @@
-#include "printing/tbarres1.h"
+#include "printing/labels/tbarres1.h"
 
 #include "platform/report/band.h"
 #include "platform/report/items.h"
 #include "platform/report/pagesetup.h"
 #include "platform/report/textlayout.h"
-#include "printing/qrcodebarre.h"
+#include "printing/frame/qrcodebarre.h"
 
 namespace gc::printing {
 

@@ -1,4 +1,4 @@
-#include "printing/tbarres21.h"
+#include "printing/labels/tbarres21.h"
 
 #include "core/rules/labels.h"
 #include "platform/db/dataset.h"

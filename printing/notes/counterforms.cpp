@@ -1,9 +1,9 @@
-#include "printing/counterforms.h"
+#include "printing/notes/counterforms.h"
 
 #include "core/data.h"
 #include "platform/report/pagesetup.h"
 #include "platform/report/textlayout.h"
-#include "printing/formparts.h"
+#include "printing/frame/formparts.h"
 
 namespace gc::printing {
 

@@ -9,7 +9,7 @@
 //   TDet31, TDet41: "QuickRep1" (A4 receipt with the letterhead, the default), "QuickRep2" (ticket).
 // Tickets go to the ticket printer (PARAMS.TICKET_PRINTER, an index in the one printer list).
 
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 namespace gc::printing {
 

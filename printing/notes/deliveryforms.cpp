@@ -1,8 +1,8 @@
-#include "printing/deliveryforms.h"
+#include "printing/notes/deliveryforms.h"
 
 #include "core/data.h"
 #include "platform/report/pagesetup.h"
-#include "printing/formparts.h"
+#include "printing/frame/formparts.h"
 
 namespace gc::printing {
 

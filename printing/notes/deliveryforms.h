@@ -2,7 +2,7 @@
 // The delivery notes of a wholesale sale: valued notes by letterhead model (with or without VAT
 // and discount columns), quantity notes, the preparation note and the sale printed as an order form.
 
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 namespace gc::printing {
 

@@ -1,8 +1,8 @@
-#include "printing/receiptforms.h"
+#include "printing/notes/receiptforms.h"
 
 #include "core/data.h"
 #include "platform/report/pagesetup.h"
-#include "printing/formparts.h"
+#include "printing/frame/formparts.h"
 
 namespace gc::printing {
 

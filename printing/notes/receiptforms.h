@@ -7,7 +7,7 @@
 //   TB_VERS51: model 5, an 80 mm receipt printing the statement row's own balance.
 // The caller also keeps the party (TIERS) on the payment's third party.
 
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 namespace gc::printing {
 

@@ -1,4 +1,4 @@
-#include "printing/payforms.h"
+#include "printing/pay/payforms.h"
 
 #include "core/data2.h"
 #include "platform/report/output.h"

@@ -1,6 +1,6 @@
-#include "printing/purchaseforms.h"
+#include "printing/purchases/purchaseforms.h"
 
-#include "printing/formparts.h"
+#include "printing/frame/formparts.h"
 
 namespace gc::printing {
 

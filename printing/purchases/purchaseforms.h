@@ -2,7 +2,7 @@
 // Goods-received notes of a purchase (valued by letterhead model, or quantities only) and the
 // production note.
 
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 namespace gc::printing {
 

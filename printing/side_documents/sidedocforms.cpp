@@ -1,7 +1,7 @@
-#include "printing/sidedocforms.h"
+#include "printing/side_documents/sidedocforms.h"
 
 #include "core/data2.h"
-#include "printing/formparts.h"
+#include "printing/frame/formparts.h"
 
 namespace gc::printing {
 

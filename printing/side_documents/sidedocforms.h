@@ -7,7 +7,7 @@
 // forms read BLV, BCM and DEVIS (and the VAT table its lines) through it, so they print what is
 // on the screen.
 
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 
 namespace gc::printing {
 

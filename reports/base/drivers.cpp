@@ -1,16 +1,16 @@
-#include "reports/drivers.h"
+#include "reports/base/drivers.h"
 
 #include "core/data.h"
 #include "core/data2.h"
 #include "platform/db/errors.h"
 #include "platform/report/xlsxexport.h"
-#include "platform/ui/prompt.h"
-#include "reports/journals.h"
-#include "reports/liste.h"
-#include "reports/recette.h"
-#include "reports/taxes.h"
-#include "reports/profits.h"
-#include "reports/trpt1.h"
+#include "platform/hooks/prompt.h"
+#include "reports/journals/journals.h"
+#include "reports/taxes/liste.h"
+#include "reports/daily/recette.h"
+#include "reports/taxes/taxes.h"
+#include "reports/statements/profits.h"
+#include "reports/base/trpt1.h"
 
 #include <QDir>
 #include <QFileInfo>

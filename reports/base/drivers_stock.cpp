@@ -1,12 +1,12 @@
 // The drivers of the stock lists, the price offer and the receivables.
 
-#include "reports/drivers.h"
+#include "reports/base/drivers.h"
 
 #include "core/data.h"
-#include "reports/offer.h"
-#include "reports/statements.h"
-#include "reports/stock.h"
-#include "reports/trpt1.h"
+#include "reports/stock/offer.h"
+#include "reports/statements/statements.h"
+#include "reports/stock/stock.h"
+#include "reports/base/trpt1.h"
 
 namespace gc::reports {
 

@@ -1,4 +1,4 @@
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 #include "core/data.h"
 #include "platform/report/band.h"

@@ -1,8 +1,8 @@
-#include "reports/trpt1.h"
+#include "reports/base/trpt1.h"
 
 #include "core/data.h"
 #include "platform/db/datasource.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include "ui_trp21.h"

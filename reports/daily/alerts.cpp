@@ -1,4 +1,4 @@
-#include "reports/alerts.h"
+#include "reports/daily/alerts.h"
 
 #include "core/data.h"
 #include "core/data2.h"

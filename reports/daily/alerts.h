@@ -2,7 +2,7 @@
 // The dashboard's alert lists on paper: one layout per alert page, each over the alert dataset
 // the dashboard has open (expiry, stock alert, customer and supplier dues, reminders, overstock).
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 namespace gc::core {
 class TData21;

@@ -1,11 +1,11 @@
-#include "reports/recette.h"
+#include "reports/daily/recette.h"
 
 #include "core/data.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
 #include "platform/report/items.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/uicontrols.h"
 

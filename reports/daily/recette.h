@@ -2,8 +2,8 @@
 // The daily report: the day's (or period's) money movements per means of payment, the lists of
 // the day's documents and payments, the cash journal and the daily listing it prints.
 
-#include "reports/drivers.h"
-#include "reports/listreport.h"
+#include "reports/base/drivers.h"
+#include "reports/base/listreport.h"
 
 #include "platform/db/datasource.h"
 #include "platform/db/value.h"

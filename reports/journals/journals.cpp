@@ -1,4 +1,4 @@
-#include "reports/journals.h"
+#include "reports/journals/journals.h"
 
 #include "core/data.h"
 #include "platform/db/field.h"

@@ -2,7 +2,7 @@
 // The document journals (TJour1 portrait, TJour21 landscape with gross amount and discount),
 // the regional sales journal (TJourG1) and the payments journal (TJourR1).
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 #include <array>
 

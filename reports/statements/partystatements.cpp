@@ -1,10 +1,10 @@
-#include "reports/partystatements.h"
+#include "reports/statements/partystatements.h"
 
 #include "core/data.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
-#include "reports/statements.h"
+#include "reports/statements/statements.h"
 
 namespace gc::reports {
 

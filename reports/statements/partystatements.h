@@ -4,7 +4,7 @@
 // (TEtatTR1) and the detailed statement with the article lines (TEFiche1). Each prints the shared
 // statement rows TRBONS as the list of third parties filtered them, for the party TIERS rests on.
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 #include "platform/report/reportdata.h"
 

@@ -1,4 +1,4 @@
-#include "reports/profits.h"
+#include "reports/statements/profits.h"
 
 #include "core/data.h"
 #include "platform/db/field.h"

@@ -2,7 +2,7 @@
 // The profit statements: ETAT 60 per customer (TEtat601), per invoice (TEtatCons1) and the
 // turnover per user (the second report of TRecetteE1, see recette.h).
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 #include "platform/report/reportdata.h"
 
 namespace gc::reports {

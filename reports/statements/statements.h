@@ -2,7 +2,7 @@
 // What third parties owe and are owed: the receivables and debts at a date (TCliDT1) with its
 // dialog TRp1.
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 #include "platform/report/reportdata.h"
 #include "platform/ui/dbcontrols.h"

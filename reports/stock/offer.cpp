@@ -1,7 +1,7 @@
-#include "reports/offer.h"
+#include "reports/stock/offer.h"
 
 #include "core/data.h"
-#include "reports/stock.h"
+#include "reports/stock/stock.h"
 #include "platform/ui/theme.h"
 #include "ui_tdiagfm1.h"
 

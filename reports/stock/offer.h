@@ -2,7 +2,7 @@
 // The price offer: a price list of the articles for customers, flat or grouped by family or
 // supplier, at a chosen price level, with its options dialog.
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 #include "platform/report/reportdata.h"
 #include "platform/ui/dbcontrols.h"

@@ -1,4 +1,4 @@
-#include "reports/stock.h"
+#include "reports/stock/stock.h"
 
 #include "core/data.h"
 #include "core/rules/articles_breakdown.h"

@@ -3,7 +3,7 @@
 // valued inventories of the current stock, of the stock at a date and of the initial stock (flat or
 // grouped by family or supplier), the blank count sheet, and the inventory dialog that drives them.
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 #include "platform/report/reportdata.h"
 #include "platform/ui/dbcontrols.h"

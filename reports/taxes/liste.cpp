@@ -1,4 +1,4 @@
-#include "reports/liste.h"
+#include "reports/taxes/liste.h"
 
 #include "core/data.h"
 #include "platform/db/errors.h"

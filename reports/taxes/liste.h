@@ -2,7 +2,7 @@
 // The ETAT 104 (customers or suppliers with their sales or purchases of a period, totals
 // carried from page to page), its opening-balance check, and the contact list of parties.
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 #include "platform/db/connection.h"
 #include "platform/report/reportdata.h"
 

@@ -1,4 +1,4 @@
-#include "reports/taxes.h"
+#include "reports/taxes/taxes.h"
 
 #include "core/data.h"
 #include "platform/db/field.h"

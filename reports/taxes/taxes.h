@@ -2,7 +2,7 @@
 // The tax statements: VAT by rate split by how documents were paid (Tetva1), stamp duty of
 // purchases and sales (TTMBA1), and the monthly VAT recovery statement (TTvaFour1).
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 namespace gc::reports {
 

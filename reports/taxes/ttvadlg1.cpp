@@ -1,4 +1,4 @@
-#include "reports/ttvadlg1.h"
+#include "reports/taxes/ttvadlg1.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"

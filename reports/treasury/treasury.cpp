@@ -1,4 +1,4 @@
-#include "reports/treasury.h"
+#include "reports/treasury/treasury.h"
 
 #include "core/data.h"
 #include "core/data2.h"

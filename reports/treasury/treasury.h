@@ -3,7 +3,7 @@
 // advances) and the article movements of the article screens. Each prints a list its screen
 // has open and filtered; none of them writes.
 
-#include "reports/listreport.h"
+#include "reports/base/listreport.h"
 
 namespace gc::core {
 class TData21;

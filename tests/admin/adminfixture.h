@@ -7,7 +7,7 @@
 #include "core/data.h"
 #include "core/database/installation.h"
 #include "mainwindow/gcmain.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 

@@ -11,7 +11,7 @@
 #include "mainwindow/gcmain.h"
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/core/login/loginfixture.h"
 #include "core/screens/passe.h"

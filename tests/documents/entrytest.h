@@ -5,7 +5,7 @@
 // and calculator answer from the test.
 
 #include "core/session/loginstate.h"
-#include "documents/entryscreen.h"
+#include "documents/base/entryscreen.h"
 #include "platform/ui/form.h"
 #include "tests/core/rules/rules2_fixture.h"
 #include "tests/platform/ui/widgettest.h"

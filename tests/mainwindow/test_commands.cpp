@@ -10,7 +10,7 @@
 #include "mainwindow/commandtable.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 

@@ -10,7 +10,7 @@
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"

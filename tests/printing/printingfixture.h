@@ -6,7 +6,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "platform/report/output.h"
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 #include "tests/core/rules/rules2_fixture.h"
 #include "tests/platform/report/testsupport.h"
 

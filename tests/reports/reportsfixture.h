@@ -5,9 +5,9 @@
 
 #include "core/amountwords.h"
 #include "core/data2.h"
-#include "reports/drivers.h"
-#include "reports/listreport.h"
-#include "reports/trpt1.h"
+#include "reports/base/drivers.h"
+#include "reports/base/listreport.h"
+#include "reports/base/trpt1.h"
 #include "tests/core/rules/rules2_fixture.h"
 #include "tests/platform/ui/widgettest.h"
 

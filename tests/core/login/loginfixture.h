@@ -7,7 +7,7 @@
 #include "core/data.h"
 #include "core/login.h"
 #include "platform/os/capslock.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 

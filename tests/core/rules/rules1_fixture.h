@@ -6,7 +6,7 @@
 #include "core/data.h"
 #include "platform/db/connection.h"
 #include "platform/db/value.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 
 #include <gtest/gtest.h>

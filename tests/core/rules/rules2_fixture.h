@@ -7,8 +7,8 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/screenhooks.h"
+#include "platform/hooks/prompt.h"
+#include "platform/hooks/screenhooks.h"
 
 #include <gtest/gtest.h>
 #include <memory>

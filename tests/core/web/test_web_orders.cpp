@@ -9,7 +9,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <gtest/gtest.h>
 #include <memory>

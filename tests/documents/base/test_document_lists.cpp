@@ -2,8 +2,8 @@
 // to their number, consultation, modification with undo, deletion, duplication, renumbering,
 // the views, the searches and the colours.
 
-#include "documents/tach_tab1.h"
-#include "documents/tven_tab1.h"
+#include "documents/purchases/tach_tab1.h"
+#include "documents/sales/tven_tab1.h"
 #include "platform/ui/datagrid.h"
 #include "tests/documents/entrytest.h"
 

@@ -4,11 +4,11 @@
 // refusals, and two workstations confirming at once.
 
 #include "core/database/numberingretry.h"
-#include "documents/calc.h"
-#include "documents/tachats1.h"
-#include "documents/tannexe1.h"
-#include "documents/tven_tab1.h"
-#include "documents/tventes1.h"
+#include "documents/dialogs/calc.h"
+#include "documents/purchases/tachats1.h"
+#include "documents/transfers/tannexe1.h"
+#include "documents/sales/tven_tab1.h"
+#include "documents/sales/tventes1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"

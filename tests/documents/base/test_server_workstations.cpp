@@ -6,9 +6,9 @@
 
 #include "core/data.h"
 #include "core/session/loginstate.h"
-#include "documents/tventes1.h"
+#include "documents/sales/tventes1.h"
 #include "platform/db/statement.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/documents/entrytest.h"
 #include "tests/platform/ui/widgettest.h"

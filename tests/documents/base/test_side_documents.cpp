@@ -3,12 +3,12 @@
 // cancel against what is committed, duplication, and the conversions into a purchase and a sale.
 
 #include "core/session/commands.h"
-#include "documents/tbcm1.h"
-#include "documents/tbcm_tab1.h"
-#include "documents/tprofs1.h"
-#include "documents/tprofs_tab1.h"
-#include "documents/tachats1.h"
-#include "documents/tventes1.h"
+#include "documents/orders/tbcm1.h"
+#include "documents/orders/tbcm_tab1.h"
+#include "documents/quotes/tprofs1.h"
+#include "documents/quotes/tprofs_tab1.h"
+#include "documents/purchases/tachats1.h"
+#include "documents/sales/tventes1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"

@@ -4,11 +4,11 @@
 // forms chosen by the company's model; and the annex transfer's balance following its amounts.
 
 #include "core/database/update.h"
-#include "documents/tannexe1.h"
-#include "documents/tdeta_tab1.h"
+#include "documents/transfers/tannexe1.h"
+#include "documents/counter/tdeta_tab1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 #include "tests/documents/entrytest.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // a sale then abandoned or confirmed, lines by search, scan and import, the price levels, the
 // price reduction, a commit the database refuses, and the list's own commands.
 
-#include "documents/tblv1.h"
-#include "documents/tblv_tab1.h"
+#include "documents/delivery_notes/tblv1.h"
+#include "documents/delivery_notes/tblv_tab1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"

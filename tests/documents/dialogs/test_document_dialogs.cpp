@@ -1,11 +1,11 @@
 // The document entry dialogs driven as a user would, offscreen.
 
 #include "core/data.h"
-#include "documents/calc.h"
-#include "documents/dialoghooks.h"
-#include "documents/numf.h"
-#include "documents/rms.h"
-#include "platform/ui/prompt.h"
+#include "documents/dialogs/calc.h"
+#include "documents/base/dialoghooks.h"
+#include "documents/dialogs/numf.h"
+#include "documents/dialogs/rms.h"
+#include "platform/hooks/prompt.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QApplication>

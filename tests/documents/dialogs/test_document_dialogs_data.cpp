@@ -1,8 +1,8 @@
 // The entry dialogs that read or write the folder: last prices of an article and a line's own
 // designation, driven offscreen over lines walked through the data module.
 
-#include "documents/diagprix.h"
-#include "documents/ds1.h"
+#include "documents/dialogs/diagprix.h"
+#include "documents/dialogs/ds1.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/core/rules/rules2_fixture.h"
 #include "tests/platform/ui/widgettest.h"

@@ -3,8 +3,8 @@
 // whole), the consultation that changes nothing, the article choice and its replace question,
 // the cost basis, and the refusals of the list.
 
-#include "documents/tprod1.h"
-#include "documents/tprod_tab1.h"
+#include "documents/production/tprod1.h"
+#include "documents/production/tprod_tab1.h"
 #include "platform/ui/datagrid.h"
 #include "tests/documents/entrytest.h"
 

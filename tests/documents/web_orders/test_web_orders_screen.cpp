@@ -5,8 +5,8 @@
 // current order.
 
 #include "core/session/commands.h"
-#include "documents/tventes1.h"
-#include "documents/tweb_orders_tab1.h"
+#include "documents/sales/tventes1.h"
+#include "documents/web_orders/tweb_orders_tab1.h"
 #include "platform/ui/datagrid.h"
 #include "tests/documents/entrytest.h"
 #include "tests/core/web/webshop_standin.h"

@@ -4,7 +4,7 @@
 // runner that types each input into a field and checks what the user was shown and what was
 // written.
 
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QString>
 #include <QStringList>

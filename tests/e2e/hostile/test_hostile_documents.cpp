@@ -4,10 +4,10 @@
 // the calculator and the free units): no exception, no engine wording, nothing written when
 // the input is refused.
 
-#include "documents/tach_tab1.h"
-#include "documents/tachats1.h"
-#include "documents/tven_tab1.h"
-#include "documents/tventes1.h"
+#include "documents/purchases/tach_tab1.h"
+#include "documents/purchases/tachats1.h"
+#include "documents/sales/tven_tab1.h"
+#include "documents/sales/tventes1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/e2e/hostile/hostile.h"

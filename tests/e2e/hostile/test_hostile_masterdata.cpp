@@ -4,14 +4,14 @@
 // movement, then its post).
 
 #include "core/data2.h"
-#include "masterdata/tart_find1.h"
-#include "masterdata/tcaissebnq1.h"
-#include "masterdata/tfrais1.h"
-#include "masterdata/tregdlg1.h"
-#include "masterdata/ttiers_find1.h"
+#include "masterdata/articles/tart_find1.h"
+#include "masterdata/treasury/tcaissebnq1.h"
+#include "masterdata/treasury/tfrais1.h"
+#include "masterdata/parties/tregdlg1.h"
+#include "masterdata/parties/ttiers_find1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/guarded.h"
+#include "platform/hooks/guarded.h"
 #include "tests/e2e/hostile/hostile.h"
 #include "tests/masterdata/pickers_fixture.h"
 

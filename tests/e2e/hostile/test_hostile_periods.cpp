@@ -1,7 +1,7 @@
 // Hostile input in the date boxes of the report period dialogs: whatever is typed, "Aperçu"
 // gives a valid period or keeps the dialog open with a message of its own.
 
-#include "reports/trpt1.h"
+#include "reports/base/trpt1.h"
 #include "platform/ui/widgets.h"
 #include "tests/e2e/hostile/hostile.h"
 #include "tests/platform/ui/widgettest.h"

@@ -13,8 +13,8 @@
 #include "platform/report/page.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "reports/listreport.h"
-#include "reports/recette.h"
+#include "reports/base/listreport.h"
+#include "reports/daily/recette.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

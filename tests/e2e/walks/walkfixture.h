@@ -5,7 +5,7 @@
 // script that waits for each one by its name, and the message boxes by a queue of answers.
 
 #include "app/startup.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 

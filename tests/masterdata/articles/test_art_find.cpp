@@ -1,8 +1,8 @@
 // The article search, its card and the component search, driven through their controls.
 
-#include "masterdata/tart_find1.h"
-#include "masterdata/tfm_tab1.h"
-#include "masterdata/tartfinddb1.h"
+#include "masterdata/articles/tart_find1.h"
+#include "masterdata/articles/tfm_tab1.h"
+#include "masterdata/articles/tartfinddb1.h"
 #include "platform/os/files.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"

@@ -1,15 +1,15 @@
 // The article file, the initial-stock grid and the label dialogs, driven through their controls.
 
 #include "core/rules/labels.h"
-#include "masterdata/tart_tab1.h"
-#include "masterdata/tbardlg1.h"
-#include "masterdata/tbardlg21.h"
-#include "masterdata/ttps1.h"
+#include "masterdata/articles/tart_tab1.h"
+#include "masterdata/articles/tbardlg1.h"
+#include "masterdata/articles/tbardlg21.h"
+#include "masterdata/articles/ttps1.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "printing/tbarres1.h"
-#include "printing/tbarres21.h"
+#include "printing/labels/tbarres1.h"
+#include "printing/labels/tbarres21.h"
 #include "tests/masterdata/pickers_fixture.h"
 #include "platform/ui/widgets.h"
 

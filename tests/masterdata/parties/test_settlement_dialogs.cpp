@@ -1,8 +1,8 @@
 // The type chooser, the payment dialog and the regions editor, driven through their controls.
 
-#include "masterdata/tnumt1.h"
-#include "masterdata/tregdlg1.h"
-#include "masterdata/tregions1.h"
+#include "masterdata/parties/tnumt1.h"
+#include "masterdata/parties/tregdlg1.h"
+#include "masterdata/parties/tregions1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/masterdata/pickers_fixture.h"

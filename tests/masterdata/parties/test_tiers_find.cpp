@@ -1,6 +1,6 @@
 // The picker of third parties driven through its controls.
 
-#include "masterdata/ttiers_find1.h"
+#include "masterdata/parties/ttiers_find1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/masterdata/pickers_fixture.h"

@@ -3,9 +3,9 @@
 #include "core/rules/partyaccount.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
-#include "masterdata/ttiers_tab1.h"
+#include "masterdata/parties/ttiers_tab1.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "tests/masterdata/pickers_fixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "widgettest.h"
 
 #include <QCheckBox>

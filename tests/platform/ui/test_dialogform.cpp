@@ -3,7 +3,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/ui/dialogform.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "widgettest.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "widgettest.h"
 
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messageboxes.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the printed totals on every page and overall, the VAT rows to the VAT total, the words spell
 // the printed total, and what a ticket asks is what the sale records as due.
 #include "core/amountwords.h"
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 #include "tests/printing/layoutcheck.h"
 #include "tests/printing/realdocuments.h"
 

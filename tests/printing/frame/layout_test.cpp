@@ -2,7 +2,7 @@
 // no text printed over another, the table of lines closed on every page, and the seller named
 // from the company record whatever the letterhead model.
 #include "platform/report/textlayout.h"
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 #include "tests/printing/layoutcheck.h"
 #include "tests/printing/printingfixture.h"
 

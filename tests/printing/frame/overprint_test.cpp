@@ -1,7 +1,7 @@
 // Real documents on every main form, read from their laid-out pages: no text of the lines is
 // printed over another text of the page (the next line, a neighbouring column, the header or the
 // footer), and every page closes its table of lines.
-#include "printing/documentform.h"
+#include "printing/frame/documentform.h"
 #include "tests/printing/layoutcheck.h"
 #include "tests/printing/realdocuments.h"
 

@@ -2,7 +2,7 @@
 #include "platform/report/output.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdata.h"
-#include "printing/qrcodebarre.h"
+#include "printing/frame/qrcodebarre.h"
 #include "tests/platform/report/testsupport.h"
 
 #include <gtest/gtest.h>

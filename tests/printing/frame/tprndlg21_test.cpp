@@ -1,8 +1,8 @@
 // The sales print dialog: its choice tables, the file name of its PDF, and its commands over a
 // folder (what is printed, what is recorded, the validation gate, ranges, quick keys, and the
 // sales list given back unfiltered on its document in every case).
-#include "platform/ui/prompt.h"
-#include "printing/tprndlg21.h"
+#include "platform/hooks/prompt.h"
+#include "printing/frame/tprndlg21.h"
 #include "tests/printing/printingfixture.h"
 
 #include <QFileInfo>

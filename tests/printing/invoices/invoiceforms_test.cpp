@@ -2,7 +2,7 @@
 // table against the totals, amount in words, optional columns, carried-forward totals and the
 // filler, and what a printer run records.
 #include "core/amountwords.h"
-#include "printing/invoiceforms.h"
+#include "printing/invoices/invoiceforms.h"
 #include "tests/printing/printingfixture.h"
 
 #include <QImage>

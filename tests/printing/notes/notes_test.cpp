@@ -2,10 +2,10 @@
 // PDF and their laid-out pages: the customer's balance block against figures worked out here, the
 // page filling of long notes, the document barcode, the page sizes of A5 and 80 mm paper, and what a
 // printer run records.
-#include "printing/counterforms.h"
-#include "printing/deliveryforms.h"
-#include "printing/receiptforms.h"
-#include "printing/tprndlg21.h"
+#include "printing/notes/counterforms.h"
+#include "printing/notes/deliveryforms.h"
+#include "printing/notes/receiptforms.h"
+#include "printing/frame/tprndlg21.h"
 #include "tests/printing/notesfixture.h"
 
 using namespace gc::test;

@@ -4,10 +4,10 @@
 // under and just over their page boundaries.
 #include "core/amountwords.h"
 #include "core/data2.h"
-#include "printing/payforms.h"
-#include "printing/purchaseforms.h"
-#include "printing/sidedocforms.h"
-#include "printing/tprndlg11.h"
+#include "printing/pay/payforms.h"
+#include "printing/purchases/purchaseforms.h"
+#include "printing/side_documents/sidedocforms.h"
+#include "printing/frame/tprndlg11.h"
 #include "tests/printing/printingfixture.h"
 
 #include <QPushButton>

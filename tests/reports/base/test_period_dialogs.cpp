@@ -1,10 +1,10 @@
 // The period dialogs: defaults at each showing, months of the fiscal year, the checks of
 // "Aperçu", and the one-day period of a user who is not an administrator.
 
-#include "reports/trpt1.h"
+#include "reports/base/trpt1.h"
 #include "tests/platform/ui/widgettest.h"
 
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -122,7 +122,7 @@ TEST_F(PeriodDialogs, ChoicesStayFromOneShowingToTheNext)
 
 } // namespace
 
-#include "reports/ttvadlg1.h"
+#include "reports/taxes/ttvadlg1.h"
 
 #include <QLineEdit>
 

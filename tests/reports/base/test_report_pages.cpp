@@ -3,10 +3,10 @@
 // apart from its caption; and the sales journal as a PDF file to look at
 // (report_pages_journal.pdf in the test's working folder).
 
-#include "reportsfixture.h"
+#include "tests/reports/reportsfixture.h"
 
 #include "platform/report/textlayout.h"
-#include "reports/journals.h"
+#include "reports/journals/journals.h"
 
 namespace gc::test {
 namespace {

@@ -2,9 +2,9 @@
 // sale and an expense: its blocks, the profit block behind the second password, the cash
 // journal and the daily listing it prints.
 
-#include "reportsfixture.h"
+#include "tests/reports/reportsfixture.h"
 
-#include "reports/recette.h"
+#include "reports/daily/recette.h"
 
 #include <QLabel>
 

@@ -2,9 +2,9 @@
 // with the VAT after cash discount, the invoiced and not-delivered choices, the Excel variant,
 // and the shared dataset given back as it was.
 
-#include "reportsfixture.h"
+#include "tests/reports/reportsfixture.h"
 
-#include "reports/journals.h"
+#include "reports/journals/journals.h"
 
 namespace gc::test {
 namespace {

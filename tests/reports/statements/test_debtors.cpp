@@ -1,12 +1,12 @@
 // Receivables and debts at a date, by category of party; the alert lists of the dashboard; the
 // price offer flat and grouped by family.
 
-#include "reportsfixture.h"
+#include "tests/reports/reportsfixture.h"
 
-#include "reports/alerts.h"
-#include "reports/offer.h"
-#include "reports/statements.h"
-#include "reports/stock.h"
+#include "reports/daily/alerts.h"
+#include "reports/stock/offer.h"
+#include "reports/statements/statements.h"
+#include "reports/stock/stock.h"
 
 #include "platform/os/clock.h"
 

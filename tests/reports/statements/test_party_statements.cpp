@@ -2,8 +2,8 @@
 // and read back from their pages: both sides of a customer-supplier, the special sub-total
 // layout, the turnover statement and the detailed statement with its article lines.
 
-#include "reports/partystatements.h"
-#include "reports/statements.h"
+#include "reports/statements/partystatements.h"
+#include "reports/statements/statements.h"
 #include "tests/reports/reportsfixture.h"
 
 namespace gc::test {

@@ -1,7 +1,7 @@
 // The payments journal, the stamp-duty statement, the monthly VAT recovery statement and the
 // profit statements over one February.
 
-#include "reportsfixture.h"
+#include "tests/reports/reportsfixture.h"
 
 #include "core/data2.h"
 

@@ -1,11 +1,11 @@
 // Stock lists: the stock at a past date recomputed from the lines (and never stored), the
 // valuations at cost and at a sale price, flat and grouped by family, and the count sheet.
 
-#include "reportsfixture.h"
+#include "tests/reports/reportsfixture.h"
 
-#include "reports/offer.h"
-#include "reports/stock.h"
-#include "reports/treasury.h"
+#include "reports/stock/offer.h"
+#include "reports/stock/stock.h"
+#include "reports/treasury/treasury.h"
 
 #include <QRandomGenerator>
 

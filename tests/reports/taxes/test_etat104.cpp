@@ -1,9 +1,9 @@
 // ETAT 104: customers with their sales of the period, the total written to the company record,
 // totals carried from page to page, the suppliers' statement over purchases, the Excel file.
 
-#include "reportsfixture.h"
+#include "tests/reports/reportsfixture.h"
 
-#include "reports/liste.h"
+#include "reports/taxes/liste.h"
 
 #include "platform/db/connection.h"
 

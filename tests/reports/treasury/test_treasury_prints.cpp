@@ -3,14 +3,14 @@
 // employee's advances under the payroll period.
 
 #include "core/data2.h"
-#include "masterdata/tcaissebnq1.h"
-#include "masterdata/tfrais1.h"
-#include "masterdata/tpaiye1.h"
-#include "reports/listreport.h"
+#include "masterdata/treasury/tcaissebnq1.h"
+#include "masterdata/treasury/tfrais1.h"
+#include "masterdata/payroll/tpaiye1.h"
+#include "reports/base/listreport.h"
 #include "tests/masterdata/pickers_fixture.h"
 
 #include "platform/report/page.h"
-#include "platform/ui/prompt.h"
+#include "platform/hooks/prompt.h"
 
 #include <QComboBox>
 #include <QTabWidget>
