@@ -39,22 +39,19 @@ constexpr int kCostColumn = 7;
 
 const EntryTraits &TDETA_TAB1::counterTraits()
 {
-    static const EntryTraits traits = [] {
-        EntryTraits t;
-        t.kind = EntryKind::Counter;
-        t.formName = "DETA_TAB1";
-        t.caption = "Ventes au comptoir";
-        t.searchCaller = "DETA_TAB1";
-        t.partyRole = 2;
-        t.balanceWithEscTtc = false;
-        t.columnAtCreate = kQuantityColumn;
-        t.priceLevels = true;
-        t.benefit = true;
-        t.renumberAtOk = false;
-        t.discountGuard = false;
-        t.colouredLines = false;
-        return t;
-    }();
+    // What differs from the entry screens' defaults.
+    static const EntryTraits traits{
+        .kind = EntryKind::Counter,
+        .formName = "DETA_TAB1",
+        .caption = "Ventes au comptoir",
+        .searchCaller = "DETA_TAB1",
+        .balanceWithEscTtc = false,
+        .columnAtCreate = kQuantityColumn,
+        .benefit = true,
+        .renumberAtOk = false,
+        .discountGuard = false,
+        .colouredLines = false
+    };
     return traits;
 }
 

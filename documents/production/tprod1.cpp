@@ -43,22 +43,21 @@ TPROD1::Side TPROD1::component() const { return {data().PROD_IN, Lignesgrid2, fa
 
 const EntryTraits &TPROD1::productionTraits()
 {
-    static const EntryTraits traits = [] {
-        EntryTraits t;
-        t.kind = EntryKind::Production;
-        t.formName = "PROD1";
-        t.caption = "BONS";
-        t.searchCaller = "PROD1";
-        t.partyRole = 1;
-        t.columnAtCreate = kNoColumn;
-        t.resetColumnOnShow = false;
-        t.priceLevels = false;
-        t.calculatorKeys = false;
-        t.discountGuard = false;
-        t.renumberAtOk = false;
-        t.designWidth = 400;
-        return t;
-    }();
+    // What differs from the entry screens' defaults.
+    static const EntryTraits traits{
+        .kind = EntryKind::Production,
+        .formName = "PROD1",
+        .caption = "BONS",
+        .searchCaller = "PROD1",
+        .partyRole = 1,
+        .columnAtCreate = kNoColumn,
+        .resetColumnOnShow = false,
+        .priceLevels = false,
+        .renumberAtOk = false,
+        .calculatorKeys = false,
+        .discountGuard = false,
+        .designWidth = 400
+    };
     return traits;
 }
 
