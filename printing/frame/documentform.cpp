@@ -498,7 +498,7 @@ void DocumentForm::buildHeader()
     }
 
     // From page 2 on: the total of the lines printed on the pages before.
-    if (!spec_.runningSumField.isEmpty() && (spec_.fill != FillRule::None || spec_.pageLayout)) {
+    if (!spec_.runningSumField.isEmpty() && carries()) {
         const int ry = spec_.headerHeight - 44;
         reportItems_.push_back(&label(h, QStringLiteral("REPORT_L"), spec_.reportCaption, 0, ry, 90, 18,
                                       Qt::AlignLeft | Qt::AlignVCenter, 9, true));
@@ -679,7 +679,7 @@ void DocumentForm::buildFooter()
     }
 
     // Carried forward.
-    if ((spec_.fill != FillRule::None || spec_.pageLayout) && !spec_.runningSumField.isEmpty() && !spec_.carriedCaption.isEmpty()) {
+    if (carries() && !spec_.runningSumField.isEmpty() && !spec_.carriedCaption.isEmpty()) {
         carriedItems_.push_back(&label(f, QStringLiteral("CARRIED_L"), spec_.carriedCaption, x + 4, 6, 170, 20,
                                        Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         auto &sum = f.add<ExprText>(QStringLiteral("CARRIED_SUM"), QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
@@ -1063,6 +1063,7 @@ void DocumentForm::prepare()
 {
     firstPass = usedHeight = lineTotal = 0;
     fillerHeight = 0;
+    preparedPages = pagesLaidOut_ = 0;
     if (PP)
         PP->caption = QStringLiteral("00");
     report_.prepare();
@@ -1088,6 +1089,8 @@ void DocumentForm::exportPdf(const QString &fileName) { report_.exportPdf(fileNa
 
 void DocumentForm::beforeReport()
 {
+    preparedPages = pagesLaidOut_;
+    pagesLaidOut_ = 0;
     lineData_.forget();
     lastRecordError.clear();
     if (title_)
@@ -1243,23 +1246,36 @@ void DocumentForm::onLineBefore(Band &band)
 
 void DocumentForm::onStartPage(int page)
 {
+    pagesLaidOut_ = page;
     for (Printable *p : reportItems_)
         p->enabled = page > 1;
     if (spec_.pageLayout) {
         if (spec_.fill == FillRule::PageCount && firstPass == 0 && PP)
             PP->caption = QString::number(page);
-        if (const std::optional<bool> last = spec_.pageLayout(lines_.active() ? lines_.recordCount() : 0, page))
-            setLayout(*last);
+        if (!layoutByPages(page))
+            if (const std::optional<bool> last = spec_.pageLayout(lines_.active() ? lines_.recordCount() : 0, page))
+                setLayout(*last);
         if (spec_.reportFollowsLayout)
             for (Printable *p : reportItems_)
                 p->enabled = lastLayout_;
         return;
     }
-    onStartPageRule(page);
+    if (!layoutByPages(page))
+        onStartPageRule(page);
     // "Report H.T :" may go with the totals instead of the page number.
     if (spec_.reportFollowsLayout)
         for (Printable *p : reportItems_)
             p->enabled = lastLayout_;
+}
+
+bool DocumentForm::layoutByPages(int page)
+{
+    // The page breaks do not depend on the footer's layout (the footer keeps its height), so the
+    // pages of the prepare pass are the pages of the output.
+    if (!spec_.carryByPages || preparedPages <= 0)
+        return false;
+    setLayout(page >= preparedPages);
+    return true;
 }
 
 void DocumentForm::onStartPageRule(int page)

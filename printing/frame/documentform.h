@@ -249,6 +249,10 @@ struct DocumentFormSpec {
     // replaces the record-count fill. `topEdge` says whether the filler closes the table.
     std::function<int(int lines, int base, bool &topEdge)> recordFill;
     bool reportFollowsLayout = false;        // "Report H.T :" with the last-page layout, not from page 2
+    // The pages follow the rows as their designations wrap: the last page of the prepare pass
+    // takes the totals block, every page before it the carried-forward total, whatever the count
+    // of lines the page-layout or fill rule reckons (that rule still serves a pass not prepared).
+    bool carryByPages = false;
     QString secondLinesData;                 // a second line band after the first (same columns)
     bool printedBy = false;                  // "Etablie par :" USER and "Imprimé le :" date / time
     QString linesSumCaption;                 // a sum of a line field in the footer ("Cartons")
@@ -350,6 +354,8 @@ public:
     int usedHeight = 0;
     int lineTotal = 0;
     int fillerHeight = 0;
+    // The pages of the pass before this one (the prepare pass before an output); 0 before any.
+    int preparedPages = 0;
 
     // The balance query of the description (none without).
     BalanceQuery *balanceQuery() const { return balance_.get(); }
@@ -379,6 +385,9 @@ private:
     int rowHeight(int n) const;
     bool endsPage(int height) const;
     void setLayout(bool lastPage);
+    bool layoutByPages(int page);
+    bool carries() const { return spec_.fill != FillRule::None || spec_.pageLayout || spec_.carryByPages; }
+    int pagesLaidOut_ = 0;
     void onStartPage(int page);
     void onStartPageRule(int page);
     void onLineBefore(report::Band &band);

@@ -381,19 +381,20 @@ CounterForm::CounterForm(core::TData1 &data, DocumentFormSpec spec, bool ticketP
             design->autoStretch = true;
     if (!fitted)
         return;
-    // The short ticket: each line adds 18 pixels per designation line to the ticket's length,
-    // counted once (the run that prints the totals stops the count).
+    // The short ticket: each line adds its row's height as drawn (as tall as its designation
+    // wraps) to the ticket's length, counted once (the run that prints the totals stops the count).
     gc::db::Dataset *lines = linesOf(data, this->spec().linesData);
     auto lineBase = QRSubDetail2->beforePrint;
     QRSubDetail2->beforePrint = [this, lineBase, lines](report::Band &b, bool &print) {
         if (lineBase)
             lineBase(b, print);
-        if (stop_ || !lines || lines->isEmpty())
+        if (stop_ || !lines || lines->isEmpty() || !print)
             return;
-        auto *design = QuickRep1().itemAs<report::DataText>(QStringLiteral("DESIGN"));
-        const gc::db::Field *f = design ? lines->findField(design->field) : nullptr;
-        const QString text = f ? f->value().toString().trimmed() : QString();
-        running_ += 18 * report::lineCount(text, design->font, design->width);
+        int h = b.height;
+        for (const auto &item : b.items())
+            if (item->isPrintable())
+                h = std::max(h, item->top + item->neededHeight(QuickRep1()));
+        running_ += h;
     };
     SummaryBand1->afterPrint = [this](report::Band &, bool) {
         stop_ = true;

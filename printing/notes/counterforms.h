@@ -21,7 +21,7 @@ void registerCounterForms();
 int ticketPrinterIndex(core::TData1 &data);
 
 // A counter note or ticket: a described form that, for tickets, goes to the ticket printer and,
-// for the short ticket B, is cut to 360 pixels plus 18 per designation line printed.
+// for the short ticket B, is cut to 360 pixels plus the height of the rows printed.
 class CounterForm : public DocumentForm {
 public:
     CounterForm(core::TData1 &data, DocumentFormSpec spec, bool ticketPrinter, bool fitted);

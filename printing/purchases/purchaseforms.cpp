@@ -71,8 +71,8 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = receipt("TFACH11");
         s.columns = receiptColumns(true, true);
         valued(s);
-        // 30 lines to a page: the pages before the last end with the running total.
-        s.pageLayout = groupsOf(30, 600);
+        // The pages before the last end with the running total, the last carries the totals.
+        s.carryByPages = true;
         s.printedBy = true;
         s.footerHeight = 183;
         return s;

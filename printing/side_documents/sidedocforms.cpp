@@ -194,6 +194,7 @@ DocumentFormSpec build(const QString &n)
         s.lineHeight = 21;
         s.fill = FillRule::RecordCount;
         s.recordFill = recordCountFill;
+        s.carryByPages = true;
         s.pageNumbers = false;
         s.partyRows = sideCustomerRows();
         s.runningSumField = QStringLiteral("MONT_HT");
@@ -387,7 +388,7 @@ DocumentFormSpec build(const QString &n)
         s.modeCaption = QStringLiteral("Mode Régl :");
         s.pieceCaption = QStringLiteral("N° Pièce :");
         s.fill = FillRule::RecordCount;
-        // The filler counts groups of 25 lines (up to 600), the footer pages of 30 (up to 1020).
+        // The filler counts groups of 25 lines (up to 600); the totals go to the last page.
         s.recordFill = [](int lines, int base, bool &topEdge) {
             if (lines > 600) {
                 topEdge = true;
@@ -398,6 +399,7 @@ DocumentFormSpec build(const QString &n)
             return topEdge ? base - 21 * (lines - 25 * k) : 0;
         };
         s.pageLayout = groupsOf(30, 1020);
+        s.carryByPages = true;
         return s;
     }
     throw report::ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));

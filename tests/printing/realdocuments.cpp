@@ -98,6 +98,52 @@ int RealDocumentsTest::realCounterSale()
     return id;
 }
 
+int RealDocumentsTest::realPurchase(int n)
+{
+    exec(QStringLiteral("UPDATE OR INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, ADRESSE, CAT_ID)"
+                        " VALUES (8, 1, 'FOURNISSEUR GAMMA', 'Zone industrielle Rouiba', 1) MATCHING (TIERE_ID)"));
+    data->TIERS.refresh();
+    newDocument(data->ACHATS, 1, 8);
+    const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+    const std::vector<Line> real = realLines();
+    for (int i = 0; i < n; ++i) {
+        const Line &l = real[size_t(i) % real.size()];
+        exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                            " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, 1, 0, :A, :Q, :P, :T, :R, :N)"),
+             {{QStringLiteral("B"), id}, {QStringLiteral("A"), l.article}, {QStringLiteral("Q"), money(l.quantity)},
+              {QStringLiteral("P"), money(l.price)}, {QStringLiteral("T"), l.rate}, {QStringLiteral("R"), money(l.discount)},
+              {QStringLiteral("N"), i + 1}});
+    }
+    data->ACHATS.refreshRecord();
+    data->ACHATS.edit();
+    data->ACHATS.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+    data->ACHATS.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+    data->ACHATS.post();
+    data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+    data->ACHATS.setFiltered(true);
+    data->ACHATS.refreshRecord();
+    data->ACH_LIG.refresh();
+    return id;
+}
+
+void RealDocumentsTest::realDeliveryNote(int n)
+{
+    ASSERT_TRUE(data->BLV.insert());
+    data->BLV.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+    data->BLV.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
+    ASSERT_TRUE(data->BLV.post());
+    const std::vector<Line> real = realLines();
+    for (int i = 0; i < n; ++i) {
+        const Line &l = real[size_t(i) % real.size()];
+        addLine(data->BLV_LIG, l.article, l.quantity, l.price);
+        data->BLV_LIG.edit();
+        data->BLV_LIG.fieldByName(QStringLiteral("TVA")).setAsInteger(l.rate);
+        data->BLV_LIG.fieldByName(QStringLiteral("RMS")).setAsMoney(money(l.discount));
+        data->BLV_LIG.post();
+    }
+    data->BLV.refreshRecord();
+}
+
 QStringList RealDocumentsTest::pdfPages(printing::DocumentForm &form, const QString &name)
 {
     const QString file = pdf(form, name);

@@ -31,6 +31,12 @@ protected:
     // "CLIENT DE PASSAGE", selected as the counter-sale list does; FACT of the company chooses the
     // invoicing mode of its prints.
     int realCounterSale();
+    // A confirmed purchase from supplier 8 ("FOURNISSEUR GAMMA") of the first `n` real lines (45
+    // and on: the lines again), paid in cash, selected as the purchase print dialog does.
+    int realPurchase(int n);
+    // A delivery note of customer 5 with the first `n` real lines, entered through its datasets
+    // and left pending in the side transaction, as the delivery-note screen prints it.
+    void realDeliveryNote(int n);
 
     // ---- Reading a printed form back ----
 

@@ -201,13 +201,13 @@ TEST_F(SideForms, TotalsFramesHoldEveryRowTheyShow)
     }
 }
 
-TEST_F(SideForms, ValuedPurchaseReceiptCarriesItsTotalByPagesOfThirtyLines)
+TEST_F(SideForms, ValuedPurchaseReceiptCarriesItsTotalToItsLastPage)
 {
     const struct {
         int lines;
         size_t pages;
         std::vector<bool> totalsOnPage;
-    } cases[] = {{30, 2, {true, true}}, {31, 2, {false, true}}, {45, 2, {false, true}}, {61, 3, {false, false, true}}};
+    } cases[] = {{25, 1, {true}}, {26, 2, {false, true}}, {45, 2, {false, true}}, {61, 3, {false, false, true}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
         stockDocument(data->ACHATS, data->ACH_LIG, 1, manyLines(c.lines));
@@ -497,7 +497,7 @@ TEST_F(SideForms, TransferNotePrintsTheAnnexItsVatTableAndTotals)
     }
 }
 
-TEST_F(SideForms, TransferNoteFillsByGroupsOfTwentyFiveAndCarriesByPagesOfThirty)
+TEST_F(SideForms, TransferNoteFillsByGroupsOfTwentyFiveAndCarriesToItsLastPage)
 {
     const int base = 1123 - 312 - 200 - 82;
     const struct {
@@ -507,7 +507,7 @@ TEST_F(SideForms, TransferNoteFillsByGroupsOfTwentyFiveAndCarriesByPagesOfThirty
         std::vector<bool> totalsOnPage;
     } cases[] = {{24, base - 21 * 24, true, {true}},
                  {25, 0, false, {true}},
-                 {28, base - 21 * 3, true, {true, true}},   // filler of the second group, totals on every page
+                 {28, base - 21 * 3, true, {false, true}},   // filler of the second group, totals on the last page
                  {45, base - 21 * 20, true, {false, true}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
