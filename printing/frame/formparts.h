@@ -183,7 +183,8 @@ inline void ttcTotals(DocumentFormSpec &s)
 // ---- Models 3 and 4 ----
 
 // The letterhead picture with the fixed block (model 3) or the company identifiers (model 4)
-// under the footer; 25 designation lines to a page, the running total of MONT_HT.
+// under the footer; 25 designation lines to a page for the filler, the totals on the last page as
+// laid out, the running total of MONT_HT.
 inline void model34(DocumentFormSpec &s, bool model3)
 {
     s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
@@ -192,6 +193,7 @@ inline void model34(DocumentFormSpec &s, bool model3)
     // One page holds 500 pixels of lines under these bands, as the fill rule reckons.
     s.childHeight = model3 ? 90 : 25;
     s.fill = FillRule::LineThresholds;
+    s.carryByPages = true;
     s.pageNumbers = false;
     s.runningSumField = QStringLiteral("MONT_HT");
     s.runningSumMask = Plain;

@@ -94,6 +94,7 @@ DocumentFormSpec build(const QString &n)
         s.columns = receiptColumns(false, true);
         valued(s);
         s.fill = FillRule::LineThresholds;
+        s.carryByPages = true;
         s.reportFollowsLayout = true;
         return s;
     }

@@ -333,6 +333,7 @@ DocumentFormSpec build(const QString &n)
                      col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "P.U_HT", "PRIX", 90, Amount),
                      col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
         s.pageLayout = quote1Layout;
+        s.carryByPages = true;
         s.carriedCaption.clear();
         return s;
     }
