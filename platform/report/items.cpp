@@ -121,30 +121,71 @@ const QFont &TextItem::pixelFont() const
     return pixelFont_;
 }
 
+namespace {
+
+// The lines of `text` that hold in a box of `width` x `height` and the font they hold in: wrapped
+// (when the item wraps) onto as many lines as the box holds at the font's size, else in a smaller
+// size, whole pixels down to 6 points. What still does not hold at 6 points is cut at the box's
+// edge with an ellipsis: a text never runs past its box into what stands beside or under it.
+QStringList fitted(const QString &text, QFont &px, double width, double height, bool wordWrap, double spacing)
+{
+    const int smallest = toReportPixels(reportFont(px.family(), 6.0, px.bold())).pixelSize();
+    QStringList lines;
+    int capacity = 1;
+    for (;;) {
+        lines = wrapText(text, px, width, wordWrap);
+        const double pitch = spacing > 0 ? spacing : lineHeight(px);
+        capacity = std::max(1, int(std::floor((height + 0.01) / pitch)));
+        const QFontMetricsF metrics(px);
+        bool holds = lines.size() <= capacity;
+        for (const QString &l : lines)
+            holds = holds && metrics.horizontalAdvance(l) <= width + 0.01;
+        if (holds || px.pixelSize() <= smallest)
+            break;
+        px.setPixelSize(px.pixelSize() - 1);
+    }
+    const QFontMetricsF metrics(px);
+    if (lines.size() > capacity) {
+        // The lines the box cannot hold end the last line it holds.
+        QString rest = lines[capacity - 1];
+        for (qsizetype i = capacity; i < lines.size(); ++i)
+            rest += u' ' + lines[i];
+        lines = lines.mid(0, capacity);
+        lines.back() = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
+    }
+    for (QString &l : lines)
+        if (metrics.horizontalAdvance(l) > width + 0.01)
+            l = metrics.elidedText(l, Qt::ElideRight, width);
+    return lines;
+}
+
+} // namespace
+
 void TextItem::print(PrintContext &ctx, QPointF offset)
 {
     if (!isPrintable())
         return;
     const QString t = text(ctx.report());
-    const QStringList lines = wrapText(t, font, width, wordWrap);
     const int h = autoStretch ? neededHeight(ctx.report()) : height;
+    QFont px = pixelFont();
+    const bool fit = shrinkToFit && !autoStretch && !t.isEmpty();
+    const QStringList lines = fit ? fitted(t, px, width, h, wordWrap, lineSpacing) : wrapText(t, font, width, wordWrap);
     const QRectF r(offset.x() + left, offset.y() + top, width, h);
     if (background.isValid())
         ctx.rect(r, Qt::NoPen, background);
-    QFont px = pixelFont();
-    if (shrinkToFit && lines.size() == 1) {
-        // Whole pixel sizes, as every report font: the largest that holds the text.
-        const int smallest = toReportPixels(reportFont(font.family(), 6.0)).pixelSize();
-        while (px.pixelSize() > smallest && QFontMetricsF(px).horizontalAdvance(lines.front()) > width)
-            px.setPixelSize(px.pixelSize() - 1);
-    }
     if (lines.size() == 1) {
         ctx.text(r, lines.front(), px, alignment, color);
     } else {
         const double lh = lineSpacing > 0 ? lineSpacing : lineHeight(px);
         const int horizontal = alignment & Qt::AlignHorizontal_Mask;
+        // Fitted lines stand as a block where the item's alignment puts one line.
+        double y = r.top();
+        if (fit && (alignment & Qt::AlignVCenter))
+            y += std::max(0.0, (r.height() - lines.size() * lh) / 2);
+        else if (fit && (alignment & Qt::AlignBottom))
+            y += std::max(0.0, r.height() - lines.size() * lh);
         for (int i = 0; i < lines.size(); ++i)
-            ctx.text(QRectF(r.left(), r.top() + i * lh, r.width(), lh), lines[i], px, horizontal | Qt::AlignVCenter, color);
+            ctx.text(QRectF(r.left(), y + i * lh, r.width(), lh), lines[i], px, horizontal | Qt::AlignVCenter, color);
     }
     printFrame(ctx, r);
     ctx.record(name, kindName(), r, lines.size() == 1 ? lines.front() : lines.join(u'\n'));

@@ -101,8 +101,9 @@ public:
     // sizes its rows by a line pitch of its own draws the lines at that pitch, so that what it
     // measured is what prints.
     double lineSpacing = 0;
-    // A one-line text wider than its box is drawn in a smaller size of its font (down to 6
-    // points) so that it stays inside: a long name in a narrow frame.
+    // The text stays inside its box: a wrapping item takes as many lines as the box holds before
+    // a text is drawn in a smaller size of its font (down to 6 points); what still does not hold
+    // is cut at the box's edge with an ellipsis. A long name or address in a narrow frame.
     bool shrinkToFit = false;
 
     virtual QString text(Report &report) const = 0;

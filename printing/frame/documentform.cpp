@@ -21,6 +21,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <cmath>
+#include <numeric>
+#include <QFontMetricsF>
 
 // The pictures the forms carry themselves, linked in with the library.
 static void initFormPictures()
@@ -349,6 +351,7 @@ void DocumentForm::buildLetterhead()
         field(h, &companyData_, QStringLiteral("QRDBText1"), QStringLiteral("NOM"), x, 0, w, 26, center, 16, true);
         field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 28, w, 18, center, 11, true);
         field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE"), x, 46, w, 18, center, 11, true);
+        fitActivity(h);
         label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), 420, 64, 92, 16);
         field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask =
             QStringLiteral("###,###,###,##0.00");
@@ -383,6 +386,7 @@ void DocumentForm::buildLetterhead()
         const int x = 310, w = tableWidth_ - 310;
         field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 0, w, 18, center, 11, true);
         field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), x, 18, w, 16, center, 10, true);
+        fitActivity(h);
         field(h, &companyData_, QStringLiteral("RUE"), QStringLiteral("RUE"), x, 36, w, 15, center);
         field(h, &companyData_, QStringLiteral("VILE"), QStringLiteral("VILE"), x, 51, w, 15, center);
         label(h, QStringLiteral("TEL_L"), QStringLiteral("Tel :"), x, 68, 40, 15);
@@ -406,6 +410,7 @@ void DocumentForm::buildLetterhead()
         field(h, d, QStringLiteral("QRDBText1"), QStringLiteral("NOM"), 0, 0, w, 26, center, 16, true);
         field(h, d, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), 0, 28, w, 18, center, 11, true);
         field(h, d, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), 0, 46, w, 16, center, 10, true);
+        fitActivity(h);
         field(h, d, QStringLiteral("adresse"), QStringLiteral("adresse"), 0, 64, w, 16, center);
         field(h, d, QStringLiteral("TelMob"), QStringLiteral("TelMob"), 0, 80, w, 16, center);
         field(h, d, QStringLiteral("FaxMail"), QStringLiteral("FaxMail"), 0, 96, w, 16, center);
@@ -425,6 +430,15 @@ void DocumentForm::buildLetterhead()
     }
 }
 
+void DocumentForm::fitActivity(Band &h)
+{
+    // A long activity line stays in its box, beside the picture and inside the page: it wraps to
+    // the lines the box holds, then prints smaller.
+    for (const char *n : {"ACTIVITE1", "ACTIVITE2"})
+        if (auto *a = dynamic_cast<TextItem *>(h.item(QString::fromLatin1(n))))
+            a->wordWrap = a->shrinkToFit = true;
+}
+
 void DocumentForm::buildHeader()
 {
     Band &h = *PageHeaderBand2;
@@ -432,6 +446,7 @@ void DocumentForm::buildHeader()
     // Narrow paper (80 mm): the customer goes under the title instead of beside it.
     const bool narrow = tableWidth_ < 400;
     const int titleWidth = narrow ? tableWidth_ : 300;
+    int rowTop = top + 28;   // under the rows of the title block
     title_ = &label(h, QStringLiteral("TITRE"), spec_.title, 0, top, titleWidth, 26, Qt::AlignLeft | Qt::AlignVCenter,
                     narrow ? 12 : 16, true);
     if (spec_.numberAndDate) {
@@ -440,7 +455,7 @@ void DocumentForm::buildHeader()
         label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
         field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 80, 16).mask =
             QStringLiteral("dd/mm/yyyy");
-        int rowTop = top + 66;
+        rowTop = top + 66;
         if (spec_.orderReference) {
             label(h, QStringLiteral("BCM_L"), QStringLiteral("Ref Commande :"), 0, rowTop, 95, 16);
             field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, rowTop, titleWidth - 97, 16);
@@ -482,29 +497,43 @@ void DocumentForm::buildHeader()
         for (const Extra &r : rows)
             captionWidth = std::max(captionWidth, int(r.caption.size()) * 7);
     }
+    partyBox_ = static_cast<Shape *>(h.item(QStringLiteral("CLIENT_BOX")));
+    partyTop_ = boxTop;
+    partyRowHeight_ = rowHeight;
     int y = boxTop + 3;
     for (const Extra &r : rows) {
         const QString &f = r.field;
         const QString &caption = r.caption;
         const int lw = caption.isEmpty() ? 0 : captionWidth;
+        PartyRow row;
         if (lw)
-            label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
-        if (!f.isEmpty())
-            field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter,
-                  f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"))
-                .shrinkToFit = true;   // a long name or address stays inside the customer's frame
+            row.caption = &label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+        if (!f.isEmpty()) {
+            row.value = &field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight,
+                               Qt::AlignLeft | Qt::AlignVCenter, f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"));
+            row.value->shrinkToFit = true;   // a long name or address stays inside the customer's frame
+        }
+        party_.push_back(row);
         y += rowHeight;
     }
     }
 
     // From page 2 on: the total of the lines printed on the pages before.
     if (!spec_.runningSumField.isEmpty() && carries()) {
-        const int ry = spec_.headerHeight - 44;
-        reportItems_.push_back(&label(h, QStringLiteral("REPORT_L"), spec_.reportCaption, 0, ry, 90, 18,
+        // Above the column titles; where the rows under the title reach down to them, beside the
+        // date instead.
+        int ry = spec_.headerHeight - 44, rx = 0, lw = 90, sw = 130;
+        if (spec_.numberAndDate && !narrow && ry < rowTop) {
+            ry = top + 48;
+            rx = 135;
+            lw = 80;
+            sw = x - 4 - (rx + lw + 2);
+        }
+        reportItems_.push_back(&label(h, QStringLiteral("REPORT_L"), spec_.reportCaption, rx, ry, lw, 18,
                                       Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         auto &sum = h.add<ExprText>(QStringLiteral("REPORT_SUM"),
                                     QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
-        sum.setGeometry(92, ry, 130, 18);
+        sum.setGeometry(rx + lw + 2, ry, sw, 18);
         sum.mask = spec_.runningSumMask;
         sum.font = reportFont(latinFontFamily(), 9, true);
         reportItems_.push_back(&sum);
@@ -515,7 +544,7 @@ void DocumentForm::buildLines()
 {
     Band &h = *PageHeaderBand2;
     const int titleTop = spec_.headerHeight - 22;
-    shape(h, QStringLiteral("TITLES_BOX"), Shape::Rectangle, 0, titleTop, tableWidth_, 22);
+    titleRow_.push_back(&shape(h, QStringLiteral("TITLES_BOX"), Shape::Rectangle, 0, titleTop, tableWidth_, 22));
     Band &l = report_.addSubDetail(QStringLiteral("QRSubDetail2"), spec_.lineHeight, &lineData_);
     QRSubDetail2 = &l;
     l.printIfEmpty = true;   // a document without lines prints one empty line
@@ -523,6 +552,7 @@ void DocumentForm::buildLines()
         PlacedColumn p{&c};
         p.title = &label(h, c.name + QStringLiteral("_T"), c.caption, 0, titleTop, c.width, 22,
                          Qt::AlignHCenter | Qt::AlignVCenter, 9, true);
+        titleRow_.push_back(p.title);
         if (c.field == QLatin1String("#")) {
             auto &n = l.add<ExprText>(c.name, QStringLiteral("COUNT"));
             n.master = &l;
@@ -541,8 +571,11 @@ void DocumentForm::buildLines()
                 d.wordWrap = true;
             }
         }
-        if (!c.designation())
+        if (!c.designation()) {
             p.text->font = reportFont(latinFontFamily(), 9);
+            // An amount or a package count wider than its column prints smaller, inside its rules.
+            p.text->shrinkToFit = true;
+        }
         p.text->alignment = c.align | Qt::AlignVCenter;
         p.rule = &shape(l, c.name + QStringLiteral("_R"), Shape::VerticalLine, 0, 0, 1, spec_.lineHeight);
         placed_.push_back(p);
@@ -572,6 +605,7 @@ void DocumentForm::buildSecondLines()
             t = &d;
         }
         t->font = reportFont(c.designation() ? arabicFontFamily() : latinFontFamily(), 9);
+        t->shrinkToFit = !c.designation();
         t->alignment = c.align | Qt::AlignVCenter;
         t->setGeometry(0, 1, c.width, spec_.lineHeight - 2);
         second_.push_back({i, t, &shape(l, c.name + QStringLiteral("_R2"), Shape::VerticalLine, 0, 0, 1, spec_.lineHeight)});
@@ -759,6 +793,12 @@ void DocumentForm::collectExtras()
         obs.name = QStringLiteral("OBS");
         obs.captionPoints = 9;
         obs.height = 36;
+        if ((spec_.words || spec_.vatTable) && !spec_.paymentRows) {
+            // The VAT table and the amount in words fill the footer: the observations take the
+            // payment row's place at its top.
+            obs.top = 2;
+            obs.height = 22;
+        }
         obs.align = Qt::AlignLeft | Qt::AlignTop;
         obs.wrap = true;
         extras_.push_back(obs);
@@ -845,6 +885,7 @@ void DocumentForm::buildExtras()
         if (auto *d = dynamic_cast<DataText *>(v)) {
             d->mask = e.mask;
             d->wordWrap = e.wrap;
+            d->shrinkToFit = e.wrap;   // a wrapping value stays inside its box
         }
         else if (auto *x = dynamic_cast<ExprText *>(v))
             x->mask = e.mask;
@@ -956,8 +997,18 @@ void DocumentForm::applyLetterheadSettings()
     for (const char *n : {"SELLER_NOM", "SELLER_ADR"})
         if (Printable *p = h.item(QString::fromLatin1(n)))
             p->enabled = !loaded;
+    if (spec_.letterhead == Letterhead::Side) {
+        // Without a second activity line the first may take its room, on two lines.
+        auto *act1 = static_cast<TextItem *>(h.item(QStringLiteral("ACTIVITE1")));
+        const bool alone = text(company_, QStringLiteral("ACTIVITE_2")).isEmpty();
+        act1->height = alone ? 34 : 18;
+        act1->alignment = Qt::AlignHCenter | (alone ? Qt::AlignTop : Qt::AlignVCenter);
+    }
     if (spec_.letterhead != Letterhead::Company)
         return;
+    // A form that keeps the company lines in their place shows no empty frame for a missing picture.
+    if (!loaded && !spec_.recentre)
+        img->enabled = false;
     if (!loaded && spec_.recentre) {
         // No picture: the letterhead is centred across the page.
         img->enabled = false;
@@ -982,12 +1033,19 @@ void DocumentForm::applyLetterheadSettings()
         act1->field.clear();
         act1->enabled = false;
         act2->field = QStringLiteral("ACTIVITE");
+        // The one activity line keeps its place and may take the free line above it.
+        act2->top = 28;
+        act2->height = 36;
+        act2->alignment = Qt::AlignHCenter | Qt::AlignBottom;
         const bool capital = amount(company_, QStringLiteral("CAPITAL")) > gc::Money();
         capL->enabled = capV->enabled = capital;
         capRule->enabled = !capital;
     } else {
         act1->field = QStringLiteral("ACTIVITE");
         act2->field = QStringLiteral("ACTIVITE_2");
+        act2->top = 46;
+        act2->height = 18;
+        act2->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
         capL->enabled = capV->enabled = capRule->enabled = false;
     }
 }
@@ -1132,6 +1190,66 @@ void DocumentForm::beforeReport()
     }
 }
 
+void DocumentForm::layoutParty()
+{
+    if (party_.empty() || !partyBox_)
+        return;
+    Band &h = *PageHeaderBand2;
+    // Undo what the previous document needed.
+    if (headerGrowth_ != 0) {
+        h.height -= headerGrowth_;
+        for (Printable *p : titleRow_)
+            p->top -= headerGrowth_;
+        headerGrowth_ = 0;
+    }
+    // A name or an address that does not hold on one line of its row takes two rows, so that it
+    // wraps before it prints smaller; when the box has not the room for every such row, those
+    // that would not hold on one line even in the smallest size go first.
+    std::vector<int> wraps(party_.size(), 1), mustWrap(party_.size(), 1);
+    for (size_t i = 0; i < party_.size(); ++i) {
+        const DataText *v = party_[i].value;
+        if (!v || !v->enabled)
+            continue;
+        const QString t = v->text(report_);
+        if (lineCount(t, v->font, v->width) > 1) {
+            wraps[i] = 2;
+            const QFont smallest = reportFont(v->font.family(), 6, v->font.bold());
+            mustWrap[i] = QFontMetricsF(smallest).horizontalAdvance(t) > v->width ? 2 : 1;
+        }
+    }
+    // The box ends above the column titles, the rows keep their height: when the rows that need
+    // two lines do not leave the room, only those that would not hold on one line even in the
+    // smallest size take two, and the header grows by what they still need (a ticket, whose
+    // header has no room to spare, grows for every row that wraps).
+    const bool narrow = tableWidth_ < 400;
+    const int room = h.height - 22 - 2 - partyTop_ - 6;
+    const int rh = partyRowHeight_;
+    const auto rows = [](const std::vector<int> &l) { return std::accumulate(l.begin(), l.end(), 0); };
+    std::vector<int> lines = narrow || rows(wraps) * rh <= room ? wraps : mustWrap;
+    const int total = rows(lines);
+    if (total * rh > room) {
+        headerGrowth_ = total * rh - room;
+        h.height += headerGrowth_;
+        for (Printable *p : titleRow_)
+            p->top += headerGrowth_;
+    }
+    int y = partyTop_ + 3;
+    for (size_t i = 0; i < party_.size(); ++i) {
+        const PartyRow &r = party_[i];
+        if (r.caption) {
+            r.caption->top = y;
+            r.caption->height = rh;
+        }
+        if (r.value) {
+            r.value->top = y;
+            r.value->height = rh * lines[i];
+            r.value->wordWrap = lines[i] > 1;
+        }
+        y += rh * lines[i];
+    }
+    partyBox_->height = total * rh + 6;
+}
+
 void DocumentForm::fillWords()
 {
     if (!words_)
@@ -1247,6 +1365,8 @@ void DocumentForm::onLineBefore(Band &band)
 void DocumentForm::onStartPage(int page)
 {
     pagesLaidOut_ = page;
+    // The header prints the document's party: its rows as the document needs them.
+    layoutParty();
     for (Printable *p : reportItems_)
         p->enabled = page > 1;
     if (spec_.pageLayout) {

@@ -371,6 +371,7 @@ protected:
 private:
     void FormCreate();
     void buildLetterhead();
+    static void fitActivity(report::Band &header);
     void buildHeader();
     void buildLines();
     void buildFiller();
@@ -396,6 +397,8 @@ private:
     void beforeReport();
     void fillWords();
     void fillVatTable();
+    // The rows of the party box for the document printed: two lines for a value that needs them.
+    void layoutParty();
     void recordPrint();
     report::Label &label(report::Band &b, const QString &name, const QString &caption, int l, int t, int w, int h,
                          int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9, bool bold = false);
@@ -439,6 +442,15 @@ private:
     report::Shape *totalsFrame_ = nullptr, *vatFrame_ = nullptr, *diagonal_ = nullptr;
     report::Label *words_ = nullptr, *title_ = nullptr, *wordsCaption_ = nullptr;
     report::Label *vat_[3][3] = {};
+    struct PartyRow {
+        report::Label *caption = nullptr;
+        report::DataText *value = nullptr;
+    };
+    std::vector<PartyRow> party_;
+    report::Shape *partyBox_ = nullptr;
+    int partyTop_ = 0, partyRowHeight_ = 14;
+    std::vector<report::Printable *> titleRow_;   // the column titles and their box
+    int headerGrowth_ = 0;                         // what the party rows added to the header's height
     QRCodeBarre *barcode_ = nullptr;
     bool lastLayout_ = true;
     int tableWidth_ = 745;

@@ -26,6 +26,9 @@ Label &text(Band &b, const char *name, double leftMm, double topMm, double width
     l.setGeometry(int(mmToPx(leftMm)), int(mmToPx(topMm)), int(mmToPx(widthMm)), int(mmToPx(heightMm)));
     l.font = reportFont(QStringLiteral("Arial"), points, bold);
     l.alignment = align;
+    // Inside the label whatever its length: on the lines its box holds, then smaller.
+    l.wordWrap = true;
+    l.shrinkToFit = true;
     return l;
 }
 
@@ -61,16 +64,17 @@ TBarres1::TBarres1()
         page(QuickRep1, 20, 40);
         Band &b = QuickRep1.addBand(BandKind::Detail, QStringLiteral("DetailBand1"), int(mmToPx(20)) - 1);
         text(b, "QRLabel1", 0, 0, 40, 3.2, 6, true);
-        ARTBarre1 = &barcode(b, "ARTBarre1", 3.2, 40, 9.3);
-        text(b, "DESIGN1", 0, 12.6, 40, 3, 6, false);
+        ARTBarre1 = &barcode(b, "ARTBarre1", 3.2, 40, 7.4);
+        // Two lines of designation under the barcode.
+        text(b, "DESIGN1", 0, 10.7, 40, 4.9, 6, false);
         text(b, "PRIX1", 0, 15.6, 40, 4, 8, true);
     }
     // 35 x 45: company, DESIGN3, barcode, price.
     {
         page(QuickRep2, 35, 45);
         Band &b = QuickRep2.addBand(BandKind::Detail, QStringLiteral("DetailBand2"), int(mmToPx(35)) - 1);
-        text(b, "QRLabel2", 0, 0, 45, 4.5, 8, true);
-        text(b, "DESIGN2", 0, 4.5, 45, 6, 7, false).wordWrap = true;
+        text(b, "QRLabel2", 0, 0, 45, 5, 8, true);
+        text(b, "DESIGN2", 0, 5, 45, 6, 7, false);
         ARTBarre2 = &barcode(b, "ARTBarre2", 11, 45, 14);
         text(b, "PRIX2", 0, 26, 45, 8, 14, true);
     }
@@ -79,7 +83,7 @@ TBarres1::TBarres1()
         page(QuickRep3, 45, 57);
         Band &b = QuickRep3.addBand(BandKind::Detail, QStringLiteral("DetailBand3"), int(mmToPx(45)) - 1);
         text(b, "QRLabel3", 0, 0, 57, 5, 9, true);
-        text(b, "DESIGN3", 0, 5, 57, 8, 8, false).wordWrap = true;
+        text(b, "DESIGN3", 0, 5, 57, 8, 8, false);
         ARTBarre3 = &barcode(b, "ARTBarre3", 14, 57, 18);
         text(b, "PRIX3", 0, 33, 57, 10, 18, true);
     }

@@ -303,8 +303,11 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.partyBlock = false;
         Extra customer = named(extra(Extra::Header, Extra::Document, "Client :", "SOCIETE", 0, 92, 60, 208), "CLI_SOCIETE");
         customer.bold = true;
+        // A long name wraps to a second line before it prints smaller.
+        customer.wrap = true;
+        customer.height = 30;
         s.extras.push_back(customer);
-        s.headerHeight = 92 + 20 + 22;
+        s.headerHeight = 92 + 32 + 22;
         s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("P.U")};
         netToPay(s, 4);
         s.extras.push_back(named(extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 260), "MERCI"));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <tuple>
 
 namespace gc::printing {
 
@@ -38,11 +39,18 @@ DataText &field(Band &b, ReportData *d, const QString &name, const QString &f, i
     return x;
 }
 
-// Caption then value on one row.
-void pair(Band &b, ReportData *d, const char *caption, const char *f, int l, int t, int cw, int w, const char *mask = "")
+// Caption then value on one row; a value longer than its box wraps to the lines the box holds,
+// then prints smaller, and never runs into the caption beside it. `h` above 18 gives the value
+// room for a second line.
+DataText &pair(Band &b, ReportData *d, const char *caption, const char *f, int l, int t, int cw, int w, const char *mask = "",
+               int h = 18)
 {
     label(b, QString::fromLatin1(f) + QStringLiteral("_L"), QString::fromUtf8(caption), l, t, cw, 18, Left, 9, true);
-    field(b, d, QString::fromLatin1(f), QString::fromLatin1(f), l + cw, t, w, 18).mask = QString::fromLatin1(mask);
+    DataText &v = field(b, d, QString::fromLatin1(f), QString::fromLatin1(f), l + cw, t, w, h);
+    v.mask = QString::fromLatin1(mask);
+    v.wordWrap = true;
+    v.shrinkToFit = true;
+    return v;
 }
 
 QString companyText(const gc::db::Dataset &c, const char *f)
@@ -96,8 +104,9 @@ TPaye1::TPaye1(core::TData21 &payroll)
         label(d, QStringLiteral("MOIS"), QString(), 60, 0, 300, 18, Left, 10, true);
         pair(d, &employee_, "Nom et Prénom :", "NOM", 0, 24, 110, 260);
         pair(d, &employee_, "Né(e) le :", "DTNESS", 0, 44, 110, 100, "dd/mm/yyyy");
-        pair(d, &employee_, "à :", "LIEU", 220, 44, 30, 140);
-        pair(d, &employee_, "Adresse :", "ADRESSE", 0, 64, 110, 260);
+        // The place of birth and the address stop short of the second column ("N° S.S", "Mat").
+        pair(d, &employee_, "à :", "LIEU", 220, 44, 30, 136, "", 20);
+        pair(d, &employee_, "Adresse :", "ADRESSE", 0, 64, 110, 270, "", 20);
         pair(d, &employee_, "Cat :", "CAT", 0, 84, 110, 100);
         pair(d, &employee_, "Fonction :", "FONCTION", 0, 104, 110, 260);
         pair(d, &employee_, "Sit. Fam :", "SFAM", 0, 124, 110, 100);
@@ -181,8 +190,11 @@ void TPaye1::heading(Report &r, const QString &title)
     img.setGeometry(0, 0, 181, 120);
     const int x = 190, w = Width - x;
     field(h, &company_, QStringLiteral("SOC_NOM"), QStringLiteral("NOM"), x, 0, w, 26, Center, 16, true);
-    field(h, &company_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 28, w, 18, Center, 11, true);
-    field(h, &company_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), x, 46, w, 18, Center, 11, true);
+    // The activity lines stay beside the picture: a long one wraps, then prints smaller.
+    for (auto [name, fld, t] : {std::tuple{"ACTIVITE1", "ACTIVITE", 28}, std::tuple{"ACTIVITE2", "ACTIVITE_2", 46}}) {
+        DataText &a = field(h, &company_, QString::fromLatin1(name), QString::fromLatin1(fld), x, t, w, 18, Center, 11, true);
+        a.wordWrap = a.shrinkToFit = true;
+    }
     field(h, &company_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 66, w, 16, Center);
     label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), x + 100, 84, 100, 16);
     field(h, &company_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), x + 200, 84, 150, 16).mask =
@@ -208,7 +220,9 @@ void TPaye1::applyHeading(Report &r)
     Printable *rule = r.item(QStringLiteral("CAP_RULE"));
     const gc::db::Dataset &c = payroll_.data1().SOCIETE;
     if (companyText(c, "ACTIVITE_2").isEmpty()) {
+        // The one activity line may take the second line's room.
         act1->enabled = true;
+        act1->height = 36;
         act2->enabled = false;
         const gc::db::Field *cap = c.active() && !c.isEmpty() ? c.findField(QStringLiteral("CAPITAL")) : nullptr;
         const bool capital = cap && cap->value().toMoney() > gc::Money();
@@ -216,6 +230,7 @@ void TPaye1::applyHeading(Report &r)
         rule->enabled = !capital;
     } else {
         act1->enabled = act2->enabled = true;
+        act1->height = 18;
         capL->enabled = capV->enabled = rule->enabled = false;
     }
 }

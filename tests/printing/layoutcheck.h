@@ -52,6 +52,7 @@ struct PlacedText {
     QString band, item, text;
     QRectF ink;
     int serial;   // the item that drew it, counted over the page
+    QRectF box;   // that item's box on the page
 };
 
 // Every drawn text line of the page with the band and item that drew it (items draw their lines
@@ -77,7 +78,7 @@ inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *un
                         *unmatched = QStringLiteral("%1.%2 \"%3\"").arg(b.name, i.name, line);
                     return placed;
                 }
-                placed.push_back({b.name, i.name, line, inkBox(*ops[next]), serial});
+                placed.push_back({b.name, i.name, line, inkBox(*ops[next]), serial, i.rect});
                 ++next;
             }
         }
@@ -89,7 +90,8 @@ inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *un
 // neighbour, the last line over the footer. Lines of one wrapped item do not count against each
 // other.
 inline QStringList overprints(const report::Page &page, const QStringList &body = {QStringLiteral("QRSubDetail2"),
-                                                                                   QStringLiteral("QRSubDetail3")})
+                                                                                   QStringLiteral("QRSubDetail3")},
+                              bool everyBand = false)
 {
     QString unmatched;
     const std::vector<PlacedText> texts = placedTexts(page, &unmatched);
@@ -97,21 +99,53 @@ inline QStringList overprints(const report::Page &page, const QStringList &body 
     if (!unmatched.isEmpty())
         found << QStringLiteral("texte non rapproché de la page %1 : %2").arg(page.number).arg(unmatched);
     const auto name = [](const PlacedText &t) { return QStringLiteral("%1.%2 \"%3\"").arg(t.band, t.item, t.text); };
+    const auto inBody = [&](const PlacedText &t) { return everyBand || body.contains(t.band); };
     for (size_t a = 0; a < texts.size(); ++a) {
-        if (!body.contains(texts[a].band) || texts[a].ink.isEmpty())
+        if (!inBody(texts[a]) || texts[a].ink.isEmpty())
             continue;
         // A quarter pixel of anti-aliasing either side is no overprint.
         const QRectF ia = texts[a].ink.adjusted(0.25, 0.25, -0.25, -0.25);
         for (size_t b = 0; b < texts.size(); ++b) {
             if (b == a || texts[b].ink.isEmpty())
                 continue;
-            if (body.contains(texts[b].band) && b < a)
+            if (inBody(texts[b]) && b < a)
                 continue;   // each pair of lines once
             if (texts[b].serial == texts[a].serial)
                 continue;   // the lines of one wrapped item, one under the other
             if (ia.intersects(texts[b].ink.adjusted(0.25, 0.25, -0.25, -0.25)))
                 found << QStringLiteral("page %1 : %2 / %3").arg(page.number).arg(name(texts[a]), name(texts[b]));
         }
+    }
+    return found;
+}
+
+// Every text of the page over another text of the page, whatever the bands: a caption of the
+// footer over a total, a header row over the next, the letterhead over its picture's text.
+inline QStringList overprintsAnywhere(const report::Page &page) { return overprints(page, {}, true); }
+
+// The texts drawn past the box of their item (a one-line text wider than its box, centred or
+// aligned out of it) or off the page's width: cut by the frame or the paper's edge, or running
+// into what stands beside it. Half a pixel either side is allowed for anti-aliasing.
+inline QStringList cutTexts(const report::Page &page)
+{
+    QString unmatched;
+    const std::vector<PlacedText> texts = placedTexts(page, &unmatched);
+    QStringList found;
+    if (!unmatched.isEmpty())
+        found << QStringLiteral("texte non rapproché de la page %1 : %2").arg(page.number).arg(unmatched);
+    for (const PlacedText &t : texts) {
+        if (t.ink.isEmpty())
+            continue;
+        const bool pastBox = t.ink.left() < t.box.left() - 0.5 || t.ink.right() > t.box.right() + 0.5;
+        const bool offPage = t.ink.left() < -0.5 || t.ink.right() > page.sizePx.width() + 0.5;
+        if (pastBox || offPage)
+            found << QStringLiteral("page %1 : %2.%3 \"%4\" %5 [%6, %7] hors de [%8, %9]")
+                         .arg(page.number)
+                         .arg(t.band, t.item, t.text, offPage ? QStringLiteral("hors de la page") : QString())
+                         .arg(t.ink.left(), 0, 'f', 1)
+                         .arg(t.ink.right(), 0, 'f', 1)
+                         .arg(t.box.left(), 0, 'f', 1)
+                         .arg(t.box.right(), 0, 'f', 1);
     }
     return found;
 }

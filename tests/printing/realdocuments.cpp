@@ -126,22 +126,41 @@ int RealDocumentsTest::realPurchase(int n)
     return id;
 }
 
-void RealDocumentsTest::realDeliveryNote(int n)
+void RealDocumentsTest::realSideDocument(gc::db::Dataset &header, gc::db::Dataset &lines, int n)
 {
-    ASSERT_TRUE(data->BLV.insert());
-    data->BLV.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-    data->BLV.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
-    ASSERT_TRUE(data->BLV.post());
+    ASSERT_TRUE(header.insert());
+    header.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+    header.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
+    ASSERT_TRUE(header.post());
     const std::vector<Line> real = realLines();
     for (int i = 0; i < n; ++i) {
         const Line &l = real[size_t(i) % real.size()];
-        addLine(data->BLV_LIG, l.article, l.quantity, l.price);
-        data->BLV_LIG.edit();
-        data->BLV_LIG.fieldByName(QStringLiteral("TVA")).setAsInteger(l.rate);
-        data->BLV_LIG.fieldByName(QStringLiteral("RMS")).setAsMoney(money(l.discount));
-        data->BLV_LIG.post();
+        addLine(lines, l.article, l.quantity, l.price);
+        lines.edit();
+        lines.fieldByName(QStringLiteral("TVA")).setAsInteger(l.rate);
+        lines.fieldByName(QStringLiteral("RMS")).setAsMoney(money(l.discount));
+        lines.post();
     }
-    data->BLV.refreshRecord();
+    header.refreshRecord();
+}
+
+QString RealDocumentsTest::longestActivity()
+{
+    return QStringLiteral("Importation et distribution en gros de produits alimentaires, d'entretien et d'hygiène.");
+}
+
+QString RealDocumentsTest::longestAddress()
+{
+    return QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4, appartement 17, lotissement El Wouroud, commune de"
+                          " Boudouaou Ctr, wilaya de Boumerdès, Algérie");
+}
+
+void RealDocumentsTest::longestValues()
+{
+    exec(QStringLiteral("UPDATE SOCIETE SET ACTIVITE=:A"), {{QStringLiteral("A"), longestActivity()}});
+    data->SOCIETE.refresh();
+    exec(QStringLiteral("UPDATE TIERS SET ADRESSE=:A WHERE TIERE_ID=5"), {{QStringLiteral("A"), longestAddress()}});
+    data->TIERS.refresh();
 }
 
 QStringList RealDocumentsTest::pdfPages(printing::DocumentForm &form, const QString &name)

@@ -36,7 +36,15 @@ protected:
     int realPurchase(int n);
     // A delivery note of customer 5 with the first `n` real lines, entered through its datasets
     // and left pending in the side transaction, as the delivery-note screen prints it.
-    void realDeliveryNote(int n);
+    void realDeliveryNote(int n) { realSideDocument(data->BLV, data->BLV_LIG, n); }
+    // The same on any side document (delivery note, order, quote) of the data module.
+    void realSideDocument(gc::db::Dataset &header, gc::db::Dataset &lines, int n);
+
+    // The longest values the shop's records hold: the company's activity line of 87 characters,
+    // customer 5's address of 143 (its name already has 53).
+    static QString longestActivity();
+    static QString longestAddress();
+    void longestValues();
 
     // ---- Reading a printed form back ----
 

@@ -4,6 +4,7 @@
 #include "platform/report/textlayout.h"
 #include "tests/platform/report/testsupport.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace gc;
@@ -578,4 +579,57 @@ TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
         EXPECT_EQ(drawn[i].color, expected[i].color);
     }
     EXPECT_EQ(r.pages()[0].bandsNamed("detail")[1]->item("label")->text, "haut\nbas");
+}
+
+TEST_F(ReportLayoutTest, FittedTextWrapsThenShrinksAndNeverRunsPastItsBox)
+{
+    const QString address = QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4, appartement 17, lotissement El Wouroud,"
+                                           " commune et daïra de Boudouaou, wilaya de Boumerdès, Algérie");
+    const struct {
+        const char *what;
+        QString text;
+        int width, height;
+        bool wrap;
+        int lines;          // lines drawn
+        bool smaller;       // in a smaller size than the item's 9 points
+        bool whole;         // every word drawn (no ellipsis)
+    } cases[] = {
+        {"fits as it is", QStringLiteral("Rue des Oliviers"), 200, 16, false, 1, false, true},
+        {"wraps in a box of two lines before shrinking", QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4"), 160, 32,
+         true, 2, false, true},
+        {"shrinks on one line in a box of one line", QStringLiteral("Cité des 1200 logements, bâtiment C"), 160, 16, true, 1, true, true},
+        {"an amount wider than its column", QStringLiteral("12,345,678.90"), 60, 18, false, 1, true, true},
+        {"a long address in a box of two lines", address, 345, 28, true, 2, true, true},
+        {"cut with an ellipsis at 6 points", address, 120, 14, false, 1, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r;
+        Band &b = r.addBand(BandKind::Detail, "detail", 40);
+        auto &t = b.add<Label>("t", c.text);
+        t.font = reportFont(latinFontFamily(), 9);
+        t.setGeometry(10, 2, c.width, c.height);
+        t.wordWrap = c.wrap;
+        t.shrinkToFit = true;
+        r.prepare();
+        const Page &page = r.pages().front();
+        std::vector<const DrawOp *> drawn;
+        for (const DrawOp &op : page.ops)
+            if (op.kind == DrawOp::Text)
+                drawn.push_back(&op);
+        ASSERT_EQ(int(drawn.size()), c.lines);
+        const QRectF box = page.bands.front().items.front().rect;
+        QString joined;
+        for (const DrawOp *op : drawn) {
+            EXPECT_EQ(op->font.pixelSize() < t.font.pixelSize(), c.smaller);
+            // Inside the box: each line no wider than it, every line within its height.
+            EXPECT_LE(QFontMetricsF(op->font).horizontalAdvance(op->text), c.width + 0.01) << op->text.toStdString();
+            EXPECT_GE(op->rect.top(), box.top() - 0.01);
+            EXPECT_LE(op->rect.bottom(), box.bottom() + 0.01);
+            joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + op->text;
+        }
+        EXPECT_EQ(joined == c.text, c.whole) << joined.toStdString();
+        if (!c.whole)
+            EXPECT_TRUE(joined.endsWith(QChar(0x2026)));
+    }
 }
