@@ -104,13 +104,14 @@ TPaye1::TPaye1(core::TData21 &payroll)
         label(d, QStringLiteral("MOIS"), QString(), 60, 0, 300, 18, Left, 10, true);
         pair(d, &employee_, "Nom et Prénom :", "NOM", 0, 24, 110, 260);
         pair(d, &employee_, "Né(e) le :", "DTNESS", 0, 44, 110, 100, "dd/mm/yyyy");
-        // The place of birth and the address stop short of the second column ("N° S.S", "Mat").
+        // The place of birth and the address stop short of the second column ("N° S.S", "Mat");
+        // the address has the room of two rows, for an address of three lines.
         pair(d, &employee_, "à :", "LIEU", 220, 44, 30, 136, "", 20);
-        pair(d, &employee_, "Adresse :", "ADRESSE", 0, 64, 110, 270, "", 20);
-        pair(d, &employee_, "Cat :", "CAT", 0, 84, 110, 100);
-        pair(d, &employee_, "Fonction :", "FONCTION", 0, 104, 110, 260);
-        pair(d, &employee_, "Sit. Fam :", "SFAM", 0, 124, 110, 100);
-        pair(d, &employee_, "Sect :", "SECT", 220, 124, 50, 100);
+        pair(d, &employee_, "Adresse :", "ADRESSE", 0, 64, 110, 270, "", 38);
+        pair(d, &employee_, "Cat :", "CAT", 0, 104, 110, 100);
+        pair(d, &employee_, "Fonction :", "FONCTION", 0, 124, 110, 260);
+        pair(d, &employee_, "Sit. Fam :", "SFAM", 0, 144, 110, 100);
+        pair(d, &employee_, "Sect :", "SECT", 220, 144, 50, 100);
         pair(d, &employee_, "Date d'entrée :", "ENTREE", 390, 24, 120, 230, "dd/mm/yyyy");
         pair(d, &employee_, "N° S.S :", "NSS", 390, 44, 120, 230);
         pair(d, &employee_, "Mat :", "MAT", 390, 64, 120, 230);

@@ -181,6 +181,15 @@ QStringList RealDocumentsTest::pdfPages(printing::DocumentForm &form, const QStr
     return pages;
 }
 
+void RealDocumentsTest::keepPdf(report::Report &report, const QString &name)
+{
+    const QString keep = qEnvironmentVariable("GC_TEST_PRINTS");
+    if (keep.isEmpty())
+        return;
+    QDir().mkpath(keep);
+    report.exportPdf(QDir(keep).filePath(name + QStringLiteral(".pdf")));
+}
+
 std::optional<gc::Money> RealDocumentsTest::printedAmount(const QString &text)
 {
     QString t = text.trimmed();

@@ -51,6 +51,9 @@ protected:
     // Renders `form` to <name>.pdf in the installation folder and returns the text of each page
     // (pdftotext -layout). Empty when pdftotext is missing.
     QStringList pdfPages(printing::DocumentForm &form, const QString &name);
+    // A copy of what `report` prints as <name>.pdf in the folder GC_TEST_PRINTS names, to look at
+    // it afterwards; nothing without that folder.
+    static void keepPdf(report::Report &report, const QString &name);
     // The amounts of a text, as the forms print them ("1,234.56", "-12.00", "842.66 DA").
     static std::vector<gc::Money> amountsIn(const QString &text);
     // An amount as printed, grouping commas or spaces allowed; nullopt when it is not one.

@@ -43,6 +43,8 @@ protected:
             auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
             ASSERT_TRUE(form);
             expectClean(pages(*form));
+            keepPdf(form->QuickRep1(), QStringLiteral("%1%2-%3").arg(c.form, c.report, QString::fromLatin1(c.settings).section(u',', 0, 0))
+                                           .remove(u' ').replace(u'=', u'-'));
         }
     }
     // The observations a shop types on a quote or a note.
@@ -68,6 +70,14 @@ TEST_F(Families, Quotes)
 TEST_F(Families, DeliveryNotesAndInvoicesFromADeliveryNote)
 {
     realDeliveryNote(40);
+    {
+        // Without its picture (LOGO2.JPG) the delivery note leaves no empty frame for it.
+        setSociete(QStringLiteral("MODEL=1"));
+        auto form = createDocumentForm(QStringLiteral("TBLIV11"), *data);
+        ASSERT_TRUE(form);
+        for (const Page &p : pages(*form))
+            EXPECT_EQ(item(p, "PageHeaderBand2", "QRImage1"), "<absent>");
+    }
     expectClean({{"TBLIV11", "", "MODEL=1"}, {"TBLIVTTC11", "", "MODEL=1"}, {"TBLIV31", "", "MODEL=3"},
                  {"TBLIV41", "", "MODEL=4"}, {"TBLIVQT11", "", "MODEL=1"}, {"TFBLV11", "", "MODEL=1"},
                  {"TFBLVTTC11", "", "MODEL=1"}, {"TFBLV31", "", "MODEL=3"}, {"TFBLV41", "", "MODEL=4"}});
@@ -148,7 +158,14 @@ TEST_F(Families, PaySlipAndWorkCertificate)
     for (gc::report::Report *r : {&pay.QuickRep2(), &pay.QuickRep1()}) {
         SCOPED_TRACE(r->name.toStdString());
         r->prepare();
-        expectClean(r->run(gc::report::PassKind::Preview));
+        const std::vector<Page> &ps = r->run(gc::report::PassKind::Preview);
+        expectClean(ps);
+        // The place of birth and the address print whole.
+        const char *band = r == &pay.QuickRep2() ? "TitleBand1" : "DetailBand1";
+        EXPECT_EQ(flat(texts(ps.front(), QString::fromLatin1(band), QStringLiteral("ADRESSE")).join(u' ')), longestAddress());
+        EXPECT_EQ(flat(texts(ps.front(), QString::fromLatin1(band), QStringLiteral("LIEU")).join(u' ')),
+                  QStringLiteral("Sidi Bel Abbès, wilaya de Sidi Bel Abbès"));
+        keepPdf(*r, QStringLiteral("paie-") + r->name);
     }
 }
 
@@ -168,6 +185,8 @@ TEST_F(Families, RollLabels)
         r->prepare();
         const std::vector<Page> &ps = r->run(gc::report::PassKind::Preview);
         expectClean(ps);
+        if (design == designations().back())
+            keepPdf(*r, QStringLiteral("etiquette-%1").arg(format));
         // Nothing printed under the barcode but the price.
         for (const Page &p : ps)
             for (const PlacedText &t : placedTexts(p)) {
