@@ -64,6 +64,11 @@ TEST_F(Families, Quotes)
     data->DEVIS.fieldByName(QStringLiteral("OBS")).setAsString(longObservations());
     data->DEVIS.post();
     expectClean({{"TFProf11", "", "MODEL=1"}, {"TFProf31", "", "MODEL=3"}, {"TFProf41", "", "MODEL=4"}});
+    // Under the alternative letterheads, with the activity line of 87 characters.
+    gc::core::TData21 data2(*data);
+    alternativeLetterheads(data2);
+    exec(QStringLiteral("UPDATE SOCIETE1 SET ACTIVITE=:A"), {{QStringLiteral("A"), longestActivity()}});
+    expectClean({{"TFprof_11", "", "MODEL=1"}, {"TFprof_21", "", "MODEL=1"}, {"TFprof_31", "", "MODEL=1"}});
     data->rollbackSideDocuments();
 }
 
