@@ -224,6 +224,7 @@ void TPaye1::applyHeading(Report &r)
         // The one activity line may take the second line's room.
         act1->enabled = true;
         act1->height = 36;
+        act1->alignment = Qt::AlignHCenter | Qt::AlignTop;
         act2->enabled = false;
         const gc::db::Field *cap = c.active() && !c.isEmpty() ? c.findField(QStringLiteral("CAPITAL")) : nullptr;
         const bool capital = cap && cap->value().toMoney() > gc::Money();
@@ -232,6 +233,7 @@ void TPaye1::applyHeading(Report &r)
     } else {
         act1->enabled = act2->enabled = true;
         act1->height = 18;
+        act1->alignment = Center;
         capL->enabled = capV->enabled = rule->enabled = false;
     }
 }
