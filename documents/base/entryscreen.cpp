@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace gc::documents {
 
@@ -683,7 +684,10 @@ void EntryScreen::FormActivate()
     LignesGrid->applyFixedColor();
     setUpPriceLevels();
     hideBenefit();
-    LignesGrid->setFocus();
+    if (std::exchange(boxAtActivation_, false) && CODEBARRE->isEnabled())
+        CODEBARRE->setFocus();
+    else
+        LignesGrid->setFocus();
     selectRemembered();
     attachGridHandlers(true);
     if (header().active() && !header().isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
@@ -1418,8 +1422,12 @@ void EntryScreen::Action9Execute()
         return;
     calculatorOn("QUANTITE", false);
     // The next article is scanned at once, as at the counter.
-    if (CODEBARRE->isEnabled() && CODEBARRE->isVisible())
-        CODEBARRE->setFocus();
+    if (!CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
+        return;
+    CODEBARRE->setFocus();
+    // The window system gives the screen the keyboard back once the calculator has gone, maybe
+    // only now: that activation leaves the keys in the barcode box too.
+    boxAtActivation_ = !isActiveWindow();
 }
 
 void EntryScreen::Action11Execute()

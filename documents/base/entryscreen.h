@@ -307,6 +307,7 @@ private:
     bool checkpointOfNew_ = false;   // Save recorded a script for a document opened as new
     bool openedAsNew_ = false;
     bool partyListOpen_ = false;
+    bool boxAtActivation_ = false;   // the next activation gives the keys to the barcode box
     QString savedIndex_;
 };
 
