@@ -337,7 +337,7 @@ TEST_F(CounterSales, AutoF1SameArticleForTheNextCustomerGoesOnTheNewTicket)
 
 // In the list state Esc closes nothing (it cancels a ticket being typed): the close button
 // names no key.
-TEST_F(CounterSales, CloseButtonNamesNoKeyEscDoesNotHave)
+TEST_F(CounterSales, CloseButtonNamesNoKeyInTheListState)
 {
     gc::uitest::showActive(*s);
     ASSERT_FALSE(s->entering());
