@@ -638,8 +638,10 @@ TEST_F(RealKeys, CounterWithAutoF1NextCustomerScansTheSameArticle)
     auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
     ASSERT_TRUE(focusOn(box, "counter barcode box"));
     const QString first = currentTicket();
-    for (int i = 0; i < 3; ++i)
-        scanAtCounter(box, kOilCode);
+    // The oil scanned, then 3 on the calculator (F2).
+    scanAtCounter(box, kOilCode);
+    calculatorTyped("F2", QStringLiteral("3"));
+    ASSERT_TRUE(focusOn(box, "barcode box after the calculator"));
     press("F5");
     ASSERT_TRUE(waitFor([&] { return currentTicket() != first && !newTicket->isEnabled(); }))
         << "current ticket " << currentTicket().toStdString();
