@@ -141,6 +141,19 @@ MadeDocument documentMadeFrom(TData1 &data, int sourceId)
     return made;
 }
 
+void keepMarkOfDocumentKept(TData1 &data, int sourceId, int madeId, int previousId)
+{
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("UPDATE OTHERS SET CONV_BON_ID = (SELECT B.BON_ID FROM BONS B WHERE B.BON_ID = :PREVIOUS) "
+                            "WHERE BON_ID = :ID AND CONV_BON_ID = :MADE "
+                            "AND NOT EXISTS (SELECT 1 FROM BONS B WHERE B.BON_ID = :GONE)"));
+    s.setParam(QStringLiteral("PREVIOUS"), previousId);
+    s.setParam(QStringLiteral("ID"), sourceId);
+    s.setParam(QStringLiteral("MADE"), madeId);
+    s.setParam(QStringLiteral("GONE"), madeId);
+    s.execute();
+}
+
 SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(const ShortLine &)> &useAvailable)
 {
     const Row quote = readRow(data,

@@ -23,6 +23,11 @@ struct MadeDocument {
 };
 MadeDocument documentMadeFrom(TData1 &data, int sourceId);
 
+// After the entry of document `madeId`, made from `sourceId`, has ended: when it was abandoned
+// (the document is gone), the source's mark names again `previousId`, the document made from it
+// before, while that one still exists, else nothing. A kept document keeps its mark.
+void keepMarkOfDocumentKept(TData1 &data, int sourceId, int madeId, int previousId);
+
 // A quote line whose quantity the stock does not cover.
 struct ShortLine {
     int article = 0;

@@ -228,7 +228,8 @@ struct PartyList {
     bool reindex;          // TIERS ordered by name (customers only)
     bool priceCategories;  // the price-category choice is enabled
     qint64 gridColour;
-    const char *caption;
+    const char *caption;   // of the detail toggle
+    const char *title;     // of the window: the menu's name of the role
 };
 
 } // namespace
@@ -283,14 +284,16 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
         d.TR_LIG.open();
     if (auto *b = control<QAbstractButton>(s, "SLISTE"))
         b->setText(QString::fromUtf8(kind.caption));
+    if (s)
+        s->setWindowTitle(QString::fromUtf8(kind.title));
     w.childWindows().showMaximized(QStringLiteral("TIERS_TAB1"));
 }
 
-void TGcMain1::F3Click() { openParties(*this, {2, "TR=2 or TR=3", true, true, kCustomerGrid, "Information Client"}); }
+void TGcMain1::F3Click() { openParties(*this, {2, "TR=2 or TR=3", true, true, kCustomerGrid, "Information Client", "Clients"}); }
 
-void TGcMain1::F4Click() { openParties(*this, {1, "TR=1 or TR=3", false, false, kSupplierGrid, "Information Fournisseur"}); }
+void TGcMain1::F4Click() { openParties(*this, {1, "TR=1 or TR=3", false, false, kSupplierGrid, "Information Fournisseur", "Fournisseurs"}); }
 
-void TGcMain1::ANNEXES1Click() { openParties(*this, {0, "TR=0", false, false, kAnnexGrid, "Information Fournisseur"}); }
+void TGcMain1::ANNEXES1Click() { openParties(*this, {0, "TR=0", false, false, kAnnexGrid, "Information Fournisseur", "Annexes"}); }
 
 namespace {
 

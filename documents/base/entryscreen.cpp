@@ -20,6 +20,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/datalink.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
@@ -35,6 +36,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace gc::documents {
 
@@ -396,6 +400,20 @@ void EntryScreen::setUpBalance()
             F(ds, supplier ? "SOLDECREANCE" : "SOLDEDETTE").setAsMoney(-soldes);
     };
     S_TR_BONS_ = std::make_unique<gc::db::DataSource>(&b);
+
+    // Every change of the net (a line written, a discount, a payment) moves the new balance.
+    auto *net = new gc::ui::FieldLink(this);
+    net->bind(&headerSource(), QStringLiteral("MONT_TTC"));
+    connect(net, &gc::ui::FieldLink::dataChanged, this, [this, net] {
+        const Field *f = net->field();
+        const QString now = f && isVisible() ? f->asString() + QLatin1Char('/') + F(header(), "TIERE_ID").asString()
+                                             : QString();
+        if (now == netSeen_)
+            return;
+        netSeen_ = now;
+        if (!now.isEmpty() && TR_BONS_ && TR_BONS_->active())
+            refreshBalance();
+    });
 }
 
 EntryTraits plainEntryTraits()
@@ -579,6 +597,10 @@ void EntryScreen::FormShow()
         quietly([this] { TR_BONS_->close(); });
         refreshBalance();
     }
+    netSeen_.clear();
+    // Whoever opened the screen (a list, an account, a conversion), the party's own balance.
+    showPartyBalance();
+    formatHeaderBoxes();
     // The group is ready before the first activation (a party chosen at once reprices by it).
     setUpPriceLevels();
     CODEBARRE->clear();
@@ -589,6 +611,52 @@ void EntryScreen::FormShow()
         q->setMinValue(Value(Money::fromInt(-kLargestQuantity)));
         q->setMaxValue(Value(Money::fromInt(kLargestQuantity)));
         q->setDisplayLabel(QStringLiteral("Quantité"));
+    }
+}
+
+void EntryScreen::showPartyBalance()
+{
+    const int party = headerInt("TIERE_ID");
+    if (party <= 0) {
+        TRSolde->clear();
+        return;
+    }
+    Dataset &tiers = data().TIERS;
+    Money balance;
+    quietly([&] {
+        if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(party)))
+            balance = M(tiers, "SOLDES");
+    });
+    TRSolde->setText(balanceText(balance));
+}
+
+// The header's amounts in the one money format, right-aligned; the boxes of names and of the
+// sub-total captions as wide as what they show (within reason), read from their start.
+void EntryScreen::formatHeaderBoxes()
+{
+    for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>()) {
+        if (e->link().dataSource() != &headerSource())
+            continue;
+        const QString name = e->link().fieldName();
+        const Field *f = e->link().field();
+        if (f && f->dataType() == gc::db::ValueType::Money) {
+            if (e->kind() == gc::ui::DBEdit::Kind::Text)
+                e->setKind(gc::ui::DBEdit::Kind::Number);
+            if (f->displayFormat().isEmpty())
+                e->setDisplayMask(kCost);
+        }
+        const bool partyName = name == QLatin1String("SOCIETE") || name == QLatin1String("ADRESSE");
+        if ((!partyName && !name.startsWith(QLatin1String("SUB_LABEL"))) || e->property("fitsText").toBool())
+            continue;
+        e->setProperty("fitsText", true);
+        const int least = partyName ? 24 : 12, most = partyName ? 44 : 24;
+        auto fit = [e, least, most] {
+            const QFontMetrics fm = e->fontMetrics();
+            const int text = fm.horizontalAdvance(e->text()) + 16;
+            e->setMinimumWidth(std::clamp(text, fm.averageCharWidth() * least, fm.averageCharWidth() * most));
+        };
+        connect(e, &QLineEdit::textChanged, e, fit);
+        fit();
     }
 }
 
@@ -616,7 +684,10 @@ void EntryScreen::FormActivate()
     LignesGrid->applyFixedColor();
     setUpPriceLevels();
     hideBenefit();
-    LignesGrid->setFocus();
+    if (std::exchange(boxAtActivation_, false) && CODEBARRE->isEnabled())
+        CODEBARRE->setFocus();
+    else
+        LignesGrid->setFocus();
     selectRemembered();
     attachGridHandlers(true);
     if (header().active() && !header().isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
@@ -908,7 +979,7 @@ void EntryScreen::afterPartyChosen()
         h.post();
     }
     postHeader();
-    TRSolde->setText(balanceText(M(tiers, "SOLDES")));
+    showPartyBalance();
     refreshBalance();
 }
 
@@ -1347,8 +1418,16 @@ void EntryScreen::Action7Execute()
 
 void EntryScreen::Action9Execute()
 {
-    if (traits_.calculatorKeys)
-        calculatorOn("QUANTITE", false);
+    if (!traits_.calculatorKeys)
+        return;
+    calculatorOn("QUANTITE", false);
+    // The next article is scanned at once, as at the counter.
+    if (!CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
+        return;
+    CODEBARRE->setFocus();
+    // The window system gives the screen the keyboard back once the calculator has gone, maybe
+    // only now: that activation leaves the keys in the barcode box too.
+    boxAtActivation_ = !isActiveWindow();
 }
 
 void EntryScreen::Action11Execute()

@@ -176,6 +176,9 @@ public:
     void scan(const QString &text);
     // Refreshes the balance query, errors ignored.
     void refreshBalance();
+    // "Ancien Solde :" shows the balance of the document's party as it stands now (empty when
+    // the document has none yet).
+    void showPartyBalance();
     // The balance query of the screen (TR_BONS) and its computed fields.
     gc::db::Dataset &balance() { return *TR_BONS_; }
     // Copies the document date onto its lines (UPDT).
@@ -274,6 +277,7 @@ private:
     void setUpGrid();
     void setUpKeys();
     void setUpBalance();
+    void formatHeaderBoxes();
     void selectRemembered();
     void attachGridHandlers(bool on);
     bool isAdministrator() const;
@@ -297,11 +301,13 @@ private:
     EntryTraits traits_;
     std::unique_ptr<gc::db::Dataset> TR_BONS_;
     std::unique_ptr<gc::db::DataSource> S_TR_BONS_;
+    QString netSeen_;   // the net and party "Nouveau Solde" was last refreshed for
     int column_ = 5;
     bool benefitShown_ = false;
     bool checkpointOfNew_ = false;   // Save recorded a script for a document opened as new
     bool openedAsNew_ = false;
     bool partyListOpen_ = false;
+    bool boxAtActivation_ = false;   // the next activation gives the keys to the barcode box
     QString savedIndex_;
 };
 

@@ -37,13 +37,21 @@ protected:
         if (!h.active() || h.isEmpty())
             return std::nullopt;
         const int id = currentId();
-        if (const gc::core::MadeDocument made = gc::core::documentMadeFrom(data(), id);
-            made && !gc::ui::askYesNo(againQuestion.arg(made.number)))
+        const gc::core::MadeDocument made = gc::core::documentMadeFrom(data(), id);
+        if (made && !gc::ui::askYesNo(againQuestion.arg(made.number)))
             return std::nullopt;
+        madeBefore_ = made.bonId;
         enterInsertMode();
         commitSideDocuments();
         h.locate(QStringLiteral("BON_ID"), gc::db::Value(id));
         return id;
+    }
+
+    // The entry of document `madeId`, made from `sourceId`, has ended: an abandoned one leaves
+    // the source marked with the document made before it, if any.
+    void markMadeDocumentKept(int sourceId, int madeId)
+    {
+        gc::core::keepMarkOfDocumentKept(data(), sourceId, madeId, madeBefore_);
     }
 
     // The made document `id` found in `documents`, every view of it cleared, with its `lines`.
@@ -54,6 +62,9 @@ protected:
         documents.locate(QStringLiteral("BON_ID"), gc::db::Value(id));
         rowreads::refreshOrOpen(lines);
     }
+
+private:
+    int madeBefore_ = 0;   // what the source was turned into before this conversion
 };
 
 } // namespace gc::documents

@@ -202,8 +202,8 @@ void TBLV_TAB1::NouvBtnClick()
             F(l, "AV").setValue(F(h, "AV").value());
             F(l, "BON_ID").setValue(F(h, "BON_ID").value());
             F(l, "ART_ID").setValue(F(saleLines, "ART_ID").value());
-            // Delivery-note lines carry VAT 19 whatever the sale line's rate.
-            F(l, "TVA").setAsInteger(19);
+            // The note taxes each line as the invoice did.
+            F(l, "TVA").setValue(F(saleLines, "TVA").value());
             F(l, "PRIX").setAsMoney(F(saleLines, "PRIX_HT").asMoney());
             F(l, "QUANTITE").setAsMoney(F(saleLines, "QUANTITE").asMoney());
             if (l.isEditing())

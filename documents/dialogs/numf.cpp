@@ -5,6 +5,8 @@
 #include "platform/ui/uicontrols.h"
 #include "ui_numf.h"
 
+#include <QRadioButton>
+
 namespace gc::documents {
 
 TNumF1::TNumF1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TNumF1>())
@@ -15,6 +17,11 @@ TNumF1::TNumF1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TNumF1>(
     setButtonResult(ToolButton2, gc::ui::ModalResult::Cancel);
     setEnterButton(ToolButton1);
     setEscButton(ToolButton2);
+    // The arrows choose the type wherever the focus is; Enter then takes it.
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Left})
+        addKey(QKeyCombination(k), [this] { Facture->setChecked(true); });
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right})
+        addKey(QKeyCombination(k), [this] { Avoir->setChecked(true); });
     gc::ui::hideBorderIcons(this);
     gc::ui::setFixedBorder(this);
     onActivate = [this](gc::ui::Form &) { FormActivate(); };

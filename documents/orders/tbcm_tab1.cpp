@@ -71,6 +71,7 @@ int TBCM_TAB1::BcmToPurchaseClick()
     showMade(achats, achLig, purchase);
 
     gc::core::commands().run(QStringLiteral("TACHATS1"));
+    markMadeDocumentKept(*orderId, purchase);
 
     // Unconfirmed purchases are no longer shown.
     achats.setSqlFilter(QStringLiteral("B.OK=1"));

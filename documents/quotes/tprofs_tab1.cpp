@@ -170,6 +170,7 @@ int TPROFS_TAB1::ProformaToSaleClick()
     d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));
     d.TIERS.setFiltered(true);
     gc::core::commands().run(QStringLiteral("TVENTES1"));
+    markMadeDocumentKept(*quoteId, sale);
     // Confirmed: the sales list shows the new sale.
     Statement ok(d.FBConnection1);
     ok.setSql(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID = :ID"));

@@ -73,7 +73,7 @@ TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_u
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
 
-    // The captions name F1 and F3; the keys are Ctrl+F1, F4, F5 and F8.
+    // The keys are Ctrl+F1 (which the caption names), F4, F5 and F8.
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F1), NouvBtn);
     addKey(QKeyCombination(Qt::Key_F4), [this] {
         if (SupprBtn->isEnabled())

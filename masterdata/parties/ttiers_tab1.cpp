@@ -224,7 +224,7 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
                 gc::ui::guarded([&] { reopenTotals(); });
         });
 
-    // F1, F2 and F3 are named by the captions only.
+    // The captions name only the keys bound here (Ctrl+F1 for a new party, not F1).
     auto key = [this](QKeyCombination k, std::function<void()> f) { addKey(k, [f] { gc::ui::guarded(f); }); };
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F1), NouvBtn);
     key(QKeyCombination(Qt::Key_F4), [this] {

@@ -107,10 +107,27 @@ QString widthKey(const QWidget &grid)
     return path.join(QLatin1Char('/'));
 }
 
+// The widest of the first rows' texts in column `c`, padded; 0 when there is none. Read from
+// the dataset, not through the model, whose cells are drawn later.
+int contentWidth(const DataGrid &grid, const GridColumn &c)
+{
+    const db::Dataset *ds = grid.dataset();
+    const db::Field *f = c.field();
+    if (!ds || !f || !ds->active())
+        return 0;
+    const QFontMetrics fm = grid.view()->fontMetrics();
+    const int rows = qMin(ds->recordCount(), 200);
+    int widest = 0;
+    for (int r = 0; r < rows; ++r)
+        widest = qMax(widest, fm.horizontalAdvance(ds->valueAt(r, *f).toString().trimmed()));
+    return widest > 0 ? widest + 14 : 0;
+}
+
 // Each column at the user's width for this session, else the screen's, else what it holds;
 // the name or designation takes what the others leave of the grid's width. When the columns
-// hold more than the grid shows, texts give way (the name first) down to their title, so that
-// the amounts stay in sight.
+// hold more than the grid shows, the other texts give way first (a short code down to what it
+// holds, at least its title), the name or designation last, so that the amounts stay in sight
+// and the name is cut only when nothing else can give.
 void fitColumns(DataGrid &grid)
 {
     QTableView *view = grid.view();
@@ -136,9 +153,13 @@ void fitColumns(DataGrid &grid)
         if (!kept.contains(c->fieldName())) {
             const db::Field *f = c->field();
             if (f && f->dataType() == db::ValueType::String) {
-                const int floor = isNameColumn(c->fieldName()) ? 16 : 8;
-                s.least = qMin(s.width, qMax(view->horizontalHeader()->fontMetrics().horizontalAdvance(c->title()) + 14,
-                                             fm.horizontalAdvance(QString(floor, QLatin1Char('0'))) * 9 / 10 + 14));
+                const bool isName = isNameColumn(c->fieldName());
+                const int floor = isName ? 16 : 8;
+                int least = qMax(view->horizontalHeader()->fontMetrics().horizontalAdvance(c->title()) + 14,
+                                 fm.horizontalAdvance(QString(floor, QLatin1Char('0'))) * 9 / 10 + 14);
+                if (!isName)
+                    least = qMax(least, contentWidth(grid, *c));
+                s.least = qMin(s.width, least);
             }
             if (!name && isNameColumn(c->fieldName()))
                 name = c.get();
@@ -148,24 +169,25 @@ void fitColumns(DataGrid &grid)
     }
     const int avail = view->viewport()->width() - 2;
     if (used > avail && avail > 0) {
-        // The name gives way first, then every other text in proportion of what it can give.
         int excess = used - avail;
-        for (Sized &s : sized)
-            if (s.col == name && s.least >= 0) {
-                const int give = qMin(excess, s.width - s.least);
-                s.width -= give;
-                excess -= give;
-            }
-        int room = 0;
-        for (const Sized &s : sized)
-            if (s.least >= 0 && s.col != name)
-                room += s.width - s.least;
-        if (excess > 0 && room > 0) {
+        // The texts of one rank give way in proportion of what each can give.
+        auto giveWay = [&](bool names) {
+            int room = 0;
+            for (const Sized &s : sized)
+                if (s.least >= 0 && (s.col == name) == names)
+                    room += s.width - s.least;
+            if (excess <= 0 || room <= 0)
+                return;
             const int take = qMin(excess, room);
             for (Sized &s : sized)
-                if (s.least >= 0 && s.col != name)
-                    s.width -= int(qint64(s.width - s.least) * take / room);
-        }
+                if (s.least >= 0 && (s.col == name) == names) {
+                    const int give = int(qint64(s.width - s.least) * take / room);
+                    s.width -= give;
+                    excess -= give;
+                }
+        };
+        giveWay(false);
+        giveWay(true);
     } else if (name && used < avail) {
         for (Sized &s : sized)
             if (s.col == name)

@@ -86,6 +86,9 @@ void DBEdit::readField()
         }
     }
     setText(text);
+    // A text longer than the box is read from its start.
+    if (!hasFocus())
+        setCursorPosition(0);
     setModified(false);
 }
 

@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -340,6 +342,25 @@ TEST_F(SignedIn, OpenersSetTheRoleOfThirdPartiesAndTheirFilter)
     EXPECT_EQ(data->TIERS.indexFieldNames(), QStringLiteral("TIERE_ID"));
     // The statement of the current party is open for the lists of third parties.
     EXPECT_TRUE(data->TR_BONS.active());
+}
+
+// Customers, suppliers and annex outlets share one screen; its window bears the name of the
+// list the user opened, in the window's frame and the main window's title alike.
+TEST_F(SignedIn, PartyListsAreTitledByTheirRole)
+{
+    signIn(0, {});
+    const struct {
+        void (TGcMain1::*opener)();
+        const char *title;
+    } cases[] = {{&TGcMain1::F3Click, "Clients"}, {&TGcMain1::F4Click, "Fournisseurs"},
+                 {&TGcMain1::ANNEXES1Click, "Annexes"}, {&TGcMain1::F3Click, "Clients"}};
+    for (const auto &c : cases) {
+        (main.get()->*c.opener)();
+        auto *frame = main->childWindows().area()->findChild<QMdiSubWindow *>(QStringLiteral("TIERS_TAB1_window"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(main->findScreen(QStringLiteral("TIERS_TAB1"))->windowTitle(), QString::fromLatin1(c.title));
+    }
 }
 
 // A screen built later replaces its command's opener by name; the menu runs the new one.

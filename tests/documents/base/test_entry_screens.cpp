@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -295,6 +298,148 @@ TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
                                        QStringLiteral("12"), QStringLiteral("0.5")}));
     EXPECT_EQ(errors(prompts), QStringList());
     (void)bon;
+}
+
+// F9 on a line of the sale, the quantity typed on the program's calculator and Enter: the barcode
+// box has the keys again, so that the next article is scanned at once, as at the counter.
+TEST_F(EntryScreens, QuantityByF9GivesTheKeysBackToTheBarcodeBox)
+{
+    TCalc1 calc;
+    calc.setObjectName(QStringLiteral("Calc1"));
+    TVENTES1 s;
+    answerPickers(s);
+    s.hooks.password = [] { return std::optional<QString>(); };
+    const int bon = newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    QStringList focusAfterF9;
+    auto quantityByF9 = [&](const QString &keys) {
+        QTimer::singleShot(0, &calc, [&calc, keys] {
+            (void)QTest::qWaitForWindowActive(&calc, 2000);
+            QWidget *typedIn = calc.focusWidget() ? calc.focusWidget() : calc.DC;
+            QTest::keyClicks(typedIn, keys);
+            QTest::keyClick(typedIn, Qt::Key_Return);
+        });
+        QTest::keyClick(s.focusWidget() ? s.focusWidget() : &s, Qt::Key_F9);
+        QApplication::processEvents();
+        focusAfterF9 << (s.focusWidget() ? s.focusWidget()->objectName() : QString());
+    };
+    run(s, [&] {
+        (void)QTest::qWaitForWindowActive(&s, 2000);
+        scan(s, QStringLiteral("6130000000017"));
+        // From the barcode box, then from the grid the user clicked in.
+        quantityByF9(QStringLiteral("6"));
+        s.LignesGrid->view()->setFocus();
+        quantityByF9(QStringLiteral("7"));
+        // What is typed next is a scan.
+        QTest::keyClicks(s.focusWidget(), QStringLiteral("33"));
+        QTest::keyClick(s.focusWidget(), Qt::Key_Return);
+        click(s, "inserachbtn");
+    });
+    EXPECT_EQ(focusAfterF9, (QStringList{QStringLiteral("CODEBARRE"), QStringLiteral("CODEBARRE")}));
+    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|7|100|0|1"), QStringLiteral("3|0|1|8|0|2")}));
+    EXPECT_EQ(errors(prompts), QStringList());
+}
+
+// "Ancien Solde" is the customer's balance whoever opened the screen, never the text an earlier
+// document left; "Nouveau Solde" follows each change of the net (a scan, a quantity), not only
+// Enter in the grid.
+TEST_F(EntryScreens, BalancesFollowTheCustomerAndTheNet)
+{
+    // An earlier confirmed sale of customer 5: 2 x 100 at 19 %.
+    newDoc(data->VENTES, 5);
+    addLine(data->VEN_LIG, 1, "2", "100");
+    exec(QStringLiteral("UPDATE BONS SET OK=1 WHERE BON_ID=%1").arg(field(data->VENTES, "BON_ID")));
+    data->TIERS.refresh();
+    ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)));
+    const gc::Money owedBefore = data->TIERS.fieldByName(QStringLiteral("SOLDES")).asMoney();
+    ASSERT_GT(owedBefore, gc::Money());
+
+    TVENTES1 &s = screen<TVENTES1>();
+    s.TRSolde->setText(QStringLiteral("9,999.00"));   // another customer's, from the last sale
+    const int bon = newDoc(data->VENTES, 5);
+    gc::ui::ScriptedPrompts prompts;
+    QString oldShown;
+    QStringList newShown, owed;
+    auto owedNow = [&] {
+        auto m = [&](const char *c) { return money(bonText(bon, c).toLatin1()); };
+        return balanceText(owedBefore + m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA")
+                           + m("TIMBRE") - m("MONT_P") - m("ESCTTC"));
+    };
+    auto *newBalance = s.findChild<QLabel *>(QStringLiteral("SOLDES"));
+    run(s, [&] {
+        oldShown = s.TRSolde->text();
+        scan(s, QStringLiteral("6130000000017"));
+        newShown << newBalance->text();
+        owed << owedNow();
+        typed = {QStringLiteral("3")};
+        key(s, Qt::Key_F9);
+        newShown << newBalance->text();
+        owed << owedNow();
+        scan(s, QStringLiteral("33"));
+        newShown << newBalance->text();
+        owed << owedNow();
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    EXPECT_EQ(oldShown, balanceText(owedBefore));
+    EXPECT_EQ(newShown, owed);
+    EXPECT_EQ(owed.removeDuplicates(), 0);
+}
+
+// The sale on a laptop (1366 pixels): the customer's name and address and the sub-total
+// captions show whole, the header's amounts are in the one money format, and in the lines the
+// designation has the room the short references do not need.
+TEST_F(EntryScreens, SaleShowsNamesWholeAndAmountsFormattedOnALaptop)
+{
+    const QString name = QStringLiteral("BOULANGERIE PATISSERIE EL AMEL NOUR");
+    const QString address = QStringLiteral("12 RUE DES FRERES BOUADOU BIR MOURAD RAIS");
+    const QString design = QStringLiteral("SUCRE CRISTAL EN POUDRE 1KG");
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:N, ADRESSE=:A WHERE TIERE_ID=5"),
+         {{QStringLiteral("N"), name}, {QStringLiteral("A"), address}});
+    exec(QStringLiteral("UPDATE ARTICLES SET DESIGN=:D WHERE ART_ID=1"), {{QStringLiteral("D"), design}});
+    data->TIERS.refresh();
+    data->ARTICLES.refresh();
+    TVENTES1 &s = screen<TVENTES1>();
+    s.resize(1366, 700);
+    newDoc(data->VENTES, 5);
+    data->VENTES.refreshRecord();
+    gc::ui::ScriptedPrompts prompts;
+    QStringList amounts, expected;
+    run(s, [&] {
+        s.resize(1366, 700);
+        (void)QTest::qWaitForWindowActive(&s, 2000);
+        scan(s, QStringLiteral("6130000000017"));
+        typed = {QStringLiteral("150")};
+        key(s, Qt::Key_F9);
+        QApplication::processEvents();
+        for (const char *box : {"MONT_HT_BRUT", "MONT_REMISE", "MONT_TVA2", "MONT_HT", "MONT_TTC"}) {
+            auto *e = control<gc::ui::DBEdit>(s, box);
+            amounts << e->text();
+            expected << e->link().field()->asMoney().format(u"###,###,###,##0.00");
+        }
+        auto fits = [](QLineEdit *e, const QString &text) {
+            return e->fontMetrics().horizontalAdvance(text) <= e->contentsRect().width() - 4;
+        };
+        EXPECT_EQ(control<QLineEdit>(s, "SOCIETE")->text(), name);
+        EXPECT_TRUE(fits(control<QLineEdit>(s, "SOCIETE"), name)) << control<QLineEdit>(s, "SOCIETE")->width();
+        EXPECT_TRUE(fits(control<QLineEdit>(s, "ADRESSE"), address)) << control<QLineEdit>(s, "ADRESSE")->width();
+        EXPECT_TRUE(fits(control<QLineEdit>(s, "SUB_LABEL1"), QStringLiteral("L Parapharm :")))
+            << control<QLineEdit>(s, "SUB_LABEL1")->width();
+        QTableView *view = s.LignesGrid->view();
+        const int designColumn = s.LignesGrid->columnByField(QStringLiteral("DESIGN"))->index();
+        const int referColumn = s.LignesGrid->columnByField(QStringLiteral("REFER"))->index();
+        EXPECT_GE(view->columnWidth(designColumn), view->fontMetrics().horizontalAdvance(design));
+        EXPECT_LT(view->columnWidth(referColumn), view->columnWidth(designColumn) / 2);
+        const QString shots = qEnvironmentVariable("GC_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            s.grab().save(QDir(shots).filePath(QStringLiteral("VENTES1_lines.png")), "PNG");
+        }
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    EXPECT_EQ(amounts, expected);
+    EXPECT_EQ(amounts.value(0), QStringLiteral("15,000.00"));
 }
 
 // Typed in the quantity cell's own editor and Enter: a number the folder cannot hold is refused

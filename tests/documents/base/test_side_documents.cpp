@@ -3,6 +3,7 @@
 // cancel against what is committed, duplication, and the conversions into a purchase and a sale.
 
 #include "core/session/commands.h"
+#include "documents/base/doclist.h"
 #include "documents/orders/tbcm1.h"
 #include "documents/orders/tbcm_tab1.h"
 #include "documents/quotes/tprofs1.h"
@@ -138,6 +139,7 @@ protected:
             entry.hooks.password = [] { return std::optional<QString>(); };
             runModal(entry, [&] {
                 const int bon = int(entry.header().fieldByName(QStringLiteral("BON_ID")).asInteger());
+                shownBalances << entry.TRSolde->text();
                 shownLines = rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, COALESCE(DESIGN2, '') FROM BONS_LIG "
                                                  "WHERE BON_ID=%1 ORDER BY TRIE").arg(bon));
                 if (confirmEntry)
@@ -149,6 +151,7 @@ protected:
     std::vector<std::unique_ptr<EntryScreen>> screens;
     bool confirmEntry = true;
     QStringList shownLines;
+    QStringList shownBalances;   // "Ancien Solde" as each entry opened
     std::optional<QString> password;
     QString designation;
     bool designationOk = true;
@@ -528,9 +531,44 @@ TEST_F(SideDocuments, AbandonedSaleLeavesTheQuoteUnsold)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(sale)), QStringLiteral("0"));
     ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
     EXPECT_EQ(field(data->DEVIS, "CONV_NUM"), QString());
+    EXPECT_EQ(query(QStringLiteral("SELECT COALESCE(CONV_BON_ID, 0) FROM OTHERS WHERE BON_ID=%1").arg(quote)),
+              QStringLiteral("0"));
     EXPECT_EQ(stock(1), QStringLiteral("10"));
     for (const QString &t : prompts.texts())
         EXPECT_FALSE(t.contains(QStringLiteral("déjà été transformé"))) << t.toStdString();
+}
+
+// Sold, then sold again and the second sale abandoned in the sales screen: the quote names the
+// sale that was kept, not the one that is gone. Each sale opens on its customer's balance.
+TEST_F(SideDocuments, SecondSaleAbandonedLeavesTheQuoteMarkedWithTheFirst)
+{
+    const int quote = sideDocument(3, 5, {{1, "2", "100", 0}});
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    realEntry<TVENTES1>("TVENTES1");
+    TPROFS_TAB1 list;
+    gc::ui::ScriptedPrompts prompts;
+    auto balanceOf5 = [&] {
+        data->TIERS.refresh();
+        EXPECT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)));
+        return balanceText(data->TIERS.fieldByName(QStringLiteral("SOLDES")).asMoney());
+    };
+    const QString before = balanceOf5();
+    const int sale = list.ProformaToSaleClick();
+    ASSERT_GT(sale, 0);
+    ASSERT_EQ(bonText(sale, "OK"), QStringLiteral("1"));
+    const QString afterFirst = balanceOf5();
+    ASSERT_NE(afterFirst, before);
+
+    confirmEntry = false;
+    for (int i = 0; i < 6; ++i)
+        prompts.answer(Answer::Yes);   // sell again, then whatever the sales screen asks as it is left
+    const int second = list.ProformaToSaleClick();
+    ASSERT_GT(second, sale);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(second)), QStringLiteral("0"));
+    EXPECT_EQ(query(QStringLiteral("SELECT CONV_BON_ID FROM OTHERS WHERE BON_ID=%1").arg(quote)), QString::number(sale));
+    ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
+    EXPECT_EQ(field(data->DEVIS, "CONV_NUM"), bonText(sale, "BON_NUM"));
+    EXPECT_EQ(shownBalances, (QStringList{before, afterFirst}));
 }
 
 // An order bought through the purchase screen is bought again only after the question.

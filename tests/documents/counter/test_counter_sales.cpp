@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -294,6 +295,55 @@ TEST_F(CounterSales, AutoF1NextCustomerScansGoOnTheNewTicket)
     s->close();
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(third)), QStringLiteral("0"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=3")), QStringLiteral("2"));
+}
+
+// "Auto F1" on, the counter's event loop running between the keys as it does for a cashier:
+// the next customer's scan of the very article of the paid ticket's line starts a line on the
+// new ticket; the paid ticket keeps its quantity.
+TEST_F(CounterSales, AutoF1SameArticleForTheNextCustomerGoesOnTheNewTicket)
+{
+    setSociete(QStringLiteral("AUTO_F1='Oui'"));
+    gc::uitest::showActive(*s);
+    gc::ui::ScriptedPrompts prompts;
+    const auto settle = [] { QTest::qWait(60); };
+    auto *box = control<QLineEdit>("CodeBarre");
+    const auto typedScan = [&](const QString &code) {
+        ASSERT_TRUE(box->hasFocus()) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        QTest::keyClicks(box, code);
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    settle();
+    const int first = ticket();
+    for (int i = 0; i < 3; ++i)
+        typedScan(QStringLiteral("6130000000017"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(s->entering());
+    const int next = ticket();
+    ASSERT_NE(next, first);
+    typedScan(QStringLiteral("6130000000017"));
+    typedScan(QStringLiteral("6130000000017"));
+    EXPECT_EQ(lineRows(first), QStringList{QStringLiteral("1|3|100|1")});
+    EXPECT_EQ(bonText(first, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(lineRows(next), QStringList{QStringLiteral("1|2|100|1")});
+    EXPECT_EQ(ticket(), next);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    settle();
+    EXPECT_EQ(bonText(next, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(lineRows(next), QStringList{QStringLiteral("1|2|100|1")});
+}
+
+// In the list state Esc closes nothing (it cancels a ticket being typed): the close button
+// names no key.
+TEST_F(CounterSales, CloseButtonNamesNoKeyInTheListState)
+{
+    gc::uitest::showActive(*s);
+    ASSERT_FALSE(s->entering());
+    EXPECT_EQ(control("FermerBtn")->text(), QStringLiteral("Fermer"));
+    QTest::keyClick(control<gc::ui::DataGrid>("DBGrid1")->view(), Qt::Key_Escape);
+    EXPECT_TRUE(s->isVisible());
 }
 
 // The counter's window closed by its frame, which only hides it: the empty ticket "Auto F1"

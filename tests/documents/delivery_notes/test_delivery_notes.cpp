@@ -4,6 +4,7 @@
 
 #include "documents/delivery_notes/tblv1.h"
 #include "documents/delivery_notes/tblv_tab1.h"
+#include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
@@ -145,7 +146,7 @@ protected:
 TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
 {
     const QString longOrder(100, QLatin1Char('B')), longCheque(60, QLatin1Char('C'));
-    const int bon = sale({{1, "10", "100", "10", 9}, {2, "3", "50", "0", 0}}, longOrder, longCheque);
+    const int bon = sale({{1, "10", "100", "10", 9}, {2, "3", "50", "0", 19}}, longOrder, longCheque);
     const QString number = data->VENTES.fieldByName(QStringLiteral("BON_NUM")).asString();
     TBLV_TAB1 &l = noteList();
     l.askNumber = [&] { return std::optional<QString>(number); };
@@ -153,8 +154,13 @@ TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
     prompts.answer(Answer::Yes);   // "ATTENTION Toutes les modifications seront perdues..."
     QString copiedOrder, copiedCheque;
     QStringList copiedLines;
+    QString noteVat;
     script = [&] {
         ASSERT_EQ(data->BLV.fieldByName(QStringLiteral("TIERE_ID")).asInteger(), 5);
+        // The note as the entry screen's own transaction sees it.
+        gc::db::Statement vat(data->FBConnection1, &data->sideTransaction());
+        vat.setSql(QStringLiteral("SELECT MONT_TVA FROM OTHERS WHERE TP=2"));
+        noteVat = vat.scalar().toString();
         copiedOrder = data->BLV.fieldByName(QStringLiteral("BCM")).asString();
         copiedCheque = data->BLV.fieldByName(QStringLiteral("N_CHEQUE")).asString();
         copiedLines = noteLines();
@@ -172,10 +178,13 @@ TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
     };
     l.NouvBtnClick();
     EXPECT_EQ(entry->modalResult(), Cancel);
-    // Cut to the note's columns; VAT 19 and the net price of the sale line.
+    // Cut to the note's columns; each line's VAT rate and net price from the sale line, so that
+    // the note's VAT is the invoice's (900 at 9 % and 150 at 19 %).
     EXPECT_EQ(copiedOrder, longOrder.left(30));
     EXPECT_EQ(copiedCheque, longCheque.left(20));
-    EXPECT_EQ(copiedLines, (QStringList{QStringLiteral("1|10|90|19"), QStringLiteral("2|3|50|19")}));
+    EXPECT_EQ(copiedLines, (QStringList{QStringLiteral("1|10|90|9"), QStringLiteral("2|3|50|19")}));
+    EXPECT_EQ(query(QStringLiteral("SELECT MONT_TVA FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("109.5"));
+    EXPECT_EQ(noteVat, QStringLiteral("109.5"));
     // Nothing pending in the side transaction, nothing committed; the article edit stays.
     data->BLV.refresh();
     EXPECT_TRUE(data->BLV.isEmpty());

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace gc::documents;
 
@@ -41,6 +42,35 @@ TEST_F(Dialogs, DocumentTypeOffersBonOrFactureAndForgetsTheLastChoice)
         EXPECT_EQ(dialog.chosenAv(), 1);
     }
     EXPECT_EQ(dialog.Avoir->text(), QStringLiteral("AVOIR"));
+}
+
+// Shown as the sales list shows it: the arrows typed where the focus is (OK) choose the type,
+// the focus stays on OK, and Enter takes the choice.
+TEST_F(Dialogs, DocumentTypeChosenWithTheArrowKeys)
+{
+    const struct {
+        std::vector<Qt::Key> keys;
+        int av;
+    } cases[] = {{{Qt::Key_Down}, -1}, {{Qt::Key_Right}, -1}, {{Qt::Key_Down, Qt::Key_Up}, 1},
+                 {{Qt::Key_Down, Qt::Key_Left}, 1}, {{}, 1}};
+    TNumF1 dialog;
+    dialog.companyValid = [] { return 1; };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.av);
+        int result = -1;
+        QWidget *focusAfterArrows = nullptr;
+        QTimer::singleShot(0, &dialog, [&] {
+            (void)QTest::qWaitForWindowActive(&dialog, 2000);
+            for (Qt::Key k : c.keys)
+                QTest::keyClick(QApplication::focusWidget(), k);
+            focusAfterArrows = QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        result = dialog.showModal();
+        EXPECT_EQ(result, gc::ui::ModalResult::Ok);
+        EXPECT_EQ(focusAfterArrows, dialog.ToolButton1);
+        EXPECT_EQ(dialog.chosenAv(), c.av);
+    }
 }
 
 TEST_F(Dialogs, CalculatorKeysClickedOrTyped)

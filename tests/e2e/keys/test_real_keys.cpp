@@ -623,5 +623,126 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
     EXPECT_EQ(stocks(), QStringLiteral("42.00,49.00"));
 }
 
+// "Auto F1" on: the next customer buys the very article of the paid ticket's line. The scan
+// starts a line on the new ticket; the paid ticket keeps its quantity.
+TEST_F(RealKeys, CounterWithAutoF1NextCustomerScansTheSameArticle)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Oui'"));
+    startAndSignIn();
+    checkQuiet("sign-in");
+    QWidget *counter = openCounter();
+    ASSERT_TRUE(counter);
+    press("F1");
+    auto *box = in<QLineEdit>(counter, "CodeBarre");
+    auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
+    ASSERT_TRUE(focusOn(box, "counter barcode box"));
+    const QString first = currentTicket();
+    // The oil scanned, then 3 on the calculator (F2).
+    scanAtCounter(box, kOilCode);
+    calculatorTyped("F2", QStringLiteral("3"));
+    ASSERT_TRUE(focusOn(box, "barcode box after the calculator"));
+    press("F5");
+    ASSERT_TRUE(waitFor([&] { return currentTicket() != first && !newTicket->isEnabled(); }))
+        << "current ticket " << currentTicket().toStdString();
+    const QString next = currentTicket();
+    ASSERT_TRUE(focusOn(box, "barcode box of the next ticket"));
+    scanAtCounter(box, kOilCode);
+    checkQuiet("the same article for the next customer");
+    EXPECT_EQ(currentTicket(), next);
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + first), QStringLiteral("1;1"));
+    EXPECT_EQ(linesOf(first), QStringLiteral("%1x3.00@550.00").arg(oil));
+    EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@550.00").arg(oil));
+    press("F5");
+    ASSERT_TRUE(waitFor([&] { return currentTicket() != next && !newTicket->isEnabled(); }));
+    checkQuiet("second ticket");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + next), QStringLiteral("1;2"));
+    EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@550.00").arg(oil));
+    EXPECT_EQ(stocks(), QStringLiteral("46.00,50.00"));
+}
+
+// A credit note typed on the keyboard: the arrow key chooses "AVOIR" in the document-type
+// dialog and Enter takes it; after F9 (the quantity on the calculator) the barcode box has the
+// keys, so that the next article is scanned at once.
+TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    startAndSignIn();
+    checkQuiet("sign-in");
+    activate(&main());
+    press("alt+v");
+    QWidget *sales = screen("VEN_TAB1");
+    ASSERT_TRUE(sales);
+    ASSERT_TRUE(waitFor([sales] { return sales->isVisible() && sales->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+
+    modals->on(QStringLiteral("NumF1"), [this](QWidget &d) {
+        QPointer<QWidget> kind = &d;
+        if (!focusOn(d.findChild<QAbstractButton *>(QStringLiteral("ToolButton1")), "document type"))
+            return;
+        press("Down");
+        auto *avoir = d.findChild<QRadioButton *>(QStringLiteral("Avoir"));
+        EXPECT_TRUE(waitFor([avoir] { return avoir->isChecked(); }, 3000)) << "keys go to "
+                                                                          << describe(QApplication::focusWidget()).toStdString();
+        press("Return");
+        EXPECT_TRUE(waitFor([kind] { return !kind || !kind->isVisible(); }));
+    });
+    modals->on(QStringLiteral("TIERS_FIND1"), [this](QWidget &find) {
+        QPointer<QWidget> picker = &find;
+        auto *list = find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        if (!focusOn(list->view(), "party list"))
+            return;
+        type(kCustomerTyped);
+        EXPECT_TRUE(waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
+        press("Return");
+        EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
+    });
+    modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
+        QPointer<QWidget> window = &entry;
+        gc::db::Dataset &header = Data1().VENTES;
+        gc::db::Dataset &lines = Data1().VEN_LIG;
+        ASSERT_TRUE(waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
+        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
+        clickOn(code);
+        if (!focusOn(code, "barcode box"))
+            return;
+        type(kOilCode);
+        EXPECT_TRUE(waitFor([&] { return code->text() == kOilCode; }));
+        press("Return");
+        EXPECT_TRUE(waitFor([&] { return lines.recordCount() == 1 && code->text().isEmpty(); }));
+        // Three bottles on the calculator; then the keys are the barcode box's again.
+        modals->on(QStringLiteral("Calc1"), [this](QWidget &calc) {
+            QPointer<QWidget> keypad = &calc;
+            if (!focusOn(calc.findChild<QLineEdit *>(QStringLiteral("DC")), "calculator display"))
+                return;
+            type(QStringLiteral("3"));
+            press("Return");
+            EXPECT_TRUE(waitFor([keypad] { return !keypad || !keypad->isVisible(); }));
+        });
+        press("F9");
+        EXPECT_TRUE(waitFor([&] { return lines.fieldByName(QStringLiteral("QUANTITE")).asString() == QLatin1String("3"); }))
+            << lines.fieldByName(QStringLiteral("QUANTITE")).asString().toStdString();
+        activate(&entry);
+        if (!focusOn(code, "barcode box after F9"))
+            return;
+        type(kSugarCode);
+        EXPECT_TRUE(waitFor([&] { return code->text() == kSugarCode; }));
+        press("Return");
+        EXPECT_TRUE(waitFor([&] { return lines.recordCount() == 2 && code->text().isEmpty(); }));
+        press("F8");
+        EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
+    });
+    press("F1");
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    checkQuiet("credit note");
+    const QString note = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || AV FROM BONS WHERE BON_ID=") + note), QStringLiteral("1;-1"));
+    EXPECT_EQ(linesOf(note), QStringLiteral("%1x3.00@500.00,%2x1.00@80.00").arg(oil, sugar));
+    // A credit note brings the goods back.
+    EXPECT_EQ(stocks(), QStringLiteral("53.00,51.00"));
+}
+
 } // namespace
 } // namespace gc::walk

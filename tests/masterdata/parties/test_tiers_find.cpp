@@ -100,6 +100,17 @@ TEST_F(TiersFind, PartyAddedInlineFromThePurchaseSide)
     EXPECT_EQ(query(QStringLiteral("SELECT TR || '/' || CAT_ID FROM TIERS WHERE TIERE_ID=") + id), QStringLiteral("1/1"));
 }
 
+// The captions name the keys that work: Ctrl+F1 starts a new party; the edit has no key.
+TEST_F(TiersFind, CaptionsNameTheKeysThatWork)
+{
+    auto picker = open(2);
+    EXPECT_EQ(picker->NouvBtn->text(), QStringLiteral("Nouveau (Ctrl+F1)"));
+    EXPECT_EQ(picker->ModifBtn->text(), QStringLiteral("Modifier"));
+    picker->DBGrid1->view()->setFocus();
+    QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
+}
+
 TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
 {
     const int customer = party(2, QStringLiteral("CLIENT VENTE"), 41);

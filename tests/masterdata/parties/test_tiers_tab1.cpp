@@ -135,6 +135,23 @@ protected:
     std::unique_ptr<TTIERS_TAB1> tab;
 };
 
+// Each caption names the key that does what the button does, and no other: Ctrl+F1 starts a
+// new party; the edit and the account's buttons have no key of their own (F4 deletes the party).
+TEST_F(TiersTab, CaptionsNameTheKeysThatWork)
+{
+    TTIERS_TAB1 &t = open(2);
+    const struct {
+        QAbstractButton *button;
+        const char *caption;
+    } cases[] = {{t.NouvBtn, "Nouveau (Ctrl+F1)"}, {t.ModifBtn, "Modifier"}, {t.SupprBtn, "Supprimer (F4)"},
+                 {t.NouveauBtn, "Nouveau"}, {t.ModifierBtn, "Modifier"}, {t.SupprimerBtn, "Supprimer"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
+    t.Grid1->view()->setFocus();
+    QTest::keyClick(t.Grid1->view(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
+}
+
 TEST_F(TiersTab, PaymentIsSplitBetweenTheSubTotalClassesAndLowersTheBalance)
 {
     struct Case {

@@ -447,3 +447,63 @@ TEST_F(Grid, ColumnsAreSizedByWhatTheyHoldAndShowAmountsAndMeanings)
     gc::uitest::showActive(again);
     EXPECT_EQ(grid2->view()->columnWidth(0), 222);
 }
+
+// A sales line grid too narrow for what its columns hold, as the sales entry at 1366 pixels: the
+// coded texts (a reference, an empty region) give way first, down to what they hold, so that
+// the designation shows whole; only when they can give no more does the designation give way,
+// never the amounts.
+TEST_F(Grid, CodedTextsGiveWayBeforeTheDesignation)
+{
+    auto rows = std::make_shared<db::MemoryRowSource>();
+    rows->addColumn(QStringLiteral("TRIE"), ValueType::Integer);
+    rows->addColumn(QStringLiteral("REFER"), ValueType::String, 30);
+    rows->addColumn(QStringLiteral("DESIGN"), ValueType::String, 100);
+    rows->addColumn(QStringLiteral("REGION"), ValueType::String, 30);
+    for (const char *m : {"QUANTITE", "PRIX", "MONT_HT", "MONT_TVA", "MONT_TTC"})
+        rows->addColumn(QString::fromLatin1(m), ValueType::Money);
+    const QString design = QStringLiteral("SUCRE CRISTAL EN POUDRE 1KG");
+    const Money amount = *Money::parse(u"1190");
+    rows->addRow({1, QStringLiteral("HT5"), design, QString(), amount, amount, amount, amount, amount});
+    rows->addRow({2, QStringLiteral("6130000000017"), QStringLiteral("SEL"), QString(), amount, amount, amount, amount, amount});
+    db::Dataset ds(QStringLiteral("LIGNES_ETROITES"));
+    ds.setRowSource(rows);
+    ds.open();
+    db::DataSource source(&ds);
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("ETROIT_TEST"));
+    auto *grid = new DataGrid(&window);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    grid->setDataSource(&source);
+    grid->setColumns({QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("REGION"),
+                      QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("MONT_HT"),
+                      QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TTC")});
+    grid->column(2).setWidth(540);   // as the sales entry asks for its designation
+    QTableView *view = grid->view();
+    const QFontMetrics fm = view->fontMetrics();
+    auto width = [&](int c) { return view->columnWidth(c); };
+    auto amountsWhole = [&] {
+        for (int c = 4; c <= 8; ++c)
+            EXPECT_GE(width(c), fm.horizontalAdvance(QStringLiteral("1,190.00"))) << c;
+    };
+
+    window.resize(1000, 300);
+    gc::uitest::showActive(window);
+    SCOPED_TRACE("1000");
+    EXPECT_GE(width(2), fm.horizontalAdvance(design));
+    EXPECT_GE(width(1), fm.horizontalAdvance(QStringLiteral("6130000000017")));
+    EXPECT_LT(width(1), width(2) / 2);
+    EXPECT_LT(width(3), width(1));
+    amountsWhole();
+
+    // Narrower: the codes and the region are at their least, then the designation gives way.
+    const int referLeast = width(1), regionLeast = width(3);
+    window.resize(700, 300);
+    QApplication::processEvents();
+    SCOPED_TRACE("700");
+    EXPECT_LT(width(2), fm.horizontalAdvance(design));
+    EXPECT_GE(width(2), fm.horizontalAdvance(QStringLiteral("SUCRE CRISTAL")));
+    EXPECT_EQ(width(1), referLeast);
+    EXPECT_EQ(width(3), regionLeast);
+    amountsWhole();
+}
