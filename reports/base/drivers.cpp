@@ -169,9 +169,7 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
     rows.to = p.to;
     rows.liv = def.filterByLiv ? p.liv : 0;
     rows.invoiced = invoiced;
-    rows.userFilter = shared.sqlFilter();
-    if (!rows.userFilter.isEmpty())
-        rows.userId = shared.param(QStringLiteral("CUR_USER_ID"));
+    rows.privacy = gc::core::SalesPrivacy::of(*ctx.data);
     Dataset &docs = form->openDocuments(shared.name(), rows);
 
     const QString number = def.invoiceNumbers && invoiced ? QStringLiteral("FACT_NUM") : QStringLiteral("BON_NUM");

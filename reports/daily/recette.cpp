@@ -78,7 +78,7 @@ void listingFields(Dataset &ds, bool rows)
 // ---- Figures ----
 
 DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transaction *transaction, const QDate &from,
-                                const QDate &to)
+                                const QDate &to, const gc::core::SalesPrivacy &privacy)
 {
     DailyFigures f;
     QStringList cols, keys;
@@ -107,9 +107,10 @@ DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transact
 
     gc::db::Statement docs(connection, transaction);
     docs.setSql(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
-                + QStringLiteral(" FROM BONS WHERE BON_DATE>=:DT1 AND BON_DATE<=:DT2"));
+                + QStringLiteral(" FROM BONS WHERE BON_DATE>=:DT1 AND BON_DATE<=:DT2") + privacy.andCondition());
     docs.setParam(QStringLiteral("DT1"), from);
     docs.setParam(QStringLiteral("DT2"), to);
+    privacy.bind(docs);
     docs.open();
     const bool hasRow = docs.fetch();
     for (int i = 0; i < keys.size(); ++i)
@@ -296,18 +297,21 @@ void TRecette1::setUpQueries()
     const QString rows = QStringLiteral(
         "select B.*, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where %1 and B.TP=:TP "
         "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)%2 ORDER BY B.BON_DATE, B.TP, B.BON_NUM");
-    GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), QString()));
-    GROS1.setSql(rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0")));
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(*ctx_.data);
+    const QString own = privacy.andCondition(QStringLiteral("B"));
+    GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), own));
+    GROS1.setSql(rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0") + own));
     const QString sums = QStringLiteral(
         "select SUM(B.MONT_HT_BRUT) AS MONT_HT_BRUT, SUM(B.MONT_TVA) AS MONT_TVA, SUM(B.MONT_REMISE) AS MONT_REMISE, "
         "SUM(B.MONT_ESCOM) AS MONT_ESCOM, SUM(B.MONT_P) AS MONT_P from BONS B Where %1B.TP=:TP "
-        "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)");
-    SUMS0.setSql(sums.arg(QStringLiteral("B.RG=0 AND ")));
-    SUMS1.setSql(sums.arg(QStringLiteral("B.RG=1 AND ")));
-    SUMS.setSql(sums.arg(QString()));
+        "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)%2");
+    SUMS0.setSql(sums.arg(QStringLiteral("B.RG=0 AND "), own));
+    SUMS1.setSql(sums.arg(QStringLiteral("B.RG=1 AND "), own));
+    SUMS.setSql(sums.arg(QString(), own));
     for (Dataset *d : {&GROS0, &GROS1, &SUMS0, &SUMS1, &SUMS}) {
         d->setConnection(&ctx_.data->FBConnection1);
         d->setTransaction(tx_.get());
+        privacy.bind(*d);
         listingFields(*d, d == &GROS0 || d == &GROS1);
     }
 }
@@ -333,7 +337,8 @@ void TRecette1::setOpeningCash(double value) { Solde00->setValue(value); }
 
 void TRecette1::SpeedButton3Click()
 {
-    figures_ = DailyFigures::read(ctx_.data->FBConnection1, tx_.get(), dt1->date(), dt2->date());
+    figures_ = DailyFigures::read(ctx_.data->FBConnection1, tx_.get(), dt1->date(), dt2->date(),
+                                  gc::core::SalesPrivacy::of(*ctx_.data));
     tx_->commit();   // a fresh view at the next computation
     const Money opening = Money::fromLongDouble(Solde00->value());
     totals_ = DailyTotals::compute(figures_, opening);
@@ -433,8 +438,10 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
       ETAT2(query(QStringLiteral("ETAT2"),
                   QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(MONT_ACH) as ACHAT, "
                                  "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "
-                                 "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2 GROUP BY USER_ID")))
+                                 "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2%1 GROUP BY USER_ID")
+                      .arg(gc::core::SalesPrivacy::of(data).andCondition())))
 {
+    gc::core::SalesPrivacy::of(data).bind(ETAT2);
     buildPerUser();
     ListSpec spec;
     spec.title = QStringLiteral("JOURNAL DE CAISSE");

@@ -289,10 +289,13 @@ namespace {
 TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
 {
     exec(QStringLiteral("UPDATE BONS SET USER_ID=2 WHERE TP=2 AND BON_NUM=2"));
-    data->VENTES.setParam(QStringLiteral("CUR_USER_ID"), 1);
-    data->VENTES.setSqlFilter(QStringLiteral("B.USER_ID=:CUR_USER_ID"));
-    data->VENTES.close();
-    data->VENTES.open();
+    gc::core::TData1Host host = data->host();
+    host.currentUserId = [] { return 1; };
+    host.currentUserPrivate = [] { return 5; };
+    data->setHost(host);
+    data->TableOpen();
+    ASSERT_EQ(data->VENTES.sqlFilter(), QStringLiteral("B.USER_ID=:CUR_USER_ID"));
+    ASSERT_TRUE(gc::core::SalesPrivacy::of(*ctx.data).restricted());
     const int shared = data->VENTES.recordCount();
     gc::reports::reportOutput().preview = [this, shared](gc::reports::Report &r) {
         EXPECT_TRUE(data->VENTES.filter().isEmpty());
