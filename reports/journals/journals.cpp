@@ -289,15 +289,16 @@ TJourR1::TJourR1(gc::core::TData1 &data)
       Query1(query(QStringLiteral("Query1"),
                    // The columns the journal prints, computes from or filters on (see runPayments).
                    QStringLiteral("select B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.BON_DATE, B.HEURE, B.TIERE_ID, B.REG_ID, "
-                                  "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.TIMBRE, B.MONT_P, "
-                                  "B.N_CHEQUE, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
+                                  "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.TIMBRE, B.ESCTTC, "
+                                  "B.MONT_P, B.N_CHEQUE, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
                                   "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0%1 ORDER BY B.BON_DATE, B.HEURE, B.TP")
                        .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       IBCQuery1(query(QStringLiteral("IBCQuery1"),
                       paymentModeTotalsSql(QStringLiteral("sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
                                                           "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
                                                           "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
-                                                          "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "),
+                                                          "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "
+                                                          "sum(B.ESCTTC) as ESCTTC, "),
                                            "sttc", QStringLiteral("AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0")
                                                        + gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       QuickRep1(QStringLiteral("QuickRep1"))
@@ -311,8 +312,12 @@ TJourR1::TJourR1(gc::core::TData1 &data)
     Query1.onCalcFields = [this](Dataset &d) {
         const bool payment = d.fieldByName(QStringLiteral("RG")).value().toInt() == 1;
         d.fieldByName(QStringLiteral("N_FACT")).setAsString(payment ? QStringLiteral("--") : d.fieldByName(QStringLiteral("BON_NUM")).asString());
-        const gc::Money ht = m(d, "MONT_HT_BRUT") - m(d, "MONT_REMISE") - m(d, "MONT_ESCOM");
-        const gc::Money ttc = ht + m(d, "MONT_TVA");   // the VAT as stored
+        // The amount of the document as its screen and the sales journal give it, stamp duty
+        // included: what its payments settle, so that a document paid in full owes nothing.
+        const gc::Money remise = m(d, "MONT_REMISE"), escom = m(d, "MONT_ESCOM");
+        const gc::Money ht = m(d, "MONT_HT_BRUT") - remise - escom;
+        const gc::Money tva2 = vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), remise, escom);
+        const gc::Money ttc = ht + tva2 + m(d, "TIMBRE") - m(d, "ESCTTC");
         setM(d, "MONT_HT", ht);
         setM(d, "MONT_TTC", ttc);
         setM(d, "MONT_IP", ttc.isZero() ? gc::Money() : ttc - m(d, "MONT_P"));
@@ -322,6 +327,8 @@ TJourR1::TJourR1(gc::core::TData1 &data)
         IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
     IBCQuery1.onCalcFields = [](Dataset &d) {
         totalsCalcFields(d);
+        // The mode's documents with their stamp duty, as its lines and the sales journal count them.
+        setM(d, "MONT_TTC", m(d, "MONT_TTC") + m(d, "TMB") - m(d, "ESCTTC"));
         setM(d, "MONT_IP", m(d, "MONT_TTC") - m(d, "MONT_P"));
     };
 }

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1190",
+        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1202",
              .livred = 1, .ach = "600"});
         add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
         add({.date = "2026-02-12", .num = 1, .party = 6, .reg = 3, .paid = "200", .rg = 1});
@@ -44,15 +44,16 @@ TEST_F(Statements, PaymentsJournalOfSales)
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Journal des Réglements Ventes"));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")),
               (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("--"), QStringLiteral("3")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1190"), amt("545"), amt("0"), amt("-119")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("545"), amt("0"), amt("0")}));
-    // Per mode the VAT after cash discount; the lines and the grand total the stored VAT.
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), (QStringList{amt("535.5"), amt("1071"), amt("0")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), (QStringList{amt("0"), amt("1071"), amt("200")}));
+    // Each document at its amount with the VAT after cash discount and the stamp duty, as the
+    // sales journal gives it: the cash sale paid in full owes nothing.
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1202"), amt("535.5"), amt("0"), amt("-119")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("535.5"), amt("0"), amt("0")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), (QStringList{amt("535.5"), amt("1083"), amt("0")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), (QStringList{amt("0"), amt("1083"), amt("200")}));
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
-    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1616"));
-    EXPECT_EQ(text(QStringLiteral("G_P")), amt("1271"));
-    EXPECT_EQ(text(QStringLiteral("G_IP")), amt("545"));
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1618.5"));
+    EXPECT_EQ(text(QStringLiteral("G_P")), amt("1283"));
+    EXPECT_EQ(text(QStringLiteral("G_IP")), amt("535.5"));
 
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 0, 0, true);
     gc::reports::JournaldesVentes2Click(ctx);
@@ -60,6 +61,39 @@ TEST_F(Statements, PaymentsJournalOfSales)
               (QStringList{QStringLiteral("1"), QStringLiteral("--"), QStringLiteral("3")}));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("LIBELET")), QStringList{QStringLiteral("Espèces")});
     EXPECT_FALSE(rpt1->VERS->isVisibleTo(rpt1.get()));
+}
+
+// A year's cash sales paid in full, stamp duty included, over a million each, to a customer
+// of sixty characters: the payments journal shows nothing unpaid, and its cash line is the sales
+// journal's.
+TEST_F(Statements, PaymentsJournalOwesNothingOnASalePaidInFull)
+{
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='ETABLISSEMENTS DE DISTRIBUTION GENERALE DU GRAND SUD ALGERIE' WHERE TIERE_ID=5"));
+    struct Sale {
+        const char *date, *brut, *remise, *escom, *tva, *timbre, *paid;
+    } sales[] = {
+        {"2026-04-07", "1234567.89", "0", "0", "234567.90", "14691.36", "1483827.15"},
+        {"2026-04-08", "58696.49", "0", "0", "11152.33", "698.47", "70547.29"},
+        {"2026-04-09", "2500000", "100000", "0", "456000", "28560", "2884560"},   // after a trade discount
+    };
+    int num = 20;
+    for (const Sale &s : sales)
+        add({.date = s.date, .num = ++num, .party = 5, .reg = 2, .brut = s.brut, .remise = s.remise, .escom = s.escom,
+             .tva = s.tva, .timbre = s.timbre, .paid = s.paid, .livred = 1});
+    answerPeriod(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    gc::reports::JournaldesVentes2Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")),
+              (QStringList{amt("1483827.15"), amt("70547.29"), amt("2884560")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("0"), amt("0")}));
+    EXPECT_EQ(text(QStringLiteral("G_IP")), amt("0"));
+    const QStringList cash = column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC"));
+    EXPECT_EQ(cash, QStringList{amt("4438934.44")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), QStringList{amt("4438934.44")});
+
+    answerPeriod(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    gc::reports::JournaldesVentesGClick(ctx);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), cash);
 }
 
 TEST_F(Statements, StampDutyOfPurchasesAndSales)
