@@ -3,6 +3,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "platform/db/handlers.h"
+#include "platform/db/statement.h"
 
 namespace gc::reports {
 
@@ -192,7 +193,48 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     QuickRep1.master = findData(QStringLiteral("ARTICLES"));
 }
 
-void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to)
+std::pair<QDate, QDate> listedPeriod(const gc::db::Dataset &rows, const QString &dateField, const QDate &from, const QDate &to)
+{
+    if (!rows.active())
+        return {from, to};
+    const gc::db::Field &field = rows.fieldByName(dateField);
+    QDate first, last;
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const QDate d = rows.valueAt(i, field).toDate();
+        if (!d.isValid())
+            continue;
+        if (!first.isValid() || d < first)
+            first = d;
+        if (!last.isValid() || d > last)
+            last = d;
+    }
+    return first.isValid() ? std::pair{first, last} : std::pair{from, to};
+}
+
+namespace {
+// The first and last dates of the movements MVM lists over its own dates, of the current
+// article or of every article; `from` and `to` when there is none.
+std::pair<QDate, QDate> movementsPeriod(gc::core::TData1 &data, const Value &article, const QDate &from, const QDate &to)
+{
+    const Value start = data.MVM.param(QStringLiteral("dt1")), end = data.MVM.param(QStringLiteral("dt2"));
+    gc::db::Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("SELECT MIN(B.BON_DATE), MAX(B.BON_DATE) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID "
+                            "WHERE B.RG=0 AND B.TP BETWEEN 0 AND 3 AND B.BON_DATE BETWEEN :DT1 AND :DT2")
+             + (article.isNull() ? QString() : QStringLiteral(" AND L.ART_ID=:ART_ID")));
+    s.setParam(QStringLiteral("DT1"), start.isNull() ? from : start.toDate());
+    s.setParam(QStringLiteral("DT2"), end.isNull() ? to : end.toDate());
+    if (!article.isNull())
+        s.setParam(QStringLiteral("ART_ID"), article);
+    s.open();
+    std::pair<QDate, QDate> period{from, to};
+    if (s.fetch() && !s.value(0).isNull())
+        period = {s.value(0).toDate(), s.value(1).toDate()};
+    s.close();
+    return period;
+}
+} // namespace
+
+void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to, bool everyDate)
 {
     gc::db::Dataset &arts = data.ARTICLES;
     if (!arts.active() || arts.isEmpty())
@@ -213,7 +255,8 @@ void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate
         arts.setFiltered(true);
     }
     TEmvm1 form(data);
-    form.setPeriod(form.QuickRep1, from, to);
+    const auto [first, last] = everyDate ? movementsPeriod(data, allArticles ? Value() : current, from, to) : std::pair{from, to};
+    form.setPeriod(form.QuickRep1, first, last);
     showReport(form.QuickRep1);
 }
 
