@@ -616,7 +616,7 @@ void runEtat60(ReportContext &ctx, const char *order)
 
 void ParMontant1Click(ReportContext &ctx)
 {
-    runEtat60(ctx, "ORDER BY SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-D.MONT_ACH) DESC");
+    runEtat60(ctx, "ORDER BY SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-COALESCE(D.MONT_ACH, 0)) DESC");
 }
 
 void ParSocit1Click(ReportContext &ctx) { runEtat60(ctx, "ORDER BY SOCIETE"); }

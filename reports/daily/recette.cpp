@@ -436,8 +436,8 @@ void TRecette1::SpeedButton2Click()
 TRecetteE1::TRecetteE1(gc::core::TData1 &data)
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
       ETAT2(query(QStringLiteral("ETAT2"),
-                  QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(MONT_ACH) as ACHAT, "
-                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "
+                  QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(COALESCE(MONT_ACH, 0)) as ACHAT, "
+                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0)) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "
                                  "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2%1 GROUP BY USER_ID")
                       .arg(gc::core::SalesPrivacy::of(data).andCondition())))
 {

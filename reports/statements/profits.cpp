@@ -77,12 +77,12 @@ TEtat601::TEtat601(gc::core::TData1 &data)
                        QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")}),
       ETAT2(query(QStringLiteral("ETAT2"),
                   QStringLiteral("select T.SOCIETE, T.ADRESSE, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, "
-                                 "SUM(D.MONT_ACH) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-D.MONT_ACH) as Marge "
+                                 "SUM(COALESCE(D.MONT_ACH, 0)) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-COALESCE(D.MONT_ACH, 0)) as Marge "
                                  "from TIERS T, BONS D WHERE T.TIERE_ID=D.TIERE_ID AND T.TR>=2 and D.TP=2 and D.RG=0 "
                                  "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1 Group by T.SOCIETE, T.ADRESSE")
                       .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("D"))))),
       ETAT2D(query(QStringLiteral("ETAT2D"),
-                   QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(D.MONT_ACH) as Achat "
+                   QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(COALESCE(D.MONT_ACH, 0)) as Achat "
                                   "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
 {
     gc::core::SalesPrivacy::of(data).bind(ETAT2);

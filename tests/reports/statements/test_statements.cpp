@@ -202,6 +202,35 @@ TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
               (QStringList{QStringLiteral("66.67"), QStringLiteral("100.00"), QString("100.00")}));
 }
 
+// Sales without a cost (older or imported rows carry none) count as sales and as margin alike,
+// in the ETAT 60 and in the turnover per user, so that both give the same margin.
+TEST_F(Statements, ASaleWithoutACostIsAllMarginInEveryProfitStatement)
+{
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA' WHERE TIERE_ID=6"));
+    add({.date = "2026-03-02", .num = 11, .party = 5, .reg = 2, .brut = "1500000", .tva = "285000", .paid = "1785000", .ach = "900000"});
+    add({.date = "2026-03-03", .num = 12, .party = 6, .reg = 1, .brut = "2750000.50", .tva = "522500.10", .ach = "0"});
+    add({.date = "2026-03-04", .num = 13, .party = 6, .reg = 1, .brut = "125000", .tva = "23750", .ach = "100000"});
+    add({.tp = 3, .date = "2026-03-05", .num = 14, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "UPDATE BONS SET MONT_ACH=NULL WHERE TP=2 AND BON_NUM=12; END"));
+    password = QStringLiteral("p1");
+    answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    gc::reports::ParMontant1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    // The customer whose sale has no cost has the larger margin: 2,750,000.50 + 25,000.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              (QStringList{QStringLiteral("COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA"), QStringLiteral("TIERS 5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MARGE")), (QStringList{wide("2775000.50"), wide("600000")}));
+    const QString etat60 = text(QStringLiteral("G_MARGE"));
+    EXPECT_EQ(etat60, wide("3375020.50"));
+
+    answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    gc::reports::E8Click(ctx);
+    ASSERT_EQ(shown, 2);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VENTE")), QStringList{wide("4375050.50")});
+    EXPECT_EQ(text(QStringLiteral("T_MARGE")), etat60);
+}
+
 TEST_F(Statements, AZeroCostLeavesTheRateEmpty)
 {
     exec(QStringLiteral("UPDATE BONS SET MONT_ACH=0"));
