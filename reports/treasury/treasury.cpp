@@ -213,7 +213,8 @@ std::pair<QDate, QDate> listedPeriod(const gc::db::Dataset &rows, const QString 
 
 namespace {
 // The first and last dates of the movements MVM lists over its own dates, of the current
-// article or of every article; `from` and `to` when there is none.
+// article or of every article, the opening stock dated 1 January of the fiscal year among them;
+// `from` and `to` when there is no movement.
 std::pair<QDate, QDate> movementsPeriod(gc::core::TData1 &data, const Value &article, const QDate &from, const QDate &to)
 {
     const Value start = data.MVM.param(QStringLiteral("dt1")), end = data.MVM.param(QStringLiteral("dt2"));
@@ -227,8 +228,12 @@ std::pair<QDate, QDate> movementsPeriod(gc::core::TData1 &data, const Value &art
         s.setParam(QStringLiteral("ART_ID"), article);
     s.open();
     std::pair<QDate, QDate> period{from, to};
-    if (s.fetch() && !s.value(0).isNull())
+    if (s.fetch() && !s.value(0).isNull()) {
         period = {s.value(0).toDate(), s.value(1).toDate()};
+        const QDate opening(societe(data, "ANNEE").toInt(), 1, 1);
+        if (opening.isValid())
+            period = {std::min(period.first, opening), std::max(period.second, opening)};
+    }
     s.close();
     return period;
 }

@@ -239,6 +239,7 @@ TEST_F(TreasuryPrints, ArticleMovementsOfEveryArticleUnderThePeriodListed)
     line(1, 1, "2024-01-08", 1, "600");
     line(2, 2, "2024-03-17", 1, "25");
     line(3, 3, "2024-06-30", 2, "2");
+    line(4, 1, "2023-12-28", 2, "5");   // entered before the fiscal year
     data->ARTICLES.refresh();
     gc::masterdata::TArt_Tab1 screen;
     gc::uitest::showActive(screen);
@@ -247,14 +248,15 @@ TEST_F(TreasuryPrints, ArticleMovementsOfEveryArticleUnderThePeriodListed)
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(1)));
     const QStringList all{names[0], names[1], names[2]};
 
+    // Every date: from the first movement listed to the last.
     screen.SCSpeedButton15->click();   // "Imp Tout"
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")), all);
-    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("08/01/2024"));
+    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("28/12/2023"));
     EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("30/06/2024"));
 
-    screen.SCSpeedButton3->click();   // "Imprimer": the current article
+    screen.SCSpeedButton3->click();   // "Imprimer": the current article, from its opening stock
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")), QStringList{names[0]});
-    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("08/01/2024"));
+    EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/01/2024"));
     EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("17/03/2024"));
 
     screen.PeriodBtn->click();
