@@ -1,6 +1,7 @@
 #include "reports/daily/recette.h"
 
 #include "core/data.h"
+#include "core/rules/treasury.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
 #include "platform/report/items.h"
@@ -52,8 +53,10 @@ void listingFields(Dataset &ds, bool rows)
 {
     for (const char *f : {"MONT_HT", "MONT_TTC", "MONT_IP"})
         ds.addField(QString::fromLatin1(f), gc::db::FieldKind::Calculated, gc::db::ValueType::Money).setDisplayFormat(kAmount);
-    if (rows)
+    if (rows) {
         ds.addField(QStringLiteral("MODE_REG"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 30);
+        ds.addField(QStringLiteral("PIECE"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 30);
+    }
     ds.onCalcFields = [rows](Dataset &d) {
         auto m = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
         const Money ht = m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
@@ -61,6 +64,12 @@ void listingFields(Dataset &ds, bool rows)
         d.fieldByName(QStringLiteral("MONT_TTC")).setAsMoney(m("MONT_TVA") + ht);
         if (!rows || d.fieldByName(QStringLiteral("RG")).value().toInt() == 0)
             d.fieldByName(QStringLiteral("MONT_IP")).setAsMoney(m("MONT_TVA") + ht - m("MONT_P"));
+        if (rows) {
+            // A payment's number meets a sale's: each says what it is.
+            auto i = [&d](const char *f) { return int(d.fieldByName(QString::fromLatin1(f)).value().toInt()); };
+            d.fieldByName(QStringLiteral("PIECE")).setAsString(
+                gc::core::pieceNumber(i("TP"), i("RG"), d.fieldByName(QStringLiteral("BON_NUM")).asString()));
+        }
         if (rows && gc::core::hasData1()) {
             Dataset &modes = gc::core::Data1().MODE_REG;
             QString name;
@@ -682,7 +691,9 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
             x.name = ds + QLatin1Char('_') + QLatin1String(field);
             return x;
         };
-        l.cells = {c("DATE", "BON_DATE", kDate), c("NUM", "BON_NUM"), c("SOC", "SOCIETE"), c("FACT", "MONT_TTC", kAmount),
+        Cell number = c("NUM", "PIECE");
+        number.name = ds + QStringLiteral("_BON_NUM");
+        l.cells = {c("DATE", "BON_DATE", kDate), number, c("SOC", "SOCIETE"), c("FACT", "MONT_TTC", kAmount),
                    c("MODE", "MODE_REG"), c("P", "MONT_P", kAmount), c("CHQ", "N_CHEQUE")};
         return l;
     };

@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/data2.h"
+#include "core/rules/treasury.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 
@@ -28,7 +29,7 @@ ListSpec bankSpec(const QString &name, const QString &title, const QString &data
     const QString d = data + QLatin1Char('.');
     rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                                                  exprCell(QStringLiteral("DATE"), d + QStringLiteral("BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                                                 exprCell(QStringLiteral("NUM"), d + QStringLiteral("BON_NUM"), {}, QStringLiteral("BON_NUM")),
+                                                 exprCell(QStringLiteral("NUM"), d + QStringLiteral("PIECE"), {}, QStringLiteral("BON_NUM")),
                                                  exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
                                                  exprCell(QStringLiteral("PAYE"), d + QStringLiteral("MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
                                                  exprCell(QStringLiteral("CHQ"), d + QStringLiteral("N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))})};
@@ -54,15 +55,35 @@ TEBANQUE1::TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2"))
 {
     if (incoming) {
-        dataOf(*incoming, QStringLiteral("Bnq_Ven"));
+        gc::report::MemoryData &rows = printedRows(*incoming, QStringLiteral("Bnq_Ven"));
         build(QuickRep1, bankSpec(QStringLiteral("QuickRep1"), incomingTitle, QStringLiteral("Bnq_Ven")));
-        QuickRep1.master = findData(QStringLiteral("Bnq_Ven"));
+        QuickRep1.master = &rows;
     }
     if (outgoing) {
-        dataOf(*outgoing, QStringLiteral("Bnq_Ach"));
+        gc::report::MemoryData &rows = printedRows(*outgoing, QStringLiteral("Bnq_Ach"));
         build(QuickRep2, bankSpec(QStringLiteral("QuickRep2"), outgoingTitle, QStringLiteral("Bnq_Ach")));
-        QuickRep2.master = findData(QStringLiteral("Bnq_Ach"));
+        QuickRep2.master = &rows;
     }
+}
+
+gc::report::MemoryData &TEBANQUE1::printedRows(const gc::db::Dataset &list, const QString &name)
+{
+    const QStringList fields{QStringLiteral("BON_DATE"), QStringLiteral("PIECE"), QStringLiteral("SOCIETE"), QStringLiteral("MONT_P"),
+                             QStringLiteral("N_CHEQUE")};
+    auto rows = std::make_unique<gc::report::MemoryData>(name, fields);
+    if (list.active()) {
+        auto field = [&list](const char *f) { return list.findField(QString::fromLatin1(f)); };
+        const gc::db::Field *date = field("BON_DATE"), *num = field("BON_NUM"), *soc = field("SOCIETE"), *paid = field("MONT_P"),
+                            *cheque = field("N_CHEQUE"), *tp = field("TP"), *rg = field("RG");
+        auto at = [&list](int i, const gc::db::Field *f) { return f ? list.valueAt(i, *f) : Value(); };
+        for (int i = 0; i < list.recordCount(); ++i)
+            rows->addRow({at(i, date), gc::core::pieceNumber(int(at(i, tp).toInt()), int(at(i, rg).toInt()), at(i, num).toString()),
+                          at(i, soc), at(i, paid), at(i, cheque)});
+    }
+    rows->first();
+    addRows(*rows);
+    rows_.push_back(std::move(rows));
+    return *rows_.back();
 }
 
 TECAISSE1::TECAISSE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing)

@@ -23,6 +23,12 @@ public:
 protected:
     TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing, const QString &incomingTitle,
               const QString &outgoingTitle);
+
+private:
+    // The rows of a list as printed: each number with what it is beside it (a sale's and a
+    // payment's numbers meet).
+    gc::report::MemoryData &printedRows(const gc::db::Dataset &list, const QString &name);
+    std::vector<std::unique_ptr<gc::report::MemoryData>> rows_;
 };
 
 // The cash page's counterpart: the same two layouts over the cash payments received and made

@@ -150,7 +150,7 @@ TEST_F(Daily, CashJournalAndDailyListing)
     screen.SpeedButton2Click();
     ASSERT_EQ(shown, 2);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")),
-              (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+              (QStringList{QStringLiteral("Vente 2"), QStringLiteral("Vente 3")}));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("300")});
     EXPECT_EQ(text(QStringLiteral("TITRE1")), QStringLiteral("Bon de livraison"));
     EXPECT_EQ(text(QStringLiteral("TITRE2")), QStringLiteral("Règlement Client"));
@@ -159,6 +159,24 @@ TEST_F(Daily, CashJournalAndDailyListing)
     EXPECT_EQ(text(QStringLiteral("TERME_P")), QStringLiteral("0.00"));
     EXPECT_EQ(text(QStringLiteral("VENTES_FACT")), amt("2618"));
     EXPECT_EQ(text(QStringLiteral("GENERAL_P")), amt("2561"));
+}
+
+// A customer's payment numbered like a sale of the same day: the daily listing says which
+// line is the sale and which the payment.
+TEST_F(Daily, APaymentAndASaleOfTheSameNumberSayWhatTheyAre)
+{
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='ENTREPRISE DE TRAVAUX PUBLICS ET DE BATIMENT HAUTS PLATEAUX.' WHERE TIERE_ID=6"));
+    add({.date = "2026-02-12", .num = 473, .party = 6, .reg = 2, .brut = "1234567.89", .tva = "234567.90", .timbre = "14691.36",
+         .paid = "1483827.15"});
+    add({.date = "2026-02-12", .num = 473, .party = 6, .reg = 3, .paid = "2500000", .rg = 1});
+    ctx.today = [] { return QDate(2026, 2, 12); };
+    gc::reports::TRecette1 screen(ctx);
+    screen.PageControl1->setCurrentIndex(1);   // "Ventes en Gros"
+    screen.SpeedButton2Click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")), QStringList{QStringLiteral("Vente 473")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_BON_NUM")), QStringList{QStringLiteral("Versement 473")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("2500000")});
 }
 
 } // namespace

@@ -44,13 +44,14 @@ protected:
         data2.reset();
         ScreenTest::TearDown();
     }
-    void paid(int id, int tp, const char *amount, int reg, int party = 0)
+    // A document (or with `rg` 1 a payment) numbered `num`, by default its id.
+    void paid(int id, int tp, const char *amount, int reg, int party = 0, int rg = 0, int num = 0)
     {
         exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
                             "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_P, N_CHEQUE, OK) "
-                            "VALUES (%1, %2, 1, 0, %1, '2024-05-02', %3, %4, %5, 'C%1', 1); "
+                            "VALUES (%1, %2, 1, %6, %7, '2024-05-02', %3, %4, %5, 'C%1', 1); "
                             "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(id).arg(tp).arg(party).arg(reg).arg(QLatin1String(amount)));
+                 .arg(id).arg(tp).arg(party).arg(reg).arg(QLatin1String(amount)).arg(rg).arg(num ? num : id));
     }
     void frais(int id, int tp, const char *date, const char *ht, int emp = 0)
     {
@@ -109,11 +110,11 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
         const char *total;
     };
     const Case cases[] = {
-        {0, 0, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("3"), QStringLiteral("4")}, "1750"},
-        {0, 1, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("3"), QStringLiteral("4")}, "1750"},
+        {0, 0, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("Vente 3"), QStringLiteral("Comptoir 4")}, "1750"},
+        {0, 1, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("Vente 3"), QStringLiteral("Comptoir 4")}, "1750"},
         {0, 2, "QuickRep2", "Relevé des cheques sortants (Achats)", {}, "0"},
-        {1, 0, "QuickRep1", "Relevé des espèces entrantes (Ventes)", {QStringLiteral("1"), QStringLiteral("5")}, "5090"},
-        {1, 2, "QuickRep2", "Relevé des espèces sortantes (Achats)", {QStringLiteral("2")}, "3000"},
+        {1, 0, "QuickRep1", "Relevé des espèces entrantes (Ventes)", {QStringLiteral("Comptoir 1"), QStringLiteral("Vente 5")}, "5090"},
+        {1, 2, "QuickRep2", "Relevé des espèces sortantes (Achats)", {QStringLiteral("Achat 2")}, "3000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.book).arg(c.tab).toStdString());
@@ -131,6 +132,28 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
     screen.CAISSE.pages->setCurrentIndex(1);
     screen.ImprimerBtn->click();
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")).value(0), QStringLiteral("Sortie Détails"));
+}
+
+// A customer's cheque payment numbered like a sale paid by cheque: the bank statement says which
+// is the sale and which the payment.
+TEST_F(TreasuryPrints, BankStatementSaysWhichNumberIsAPayment)
+{
+    addParty(8, 2);
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='SOCIETE DE DISTRIBUTION DES MATERIAUX DE CONSTRUCTION DU SUD' WHERE TIERE_ID=8"));
+    paid(1, 2, "1483827.15", 3, 8, 0, 473);   // the sale n° 473 paid by cheque
+    paid(2, 2, "2500000", 3, 8, 1, 473);      // a payment that took the same number
+    side.close();
+    gc::ui::ScriptedPrompts quiet;
+    gc::masterdata::TCAISSEBNQ1 screen;
+    gc::uitest::showActive(screen);
+    screen.FormActivate();
+    screen.PageControl1->setCurrentIndex(0);
+    screen.BANQUE.pages->setCurrentIndex(0);
+    screen.ImprimerBtn->click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("BON_NUM")),
+              (QStringList{QStringLiteral("Vente 473"), QStringLiteral("Versement 473")}));
+    EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("3983827.15"));
 }
 
 // The expense statement carries the expense screen's period; the advances statement the
