@@ -108,10 +108,11 @@ DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transact
     }
     cols << QStringLiteral("SUM(CASE WHEN TP=2 THEN TIMBRE END)");
     keys << QStringLiteral("Timbre.TIMBRE");
+    // A sale without a cost (older or imported rows) is all margin, as in the profit statements.
     cols << QStringLiteral("SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM END) - "
-                           "SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_ACH END)");
+                           "SUM(CASE WHEN TP=2 AND RG=0 THEN COALESCE(MONT_ACH, 0) END)");
     keys << QStringLiteral("Benif1.BENIF");
-    cols << QStringLiteral("SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH END)");
+    cols << QStringLiteral("SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0) END)");
     keys << QStringLiteral("Benif2.BENIF");
 
     gc::db::Statement docs(connection, transaction);

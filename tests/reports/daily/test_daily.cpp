@@ -130,6 +130,21 @@ TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
     EXPECT_EQ(prompts.texts().size(), 1);
 }
 
+// Sales without a cost count as all margin in the profit block, wholesale and counter alike.
+TEST_F(Daily, ASaleWithoutACostIsAllMargin)
+{
+    add({.date = "2026-02-13", .num = 31, .party = 5, .reg = 2, .brut = "1250000", .paid = "1250000", .ach = "0"});
+    add({.tp = 3, .date = "2026-02-13", .num = 32, .party = 5, .reg = 2, .brut = "2300000.50", .paid = "2300000.50", .ach = "0"});
+    add({.tp = 3, .date = "2026-02-13", .num = 33, .party = 5, .reg = 2, .brut = "100", .paid = "100", .ach = "60"});
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "UPDATE BONS SET MONT_ACH=NULL WHERE BON_NUM IN (31, 32); END"));
+    ctx.today = [] { return QDate(2026, 2, 13); };
+    gc::reports::TRecette1 screen(ctx);
+    EXPECT_EQ(screen.figures().money(QStringLiteral("Benif1.BENIF")), money("1250000"));
+    EXPECT_EQ(screen.figures().money(QStringLiteral("Benif2.BENIF")), money("2300040.50"));
+    EXPECT_EQ(screen.totals().b3, money("3550040.50"));
+}
+
 TEST_F(Daily, CashJournalAndDailyListing)
 {
     gc::reports::TRecette1 screen(ctx);
