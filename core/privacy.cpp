@@ -51,7 +51,7 @@ void SalesPrivacy::bind(gc::db::Dataset &ds) const
 
 void SalesPrivacy::bind(gc::db::Statement &s) const
 {
-    if (restricted_)
+    if (restricted_ && s.hasParam(parameter()))
         s.setParam(parameter(), userId_);
 }
 

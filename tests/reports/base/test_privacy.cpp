@@ -128,6 +128,24 @@ protected:
         return out;
     }
 
+    // The texts and numbers of an exported workbook, one a line.
+    QStringList exported(const QString &fileName) const
+    {
+        const QString file = gc::reports::exportPath(ctx, fileName);
+        QStringList out;
+        for (const char *part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QString::fromLatin1(part)});
+            unzip.waitForFinished();
+            static const QRegularExpression cell(QStringLiteral("<(?:t|v)[^>]*>([^<]*)</(?:t|v)>"));
+            const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+            for (auto it = cell.globalMatch(xml); it.hasNext();)
+                out << it.next().captured(1);
+        }
+        QFile::remove(file);
+        return out;
+    }
+
     std::vector<std::vector<gc::report::Page>> runs;
     QStringList screenTexts;
 };
@@ -141,10 +159,12 @@ TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
         const char *mustShow;      // something of the user's own sales
         int runsChecked = -1;      // the reports checked, of those the command shows (-1: all)
         const char *hidden = nullptr;
+        const char *excel = nullptr;   // the file an export writes instead of a preview
     };
     const Report reports[] = {
         {"Journal des Ventes", &JournaldesVentesGClick, "TIERS 5"},
         {"Journal des Ventes RMS", &JournaldesVentesenGrosRMS1Click, "TIERS 5"},
+        {"Journal des Ventes EXCEL", &JournaldesVentesenGrosEXCEL1Click, "TIERS 5", -1, nullptr, "JOURNAL_DES_VENTES.xlsx"},
         {"Reglements des Ventes", &JournaldesVentes2Click, "TIERS 5"},
         {"Journal des Ventes Par Régions", &JournaldesVentesParRgions1Click, "TIERS 5"},
         {"RAPPORT JOURNALIER", &E14Click, "TIERS 5"},
@@ -154,6 +174,7 @@ TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
         {"CHIFFRE D'AFFAIR Par Utilisateur", &E8Click, "400.00"},
         {"ETAT 104 Ordre Alphabétique", &Imprim11Click, "TIERS 5"},
         {"ETAT 104 Ordre Numérique", &Imprim12Click, "TIERS 5"},
+        {"ETAT 104 EXCEL", &EXCEL110Click, "TIERS 5", -1, nullptr, "ETAT_104.xlsx"},
         {"TVA des Ventes", &TVAdesVentes1Click, "190.00"},
         {"Etat du TIMBRE", &E10Click, "1,190.00"},
         // The sales by article; the movements that follow are the stock's, every article's.
@@ -166,8 +187,13 @@ TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
                              .toStdString());
             runs.clear();
             screenTexts.clear();
+            if (r.excel && QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+                continue;
             r.run(ctx);
-            ASSERT_FALSE(runs.empty());
+            if (r.excel)
+                screenTexts = exported(QString::fromLatin1(r.excel));
+            else
+                ASSERT_FALSE(runs.empty());
             const QStringList texts = printed(r.runsChecked);
             EXPECT_FALSE(texts.filter(QString::fromUtf8(r.mustShow)).isEmpty()) << r.mustShow;
             EXPECT_TRUE(texts.filter(kOtherCustomer.left(20)).isEmpty());
