@@ -74,7 +74,7 @@ QString pieceNumber(int tp, int rg, const QString &number)
 {
     QString kind;
     if (rg == 1)
-        kind = QStringLiteral("Versement");
+        kind = QStringLiteral("Vers.");
     else if (tp == 1)
         kind = QStringLiteral("Achat");
     else if (tp == 2)

@@ -40,7 +40,7 @@ QString bookDocumentsSumSql(Book book, bool sales);
 
 // A document's or payment's number with what it is beside it, for the lists that mix them or
 // print them apart under numbers that meet: "Vente 12", "Achat 7", "Comptoir 3", "Annexe 5",
-// "Versement 12" (a payment, RG 1); the number alone for another kind.
+// "Vers. 12" (a payment, RG 1: "Versement"); the number alone for another kind.
 QString pieceNumber(int tp, int rg, const QString &number);
 
 // The movements typed in the book, by date.

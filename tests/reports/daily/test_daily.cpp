@@ -190,7 +190,7 @@ TEST_F(Daily, APaymentAndASaleOfTheSameNumberSayWhatTheyAre)
     screen.SpeedButton2Click();
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")), QStringList{QStringLiteral("Vente 473")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_BON_NUM")), QStringList{QStringLiteral("Versement 473")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_BON_NUM")), QStringList{QStringLiteral("Vers. 473")});
     EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("2500000")});
 }
 

@@ -152,7 +152,7 @@ TEST_F(TreasuryPrints, BankStatementSaysWhichNumberIsAPayment)
     screen.ImprimerBtn->click();
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("BON_NUM")),
-              (QStringList{QStringLiteral("Vente 473"), QStringLiteral("Versement 473")}));
+              (QStringList{QStringLiteral("Vente 473"), QStringLiteral("Vers. 473")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("3983827.15"));
 }
 
