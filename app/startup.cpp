@@ -529,14 +529,6 @@ void Startup::registerReportCommands()
             const QDate today = ctx->today ? ctx->today() : QDate::currentDate();
             gc::reports::previewPreparedStatement(*ctx->data, name, dialog->dt1->date(), dialog->dt2->date(), today);
         });
-    // The article screens' movement prints: the current article, or every article of the list,
-    // over the period their movements panel put on MVM.
-    for (bool all : {false, true})
-        gc::core::commands().setOpener(all ? QStringLiteral("TEmvm1.all") : QStringLiteral("TEmvm1"), [ctx, all] {
-            gc::db::Dataset &mvm = ctx->data->MVM;
-            gc::reports::printArticleMovements(*ctx->data, all, mvm.param(QStringLiteral("dt1")).toDate(),
-                                               mvm.param(QStringLiteral("dt2")).toDate());
-        });
     // The expense screen's "Imprimer" (its filtered FRAIS) and the payroll screen's advances.
     gc::core::commands().setOpener(QStringLiteral("TEfrais1"), [ctx] {
         if (!ctx->data21)

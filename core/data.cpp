@@ -1,5 +1,6 @@
 #include "core/data.h"
 
+#include "core/privacy.h"
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/errors.h"
@@ -1020,12 +1021,9 @@ void TData1::openStep(Dataset &dataset)
 void TData1::TableOpen()
 {
     // 1. Private sales: the user sees only their own documents.
-    if (hostInt(host_.currentUserPrivate) == 5) {
-        VENTES.setParam(QStringLiteral("CUR_USER_ID"), hostInt(host_.currentUserId));
-        VENTES.setSqlFilter(QStringLiteral("B.USER_ID=:CUR_USER_ID"));
-    } else {
-        VENTES.setSqlFilter(QString());
-    }
+    const SalesPrivacy privacy = SalesPrivacy::of(*this);
+    VENTES.setSqlFilter(privacy.ownRows(QStringLiteral("B")));
+    privacy.bind(VENTES);
 
     openPatternA(TR_BONS, QStringLiteral("TR_BONS"));            // 2
     openPatternB(TR_LIG, QStringLiteral("TR_LIG"));              // 3

@@ -57,7 +57,7 @@ BookTotals bookTotals(gc::db::Connection &db, Book book)
 
 QString bookDocumentsSql(Book book, bool sales)
 {
-    return QStringLiteral("SELECT B.BON_ID, B.BON_DATE, B.BON_NUM, B.MONT_P, B.N_CHEQUE, B.TP, "
+    return QStringLiteral("SELECT B.BON_ID, B.BON_DATE, B.BON_NUM, B.MONT_P, B.N_CHEQUE, B.TP, B.RG, "
                           "CASE WHEN B.TP=3 THEN 'Sortie Détails' ELSE T.SOCIETE END AS SOCIETE "
                           "FROM BONS B LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
                           "WHERE %1 AND B.REG_ID IN (%2) ORDER BY B.BON_DATE, B.BON_NUM")
@@ -68,6 +68,22 @@ QString bookDocumentsSumSql(Book book, bool sales)
 {
     return QStringLiteral("SELECT COALESCE(SUM(B.MONT_P),0) AS MONT_P FROM BONS B WHERE %1 AND B.REG_ID IN (%2)")
         .arg(sales ? QString::fromLatin1(kSalesKinds) : QStringLiteral("B.TP=1"), bookModes(book));
+}
+
+QString pieceNumber(int tp, int rg, const QString &number)
+{
+    QString kind;
+    if (rg == 1)
+        kind = QStringLiteral("Vers.");
+    else if (tp == 1)
+        kind = QStringLiteral("Achat");
+    else if (tp == 2)
+        kind = QStringLiteral("Vente");
+    else if (tp == 3)
+        kind = QStringLiteral("Comptoir");
+    else if (tp == 4)
+        kind = QStringLiteral("Annexe");
+    return kind.isEmpty() ? number : kind + QLatin1Char(' ') + number;
 }
 
 QString bookMovementsSql(Book book)

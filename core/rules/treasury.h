@@ -33,10 +33,15 @@ struct BookTotals {
 QString bookTotalsSql(Book book);
 BookTotals bookTotals(gc::db::Connection &db, Book book);
 
-// The book's documents paid in its modes: sales side (kinds 2 to 9) or purchases (kind 1),
-// with the party's name ("Sortie Détails" for a counter sale), by date then number.
+// The book's documents and payments paid in its modes: sales side (kinds 2 to 9) or purchases
+// (kind 1), with the party's name ("Sortie Détails" for a counter sale), by date then number.
 QString bookDocumentsSql(Book book, bool sales);
 QString bookDocumentsSumSql(Book book, bool sales);
+
+// A document's or payment's number with what it is beside it, for the lists that mix them or
+// print them apart under numbers that meet: "Vente 12", "Achat 7", "Comptoir 3", "Annexe 5",
+// "Vers. 12" (a payment, RG 1: "Versement"); the number alone for another kind.
+QString pieceNumber(int tp, int rg, const QString &number);
 
 // The movements typed in the book, by date.
 QString bookMovementsSql(Book book);

@@ -1,11 +1,11 @@
 #include "masterdata/articles/tart_tab1.h"
 
 #include "core/rules/articlecost.h"
-#include "core/session/commands.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/articles/tbardlg21.h"
 #include "masterdata/articles/tbardlg1.h"
 #include "masterdata/articles/tfm_find1.h"
+#include "reports/treasury/treasury.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
@@ -201,22 +201,15 @@ void TArt_Tab1::printMovements(bool all)
     Dataset &a = Data1().ARTICLES;
     if (!a.active() || a.isEmpty())
         return;
-    const Value id = F(a, "ART_ID").value();
-    const QString filter = a.filter();
-    const bool filtered = a.filtered();
-    // The preview takes the focus: the movements must stay open meanwhile.
+    // The preview takes the focus: the movements must stay open meanwhile. Under "Tous" the
+    // movements were read over every date and the print shows the dates they cover; under a
+    // period, that period.
     printing_ = true;
-    if (!all) {
-        a.setFilter(QStringLiteral("ART_ID='%1'").arg(id.toInt()));
-        a.setFiltered(true);
-    }
-    gc::core::commands().run(QStringLiteral("TEmvm1"));
-    if (!all) {
-        a.setFilter(filter);
-        a.setFiltered(filtered);
-    }
-    printing_ = false;
-    a.locate(QStringLiteral("ART_ID"), id);
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{printing_};
+    gc::reports::printArticleMovements(Data1(), all, dt1->date(), dt2->date(), !dt1->isEnabled());
 }
 
 } // namespace gc::masterdata

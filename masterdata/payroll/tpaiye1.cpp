@@ -232,8 +232,12 @@ void TPAIYE1::printAdvances()
     if (!gc::core::hasData1())
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
-    form.setLabel(form.QuickRep2, QStringLiteral("dt1"), periodStart.toString(QStringLiteral("dd/MM/yyyy")));
-    form.setLabel(form.QuickRep2, QStringLiteral("dt2"), periodEnd.toString(QStringLiteral("dd/MM/yyyy")));
+    // Under "Tout" every advance is listed: the period printed is the one they cover.
+    const auto [from, to] = RadioTout->isChecked()
+                                ? gc::reports::listedPeriod(Data21().Acomptes, QStringLiteral("FRAIS_DATE"), periodStart, periodEnd)
+                                : std::pair{periodStart, periodEnd};
+    form.setLabel(form.QuickRep2, QStringLiteral("dt1"), from.toString(QStringLiteral("dd/MM/yyyy")));
+    form.setLabel(form.QuickRep2, QStringLiteral("dt2"), to.toString(QStringLiteral("dd/MM/yyyy")));
     gc::reports::showReport(form.QuickRep2);
 }
 

@@ -224,12 +224,16 @@ void TFRAIS1::SupprBtnClick()
 
 void TFRAIS1::ImprimerBtnClick()
 {
-    // The statement lists FRAIS as filtered, under the screen's own period.
+    // The statement lists FRAIS as filtered, under the period listed: the screen's own, or
+    // under "TOUT" the dates of the expenses from first to last.
     if (!gc::core::hasData1())
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
-    form.setLabel(form.QuickRep1, QStringLiteral("dt1"), gc::reports::dateText(DT1->date()));
-    form.setLabel(form.QuickRep1, QStringLiteral("dt2"), gc::reports::dateText(DT2->date()));
+    const auto [from, to] = cmt->isChecked()
+                                ? gc::reports::listedPeriod(Data21().FRAIS, QStringLiteral("FRAIS_DATE"), DT1->date(), DT2->date())
+                                : std::pair{DT1->date(), DT2->date()};
+    form.setLabel(form.QuickRep1, QStringLiteral("dt1"), gc::reports::dateText(from));
+    form.setLabel(form.QuickRep1, QStringLiteral("dt2"), gc::reports::dateText(to));
     gc::reports::showReport(form.QuickRep1);
 }
 

@@ -96,7 +96,7 @@ Period readPeriod(Trpt1 &dlg)
     p.result = dlg.modalResult();
     p.from = dlg.dt1->date();
     p.to = dlg.dt2->date();
-    p.liv = dlg.LIV->itemIndex();
+    p.liv = dlg.LIV->isHidden() ? 0 : dlg.LIV->itemIndex();
     p.fact = !dlg.FACT || dlg.FACT->isHidden() ? 0 : dlg.FACT->itemIndex();
     p.vers = dlg.VERS->isChecked();
     return p;
@@ -152,9 +152,35 @@ struct JournalDef {
     bool excel = false;
 };
 
+// Hides the choices of the period dialog a report does not apply, for one command; shown
+// again however it ends.
+class HideChoices {
+public:
+    HideChoices(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *w : widgets)
+            if (w) {
+                hidden_.emplace_back(w, w->isHidden());
+                w->hide();
+            }
+    }
+    ~HideChoices()
+    {
+        for (const auto &[w, wasHidden] : hidden_)
+            w->setHidden(wasHidden);
+    }
+    HideChoices(const HideChoices &) = delete;
+    HideChoices &operator=(const HideChoices &) = delete;
+private:
+    std::vector<std::pair<QWidget *, bool>> hidden_;
+};
+
 void runJournal(ReportContext &ctx, const JournalDef &def)
 {
     reset(ctx);
+    // A journal offers only the choices it applies: the counter and annex journals, whose
+    // documents are delivered when entered, list by their dates alone.
+    HideChoices unused{def.filterByLiv ? nullptr : ctx.rpt1->LIV, def.honourFact ? nullptr : ctx.rpt1->FACT};
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
@@ -169,9 +195,7 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
     rows.to = p.to;
     rows.liv = def.filterByLiv ? p.liv : 0;
     rows.invoiced = invoiced;
-    rows.userFilter = shared.sqlFilter();
-    if (!rows.userFilter.isEmpty())
-        rows.userId = shared.param(QStringLiteral("CUR_USER_ID"));
+    rows.privacy = gc::core::SalesPrivacy::of(*ctx.data);
     Dataset &docs = form->openDocuments(shared.name(), rows);
 
     const QString number = def.invoiceNumbers && invoiced ? QStringLiteral("FACT_NUM") : QStringLiteral("BON_NUM");
@@ -618,7 +642,7 @@ void runEtat60(ReportContext &ctx, const char *order)
 
 void ParMontant1Click(ReportContext &ctx)
 {
-    runEtat60(ctx, "ORDER BY SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-D.MONT_ACH) DESC");
+    runEtat60(ctx, "ORDER BY SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-COALESCE(D.MONT_ACH, 0)) DESC");
 }
 
 void ParSocit1Click(ReportContext &ctx) { runEtat60(ctx, "ORDER BY SOCIETE"); }

@@ -1,6 +1,7 @@
 #include "reports/daily/recette.h"
 
 #include "core/data.h"
+#include "core/rules/treasury.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
 #include "platform/report/items.h"
@@ -52,8 +53,10 @@ void listingFields(Dataset &ds, bool rows)
 {
     for (const char *f : {"MONT_HT", "MONT_TTC", "MONT_IP"})
         ds.addField(QString::fromLatin1(f), gc::db::FieldKind::Calculated, gc::db::ValueType::Money).setDisplayFormat(kAmount);
-    if (rows)
+    if (rows) {
         ds.addField(QStringLiteral("MODE_REG"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 30);
+        ds.addField(QStringLiteral("PIECE"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 30);
+    }
     ds.onCalcFields = [rows](Dataset &d) {
         auto m = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
         const Money ht = m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
@@ -61,6 +64,12 @@ void listingFields(Dataset &ds, bool rows)
         d.fieldByName(QStringLiteral("MONT_TTC")).setAsMoney(m("MONT_TVA") + ht);
         if (!rows || d.fieldByName(QStringLiteral("RG")).value().toInt() == 0)
             d.fieldByName(QStringLiteral("MONT_IP")).setAsMoney(m("MONT_TVA") + ht - m("MONT_P"));
+        if (rows) {
+            // A payment's number meets a sale's: each says what it is.
+            auto i = [&d](const char *f) { return int(d.fieldByName(QString::fromLatin1(f)).value().toInt()); };
+            d.fieldByName(QStringLiteral("PIECE")).setAsString(
+                gc::core::pieceNumber(i("TP"), i("RG"), d.fieldByName(QStringLiteral("BON_NUM")).asString()));
+        }
         if (rows && gc::core::hasData1()) {
             Dataset &modes = gc::core::Data1().MODE_REG;
             QString name;
@@ -78,7 +87,7 @@ void listingFields(Dataset &ds, bool rows)
 // ---- Figures ----
 
 DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transaction *transaction, const QDate &from,
-                                const QDate &to)
+                                const QDate &to, const gc::core::SalesPrivacy &privacy)
 {
     DailyFigures f;
     QStringList cols, keys;
@@ -99,17 +108,19 @@ DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transact
     }
     cols << QStringLiteral("SUM(CASE WHEN TP=2 THEN TIMBRE END)");
     keys << QStringLiteral("Timbre.TIMBRE");
+    // A sale without a cost (older or imported rows) is all margin, as in the profit statements.
     cols << QStringLiteral("SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM END) - "
-                           "SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_ACH END)");
+                           "SUM(CASE WHEN TP=2 AND RG=0 THEN COALESCE(MONT_ACH, 0) END)");
     keys << QStringLiteral("Benif1.BENIF");
-    cols << QStringLiteral("SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH END)");
+    cols << QStringLiteral("SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0) END)");
     keys << QStringLiteral("Benif2.BENIF");
 
     gc::db::Statement docs(connection, transaction);
     docs.setSql(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
-                + QStringLiteral(" FROM BONS WHERE BON_DATE>=:DT1 AND BON_DATE<=:DT2"));
+                + QStringLiteral(" FROM BONS WHERE BON_DATE>=:DT1 AND BON_DATE<=:DT2") + privacy.andCondition());
     docs.setParam(QStringLiteral("DT1"), from);
     docs.setParam(QStringLiteral("DT2"), to);
+    privacy.bind(docs);
     docs.open();
     const bool hasRow = docs.fetch();
     for (int i = 0; i < keys.size(); ++i)
@@ -296,18 +307,21 @@ void TRecette1::setUpQueries()
     const QString rows = QStringLiteral(
         "select B.*, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where %1 and B.TP=:TP "
         "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)%2 ORDER BY B.BON_DATE, B.TP, B.BON_NUM");
-    GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), QString()));
-    GROS1.setSql(rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0")));
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(*ctx_.data);
+    const QString own = privacy.andCondition(QStringLiteral("B"));
+    GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), own));
+    GROS1.setSql(rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0") + own));
     const QString sums = QStringLiteral(
         "select SUM(B.MONT_HT_BRUT) AS MONT_HT_BRUT, SUM(B.MONT_TVA) AS MONT_TVA, SUM(B.MONT_REMISE) AS MONT_REMISE, "
         "SUM(B.MONT_ESCOM) AS MONT_ESCOM, SUM(B.MONT_P) AS MONT_P from BONS B Where %1B.TP=:TP "
-        "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)");
-    SUMS0.setSql(sums.arg(QStringLiteral("B.RG=0 AND ")));
-    SUMS1.setSql(sums.arg(QStringLiteral("B.RG=1 AND ")));
-    SUMS.setSql(sums.arg(QString()));
+        "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)%2");
+    SUMS0.setSql(sums.arg(QStringLiteral("B.RG=0 AND "), own));
+    SUMS1.setSql(sums.arg(QStringLiteral("B.RG=1 AND "), own));
+    SUMS.setSql(sums.arg(QString(), own));
     for (Dataset *d : {&GROS0, &GROS1, &SUMS0, &SUMS1, &SUMS}) {
         d->setConnection(&ctx_.data->FBConnection1);
         d->setTransaction(tx_.get());
+        privacy.bind(*d);
         listingFields(*d, d == &GROS0 || d == &GROS1);
     }
 }
@@ -333,7 +347,8 @@ void TRecette1::setOpeningCash(double value) { Solde00->setValue(value); }
 
 void TRecette1::SpeedButton3Click()
 {
-    figures_ = DailyFigures::read(ctx_.data->FBConnection1, tx_.get(), dt1->date(), dt2->date());
+    figures_ = DailyFigures::read(ctx_.data->FBConnection1, tx_.get(), dt1->date(), dt2->date(),
+                                  gc::core::SalesPrivacy::of(*ctx_.data));
     tx_->commit();   // a fresh view at the next computation
     const Money opening = Money::fromLongDouble(Solde00->value());
     totals_ = DailyTotals::compute(figures_, opening);
@@ -431,10 +446,12 @@ void TRecette1::SpeedButton2Click()
 TRecetteE1::TRecetteE1(gc::core::TData1 &data)
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
       ETAT2(query(QStringLiteral("ETAT2"),
-                  QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(MONT_ACH) as ACHAT, "
-                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "
-                                 "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2 GROUP BY USER_ID")))
+                  QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(COALESCE(MONT_ACH, 0)) as ACHAT, "
+                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0)) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "
+                                 "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2%1 GROUP BY USER_ID")
+                      .arg(gc::core::SalesPrivacy::of(data).andCondition())))
 {
+    gc::core::SalesPrivacy::of(data).bind(ETAT2);
     buildPerUser();
     ListSpec spec;
     spec.title = QStringLiteral("JOURNAL DE CAISSE");
@@ -675,7 +692,9 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
             x.name = ds + QLatin1Char('_') + QLatin1String(field);
             return x;
         };
-        l.cells = {c("DATE", "BON_DATE", kDate), c("NUM", "BON_NUM"), c("SOC", "SOCIETE"), c("FACT", "MONT_TTC", kAmount),
+        Cell number = c("NUM", "PIECE");
+        number.name = ds + QStringLiteral("_BON_NUM");
+        l.cells = {c("DATE", "BON_DATE", kDate), number, c("SOC", "SOCIETE"), c("FACT", "MONT_TTC", kAmount),
                    c("MODE", "MODE_REG"), c("P", "MONT_P", kAmount), c("CHQ", "N_CHEQUE")};
         return l;
     };

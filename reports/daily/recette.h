@@ -2,6 +2,7 @@
 // The daily report: the day's (or period's) money movements per means of payment, the lists of
 // the day's documents and payments, the cash journal and the daily listing it prints.
 
+#include "core/privacy.h"
 #include "reports/base/drivers.h"
 #include "reports/base/listreport.h"
 
@@ -32,8 +33,9 @@ namespace gc::reports {
 // when no row counts. Read with one conditional sum over the documents and one over the expenses.
 class DailyFigures {
 public:
+    // A private user's figures count only the wholesale sales and customer payments they entered.
     static DailyFigures read(gc::db::Connection &connection, gc::db::Transaction *transaction, const QDate &from,
-                             const QDate &to);
+                             const QDate &to, const gc::core::SalesPrivacy &privacy = {});
     gc::db::Value value(const QString &key) const;
     gc::Money money(const QString &key) const { return value(key).toMoney(); }   // null counts 0
     std::map<QString, gc::db::Value> values;

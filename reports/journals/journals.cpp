@@ -58,8 +58,7 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
         sql += QStringLiteral(" AND B.LIVRED<>0");
     else if (r.liv == 2)
         sql += QStringLiteral(" AND B.LIVRED<>1");
-    if (!r.userFilter.isEmpty())
-        sql += QStringLiteral(" AND (") + r.userFilter + QLatin1Char(')');
+    sql += r.privacy.andCondition(QStringLiteral("B"));
     // Rows without a payment mode (opening balances) are no sales of the period: the journal
     // neither lists nor totals them.
     sql += QStringLiteral(" AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.BON_NUM");
@@ -81,8 +80,7 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     ds.setParam(QStringLiteral("TP"), r.tp);
     ds.setParam(QStringLiteral("JDT1"), r.from);
     ds.setParam(QStringLiteral("JDT2"), r.to);
-    if (!r.userFilter.isEmpty())
-        ds.setParam(QStringLiteral("CUR_USER_ID"), r.userId);
+    r.privacy.bind(ds);
     ds.setFetchAll(true);
     ds.open();
     return ds;
@@ -291,17 +289,22 @@ TJourR1::TJourR1(gc::core::TData1 &data)
       Query1(query(QStringLiteral("Query1"),
                    // The columns the journal prints, computes from or filters on (see runPayments).
                    QStringLiteral("select B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.BON_DATE, B.HEURE, B.TIERE_ID, B.REG_ID, "
-                                  "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.MONT_P, B.N_CHEQUE, "
-                                  "T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
-                                  "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.HEURE, B.TP"))),
+                                  "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.TIMBRE, B.ESCTTC, "
+                                  "B.MONT_P, B.N_CHEQUE, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
+                                  "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0%1 ORDER BY B.BON_DATE, B.HEURE, B.TP")
+                       .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       IBCQuery1(query(QStringLiteral("IBCQuery1"),
                       paymentModeTotalsSql(QStringLiteral("sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
                                                           "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
                                                           "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
-                                                          "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "),
-                                           "sttc", QStringLiteral("AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0")))),
+                                                          "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "
+                                                          "sum(B.ESCTTC) as ESCTTC, "),
+                                           "sttc", QStringLiteral("AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0")
+                                                       + gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
+    for (Dataset *q : {&Query1, &IBCQuery1})
+        gc::core::SalesPrivacy::of(data).bind(*q);
     Query1.addField(QStringLiteral("N_FACT"), FieldKind::Calculated, ValueType::String, 20);
     Query1.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
     for (const char *f : {"MONT_HT", "MONT_TTC", "MONT_IP"})
@@ -309,8 +312,12 @@ TJourR1::TJourR1(gc::core::TData1 &data)
     Query1.onCalcFields = [this](Dataset &d) {
         const bool payment = d.fieldByName(QStringLiteral("RG")).value().toInt() == 1;
         d.fieldByName(QStringLiteral("N_FACT")).setAsString(payment ? QStringLiteral("--") : d.fieldByName(QStringLiteral("BON_NUM")).asString());
-        const gc::Money ht = m(d, "MONT_HT_BRUT") - m(d, "MONT_REMISE") - m(d, "MONT_ESCOM");
-        const gc::Money ttc = ht + m(d, "MONT_TVA");   // the VAT as stored
+        // The amount of the document as its screen and the sales journal give it, stamp duty
+        // included: what its payments settle, so that a document paid in full owes nothing.
+        const gc::Money remise = m(d, "MONT_REMISE"), escom = m(d, "MONT_ESCOM");
+        const gc::Money ht = m(d, "MONT_HT_BRUT") - remise - escom;
+        const gc::Money tva2 = vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), remise, escom);
+        const gc::Money ttc = ht + tva2 + m(d, "TIMBRE") - m(d, "ESCTTC");
         setM(d, "MONT_HT", ht);
         setM(d, "MONT_TTC", ttc);
         setM(d, "MONT_IP", ttc.isZero() ? gc::Money() : ttc - m(d, "MONT_P"));
@@ -320,6 +327,8 @@ TJourR1::TJourR1(gc::core::TData1 &data)
         IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
     IBCQuery1.onCalcFields = [](Dataset &d) {
         totalsCalcFields(d);
+        // The mode's documents with their stamp duty, as its lines and the sales journal count them.
+        setM(d, "MONT_TTC", m(d, "MONT_TTC") + m(d, "TMB") - m(d, "ESCTTC"));
         setM(d, "MONT_IP", m(d, "MONT_TTC") - m(d, "MONT_P"));
     };
 }
@@ -388,16 +397,20 @@ TJourG1::TJourG1(gc::core::TData1 &data)
       VENTES(query(QStringLiteral("VENTES"),
                    QStringLiteral("SELECT B.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TR, "
                                   "T.TECHEANCE, T.REGION FROM BONS B LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
-                                  "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2 "
-                                  "ORDER BY B.BON_DATE, B.BON_NUM"))),
+                                  "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2%1 "
+                                  "ORDER BY B.BON_DATE, B.BON_NUM")
+                       .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       REGIONS(query(QStringLiteral("REGIONS"),
                     paymentModeTotalsSql(QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
                                                         "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "),
                                          "STTC",
                                          QStringLiteral("AND B.RG=0 AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 "
-                                                        "AND B.LIVRED<>0 Group By M.REG_ID, M.LIBELET")))),
+                                                        "AND B.LIVRED<>0%1 Group By M.REG_ID, M.LIBELET")
+                                             .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B")))))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
+    for (Dataset *q : {&VENTES, &REGIONS})
+        gc::core::SalesPrivacy::of(data).bind(*q);
     VENTES.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
     for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP"})
         VENTES.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);

@@ -2,6 +2,7 @@
 // The document journals (TJour1 portrait, TJour21 landscape with gross amount and discount),
 // the regional sales journal (TJourG1) and the payments journal (TJourR1).
 
+#include "core/privacy.h"
 #include "reports/base/listreport.h"
 
 #include <array>
@@ -14,10 +15,8 @@ struct JournalRows {
     QDate from, to;
     int liv = 0;                // 0 all, 1 delivered (LIVRED<>0), 2 not delivered (LIVRED<>1)
     bool invoiced = false;      // FACTURED=1, instead of the delivery choice
-    // The restriction the shared dataset of the kind carries (a private user's own documents)
-    // and its user parameter.
-    QString userFilter;
-    gc::db::Value userId;
+    // A private user's own sales only.
+    gc::core::SalesPrivacy privacy;
 };
 
 class TJour1 : public ReportForm {

@@ -1,6 +1,7 @@
 #include "reports/statements/profits.h"
 
 #include "core/data.h"
+#include "core/privacy.h"
 #include "platform/db/field.h"
 
 namespace gc::reports {
@@ -76,13 +77,15 @@ TEtat601::TEtat601(gc::core::TData1 &data)
                        QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")}),
       ETAT2(query(QStringLiteral("ETAT2"),
                   QStringLiteral("select T.SOCIETE, T.ADRESSE, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, "
-                                 "SUM(D.MONT_ACH) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-D.MONT_ACH) as Marge "
+                                 "SUM(COALESCE(D.MONT_ACH, 0)) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-COALESCE(D.MONT_ACH, 0)) as Marge "
                                  "from TIERS T, BONS D WHERE T.TIERE_ID=D.TIERE_ID AND T.TR>=2 and D.TP=2 and D.RG=0 "
-                                 "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2 Group by T.SOCIETE, T.ADRESSE"))),
+                                 "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1 Group by T.SOCIETE, T.ADRESSE")
+                      .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("D"))))),
       ETAT2D(query(QStringLiteral("ETAT2D"),
-                   QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(D.MONT_ACH) as Achat "
+                   QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(COALESCE(D.MONT_ACH, 0)) as Achat "
                                   "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
 {
+    gc::core::SalesPrivacy::of(data).bind(ETAT2);
     ListSpec spec = titledSpec();
     spec.periodCaption = QStringLiteral("Periode Du :");
     spec.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 30},
@@ -161,12 +164,14 @@ TEtatCons1::TEtatCons1(gc::core::TData1 &data)
       ETAT(query(QStringLiteral("ETAT"),
                  QStringLiteral("select (d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, (d.MONT_ACH) as achat, d.BON_NUM, "
                                 "d.BON_DATE, T.Tiere_id, T.Societe from BONS d , TIERS T where d.rg=0 and d.tp=2 and "
-                                "d.TIERE_ID=T.TIERE_ID AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2 "
-                                "Order by d.BON_NUM, d.BON_DATE, T.Societe"))),
+                                "d.TIERE_ID=T.TIERE_ID AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1 "
+                                "Order by d.BON_NUM, d.BON_DATE, T.Societe")
+                     .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d"))))),
       ETATD(query(QStringLiteral("ETATD"),
                   QStringLiteral("select sum(d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, sum(d.MONT_ACH) as achat from BONS d "
                                  "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
 {
+    gc::core::SalesPrivacy::of(data).bind(ETAT);
     ListSpec spec = titledSpec();
     spec.columns = {{QStringLiteral("N"), QStringLiteral("N° Fact"), 0, 50},
                     {QStringLiteral("D"), QStringLiteral("Date"), 52, 70},

@@ -1,6 +1,7 @@
 #include "reports/stock/stock.h"
 
 #include "core/data.h"
+#include "core/privacy.h"
 #include "core/rules/articles_breakdown.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -755,13 +756,18 @@ void TJ_Prod1::repairLineDates()
 
 void TJ_Prod1::openSales(const QDate &from, const QDate &to)
 {
+    // A private user's sales count only when they entered them: the lines then join their document.
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
     gc::db::Dataset &q = query(QStringLiteral("JART"),
                                QStringLiteral("SELECT SUM(F.Quantite*F.AV) AS QUANTITE, SUM(F.Quantite*F.AV*F.Prix) AS VALEURE, "
-                                              "A.DESIGN, A.QPC, A.ST FROM BONS_LIG F LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID "
-                                              "WHERE F.TP>1 AND F.TP<10 AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2 "
-                                              "GROUP BY A.DESIGN, A.QPC, A.ST"));
+                                              "A.DESIGN, A.QPC, A.ST FROM BONS_LIG F LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID %1"
+                                              "WHERE F.TP>1 AND F.TP<10 AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2%2 "
+                                              "GROUP BY A.DESIGN, A.QPC, A.ST")
+                                   .arg(privacy.restricted() ? QStringLiteral("LEFT JOIN BONS B ON B.BON_ID = F.BON_ID ") : QString(),
+                                        privacy.andCondition(QStringLiteral("B"))));
     q.setParam(QStringLiteral("DT1"), from);
     q.setParam(QStringLiteral("DT2"), to);
+    privacy.bind(q);
     q.setIndexFieldNames(QStringLiteral("DESIGN"));
     q.open();
     jart_ = std::make_unique<MemoryData>(QStringLiteral("JART"), QStringList{QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),

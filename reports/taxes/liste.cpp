@@ -1,6 +1,7 @@
 #include "reports/taxes/liste.h"
 
 #include "core/data.h"
+#include "core/privacy.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 
@@ -11,7 +12,8 @@ namespace gc::reports {
 using gc::db::Value;
 
 namespace {
-QString listeSql(int kind)
+// The parties' documents of `kind` over the period, a private user's own sales only (`own`).
+QString listeSql(int kind, const QString &own)
 {
     return QStringLiteral(
                "SELECT DISTINCT COUNT(d1.TIERE_ID), d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,"
@@ -19,9 +21,10 @@ QString listeSql(int kind)
                "Sum(d2.Mont_tva) as Mont_tva, Sum(d2.MONT_ESCOM) as MONT_ESCOM, Sum(d2.MONT_REMISE) as MONT_REMISE, "
                "Sum(d2.MONT_HT_BRUT) as MONT_HT_BRUT, Sum(d2.Mont_ht_brut-d2.Mont_remise-d2.Mont_Escom+d2.Mont_tva) as Mont_ttc "
                "FROM TIERS d1, BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.TP=%1) and (d2.reg_id<>0) "
-               "AND (d2.BON_DATE>=:DT1) AND (d2.BON_DATE<=:DT2) "
+               "AND (d2.BON_DATE>=:DT1) AND (d2.BON_DATE<=:DT2)%2 "
                "GROUP BY d1.TIERE_ID, d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,d1.MOB")
-        .arg(kind);
+        .arg(kind)
+        .arg(own);
 }
 
 Cell at(int left, int width, const QString &t, const QString &expr = {}, const QString &name = {})
@@ -47,7 +50,7 @@ ListSpec partyList(const QString &data, int width, const std::vector<Column> &mo
 } // namespace
 
 TListe1::TListe1(gc::core::TData1 &data, int kind)
-    : ReportForm(data), LISTE(query(QStringLiteral("LISTE"), listeSql(kind))), QuickRep1(QStringLiteral("QuickRep1")),
+    : ReportForm(data), LISTE(query(QStringLiteral("LISTE"), listeSql(kind, gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d2"))))), QuickRep1(QStringLiteral("QuickRep1")),
       QuickRep2(QStringLiteral("QuickRep2")), kind_(kind)
 {
     rows_ = std::make_unique<gc::report::MemoryData>(
@@ -70,6 +73,7 @@ void TListe1::open(const QDate &from, const QDate &to, const QString &orderLine)
     LISTE.close();
     LISTE.setParam(QStringLiteral("DT1"), from);
     LISTE.setParam(QStringLiteral("DT2"), to);
+    gc::core::SalesPrivacy::of(data).bind(LISTE);
     if (!orderLine.isEmpty())
         LISTE.addSql(orderLine);
     LISTE.open();

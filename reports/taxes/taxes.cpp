@@ -1,6 +1,7 @@
 #include "reports/taxes/taxes.h"
 
 #include "core/data.h"
+#include "core/privacy.h"
 #include "platform/db/field.h"
 
 namespace gc::reports {
@@ -8,14 +9,16 @@ namespace gc::reports {
 using gc::db::Dataset;
 
 namespace {
-QString vatSql(const char *payment)
+// The lines' VAT by rate over the period, of the documents `payment` keeps and, for a private
+// user, of their own sales only (`own`).
+QString vatSql(const char *payment, const QString &own)
 {
     return QStringLiteral(
                "SELECT T.Tva, SUM((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100)) as Montant_ht, "
                "SUM(((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100))*BL.tva/100) as Montant_tva "
                "FROM TVA T, BONS_LIG BL,  BONS B WHERE (B.TP=:TP1 OR B.TP=:TP2) AND (T.Tva = BL.Tva) AND (BL.BON_ID = B.BON_ID) "
-               "AND (B.BON_DATE>=:dt1 AND B.BON_DATE<=:dt2) %1 GROUP BY T.Tva ORDER BY T.Tva")
-        .arg(QLatin1String(payment));
+               "AND (B.BON_DATE>=:dt1 AND B.BON_DATE<=:dt2) %1%2 GROUP BY T.Tva ORDER BY T.Tva")
+        .arg(QLatin1String(payment), own);
 }
 
 Cell col(const QString &column, const QString &expr, const QString &mask = {}, const QString &name = {}, bool bold = false)
@@ -30,10 +33,10 @@ Cell col(const QString &column, const QString &expr, const QString &mask = {}, c
 
 Tetva1::Tetva1(gc::core::TData1 &data)
     : ReportForm(data),
-      Query1(query(QStringLiteral("Query1"), vatSql("AND (B.REG_ID=3 OR B.REG_ID=4)"))),
-      Query2(query(QStringLiteral("Query2"), vatSql("AND (B.REG_ID=2 OR B.REG_ID=5)"))),
-      Query3(query(QStringLiteral("Query3"), vatSql("AND (B.REG_ID=1)"))),
-      Query4(query(QStringLiteral("Query4"), vatSql(""))),
+      Query1(query(QStringLiteral("Query1"), vatSql("AND (B.REG_ID=3 OR B.REG_ID=4)", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      Query2(query(QStringLiteral("Query2"), vatSql("AND (B.REG_ID=2 OR B.REG_ID=5)", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      Query3(query(QStringLiteral("Query3"), vatSql("AND (B.REG_ID=1)", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      Query4(query(QStringLiteral("Query4"), vatSql("", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     ListSpec spec;
@@ -103,6 +106,7 @@ void Tetva1::open(int tp1, int tp2, const QDate &from, const QDate &to)
         q->setParam(QStringLiteral("TP2"), tp2);
         q->setParam(QStringLiteral("dt1"), from);
         q->setParam(QStringLiteral("dt2"), to);
+        gc::core::SalesPrivacy::of(data).bind(*q);
         q->open();
     }
 }
@@ -116,9 +120,11 @@ TTMBA1::TTMBA1(gc::core::TData1 &data)
                                   "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=1) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)"))),
       TMBVen(query(QStringLiteral("TMBVen"),
                    QStringLiteral("SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
-                                  "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=2) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)"))),
+                                  "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=2) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)")
+                       + gc::core::SalesPrivacy::of(data).andCondition())),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
+    gc::core::SalesPrivacy::of(data).bind(TMBVen);
     dataOf(TMBAch);
     dataOf(TMBVen);
     ListSpec spec;

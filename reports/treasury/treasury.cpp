@@ -2,7 +2,9 @@
 
 #include "core/data.h"
 #include "core/data2.h"
+#include "core/rules/treasury.h"
 #include "platform/db/handlers.h"
+#include "platform/db/statement.h"
 
 namespace gc::reports {
 
@@ -27,7 +29,7 @@ ListSpec bankSpec(const QString &name, const QString &title, const QString &data
     const QString d = data + QLatin1Char('.');
     rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
                                                  exprCell(QStringLiteral("DATE"), d + QStringLiteral("BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                                                 exprCell(QStringLiteral("NUM"), d + QStringLiteral("BON_NUM"), {}, QStringLiteral("BON_NUM")),
+                                                 exprCell(QStringLiteral("NUM"), d + QStringLiteral("PIECE"), {}, QStringLiteral("BON_NUM")),
                                                  exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
                                                  exprCell(QStringLiteral("PAYE"), d + QStringLiteral("MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
                                                  exprCell(QStringLiteral("CHQ"), d + QStringLiteral("N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))})};
@@ -53,15 +55,35 @@ TEBANQUE1::TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2"))
 {
     if (incoming) {
-        dataOf(*incoming, QStringLiteral("Bnq_Ven"));
+        gc::report::MemoryData &rows = printedRows(*incoming, QStringLiteral("Bnq_Ven"));
         build(QuickRep1, bankSpec(QStringLiteral("QuickRep1"), incomingTitle, QStringLiteral("Bnq_Ven")));
-        QuickRep1.master = findData(QStringLiteral("Bnq_Ven"));
+        QuickRep1.master = &rows;
     }
     if (outgoing) {
-        dataOf(*outgoing, QStringLiteral("Bnq_Ach"));
+        gc::report::MemoryData &rows = printedRows(*outgoing, QStringLiteral("Bnq_Ach"));
         build(QuickRep2, bankSpec(QStringLiteral("QuickRep2"), outgoingTitle, QStringLiteral("Bnq_Ach")));
-        QuickRep2.master = findData(QStringLiteral("Bnq_Ach"));
+        QuickRep2.master = &rows;
     }
+}
+
+gc::report::MemoryData &TEBANQUE1::printedRows(const gc::db::Dataset &list, const QString &name)
+{
+    const QStringList fields{QStringLiteral("BON_DATE"), QStringLiteral("PIECE"), QStringLiteral("SOCIETE"), QStringLiteral("MONT_P"),
+                             QStringLiteral("N_CHEQUE")};
+    auto rows = std::make_unique<gc::report::MemoryData>(name, fields);
+    if (list.active()) {
+        auto field = [&list](const char *f) { return list.findField(QString::fromLatin1(f)); };
+        const gc::db::Field *date = field("BON_DATE"), *num = field("BON_NUM"), *soc = field("SOCIETE"), *paid = field("MONT_P"),
+                            *cheque = field("N_CHEQUE"), *tp = field("TP"), *rg = field("RG");
+        auto at = [&list](int i, const gc::db::Field *f) { return f ? list.valueAt(i, *f) : Value(); };
+        for (int i = 0; i < list.recordCount(); ++i)
+            rows->addRow({at(i, date), gc::core::pieceNumber(int(at(i, tp).toInt()), int(at(i, rg).toInt()), at(i, num).toString()),
+                          at(i, soc), at(i, paid), at(i, cheque)});
+    }
+    rows->first();
+    addRows(*rows);
+    rows_.push_back(std::move(rows));
+    return *rows_.back();
 }
 
 TECAISSE1::TECAISSE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing)
@@ -192,7 +214,53 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     QuickRep1.master = findData(QStringLiteral("ARTICLES"));
 }
 
-void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to)
+std::pair<QDate, QDate> listedPeriod(const gc::db::Dataset &rows, const QString &dateField, const QDate &from, const QDate &to)
+{
+    if (!rows.active())
+        return {from, to};
+    const gc::db::Field &field = rows.fieldByName(dateField);
+    QDate first, last;
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const QDate d = rows.valueAt(i, field).toDate();
+        if (!d.isValid())
+            continue;
+        if (!first.isValid() || d < first)
+            first = d;
+        if (!last.isValid() || d > last)
+            last = d;
+    }
+    return first.isValid() ? std::pair{first, last} : std::pair{from, to};
+}
+
+namespace {
+// The first and last dates of the movements MVM lists over its own dates, of the current
+// article or of every article, the opening stock dated 1 January of the fiscal year among them;
+// `from` and `to` when there is no movement.
+std::pair<QDate, QDate> movementsPeriod(gc::core::TData1 &data, const Value &article, const QDate &from, const QDate &to)
+{
+    const Value start = data.MVM.param(QStringLiteral("dt1")), end = data.MVM.param(QStringLiteral("dt2"));
+    gc::db::Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("SELECT MIN(B.BON_DATE), MAX(B.BON_DATE) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID "
+                            "WHERE B.RG=0 AND B.TP BETWEEN 0 AND 3 AND B.BON_DATE BETWEEN :DT1 AND :DT2")
+             + (article.isNull() ? QString() : QStringLiteral(" AND L.ART_ID=:ART_ID")));
+    s.setParam(QStringLiteral("DT1"), start.isNull() ? from : start.toDate());
+    s.setParam(QStringLiteral("DT2"), end.isNull() ? to : end.toDate());
+    if (!article.isNull())
+        s.setParam(QStringLiteral("ART_ID"), article);
+    s.open();
+    std::pair<QDate, QDate> period{from, to};
+    if (s.fetch() && !s.value(0).isNull()) {
+        period = {s.value(0).toDate(), s.value(1).toDate()};
+        const QDate opening(societe(data, "ANNEE").toInt(), 1, 1);
+        if (opening.isValid())
+            period = {std::min(period.first, opening), std::max(period.second, opening)};
+    }
+    s.close();
+    return period;
+}
+} // namespace
+
+void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to, bool everyDate)
 {
     gc::db::Dataset &arts = data.ARTICLES;
     if (!arts.active() || arts.isEmpty())
@@ -213,7 +281,8 @@ void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate
         arts.setFiltered(true);
     }
     TEmvm1 form(data);
-    form.setPeriod(form.QuickRep1, from, to);
+    const auto [first, last] = everyDate ? movementsPeriod(data, allArticles ? Value() : current, from, to) : std::pair{from, to};
+    form.setPeriod(form.QuickRep1, first, last);
     showReport(form.QuickRep1);
 }
 

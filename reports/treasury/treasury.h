@@ -23,6 +23,12 @@ public:
 protected:
     TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing, const QString &incomingTitle,
               const QString &outgoingTitle);
+
+private:
+    // The rows of a list as printed: each number with what it is beside it (a sale's and a
+    // payment's numbers meet).
+    gc::report::MemoryData &printedRows(const gc::db::Dataset &list, const QString &name);
+    std::vector<std::unique_ptr<gc::report::MemoryData>> rows_;
 };
 
 // The cash page's counterpart: the same two layouts over the cash payments received and made
@@ -50,7 +56,14 @@ public:
 };
 
 // The two print operations of the article screens. The article list keeps its filter, order,
-// current article and scroll handler whatever happens.
-void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to);
+// current article and scroll handler whatever happens. `everyDate`: the movements were read
+// without a period of their own ("Tous", MVM's dates as wide as the folder's), and the heading
+// shows the dates the movements listed cover, `from` and `to` when there is none.
+void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate &from, const QDate &to,
+                           bool everyDate = false);
+
+// The period a list of every date covers: the first and last dates in `dateField` of the rows
+// `rows` holds as filtered, or `from` and `to` when it holds none.
+std::pair<QDate, QDate> listedPeriod(const gc::db::Dataset &rows, const QString &dateField, const QDate &from, const QDate &to);
 
 } // namespace gc::reports

@@ -130,6 +130,21 @@ TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
     EXPECT_EQ(prompts.texts().size(), 1);
 }
 
+// Sales without a cost count as all margin in the profit block, wholesale and counter alike.
+TEST_F(Daily, ASaleWithoutACostIsAllMargin)
+{
+    add({.date = "2026-02-13", .num = 31, .party = 5, .reg = 2, .brut = "1250000", .paid = "1250000", .ach = "0"});
+    add({.tp = 3, .date = "2026-02-13", .num = 32, .party = 5, .reg = 2, .brut = "2300000.50", .paid = "2300000.50", .ach = "0"});
+    add({.tp = 3, .date = "2026-02-13", .num = 33, .party = 5, .reg = 2, .brut = "100", .paid = "100", .ach = "60"});
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "UPDATE BONS SET MONT_ACH=NULL WHERE BON_NUM IN (31, 32); END"));
+    ctx.today = [] { return QDate(2026, 2, 13); };
+    gc::reports::TRecette1 screen(ctx);
+    EXPECT_EQ(screen.figures().money(QStringLiteral("Benif1.BENIF")), money("1250000"));
+    EXPECT_EQ(screen.figures().money(QStringLiteral("Benif2.BENIF")), money("2300040.50"));
+    EXPECT_EQ(screen.totals().b3, money("3550040.50"));
+}
+
 TEST_F(Daily, CashJournalAndDailyListing)
 {
     gc::reports::TRecette1 screen(ctx);
@@ -150,7 +165,7 @@ TEST_F(Daily, CashJournalAndDailyListing)
     screen.SpeedButton2Click();
     ASSERT_EQ(shown, 2);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")),
-              (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+              (QStringList{QStringLiteral("Vente 2"), QStringLiteral("Vente 3")}));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("300")});
     EXPECT_EQ(text(QStringLiteral("TITRE1")), QStringLiteral("Bon de livraison"));
     EXPECT_EQ(text(QStringLiteral("TITRE2")), QStringLiteral("Règlement Client"));
@@ -159,6 +174,24 @@ TEST_F(Daily, CashJournalAndDailyListing)
     EXPECT_EQ(text(QStringLiteral("TERME_P")), QStringLiteral("0.00"));
     EXPECT_EQ(text(QStringLiteral("VENTES_FACT")), amt("2618"));
     EXPECT_EQ(text(QStringLiteral("GENERAL_P")), amt("2561"));
+}
+
+// A customer's payment numbered like a sale of the same day: the daily listing says which
+// line is the sale and which the payment.
+TEST_F(Daily, APaymentAndASaleOfTheSameNumberSayWhatTheyAre)
+{
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='ENTREPRISE DE TRAVAUX PUBLICS ET DE BATIMENT HAUTS PLATEAUX.' WHERE TIERE_ID=6"));
+    add({.date = "2026-02-12", .num = 473, .party = 6, .reg = 2, .brut = "1234567.89", .tva = "234567.90", .timbre = "14691.36",
+         .paid = "1483827.15"});
+    add({.date = "2026-02-12", .num = 473, .party = 6, .reg = 3, .paid = "2500000", .rg = 1});
+    ctx.today = [] { return QDate(2026, 2, 12); };
+    gc::reports::TRecette1 screen(ctx);
+    screen.PageControl1->setCurrentIndex(1);   // "Ventes en Gros"
+    screen.SpeedButton2Click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")), QStringList{QStringLiteral("Vente 473")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_BON_NUM")), QStringList{QStringLiteral("Vers. 473")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("2500000")});
 }
 
 } // namespace

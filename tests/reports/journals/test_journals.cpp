@@ -118,6 +118,46 @@ TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
     EXPECT_EQ(data->AmountText, QStringLiteral("476"));
 }
 
+// The period dialog offers a journal the choices it applies: the counter and annex journals
+// list by their dates alone and show neither "Livrés"/"Non Livrés" nor "Facturées"; a choice left
+// from another report changes nothing they list; the sales journal offers both again.
+TEST_F(Journals, EachJournalOffersOnlyTheChoicesItApplies)
+{
+    add({.tp = 3, .date = "2026-02-04", .num = 7, .party = 0, .reg = 2, .brut = "1250000", .tva = "237500", .paid = "1487500"});
+    add({.tp = 4, .date = "2026-02-05", .num = 8, .party = 6, .reg = 1, .brut = "2400000.40", .tva = "456000.08"});
+    refreshDocuments();
+    struct Case {
+        void (*run)(gc::reports::ReportContext &);
+        bool liv, fact;
+        QStringList numbers;
+    } cases[] = {
+        {&gc::reports::JournaldesSortiesExept1Click, false, false, {QStringLiteral("7")}},
+        {&gc::reports::JournaldesVentesDetailsANNEXES1Click, false, false, {QStringLiteral("8")}},
+        {&gc::reports::JournaldesVentesenGrosRMS1Click, true, false, {QStringLiteral("2"), QStringLiteral("3")}},
+        {&gc::reports::JournaldesVentesGClick, true, true, {QStringLiteral("2"), QStringLiteral("3")}},
+    };
+    for (const Case &c : cases) {
+        bool livShown = false, factShown = false;
+        ctx.showModal = [&](gc::ui::Form &f) {
+            livShown = !rpt1->LIV->isHidden();
+            factShown = !rpt1->FACT->isHidden();
+            rpt1->dt1->setDate(QDate(2026, 2, 1));
+            rpt1->dt2->setDate(QDate(2026, 2, 28));
+            rpt1->LIV->setItemIndex(2);   // "Non Livrés"
+            f.setModalResult(gc::ui::ModalResult::Ok);
+            return int(gc::ui::ModalResult::Ok);
+        };
+        shown = 0;
+        c.run(ctx);
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(livShown, c.liv);
+        EXPECT_EQ(factShown, c.fact);
+        EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), c.numbers);
+        EXPECT_FALSE(rpt1->LIV->isHidden());   // shown again for the next report
+        EXPECT_FALSE(rpt1->FACT->isHidden());
+    }
+}
+
 TEST_F(Journals, CancelLeavesEverythingAsItWas)
 {
     data->VENTES.setFilter(QStringLiteral("TIERE_ID=5"));
@@ -289,10 +329,13 @@ namespace {
 TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
 {
     exec(QStringLiteral("UPDATE BONS SET USER_ID=2 WHERE TP=2 AND BON_NUM=2"));
-    data->VENTES.setParam(QStringLiteral("CUR_USER_ID"), 1);
-    data->VENTES.setSqlFilter(QStringLiteral("B.USER_ID=:CUR_USER_ID"));
-    data->VENTES.close();
-    data->VENTES.open();
+    gc::core::TData1Host host = data->host();
+    host.currentUserId = [] { return 1; };
+    host.currentUserPrivate = [] { return 5; };
+    data->setHost(host);
+    data->TableOpen();
+    ASSERT_EQ(data->VENTES.sqlFilter(), QStringLiteral("B.USER_ID=:CUR_USER_ID"));
+    ASSERT_TRUE(gc::core::SalesPrivacy::of(*ctx.data).restricted());
     const int shared = data->VENTES.recordCount();
     gc::reports::reportOutput().preview = [this, shared](gc::reports::Report &r) {
         EXPECT_TRUE(data->VENTES.filter().isEmpty());

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1190",
+        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1202",
              .livred = 1, .ach = "600"});
         add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
         add({.date = "2026-02-12", .num = 1, .party = 6, .reg = 3, .paid = "200", .rg = 1});
@@ -44,15 +44,16 @@ TEST_F(Statements, PaymentsJournalOfSales)
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Journal des Réglements Ventes"));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")),
               (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("--"), QStringLiteral("3")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1190"), amt("545"), amt("0"), amt("-119")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("545"), amt("0"), amt("0")}));
-    // Per mode the VAT after cash discount; the lines and the grand total the stored VAT.
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), (QStringList{amt("535.5"), amt("1071"), amt("0")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), (QStringList{amt("0"), amt("1071"), amt("200")}));
+    // Each document at its amount with the VAT after cash discount and the stamp duty, as the
+    // sales journal gives it: the cash sale paid in full owes nothing.
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1202"), amt("535.5"), amt("0"), amt("-119")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("535.5"), amt("0"), amt("0")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), (QStringList{amt("535.5"), amt("1083"), amt("0")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), (QStringList{amt("0"), amt("1083"), amt("200")}));
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
-    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1616"));
-    EXPECT_EQ(text(QStringLiteral("G_P")), amt("1271"));
-    EXPECT_EQ(text(QStringLiteral("G_IP")), amt("545"));
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1618.5"));
+    EXPECT_EQ(text(QStringLiteral("G_P")), amt("1283"));
+    EXPECT_EQ(text(QStringLiteral("G_IP")), amt("535.5"));
 
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 0, 0, true);
     gc::reports::JournaldesVentes2Click(ctx);
@@ -60,6 +61,39 @@ TEST_F(Statements, PaymentsJournalOfSales)
               (QStringList{QStringLiteral("1"), QStringLiteral("--"), QStringLiteral("3")}));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("LIBELET")), QStringList{QStringLiteral("Espèces")});
     EXPECT_FALSE(rpt1->VERS->isVisibleTo(rpt1.get()));
+}
+
+// A year's cash sales paid in full, stamp duty included, over a million each, to a customer
+// of sixty characters: the payments journal shows nothing unpaid, and its cash line is the sales
+// journal's.
+TEST_F(Statements, PaymentsJournalOwesNothingOnASalePaidInFull)
+{
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='ETABLISSEMENTS DE DISTRIBUTION GENERALE DU GRAND SUD ALGERIE' WHERE TIERE_ID=5"));
+    struct Sale {
+        const char *date, *brut, *remise, *escom, *tva, *timbre, *paid;
+    } sales[] = {
+        {"2026-04-07", "1234567.89", "0", "0", "234567.90", "14691.36", "1483827.15"},
+        {"2026-04-08", "58696.49", "0", "0", "11152.33", "698.47", "70547.29"},
+        {"2026-04-09", "2500000", "100000", "0", "456000", "28560", "2884560"},   // after a trade discount
+    };
+    int num = 20;
+    for (const Sale &s : sales)
+        add({.date = s.date, .num = ++num, .party = 5, .reg = 2, .brut = s.brut, .remise = s.remise, .escom = s.escom,
+             .tva = s.tva, .timbre = s.timbre, .paid = s.paid, .livred = 1});
+    answerPeriod(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    gc::reports::JournaldesVentes2Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")),
+              (QStringList{amt("1483827.15"), amt("70547.29"), amt("2884560")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("0"), amt("0")}));
+    EXPECT_EQ(text(QStringLiteral("G_IP")), amt("0"));
+    const QStringList cash = column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC"));
+    EXPECT_EQ(cash, QStringList{amt("4438934.44")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), QStringList{amt("4438934.44")});
+
+    answerPeriod(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    gc::reports::JournaldesVentesGClick(ctx);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), cash);
 }
 
 TEST_F(Statements, StampDutyOfPurchasesAndSales)
@@ -166,6 +200,35 @@ TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
     gc::reports::EtatdeConsomation1Click(ctx);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TAUX")),
               (QStringList{QStringLiteral("66.67"), QStringLiteral("100.00"), QString("100.00")}));
+}
+
+// Sales without a cost (older or imported rows carry none) count as sales and as margin alike,
+// in the ETAT 60 and in the turnover per user, so that both give the same margin.
+TEST_F(Statements, ASaleWithoutACostIsAllMarginInEveryProfitStatement)
+{
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA' WHERE TIERE_ID=6"));
+    add({.date = "2026-03-02", .num = 11, .party = 5, .reg = 2, .brut = "1500000", .tva = "285000", .paid = "1785000", .ach = "900000"});
+    add({.date = "2026-03-03", .num = 12, .party = 6, .reg = 1, .brut = "2750000.50", .tva = "522500.10", .ach = "0"});
+    add({.date = "2026-03-04", .num = 13, .party = 6, .reg = 1, .brut = "125000", .tva = "23750", .ach = "100000"});
+    add({.tp = 3, .date = "2026-03-05", .num = 14, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "UPDATE BONS SET MONT_ACH=NULL WHERE TP=2 AND BON_NUM=12; END"));
+    password = QStringLiteral("p1");
+    answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    gc::reports::ParMontant1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    // The customer whose sale has no cost has the larger margin: 2,750,000.50 + 25,000.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              (QStringList{QStringLiteral("COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA"), QStringLiteral("TIERS 5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MARGE")), (QStringList{wide("2775000.50"), wide("600000")}));
+    const QString etat60 = text(QStringLiteral("G_MARGE"));
+    EXPECT_EQ(etat60, wide("3375020.50"));
+
+    answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    gc::reports::E8Click(ctx);
+    ASSERT_EQ(shown, 2);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VENTE")), QStringList{wide("4375050.50")});
+    EXPECT_EQ(text(QStringLiteral("T_MARGE")), etat60);
 }
 
 TEST_F(Statements, AZeroCostLeavesTheRateEmpty)

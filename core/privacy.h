@@ -1,0 +1,45 @@
+#pragma once
+// A private user (USERS.TVATIMBRE = 5) sees only the wholesale sales they entered: the sales
+// documents and the customer payments of kind 2 whose USER_ID is theirs. Every list and report
+// over those rows takes its condition from here, so that the rule lives in one place.
+
+#include <QString>
+
+namespace gc::db {
+class Dataset;
+class Statement;
+}
+
+namespace gc::core {
+
+class TData1;
+
+class SalesPrivacy {
+public:
+    SalesPrivacy() = default;                 // no restriction
+    SalesPrivacy(bool restricted, int userId) : restricted_(restricted), userId_(userId) {}
+    // The signed-in user's restriction, as the data module's host tells it.
+    static SalesPrivacy of(const TData1 &data);
+
+    bool restricted() const { return restricted_; }
+    int userId() const { return userId_; }
+
+    // The name of the parameter the conditions bind ("CUR_USER_ID").
+    static QString parameter();
+    // On rows that are all wholesale sales: "<alias>.USER_ID=:CUR_USER_ID"; empty when unrestricted.
+    QString ownRows(const QString &alias = {}) const;
+    // On rows of any kind (purchases, counter sales, ...): the kind-2 rows the user did not enter
+    // left out, "(<alias>.TP<>2 OR <alias>.USER_ID=:CUR_USER_ID)"; empty when unrestricted.
+    QString condition(const QString &alias = {}) const;
+    // The same preceded by " AND ", for a WHERE clause; empty when unrestricted.
+    QString andCondition(const QString &alias = {}) const;
+    // Gives the parameter its value on `ds` / `s` (nothing when unrestricted).
+    void bind(gc::db::Dataset &ds) const;
+    void bind(gc::db::Statement &s) const;
+
+private:
+    bool restricted_ = false;
+    int userId_ = 0;
+};
+
+} // namespace gc::core
