@@ -253,6 +253,7 @@ gc::core::LoginHost Startup::loginHost()
     h.openFolder = [m] { m->DossierdeTravails1Click(); };
     h.folderOpen = [m] { return m->folderOpen(); };
     h.restoreBackup = [this](int dosId) { restoreFromLogin(dosId); };
+    h.backupTool = [m] { return m->backupProgram(); };
     h.terminate = [this] {
         terminate_ = true;
         QCoreApplication::quit();
