@@ -152,7 +152,7 @@ void TT4Click()
     auto &c = gc::core::Data1().FBConnection1;
     c.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::ui::askYesNo(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) { return gc::ui::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
     gc::core::RestoreResult result;
     try {
         result = gc::core::restoreFolderDatabase(file, live, m->backupProgram(), options);

@@ -280,7 +280,7 @@ void Startup::restoreFromLogin(int dosId)
     if (folder.connected() && folder.connectionString() == database)
         folder.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::ui::askYesNo(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) { return gc::ui::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
     try {
         const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(file, database, m->backupProgram(), options);
         if (result.restored)
