@@ -146,6 +146,10 @@ bool LoginFlow::signIn(const QString &password)
     if (dosId == 0)
         throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
 
+    // A database an interrupted restore left out of service, or without its file.
+    recoverFolderDatabase(folderDatabase(dosId), [this](const QString &kept) {
+        return gc::ui::askYesNo(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
+    });
     // The new folder answers before anything of the current one is closed.
     {
         Connection probe;
@@ -337,6 +341,7 @@ bool LoginFlow::newFolder()
             return false;
         }
         gc::os::removeFile(database);
+        gc::os::removeFile(outOfServiceMarker(database));
     }
 
     doss.refresh();
@@ -377,6 +382,7 @@ bool LoginFlow::deleteFolder()
     if (!databaseFree(id, database))
         return false;
     gc::os::removeFile(database);
+    gc::os::removeFile(outOfServiceMarker(database));
     gc::os::removeFolderIfEmpty(dir);
     doss.deleteRecord();
     return true;

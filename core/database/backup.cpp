@@ -45,8 +45,8 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
         QFile::remove(partial);
         throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak)));
     }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
+    // One replacing step: the target is the earlier backup or the new one, never missing.
+    if (!replaceFile(partial, target)) {
         QFile::remove(partial);
         throw FolderFileError(QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(target)));
     }

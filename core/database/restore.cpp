@@ -14,6 +14,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <filesystem>
+#include <system_error>
+
 namespace gc::core {
 
 namespace {
@@ -185,15 +188,92 @@ void takeDatabaseAlone(const QString &database)
         throw FolderFileError(inUse);
     if (!onAnotherComputer(database) && !QFileInfo::exists(database))
         return;
+    // The marker first: whatever stops the program after the shutdown, the next sign-in knows
+    // that the program took the database out of service.
+    const bool local = !onAnotherComputer(database);
+    if (local) {
+        QFile marker(outOfServiceMarker(database));
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            marker.close();
+    }
     // The monitoring shows an account other than the engine's administrator only its own
     // attachments: the engine alone can say that nobody else is there.
     try {
         gc::db::shutDownDatabase(database);
     } catch (const gc::db::Error &) {
-        if (!onAnotherComputer(database) && !databaseOpens(database))
+        if (local)
+            QFile::remove(outOfServiceMarker(database));
+        if (local && !databaseOpens(database))
             return;
         throw FolderFileError(inUse);
     }
+}
+
+QString outOfServiceMarker(const QString &database) { return database + QStringLiteral(".ARRET"); }
+
+void releaseDatabase(const QString &database)
+{
+    try {
+        gc::db::bringDatabaseOnline(database);
+    } catch (const std::exception &) {
+        // a file that does not open was not taken out of service
+    }
+    if (!onAnotherComputer(database))
+        QFile::remove(outOfServiceMarker(database));
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), error);
+    return !error;
+}
+
+QStringList keptDatabases(const QString &database)
+{
+    const QFileInfo info(database);
+    const QRegularExpression kept(QStringLiteral("^%1_[0-9]{4}_[0-9]{2}_[0-9]{2}_[0-9]{6}(_[0-9]+)?\\.%2$")
+                                      .arg(QRegularExpression::escape(info.completeBaseName()),
+                                           QRegularExpression::escape(info.suffix())),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString &name : info.dir().entryList(QDir::Files, QDir::Name | QDir::Reversed))
+        if (kept.match(name).hasMatch())
+            found << info.dir().filePath(name);
+    return found;
+}
+
+QString takeKeptCopyQuestion(const QString &database, const QString &kept)
+{
+    return QStringLiteral("Le fichier %1 est absent.\rReprendre la dernière copie conservée, %2 ?")
+        .arg(QDir::toNativeSeparators(database), QFileInfo(kept).fileName());
+}
+
+bool recoverFolderDatabase(const QString &database, const std::function<bool(const QString &kept)> &offer)
+{
+    if (database.isEmpty() || onAnotherComputer(database))
+        return false;
+    const QString marker = outOfServiceMarker(database);
+    if (QFileInfo::exists(database)) {
+        if (!QFileInfo::exists(marker))
+            return false;
+        releaseDatabase(database);
+        return true;
+    }
+    QFile::remove(marker);
+    const QStringList kept = keptDatabases(database);
+    if (kept.isEmpty() || !offer || !offer(kept.first()))
+        return false;
+    // A copy, put in place in one step: the kept file stays as it is.
+    const QString partial = database + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, database)) {
+        QFile::remove(partial);
+        throw FolderFileError(QStringLiteral("La copie %1 ne peut pas être reprise.").arg(QDir::toNativeSeparators(kept.first())));
+    }
+    QFile(database).setPermissions(QFile(kept.first()).permissions());
+    releaseDatabase(database);
+    return true;
 }
 
 RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak,
@@ -255,6 +335,12 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         return result;
     }
 
+    const auto reached = [&](const char *stage) {
+        if (restoreOptions.reached)
+            restoreOptions.reached(QString::fromLatin1(stage));
+    };
+    reached("restored");
+
     // The restored file takes the database's place only when nobody works on it.
     try {
         takeDatabaseAlone(database);
@@ -262,36 +348,34 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         QFile::remove(restored);
         throw FolderFileError(inUse);
     }
-    const QString previous = restoreOptions.keepReplaced ? keptName(target) : database + QStringLiteral(".old");
-    QFile::remove(previous);
-    const auto backInService = [](const QString &path) {
-        try {
-            gc::db::bringDatabaseOnline(path);
-        } catch (const std::exception &) {
-            // a file that does not open was not taken out of service
+    reached("alone");
+    const QString notReplaced = QStringLiteral("La base de données ne peut pas être remplacée : "
+                                               "la restauration n'est pas faite.");
+    // A copy of the replaced database first, complete before it takes its dated name; the
+    // database itself stays in place until the restored file replaces it in one step.
+    if (hadDatabase && restoreOptions.keepReplaced) {
+        const QString kept = keptName(target);
+        const QString partial = kept + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(database, partial) || !replaceFile(partial, kept)) {
+            QFile::remove(partial);
+            releaseDatabase(database);
+            QFile::remove(restored);
+            throw FolderFileError(notReplaced);
         }
-    };
-    if (hadDatabase && !QFile::rename(database, previous)) {
-        backInService(database);
+        releaseDatabase(kept);
+        result.kept = kept;
+    }
+    reached("kept");
+    if (!replaceFile(restored, database)) {
+        releaseDatabase(database);
         QFile::remove(restored);
-        throw FolderFileError(QStringLiteral("La base de données ne peut pas être remplacée : "
-                                             "la restauration n'est pas faite."));
+        if (!result.kept.isEmpty())
+            QFile::remove(result.kept);
+        throw FolderFileError(notReplaced);
     }
-    if (!QFile::rename(restored, database)) {
-        if (hadDatabase && QFile::rename(previous, database))
-            backInService(database);
-        QFile::remove(restored);
-        throw FolderFileError(QStringLiteral("La base de données ne peut pas être remplacée : "
-                                             "la restauration n'est pas faite."));
-    }
-    if (hadDatabase) {
-        if (restoreOptions.keepReplaced) {
-            backInService(previous);
-            result.kept = previous;
-        } else {
-            QFile::remove(previous);
-        }
-    }
+    reached("replaced");
+    QFile::remove(outOfServiceMarker(database));
     result.restored = true;
     return result;
 }

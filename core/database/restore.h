@@ -52,6 +52,9 @@ struct RestoreOptions {
     std::function<bool(const QString &backupDate)> confirm;
     // The replaced database stays beside the new one as a dated file (<name>_<date>.FDB).
     bool keepReplaced = true;
+    // Called as the replacement goes: "restored" (the backup restored beside the database),
+    // "alone" (the database taken out of service), "kept" (its copy made), "replaced".
+    std::function<void(const QString &stage)> reached;
 };
 struct RestoreResult {
     bool restored = false;   // false: the user declined, nothing changed
@@ -74,6 +77,28 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
 // Takes `database` for this workstation alone before its file is removed or replaced; throws
 // FolderFileError (the database unchanged) when anyone else is attached or the exclusive
 // attachment cannot be had. A database the engine cannot open at all is taken as it is.
+// A database of this computer taken out of service gets a marker file beside it (<file>.ARRET)
+// until releaseDatabase(): the next sign-in puts it back in service if the program stops first.
 void takeDatabaseAlone(const QString &database);
+// Puts a database taken by takeDatabaseAlone() back in service, and removes its marker.
+void releaseDatabase(const QString &database);
+// The marker of a database this program took out of service.
+QString outOfServiceMarker(const QString &database);
+
+// The copies a restore kept of replaced databases beside `database` (<name>_<yyyy_MM_dd_HHmmss>
+// .<suffix>), newest first.
+QStringList keptDatabases(const QString &database);
+// "Le fichier … est absent. Reprendre la dernière copie conservée, … ?"
+QString takeKeptCopyQuestion(const QString &database, const QString &kept);
+
+// What the sign-in does first to a folder database of this computer that an interrupted
+// replacement may have left: one this program took out of service is put back in service; a
+// missing one is taken back from the newest kept copy when `offer` accepts it (the copy stays).
+// Returns true when the database was put back in service or taken back.
+bool recoverFolderDatabase(const QString &database, const std::function<bool(const QString &kept)> &offer);
+
+// Puts `from` in the place of `to` in one step, replacing it: `to` is the old file or the new
+// one, never missing. False, both files unchanged, when it cannot be done.
+bool replaceFile(const QString &from, const QString &to);
 
 } // namespace gc::core
