@@ -133,6 +133,13 @@ void TT3Click()
         gc::ui::showError(e.message());
         return;
     }
+    // The users and the settings beside it: without them the folder has no login.
+    try {
+        gc::core::backupInstallationDatabases(file, gc::core::usersDatabasePath(m->databaseRoot()),
+                                              gc::core::paramsDatabasePath(m->ProgramDir), m->backupProgram());
+    } catch (const gc::core::FolderFileError &e) {
+        gc::ui::showError(e.message());
+    }
     gc::ui::showNotice(gc::core::backupWrittenText(file));
 }
 

@@ -8,6 +8,8 @@
 
 #include "core/screens/ab.h"
 #include "core/data.h"
+#include "core/database/backup.h"
+#include "core/database/installation.h"
 #include "core/screens/index2.h"
 #include "core/login.h"
 #include "documents/dialogs/calc.h"
@@ -165,6 +167,13 @@ void Startup::createScreens()
     data_->AskSecurityPassword = [] { return gc::core::askPassword(); };
     data_->PasswordDialog = [] { return gc::core::askPassword(); };
     gc::documents::installDocumentDialogs(*data_);
+    // A lost users or settings database is offered back from its newest backup.
+    guarded([m] {
+        for (const gc::core::MissingDatabase &missing : gc::core::missingInstallationDatabases(
+                 gc::core::usersDatabasePath(m->databaseRoot()), gc::core::paramsDatabasePath(m->ProgramDir), m->ProgramDir))
+            if (gc::ui::askYesNo(gc::core::restoreMissingQuestion(missing)))
+                gc::core::restoreInstallationDatabase(missing.backup, missing.database, m->backupProgram());
+    });
     guarded([this] { data_->DataModuleCreate(); });
 
     // The second data module, on the first one's connection.
