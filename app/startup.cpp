@@ -147,6 +147,23 @@ void Startup::createScreens()
         dialog.showModal();
     };
 
+    // The engine maps its lock files in the program folder and grows the databases in the
+    // data folder: on a full disk it would die without a word. Nothing is opened then.
+    {
+        QStringList full;
+        for (const QString &folder : {main_->ProgramDir, main_->databaseRoot()}) {
+            const QString problem = gc::core::diskSpaceProblem(folder);
+            if (!problem.isEmpty() && !full.contains(problem))
+                full << problem;
+        }
+        if (!full.isEmpty()) {
+            gc::ui::showError(full.join(QLatin1Char('\r'))
+                              + QStringLiteral("\rLibérez de la place sur le disque puis relancez le programme."));
+            terminate_ = true;
+            return;
+        }
+    }
+
     data_ = std::make_unique<gc::core::TData1>();
     gc::core::TData1Host host;
     TGcMain1 *m = main_.get();

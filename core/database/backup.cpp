@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace gc::core {
 
 QString backupDateText(const QDate &day) { return day.toString(QStringLiteral("yyyy_MM_dd")); }
@@ -30,6 +32,12 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     if (!info.dir().exists() && !QDir().mkpath(info.absolutePath()))
         throw FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
                                   .arg(QDir::toNativeSeparators(info.absolutePath())));
+    // Room for the backup: the database's size at most (a database of another computer, or a
+    // size unknown, at least the program's minimum).
+    const qint64 size = QFileInfo(database).size();
+    const QString noRoom = diskSpaceProblem(info.absolutePath(), std::max<qint64>(size, kMinimumFreeBytes));
+    if (!noRoom.isEmpty())
+        throw FolderFileError(QStringLiteral("La sauvegarde n'est pas faite.\n%1").arg(noRoom));
     // Written beside the target first: an earlier backup of the same name stays until the new
     // one is complete.
     const QString partial = target + QStringLiteral(".part");
@@ -44,7 +52,9 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     logToolRun(QStringLiteral("Sauvegarde dans %1").arg(QDir::toNativeSeparators(target)), run);
     if (!run.succeeded() || !QFileInfo(partial).isFile() || QFileInfo(partial).size() == 0) {
         QFile::remove(partial);
-        throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak)));
+        if (volumeFull(run, true))
+            throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(diskSpaceText(info.absolutePath())));
+        throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak, true)));
     }
     // One replacing step: the target is the earlier backup or the new one, never missing.
     if (!replaceFile(partial, target)) {

@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -77,11 +79,55 @@ void logToolRun(const QString &what, const gc::os::ProcessResult &run)
     log.write(text);
 }
 
-QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool)
+bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup)
+{
+    const QString output = QString::fromLocal8Bit(run.errors + run.output);
+    static const char *const full[] = {"No space left on device", "Disk full", "disk is full", "Not enough space"};
+    for (const char *pattern : full)
+        if (output.contains(QString::fromLatin1(pattern), Qt::CaseInsensitive))
+            return true;
+    // A backup that fills its disk: the tool asks for the next volume, nobody answers.
+    return writingBackup && output.contains(QStringLiteral("Done with volume"), Qt::CaseInsensitive)
+           && output.contains(QStringLiteral("Backup incomplete"), Qt::CaseInsensitive);
+}
+
+qint64 freeBytes(const QString &path)
+{
+    if (path.isEmpty() || onAnotherComputer(path))
+        return -1;
+    QFileInfo at(QDir::cleanPath(QDir(path).absolutePath()));
+    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath())
+        at = QFileInfo(at.absolutePath());
+    const QStorageInfo storage(at.absoluteFilePath());
+    if (!storage.isValid() || !storage.isReady())
+        return -1;
+    return storage.bytesAvailable();
+}
+
+QString diskSpaceText(const QString &folder)
+{
+    const qint64 free = std::max<qint64>(freeBytes(folder), 0);
+    return QStringLiteral("Espace disque insuffisant : %1 Mo libres dans %2.")
+        .arg(free / (1024 * 1024))
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString diskSpaceProblem(const QString &folder, qint64 needed)
+{
+    const qint64 free = freeBytes(folder);
+    if (free < 0 || free >= needed)
+        return {};
+    return diskSpaceText(folder);
+}
+
+QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool, bool writingBackup)
 {
     if (!run.started)
         return QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(tool));
     const QString output = QString::fromLocal8Bit(run.errors + run.output);
+    if (volumeFull(run, writingBackup))
+        return QStringLiteral("Espace disque insuffisant : le disque de destination est plein.\nLe détail est enregistré dans %1.")
+            .arg(QDir::toNativeSeparators(backupToolLogFile()));
     static const char *const notABackup[] = {"expected backup description record", "Press return to reopen",
                                              "unexpected end of file", "not a valid backup", "Invalid backup",
                                              "expected record length", "bad attribute", "Unexpected I/O error while reading"};

@@ -44,7 +44,22 @@ QString backupToolLogFile();
 void logToolRun(const QString &what, const gc::os::ProcessResult &run);
 // The French sentence for a failed run of the tool, naming the log file; the tool's own lines
 // stay in the log.
-QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool);
+// `writingBackup`: the run wrote a backup file (its "next volume" question then means a full disk,
+// where a restore's means a backup file cut short).
+QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool, bool writingBackup = false);
+// Whether the tool stopped because the disk it wrote to is full.
+bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup = false);
+
+// Free space. What the program needs at least in its own folder (the engine's lock files live
+// there) and in the data folder to start.
+inline constexpr qint64 kMinimumFreeBytes = 16 * 1024 * 1024;
+// The free bytes of the disk where `path` lies (its nearest existing folder); -1 when unknown.
+qint64 freeBytes(const QString &path);
+// "Espace disque insuffisant : <n> Mo libres dans <folder>."
+QString diskSpaceText(const QString &folder);
+// That text when the disk of `folder` has less than `needed` bytes free; empty otherwise, and
+// when the free space cannot be known (a folder of another computer).
+QString diskSpaceProblem(const QString &folder, qint64 needed = kMinimumFreeBytes);
 
 struct RestoreOptions {
     // Asked once, with the backup's date, before the database is replaced; false leaves it as

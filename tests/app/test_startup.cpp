@@ -14,6 +14,7 @@
 #include "platform/ui/childwindows.h"
 #include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/support/smalldisk.h"
 #include "tests/core/login/loginfixture.h"
 #include "core/screens/passe.h"
 #include "platform/db/connection.h"
@@ -315,4 +316,28 @@ TEST_F(StartupTest, MissingUsersAndSettingsAreOfferedBackFromTheirBackup)
     EXPECT_TRUE(gc::core::Data1().USERS.active());
     EXPECT_TRUE(gc::core::Data1().USERS.locate(QStringLiteral("LIBELET"), QStringLiteral("ADMIN")));
     EXPECT_TRUE(gc::core::Data1().PARAMS.active());
+}
+
+// A program folder on a full disk: one message with the free space, and nothing opened (the
+// engine would die on its lock files there).
+TEST_F(StartupTest, AFullDiskStopsTheStartWithTheFreeSpace)
+{
+    gc::test::SmallDisk disk(QStringLiteral("1m"));
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    std::optional<gc::test::InProgramFolder> onDisk(disk.path());
+    ASSERT_TRUE(onDisk->entered());
+    Startup startup(options());
+    gc::ui::ScriptedPrompts prompts;
+    startup.createScreens();
+    ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Espace disque insuffisant : ")))
+        << prompts.texts()[0].toStdString();
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral(" Mo libres dans %1.").arg(QDir::toNativeSeparators(disk.path()))))
+        << prompts.texts()[0].toStdString();
+    EXPECT_TRUE(startup.terminateRequested());
+    EXPECT_EQ(startup.screen(QStringLiteral("ab1")), nullptr);
+    EXPECT_EQ(startup.showLogin(), 0);
+    EXPECT_EQ(startup.runLoop(), 0);
+    onDisk.reset();
 }
