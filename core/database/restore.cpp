@@ -400,6 +400,12 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
     // A copy of the replaced database first, complete before it takes its dated name; the
     // database itself stays in place until the restored file replaces it in one step.
     if (hadDatabase && restoreOptions.keepReplaced) {
+        const QString noRoom = diskSpaceProblem(target.absolutePath(), QFileInfo(database).size() + kMinimumFreeBytes);
+        if (!noRoom.isEmpty()) {
+            releaseDatabase(database);
+            QFile::remove(restored);
+            throw FolderFileError(noRoom + QStringLiteral("\nLa restauration n'est pas faite."));
+        }
         const QString kept = keptName(target);
         const QString partial = kept + QStringLiteral(".part");
         QFile::remove(partial);

@@ -65,6 +65,37 @@ TEST(DiskSpace, TheBackupToolsDiskFullIsRecognised)
     EXPECT_TRUE(said.startsWith(QStringLiteral("Espace disque insuffisant"))) << said.toStdString();
 }
 
+// A restore into a folder on a nearly full disk: refused in French, the database as it was
+// and in service, nothing left beside it.
+TEST(DiskSpace, RestoreWithoutRoomLeavesTheDatabaseAsItWas)
+{
+    SmallDisk disk(QStringLiteral("4m"));
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    gc::test::TestInstallation inst;
+    gc::test::TempDir backups;
+    const QString backup = backups.filePath(QStringLiteral("dossier.fbk"));
+    gc::core::backupFolderDatabase(inst.gestion(), backup, gc::test::gbakProgram());
+    const QString database = QDir(disk.path()).filePath(QStringLiteral("GESTION.FDB"));
+    ASSERT_TRUE(QFile::copy(inst.gestion(), database));
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, database);
+        gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'ACTUEL', 1)"));
+    }
+    try {
+        gc::core::restoreFolderDatabase(backup, database, gc::test::gbakProgram());
+        FAIL() << "restored on a disk without room";
+    } catch (const gc::core::FolderFileError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Espace disque insuffisant"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("GESTION.FDB")});
+    gc::db::Connection c;
+    gc::test::openDatabase(c, database);
+    EXPECT_EQ(gc::test::queryText(c, QStringLiteral("SELECT SOCIETE FROM TIERS WHERE TIERE_ID = 77")), QStringLiteral("ACTUEL"));
+    c.close();
+}
+
 TEST(DiskSpace, FoldersWithLessThanTheMinimumAreNamed)
 {
     SmallDisk disk(QStringLiteral("3m"));
