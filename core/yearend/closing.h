@@ -5,8 +5,8 @@
 //
 // Refused, with nothing changed, while another workstation is attached or the folder holds
 // documents dated after the closing date or documents still being entered. The closing is one
-// bulk transaction (the bookkeeping triggers skip it): an interruption anywhere leaves the year
-// as it was.
+// bulk transaction (the bookkeeping triggers skip it): an interruption leaves the year as it
+// was, or the new year whole.
 
 #include "platform/base/money.h"
 
