@@ -133,6 +133,13 @@ void TT3Click()
         gc::ui::showError(e.message());
         return;
     }
+    // The users and the settings beside it: without them the folder has no login.
+    try {
+        gc::core::backupInstallationDatabases(file, gc::core::usersDatabasePath(m->databaseRoot()),
+                                              gc::core::paramsDatabasePath(m->ProgramDir), m->backupProgram());
+    } catch (const gc::core::FolderFileError &e) {
+        gc::ui::showError(e.message());
+    }
     gc::ui::showNotice(gc::core::backupWrittenText(file));
 }
 
@@ -152,7 +159,7 @@ void TT4Click()
     auto &c = gc::core::Data1().FBConnection1;
     c.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::ui::askYesNo(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) { return gc::ui::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
     gc::core::RestoreResult result;
     try {
         result = gc::core::restoreFolderDatabase(file, live, m->backupProgram(), options);

@@ -60,7 +60,7 @@ void Tsave1::BitBtn1Click()
     const int id = m ? m->currentFolderId() : 0;
     target_ = gc::core::archiveDatabasePath(programFolder_, year, id);
     if (QFileInfo::exists(target_)
-        && !gc::ui::askYesNo(QStringLiteral("Fichier déja existant\rEtes vous sûr de vouloir le ecraser ???"))) {
+        && !gc::ui::askOverwrite(QStringLiteral("Fichier déja existant\rEtes vous sûr de vouloir le ecraser ???"))) {
         outcome_ = Outcome::Kept;
         setModalResult(gc::ui::ModalResult::Ok);
         return;

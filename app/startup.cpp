@@ -8,6 +8,8 @@
 
 #include "core/screens/ab.h"
 #include "core/data.h"
+#include "core/database/backup.h"
+#include "core/database/installation.h"
 #include "core/screens/index2.h"
 #include "core/login.h"
 #include "documents/dialogs/calc.h"
@@ -145,6 +147,23 @@ void Startup::createScreens()
         dialog.showModal();
     };
 
+    // The engine maps its lock files in the program folder and grows the databases in the
+    // data folder: on a full disk it would die without a word. Nothing is opened then.
+    {
+        QStringList full;
+        for (const QString &folder : {main_->ProgramDir, main_->databaseRoot()}) {
+            const QString problem = gc::core::diskSpaceProblem(folder);
+            if (!problem.isEmpty() && !full.contains(problem))
+                full << problem;
+        }
+        if (!full.isEmpty()) {
+            gc::ui::showError(full.join(QLatin1Char('\r'))
+                              + QStringLiteral("\rLibérez de la place sur le disque puis relancez le programme."));
+            terminate_ = true;
+            return;
+        }
+    }
+
     data_ = std::make_unique<gc::core::TData1>();
     gc::core::TData1Host host;
     TGcMain1 *m = main_.get();
@@ -165,6 +184,13 @@ void Startup::createScreens()
     data_->AskSecurityPassword = [] { return gc::core::askPassword(); };
     data_->PasswordDialog = [] { return gc::core::askPassword(); };
     gc::documents::installDocumentDialogs(*data_);
+    // A lost users or settings database is offered back from its newest backup.
+    guarded([m] {
+        for (const gc::core::MissingDatabase &missing : gc::core::missingInstallationDatabases(
+                 gc::core::usersDatabasePath(m->databaseRoot()), gc::core::paramsDatabasePath(m->ProgramDir), m->ProgramDir))
+            if (gc::ui::askYesNo(gc::core::restoreMissingQuestion(missing)))
+                gc::core::restoreInstallationDatabase(missing.backup, missing.database, m->backupProgram());
+    });
     guarded([this] { data_->DataModuleCreate(); });
 
     // The second data module, on the first one's connection.
@@ -253,6 +279,7 @@ gc::core::LoginHost Startup::loginHost()
     h.openFolder = [m] { m->DossierdeTravails1Click(); };
     h.folderOpen = [m] { return m->folderOpen(); };
     h.restoreBackup = [this](int dosId) { restoreFromLogin(dosId); };
+    h.backupTool = [m] { return m->backupProgram(); };
     h.terminate = [this] {
         terminate_ = true;
         QCoreApplication::quit();
@@ -279,7 +306,7 @@ void Startup::restoreFromLogin(int dosId)
     if (folder.connected() && folder.connectionString() == database)
         folder.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::ui::askYesNo(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) { return gc::ui::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
     try {
         const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(file, database, m->backupProgram(), options);
         if (result.restored)

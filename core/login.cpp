@@ -2,8 +2,10 @@
 
 #include "core/data.h"
 #include "core/database/installation.h"
+#include "core/database/backup.h"
 #include "core/database/restore.h"
 #include "core/database/schemarunner.h"
+#include "core/yearend/closing.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -43,6 +45,11 @@ void commitDefault(Connection &c)
 }
 
 } // namespace
+
+QString emptyingBackupName(const QDateTime &when)
+{
+    return QStringLiteral("AVANT_VIDAGE_") + when.toString(QStringLiteral("yyyy_MM_dd_HHmmss")) + QStringLiteral(".fbk");
+}
 
 QString deleteFolderQuestion(const QString &folderName)
 {
@@ -139,6 +146,10 @@ bool LoginFlow::signIn(const QString &password)
     if (dosId == 0)
         throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
 
+    // A database an interrupted restore left out of service, or without its file.
+    recoverFolderDatabase(folderDatabase(dosId), [this](const QString &kept) {
+        return gc::ui::askYesNo(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
+    });
     // The new folder answers before anything of the current one is closed.
     {
         Connection probe;
@@ -330,6 +341,7 @@ bool LoginFlow::newFolder()
             return false;
         }
         gc::os::removeFile(database);
+        gc::os::removeFile(outOfServiceMarker(database));
     }
 
     doss.refresh();
@@ -370,6 +382,7 @@ bool LoginFlow::deleteFolder()
     if (!databaseFree(id, database))
         return false;
     gc::os::removeFile(database);
+    gc::os::removeFile(outOfServiceMarker(database));
     gc::os::removeFolderIfEmpty(dir);
     doss.deleteRecord();
     return true;
@@ -477,6 +490,10 @@ bool LoginFlow::validateAll()
 
 bool LoginFlow::emptyDatabase()
 {
+    emptyingBackup_.clear();
+    // Who empties a folder answers for it: an administrator with their password, then the code.
+    if (!adminGuard())
+        return false;
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
@@ -487,8 +504,31 @@ bool LoginFlow::emptyDatabase()
     if (!gc::ui::askOkCancel(QString::fromUtf8(kEmptyDatabaseQuestion)))
         return false;
 
+    const int id = selectedFolderId();
     Connection side;
     Connection &folder = folderConnection(side);
+    // Rows another workstation is entering would vanish under it.
+    if (otherWorkstations(folder) > 0) {
+        if (&folder == &side)
+            side.close();
+        gc::ui::showError(QString::fromUtf8(kEmptyDatabaseInUseText).arg(folderCode(id)));
+        return false;
+    }
+    // The folder as it was, kept where the restore (F9) looks first.
+    {
+        const QString target = QDir(QDir(programDir()).filePath(QStringLiteral("AutoSave/") + folderCode(id)))
+                                   .filePath(emptyingBackupName(QDateTime::currentDateTime()));
+        const QString tool = host_.backupTool ? host_.backupTool() : QString();
+        try {
+            backupFolderDatabase(folderDatabase(id), target, tool.isEmpty() ? QStringLiteral("gbak") : tool);
+        } catch (const FolderFileError &e) {
+            if (&folder == &side)
+                side.close();
+            gc::ui::showError(QString::fromUtf8(kEmptyDatabaseNoBackupText).arg(e.message()));
+            return false;
+        }
+        emptyingBackup_ = target;
+    }
     // The company record may lack columns of this release.
     repairColumns(folder, QStringLiteral("SOCIETE"));
 

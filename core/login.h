@@ -7,6 +7,7 @@
 #include "core/database/update.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -20,6 +21,15 @@ inline constexpr const char *kWrongPasswordText = "Mot de passe Incorrecte";
 inline constexpr const char *kNotAllowedText = "Vous n'êtes pas autorisé à effectuer cette opération";
 inline constexpr const char *kEmptyDatabaseQuestion = "Vider la base de données ?";
 inline constexpr const char *kEmptyDatabaseDone = "OK la base de données est vide";
+// The emptying of a folder is refused while another workstation works on it, and when the
+// backup made first could not be written.
+inline constexpr const char *kEmptyDatabaseInUseText =
+    "La base de données du dossier %1 est utilisée par un autre poste : elle n'est pas vidée.";
+inline constexpr const char *kEmptyDatabaseNoBackupText =
+    "La sauvegarde avant vidage a échoué : la base de données n'est pas vidée.\r%1";
+// The backup taken before a folder is emptied, in the folder's AutoSave folder:
+// AVANT_VIDAGE_<yyyy_MM_dd_HHmmss>.fbk
+QString emptyingBackupName(const QDateTime &when);
 inline constexpr const char *kValidateAllDone = "OK toutes les opérations sont validées";
 // Refusals of the deletion of a folder's database.
 inline constexpr const char *kFolderOpenText = "Le dossier %1 est ouvert : sa base de données ne peut pas être supprimée.";
@@ -53,6 +63,7 @@ struct LoginHost {
     std::function<void(int dosId)> restoreBackup;     // restore into that folder, not opening it
     std::function<bool()> folderOpen;                 // a folder is open in the main window
     std::function<void()> terminate;                  // the application is asked to end
+    std::function<QString()> backupTool;              // the engine's backup tool ("gbak" unless set)
 };
 
 // One login dialog's work. Made when the dialog is created: it remembers the folder open at
@@ -100,7 +111,11 @@ public:
 
     // ---- Maintenance keys ----
     bool restoreBackup();      // F9
-    bool emptyDatabase();      // Ctrl+Shift+F9, behind the maintenance code
+    // Ctrl+Shift+F9: the chosen administrator's password, then the maintenance code; refused
+    // while another workstation is attached; a backup into AutoSave/GC<id> first.
+    bool emptyDatabase();
+    // Where the backup before the last emptying went ("" when none was written).
+    const QString &lastEmptyingBackup() const { return emptyingBackup_; }
     bool runUpdate();          // F11
     bool validateAll();        // F12
 
@@ -132,6 +147,7 @@ private:
     LoginHost host_;
     QString previousDatabase_;
     QString previousPrintLog_;
+    QString emptyingBackup_;
 };
 
 } // namespace gc::core

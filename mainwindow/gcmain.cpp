@@ -358,11 +358,18 @@ void TGcMain1::AUTOSAV()
         try {
             gc::core::backupFolderDatabase(database, target, backupProgram());
             written << gc::core::backupWrittenText(target);
-            return true;
         } catch (const gc::core::FolderFileError &e) {
             failures << e.message();
             return false;
         }
+        // The users and the settings beside it: without them the folder has no login.
+        try {
+            gc::core::backupInstallationDatabases(target, gc::core::usersDatabasePath(databaseRoot()),
+                                                  gc::core::paramsDatabasePath(ProgramDir), backupProgram());
+        } catch (const gc::core::FolderFileError &e) {
+            failures << e.message();
+        }
+        return true;
     };
     const QString target = gc::os::joinPath(folder, date + QStringLiteral(".fbk"));
     lastAutoSave_.clear();

@@ -1,6 +1,7 @@
 #include "mainwindow/tutilisats1.h"
 
 #include "core/data.h"
+#include "core/rules/useraccounts.h"
 #include "core/session/loginstate.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -150,8 +151,14 @@ void TUtilisats1::SuppBtnClick()
 void TUtilisats1::OKBtnClick()
 {
     Dataset &users = gc::core::Data1().USERSDB;
-    if (users.isEditing())
-        users.post();
+    if (!users.isEditing())
+        return;
+    // Nobody could reach this screen again: the change stays on screen, unsaved.
+    if (!gc::core::users::leavesAnAdministrator(users)) {
+        gc::ui::showError(QString::fromUtf8(gc::core::users::kLastAdministratorText));
+        return;
+    }
+    users.post();
 }
 
 void TUtilisats1::AnnulBtnClick()
@@ -167,8 +174,15 @@ void TUtilisats1::FormClose()
         return;
     gc::core::TData1 &d = gc::core::Data1();
     disconnect(&d.S_USERSDB, nullptr, this, nullptr);
-    if (d.USERSDB.isEditing())
-        d.USERSDB.post();
+    if (d.USERSDB.isEditing()) {
+        // A change that leaves no administrator is given up rather than saved.
+        if (gc::core::users::leavesAnAdministrator(d.USERSDB)) {
+            d.USERSDB.post();
+        } else {
+            d.USERSDB.cancel();
+            gc::ui::showError(QString::fromUtf8(gc::core::users::kLastAdministratorText));
+        }
+    }
 }
 
 } // namespace gc::mainwindow

@@ -7,12 +7,15 @@
 #include "platform/db/fbenv.h"
 #include "platform/os/process.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace gc::core {
 
@@ -29,6 +32,12 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     if (!info.dir().exists() && !QDir().mkpath(info.absolutePath()))
         throw FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
                                   .arg(QDir::toNativeSeparators(info.absolutePath())));
+    // Room for the backup: the database's size at most (a database of another computer, or a
+    // size unknown, at least the program's minimum).
+    const qint64 size = QFileInfo(database).size();
+    const QString noRoom = diskSpaceProblem(info.absolutePath(), std::max<qint64>(size, kMinimumFreeBytes));
+    if (!noRoom.isEmpty())
+        throw FolderFileError(QStringLiteral("La sauvegarde n'est pas faite.\n%1").arg(noRoom));
     // Written beside the target first: an earlier backup of the same name stays until the new
     // one is complete.
     const QString partial = target + QStringLiteral(".part");
@@ -43,12 +52,105 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     logToolRun(QStringLiteral("Sauvegarde dans %1").arg(QDir::toNativeSeparators(target)), run);
     if (!run.succeeded() || !QFileInfo(partial).isFile() || QFileInfo(partial).size() == 0) {
         QFile::remove(partial);
-        throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak)));
+        if (volumeFull(run, true))
+            throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(diskSpaceText(info.absolutePath())));
+        throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak, true)));
     }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
+    // One replacing step: the target is the earlier backup or the new one, never missing.
+    if (!replaceFile(partial, target)) {
         QFile::remove(partial);
         throw FolderFileError(QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(target)));
+    }
+}
+
+namespace {
+
+QString besideBackup(const QString &folderBackup, const char *which)
+{
+    const QFileInfo info(folderBackup);
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + QLatin1String(which) + QStringLiteral(".fbk"));
+}
+
+bool onAnotherComputer(const QString &database)
+{
+    return database.indexOf(QLatin1Char(':')) > 1 && !QDir::isAbsolutePath(database);
+}
+
+// The newest "*_<which>.fbk" in the program folder and its AutoSave/<folder> folders.
+QString newestBackupOf(const QString &programFolder, const char *which)
+{
+    const QString pattern = QStringLiteral("*_") + QLatin1String(which) + QStringLiteral(".fbk");
+    QFileInfoList found = QDir(programFolder).entryInfoList({pattern}, QDir::Files);
+    const QString autoSave = gc::os::findCaseInsensitive(programFolder, QStringLiteral("AutoSave"));
+    for (const QFileInfo &folder : QDir(autoSave).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        found += QDir(folder.filePath()).entryInfoList({pattern}, QDir::Files);
+    QString newest;
+    QDateTime when;
+    for (const QFileInfo &f : found)
+        if (f.size() > 0 && (newest.isEmpty() || f.lastModified() > when)) {
+            newest = f.filePath();
+            when = f.lastModified();
+        }
+    return newest;
+}
+
+} // namespace
+
+QString usersBackupBeside(const QString &folderBackup) { return besideBackup(folderBackup, "USERS"); }
+QString paramsBackupBeside(const QString &folderBackup) { return besideBackup(folderBackup, "PARAMS"); }
+
+void backupInstallationDatabases(const QString &folderBackup, const QString &usersDatabase,
+                                 const QString &paramsDatabase, const QString &gbak)
+{
+    const std::pair<QString, QString> saves[] = {{usersDatabase, usersBackupBeside(folderBackup)},
+                                                 {paramsDatabase, paramsBackupBeside(folderBackup)}};
+    for (const auto &[database, target] : saves) {
+        try {
+            backupFolderDatabase(database, target, gbak);
+        } catch (const FolderFileError &e) {
+            throw FolderFileError(QStringLiteral("La sauvegarde de %1 a échoué.\n%2")
+                                      .arg(QFileInfo(database).fileName(), e.message()));
+        }
+    }
+}
+
+std::vector<MissingDatabase> missingInstallationDatabases(const QString &usersDatabase, const QString &paramsDatabase,
+                                                          const QString &programFolder)
+{
+    std::vector<MissingDatabase> missing;
+    const std::pair<QString, const char *> databases[] = {{usersDatabase, "USERS"}, {paramsDatabase, "PARAMS"}};
+    for (const auto &[database, which] : databases) {
+        if (database.isEmpty() || onAnotherComputer(database) || QFileInfo::exists(database))
+            continue;
+        const QString backup = newestBackupOf(programFolder, which);
+        if (!backup.isEmpty())
+            missing.push_back({database, backup});
+    }
+    return missing;
+}
+
+QString restoreMissingQuestion(const MissingDatabase &missing)
+{
+    return QStringLiteral("Le fichier %1 est absent.\rLe restaurer depuis la sauvegarde %2 du %3 ?")
+        .arg(QDir::toNativeSeparators(missing.database), QDir::toNativeSeparators(missing.backup),
+             backupFileDate(missing.backup));
+}
+
+void restoreInstallationDatabase(const QString &backup, const QString &database, const QString &gbak)
+{
+    const QString partial = database + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QStringList arguments = QStringList{QStringLiteral("-c"), QStringLiteral("-v")} + gc::db::accountToolArguments()
+                                  + QStringList{QDir::toNativeSeparators(backup), QDir::toNativeSeparators(partial)};
+    gc::os::ProcessOptions options;
+    options.environment = gc::db::engineEnvironment();
+    options.waitText = QStringLiteral("Restauration en cours...");
+    const gc::os::ProcessResult run = gc::os::runProcess(gbak, arguments, options);
+    logToolRun(QStringLiteral("Restauration de %1").arg(QDir::toNativeSeparators(backup)), run);
+    if (!run.succeeded() || !databaseOpens(partial) || !gc::os::renameNoOverwrite(partial, database)) {
+        QFile::remove(partial);
+        throw FolderFileError(QStringLiteral("La restauration de %1 a échoué.\n%2")
+                                  .arg(QFileInfo(database).fileName(), toolFailureText(run, gbak)));
     }
 }
 

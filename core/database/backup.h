@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <vector>
 
 namespace gc::core {
 
@@ -23,6 +24,29 @@ QString backupWrittenText(const QString &file);
 
 // Backs `database` up into `target` (overwritten) with the backup tool `gbak`.
 void backupFolderDatabase(const QString &database, const QString &target, const QString &gbak);
+
+// The backups of the installation's users database (USERS.FDB) and settings database
+// (PARAMS.FDB) that go beside a folder's backup: <name>_USERS.fbk and <name>_PARAMS.fbk.
+QString usersBackupBeside(const QString &folderBackup);
+QString paramsBackupBeside(const QString &folderBackup);
+// Backs the users and settings databases up beside `folderBackup` (each replacing an earlier
+// one in one step). Throws FolderFileError naming the database that could not be saved.
+void backupInstallationDatabases(const QString &folderBackup, const QString &usersDatabase,
+                                 const QString &paramsDatabase, const QString &gbak);
+
+// A database of the installation missing on this computer, and the newest backup of it found.
+struct MissingDatabase {
+    QString database;
+    QString backup;
+};
+// USERS.FDB and PARAMS.FDB when their file is missing (a database of another computer is not
+// looked at) and a backup of them lies in `programFolder` or its AutoSave/GCnn folders.
+std::vector<MissingDatabase> missingInstallationDatabases(const QString &usersDatabase, const QString &paramsDatabase,
+                                                          const QString &programFolder);
+// "Le fichier … est absent.\rLe restaurer depuis la sauvegarde … du … ?"
+QString restoreMissingQuestion(const MissingDatabase &missing);
+// Restores `backup` into `database` (missing); throws FolderFileError, nothing left behind.
+void restoreInstallationDatabase(const QString &backup, const QString &database, const QString &gbak);
 
 // A fiscal year as typed for an archive: exactly four digits.
 bool isArchiveYear(const QString &text);

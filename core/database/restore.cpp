@@ -13,6 +13,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace gc::core {
 
@@ -74,11 +79,55 @@ void logToolRun(const QString &what, const gc::os::ProcessResult &run)
     log.write(text);
 }
 
-QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool)
+bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup)
+{
+    const QString output = QString::fromLocal8Bit(run.errors + run.output);
+    static const char *const full[] = {"No space left on device", "Disk full", "disk is full", "Not enough space"};
+    for (const char *pattern : full)
+        if (output.contains(QString::fromLatin1(pattern), Qt::CaseInsensitive))
+            return true;
+    // A backup that fills its disk: the tool asks for the next volume, nobody answers.
+    return writingBackup && output.contains(QStringLiteral("Done with volume"), Qt::CaseInsensitive)
+           && output.contains(QStringLiteral("Backup incomplete"), Qt::CaseInsensitive);
+}
+
+qint64 freeBytes(const QString &path)
+{
+    if (path.isEmpty() || onAnotherComputer(path))
+        return -1;
+    QFileInfo at(QDir::cleanPath(QDir(path).absolutePath()));
+    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath())
+        at = QFileInfo(at.absolutePath());
+    const QStorageInfo storage(at.absoluteFilePath());
+    if (!storage.isValid() || !storage.isReady())
+        return -1;
+    return storage.bytesAvailable();
+}
+
+QString diskSpaceText(const QString &folder)
+{
+    const qint64 free = std::max<qint64>(freeBytes(folder), 0);
+    return QStringLiteral("Espace disque insuffisant : %1 Mo libres dans %2.")
+        .arg(free / (1024 * 1024))
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString diskSpaceProblem(const QString &folder, qint64 needed)
+{
+    const qint64 free = freeBytes(folder);
+    if (free < 0 || free >= needed)
+        return {};
+    return diskSpaceText(folder);
+}
+
+QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool, bool writingBackup)
 {
     if (!run.started)
         return QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(tool));
     const QString output = QString::fromLocal8Bit(run.errors + run.output);
+    if (volumeFull(run, writingBackup))
+        return QStringLiteral("Espace disque insuffisant : le disque de destination est plein.\nLe détail est enregistré dans %1.")
+            .arg(QDir::toNativeSeparators(backupToolLogFile()));
     static const char *const notABackup[] = {"expected backup description record", "Press return to reopen",
                                              "unexpected end of file", "not a valid backup", "Invalid backup",
                                              "expected record length", "bad attribute", "Unexpected I/O error while reading"};
@@ -185,15 +234,92 @@ void takeDatabaseAlone(const QString &database)
         throw FolderFileError(inUse);
     if (!onAnotherComputer(database) && !QFileInfo::exists(database))
         return;
+    // The marker first: whatever stops the program after the shutdown, the next sign-in knows
+    // that the program took the database out of service.
+    const bool local = !onAnotherComputer(database);
+    if (local) {
+        QFile marker(outOfServiceMarker(database));
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            marker.close();
+    }
     // The monitoring shows an account other than the engine's administrator only its own
     // attachments: the engine alone can say that nobody else is there.
     try {
         gc::db::shutDownDatabase(database);
     } catch (const gc::db::Error &) {
-        if (!onAnotherComputer(database) && !databaseOpens(database))
+        if (local)
+            QFile::remove(outOfServiceMarker(database));
+        if (local && !databaseOpens(database))
             return;
         throw FolderFileError(inUse);
     }
+}
+
+QString outOfServiceMarker(const QString &database) { return database + QStringLiteral(".ARRET"); }
+
+void releaseDatabase(const QString &database)
+{
+    try {
+        gc::db::bringDatabaseOnline(database);
+    } catch (const std::exception &) {
+        // a file that does not open was not taken out of service
+    }
+    if (!onAnotherComputer(database))
+        QFile::remove(outOfServiceMarker(database));
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), error);
+    return !error;
+}
+
+QStringList keptDatabases(const QString &database)
+{
+    const QFileInfo info(database);
+    const QRegularExpression kept(QStringLiteral("^%1_[0-9]{4}_[0-9]{2}_[0-9]{2}_[0-9]{6}(_[0-9]+)?\\.%2$")
+                                      .arg(QRegularExpression::escape(info.completeBaseName()),
+                                           QRegularExpression::escape(info.suffix())),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString &name : info.dir().entryList(QDir::Files, QDir::Name | QDir::Reversed))
+        if (kept.match(name).hasMatch())
+            found << info.dir().filePath(name);
+    return found;
+}
+
+QString takeKeptCopyQuestion(const QString &database, const QString &kept)
+{
+    return QStringLiteral("Le fichier %1 est absent.\rReprendre la dernière copie conservée, %2 ?")
+        .arg(QDir::toNativeSeparators(database), QFileInfo(kept).fileName());
+}
+
+bool recoverFolderDatabase(const QString &database, const std::function<bool(const QString &kept)> &offer)
+{
+    if (database.isEmpty() || onAnotherComputer(database))
+        return false;
+    const QString marker = outOfServiceMarker(database);
+    if (QFileInfo::exists(database)) {
+        if (!QFileInfo::exists(marker))
+            return false;
+        releaseDatabase(database);
+        return true;
+    }
+    QFile::remove(marker);
+    const QStringList kept = keptDatabases(database);
+    if (kept.isEmpty() || !offer || !offer(kept.first()))
+        return false;
+    // A copy, put in place in one step: the kept file stays as it is.
+    const QString partial = database + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, database)) {
+        QFile::remove(partial);
+        throw FolderFileError(QStringLiteral("La copie %1 ne peut pas être reprise.").arg(QDir::toNativeSeparators(kept.first())));
+    }
+    QFile(database).setPermissions(QFile(kept.first()).permissions());
+    releaseDatabase(database);
+    return true;
 }
 
 RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak,
@@ -255,6 +381,12 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         return result;
     }
 
+    const auto reached = [&](const char *stage) {
+        if (restoreOptions.reached)
+            restoreOptions.reached(QString::fromLatin1(stage));
+    };
+    reached("restored");
+
     // The restored file takes the database's place only when nobody works on it.
     try {
         takeDatabaseAlone(database);
@@ -262,36 +394,40 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         QFile::remove(restored);
         throw FolderFileError(inUse);
     }
-    const QString previous = restoreOptions.keepReplaced ? keptName(target) : database + QStringLiteral(".old");
-    QFile::remove(previous);
-    const auto backInService = [](const QString &path) {
-        try {
-            gc::db::bringDatabaseOnline(path);
-        } catch (const std::exception &) {
-            // a file that does not open was not taken out of service
+    reached("alone");
+    const QString notReplaced = QStringLiteral("La base de données ne peut pas être remplacée : "
+                                               "la restauration n'est pas faite.");
+    // A copy of the replaced database first, complete before it takes its dated name; the
+    // database itself stays in place until the restored file replaces it in one step.
+    if (hadDatabase && restoreOptions.keepReplaced) {
+        const QString noRoom = diskSpaceProblem(target.absolutePath(), QFileInfo(database).size() + kMinimumFreeBytes);
+        if (!noRoom.isEmpty()) {
+            releaseDatabase(database);
+            QFile::remove(restored);
+            throw FolderFileError(noRoom + QStringLiteral("\nLa restauration n'est pas faite."));
         }
-    };
-    if (hadDatabase && !QFile::rename(database, previous)) {
-        backInService(database);
-        QFile::remove(restored);
-        throw FolderFileError(QStringLiteral("La base de données ne peut pas être remplacée : "
-                                             "la restauration n'est pas faite."));
-    }
-    if (!QFile::rename(restored, database)) {
-        if (hadDatabase && QFile::rename(previous, database))
-            backInService(database);
-        QFile::remove(restored);
-        throw FolderFileError(QStringLiteral("La base de données ne peut pas être remplacée : "
-                                             "la restauration n'est pas faite."));
-    }
-    if (hadDatabase) {
-        if (restoreOptions.keepReplaced) {
-            backInService(previous);
-            result.kept = previous;
-        } else {
-            QFile::remove(previous);
+        const QString kept = keptName(target);
+        const QString partial = kept + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(database, partial) || !replaceFile(partial, kept)) {
+            QFile::remove(partial);
+            releaseDatabase(database);
+            QFile::remove(restored);
+            throw FolderFileError(notReplaced);
         }
+        releaseDatabase(kept);
+        result.kept = kept;
     }
+    reached("kept");
+    if (!replaceFile(restored, database)) {
+        releaseDatabase(database);
+        QFile::remove(restored);
+        if (!result.kept.isEmpty())
+            QFile::remove(result.kept);
+        throw FolderFileError(notReplaced);
+    }
+    reached("replaced");
+    QFile::remove(outOfServiceMarker(database));
     result.restored = true;
     return result;
 }

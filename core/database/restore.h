@@ -44,7 +44,22 @@ QString backupToolLogFile();
 void logToolRun(const QString &what, const gc::os::ProcessResult &run);
 // The French sentence for a failed run of the tool, naming the log file; the tool's own lines
 // stay in the log.
-QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool);
+// `writingBackup`: the run wrote a backup file (its "next volume" question then means a full disk,
+// where a restore's means a backup file cut short).
+QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool, bool writingBackup = false);
+// Whether the tool stopped because the disk it wrote to is full.
+bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup = false);
+
+// Free space. What the program needs at least in its own folder (the engine's lock files live
+// there) and in the data folder to start.
+inline constexpr qint64 kMinimumFreeBytes = 16 * 1024 * 1024;
+// The free bytes of the disk where `path` lies (its nearest existing folder); -1 when unknown.
+qint64 freeBytes(const QString &path);
+// "Espace disque insuffisant : <n> Mo libres dans <folder>."
+QString diskSpaceText(const QString &folder);
+// That text when the disk of `folder` has less than `needed` bytes free; empty otherwise, and
+// when the free space cannot be known (a folder of another computer).
+QString diskSpaceProblem(const QString &folder, qint64 needed = kMinimumFreeBytes);
 
 struct RestoreOptions {
     // Asked once, with the backup's date, before the database is replaced; false leaves it as
@@ -52,6 +67,9 @@ struct RestoreOptions {
     std::function<bool(const QString &backupDate)> confirm;
     // The replaced database stays beside the new one as a dated file (<name>_<date>.FDB).
     bool keepReplaced = true;
+    // Called as the replacement goes: "restored" (the backup restored beside the database),
+    // "alone" (the database taken out of service), "kept" (its copy made), "replaced".
+    std::function<void(const QString &stage)> reached;
 };
 struct RestoreResult {
     bool restored = false;   // false: the user declined, nothing changed
@@ -74,6 +92,28 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
 // Takes `database` for this workstation alone before its file is removed or replaced; throws
 // FolderFileError (the database unchanged) when anyone else is attached or the exclusive
 // attachment cannot be had. A database the engine cannot open at all is taken as it is.
+// A database of this computer taken out of service gets a marker file beside it (<file>.ARRET)
+// until releaseDatabase(): the next sign-in puts it back in service if the program stops first.
 void takeDatabaseAlone(const QString &database);
+// Puts a database taken by takeDatabaseAlone() back in service, and removes its marker.
+void releaseDatabase(const QString &database);
+// The marker of a database this program took out of service.
+QString outOfServiceMarker(const QString &database);
+
+// The copies a restore kept of replaced databases beside `database` (<name>_<yyyy_MM_dd_HHmmss>
+// .<suffix>), newest first.
+QStringList keptDatabases(const QString &database);
+// "Le fichier … est absent. Reprendre la dernière copie conservée, … ?"
+QString takeKeptCopyQuestion(const QString &database, const QString &kept);
+
+// What the sign-in does first to a folder database of this computer that an interrupted
+// replacement may have left: one this program took out of service is put back in service; a
+// missing one is taken back from the newest kept copy when `offer` accepts it (the copy stays).
+// Returns true when the database was put back in service or taken back.
+bool recoverFolderDatabase(const QString &database, const std::function<bool(const QString &kept)> &offer);
+
+// Puts `from` in the place of `to` in one step, replacing it: `to` is the old file or the new
+// one, never missing. False, both files unchanged, when it cannot be done.
+bool replaceFile(const QString &from, const QString &to);
 
 } // namespace gc::core

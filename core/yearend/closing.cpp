@@ -1,5 +1,6 @@
 #include "core/yearend/closing.h"
 
+#include "core/database/schemarunner.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -104,9 +105,16 @@ int otherWorkstations(Connection &c)
 
 std::vector<OpeningRow> openingRows(Connection &c)
 {
-    std::vector<OpeningRow> rows;
     Transaction t(c);
     t.setReadOnly(true);
+    std::vector<OpeningRow> rows = openingRows(c, t);
+    t.rollback();
+    return rows;
+}
+
+std::vector<OpeningRow> openingRows(Connection &c, Transaction &t)
+{
+    std::vector<OpeningRow> rows;
     for (const int role : {1, 2, 3}) {
         Statement s(c, &t);
         // The balance as the parties' list shows it: debt less receivable for a supplier,
@@ -139,7 +147,6 @@ std::vector<OpeningRow> openingRows(Connection &c)
         }
         s.close();
     }
-    t.rollback();
     return rows;
 }
 
@@ -157,80 +164,40 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
         throw ClosingError(QStringLiteral("La clôture est refusée, le dossier contient :\r- %1")
                                .arg(obstacles.join(QStringLiteral("\r- "))));
 
-    // The opening rows, kept in TEMPS while the year is emptied.
-    const std::vector<OpeningRow> rows = openingRows(c);
-    try {
-        Transaction t(c);
-        run(c, t, QStringLiteral("DELETE FROM TEMPS"));
-        int id = 0;
-        for (const OpeningRow &r : rows) {
-            run(c, t,
-                QStringLiteral("INSERT INTO TEMPS (BON_ID, TP, AV, RG, OK, REG_ID, BON_NUM, BON_DATE, HEURE, USER_ID,"
-                               " TIERE_ID, MONT_HT_BRUT, MONT_P, FACTURED)"
-                               " VALUES (:ID, :TP, 1, 1, 1, 0, :NUM, :D, :H, :U, :T, :M, 0, 0)"),
-                {{QStringLiteral("ID"), ++id},
-                 {QStringLiteral("TP"), r.tp},
-                 {QStringLiteral("NUM"), r.bonNum},
-                 {QStringLiteral("D"), closingDate},
-                 {QStringLiteral("H"), QTime(0, 30)},
-                 {QStringLiteral("U"), userId},
-                 {QStringLiteral("T"), r.tiereId},
-                 {QStringLiteral("M"), r.amount}});
-        }
-        t.commit();
-    } catch (const std::exception &e) {
-        throw ClosingError(QStringLiteral("La clôture n'a pas été faite : les soldes d'ouverture n'ont pas pu être"
-                                          " préparés.\r%1").arg(errorText(e)));
-    }
-    advance();
-
-    // An obsolete trigger of older folders.
+    // An obsolete trigger of older folders, blind to the bulk transaction below.
     try {
         runCommitted(c, QStringLiteral("DROP TRIGGER TR_MODIF_STOCK_SUP"));
     } catch (const std::exception &) {
     }
 
-    // The deletions, with the stock and balance triggers off: the articles keep the closing
-    // stock. The triggers are switched back on whatever happens.
-    QString failure;
+    // The whole closing is one transaction: the engine keeps either the year as it was or
+    // the new year, whatever stops the program on the way. The transaction is a bulk one: the
+    // bookkeeping triggers leave it alone, and only it, instead of being switched off for
+    // every workstation; the stocks, costs and balances are counted in full inside it.
+    ClosingResult result;
+    int openings = 0;
     try {
-        for (const char *trigger : kClosingTriggers)
-            runCommitted(c, QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QString::fromLatin1(trigger)));
         Transaction t(c);
+        markBulkTransaction(t);
+
+        // The year's own figures, counted from its documents: the opening stock and cost of
+        // the new year are taken from them, never from a figure left stale. The cost walk
+        // covers the articles bought during the year; the others keep the cost they were given.
+        run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
+        run(c, t, QStringLiteral("EXECUTE BLOCK AS DECLARE A INTEGER; BEGIN"
+                                 " FOR SELECT DISTINCT L.ART_ID FROM BONS_LIG L WHERE L.TP = 1 AND L.ART_ID IS NOT NULL"
+                                 " INTO :A DO EXECUTE PROCEDURE PMP_WALK(:A, 0); END"));
+        run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
+        const std::vector<OpeningRow> rows = openingRows(c, t);
+        advance();
+
         run(c, t, QStringLiteral("DELETE FROM BONS"));
         run(c, t, QStringLiteral("DELETE FROM FRAIS"));
         run(c, t, QStringLiteral("DELETE FROM OTHERS"));
-        t.commit();
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    QString reactivation;
-    for (const char *trigger : kClosingTriggers) {
-        try {
-            runCommitted(c, QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(QString::fromLatin1(trigger)));
-        } catch (const std::exception &e) {
-            reactivation += QStringLiteral("\r%1 : %2").arg(QString::fromLatin1(trigger), errorText(e));
-        }
-    }
-    if (!failure.isEmpty())
-        throw ClosingError(QStringLiteral("La clôture n'a pas été faite : les pièces de l'exercice sont intactes.\r%1%2")
-                               .arg(failure, reactivation));
-    if (!reactivation.isEmpty())
-        throw ClosingError(QStringLiteral("La clôture a échoué : des déclencheurs n'ont pas pu être réactivés.%1")
-                               .arg(reactivation));
-    for (const char *generator : {"BONS_BON_ID_GEN", "BONS_LIG_LIG_ID_GEN", "OTHERS_BON_ID_GEN",
-                                  "OTHERS_LIG_LIG_ID_GEN", "FRAIS_ID_GEN"}) {
-        try {
-            c.setGenerator(QString::fromLatin1(generator), 0);
-        } catch (const std::exception &) {
-        }
-    }
-    advance();
+        run(c, t, QStringLiteral("DELETE FROM TEMPS"));
+        advance();
 
-    // The new year: opening stock, recomputed stocks and balances, the opening rows, the year.
-    ClosingResult result;
-    try {
-        Transaction t(c);
+        // The new year: opening stock, recomputed stocks and balances, the opening rows, the year.
         Statement stockMode(c, &t);
         stockMode.setSql(QStringLiteral("SELECT FIRST 1 STOCK, ANNEE FROM SOCIETE"));
         stockMode.open();
@@ -248,22 +215,47 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
         else
             run(c, t, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK, PRIX_INV = PMPA"));
         advance();
+
+        // The opening rows take the first numbers: the deleted rows' numbers are free again in
+        // this transaction, and the generator follows once it is committed.
+        for (const OpeningRow &r : rows) {
+            run(c, t,
+                QStringLiteral("INSERT INTO BONS (BON_ID, TP, BON_NUM, BON_DATE, HEURE, AV, RG, USER_ID, TIERE_ID, REG_ID,"
+                               " MONT_P, MONT_HT_BRUT, OK, FACTURED, ESC, MONT_ESCOM, MONT_REMISE, MONT_TVA, TIMBRE, MONT_ACH)"
+                               " VALUES (:ID, :TP, :NUM, :D, :H, 1, 1, :U, :T, 0, 0, :M, 1, 0, 0, 0, 0, 0, 0, 0)"),
+                {{QStringLiteral("ID"), ++openings},
+                 {QStringLiteral("TP"), r.tp},
+                 {QStringLiteral("NUM"), r.bonNum},
+                 {QStringLiteral("D"), closingDate},
+                 {QStringLiteral("H"), QTime(0, 30)},
+                 {QStringLiteral("U"), userId},
+                 {QStringLiteral("T"), r.tiereId},
+                 {QStringLiteral("M"), r.amount}});
+        }
         run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
         run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
-        advance();
-        run(c, t,
-            QStringLiteral("INSERT INTO BONS (TP, BON_NUM, BON_DATE, HEURE, AV, RG, USER_ID, TIERE_ID, REG_ID, MONT_P,"
-                           " MONT_HT_BRUT, OK, FACTURED, ESC, MONT_ESCOM, MONT_REMISE, MONT_TVA, TIMBRE, MONT_ACH)"
-                           " SELECT TP, BON_NUM, BON_DATE, HEURE, AV, RG, USER_ID, TIERE_ID, REG_ID, MONT_P,"
-                           " MONT_HT_BRUT, 1, 0, 0, 0, 0, 0, 0, 0 FROM TEMPS ORDER BY BON_ID"));
-        run(c, t, QStringLiteral("DELETE FROM TEMPS"));
         run(c, t, QStringLiteral("UPDATE SOCIETE SET ANNEE = ANNEE + 1"));
+        advance();
         t.commit();
-        result.openingRows = int(rows.size());
+        result.openingRows = openings;
         result.newYear = year + 1;
     } catch (const std::exception &e) {
-        throw ClosingError(QStringLiteral("La clôture a échoué après la suppression des pièces de l'exercice ;"
-                                          " les soldes d'ouverture restent dans TEMPS.\r%1").arg(errorText(e)));
+        throw ClosingError(QStringLiteral("La clôture n'a pas été faite : les pièces de l'exercice sont intactes.\r%1")
+                               .arg(errorText(e)));
+    }
+
+    // Numbering starts again after the opening rows. Generators stand outside transactions:
+    // set only now, so that an interrupted closing never hands out a number still in use.
+    const std::pair<const char *, int> generators[] = {{"BONS_BON_ID_GEN", openings},
+                                                       {"BONS_LIG_LIG_ID_GEN", 0},
+                                                       {"OTHERS_BON_ID_GEN", 0},
+                                                       {"OTHERS_LIG_LIG_ID_GEN", 0},
+                                                       {"FRAIS_ID_GEN", 0}};
+    for (const auto &[generator, value] : generators) {
+        try {
+            c.setGenerator(QString::fromLatin1(generator), value);
+        } catch (const std::exception &) {
+        }
     }
     advance();
     return result;

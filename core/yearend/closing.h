@@ -4,9 +4,9 @@
 // closing stock made the opening stock, the fiscal year incremented.
 //
 // Refused, with nothing changed, while another workstation is attached or the folder holds
-// documents dated after the closing date or documents still being entered. The stock and balance triggers are switched off
-// around the deletions and always switched back on; nothing is deleted before the opening
-// rows are safe in TEMPS.
+// documents dated after the closing date or documents still being entered. The closing is one
+// bulk transaction (the bookkeeping triggers skip it): an interruption leaves the year as it
+// was, or the new year whole.
 
 #include "platform/base/money.h"
 
@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace gc::db { class Connection; }
+namespace gc::db { class Connection; class Transaction; }
 
 namespace gc::core {
 
@@ -28,9 +28,6 @@ public:
 private:
     QString message_;
 };
-
-// The triggers switched off while the year's rows are deleted.
-inline constexpr const char *kClosingTriggers[] = {"BONS_MONT_BONS", "STOCK_MAJ", "STOCK_SUP", "PMP_MAJ", "TR_MAJ_SOLDE"};
 
 // One opening row: the balance a party carries into the new year.
 struct OpeningRow {
@@ -55,15 +52,19 @@ QStringList closingObstacles(gc::db::Connection &c, const QDate &closingDate);
 // The opening rows the parties' balances give: suppliers, then customers, then the parties
 // that are both, each in name order; a zero balance gives none.
 std::vector<OpeningRow> openingRows(gc::db::Connection &c);
+// The same, read inside the transaction `t`.
+std::vector<OpeningRow> openingRows(gc::db::Connection &c, gc::db::Transaction &t);
 
 struct ClosingResult {
     int openingRows = 0;
     int newYear = 0;
 };
 
-// The closing of the folder on `c` (connected, nothing else working on it). `step` is called
-// after each stage, for a progress bar. Throws ClosingError: the obstacles, or the stage that
-// failed (before the deletions nothing has changed).
+// The closing of the folder on `c` (connected, nothing else working on it): the year's stocks,
+// weighted costs and balances counted in full, the opening rows, the deletions, the opening
+// stock, the new year, in one transaction. `step` is called after each stage, for a progress
+// bar (the last one once committed). Throws ClosingError: the obstacles, or the failure, with
+// nothing changed.
 ClosingResult closeYear(gc::db::Connection &c, const QDate &closingDate, int userId,
                         const std::function<void()> &step = {});
 

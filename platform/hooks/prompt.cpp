@@ -38,6 +38,7 @@ void showError(const QString &text) { prompts().ask({PromptKind::Error, text, {}
 void showNotice(const QString &text) { prompts().ask({PromptKind::Notice, text, {}}); }
 bool askYesNo(const QString &text) { return prompts().ask({PromptKind::YesNo, text, {}}) == Answer::Yes; }
 bool askOkCancel(const QString &text) { return prompts().ask({PromptKind::OkCancel, text, {}}) == Answer::Ok; }
+bool askOverwrite(const QString &text) { return prompts().ask({PromptKind::YesNo, text, {}, true}) == Answer::Yes; }
 
 Answer LogPrompts::ask(const Prompt &p)
 {

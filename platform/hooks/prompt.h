@@ -16,6 +16,7 @@ struct Prompt {
     PromptKind kind = PromptKind::Notice;
     QString text;      // a carriage return in the text starts a new line
     QString title;     // empty: the program's title ("Erreur" for errors)
+    bool defaultNo = false;   // a question whose Enter answers "Non" / "Annuler"
 };
 
 class PromptService {
@@ -34,6 +35,9 @@ void showError(const QString &text);
 void showNotice(const QString &text);
 bool askYesNo(const QString &text);      // true for "Oui"
 bool askOkCancel(const QString &text);   // true for "OK"
+// A question that replaces or destroys what exists (a file, a database): "Non" is the answer
+// Enter gives. True for "Oui".
+bool askOverwrite(const QString &text);
 
 // The program's window title, used as the default caption of message boxes.
 void setApplicationTitle(const QString &title);

@@ -36,6 +36,13 @@ Answer MessageBoxPrompts::ask(const Prompt &p)
         return log.ask(p);
     }
     QMessageBox box(QApplication::activeWindow());
+    prepare(box, p);
+    box.exec();
+    return answerOf(box, p);
+}
+
+void MessageBoxPrompts::prepare(QMessageBox &box, const Prompt &p)
+{
     box.setText(displayText(p.text));
     box.setWindowTitle(!p.title.isEmpty() ? p.title
                        : p.kind == PromptKind::Error ? QStringLiteral("Erreur") : applicationTitle());
@@ -62,8 +69,26 @@ Answer MessageBoxPrompts::ask(const Prompt &p)
         box.setEscapeButton(no);
         break;
     }
-    box.exec();
+    if (p.defaultNo)
+        box.setDefaultButton(no ? no : cancel);
+    else
+        box.setDefaultButton(yes ? yes : ok);
+}
+
+Answer MessageBoxPrompts::answerOf(const QMessageBox &box, const Prompt &p)
+{
     QAbstractButton *clicked = box.clickedButton();
+    QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr, *cancel = nullptr;
+    for (QAbstractButton *b : box.buttons()) {
+        auto *push = qobject_cast<QPushButton *>(b);
+        switch (box.buttonRole(b)) {
+        case QMessageBox::YesRole: yes = push; break;
+        case QMessageBox::NoRole: no = push; break;
+        case QMessageBox::AcceptRole: ok = push; break;
+        case QMessageBox::RejectRole: cancel = push; break;
+        default: break;
+        }
+    }
     if (clicked && clicked == yes) return Answer::Yes;
     if (clicked && clicked == no) return Answer::No;
     if (clicked && clicked == cancel) return Answer::Cancel;

@@ -5,11 +5,17 @@
 
 #include "platform/hooks/prompt.h"
 
+class QMessageBox;
+
 namespace gc::ui {
 
 class MessageBoxPrompts : public PromptService {
 public:
     Answer ask(const Prompt &p) override;
+    // The box of a prompt: text, title, icon, buttons, and the one Enter presses.
+    static void prepare(QMessageBox &box, const Prompt &p);
+    // The answer the button clicked in a prepared box gives.
+    static Answer answerOf(const QMessageBox &box, const Prompt &p);
 };
 
 // The one instance the program installs.

@@ -50,6 +50,10 @@ protected:
         dialog.BitBtn1Click();
         if (outcome)
             *outcome = dialog.outcome();
+        // Every question that would replace the archive has "Non" for Enter.
+        for (const gc::ui::Prompt &p : prompts.asked())
+            if (p.kind == gc::ui::PromptKind::YesNo)
+                EXPECT_TRUE(p.defaultNo) << p.text.toStdString();
         return prompts.texts();
     }
     QStringList openYear(const QString &year)

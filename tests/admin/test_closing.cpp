@@ -229,6 +229,25 @@ TEST_F(Closing, UnsetOrUnexpectedStockSettingKeepsTheYearsStock)
     }
 }
 
+// The opening cost is the weighted cost counted from the year's purchases, whatever figure an
+// interrupted job left in the article: the deleted lines could not correct it later.
+TEST_F(Closing, WeightedCostIsCountedFromThePurchasesBeforeItIsCarried)
+{
+    exec(QStringLiteral("UPDATE SOCIETE SET STOCK = '1'"));
+    const int oil = addArticle(QStringLiteral("HUILE"), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("50"));
+    exec(QStringLiteral("UPDATE ARTICLES SET PRIX_INV = 50 WHERE ART_ID = %1").arg(oil));
+    addLine(addDocument(1, supplier, QStringLiteral("0"), QStringLiteral("2025-03-01")), 1, oil, QStringLiteral("10"),
+            QStringLiteral("80"));
+    addLine(addDocument(2, customer, QStringLiteral("0"), QStringLiteral("2025-04-01")), 2, oil, QStringLiteral("4"),
+            QStringLiteral("120"));
+    ASSERT_EQ(q(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID = %1").arg(oil)), QStringLiteral("65"));
+    exec(QStringLiteral("UPDATE ARTICLES SET PMPA = 66.08 WHERE ART_ID = %1").arg(oil));
+    folder().close();
+    folder().connect();
+    gc::core::closeYear(folder(), QDate(2025, 12, 31), 1);
+    EXPECT_EQ(article(oil), QStringLiteral("16.00/65.00/16.00"));
+}
+
 // Another workstation attached: its entries could be deleted or escape the stock while the
 // triggers are off, so the closing is refused before the archive, and nothing changes.
 TEST_F(Closing, AnotherWorkstationAttachedStopsTheClosing)

@@ -54,7 +54,22 @@ protected:
         gc::admin::TT3Click();
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Sauvegarde enregistrée dans ") + QDir::toNativeSeparators(file)});
         EXPECT_TRUE(QFileInfo(file).size() > 0);
+        // The users and the settings beside it.
+        EXPECT_TRUE(gc::core::databaseOpens(restoredCopy(gc::core::usersBackupBeside(file))));
+        EXPECT_TRUE(gc::core::databaseOpens(restoredCopy(gc::core::paramsBackupBeside(file))));
         return file;
+    }
+    // `backup` restored into a database of its own under the test's folder; its path.
+    QString restoredCopy(const QString &backup)
+    {
+        const QString copy = backup + QStringLiteral(".FDB");
+        QFile::remove(copy);
+        try {
+            gc::core::restoreInstallationDatabase(backup, copy, gc::test::gbakProgram());
+        } catch (const gc::core::FolderFileError &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        return copy;
     }
     // The files of the folder's data directory.
     QStringList dataFiles() { return QDir(QFileInfo(live()).absolutePath()).entryList(QDir::Files); }

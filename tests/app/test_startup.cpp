@@ -2,6 +2,7 @@
 // long-lived screens of the first sign-in, and a sign-in through the login dialog.
 
 #include "app/startup.h"
+#include "core/database/backup.h"
 #include "core/database/restore.h"
 
 #include "core/screens/ab.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/childwindows.h"
 #include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/support/smalldisk.h"
 #include "tests/core/login/loginfixture.h"
 #include "core/screens/passe.h"
 #include "platform/db/connection.h"
@@ -289,3 +291,53 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
 }
 
 } // namespace
+
+// The users and the settings go with every backup of the folder; a start-up that finds either
+// missing offers it back from the newest backup, and the login has its users again.
+TEST_F(StartupTest, MissingUsersAndSettingsAreOfferedBackFromTheirBackup)
+{
+    const QDir root(inst.root());
+    const QString folderBackup = root.filePath(QStringLiteral("AutoSave/GC01/2026_12_13.fbk"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folderBackup).absolutePath()));
+    gc::core::backupFolderDatabase(inst.gestion(), folderBackup, gc::test::gbakProgram());
+    gc::core::backupInstallationDatabases(folderBackup, inst.users(), inst.params(), gc::test::gbakProgram());
+    ASSERT_TRUE(QFile::remove(inst.users()));
+    ASSERT_TRUE(QFile::remove(inst.params()));
+
+    Startup startup(options());
+    gc::ui::ScriptedPrompts prompts;
+    prompts.answer(gc::ui::Answer::Yes).answer(gc::ui::Answer::Yes);
+    startup.createScreens();
+    ASSERT_EQ(prompts.texts().size(), 2) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Le fichier %1 est absent.").arg(QDir::toNativeSeparators(inst.users()))))
+        << prompts.texts()[0].toStdString();
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("2026_12_13_USERS.fbk")));
+    EXPECT_TRUE(prompts.texts()[1].contains(QStringLiteral("2026_12_13_PARAMS.fbk")));
+    EXPECT_TRUE(gc::core::Data1().USERS.active());
+    EXPECT_TRUE(gc::core::Data1().USERS.locate(QStringLiteral("LIBELET"), QStringLiteral("ADMIN")));
+    EXPECT_TRUE(gc::core::Data1().PARAMS.active());
+}
+
+// A program folder on a full disk: one message with the free space, and nothing opened (the
+// engine would die on its lock files there).
+TEST_F(StartupTest, AFullDiskStopsTheStartWithTheFreeSpace)
+{
+    gc::test::SmallDisk disk(QStringLiteral("1m"));
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    std::optional<gc::test::InProgramFolder> onDisk(disk.path());
+    ASSERT_TRUE(onDisk->entered());
+    Startup startup(options());
+    gc::ui::ScriptedPrompts prompts;
+    startup.createScreens();
+    ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Espace disque insuffisant : ")))
+        << prompts.texts()[0].toStdString();
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral(" Mo libres dans %1.").arg(QDir::toNativeSeparators(disk.path()))))
+        << prompts.texts()[0].toStdString();
+    EXPECT_TRUE(startup.terminateRequested());
+    EXPECT_EQ(startup.screen(QStringLiteral("ab1")), nullptr);
+    EXPECT_EQ(startup.showLogin(), 0);
+    EXPECT_EQ(startup.runLoop(), 0);
+    onDisk.reset();
+}

@@ -185,6 +185,61 @@ TEST_F(UsersScreen, NeitherOneselfNorTheLastAdministratorIsDeleted)
     state.CurrentUserId = signedIn;
 }
 
+// No change may leave the installation without an administrator: the only one cannot be made
+// "Commercial" or "Magasinier", by OK or by closing the screen; with a second administrator
+// stored, the first one can.
+TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
+{
+    const QString refusal = QStringLiteral("Il doit rester au moins un administrateur.");
+    for (int role : {1, 2}) {
+        SCOPED_TRACE(role);
+        ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
+        c<QCheckBox>("FRAIS")->click();
+        c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(role)->click();
+        gc::ui::ScriptedPrompts prompts;
+        c("OKBtn")->click();
+        EXPECT_EQ(prompts.texts(), QStringList{refusal});
+        EXPECT_FALSE(browsing());   // the change stays on screen, to be corrected or given up
+        EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("0"));
+        c("AnnulBtn")->click();
+    }
+    {
+        // Closing the screen on such a change gives it up.
+        ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
+        c<QCheckBox>("FRAIS")->click();
+        c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(1)->click();
+        ASSERT_EQ(F(data->USERSDB, "TP").asInteger(), 1);
+        ASSERT_TRUE(data->USERSDB.isEditing());
+        gc::ui::ScriptedPrompts prompts;
+        screen->show();
+        screen->close();
+        EXPECT_EQ(prompts.texts(), QStringList{refusal});
+        EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("0"));
+        EXPECT_FALSE(data->USERSDB.isEditing());
+    }
+    screen.reset();
+    screen = std::make_unique<TUtilisats1>();
+    // A second administrator lets the first one change role.
+    c("NouvBtn")->click();
+    const int manager = int(F(data->USERSDB, "USER_ID").asInteger());
+    typeInto(c<gc::ui::DBEdit>("DBEdit1"), QStringLiteral("GERANT"));
+    c("OKBtn")->click();
+    ASSERT_EQ(stored(QStringLiteral("TP"), manager), QStringLiteral("0"));
+    ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
+    c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(1)->click();
+    gc::ui::ScriptedPrompts prompts;
+    c("OKBtn")->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("1"));
+    // ... and the second one is now the last.
+    ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), manager));
+    c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(2)->click();
+    c("OKBtn")->click();
+    EXPECT_EQ(prompts.texts(), QStringList{refusal});
+    EXPECT_EQ(stored(QStringLiteral("TP"), manager), QStringLiteral("0"));
+    c("AnnulBtn")->click();
+}
+
 TEST_F(UsersScreen, NewPasswordDialogStartsFromTheCurrentOne)
 {
     struct Case {

@@ -45,6 +45,7 @@ gc::core::LoginHost LoginTest::host()
     h.databaseRoot = [root] { return root; };
     h.programDir = [root] { return root; };
     h.changeFolderMode = [this] { return main.changeFolderMode; };
+    h.backupTool = [] { return gc::test::gbakProgram(); };
     h.setFolderTheme = [this](int id) { main.themes.push_back(id); };
     h.setCurrentUser = [this](const gc::core::SignedInUser &u) {
         main.user = u;
@@ -131,6 +132,18 @@ void LoginTest::answerPassword(const QString &text)
     onNextModal<gc::core::Tpasse1>([text](gc::core::Tpasse1 &d) {
         d.Edit1()->setText(text);
         QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
+    });
+}
+
+void LoginTest::answerPasswords(QStringList texts)
+{
+    if (texts.isEmpty())
+        return;
+    const QString first = texts.takeFirst();
+    onNextModal<gc::core::Tpasse1>([this, first, texts](gc::core::Tpasse1 &d) {
+        d.Edit1()->setText(first);
+        QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
+        answerPasswords(texts);
     });
 }
 

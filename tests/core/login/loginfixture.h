@@ -77,6 +77,8 @@ protected:
 
     // The Tpasse1 the next action opens: types `text` and presses OK, or cancels.
     void answerPassword(const QString &text);
+    // The next Tpasse1 dialogs, one after the other, get these texts.
+    void answerPasswords(QStringList texts);
     void cancelPassword();
 
     QString usersQuery(const QString &sql);

@@ -3,6 +3,7 @@
 #include "tests/core/login/loginfixture.h"
 
 #include "core/database/installation.h"
+#include "core/database/restore.h"
 #include "core/database/update.h"
 #include "core/screens/index2.h"
 #include "platform/db/connection.h"
@@ -304,46 +305,102 @@ INSTANTIATE_TEST_SUITE_P(Keys, MaintenanceKeys,
                                            KeyCase{"F12_validate", QKeyCombination(Qt::Key_F12)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// ---- Emptying a folder database, behind the maintenance code ----
+// ---- Emptying a folder database, behind the administrator's password and the maintenance code ----
 
-TEST_F(LoginTest, EmptyDatabaseNeedsTheMaintenanceCodeAndEmptiesTheFolder)
+class EmptyDatabase : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        folderExec(1, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+                                     "VALUES (9, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
+        folderExec(1, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE) "
+                                     "VALUES (42, 2, 0, 1, 9, 42, CURRENT_DATE)"));
+        addUser(7, QStringLiteral("VENDEUR"), QStringLiteral("v7"), 1);
+    }
+    void press(gc::core::Tab1 &dialog)
+    {
+        QTest::keyClick(&dialog, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QString documents() { return folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM BONS")); }
+    QStringList backups() const
+    {
+        return QDir(QDir(inst.root()).filePath(QStringLiteral("AutoSave/GC01")))
+            .entryList({QStringLiteral("AVANT_VIDAGE_*.fbk")}, QDir::Files);
+    }
+};
+
+// Whoever cannot show both the administrator's password and the code, or says no, or works
+// while another workstation is attached, leaves the folder whole and no backup behind.
+TEST_F(EmptyDatabase, RefusedWithoutTheAdministratorsPasswordAndTheCodeOrWhileInUse)
 {
-    folderExec(1, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
-                                 "VALUES (9, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
-    folderExec(1, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE) "
-                                 "VALUES (42, 2, 0, 1, 9, 42, CURRENT_DATE)"));
-    const QKeyCombination key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_F9);
+    const QString code = QString::fromLatin1(gc::core::kMaintenanceCode);
+    struct Case {
+        const char *name;
+        int user;
+        QStringList typed;        // the password dialogs, in order
+        bool attached;            // another workstation on the folder
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"a sales user, even with the code", 7, {}, false, {QString::fromUtf8(gc::core::kNotAllowedText)}},
+        {"the code alone, in place of the password", 1, {code}, false, {QStringLiteral("Mot de passe Incorrecte")}},
+        {"the password twice", 1, {kAdmin, kAdmin}, false, {QStringLiteral("Mot de passe Incorrecte")}},
+        {"the question declined", 1, {kAdmin, code}, false, {QString::fromUtf8(gc::core::kEmptyDatabaseQuestion)}},
+        {"another workstation attached", 1, {kAdmin, code}, true,
+         {QString::fromUtf8(gc::core::kEmptyDatabaseQuestion),
+          QString::fromUtf8(gc::core::kEmptyDatabaseInUseText).arg(QStringLiteral("GC01"))}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = showDialog();
+        selectUser(*dialog, c.user);
+        gc::db::Connection other;
+        if (c.attached)
+            gc::test::openDatabase(other, inst.gestion());
+        ScriptedPrompts prompts;
+        prompts.answer(c.attached ? Answer::Ok : Answer::Cancel);
+        answerPasswords(c.typed);
+        press(*dialog);
+        EXPECT_EQ(prompts.texts(), c.said);
+        EXPECT_EQ(documents(), QStringLiteral("1"));
+        EXPECT_EQ(backups(), QStringList());
+        if (c.attached)
+            other.close();
+        dialog->close();
+    }
+}
+
+TEST_F(EmptyDatabase, BacksTheFolderUpIntoAutoSaveThenEmptiesIt)
+{
     auto dialog = showDialog();
-    {
-        // The administrator's own password is not the maintenance code.
-        ScriptedPrompts prompts;
-        answerPassword(kAdmin);
-        QTest::keyClick(dialog.get(), key.key(), key.keyboardModifiers());
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
-        EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("1"));
-    }
-    {
-        ScriptedPrompts prompts;
-        prompts.answer(Answer::Cancel);
-        answerPassword(QString::fromLatin1(gc::core::kMaintenanceCode));
-        QTest::keyClick(dialog.get(), key.key(), key.keyboardModifiers());
-        EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kEmptyDatabaseQuestion)});
-        EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("1"));
-    }
     ScriptedPrompts prompts;
     prompts.answer(Answer::Ok);
-    answerPassword(QString::fromLatin1(gc::core::kMaintenanceCode));
-    QTest::keyClick(dialog.get(), key.key(), key.keyboardModifiers());
+    answerPasswords({kAdmin, QString::fromLatin1(gc::core::kMaintenanceCode)});
+    press(*dialog);
     ASSERT_EQ(prompts.asked().size(), 2u) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(prompts.asked()[1].kind, gc::ui::PromptKind::Error);
     EXPECT_EQ(prompts.asked()[1].text, QString::fromUtf8(gc::core::kEmptyDatabaseDone));
 
-    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("0"));
+    EXPECT_EQ(documents(), QStringLiteral("0"));
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT LIST(TIERE_ID) FROM TIERS")), QStringLiteral("0"));
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM SOCIETE")), QStringLiteral("1"));
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT ANNEE || FACT || STOCK || MODEL || PRIXDT FROM SOCIETE")),
               QStringLiteral("2019H212"));
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT GEN_ID(BONS_BON_ID_GEN, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
+
+    // The folder as it was, restorable from AutoSave.
+    const QStringList kept = backups();
+    ASSERT_EQ(kept.size(), 1);
+    const QString restored = QDir(inst.root()).filePath(QStringLiteral("DATA/GC01/AVANT.FDB"));
+    gc::core::RestoreOptions options;
+    options.keepReplaced = false;
+    gc::core::restoreFolderDatabase(QDir(inst.root()).filePath(QStringLiteral("AutoSave/GC01/") + kept[0]), restored,
+                                    gc::test::gbakProgram(), options);
+    gc::db::Connection c;
+    gc::test::openDatabase(c, restored);
+    EXPECT_EQ(gc::test::queryText(c, QStringLiteral("SELECT LIST(BON_ID) FROM BONS")), QStringLiteral("42"));
+    c.close();
 }
 
 } // namespace

@@ -4,7 +4,12 @@
 #include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace gc::ui;
 
@@ -55,6 +60,40 @@ TEST(Prompts, WithoutScreenQuestionsTakeTheSafeAnswer)
     EXPECT_EQ(boxes.ask({PromptKind::YesNo, QStringLiteral("?"), {}}), Answer::No);
     EXPECT_EQ(boxes.ask({PromptKind::OkCancel, QStringLiteral("?"), {}}), Answer::Cancel);
     EXPECT_EQ(boxes.ask({PromptKind::Error, QStringLiteral("x"), {}}), Answer::Ok);
+}
+
+// Enter presses the default button: "Non" for a question that would replace what exists.
+TEST(Prompts, EnterAnswersNoToAnOverwriteQuestion)
+{
+    int argc = 1;
+    char name[] = "test";
+    char *argv[] = {name};
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    struct Case {
+        Prompt prompt;
+        const char *defaultButton;
+    };
+    const Case cases[] = {
+        {{PromptKind::YesNo, QStringLiteral("?"), {}}, "Oui"},
+        {{PromptKind::YesNo, QStringLiteral("Fichier déja existant"), {}, true}, "Non"},
+        {{PromptKind::OkCancel, QStringLiteral("?"), {}}, "OK"},
+        {{PromptKind::OkCancel, QStringLiteral("Supprimer ?"), {}, true}, "Annuler"},
+        {{PromptKind::Error, QStringLiteral("x"), {}}, "OK"},
+    };
+    for (const Case &c : cases) {
+        QMessageBox box;
+        MessageBoxPrompts::prepare(box, c.prompt);
+        ASSERT_NE(box.defaultButton(), nullptr) << c.defaultButton;
+        EXPECT_EQ(box.defaultButton()->text(), QString::fromLatin1(c.defaultButton));
+        box.defaultButton()->click();
+        const Answer expected = QLatin1String(c.defaultButton) == QLatin1String("Oui")   ? Answer::Yes
+                                : QLatin1String(c.defaultButton) == QLatin1String("Non") ? Answer::No
+                                : QLatin1String(c.defaultButton) == QLatin1String("OK")  ? Answer::Ok
+                                                                                         : Answer::Cancel;
+        EXPECT_EQ(MessageBoxPrompts::answerOf(box, c.prompt), expected) << c.defaultButton;
+    }
 }
 
 TEST(ErrorHandler, ShowsErrorsAndSwallowsSilentAbort)
