@@ -5,6 +5,7 @@
 #include "core/screens/index2.h"
 #include "core/screens/sos.h"
 #include "core/screens/passe.h"
+#include "core/screens/passe2.h"
 #include "platform/os/capslock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
@@ -51,6 +52,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     };
     flow_->askPassword = [this] { return passwordDialog ? passwordDialog() : std::nullopt; };
     flow_->editFolderRow = [this] { return folderDialog ? folderDialog() : false; };
+    flow_->askNewPassword = [this](const QString &current) { return gc::core::askNewPassword(current, this); };
     flow_->updateOptions.notice = [this](const QString &text) { updateNotice(text); };
     flow_->updateOptions.confirmRecompute = [this] { return TINDEX21::offerRecompute(this); };
 
