@@ -623,5 +623,95 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
     EXPECT_EQ(stocks(), QStringLiteral("42.00,49.00"));
 }
 
+// A salesperson without the "Prix de vente" right (ETATCONS 0) signs in and makes a sale: F11
+// and a click on the "PRIX F11" panel open no calculator, so the "1" typed after them sets no
+// price, and the sale is confirmed at the article's listed price.
+TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, inst.users());
+        gc::test::exec(c, QStringLiteral("INSERT INTO USERS (USER_ID, LIBELET, PASSWORD, TP, BALANCE, CLIENTS, VENTESJOUR, "
+                                         "EXCEL, ETATCONS) VALUES (2, 'VENDEUR', 'V1', 1, 1, 1, 1, 1, 0)"));
+    }
+    startAndSignInAs(2, QStringLiteral("V1"));
+    checkQuiet("sign-in");
+    ASSERT_EQ(main().CurrentUserId, 2);
+    activate(&main());
+    press("alt+v");
+    QWidget *sales = screen("VEN_TAB1");
+    ASSERT_TRUE(sales);
+    ASSERT_TRUE(waitFor([sales] { return sales->isVisible() && sales->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+
+    modals->on(QStringLiteral("NumF1"), [this](QWidget &d) {
+        QPointer<QWidget> kind = &d;
+        if (!focusOn(d.findChild<QAbstractButton *>(QStringLiteral("ToolButton1")), "document type"))
+            return;
+        press("Return");
+        EXPECT_TRUE(waitFor([kind] { return !kind || !kind->isVisible(); }));
+    });
+    modals->on(QStringLiteral("TIERS_FIND1"), [this](QWidget &find) {
+        QPointer<QWidget> picker = &find;
+        if (!focusOn(find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"))->view(), "party list"))
+            return;
+        type(kCustomerTyped);
+        EXPECT_TRUE(waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
+        press("Return");
+        EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
+    });
+    modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
+        QPointer<QWidget> window = &entry;
+        gc::db::Dataset &header = Data1().VENTES;
+        gc::db::Dataset &lines = Data1().VEN_LIG;
+        ASSERT_TRUE(waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
+        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
+        clickOn(code);
+        if (!focusOn(code, "barcode box"))
+            return;
+        type(kOilCode);
+        EXPECT_TRUE(waitFor([&] { return code->text() == kOilCode; })) << code->text().toStdString();
+        press("Return");
+        ASSERT_TRUE(waitFor([&] { return lines.recordCount() == 1 && code->text().isEmpty(); }));
+
+        // Each way to the price as the salesperson tries it: the key, then "1" and Enter on the
+        // calculator had it come.
+        const std::pair<const char *, std::function<void()>> paths[] = {
+            {"F11", [this] { press("F11"); }},
+            {"the PRIX F11 panel", [this, &entry] { clickOn(in<QWidget>(&entry, "PanelPRIX")); }},
+        };
+        for (const auto &[name, path] : paths) {
+            bool calculatorCame = false;
+            modals->on(QStringLiteral("Calc1"), [this, &calculatorCame](QWidget &calc) {
+                calculatorCame = true;
+                QPointer<QWidget> keypad = &calc;
+                type(QStringLiteral("1"));
+                press("Return");
+                EXPECT_TRUE(waitFor([keypad] { return !keypad || !keypad->isVisible(); }));
+            });
+            path();
+            QTest::qWait(1500);
+            EXPECT_FALSE(calculatorCame) << name << " opened the calculator";
+            EXPECT_EQ(modals->pending(), QStringList{QStringLiteral("Calc1")}) << name;
+            modals->clear();
+            activate(&entry);
+            EXPECT_EQ(lines.fieldByName(QStringLiteral("PRIX")).asString(), QStringLiteral("500")) << name;
+        }
+        clickOn(code);
+        ASSERT_TRUE(focusOn(code, "barcode box before F8"));
+        press("F8");
+        EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
+    });
+    press("F1");
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    checkQuiet("sale");
+    const QString sale = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
+    ASSERT_FALSE(sale.isEmpty());
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || USER_ID FROM BONS WHERE BON_ID=") + sale), QStringLiteral("1;2"));
+    EXPECT_EQ(linesOf(sale), QStringLiteral("%1x1.00@500.00").arg(oil));
+}
+
 } // namespace
 } // namespace gc::walk
