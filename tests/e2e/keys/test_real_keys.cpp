@@ -18,6 +18,8 @@
 #include "platform/db/connection.h"
 #include "platform/os/capslock.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/form.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -26,9 +28,14 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <csignal>
 #include <cstdlib>
@@ -711,6 +718,97 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
     ASSERT_FALSE(sale.isEmpty());
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || USER_ID FROM BONS WHERE BON_ID=") + sale), QStringLiteral("1;2"));
     EXPECT_EQ(linesOf(sale), QStringLiteral("%1x1.00@500.00").arg(oil));
+}
+
+// A composite assembled in the article file with real keys and clicks: the basket found by
+// typing its name in the list, F3, the "Composites" tab, "+", a click on the new line's
+// component cell and F2: the component search opens, the oil is found by typing and chosen with
+// Enter; Enter in a box of the card saves it, its prices rolled up from the component.
+TEST_F(RealKeys, CompositeAssembledThroughItsComponentSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    exec(QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, ST, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA) "
+                        "VALUES ('PANIER GARNI', 'PG1', 5, 0, 0, 0, 0, 0, 19)"));
+    const QString basket = folderQuery(QStringLiteral("SELECT ART_ID FROM ARTICLES WHERE REFER='PG1'"));
+    startAndSignIn();
+    checkQuiet("sign-in");
+    activate(&main());
+    press("alt+a");
+    auto *file = qobject_cast<gc::ui::Form *>(screen("Art_Tab1"));
+    ASSERT_TRUE(file);
+    auto *list = in<gc::ui::DataGrid>(file, "DBGrid1");
+    ASSERT_TRUE(focusOn(list->view(), "article list"));
+    type(QStringLiteral("panier"));
+    ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString() == QLatin1String("PANIER GARNI"); }))
+        << Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString().toStdString();
+    ASSERT_TRUE(focusOn(list->view(), "article list after the search"));
+    press("F3");
+    ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.isEditing(); }));
+
+    auto *tabs = in<QTabWidget>(file, "PageControl2");
+    QWidget *compositesTab = in<QWidget>(file, "TabComposites");
+    // The card scrolls to what is clicked next, as the user scrolls it.
+    const auto reveal = [](QWidget *target) {
+        for (QWidget *w = target->parentWidget(); w; w = w->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                scroll->ensureWidgetVisible(target);
+                break;
+            }
+        QTest::qWait(50);
+    };
+    reveal(tabs->tabBar());
+    clickOn(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(compositesTab)).center());
+    ASSERT_TRUE(waitFor([&] { return tabs->currentWidget() == compositesTab; }));
+    auto *navigator = in<gc::ui::DBNavigator>(file, "DBNavigator1");
+    reveal(navigator);
+    clickOn(navigator->button(gc::ui::DBNavigator::Insert));
+    gc::db::Dataset &lines = Data1().ART_LIG;
+    ASSERT_TRUE(waitFor([&] { return lines.state() == gc::db::DatasetState::Insert; }));
+    auto *components = in<gc::ui::DataGrid>(file, "DBGrid3");
+    QTableView *view = components->view();
+    const QModelIndex cell = view->model()->index(components->rows().current(), components->columnByField(QStringLiteral("DESIGN"))->index());
+    reveal(components);
+    clickOn(view->viewport(), view->visualRect(cell).center());
+    ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && QApplication::focusWidget() == view; }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+
+    bool searched = false;
+    modals->on(QStringLiteral("ARTFINDDB1"), [this, &searched](QWidget &search) {
+        searched = true;
+        QPointer<QWidget> window = &search;
+        auto *found = search.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        if (!focusOn(found->view(), "component list"))
+            return;
+        type(QStringLiteral("huile"));
+        EXPECT_TRUE(waitFor([found] {
+            return found->dataset()->fieldByName(QStringLiteral("DESIGN")).asString() == QLatin1String("HUILE TABLE 5L");
+        }));
+        // The typing went to the search box; Enter there gives the list the keys, Enter in the
+        // list chooses.
+        for (int i = 0; i < 2 && window && window->isVisible(); ++i) {
+            press("Return");
+            waitFor([window] { return !window || !window->isVisible(); }, 2000);
+        }
+        EXPECT_TRUE(!window || !window->isVisible());
+    });
+    press("F2");
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(searched);
+    activate(file);
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT LIST(ART_ID_LIG || 'x' || QUANTITE) FROM ART_LIG WHERE ART_ID=") + basket),
+              oil + QStringLiteral("x1.00"));
+
+    // Enter in a box of the card saves the basket, its prices from its component.
+    auto *name = in<QLineEdit>(file, "DESIGN");
+    reveal(name);
+    clickOn(name);
+    ASSERT_TRUE(focusOn(name, "designation box"));
+    press("Return");
+    ASSERT_TRUE(waitFor([] { return !Data1().ARTICLES.isEditing(); }));
+    checkQuiet("composite");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT PRIX0 || '/' || PRIX1 FROM ARTICLES WHERE ART_ID=") + basket),
+              QStringLiteral("400.00/500.00"));
 }
 
 } // namespace
