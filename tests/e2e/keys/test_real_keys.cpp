@@ -22,6 +22,8 @@
 #include "platform/ui/form.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QScrollBar>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QMdiSubWindow>
@@ -809,6 +811,51 @@ TEST_F(RealKeys, CompositeAssembledThroughItsComponentSearch)
     checkQuiet("composite");
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT PRIX0 || '/' || PRIX1 FROM ARTICLES WHERE ART_ID=") + basket),
               QStringLiteral("400.00/500.00"));
+}
+
+// The mouse wheel over the card's choice boxes while the designation is being typed: the boxes
+// keep their value and the typing its focus, and the wheel scrolls the card instead. Esc then
+// drops the new article and leaves the window open.
+TEST_F(RealKeys, WheelOverChoiceBoxesScrollsTheCardAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    startAndSignIn();
+    checkQuiet("sign-in");
+    activate(&main());
+    press("alt+a");
+    QWidget *file = screen("Art_Tab1");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(focusOn(in<gc::ui::DataGrid>(file, "DBGrid1")->view(), "article list"));
+    press("F1");
+    ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.state() == gc::db::DatasetState::Insert; }));
+    auto *name = in<QLineEdit>(file, "DESIGN");
+    ASSERT_TRUE(focusOn(name, "designation box"));
+    type(QStringLiteral("pain"));
+    QScrollArea *card = nullptr;
+    for (QWidget *w = name->parentWidget(); w && !card; w = w->parentWidget())
+        card = qobject_cast<QScrollArea *>(w);
+    ASSERT_TRUE(card);
+    for (const char *boxName : {"UNIT", "TVA"}) {
+        auto *box = in<QComboBox>(file, boxName);
+        card->ensureWidgetVisible(box);
+        QTest::qWait(50);
+        const int scrolled = card->verticalScrollBar()->value();
+        const int before = box->currentIndex();
+        const QPoint at = box->mapToGlobal(box->rect().center()) * box->devicePixelRatioF();
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+        for (const char *button : {"5", "5", "4", "5"})
+            xdo({QStringLiteral("click"), QString::fromLatin1(button)});
+        QTest::qWait(200);
+        EXPECT_EQ(box->currentIndex(), before) << boxName;
+        EXPECT_EQ(QApplication::focusWidget(), name) << boxName << ": keys go to " << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_NE(card->verticalScrollBar()->value(), scrolled) << boxName << ": the card did not scroll";
+    }
+    EXPECT_EQ(name->text(), QStringLiteral("PAIN"));
+    press("Escape");
+    ASSERT_TRUE(waitFor([] { return !Data1().ARTICLES.isEditing(); }));
+    EXPECT_TRUE(file->isVisible());
+    checkQuiet("wheel");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT COUNT(*) FROM ARTICLES")), QStringLiteral("2"));
 }
 
 } // namespace
