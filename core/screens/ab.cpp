@@ -81,6 +81,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     ui->Lookup2->setListSource(&data.S_USERS, QStringLiteral("USER_ID"), QStringLiteral("LIBELET"));
     ui->Lookup2->setTypeAhead(false);
     forwarder_ = new gc::ui::KeyForwarder(ui->Lookup2, ui->Edit1);
+    watchCapsLock(ui->Edit1, ui->CapsLockNotice);
 
     gc::ui::setClickHandler(ui->BitBtn2, [this] { BitBtn2Click(); });
     gc::ui::setClickHandler(ui->BitBtn1, [this] { BitBtn1Click(); });
