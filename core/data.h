@@ -146,6 +146,7 @@ public:
 
     void ART_LIGNewRecord(gc::db::Dataset &DataSet);
     void ART_LIGCalcFields(gc::db::Dataset &DataSet);
+    void ART_LIGBeforePost(gc::db::Dataset &DataSet);
     void ART_LIGAfterPost(gc::db::Dataset &DataSet);
     void ART_LIGAfterDelete(gc::db::Dataset &DataSet);
     void ART_LIGAfterOpen(gc::db::Dataset &DataSet);

@@ -163,6 +163,36 @@ bool LoginFlow::signIn(const QString &password)
         reconnectPrevious();
         throw;
     }
+    offerSecurityPasswordChange();
+    return true;
+}
+
+bool LoginFlow::offerSecurityPasswordChange()
+{
+    Dataset &users = data_.USERS;
+    Dataset &societe = data_.SOCIETE;
+    if (!askNewPassword || users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != 0)
+        return false;
+    const QString current = QString::fromLatin1(kDefaultSecurityPassword);
+    if (!societe.active() || societe.isEmpty() || societe.fieldByName(QStringLiteral("PASSE")).asString() != current)
+        return false;
+    if (!gc::ui::askYesNo(QString::fromUtf8(kDefaultSecurityPasswordQuestion)))
+        return false;
+    const std::optional<QString> chosen = askNewPassword(current);
+    if (!chosen)
+        return false;
+    if (chosen->isEmpty() || *chosen == current) {
+        gc::ui::showError(QString::fromUtf8(kDefaultSecurityPasswordKept));
+        return false;
+    }
+    societe.edit();
+    try {
+        societe.fieldByName(QStringLiteral("PASSE")).setAsString(*chosen);
+        societe.post();
+    } catch (...) {
+        societe.cancel();
+        throw;
+    }
     return true;
 }
 

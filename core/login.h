@@ -35,6 +35,14 @@ inline constexpr const char *kValidateAllDone = "OK toutes les opérations sont 
 inline constexpr const char *kFolderOpenText = "Le dossier %1 est ouvert : sa base de données ne peut pas être supprimée.";
 inline constexpr const char *kFolderInUseText =
     "La base de données du dossier %1 est utilisée par un autre poste : elle ne peut pas être supprimée.";
+// The security password every new folder comes with (SOCIETE.PASSE). An administrator who signs
+// in to a folder that still has it is told and offered to change it.
+inline constexpr const char *kDefaultSecurityPassword = "0000";
+inline constexpr const char *kDefaultSecurityPasswordQuestion =
+    "Le mot de passe de sécurité de ce dossier est toujours « 0000 » : quiconque l'essaie peut supprimer "
+    "des ventes confirmées.\rVoulez-vous le changer maintenant ?";
+inline constexpr const char *kDefaultSecurityPasswordKept =
+    "Le nouveau mot de passe de sécurité doit être différent de « 0000 » et non vide : il n'a pas été changé.";
 // The code that unlocks the emptying of a folder database.
 inline constexpr const char *kMaintenanceCode = "53820961";
 // The companion program of the web orders, beside the program.
@@ -77,6 +85,9 @@ public:
     std::function<std::optional<QString>()> askPassword;
     // The folder dialog on the current folder row: true on OK.
     std::function<bool()> editFolderRow;
+    // The new-password dialog pre-filled with `current`: the new text on OK, nothing on cancel.
+    // Without it nobody is offered to change the default security password.
+    std::function<std::optional<QString>(const QString &current)> askNewPassword;
     // Gauge, panel and recomputation offer of the update run.
     UpdateRunOptions updateOptions;
     // The date of the daily validation (today unless set).
@@ -101,6 +112,10 @@ public:
     // is wrong (already reported). A database failure is thrown after the previous folder, if
     // any, has been connected again.
     bool signIn(const QString &password);
+    // After an administrator's sign-in: when the folder's security password is still the
+    // default one, says so and offers the new-password dialog; a new password is stored. True
+    // when it was changed.
+    bool offerSecurityPasswordChange();
 
     // ---- Folder administration (administrator and password first) ----
     bool newFolder();

@@ -102,6 +102,7 @@ void TData1::installArticleRules()
 
     ART_LIG.onNewRecord = [this](Dataset &ds) { ART_LIGNewRecord(ds); };
     ART_LIG.onCalcFields = [this](Dataset &ds) { ART_LIGCalcFields(ds); };
+    ART_LIG.beforePost = [this](Dataset &ds) { ART_LIGBeforePost(ds); };
     ART_LIG.afterPost = [this](Dataset &ds) { ART_LIGAfterPost(ds); };
     ART_LIG.afterDelete = [this](Dataset &ds) { ART_LIGAfterDelete(ds); };
     ART_LIG.afterOpen = [this](Dataset &ds) { ART_LIGAfterOpen(ds); };
@@ -538,6 +539,15 @@ void TData1::ART_LIGCalcFields(Dataset &ds)
 {
     const bool onAverage = societe(*this, "STOCK").toString().trimmed() == QLatin1String("1");
     fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
+}
+
+// A composite's line names its component: one without is said and never written.
+void TData1::ART_LIGBeforePost(Dataset &ds)
+{
+    if (fld(ds, "ART_ID_LIG").isNull() || fld(ds, "ART_ID_LIG").asInteger() <= 0) {
+        gc::ui::showError(QStringLiteral("Choisissez d'abord l'article composant de cette ligne."));
+        throw Abort();
+    }
 }
 
 void TData1::ART_LIGAfterPost(Dataset &ds)

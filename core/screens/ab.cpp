@@ -5,6 +5,7 @@
 #include "core/screens/index2.h"
 #include "core/screens/sos.h"
 #include "core/screens/passe.h"
+#include "core/screens/passe2.h"
 #include "platform/os/capslock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
@@ -51,6 +52,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     };
     flow_->askPassword = [this] { return passwordDialog ? passwordDialog() : std::nullopt; };
     flow_->editFolderRow = [this] { return folderDialog ? folderDialog() : false; };
+    flow_->askNewPassword = [this](const QString &current) { return gc::core::askNewPassword(current, this); };
     flow_->updateOptions.notice = [this](const QString &text) { updateNotice(text); };
     flow_->updateOptions.confirmRecompute = [this] { return TINDEX21::offerRecompute(this); };
 
@@ -79,6 +81,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     ui->Lookup2->setListSource(&data.S_USERS, QStringLiteral("USER_ID"), QStringLiteral("LIBELET"));
     ui->Lookup2->setTypeAhead(false);
     forwarder_ = new gc::ui::KeyForwarder(ui->Lookup2, ui->Edit1);
+    watchCapsLock(ui->Edit1, ui->CapsLockNotice);
 
     gc::ui::setClickHandler(ui->BitBtn2, [this] { BitBtn2Click(); });
     gc::ui::setClickHandler(ui->BitBtn1, [this] { BitBtn1Click(); });

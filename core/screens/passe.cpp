@@ -1,10 +1,15 @@
 #include "core/screens/passe.h"
 
+#include "platform/os/capslock.h"
 #include "platform/ui/theme.h"
 
 #include "ui_passe.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace gc::core {
@@ -13,9 +18,66 @@ namespace {
 QPointer<Tpasse1> firstInstance;
 }
 
+namespace {
+
+class CapsLockWatch : public QObject {
+public:
+    CapsLockWatch(QLineEdit *edit, QLabel *notice) : QObject(edit), edit_(edit), notice_(notice)
+    {
+        edit->installEventFilter(this);
+        if (QWidget *window = edit->window(); window != edit)
+            window->installEventFilter(this);
+        timer_.setInterval(500);
+        connect(&timer_, &QTimer::timeout, this, [this] { update(); });
+        timer_.start();
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            update();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void update()
+    {
+        if (notice_ && edit_ && edit_->window()->isVisible())
+            notice_->setVisible(gc::os::CapsLock::current().isOn());
+        else if (notice_)
+            notice_->hide();
+    }
+
+    QPointer<QLineEdit> edit_;
+    QPointer<QLabel> notice_;
+    QTimer timer_;
+};
+
+} // namespace
+
+void watchCapsLock(QLineEdit *edit, QLabel *notice)
+{
+    if (!edit || !notice)
+        return;
+    notice->hide();
+    new CapsLockWatch(edit, notice);
+}
+
 void PasswordForm::setUpPasswordForm(QLineEdit *edit, QPushButton *ok, QPushButton *cancel)
 {
     edit_ = edit;
+    watchCapsLock(edit, findChild<QLabel *>(QStringLiteral("CapsLockNotice")));
     ok_ = ok;
     cancel_ = cancel;
     gc::ui::centerOnScreen(this);

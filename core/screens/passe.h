@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace Ui { class Tpasse1; }
@@ -32,6 +33,11 @@ private:
     QPushButton *ok_ = nullptr;
     QPushButton *cancel_ = nullptr;
 };
+
+// Shows `notice` ("Verr. Maj activé") exactly while Caps Lock is on, for as long as `edit`
+// exists: checked as its window shows, at each key typed in it, and twice a second (the key
+// may be pressed while another window has the keyboard).
+void watchCapsLock(QLineEdit *edit, QLabel *notice);
 
 class Tpasse1 : public PasswordForm {
     Q_OBJECT

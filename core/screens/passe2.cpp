@@ -23,6 +23,8 @@ void Tpasse21::FormActivate()
 {
     gc::ui::applyTheme(this);
     ui->Edit1->setFocus();
+    // The current password is shown selected: what is typed replaces it.
+    ui->Edit1->selectAll();
 }
 
 // A change of the company record typed meanwhile (the security passwords live there) is dropped.

@@ -1372,9 +1372,18 @@ void EntryScreen::Action6Execute()
     }
 }
 
+bool EntryScreen::priceLocked() const
+{
+    const gc::ui::GridColumn *price = LignesGrid->columnByField(QStringLiteral("PRIX"));
+    return price && price->readOnly();
+}
+
 bool EntryScreen::calculatorInto(const char *column, const std::optional<QString> &display)
 {
     Dataset &l = lines();
+    // A price the user may not type in its cell is not typed through the calculator either.
+    if (qstrcmp(column, "PRIX") == 0 && priceLocked())
+        return false;
     // Nothing to give a number to without a current line.
     if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
         return false;

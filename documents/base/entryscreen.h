@@ -233,9 +233,12 @@ protected:
     bool partyAndLinesGiven(const std::function<bool()> &hasLines);
 
     void postLine();            // posts a pending line, cancels it when the post fails
+    // The price column of the line grid is read-only for the signed-in user (the "Prix de
+    // vente" right): no key, panel or calculator writes a line's price then.
+    bool priceLocked() const;
     // The calculator on `column` of the current line, showing `display` (by default the line's
     // positive value, else 0); a number typed is written there, anything else refused before the
-    // line changes. False when there is no line.
+    // line changes. False when there is no line, or for the price when it is locked.
     bool calculatorInto(const char *column, const std::optional<QString> &display = std::nullopt);
     // An article is chosen for a line only once the document has its party: without one, the
     // screen says so and a pending line edit is dropped (false).

@@ -846,7 +846,7 @@ void TDETA_TAB1::QTClick()
 
 void TDETA_TAB1::PRIXClick()
 {
-    if (!entering())
+    if (!entering() || priceLocked())
         return;
     calculatorInto("PRIX");
     const int sel = LignesGrid->selectedIndex();

@@ -15,7 +15,9 @@
 #include "platform/ui/widgets.h"
 #include "ui_tart_find1.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -176,8 +178,12 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
             cancelClick();
     });
     DBGrid3->onEditButtonClick = [this](gc::ui::DataGrid &) { gc::ui::guarded([&] { composeLine(); }); };
-    DBGrid3->onKeyPress = [](gc::ui::DataGrid &g, QKeyEvent &e, bool &handled) {
-        if ((e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) && g.dataset() && g.dataset()->isEditing()) {
+    DBGrid3->onKeyPress = [this](gc::ui::DataGrid &g, QKeyEvent &e, bool &handled) {
+        // Enter posts a line that names its component; Ctrl+Enter, and Enter on a line without
+        // one, are the grid's: the component search.
+        const bool enter = e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+        if (enter && !(e.modifiers() & Qt::ControlModifier) && g.dataset() && g.dataset()->isEditing()
+            && !lineWithoutComponent() && !g.pickerCell(g.view()->currentIndex().column())) {
             g.commitEdit();
             gc::ui::guarded([&] { g.dataset()->post(); });
             handled = true;
@@ -214,6 +220,8 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
                        static_cast<QWidget *>(CodeBarre), static_cast<QWidget *>(FamilleBox)})
         w->installEventFilter(this);
+    if (QWidget *margin = findChild<QWidget *>(QStringLiteral("MARGE1")))
+        margin->installEventFilter(this);
 
     addKey(QKeyCombination(Qt::Key_F1), [this] { if (Card->isVisible()) NouvBtnClick(); });
     addKey(QKeyCombination(Qt::Key_F4), [this] { if (Card->isVisible() && SupprBtn->isEnabled()) SupprBtnClick(); });
@@ -233,6 +241,15 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("REFER")); });
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
         addKey(QKeyCombination(k), [this] { gc::ui::guarded([&] { onEnter(); }); });
+    // Esc in the card being edited is its "Annuler (Esc)", before a box undoes its own typing;
+    // the component grid keeps Esc for its line.
+    keys().add(
+        QKeyCombination(Qt::Key_Escape), [this] { gc::ui::guarded([&] { AnnulBtnClick(); }); },
+        [this] {
+            QWidget *f = QApplication::focusWidget();
+            return gc::core::hasData1() && Data1().ARTICLES.isEditing() && f && Card->isAncestorOf(f)
+                   && !DBGrid3->isAncestorOf(f);
+        });
 
     onCreate = [this](gc::ui::Form &) { FormCreate(); };
     onClose = [this](gc::ui::Form &) { FormClose(); };
@@ -501,19 +518,40 @@ void Tart_find1::onEnter()
     } else if (f == Edit1 || f == Edit2) {
         DBGrid1->view()->setFocus();
     } else if (f && DBGrid3->isAncestorOf(f)) {
+        // On the component's cell, or on a line without its component, Enter opens the
+        // component search: a line is written only once it names its component.
         Dataset &lines = Data1().ART_LIG;
         DBGrid3->commitEdit();
-        if (lines.isEditing())
+        if (DBGrid3->pickerCell(DBGrid3->view()->currentIndex().column()) || lineWithoutComponent())
+            composeLine();
+        else if (lines.isEditing())
             lines.post();
+    } else if (f && Card->isAncestorOf(f) && Data1().ARTICLES.isEditing()) {
+        OKBtnClick();   // "Ok (Entree)" of the card
     } else if (OkDialogBtn->isEnabled() && OkDialogBtn->isVisible()) {
         okClick();
     }
 }
 
+void Tart_find1::reject()
+{
+    // Esc and the window's close while an article is being edited are the card's "Annuler
+    // (Esc)": the edit is dropped, the window stays.
+    if (gc::core::hasData1() && Data1().ARTICLES.isEditing()) {
+        gc::ui::guarded([&] { AnnulBtnClick(); });
+        return;
+    }
+    DialogForm::reject();
+}
+
 bool Tart_find1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
-    if (watched == CodeBarre) {
+    if (watched->objectName() == QLatin1String("MARGE1") && (t == QEvent::ShowToParent || t == QEvent::HideToParent)) {
+        // The margins' heading is shown with them (the "Prix d'Achat" right hides them).
+        if (auto *heading = findChild<QLabel *>(QStringLiteral("LabelMarge")))
+            heading->setVisible(t == QEvent::ShowToParent);
+    } else if (watched == CodeBarre) {
         if (t == QEvent::FocusIn) {
             CodeBarre->clear();
             barcodeActive_ = true;
@@ -612,14 +650,21 @@ void Tart_find1::OKBtnClick()
     if (!a.post())
         return;
     a.locate(QStringLiteral("ART_ID"), id);
-    DBGrid1->setEnabled(true);
+    backToList();
 }
 
 void Tart_find1::AnnulBtnClick()
 {
     Data1().ARTICLES.cancel();
     showPhoto();
+    backToList();
+}
+
+void Tart_find1::backToList()
+{
     DBGrid1->setEnabled(true);
+    // The keys go to the list again (F1, F3, F4...), and nothing typed next reaches the card.
+    DBGrid1->view()->setFocus();
 }
 
 void Tart_find1::CacherPrixClick()
@@ -686,6 +731,15 @@ void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
         s.foreground = c.selected ? QColor(Qt::green) : QColor(Qt::white);
         s.background = c.selected ? QColor(0x33, 0x7B, 0xCC) : QColor(Qt::gray);
     }
+}
+
+bool Tart_find1::lineWithoutComponent() const
+{
+    Dataset &lines = Data1().ART_LIG;
+    if (!lines.active() || (lines.isEmpty() && lines.state() != gc::db::DatasetState::Insert))
+        return false;
+    const gc::db::Field &component = F(lines, "ART_ID_LIG");
+    return component.isNull() || component.asInteger() <= 0;
 }
 
 void Tart_find1::composeLine()

@@ -75,6 +75,8 @@ public:
     void SupprBtnClick();
     void OKBtnClick();      // the card's OK rule
     void AnnulBtnClick();
+    // Esc and the window's close: while an article is being edited, the card's cancel.
+    void reject() override;
     void Edit2Change();
     void familyChosen();
     void CodeBarreEnter();
@@ -84,6 +86,11 @@ public:
     void showPhoto();
     void computeTotals();
     void composeLine();     // the edit button of the component grid
+    // The current line of the component grid is there (being inserted or stored) without its
+    // component.
+    bool lineWithoutComponent() const;
+    // The card closed: the list enabled, with the focus.
+    void backToList();
     void stateWatcher();
     void toggleStockCondition();   // F12
     void switchTenthColumn();      // F11

@@ -127,6 +127,8 @@ void TArt_Tab1::FormActivate()
         if (self)
             self->stateWatcher();
     };
+    // A list left disabled by an edit that ended elsewhere is usable again.
+    DBGrid1->setEnabled(!d.ARTICLES.isEditing());
     DBGrid1->view()->setFocus();
     stateWatcher();
     FermerBtn->setEnabled(!d.ARTICLES.isEditing());

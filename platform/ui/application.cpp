@@ -30,7 +30,9 @@ namespace {
 
 // Calendars and date pickers speak French (month and day names), while the program's number
 // texts keep the "." decimal and "," thousands of its default locale. Choice and number boxes
-// take the wheel only when they have the focus: over a closed box it scrolls what holds it.
+// take the wheel only when they have the focus: over a closed box it scrolls what holds it. A
+// real wheel would give such a box the focus before any filter sees it (Qt's wheel focus), so
+// they take the focus by a click or Tab only.
 class ScreenBehaviour : public QObject {
 public:
     using QObject::QObject;
@@ -42,6 +44,11 @@ public:
                 auto *w = static_cast<QWidget *>(watched);
                 if (w->locale().language() != QLocale::French)
                     w->setLocale(frenchLocale());
+            }
+            if (qobject_cast<QComboBox *>(watched) || qobject_cast<QAbstractSpinBox *>(watched)) {
+                auto *w = static_cast<QWidget *>(watched);
+                if (w->focusPolicy() == Qt::WheelFocus)
+                    w->setFocusPolicy(Qt::StrongFocus);
             }
             break;
         case QEvent::Wheel:

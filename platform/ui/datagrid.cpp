@@ -395,7 +395,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (grid_->canEditCell(index.column()))
+    if (grid_->canEditCell(index.column()) || grid_->pickerCell(index.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -579,6 +579,12 @@ void GridView::keyPressEvent(QKeyEvent *e)
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (at.isValid() && grid_->pickerCell(at.column())) {
+        QTableView::mouseDoubleClickEvent(e);
+        grid_->editButtonClicked();
+        return;
+    }
     QTableView::mouseDoubleClickEvent(e);
     guarded([&] { grid_->onDoubleClick(*grid_); });
 }
@@ -621,6 +627,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     } else if (col.hasEditButton()) {
         auto *edit = new EllipsisEdit(parent);
         QObject::connect(edit->button(), &QToolButton::clicked, grid_, [g = grid_] { g->editButtonClicked(); });
+        // A picker cell shows its button and takes no text.
+        edit->setReadOnly(grid_->pickerCell(index.column()));
         editor = edit;
     } else {
         editor = new QLineEdit(parent);
@@ -647,7 +655,7 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     if (auto *combo = qobject_cast<QComboBox *>(editor))
         text = combo->currentIndex() >= 0 ? combo->currentData().toString() : combo->currentText();
     else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        if (!edit->isModified())
+        if (!edit->isModified() || edit->isReadOnly())
             return;      // nothing typed: the field is left as it is
         text = edit->text();
     }
@@ -934,6 +942,14 @@ bool DataGrid::canEditCell(int column) const
     return s && (s->autoEdit() || rows_.dataset()->isEditing());
 }
 
+bool DataGrid::pickerCell(int column) const
+{
+    if (!(options_ & GridOption::Editing) || readOnly_ || column < 0 || column >= columnCount())
+        return false;
+    const db::Dataset *ds = rows_.dataset();
+    return columns_[size_t(column)]->hasEditButton() && ds && ds->active() && !canEditCell(column);
+}
+
 bool DataGrid::commitCell(int row, int column, const QString &text)
 {
     GridOperation op(model_);
@@ -977,6 +993,13 @@ bool DataGrid::keyFromView(QKeyEvent *e)
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     const int key = e->key();
     const bool untouchedInsert = ds->state() == db::DatasetState::Insert && insertArmed_ && !ds->modified();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const int column = view_->currentIndex().column();
+    if (pickerCell(column) && ((enter && (mods == Qt::NoModifier || mods == Qt::ControlModifier))
+                               || (key == Qt::Key_F2 && mods == Qt::NoModifier))) {
+        editButtonClicked();
+        return true;
+    }
     if (key == Qt::Key_Delete && mods == Qt::ControlModifier && editable) {
         deleteCurrent();
         return true;
@@ -1055,12 +1078,13 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         if (handled)
             return true;
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (enter && (ke->modifiers() & Qt::ControlModifier)) {
-            const int c = view_->currentIndex().column();
-            if (c >= 0 && c < columnCount() && columns_[size_t(c)]->hasEditButton()) {
-                editButtonClicked();
-                return true;
-            }
+        const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+        const int c = view_->currentIndex().column();
+        if (c >= 0 && c < columnCount() && columns_[size_t(c)]->hasEditButton()
+            && ((enter && (mods & Qt::ControlModifier))
+                || (pickerCell(c) && mods == Qt::NoModifier && (enter || ke->key() == Qt::Key_F2)))) {
+            editButtonClicked();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

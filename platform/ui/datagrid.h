@@ -144,6 +144,10 @@ public:
     bool multiSelect() const { return multiSelect_; }
     QList<int> selectedRows() const;                 // 0-based rows selected (multi-select)
     bool canEditCell(int column) const;
+    // A cell nobody types in whose column has an edit button: its picker is the way in. The
+    // editor shows the button without taking text; F2, Enter, Ctrl+Enter and a double-click
+    // open the picker (onEditButtonClick).
+    bool pickerCell(int column) const;
 
     // ---- Drawing ----
     db::Handler<const CellInfo &, CellStyle &> onDrawCell;
@@ -168,7 +172,8 @@ public:
     QMenu *popupMenu() const { return popup_; }
     // Every key typed in the grid or its editor; set `handled` to consume it.
     db::Handler<DataGrid &, QKeyEvent &, bool &> onKeyPress;
-    // The ellipsis button of an editor (or Ctrl+Enter in it) on a column that has one.
+    // The ellipsis button of an editor (or Ctrl+Enter in it) on a column that has one; on a
+    // picker cell, also F2, Enter and a double-click.
     db::Handler<DataGrid &> onEditButtonClick;
 
     bool commitEdit() override;

@@ -166,6 +166,10 @@ void DBEdit::focusInEvent(QFocusEvent *e)
 void DBEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
+    // The box saying why the text was refused takes the focus while the write is still running:
+    // the same text is not written, and refused, a second time.
+    if (writing_)
+        return;
     if (pending_) {
         if (!commitEdit()) {
             QPointer<DBEdit> self = this;

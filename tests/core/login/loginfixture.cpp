@@ -30,6 +30,9 @@ void LoginTest::SetUp()
     h.advanceGauge = [] { gc::core::advanceLoginGauge(); };
     data->setHost(h);
     data->DataModuleCreate();
+    // The folder's administrator has replaced the default security password, as in a shop at
+    // work: the offer to replace it at sign-in comes where a test puts "0000" back.
+    folderExec(1, QStringLiteral("UPDATE SOCIETE SET PASSE='secret'"));
 }
 
 void LoginTest::TearDown()

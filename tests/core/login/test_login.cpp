@@ -6,6 +6,7 @@
 #include "core/database/restore.h"
 #include "core/database/update.h"
 #include "core/screens/index2.h"
+#include "core/screens/passe2.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/widgets.h"
@@ -84,6 +85,72 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=40")), QStringLiteral("1"));
     // No update run on an up-to-date folder.
     EXPECT_EQ(main.terminations, 0);
+}
+
+// The security password a new folder comes with lets anybody who tries it delete confirmed
+// sales: an administrator signing in to a folder that still has it is told and offered the
+// new-password dialog, on "0000" selected so that typing replaces it. Neither a salesperson nor
+// a folder with a password of its own is asked; "0000" again or nothing is refused, and a
+// refused offer still signs in.
+TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
+{
+    addUser(7, QStringLiteral("VENDEUR"), QStringLiteral("v7"), 1);
+    const QString question = QString::fromUtf8(gc::core::kDefaultSecurityPasswordQuestion);
+    const QString kept = QString::fromUtf8(gc::core::kDefaultSecurityPasswordKept);
+    struct Case {
+        const char *name;
+        const char *stored;
+        int user;                          // 1 the administrator, 7 a salesperson
+        std::optional<Answer> answer;      // to the question, when it comes
+        std::optional<QString> typed;      // in the new-password dialog; nothing: Annuler
+        const char *after;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"replaced", "0000", 1, Answer::Yes, QStringLiteral("S3CRET"), "S3CRET", {question}},
+        {"declined", "0000", 1, Answer::No, std::nullopt, "0000", {question}},
+        {"dialog cancelled", "0000", 1, Answer::Yes, std::nullopt, "0000", {question}},
+        {"0000 again", "0000", 1, Answer::Yes, QStringLiteral("0000"), "0000", {question, kept}},
+        {"emptied", "0000", 1, Answer::Yes, QString(), "0000", {question, kept}},
+        {"own password", "1234", 1, std::nullopt, std::nullopt, "1234", {}},
+        {"salesperson", "0000", 7, std::nullopt, std::nullopt, "0000", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        folderExec(1, QStringLiteral("UPDATE SOCIETE SET PASSE='%1'").arg(QString::fromLatin1(c.stored)));
+        data->USERS.setFiltered(false);
+        ScriptedPrompts prompts;
+        if (c.answer)
+            prompts.answer(*c.answer);
+        auto dialog = showDialog();
+        selectUser(*dialog, c.user);
+        QString shown, selected;
+        if (c.answer == Answer::Yes) {
+            onNextModal<gc::core::Tpasse21>([&](gc::core::Tpasse21 &d) {
+                shown = d.Edit1()->text();
+                selected = d.Edit1()->selectedText();
+                if (!c.typed) {
+                    QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+                    return;
+                }
+                // Typed over what is shown, as the administrator does.
+                if (c.typed->isEmpty())
+                    QTest::keyClick(d.Edit1(), Qt::Key_Delete);
+                else
+                    QTest::keyClicks(d.Edit1(), *c.typed);
+                QTest::keyClick(d.Edit1(), Qt::Key_Return);
+            });
+        }
+        ASSERT_TRUE(signIn(*dialog, c.user == 1 ? kAdmin : QStringLiteral("v7"))) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(prompts.texts(), c.said);
+        EXPECT_EQ(prompts.pending(), 0);
+        if (c.answer == Answer::Yes) {
+            EXPECT_EQ(shown, QStringLiteral("0000"));
+            EXPECT_EQ(selected, QStringLiteral("0000"));
+        }
+        EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT PASSE FROM SOCIETE")), QString::fromLatin1(c.after));
+        main.changeFolderMode = 1;
+    }
 }
 
 TEST_F(LoginTest, SignInPreselectsTheLastUser)

@@ -8,6 +8,7 @@
 #include "core/screens/impbons.h"
 #include "core/screens/sos.h"
 #include "core/screens/passe.h"
+#include "core/screens/passe2.h"
 #include "platform/db/connection.h"
 #include "platform/os/process.h"
 #include "platform/ui/datagrid.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -337,6 +339,40 @@ TEST_F(LoginTest, NoCompanionProgramNothingStarts)
 }
 
 // ---- Password dialog ----
+
+// The sign-in leaves Caps Lock on: every password box says so while it is on, as its
+// window comes up and as soon as the key is pressed again.
+TEST_F(LoginTest, PasswordDialogsSayWhenCapsLockIsOn)
+{
+    auto login = showDialog();
+    gc::core::Tpasse1 password;
+    gc::core::Tpasse21 replacement;
+    const std::pair<const char *, QWidget *> dialogs[] = {
+        {"login", login.get()}, {"password", &password}, {"new password", &replacement}};
+    for (const auto &[name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        if (caps.isOn())
+            caps.press();
+        gc::uitest::showActive(*dialog);
+        auto *notice = dialog->findChild<QLabel *>(QStringLiteral("CapsLockNotice"));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        ASSERT_TRUE(notice && edit);
+        EXPECT_EQ(notice->text(), QStringLiteral("Verr. Maj activé"));
+        EXPECT_FALSE(notice->isVisible());
+        caps.press();
+        QTest::keyClick(edit, Qt::Key_CapsLock);
+        EXPECT_TRUE(notice->isVisible());
+        caps.press();
+        QTest::keyClick(edit, Qt::Key_CapsLock);
+        EXPECT_FALSE(notice->isVisible());
+        // Already on when the window comes up.
+        dialog->hide();
+        caps.press();
+        gc::uitest::showActive(*dialog);
+        EXPECT_TRUE(notice->isVisible());
+        dialog->hide();
+    }
+}
 
 TEST_F(LoginTest, PasswordDialogIsMaskedAndClearedAtEachActivation)
 {

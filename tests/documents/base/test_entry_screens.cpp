@@ -9,6 +9,7 @@
 #include "documents/transfers/tannexe1.h"
 #include "documents/sales/tven_tab1.h"
 #include "documents/sales/tventes1.h"
+#include "mainwindow/screenrights.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
@@ -246,6 +247,51 @@ TEST_F(EntryScreens, RefusalsLeaveTheDocumentAsItWas)
     EXPECT_EQ(errors.count(QStringLiteral("Vous devez saisir aumoin une ligne de facture")), 1);
     EXPECT_EQ(errors.size(), 5) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
+}
+
+// A salesperson without "Prix de vente" cannot type in the price cell, and no other way writes
+// the price either: F11 and the "PRIX F11" panel open nothing and leave the line at its listed
+// price, while the quantity still goes through the calculator. With the right, F11 sets it.
+TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    const auto rightsWithPrices = [](int prices) {
+        return gc::core::UserRights::forUser(1, [prices](const QString &column) -> std::optional<int> {
+            return column == QLatin1String("ETATCONS") ? prices : 1;
+        });
+    };
+    gc::ui::ScriptedPrompts prompts;
+    QStringList prices;
+    run(s, [&] {
+        scan(s, QStringLiteral("6130000000017"));
+        gc::mainwindow::applyEntryScreenRights(&s, gc::core::LineGrid::PurchaseOrSale, rightsWithPrices(0));
+        const int priceColumn = s.LignesGrid->columnByField(QStringLiteral("PRIX"))->index();
+        EXPECT_FALSE(s.LignesGrid->canEditCell(priceColumn));
+        const std::pair<const char *, std::function<void()>> paths[] = {
+            {"F11", [&] { key(s, Qt::Key_F11); }},
+            {"PRIX F11 panel", [&] { click(s, "PanelPRIX"); }},
+        };
+        for (const auto &[name, path] : paths) {
+            typed = {QStringLiteral("1")};
+            path();
+            EXPECT_TRUE(displays.isEmpty()) << name << ": the calculator opened";
+            EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|0|1|100|0|1")}) << name;
+            typed.clear();
+            displays.clear();
+        }
+        typed = {QStringLiteral("3")};
+        key(s, Qt::Key_F9);
+        prices << lineRows(bon);
+        gc::mainwindow::applyEntryScreenRights(&s, gc::core::LineGrid::PurchaseOrSale, rightsWithPrices(1));
+        typed = {QStringLiteral("120")};
+        key(s, Qt::Key_F11);
+        prices << lineRows(bon);
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    EXPECT_EQ(prices, (QStringList{QStringLiteral("1|0|3|100|0|1"), QStringLiteral("1|0|3|120|0|1")}));
+    EXPECT_EQ(errors(prompts), QStringList());
 }
 
 // The program's calculator (F9 on a sale line) opens on the line's quantity selected, every

@@ -6,6 +6,7 @@
 #include "core/database/update.h"
 #include "documents/transfers/tannexe1.h"
 #include "documents/counter/tdeta_tab1.h"
+#include "mainwindow/screenrights.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "printing/frame/documentform.h"
@@ -182,6 +183,43 @@ TEST_F(CounterSales, FreeEntryPicksPricesByLevelAndTakesCalculatorValues)
     EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("2|1|45|1"), QStringLiteral("2|5|45|1")}));
     EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
     EXPECT_EQ(stock(2), QStringLiteral("994"));
+}
+
+// A cashier without "Prix de vente" (the price column locked): F9 and the "PRIX F9" panel open
+// no calculator and the ticket keeps the listed price; F2 still gives the quantity. With the
+// right, F9 sets the price.
+TEST_F(CounterSales, PriceKeysDoNothingWithoutThePriceRight)
+{
+    const auto rightsWithPrices = [](int prices) {
+        return gc::core::UserRights::forUser(1, [prices](const QString &column) -> std::optional<int> {
+            return column == QLatin1String("ETATCONS") ? prices : 1;
+        });
+    };
+    gc::ui::ScriptedPrompts prompts;
+    click("NouvBtn");
+    const int bon = ticket();
+    scan(QStringLiteral("6130000000017"));
+    gc::mainwindow::applyEntryScreenRights(s.get(), gc::core::LineGrid::Counter, rightsWithPrices(0));
+    const std::pair<const char *, std::function<void()>> paths[] = {
+        {"F9", [&] { key(Qt::Key_F9); }},
+        {"PRIX F9 panel", [&] { click("PanelPRIX"); }},
+    };
+    for (const auto &[name, path] : paths) {
+        typed = {QStringLiteral("1")};
+        path();
+        EXPECT_TRUE(displays.isEmpty()) << name << ": the calculator opened";
+        EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|1|100|1")}) << name;
+        typed.clear();
+        displays.clear();
+    }
+    typed = {QStringLiteral("4")};
+    key(Qt::Key_F2);
+    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|4|100|1")});
+    gc::mainwindow::applyEntryScreenRights(s.get(), gc::core::LineGrid::Counter, rightsWithPrices(1));
+    typed = {QStringLiteral("120")};
+    key(Qt::Key_F9);
+    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|4|120|1")});
+    EXPECT_EQ(errors(prompts), QStringList());
 }
 
 TEST_F(CounterSales, CreditNoteCarriesTheMinusSignOnTicketAndLines)

@@ -18,17 +18,26 @@
 #include "platform/db/connection.h"
 #include "platform/os/capslock.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/form.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 #include <csignal>
 #include <cstdlib>
@@ -746,3 +755,229 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
 
 } // namespace
 } // namespace gc::walk
+
+// A salesperson without the "Prix de vente" right (ETATCONS 0) signs in and makes a sale: F11
+// and a click on the "PRIX F11" panel open no calculator, so the "1" typed after them sets no
+// price, and the sale is confirmed at the article's listed price.
+TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, inst.users());
+        gc::test::exec(c, QStringLiteral("INSERT INTO USERS (USER_ID, LIBELET, PASSWORD, TP, BALANCE, CLIENTS, VENTESJOUR, "
+                                         "EXCEL, ETATCONS) VALUES (2, 'VENDEUR', 'V1', 1, 1, 1, 1, 1, 0)"));
+    }
+    startAndSignInAs(2, QStringLiteral("V1"));
+    checkQuiet("sign-in");
+    ASSERT_EQ(main().CurrentUserId, 2);
+    activate(&main());
+    press("alt+v");
+    QWidget *sales = screen("VEN_TAB1");
+    ASSERT_TRUE(sales);
+    ASSERT_TRUE(waitFor([sales] { return sales->isVisible() && sales->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+
+    modals->on(QStringLiteral("NumF1"), [this](QWidget &d) {
+        QPointer<QWidget> kind = &d;
+        if (!focusOn(d.findChild<QAbstractButton *>(QStringLiteral("ToolButton1")), "document type"))
+            return;
+        press("Return");
+        EXPECT_TRUE(waitFor([kind] { return !kind || !kind->isVisible(); }));
+    });
+    modals->on(QStringLiteral("TIERS_FIND1"), [this](QWidget &find) {
+        QPointer<QWidget> picker = &find;
+        if (!focusOn(find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"))->view(), "party list"))
+            return;
+        type(kCustomerTyped);
+        EXPECT_TRUE(waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
+        press("Return");
+        EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
+    });
+    modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
+        QPointer<QWidget> window = &entry;
+        gc::db::Dataset &header = Data1().VENTES;
+        gc::db::Dataset &lines = Data1().VEN_LIG;
+        ASSERT_TRUE(waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
+        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
+        clickOn(code);
+        if (!focusOn(code, "barcode box"))
+            return;
+        type(kOilCode);
+        EXPECT_TRUE(waitFor([&] { return code->text() == kOilCode; })) << code->text().toStdString();
+        press("Return");
+        ASSERT_TRUE(waitFor([&] { return lines.recordCount() == 1 && code->text().isEmpty(); }));
+
+        // Each way to the price as the salesperson tries it: the key, then "1" and Enter on the
+        // calculator had it come.
+        const std::pair<const char *, std::function<void()>> paths[] = {
+            {"F11", [this] { press("F11"); }},
+            {"the PRIX F11 panel", [this, &entry] { clickOn(in<QWidget>(&entry, "PanelPRIX")); }},
+        };
+        for (const auto &[name, path] : paths) {
+            bool calculatorCame = false;
+            modals->on(QStringLiteral("Calc1"), [this, &calculatorCame](QWidget &calc) {
+                calculatorCame = true;
+                QPointer<QWidget> keypad = &calc;
+                type(QStringLiteral("1"));
+                press("Return");
+                EXPECT_TRUE(waitFor([keypad] { return !keypad || !keypad->isVisible(); }));
+            });
+            path();
+            QTest::qWait(1500);
+            EXPECT_FALSE(calculatorCame) << name << " opened the calculator";
+            EXPECT_EQ(modals->pending(), QStringList{QStringLiteral("Calc1")}) << name;
+            modals->clear();
+            activate(&entry);
+            EXPECT_EQ(lines.fieldByName(QStringLiteral("PRIX")).asString(), QStringLiteral("500")) << name;
+        }
+        clickOn(code);
+        ASSERT_TRUE(focusOn(code, "barcode box before F8"));
+        press("F8");
+        EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
+    });
+    press("F1");
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    checkQuiet("sale");
+    const QString sale = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
+    ASSERT_FALSE(sale.isEmpty());
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || USER_ID FROM BONS WHERE BON_ID=") + sale), QStringLiteral("1;2"));
+    EXPECT_EQ(linesOf(sale), QStringLiteral("%1x1.00@500.00").arg(oil));
+}
+
+// A composite assembled in the article file with real keys and clicks: the basket found by
+// typing its name in the list, F3, the "Composites" tab, "+", a click on the new line's
+// component cell and F2: the component search opens, the oil is found by typing and chosen with
+// Enter; Enter in a box of the card saves it, its prices rolled up from the component.
+TEST_F(RealKeys, CompositeAssembledThroughItsComponentSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    exec(QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, ST, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA) "
+                        "VALUES ('PANIER GARNI', 'PG1', 5, 0, 0, 0, 0, 0, 19)"));
+    const QString basket = folderQuery(QStringLiteral("SELECT ART_ID FROM ARTICLES WHERE REFER='PG1'"));
+    startAndSignIn();
+    checkQuiet("sign-in");
+    activate(&main());
+    press("alt+a");
+    auto *file = qobject_cast<gc::ui::Form *>(screen("Art_Tab1"));
+    ASSERT_TRUE(file);
+    auto *list = in<gc::ui::DataGrid>(file, "DBGrid1");
+    ASSERT_TRUE(focusOn(list->view(), "article list"));
+    type(QStringLiteral("panier"));
+    ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString() == QLatin1String("PANIER GARNI"); }))
+        << Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString().toStdString();
+    ASSERT_TRUE(focusOn(list->view(), "article list after the search"));
+    press("F3");
+    ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.isEditing(); }));
+
+    auto *tabs = in<QTabWidget>(file, "PageControl2");
+    QWidget *compositesTab = in<QWidget>(file, "TabComposites");
+    // The card scrolls to what is clicked next, as the user scrolls it.
+    const auto reveal = [](QWidget *target) {
+        for (QWidget *w = target->parentWidget(); w; w = w->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                scroll->ensureWidgetVisible(target);
+                break;
+            }
+        QTest::qWait(50);
+    };
+    reveal(tabs->tabBar());
+    clickOn(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(compositesTab)).center());
+    ASSERT_TRUE(waitFor([&] { return tabs->currentWidget() == compositesTab; }));
+    auto *navigator = in<gc::ui::DBNavigator>(file, "DBNavigator1");
+    reveal(navigator);
+    clickOn(navigator->button(gc::ui::DBNavigator::Insert));
+    gc::db::Dataset &lines = Data1().ART_LIG;
+    ASSERT_TRUE(waitFor([&] { return lines.state() == gc::db::DatasetState::Insert; }));
+    auto *components = in<gc::ui::DataGrid>(file, "DBGrid3");
+    QTableView *view = components->view();
+    const QModelIndex cell = view->model()->index(components->rows().current(), components->columnByField(QStringLiteral("DESIGN"))->index());
+    reveal(components);
+    clickOn(view->viewport(), view->visualRect(cell).center());
+    ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && QApplication::focusWidget() == view; }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+
+    bool searched = false;
+    modals->on(QStringLiteral("ARTFINDDB1"), [this, &searched](QWidget &search) {
+        searched = true;
+        QPointer<QWidget> window = &search;
+        auto *found = search.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        if (!focusOn(found->view(), "component list"))
+            return;
+        type(QStringLiteral("huile"));
+        EXPECT_TRUE(waitFor([found] {
+            return found->dataset()->fieldByName(QStringLiteral("DESIGN")).asString() == QLatin1String("HUILE TABLE 5L");
+        }));
+        // The typing went to the search box; Enter there gives the list the keys, Enter in the
+        // list chooses.
+        for (int i = 0; i < 2 && window && window->isVisible(); ++i) {
+            press("Return");
+            waitFor([window] { return !window || !window->isVisible(); }, 2000);
+        }
+        EXPECT_TRUE(!window || !window->isVisible());
+    });
+    press("F2");
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(searched);
+    activate(file);
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT LIST(ART_ID_LIG || 'x' || QUANTITE) FROM ART_LIG WHERE ART_ID=") + basket),
+              oil + QStringLiteral("x1.00"));
+
+    // Enter in a box of the card saves the basket, its prices from its component.
+    auto *name = in<QLineEdit>(file, "DESIGN");
+    reveal(name);
+    clickOn(name);
+    ASSERT_TRUE(focusOn(name, "designation box"));
+    press("Return");
+    ASSERT_TRUE(waitFor([] { return !Data1().ARTICLES.isEditing(); }));
+    checkQuiet("composite");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT PRIX0 || '/' || PRIX1 FROM ARTICLES WHERE ART_ID=") + basket),
+              QStringLiteral("400.00/500.00"));
+}
+
+// The mouse wheel over the card's choice boxes while the designation is being typed: the boxes
+// keep their value and the typing its focus, and the wheel scrolls the card instead. Esc then
+// drops the new article and leaves the window open.
+TEST_F(RealKeys, WheelOverChoiceBoxesScrollsTheCardAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    startAndSignIn();
+    checkQuiet("sign-in");
+    activate(&main());
+    press("alt+a");
+    QWidget *file = screen("Art_Tab1");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(focusOn(in<gc::ui::DataGrid>(file, "DBGrid1")->view(), "article list"));
+    press("F1");
+    ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.state() == gc::db::DatasetState::Insert; }));
+    auto *name = in<QLineEdit>(file, "DESIGN");
+    ASSERT_TRUE(focusOn(name, "designation box"));
+    type(QStringLiteral("pain"));
+    QScrollArea *card = nullptr;
+    for (QWidget *w = name->parentWidget(); w && !card; w = w->parentWidget())
+        card = qobject_cast<QScrollArea *>(w);
+    ASSERT_TRUE(card);
+    for (const char *boxName : {"UNIT", "TVA"}) {
+        auto *box = in<QComboBox>(file, boxName);
+        card->ensureWidgetVisible(box);
+        QTest::qWait(50);
+        const int scrolled = card->verticalScrollBar()->value();
+        const int before = box->currentIndex();
+        const QPoint at = box->mapToGlobal(box->rect().center()) * box->devicePixelRatioF();
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+        for (const char *button : {"5", "5", "4", "5"})
+            xdo({QStringLiteral("click"), QString::fromLatin1(button)});
+        QTest::qWait(200);
+        EXPECT_EQ(box->currentIndex(), before) << boxName;
+        EXPECT_EQ(QApplication::focusWidget(), name) << boxName << ": keys go to " << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_NE(card->verticalScrollBar()->value(), scrolled) << boxName << ": the card did not scroll";
+    }
+    EXPECT_EQ(name->text(), QStringLiteral("PAIN"));
+    press("Escape");
+    ASSERT_TRUE(waitFor([] { return !Data1().ARTICLES.isEditing(); }));
+    EXPECT_TRUE(file->isVisible());
+    checkQuiet("wheel");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT COUNT(*) FROM ARTICLES")), QStringLiteral("2"));
+}

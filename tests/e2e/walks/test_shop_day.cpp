@@ -88,20 +88,21 @@ protected:
         QString design, refer, barcode, buy, sell, cartons;
         bool vat19;
     };
-    // A new article through the article file: "Nouveau (F1)", its card, OK.
+    // A new article through the article file: "Nouveau (F1)", its card, OK. The boxes are
+    // filled without Enter, which would save the card at once.
     void addArticle(const ArticleCard &a)
     {
         command("F2");
         QWidget *tab = screen("Art_Tab1");
         key(tab, Qt::Key_F1);
-        typeInto(in<QLineEdit>(tab, "DESIGN"), a.design);
-        typeInto(in<QLineEdit>(tab, "REFER"), a.refer);
+        typeInto(in<QLineEdit>(tab, "DESIGN"), a.design, false);
+        typeInto(in<QLineEdit>(tab, "REFER"), a.refer, false);
         if (!a.barcode.isEmpty())
-            typeInto(in<QLineEdit>(tab, "BARRES"), a.barcode);
-        typeInto(in<QLineEdit>(tab, "PRIX0"), a.buy);
-        typeInto(in<QLineEdit>(tab, "PRIX1"), a.sell);
+            typeInto(in<QLineEdit>(tab, "BARRES"), a.barcode, false);
+        typeInto(in<QLineEdit>(tab, "PRIX0"), a.buy, false);
+        typeInto(in<QLineEdit>(tab, "PRIX1"), a.sell, false);
         if (!a.cartons.isEmpty())
-            typeInto(in<QLineEdit>(tab, "QPC"), a.cartons);
+            typeInto(in<QLineEdit>(tab, "QPC"), a.cartons, false);
         if (auto *vat = in<QWidget>(tab, "TVA")) {
             vat->setFocus();
             key(vat, a.vat19 ? Qt::Key_End : Qt::Key_Home);

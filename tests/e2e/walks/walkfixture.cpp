@@ -1,9 +1,11 @@
 #include "tests/e2e/walks/walkfixture.h"
 
+#include "core/login.h"
 #include "core/screens/ab.h"
 #include "mainwindow/gcmain.h"
 #include "platform/db/connection.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dbcontrols.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -225,13 +227,22 @@ void WalkTest::TearDown()
     folder_.reset();
 }
 
-void WalkTest::startAndSignIn()
+void WalkTest::startAndSignIn() { startAndSignInAs(0, QStringLiteral("admin")); }
+
+void WalkTest::startAndSignInAs(int userId, const QString &password)
 {
+    // A new folder still has the default security password: the administrator is offered to
+    // change it as he signs in, and keeps it.
+    if (userId == 0
+        && folderQuery(QStringLiteral("SELECT PASSE FROM SOCIETE")) == QString::fromLatin1(gc::core::kDefaultSecurityPassword))
+        prompts->answer(Answer::No);
     startup = std::make_unique<gc::app::Startup>(gc::app::StartupOptions{locks.path()});
     startup->createScreens();
     startup->GcMain1()->show();
-    modals->on<gc::core::Tab1>(QStringLiteral("ab1"), [](gc::core::Tab1 &login) {
-        typeInto(login.Edit1(), QStringLiteral("admin"), false);
+    modals->on<gc::core::Tab1>(QStringLiteral("ab1"), [userId, password](gc::core::Tab1 &login) {
+        if (userId > 0)
+            login.Lookup2()->setKeyValue(userId);
+        typeInto(login.Edit1(), password, false);
         QTest::keyClick(login.Edit1(), Qt::Key_Return);
     });
     startup->showLogin();

@@ -92,6 +92,8 @@ protected:
 
     // Start-up and the administrator's sign-in through the login dialog.
     void startAndSignIn();
+    // The same for the user `userId` of USERS, signing in with `password`.
+    void startAndSignInAs(int userId, const QString &password);
     gc::mainwindow::TGcMain1 &main() const;
     // Runs a menu item, a toolbar button or a key of the main window, as the user does.
     void command(const char *name);

@@ -13,6 +13,9 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace gc::test;
@@ -221,6 +224,116 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
     EXPECT_EQ(components(), QStringLiteral("1x7.50"));
     EXPECT_EQ(prompts.texts().size(), 3);   // the three questions, no error
     EXPECT_EQ(current(), 3);
+}
+
+// A composite assembled from its grid as the user does it: "+" adds a line whose component cell
+// takes no text but opens the component search by its "…" button, F2, Enter, Ctrl+Enter or a
+// double-click. A line left without its component is never written: no engine error, one
+// French word when the navigator's post is pressed on it.
+TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
+{
+    article(1, QStringLiteral("VIS"), QStringLiteral("1"));
+    article(2, QStringLiteral("ECROU"), QStringLiteral("2"));
+    article(3, QStringLiteral("RONDELLE"), QStringLiteral("3"));
+    article(4, QStringLiteral("CLOU"), QStringLiteral("4"));
+    article(5, QStringLiteral("RIVET"), QStringLiteral("5"));
+    article(6, QStringLiteral("BOULON"), QStringLiteral("6"));
+    article(9, QStringLiteral("KIT"), QStringLiteral("9"), {{QStringLiteral("ST"), 5}});
+    auto search = open();
+    ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 9));
+    search->DTS->click();
+    auto *tabs = search->findChild<QTabWidget *>(QStringLiteral("PageControl2"));
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentWidget(search->findChild<QWidget *>(QStringLiteral("TabComposites")));
+    ASSERT_TRUE(search->DBGrid3->isVisible());
+    auto *navigator = search->findChild<gc::ui::DBNavigator *>(QStringLiteral("DBNavigator1"));
+    ASSERT_TRUE(navigator);
+    gc::ui::DataGrid *grid = search->DBGrid3;
+    QTableView *view = grid->view();
+    gc::db::Dataset &lines = data->ART_LIG;
+    auto components = [this] {
+        return query(QStringLiteral("SELECT LIST(ART_ID_LIG || 'x' || CAST(QUANTITE AS INTEGER)) FROM "
+                                    "(SELECT * FROM ART_LIG WHERE ART_ID=9 ORDER BY ART_LIG_FLD)"));
+    };
+    int searches = 0;
+    int chosen = 0;
+    search->runComponentSearch = [&](TARTFINDDB1 &dialog) {
+        ++searches;
+        EXPECT_EQ(current(), 9);
+        if (chosen == 0)
+            return int(gc::ui::ModalResult::Cancel);
+        dialog.ARTICLESDB.locate(QStringLiteral("ART_ID"), chosen);
+        return int(gc::ui::ModalResult::Ok);
+    };
+    // "+" and the cell of the component made current, the keys going to the grid.
+    auto newLine = [&](int column) {
+        navigator->press(gc::ui::DBNavigator::Insert);
+        ASSERT_EQ(lines.state(), gc::db::DatasetState::Insert);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(grid->rows().current(), column));
+    };
+    const int design = grid->columnByField(QStringLiteral("DESIGN"))->index();
+    const int quantity = grid->columnByField(QStringLiteral("QUANTITE"))->index();
+    EXPECT_TRUE(grid->pickerCell(design));
+    EXPECT_FALSE(grid->pickerCell(quantity));
+
+    gc::ui::ScriptedPrompts prompts;
+    struct Way {
+        const char *name;
+        int column;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"F2", design, [&] { QTest::keyClick(view, Qt::Key_F2); }},
+        {"Enter", design, [&] { QTest::keyClick(view, Qt::Key_Return); }},
+        {"Enter on the quantity", quantity, [&] { QTest::keyClick(view, Qt::Key_Return); }},
+        {"Ctrl+Enter", design, [&] { QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier); }},
+        {"double-click", design, [&] {
+             const QRect cell = view->visualRect(view->currentIndex());
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+         }},
+        {"the editor's button", design, [&] {
+             view->edit(view->currentIndex());
+             QLineEdit *editor = nullptr;
+             for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
+                 if (e->isVisible())
+                     editor = e;
+             ASSERT_TRUE(editor);
+             EXPECT_TRUE(editor->isReadOnly());
+             auto *button = editor->findChild<QToolButton *>(QStringLiteral("editButton"));
+             ASSERT_TRUE(button);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    chosen = 0;
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        searches = 0;
+        newLine(way.column);
+        way.act();
+        EXPECT_EQ(searches, 1);
+        EXPECT_EQ(components(), QString());
+        EXPECT_NE(lines.state(), gc::db::DatasetState::Insert);
+    }
+    EXPECT_EQ(prompts.texts(), QStringList());
+
+    // Each way chooses a component in earnest: one line each, quantity 1.
+    QStringList built;
+    chosen = 1;
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        newLine(way.column);
+        way.act();
+        ++chosen;
+    }
+    EXPECT_EQ(components(), QStringLiteral("1x1,2x1,3x1,4x1,5x1,6x1"));
+    EXPECT_EQ(prompts.texts(), QStringList());
+
+    // Posted empty from the navigator: refused in French, nothing written.
+    navigator->press(gc::ui::DBNavigator::Insert);
+    navigator->press(gc::ui::DBNavigator::Post);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Choisissez d'abord l'article composant de cette ligne.")});
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=9")), QStringLiteral("6"));
 }
 
 TEST_F(ArtFind, ArticleWithMovementsIsKeptWhateverTheView)

@@ -314,4 +314,108 @@ TEST_F(ArticleScreens, ArticleFileKeysAndSecondMovementTab)
     EXPECT_FALSE(screen.isVisible());
 }
 
+// The card's keys as the user presses them. Enter in a box of the card saves it ("Ok
+// (Entree)"); Esc in it, or closing the window, drops the edit and leaves the window open with
+// its list usable. However the card ends (keys or mouse), the keys go to the list again: F3
+// edits the next article, and letters typed reach no article.
+TEST_F(ArticleScreens, CardSavesWithEnterAndEscNeverClosesTheWindowMidEdit)
+{
+    gc::ui::ScriptedPrompts prompts;
+    article(1, QStringLiteral("ANCIEN"), QStringLiteral("1"));
+    TArt_Tab1 screen;
+    gc::uitest::showActive(screen);
+    screen.setFormActive(true);
+    ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(1)));
+    auto *design = screen.findChild<gc::ui::DBEdit *>(QStringLiteral("DESIGN"));
+    ASSERT_TRUE(design);
+    QWidget *list = screen.DBGrid1->view();
+    const auto stored = [this] { return query(QStringLiteral("SELECT DESIGN FROM ARTICLES WHERE ART_ID=1")); };
+    // F3 from the list, a new designation typed in the card.
+    const auto editTyping = [&](const QString &text) {
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_EQ(keys, list) << (keys ? keys->objectName().toStdString() : "no focus");
+        QTest::keyClick(keys, Qt::Key_F3);
+        ASSERT_TRUE(data->ARTICLES.isEditing());
+        design->setFocus();
+        design->selectAll();
+        QTest::keyClicks(design, text);
+    };
+    const auto backOnTheList = [&](const char *how) {
+        EXPECT_TRUE(screen.isVisible()) << how;
+        EXPECT_FALSE(data->ARTICLES.isEditing()) << how;
+        EXPECT_TRUE(screen.DBGrid1->isEnabled()) << how;
+        EXPECT_EQ(QApplication::focusWidget(), list) << how;
+    };
+
+    editTyping(QStringLiteral("PAR ENTREE"));
+    QTest::keyClick(design, Qt::Key_Return);
+    backOnTheList("Enter");
+    EXPECT_EQ(stored(), QStringLiteral("PAR ENTREE"));
+
+    editTyping(QStringLiteral("PERDU"));
+    QTest::keyClick(design, Qt::Key_Escape);
+    backOnTheList("Esc");
+    EXPECT_EQ(stored(), QStringLiteral("PAR ENTREE"));
+
+    editTyping(QStringLiteral("PERDU"));
+    screen.close();
+    backOnTheList("the window's close");
+
+    editTyping(QStringLiteral("A LA SOURIS"));
+    QTest::mouseClick(screen.OKBtn, Qt::LeftButton);
+    backOnTheList("OK clicked");
+    EXPECT_EQ(stored(), QStringLiteral("A LA SOURIS"));
+
+    editTyping(QStringLiteral("PERDU"));
+    QTest::mouseClick(screen.AnnulBtn, Qt::LeftButton);
+    backOnTheList("Annuler clicked");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+    EXPECT_FALSE(data->ARTICLES.isEditing());
+    EXPECT_EQ(stored(), QStringLiteral("A LA SOURIS"));
+    EXPECT_EQ(prompts.texts(), QStringList());
+
+    // Esc once the card is closed is the window's own.
+    screen.FermerBtn->click();
+    EXPECT_FALSE(screen.isVisible());
+}
+
+// The price rows of the card: each box stands under its own heading, the margin's included,
+// and the margins' heading goes with them when the rights hide them.
+TEST_F(ArticleScreens, CardPriceBoxesStandUnderTheirHeadings)
+{
+    article(1, QStringLiteral("ARTICLE"), QStringLiteral("1"));
+    TArt_Tab1 screen;
+    gc::uitest::showActive(screen);
+    screen.setFormActive(true);
+    screen.DTS->click();
+    QCoreApplication::processEvents();
+    const auto column = [&](const char *name) {
+        auto *w = screen.findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_TRUE(w && w->isVisible()) << name;
+        if (!w)
+            return std::pair<int, int>{0, 0};
+        const QPoint left = w->mapTo(&screen, QPoint(0, 0));
+        return std::pair<int, int>{left.x(), left.x() + w->width()};
+    };
+    const std::pair<const char *, std::vector<const char *>> headings[] = {
+        {"LabelMarge", {"MARGE1", "MARGE2", "MARGE3", "MARGE4"}},
+        {"Label16", {"PRIX1", "PRIX2", "PRIX3", "PRIX4"}},
+        {"Label17", {"PRIX1_TTC", "PRIX2_TTC", "PRIX3_TTC", "PRIX4_TTC"}},
+    };
+    for (const auto &[heading, boxes] : headings) {
+        const auto [hLeft, hRight] = column(heading);
+        const int middle = (hLeft + hRight) / 2;
+        for (const char *box : boxes) {
+            const auto [bLeft, bRight] = column(box);
+            EXPECT_TRUE(bLeft <= hLeft + 2 && hLeft < bRight) << heading << " is not over " << box;
+            EXPECT_TRUE(bLeft <= middle && middle < bRight) << heading << " is not over " << box;
+        }
+    }
+    screen.applyRights(true, false, true);
+    EXPECT_TRUE(screen.findChild<QWidget *>(QStringLiteral("MARGE1"))->isHidden());
+    EXPECT_TRUE(screen.findChild<QWidget *>(QStringLiteral("LabelMarge"))->isHidden());
+    screen.applyRights(true, true, true);
+    EXPECT_FALSE(screen.findChild<QWidget *>(QStringLiteral("LabelMarge"))->isHidden());
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/session/loginstate.h"
 #include "masterdata/parties/ttiers_tab1.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/prompt.h"
 #include "tests/masterdata/pickers_fixture.h"
 
@@ -12,6 +13,9 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QToolButton>
+#include <QTimer>
+#include <QPushButton>
+#include <QDialog>
 
 using namespace gc::test;
 using gc::masterdata::EntryType;
@@ -357,6 +361,65 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     }
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
     EXPECT_EQ(stock(1), QStringLiteral("10"));
+}
+
+// Every message in a box of its own that takes the focus and is closed at once, as a user
+// pressing Enter on it; the texts kept.
+class FocusTakingPrompts : public gc::ui::PromptService {
+public:
+    FocusTakingPrompts() : previous_(gc::ui::setPromptService(this)) {}
+    ~FocusTakingPrompts() override { gc::ui::setPromptService(previous_); }
+    gc::ui::Answer ask(const gc::ui::Prompt &p) override
+    {
+        said_ << p.text;
+        QDialog box(QApplication::activeWindow());
+        auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+        QTimer::singleShot(0, &box, [&box, ok] {
+            box.activateWindow();
+            ok->setFocus();
+            QApplication::processEvents();
+            box.accept();
+        });
+        box.exec();
+        return gc::ui::Answer::Ok;
+    }
+    QStringList texts() const { return said_; }
+
+private:
+    gc::ui::PromptService *previous_;
+    QStringList said_;
+};
+
+// Enter in a box of the party card is its "Ok (Entree)": a save refused (a discount that is
+// not a number) is said once, the party stays in edit for a correction, and the next Enter
+// saves the corrected card.
+TEST_F(TiersTab, EnterOnARefusedCardSaysItOnce)
+{
+    open(2);
+    FocusTakingPrompts prompts;
+    tab->NouvBtn->click();
+    ASSERT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
+    auto *name = tab->findChild<gc::ui::DBEdit *>(QStringLiteral("SOCIETE"));
+    auto *discount = tab->findChild<gc::ui::DBEdit *>(QStringLiteral("RMS"));
+    ASSERT_TRUE(name && discount);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("EPICERIE NEUVE"));
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("5x"));
+    QTest::keyClick(discount, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(data->TIERS.isEditing());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE SOCIETE='EPICERIE NEUVE'")), QStringLiteral("0"));
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("5"));
+    QTest::keyClick(discount, Qt::Key_Return);
+    EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(data->TIERS.isEditing());
+    EXPECT_EQ(query(QStringLiteral("SELECT RMS FROM TIERS WHERE SOCIETE='EPICERIE NEUVE'")), QStringLiteral("5"));
 }
 
 TEST_F(TiersTab, BulkKeysOnTheListedParties)

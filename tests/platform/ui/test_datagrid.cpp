@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace gc;
@@ -271,6 +272,70 @@ TEST_F(Grid, SortMarksKeyHookAndEllipsisButton)
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicks, 1);
+}
+
+// A cell nobody types in whose column has an edit button is reached by its picker alone: F2,
+// Enter, Ctrl+Enter, a double-click and the button of its editor open it, and the editor takes
+// no text. An editable cell with a button keeps Enter and F2 for its editor; a read-only cell
+// without one opens nothing.
+TEST_F(Grid, ReadOnlyCellWithAnEditButtonOpensItsPicker)
+{
+    MemoryTable t = lines();
+    GridWindow g(&t.source);
+    int picks = 0;
+    g.grid->onEditButtonClick = [&](DataGrid &) { ++picks; };
+    g.grid->column(0).setEditButton(true);
+    g.grid->column(0).setReadOnly(true);
+    g.grid->column(2).setEditButton(true);   // editable, with a button
+    g.grid->column(1).setReadOnly(true);     // read-only, without
+    QTableView *view = g.grid->view();
+    auto at = [&](int col) {
+        view->setFocus();
+        view->setCurrentIndex(g.grid->model()->index(0, col));
+    };
+    auto openEditor = [&]() -> QLineEdit * {
+        view->edit(view->currentIndex());
+        for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    EXPECT_TRUE(g.grid->pickerCell(0));
+    EXPECT_FALSE(g.grid->pickerCell(1));
+    EXPECT_FALSE(g.grid->pickerCell(2));
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"F2", [&] { QTest::keyClick(view, Qt::Key_F2); }},
+        {"Enter", [&] { QTest::keyClick(view, Qt::Key_Return); }},
+        {"Ctrl+Enter", [&] { QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier); }},
+        {"double-click", [&] {
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->currentIndex()).center());
+         }},
+        {"the editor's button", [&] {
+             QLineEdit *editor = openEditor();
+             ASSERT_TRUE(editor);
+             EXPECT_TRUE(editor->isReadOnly());
+             QTest::keyClicks(editor, QStringLiteral("Z"));
+             QTest::mouseClick(editor->findChild<QToolButton *>(QStringLiteral("editButton")), Qt::LeftButton);
+         }},
+    };
+    for (const auto &[name, way] : ways) {
+        SCOPED_TRACE(name);
+        picks = 0;
+        at(0);
+        way();
+        QApplication::processEvents();
+        EXPECT_EQ(picks, 1);
+        EXPECT_EQ(t.field("CODE").asString(), QStringLiteral("A"));
+        EXPECT_EQ(t.dataset.state(), db::DatasetState::Browse);
+    }
+    picks = 0;
+    at(1);
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::keyClick(view, Qt::Key_Return);
+    at(2);
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_TRUE(view->findChild<QLineEdit *>(QStringLiteral("cellEditor")));
+    EXPECT_EQ(picks, 0);
 }
 
 TEST_F(Grid, LargeDatasetIsNotCopied)

@@ -284,6 +284,10 @@ TEST_F(Forms, QtTextsCalendarsInFrenchNumbersKeepTheirSeparators)
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
     }
 
+    // A real wheel gives a wheel-focus box the focus before any filter sees it: these boxes
+    // take the focus by click and Tab only.
+    for (QWidget *box : std::initializer_list<QWidget *>{date, number, choice})
+        EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus) << box->metaObject()->className();
     // The wheel over a choice box without the focus leaves its value alone.
     other->setFocus();
     QApplication::processEvents();
