@@ -753,9 +753,6 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
     EXPECT_EQ(stocks(), QStringLiteral("53.00,51.00"));
 }
 
-} // namespace
-} // namespace gc::walk
-
 // A salesperson without the "Prix de vente" right (ETATCONS 0) signs in and makes a sale: F11
 // and a click on the "PRIX F11" panel open no calculator, so the "1" typed after them sets no
 // price, and the sale is confirmed at the article's listed price.
@@ -981,3 +978,6 @@ TEST_F(RealKeys, WheelOverChoiceBoxesScrollsTheCardAndChangesNothing)
     checkQuiet("wheel");
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT COUNT(*) FROM ARTICLES")), QStringLiteral("2"));
 }
+
+} // namespace
+} // namespace gc::walk
