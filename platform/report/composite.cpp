@@ -8,11 +8,20 @@
 
 namespace gc::report {
 
+QString CompositeReport::displayTitle() const
+{
+    if (!title.isEmpty())
+        return title;
+    return reports_.empty() ? name : reports_.front()->displayTitle();
+}
+
 std::vector<Page> CompositeReport::run(PassKind kind)
 {
     std::vector<Page> all;
     for (Report *r : reports_) {
+        r->firstPageNumber = int(all.size()) + 1;
         const std::vector<Page> &pages = r->run(kind);
+        r->firstPageNumber = 1;
         all.insert(all.end(), pages.begin(), pages.end());
     }
     for (size_t i = 0; i < all.size(); ++i)
@@ -39,7 +48,7 @@ void CompositeReport::printTo(QPrinter &printer)
 
 void CompositeReport::exportPdf(const QString &fileName)
 {
-    writePdf(run(PassKind::Export), fileName, name);
+    writePdf(run(PassKind::Export), fileName, displayTitle());
 }
 
 void CompositeReport::preview(QWidget *parent)
@@ -47,12 +56,12 @@ void CompositeReport::preview(QWidget *parent)
     if (reports_.empty())
         return;
     PreviewSource source;
-    source.title = name;
+    source.title = displayTitle();
     source.copies = reports_.front()->copies;
     source.pages = [this] { return run(PassKind::Preview); };
     source.print = [this](QPrinter &p, int n) { reports_.front()->printTo(p, n); };
     source.exportPdf = [this](const QString &f) { exportPdf(f); };
-    source.exportXlsx = [this](const QString &f) { writePagesXlsx(run(PassKind::Export), f, name); };
+    source.exportXlsx = [this](const QString &f) { writePagesXlsx(run(PassKind::Export), f, displayTitle()); };
     PreviewDialog dialog(std::move(source), parent);
     dialog.exec();
 }

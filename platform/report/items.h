@@ -87,7 +87,9 @@ private:
 };
 
 // Text items share font, alignment, colour and wrapping. Word wrap with autoStretch makes the item,
-// and so its band, as tall as its lines need.
+// and so its band, as tall as its lines need. A text never draws outside its box: a line wider
+// than the box is drawn in a smaller size of its font (down to 6 points), and what is still too
+// wide is cut with "…". The page's record keeps the whole text (what the sheet export writes).
 class TextItem : public Printable {
 public:
     using Printable::Printable;
@@ -101,9 +103,6 @@ public:
     // sizes its rows by a line pitch of its own draws the lines at that pitch, so that what it
     // measured is what prints.
     double lineSpacing = 0;
-    // A one-line text wider than its box is drawn in a smaller size of its font (down to 6
-    // points) so that it stays inside: a long name in a narrow frame.
-    bool shrinkToFit = false;
 
     virtual QString text(Report &report) const = 0;
     int neededHeight(Report &report) override;
@@ -157,9 +156,13 @@ public:
     QString mask;
     Band *master = nullptr;
     bool resetAfterPrint = false;
+    // A number prints right-aligned whatever `alignment` says (a quantity beside the amounts);
+    // a text keeps `alignment`.
+    bool numbersRight = false;
 
     QString text(Report &report) const override;
     db::Value value(Report &report) const;
+    void print(PrintContext &ctx, QPointF offset) override;
     void prepare(Report &report) override;
     void accumulate(Report &report);
     void reset() { expr_.reset(); }
@@ -215,5 +218,9 @@ public:
 // Formats a value for display: numbers through a Money mask, dates and times through a
 // "dd/mm/yyyy hh:nn" style mask; without mask the value's own text. Null gives "".
 QString formatValue(const db::Value &v, const QString &mask);
+
+// The lines of a text as they are drawn in `width` report pixels: `font` made smaller (whole
+// pixels, down to 6 points) until the widest line fits, then each line still too wide cut with "…".
+QStringList fitLines(const QStringList &lines, QFont &font, double width);
 
 } // namespace gc::report

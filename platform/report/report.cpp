@@ -495,13 +495,13 @@ void Report::prepare()
 void Report::exportPdf(const QString &fileName)
 {
     run(PassKind::Export);
-    writePdf(pages_, fileName, name);
+    writePdf(pages_, fileName, displayTitle());
 }
 
 void Report::exportXlsx(const QString &fileName)
 {
     run(PassKind::Export);
-    writePagesXlsx(pages_, fileName, name);
+    writePagesXlsx(pages_, fileName, displayTitle());
 }
 
 void Report::printTo(QPrinter &printer, int n)
@@ -523,7 +523,7 @@ void Report::print()
 void Report::preview(QWidget *parent)
 {
     PreviewSource source;
-    source.title = name;
+    source.title = displayTitle();
     source.copies = copies;
     source.printerIndex = printerIndex;
     source.printerName = printerName;

@@ -490,9 +490,9 @@ void DocumentForm::buildHeader()
         if (lw)
             label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
         if (!f.isEmpty())
+            // A long name or address is drawn smaller so that it stays inside the customer's frame.
             field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter,
-                  f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"))
-                .shrinkToFit = true;   // a long name or address stays inside the customer's frame
+                  f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"));
         y += rowHeight;
     }
     }

@@ -1,9 +1,10 @@
 #pragma once
-// Reading laid-out pages for overprinting: where each drawn text puts its glyphs, and which texts
-// of the lines of a document run into another text of the page.
+// Reading laid-out pages for overprinting: where each drawn text puts its glyphs, which texts of
+// the lines of a document run into another text of the page, and which texts leave their cell.
 
 #include "platform/report/page.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QStringList>
 #include <QTextLayout>
@@ -49,9 +50,11 @@ inline QRectF inkBox(const report::DrawOp &op)
 }
 
 struct PlacedText {
-    QString band, item, text;
+    QString band, item, text;   // the text as drawn
     QRectF ink;
     int serial;   // the item that drew it, counted over the page
+    QRectF cell;  // the rectangle it was drawn in
+    const report::DrawOp *op = nullptr;
 };
 
 // Every drawn text line of the page with the band and item that drew it (items draw their lines
@@ -72,12 +75,16 @@ inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *un
                 || i.text.isEmpty())
                 continue;
             for (const QString &line : i.text.split(u'\n')) {
-                if (next >= ops.size() || ops[next]->text != line) {
+                // A text too wide for its cell is drawn cut short with "…".
+                const auto drawnAs = [&line](const QString &drawn) {
+                    return drawn == line || (drawn.endsWith(u'…') && line.startsWith(drawn.chopped(1)));
+                };
+                if (next >= ops.size() || !drawnAs(ops[next]->text)) {
                     if (unmatched && unmatched->isEmpty())
                         *unmatched = QStringLiteral("%1.%2 \"%3\"").arg(b.name, i.name, line);
                     return placed;
                 }
-                placed.push_back({b.name, i.name, line, inkBox(*ops[next]), serial});
+                placed.push_back({b.name, i.name, ops[next]->text, inkBox(*ops[next]), serial, ops[next]->rect, ops[next]});
                 ++next;
             }
         }
@@ -112,6 +119,70 @@ inline QStringList overprints(const report::Page &page, const QStringList &body 
             if (ia.intersects(texts[b].ink.adjusted(0.25, 0.25, -0.25, -0.25)))
                 found << QStringLiteral("page %1 : %2 / %3").arg(page.number).arg(name(texts[a]), name(texts[b]));
         }
+    }
+    return found;
+}
+
+// The same over every band of the page, and texts of one line closer than `gap` pixels: no two
+// texts of a list report, wherever they print, cover or touch each other ("163,236.001055").
+inline QStringList overprintsAnywhere(const report::Page &page, double gap = 3.0)
+{
+    QStringList bands;
+    for (const report::BandRecord &b : page.bands)
+        if (!bands.contains(b.name))
+            bands << b.name;
+    QStringList found = overprints(page, bands);
+    const std::vector<PlacedText> texts = placedTexts(page);
+    const auto name = [](const PlacedText &t) { return QStringLiteral("%1.%2 \"%3\"").arg(t.band, t.item, t.text); };
+    for (size_t a = 0; a < texts.size(); ++a)
+        for (size_t b = a + 1; b < texts.size(); ++b) {
+            const QRectF &ia = texts[a].ink, &ib = texts[b].ink;
+            if (ia.isEmpty() || ib.isEmpty() || texts[a].serial == texts[b].serial)
+                continue;
+            // One line: their inks share at least half of the lower one's height.
+            const double shared = std::min(ia.bottom(), ib.bottom()) - std::max(ia.top(), ib.top());
+            if (shared < 0.5 * std::min(ia.height(), ib.height()))
+                continue;
+            const double apart = std::max(ib.left() - ia.right(), ia.left() - ib.right());
+            if (apart >= 0 && apart < gap)
+                found << QStringLiteral("page %1 : %2 / %3 à %4 px").arg(page.number).arg(name(texts[a]), name(texts[b])).arg(apart, 0, 'f', 1);
+        }
+    return found;
+}
+
+// Whether the text was drawn smaller than the report's usual size to fit its cell: one pixel
+// larger would not fit.
+inline bool shrunk(const report::DrawOp &op, int usualPixels)
+{
+    if (op.font.pixelSize() <= 0 || op.font.pixelSize() >= usualPixels)
+        return false;
+    QFont larger = op.font;
+    larger.setPixelSize(op.font.pixelSize() + 1);
+    return QFontMetricsF(larger).horizontalAdvance(op.text) > op.rect.width();
+}
+
+// The texts whose ink leaves the cell they were drawn in, across (a name running into the next
+// column) or up and down by more than a pixel (a font too tall for its line).
+inline QStringList outsideCells(const report::Page &page)
+{
+    QString unmatched;
+    const std::vector<PlacedText> texts = placedTexts(page, &unmatched);
+    QStringList found;
+    if (!unmatched.isEmpty())
+        found << QStringLiteral("texte non rapproché de la page %1 : %2").arg(page.number).arg(unmatched);
+    for (const PlacedText &t : texts) {
+        if (t.ink.isEmpty())
+            continue;
+        const QRectF allowed = t.cell.adjusted(-0.5, -1.0, 0.5, 1.0);
+        if (t.ink.left() < allowed.left() || t.ink.right() > allowed.right() || t.ink.top() < allowed.top()
+            || t.ink.bottom() > allowed.bottom())
+            found << QStringLiteral("page %1 : %2.%3 \"%4\" [%5..%6] hors de [%7..%8]")
+                         .arg(page.number)
+                         .arg(t.band, t.item, t.text)
+                         .arg(t.ink.left(), 0, 'f', 1)
+                         .arg(t.ink.right(), 0, 'f', 1)
+                         .arg(t.cell.left(), 0, 'f', 1)
+                         .arg(t.cell.right(), 0, 'f', 1);
     }
     return found;
 }
