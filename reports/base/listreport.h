@@ -47,13 +47,21 @@ inline const QString kAmountWide = QStringLiteral("###,###,###,##0.00");
 inline const QString kCount = QStringLiteral("00");
 inline const QString kDate = QStringLiteral("dd/mm/yyyy");
 
+// ---- Widths ----
+// A column holds its longest values whole at the report's size: an amount of 12 digits with its
+// separators and sign ("-9,999,999,999.99"), an identifier of 16 characters (RC, NIF, NIS).
+// Every cell keeps kCellPadding clear at each side, so that neighbouring columns never touch.
+inline constexpr int kCellPadding = 2;
+inline constexpr int kAmountWidth = 112;
+inline constexpr int kIdWidth = 124;
+
 // ---- The description of a list report ----
 struct Column {
     QString key;        // how cells name the column
     QString header;     // the column header's text
     int left = 0;
     int width = 60;
-    int align = 0;      // 0: left for texts, right for amounts (taken from the cells' masks)
+    int align = 0;      // 0: left for texts, right for amounts and other numbers
 };
 
 // One cell of a line: a fixed text, or an expression ("VENTES.MONT_HT", "SUM(Query1.STTC)",
@@ -236,7 +244,7 @@ public:
     // Builds `report` from `spec` (the report is empty before).
     void build(Report &report, const ListSpec &spec);
 
-    // The period and title labels of the company header; absent labels are ignored.
+    // The period, options and title labels of the company header; absent labels are ignored.
     void setLabel(Report &report, const QString &item, const QString &text);
     void setPeriod(Report &report, const QDate &from, const QDate &to);
 
@@ -261,6 +269,12 @@ QString logoFile(int model);
 
 // A column of the company record as text; empty when the record is not open.
 QString societe(gc::core::TData1 &data, const char *column);
+
+// The choices of the period dialog that restrict a report, as its header prints them beside the
+// period ("Livrés", "Non Livrés", "Facturées", "Versement", joined by " - "): the delivery choice
+// (0 every document, 1 delivered, 2 not delivered), invoiced documents only, the "Versement"
+// box. Empty when the report holds every document.
+QString optionsText(int liv, bool invoiced, bool vers = false);
 
 // A date as the filters and labels write it.
 inline QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }

@@ -168,23 +168,23 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     if (wide_) {
         spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
                         {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
-                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 230},
-                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 356, 80},
-                        {QStringLiteral("BRUT"), QStringLiteral("Mont_HT"), 438, 100},
-                        {QStringLiteral("REMISE"), QStringLiteral("Mont_HT"), 540, 90},
-                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 632, 100},
-                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 734, 95},
-                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 831, 80},
-                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 913, 110}};
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 216},
+                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 342, 66},
+                        {QStringLiteral("BRUT"), QStringLiteral("Mont_HT"), 410, kAmountWidth},
+                        {QStringLiteral("REMISE"), QStringLiteral("Mont_HT"), 524, kAmountWidth},
+                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 638, kAmountWidth},
+                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 752, kAmountWidth},
+                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 866, 80},
+                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 948, kAmountWidth}};
     } else {
         spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
                         {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
-                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 170},
-                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 296, 70},
-                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 368, 90},
-                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 460, 85},
-                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 547, 70},
-                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 619, 105}};
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 116},
+                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 242, 66},
+                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 310, kAmountWidth},
+                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 424, kAmountWidth},
+                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 538, 80},
+                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 620, kAmountWidth}};
     }
     auto f = [&ds](const char *field) -> QString { return ds + QLatin1Char('.') + QLatin1String(field); };
 
@@ -243,7 +243,7 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
         sum.over = QStringLiteral("QRSubDetail1");
         rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
         rms.cells.front().width = 150;
-        rms.cells.front().left = 460 - 65;
+        rms.cells.front().left = 424 - 65;
         spec.closing = {rms};
     }
     build(QuickRep1, spec);
@@ -330,13 +330,13 @@ void TJourR1::build()
     dataOf(IBCQuery1);
     ListSpec spec;
     spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
-                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 72, 45},
-                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 119, 170},
-                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 291, 90},
-                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 383, 70},
-                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 455, 90},
-                    {QStringLiteral("IP"), QStringLiteral("Mont_IP"), 547, 90},
-                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 639, 94}};
+                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 72, 50},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 124, 110},
+                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 236, kAmountWidth},
+                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 350, 66},
+                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 418, kAmountWidth},
+                    {QStringLiteral("IP"), QStringLiteral("Mont_IP"), 532, kAmountWidth},
+                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 646, 87}};
     Block lines;
     lines.name = QStringLiteral("QRSubDetail1");
     lines.data = QStringLiteral("Query1");

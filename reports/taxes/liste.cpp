@@ -99,14 +99,15 @@ void TListe1::buildEtat104()
     spec.orientation = gc::report::Orientation::Landscape;
     spec.headerEveryPage = true;
     spec.printIfEmpty = false;
+    // The identifiers and amounts whole; the name and the address wrap.
     spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
                     {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, 200},
-                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 234, 300},
-                    {QStringLiteral("RC"), QStringLiteral("R.C"), 536, 110},
-                    {QStringLiteral("NIF"), QStringLiteral("N.I.F"), 648, 120},
-                    {QStringLiteral("ART"), QStringLiteral("ART_IMP"), 770, 90},
-                    {QStringLiteral("HT"), QStringLiteral("Mont_ht"), 862, 100},
-                    {QStringLiteral("TVA"), QStringLiteral("Mont_tva"), 964, 98}};
+                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 234, 250},
+                    {QStringLiteral("RC"), QStringLiteral("R.C"), 486, kIdWidth},
+                    {QStringLiteral("NIF"), QStringLiteral("N.I.F"), 612, kIdWidth},
+                    {QStringLiteral("ART"), QStringLiteral("ART_IMP"), 738, 88},
+                    {QStringLiteral("HT"), QStringLiteral("Mont_ht"), 828, kAmountWidth},
+                    {QStringLiteral("TVA"), QStringLiteral("Mont_tva"), 942, kAmountWidth}};
     const int right = 760;
     Line ids;
     ids.name = QStringLiteral("Identifiants");
@@ -129,8 +130,9 @@ void TListe1::buildEtat104()
     row.name = QStringLiteral("Ligne");
     Cell adr = exprCell(QStringLiteral("ADR"), QStringLiteral("LISTE.ADRESSEACTIVITE"), {}, QStringLiteral("CH4"));
     adr.wrap = true;
-    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")),
-                 exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2")), adr,
+    Cell nom = exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2"));
+    nom.wrap = true;
+    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")), nom, adr,
                  exprCell(QStringLiteral("RC"), QStringLiteral("LISTE.RC"), {}, QStringLiteral("CH5")),
                  exprCell(QStringLiteral("NIF"), QStringLiteral("LISTE.NIF"), {}, QStringLiteral("CH6")),
                  exprCell(QStringLiteral("ART"), QStringLiteral("LISTE.ART"), {}, QStringLiteral("CH7")),

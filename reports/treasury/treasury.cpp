@@ -140,10 +140,10 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     s.printIfEmpty = false;
     s.title = QStringLiteral("MOUVEMENTS d'Articles");
     s.columnHeader = false;
-    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date"), 0, 70},        {QStringLiteral("NUM"), QStringLiteral("N Fact"), 72, 60},
-                 {QStringLiteral("SOC"), QStringLiteral("Societé"), 134, 200},   {QStringLiteral("IN"), QStringLiteral("Entrées"), 336, 70},
-                 {QStringLiteral("OUT"), QStringLiteral("Sorties"), 408, 70},    {QStringLiteral("PRIX"), QStringLiteral("Prix"), 480, 90},
-                 {QStringLiteral("VAL"), QStringLiteral("Valeure"), 572, 100}};
+    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date"), 0, 70},        {QStringLiteral("NUM"), QStringLiteral("N Fact"), 72, 56},
+                 {QStringLiteral("SOC"), QStringLiteral("Societé"), 130, 210},   {QStringLiteral("IN"), QStringLiteral("Entrées"), 342, 76},
+                 {QStringLiteral("OUT"), QStringLiteral("Sorties"), 420, 76},    {QStringLiteral("PRIX"), QStringLiteral("Prix"), 498, kAmountWidth},
+                 {QStringLiteral("VAL"), QStringLiteral("Valeure"), 612, kAmountWidth}};
     Block article;
     article.name = QStringLiteral("DetailBand1");
     article.data = QStringLiteral("ARTICLES");
