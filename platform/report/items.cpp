@@ -156,13 +156,15 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
         ctx.rect(r, Qt::NoPen, background);
     QFont px = pixelFont();
     const QStringList drawn = fitLines(lines, px, width);
+    const int shrunkFrom = px.pixelSize() < pixelFont().pixelSize() ? pixelFont().pixelSize() : 0;
     if (lines.size() == 1) {
-        ctx.text(r, drawn.front(), px, alignment, color);
+        ctx.text(r, drawn.front(), px, alignment, color, shrunkFrom);
     } else {
         const double lh = lineSpacing > 0 ? lineSpacing : lineHeight(px);
         const int horizontal = alignment & Qt::AlignHorizontal_Mask;
         for (int i = 0; i < lines.size(); ++i)
-            ctx.text(QRectF(r.left(), r.top() + i * lh, r.width(), lh), drawn[i], px, horizontal | Qt::AlignVCenter, color);
+            ctx.text(QRectF(r.left(), r.top() + i * lh, r.width(), lh), drawn[i], px, horizontal | Qt::AlignVCenter, color,
+                     shrunkFrom);
     }
     printFrame(ctx, r);
     ctx.record(name, kindName(), r, lines.size() == 1 ? lines.front() : lines.join(u'\n'));

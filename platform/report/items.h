@@ -40,7 +40,9 @@ public:
     virtual bool exporting() const = 0;
     virtual int pageNumber() const = 0;
 
-    virtual void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color) = 0;
+    // `shrunkFrom`: the item's own pixel size when `font` was made smaller to fit, else 0.
+    virtual void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color,
+                      int shrunkFrom = 0) = 0;
     virtual void line(const QLineF &line, const QPen &pen) = 0;
     virtual void rect(const QRectF &rect, const QPen &pen, const QBrush &brush) = 0;
     virtual void image(const QRectF &rect, const QImage &image) = 0;

@@ -37,7 +37,8 @@ public:
     int pageNumber() const override { return r_.pageNumber_; }
 
     // Operations are made in place on the page: a drawing operation is a large record.
-    void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color) override
+    void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color,
+              int shrunkFrom) override
     {
         DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Text;
@@ -45,6 +46,7 @@ public:
         op.text = line;
         op.font = font;
         op.flags = alignment;
+        op.shrunkFrom = shrunkFrom;
         // A page holds thousands of texts in a handful of colours: they share their pen.
         if (!textPenMade_ || color != textPenColor_) {
             textPen_ = QPen(color);

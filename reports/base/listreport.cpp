@@ -318,7 +318,8 @@ void ReportForm::build(Report &report, const ListSpec &spec)
 
     std::map<QString, Band *> rowBands;   // block name -> the band its rows print in
 
-    auto addLines = [&](Band &band, const std::vector<Line> &lines, int top, const QString &ownRows) {
+    // The lines under the header take the spec's size; the header's own lines keep the report's.
+    auto addLines = [&](Band &band, const std::vector<Line> &lines, int top, const QString &ownRows, bool body = true) {
         int y = top;
         for (const Line &line : lines) {
             if (line.color.isValid()) {
@@ -350,6 +351,8 @@ void ReportForm::build(Report &report, const ListSpec &spec)
                 item->alignment = p.align;
                 if (auto *e = dynamic_cast<ExprText *>(item); e && !p.fixed && !c.centre)
                     e->numbersRight = true;   // a quantity or a count without mask
+                if (body && spec.points != 10)
+                    item->font = gc::report::reportFont(gc::report::latinFontFamily(), spec.points);
                 item->font.setBold(c.bold);
                 if (c.wrap) {
                     item->wordWrap = true;
@@ -371,7 +374,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
     Band &header = spec.headerEveryPage ? report.addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 0)
                                         : report.addBand(BandKind::Title, QStringLiteral("TitleBand1"), 0);
     int y = spec.companyHeader ? addCompanyHeader(report, header, data, spec, width) : 0;
-    y = addLines(header, spec.headerLines, y, {});
+    y = addLines(header, spec.headerLines, y, {}, false);
 
     // Column header, with the carried totals above their columns.
     Band &columns = report.addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 0);
@@ -398,6 +401,8 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         for (const Column &col : spec.columns) {
             auto &l = label(columns, QStringLiteral("H_") + col.key, col.header, col.left + kCellPadding, cy + 1,
                             col.width - 2 * kCellPadding);
+            if (spec.points != 10)
+                l.font = gc::report::reportFont(gc::report::latinFontFamily(), spec.points);
             l.font.setBold(true);
             l.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
         }

@@ -54,6 +54,8 @@ inline const QString kDate = QStringLiteral("dd/mm/yyyy");
 inline constexpr int kCellPadding = 2;
 inline constexpr int kAmountWidth = 112;
 inline constexpr int kIdWidth = 124;
+// The same at 8 points, for statements with many amount columns side by side.
+inline constexpr int kAmountWidth8 = 96;
 
 // ---- The description of a list report ----
 struct Column {
@@ -80,6 +82,16 @@ struct Cell {
     bool reset = false;         // a sum or count that starts again after each printing (group totals)
     bool centre = false;        // centred in its column
 };
+
+// Lays `columns` out from `left` in their order, `gap` apart: each column starts where the one
+// before it ends.
+inline void flowColumns(std::vector<Column> &columns, int left = 0, int gap = 2)
+{
+    for (Column &c : columns) {
+        c.left = left;
+        left += c.width + gap;
+    }
+}
 
 // A fixed text in a column.
 inline Cell textCell(const QString &column, const QString &text, bool bold = false)
@@ -186,6 +198,7 @@ struct ListSpec {
     QString periodCaption = QStringLiteral("Du :");
     std::vector<Line> headerLines;  // under the title
     std::vector<Column> columns;
+    double points = 10;             // the size of the lines' texts and the column headers
     bool columnHeader = true;
     QColor columnHeaderColor = QColor(211, 211, 211);
     std::optional<Block> master;    // the report's master: its rows in the detail band

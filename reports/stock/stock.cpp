@@ -257,15 +257,15 @@ ListSpec InventoryForm::spec(bool grouped) const
     if (reference_)
         s.columns.push_back({QStringLiteral("REF"), QStringLiteral("Refer "), 44, 90});
     if (initial_) {
-        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), 44, 300});
-        s.columns.push_back({QStringLiteral("UNIT"), QStringLiteral("Unité"), 346, 40});
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), 44, 284});
+        s.columns.push_back({QStringLiteral("UNIT"), QStringLiteral("Unité"), 330, 40});
     } else {
-        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), design, designWidth - 85});
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), design, std::min(designWidth - 85, 370 - design)});
     }
-    s.columns.push_back({QStringLiteral("STOCK"), QStringLiteral("Stock"), 388, 70});
-    s.columns.push_back({QStringLiteral("COLIS"), QStringLiteral("Colis"), 460, 80});
-    s.columns.push_back({QStringLiteral("PRIX"), QStringLiteral("Prix"), 542, 90});
-    s.columns.push_back({QStringLiteral("VAL"), QStringLiteral("Valeur"), 634, 100});
+    s.columns.push_back({QStringLiteral("STOCK"), QStringLiteral("Stock"), 372, 72});
+    s.columns.push_back({QStringLiteral("COLIS"), QStringLiteral("Colis"), 446, 80});
+    s.columns.push_back({QStringLiteral("PRIX"), QStringLiteral("Prix"), 528, 90});
+    s.columns.push_back({QStringLiteral("VAL"), QStringLiteral("Valeur"), 620, kAmountWidth});
     const QString valueMask = initial_ ? kAmount : kAmountWide;
 
     Block rows;

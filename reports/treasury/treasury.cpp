@@ -18,9 +18,9 @@ ListSpec bankSpec(const QString &name, const QString &title, const QString &data
     s.headerLines = {listLine(QStringLiteral("Date"), {placed(300, 60, QStringLiteral("DATE :")),
                                                     placed(362, 100, dateText(QDate::currentDate()), QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},          {QStringLiteral("DATE"), QStringLiteral("Date"), 36, 70},
-                 {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 108, 60},  {QStringLiteral("SOC"), QStringLiteral("Société"), 170, 200},
-                 {QStringLiteral("FACT"), QStringLiteral("Mont_fact"), 372, 95}, {QStringLiteral("PAYE"), QStringLiteral("Mont_Payé"), 469, 95},
-                 {QStringLiteral("CHQ"), QStringLiteral("N° Cheque"), 566, 110}};
+                 {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 108, 56},  {QStringLiteral("SOC"), QStringLiteral("Société"), 166, 170},
+                 {QStringLiteral("FACT"), QStringLiteral("Mont_fact"), 338, 100}, {QStringLiteral("PAYE"), QStringLiteral("Mont_Payé"), 440, kAmountWidth},
+                 {QStringLiteral("CHQ"), QStringLiteral("N° Cheque"), 554, 160}};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = data;

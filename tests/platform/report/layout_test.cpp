@@ -616,6 +616,7 @@ TEST_F(ReportLayoutTest, OneLineTextsStayInsideTheirCell)
             const double drawnWidth = QFontMetricsF(op.font).horizontalAdvance(op.text);
             EXPECT_LE(drawnWidth, op.rect.width() + 0.01) << op.text.toStdString();
             EXPECT_EQ(op.font.pixelSize() < normal, c.smaller);
+            EXPECT_EQ(op.shrunkFrom, c.smaller ? normal : 0);
             EXPECT_GE(op.font.pixelSize(), smallest);
             EXPECT_EQ(op.text.endsWith(u'…'), c.cut) << op.text.toStdString();
             EXPECT_EQ(op.text == name, !c.cut);

@@ -4,7 +4,6 @@
 
 #include "platform/report/page.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QStringList>
 #include <QTextLayout>
@@ -148,17 +147,6 @@ inline QStringList overprintsAnywhere(const report::Page &page, double gap = 3.0
                 found << QStringLiteral("page %1 : %2 / %3 à %4 px").arg(page.number).arg(name(texts[a]), name(texts[b])).arg(apart, 0, 'f', 1);
         }
     return found;
-}
-
-// Whether the text was drawn smaller than the report's usual size to fit its cell: one pixel
-// larger would not fit.
-inline bool shrunk(const report::DrawOp &op, int usualPixels)
-{
-    if (op.font.pixelSize() <= 0 || op.font.pixelSize() >= usualPixels)
-        return false;
-    QFont larger = op.font;
-    larger.setPixelSize(op.font.pixelSize() + 1);
-    return QFontMetricsF(larger).horizontalAdvance(op.text) > op.rect.width();
 }
 
 // The texts whose ink leaves the cell they were drawn in, across (a name running into the next

@@ -9,7 +9,9 @@
 #include "core/data2.h"
 #include "platform/report/output.h"
 #include "platform/report/preview.h"
+#include "reports/daily/alerts.h"
 #include "reports/daily/recette.h"
+#include "reports/stock/offer.h"
 #include "reports/statements/statements.h"
 #include "reports/stock/stock.h"
 #include "reports/treasury/treasury.h"
@@ -84,6 +86,10 @@ protected:
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
                             "VALUES (1, '2026-02-10', :S, 1234567.89, 234567.89, 2, 0, 'FA-26-001234')"),
              {{QStringLiteral("S"), kLongName}});
+        exec(QStringLiteral("UPDATE BONS SET HEURE = '10:00:00', N_CHEQUE = 'CHQ-0012345678-BEA-16'"));
+        exec(QStringLiteral("UPDATE ARTICLES SET DDP = '2026-06-20', STOCK_MIN = 2000000"));
+        exec(QStringLiteral("UPDATE TIERS SET TECHEANCE = 1"));
+        setSociete(QStringLiteral("AROND=1"));
         refreshDocuments();
         data->ARTICLES.refresh();
         password = QStringLiteral("p1");
@@ -98,17 +104,16 @@ protected:
     }
 
     // The texts of the pages that overlap or touch another text or leave their cell, and the
-    // identifiers and amounts cut short or drawn smaller than the report's text.
+    // identifiers and amounts cut short or drawn smaller than their items' size.
     QStringList faults() const
     {
         static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
-        const int usual = gc::report::reportFont().pixelSize();
         QStringList found;
         for (const auto &p : pages) {
             found << gc::test::overprintsAnywhere(p) << gc::test::outsideCells(p);
             for (const PlacedText &t : placedTexts(p)) {
                 const bool cut = t.text.endsWith(u'…');
-                if (!cut && !shrunk(*t.op, usual))
+                if (!cut && !t.op->shrunkFrom)
                     continue;
                 const QString whole = t.op->text.endsWith(u'…') ? p.text(t.item) : t.text;
                 if (number.match(whole).hasMatch() || whole.contains(kRc) || whole.contains(kCompanyNif) || whole.contains(kNis)
@@ -216,6 +221,60 @@ protected:
                  printArticleMovements(*t.data, true, QDate(2026, 1, 1), QDate(2026, 12, 31));
              },
              "readable_mouvements_articles.pdf"},
+            {"relevé des chèques",
+             [](ReadablePages &t) {
+                 gc::db::Transaction tx(t.data->FBConnection1);
+                 tx.setReadOnly(true);
+                 Dataset list(QStringLiteral("LISTE"));
+                 list.setConnection(&t.data->FBConnection1);
+                 list.setTransaction(&tx);
+                 list.setSql(QStringLiteral("SELECT B.BON_DATE, B.BON_NUM, T.SOCIETE, B.MONT_P, B.N_CHEQUE FROM BONS B "
+                                            "JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID WHERE B.RG = 1"));
+                 list.open();
+                 TEBANQUE1 form(*t.data, &list, &list);
+                 showReport(form.QuickRep1);
+                 showReport(form.QuickRep2);
+                 list.close();
+                 tx.commit();
+             }},
+            {"frais",
+             [](ReadablePages &t) {
+                 TEfrais1 form(*t.data, *t.data21);
+                 showReport(form.QuickRep1);
+             }},
+            {"relevés d'un tiers",
+             [](ReadablePages &t) {
+                 t.data->TIERS.setFiltered(false);   // the contact lists leave it filtered by role
+                 ASSERT_TRUE(t.data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
+                 const QDate from(2026, 1, 1), to(2026, 2, 28), today(2026, 6, 30);
+                 previewSettlements(*t.data, from, to, today);
+                 for (const char *form : {"TRegs1", "TRegsCLFR1", "TEtatTR1", "TEFiche1"})
+                     previewStatement(*t.data, QString::fromLatin1(form), from, to, today);
+             }},
+            {"alertes",
+             [](ReadablePages &t) {
+                 gc::core::TData21 &d = *t.data21;
+                 d.SurStock.setParam(QStringLiteral("DT1"), QDate(2026, 1, 1));
+                 d.SurStock.setParam(QStringLiteral("DT2"), QDate(2026, 6, 30));
+                 const std::pair<int, Dataset *> lists[] = {
+                     {1, &d.GET_LISTE_DDP}, {2, &d.GET_LISTE_MIN}, {3, &d.GET_LISTE_CL}, {4, &d.GET_LISTE_FR}, {6, &d.SurStock}};
+                 for (const auto &[page, list] : lists) {
+                     list->open();
+                     printAlertPage(*t.data, d, page);
+                     list->close();
+                 }
+             }},
+            {"offre de prix",
+             [](ReadablePages &t) {
+                 TDiagFm1 dlg(*t.data);
+                 dlg.BitBtn5Click();
+             }},
+            {"inventaire",
+             [](ReadablePages &t) {
+                 Tinvdiag1 dlg(*t.data);
+                 dlg.today = [] { return QDate(2026, 6, 30); };
+                 dlg.BitBtn1Click();
+             }},
             {"rapport journalier",
              [](ReadablePages &t) {
                  t.ctx.today = [] { return QDate(2026, 2, 10); };
