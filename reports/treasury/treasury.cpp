@@ -163,6 +163,7 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     std::vector<Cell> heads;
     for (const Column &c : s.columns) {
         Cell h = textCell(c.key, c.header, true);
+        h.centre = true;
         heads.push_back(h);
     }
     Line head = listLine(QStringLiteral("Entete"), heads);

@@ -83,6 +83,10 @@ protected:
                          .arg(art));
         }
         exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 1055236.5, STOCK_TM = -1"));
+        exec(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (1, :N)"),
+             {{QStringLiteral("N"), QStringLiteral("HUILES ET CORPS GRAS ALIMENTAI")}});
+        exec(QStringLiteral("UPDATE ARTICLES SET FAMILS1_ID = 1"));
+        data->FAMILS1.refresh();
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
                             "VALUES (1, '2026-02-10', :S, 1234567.89, 234567.89, 2, 0, 'FA-26-001234')"),
              {{QStringLiteral("S"), kLongName}});
@@ -268,11 +272,20 @@ protected:
              [](ReadablePages &t) {
                  TDiagFm1 dlg(*t.data);
                  dlg.BitBtn5Click();
+                 dlg.Grouper->setItemIndex(1);   // by family
+                 dlg.GrouperClick();
+                 dlg.TOUT->setChecked(true);
+                 dlg.BitBtn5Click();
              }},
             {"inventaire",
              [](ReadablePages &t) {
                  Tinvdiag1 dlg(*t.data);
                  dlg.today = [] { return QDate(2026, 6, 30); };
+                 dlg.BitBtn1Click();
+                 dlg.Group->setItemIndex(1);   // by family
+                 dlg.GroupClick();
+                 dlg.BitBtn1Click();
+                 dlg.TP->setItemIndex(0);      // the initial stock
                  dlg.BitBtn1Click();
              }},
             {"rapport journalier",
