@@ -54,7 +54,8 @@ inline const QString kDate = QStringLiteral("dd/mm/yyyy");
 inline constexpr int kCellPadding = 2;
 inline constexpr int kAmountWidth = 112;
 inline constexpr int kIdWidth = 124;
-// The same at 8 points, for statements with many amount columns side by side.
+// The same at 9 and 8 points, for lists with many amount columns side by side.
+inline constexpr int kAmountWidth9 = 104;
 inline constexpr int kAmountWidth8 = 96;
 
 // ---- The description of a list report ----

@@ -177,14 +177,17 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
                         {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 866, 80},
                         {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 948, kAmountWidth}};
     } else {
-        spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
-                        {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
-                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 116},
-                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 242, 66},
-                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 310, kAmountWidth},
-                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 424, kAmountWidth},
-                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 538, 80},
-                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 620, kAmountWidth}};
+        // Four amounts on a portrait page: the lines at 9 points leave the name its room.
+        spec.points = 9;
+        spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 66},
+                        {QStringLiteral("FACT"), QStringLiteral("Fact"), 0, 48},
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 0, 155},
+                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 0, 60},
+                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 0, kAmountWidth9},
+                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 0, kAmountWidth9},
+                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 0, 76},
+                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 0, kAmountWidth9}};
+        flowColumns(spec.columns);
     }
     auto f = [&ds](const char *field) -> QString { return ds + QLatin1Char('.') + QLatin1String(field); };
 
@@ -243,7 +246,7 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
         sum.over = QStringLiteral("QRSubDetail1");
         rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
         rms.cells.front().width = 150;
-        rms.cells.front().left = 424 - 65;
+        rms.cells.front().left = spec.columns[5].left - 65;   // under the VAT column
         spec.closing = {rms};
     }
     build(QuickRep1, spec);
@@ -329,14 +332,17 @@ void TJourR1::build()
     dataOf(Query1);
     dataOf(IBCQuery1);
     ListSpec spec;
-    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
-                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 72, 50},
-                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 124, 110},
-                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 236, kAmountWidth},
-                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 350, 66},
-                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 418, kAmountWidth},
-                    {QStringLiteral("IP"), QStringLiteral("Mont_IP"), 532, kAmountWidth},
-                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 646, 87}};
+    // Three amounts and the cheque on a portrait page: the lines at 9 points leave the name its room.
+    spec.points = 9;
+    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 66},
+                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 0, 48},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 151},
+                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 0, kAmountWidth9},
+                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 0, 60},
+                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 0, kAmountWidth9},
+                    {QStringLiteral("IP"), QStringLiteral("Mont_IP"), 0, kAmountWidth9},
+                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 0, 80}};
+    flowColumns(spec.columns);
     Block lines;
     lines.name = QStringLiteral("QRSubDetail1");
     lines.data = QStringLiteral("Query1");
