@@ -19,9 +19,14 @@ std::vector<Page> CompositeReport::run(PassKind kind)
 {
     std::vector<Page> all;
     for (Report *r : reports_) {
+        // The report numbers on from the pages before it, and alone again afterwards, however
+        // its pass ends.
+        struct NumberedOn {
+            Report *r;
+            ~NumberedOn() { r->firstPageNumber = 1; }
+        } numbered{r};
         r->firstPageNumber = int(all.size()) + 1;
         const std::vector<Page> &pages = r->run(kind);
-        r->firstPageNumber = 1;
         all.insert(all.end(), pages.begin(), pages.end());
     }
     for (size_t i = 0; i < all.size(); ++i)
