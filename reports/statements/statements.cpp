@@ -131,6 +131,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
     soldeCreance.name = QStringLiteral("SOLDE_CREANCE");
     Cell soldeDette = textCell(QStringLiteral("DETTE"), dette_ > creance_ ? behind : QString(), true);
     soldeDette.name = QStringLiteral("SOLDE_DETTE");
+    soldeCreance.mask = soldeDette.mask = kAmountWide;   // right-aligned like the amounts above them
     rows.footer = {listLine(QStringLiteral("Total"),
                         {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
                          exprCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"), kAmountWide, QStringLiteral("TOTAL_DETTE")),
@@ -361,6 +362,7 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     lastBalance.name = QStringLiteral("P_SOLDES");
     Cell lastEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     lastEchu.name = QStringLiteral("P_ECHU");
+    lastBalance.mask = lastEchu.mask = kAmountWide;   // right-aligned like the amounts
     rows.footer = {listLine(QStringLiteral("TotalPeriode"),
                         {caption(QStringLiteral("Total période :")),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide, QStringLiteral("P_MONT_TTC")),
@@ -372,6 +374,7 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     s.blocks = {rows};
     Cell generalEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     generalEchu.name = QStringLiteral("G_ECHU");
+    generalEchu.mask = kAmountWide;
     Line general = listLine(QStringLiteral("TotalGeneral"),
                         {caption(QStringLiteral("Total Général :")),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), kAmountWide, QStringLiteral("G_MONT_TTC")),

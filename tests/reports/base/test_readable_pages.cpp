@@ -1,6 +1,6 @@
 // Every list report on data of real length (names and addresses of 60 characters, identifiers of
-// 16, amounts over a million): no two texts' ink overlap, no text's ink leaves its cell, and
-// identifiers and amounts print whole. The PDFs of ETAT 104, the VAT recovery statement and the
+// 16, amounts over a million): no two texts' ink overlap or touch, no text's ink leaves its cell,
+// amounts and quantities stand right, and identifiers and amounts print whole. The PDFs of ETAT 104, the VAT recovery statement and the
 // article movements are kept to look at (readable_*.pdf under $GC_PAGES_DIR, else the test's
 // working folder).
 
@@ -107,15 +107,21 @@ protected:
         ReportsTest::TearDown();
     }
 
-    // The texts of the pages that overlap or touch another text or leave their cell, and the
-    // identifiers and amounts cut short or drawn smaller than their items' size.
+    // The texts of the pages that overlap or touch another text or leave their cell, the numbers
+    // not aligned right, and the identifiers and amounts cut short or drawn smaller than their
+    // items' size.
     QStringList faults() const
     {
         static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]+$"));   // amounts, quantities
         QStringList found;
         for (const auto &p : pages) {
             found << gc::test::overprintsAnywhere(p) << gc::test::outsideCells(p);
             for (const PlacedText &t : placedTexts(p)) {
+                // Under the header, an amount or a quantity stands right in its column.
+                if (decimal.match(t.text).hasMatch() && (t.op->flags & Qt::AlignHorizontal_Mask) == Qt::AlignLeft
+                    && !t.band.startsWith(QLatin1String("TitleBand")) && !t.band.startsWith(QLatin1String("PageHeaderBand")))
+                    found << QStringLiteral("page %1 : %2.%3 \"%4\" à gauche").arg(p.number).arg(t.band, t.item, t.text);
                 const bool cut = t.text.endsWith(u'…');
                 if (!cut && !t.op->shrunkFrom)
                     continue;
