@@ -161,10 +161,10 @@ void TListe1::buildEtat104()
 void TListe1::buildBalances()
 {
     const QString d = QStringLiteral("LISTE2");
-    ListSpec spec = partyList(d, 200,
-                              {{QStringLiteral("S0"), QStringLiteral("Solde Archive"), 436, 95},
-                               {QStringLiteral("S1"), QStringLiteral("Solde initial"), 533, 95},
-                               {QStringLiteral("EC"), QStringLiteral("Ecart"), 630, 95}},
+    ListSpec spec = partyList(d, 178,
+                              {{QStringLiteral("S0"), QStringLiteral("Solde Archive"), 392, kAmountWidth},
+                               {QStringLiteral("S1"), QStringLiteral("Solde initial"), 506, kAmountWidth},
+                               {QStringLiteral("EC"), QStringLiteral("Ecart"), 620, kAmountWidth}},
                               {fieldCell(QStringLiteral("S0"), d, QStringLiteral("SOLDE0"), kAmount),
                                fieldCell(QStringLiteral("S1"), d, QStringLiteral("SOLDE1"), kAmount),
                                fieldCell(QStringLiteral("EC"), d, QStringLiteral("ECART"), kAmount)});

@@ -7,6 +7,7 @@
 #include "tests/reports/reportsfixture.h"
 
 #include "core/data2.h"
+#include "platform/db/connection.h"
 #include "platform/report/output.h"
 #include "platform/report/preview.h"
 #include "reports/daily/alerts.h"
@@ -293,6 +294,25 @@ protected:
                  dlg.BitBtn1Click();
                  dlg.TP->setItemIndex(0);      // the initial stock
                  dlg.BitBtn1Click();
+             }},
+            {"soldes d'ouverture",
+             [](ReadablePages &t) {
+                 // An archive of the year before whose closing balances differ from this year's.
+                 const QString dir = QDir(t.inst.root()).filePath(QStringLiteral("2025/GC01"));
+                 QDir().mkpath(dir);
+                 const QString path = QDir(dir).filePath(QStringLiteral("GESTION.FDB"));
+                 ASSERT_TRUE(QFile::copy(installationTemplateDir() + QStringLiteral("/DATA/GC01/GESTION.FDB"), path));
+                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                 gc::db::Connection archive;
+                 openDatabase(archive, path);
+                 for (int id : {5, 6, 7})
+                     gc::test::exec(archive, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, T_CREANCE, T_DETTE) "
+                                                            "VALUES (%1, %2, 'X', 9876543210.98, 1234.56)")
+                                                 .arg(id)
+                                                 .arg(id == 7 ? 1 : 2));
+                 archive.close();
+                 Clients1Click(t.ctx);
+                 Fournisseurs1Click(t.ctx);
              }},
             {"rapport journalier",
              [](ReadablePages &t) {
