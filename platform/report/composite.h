@@ -1,6 +1,6 @@
 #pragma once
 // Several reports shown as one document: the preview and the PDF export run every report in turn
-// and chain their pages; a direct print prints the first report only.
+// and chain their pages, numbered through; a direct print prints the first report only.
 
 #include "platform/report/report.h"
 
@@ -11,6 +11,8 @@ namespace gc::report {
 class CompositeReport {
 public:
     QString name;
+    QString title;   // as Report::title; empty: the first report's
+    QString displayTitle() const;
     void add(Report *report) { reports_.push_back(report); }
     const std::vector<Report *> &reports() const { return reports_; }
 

@@ -101,6 +101,29 @@ void Printable::printFrame(PrintContext &ctx, const QRectF &r) const
     if (frame.right) ctx.line(QLineF(r.topRight(), r.bottomRight()), pen);
 }
 
+QStringList fitLines(const QStringList &lines, QFont &font, double width)
+{
+    const auto widest = [&lines](const QFontMetricsF &m) {
+        double w = 0;
+        for (const QString &l : lines)
+            w = std::max(w, m.horizontalAdvance(l));
+        return w;
+    };
+    if (lines.isEmpty() || widest(QFontMetricsF(font)) <= width)
+        return lines;
+    // Whole pixel sizes, as every report font: the largest that holds the text, not below 6 points.
+    const int smallest = toReportPixels(reportFont(font.family(), 6.0)).pixelSize();
+    while (font.pixelSize() > smallest && widest(QFontMetricsF(font)) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    const QFontMetricsF m(font);
+    QStringList out = lines;
+    for (QString &l : out)
+        // The page count is known only when the pass ends: its mark is never cut off.
+        if (m.horizontalAdvance(l) > width && !l.contains(QChar(PageCountMark)))
+            l = m.elidedText(l, Qt::ElideRight, std::max(0.0, width));
+    return out;
+}
+
 int TextItem::neededHeight(Report &report)
 {
     if (!wordWrap || !autoStretch)
@@ -173,8 +196,10 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
     const QRectF r(offset.x() + left, offset.y() + top, width, h);
     if (background.isValid())
         ctx.rect(r, Qt::NoPen, background);
+    const QStringList drawn = fitLines(lines, px, width);
+    const int shrunkFrom = px.pixelSize() < pixelFont().pixelSize() ? pixelFont().pixelSize() : 0;
     if (lines.size() == 1) {
-        ctx.text(r, lines.front(), px, alignment, color);
+        ctx.text(r, drawn.front(), px, alignment, color, shrunkFrom);
     } else {
         const double lh = lineSpacing > 0 ? lineSpacing : lineHeight(px);
         const int horizontal = alignment & Qt::AlignHorizontal_Mask;
@@ -185,7 +210,8 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
         else if (fit && (alignment & Qt::AlignBottom))
             y += std::max(0.0, r.height() - lines.size() * lh);
         for (int i = 0; i < lines.size(); ++i)
-            ctx.text(QRectF(r.left(), y + i * lh, r.width(), lh), lines[i], px, horizontal | Qt::AlignVCenter, color);
+            ctx.text(QRectF(r.left(), y + i * lh, r.width(), lh), drawn[i], px, horizontal | Qt::AlignVCenter, color,
+                     shrunkFrom);
     }
     printFrame(ctx, r);
     ctx.record(name, kindName(), r, lines.size() == 1 ? lines.front() : lines.join(u'\n'));
@@ -229,6 +255,21 @@ QString ExprText::text(Report &report) const
     return formatValue(value(report), mask);
 }
 
+void ExprText::print(PrintContext &ctx, QPointF offset)
+{
+    if (!numbersRight || !isPrintable()) {
+        TextItem::print(ctx, offset);
+        return;
+    }
+    const db::ValueType type = value(ctx.report()).type();
+    const bool number = type == db::ValueType::Integer || type == db::ValueType::Money || type == db::ValueType::Double;
+    const int saved = alignment;
+    if (number)
+        alignment = (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+    TextItem::print(ctx, offset);
+    alignment = saved;
+}
+
 void ExprText::prepare(Report &)
 {
     expr_.reset();
@@ -242,7 +283,7 @@ void ExprText::accumulate(Report &report)
 QString SysData::text(Report &report) const
 {
     switch (kind) {
-    case PageNumber: return prefix + QString::number(report.pageNumber());
+    case PageNumber: return prefix + QString::number(report.printedPageNumber());
     case PageCount: return prefix + QChar(PageCountMark);
     case Date: return prefix + formatDate(QDate::currentDate());
     case Time: return prefix + formatTime(QTime::currentTime());

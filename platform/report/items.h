@@ -40,7 +40,9 @@ public:
     virtual bool exporting() const = 0;
     virtual int pageNumber() const = 0;
 
-    virtual void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color) = 0;
+    // `shrunkFrom`: the item's own pixel size when `font` was made smaller to fit, else 0.
+    virtual void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color,
+                      int shrunkFrom = 0) = 0;
     virtual void line(const QLineF &line, const QPen &pen) = 0;
     virtual void rect(const QRectF &rect, const QPen &pen, const QBrush &brush) = 0;
     virtual void image(const QRectF &rect, const QImage &image) = 0;
@@ -87,7 +89,9 @@ private:
 };
 
 // Text items share font, alignment, colour and wrapping. Word wrap with autoStretch makes the item,
-// and so its band, as tall as its lines need.
+// and so its band, as tall as its lines need. A text never draws outside its box: a line wider
+// than the box is drawn in a smaller size of its font (down to 6 points), and what is still too
+// wide is cut with "…". The page's record keeps the whole text (what the sheet export writes).
 class TextItem : public Printable {
 public:
     using Printable::Printable;
@@ -101,9 +105,9 @@ public:
     // sizes its rows by a line pitch of its own draws the lines at that pitch, so that what it
     // measured is what prints.
     double lineSpacing = 0;
-    // The text stays inside its box: a wrapping item takes as many lines as the box holds before
-    // a text is drawn in a smaller size of its font (down to 6 points); what still does not hold
-    // is cut at the box's edge with an ellipsis. A long name or address in a narrow frame.
+    // Beyond that, a wrapping item takes as many lines as its box holds before its text is drawn
+    // smaller, and what its box still cannot hold ends the last line with "…": a long name or
+    // address in a narrow frame.
     bool shrinkToFit = false;
 
     virtual QString text(Report &report) const = 0;
@@ -158,9 +162,13 @@ public:
     QString mask;
     Band *master = nullptr;
     bool resetAfterPrint = false;
+    // A number prints right-aligned whatever `alignment` says (a quantity beside the amounts);
+    // a text keeps `alignment`.
+    bool numbersRight = false;
 
     QString text(Report &report) const override;
     db::Value value(Report &report) const;
+    void print(PrintContext &ctx, QPointF offset) override;
     void prepare(Report &report) override;
     void accumulate(Report &report);
     void reset() { expr_.reset(); }
@@ -216,5 +224,9 @@ public:
 // Formats a value for display: numbers through a Money mask, dates and times through a
 // "dd/mm/yyyy hh:nn" style mask; without mask the value's own text. Null gives "".
 QString formatValue(const db::Value &v, const QString &mask);
+
+// The lines of a text as they are drawn in `width` report pixels: `font` made smaller (whole
+// pixels, down to 6 points) until the widest line fits, then each line still too wide cut with "…".
+QStringList fitLines(const QStringList &lines, QFont &font, double width);
 
 } // namespace gc::report

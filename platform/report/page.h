@@ -40,6 +40,7 @@ struct DrawOp {
     QString text;               // one line of text
     QFont font = blankFont();
     int flags = 0;              // Qt::Alignment for Text
+    int shrunkFrom = 0;         // Text drawn smaller to fit its rectangle: the item's own pixel size
     QPen pen = Qt::NoPen;
     QBrush brush = Qt::NoBrush;
     QImage image;

@@ -18,12 +18,24 @@
 
 namespace gc::report {
 
-PreviewDialog::PreviewDialog(PreviewSource source, QWidget *parent) : QDialog(parent), source_(std::move(source))
+QString userTitle(const QString &title)
 {
     // A report's component name ("QuickRep1") is no title for the user.
-    static const QRegularExpression componentName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
-    const bool named = !source_.title.isEmpty() && !componentName.match(source_.title).hasMatch();
-    setWindowTitle(named ? QStringLiteral("Aperçu - %1").arg(source_.title) : QStringLiteral("Aperçu"));
+    static const QRegularExpression componentName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*[0-9]$"));
+    const QString t = title.simplified();
+    return componentName.match(t).hasMatch() ? QString() : t;
+}
+
+QString PreviewDialog::proposedFileName(const QString &extension) const
+{
+    const QString t = safeFileName(userTitle(source_.title));
+    return (t.isEmpty() ? QStringLiteral("Etat") : t) + extension;
+}
+
+PreviewDialog::PreviewDialog(PreviewSource source, QWidget *parent) : QDialog(parent), source_(std::move(source))
+{
+    setWindowTitle(userTitle(source_.title).isEmpty() ? QStringLiteral("Aperçu")
+                                                      : QStringLiteral("Aperçu - %1").arg(userTitle(source_.title)));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
@@ -139,7 +151,7 @@ void PreviewDialog::printWithDialog()
 
 void PreviewDialog::saveWithDialog()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), safeFileName(source_.title) + QStringLiteral(".pdf"),
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), proposedFileName(QStringLiteral(".pdf")),
                                                       QStringLiteral("Document PDF (*.pdf)"));
     if (file.isEmpty())
         return;
@@ -152,7 +164,7 @@ void PreviewDialog::saveWithDialog()
 
 void PreviewDialog::exportWithDialog()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter vers Excel"), safeFileName(source_.title) + QStringLiteral(".xlsx"),
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter vers Excel"), proposedFileName(QStringLiteral(".xlsx")),
                                                 QStringLiteral("Classeur Excel (*.xlsx)"));
     if (file.isEmpty())
         return;

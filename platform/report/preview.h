@@ -28,6 +28,9 @@ struct PreviewSource {
     std::function<void(const QString &fileName)> exportXlsx; // an export pass written as a sheet
 };
 
+// The title as the user reads it: empty for a component name ("QuickRep1").
+QString userTitle(const QString &title);
+
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +45,8 @@ public:
     void printOn(QPrinter &printer);
     void saveAs(const QString &fileName);
     void exportExcel(const QString &fileName);
+    // What the save and export dialogs propose: the title made a file name ("Etat" without one).
+    QString proposedFileName(const QString &extension) const;
 
 private:
     void printWithDialog();

@@ -37,7 +37,8 @@ public:
     int pageNumber() const override { return r_.pageNumber_; }
 
     // Operations are made in place on the page: a drawing operation is a large record.
-    void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color) override
+    void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color,
+              int shrunkFrom) override
     {
         DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Text;
@@ -45,6 +46,7 @@ public:
         op.text = line;
         op.font = font;
         op.flags = alignment;
+        op.shrunkFrom = shrunkFrom;
         // A page holds thousands of texts in a handful of colours: they share their pen.
         if (!textPenMade_ || color != textPenColor_) {
             textPen_ = QPen(color);
@@ -495,13 +497,13 @@ void Report::prepare()
 void Report::exportPdf(const QString &fileName)
 {
     run(PassKind::Export);
-    writePdf(pages_, fileName, name);
+    writePdf(pages_, fileName, displayTitle());
 }
 
 void Report::exportXlsx(const QString &fileName)
 {
     run(PassKind::Export);
-    writePagesXlsx(pages_, fileName, name);
+    writePagesXlsx(pages_, fileName, displayTitle());
 }
 
 void Report::printTo(QPrinter &printer, int n)
@@ -523,7 +525,7 @@ void Report::print()
 void Report::preview(QWidget *parent)
 {
     PreviewSource source;
-    source.title = name;
+    source.title = displayTitle();
     source.copies = copies;
     source.printerIndex = printerIndex;
     source.printerName = printerName;

@@ -46,6 +46,9 @@ public:
     Report &operator=(const Report &) = delete;
 
     QString name;
+    // What the user calls the report ("JOURNAL DES VENTES"): the preview's window title, the file
+    // names it proposes and the sheet's name. Empty: the name.
+    QString title;
     PageSetup page = PageSetup::a4();
     ReportData *master = nullptr;      // none: the detail prints once
     bool printIfEmpty = true;          // false: an empty master prints no page at all
@@ -56,6 +59,9 @@ public:
     int printerIndex = -1;             // index in the installed printers; -1 the default
     QString printerName;               // an exact printer name, preferred to the index when set
     bool previewMaximized = false;
+    // The number the first page prints: a report that follows others in one document numbers
+    // its pages on from theirs. Page events still count the report's own pages from 1.
+    int firstPageNumber = 1;
 
     std::function<void(Report &)> beforePrint;     // once per pass, before the first page
     std::function<void(Report &)> afterPrint;      // after a printer pass only
@@ -92,7 +98,10 @@ public:
     // Run-time state.
     PassKind pass() const { return pass_; }
     int passCount() const { return passCount_; }    // passes run so far
-    int pageNumber() const { return pageNumber_; }  // the page being laid out
+    int pageNumber() const { return pageNumber_; }  // the page being laid out, from 1
+    int printedPageNumber() const { return pageNumber_ + firstPageNumber - 1; }   // the number it prints
+    // The title, or the name when there is none.
+    QString displayTitle() const { return title.isEmpty() ? name : title; }
     int pageCount() const { return int(pages_.size()); }   // after a pass: its pages
     // While a band's beforePrint runs: the body height left on the page below the bands already
     // placed, in whole report pixels (a band up to this height prints on this page).

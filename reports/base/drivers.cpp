@@ -202,6 +202,7 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
     form->bind(docs, number);
     form->setLabel(form->QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
     form->setPeriod(form->QuickRep1, p.from, p.to);
+    form->setLabel(form->QuickRep1, QStringLiteral("OPTIONS"), optionsText(rows.liv, invoiced));
 
     // The totals are those of the printed lines, and the amount in words spells the printed total.
     const gc::db::Value sttc = form->total(QStringLiteral("MONT_TTC"));
@@ -478,6 +479,7 @@ void runPayments(ReportContext &ctx, int tp, const char *title)
     form.IBCQuery1.open();
     form.build();
     form.setPeriod(form.QuickRep1, p.from, p.to);
+    form.setLabel(form.QuickRep1, QStringLiteral("OPTIONS"), optionsText(p.liv, false, p.vers));
     form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(title));
     showReport(form.QuickRep1, p.result);
     form.closeQueries();
@@ -542,6 +544,7 @@ void JournaldesVentesParRgions1Click(ReportContext &ctx)
     form.REGIONS.open();
     form.build();
     form.setPeriod(form.QuickRep1, p.from, p.to);
+    form.setLabel(form.QuickRep1, QStringLiteral("OPTIONS"), optionsText(p.liv, false));
     form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QStringLiteral("JOURNAL DES VENTES"));
     showReport(form.QuickRep1, p.result);
     form.closeQueries();

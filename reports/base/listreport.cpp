@@ -130,6 +130,9 @@ void ReportForm::setLabel(Report &report, const QString &item, const QString &te
 {
     if (auto *l = report.itemAs<Label>(item))
         l->caption = text;
+    // The printed title names the report in the preview, its files and its sheet.
+    if (item == QLatin1String("TIT1") && !text.trimmed().isEmpty())
+        report.title = text.simplified();
 }
 
 void ReportForm::setPeriod(Report &report, const QDate &from, const QDate &to)
@@ -139,6 +142,20 @@ void ReportForm::setPeriod(Report &report, const QDate &from, const QDate &to)
 }
 
 // ---- The company header ----
+
+QString optionsText(int liv, bool invoiced, bool vers)
+{
+    QStringList parts;
+    if (liv == 1)
+        parts << QStringLiteral("Livrés");
+    else if (liv == 2)
+        parts << QStringLiteral("Non Livrés");
+    if (invoiced)
+        parts << QStringLiteral("Facturées");
+    if (vers)
+        parts << QStringLiteral("Versement");
+    return parts.join(QStringLiteral(" - "));
+}
 
 QString logoFile(int model)
 {
@@ -161,6 +178,16 @@ QString societe(gc::core::TData1 &data, const char *column)
 }
 
 namespace {
+
+// The share capital as every amount prints ("1,000,000.00").
+QString capitalText(gc::core::TData1 &data)
+{
+    gc::db::Dataset &s = data.SOCIETE;
+    gc::db::Field *f = s.active() && !s.isEmpty() ? s.findField(QStringLiteral("CAPITAL")) : nullptr;
+    if (!f || f->isNull())
+        return {};
+    return f->asMoney().format(kAmount);
+}
 
 Label &label(Band &band, const QString &name, const QString &caption, int left, int top, int width, int height = 17)
 {
@@ -205,7 +232,7 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     enlarge(nom.font, 3);
     auto &act1 = label(band, QStringLiteral("Activite1"), QString(), x, 22, width - x);
     auto &cap1 = label(band, QStringLiteral("CAP1"), QStringLiteral("Capital Social :"), x, 22, 100);
-    auto &cap2 = label(band, QStringLiteral("CAP2"), societe(data, "CAPITAL"), picture ? x + 104 : 105, 22, 200);
+    auto &cap2 = label(band, QStringLiteral("CAP2"), capitalText(data), picture ? x + 104 : 105, 22, 200);
     auto &cap3 = rule(band, QStringLiteral("CAP3"), x, 30, 200, QColor(128, 128, 128));
     cap3.enabled = false;
     auto &act2 = label(band, QStringLiteral("Activite2"), QString(), x, 40, width - x);
@@ -240,6 +267,8 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
         label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + societe(data, "ANNEE"), mid - 105, y, 90);
         label(band, QStringLiteral("Au"), QStringLiteral("Au :"), mid, y, 40).alignment = Qt::AlignRight | Qt::AlignVCenter;
         label(band, QStringLiteral("dt2"), dateText(QDate::currentDate()), mid + 45, y, 90);
+        // The choices that restrict the report, set by its driver.
+        label(band, QStringLiteral("OPTIONS"), QString(), mid + 150, y, width - mid - 150);
         y += 20;
     }
     return y + 4;
@@ -250,6 +279,7 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
 namespace {
 struct Placement {
     int left, width, align;
+    bool fixed = false;   // the column gives the alignment
 };
 
 Placement place(const ListSpec &spec, const Cell &c)
@@ -263,6 +293,7 @@ Placement place(const ListSpec &spec, const Cell &c)
                 p.width = col.width;
             p.align = col.align;
         }
+    p.fixed = p.align != 0;
     if (c.centre)
         p.align = int(Qt::AlignHCenter | Qt::AlignVCenter);
     if (!p.align)
@@ -275,6 +306,7 @@ Placement place(const ListSpec &spec, const Cell &c)
 void ReportForm::build(Report &report, const ListSpec &spec)
 {
     report.name = spec.name;
+    report.title = spec.title.simplified();
     report.page = gc::report::PageSetup::a4(spec.orientation).margins(8, 10, 8, 10);
     report.printIfEmpty = spec.printIfEmpty;
     report.rowOrder = spec.masterFirst ? gc::report::RowOrder::DetailFirst : gc::report::RowOrder::SubDetailsFirst;
@@ -286,7 +318,8 @@ void ReportForm::build(Report &report, const ListSpec &spec)
 
     std::map<QString, Band *> rowBands;   // block name -> the band its rows print in
 
-    auto addLines = [&](Band &band, const std::vector<Line> &lines, int top, const QString &ownRows) {
+    // The lines under the header take the spec's size; the header's own lines keep the report's.
+    auto addLines = [&](Band &band, const std::vector<Line> &lines, int top, const QString &ownRows, bool body = true) {
         int y = top;
         for (const Line &line : lines) {
             if (line.color.isValid()) {
@@ -312,8 +345,14 @@ void ReportForm::build(Report &report, const ListSpec &spec)
                     e.resetAfterPrint = c.reset;
                     item = &e;
                 }
-                item->setGeometry(p.left, y, p.width, line.height);
+                // The padding keeps a right-aligned amount off the text that starts the next column.
+                const int pad = p.width > 4 * kCellPadding ? kCellPadding : 0;
+                item->setGeometry(p.left + pad, y, p.width - 2 * pad, line.height);
                 item->alignment = p.align;
+                if (auto *e = dynamic_cast<ExprText *>(item); e && !p.fixed && !c.centre)
+                    e->numbersRight = true;   // a quantity or a count without mask
+                if (body && spec.points != 10)
+                    item->font = gc::report::reportFont(gc::report::latinFontFamily(), spec.points);
                 item->font.setBold(c.bold);
                 if (c.wrap) {
                     item->wordWrap = true;
@@ -335,7 +374,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
     Band &header = spec.headerEveryPage ? report.addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 0)
                                         : report.addBand(BandKind::Title, QStringLiteral("TitleBand1"), 0);
     int y = spec.companyHeader ? addCompanyHeader(report, header, data, spec, width) : 0;
-    y = addLines(header, spec.headerLines, y, {});
+    y = addLines(header, spec.headerLines, y, {}, false);
 
     // Column header, with the carried totals above their columns.
     Band &columns = report.addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 0);
@@ -348,7 +387,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         for (std::size_t i = 0; i < spec.carried.size(); ++i) {
             const Placement p = place(spec, spec.carried[i]);
             auto &l = label(target, spec.carried[i].name.isEmpty() ? QStringLiteral("REPORT%1").arg(i + 1) : spec.carried[i].name,
-                            QString(), p.left, ty, p.width);
+                            QString(), p.left + kCellPadding, ty, p.width - 2 * kCellPadding);
             l.alignment = Qt::AlignRight | Qt::AlignVCenter;
             l.font.setBold(true);
         }
@@ -360,7 +399,10 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         bg.setGeometry(0, cy, width, 19);
         bg.brush = QBrush(spec.columnHeaderColor);
         for (const Column &col : spec.columns) {
-            auto &l = label(columns, QStringLiteral("H_") + col.key, col.header, col.left, cy + 1, col.width);
+            auto &l = label(columns, QStringLiteral("H_") + col.key, col.header, col.left + kCellPadding, cy + 1,
+                            col.width - 2 * kCellPadding);
+            if (spec.points != 10)
+                l.font = gc::report::reportFont(gc::report::latinFontFamily(), spec.points);
             l.font.setBold(true);
             l.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
         }

@@ -47,13 +47,24 @@ inline const QString kAmountWide = QStringLiteral("###,###,###,##0.00");
 inline const QString kCount = QStringLiteral("00");
 inline const QString kDate = QStringLiteral("dd/mm/yyyy");
 
+// ---- Widths ----
+// A column holds its longest values whole at the report's size: an amount of 12 digits with its
+// separators and sign ("-9,999,999,999.99"), an identifier of 16 characters (RC, NIF, NIS).
+// Every cell keeps kCellPadding clear at each side, so that neighbouring columns never touch.
+inline constexpr int kCellPadding = 2;
+inline constexpr int kAmountWidth = 112;
+inline constexpr int kIdWidth = 124;
+// The same at 9 and 8 points, for lists with many amount columns side by side.
+inline constexpr int kAmountWidth9 = 104;
+inline constexpr int kAmountWidth8 = 96;
+
 // ---- The description of a list report ----
 struct Column {
     QString key;        // how cells name the column
     QString header;     // the column header's text
     int left = 0;
     int width = 60;
-    int align = 0;      // 0: left for texts, right for amounts (taken from the cells' masks)
+    int align = 0;      // 0: left for texts, right for amounts and other numbers
 };
 
 // One cell of a line: a fixed text, or an expression ("VENTES.MONT_HT", "SUM(Query1.STTC)",
@@ -72,6 +83,16 @@ struct Cell {
     bool reset = false;         // a sum or count that starts again after each printing (group totals)
     bool centre = false;        // centred in its column
 };
+
+// Lays `columns` out from `left` in their order, `gap` apart: each column starts where the one
+// before it ends.
+inline void flowColumns(std::vector<Column> &columns, int left = 0, int gap = 2)
+{
+    for (Column &c : columns) {
+        c.left = left;
+        left += c.width + gap;
+    }
+}
 
 // A fixed text in a column.
 inline Cell textCell(const QString &column, const QString &text, bool bold = false)
@@ -178,6 +199,7 @@ struct ListSpec {
     QString periodCaption = QStringLiteral("Du :");
     std::vector<Line> headerLines;  // under the title
     std::vector<Column> columns;
+    double points = 10;             // the size of the lines' texts and the column headers
     bool columnHeader = true;
     QColor columnHeaderColor = QColor(211, 211, 211);
     std::optional<Block> master;    // the report's master: its rows in the detail band
@@ -236,7 +258,7 @@ public:
     // Builds `report` from `spec` (the report is empty before).
     void build(Report &report, const ListSpec &spec);
 
-    // The period and title labels of the company header; absent labels are ignored.
+    // The period, options and title labels of the company header; absent labels are ignored.
     void setLabel(Report &report, const QString &item, const QString &text);
     void setPeriod(Report &report, const QDate &from, const QDate &to);
 
@@ -261,6 +283,12 @@ QString logoFile(int model);
 
 // A column of the company record as text; empty when the record is not open.
 QString societe(gc::core::TData1 &data, const char *column);
+
+// The choices of the period dialog that restrict a report, as its header prints them beside the
+// period ("Livrés", "Non Livrés", "Facturées", "Versement", joined by " - "): the delivery choice
+// (0 every document, 1 delivered, 2 not delivered), invoiced documents only, the "Versement"
+// box. Empty when the report holds every document.
+QString optionsText(int liv, bool invoiced, bool vers = false);
 
 // A date as the filters and labels write it.
 inline QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }

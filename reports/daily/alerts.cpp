@@ -92,7 +92,7 @@ TRECAPES1::TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &d21)
     ddpTotal.push_back(exprCell(QStringLiteral("DDP"), QStringLiteral("SUM(GET_LISTE_DDP.STOCK*GET_LISTE_DDP.PMPA)"), kAmountWide,
                                 QStringLiteral("VALEUR")));
     build(QuickRep1, alertSpec(QStringLiteral("QuickRep1"), QStringLiteral("LISTE DES Péremptions"), {}, QStringLiteral("GET_LISTE_DDP"),
-                               {{"Refer", "REFER", 80, {}}, {"Désignation", "DESIGN", 250, {}}, {"Stock", "STOCK", 60, {}},
+                               {{"Refer", "REFER", 80, {}}, {"Désignation", "DESIGN", 238, {}}, {"Stock", "STOCK", 72, {}},
                                 {"PMPA", "PMPA", 80, kAmountWide}, {"Date de péremption", "DDP", 90, kDate}, {"Reste", "RESTE", 50, {}}},
                                true, ddpTotal));
     QuickRep1.master = findData(QStringLiteral("GET_LISTE_DDP"));
@@ -100,8 +100,8 @@ TRECAPES1::TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &d21)
     // Stock alert: the supplier column has no data in the alert list.
     dataOf(d21.GET_LISTE_MIN);
     build(QuickRep2, alertSpec(QStringLiteral("QuickRep2"), QStringLiteral("Stock d'Alerte"), {}, QStringLiteral("GET_LISTE_MIN"),
-                               {{"REFER", "REFER", 80, {}}, {"Designation", "DESIGN", 260, {}}, {"MIN", "STOCK_MIN", 60, {}},
-                                {"Stock", "STOCK", 60, {}}, {"Fournisseur", "", 180, {}}},
+                               {{"REFER", "REFER", 80, {}}, {"Designation", "DESIGN", 236, {}}, {"MIN", "STOCK_MIN", 72, {}},
+                                {"Stock", "STOCK", 72, {}}, {"Fournisseur", "", 180, {}}},
                                false, count(QStringLiteral("TOTAL Articles :"))));
     QuickRep2.master = findData(QStringLiteral("GET_LISTE_MIN"));
 

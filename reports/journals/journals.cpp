@@ -166,23 +166,26 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     if (wide_) {
         spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
                         {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
-                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 230},
-                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 356, 80},
-                        {QStringLiteral("BRUT"), QStringLiteral("Mont_HT"), 438, 100},
-                        {QStringLiteral("REMISE"), QStringLiteral("Mont_HT"), 540, 90},
-                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 632, 100},
-                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 734, 95},
-                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 831, 80},
-                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 913, 110}};
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 216},
+                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 342, 66},
+                        {QStringLiteral("BRUT"), QStringLiteral("Mont_HT"), 410, kAmountWidth},
+                        {QStringLiteral("REMISE"), QStringLiteral("Mont_HT"), 524, kAmountWidth},
+                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 638, kAmountWidth},
+                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 752, kAmountWidth},
+                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 866, 80},
+                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 948, kAmountWidth}};
     } else {
-        spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
-                        {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
-                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 170},
-                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 296, 70},
-                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 368, 90},
-                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 460, 85},
-                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 547, 70},
-                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 619, 105}};
+        // Four amounts on a portrait page: the lines at 9 points leave the name its room.
+        spec.points = 9;
+        spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 66},
+                        {QStringLiteral("FACT"), QStringLiteral("Fact"), 0, 48},
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 0, 155},
+                        {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 0, 60},
+                        {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 0, kAmountWidth9},
+                        {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 0, kAmountWidth9},
+                        {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 0, 76},
+                        {QStringLiteral("TTC"), QStringLiteral("Mont_TTC"), 0, kAmountWidth9}};
+        flowColumns(spec.columns);
     }
     auto f = [&ds](const char *field) -> QString { return ds + QLatin1Char('.') + QLatin1String(field); };
 
@@ -241,7 +244,7 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
         sum.over = QStringLiteral("QRSubDetail1");
         rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
         rms.cells.front().width = 150;
-        rms.cells.front().left = 460 - 65;
+        rms.cells.front().left = spec.columns[5].left - 65;   // under the VAT column
         spec.closing = {rms};
     }
     build(QuickRep1, spec);
@@ -338,14 +341,17 @@ void TJourR1::build()
     dataOf(Query1);
     dataOf(IBCQuery1);
     ListSpec spec;
-    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
-                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 72, 45},
-                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 119, 170},
-                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 291, 90},
-                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 383, 70},
-                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 455, 90},
-                    {QStringLiteral("IP"), QStringLiteral("Mont_IP"), 547, 90},
-                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 639, 94}};
+    // Three amounts and the cheque on a portrait page: the lines at 9 points leave the name its room.
+    spec.points = 9;
+    spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 66},
+                    {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 0, 48},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 151},
+                    {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 0, kAmountWidth9},
+                    {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 0, 60},
+                    {QStringLiteral("P"), QStringLiteral("Mont_P"), 0, kAmountWidth9},
+                    {QStringLiteral("IP"), QStringLiteral("Mont_IP"), 0, kAmountWidth9},
+                    {QStringLiteral("CHQ"), QStringLiteral("N_Chèque"), 0, 80}};
+    flowColumns(spec.columns);
     Block lines;
     lines.name = QStringLiteral("QRSubDetail1");
     lines.data = QStringLiteral("Query1");

@@ -58,11 +58,20 @@ void hidePageNumbers(Report &r)
 }
 
 // The caption of a total line of the two-sided statement, over the columns before the amounts.
-Cell caption(const QString &text)
+Cell caption(const QString &text, int width)
 {
     Cell c = textCell(QStringLiteral("DATE"), text, true);
-    c.width = 166;
+    c.width = width;
     return c;
+}
+
+// The column `key` of `columns`.
+Column columnOf(const std::vector<Column> &columns, const QString &key)
+{
+    for (const Column &c : columns)
+        if (c.key == key)
+            return c;
+    return {};
 }
 
 Money moneyOf(gc::db::Dataset &q, const char *f) { return q.fieldByName(QString::fromLatin1(f)).value().toMoney(); }
@@ -183,18 +192,26 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     s.orientation = gc::report::Orientation::Landscape;
     s.headerEveryPage = true;
     s.title = QStringLiteral("ETAT DES REGLEMENTS");
-    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 72},     {QStringLiteral("HEURE"), QString(), 74, 42},
-                 {QStringLiteral("BL"), QStringLiteral("N° BL"), 118, 50},        {QStringLiteral("MODE"), QStringLiteral("Mode"), 170, 60}};
-    for (const auto &[side, left] : {std::pair{QStringLiteral("A"), 232}, std::pair{QStringLiteral("V"), 553}}) {
-        s.columns.push_back({QStringLiteral("MONT_") + side, QStringLiteral("Montant"), left, 85});
-        s.columns.push_back({QStringLiteral("PAYE_") + side, QStringLiteral("Mont Payé"), left + 87, 85});
-        s.columns.push_back({QStringLiteral("RES_") + side, QStringLiteral("Res à payer"), left + 174, 85});
-        s.columns.push_back({QStringLiteral("EC_") + side, QStringLiteral("Ec"), left + 261, 28});
-        s.columns.push_back({QStringLiteral("RS_") + side, QStringLiteral("Rs"), left + 291, 28});
+    // Seven amount columns: the lines at 8 points, each amount whole.
+    s.points = 8;
+    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 60},     {QStringLiteral("HEURE"), QString(), 0, 36},
+                 {QStringLiteral("BL"), QStringLiteral("N° BL"), 0, 46},        {QStringLiteral("MODE"), QStringLiteral("Mode"), 0, 56}};
+    for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")}) {
+        s.columns.push_back({QStringLiteral("MONT_") + side, QStringLiteral("Montant"), 0, kAmountWidth8});
+        s.columns.push_back({QStringLiteral("PAYE_") + side, QStringLiteral("Mont Payé"), 0, kAmountWidth8});
+        s.columns.push_back({QStringLiteral("RES_") + side, QStringLiteral("Res à payer"), 0, kAmountWidth8});
+        s.columns.push_back({QStringLiteral("EC_") + side, QStringLiteral("Ec"), 0, 26});
+        s.columns.push_back({QStringLiteral("RS_") + side, QStringLiteral("Rs"), 0, 26});
     }
-    s.columns.push_back({QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 874, 95});
-    Cell achats = placed(232, 319, QStringLiteral("ACHATS"), QStringLiteral("ACHATS"), true);
-    Cell ventes = placed(553, 319, QStringLiteral("VENTES"), QStringLiteral("VENTES"), true);
+    s.columns.push_back({QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 0, kAmountWidth8});
+    flowColumns(s.columns);
+    const auto sideSpan = [&s](const QString &side) {
+        const Column first = columnOf(s.columns, QStringLiteral("MONT_") + side), last = columnOf(s.columns, QStringLiteral("RS_") + side);
+        return std::pair{first.left, last.left + last.width - first.left};
+    };
+    const int captionWidth = columnOf(s.columns, QStringLiteral("MONT_A")).left - 2;
+    Cell achats = placed(sideSpan(QStringLiteral("A")).first, sideSpan(QStringLiteral("A")).second, QStringLiteral("ACHATS"), QStringLiteral("ACHATS"), true);
+    Cell ventes = placed(sideSpan(QStringLiteral("V")).first, sideSpan(QStringLiteral("V")).second, QStringLiteral("VENTES"), QStringLiteral("VENTES"), true);
     achats.centre = ventes.centre = true;
     s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")), placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
                      listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")), placed(72, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))}),
@@ -222,7 +239,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     rows.data = QStringLiteral("TRBONS");
     rows.shadeCreditNotes = true;
     Line opening = listLine(QStringLiteral("AncientSolde"), sideCells(QStringLiteral("RCC."), QStringLiteral("RCC"), QStringLiteral("RCC_"), false));
-    opening.cells.insert(opening.cells.begin(), caption(QStringLiteral("Ancient Solde :")));
+    opening.cells.insert(opening.cells.begin(), caption(QStringLiteral("Ancient Solde :"), captionWidth));
     opening.cells.push_back(exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.SOLDES"), kAmountWide, QStringLiteral("RCC_SOLDES")));
     rows.heading = {opening};
     Line row = listLine(QStringLiteral("Ligne"), sideCells(QStringLiteral("TRBONS."), QStringLiteral("TRBONS"), QString(), true));
@@ -234,7 +251,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
                                          exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG"))});
     row.cells.push_back(soldes);
     rows.rows = {row};
-    Line period = listLine(QStringLiteral("TotalPeriode"), {caption(QStringLiteral("Total période :"))});
+    Line period = listLine(QStringLiteral("TotalPeriode"), {caption(QStringLiteral("Total période :"), captionWidth)});
     for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")})
         for (const QString &f : {QStringLiteral("MONT_TTC_"), QStringLiteral("MONT_P_"), QStringLiteral("SLD2_")}) {
             const QString column = f == QLatin1String("MONT_TTC_") ? QStringLiteral("MONT_") : f == QLatin1String("MONT_P_") ? QStringLiteral("PAYE_")
@@ -255,7 +272,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
         return c;
     };
     Line general = listLine(QStringLiteral("TotalGeneral"),
-                        {caption(QStringLiteral("Total Général :")),
+                        {caption(QStringLiteral("Total Général :"), captionWidth),
                          exprCell(QStringLiteral("MONT_A"), QStringLiteral("RTT.MONT_TTC_A"), kAmountWide, QStringLiteral("G_MONT_TTC_A")),
                          exprCell(QStringLiteral("PAYE_A"), QStringLiteral("RTT.MONT_P_A"), kAmountWide, QStringLiteral("G_MONT_P_A")),
                          total(QStringLiteral("RES_A"), sumSld2A, QStringLiteral("G_SLD2_A")),
@@ -275,20 +292,22 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     // underlined while the balance is negative.
     if (gc::report::Band *band = QuickRep1.band(QStringLiteral("QRSubDetail1"))) {
         auto &rule = band->add<gc::report::Shape>(QStringLiteral("Regle"), gc::report::Shape::HorizontalLine);
-        rule.setGeometry(0, 0, 970, 1);
+        const Column solde = columnOf(s.columns, QStringLiteral("SOLDE"));
+        rule.setGeometry(0, 0, solde.left + solde.width, 1);
         struct SideMarks {
             gc::report::Shape *stroke, *hatchAmount, *hatchRest;
         };
         std::vector<SideMarks> sides;
-        for (const auto &[side, left] : {std::pair{QStringLiteral("A"), 232}, std::pair{QStringLiteral("V"), 553}}) {
+        for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")}) {
+            const Column amount = columnOf(s.columns, QStringLiteral("MONT_") + side), rest = columnOf(s.columns, QStringLiteral("RES_") + side);
             auto &stroke = band->add<gc::report::Shape>(QStringLiteral("Trait_") + side, gc::report::Shape::HorizontalLine);
-            stroke.setGeometry(left + 184, 8, 70, 2);
+            stroke.setGeometry(rest.left + 10, 8, rest.width - 20, 2);
             stroke.pen = QPen(Qt::black, 3);
             auto &hatchAmount = band->add<gc::report::Shape>(QStringLiteral("HachureMontant_") + side, gc::report::Shape::Rectangle);
-            hatchAmount.setGeometry(left, 0, 85, 17);
+            hatchAmount.setGeometry(amount.left, 0, amount.width, 17);
             hatchAmount.brush = QBrush(Qt::black, Qt::BDiagPattern);
             auto &hatchRest = band->add<gc::report::Shape>(QStringLiteral("HachureReste_") + side, gc::report::Shape::Rectangle);
-            hatchRest.setGeometry(left + 174, 0, 85, 17);
+            hatchRest.setGeometry(rest.left, 0, rest.width, 17);
             hatchRest.brush = QBrush(Qt::black, Qt::BDiagPattern);
             sides.push_back({&stroke, &hatchAmount, &hatchRest});
         }
@@ -338,11 +357,14 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
     ListSpec s;
     s.title = QStringLiteral("Relevé du Chiffre d'affaires");
     s.columnHeader = false;
-    const std::vector<Column> columns{{QStringLiteral("DATE"), QStringLiteral("Date_Fact"), 0, 72},      {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 74, 42},
-                                      {QStringLiteral("MODE"), QStringLiteral("Mode_reg"), 118, 60},     {QStringLiteral("CHQ"), QStringLiteral("N_Cheque"), 180, 70},
-                                      {QStringLiteral("HT"), QStringLiteral("Montant_HT"), 252, 85},     {QStringLiteral("TVA"), QStringLiteral("Montant_TVA"), 339, 80},
-                                      {QStringLiteral("TTC"), QStringLiteral("Montant_TTC"), 421, 85},   {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 508, 65},
-                                      {QStringLiteral("CHQ2"), QStringLiteral("N_Cheque"), 575, 85}};
+    // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
+    s.points = 8;
+    std::vector<Column> columns{{QStringLiteral("DATE"), QStringLiteral("Date_Fact"), 0, 60},      {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 0, 46},
+                                {QStringLiteral("MODE"), QStringLiteral("Mode_reg"), 0, 56},     {QStringLiteral("CHQ"), QStringLiteral("N_Cheque"), 0, 80},
+                                {QStringLiteral("HT"), QStringLiteral("Montant_HT"), 0, kAmountWidth8}, {QStringLiteral("TVA"), QStringLiteral("Montant_TVA"), 0, kAmountWidth8},
+                                {QStringLiteral("TTC"), QStringLiteral("Montant_TTC"), 0, kAmountWidth8}, {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 0, 80},
+                                {QStringLiteral("CHQ2"), QStringLiteral("N_Cheque"), 0, kAmountWidth8}};
+    flowColumns(columns);
     s.columns = columns;
     // The list of suppliers shows their purchases, every other list the sales.
     const bool purchases = data.CurrentTR == 1;
@@ -428,15 +450,19 @@ void TEFiche1::open(const QDate &from, const QDate &to)
     s.headerEveryPage = true;
     s.title = QStringLiteral("Etat Détaillé des réglements");
     s.columnHeader = false;
-    const std::vector<Column> settlements{{QStringLiteral("DATE"), QStringLiteral("date_reg"), 0, 74},     {QStringLiteral("FACT"), QStringLiteral("Fact"), 76, 44},
-                                          {QStringLiteral("MODE"), QStringLiteral("M-Reg"), 122, 58},      {QStringLiteral("CHQ"), QStringLiteral("N_CHEQUE"), 182, 68},
-                                          {QStringLiteral("MONT"), QStringLiteral("Mont_Fact"), 252, 80},  {QStringLiteral("PAYE"), QStringLiteral("Mont_p"), 334, 80},
-                                          {QStringLiteral("SPAYE"), QStringLiteral("Some Payé"), 416, 80}, {QStringLiteral("SFACT"), QStringLiteral("Some Fact"), 498, 80},
-                                          {QStringLiteral("SOLDE"), QStringLiteral("Solde"), 580, 85}};
-    const std::vector<Column> articles{{QStringLiteral("L_DATE"), QStringLiteral("date_fact"), 0, 74},   {QStringLiteral("L_FACT"), QStringLiteral("Fact"), 76, 44},
-                                       {QStringLiteral("L_DESIGN"), QStringLiteral("Designation"), 122, 216}, {QStringLiteral("L_QTE"), QStringLiteral("quantite"), 340, 70},
-                                       {QStringLiteral("L_PRIX"), QStringLiteral("prix"), 412, 80},      {QStringLiteral("L_ACH"), QStringLiteral("Achats"), 494, 85},
-                                       {QStringLiteral("L_VEN"), QStringLiteral("Ventes"), 581, 85}};
+    // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
+    s.points = 8;
+    std::vector<Column> settlements{{QStringLiteral("DATE"), QStringLiteral("date_reg"), 0, 60},     {QStringLiteral("FACT"), QStringLiteral("Fact"), 0, 46},
+                                    {QStringLiteral("MODE"), QStringLiteral("M-Reg"), 0, 56},      {QStringLiteral("CHQ"), QStringLiteral("N_CHEQUE"), 0, 70},
+                                    {QStringLiteral("MONT"), QStringLiteral("Mont_Fact"), 0, kAmountWidth8},  {QStringLiteral("PAYE"), QStringLiteral("Mont_p"), 0, kAmountWidth8},
+                                    {QStringLiteral("SPAYE"), QStringLiteral("Some Payé"), 0, kAmountWidth8}, {QStringLiteral("SFACT"), QStringLiteral("Some Fact"), 0, kAmountWidth8},
+                                    {QStringLiteral("SOLDE"), QStringLiteral("Solde"), 0, kAmountWidth8}};
+    std::vector<Column> articles{{QStringLiteral("L_DATE"), QStringLiteral("date_fact"), 0, 60},   {QStringLiteral("L_FACT"), QStringLiteral("Fact"), 0, 46},
+                                 {QStringLiteral("L_DESIGN"), QStringLiteral("Designation"), 0, 200}, {QStringLiteral("L_QTE"), QStringLiteral("quantite"), 0, 66},
+                                 {QStringLiteral("L_PRIX"), QStringLiteral("prix"), 0, 80},      {QStringLiteral("L_ACH"), QStringLiteral("Achats"), 0, kAmountWidth8},
+                                 {QStringLiteral("L_VEN"), QStringLiteral("Ventes"), 0, kAmountWidth8}};
+    flowColumns(settlements);
+    flowColumns(articles);
     s.columns = settlements;
     s.columns.insert(s.columns.end(), articles.begin(), articles.end());
     s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")), placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
@@ -495,7 +521,7 @@ void TEFiche1::open(const QDate &from, const QDate &to)
     // A rule above the first line of each document.
     if (gc::report::Band *band = QuickRep1.band(QStringLiteral("QRSubDetail3"))) {
         auto &rule = band->add<gc::report::Shape>(QStringLiteral("Regle"), gc::report::Shape::HorizontalLine);
-        rule.setGeometry(0, 0, 666, 1);
+        rule.setGeometry(0, 0, articles.back().left + articles.back().width, 1);
         MemoryData *l = lines_.get();
         auto previous = band->beforePrint;
         band->beforePrint = [l, previous, &rule](gc::report::Band &b, bool &print) {

@@ -131,6 +131,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
     soldeCreance.name = QStringLiteral("SOLDE_CREANCE");
     Cell soldeDette = textCell(QStringLiteral("DETTE"), dette_ > creance_ ? behind : QString(), true);
     soldeDette.name = QStringLiteral("SOLDE_DETTE");
+    soldeCreance.mask = soldeDette.mask = kAmountWide;   // right-aligned like the amounts above them
     rows.footer = {listLine(QStringLiteral("Total"),
                         {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
                          exprCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"), kAmountWide, QStringLiteral("TOTAL_DETTE")),
@@ -307,12 +308,27 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     ListSpec s;
     s.headerEveryPage = true;
     s.title = QStringLiteral("ETAT DES REGLEMENTS");
-    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 68},     {QStringLiteral("BL"), QStringLiteral("N° BL"), 70, 50},
-                 {QStringLiteral("MODE"), QStringLiteral("Mode"), 122, 60},
-                 {QStringLiteral("PIECE"), special_ ? QStringLiteral("Spécial") : QStringLiteral("N° Pièce"), 184, 70},
-                 {QStringLiteral("MONT"), QStringLiteral("Montant"), 256, 85},    {QStringLiteral("PAYE"), QStringLiteral("Mont Payé"), 343, 85},
-                 {QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 430, 90}, {QStringLiteral("EC"), QStringLiteral("Ec"), 522, 30},
-                 {QStringLiteral("RS"), QStringLiteral("Rs"), 554, 30},           {QStringLiteral("ECHU"), QStringLiteral("Solde échu"), 586, 90}};
+    // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
+    s.points = 8;
+    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 60},     {QStringLiteral("BL"), QStringLiteral("N° BL"), 0, 46},
+                 {QStringLiteral("MODE"), QStringLiteral("Mode"), 0, 56},
+                 {QStringLiteral("PIECE"), special_ ? QStringLiteral("Spécial") : QStringLiteral("N° Pièce"), 0, kAmountWidth8},
+                 {QStringLiteral("MONT"), QStringLiteral("Montant"), 0, kAmountWidth8}, {QStringLiteral("PAYE"), QStringLiteral("Mont Payé"), 0, kAmountWidth8},
+                 {QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 0, kAmountWidth8}, {QStringLiteral("EC"), QStringLiteral("Ec"), 0, 26},
+                 {QStringLiteral("RS"), QStringLiteral("Rs"), 0, 26},           {QStringLiteral("ECHU"), QStringLiteral("Solde échu"), 0, kAmountWidth8}};
+    flowColumns(s.columns);
+    const auto column = [&s](const char *key) {
+        for (const Column &c : s.columns)
+            if (c.key == QLatin1String(key))
+                return c;
+        return Column{};
+    };
+    // A caption of a total line over the columns before the amounts.
+    const auto caption = [&column](const QString &text) {
+        Cell c = textCell(QStringLiteral("DATE"), text, true);
+        c.width = column("PIECE").left - 2;
+        return c;
+    };
     const QString tiersName = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() : QString();
     const QString tiersAddress = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("ADRESSE")).asString() : QString();
     s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")), placed(72, 400, tiersName, QStringLiteral("SOCIETE"), true)}),
@@ -322,7 +338,7 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     rows.data = QStringLiteral("TRBONS");
     rows.shadeCreditNotes = true;
     Line opening = listLine(QStringLiteral("AncientSolde"),
-                        {textCell(QStringLiteral("DATE"), QStringLiteral("Ancient Solde :"), true),
+                        {caption(QStringLiteral("Ancient Solde :")),
                          exprCell(QStringLiteral("PIECE"), QStringLiteral("RCC.MONT_P02"), kAmountWide, QStringLiteral("RCC_MONT_P02")),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("RCC.MONT_TTC"), kAmountWide, QStringLiteral("RCC_MONT_TTC")),
                          exprCell(QStringLiteral("PAYE"), QStringLiteral("RCC.MONT_P"), kAmountWide, QStringLiteral("RCC_MONT_P")),
@@ -346,8 +362,9 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     lastBalance.name = QStringLiteral("P_SOLDES");
     Cell lastEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     lastEchu.name = QStringLiteral("P_ECHU");
+    lastBalance.mask = lastEchu.mask = kAmountWide;   // right-aligned like the amounts
     rows.footer = {listLine(QStringLiteral("TotalPeriode"),
-                        {textCell(QStringLiteral("DATE"), QStringLiteral("Total période :"), true),
+                        {caption(QStringLiteral("Total période :")),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide, QStringLiteral("P_MONT_TTC")),
                          exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide, QStringLiteral("P_MONT_P")),
                          lastBalance, lastEchu})};
@@ -357,8 +374,9 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     s.blocks = {rows};
     Cell generalEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     generalEchu.name = QStringLiteral("G_ECHU");
+    generalEchu.mask = kAmountWide;
     Line general = listLine(QStringLiteral("TotalGeneral"),
-                        {textCell(QStringLiteral("DATE"), QStringLiteral("Total Général :"), true),
+                        {caption(QStringLiteral("Total Général :")),
                          exprCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), kAmountWide, QStringLiteral("G_MONT_TTC")),
                          exprCell(QStringLiteral("PAYE"), QStringLiteral("RTT.MONT_P"), kAmountWide, QStringLiteral("G_MONT_P")),
                          exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES")), generalEchu});
@@ -393,7 +411,7 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
         for (std::size_t i = 1; i < s.closing.size(); ++i)
             for (Cell &c : s.closing[i].cells)
                 if (c.column == QLatin1String("DATE"))
-                    c.width = 180;
+                    c.width = column("MONT").left - 2;
     }
     s.detail = {listLine(QStringLiteral("Vide"), {}, 1)};
     build(QuickRep1, s);
@@ -403,15 +421,16 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     // a row not yet due, a hatched amount and overdue cell for a payment by "Versement".
     if (gc::report::Band *band = QuickRep1.band(QStringLiteral("QRSubDetail1"))) {
         auto &rule = band->add<gc::report::Shape>(QStringLiteral("Regle"), gc::report::Shape::HorizontalLine);
-        rule.setGeometry(0, 0, 680, 1);
+        const Column mont = column("MONT"), echu = column("ECHU");
+        rule.setGeometry(0, 0, echu.left + echu.width, 1);
         auto &stroke = band->add<gc::report::Shape>(QStringLiteral("Trait"), gc::report::Shape::HorizontalLine);
-        stroke.setGeometry(596, 8, 70, 2);
+        stroke.setGeometry(echu.left + 10, 8, echu.width - 20, 2);
         stroke.pen = QPen(Qt::black, 3);
         auto &hatchAmount = band->add<gc::report::Shape>(QStringLiteral("HachureMontant"), gc::report::Shape::Rectangle);
-        hatchAmount.setGeometry(256, 0, 85, 17);
+        hatchAmount.setGeometry(mont.left, 0, mont.width, 17);
         hatchAmount.brush = QBrush(Qt::black, Qt::BDiagPattern);
         auto &hatchEchu = band->add<gc::report::Shape>(QStringLiteral("HachureEchu"), gc::report::Shape::Rectangle);
-        hatchEchu.setGeometry(586, 0, 90, 17);
+        hatchEchu.setGeometry(echu.left, 0, echu.width, 17);
         hatchEchu.brush = QBrush(Qt::black, Qt::BDiagPattern);
         MemoryData *r = rows_.get();
         auto previous = band->beforePrint;

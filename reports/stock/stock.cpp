@@ -258,15 +258,15 @@ ListSpec InventoryForm::spec(bool grouped) const
     if (reference_)
         s.columns.push_back({QStringLiteral("REF"), QStringLiteral("Refer "), 44, 90});
     if (initial_) {
-        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), 44, 300});
-        s.columns.push_back({QStringLiteral("UNIT"), QStringLiteral("Unité"), 346, 40});
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), 44, 284});
+        s.columns.push_back({QStringLiteral("UNIT"), QStringLiteral("Unité"), 330, 40});
     } else {
-        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), design, designWidth - 85});
+        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), design, std::min(designWidth - 85, 370 - design)});
     }
-    s.columns.push_back({QStringLiteral("STOCK"), QStringLiteral("Stock"), 388, 70});
-    s.columns.push_back({QStringLiteral("COLIS"), QStringLiteral("Colis"), 460, 80});
-    s.columns.push_back({QStringLiteral("PRIX"), QStringLiteral("Prix"), 542, 90});
-    s.columns.push_back({QStringLiteral("VAL"), QStringLiteral("Valeur"), 634, 100});
+    s.columns.push_back({QStringLiteral("STOCK"), QStringLiteral("Stock"), 372, 72});
+    s.columns.push_back({QStringLiteral("COLIS"), QStringLiteral("Colis"), 446, 80});
+    s.columns.push_back({QStringLiteral("PRIX"), QStringLiteral("Prix"), 528, 90});
+    s.columns.push_back({QStringLiteral("VAL"), QStringLiteral("Valeur"), 620, kAmountWidth});
     const QString valueMask = initial_ ? kAmount : kAmountWide;
 
     Block rows;
@@ -623,14 +623,14 @@ void TInv41::open(const QDate &from, const QDate &to)
     s.title = QStringLiteral("BALANCE DE STOCK");
     s.periodCaption = QStringLiteral("Edition Du :");
     s.printIfEmpty = false;
-    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},            {QStringLiteral("REF"), QStringLiteral("Référ."), 36, 70},
-                 {QStringLiteral("DES"), QStringLiteral("Designation"), 108, 220}, {QStringLiteral("QI"), QStringLiteral("QT"), 330, 60},
-                 {QStringLiteral("VI"), QStringLiteral("Valeur"), 392, 95},       {QStringLiteral("QA"), QStringLiteral("QT"), 489, 60},
-                 {QStringLiteral("VA"), QStringLiteral("Valeur"), 551, 95},       {QStringLiteral("QV"), QStringLiteral("QT"), 648, 60},
-                 {QStringLiteral("VV"), QStringLiteral("Valeur"), 710, 95},       {QStringLiteral("QF"), QStringLiteral("QT"), 807, 60},
-                 {QStringLiteral("VF"), QStringLiteral("Valeur"), 869, 100}};
-    s.headerLines = {listLine(QStringLiteral("Groupes"), {placedAt(330, 157, QStringLiteral("Stock initial")), placedAt(489, 157, QStringLiteral("Achats")),
-                                                       placedAt(648, 157, QStringLiteral("Aventes")), placedAt(807, 162, QStringLiteral("Stock Actuel"))})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},            {QStringLiteral("REF"), QStringLiteral("Référ."), 36, 90},
+                 {QStringLiteral("DES"), QStringLiteral("Designation"), 128, 180}, {QStringLiteral("QI"), QStringLiteral("QT"), 310, 72},
+                 {QStringLiteral("VI"), QStringLiteral("Valeur"), 384, kAmountWidth}, {QStringLiteral("QA"), QStringLiteral("QT"), 498, 72},
+                 {QStringLiteral("VA"), QStringLiteral("Valeur"), 572, kAmountWidth}, {QStringLiteral("QV"), QStringLiteral("QT"), 686, 72},
+                 {QStringLiteral("VV"), QStringLiteral("Valeur"), 760, kAmountWidth}, {QStringLiteral("QF"), QStringLiteral("QT"), 874, 72},
+                 {QStringLiteral("VF"), QStringLiteral("Valeur"), 948, kAmountWidth}};
+    s.headerLines = {listLine(QStringLiteral("Groupes"), {placedAt(310, 186, QStringLiteral("Stock initial")), placedAt(498, 186, QStringLiteral("Achats")),
+                                                       placedAt(686, 186, QStringLiteral("Aventes")), placedAt(874, 186, QStringLiteral("Stock Actuel"))})};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTS");
@@ -840,11 +840,11 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
     s.printIfEmpty = false;
     s.orientation = gc::report::Orientation::Landscape;
     s.title = QStringLiteral("Journal des ventes par Articles");
-    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},           {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 250},
-                 {QStringLiteral("SI"), QStringLiteral("Stock_Ini"), 288, 70},   {QStringLiteral("VI"), QStringLiteral("Valeure"), 360, 90},
-                 {QStringLiteral("QA"), QStringLiteral("Entrées"), 452, 70},     {QStringLiteral("VA"), QStringLiteral("Valeure"), 524, 90},
-                 {QStringLiteral("QV"), QStringLiteral("Sorties"), 616, 70},     {QStringLiteral("VV"), QStringLiteral("Valeure"), 688, 90},
-                 {QStringLiteral("S"), QStringLiteral("Stock"), 780, 70},        {QStringLiteral("VS"), QStringLiteral("Valeure"), 852, 100}};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},           {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 270},
+                 {QStringLiteral("SI"), QStringLiteral("Stock_Ini"), 308, 72},   {QStringLiteral("VI"), QStringLiteral("Valeure"), 382, kAmountWidth},
+                 {QStringLiteral("QA"), QStringLiteral("Entrées"), 496, 72},     {QStringLiteral("VA"), QStringLiteral("Valeure"), 570, kAmountWidth},
+                 {QStringLiteral("QV"), QStringLiteral("Sorties"), 684, 72},     {QStringLiteral("VV"), QStringLiteral("Valeure"), 758, kAmountWidth},
+                 {QStringLiteral("S"), QStringLiteral("Stock"), 872, 72},        {QStringLiteral("VS"), QStringLiteral("Valeure"), 946, kAmountWidth}};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("JART2");

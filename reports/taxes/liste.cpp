@@ -103,14 +103,15 @@ void TListe1::buildEtat104()
     spec.orientation = gc::report::Orientation::Landscape;
     spec.headerEveryPage = true;
     spec.printIfEmpty = false;
+    // The identifiers and amounts whole; the name and the address wrap.
     spec.columns = {{QStringLiteral("NO"), QStringLiteral("N°"), 0, 30},
                     {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, 200},
-                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 234, 300},
-                    {QStringLiteral("RC"), QStringLiteral("R.C"), 536, 110},
-                    {QStringLiteral("NIF"), QStringLiteral("N.I.F"), 648, 120},
-                    {QStringLiteral("ART"), QStringLiteral("ART_IMP"), 770, 90},
-                    {QStringLiteral("HT"), QStringLiteral("Mont_ht"), 862, 100},
-                    {QStringLiteral("TVA"), QStringLiteral("Mont_tva"), 964, 98}};
+                    {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 234, 250},
+                    {QStringLiteral("RC"), QStringLiteral("R.C"), 486, kIdWidth},
+                    {QStringLiteral("NIF"), QStringLiteral("N.I.F"), 612, kIdWidth},
+                    {QStringLiteral("ART"), QStringLiteral("ART_IMP"), 738, 88},
+                    {QStringLiteral("HT"), QStringLiteral("Mont_ht"), 828, kAmountWidth},
+                    {QStringLiteral("TVA"), QStringLiteral("Mont_tva"), 942, kAmountWidth}};
     const int right = 760;
     Line ids;
     ids.name = QStringLiteral("Identifiants");
@@ -133,8 +134,9 @@ void TListe1::buildEtat104()
     row.name = QStringLiteral("Ligne");
     Cell adr = exprCell(QStringLiteral("ADR"), QStringLiteral("LISTE.ADRESSEACTIVITE"), {}, QStringLiteral("CH4"));
     adr.wrap = true;
-    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")),
-                 exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2")), adr,
+    Cell nom = exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2"));
+    nom.wrap = true;
+    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")), nom, adr,
                  exprCell(QStringLiteral("RC"), QStringLiteral("LISTE.RC"), {}, QStringLiteral("CH5")),
                  exprCell(QStringLiteral("NIF"), QStringLiteral("LISTE.NIF"), {}, QStringLiteral("CH6")),
                  exprCell(QStringLiteral("ART"), QStringLiteral("LISTE.ART"), {}, QStringLiteral("CH7")),
@@ -163,10 +165,10 @@ void TListe1::buildEtat104()
 void TListe1::buildBalances()
 {
     const QString d = QStringLiteral("LISTE2");
-    ListSpec spec = partyList(d, 200,
-                              {{QStringLiteral("S0"), QStringLiteral("Solde Archive"), 436, 95},
-                               {QStringLiteral("S1"), QStringLiteral("Solde initial"), 533, 95},
-                               {QStringLiteral("EC"), QStringLiteral("Ecart"), 630, 95}},
+    ListSpec spec = partyList(d, 178,
+                              {{QStringLiteral("S0"), QStringLiteral("Solde Archive"), 392, kAmountWidth},
+                               {QStringLiteral("S1"), QStringLiteral("Solde initial"), 506, kAmountWidth},
+                               {QStringLiteral("EC"), QStringLiteral("Ecart"), 620, kAmountWidth}},
                               {fieldCell(QStringLiteral("S0"), d, QStringLiteral("SOLDE0"), kAmount),
                                fieldCell(QStringLiteral("S1"), d, QStringLiteral("SOLDE1"), kAmount),
                                fieldCell(QStringLiteral("EC"), d, QStringLiteral("ECART"), kAmount)});

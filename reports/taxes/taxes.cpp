@@ -162,6 +162,7 @@ TTMBA1::TTMBA1(gc::core::TData1 &data)
     for (const Line &l : block(QStringLiteral("TMBVen"), QStringLiteral("ETAT DU TIMBRE VENTES"), 0))
         spec.detail.push_back(l);
     build(QuickRep1, spec);
+    QuickRep1.title = QStringLiteral("ETAT DU TIMBRE");   // no printed title: the two blocks carry theirs
 }
 
 // ---- TTvaFour1 ----
@@ -193,14 +194,15 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
     dataOf(ACHATS);
     dataOf(FRAIS);
     dataOf(Query1);
-    const std::vector<Column> columns = {{QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 190},
-                                         {QStringLiteral("ADR"), QStringLiteral("Adresse"), 192, 220},
-                                         {QStringLiteral("RC"), QStringLiteral("RC"), 414, 110},
-                                         {QStringLiteral("NIS"), QStringLiteral("NIS"), 526, 110},
-                                         {QStringLiteral("DATE"), QStringLiteral("DATE"), 638, 75},
-                                         {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 715, 70},
-                                         {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 787, 135},
-                                         {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 924, 135}};
+    // The identifiers and amounts whole; the supplier's name and address wrap.
+    const std::vector<Column> columns = {{QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 200},
+                                         {QStringLiteral("ADR"), QStringLiteral("Adresse"), 202, 216},
+                                         {QStringLiteral("RC"), QStringLiteral("RC"), 420, kIdWidth},
+                                         {QStringLiteral("NIS"), QStringLiteral("NIS"), 546, kIdWidth},
+                                         {QStringLiteral("DATE"), QStringLiteral("DATE"), 672, 72},
+                                         {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 746, 84},
+                                         {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 832, kAmountWidth},
+                                         {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 946, kAmountWidth}};
     auto list = [&](Report &report, const QString &ds, const std::vector<Line> &title, const char *date, const char *num,
                     bool ids, const QString &totalCaption) {
         ListSpec spec;
@@ -220,6 +222,7 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
                      col(QStringLiteral("NUM"), ds + QLatin1Char('.') + QLatin1String(num), {}, QStringLiteral("NUM")),
                      col(QStringLiteral("HT"), ds + QStringLiteral(".MONT_HT"), kAmount, QStringLiteral("MONT_HT")),
                      col(QStringLiteral("TVA"), ds + QStringLiteral(".MONT_TVA"), kAmount, QStringLiteral("MONT_TVA"))};
+        row.cells[0].wrap = row.cells[1].wrap = true;
         if (ids) {
             row.cells.push_back(col(QStringLiteral("RC"), ds + QStringLiteral(".RC"), {}, QStringLiteral("RC")));
             row.cells.push_back(col(QStringLiteral("NIS"), ds + QStringLiteral(".NIS"), {}, QStringLiteral("NIS")));
@@ -285,6 +288,7 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
     total.cells = {caption, ht, tva};
     grand.closing = {total};
     build(QuickRep3, grand);
+    QRCompositeReport1.title = QStringLiteral("ETAT DE RECUPERATION DE LA TVA");
     QRCompositeReport1.add(&QuickRep1);
     QRCompositeReport1.add(&QuickRep2);
     QRCompositeReport1.add(&QuickRep3);

@@ -20,9 +20,9 @@ ListSpec bankSpec(const QString &name, const QString &title, const QString &data
     s.headerLines = {listLine(QStringLiteral("Date"), {placed(300, 60, QStringLiteral("DATE :")),
                                                     placed(362, 100, dateText(QDate::currentDate()), QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},          {QStringLiteral("DATE"), QStringLiteral("Date"), 36, 70},
-                 {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 108, 60},  {QStringLiteral("SOC"), QStringLiteral("Société"), 170, 200},
-                 {QStringLiteral("FACT"), QStringLiteral("Mont_fact"), 372, 95}, {QStringLiteral("PAYE"), QStringLiteral("Mont_Payé"), 469, 95},
-                 {QStringLiteral("CHQ"), QStringLiteral("N° Cheque"), 566, 110}};
+                 {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 108, 56},  {QStringLiteral("SOC"), QStringLiteral("Société"), 166, 170},
+                 {QStringLiteral("FACT"), QStringLiteral("Mont_fact"), 338, 100}, {QStringLiteral("PAYE"), QStringLiteral("Mont_Payé"), 440, kAmountWidth},
+                 {QStringLiteral("CHQ"), QStringLiteral("N° Cheque"), 554, 160}};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = data;
@@ -162,10 +162,10 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     s.printIfEmpty = false;
     s.title = QStringLiteral("MOUVEMENTS d'Articles");
     s.columnHeader = false;
-    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date"), 0, 70},        {QStringLiteral("NUM"), QStringLiteral("N Fact"), 72, 60},
-                 {QStringLiteral("SOC"), QStringLiteral("Societé"), 134, 200},   {QStringLiteral("IN"), QStringLiteral("Entrées"), 336, 70},
-                 {QStringLiteral("OUT"), QStringLiteral("Sorties"), 408, 70},    {QStringLiteral("PRIX"), QStringLiteral("Prix"), 480, 90},
-                 {QStringLiteral("VAL"), QStringLiteral("Valeure"), 572, 100}};
+    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date"), 0, 70},        {QStringLiteral("NUM"), QStringLiteral("N Fact"), 72, 56},
+                 {QStringLiteral("SOC"), QStringLiteral("Societé"), 130, 210},   {QStringLiteral("IN"), QStringLiteral("Entrées"), 342, 76},
+                 {QStringLiteral("OUT"), QStringLiteral("Sorties"), 420, 76},    {QStringLiteral("PRIX"), QStringLiteral("Prix"), 498, kAmountWidth},
+                 {QStringLiteral("VAL"), QStringLiteral("Valeure"), 612, kAmountWidth}};
     Block article;
     article.name = QStringLiteral("DetailBand1");
     article.data = QStringLiteral("ARTICLES");
@@ -185,6 +185,7 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     std::vector<Cell> heads;
     for (const Column &c : s.columns) {
         Cell h = textCell(c.key, c.header, true);
+        h.centre = true;
         heads.push_back(h);
     }
     Line head = listLine(QStringLiteral("Entete"), heads);

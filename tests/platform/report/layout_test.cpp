@@ -633,3 +633,69 @@ TEST_F(ReportLayoutTest, FittedTextWrapsThenShrinksAndNeverRunsPastItsBox)
             EXPECT_TRUE(joined.endsWith(QChar(0x2026)));
     }
 }
+
+// A one-line text never draws outside its cell: too wide, it is drawn smaller down to 6 points,
+// then cut with "…"; the page's record keeps the whole text. A text that fits is left alone.
+TEST_F(ReportLayoutTest, OneLineTextsStayInsideTheirCell)
+{
+    const QString name = QStringLiteral("ETABLISSEMENT DE DISTRIBUTION GENERALE DES FRERES BENAISSA SPA");
+    const int normal = reportFont().pixelSize(), smallest = reportFont(latinFontFamily(), 6.0).pixelSize();
+    const double natural = QFontMetricsF(reportFont()).horizontalAdvance(name);
+    struct Case {
+        const char *what;
+        double width;
+        bool smaller, cut;
+    } cases[] = {
+        {"room enough", natural + 2, false, false},
+        {"a little short", natural * 0.85, true, false},
+        {"far too short", natural * 0.3, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r;
+        r.page = PageSetup::a4(Orientation::Landscape);
+        Band &b = r.addBand(BandKind::Detail, "d", 60);
+        int top = 0;
+        for (int align : {int(Qt::AlignLeft), int(Qt::AlignRight), int(Qt::AlignHCenter)}) {
+            auto &l = b.add<Label>(QStringLiteral("L%1").arg(align), name);
+            l.setGeometry(10, top, int(c.width), 17);
+            l.alignment = align | Qt::AlignVCenter;
+            top += 20;
+        }
+        r.prepare();
+        const Page &p = r.pages().front();
+        ASSERT_EQ(p.ops.size(), 3u);
+        for (const DrawOp &op : p.ops) {
+            const double drawnWidth = QFontMetricsF(op.font).horizontalAdvance(op.text);
+            EXPECT_LE(drawnWidth, op.rect.width() + 0.01) << op.text.toStdString();
+            EXPECT_EQ(op.font.pixelSize() < normal, c.smaller);
+            EXPECT_EQ(op.shrunkFrom, c.smaller ? normal : 0);
+            EXPECT_GE(op.font.pixelSize(), smallest);
+            EXPECT_EQ(op.text.endsWith(u'…'), c.cut) << op.text.toStdString();
+            EXPECT_EQ(op.text == name, !c.cut);
+        }
+        EXPECT_EQ(p.text(QStringLiteral("L1")), name);   // the record keeps the whole text
+    }
+}
+
+// A text item that only sometimes holds a number (a quantity column without mask) puts the
+// numbers right and leaves the texts where its alignment says.
+TEST_F(ReportLayoutTest, NumbersOfAnUnmaskedColumnAlignRight)
+{
+    MemoryData rows("R", {"V"});
+    rows.addRow({Money::fromScaled(1632365, 1)});
+    rows.addRow({QStringLiteral("Stock Initiale")});
+    rows.addRow({7});
+    Report r;
+    r.master = &rows;
+    Band &b = r.addBand(BandKind::Detail, "d", 20);
+    auto &e = b.add<ExprText>("q", "R.V");
+    e.setGeometry(0, 0, 200, 17);
+    e.numbersRight = true;
+    r.prepare();
+    QList<int> aligns;
+    for (const DrawOp &op : r.pages().front().ops)
+        aligns << int(op.flags & Qt::AlignHorizontal_Mask);
+    EXPECT_EQ(aligns, (QList<int>{Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight}));
+    EXPECT_EQ(e.alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}

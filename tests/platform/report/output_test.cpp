@@ -307,3 +307,69 @@ TEST_F(ReportOutputTest, DateAndTimeMasks)
     for (const Case &c : cases)
         EXPECT_EQ(formatValue(c.value, c.mask), QString::fromUtf8(c.text)) << c.mask;
 }
+
+// The reports of one document number their pages through ("Page : 2" on the second report's
+// first page), while each report's own page events still count from 1.
+TEST_F(ReportOutputTest, CompositeNumbersItsPagesThrough)
+{
+    auto a = oneLineReport("PREMIER", 2);
+    auto b = oneLineReport("SECOND", 1);
+    QList<int> startedB;
+    b->onStartPage = [&](Report &, int page) { startedB << page; };
+    for (Report *r : {static_cast<Report *>(a.get()), static_cast<Report *>(b.get())}) {
+        auto &n = r->band(BandKind::Detail)->add<SysData>("n", SysData::PageNumber);
+        n.prefix = QStringLiteral("Page : ");
+        n.setGeometry(10, 40, 200, 20);
+    }
+    CompositeReport c;
+    c.add(a.get());
+    c.add(b.get());
+    QStringList numbers;
+    for (const Page &p : c.run(PassKind::Preview))
+        numbers << p.text("n");
+    EXPECT_EQ(numbers, (QStringList{"Page : 1", "Page : 2", "Page : 3"}));
+    EXPECT_EQ(startedB, QList<int>{1});
+    // Run alone, the second report starts at 1 again.
+    EXPECT_EQ(b->run(PassKind::Preview).front().text("n"), "Page : 1");
+}
+
+// The preview is named after the report's title, and its save and export dialogs propose the
+// title as file name; a component name ("QuickRep1") is no title.
+TEST_F(ReportOutputTest, PreviewAndItsFilesAreNamedAfterTheTitle)
+{
+    struct Case {
+        QString title, window, pdf, xlsx;
+    } cases[] = {
+        {"JOURNAL DES VENTES", "Aperçu - JOURNAL DES VENTES", "JOURNAL DES VENTES.pdf", "JOURNAL DES VENTES.xlsx"},
+        {"Etat 104 : clients/fournisseurs", "Aperçu - Etat 104 : clients/fournisseurs", "Etat 104 _ clients_fournisseurs.pdf",
+         "Etat 104 _ clients_fournisseurs.xlsx"},
+        {"QuickRep1", "Aperçu", "Etat.pdf", "Etat.xlsx"},
+        {"", "Aperçu", "Etat.pdf", "Etat.xlsx"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        PreviewSource source;
+        source.title = c.title;
+        PreviewDialog dialog(std::move(source));
+        EXPECT_EQ(dialog.windowTitle(), c.window);
+        EXPECT_EQ(dialog.proposedFileName(".pdf"), c.pdf);
+        EXPECT_EQ(dialog.proposedFileName(".xlsx"), c.xlsx);
+    }
+    // A report hands its title to the preview, its PDF and its sheet; its name when untitled.
+    auto r = oneLineReport("QuickRep1");
+    EXPECT_EQ(r->displayTitle(), "QuickRep1");
+    r->title = QStringLiteral("BALANCE DE STOCK");
+    EXPECT_EQ(r->displayTitle(), "BALANCE DE STOCK");
+    CompositeReport composite;
+    composite.add(r.get());
+    EXPECT_EQ(composite.displayTitle(), "BALANCE DE STOCK");
+    composite.title = QStringLiteral("ETAT DE RECUPERATION DE LA TVA");
+    EXPECT_EQ(composite.displayTitle(), "ETAT DE RECUPERATION DE LA TVA");
+    r->exportPdf(dir.filePath("titled.pdf"));
+    if (reporttest::hasTool("pdfinfo"))
+        EXPECT_TRUE(reporttest::runTool("pdfinfo", {dir.filePath("titled.pdf")}).contains("BALANCE DE STOCK"));
+    r->exportXlsx(dir.filePath("titled.xlsx"));
+    if (reporttest::hasTool("unzip"))
+        EXPECT_TRUE(reporttest::runTool("unzip", {"-p", dir.filePath("titled.xlsx"), "xl/workbook.xml"})
+                        .contains(R"(name="BALANCE DE STOCK")"));
+}

@@ -6,7 +6,7 @@
 #include "printing/frame/documentform.h"
 #include "printing/labels/tbarres1.h"
 #include "printing/pay/payforms.h"
-#include "tests/printing/layoutcheck.h"
+#include "tests/platform/report/layoutcheck.h"
 #include "tests/printing/realdocuments.h"
 
 using namespace gc::test;
@@ -29,7 +29,7 @@ protected:
     {
         ASSERT_FALSE(ps.empty());
         for (const Page &p : ps) {
-            const QStringList over = overprintsAnywhere(p);
+            const QStringList over = overprintsAnywhere(p, 0.0);
             EXPECT_TRUE(over.isEmpty()) << over.join(u'\n').toStdString();
             const QStringList cut = cutTexts(p);
             EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();

@@ -3,7 +3,7 @@
 // the printed total, and what a ticket asks is what the sale records as due.
 #include "core/amountwords.h"
 #include "printing/frame/documentform.h"
-#include "tests/printing/layoutcheck.h"
+#include "tests/platform/report/layoutcheck.h"
 #include "tests/printing/realdocuments.h"
 
 #include <QRegularExpression>

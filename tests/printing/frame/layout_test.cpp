@@ -3,7 +3,7 @@
 // from the company record whatever the letterhead model.
 #include "platform/report/textlayout.h"
 #include "printing/frame/documentform.h"
-#include "tests/printing/layoutcheck.h"
+#include "tests/platform/report/layoutcheck.h"
 #include "tests/printing/printingfixture.h"
 
 #include <QFile>

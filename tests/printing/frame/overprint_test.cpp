@@ -2,7 +2,7 @@
 // printed over another text of the page (the next line, a neighbouring column, the header or the
 // footer), and every page closes its table of lines.
 #include "printing/frame/documentform.h"
-#include "tests/printing/layoutcheck.h"
+#include "tests/platform/report/layoutcheck.h"
 #include "tests/printing/realdocuments.h"
 
 

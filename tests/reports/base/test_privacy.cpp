@@ -110,7 +110,7 @@ protected:
             for (const auto &p : runs[r])
                 for (const auto &b : p.bands)
                     for (const auto &i : b.items)
-                        out << i.text;
+                        out << QString(i.text).replace(u'\n', u' ');   // a name wrapped onto two lines reads whole
         return out;
     }
     // The texts that carry an amount of a million or more: only the other users' sales do.

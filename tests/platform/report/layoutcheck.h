@@ -1,6 +1,6 @@
 #pragma once
-// Reading laid-out pages for overprinting: where each drawn text puts its glyphs, and which texts
-// of the lines of a document run into another text of the page.
+// Reading laid-out pages for overprinting: where each drawn text puts its glyphs, which texts of
+// the lines of a document run into another text of the page, and which texts leave their cell.
 
 #include "platform/report/page.h"
 
@@ -49,10 +49,12 @@ inline QRectF inkBox(const report::DrawOp &op)
 }
 
 struct PlacedText {
-    QString band, item, text;
+    QString band, item, text;   // the text as drawn
     QRectF ink;
     int serial;   // the item that drew it, counted over the page
     QRectF box;   // that item's box on the page
+    QRectF cell;  // the rectangle it was drawn in
+    const report::DrawOp *op = nullptr;
 };
 
 // Every drawn text line of the page with the band and item that drew it (items draw their lines
@@ -73,12 +75,16 @@ inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *un
                 || i.text.isEmpty())
                 continue;
             for (const QString &line : i.text.split(u'\n')) {
-                if (next >= ops.size() || ops[next]->text != line) {
+                // A text too wide for its cell is drawn cut short with "…".
+                const auto drawnAs = [&line](const QString &drawn) {
+                    return drawn == line || (drawn.endsWith(u'…') && line.startsWith(drawn.chopped(1)));
+                };
+                if (next >= ops.size() || !drawnAs(ops[next]->text)) {
                     if (unmatched && unmatched->isEmpty())
                         *unmatched = QStringLiteral("%1.%2 \"%3\"").arg(b.name, i.name, line);
                     return placed;
                 }
-                placed.push_back({b.name, i.name, line, inkBox(*ops[next]), serial, i.rect});
+                placed.push_back({b.name, i.name, ops[next]->text, inkBox(*ops[next]), serial, i.rect, ops[next]->rect, ops[next]});
                 ++next;
             }
         }
@@ -119,9 +125,30 @@ inline QStringList overprints(const report::Page &page, const QStringList &body 
     return found;
 }
 
-// Every text of the page over another text of the page, whatever the bands: a caption of the
-// footer over a total, a header row over the next, the letterhead over its picture's text.
-inline QStringList overprintsAnywhere(const report::Page &page) { return overprints(page, {}, true); }
+// Every text of the page over another text of the page, whatever the bands (a caption of the
+// footer over a total, a header row over the next, the letterhead over its picture's text), and
+// texts of one line closer than `gap` pixels: no two texts of a list report, wherever they print,
+// cover or touch each other ("163,236.001055"). A printed form's own layout asks no gap.
+inline QStringList overprintsAnywhere(const report::Page &page, double gap = 3.0)
+{
+    QStringList found = overprints(page, {}, true);
+    const std::vector<PlacedText> texts = placedTexts(page);
+    const auto name = [](const PlacedText &t) { return QStringLiteral("%1.%2 \"%3\"").arg(t.band, t.item, t.text); };
+    for (size_t a = 0; a < texts.size(); ++a)
+        for (size_t b = a + 1; b < texts.size(); ++b) {
+            const QRectF &ia = texts[a].ink, &ib = texts[b].ink;
+            if (ia.isEmpty() || ib.isEmpty() || texts[a].serial == texts[b].serial)
+                continue;
+            // One line: their inks share at least half of the lower one's height.
+            const double shared = std::min(ia.bottom(), ib.bottom()) - std::max(ia.top(), ib.top());
+            if (shared < 0.5 * std::min(ia.height(), ib.height()))
+                continue;
+            const double apart = std::max(ib.left() - ia.right(), ia.left() - ib.right());
+            if (apart >= 0 && apart < gap)
+                found << QStringLiteral("page %1 : %2 / %3 à %4 px").arg(page.number).arg(name(texts[a]), name(texts[b])).arg(apart, 0, 'f', 1);
+        }
+    return found;
+}
 
 // The texts drawn past the box of their item (a one-line text wider than its box, centred or
 // aligned out of it) or off the page's width: cut by the frame or the paper's edge, or running
@@ -146,6 +173,32 @@ inline QStringList cutTexts(const report::Page &page)
                          .arg(t.ink.right(), 0, 'f', 1)
                          .arg(t.box.left(), 0, 'f', 1)
                          .arg(t.box.right(), 0, 'f', 1);
+    }
+    return found;
+}
+
+// The texts whose ink leaves the cell they were drawn in, across (a name running into the next
+// column) or up and down by more than a pixel (a font too tall for its line).
+inline QStringList outsideCells(const report::Page &page)
+{
+    QString unmatched;
+    const std::vector<PlacedText> texts = placedTexts(page, &unmatched);
+    QStringList found;
+    if (!unmatched.isEmpty())
+        found << QStringLiteral("texte non rapproché de la page %1 : %2").arg(page.number).arg(unmatched);
+    for (const PlacedText &t : texts) {
+        if (t.ink.isEmpty())
+            continue;
+        const QRectF allowed = t.cell.adjusted(-0.5, -1.0, 0.5, 1.0);
+        if (t.ink.left() < allowed.left() || t.ink.right() > allowed.right() || t.ink.top() < allowed.top()
+            || t.ink.bottom() > allowed.bottom())
+            found << QStringLiteral("page %1 : %2.%3 \"%4\" [%5..%6] hors de [%7..%8]")
+                         .arg(page.number)
+                         .arg(t.band, t.item, t.text)
+                         .arg(t.ink.left(), 0, 'f', 1)
+                         .arg(t.ink.right(), 0, 'f', 1)
+                         .arg(t.cell.left(), 0, 'f', 1)
+                         .arg(t.cell.right(), 0, 'f', 1);
     }
     return found;
 }
