@@ -3,6 +3,7 @@
 #include "core/amountwords.h"
 #include "core/data.h"
 #include "core/database/printlog.h"
+#include "core/rules/documenttexts.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/report/output.h"
@@ -131,6 +132,58 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
     return rows;
 }
 
+std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights)
+{
+    __extension__ typedef __int128 i128;
+    std::vector<gc::Money> out(weights.size());
+    if (weights.empty())
+        return out;
+    const std::int64_t cents = total.roundedHalfUp(2).raw() / (gc::Money::Scale / 100);
+    const std::int64_t whole = cents < 0 ? -cents : cents;
+    i128 sum = 0;
+    for (const gc::Money &w : weights)
+        sum += w.abs().raw();
+    std::vector<std::int64_t> share(weights.size());
+    std::vector<i128> rest(weights.size());
+    std::int64_t given = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        if (sum == 0)
+            break;
+        const i128 exact = i128(whole) * weights[i].abs().raw();
+        share[i] = std::int64_t(exact / sum);
+        rest[i] = exact % sum;
+        given += share[i];
+    }
+    if (sum == 0) {
+        share[0] = whole;   // no weights: the first row takes it all
+        given = whole;
+    }
+    std::vector<size_t> order(weights.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rest[a] > rest[b]; });
+    for (size_t k = 0; given < whole; k = (k + 1) % order.size(), ++given)
+        ++share[order[k]];
+    for (size_t i = 0; i < weights.size(); ++i)
+        out[i] = gc::Money::fromRaw((cents < 0 ? -share[i] : share[i]) * (gc::Money::Scale / 100));
+    return out;
+}
+
+std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discount, gc::Money vatDiscount)
+{
+    std::vector<gc::Money> bases, vats;
+    for (const VatRow &r : rows) {
+        bases.push_back(r.base);
+        vats.push_back(r.vat);
+    }
+    const std::vector<gc::Money> baseShares = shareOut(discount, bases), vatShares = shareOut(vatDiscount, vats);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].base -= baseShares[i];
+        rows[i].vat -= vatShares[i];
+    }
+    return rows;
+}
+
 std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines)
 {
     const gc::Money cent = gc::Money::fromRaw(gc::Money::Scale / 100);
@@ -218,7 +271,8 @@ gc::db::Value PrintedLines::value(const QString &field) const
 
 bool PrintedDocument::hasField(const QString &field) const
 {
-    return is(field, "MONT_TTC_LIGNES") || is(field, "REMISE_PIED_TTC") || is(field, "MONT_TTC_HT") || DatasetData::hasField(field);
+    return is(field, "MONT_TTC_LIGNES") || is(field, "REMISE_PIED_TTC") || is(field, "REMISE_TOTALE_TTC")
+           || is(field, "MONT_TTC_HT") || DatasetData::hasField(field);
 }
 
 gc::db::Value PrintedDocument::value(const QString &field) const
@@ -231,6 +285,8 @@ gc::db::Value PrintedDocument::value(const QString &field) const
         return m("MONT_HT_BRUT") - m("MONT_REMISE") + m("MONT_TVA");
     if (is(field, "REMISE_PIED_TTC"))
         return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2");
+    if (is(field, "REMISE_TOTALE_TTC"))
+        return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2") + m("ESCTTC");
     if (is(field, "MONT_TTC_HT"))
         return m("MONT_TT0") - m("TIMBRE");
     return DatasetData::value(field);
@@ -1152,6 +1208,12 @@ void DocumentForm::fillVatTable()
     if (doc_.active() && !doc_.isEmpty())
         rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
                        &doc_.activeTransaction());
+    // The document's own discount comes off the table as off the totals.
+    if (const gc::db::Field *escom = doc_.active() ? doc_.findField(QStringLiteral("MONT_ESCOM")) : nullptr;
+        escom && !escom->asMoney().isZero() && doc_.findField(QStringLiteral("MONT_TVA2")))
+        rows = discountedVatRows(std::move(rows), escom->asMoney(),
+                                 doc_.fieldByName(QStringLiteral("MONT_TVA")).asMoney()
+                                     - doc_.fieldByName(QStringLiteral("MONT_TVA2")).asMoney());
     for (int r = 0; r < 3; ++r) {
         const bool has = r < int(rows.size());
         vat_[r][0]->caption = has ? rows[r].rate.toShortString() : QString();
@@ -1300,11 +1362,22 @@ void DocumentForm::setLayout(bool lastPage)
     for (Printable *p : carriedItems_)
         p->enabled = !lastPage;
     int y = 2, rows = 0;
+    const QString rate = stampRateText();
     for (auto &[row, items] : totalRows_) {
-        const bool shown = lastPage && holds(row->show);
+        // A row with no amount is not printed.
+        const bool shown = lastPage && holds(row->show) && !docData_.value(row->field).isNull();
         for (Printable *p : items) {
             p->enabled = shown;
             p->top = y;
+        }
+        if (auto *caption = dynamic_cast<Label *>(items.front())) {
+            QString text = row->caption;
+            for (const auto &[w, c] : row->captions)
+                if (holds(w)) {
+                    text = c;
+                    break;
+                }
+            caption->caption = text.replace(StampRateToken, rate);
         }
         if (shown) {
             y += 20;
@@ -1322,8 +1395,35 @@ void DocumentForm::setLayout(bool lastPage)
     if (rows > 0)
         frame = std::max(frame, y + 2);
     totalsFrame_->height = lastPage ? frame : spec_.carriedFrame;
-    for (const ExtraItem &x : extraItems_)
-        x.item->enabled = extraShown(*x.extra, lastPage) && (!x.value || holds(x.extra->show));
+    for (const ExtraItem &x : extraItems_) {
+        x.item->enabled = extraShown(*x.extra, lastPage) && holds(x.extra->show);
+        if (auto *caption = dynamic_cast<Label *>(x.item); caption && !x.value && x.extra->caption.contains(StampRateToken))
+            caption->caption = QString(x.extra->caption).replace(StampRateToken, rate);
+    }
+}
+
+QString DocumentForm::stampRateText() const
+{
+    if (!doc_.active() || doc_.isEmpty())
+        return QString();
+    const auto m = [this](const char *f) {
+        const gc::db::Field *x = doc_.findField(QString::fromLatin1(f));
+        return x ? x->asMoney() : gc::Money();
+    };
+    gc::Money rate;
+    const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
+                      || spec_.linesData == QLatin1String("DEVIS_LIG");
+    const gc::db::Field *year = company_.active() ? company_.findField(QStringLiteral("ANNEE")) : nullptr;
+    if (side) {
+        rate = core::stampBracketRate(m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA2"));
+    } else if (year && !year->isNull() && year->asInteger() <= 2024) {
+        // Until 2024 a sale's stamp is the company's own rate.
+        const gc::db::Field *own = company_.findField(QStringLiteral("TIMBRE"));
+        rate = own ? own->asMoney() : gc::Money();
+    } else {
+        rate = core::stampBracketRate(m("MONT_TTC") - m("TIMBRE"));
+    }
+    return rate.toShortString() + QLatin1Char('%');
 }
 
 void DocumentForm::onFillerBefore(Band &band)

@@ -103,13 +103,19 @@ struct Column {
     bool designation() const { return width == 0; }
 };
 
+// A caption holding this token prints there the rate the document's stamp duty was computed at
+// ("Timbre (1.5%) :").
+inline const QString StampRateToken = QStringLiteral("{taux}");
+
 // A row of the totals block: caption, amount, and an optional rate printed before the amount.
+// A row whose amount is empty (null) is not printed.
 struct TotalRow {
     QString caption;
     QString field;           // a field of the document
     QString rateField;       // e.g. ESC2, with mask "0.00 %"
     When show;
     QString mask;            // none: the form's totals mask
+    std::vector<std::pair<When, QString>> captions;   // the first that holds replaces `caption`
 };
 
 // What a printer run records.
@@ -151,7 +157,7 @@ struct Extra {
     int captionWidth = 0;       // 0: no caption item
     int valueWidth = 100;
     int align = Qt::AlignLeft;  // of the value
-    When show;                  // the value prints when this holds (the caption always)
+    When show;                  // the value and its caption print when this holds
     Shown shown = Always;
     bool bold = false;
     double points = 9;
@@ -271,6 +277,14 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
 // (the side documents' own, so that what is being entered prints).
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
                             gc::db::Transaction *transaction);
+// The VAT table of a document with a document discount ("Remise Globale"): each rate's base
+// less its share of `discount`, each rate's VAT less its share of `vatDiscount` (the VAT the
+// discount takes off, MONT_TVA - MONT_TVA2), shares in proportion and to the cent, so that the
+// bases add up to the amount before tax and the VATs to the VAT the totals print.
+std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discount, gc::Money vatDiscount);
+// `total` shared out in proportion to `weights` (their size), each share to the cent, the cents
+// left over to the largest remainders: the shares add up to `total`.
+std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights);
 
 // The amount with taxes of each line of a document as the forms print it, by LIG_ID: the line's
 // amount after its discount (each rounded to the cent) plus its share of the VAT of its rate. The
@@ -298,6 +312,8 @@ private:
 // The document of a form, with the totals the forms print that the document does not hold:
 //   MONT_TTC_LIGNES   the lines with taxes: MONT_HT_BRUT - MONT_REMISE + MONT_TVA
 //   REMISE_PIED_TTC   what the document's own discount takes off that: MONT_ESCOM + MONT_TVA - MONT_TVA2
+//   REMISE_TOTALE_TTC that and the payment discount: REMISE_PIED_TTC + ESCTTC, so that
+//                     MONT_TTC_LIGNES - REMISE_TOTALE_TTC + TIMBRE = MONT_TTC
 //   MONT_TTC_HT       with taxes, before the stamp duty: MONT_TT0 - TIMBRE
 class PrintedDocument : public report::DatasetData {
 public:
@@ -387,6 +403,7 @@ private:
     void beforeReport();
     void fillWords();
     void fillVatTable();
+    QString stampRateText() const;   // "1.5%": the rate the document's stamp was computed at
     void recordPrint();
     report::Label &label(report::Band &b, const QString &name, const QString &caption, int l, int t, int w, int h,
                          int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9, bool bold = false);

@@ -95,6 +95,15 @@ void model1Footer(DocumentFormSpec &s)
     balanceRows(s, F, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}}, 0, 80, 130, 120);
 }
 
+// Lines with taxes: the running total carried from page to page is theirs, and says so.
+void ttcRunningSum(DocumentFormSpec &s)
+{
+    s.runningSumField = QStringLiteral("Mont_TTC");
+    s.runningSumMask = Amount;
+    s.reportCaption = QStringLiteral("Report T.T.C :");
+    s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
+}
+
 DocumentFormSpec build(const QString &n)
 {
     const When discountColumns = when({company("AROND", Test::NotZero)});
@@ -107,8 +116,11 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = note34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
         s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
                      col("QT", "Qtité", "QUANTITE", 60, qty), col("UNIT", "Unité", "UNIT", 55),
-                     col("PRIX", "Prix", "PRIX_TTC", 90, Amount), col("MONT", "Montant", "Mont_TTC", 110, lineAmount)};
-        s.totals = {row("Mont du Bon :", "MONT_TTC"), row("Mont Payé :", "MONT_P")};
+                     col("PRIX", "Prix", "PRIX_TTC", 90, Amount), col("MONT", "Montant T.T.C", "Mont_TTC", 110, lineAmount)};
+        ttcRunningSum(s);
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Mont du Bon :", "MONT_TTC"));
+        s.totals.push_back(row("Mont Payé :", "MONT_P"));
         return s;
     }
     if (n == QLatin1String("TBVAL321") || n == QLatin1String("TBVAL421")) {
@@ -118,8 +130,7 @@ DocumentFormSpec build(const QString &n)
                      col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, qty),
                      col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
                      col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
-        s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), row("Timbre  (1%) :", "TIMBRE"),
-                    row("Montant   T.T.C :", "MONT_TTC")};
+        s.totals = totals34();
         return s;
     }
     if (n == QLatin1String("TBVALR31") || n == QLatin1String("TBVALR41")) {
@@ -154,10 +165,12 @@ DocumentFormSpec build(const QString &n)
                      col("CART", "Colis", "CARTON", 60),
                      col("QT", "Qtité", "QUANTITE", 60, qty),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
+        ttcRunningSum(s);
         dueDate(s, true);
         model1Footer(s);
-        s.totals = {row("Montant du bon", "MONT_TTC")};
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Montant du bon", "MONT_TTC"));
         s.barcodePrefix = 2;
         s.barcodeInFooter = true;
         return s;

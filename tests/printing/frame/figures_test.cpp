@@ -278,11 +278,18 @@ TEST_F(Figures, EightyMillimetreNoteAddsUpAndShowsTheBalanceOfTheA4Note)
         lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
     const Page &last = ps.back();
     EXPECT_EQ(lines, printed(last, "SummaryBand1", "LINES_TTC"));
-    EXPECT_EQ(lines + printed(last, "SummaryBand1", "TIMBRE") - printed(last, "SummaryBand1", "ESCTTC"),
+    EXPECT_EQ(lines + printed(last, "SummaryBand1", "TIMBRE") - printed(last, "SummaryBand1", "REMISE_TTC"),
               printed(last, "SummaryBand1", "MONT_TTC"));
     EXPECT_EQ(printed(last, "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+    // The long ticket prints no line amounts: its rows say what comes between the lines' total
+    // and the amount of the note, the stamp duty included.
     auto a = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80A"));
-    EXPECT_EQ(printed(pages(*a).back(), "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+    const Page &al = pages(*a).back();
+    EXPECT_EQ(printed(al, "SummaryBand1", "LINES_TTC"), lines);
+    EXPECT_FALSE(printed(al, "SummaryBand1", "TIMBRE").isZero());
+    EXPECT_EQ(printed(al, "SummaryBand1", "LINES_TTC") - printed(al, "SummaryBand1", "REMISE_TTC") + printed(al, "SummaryBand1", "TIMBRE"),
+              printed(al, "SummaryBand1", "MONT_TTC"));
+    EXPECT_EQ(printed(al, "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
 }
 
 TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
@@ -321,7 +328,8 @@ TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
                 }
         }
         if (reporttest::hasTool("pdftotext")) {
-            EXPECT_TRUE(flat(pdfPages(*form, QString::fromLatin1(c.form)).join(u' ')).contains(QStringLiteral("Timbre :")));
+            static const QRegularExpression stamp(QStringLiteral("Timbre \\((1|1\\.5|2)%\\) :"));
+            EXPECT_TRUE(flat(pdfPages(*form, QString::fromLatin1(c.form)).join(u' ')).contains(stamp));
         }
     }
 }
@@ -358,4 +366,232 @@ TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
     static const QRegularExpression format(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
     for (const char *n : {"MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"})
         EXPECT_TRUE(format.match(item(p, "PageFooterBand1", n).trimmed()).hasMatch()) << n << " " << item(p, "PageFooterBand1", n).toStdString();
+}
+
+namespace {
+
+class Discounts : public Figures {
+protected:
+    // The real invoice with a "Remise Globale" of 500.00 on its amount before tax.
+    int realInvoiceWithGlobalDiscount()
+    {
+        const int id = realInvoice();
+        data->VENTES.edit();
+        data->VENTES.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("500"));
+        data->VENTES.post();
+        select(id);
+        return id;
+    }
+    // The totals rows of a last page add up as read: before tax, VAT and stamp to the amount with
+    // taxes, less the payment discount to the net. Returns the amount before tax as printed.
+    static Money totalsAddUp(const Page &last)
+    {
+        const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+        const Money ht = shows(last, "PageFooterBand1", "MONT_HT") ? row("MONT_HT") : row("MONT_HT_BRUT") - row("REMISE");
+        Money ttc = ht + row("MONT_TVA2") + row("TIMBRE");
+        if (shows(last, "PageFooterBand1", "MONT_TT0")) {
+            EXPECT_EQ(ttc, row("MONT_TT0"));
+            ttc = row("MONT_TT0");
+        }
+        EXPECT_EQ(ttc - row("ESCTTC"), row("MONT_TTC"));
+        return ht;
+    }
+};
+
+} // namespace
+
+TEST_F(Discounts, AGlobalDiscountComesOffTheVatTableAsOffTheTotals)
+{
+    realInvoiceWithGlobalDiscount();
+    const Money vat2 = amount(data->VENTES, "MONT_TVA2");
+    ASSERT_NE(vat2, amount(data->VENTES, "MONT_TVA"));
+    ASSERT_FALSE(amount(data->VENTES, "ESCTTC").isZero());
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TFHT11", 1}, {"TFHTR11", 1}, {"TFHT31", 3}, {"TFHTR31", 3}, {"TFHT41", 4}, {"TFHTR41", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 model %2").arg(c.form).arg(c.model).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        Money bases, vats;
+        for (int r = 1; r <= 3; ++r) {
+            bases += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_2").arg(r).toLatin1().constData());
+            vats += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_3").arg(r).toLatin1().constData());
+        }
+        const Money ht = totalsAddUp(last);
+        EXPECT_EQ(ht, amount(data->VENTES, "MONT_HT"));
+        EXPECT_EQ(bases, ht);
+        EXPECT_EQ(vats, printed(last, "PageFooterBand1", "MONT_TVA2"));
+        EXPECT_EQ(vats, vat2);
+        EXPECT_EQ(printed(last, "PageFooterBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+        pdfHoldsTheTotals(*form, QStringLiteral("remise-globale-%1-%2").arg(c.form).arg(c.model), ps,
+                          {"VAT_1_2", "VAT_2_2", "VAT_3_2", "VAT_1_3", "VAT_2_3", "VAT_3_3", "MONT_HT", "MONT_TVA2", "TIMBRE",
+                           "MONT_TT0", "ESCTTC", "MONT_TTC"});
+    }
+}
+
+TEST_F(Discounts, TableOfADiscountedDocumentSharesTheDiscountToTheCent)
+{
+    const struct {
+        std::vector<const char *> bases, vats;
+        const char *discount, *vatDiscount;
+        std::vector<const char *> wantBases, wantVats;
+    } cases[] = {
+        // 1,161,821.13 of bases, 500.00 off: each rate takes its share, the cents to the largest remainders.
+        {{"600000.01", "361821.12", "200000"}, {"114000.00", "32563.90", "0"}, "500", "77.86",
+         {"599741.79", "361665.41", "199913.93"}, {"113939.44", "32546.60", "0"}},
+        {{"0.01", "0.01", "0.01"}, {"0", "0", "0"}, "0.02", "0", {"0", "0", "0.01"}, {"0", "0", "0"}},
+        {{"-100", "-50"}, {"-19", "-4.5"}, "-15", "-2.35", {"-90", "-45"}, {"-17.1", "-4.05"}},   // a credit note
+    };
+    for (const auto &c : cases) {
+        std::vector<VatRow> rows;
+        for (size_t i = 0; i < c.bases.size(); ++i)
+            rows.push_back({Money::fromInt(int(i)), money(c.bases[i]), money(c.vats[i])});
+        const std::vector<VatRow> out = discountedVatRows(rows, money(c.discount), money(c.vatDiscount));
+        Money b, v, b0, v0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].base, money(c.wantBases[i])) << i;
+            EXPECT_EQ(out[i].vat, money(c.wantVats[i])) << i;
+            b += out[i].base, v += out[i].vat, b0 += rows[i].base, v0 += rows[i].vat;
+        }
+        EXPECT_EQ(b, b0 - money(c.discount));
+        EXPECT_EQ(v, v0 - money(c.vatDiscount));
+    }
+}
+
+// A counter sale with a counter discount of 200.00: the receipt and every ticket print the lines
+// with taxes, the discount with its taxes, the stamp and the amount the sale records as due and
+// as paid.
+TEST_F(Discounts, ACounterDiscountIsOnTheReceiptAndTheTickets)
+{
+    const int id = realCounterSale();
+    exec(QStringLiteral("UPDATE BONS SET MONT_ESCOM=200 WHERE BON_ID=%1").arg(id));
+    data->DETAILS.refreshRecord();
+    const Money due = amount(data->DETAILS, "MONT_TTC");
+    const Money discount = money("200") + amount(data->DETAILS, "MONT_TVA") - amount(data->DETAILS, "MONT_TVA2");
+    ASSERT_GT(discount, money("200"));
+    ASSERT_FALSE(amount(data->DETAILS, "TIMBRE").isZero());
+    EXPECT_EQ(amount(data->DETAILS, "MONT_P"), due);   // stored as paid: what it owes
+    const struct {
+        const char *form, *report, *net;
+        int model;
+        bool lineAmounts;
+    } cases[] = {{"TDet11", "QuickRep1", "MONT_TTC", 1, true},   {"TDet11", "QuickRep80A", "MONT_TTC", 1, false},
+                 {"TDet11", "QuickRep80B", "NET_TTC", 1, false}, {"TDet31", "QuickRep1", "MONT_TTC", 3, true},
+                 {"TDet31", "QuickRep2", "NET_TTC", 3, false},   {"TDet41", "QuickRep2", "NET_TTC", 4, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.form, c.report).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
+        const std::vector<Page> ps = pages(*form);
+        const Page &p = ps.back();
+        const auto row = [&](const char *n) { return printed(p, "SummaryBand1", n); };
+        if (c.lineAmounts) {
+            Money lines;
+            for (const Page &q : ps)
+                lines += sumOf(texts(q, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+            EXPECT_EQ(lines, row("LINES_TTC"));
+        }
+        EXPECT_EQ(row("REMISE_TTC"), discount);
+        EXPECT_EQ(row("LINES_TTC") - row("REMISE_TTC") + row("TIMBRE"), row(c.net));
+        EXPECT_EQ(row(c.net), due);
+        if (reporttest::hasTool("pdftotext")) {
+            const QString text = flat(pdfPages(*form, QStringLiteral("remise-comptoir-%1-%2").arg(c.form, c.report)).join(u' '));
+            for (const char *n : {"LINES_TTC", "REMISE_TTC", "TIMBRE"})
+                EXPECT_TRUE(text.contains(row(n).format(u"###,###,###,##0.00"))) << n;
+            EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
+        }
+    }
+}
+
+// The delivery notes priced with taxes: their lines, the discounts after them, the stamp duty and
+// the amount of the note on rows that add up as read, with and without a global discount.
+TEST_F(Discounts, DeliveryNotesPrintEveryAmountOfTheirTotal)
+{
+    for (bool global : {false, true}) {
+        global ? realInvoiceWithGlobalDiscount() : realInvoice();
+        const Money due = amount(data->VENTES, "MONT_TTC");
+        const struct {
+            const char *form, *report;
+            int model;
+            const char *band;
+        } cases[] = {{"TBVAL_HT11", "", 1, "PageFooterBand1"}, {"TBVAL31", "", 3, "PageFooterBand1"},
+                     {"TBVAL41", "", 4, "PageFooterBand1"},    {"TCAIS51", "QuickRep80B", 1, "SummaryBand1"}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 global %2").arg(c.form).arg(global).toStdString());
+            setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+            auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
+            const std::vector<Page> ps = pages(*form);
+            const Page &last = ps.back();
+            const auto row = [&](const char *n) { return printed(last, c.band, n); };
+            const char *lines = std::string(c.band) == "SummaryBand1" ? "LINES_TTC" : "MONT_TTC_LIGNES";
+            const char *remise = std::string(c.band) == "SummaryBand1" ? "REMISE_TTC" : "REMISE_TOTALE_TTC";
+            Money sum;
+            for (const Page &q : ps)
+                sum += sumOf(texts(q, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+            if (std::string(c.band) != "SummaryBand1") {
+                EXPECT_EQ(linesAgainstRunningSums(ps), sum);   // the running total is the lines' own
+            }
+            EXPECT_EQ(sum, row(lines));
+            EXPECT_FALSE(row("TIMBRE").isZero());
+            EXPECT_EQ(row(remise), amount(data->VENTES, "ESCTTC") + amount(data->VENTES, "MONT_ESCOM")
+                                       + amount(data->VENTES, "MONT_TVA") - amount(data->VENTES, "MONT_TVA2"));
+            EXPECT_EQ(row(lines) - row(remise) + row("TIMBRE"), row("MONT_TTC"));
+            EXPECT_EQ(row("MONT_TTC"), due);
+            if (std::string(c.band) != "SummaryBand1")
+                pdfHoldsTheTotals(*form, QStringLiteral("bl-%1-%2").arg(c.form).arg(global), ps,
+                                  {"CARRIED_SUM", "MONT_TTC_LIGNES", "REMISE_TOTALE_TTC", "TIMBRE", "MONT_TTC"});
+        }
+    }
+}
+
+// "Timbre (x%)" says the rate the stamp was computed at, at each edge of its brackets; a sale
+// without stamp or payment discount prints neither row, not even its caption.
+TEST_F(Discounts, StampRowStatesItsRateAndRowsWithoutAmountAreLeftOut)
+{
+    const struct {
+        const char *price;   // one line at 0 %: the amount the stamp is computed on
+        const char *year;
+        const char *caption; // none: no stamp row
+    } cases[] = {{"300", "2025", nullptr},          {"300.01", "2025", "Timbre (1%) :"},
+                 {"30000", "2025", "Timbre (1%) :"}, {"30000.01", "2025", "Timbre (1.5%) :"},
+                 {"100000", "2025", "Timbre (1.5%) :"}, {"100000.01", "2025", "Timbre (2%) :"},
+                 {"100000.01", "2024", "Timbre (1%) :"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " " + c.year);
+        setSociete(QStringLiteral("ANNEE=%1, TIMBRE=1, MODEL=3").arg(QLatin1String(c.year)));
+        const int id = saleBeingEntered({{1, "1", c.price, 0}});
+        data->VENTES.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+        data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        data->VENTES.post();
+        select(id);
+        for (const char *f : {"TFHT31", "TBVAL321"}) {
+            SCOPED_TRACE(f);
+            auto form = createDocumentForm(QString::fromLatin1(f), *data);
+            const Page &last = pages(*form).back();
+            if (c.caption) {
+                EXPECT_EQ(item(last, "PageFooterBand1", "TIMBRE_L"), QString::fromUtf8(c.caption));
+                EXPECT_EQ(printed(last, "PageFooterBand1", "TIMBRE"), amount(data->VENTES, "TIMBRE"));
+            } else {
+                EXPECT_FALSE(shows(last, "PageFooterBand1", "TIMBRE_L"));
+            }
+            EXPECT_FALSE(shows(last, "PageFooterBand1", "ESCTTC_L"));   // no payment discount
+        }
+    }
+    // On account: no stamp, no payment discount; the counter note prints neither caption.
+    const int id = sale({{1, "3", "100"}});
+    select(id);
+    ASSERT_TRUE(amount(data->VENTES, "TIMBRE").isZero());
+    auto note = createDocumentForm(QStringLiteral("TCAIS11"), *data);
+    const Page &p = pages(*note).back();
+    for (const char *n : {"TIMBRE_L", "ESCTTC_L"})
+        EXPECT_FALSE(shows(p, "SummaryBand1", n)) << n;
+    if (reporttest::hasTool("pdftotext")) {
+        const QString text = pdfPages(*note, QStringLiteral("sans-timbre")).join(u' ');
+        EXPECT_FALSE(text.contains(QStringLiteral("Timbre")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Remise sur paiement")));
+    }
 }
