@@ -192,7 +192,7 @@ inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const
             col("QT", "QT", "QUANTITE", 55, Plain),
             col("UNIT", "Unit", "UNIT", 45),
             col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-            col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+            col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
 }
 
 // The totals of the invoices priced with taxes: the lines with taxes (the running sum of their

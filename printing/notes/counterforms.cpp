@@ -56,7 +56,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
         s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
                      discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00")) : col("CART", "Colis", "CARTON", 60),
                      col("QT", "Qtité", "QUANTITE", 55, Qty), col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 90, Amount)};
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 90, Amount)};
     } else {
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
         ppa.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "A_LOT")};
@@ -76,7 +76,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
             s.columns.push_back(col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")));
             s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount));
         }
-        s.columns.push_back(col("MONT", "Montant", "Mont_TTC", 95, Amount));
+        s.columns.push_back(col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount));
     }
 
     // Totals: once after the lines (A4 and A), in the footer of every page (B).
@@ -84,24 +84,36 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     const int rx = layout == Layout::A ? 250 : 430, cw = 130, vw = layout == Layout::A ? 125 : 170;
     int y = 4;
     const char *bonCaption = a5 ? "Montant du bon :" : "Montant du bon";
+    // The lines are with taxes, after their own discount: the rows under them are too, and with
+    // the lines they add up to the note's amount as read. Each prints only when it has an amount.
     if (discount) {
-        s.extras.push_back(aligned(extra(W, Extra::Document, "Mont Brut :", a5 ? "MONT_TTC_BRUT" : "MONT_HT_BRUT", rx, y, cw, vw, Amount),
-                                   Qt::AlignRight));
-        y += 18;
-        s.extras.push_back(named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
+        // The lines' total, the document's own discount with its taxes, then the payment discount.
+        s.extras.push_back(named(aligned(extra(W, Extra::Document, "Total T.T.C :", "MONT_TTC_LIGNES", rx, y, cw, vw, Amount),
                                          Qt::AlignRight),
-                                 "ESC2"));
-        s.extras.push_back(aligned(extra(W, Extra::Document, "", "REMISE2", rx + cw + 55, y, 0, vw - 55, Amount), Qt::AlignRight));
+                                 "LINES_TTC"));
+        y += 18;
+        const When global = when({document("MONT_ESCOM", Test::NotZero)});
+        s.extras.push_back(onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
+                                                  Qt::AlignRight),
+                                          "ESC2"),
+                                    global));
+        s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "", "REMISE_PIED_TTC", rx + cw + 55, y, 0, vw - 55, Amount),
+                                            Qt::AlignRight),
+                                    global));
         y += 18;
     }
-    // The stamp duty and the payment discount of the sale, when it has them: the lines, these
-    // rows and the note's amount add up as read.
     s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Timbre ({taux}) :", "TIMBRE", rx, y, cw, vw, Amount), Qt::AlignRight),
                                 when({document("TIMBRE", Test::NotZero)})));
     y += 18;
-    s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
-                                        Qt::AlignRight),
-                                when({document("ESCTTC", Test::NotZero)})));
+    if (discount)
+        s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
+                                            Qt::AlignRight),
+                                    when({document("ESCTTC", Test::NotZero)})));
+    else   // no room for two rows: the document's discount and the payment discount together
+        s.extras.push_back(onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", rx, y, cw, vw, Amount),
+                                                  Qt::AlignRight),
+                                          "REMISE_TTC"),
+                                    hasDocumentDiscount()));
     y += 18;
     s.extras.push_back(aligned(extra(W, Extra::Document, bonCaption, "MONT_TTC", rx, y, cw, vw, Amount), Qt::AlignRight));
     y += 22;

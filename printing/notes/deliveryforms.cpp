@@ -146,9 +146,13 @@ DocumentFormSpec build(const QString &n)
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
                      col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 100, lineAmount)};
-        s.totals = {row("Mont Brut :", "MONT_TTC_BRUT"), row("Remise :", "REMISE_TTC", "ESC2"), row("Montant du bon", "MONT_TTC"),
-                    row("Mont Payé :", "MONT_P")};
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 100, lineAmount)};
+        // The lines are after their own discount, with taxes: their total, what comes off after
+        // them and the stamp lead to the amount of the note.
+        ttcRunningSum(s);
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Montant du bon", "MONT_TTC"));
+        s.totals.push_back(row("Mont Payé :", "MONT_P"));
         return s;
     }
 
@@ -192,10 +196,12 @@ DocumentFormSpec build(const QString &n)
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
                      col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")),
                      col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
-                     col("MONT", "Montant", "MONT_HT", 95, Amount)};
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount)};
+        ttcRunningSum(s);
         dueDate(s, true);
         model1Footer(s);
-        s.totals = {row("Mont Brut :", "MONT_TTC_BRUT"), row("Remise :", "REMISE2", "ESC2"), row("Montant du bon", "MONT_TTC")};
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Montant du bon", "MONT_TTC"));
         s.barcodePrefix = 2;
         s.barcodeInFooter = true;
         return s;

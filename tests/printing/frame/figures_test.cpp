@@ -313,7 +313,7 @@ TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
             lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
         const Page &last = ps.back();
         EXPECT_EQ(printed(last, c.band, "MONT_TTC"), due);
-        EXPECT_EQ(lines + printed(last, c.band, "TIMBRE") - printed(last, c.band, "ESCTTC"), due);
+        EXPECT_EQ(lines + printed(last, c.band, "TIMBRE") - printed(last, c.band, "REMISE_TTC"), due);
         for (const Page &p : ps) {
             EXPECT_TRUE(gc::test::overprints(p).isEmpty()) << gc::test::overprints(p).join(u'\n').toStdString();
             // The customer's long name stays inside its frame, narrow as it is on A5.
@@ -593,5 +593,58 @@ TEST_F(Discounts, StampRowStatesItsRateAndRowsWithoutAmountAreLeftOut)
         const QString text = pdfPages(*note, QStringLiteral("sans-timbre")).join(u' ');
         EXPECT_FALSE(text.contains(QStringLiteral("Timbre")));
         EXPECT_FALSE(text.contains(QStringLiteral("Remise sur paiement")));
+    }
+}
+
+// The notes whose lines are with taxes after their own discount (a discount column, the
+// discounted price with taxes): the column says T.T.C, the running total carries those lines,
+// and the rows under them, each discount once, lead to the amount of the note.
+TEST_F(Discounts, DiscountNotesKeepOneBasisFromLinesToTotal)
+{
+    realInvoiceWithGlobalDiscount();
+    const Money due = amount(data->VENTES, "MONT_TTC");
+    const Money escttc = amount(data->VENTES, "ESCTTC");
+    const Money global = money("500") + amount(data->VENTES, "MONT_TVA") - amount(data->VENTES, "MONT_TVA2");
+    const struct {
+        const char *form;
+        int model;
+        const char *band;
+    } cases[] = {{"TBVAL_HTR11", 1, "PageFooterBand1"}, {"TBVALR31", 3, "PageFooterBand1"}, {"TBVALR41", 4, "PageFooterBand1"},
+                 {"TCAISR11", 1, "SummaryBand1"},       {"TCAISR5A1", 1, "SummaryBand1"},   {"TCAISR5B1", 1, "PageFooterBand1"},
+                 {"TCAIS11", 1, "SummaryBand1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        const auto row = [&](const char *n) { return printed(last, c.band, n); };
+        EXPECT_TRUE(item(ps.front(), "PageHeaderBand2", "MONT_T").contains(QStringLiteral("T.T.C")))
+            << item(ps.front(), "PageHeaderBand2", "MONT_T").toStdString();
+        Money lines;
+        for (const Page &q : ps)
+            lines += sumOf(texts(q, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+        if (std::string(c.band) == "PageFooterBand1" && std::string(c.form) != "TCAISR5B1") {
+            EXPECT_EQ(linesAgainstRunningSums(ps), lines);
+            EXPECT_EQ(row("MONT_TTC_LIGNES"), lines);
+            EXPECT_EQ(row("REMISE_TOTALE_TTC"), global + escttc);
+            EXPECT_EQ(lines - row("REMISE_TOTALE_TTC") + row("TIMBRE"), row("MONT_TTC"));
+        } else if (std::string(c.form) == "TCAIS11") {
+            EXPECT_EQ(row("REMISE_TTC"), global + escttc);
+            EXPECT_EQ(lines - row("REMISE_TTC") + row("TIMBRE"), row("MONT_TTC"));
+        } else {
+            // The document's discount and the payment discount on rows of their own, each once.
+            EXPECT_EQ(row("LINES_TTC"), lines);
+            EXPECT_EQ(row("REMISE_PIED_TTC"), global);
+            EXPECT_EQ(row("ESCTTC"), escttc);
+            EXPECT_EQ(lines - row("REMISE_PIED_TTC") + row("TIMBRE") - row("ESCTTC"), row("MONT_TTC"));
+        }
+        EXPECT_EQ(row("MONT_TTC"), due);
+        if (reporttest::hasTool("pdftotext")) {
+            const QString text = flat(pdfPages(*form, QStringLiteral("une-base-%1").arg(c.form)).join(u' '));
+            EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
+            if (std::string(c.form) != "TCAIS11")   // it prints no total of its lines
+                EXPECT_TRUE(text.contains(lines.format(u"###,###,###,##0.00")));
+        }
     }
 }
