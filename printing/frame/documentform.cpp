@@ -184,8 +184,10 @@ std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discou
     return rows;
 }
 
-std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines)
+std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
+                                 const std::vector<gc::Money> &quantities)
 {
+    const auto oneUnit = [&](size_t i) { return i < quantities.size() && quantities[i].abs() == gc::Money::fromInt(1); };
     const gc::Money cent = gc::Money::fromRaw(gc::Money::Scale / 100);
     std::vector<gc::Money> vat(lines.size()), exact(lines.size());
     std::map<gc::Money, std::vector<size_t>> byRate;
@@ -204,9 +206,11 @@ std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Mone
         if (left.isZero())
             continue;
         // The cents left go to the lines that rounding moved furthest the other way, in line order
-        // among equals.
+        // among equals; lines of one unit last.
         const bool up = left > gc::Money();
         std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            if (oneUnit(a) != oneUnit(b))
+                return oneUnit(b);
             const gc::Money da = exact[a] - vat[a], db = exact[b] - vat[b];
             return up ? da > db : da < db;
         });
@@ -229,18 +233,20 @@ std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, cons
     if (bonId.isNull())
         return shares;
     gc::db::Statement q(folder, transaction);
-    q.setSql(QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0)"
-                            " FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID").arg(table));
+    q.setSql(QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
+                            " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID").arg(table));
     q.setParam(QStringLiteral("BON_ID"), bonId);
     q.open();
     std::vector<std::int64_t> ids;
     std::vector<std::pair<gc::Money, gc::Money>> lines;
+    std::vector<gc::Money> quantities;
     while (q.fetch()) {
         ids.push_back(q.value(0).toInt());
         lines.push_back({q.value(1).toMoney().roundedHalfUp(2), q.value(2).toMoney()});
+        quantities.push_back(q.value(3).toMoney());
     }
     q.close();
-    const std::vector<gc::Money> ttc = ttcShares(lines);
+    const std::vector<gc::Money> ttc = ttcShares(lines, quantities);
     for (size_t i = 0; i < ids.size(); ++i)
         shares[ids[i]] = ttc[i];
     return shares;

@@ -293,7 +293,10 @@ std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &w
 std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, const gc::db::Value &bonId,
                                                 const QString &linesTable, gc::db::Transaction *transaction);
 // The shares of lines (amount after discount, VAT rate) in their order: the same rule, for tests.
-std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines);
+// With the lines' quantities, a cent a rate needs goes to a line of quantity other than 1 when
+// there is one: a line of one unit keeps the amount its unit price with taxes says.
+std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
+                                 const std::vector<gc::Money> &quantities = {});
 
 // The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares).
 class PrintedLines : public report::DatasetData {

@@ -134,17 +134,25 @@ TEST_F(Figures, TtcSharesOfARateAddUpToItsVatRoundedOnce)
     const struct {
         std::vector<std::pair<const char *, const char *>> lines;   // amount after discount, rate
         std::vector<const char *> shares;
+        std::vector<const char *> quantities = {};   // none: not known
     } cases[] = {
         {{{"0.05", "10"}, {"0.05", "10"}, {"0.05", "10"}}, {"0.05", "0.06", "0.06"}},
         {{{"30.83", "19"}, {"65.50", "9"}, {"19.99", "0"}}, {"36.69", "71.40", "19.99"}},
         {{{"10.01", "19"}, {"10.01", "19"}, {"10.02", "19"}}, {"11.91", "11.91", "11.93"}},
         {{}, {}},
+        // A line of one unit keeps 1 x its price with taxes: the cent goes to a line of more units.
+        {{{"0.05", "10"}, {"0.05", "10"}, {"0.05", "10"}}, {"0.06", "0.06", "0.05"}, {"1", "-1", "3"}},
+        {{{"10.01", "19"}, {"10.01", "19"}, {"10.02", "19"}}, {"11.92", "11.91", "11.92"}, {"2.5", "1", "1"}},
+        {{{"10.01", "19"}, {"10.01", "19"}, {"10.02", "19"}}, {"11.91", "11.91", "11.93"}, {"1", "1", "1"}},   // no other line
     };
     for (const auto &c : cases) {
         std::vector<std::pair<Money, Money>> in;
         for (const auto &[a, r] : c.lines)
             in.push_back({money(a), money(r)});
-        const std::vector<Money> out = ttcShares(in);
+        std::vector<Money> quantities;
+        for (const char *q : c.quantities)
+            quantities.push_back(money(q));
+        const std::vector<Money> out = ttcShares(in, quantities);
         ASSERT_EQ(out.size(), c.shares.size());
         for (size_t i = 0; i < out.size(); ++i)
             EXPECT_EQ(out[i], money(c.shares[i])) << i;
@@ -647,4 +655,38 @@ TEST_F(Discounts, DiscountNotesKeepOneBasisFromLinesToTotal)
                 EXPECT_TRUE(text.contains(lines.format(u"###,###,###,##0.00")));
         }
     }
+}
+
+// On the forms priced with taxes a line of one unit without discount prints the amount its unit
+// price says: the cent a rate's VAT needs goes to a line of several units.
+TEST_F(Figures, OneUnitLinesPrintTheirUnitPriceAsAmount)
+{
+    // The real invoice, and a sale whose 19 % needs a cent over its rounded lines: 10.02 at one
+    // unit is rounded down the most, the cent goes to the two units at 5.005.
+    int checked = 0;
+    for (int sale : {0, 1})
+    for (const char *f : {"TFTTC11", "TBVAL_HT11"}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(f).arg(sale).toStdString());
+        if (sale == 0)
+            realInvoice();
+        else
+            select(this->sale({{1, "1", "10.02"}, {1, "2", "5.005"}}));
+        auto form = createDocumentForm(QString::fromLatin1(f), *data);
+        for (const Page &p : pages(*form)) {
+            const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+            const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX"));
+            const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
+            ASSERT_EQ(qt.size(), mont.size());
+            ASSERT_EQ(price.size(), mont.size());
+            for (int i = 0; i < qt.size(); ++i)
+                if (printedAmount(qt[i]) == money("1")) {
+                    ++checked;
+                    // Lines without discount only (a discount takes more than the cent).
+                    const Money amount = *printedAmount(mont[i]), unit = *printedAmount(price[i]);
+                    if ((amount - unit).abs() <= money("0.01"))
+                        EXPECT_EQ(amount, unit) << "line " << i << " page " << p.number;
+                }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
