@@ -10,7 +10,8 @@
 namespace gc::printing::parts {
 
 inline const QString Amount = QStringLiteral("###,###,###,##0.00");
-inline const QString LineAmount = QStringLiteral("###,### ##0.00");
+// Line amounts print as the totals do: one number style on a page.
+inline const QString LineAmount = Amount;
 inline const QString Plain = QStringLiteral("0.00");
 inline const QString DateMask = QStringLiteral("dd/mm/yyyy");
 
@@ -226,7 +227,7 @@ inline void model34(DocumentFormSpec &s, bool model3)
     s.fill = FillRule::LineThresholds;
     s.pageNumbers = false;
     s.runningSumField = QStringLiteral("MONT_HT");
-    s.runningSumMask = Plain;
+    s.runningSumMask = Amount;
     s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
     s.modeCaption = QStringLiteral("Mode Régl :");
     s.pieceCaption = QStringLiteral("N° Pièce :");

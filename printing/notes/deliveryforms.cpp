@@ -108,7 +108,7 @@ DocumentFormSpec build(const QString &n)
 {
     const When discountColumns = when({company("AROND", Test::NotZero)});
     const QString qty = QStringLiteral("0.00");
-    const QString lineAmount = QStringLiteral("###,### ##0.00");
+    const QString lineAmount = Amount;   // as the totals: one number style on a page
 
     // ---- Models 3 and 4 ----
     if (n == QLatin1String("TBVAL31") || n == QLatin1String("TBVAL41")) {
@@ -220,12 +220,16 @@ DocumentFormSpec build(const QString &n)
                      col("TVA", "Tva", "TVA", 35),
                      col("QT", "QT", "QUANTITE", 55, qty),
                      col("UNIT", "Unit", "UNIT", 40),
-                     col("PRIX", "Prix.Unit", "PRIX_HT", 80, Amount),
-                     col("MONT", "Montant", "MONT_HT_BRUT", 95, Amount)};
+                     col("PRIX", "Prix.Unit", "PRIX", 80, Amount),
+                     col("RMS", "R%", "RMS", 40, qty),
+                     col("MONT", "Montant", "MONT_HT", 95, Amount)};
         s.paymentRows = true;
         s.vatTable = true;
-        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), row("Timbre :", "TIMBRE"),
-                    row("Montant   T.T.C", "MONT_TTC")};
+        // The lines are after their own discount: the document's discount, then the amount before
+        // tax they lead to.
+        s.totals = {row("Remise :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
+                    row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), stampRow()};
+        paymentDiscountAndNet(s.totals, "Montant   T.T.C", "Net à Payer :");
         s.totalsFrame = {{When{}, 118}};
         s.extras.push_back(extra(Extra::Footer, Extra::Document, "Etablie par :", "USER", 0, 108, 90, 150));
         return s;

@@ -295,8 +295,8 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = quote("TFProf11");
         s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 100),
                      col("DESIGN", "Designation", "DESIGN", 0), col("UNIT", "Unit", "UNIT", 45),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
-                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                     col("RMS", "R%", "RMS", 40, Plain), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.columns[1].alternatives.clear();
         s.fill = FillRule::PageCount;
         s.footerHeight = 180;
@@ -314,7 +314,8 @@ DocumentFormSpec build(const QString &n)
         model34(s, model3);
         s.columns = {col("NUM", "n°", "#", 30),      col("DESIGN", "Designation", "DESIGN", 0),
                      col("UNIT", "Unit", "UNIT", 55), col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("RMS", "R%", "RMS", 40, Plain),
+                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.totals = quoteTotals();
         s.vatTable = true;
         s.paymentRows = false;

@@ -690,3 +690,114 @@ TEST_F(Figures, OneUnitLinesPrintTheirUnitPriceAsAmount)
     }
     EXPECT_GT(checked, 0);
 }
+
+namespace {
+
+class LineFigures : public Figures {
+protected:
+    // Every printed line of the pages: quantity x unit price less the printed discount, each
+    // step rounded to the cent as the document's totals are, is the printed amount. Returns the
+    // number of lines checked.
+    static int linesAreQuantityTimesPrice(const std::vector<Page> &ps)
+    {
+        int n = 0;
+        for (const Page &p : ps) {
+            const auto col = [&](const char *c) { return texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c)); };
+            const QStringList qt = col("QT"), price = col("PRIX"), rms = col("RMS"), mont = col("MONT");
+            for (int i = 0; i < mont.size(); ++i) {
+                const Money q = printedAmount(qt.value(i)).value_or(Money()), pu = printedAmount(price.value(i)).value_or(Money());
+                const Money r = printedAmount(rms.value(i)).value_or(Money());
+                const Money gross = (q * pu).roundedHalfUp(2);
+                EXPECT_EQ(*printedAmount(mont.value(i)), gross - (gross * r / 100).roundedHalfUp(2))
+                    << "page " << p.number << " line " << i << ": " << qt.value(i).toStdString() << " x "
+                    << price.value(i).toStdString() << " less " << rms.value(i).toStdString() << "%";
+                ++n;
+            }
+        }
+        return n;
+    }
+    // Every amount of the pages in one style: grouped by commas, two decimals.
+    static void oneNumberStyle(const std::vector<Page> &ps, std::initializer_list<const char *> footerItems)
+    {
+        static const QRegularExpression style(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+        for (const Page &p : ps) {
+            QStringList all = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"))
+                              + texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX"))
+                              + texts(p, QStringLiteral("PageHeaderBand2"), QStringLiteral("REPORT_SUM"));
+            for (const char *n : footerItems)
+                all += texts(p, QStringLiteral("PageFooterBand1"), QString::fromLatin1(n));
+            for (const QString &t : all)
+                if (!t.trimmed().isEmpty()) {
+                    EXPECT_TRUE(style.match(t.trimmed()).hasMatch()) << "page " << p.number << ": " << t.toStdString();
+                }
+        }
+    }
+    // A confirmed purchase of supplier 5 with these lines.
+    int purchase(const std::vector<Line> &lines, int av = 1)
+    {
+        newDocument(data->ACHATS, av, 5);
+        const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        int trie = 0;
+        for (const Line &x : lines)
+            exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                                " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
+                 {{QStringLiteral("B"), id}, {QStringLiteral("AV"), av}, {QStringLiteral("A"), x.article},
+                  {QStringLiteral("Q"), money(x.quantity)}, {QStringLiteral("P"), money(x.price)}, {QStringLiteral("T"), x.rate},
+                  {QStringLiteral("R"), money(x.discount)}, {QStringLiteral("N"), ++trie}});
+        exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
+        data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+        data->ACHATS.setFiltered(true);
+        data->ACHATS.refreshRecord();
+        data->ACH_LIG.refresh();
+        return id;
+    }
+};
+
+} // namespace
+
+// The forms whose lines are before tax print the discount of each line, so that its amount is
+// its quantity times its printed price less that discount, to the cent; and one number style.
+TEST_F(LineFigures, LineAmountIsQuantityTimesPrintedPriceLessDiscount)
+{
+    realInvoice();
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TBVAL_TVA11", 1}, {"TFHTR11", 1}, {"TFHT31", 3}, {"TFHTR41", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 model %2").arg(c.form).arg(c.model).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        if (std::string(c.form) == "TBVAL_TVA11" || std::string(c.form) == "TFHTR41") {
+            EXPECT_EQ(linesAreQuantityTimesPrice(ps), 45);
+        }
+        oneNumberStyle(ps, {"CARRIED_SUM", "MONT_HT", "MONT_TVA2", "TIMBRE", "MONT_TTC", "VAT_1_2", "VAT_1_3"});
+        if (std::string(c.form) == "TBVAL_TVA11") {
+            // Its lines after their discount lead to the amount before tax, the rows to the total.
+            Money lines;
+            for (const Page &p : ps)
+                lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+            const Page &last = ps.back();
+            const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+            EXPECT_EQ(lines - row("MONT_ESCOM"), row("MONT_HT"));
+            EXPECT_EQ(row("MONT_HT") + row("MONT_TVA2") + row("TIMBRE") - row("ESCTTC"), row("MONT_TTC"));
+        }
+    }
+    // A purchase and its credit note, with a third of a unit and line discounts.
+    std::vector<Line> l = realLines();
+    l.resize(20);
+    l.push_back({11, "0.33", "845.15", 19, "2.5"});
+    for (int av : {1, -1}) {
+        SCOPED_TRACE(av);
+        purchase(l, av);
+        auto form = createDocumentForm(QStringLiteral("TFACH11"), *data);
+        const std::vector<Page> ps = pages(*form);
+        EXPECT_EQ(linesAreQuantityTimesPrice(ps), 21);
+        oneNumberStyle(ps, {"CARRIED_SUM", "MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"});
+        if (reporttest::hasTool("pdftotext")) {
+            const QString text = flat(pdfPages(*form, QStringLiteral("achat-%1").arg(av)).join(u' '));
+            EXPECT_TRUE(text.contains(QStringLiteral("0.33 845.15 2.50 271.93"))) << text.toStdString();
+        }
+    }
+}

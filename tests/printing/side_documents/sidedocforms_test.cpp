@@ -431,6 +431,38 @@ TEST_F(SideForms, QuotesPrintTheAmountWithTaxesAsNetToPayAndInWords)
     data->rollbackSideDocuments();
 }
 
+// A quote's line shows its discount: quantity x printed unit price less the printed discount is
+// the printed amount, to the cent.
+TEST_F(SideForms, QuoteLinesAreQuantityTimesPriceLessDiscount)
+{
+    sideDocument(data->DEVIS, data->DEVIS_LIG,
+                 {{1, "3", "100", 19, "10"}, {2, "0.33", "845.15", 9, "2.5"}, {1, "1000", "3579.78", 19, "2.5"}, {2, "2.5", "12.33", 9}});
+    for (const auto &[form, model] : std::vector<std::pair<QString, int>>{{"TFProf11", 1}, {"TFProf31", 3}, {"TFProf41", 4}}) {
+        SCOPED_TRACE(form.toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(model));
+        auto f = createDocumentForm(form, *data);
+        int n = 0;
+        for (const Page &p : pages(*f)) {
+            const auto col = [&](const char *c) {
+                QStringList out;
+                for (const gc::report::BandRecord *b : p.bandsNamed("QRSubDetail2"))
+                    if (const gc::report::ItemRecord *i = b->item(QString::fromLatin1(c)))
+                        out << i->text;
+                return out;
+            };
+            const QStringList qt = col("QT"), price = col("PRIX"), rms = col("RMS"), mont = col("MONT");
+            ASSERT_EQ(rms.size(), mont.size());
+            for (int i = 0; i < mont.size(); ++i, ++n) {
+                const auto m = [](QString t) { return *gc::Money::parse(t.remove(u',').remove(u' ')); };
+                const gc::Money gross = (m(qt[i]) * m(price[i])).roundedHalfUp(2);
+                EXPECT_EQ(m(mont[i]), gross - (gross * m(rms[i]) / 100).roundedHalfUp(2)) << i;
+            }
+        }
+        EXPECT_EQ(n, 4);
+    }
+    data->rollbackSideDocuments();
+}
+
 TEST_F(SideForms, QuotesUnderTheAlternativeLetterheadsPrintThatCompany)
 {
     if (!reporttest::hasTool("pdftotext"))
