@@ -590,10 +590,10 @@ DECLARE VARIABLE S1 NUMERIC(16,2);
 DECLARE VARIABLE S2 NUMERIC(16,2);
 DECLARE VARIABLE S3 NUMERIC(16,2);
 BEGIN
-  -- A line's amount and its discount are each rounded to the cent; the
-  -- totals add the rounded lines. The VAT of each rate is rounded once on
+  -- A line's amount, its discount and its cost are each rounded to the
+  -- cent; the totals add the rounded lines. The VAT of each rate is rounded once on
   -- the sum of its lines; the document's VAT is the sum of its rates'.
-  SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)),
+  SELECT SUM(IIF(L.PRIX > 0, ROUND(L.QUANTITE * L.PMPA, 2) * L.AV, 0)),
          SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
          SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV),
          SUM(IIF(A.CASH = 0, (ROUND(L.QUANTITE * L.PRIX, 2)

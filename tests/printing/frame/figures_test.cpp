@@ -801,3 +801,23 @@ TEST_F(LineFigures, LineAmountIsQuantityTimesPrintedPriceLessDiscount)
         }
     }
 }
+
+// The sales slip at cost: each line's cost rounded once, the document's cost the sum of those.
+TEST_F(Figures, SalesSlipAtCostAddsItsPrintedCosts)
+{
+    const int id = realInvoice();
+    // Costs with four decimals, as the weighted average leaves them.
+    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = ROUND(PRIX * 0.7777, 4) + 0.0049 WHERE BON_ID=%1").arg(id));
+    select(id);
+    auto form = createDocumentForm(QStringLiteral("TCAISW1"), *data);
+    const std::vector<Page> ps = pages(*form);
+    Money lines;
+    for (const Page &p : ps)
+        lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT_ACH")));
+    Money unrounded;
+    for (data->VEN_LIG.first(); !data->VEN_LIG.eof(); data->VEN_LIG.next())
+        unrounded += amount(data->VEN_LIG, "QUANTITE") * amount(data->VEN_LIG, "PMPA");
+    ASSERT_NE(unrounded.roundedHalfUp(2), lines);   // the fixture shows the fault
+    EXPECT_EQ(amount(data->VENTES, "MONT_ACH"), lines);
+    EXPECT_EQ(printed(ps.back(), "SummaryBand1", "MONT_ACH"), lines);
+}

@@ -559,6 +559,60 @@ TEST_F(SideForms, TransferNoteFillsByGroupsOfTwentyFiveAndCarriesByPagesOfThirty
     }
 }
 
+// A pay month of thirds: each printed amount is rounded once, and the totals add the printed
+// rows, so that gains, deductions and net agree as read.
+TEST_F(SideForms, PaySlipTotalsAddThePrintedRows)
+{
+    gc::core::TData21 payroll(*data);
+    for (gc::db::Dataset *ds : {&payroll.EMPLOYERS, &payroll.PAIES_TAB, &payroll.PAIES, &payroll.PAIES_LIG})
+        ds->open();
+    gc::db::Dataset &e = payroll.EMPLOYERS;
+    ASSERT_TRUE(e.insert());
+    e.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("BENALI KARIM"));
+    ASSERT_TRUE(e.post());
+    ASSERT_TRUE(payroll.PAIES.insert());
+    payroll.PAIES.fieldByName(QStringLiteral("MOIS")).setAsInteger(3);
+    ASSERT_TRUE(payroll.PAIES.post());
+    const struct {
+        int tp, calc;
+        const char *base;
+        int nbr, taux;   // 0: empty
+    } lines[] = {{1, 1, "38651.39", 0, 0}, {1, 1, "1000", 3, 1},   {1, 1, "1000", 3, 1}, {1, 1, "1000", 3, 1},
+                 {-1, 2, "39651.39", 100, 9}, {-1, 1, "1000", 3, 1}};
+    int id = 0;
+    for (const auto &l : lines) {
+        ASSERT_TRUE(payroll.PAIES_LIG.insert());
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("PAIE_ID")).setAsInteger(++id);
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("TP")).setAsInteger(l.tp);
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("CALC")).setAsInteger(l.calc);
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("BASE")).setAsMoney(money(l.base));
+        if (l.nbr)
+            payroll.PAIES_LIG.fieldByName(QStringLiteral("NBR")).setAsInteger(l.nbr);
+        if (l.taux)
+            payroll.PAIES_LIG.fieldByName(QStringLiteral("TAUX")).setAsInteger(l.taux);
+        ASSERT_TRUE(payroll.PAIES_LIG.post());
+    }
+    e.setFilter(QStringLiteral("EMP_ID=%1").arg(e.fieldByName(QStringLiteral("EMP_ID")).asInteger()));
+    e.setFiltered(true);
+    TPaye1 pay(payroll);
+    ASSERT_TRUE(pay.setMonth(3));
+    pay.QuickRep2().prepare();
+    const Page &p = pay.QuickRep2().run(gc::report::PassKind::Preview).front();
+    const auto sum = [&](const char *column) {
+        gc::Money s;
+        for (const gc::report::BandRecord *b : p.bandsNamed("QRSubDetail1"))
+            if (const gc::report::ItemRecord *i = b->item(QString::fromLatin1(column)); i && !i->text.isEmpty())
+                s += *gc::Money::parse(QString(i->text).remove(u','));
+        return s;
+    };
+    const auto total = [&](const char *n) { return *gc::Money::parse(item(p, "PageFooterBand1", n).remove(u',')); };
+    EXPECT_EQ(sum("GAIN"), money("39651.38"));   // 38,651.39 + 3 x 333.33
+    EXPECT_EQ(total("TOTAL_GAINS"), sum("GAIN"));
+    EXPECT_EQ(sum("RETENUE"), money("3901.96"));   // 9 % of 39,651.39 = 3,568.63, and 333.33
+    EXPECT_EQ(total("TOTAL_RETENUES"), sum("RETENUE"));
+    EXPECT_EQ(total("NET"), total("TOTAL_GAINS") - total("TOTAL_RETENUES"));
+}
+
 TEST_F(SideForms, PayDocumentsPrintTheChosenMonthAndAreSignedByTheCompany)
 {
     gc::core::TData21 payroll(*data);
