@@ -132,6 +132,41 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
     return rows;
 }
 
+std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
+                                    gc::db::Transaction *transaction, gc::Money storedBase, gc::Money storedVat)
+{
+    std::vector<VatRow> rows;
+    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
+    if (bonId.isNull())
+        return rows;
+    gc::db::Statement q(folder, transaction);
+    q.setSql(QStringLiteral("SELECT COALESCE(TVA, 0), QUANTITE, PRIX, COALESCE(RMS, 0), COALESCE(AV, 1) FROM %1"
+                            " WHERE BON_ID=:BON_ID ORDER BY TVA").arg(table));
+    q.setParam(QStringLiteral("BON_ID"), bonId);
+    q.open();
+    // The unrounded amount after discount of each rate, and its unrounded VAT.
+    std::vector<gc::Money> bases, vats;
+    while (q.fetch()) {
+        const gc::Money rate = q.value(0).toMoney();
+        const gc::Money amount = q.value(1).toMoney() * q.value(2).toMoney() * (gc::Money::fromInt(100) - q.value(3).toMoney())
+                                 / 100 * q.value(4).toInt();
+        if (rows.empty() || rows.back().rate != rate) {
+            rows.push_back({rate, {}, {}});
+            bases.push_back({});
+            vats.push_back({});
+        }
+        bases.back() += amount;
+        vats.back() += amount * rate / 100;
+    }
+    q.close();
+    const std::vector<gc::Money> b = shareOut(storedBase, bases), v = shareOut(storedVat, vats);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].base = b[i];
+        rows[i].vat = v[i];
+    }
+    return rows;
+}
+
 std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights)
 {
     __extension__ typedef __int128 i128;
@@ -1214,6 +1249,21 @@ void DocumentForm::fillVatTable()
     if (doc_.active() && !doc_.isEmpty())
         rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
                        &doc_.activeTransaction());
+    // A document stored by an older version kept the totals it was counted with: its table is
+    // printed as those totals were computed, so that it agrees with them.
+    if (!rows.empty() && doc_.findField(QStringLiteral("MONT_TVA")) && doc_.findField(QStringLiteral("MONT_HT_BRUT"))) {
+        const auto m = [this](const char *f) {
+            const gc::db::Field *x = doc_.findField(QString::fromLatin1(f));
+            return x ? x->asMoney() : gc::Money();
+        };
+        gc::Money base, vat;
+        for (const VatRow &r : rows)
+            base += r.base, vat += r.vat;
+        const gc::Money storedBase = m("MONT_HT_BRUT") - m("MONT_REMISE"), storedVat = m("MONT_TVA");
+        if (base != storedBase || vat != storedVat)
+            rows = vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
+                                   &doc_.activeTransaction(), storedBase, storedVat);
+    }
     // The document's own discount comes off the table as off the totals.
     if (const gc::db::Field *escom = doc_.active() ? doc_.findField(QStringLiteral("MONT_ESCOM")) : nullptr;
         escom && !escom->asMoney().isZero() && doc_.findField(QStringLiteral("MONT_TVA2")))

@@ -282,6 +282,12 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
 // discount takes off, MONT_TVA - MONT_TVA2), shares in proportion and to the cent, so that the
 // bases add up to the amount before tax and the VATs to the VAT the totals print.
 std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discount, gc::Money vatDiscount);
+// The VAT table of a document whose stored totals an older version counted on unrounded lines
+// (they differ from what vatRows() adds up): its stored base `storedBase` (gross less line
+// discounts) and VAT `storedVat` shared out over the rates in proportion to the unrounded
+// amounts of their lines, so that the table agrees with the totals printed beside it.
+std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
+                                    gc::db::Transaction *transaction, gc::Money storedBase, gc::Money storedVat);
 // `total` shared out in proportion to `weights` (their size), each share to the cent, the cents
 // left over to the largest remainders: the shares add up to `total`.
 std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights);

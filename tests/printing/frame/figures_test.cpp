@@ -821,3 +821,45 @@ TEST_F(Figures, SalesSlipAtCostAddsItsPrintedCosts)
     EXPECT_EQ(amount(data->VENTES, "MONT_ACH"), lines);
     EXPECT_EQ(printed(ps.back(), "SummaryBand1", "MONT_ACH"), lines);
 }
+
+// A document stored by an older version keeps the totals it was counted with (unrounded lines
+// added, then rounded): its VAT table is printed as those totals were computed and agrees with
+// them, each rate within a cent of its unrounded amount.
+TEST_F(Discounts, AnOlderDocumentPrintsItsTableAsItsTotalsWereCounted)
+{
+    const int id = realInvoice();
+    Money gross, discount, vat;
+    std::map<Money, std::pair<Money, Money>> byRate;   // unrounded base and VAT of each rate
+    for (const Line &l : realLines()) {
+        const Money g = money(l.quantity) * money(l.price), r = g * money(l.discount) / 100;
+        gross += g;
+        discount += r;
+        vat += (g - r) * Money::fromInt(l.rate) / 100;
+        byRate[Money::fromInt(l.rate)].first += g - r;
+        byRate[Money::fromInt(l.rate)].second += (g - r) * Money::fromInt(l.rate) / 100;
+    }
+    const Money oldGross = gross.roundedHalfUp(2), oldDiscount = discount.roundedHalfUp(2), oldVat = vat.roundedHalfUp(2);
+    ASSERT_TRUE(oldGross != amount(data->VENTES, "MONT_HT_BRUT") || oldVat != amount(data->VENTES, "MONT_TVA"));
+    exec(QStringLiteral("UPDATE BONS SET MONT_HT_BRUT=:G, MONT_REMISE=:R, MONT_TVA=:V WHERE BON_ID=:B"),
+         {{QStringLiteral("G"), oldGross}, {QStringLiteral("R"), oldDiscount}, {QStringLiteral("V"), oldVat}, {QStringLiteral("B"), id}});
+    select(id);
+    for (const auto &[f, model] : std::vector<std::pair<const char *, int>>{{"TFHT11", 1}, {"TFHT31", 3}}) {
+        SCOPED_TRACE(f);
+        setSociete(QStringLiteral("MODEL=%1").arg(model));
+        auto form = createDocumentForm(QString::fromLatin1(f), *data);
+        const Page &last = pages(*form).back();
+        Money bases, vats;
+        for (int r = 1; r <= 3; ++r) {
+            const auto at = [&](int c) { return QStringLiteral("VAT_%1_%2").arg(r).arg(c).toLatin1(); };
+            const Money rate = *Money::parse(item(last, "PageFooterBand1", at(1).constData()));
+            const Money b = printed(last, "PageFooterBand1", at(2).constData()), v = printed(last, "PageFooterBand1", at(3).constData());
+            EXPECT_LE((b - byRate[rate].first).abs(), money("0.01")) << r;
+            EXPECT_LE((v - byRate[rate].second).abs(), money("0.01")) << r;
+            bases += b, vats += v;
+        }
+        EXPECT_EQ(vats, oldVat);
+        EXPECT_EQ(vats, printed(last, "PageFooterBand1", "MONT_TVA2"));
+        EXPECT_EQ(bases, oldGross - oldDiscount);
+        EXPECT_EQ(bases, printed(last, "PageFooterBand1", "MONT_HT"));
+    }
+}
