@@ -44,7 +44,7 @@ void valued(DocumentFormSpec &s)
                 row("Total HT :", "MONT_HT"),
                 row("Montant   T.V.A", "MONT_TVA2"),
                 row("Montant   T.T.C", "MONT_TTC_HT"),
-                row("Timbre", "TIMBRE", "", paid),
+                row("Timbre ({taux})", "TIMBRE", "", when({document("REG_ID", Test::Ne, "1"), document("TIMBRE", Test::NotZero)})),
                 row("Net à Payer", "MONT_NET", "", paid)};
     s.totalsFrame = {{when({document("REG_ID", Test::Eq, "1")}), 68}, {When{}, 123}};
     s.carriedFrame = 67;

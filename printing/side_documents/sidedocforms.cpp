@@ -160,7 +160,7 @@ DocumentFormSpec build(const QString &n)
                      col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
         s.runningSumField = QStringLiteral("MONT_HT_BRUT");
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   H.T", "MONT_HT"),
-                    row("Montant   T.V.A  ", "MONT_TVA2"),     row("Timbre :", "TIMBRE"), row("Montant   T.T.C", "MONT_TTC")};
+                    row("Montant   T.V.A  ", "MONT_TVA2"),     stampRow(), row("Montant   T.T.C", "MONT_TTC")};
         s.totalsFrame = {{When{}, 166}};
         s.vatTable = true;
         s.vatFrameGrows = true;
@@ -197,7 +197,7 @@ DocumentFormSpec build(const QString &n)
         s.pageNumbers = false;
         s.partyRows = sideCustomerRows();
         s.runningSumField = QStringLiteral("MONT_HT");
-        s.runningSumMask = Plain;
+        s.runningSumMask = Amount;
         s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
         s.modeCaption = QStringLiteral("Mode Régl :");
         s.pieceCaption = QStringLiteral("N° Pièce :");
@@ -382,7 +382,7 @@ DocumentFormSpec build(const QString &n)
         s.pageNumbers = false;
         s.columns = body34();
         s.runningSumField = QStringLiteral("MONT_HT");
-        s.totals = totals34("Timbre  (1%) :");
+        s.totals = totals34();
         s.vatTable = true;
         s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
         s.modeCaption = QStringLiteral("Mode Régl :");

@@ -561,6 +561,32 @@ TEST_F(SideForms, TransferNoteFillsByGroupsOfTwentyFiveAndCarriesByPagesOfThirty
 
 // A pay month of thirds: each printed amount is rounded once, and the totals add the printed
 // rows, so that gains, deductions and net agree as read.
+// A side delivery note paid in cash: its stamp row says the bracket its stamp was computed at.
+TEST_F(SideForms, SideDeliveryNoteStampStatesItsRate)
+{
+    const struct {
+        const char *price;
+        const char *caption;
+    } cases[] = {{"25000", "Timbre (1%) :"}, {"50000", "Timbre (1.5%) :"}, {"90000", "Timbre (2%) :"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.price);
+        sideDocument(data->BLV, data->BLV_LIG, {{1, "1", c.price, 19}});   // 19 % on top
+        data->BLV.edit();
+        data->BLV.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+        data->BLV.post();
+        data->BLV.refreshRecord();
+        ASSERT_FALSE(amount(data->BLV, "TIMBRE").isZero());
+        for (const auto &[form, model] : std::vector<std::pair<QString, int>>{{"TBLIV31", 3}, {"TFBLV11", 1}}) {
+            SCOPED_TRACE(form.toStdString());
+            setSociete(QStringLiteral("MODEL=%1").arg(model));
+            auto f = createDocumentForm(form, *data);
+            const Page &p = pages(*f).back();
+            EXPECT_EQ(item(p, "PageFooterBand1", "TIMBRE_L"), QString::fromUtf8(c.caption));
+        }
+        data->rollbackSideDocuments();
+    }
+}
+
 TEST_F(SideForms, PaySlipTotalsAddThePrintedRows)
 {
     gc::core::TData21 payroll(*data);
