@@ -291,10 +291,54 @@ namespace {
 bool is(const QString &field, const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 }
 
-bool PrintedLines::hasField(const QString &field) const { return DatasetData::hasField(field); }
+bool PrintedLines::hasField(const QString &field) const
+{
+    return is(field, "PRIX_NET_TTC") || DatasetData::hasField(field);
+}
+
+QString unitPriceText(gc::Money amount, gc::Money quantity)
+{
+    __extension__ typedef __int128 i128;
+    const std::int64_t cents = amount.roundedHalfUp(2).raw() / (gc::Money::Scale / 100);
+    const std::int64_t q = quantity.raw();   // 1/10000
+    if (q == 0)
+        return QString();
+    const auto roundDiv = [](i128 n, i128 d) {
+        if (d < 0)
+            n = -n, d = -d;
+        const i128 h = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+        return h;
+    };
+    i128 price = 0, pow = 1;
+    int decimals = 2;
+    for (; decimals <= 6; ++decimals) {
+        pow = 1;
+        for (int k = 0; k < decimals; ++k)
+            pow *= 10;
+        // price = amount / quantity, in units of 10^-decimals.
+        price = roundDiv(i128(cents) * pow * gc::Money::Scale, i128(q) * 100);
+        // quantity x price, in cents.
+        if (roundDiv(i128(q) * price * 100, i128(gc::Money::Scale) * pow) == cents)
+            break;
+    }
+    decimals = std::min(decimals, 6);
+    const bool negative = price < 0;
+    const i128 a = negative ? -price : price;
+    QString whole = QString::number(static_cast<qulonglong>(a / pow));
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    const QString fraction = QStringLiteral("%1").arg(static_cast<qulonglong>(a % pow), decimals, 10, QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
+}
 
 gc::db::Value PrintedLines::value(const QString &field) const
 {
+    if (is(field, "PRIX_NET_TTC")) {
+        // The unit price with taxes after the line's discount that its printed amount implies,
+        // with as many decimals (2 to 6) as quantity x price needs to give that amount.
+        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        return qty.isNull() ? gc::db::Value() : gc::db::Value(unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
+    }
     if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
         const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
         const gc::db::Value lig = DatasetData::value(QStringLiteral("LIG_ID"));

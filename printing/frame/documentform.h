@@ -304,7 +304,12 @@ std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, cons
 std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
                                  const std::vector<gc::Money> &quantities = {});
 
-// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares).
+// A unit price as printed: `amount` / `quantity` with the fewest decimals (2 to 6) for which
+// quantity x price, rounded to the cent, is `amount`; grouped by commas ("3,579.77734").
+QString unitPriceText(gc::Money amount, gc::Money quantity);
+
+// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares),
+// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText).
 class PrintedLines : public report::DatasetData {
 public:
     using Shares = std::function<std::map<std::int64_t, gc::Money>(const gc::db::Value &bonId)>;

@@ -192,7 +192,7 @@ inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const
             col("PPA", "PPA", ppa, 70, Amount, lotColumns),
             col("QT", "QT", "QUANTITE", 55, Plain),
             col("UNIT", "Unit", "UNIT", 45),
-            col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
+            col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85),   // after the line's discount: quantity x price = amount
             col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
 }
 

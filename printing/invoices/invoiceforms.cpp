@@ -122,7 +122,7 @@ DocumentFormSpec build(const QString &n)
                      col("UNIT", "Unt", "UNIT", 45),
                      col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-                     col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")),
+                     col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 85),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
         ttcTotals(s);
         return s;

@@ -55,7 +55,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     if (layout == Layout::A) {
         s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
                      discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00")) : col("CART", "Colis", "CARTON", 60),
-                     col("QT", "Qtité", "QUANTITE", 55, Qty), col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
+                     col("QT", "Qtité", "QUANTITE", 55, Qty), col("PRIX", discount ? "P.Remisé" : "Prix.Unit", "PRIX_NET_TTC", 80),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 90, Amount)};
     } else {
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
@@ -71,10 +71,11 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
         if (!discount)
             s.columns.push_back(col("CART", "Colis", "CARTON", 70));
         s.columns.push_back(col("QT", "Qtité", "QUANTITE", 55, Qty));
-        s.columns.push_back(col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount));
+        // Without a discount column the price is the one the amount implies (after a discount).
+        s.columns.push_back(discount ? col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount) : col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 80));
         if (discount) {
             s.columns.push_back(col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")));
-            s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount));
+            s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80));
         }
         s.columns.push_back(col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount));
     }
@@ -217,7 +218,7 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     // The name typed on the sale (BCM), on the sales without a third party too.
     s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? "BCM" : "")};
     s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 60, Qty),
-                 col("PRIX", "P.U", "PRIX_TTC", 90, Amount), col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
+                 col("PRIX", "P.U", "PRIX_NET_TTC", 90), col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
     s.afterLinesHeight = 98;
     const auto A = Extra::AfterLines;
     // The lines with taxes, the stamp duty and the payment discount, then what the sale records as due.

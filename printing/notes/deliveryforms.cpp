@@ -116,7 +116,7 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = note34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
         s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
                      col("QT", "Qtité", "QUANTITE", 60, qty), col("UNIT", "Unité", "UNIT", 55),
-                     col("PRIX", "Prix", "PRIX_TTC", 90, Amount), col("MONT", "Montant T.T.C", "Mont_TTC", 110, lineAmount)};
+                     col("PRIX", "Prix", "PRIX_NET_TTC", 90), col("MONT", "Montant T.T.C", "Mont_TTC", 110, lineAmount)};
         ttcRunningSum(s);
         s.totals = linesDiscountsStamp();
         s.totals.push_back(row("Mont du Bon :", "MONT_TTC"));
@@ -145,7 +145,7 @@ DocumentFormSpec build(const QString &n)
                      fourth,
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
-                     col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
+                     col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 100, lineAmount)};
         // The lines are after their own discount, with taxes: their total, what comes off after
         // them and the stamp lead to the amount of the note.
@@ -168,7 +168,7 @@ DocumentFormSpec build(const QString &n)
                      ppa,
                      col("CART", "Colis", "CARTON", 60),
                      col("QT", "Qtité", "QUANTITE", 60, qty),
-                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
+                     col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
         ttcRunningSum(s);
         dueDate(s, true);
@@ -195,7 +195,7 @@ DocumentFormSpec build(const QString &n)
                      col("QT", "Qtité", "QUANTITE", 55, qty),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
                      col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")),
-                     col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
+                     col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount)};
         ttcRunningSum(s);
         dueDate(s, true);

@@ -863,3 +863,66 @@ TEST_F(Discounts, AnOlderDocumentPrintsItsTableAsItsTotalsWereCounted)
         EXPECT_EQ(bases, printed(last, "PageFooterBand1", "MONT_HT"));
     }
 }
+
+TEST_F(LineFigures, UnitPriceTextHasThePrecisionTheProductNeeds)
+{
+    const struct {
+        const char *amount, *quantity, *text;
+    } cases[] = {
+        {"3579777.34", "1000", "3,579.77734"},   // a rounded price times a thousand would miss it
+        {"11.92", "1", "11.92"},
+        {"35.77", "3", "11.923"},                 // 3 x 11.923 = 35.769
+        {"271.93", "0.33", "824.03"},             // 0.33 x 824.03 = 271.9299
+        {"-271.93", "0.33", "-824.03"},
+        {"0", "2.5", "0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString t = unitPriceText(money(c.amount), money(c.quantity));
+        EXPECT_EQ(t, QString::fromLatin1(c.text));
+    }
+}
+
+// The forms priced with taxes print the unit price their amount implies after the line's
+// discount: quantity x printed price is the printed amount, to the cent, a thousand units too.
+TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
+{
+    std::vector<Line> l = realLines();
+    l.push_back({11, "1000", "3008.21", 19, "2.5"});   // 1000.00 x 3,579.78 would print 3,579,777.34
+    const int id = sale(l);
+    select(id);
+    const struct {
+        const char *form;
+        int model;
+        const char *price;   // the column of the net price
+    } cases[] = {{"TFTTC11", 1, "PRIX"},        {"TFTTCR11", 1, "PRIX_RMS"}, {"TBVAL_HT11", 1, "PRIX"},
+                 {"TBVAL_HTR11", 1, "PRIX_RMS"}, {"TBVAL31", 3, "PRIX"},      {"TBVALR41", 4, "PRIX_RMS"},
+                 {"TCAIS11", 1, "PRIX"},         {"TCAISR11", 1, "PRIX_RMS"}, {"TCAIS5A1", 1, "PRIX"},
+                 {"TCAISR5A1", 1, "PRIX"},       {"TCAISR5B1", 1, "PRIX_RMS"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        if (reporttest::hasTool("pdftotext"))
+            pdfPages(*form, QStringLiteral("prix-net-%1").arg(c.form));   // kept with GC_TEST_PRINTS, to look at
+        int n = 0;
+        for (const Page &p : pages(*form)) {
+            const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+            const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c.price));
+            const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
+            ASSERT_EQ(price.size(), mont.size());
+            for (int i = 0; i < mont.size(); ++i, ++n) {
+                const Money q = *printedAmount(qt[i]);
+                QString pt = price[i];
+                const auto pr = gc::Money::parse(pt.remove(u','));
+                ASSERT_TRUE(pr.has_value()) << price[i].toStdString();
+                // Up to six decimals: compare q x price in millionths.
+                const QString digits = pt.section(u'.', 1);
+                const long double exact = q.toLongDouble() * pt.toDouble();
+                EXPECT_EQ(Money::fromLongDouble(exact).roundedHalfUp(2), *printedAmount(mont[i]))
+                    << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont[i].toStdString() << " (" << digits.size() << ")";
+            }
+        }
+        EXPECT_EQ(n, 46);
+    }
+}
