@@ -3,6 +3,7 @@
 #include "core/privacy.h"
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
+#include "core/rules/dueamount.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/guarded.h"
 
@@ -475,16 +476,15 @@ void TData1::setUpThirdParties()
                        "WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID",
                        "ORDER BY B.BON_DATE, B.HEURE"});
     // The same rows with the running debt (purchases) and receivable (sales) after each row.
-    const char *owed = "COALESCE(F.MONT_HT_BRUT,0)-COALESCE(F.MONT_REMISE,0)-COALESCE(F.MONT_ESCOM,0)"
-                       "-COALESCE(F.ESCTTC,0)+COALESCE(F.MONT_TVA,0)+COALESCE(F.TIMBRE,0)-COALESCE(F.MONT_P,0)";
+    const QString owed = dueSql(QStringLiteral("F.")) + QStringLiteral("-COALESCE(F.MONT_P,0)");
     const QString upTo = QStringLiteral(
         "F.TIERE_ID=B.TIERE_ID AND (F.BON_DATE<B.BON_DATE OR (F.BON_DATE=B.BON_DATE AND F.HEURE<=B.HEURE))");
     TRBONS.clearSql();
     TRBONS.addSql(QStringLiteral("SELECT B.*, T.TR,"));
     TRBONS.addSql(QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP BETWEEN 2 AND 9),0) AS CREANCE,")
-                      .arg(QLatin1String(owed), upTo));
+                      .arg(owed, upTo));
     TRBONS.addSql(QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP=1),0) AS DETTE,")
-                      .arg(QLatin1String(owed), upTo));
+                      .arg(owed, upTo));
     TRBONS.addSql(QStringLiteral("M.LIBELET AS MODE_REG"));
     TRBONS.addSql(QStringLiteral("FROM BONS B"));
     TRBONS.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));

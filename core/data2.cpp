@@ -333,8 +333,9 @@ void TData21::PAIES_LIGCalcFields(Dataset &ds)
     const std::int64_t mode = calcMode.isNull() ? 0 : calcMode.toInt();
     if (n.isZero() || (mode != 1 && mode != 2 && mode != 3))
         return;   // no amount for an unknown mode (nor for a zero divisor)
-    // Mode 1 divides first, modes 2 and 3 multiply first.
-    mont.setAsMoney(mode == 1 ? base / n * t : t * base / n);
+    // Mode 1 divides first, modes 2 and 3 multiply first; the amount is rounded to the cent once
+    // (half away from zero), as it prints: the slip's totals add the rounded lines.
+    mont.setAsMoney((mode == 1 ? base / n * t : t * base / n).roundedHalfUp(2));
     const std::int64_t kind = field(ds, "TP").asInteger();
     if (kind > 0)
         field(ds, "GAIN").setValue(mont.value());

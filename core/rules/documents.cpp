@@ -3,6 +3,7 @@
 
 #include "core/data.h"
 #include "core/rules/documents_p.h"
+#include "core/rules/dueamount.h"
 #include "platform/hooks/prompt.h"
 
 #include <QTime>
@@ -118,13 +119,8 @@ void headerCalc(TData1 &d, Dataset &ds)
     const Money ht = brut - allRemise;
     setM(ds, "MONT_HT", ht);
 
-    // VAT reduced in proportion to the settlement discount.
-    Money tva2;
-    if (escom.isZero())
-        tva2 = tva;
-    else if (!(brut - remise).isZero())
-        tva2 = cents(Money::fromLongDouble(tva.toLongDouble()
-                                           - tva.toLongDouble() / (brut - remise).toLongDouble() * escom.toLongDouble()));
+    // VAT reduced in proportion to the settlement discount, as the database counts it.
+    const Money tva2 = proratedVat(tva, brut - remise, escom);
     setM(ds, "MONT_TVA2", tva2);
 
     const Money tt0 = ht + tva2 + timbre;
@@ -213,7 +209,8 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
         F(ds, "ECHEANCE").setValue(F(ds, "TECHEANCE").value());
     }
     if (mode == 2 && I(ds, "RG") == 0) {
-        const Money base = M(ds, "MONT_HT_BRUT") - M(ds, "MONT_REMISE") - M(ds, "MONT_ESCOM") + M(ds, "MONT_TVA");
+        const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
+        const Money base = brut - remise - escom + proratedVat(M(ds, "MONT_TVA"), brut - remise, escom);
         setM(ds, "TIMBRE", Money::fromInt((base * societeMoney(d, "TIMBRE") / 100).truncated()));
     } else {
         setM(ds, "TIMBRE", Money());

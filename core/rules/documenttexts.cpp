@@ -47,6 +47,18 @@ Money deliveryNoteStamp(Money base)
     return Money::fromInt(static_cast<std::int64_t>(product / (__int128(1000) * Money::Scale)));
 }
 
+Money stampBracketRate(Money base)
+{
+    const Money b = base.abs().roundedHalfEven(2);
+    if (b <= Money::fromInt(300))
+        return Money();
+    if (b > Money::fromInt(100000))
+        return Money::fromInt(2);
+    if (b > Money::fromInt(30000))
+        return Money::fromRaw(Money::Scale * 3 / 2);
+    return Money::fromInt(1);
+}
+
 QString validStatusText(std::int64_t valid)
 {
     switch (valid) {

@@ -24,6 +24,9 @@ QString cartonBreakdown(Money quantity, Money perCarton);
 // Stamp duty of a cash delivery note by bracket of its base: 1 % above 300, 1.5 % above
 // 30 000, 2 % above 100 000, each truncated to a whole amount; 0 up to 300.
 Money deliveryNoteStamp(Money base);
+// The rate of that bracket, in percent (1, 1.5 or 2; 0 up to 300): what a printed stamp row
+// says it was computed at. A sale's stamp follows the same brackets from 2025 on.
+Money stampBracketRate(Money base);
 
 // The status text of a sale's VALID stage ("TRAITEMENT" .. "LIVREE"), empty for others.
 QString validStatusText(std::int64_t valid);

@@ -1,4 +1,5 @@
 #include "core/rules/partyaccount.h"
+#include "core/rules/dueamount.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -90,14 +91,13 @@ std::optional<Money> PartyTotals::balance2() const
 
 PartyTotals partyTotals(gc::db::Connection &connection, int tiereId, const QDate &upTo, int excludeBonId)
 {
-    static const char *const due = "(COALESCE(B.MONT_HT_BRUT,0)-COALESCE(B.MONT_REMISE,0)-COALESCE(B.MONT_ESCOM,0)"
-                                   "-COALESCE(B.ESCTTC,0)+COALESCE(B.MONT_TVA,0)+COALESCE(B.TIMBRE,0))";
+    const QString due = dueSql(QStringLiteral("B."));
     Statement s(connection);
     s.setSql(QStringLiteral("SELECT SUM(%1), SUM(B.MONT_P),"
                             " SUM(IIF(B.TP=1, %1-B.MONT_P, 0)), SUM(IIF(B.TP=2, %1-B.MONT_P, 0)),"
                             " SUM(IIF(B.TP=2, COALESCE(B.SUB_TOTAL2,0), 0)), SUM(IIF(B.TP=2, B.MONT_P2, 0))"
                             " FROM BONS B WHERE B.TIERE_ID=:T AND B.BON_DATE<=:DT AND B.BON_ID<>:X")
-                 .arg(QLatin1String(due)));
+                 .arg(due));
     s.setParam(QStringLiteral("T"), tiereId);
     s.setParam(QStringLiteral("DT"), upTo);
     s.setParam(QStringLiteral("X"), excludeBonId);
@@ -125,8 +125,7 @@ PaymentSplit splitPayment(Money paid, std::optional<Money> classTwoBalance)
 
 void assignSubTotalClasses(gc::db::Connection &connection)
 {
-    static const char *const total = "MONT_HT_BRUT-COALESCE(MONT_REMISE,0)-COALESCE(MONT_ESCOM,0)-ESCTTC"
-                                     "+COALESCE(MONT_TVA,0)+COALESCE(TIMBRE,0)";
+    const QString total = dueSql();
     const QString linked = QStringLiteral("(SELECT COALESCE(T.TIERE_ID2,0) FROM TIERS T WHERE T.TIERE_ID=BONS.TIERE_ID)");
     const QStringList steps = {
         QStringLiteral("EXECUTE PROCEDURE UP_MONTS"),
@@ -135,10 +134,10 @@ void assignSubTotalClasses(gc::db::Connection &connection)
                        " MONT_P3=COALESCE(MONT_P3,0)"),
         QStringLiteral("UPDATE BONS SET WEB=0, MONT_P1=MONT_P, SUB_TOTAL1=%1, MONT_P2=0, SUB_TOTAL2=0"
                        " WHERE COALESCE(%2,0)=0")
-            .arg(QLatin1String(total), linked),
+            .arg(total, linked),
         QStringLiteral("UPDATE BONS SET WEB=1, MONT_P1=0, SUB_TOTAL1=0, MONT_P2=MONT_P, SUB_TOTAL2=%1"
                        " WHERE COALESCE(%2,0)>0")
-            .arg(QLatin1String(total), linked),
+            .arg(total, linked),
         QStringLiteral("UPDATE BONS SET TIERE_ID=%1 WHERE COALESCE(%1,0)>0").arg(linked),
     };
     for (const QString &sql : steps) {

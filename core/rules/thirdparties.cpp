@@ -7,6 +7,7 @@
 #include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
 #include "core/rules/documenttexts.h"
+#include "core/rules/dueamount.h"
 #include "platform/db/errors.h"
 #include "platform/os/clock.h"
 #include "platform/hooks/prompt.h"
@@ -90,11 +91,7 @@ void statementRow(const Dataset &ds, bool running)
     fld(ds, "N_FACT").setAsString(document ? val(ds, "BON_NUM").toString() : QStringLiteral("--"));
     const Money ht = brut - remise;
     setMoney(ds, "MONT_HT", ht);
-    Money tva2;
-    if (montEscom == Money())
-        tva2 = montTva;
-    else if (brut - montRemise != Money())
-        tva2 = montTva - montTva / (brut - montRemise) * montEscom;
+    const Money tva2 = proratedVat(montTva, brut - montRemise, montEscom);
     setMoney(ds, "MONT_TVA2", tva2);
     const Money timbre = num(ds, "TIMBRE");
     setMoney(ds, "MONT_TT0", ht + tva2 + timbre);
@@ -372,7 +369,8 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     if (mode == 1)
         setMoney(ds, "MONT_P", Money());
     if (mode == 2) {
-        const Money base = num(ds, "MONT_HT_BRUT") - num(ds, "MONT_REMISE") - num(ds, "MONT_ESCOM") + num(ds, "MONT_TVA");
+        const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
+        const Money base = brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom);
         const Money rate = societe(*this, "TIMBRE").toMoney();
         setMoney(ds, "TIMBRE", Money::fromInt((base * rate / 100).truncated()));
     } else {

@@ -163,4 +163,23 @@ bool fitsWin1256(QStringView s)
     return std::all_of(s.begin(), s.end(), [](QChar c) { return inWin1256(c.unicode()); });
 }
 
+QString storableCapitals(QStringView s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        if (inWin1256(c.unicode()) || !c.isUpper()) {
+            out += c;
+        } else if (c == QChar(0x00C6)) {
+            out += QLatin1String("AE");
+        } else {
+            // A letter with marks decomposes into its base letter first.
+            const QString d = c.decomposition();
+            const QChar base = d.isEmpty() ? QChar() : d.front();
+            out += base >= u'A' && base <= u'Z' ? base : c;
+        }
+    }
+    return out;
+}
+
 } // namespace gc

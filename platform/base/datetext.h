@@ -24,5 +24,9 @@ QString shortestText(double v);
 QString asciiUpper(QStringView s);
 // Whether every character of the text exists in the Windows-1256 code page.
 bool fitsWin1256(QStringView s);
+// The text as the folder stores it: an upper-case accented Latin letter the code page lacks
+// becomes its base capital (É -> E, Ç -> C, Ÿ -> Y, Æ -> AE); every other character stays as
+// it is (one the code page lacks is still refused where it is stored).
+QString storableCapitals(QStringView s);
 
 } // namespace gc

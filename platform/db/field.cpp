@@ -93,7 +93,7 @@ void checkTypedText(const Field &f, const QString &text)
     if (f.size() > 0 && text.size() > f.size())
         throw RangeError(QStringLiteral("Texte trop long pour le champ %1 : %2 caractères au plus")
                              .arg(f.displayLabel()).arg(f.size()));
-    if (!fitsWin1256(text))
+    if (!fitsWin1256(storableCapitals(text)))   // accented capitals are stored as base capitals
         throw ConversionError(QStringLiteral("Le champ %1 contient un caractère que le dossier ne peut pas enregistrer")
                                   .arg(f.displayLabel()));
 }

@@ -12,7 +12,8 @@ bool isNotNullColumn(const QString &relation, const QString &column);
 class Field;
 // What a user typed for a field of a table column, checked before it is assigned: a blank for a
 // NOT NULL column, a text longer than the column or with a character the folder's code page
-// (WIN1256) lacks are refused with a French message (RangeError, ConversionError).
+// (WIN1256) lacks are refused with a French message (RangeError, ConversionError). Accented
+// capitals the code page lacks pass: they are stored as their base capitals (storableCapitals).
 void checkTypedText(const Field &f, const QString &text);
 
 } // namespace gc::db

@@ -1,4 +1,5 @@
 #include "platform/db/statement.h"
+#include "platform/base/datetext.h"
 #include "platform/db/connection.h"
 #include "platform/db/fbutil_p.h"
 #include "platform/db/sqltext_p.h"
@@ -546,7 +547,11 @@ void Statement::setParam(const QString &name, const Value &v)
     const qsizetype i = d->names.indexOf(name.toUpper());
     if (i < 0)
         throw UsageError(QStringLiteral("Paramètre inconnu : %1").arg(name));
-    d->values[std::size_t(i)] = v;
+    // Text goes to the folder's code page: accented capitals it lacks as their base capitals.
+    if (v.type() == ValueType::String && !fitsWin1256(*v.get<QString>()))
+        d->values[std::size_t(i)] = Value(storableCapitals(*v.get<QString>()));
+    else
+        d->values[std::size_t(i)] = v;
 }
 
 Value Statement::param(const QString &name) const

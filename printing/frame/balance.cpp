@@ -1,6 +1,7 @@
 #include "printing/frame/balance.h"
 
 #include "core/data.h"
+#include "core/rules/dueamount.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 
@@ -10,11 +11,12 @@ namespace {
 
 const QString kAmount = QStringLiteral("###,###,###,##0.00");
 
-// The open amount of a row: gross less discounts plus VAT, with or without the stamp duty, the
-// payment discount and the amount paid. A null column counts as 0 (it must not drop the row).
+// The open amount of a row: gross less discounts plus VAT (less its share of the settlement
+// discount), with or without the stamp duty, the payment discount and the amount paid. A null column counts as 0 (it must not drop the row).
 QString owed(bool stamp, bool paymentDiscount, bool paid)
 {
-    QString s = QStringLiteral("COALESCE(F.MONT_HT_BRUT,0)-COALESCE(F.MONT_REMISE,0)-COALESCE(F.MONT_ESCOM,0)+COALESCE(F.MONT_TVA,0)");
+    QString s = QStringLiteral("COALESCE(F.MONT_HT_BRUT,0)-COALESCE(F.MONT_REMISE,0)-COALESCE(F.MONT_ESCOM,0)+")
+                + gc::core::proratedVatSql(QStringLiteral("F."));
     if (stamp)
         s += QStringLiteral("+COALESCE(F.TIMBRE,0)");
     if (paid)

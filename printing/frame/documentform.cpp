@@ -3,6 +3,7 @@
 #include "core/amountwords.h"
 #include "core/data.h"
 #include "core/database/printlog.h"
+#include "core/rules/documenttexts.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/report/output.h"
@@ -133,8 +134,97 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
     return rows;
 }
 
-std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines)
+std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
+                                    gc::db::Transaction *transaction, gc::Money storedBase, gc::Money storedVat)
 {
+    std::vector<VatRow> rows;
+    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
+    if (bonId.isNull())
+        return rows;
+    gc::db::Statement q(folder, transaction);
+    q.setSql(QStringLiteral("SELECT COALESCE(TVA, 0), QUANTITE, PRIX, COALESCE(RMS, 0), COALESCE(AV, 1) FROM %1"
+                            " WHERE BON_ID=:BON_ID ORDER BY TVA").arg(table));
+    q.setParam(QStringLiteral("BON_ID"), bonId);
+    q.open();
+    // The unrounded amount after discount of each rate, and its unrounded VAT.
+    std::vector<gc::Money> bases, vats;
+    while (q.fetch()) {
+        const gc::Money rate = q.value(0).toMoney();
+        const gc::Money amount = q.value(1).toMoney() * q.value(2).toMoney() * (gc::Money::fromInt(100) - q.value(3).toMoney())
+                                 / 100 * q.value(4).toInt();
+        if (rows.empty() || rows.back().rate != rate) {
+            rows.push_back({rate, {}, {}});
+            bases.push_back({});
+            vats.push_back({});
+        }
+        bases.back() += amount;
+        vats.back() += amount * rate / 100;
+    }
+    q.close();
+    const std::vector<gc::Money> b = shareOut(storedBase, bases), v = shareOut(storedVat, vats);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].base = b[i];
+        rows[i].vat = v[i];
+    }
+    return rows;
+}
+
+std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights)
+{
+    __extension__ typedef __int128 i128;
+    std::vector<gc::Money> out(weights.size());
+    if (weights.empty())
+        return out;
+    const std::int64_t cents = total.roundedHalfUp(2).raw() / (gc::Money::Scale / 100);
+    const std::int64_t whole = cents < 0 ? -cents : cents;
+    i128 sum = 0;
+    for (const gc::Money &w : weights)
+        sum += w.abs().raw();
+    std::vector<std::int64_t> share(weights.size());
+    std::vector<i128> rest(weights.size());
+    std::int64_t given = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        if (sum == 0)
+            break;
+        const i128 exact = i128(whole) * weights[i].abs().raw();
+        share[i] = std::int64_t(exact / sum);
+        rest[i] = exact % sum;
+        given += share[i];
+    }
+    if (sum == 0) {
+        share[0] = whole;   // no weights: the first row takes it all
+        given = whole;
+    }
+    std::vector<size_t> order(weights.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rest[a] > rest[b]; });
+    for (size_t k = 0; given < whole; k = (k + 1) % order.size(), ++given)
+        ++share[order[k]];
+    for (size_t i = 0; i < weights.size(); ++i)
+        out[i] = gc::Money::fromRaw((cents < 0 ? -share[i] : share[i]) * (gc::Money::Scale / 100));
+    return out;
+}
+
+std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discount, gc::Money vatDiscount)
+{
+    std::vector<gc::Money> bases, vats;
+    for (const VatRow &r : rows) {
+        bases.push_back(r.base);
+        vats.push_back(r.vat);
+    }
+    const std::vector<gc::Money> baseShares = shareOut(discount, bases), vatShares = shareOut(vatDiscount, vats);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].base -= baseShares[i];
+        rows[i].vat -= vatShares[i];
+    }
+    return rows;
+}
+
+std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
+                                 const std::vector<gc::Money> &quantities)
+{
+    const auto oneUnit = [&](size_t i) { return i < quantities.size() && quantities[i].abs() == gc::Money::fromInt(1); };
     const gc::Money cent = gc::Money::fromRaw(gc::Money::Scale / 100);
     std::vector<gc::Money> vat(lines.size()), exact(lines.size());
     std::map<gc::Money, std::vector<size_t>> byRate;
@@ -153,9 +243,11 @@ std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Mone
         if (left.isZero())
             continue;
         // The cents left go to the lines that rounding moved furthest the other way, in line order
-        // among equals.
+        // among equals; lines of one unit last.
         const bool up = left > gc::Money();
         std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            if (oneUnit(a) != oneUnit(b))
+                return oneUnit(b);
             const gc::Money da = exact[a] - vat[a], db = exact[b] - vat[b];
             return up ? da > db : da < db;
         });
@@ -178,18 +270,20 @@ std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, cons
     if (bonId.isNull())
         return shares;
     gc::db::Statement q(folder, transaction);
-    q.setSql(QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0)"
-                            " FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID").arg(table));
+    q.setSql(QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
+                            " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID").arg(table));
     q.setParam(QStringLiteral("BON_ID"), bonId);
     q.open();
     std::vector<std::int64_t> ids;
     std::vector<std::pair<gc::Money, gc::Money>> lines;
+    std::vector<gc::Money> quantities;
     while (q.fetch()) {
         ids.push_back(q.value(0).toInt());
         lines.push_back({q.value(1).toMoney().roundedHalfUp(2), q.value(2).toMoney()});
+        quantities.push_back(q.value(3).toMoney());
     }
     q.close();
-    const std::vector<gc::Money> ttc = ttcShares(lines);
+    const std::vector<gc::Money> ttc = ttcShares(lines, quantities);
     for (size_t i = 0; i < ids.size(); ++i)
         shares[ids[i]] = ttc[i];
     return shares;
@@ -199,10 +293,54 @@ namespace {
 bool is(const QString &field, const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 }
 
-bool PrintedLines::hasField(const QString &field) const { return DatasetData::hasField(field); }
+bool PrintedLines::hasField(const QString &field) const
+{
+    return is(field, "PRIX_NET_TTC") || DatasetData::hasField(field);
+}
+
+QString unitPriceText(gc::Money amount, gc::Money quantity)
+{
+    __extension__ typedef __int128 i128;
+    const std::int64_t cents = amount.roundedHalfUp(2).raw() / (gc::Money::Scale / 100);
+    const std::int64_t q = quantity.raw();   // 1/10000
+    if (q == 0)
+        return QString();
+    const auto roundDiv = [](i128 n, i128 d) {
+        if (d < 0)
+            n = -n, d = -d;
+        const i128 h = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+        return h;
+    };
+    i128 price = 0, pow = 1;
+    int decimals = 2;
+    for (; decimals <= 6; ++decimals) {
+        pow = 1;
+        for (int k = 0; k < decimals; ++k)
+            pow *= 10;
+        // price = amount / quantity, in units of 10^-decimals.
+        price = roundDiv(i128(cents) * pow * gc::Money::Scale, i128(q) * 100);
+        // quantity x price, in cents.
+        if (roundDiv(i128(q) * price * 100, i128(gc::Money::Scale) * pow) == cents)
+            break;
+    }
+    decimals = std::min(decimals, 6);
+    const bool negative = price < 0;
+    const i128 a = negative ? -price : price;
+    QString whole = QString::number(static_cast<qulonglong>(a / pow));
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    const QString fraction = QStringLiteral("%1").arg(static_cast<qulonglong>(a % pow), decimals, 10, QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
+}
 
 gc::db::Value PrintedLines::value(const QString &field) const
 {
+    if (is(field, "PRIX_NET_TTC")) {
+        // The unit price with taxes after the line's discount that its printed amount implies,
+        // with as many decimals (2 to 6) as quantity x price needs to give that amount.
+        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        return qty.isNull() ? gc::db::Value() : gc::db::Value(unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
+    }
     if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
         const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
         const gc::db::Value lig = DatasetData::value(QStringLiteral("LIG_ID"));
@@ -220,7 +358,8 @@ gc::db::Value PrintedLines::value(const QString &field) const
 
 bool PrintedDocument::hasField(const QString &field) const
 {
-    return is(field, "MONT_TTC_LIGNES") || is(field, "REMISE_PIED_TTC") || is(field, "MONT_TTC_HT") || DatasetData::hasField(field);
+    return is(field, "MONT_TTC_LIGNES") || is(field, "REMISE_PIED_TTC") || is(field, "REMISE_TOTALE_TTC")
+           || is(field, "MONT_TTC_HT") || DatasetData::hasField(field);
 }
 
 gc::db::Value PrintedDocument::value(const QString &field) const
@@ -233,6 +372,8 @@ gc::db::Value PrintedDocument::value(const QString &field) const
         return m("MONT_HT_BRUT") - m("MONT_REMISE") + m("MONT_TVA");
     if (is(field, "REMISE_PIED_TTC"))
         return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2");
+    if (is(field, "REMISE_TOTALE_TTC"))
+        return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2") + m("ESCTTC");
     if (is(field, "MONT_TTC_HT"))
         return m("MONT_TT0") - m("TIMBRE");
     return DatasetData::value(field);
@@ -1273,6 +1414,27 @@ void DocumentForm::fillVatTable()
     if (doc_.active() && !doc_.isEmpty())
         rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
                        &doc_.activeTransaction());
+    // A document stored by an older version kept the totals it was counted with: its table is
+    // printed as those totals were computed, so that it agrees with them.
+    if (!rows.empty() && doc_.findField(QStringLiteral("MONT_TVA")) && doc_.findField(QStringLiteral("MONT_HT_BRUT"))) {
+        const auto m = [this](const char *f) {
+            const gc::db::Field *x = doc_.findField(QString::fromLatin1(f));
+            return x ? x->asMoney() : gc::Money();
+        };
+        gc::Money base, vat;
+        for (const VatRow &r : rows)
+            base += r.base, vat += r.vat;
+        const gc::Money storedBase = m("MONT_HT_BRUT") - m("MONT_REMISE"), storedVat = m("MONT_TVA");
+        if (base != storedBase || vat != storedVat)
+            rows = vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
+                                   &doc_.activeTransaction(), storedBase, storedVat);
+    }
+    // The document's own discount comes off the table as off the totals.
+    if (const gc::db::Field *escom = doc_.active() ? doc_.findField(QStringLiteral("MONT_ESCOM")) : nullptr;
+        escom && !escom->asMoney().isZero() && doc_.findField(QStringLiteral("MONT_TVA2")))
+        rows = discountedVatRows(std::move(rows), escom->asMoney(),
+                                 doc_.fieldByName(QStringLiteral("MONT_TVA")).asMoney()
+                                     - doc_.fieldByName(QStringLiteral("MONT_TVA2")).asMoney());
     for (int r = 0; r < 3; ++r) {
         const bool has = r < int(rows.size());
         vat_[r][0]->caption = has ? rows[r].rate.toShortString() : QString();
@@ -1436,11 +1598,22 @@ void DocumentForm::setLayout(bool lastPage)
     for (Printable *p : carriedItems_)
         p->enabled = !lastPage;
     int y = 2, rows = 0;
+    const QString rate = stampRateText();
     for (auto &[row, items] : totalRows_) {
-        const bool shown = lastPage && holds(row->show);
+        // A row with no amount is not printed.
+        const bool shown = lastPage && holds(row->show) && !docData_.value(row->field).isNull();
         for (Printable *p : items) {
             p->enabled = shown;
             p->top = y;
+        }
+        if (auto *caption = dynamic_cast<Label *>(items.front())) {
+            QString text = row->caption;
+            for (const auto &[w, c] : row->captions)
+                if (holds(w)) {
+                    text = c;
+                    break;
+                }
+            caption->caption = text.replace(StampRateToken, rate);
         }
         if (shown) {
             y += 20;
@@ -1458,8 +1631,35 @@ void DocumentForm::setLayout(bool lastPage)
     if (rows > 0)
         frame = std::max(frame, y + 2);
     totalsFrame_->height = lastPage ? frame : spec_.carriedFrame;
-    for (const ExtraItem &x : extraItems_)
-        x.item->enabled = extraShown(*x.extra, lastPage) && (!x.value || holds(x.extra->show));
+    for (const ExtraItem &x : extraItems_) {
+        x.item->enabled = extraShown(*x.extra, lastPage) && holds(x.extra->show);
+        if (auto *caption = dynamic_cast<Label *>(x.item); caption && !x.value && x.extra->caption.contains(StampRateToken))
+            caption->caption = QString(x.extra->caption).replace(StampRateToken, rate);
+    }
+}
+
+QString DocumentForm::stampRateText() const
+{
+    if (!doc_.active() || doc_.isEmpty())
+        return QString();
+    const auto m = [this](const char *f) {
+        const gc::db::Field *x = doc_.findField(QString::fromLatin1(f));
+        return x ? x->asMoney() : gc::Money();
+    };
+    gc::Money rate;
+    const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
+                      || spec_.linesData == QLatin1String("DEVIS_LIG");
+    const gc::db::Field *year = company_.active() ? company_.findField(QStringLiteral("ANNEE")) : nullptr;
+    if (side) {
+        rate = core::stampBracketRate(m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA2"));
+    } else if (year && !year->isNull() && year->asInteger() <= 2024) {
+        // Until 2024 a sale's stamp is the company's own rate.
+        const gc::db::Field *own = company_.findField(QStringLiteral("TIMBRE"));
+        rate = own ? own->asMoney() : gc::Money();
+    } else {
+        rate = core::stampBracketRate(m("MONT_TTC") - m("TIMBRE"));
+    }
+    return rate.toShortString() + QLatin1Char('%');
 }
 
 void DocumentForm::onFillerBefore(Band &band)

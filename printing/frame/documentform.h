@@ -103,13 +103,19 @@ struct Column {
     bool designation() const { return width == 0; }
 };
 
+// A caption holding this token prints there the rate the document's stamp duty was computed at
+// ("Timbre (1.5%) :").
+inline const QString StampRateToken = QStringLiteral("{taux}");
+
 // A row of the totals block: caption, amount, and an optional rate printed before the amount.
+// A row whose amount is empty (null) is not printed.
 struct TotalRow {
     QString caption;
     QString field;           // a field of the document
     QString rateField;       // e.g. ESC2, with mask "0.00 %"
     When show;
     QString mask;            // none: the form's totals mask
+    std::vector<std::pair<When, QString>> captions;   // the first that holds replaces `caption`
 };
 
 // What a printer run records.
@@ -151,7 +157,7 @@ struct Extra {
     int captionWidth = 0;       // 0: no caption item
     int valueWidth = 100;
     int align = Qt::AlignLeft;  // of the value
-    When show;                  // the value prints when this holds (the caption always)
+    When show;                  // the value and its caption print when this holds
     Shown shown = Always;
     bool bold = false;
     double points = 9;
@@ -275,6 +281,20 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
 // (the side documents' own, so that what is being entered prints).
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
                             gc::db::Transaction *transaction);
+// The VAT table of a document with a document discount ("Remise Globale"): each rate's base
+// less its share of `discount`, each rate's VAT less its share of `vatDiscount` (the VAT the
+// discount takes off, MONT_TVA - MONT_TVA2), shares in proportion and to the cent, so that the
+// bases add up to the amount before tax and the VATs to the VAT the totals print.
+std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discount, gc::Money vatDiscount);
+// The VAT table of a document whose stored totals an older version counted on unrounded lines
+// (they differ from what vatRows() adds up): its stored base `storedBase` (gross less line
+// discounts) and VAT `storedVat` shared out over the rates in proportion to the unrounded
+// amounts of their lines, so that the table agrees with the totals printed beside it.
+std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
+                                    gc::db::Transaction *transaction, gc::Money storedBase, gc::Money storedVat);
+// `total` shared out in proportion to `weights` (their size), each share to the cent, the cents
+// left over to the largest remainders: the shares add up to `total`.
+std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights);
 
 // The amount with taxes of each line of a document as the forms print it, by LIG_ID: the line's
 // amount after its discount (each rounded to the cent) plus its share of the VAT of its rate. The
@@ -283,9 +303,17 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
 std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, const gc::db::Value &bonId,
                                                 const QString &linesTable, gc::db::Transaction *transaction);
 // The shares of lines (amount after discount, VAT rate) in their order: the same rule, for tests.
-std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines);
+// With the lines' quantities, a cent a rate needs goes to a line of quantity other than 1 when
+// there is one: a line of one unit keeps the amount its unit price with taxes says.
+std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
+                                 const std::vector<gc::Money> &quantities = {});
 
-// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares).
+// A unit price as printed: `amount` / `quantity` with the fewest decimals (2 to 6) for which
+// quantity x price, rounded to the cent, is `amount`; grouped by commas ("3,579.77734").
+QString unitPriceText(gc::Money amount, gc::Money quantity);
+
+// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares),
+// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText).
 class PrintedLines : public report::DatasetData {
 public:
     using Shares = std::function<std::map<std::int64_t, gc::Money>(const gc::db::Value &bonId)>;
@@ -302,6 +330,8 @@ private:
 // The document of a form, with the totals the forms print that the document does not hold:
 //   MONT_TTC_LIGNES   the lines with taxes: MONT_HT_BRUT - MONT_REMISE + MONT_TVA
 //   REMISE_PIED_TTC   what the document's own discount takes off that: MONT_ESCOM + MONT_TVA - MONT_TVA2
+//   REMISE_TOTALE_TTC that and the payment discount: REMISE_PIED_TTC + ESCTTC, so that
+//                     MONT_TTC_LIGNES - REMISE_TOTALE_TTC + TIMBRE = MONT_TTC
 //   MONT_TTC_HT       with taxes, before the stamp duty: MONT_TT0 - TIMBRE
 class PrintedDocument : public report::DatasetData {
 public:
@@ -399,6 +429,7 @@ private:
     void fillVatTable();
     // The rows of the party box for the document printed: two lines for a value that needs them.
     void layoutParty();
+    QString stampRateText() const;   // "1.5%": the rate the document's stamp was computed at
     void recordPrint();
     report::Label &label(report::Band &b, const QString &name, const QString &caption, int l, int t, int w, int h,
                          int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9, bool bold = false);

@@ -10,7 +10,8 @@
 namespace gc::printing::parts {
 
 inline const QString Amount = QStringLiteral("###,###,###,##0.00");
-inline const QString LineAmount = QStringLiteral("###,### ##0.00");
+// Line amounts print as the totals do: one number style on a page.
+inline const QString LineAmount = Amount;
 inline const QString Plain = QStringLiteral("0.00");
 inline const QString DateMask = QStringLiteral("dd/mm/yyyy");
 
@@ -42,6 +43,38 @@ inline Column::Alternative alt(When w, const char *caption, const char *field)
 inline TotalRow row(const char *caption, const char *field, const char *rate = "", When show = {}, QString mask = {})
 {
     return {QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(rate), std::move(show), std::move(mask)};
+}
+
+// The stamp duty row, its caption saying the rate it was computed at; not printed without a stamp.
+inline TotalRow stampRow(const char *caption = "Timbre ({taux}) :")
+{
+    return row(caption, "TIMBRE", "", when({document("TIMBRE", Test::NotZero)}));
+}
+
+// A sale's discounts after its lines, with their taxes: the document discount and the payment
+// discount (REMISE_TOTALE_TTC); shown when it has either.
+inline When hasDocumentDiscount()
+{
+    return either({{document("MONT_ESCOM", Test::NotZero)}, {document("ESCTTC", Test::NotZero)}});
+}
+
+// The rows between lines with taxes and the amount a sale records as due: the lines' total, the
+// discounts after them, the stamp duty; each printed only when it has an amount.
+inline std::vector<TotalRow> linesDiscountsStamp(const char *linesCaption = "Total T.T.C :")
+{
+    return {row(linesCaption, "MONT_TTC_LIGNES"), row("Remise :", "REMISE_TOTALE_TTC", "", hasDocumentDiscount()), stampRow()};
+}
+
+// The end of a totals block on a document that may have a payment discount: with one, the amount
+// with taxes before it (`ttcCaption`), the discount, then MONT_TTC under `netCaption`; without,
+// MONT_TTC alone under `ttcCaption`. The rows above the last add up to it either way.
+inline void paymentDiscountAndNet(std::vector<TotalRow> &t, const char *ttcCaption, const char *netCaption)
+{
+    const When discount = when({document("ESCTTC", Test::NotZero)});
+    t.push_back(row(ttcCaption, "MONT_TT0", "", discount));
+    t.push_back(row("Remise sur paiement :", "ESCTTC", "", discount));
+    t.push_back(row(ttcCaption, "MONT_TTC"));
+    t.back().captions = {{discount, QString::fromUtf8(netCaption)}};
 }
 
 inline Extra hrow(const char *caption, const char *field, const char *mask = "")
@@ -159,8 +192,8 @@ inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const
             col("PPA", "PPA", ppa, 70, Amount, lotColumns),
             col("QT", "QT", "QUANTITE", 55, Plain),
             col("UNIT", "Unit", "UNIT", 45),
-            col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-            col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+            col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85),   // after the line's discount: quantity x price = amount
+            col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
 }
 
 // The totals of the invoices priced with taxes: the lines with taxes (the running sum of their
@@ -173,7 +206,7 @@ inline void ttcTotals(DocumentFormSpec &s)
     s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
     s.totals = {row("Montant T.T.C :", "MONT_TTC_LIGNES"),
                 row("Remise :", "REMISE_PIED_TTC", "ESC2", when({document("MONT_ESCOM", Test::NotZero)})),
-                row("Timbre :", "TIMBRE", "", when({document("TIMBRE", Test::NotZero)})),
+                stampRow(),
                 row("Remise sur paiement :", "ESCTTC", "", when({document("ESCTTC", Test::NotZero)})),
                 row("Net à payer :", "MONT_TTC")};
     s.totalsFrame.clear();
@@ -196,7 +229,7 @@ inline void model34(DocumentFormSpec &s, bool model3)
     s.carryByPages = true;
     s.pageNumbers = false;
     s.runningSumField = QStringLiteral("MONT_HT");
-    s.runningSumMask = Plain;
+    s.runningSumMask = Amount;
     s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
     s.modeCaption = QStringLiteral("Mode Régl :");
     s.pieceCaption = QStringLiteral("N° Pièce :");
@@ -211,10 +244,13 @@ inline std::vector<Column> body34()
             col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
 }
 
-inline std::vector<TotalRow> totals34(const char *stampCaption = "Timbre :")
+// Amount before tax, VAT, the stamp duty when there is one, and the amount with taxes (after the
+// payment discount of a sale that has one).
+inline std::vector<TotalRow> totals34(const char *stampCaption = "Timbre ({taux}) :")
 {
-    return {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), row(stampCaption, "TIMBRE"),
-            row("Montant   T.T.C :", "MONT_TTC")};
+    std::vector<TotalRow> t = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), stampRow(stampCaption)};
+    paymentDiscountAndNet(t, "Montant   T.T.C :", "Net à Payer :");
+    return t;
 }
 
 // ---- Blocks of the notes ----

@@ -85,7 +85,7 @@ DocumentFormSpec build(const QString &n)
              col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns)});
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
                     row("Montant   H.T", "MONT_HT"),          row("Montant   T.V.A  ", "MONT_TVA2"),
-                    row("Timbre :", "TIMBRE"),                 row("Montant   T.T.C", "MONT_TT0"),
+                    stampRow(),                                row("Montant   T.T.C", "MONT_TT0"),
                     row("remise sur paiement :", "ESCTTC"),    row("NET à payer :", "MONT_TTC")};
         return s;
     }
@@ -99,7 +99,7 @@ DocumentFormSpec build(const QString &n)
              col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional())});
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
                     row("Montant H.T :", "MONT_HT"),          row("Montant   T.V.A :", "MONT_TVA2"),
-                    row("Timbre :", "TIMBRE"),                 row("Montant   T.T.C :", "MONT_TT0"),
+                    stampRow(),                                row("Montant   T.T.C :", "MONT_TT0"),
                     row("Remise sur paiement :", "ESCTTC"),    row("Net à Payer :", "MONT_TTC")};
         s.carriedFrame = 174;
         return s;
@@ -122,7 +122,8 @@ DocumentFormSpec build(const QString &n)
                      col("UNIT", "Unt", "UNIT", 45),
                      col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+                     col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 85),
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
         ttcTotals(s);
         return s;
     }
@@ -130,7 +131,7 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFHT31") || n == QLatin1String("TFHT41")) {
         DocumentFormSpec s = invoice34(model3 ? "TFHT31" : "TFHT41", model3);
         s.columns = body34();
-        s.totals = totals34("Timbre  (1%) :");
+        s.totals = totals34();
         return s;
     }
     if (n == QLatin1String("TFHTR31") || n == QLatin1String("TFHTR41")) {
@@ -148,8 +149,8 @@ DocumentFormSpec build(const QString &n)
         if (!model3)
             s.totals.push_back(row("Montant   H.T", "MONT_HT"));
         s.totals.push_back(row("Montant   T.V.A  ", "MONT_TVA2"));
-        s.totals.push_back(row("Timbre :", "TIMBRE"));
-        s.totals.push_back(row("Montant   T.T.C", "MONT_TTC"));
+        s.totals.push_back(stampRow());
+        paymentDiscountAndNet(s.totals, "Montant   T.T.C", "Net à Payer :");
         s.fillerColumnRules = !model3;
         return s;
     }

@@ -55,8 +55,8 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     if (layout == Layout::A) {
         s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
                      discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00")) : col("CART", "Colis", "CARTON", 60),
-                     col("QT", "Qtité", "QUANTITE", 55, Qty), col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 90, Amount)};
+                     col("QT", "Qtité", "QUANTITE", 55, Qty), col("PRIX", discount ? "P.Remisé" : "Prix.Unit", "PRIX_NET_TTC", 80),
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 90, Amount)};
     } else {
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
         ppa.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "A_LOT")};
@@ -71,12 +71,13 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
         if (!discount)
             s.columns.push_back(col("CART", "Colis", "CARTON", 70));
         s.columns.push_back(col("QT", "Qtité", "QUANTITE", 55, Qty));
-        s.columns.push_back(col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount));
+        // Without a discount column the price is the one the amount implies (after a discount).
+        s.columns.push_back(discount ? col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount) : col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 80));
         if (discount) {
             s.columns.push_back(col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")));
-            s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount));
+            s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80));
         }
-        s.columns.push_back(col("MONT", "Montant", "Mont_TTC", 95, Amount));
+        s.columns.push_back(col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount));
     }
 
     // Totals: once after the lines (A4 and A), in the footer of every page (B).
@@ -84,24 +85,36 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     const int rx = layout == Layout::A ? 250 : 430, cw = 130, vw = layout == Layout::A ? 125 : 170;
     int y = 4;
     const char *bonCaption = a5 ? "Montant du bon :" : "Montant du bon";
+    // The lines are with taxes, after their own discount: the rows under them are too, and with
+    // the lines they add up to the note's amount as read. Each prints only when it has an amount.
     if (discount) {
-        s.extras.push_back(aligned(extra(W, Extra::Document, "Mont Brut :", a5 ? "MONT_TTC_BRUT" : "MONT_HT_BRUT", rx, y, cw, vw, Amount),
-                                   Qt::AlignRight));
-        y += 18;
-        s.extras.push_back(named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
+        // The lines' total, the document's own discount with its taxes, then the payment discount.
+        s.extras.push_back(named(aligned(extra(W, Extra::Document, "Total T.T.C :", "MONT_TTC_LIGNES", rx, y, cw, vw, Amount),
                                          Qt::AlignRight),
-                                 "ESC2"));
-        s.extras.push_back(aligned(extra(W, Extra::Document, "", "REMISE2", rx + cw + 55, y, 0, vw - 55, Amount), Qt::AlignRight));
+                                 "LINES_TTC"));
+        y += 18;
+        const When global = when({document("MONT_ESCOM", Test::NotZero)});
+        s.extras.push_back(onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
+                                                  Qt::AlignRight),
+                                          "ESC2"),
+                                    global));
+        s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "", "REMISE_PIED_TTC", rx + cw + 55, y, 0, vw - 55, Amount),
+                                            Qt::AlignRight),
+                                    global));
         y += 18;
     }
-    // The stamp duty and the payment discount of the sale, when it has them: the lines, these
-    // rows and the note's amount add up as read.
-    s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Timbre :", "TIMBRE", rx, y, cw, vw, Amount), Qt::AlignRight),
+    s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Timbre ({taux}) :", "TIMBRE", rx, y, cw, vw, Amount), Qt::AlignRight),
                                 when({document("TIMBRE", Test::NotZero)})));
     y += 18;
-    s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
-                                        Qt::AlignRight),
-                                when({document("ESCTTC", Test::NotZero)})));
+    if (discount)
+        s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
+                                            Qt::AlignRight),
+                                    when({document("ESCTTC", Test::NotZero)})));
+    else   // no room for two rows: the document's discount and the payment discount together
+        s.extras.push_back(onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", rx, y, cw, vw, Amount),
+                                                  Qt::AlignRight),
+                                          "REMISE_TTC"),
+                                    hasDocumentDiscount()));
     y += 18;
     s.extras.push_back(aligned(extra(W, Extra::Document, bonCaption, "MONT_TTC", rx, y, cw, vw, Amount), Qt::AlignRight));
     y += 22;
@@ -171,6 +184,25 @@ void netToPay(DocumentFormSpec &s, int y)
                              "NET_TTC"));
 }
 
+// Under a ticket's lines with taxes: their total, the sale's discounts after them with their
+// taxes and its stamp duty, each row only when it has an amount; returns the top under them.
+int ticketRows(DocumentFormSpec &s, int left, int top, int captionWidth, int valueWidth, const char *linesCaption = "Total T.T.C :")
+{
+    const auto A = Extra::AfterLines;
+    s.extras.push_back(named(aligned(extra(A, Extra::Document, linesCaption, "MONT_TTC_LIGNES", left, top, captionWidth, valueWidth, Amount),
+                                     Qt::AlignRight),
+                             "LINES_TTC"));
+    s.extras.push_back(onlyWhen(named(aligned(extra(A, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", left, top + 18, captionWidth,
+                                                    valueWidth, Amount),
+                                              Qt::AlignRight),
+                                      "REMISE_TTC"),
+                                hasDocumentDiscount()));
+    s.extras.push_back(onlyWhen(aligned(extra(A, Extra::Document, "Timbre ({taux}) :", "TIMBRE", left, top + 36, captionWidth, valueWidth, Amount),
+                                        Qt::AlignRight),
+                                when({document("TIMBRE", Test::NotZero)})));
+    return top + 54;
+}
+
 DocumentFormSpec detailsA4(const char *name, Letterhead l)
 {
     DocumentFormSpec s;
@@ -186,15 +218,12 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     // The name typed on the sale (BCM), on the sales without a third party too.
     s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? "BCM" : "")};
     s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 60, Qty),
-                 col("PRIX", "P.U", "PRIX_TTC", 90, Amount), col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
+                 col("PRIX", "P.U", "PRIX_NET_TTC", 90), col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
     s.afterLinesHeight = 98;
     const auto A = Extra::AfterLines;
     // The lines with taxes, the stamp duty and the payment discount, then what the sale records as due.
-    s.extras.push_back(named(aligned(extra(A, Extra::Document, "Total T.T.C :", "MONT_TTC_LIGNES", 440, 4, 130, 170, Amount), Qt::AlignRight),
-                             "LINES_TTC"));
-    s.extras.push_back(aligned(extra(A, Extra::Document, "Timbre :", "TIMBRE", 440, 22, 130, 170, Amount), Qt::AlignRight));
-    s.extras.push_back(aligned(extra(A, Extra::Document, "Remise :", "ESCTTC", 440, 40, 130, 170, Amount), Qt::AlignRight));
-    s.extras.push_back(aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, 58, 130, 170, Amount), Qt::AlignRight));
+    const int y = ticketRows(s, 440, 4, 130, 170);
+    s.extras.push_back(aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, y, 130, 170, Amount), Qt::AlignRight));
     s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 4, 0, 400));
     printedBy(s, A, 26, "/");
     // Models 3 and 4 end the receipt with their logo.
@@ -234,18 +263,16 @@ DocumentFormSpec build(const QString &n, const QString &report)
         const auto A = Extra::AfterLines;
         if (!b) {
             s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "P.U", "PRIX_TTC", 70, Amount)};
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_TTC", 0, 4, 130, 138, Amount), Qt::AlignRight));
+            const int top = ticketRows(s, 0, 4, 130, 138, "Total :");
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_TTC", 0, top, 130, 138, Amount), Qt::AlignRight));
             const int y = balanceRows(s, A, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},
-                                      0, 26, 130, 138);
+                                      0, top + 22, 130, 138);
             s.afterLinesHeight = y + 6;
         } else {
             s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), col("PRIX", "Prix", "PRIX_TTC", 55, Amount),
                          col("MONT", "Montant", "Mont_TTC", 65, Amount)};
             // The lines with taxes, the stamp duty, the net the sale records as due, then what was paid.
-            s.extras.push_back(named(aligned(extra(A, Extra::Document, "TOTAL :", "MONT_TTC_LIGNES", 0, 4, 110, 158, Amount), Qt::AlignRight),
-                                     "LINES_TTC"));
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Timbre :", "TIMBRE", 0, 22, 110, 158, Amount), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Remise :", "ESCTTC", 0, 40, 110, 158, Amount), Qt::AlignRight));
+            ticketRows(s, 0, 4, 110, 158, "TOTAL :");
             s.extras.push_back(aligned(extra(A, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, 58, 110, 158, Amount), Qt::AlignRight));
             s.extras.push_back(aligned(extra(A, Extra::Document, "Mont_P", "MONT_P", 0, 76, 110, 158, Amount), Qt::AlignRight));
             s.extras.push_back(aligned(extra(A, Extra::Balance, "Ancien Solde", "OLD_SOLDE", 0, 98, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
@@ -270,18 +297,20 @@ DocumentFormSpec build(const QString &n, const QString &report)
         const auto A = Extra::AfterLines;
         if (!b) {
             s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "Prix", "PRIX_TTC", 70, Amount)};
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, 4, 110, 158, Amount), Qt::AlignRight));
-            s.extras.push_back(named(aligned(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 268), Qt::AlignHCenter), "MERCI"));
-            Extra refund = named(extra(A, Extra::Caption, "Remboursement ou changement dans les 48 heures qui suivent", "", 0, 44, 0, 268), "REMB");
+            const int y = ticketRows(s, 0, 4, 110, 158);
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, y, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(named(aligned(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 22, 0, 268), Qt::AlignHCenter), "MERCI"));
+            Extra refund = named(extra(A, Extra::Caption, "Remboursement ou changement dans les 48 heures qui suivent", "", 0, y + 40, 0, 268), "REMB");
             refund.points = 6;
             s.extras.push_back(refund);
-            s.afterLinesHeight = 64;
+            s.afterLinesHeight = y + 60;
         } else {
             s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("Prix")};
-            netToPay(s, 4);
-            s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 24, 0, 268));
-            s.extras.push_back(named(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, 44, 0, 268), "MERCI"));
-            s.afterLinesHeight = 64;
+            const int y = ticketRows(s, 0, 4, 110, 150);
+            netToPay(s, y);
+            s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, y + 20, 0, 268));
+            s.extras.push_back(named(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 40, 0, 268), "MERCI"));
+            s.afterLinesHeight = y + 60;
         }
         return s;
     }
@@ -309,9 +338,10 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.extras.push_back(customer);
         s.headerHeight = 92 + 32 + 22;
         s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("P.U")};
-        netToPay(s, 4);
-        s.extras.push_back(named(extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, 26, 0, 260), "MERCI"));
-        s.afterLinesHeight = 46;
+        const int y = ticketRows(s, 0, 4, 110, 150);
+        netToPay(s, y);
+        s.extras.push_back(named(extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, y + 22, 0, 260), "MERCI"));
+        s.afterLinesHeight = y + 42;
         return s;
     }
 
@@ -336,7 +366,7 @@ DocumentFormSpec build(const QString &n, const QString &report)
                      col("CART", "Colis", "CARTON", 70),
                      col("QT", "Qtité", "QUANTITE", 60, Qty),
                      col("PMPA", "Prix.Ach", "PMPA", 85, Amount),
-                     col("MONT_ACH", "Mont Achat", "=VEN_LIG.QUANTITE*VEN_LIG.PMPA", 95, QStringLiteral("0.00"))};
+                     col("MONT_ACH", "Mont Achat", "=VEN_LIG.QUANTITE*VEN_LIG.PMPA", 95, Amount)};
         const auto A = Extra::AfterLines;
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));

@@ -95,11 +95,20 @@ void model1Footer(DocumentFormSpec &s)
     balanceRows(s, F, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}}, 0, 80, 130, 120);
 }
 
+// Lines with taxes: the running total carried from page to page is theirs, and says so.
+void ttcRunningSum(DocumentFormSpec &s)
+{
+    s.runningSumField = QStringLiteral("Mont_TTC");
+    s.runningSumMask = Amount;
+    s.reportCaption = QStringLiteral("Report T.T.C :");
+    s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
+}
+
 DocumentFormSpec build(const QString &n)
 {
     const When discountColumns = when({company("AROND", Test::NotZero)});
     const QString qty = QStringLiteral("0.00");
-    const QString lineAmount = QStringLiteral("###,### ##0.00");
+    const QString lineAmount = Amount;   // as the totals: one number style on a page
 
     // ---- Models 3 and 4 ----
     if (n == QLatin1String("TBVAL31") || n == QLatin1String("TBVAL41")) {
@@ -107,8 +116,11 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = note34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
         s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
                      col("QT", "Qtité", "QUANTITE", 60, qty), col("UNIT", "Unité", "UNIT", 55),
-                     col("PRIX", "Prix", "PRIX_TTC", 90, Amount), col("MONT", "Montant", "Mont_TTC", 110, lineAmount)};
-        s.totals = {row("Mont du Bon :", "MONT_TTC"), row("Mont Payé :", "MONT_P")};
+                     col("PRIX", "Prix", "PRIX_NET_TTC", 90), col("MONT", "Montant T.T.C", "Mont_TTC", 110, lineAmount)};
+        ttcRunningSum(s);
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Mont du Bon :", "MONT_TTC"));
+        s.totals.push_back(row("Mont Payé :", "MONT_P"));
         return s;
     }
     if (n == QLatin1String("TBVAL321") || n == QLatin1String("TBVAL421")) {
@@ -118,8 +130,7 @@ DocumentFormSpec build(const QString &n)
                      col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, qty),
                      col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
                      col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
-        s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), row("Timbre  (1%) :", "TIMBRE"),
-                    row("Montant   T.T.C :", "MONT_TTC")};
+        s.totals = totals34();
         return s;
     }
     if (n == QLatin1String("TBVALR31") || n == QLatin1String("TBVALR41")) {
@@ -134,10 +145,14 @@ DocumentFormSpec build(const QString &n)
                      fourth,
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
-                     col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 100, lineAmount)};
-        s.totals = {row("Mont Brut :", "MONT_TTC_BRUT"), row("Remise :", "REMISE_TTC", "ESC2"), row("Montant du bon", "MONT_TTC"),
-                    row("Mont Payé :", "MONT_P")};
+                     col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80),
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 100, lineAmount)};
+        // The lines are after their own discount, with taxes: their total, what comes off after
+        // them and the stamp lead to the amount of the note.
+        ttcRunningSum(s);
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Montant du bon", "MONT_TTC"));
+        s.totals.push_back(row("Mont Payé :", "MONT_P"));
         return s;
     }
 
@@ -153,11 +168,13 @@ DocumentFormSpec build(const QString &n)
                      ppa,
                      col("CART", "Colis", "CARTON", 60),
                      col("QT", "Qtité", "QUANTITE", 60, qty),
-                     col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
-                     col("MONT", "Montant", "Mont_TTC", 100, Amount)};
+                     col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85),
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
+        ttcRunningSum(s);
         dueDate(s, true);
         model1Footer(s);
-        s.totals = {row("Montant du bon", "MONT_TTC")};
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Montant du bon", "MONT_TTC"));
         s.barcodePrefix = 2;
         s.barcodeInFooter = true;
         return s;
@@ -178,11 +195,13 @@ DocumentFormSpec build(const QString &n)
                      col("QT", "Qtité", "QUANTITE", 55, qty),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
                      col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")),
-                     col("PRIX_RMS", "P.Remisé", "PRIX_RMS_TTC", 80, Amount),
-                     col("MONT", "Montant", "MONT_HT", 95, Amount)};
+                     col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80),
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount)};
+        ttcRunningSum(s);
         dueDate(s, true);
         model1Footer(s);
-        s.totals = {row("Mont Brut :", "MONT_TTC_BRUT"), row("Remise :", "REMISE2", "ESC2"), row("Montant du bon", "MONT_TTC")};
+        s.totals = linesDiscountsStamp();
+        s.totals.push_back(row("Montant du bon", "MONT_TTC"));
         s.barcodePrefix = 2;
         s.barcodeInFooter = true;
         return s;
@@ -201,12 +220,16 @@ DocumentFormSpec build(const QString &n)
                      col("TVA", "Tva", "TVA", 35),
                      col("QT", "QT", "QUANTITE", 55, qty),
                      col("UNIT", "Unit", "UNIT", 40),
-                     col("PRIX", "Prix.Unit", "PRIX_HT", 80, Amount),
-                     col("MONT", "Montant", "MONT_HT_BRUT", 95, Amount)};
+                     col("PRIX", "Prix.Unit", "PRIX", 80, Amount),
+                     col("RMS", "R%", "RMS", 40, qty),
+                     col("MONT", "Montant", "MONT_HT", 95, Amount)};
         s.paymentRows = true;
         s.vatTable = true;
-        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), row("Timbre :", "TIMBRE"),
-                    row("Montant   T.T.C", "MONT_TTC")};
+        // The lines are after their own discount: the document's discount, then the amount before
+        // tax they lead to.
+        s.totals = {row("Remise :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
+                    row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), stampRow()};
+        paymentDiscountAndNet(s.totals, "Montant   T.T.C", "Net à Payer :");
         s.totalsFrame = {{When{}, 118}};
         s.extras.push_back(extra(Extra::Footer, Extra::Document, "Etablie par :", "USER", 0, 108, 90, 150));
         return s;

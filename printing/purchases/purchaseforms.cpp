@@ -36,7 +36,7 @@ void valued(DocumentFormSpec &s)
 {
     const When paid = when({document("REG_ID", Test::Ne, "1")});
     s.runningSumField = QStringLiteral("MONT_HT");
-    s.runningSumMask = Plain;
+    s.runningSumMask = Amount;
     // One amount format; the amount with taxes before the stamp duty, so that the rows add up as read.
     s.totalsMask = Amount;
     s.totals = {row("H.T BRUTE :", "MONT_HT_BRUT"),
@@ -44,7 +44,7 @@ void valued(DocumentFormSpec &s)
                 row("Total HT :", "MONT_HT"),
                 row("Montant   T.V.A", "MONT_TVA2"),
                 row("Montant   T.T.C", "MONT_TTC_HT"),
-                row("Timbre", "TIMBRE", "", paid),
+                row("Timbre ({taux})", "TIMBRE", "", when({document("REG_ID", Test::Ne, "1"), document("TIMBRE", Test::NotZero)})),
                 row("Net à Payer", "MONT_NET", "", paid)};
     s.totalsFrame = {{when({document("REG_ID", Test::Eq, "1")}), 68}, {When{}, 123}};
     s.carriedFrame = 67;
@@ -59,8 +59,10 @@ std::vector<Column> receiptColumns(bool withReference, bool withValues)
     c.push_back(col("CARTON", "Cols", "CARTON", 70));
     c.push_back(col("QT", "Qtité", "QUANTITE", 65, Plain));
     if (withValues) {
-        c.push_back(col("PRIX", "P.U", "PRIX", 90, Plain));
-        c.push_back(col("MONT", "Montant H.T", "MONT_HT", 110, Plain));
+        // The line's discount shows: quantity x unit price less the discount is the amount.
+        c.push_back(col("PRIX", "P.U", "PRIX", 90, Amount));
+        c.push_back(col("RMS", "R%", "RMS", 40, Plain));
+        c.push_back(col("MONT", "Montant H.T", "MONT_HT", 110, Amount));
     }
     return c;
 }

@@ -160,7 +160,7 @@ DocumentFormSpec build(const QString &n)
                      col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
         s.runningSumField = QStringLiteral("MONT_HT_BRUT");
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   H.T", "MONT_HT"),
-                    row("Montant   T.V.A  ", "MONT_TVA2"),     row("Timbre :", "TIMBRE"), row("Montant   T.T.C", "MONT_TTC")};
+                    row("Montant   T.V.A  ", "MONT_TVA2"),     stampRow(), row("Montant   T.T.C", "MONT_TTC")};
         s.totalsFrame = {{When{}, 166}};
         s.vatTable = true;
         s.vatFrameGrows = true;
@@ -198,7 +198,7 @@ DocumentFormSpec build(const QString &n)
         s.pageNumbers = false;
         s.partyRows = sideCustomerRows();
         s.runningSumField = QStringLiteral("MONT_HT");
-        s.runningSumMask = Plain;
+        s.runningSumMask = Amount;
         s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
         s.modeCaption = QStringLiteral("Mode Régl :");
         s.pieceCaption = QStringLiteral("N° Pièce :");
@@ -296,8 +296,8 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = quote("TFProf11");
         s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 100),
                      col("DESIGN", "Designation", "DESIGN", 0), col("UNIT", "Unit", "UNIT", 45),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
-                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                     col("RMS", "R%", "RMS", 40, Plain), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.columns[1].alternatives.clear();
         s.fill = FillRule::PageCount;
         s.footerHeight = 180;
@@ -315,7 +315,8 @@ DocumentFormSpec build(const QString &n)
         model34(s, model3);
         s.columns = {col("NUM", "n°", "#", 30),      col("DESIGN", "Designation", "DESIGN", 0),
                      col("UNIT", "Unit", "UNIT", 55), col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("RMS", "R%", "RMS", 40, Plain),
+                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.totals = quoteTotals();
         s.vatTable = true;
         s.paymentRows = false;
@@ -383,7 +384,7 @@ DocumentFormSpec build(const QString &n)
         s.pageNumbers = false;
         s.columns = body34();
         s.runningSumField = QStringLiteral("MONT_HT");
-        s.totals = totals34("Timbre  (1%) :");
+        s.totals = totals34();
         s.vatTable = true;
         s.wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de ");
         s.modeCaption = QStringLiteral("Mode Régl :");

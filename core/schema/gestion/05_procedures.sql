@@ -426,7 +426,9 @@ END^
 
 -- Receivable (sales side, kinds 2 to 9) and debt (purchase side, kinds 0
 -- and 1): amount with tax, less the ESCTTC discount, plus stamp duty, less
--- what was paid; payment rows count with their paid amount.
+-- what was paid; payment rows count with their paid amount. The tax is the
+-- document's total's: less its share of the document discount MONT_ESCOM,
+-- rounded to the cent (as in BONS_BU).
 -- The party's rows are reached through the index of BONS.TIERE_ID only:
 -- "TP + 0" keeps the kind index, which would read every row of the kinds,
 -- out of the plan (the same in MAJ_SLD).
@@ -439,11 +441,15 @@ BEGIN
   SELECT SUM(IIF(B.TP BETWEEN 2 AND 9,
                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
                  - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
+                 - COALESCE(ROUND(B.MONT_TVA * B.MONT_ESCOM
+                                  / NULLIF(COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0), 0), 2), 0)
                  - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0)
                  - COALESCE(B.MONT_P, 0), 0)),
          SUM(IIF(B.TP IN (0, 1),
                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
                  - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
+                 - COALESCE(ROUND(B.MONT_TVA * B.MONT_ESCOM
+                                  / NULLIF(COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0), 0), 2), 0)
                  - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0)
                  - COALESCE(B.MONT_P, 0), 0))
     FROM BONS B
@@ -533,6 +539,8 @@ BEGIN
     FOR SELECT B.BON_ID,
                COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
                - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
+               - COALESCE(ROUND(B.MONT_TVA * B.MONT_ESCOM
+                                / NULLIF(COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0), 0), 2), 0)
                - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0),
                COALESCE(B.MONT_P, 0), B.BON_DATE, B.ECHEANCE, B.OK
           FROM BONS B
@@ -582,10 +590,10 @@ DECLARE VARIABLE S1 NUMERIC(16,2);
 DECLARE VARIABLE S2 NUMERIC(16,2);
 DECLARE VARIABLE S3 NUMERIC(16,2);
 BEGIN
-  -- A line's amount and its discount are each rounded to the cent; the
-  -- totals add the rounded lines. The VAT of each rate is rounded once on
+  -- A line's amount, its discount and its cost are each rounded to the
+  -- cent; the totals add the rounded lines. The VAT of each rate is rounded once on
   -- the sum of its lines; the document's VAT is the sum of its rates'.
-  SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)),
+  SELECT SUM(IIF(L.PRIX > 0, ROUND(L.QUANTITE * L.PMPA, 2) * L.AV, 0)),
          SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
          SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV),
          SUM(IIF(A.CASH = 0, (ROUND(L.QUANTITE * L.PRIX, 2)

@@ -138,6 +138,9 @@ END^
 
 -- Stamp duty and amount paid.
 -- T0 = gross - line discounts - document discount + tax; T = T0 - ESCTTC.
+-- The tax is the one of the document's total: less its share of the document
+-- (settlement) discount, rounded to the cent, so that a cash document is paid
+-- exactly what it owes.
 -- The stamp duty of a cash document is recomputed from its current amount
 -- every time; a cash credit note gets the stamp of its absolute amount,
 -- with its own sign, so that it cancels the stamp of the sale it reverses.
@@ -150,13 +153,18 @@ DECLARE VARIABLE A NUMERIC(16,2);
 DECLARE VARIABLE TB NUMERIC(16,2);
 DECLARE VARIABLE ANNEE INTEGER;
 DECLARE VARIABLE RATE NUMERIC(15,2);
+DECLARE VARIABLE BASE NUMERIC(16,2);
+DECLARE VARIABLE TVA NUMERIC(16,2);
 BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'GC_BULK') = '1') THEN EXIT;
 
   IF (NEW.REG_ID = 1) THEN NEW.MONT_P = 0;
 
-  T0 = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)
-       - COALESCE(NEW.MONT_ESCOM, 0) + COALESCE(NEW.MONT_TVA, 0);
+  BASE = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0);
+  TVA = COALESCE(NEW.MONT_TVA, 0);
+  IF (COALESCE(NEW.MONT_ESCOM, 0) <> 0 AND BASE <> 0) THEN
+    TVA = TVA - ROUND(TVA * NEW.MONT_ESCOM / BASE, 2);
+  T0 = BASE - COALESCE(NEW.MONT_ESCOM, 0) + TVA;
   T = T0 - COALESCE(NEW.ESCTTC, 0);
 
   IF (NEW.REG_ID = 2 AND NEW.RG = 0) THEN
@@ -300,6 +308,8 @@ BEGIN
   BEGIN
     A = COALESCE(OLD.MONT_HT_BRUT, 0) - COALESCE(OLD.MONT_REMISE, 0)
         - COALESCE(OLD.MONT_ESCOM, 0) + COALESCE(OLD.MONT_TVA, 0)
+        - COALESCE(ROUND(OLD.MONT_TVA * OLD.MONT_ESCOM
+                         / NULLIF(COALESCE(OLD.MONT_HT_BRUT, 0) - COALESCE(OLD.MONT_REMISE, 0), 0), 2), 0)
         - COALESCE(OLD.ESCTTC, 0) + COALESCE(OLD.TIMBRE, 0)
         - COALESCE(OLD.MONT_P, 0);
     IF (OLD.TP BETWEEN 2 AND 9) THEN OCR = A;
@@ -309,6 +319,8 @@ BEGIN
   BEGIN
     A = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)
         - COALESCE(NEW.MONT_ESCOM, 0) + COALESCE(NEW.MONT_TVA, 0)
+        - COALESCE(ROUND(NEW.MONT_TVA * NEW.MONT_ESCOM
+                         / NULLIF(COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0), 0), 2), 0)
         - COALESCE(NEW.ESCTTC, 0) + COALESCE(NEW.TIMBRE, 0)
         - COALESCE(NEW.MONT_P, 0);
     IF (NEW.TP BETWEEN 2 AND 9) THEN NCR = A;
@@ -571,7 +583,7 @@ BEGIN
     ID = OLD.BON_ID;
   ELSE
     ID = NEW.BON_ID;
-  SELECT SUM(L.QUANTITE * L.PMPA * L.AV),
+  SELECT SUM(ROUND(L.QUANTITE * L.PMPA, 2) * L.AV),
          SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
          SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV)
     FROM OTHERS_LIG L
@@ -631,7 +643,7 @@ BEGIN
     ID = OLD.BON_ID;
   ELSE
     ID = NEW.BON_ID;
-  SELECT SUM(IIF(L.PRIX > 0, L.QUANTITE * L.PMPA * L.AV, 0)),
+  SELECT SUM(IIF(L.PRIX > 0, ROUND(L.QUANTITE * L.PMPA, 2) * L.AV, 0)),
          SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
          SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV)
     FROM TEMPS_LIG L

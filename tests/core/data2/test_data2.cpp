@@ -111,6 +111,8 @@ TEST_F(SecondDataModule, PaySheetOfAMonthAndItsLines)
         {4, 40000, 22, 11, 3, 1, Money::fromInt(20000), true, false},
         {5, 40000, 22, 11, 4, 1, std::nullopt, false, false},          // unknown mode: no amount
         {6, 5000, 100, 50, 1, 0, Money::fromInt(2500), false, false},  // neither earning nor deduction
+        {7, 1000, 3, 1, 1, 1, cents(33333), true, false},              // a third: 333.33, not 333.3333
+        {8, 1001, 200, 1, 2, -1, cents(501), false, true},              // 5.005: half a cent rounds up
     };
     for (const Line &l : lines) {
         SCOPED_TRACE(l.paieId);
@@ -127,7 +129,7 @@ TEST_F(SecondDataModule, PaySheetOfAMonthAndItsLines)
             pl.fieldByName(QStringLiteral("TAUX")).setAsMoney(Money::fromInt(*l.taux));
         ASSERT_TRUE(pl.post());
         if (l.mont) {
-            EXPECT_EQ(money(pl, "MONT").roundedHalfEven(2), *l.mont);
+            EXPECT_EQ(money(pl, "MONT"), *l.mont);   // rounded once, to the cent
         } else {
             EXPECT_TRUE(isNull(pl, "MONT"));
         }
@@ -142,15 +144,15 @@ TEST_F(SecondDataModule, PaySheetOfAMonthAndItsLines)
     }
     // Every line belongs to the sheet: the employee and month were taken from the header.
     EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE EMP_ID=%1 AND MOIS=3").arg(empId)),
-              QStringLiteral("6"));
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG")), QStringLiteral("6"));
+              QStringLiteral("8"));
+    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG")), QStringLiteral("8"));
 
     // A line moved to another sheet while being edited goes back to the current one when saved.
     data2->PAIES_LIG.first();
     data2->PAIES_LIG.edit();
     data2->PAIES_LIG.fieldByName(QStringLiteral("MOIS")).setAsInteger(4);
     ASSERT_TRUE(data2->PAIES_LIG.post());
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE MOIS=3")), QStringLiteral("6"));
+    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE MOIS=3")), QStringLiteral("8"));
 }
 
 // A folder without the payroll or letterhead tables, or the expense category, gets them the

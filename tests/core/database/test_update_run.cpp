@@ -453,3 +453,40 @@ TEST(LineDates, FillingThemReportsADatabaseError)
 }
 
 } // namespace
+
+namespace {
+
+// A folder the previous release created and marked: its stored logic paid a discounted cash
+// document its total with the full VAT.
+void previousRelease(gc::db::Connection &g)
+{
+    gc::test::exec(g, QStringLiteral("CREATE OR ALTER TRIGGER BONS_BU FOR BONS ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                           "BEGIN\n"
+                           "  IF (NEW.RG = 0 AND NEW.REG_ID IN (2, 3, 4)) THEN\n"
+                           "    NEW.MONT_P = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)\n"
+                           "                 - COALESCE(NEW.MONT_ESCOM, 0) + COALESCE(NEW.MONT_TVA, 0);\n"
+                           "END"));
+    gc::test::exec(g, QStringLiteral("UPDATE SOCIETE SET WIL = '13/12/2026', TIMBRE = 0"));
+}
+
+} // namespace
+
+// The sign-in brings a folder of the previous release to the current stored logic: a cash sale
+// with a document discount is then paid what it owes.
+TEST(UpdateRun, AFolderOfThePreviousReleaseGetsTheCurrentStoredLogic)
+{
+    TestInstallation inst;
+    gc::db::Connection g;
+    openDatabase(g, inst.gestion());
+    previousRelease(g);
+    const QString sale = QStringLiteral(
+        "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, REG_ID, TIERE_ID, BON_DATE, MONT_HT_BRUT, MONT_REMISE, MONT_ESCOM, MONT_TVA)"
+        " VALUES (%1, 2, 1, 0, 0, 2, 0, '2026-05-04', 3703.71, 0, 200, 703.70)");
+    gc::test::exec(g, sale.arg(900001));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT MONT_P FROM BONS WHERE BON_ID=900001")), QStringLiteral("4207.41"));
+    ASSERT_TRUE(gc::core::updateFolderIfNeeded(g, nullptr, options()));
+    EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
+    gc::test::exec(g, sale.arg(900002));
+    // 703.70 less its share of the discount (38.00).
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT MONT_P FROM BONS WHERE BON_ID=900002")), QStringLiteral("4169.41"));
+}

@@ -4,6 +4,7 @@
 #include "tests/core/rules/rules2_fixture.h"
 
 #include "core/rules/documenttexts.h"
+#include "core/rules/dueamount.h"
 
 using namespace gc::test;
 using gc::ui::Answer;
@@ -430,6 +431,70 @@ TEST_F(Documents, ConfirmedSaleGetsItsNumberAndTheCustomerOwesIt)
     EXPECT_EQ(amount(v, "MONT_TTC"), money("238"));
     EXPECT_EQ(amount(v, "MONT_IP"), money("238"));
     EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("238"));
+}
+
+// A document discount ("Remise Globale") takes its share of the VAT with it. A cash document
+// is paid exactly what its total says, at the counter and in a wholesale sale, and the
+// customer owes nothing after it.
+TEST_F(Documents, CashSaleWithADocumentDiscountIsPaidWhatItOwes)
+{
+    setSociete(QStringLiteral("TIMBRE=1, ANNEE=2025"));
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    ScriptedPrompts none;
+    struct Case { Dataset *header; Dataset *lines; int party; } cases[] = {
+        {&data->DETAILS, &data->DETA_LIG, 0}, {&data->VENTES, &data->VEN_LIG, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header->name().toStdString());
+        newDocument(*c.header, 1, c.party);
+        Dataset &h = *c.header;
+        h.edit();
+        h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+        h.post();
+        addLine(*c.lines, 1, "3", "1234.57");   // 3,703.71 HT, VAT 703.70
+        h.edit();
+        h.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("200"));
+        h.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        ASSERT_TRUE(h.post());
+        // VAT 703.70 less 703.70 × 200 / 3,703.71 = 38.00; stamp 1 % of 4,169.41.
+        EXPECT_EQ(amount(h, "MONT_TVA2"), money("665.70"));
+        EXPECT_EQ(amount(h, "TIMBRE"), money("41.69"));
+        EXPECT_EQ(amount(h, "MONT_TTC"), money("4211.10"));
+        EXPECT_EQ(amount(h, "MONT_P"), money("4211.10"));
+        EXPECT_EQ(amount(h, "MONT_IP"), Money());
+        const QString id = field(h, "BON_ID");
+        EXPECT_EQ(query(QStringLiteral("SELECT MONT_P FROM BONS WHERE BON_ID=") + id), QStringLiteral("4211.1"));
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("0"));
+    data->TRBONS.close();
+    data->TRBONS.setParam(QStringLiteral("TIERE_ID"), 5);
+    data->TRBONS.open();
+    EXPECT_EQ(amount(data->TRBONS, "CREANCE"), Money());
+}
+
+// The program and the database prorate the VAT alike, to the cent, ties and credit notes
+// included.
+TEST_F(Documents, ProgramAndDatabaseProrateTheVatAlike)
+{
+    struct Case { const char *vat, *base, *discount, *expected; } cases[] = {
+        {"703.70", "3703.71", "200", "665.70"},
+        {"0.01", "1.00", "0.50", "0.00"},          // share 0.005: a whole cent
+        {"-0.01", "-1.00", "-0.50", "0.00"},       // a credit note rounds the same way
+        {"-703.70", "-3703.71", "-200", "-665.70"},
+        {"1.00", "3.00", "1.00", "0.67"},
+        {"98765432.10", "519810000.00", "1234567.89", "98530860.56"},
+        {"190", "0", "50", "190"},                 // no base: nothing to prorate
+        {"190", "1000", "0", "190"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.vat + std::string(" ") + c.base + " " + c.discount);
+        EXPECT_EQ(gc::core::proratedVat(money(c.vat), money(c.base), money(c.discount)), money(c.expected));
+        const QString db = query(QStringLiteral("SELECT %1 FROM (SELECT CAST(%2 AS NUMERIC(15,2)) AS MONT_TVA,"
+                                                " CAST(%3 AS NUMERIC(15,2)) AS MONT_HT_BRUT, CAST(0 AS NUMERIC(15,2))"
+                                                " AS MONT_REMISE, CAST(%4 AS NUMERIC(15,2)) AS MONT_ESCOM FROM RDB$DATABASE)")
+                                     .arg(gc::core::proratedVatSql(), QLatin1String(c.vat), QLatin1String(c.base),
+                                          QLatin1String(c.discount)));
+        EXPECT_EQ(*Money::parse(db), money(c.expected)) << db.toStdString();
+    }
 }
 
 TEST_F(Documents, HiddenRepricingFlagPutsTheListPriceBack)

@@ -4,7 +4,9 @@
 
 #include "tests/core/rules/rules1_fixture.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/filter.h"
+#include "platform/db/notnull_p.h"
 #include "platform/os/clock.h"
 
 #include <algorithm>
@@ -66,6 +68,29 @@ TEST_F(Parties, NewPartyIsNotOnTheWebShop)
     TData1 &d = open();
     ASSERT_TRUE(d.TIERS.insert());
     EXPECT_EQ(F(d.TIERS, "TR_WEB").asInteger(), 0);
+}
+
+// A name typed in capitals with French accents (the sign-in forces Caps Lock) is saved, its
+// accented capitals as their base capitals; a character with no such equivalent is refused with
+// a French message and nothing is saved.
+TEST_F(Parties, NameTypedInAccentedCapitalsIsSaved)
+{
+    TData1 &d = open();
+    ASSERT_TRUE(d.TIERS.insert());
+    F(d.TIERS, "TR").setAsInteger(2);
+    F(d.TIERS, "SOCIETE").setAsString(QStringLiteral("ÉPICERIE DE LA GARE ÇA ET LÀ"));
+    EXPECT_NO_THROW(gc::db::checkTypedText(F(d.TIERS, "SOCIETE"), QStringLiteral("ÉPICERIE DE LA GARE ÇA ET LÀ")));
+    ASSERT_TRUE(d.TIERS.post());
+    const int id = int(F(d.TIERS, "TIERE_ID").asInteger());
+    d.TIERS.refresh();
+    ASSERT_TRUE(d.TIERS.locate(QStringLiteral("TIERE_ID"), id));
+    EXPECT_EQ(F(d.TIERS, "SOCIETE").asString(), QStringLiteral("EPICERIE DE LA GARE CA ET LA"));
+    try {
+        gc::db::checkTypedText(F(d.TIERS, "SOCIETE"), QStringLiteral("ØRESUND"));
+        ADD_FAILURE() << "accepted";
+    } catch (const gc::db::ConversionError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ne peut pas enregistrer"))) << e.message().toStdString();
+    }
 }
 
 // The pickers filter the shared party list on a typed name: any letter case, quotes included.

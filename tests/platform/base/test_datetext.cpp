@@ -103,3 +103,25 @@ TEST(DateText, Win1256Fit)
     for (const auto &c : cases)
         EXPECT_EQ(gc::fitsWin1256(QStringView(c.text)), c.fits) << QString::fromUtf16(c.text).toStdString();
 }
+
+TEST(DateText, AccentedCapitalsAreStoredAsTheirBaseCapitals)
+{
+    struct Case {
+        const char16_t *text, *stored;
+        bool fits;   // what is stored fits the code page
+    };
+    const std::vector<Case> cases = {
+        {u"ÉCOLE ÀÂÄ ÇA ÈÊË ÎÏ ÔÖ ÙÛÜ Ÿ", u"ECOLE AAA CA EEE II OO UUU Y", true},
+        {u"ÆTHER", u"AETHER", true},
+        {u"élève Œuvre œuf", u"élève Œuvre œuf", true},   // in the code page: kept
+        {u"مرحبا É", u"مرحبا E", true},
+        {u"ØRE", u"ØRE", false},                          // no base letter: refused as before
+        {u"Ω ñ", u"Ω ñ", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const QString stored = gc::storableCapitals(QStringView(c.text));
+        EXPECT_EQ(stored, QString::fromUtf16(c.stored));
+        EXPECT_EQ(gc::fitsWin1256(stored), c.fits);
+    }
+}

@@ -54,6 +54,26 @@ TEST_F(Charset, FrenchAndArabicRoundTrip)
     }
 }
 
+// French typed in capitals (the sign-in forces Caps Lock): the accented capitals the code page
+// lacks are stored as their base capitals, and a search with the same words finds them.
+TEST_F(Charset, AccentedCapitalsAreStoredAsBaseCapitals)
+{
+    Statement ins(db);
+    ins.setSql("INSERT INTO TXT (ID, V, C, B) VALUES (1, :V, :C, :V)");
+    ins.setParam("V", QStringLiteral("CRÈME BRÛLÉE ÇA ÆTHER"));
+    ins.setParam("C", QStringLiteral("ÉTÉ"));
+    ins.execute();
+    Statement sel(db);
+    sel.setSql("SELECT V, C, B FROM TXT WHERE V = :V");
+    sel.setParam("V", QStringLiteral("CRÈME BRÛLÉE ÇA ÆTHER"));
+    sel.open();
+    ASSERT_TRUE(sel.fetch());
+    EXPECT_EQ(sel.value(0).toString(), QStringLiteral("CREME BRULEE CA AETHER"));
+    EXPECT_EQ(sel.value(1).toString().trimmed(), QStringLiteral("ETE"));
+    EXPECT_EQ(sel.value(2).toString(), QStringLiteral("CREME BRULEE CA AETHER"));
+    sel.close();
+}
+
 TEST_F(Charset, CharacterOutsideTheCodePageFailsClearly)
 {
     const QString texts[] = {QStringLiteral("漢字"), QStringLiteral("abc 😀"), QStringLiteral("Ω")};

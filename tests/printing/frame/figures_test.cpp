@@ -134,17 +134,25 @@ TEST_F(Figures, TtcSharesOfARateAddUpToItsVatRoundedOnce)
     const struct {
         std::vector<std::pair<const char *, const char *>> lines;   // amount after discount, rate
         std::vector<const char *> shares;
+        std::vector<const char *> quantities = {};   // none: not known
     } cases[] = {
         {{{"0.05", "10"}, {"0.05", "10"}, {"0.05", "10"}}, {"0.05", "0.06", "0.06"}},
         {{{"30.83", "19"}, {"65.50", "9"}, {"19.99", "0"}}, {"36.69", "71.40", "19.99"}},
         {{{"10.01", "19"}, {"10.01", "19"}, {"10.02", "19"}}, {"11.91", "11.91", "11.93"}},
         {{}, {}},
+        // A line of one unit keeps 1 x its price with taxes: the cent goes to a line of more units.
+        {{{"0.05", "10"}, {"0.05", "10"}, {"0.05", "10"}}, {"0.06", "0.06", "0.05"}, {"1", "-1", "3"}},
+        {{{"10.01", "19"}, {"10.01", "19"}, {"10.02", "19"}}, {"11.92", "11.91", "11.92"}, {"2.5", "1", "1"}},
+        {{{"10.01", "19"}, {"10.01", "19"}, {"10.02", "19"}}, {"11.91", "11.91", "11.93"}, {"1", "1", "1"}},   // no other line
     };
     for (const auto &c : cases) {
         std::vector<std::pair<Money, Money>> in;
         for (const auto &[a, r] : c.lines)
             in.push_back({money(a), money(r)});
-        const std::vector<Money> out = ttcShares(in);
+        std::vector<Money> quantities;
+        for (const char *q : c.quantities)
+            quantities.push_back(money(q));
+        const std::vector<Money> out = ttcShares(in, quantities);
         ASSERT_EQ(out.size(), c.shares.size());
         for (size_t i = 0; i < out.size(); ++i)
             EXPECT_EQ(out[i], money(c.shares[i])) << i;
@@ -278,11 +286,18 @@ TEST_F(Figures, EightyMillimetreNoteAddsUpAndShowsTheBalanceOfTheA4Note)
         lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
     const Page &last = ps.back();
     EXPECT_EQ(lines, printed(last, "SummaryBand1", "LINES_TTC"));
-    EXPECT_EQ(lines + printed(last, "SummaryBand1", "TIMBRE") - printed(last, "SummaryBand1", "ESCTTC"),
+    EXPECT_EQ(lines + printed(last, "SummaryBand1", "TIMBRE") - printed(last, "SummaryBand1", "REMISE_TTC"),
               printed(last, "SummaryBand1", "MONT_TTC"));
     EXPECT_EQ(printed(last, "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+    // The long ticket prints no line amounts: its rows say what comes between the lines' total
+    // and the amount of the note, the stamp duty included.
     auto a = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80A"));
-    EXPECT_EQ(printed(pages(*a).back(), "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+    const Page &al = pages(*a).back();
+    EXPECT_EQ(printed(al, "SummaryBand1", "LINES_TTC"), lines);
+    EXPECT_FALSE(printed(al, "SummaryBand1", "TIMBRE").isZero());
+    EXPECT_EQ(printed(al, "SummaryBand1", "LINES_TTC") - printed(al, "SummaryBand1", "REMISE_TTC") + printed(al, "SummaryBand1", "TIMBRE"),
+              printed(al, "SummaryBand1", "MONT_TTC"));
+    EXPECT_EQ(printed(al, "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
 }
 
 TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
@@ -306,7 +321,7 @@ TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
             lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
         const Page &last = ps.back();
         EXPECT_EQ(printed(last, c.band, "MONT_TTC"), due);
-        EXPECT_EQ(lines + printed(last, c.band, "TIMBRE") - printed(last, c.band, "ESCTTC"), due);
+        EXPECT_EQ(lines + printed(last, c.band, "TIMBRE") - printed(last, c.band, "REMISE_TTC"), due);
         for (const Page &p : ps) {
             EXPECT_TRUE(gc::test::overprints(p).isEmpty()) << gc::test::overprints(p).join(u'\n').toStdString();
             // The customer's long name stays inside its frame, narrow as it is on A5.
@@ -321,7 +336,8 @@ TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
                 }
         }
         if (reporttest::hasTool("pdftotext")) {
-            EXPECT_TRUE(flat(pdfPages(*form, QString::fromLatin1(c.form)).join(u' ')).contains(QStringLiteral("Timbre :")));
+            static const QRegularExpression stamp(QStringLiteral("Timbre \\((1|1\\.5|2)%\\) :"));
+            EXPECT_TRUE(flat(pdfPages(*form, QString::fromLatin1(c.form)).join(u' ')).contains(stamp));
         }
     }
 }
@@ -358,4 +374,555 @@ TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
     static const QRegularExpression format(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
     for (const char *n : {"MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"})
         EXPECT_TRUE(format.match(item(p, "PageFooterBand1", n).trimmed()).hasMatch()) << n << " " << item(p, "PageFooterBand1", n).toStdString();
+}
+
+namespace {
+
+class Discounts : public Figures {
+protected:
+    // The real invoice with a "Remise Globale" of 500.00 on its amount before tax.
+    int realInvoiceWithGlobalDiscount()
+    {
+        const int id = realInvoice();
+        data->VENTES.edit();
+        data->VENTES.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("500"));
+        data->VENTES.post();
+        select(id);
+        return id;
+    }
+    // The totals rows of a last page add up as read: before tax, VAT and stamp to the amount with
+    // taxes, less the payment discount to the net. Returns the amount before tax as printed.
+    static Money totalsAddUp(const Page &last)
+    {
+        const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+        const Money ht = shows(last, "PageFooterBand1", "MONT_HT") ? row("MONT_HT") : row("MONT_HT_BRUT") - row("REMISE");
+        Money ttc = ht + row("MONT_TVA2") + row("TIMBRE");
+        if (shows(last, "PageFooterBand1", "MONT_TT0")) {
+            EXPECT_EQ(ttc, row("MONT_TT0"));
+            ttc = row("MONT_TT0");
+        }
+        EXPECT_EQ(ttc - row("ESCTTC"), row("MONT_TTC"));
+        return ht;
+    }
+};
+
+} // namespace
+
+TEST_F(Discounts, AGlobalDiscountComesOffTheVatTableAsOffTheTotals)
+{
+    realInvoiceWithGlobalDiscount();
+    const Money vat2 = amount(data->VENTES, "MONT_TVA2");
+    ASSERT_NE(vat2, amount(data->VENTES, "MONT_TVA"));
+    ASSERT_FALSE(amount(data->VENTES, "ESCTTC").isZero());
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TFHT11", 1}, {"TFHTR11", 1}, {"TFHT31", 3}, {"TFHTR31", 3}, {"TFHT41", 4}, {"TFHTR41", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 model %2").arg(c.form).arg(c.model).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        Money bases, vats;
+        for (int r = 1; r <= 3; ++r) {
+            bases += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_2").arg(r).toLatin1().constData());
+            vats += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_3").arg(r).toLatin1().constData());
+        }
+        const Money ht = totalsAddUp(last);
+        EXPECT_EQ(ht, amount(data->VENTES, "MONT_HT"));
+        EXPECT_EQ(bases, ht);
+        EXPECT_EQ(vats, printed(last, "PageFooterBand1", "MONT_TVA2"));
+        EXPECT_EQ(vats, vat2);
+        EXPECT_EQ(printed(last, "PageFooterBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+        pdfHoldsTheTotals(*form, QStringLiteral("remise-globale-%1-%2").arg(c.form).arg(c.model), ps,
+                          {"VAT_1_2", "VAT_2_2", "VAT_3_2", "VAT_1_3", "VAT_2_3", "VAT_3_3", "MONT_HT", "MONT_TVA2", "TIMBRE",
+                           "MONT_TT0", "ESCTTC", "MONT_TTC"});
+    }
+}
+
+TEST_F(Discounts, TableOfADiscountedDocumentSharesTheDiscountToTheCent)
+{
+    const struct {
+        std::vector<const char *> bases, vats;
+        const char *discount, *vatDiscount;
+        std::vector<const char *> wantBases, wantVats;
+    } cases[] = {
+        // 1,161,821.13 of bases, 500.00 off: each rate takes its share, the cents to the largest remainders.
+        {{"600000.01", "361821.12", "200000"}, {"114000.00", "32563.90", "0"}, "500", "77.86",
+         {"599741.79", "361665.41", "199913.93"}, {"113939.44", "32546.60", "0"}},
+        {{"0.01", "0.01", "0.01"}, {"0", "0", "0"}, "0.02", "0", {"0", "0", "0.01"}, {"0", "0", "0"}},
+        {{"-100", "-50"}, {"-19", "-4.5"}, "-15", "-2.35", {"-90", "-45"}, {"-17.1", "-4.05"}},   // a credit note
+    };
+    for (const auto &c : cases) {
+        std::vector<VatRow> rows;
+        for (size_t i = 0; i < c.bases.size(); ++i)
+            rows.push_back({Money::fromInt(int(i)), money(c.bases[i]), money(c.vats[i])});
+        const std::vector<VatRow> out = discountedVatRows(rows, money(c.discount), money(c.vatDiscount));
+        Money b, v, b0, v0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].base, money(c.wantBases[i])) << i;
+            EXPECT_EQ(out[i].vat, money(c.wantVats[i])) << i;
+            b += out[i].base, v += out[i].vat, b0 += rows[i].base, v0 += rows[i].vat;
+        }
+        EXPECT_EQ(b, b0 - money(c.discount));
+        EXPECT_EQ(v, v0 - money(c.vatDiscount));
+    }
+}
+
+// A counter sale with a counter discount of 200.00: the receipt and every ticket print the lines
+// with taxes, the discount with its taxes, the stamp and the amount the sale records as due and
+// as paid.
+TEST_F(Discounts, ACounterDiscountIsOnTheReceiptAndTheTickets)
+{
+    const int id = realCounterSale();
+    exec(QStringLiteral("UPDATE BONS SET MONT_ESCOM=200 WHERE BON_ID=%1").arg(id));
+    data->DETAILS.refreshRecord();
+    const Money due = amount(data->DETAILS, "MONT_TTC");
+    const Money discount = money("200") + amount(data->DETAILS, "MONT_TVA") - amount(data->DETAILS, "MONT_TVA2");
+    ASSERT_GT(discount, money("200"));
+    ASSERT_FALSE(amount(data->DETAILS, "TIMBRE").isZero());
+    EXPECT_EQ(amount(data->DETAILS, "MONT_P"), due);   // stored as paid: what it owes
+    const struct {
+        const char *form, *report, *net;
+        int model;
+        bool lineAmounts;
+    } cases[] = {{"TDet11", "QuickRep1", "MONT_TTC", 1, true},   {"TDet11", "QuickRep80A", "MONT_TTC", 1, false},
+                 {"TDet11", "QuickRep80B", "NET_TTC", 1, false}, {"TDet31", "QuickRep1", "MONT_TTC", 3, true},
+                 {"TDet31", "QuickRep2", "NET_TTC", 3, false},   {"TDet41", "QuickRep2", "NET_TTC", 4, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.form, c.report).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
+        const std::vector<Page> ps = pages(*form);
+        const Page &p = ps.back();
+        const auto row = [&](const char *n) { return printed(p, "SummaryBand1", n); };
+        if (c.lineAmounts) {
+            Money lines;
+            for (const Page &q : ps)
+                lines += sumOf(texts(q, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+            EXPECT_EQ(lines, row("LINES_TTC"));
+        }
+        EXPECT_EQ(row("REMISE_TTC"), discount);
+        EXPECT_EQ(row("LINES_TTC") - row("REMISE_TTC") + row("TIMBRE"), row(c.net));
+        EXPECT_EQ(row(c.net), due);
+        if (reporttest::hasTool("pdftotext")) {
+            const QString text = flat(pdfPages(*form, QStringLiteral("remise-comptoir-%1-%2").arg(c.form, c.report)).join(u' '));
+            for (const char *n : {"LINES_TTC", "REMISE_TTC", "TIMBRE"})
+                EXPECT_TRUE(text.contains(row(n).format(u"###,###,###,##0.00"))) << n;
+            EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
+        }
+    }
+}
+
+// The delivery notes priced with taxes: their lines, the discounts after them, the stamp duty and
+// the amount of the note on rows that add up as read, with and without a global discount.
+TEST_F(Discounts, DeliveryNotesPrintEveryAmountOfTheirTotal)
+{
+    for (bool global : {false, true}) {
+        global ? realInvoiceWithGlobalDiscount() : realInvoice();
+        const Money due = amount(data->VENTES, "MONT_TTC");
+        const struct {
+            const char *form, *report;
+            int model;
+            const char *band;
+        } cases[] = {{"TBVAL_HT11", "", 1, "PageFooterBand1"}, {"TBVAL31", "", 3, "PageFooterBand1"},
+                     {"TBVAL41", "", 4, "PageFooterBand1"},    {"TCAIS51", "QuickRep80B", 1, "SummaryBand1"}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 global %2").arg(c.form).arg(global).toStdString());
+            setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+            auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
+            const std::vector<Page> ps = pages(*form);
+            const Page &last = ps.back();
+            const auto row = [&](const char *n) { return printed(last, c.band, n); };
+            const char *lines = std::string(c.band) == "SummaryBand1" ? "LINES_TTC" : "MONT_TTC_LIGNES";
+            const char *remise = std::string(c.band) == "SummaryBand1" ? "REMISE_TTC" : "REMISE_TOTALE_TTC";
+            Money sum;
+            for (const Page &q : ps)
+                sum += sumOf(texts(q, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+            if (std::string(c.band) != "SummaryBand1") {
+                EXPECT_EQ(linesAgainstRunningSums(ps), sum);   // the running total is the lines' own
+            }
+            EXPECT_EQ(sum, row(lines));
+            EXPECT_FALSE(row("TIMBRE").isZero());
+            EXPECT_EQ(row(remise), amount(data->VENTES, "ESCTTC") + amount(data->VENTES, "MONT_ESCOM")
+                                       + amount(data->VENTES, "MONT_TVA") - amount(data->VENTES, "MONT_TVA2"));
+            EXPECT_EQ(row(lines) - row(remise) + row("TIMBRE"), row("MONT_TTC"));
+            EXPECT_EQ(row("MONT_TTC"), due);
+            if (std::string(c.band) != "SummaryBand1")
+                pdfHoldsTheTotals(*form, QStringLiteral("bl-%1-%2").arg(c.form).arg(global), ps,
+                                  {"CARRIED_SUM", "MONT_TTC_LIGNES", "REMISE_TOTALE_TTC", "TIMBRE", "MONT_TTC"});
+        }
+    }
+}
+
+// "Timbre (x%)" says the rate the stamp was computed at, at each edge of its brackets; a sale
+// without stamp or payment discount prints neither row, not even its caption.
+TEST_F(Discounts, StampRowStatesItsRateAndRowsWithoutAmountAreLeftOut)
+{
+    const struct {
+        const char *price;   // one line at 0 %: the amount the stamp is computed on
+        const char *year;
+        const char *caption; // none: no stamp row
+    } cases[] = {{"300", "2025", nullptr},          {"300.01", "2025", "Timbre (1%) :"},
+                 {"30000", "2025", "Timbre (1%) :"}, {"30000.01", "2025", "Timbre (1.5%) :"},
+                 {"100000", "2025", "Timbre (1.5%) :"}, {"100000.01", "2025", "Timbre (2%) :"},
+                 {"100000.01", "2024", "Timbre (1%) :"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " " + c.year);
+        setSociete(QStringLiteral("ANNEE=%1, TIMBRE=1, MODEL=3").arg(QLatin1String(c.year)));
+        const int id = saleBeingEntered({{1, "1", c.price, 0}});
+        data->VENTES.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+        data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        data->VENTES.post();
+        select(id);
+        for (const char *f : {"TFHT31", "TBVAL321"}) {
+            SCOPED_TRACE(f);
+            auto form = createDocumentForm(QString::fromLatin1(f), *data);
+            const Page &last = pages(*form).back();
+            if (c.caption) {
+                EXPECT_EQ(item(last, "PageFooterBand1", "TIMBRE_L"), QString::fromUtf8(c.caption));
+                EXPECT_EQ(printed(last, "PageFooterBand1", "TIMBRE"), amount(data->VENTES, "TIMBRE"));
+            } else {
+                EXPECT_FALSE(shows(last, "PageFooterBand1", "TIMBRE_L"));
+            }
+            EXPECT_FALSE(shows(last, "PageFooterBand1", "ESCTTC_L"));   // no payment discount
+        }
+    }
+    // On account: no stamp, no payment discount; the counter note prints neither caption.
+    const int id = sale({{1, "3", "100"}});
+    select(id);
+    ASSERT_TRUE(amount(data->VENTES, "TIMBRE").isZero());
+    auto note = createDocumentForm(QStringLiteral("TCAIS11"), *data);
+    const Page &p = pages(*note).back();
+    for (const char *n : {"TIMBRE_L", "ESCTTC_L"})
+        EXPECT_FALSE(shows(p, "SummaryBand1", n)) << n;
+    if (reporttest::hasTool("pdftotext")) {
+        const QString text = pdfPages(*note, QStringLiteral("sans-timbre")).join(u' ');
+        EXPECT_FALSE(text.contains(QStringLiteral("Timbre")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Remise sur paiement")));
+    }
+}
+
+// The notes whose lines are with taxes after their own discount (a discount column, the
+// discounted price with taxes): the column says T.T.C, the running total carries those lines,
+// and the rows under them, each discount once, lead to the amount of the note.
+TEST_F(Discounts, DiscountNotesKeepOneBasisFromLinesToTotal)
+{
+    realInvoiceWithGlobalDiscount();
+    const Money due = amount(data->VENTES, "MONT_TTC");
+    const Money escttc = amount(data->VENTES, "ESCTTC");
+    const Money global = money("500") + amount(data->VENTES, "MONT_TVA") - amount(data->VENTES, "MONT_TVA2");
+    const struct {
+        const char *form;
+        int model;
+        const char *band;
+    } cases[] = {{"TBVAL_HTR11", 1, "PageFooterBand1"}, {"TBVALR31", 3, "PageFooterBand1"}, {"TBVALR41", 4, "PageFooterBand1"},
+                 {"TCAISR11", 1, "SummaryBand1"},       {"TCAISR5A1", 1, "SummaryBand1"},   {"TCAISR5B1", 1, "PageFooterBand1"},
+                 {"TCAIS11", 1, "SummaryBand1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        const auto row = [&](const char *n) { return printed(last, c.band, n); };
+        EXPECT_TRUE(item(ps.front(), "PageHeaderBand2", "MONT_T").contains(QStringLiteral("T.T.C")))
+            << item(ps.front(), "PageHeaderBand2", "MONT_T").toStdString();
+        Money lines;
+        for (const Page &q : ps)
+            lines += sumOf(texts(q, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+        if (std::string(c.band) == "PageFooterBand1" && std::string(c.form) != "TCAISR5B1") {
+            EXPECT_EQ(linesAgainstRunningSums(ps), lines);
+            EXPECT_EQ(row("MONT_TTC_LIGNES"), lines);
+            EXPECT_EQ(row("REMISE_TOTALE_TTC"), global + escttc);
+            EXPECT_EQ(lines - row("REMISE_TOTALE_TTC") + row("TIMBRE"), row("MONT_TTC"));
+        } else if (std::string(c.form) == "TCAIS11") {
+            EXPECT_EQ(row("REMISE_TTC"), global + escttc);
+            EXPECT_EQ(lines - row("REMISE_TTC") + row("TIMBRE"), row("MONT_TTC"));
+        } else {
+            // The document's discount and the payment discount on rows of their own, each once.
+            EXPECT_EQ(row("LINES_TTC"), lines);
+            EXPECT_EQ(row("REMISE_PIED_TTC"), global);
+            EXPECT_EQ(row("ESCTTC"), escttc);
+            EXPECT_EQ(lines - row("REMISE_PIED_TTC") + row("TIMBRE") - row("ESCTTC"), row("MONT_TTC"));
+        }
+        EXPECT_EQ(row("MONT_TTC"), due);
+        if (reporttest::hasTool("pdftotext")) {
+            const QString text = flat(pdfPages(*form, QStringLiteral("une-base-%1").arg(c.form)).join(u' '));
+            EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
+            if (std::string(c.form) != "TCAIS11")   // it prints no total of its lines
+                EXPECT_TRUE(text.contains(lines.format(u"###,###,###,##0.00")));
+        }
+    }
+}
+
+// On the forms priced with taxes a line of one unit without discount prints the amount its unit
+// price says: the cent a rate's VAT needs goes to a line of several units.
+TEST_F(Figures, OneUnitLinesPrintTheirUnitPriceAsAmount)
+{
+    // The real invoice, and a sale whose 19 % needs a cent over its rounded lines: 10.02 at one
+    // unit is rounded down the most, the cent goes to the two units at 5.005.
+    int checked = 0;
+    for (int sale : {0, 1})
+    for (const char *f : {"TFTTC11", "TBVAL_HT11"}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(f).arg(sale).toStdString());
+        if (sale == 0)
+            realInvoice();
+        else
+            select(this->sale({{1, "1", "10.02"}, {1, "2", "5.005"}}));
+        auto form = createDocumentForm(QString::fromLatin1(f), *data);
+        for (const Page &p : pages(*form)) {
+            const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+            const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX"));
+            const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
+            ASSERT_EQ(qt.size(), mont.size());
+            ASSERT_EQ(price.size(), mont.size());
+            for (int i = 0; i < qt.size(); ++i)
+                if (printedAmount(qt[i]) == money("1")) {
+                    ++checked;
+                    // Lines without discount only (a discount takes more than the cent).
+                    const Money amount = *printedAmount(mont[i]), unit = *printedAmount(price[i]);
+                    if ((amount - unit).abs() <= money("0.01"))
+                        EXPECT_EQ(amount, unit) << "line " << i << " page " << p.number;
+                }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+class LineFigures : public Figures {
+protected:
+    // Every printed line of the pages: quantity x unit price less the printed discount, each
+    // step rounded to the cent as the document's totals are, is the printed amount. Returns the
+    // number of lines checked.
+    static int linesAreQuantityTimesPrice(const std::vector<Page> &ps)
+    {
+        int n = 0;
+        for (const Page &p : ps) {
+            const auto col = [&](const char *c) { return texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c)); };
+            const QStringList qt = col("QT"), price = col("PRIX"), rms = col("RMS"), mont = col("MONT");
+            for (int i = 0; i < mont.size(); ++i) {
+                const Money q = printedAmount(qt.value(i)).value_or(Money()), pu = printedAmount(price.value(i)).value_or(Money());
+                const Money r = printedAmount(rms.value(i)).value_or(Money());
+                const Money gross = (q * pu).roundedHalfUp(2);
+                EXPECT_EQ(*printedAmount(mont.value(i)), gross - (gross * r / 100).roundedHalfUp(2))
+                    << "page " << p.number << " line " << i << ": " << qt.value(i).toStdString() << " x "
+                    << price.value(i).toStdString() << " less " << rms.value(i).toStdString() << "%";
+                ++n;
+            }
+        }
+        return n;
+    }
+    // Every amount of the pages in one style: grouped by commas, two decimals.
+    static void oneNumberStyle(const std::vector<Page> &ps, std::initializer_list<const char *> footerItems)
+    {
+        static const QRegularExpression style(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+        for (const Page &p : ps) {
+            QStringList all = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"))
+                              + texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX"))
+                              + texts(p, QStringLiteral("PageHeaderBand2"), QStringLiteral("REPORT_SUM"));
+            for (const char *n : footerItems)
+                all += texts(p, QStringLiteral("PageFooterBand1"), QString::fromLatin1(n));
+            for (const QString &t : all)
+                if (!t.trimmed().isEmpty()) {
+                    EXPECT_TRUE(style.match(t.trimmed()).hasMatch()) << "page " << p.number << ": " << t.toStdString();
+                }
+        }
+    }
+    // A confirmed purchase of supplier 5 with these lines.
+    int purchase(const std::vector<Line> &lines, int av = 1)
+    {
+        newDocument(data->ACHATS, av, 5);
+        const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        int trie = 0;
+        for (const Line &x : lines)
+            exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                                " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
+                 {{QStringLiteral("B"), id}, {QStringLiteral("AV"), av}, {QStringLiteral("A"), x.article},
+                  {QStringLiteral("Q"), money(x.quantity)}, {QStringLiteral("P"), money(x.price)}, {QStringLiteral("T"), x.rate},
+                  {QStringLiteral("R"), money(x.discount)}, {QStringLiteral("N"), ++trie}});
+        exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
+        data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+        data->ACHATS.setFiltered(true);
+        data->ACHATS.refreshRecord();
+        data->ACH_LIG.refresh();
+        return id;
+    }
+};
+
+} // namespace
+
+// The forms whose lines are before tax print the discount of each line, so that its amount is
+// its quantity times its printed price less that discount, to the cent; and one number style.
+TEST_F(LineFigures, LineAmountIsQuantityTimesPrintedPriceLessDiscount)
+{
+    realInvoice();
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TBVAL_TVA11", 1}, {"TFHTR11", 1}, {"TFHT31", 3}, {"TFHTR41", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 model %2").arg(c.form).arg(c.model).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        if (std::string(c.form) == "TBVAL_TVA11" || std::string(c.form) == "TFHTR41") {
+            EXPECT_EQ(linesAreQuantityTimesPrice(ps), 45);
+        }
+        oneNumberStyle(ps, {"CARRIED_SUM", "MONT_HT", "MONT_TVA2", "TIMBRE", "MONT_TTC", "VAT_1_2", "VAT_1_3"});
+        if (std::string(c.form) == "TBVAL_TVA11") {
+            // Its lines after their discount lead to the amount before tax, the rows to the total.
+            Money lines;
+            for (const Page &p : ps)
+                lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
+            const Page &last = ps.back();
+            const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+            EXPECT_EQ(lines - row("MONT_ESCOM"), row("MONT_HT"));
+            EXPECT_EQ(row("MONT_HT") + row("MONT_TVA2") + row("TIMBRE") - row("ESCTTC"), row("MONT_TTC"));
+        }
+    }
+    // A purchase and its credit note, with a third of a unit and line discounts.
+    std::vector<Line> l = realLines();
+    l.resize(20);
+    l.push_back({11, "0.33", "845.15", 19, "2.5"});
+    for (int av : {1, -1}) {
+        SCOPED_TRACE(av);
+        purchase(l, av);
+        auto form = createDocumentForm(QStringLiteral("TFACH11"), *data);
+        const std::vector<Page> ps = pages(*form);
+        EXPECT_EQ(linesAreQuantityTimesPrice(ps), 21);
+        oneNumberStyle(ps, {"CARRIED_SUM", "MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"});
+        if (reporttest::hasTool("pdftotext")) {
+            const QString text = flat(pdfPages(*form, QStringLiteral("achat-%1").arg(av)).join(u' '));
+            EXPECT_TRUE(text.contains(QStringLiteral("0.33 845.15 2.50 271.93"))) << text.toStdString();
+        }
+    }
+}
+
+// The sales slip at cost: each line's cost rounded once, the document's cost the sum of those.
+TEST_F(Figures, SalesSlipAtCostAddsItsPrintedCosts)
+{
+    const int id = realInvoice();
+    // Costs with four decimals, as the weighted average leaves them.
+    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = ROUND(PRIX * 0.7777, 4) + 0.0049 WHERE BON_ID=%1").arg(id));
+    select(id);
+    auto form = createDocumentForm(QStringLiteral("TCAISW1"), *data);
+    const std::vector<Page> ps = pages(*form);
+    Money lines;
+    for (const Page &p : ps)
+        lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT_ACH")));
+    Money unrounded;
+    for (data->VEN_LIG.first(); !data->VEN_LIG.eof(); data->VEN_LIG.next())
+        unrounded += amount(data->VEN_LIG, "QUANTITE") * amount(data->VEN_LIG, "PMPA");
+    ASSERT_NE(unrounded.roundedHalfUp(2), lines);   // the fixture shows the fault
+    EXPECT_EQ(amount(data->VENTES, "MONT_ACH"), lines);
+    EXPECT_EQ(printed(ps.back(), "SummaryBand1", "MONT_ACH"), lines);
+}
+
+// A document stored by an older version keeps the totals it was counted with (unrounded lines
+// added, then rounded): its VAT table is printed as those totals were computed and agrees with
+// them, each rate within a cent of its unrounded amount.
+TEST_F(Discounts, AnOlderDocumentPrintsItsTableAsItsTotalsWereCounted)
+{
+    const int id = realInvoice();
+    Money gross, discount, vat;
+    std::map<Money, std::pair<Money, Money>> byRate;   // unrounded base and VAT of each rate
+    for (const Line &l : realLines()) {
+        const Money g = money(l.quantity) * money(l.price), r = g * money(l.discount) / 100;
+        gross += g;
+        discount += r;
+        vat += (g - r) * Money::fromInt(l.rate) / 100;
+        byRate[Money::fromInt(l.rate)].first += g - r;
+        byRate[Money::fromInt(l.rate)].second += (g - r) * Money::fromInt(l.rate) / 100;
+    }
+    const Money oldGross = gross.roundedHalfUp(2), oldDiscount = discount.roundedHalfUp(2), oldVat = vat.roundedHalfUp(2);
+    ASSERT_TRUE(oldGross != amount(data->VENTES, "MONT_HT_BRUT") || oldVat != amount(data->VENTES, "MONT_TVA"));
+    exec(QStringLiteral("UPDATE BONS SET MONT_HT_BRUT=:G, MONT_REMISE=:R, MONT_TVA=:V WHERE BON_ID=:B"),
+         {{QStringLiteral("G"), oldGross}, {QStringLiteral("R"), oldDiscount}, {QStringLiteral("V"), oldVat}, {QStringLiteral("B"), id}});
+    select(id);
+    for (const auto &[f, model] : std::vector<std::pair<const char *, int>>{{"TFHT11", 1}, {"TFHT31", 3}}) {
+        SCOPED_TRACE(f);
+        setSociete(QStringLiteral("MODEL=%1").arg(model));
+        auto form = createDocumentForm(QString::fromLatin1(f), *data);
+        const Page &last = pages(*form).back();
+        Money bases, vats;
+        for (int r = 1; r <= 3; ++r) {
+            const auto at = [&](int c) { return QStringLiteral("VAT_%1_%2").arg(r).arg(c).toLatin1(); };
+            const Money rate = *Money::parse(item(last, "PageFooterBand1", at(1).constData()));
+            const Money b = printed(last, "PageFooterBand1", at(2).constData()), v = printed(last, "PageFooterBand1", at(3).constData());
+            EXPECT_LE((b - byRate[rate].first).abs(), money("0.01")) << r;
+            EXPECT_LE((v - byRate[rate].second).abs(), money("0.01")) << r;
+            bases += b, vats += v;
+        }
+        EXPECT_EQ(vats, oldVat);
+        EXPECT_EQ(vats, printed(last, "PageFooterBand1", "MONT_TVA2"));
+        EXPECT_EQ(bases, oldGross - oldDiscount);
+        EXPECT_EQ(bases, printed(last, "PageFooterBand1", "MONT_HT"));
+    }
+}
+
+TEST_F(LineFigures, UnitPriceTextHasThePrecisionTheProductNeeds)
+{
+    const struct {
+        const char *amount, *quantity, *text;
+    } cases[] = {
+        {"3579777.34", "1000", "3,579.77734"},   // a rounded price times a thousand would miss it
+        {"11.92", "1", "11.92"},
+        {"35.77", "3", "11.923"},                 // 3 x 11.923 = 35.769
+        {"271.93", "0.33", "824.03"},             // 0.33 x 824.03 = 271.9299
+        {"-271.93", "0.33", "-824.03"},
+        {"0", "2.5", "0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString t = unitPriceText(money(c.amount), money(c.quantity));
+        EXPECT_EQ(t, QString::fromLatin1(c.text));
+    }
+}
+
+// The forms priced with taxes print the unit price their amount implies after the line's
+// discount: quantity x printed price is the printed amount, to the cent, a thousand units too.
+TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
+{
+    std::vector<Line> l = realLines();
+    l.push_back({11, "1000", "3008.21", 19, "2.5"});   // 1000.00 x 3,579.78 would print 3,579,777.34
+    const int id = sale(l);
+    select(id);
+    const struct {
+        const char *form;
+        int model;
+        const char *price;   // the column of the net price
+    } cases[] = {{"TFTTC11", 1, "PRIX"},        {"TFTTCR11", 1, "PRIX_RMS"}, {"TBVAL_HT11", 1, "PRIX"},
+                 {"TBVAL_HTR11", 1, "PRIX_RMS"}, {"TBVAL31", 3, "PRIX"},      {"TBVALR41", 4, "PRIX_RMS"},
+                 {"TCAIS11", 1, "PRIX"},         {"TCAISR11", 1, "PRIX_RMS"}, {"TCAIS5A1", 1, "PRIX"},
+                 {"TCAISR5A1", 1, "PRIX"},       {"TCAISR5B1", 1, "PRIX_RMS"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        if (reporttest::hasTool("pdftotext"))
+            pdfPages(*form, QStringLiteral("prix-net-%1").arg(c.form));   // kept with GC_TEST_PRINTS, to look at
+        int n = 0;
+        for (const Page &p : pages(*form)) {
+            const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+            const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c.price));
+            const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
+            ASSERT_EQ(price.size(), mont.size());
+            for (int i = 0; i < mont.size(); ++i, ++n) {
+                const Money q = *printedAmount(qt[i]);
+                QString pt = price[i];
+                const auto pr = gc::Money::parse(pt.remove(u','));
+                ASSERT_TRUE(pr.has_value()) << price[i].toStdString();
+                // Up to six decimals: compare q x price in millionths.
+                const QString digits = pt.section(u'.', 1);
+                const long double exact = q.toLongDouble() * pt.toDouble();
+                EXPECT_EQ(Money::fromLongDouble(exact).roundedHalfUp(2), *printedAmount(mont[i]))
+                    << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont[i].toStdString() << " (" << digits.size() << ")";
+            }
+        }
+        EXPECT_EQ(n, 46);
+    }
 }

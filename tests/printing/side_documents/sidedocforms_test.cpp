@@ -431,6 +431,38 @@ TEST_F(SideForms, QuotesPrintTheAmountWithTaxesAsNetToPayAndInWords)
     data->rollbackSideDocuments();
 }
 
+// A quote's line shows its discount: quantity x printed unit price less the printed discount is
+// the printed amount, to the cent.
+TEST_F(SideForms, QuoteLinesAreQuantityTimesPriceLessDiscount)
+{
+    sideDocument(data->DEVIS, data->DEVIS_LIG,
+                 {{1, "3", "100", 19, "10"}, {2, "0.33", "845.15", 9, "2.5"}, {1, "1000", "3579.78", 19, "2.5"}, {2, "2.5", "12.33", 9}});
+    for (const auto &[form, model] : std::vector<std::pair<QString, int>>{{"TFProf11", 1}, {"TFProf31", 3}, {"TFProf41", 4}}) {
+        SCOPED_TRACE(form.toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(model));
+        auto f = createDocumentForm(form, *data);
+        int n = 0;
+        for (const Page &p : pages(*f)) {
+            const auto col = [&](const char *c) {
+                QStringList out;
+                for (const gc::report::BandRecord *b : p.bandsNamed("QRSubDetail2"))
+                    if (const gc::report::ItemRecord *i = b->item(QString::fromLatin1(c)))
+                        out << i->text;
+                return out;
+            };
+            const QStringList qt = col("QT"), price = col("PRIX"), rms = col("RMS"), mont = col("MONT");
+            ASSERT_EQ(rms.size(), mont.size());
+            for (int i = 0; i < mont.size(); ++i, ++n) {
+                const auto m = [](QString t) { return *gc::Money::parse(t.remove(u',').remove(u' ')); };
+                const gc::Money gross = (m(qt[i]) * m(price[i])).roundedHalfUp(2);
+                EXPECT_EQ(m(mont[i]), gross - (gross * m(rms[i]) / 100).roundedHalfUp(2)) << i;
+            }
+        }
+        EXPECT_EQ(n, 4);
+    }
+    data->rollbackSideDocuments();
+}
+
 TEST_F(SideForms, QuotesUnderTheAlternativeLetterheadsPrintThatCompany)
 {
     if (!reporttest::hasTool("pdftotext"))
@@ -525,6 +557,86 @@ TEST_F(SideForms, TransferNoteFillsByGroupsOfTwentyFiveAndCarriesToItsLastPage)
             EXPECT_EQ(shows(p, "PageHeaderBand2", "REPORT_L"), p.number > 1);
         }
     }
+}
+
+// A pay month of thirds: each printed amount is rounded once, and the totals add the printed
+// rows, so that gains, deductions and net agree as read.
+// A side delivery note paid in cash: its stamp row says the bracket its stamp was computed at.
+TEST_F(SideForms, SideDeliveryNoteStampStatesItsRate)
+{
+    const struct {
+        const char *price;
+        const char *caption;
+    } cases[] = {{"25000", "Timbre (1%) :"}, {"50000", "Timbre (1.5%) :"}, {"90000", "Timbre (2%) :"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.price);
+        sideDocument(data->BLV, data->BLV_LIG, {{1, "1", c.price, 19}});   // 19 % on top
+        data->BLV.edit();
+        data->BLV.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+        data->BLV.post();
+        data->BLV.refreshRecord();
+        ASSERT_FALSE(amount(data->BLV, "TIMBRE").isZero());
+        for (const auto &[form, model] : std::vector<std::pair<QString, int>>{{"TBLIV31", 3}, {"TFBLV11", 1}}) {
+            SCOPED_TRACE(form.toStdString());
+            setSociete(QStringLiteral("MODEL=%1").arg(model));
+            auto f = createDocumentForm(form, *data);
+            const Page &p = pages(*f).back();
+            EXPECT_EQ(item(p, "PageFooterBand1", "TIMBRE_L"), QString::fromUtf8(c.caption));
+        }
+        data->rollbackSideDocuments();
+    }
+}
+
+TEST_F(SideForms, PaySlipTotalsAddThePrintedRows)
+{
+    gc::core::TData21 payroll(*data);
+    for (gc::db::Dataset *ds : {&payroll.EMPLOYERS, &payroll.PAIES_TAB, &payroll.PAIES, &payroll.PAIES_LIG})
+        ds->open();
+    gc::db::Dataset &e = payroll.EMPLOYERS;
+    ASSERT_TRUE(e.insert());
+    e.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("BENALI KARIM"));
+    ASSERT_TRUE(e.post());
+    ASSERT_TRUE(payroll.PAIES.insert());
+    payroll.PAIES.fieldByName(QStringLiteral("MOIS")).setAsInteger(3);
+    ASSERT_TRUE(payroll.PAIES.post());
+    const struct {
+        int tp, calc;
+        const char *base;
+        int nbr, taux;   // 0: empty
+    } lines[] = {{1, 1, "38651.39", 0, 0}, {1, 1, "1000", 3, 1},   {1, 1, "1000", 3, 1}, {1, 1, "1000", 3, 1},
+                 {-1, 2, "39651.39", 100, 9}, {-1, 1, "1000", 3, 1}};
+    int id = 0;
+    for (const auto &l : lines) {
+        ASSERT_TRUE(payroll.PAIES_LIG.insert());
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("PAIE_ID")).setAsInteger(++id);
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("TP")).setAsInteger(l.tp);
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("CALC")).setAsInteger(l.calc);
+        payroll.PAIES_LIG.fieldByName(QStringLiteral("BASE")).setAsMoney(money(l.base));
+        if (l.nbr)
+            payroll.PAIES_LIG.fieldByName(QStringLiteral("NBR")).setAsInteger(l.nbr);
+        if (l.taux)
+            payroll.PAIES_LIG.fieldByName(QStringLiteral("TAUX")).setAsInteger(l.taux);
+        ASSERT_TRUE(payroll.PAIES_LIG.post());
+    }
+    e.setFilter(QStringLiteral("EMP_ID=%1").arg(e.fieldByName(QStringLiteral("EMP_ID")).asInteger()));
+    e.setFiltered(true);
+    TPaye1 pay(payroll);
+    ASSERT_TRUE(pay.setMonth(3));
+    pay.QuickRep2().prepare();
+    const Page &p = pay.QuickRep2().run(gc::report::PassKind::Preview).front();
+    const auto sum = [&](const char *column) {
+        gc::Money s;
+        for (const gc::report::BandRecord *b : p.bandsNamed("QRSubDetail1"))
+            if (const gc::report::ItemRecord *i = b->item(QString::fromLatin1(column)); i && !i->text.isEmpty())
+                s += *gc::Money::parse(QString(i->text).remove(u','));
+        return s;
+    };
+    const auto total = [&](const char *n) { return *gc::Money::parse(item(p, "PageFooterBand1", n).remove(u',')); };
+    EXPECT_EQ(sum("GAIN"), money("39651.38"));   // 38,651.39 + 3 x 333.33
+    EXPECT_EQ(total("TOTAL_GAINS"), sum("GAIN"));
+    EXPECT_EQ(sum("RETENUE"), money("3901.96"));   // 9 % of 39,651.39 = 3,568.63, and 333.33
+    EXPECT_EQ(total("TOTAL_RETENUES"), sum("RETENUE"));
+    EXPECT_EQ(total("NET"), total("TOTAL_GAINS") - total("TOTAL_RETENUES"));
 }
 
 TEST_F(SideForms, PayDocumentsPrintTheChosenMonthAndAreSignedByTheCompany)

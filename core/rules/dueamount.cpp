@@ -1,0 +1,41 @@
+// The VAT and the due amount of a document after its settlement discount (see dueamount.h).
+
+#include "core/rules/dueamount.h"
+
+namespace gc::core {
+
+namespace {
+__extension__ typedef __int128 i128;   // exact product of two amounts
+}
+
+Money proratedVat(Money vat, Money base, Money discount)
+{
+    if (discount.isZero() || base.isZero())
+        return vat;
+    // vat × discount / base in cents: raw units are 1/10000, so the quotient of the raw
+    // product by base.raw × 100 counts cents.
+    const i128 n = static_cast<i128>(vat.raw()) * discount.raw();
+    const i128 d = static_cast<i128>(base.raw()) * 100;
+    i128 q = n / d;
+    const i128 r = n % d;
+    const i128 ar = r < 0 ? -r : r, ad = d < 0 ? -d : d;
+    if (2 * ar >= ad)
+        q += (n < 0) != (d < 0) ? -1 : 1;
+    return vat - Money::fromRaw(static_cast<std::int64_t>(q) * 100);
+}
+
+QString proratedVatSql(const QString &alias)
+{
+    return QStringLiteral("(COALESCE(%1MONT_TVA,0)-COALESCE(ROUND(%1MONT_TVA*%1MONT_ESCOM/"
+                          "NULLIF(COALESCE(%1MONT_HT_BRUT,0)-COALESCE(%1MONT_REMISE,0),0),2),0))")
+        .arg(alias);
+}
+
+QString dueSql(const QString &alias)
+{
+    return QStringLiteral("(COALESCE(%1MONT_HT_BRUT,0)-COALESCE(%1MONT_REMISE,0)-COALESCE(%1MONT_ESCOM,0)"
+                          "+%2-COALESCE(%1ESCTTC,0)+COALESCE(%1TIMBRE,0))")
+        .arg(alias, proratedVatSql(alias));
+}
+
+} // namespace gc::core
