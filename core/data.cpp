@@ -1,5 +1,6 @@
 #include "core/data.h"
 
+#include "core/database/failures.h"
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/errors.h"
@@ -794,21 +795,33 @@ void useWholeTableUpdate(Dataset &dataset, const QString &table)
 
 void TData1::DataModuleCreate()
 {
+    // A failure names the file and what to do about it; the engine's text goes with it.
+    const auto opening = [](gc::db::Connection &c, DatabaseFile file, const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const gc::db::DatabaseError &e) {
+            throw explainedFailure(e, {file, c.connectionString()});
+        }
+    };
     const QString root = hostText(host_.databaseRoot);
     USERSConnection.close();
     USERSConnection.setDatabase(root + QStringLiteral("/USERS.FDB"));
-    USERSConnection.connect();
-    repairFolderList(USERSConnection);
+    opening(USERSConnection, DatabaseFile::Users, [this] {
+        USERSConnection.connect();
+        repairFolderList(USERSConnection);
+    });
 
     // The settings database is always this installation's own, whatever the database root.
     PARAMSConnection.close();
     PARAMSConnection.setDatabase(QDir(hostText(host_.programDir)).filePath(QStringLiteral("PARAMS.FDB")));
-    PARAMSConnection.connect();
+    opening(PARAMSConnection, DatabaseFile::Params, [this] { PARAMSConnection.connect(); });
 
-    DOSS.open();
-    PARAMS.open();
-    USERS.open();
-    USERSDB.open();
+    opening(USERSConnection, DatabaseFile::Users, [this] {
+        DOSS.open();
+        USERS.open();
+        USERSDB.open();
+    });
+    opening(PARAMSConnection, DatabaseFile::Params, [this] { PARAMS.open(); });
 
     // A document still being entered (OK <> 1) is seen only on the workstation named in its
     // PC_NAME. The name is a parameter, set once: it survives every change of folder.

@@ -1,6 +1,7 @@
 #include "core/login.h"
 
 #include "core/data.h"
+#include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "core/database/restore.h"
 #include "core/database/schemarunner.h"
@@ -139,15 +140,22 @@ bool LoginFlow::signIn(const QString &password)
     if (dosId == 0)
         throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
 
+    // A folder that cannot be opened is named with what to do about it, not in the engine's words.
+    const FailureSubject subject{DatabaseFile::Folder, folderDatabase(dosId), dosId, selectedFolderName()};
     // The new folder answers before anything of the current one is closed.
-    {
+    try {
         Connection probe;
         probe.setDatabase(folderDatabase(dosId));
         probe.connect();
         probe.close();
+    } catch (const gc::db::DatabaseError &e) {
+        throw explainedFailure(e, subject);
     }
     try {
         openSelectedFolder(dosId);
+    } catch (const gc::db::DatabaseError &e) {
+        reconnectPrevious();
+        throw explainedFailure(e, subject);
     } catch (...) {
         reconnectPrevious();
         throw;
