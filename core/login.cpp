@@ -4,6 +4,7 @@
 #include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "core/database/restore.h"
+#include "core/session/fiscalyear.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -159,6 +160,12 @@ bool LoginFlow::signIn(const QString &password)
     } catch (...) {
         reconnectPrevious();
         throw;
+    }
+    // Documents entered today would take a date outside the folder's fiscal year: said at once.
+    if (data_.SOCIETE.active() && !data_.SOCIETE.isEmpty()) {
+        const int year = int(data_.SOCIETE.fieldByName(QStringLiteral("ANNEE")).asInteger());
+        if (const QString outside = outsideFiscalYearText(year, todayDate()); !outside.isEmpty())
+            gc::ui::showNotice(outside);
     }
     return true;
 }

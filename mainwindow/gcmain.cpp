@@ -274,6 +274,9 @@ void TGcMain1::FormCreate()
     }
     state().DatabaseRoot = *root;
     ui->Memo1->setPlainText(*root);
+    // A program folder copied with its PATCH.TXT goes on with the original's data: said.
+    if (const QString other = gc::core::otherDataFolderText(*root, ProgramDir, ComputerName()); !other.isEmpty())
+        gc::ui::showNotice(other);
 
     // 9. The web-order button.
     button(QStringLiteral("webbtn"))->setVisible(gc::os::fileExists(gc::os::findCaseInsensitive(here, kConfigsFile)));

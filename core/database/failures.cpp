@@ -318,4 +318,30 @@ QString databaseRootProblem(const QString &patchFile, const QByteArray &content)
     return {};
 }
 
+QString otherDataFolderText(const QString &root, const QString &programDir, const QString &computerName)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    QString folder = root.trimmed();
+    const qsizetype colon = folder.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && !drive.match(folder).hasMatch()) {
+        const QString host = folder.left(colon).section(QLatin1Char('/'), 0, 0);
+        const bool local = host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                           || (!computerName.isEmpty() && host.compare(computerName, Qt::CaseInsensitive) == 0);
+        if (!local)
+            return {};
+        folder = folder.mid(colon + 1).trimmed();
+    }
+    const auto same = [](const QString &a, const QString &b) {
+        const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+        if (!ca.isEmpty() && !cb.isEmpty())
+            return ca == cb;
+        return QDir::cleanPath(QDir::fromNativeSeparators(a)) == QDir::cleanPath(QDir::fromNativeSeparators(b));
+    };
+    if (folder.isEmpty() || same(folder, programDir))
+        return {};
+    return QStringLiteral("Ce programme travaille sur les données du dossier %1, désigné par son fichier PATCH.TXT, et "
+                          "non sur celles de son propre dossier %2.")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(programDir));
+}
+
 } // namespace gc::core

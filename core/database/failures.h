@@ -45,5 +45,9 @@ gc::db::ExplainedError explainedFailure(const gc::db::Error &e, const FailureSub
 // folder an absolute path. The sentence that refuses `content` (the file's bytes), empty when it
 // can be used.
 QString databaseRootProblem(const QString &patchFile, const QByteArray &content);
+// A root that names this computer (or no host) and a folder other than the program's own: a
+// copied program folder works on the original's data. The sentence that says which folder is
+// used; empty otherwise.
+QString otherDataFolderText(const QString &root, const QString &programDir, const QString &computerName);
 
 } // namespace gc::core

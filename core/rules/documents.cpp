@@ -3,6 +3,7 @@
 
 #include "core/data.h"
 #include "core/rules/documents_p.h"
+#include "core/session/fiscalyear.h"
 #include "platform/hooks/prompt.h"
 
 #include <QTime>
@@ -77,6 +78,9 @@ void newDocument(TData1 &d, Dataset &ds)
     setI(ds, "TIERE_ID", 0);
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
+    // A date outside the folder's fiscal year is taken all the same, but said.
+    if (const QString outside = outsideFiscalYearText(int(societeInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
+        gc::ui::showNotice(outside);
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
     const std::int64_t mode = societeInt(d, "NUM");
     switch (m.head) {

@@ -2,6 +2,7 @@
 
 #include "core/rules/partyaccount.h"
 #include "core/session/commands.h"
+#include "core/session/fiscalyear.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "masterdata/masterdata_p.h"
@@ -945,7 +946,8 @@ void TTIERS_TAB1::EtatsClick()
     d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
     if (!d.TR_BONS.active() || d.TR_BONS.isEmpty() || !hooks.askStatements)
         return;
-    const std::optional<PartyAccountHooks::Statements> chosen = hooks.askStatements(d.FiscalStart, today);
+    const std::optional<PartyAccountHooks::Statements> chosen =
+        hooks.askStatements(d.FiscalStart, gc::core::insideFiscalYear(d.FiscalStart.year(), today));
     if (!chosen)
         return;
     const int party = d.SavedTiereId;

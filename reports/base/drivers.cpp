@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/data2.h"
+#include "core/session/fiscalyear.h"
 #include "platform/db/errors.h"
 #include "platform/report/xlsxexport.h"
 #include "platform/hooks/prompt.h"
@@ -298,7 +299,7 @@ std::pair<QDate, QDate> etat104Period(ReportContext &ctx)
     const int year = fiscalYear(ctx);
     const QDate now = today(ctx);
     const bool past = year < now.year() && societe(ctx, "MARGE1").toDouble() > 0;
-    return {QDate(year, 1, 1), past ? QDate(year, 12, 31) : now};
+    return {QDate(year, 1, 1), past ? QDate(year, 12, 31) : gc::core::insideFiscalYear(year, now)};
 }
 
 void writeMont(ReportContext &ctx, gc::Money total)

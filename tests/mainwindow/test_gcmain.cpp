@@ -139,6 +139,33 @@ TEST_F(InFolder, DatabaseRootDropsThisComputer)
     }
 }
 
+// A program folder copied with its PATCH.TXT: the data used is the original's, and it is said.
+TEST_F(InFolder, ACopiedProgramFolderSaysWhichDataFolderIsUsed)
+{
+    struct Case { QString patch; bool said; };
+    const Case cases[] = {
+        {QStringLiteral("POSTE-A:/srv/original"), true},
+        {QStringLiteral("localhost:/srv/original"), true},
+        {QStringLiteral("/srv/original"), true},
+        {QStringLiteral("POSTE-A:") + here(), false},
+        {QStringLiteral("POSTE-A:") + here() + QStringLiteral("/"), false},
+        {QStringLiteral("SERVEUR:/srv/original"), false},   // a workstation of a server
+    };
+    for (const Case &c : cases) {
+        write(path(QStringLiteral("PATCH.TXT")), c.patch.toUtf8().constData());
+        gc::ui::ScriptedPrompts prompts;
+        TGcMain1 w;
+        if (c.said) {
+            ASSERT_EQ(prompts.texts().size(), 1) << c.patch.toStdString();
+            EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("/srv/original"))) << prompts.texts().first().toStdString();
+            EXPECT_TRUE(prompts.texts().first().contains(here())) << prompts.texts().first().toStdString();
+        } else {
+            EXPECT_TRUE(prompts.texts().isEmpty()) << c.patch.toStdString() << ": " << prompts.texts().join('|').toStdString();
+        }
+        EXPECT_EQ(w.Memo1(), c.patch);
+    }
+}
+
 // ---- Logo, web button, locale, theme ----
 
 TEST_F(InFolder, SigleIsRenamedUnlessLogoExists)
