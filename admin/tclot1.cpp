@@ -2,6 +2,7 @@
 
 #include "admin/tsave1.h"
 #include "core/data.h"
+#include "core/passwords.h"
 #include "core/screens/passe.h"
 #include "core/session/fiscalyear.h"
 #include "core/session/loginstate.h"
@@ -97,10 +98,7 @@ void TCLOT1::BitBtn1Click()
         finish();
         return;
     }
-    const QString password = d.SOCIETE.active() && !d.SOCIETE.isEmpty()
-                                 ? d.SOCIETE.fieldByName(QStringLiteral("PASSE")).asString()
-                                 : QString();
-    if (*typed != password) {
+    if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         ui->ProgressBar1->setValue(0);
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         finish();

@@ -2,6 +2,7 @@
 
 #include "core/database/failures.h"
 #include "core/database/schema.h"
+#include "core/passwords.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/guarded.h"
@@ -809,6 +810,7 @@ void TData1::DataModuleCreate()
     opening(USERSConnection, DatabaseFile::Users, [this] {
         USERSConnection.connect();
         repairFolderList(USERSConnection);
+        repairUserPasswords(USERSConnection);
     });
 
     // The settings database is always this installation's own, whatever the database root.
@@ -896,7 +898,13 @@ void TData1::SOCIETECalcFields(Dataset &ds)
     f("NOM2TEL2").setAsString(nom2);
 }
 
-void TData1::OpenSociete() { openPatternA(SOCIETE, QStringLiteral("SOCIETE")); }
+void TData1::OpenSociete()
+{
+    // The security passwords' hash columns, before the record is read.
+    if (!SOCIETE.active() && FBConnection1.connected())
+        repairCompanyPasswords(FBConnection1);
+    openPatternA(SOCIETE, QStringLiteral("SOCIETE"));
+}
 
 void TData1::normaliseSociete()
 {
@@ -1042,7 +1050,7 @@ void TData1::TableOpen()
 
     openPatternA(TR_BONS, QStringLiteral("TR_BONS"));            // 2
     openPatternB(TR_LIG, QStringLiteral("TR_LIG"));              // 3
-    openPatternA(SOCIETE, QStringLiteral("SOCIETE"));            // 4
+    OpenSociete();                                               // 4
     normaliseSociete();                                          // 5
 
     for (Dataset *ds : {&ACH_LIG, &VEN_LIG, &DETA_LIG, &TR_LIG})  // 6

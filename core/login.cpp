@@ -4,6 +4,7 @@
 #include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "core/database/restore.h"
+#include "core/passwords.h"
 #include "core/session/fiscalyear.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/connection.h"
@@ -134,10 +135,21 @@ bool LoginFlow::signIn(const QString &password)
     data_.TablesOpened = 0;
 
     Dataset &users = data_.USERS;
-    if (users.isEmpty() || password != users.fieldByName(QStringLiteral("PASSWORD")).asString()) {
+    if (users.isEmpty()) {
         gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
+    // Each failure in a row makes this user wait longer on this workstation, and is recorded.
+    const int userId = int(users.fieldByName(QStringLiteral("USER_ID")).asInteger());
+    SignInAttempts attempts(data_.USERSConnection, data_.pcName());
+    waitBeforeSignIn(attempts.waitBefore(userId, gc::os::now()));
+    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), password)) {
+        attempts.failed(userId, users.fieldByName(QStringLiteral("LIBELET")).asString(), gc::os::now());
+        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        return false;
+    }
+    attempts.succeeded(userId);
+    hashStoredPassword(users, QStringLiteral("PASSWORD"), password);
     if (dosId == 0)
         throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
 
@@ -160,6 +172,11 @@ bool LoginFlow::signIn(const QString &password)
     } catch (...) {
         reconnectPrevious();
         throw;
+    }
+    // An administrator reads the failed sign-ins nobody has read yet.
+    if (users.fieldByName(QStringLiteral("TP")).asInteger() == 0) {
+        if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
+            gc::ui::showNotice(failures);
     }
     // Documents entered today would take a date outside the folder's fiscal year: said at once.
     if (data_.SOCIETE.active() && !data_.SOCIETE.isEmpty()) {
@@ -289,7 +306,7 @@ bool LoginFlow::adminGuard()
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
-    if (*typed != users.fieldByName(QStringLiteral("PASSWORD")).asString()) {
+    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), *typed)) {
         gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }

@@ -36,7 +36,7 @@ std::pair<QDate, QDate> lockWholePeriod(QDateEdit *from, QDateEdit *to)
     {
         QSignalBlocker q1(from), q2(to);
         from->setDate(QDate(year, 1, 1));
-        to->setDate(gc::core::insideFiscalYear(year, QDate::currentDate()));
+        to->setDate(gc::core::notBeforeFiscalYear(year, QDate::currentDate()));
     }
     from->setEnabled(false);
     to->setEnabled(false);

@@ -3,6 +3,7 @@
 
 #include "core/data.h"
 #include "core/rules/documents_p.h"
+#include "core/passwords.h"
 #include "core/session/fiscalyear.h"
 #include "platform/hooks/prompt.h"
 
@@ -265,7 +266,7 @@ void deleteGuard(TData1 &d, Dataset &ds)
     const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
     if (!typed)
         throw gc::db::Abort();
-    if (*typed != societeText(d, "PASSE")) {
+    if (!companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         throw gc::db::Abort();
     }

@@ -23,21 +23,19 @@ QString outsideFiscalYearText(int year, const QDate &today)
         .arg(today.year());
 }
 
-QDate insideFiscalYear(int year, const QDate &date)
+QDate notBeforeFiscalYear(int year, const QDate &date)
 {
     if (year <= 0)
         return date;
-    const QDate first(year, 1, 1), last(year, 12, 31);
-    if (!date.isValid() || date < first)
-        return first;
-    return date > last ? last : date;
+    const QDate first(year, 1, 1);
+    return !date.isValid() || date < first ? first : date;
 }
 
 std::pair<QDate, QDate> fiscalPeriod(int year, const QDate &today)
 {
     if (year <= 0)
         return {QDate(today.year(), 1, 1), today};
-    return {QDate(year, 1, 1), insideFiscalYear(year, today)};
+    return {QDate(year, 1, 1), notBeforeFiscalYear(year, today)};
 }
 
 QString closingDoneText(int newYear)

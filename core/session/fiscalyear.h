@@ -12,10 +12,12 @@ namespace gc::core {
 // the year is not known).
 QString outsideFiscalYearText(int year, const QDate &today);
 
-// `date` brought inside fiscal year `year` (1 January to 31 December).
-QDate insideFiscalYear(int year, const QDate &date);
+// `date`, or 1 January of fiscal year `year` when it comes before: a period ending today never
+// ends before it starts (a closing made in December). A year not closed yet keeps today, which
+// the dialogs' own rules bring back to 31 December where the settings say so.
+QDate notBeforeFiscalYear(int year, const QDate &date);
 
-// From 1 January of the fiscal year to today, today brought inside the year.
+// From 1 January of the fiscal year to today, never ending before it starts.
 std::pair<QDate, QDate> fiscalPeriod(int year, const QDate &today);
 
 // The closing went through: the new year is open.

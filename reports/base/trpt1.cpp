@@ -136,9 +136,8 @@ void Trpt1::defaults()
     const int year = fiscalYear();
     const int calc = periodHost().allowNegativeStock ? periodHost().allowNegativeStock() : societeInt("CALC");
     dt1->setDate(QDate(year, 1, 1));
-    // Today outside the fiscal year (a closing done before 1 January, or not done yet) gives a
-    // period inside the year all the same.
-    dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : gc::core::insideFiscalYear(year, now));
+    // Today before the fiscal year (a closing made in December) still gives a valid period.
+    dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : gc::core::notBeforeFiscalYear(year, now));
     cdt->setChecked(true);
     dt1->setEnabled(true);
     dt2->setEnabled(true);

@@ -1,5 +1,7 @@
 #include "reports/daily/recette.h"
 
+#include "core/passwords.h"
+
 #include "core/data.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
@@ -403,8 +405,7 @@ void TRecette1::Action1Execute()
         return;
     }
     const std::optional<QString> typed = ctx_.askPassword ? ctx_.askPassword() : std::nullopt;
-    const QString passe2 = ctx_.data->SOCIETE.active() ? ctx_.data->SOCIETE.fieldByName(QStringLiteral("PASSE2")).asString() : QString();
-    if (typed && *typed == passe2) {
+    if (typed && gc::core::companyPasswordMatches(*ctx_.data, QStringLiteral("PASSE2"), *typed)) {
         for (QLabel *l : all)
             l->show();
     } else {

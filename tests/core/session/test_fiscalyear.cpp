@@ -1,5 +1,5 @@
 // Today against the company's fiscal year: the warning when it lies outside, and the default
-// period of the dialogs, which stays inside the year whatever today is.
+// period of the dialogs, which never ends before it starts.
 
 #include "core/session/fiscalyear.h"
 
@@ -10,7 +10,7 @@ namespace {
 using gc::core::fiscalPeriod;
 using gc::core::outsideFiscalYearText;
 
-TEST(FiscalYear, TodayOutsideTheYearIsSaidAndThePeriodStaysInside)
+TEST(FiscalYear, TodayOutsideTheYearIsSaidAndThePeriodIsNeverInverted)
 {
     struct Case {
         int year;
@@ -26,8 +26,9 @@ TEST(FiscalYear, TodayOutsideTheYearIsSaidAndThePeriodStaysInside)
         // A closing made in December: the new year has not begun.
         {2027, QDate(2026, 12, 13), "est avant l'exercice 2027", QDate(2027, 1, 1), QDate(2027, 1, 1)},
         // The year not closed yet in January.
-        {2026, QDate(2027, 1, 5), "est après l'exercice 2026", QDate(2026, 1, 1), QDate(2026, 12, 31)},
-        {2024, QDate(2026, 3, 1), "Faites la clôture de l'exercice 2024", QDate(2024, 1, 1), QDate(2024, 12, 31)},
+        // The year not closed yet in January: today stays the end (the dialogs' settings decide).
+        {2026, QDate(2027, 1, 5), "est après l'exercice 2026", QDate(2026, 1, 1), QDate(2027, 1, 5)},
+        {2024, QDate(2026, 3, 1), "Faites la clôture de l'exercice 2024", QDate(2024, 1, 1), QDate(2026, 3, 1)},
     };
     for (const Case &c : cases) {
         const QString text = outsideFiscalYearText(c.year, c.today);
