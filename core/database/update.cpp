@@ -314,8 +314,35 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
     return result;
 }
 
+void ensureSignInIndexes(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    bool present = true;
+    {
+        gc::db::Transaction t(folder);
+        gc::db::Statement s(folder, &t);
+        s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_BONS_OK_PC'"));
+        present = s.scalar().toInt() > 0;
+    }
+    if (present)
+        return;
+    try {
+        gc::db::Transaction t(folder);
+        {
+            gc::db::Statement s(folder, &t);
+            s.setSql(QStringLiteral("CREATE INDEX IDX_BONS_OK_PC ON BONS (OK, PC_NAME, RG)"));
+            s.execute();
+        }
+        t.commit();
+    } catch (const gc::db::DatabaseError &) {
+        // Another workstation holding the table: the next sign-in tries again.
+    }
+}
+
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options)
 {
+    // Folders already at this release's date get the indexes the sign-in reads through.
+    ensureSignInIndexes(folder);
     if (!(schemaMarker(folder) < programSchemaDate())) {
         // Only the step left for a sign-in made alone, when it waits; the rest of the run is done.
         if (!soleUseStepPending(folder))

@@ -182,8 +182,10 @@ protected:
     {
         gc::db::Connection c;
         gc::test::openDatabase(c, QDir(inst.root()).filePath(file));
+        // The password itself is hashed at its first success, which comes before the folder's
+        // refusal: the users and their rights are compared.
         if (file == QLatin1String("USERS.FDB"))
-            return gc::test::tableRows(c, QStringLiteral("USERS"), QStringLiteral("USER_ID"))
+            return gc::test::queryRows(c, QStringLiteral("SELECT USER_ID, LIBELET, TP, TVATIMBRE, PMPA, DOSS FROM USERS ORDER BY USER_ID"))
                    + gc::test::tableRows(c, QStringLiteral("DOSS"), QStringLiteral("DOS_ID"));
         return gc::test::tableRows(c, QStringLiteral("PARAMS"), QStringLiteral("1"));
     }
