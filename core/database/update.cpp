@@ -317,25 +317,32 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
 void ensureSignInIndexes(gc::db::Connection &folder)
 {
     folder.ensureConnected();
-    bool present = true;
-    {
-        gc::db::Transaction t(folder);
-        gc::db::Statement s(folder, &t);
-        s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_BONS_OK_PC'"));
-        present = s.scalar().toInt() > 0;
-    }
-    if (present)
-        return;
-    try {
-        gc::db::Transaction t(folder);
+    static const std::pair<const char *, const char *> indexes[] = {
+        {"IDX_BONS_OK_PC", "CREATE INDEX IDX_BONS_OK_PC ON BONS (OK, PC_NAME, RG)"},
+        {"IDX_BONS_ES", "CREATE INDEX IDX_BONS_ES ON BONS (ES)"},
+    };
+    for (const auto &[name, sql] : indexes) {
+        bool present = true;
         {
+            gc::db::Transaction t(folder);
             gc::db::Statement s(folder, &t);
-            s.setSql(QStringLiteral("CREATE INDEX IDX_BONS_OK_PC ON BONS (OK, PC_NAME, RG)"));
-            s.execute();
+            s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"));
+            s.setParam(QStringLiteral("N"), QString::fromLatin1(name));
+            present = s.scalar().toInt() > 0;
         }
-        t.commit();
-    } catch (const gc::db::DatabaseError &) {
-        // Another workstation holding the table: the next sign-in tries again.
+        if (present)
+            continue;
+        try {
+            gc::db::Transaction t(folder);
+            {
+                gc::db::Statement s(folder, &t);
+                s.setSql(QString::fromLatin1(sql));
+                s.execute();
+            }
+            t.commit();
+        } catch (const gc::db::DatabaseError &) {
+            // Another workstation holding the table: the next sign-in tries again.
+        }
     }
 }
 

@@ -37,6 +37,9 @@ CREATE INDEX IDX_BONS_TIERS_DATE ON BONS (TIERE_ID, BON_DATE, HEURE);
 -- The documents a workstation left unconfirmed, listed at each sign-in: the few rows with OK=0
 -- are read without going through every document of the folder.
 CREATE INDEX IDX_BONS_OK_PC ON BONS (OK, PC_NAME, RG);
+-- Each sign-in gives a kind of stock movement to the rows that have none (ES IS NULL): only
+-- those rows are read.
+CREATE INDEX IDX_BONS_ES ON BONS (ES);
 
 ALTER TABLE BONS_LIG ADD CONSTRAINT FK_BONS_LIG FOREIGN KEY (BON_ID) REFERENCES BONS (BON_ID) ON UPDATE CASCADE ON DELETE CASCADE;
 ALTER TABLE BONS_LIG ADD CONSTRAINT UQ_BONS_LIG UNIQUE (BON_ID, TP, AV, LIG_ID);

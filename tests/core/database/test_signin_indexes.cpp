@@ -1,6 +1,7 @@
-// The sign-in's list of documents this workstation left unconfirmed reads the few rows with
-// OK=0 through their index, whatever the folder's history; a folder already at this release's
-// schema date gets the index at its next sign-in.
+// The sign-in's list of documents this workstation left unconfirmed, and its giving a kind of
+// stock movement to the rows without one, read only those few rows through their indexes,
+// whatever the folder's history; a folder already at this release's schema date gets the
+// indexes at its next sign-in.
 
 #include "core/data.h"
 #include "core/documentops.h"
@@ -54,11 +55,13 @@ TEST(SignInIndexes, UnconfirmedDocumentsAreFoundWithoutReadingTheHistory)
                 gc::db::Connection alone;
                 gc::test::openDatabase(alone, inst.gestion());
                 exec(alone, QStringLiteral("DROP INDEX IDX_BONS_OK_PC"));
+            exec(alone, QStringLiteral("DROP INDEX IDX_BONS_ES"));
             }
             c.connect();
             gc::core::ensureSignInIndexes(c);
-            EXPECT_EQ(queryText(c, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_BONS_OK_PC'")),
-                      QStringLiteral("1"));
+            EXPECT_EQ(queryText(c, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                                                  "('IDX_BONS_OK_PC', 'IDX_BONS_ES')")),
+                      QStringLiteral("2"));
             c.close();
             c.connect();
         }
@@ -67,6 +70,10 @@ TEST(SignInIndexes, UnconfirmedDocumentsAreFoundWithoutReadingTheHistory)
         ASSERT_EQ(found.size(), 1) << found.join('|').toStdString();
         EXPECT_TRUE(found.first().startsWith(QStringLiteral("Vente"))) << found.first().toStdString();
         EXPECT_LT(sequentialReads(c) - before, 100) << "the documents were read one by one";
+        // The sign-in's stock-movement kind for rows without one reads only those rows.
+        const long long beforeKinds = sequentialReads(c);
+        data.ES_ALL.execute();
+        EXPECT_LT(sequentialReads(c) - beforeKinds, 100) << "every document was read to set ES";
     }
 }
 
