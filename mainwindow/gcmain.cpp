@@ -260,9 +260,12 @@ void TGcMain1::FormCreate()
                                              .arg(QDir::toNativeSeparators(patch)),
                                          QString());
     }
-    const auto root = gc::os::readTextFile(patch, gc::os::Trim::Yes);
+    auto root = gc::os::readTextFile(patch, gc::os::Trim::Yes);
     if (!root)
         throw gc::os::OsError(QStringLiteral("Impossible de lire le fichier %1").arg(patch));
+    // A byte-order mark (a file saved by Notepad) is no part of the root.
+    if (root->startsWith(QChar(0xFEFF)))
+        *root = root->mid(1).trimmed();
     // A file that does not name a folder would have every database looked for somewhere else
     // (a relative path): refused, the root stays empty and the start-up stops.
     {

@@ -283,7 +283,8 @@ QString databaseRootProblem(const QString &patchFile, const QByteArray &content)
                                             "« SERVEUR:/chemin/du/programme » ; corrigez-le, ou supprimez-le pour "
                                             "qu'il soit écrit de nouveau au démarrage.");
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(content);
+    // A byte-order mark (a file saved by Notepad) is no part of the text.
+    const QString text = utf8.decode(content.startsWith("\xEF\xBB\xBF") ? content.mid(3) : content);
     bool binary = utf8.hasError();
     for (QChar c : text)
         if (c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\t'))

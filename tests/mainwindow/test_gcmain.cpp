@@ -131,6 +131,7 @@ TEST_F(InFolder, DatabaseRootDropsThisComputer)
         {"SERVEUR:/srv/gc", "SERVEUR:/srv/gc"},
         {"SERVEUR/3051:/srv/gc", "SERVEUR/3051:/srv/gc"},
         {"/srv/gc", "/srv/gc"},
+        {"\xEF\xBB\xBFPOSTE-A:/srv/gc\r\n", "/srv/gc"},   // saved by Notepad, with its byte-order mark
     };
     for (const Case &c : cases) {
         write(path(QStringLiteral("PATCH.TXT")), c.patch);
