@@ -1,5 +1,7 @@
 #include "admin/stockcommands.h"
 
+#include "core/passwords.h"
+
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/screens/passe2.h"
@@ -31,11 +33,7 @@ bool securityPasswordGiven()
     const std::optional<QString> typed = gc::core::askPassword(gc::mainwindow::GcMain1());
     if (!typed)
         return false;
-    auto &societe = gc::core::Data1().SOCIETE;
-    const QString password = societe.active() && !societe.isEmpty()
-                                 ? societe.fieldByName(QStringLiteral("PASSE")).asString()
-                                 : QString();
-    return *typed == password;
+    return gc::core::companyPasswordMatches(gc::core::Data1(), QStringLiteral("PASSE"), *typed);
 }
 
 } // namespace
@@ -85,17 +83,27 @@ bool changePassword(gc::db::Dataset &ds, const QString &column, const PasswordDi
     const std::optional<QString> typed = dialogs.current ? dialogs.current() : gc::core::askPassword(parent);
     if (!typed || !ds.active() || ds.isEmpty())
         return false;
-    if (*typed != ds.fieldByName(column).asString()) {
+    if (!gc::core::storedPasswordMatches(ds, column, *typed)) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         return false;
     }
-    const std::optional<QString> chosen = dialogs.replacement ? dialogs.replacement(*typed)
-                                                              : gc::core::askNewPassword(*typed, parent);
+    // The new one typed twice, masked; it is stored as a hash.
+    const auto ask = [&](const char *caption) {
+        const QString text = QString::fromUtf8(caption);
+        return dialogs.replacement ? dialogs.replacement(text) : gc::core::askNewPassword(text, parent);
+    };
+    const std::optional<QString> chosen = ask(gc::core::kNewPasswordCaption);
     if (!chosen)
         return false;
-    ds.edit();
+    const std::optional<QString> again = ask(gc::core::kConfirmPasswordCaption);
+    if (!again)
+        return false;
+    if (*again != *chosen) {
+        gc::ui::showError(QString::fromUtf8(gc::core::kPasswordsDifferText));
+        return false;
+    }
     try {
-        ds.fieldByName(column).setAsString(*chosen);
+        gc::core::setStoredPassword(ds, column, *chosen);
         ds.post();
     } catch (...) {
         ds.cancel();

@@ -27,7 +27,7 @@ void T8Click();   // "Calculatrice"
 // password was stored. The dialogs are replaceable (tests).
 struct PasswordDialogs {
     std::function<std::optional<QString>()> current;                  // default: the password dialog
-    std::function<std::optional<QString>(const QString &)> replacement; // default: the new-password dialog
+    std::function<std::optional<QString>(const QString &)> replacement; // default: the new-password dialog, under its caption
 };
 bool changePassword(gc::db::Dataset &ds, const QString &column, const PasswordDialogs &dialogs = {});
 

@@ -2,10 +2,13 @@
 
 #include "admin/tsave1.h"
 #include "core/data.h"
+#include "core/passwords.h"
 #include "core/screens/passe.h"
+#include "core/session/fiscalyear.h"
 #include "core/session/loginstate.h"
 #include "core/yearend/closing.h"
 #include "mainwindow/gcmain.h"
+#include "platform/db/statement.h"
 #include "platform/os/clock.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
@@ -95,10 +98,7 @@ void TCLOT1::BitBtn1Click()
         finish();
         return;
     }
-    const QString password = d.SOCIETE.active() && !d.SOCIETE.isEmpty()
-                                 ? d.SOCIETE.fieldByName(QStringLiteral("PASSE")).asString()
-                                 : QString();
-    if (*typed != password) {
+    if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         ui->ProgressBar1->setValue(0);
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         finish();
@@ -107,10 +107,12 @@ void TCLOT1::BitBtn1Click()
 
     // 3-12. The closing, with the folder's datasets let go while it runs.
     gc::db::Connection &c = d.FBConnection1;
+    bool done = false;
     c.close();
     try {
         c.connect();
         gc::core::closeYear(c, closingDate, int(gc::core::loginState().CurrentUserId), [this] { step(); });
+        done = true;
     } catch (const gc::core::ClosingError &e) {
         gc::ui::showError(e.message());
     } catch (const std::exception &e) {
@@ -126,6 +128,15 @@ void TCLOT1::BitBtn1Click()
             d.TableOpen();
     });
     ui->ProgressBar1->setValue(0);
+    if (done) {
+        int year = 0;
+        gc::ui::guarded([&] {
+            gc::db::Statement s(c);
+            s.setSql(QStringLiteral("SELECT FIRST 1 ANNEE FROM SOCIETE"));
+            year = int(s.scalar().toInt());
+        });
+        gc::ui::showNotice(gc::core::closingDoneText(year));
+    }
     finish();
 }
 

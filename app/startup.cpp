@@ -61,6 +61,7 @@
 #include "core/session/loginstate.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
+#include "platform/hooks/failurelog.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "printing/frame/tprndlg21.h"
@@ -68,6 +69,7 @@
 
 #include "core/data2.h"
 #include "core/database/exportfolder.h"
+#include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "core/database/restore.h"
 #include "platform/db/connection.h"
@@ -75,6 +77,7 @@
 #include "platform/os/files.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QScreen>
 #include <QTimer>
@@ -127,6 +130,10 @@ template <class T> void Startup::createList(const QString &name)
 
 void Startup::createScreens()
 {
+    // A failure is said in plain words; the engine's text goes to the program folder's log.
+    gc::ui::setFailureLogFolder(QDir::currentPath());
+    gc::ui::setDatabaseErrorExplainer(&gc::core::explainDatabaseError);
+
     // 1-2. One running copy: a second one warns and carries on.
     if (!lock_.tryAcquire()) {
         otherInstance_ = true;
@@ -146,6 +153,12 @@ void Startup::createScreens()
         gc::core::TINDEX21 dialog(main_.get());
         dialog.showModal();
     };
+    // Without its database root (PATCH.TXT refused or unreadable, already said) nothing can be
+    // found: the start-up stops there rather than look for the databases in the wrong place.
+    if (main_->Memo1().isEmpty()) {
+        failed_ = true;
+        return;
+    }
 
     // The engine maps its lock files in the program folder and grows the databases in the
     // data folder: on a full disk it would die without a word. Nothing is opened then.
@@ -191,7 +204,11 @@ void Startup::createScreens()
             if (gc::ui::askYesNo(gc::core::restoreMissingQuestion(missing)))
                 gc::core::restoreInstallationDatabase(missing.backup, missing.database, m->backupProgram());
     });
-    guarded([this] { data_->DataModuleCreate(); });
+    // Without the users and settings databases no one can sign in: one message, and the end.
+    if (!guarded([this] { data_->DataModuleCreate(); })) {
+        failed_ = true;
+        return;
+    }
 
     // The second data module, on the first one's connection.
     guarded([this] { data21_ = std::make_unique<gc::core::TData21>(*data_); });
@@ -252,6 +269,8 @@ void endOnRequest() { closeInnermostFirst(100); }
 int Startup::run()
 {
     createScreens();
+    if (failed_)
+        return 1;
     showLogin();
     return runLoop();
 }

@@ -36,7 +36,8 @@ public:
     Startup &operator=(const Startup &) = delete;
 
     // Steps 1 to 4: the instance lock and its warning, the title, the screens in their order.
-    // A screen whose creation fails is reported and the next one is created.
+    // A screen whose creation fails is reported and the next one is created; a main window
+    // without its database root or a data module without its databases ends the start-up.
     void createScreens();
     // Step 5: the login dialog shown modally, then released. Its modal result.
     int showLogin();
@@ -47,6 +48,9 @@ public:
     int run();
 
     bool otherInstanceRunning() const { return otherInstance_; }
+    // The start-up stopped at a failure it reported (no database root, no users or settings
+    // database): no login, no main window.
+    bool startFailed() const { return failed_; }
     bool terminateRequested() const { return terminate_; }
 
     // The login dialog's view of the main window and the data module.
@@ -80,6 +84,7 @@ private:
     bool otherInstance_ = false;
     bool terminate_ = false;
     bool created_ = false;
+    bool failed_ = false;
     // The data module outlives the windows bound to it.
     std::unique_ptr<gc::core::TData1> data_;
     std::unique_ptr<gc::core::TData21> data21_;

@@ -10,6 +10,7 @@ add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.h ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documentops.h ${CMAKE_CURRENT_LIST_DIR}/documentops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversions.h ${CMAKE_CURRENT_LIST_DIR}/conversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/passwords.h ${CMAKE_CURRENT_LIST_DIR}/passwords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/yearend/closing.h ${CMAKE_CURRENT_LIST_DIR}/yearend/closing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/yearend/carryover.h ${CMAKE_CURRENT_LIST_DIR}/yearend/carryover.cpp)
 target_include_directories(gc_data PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,8 +1,10 @@
 #include "core/data.h"
 
-#include "core/privacy.h"
+#include "core/database/failures.h"
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
+#include "core/passwords.h"
+#include "core/privacy.h"
 #include "core/rules/dueamount.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/guarded.h"
@@ -795,21 +797,34 @@ void useWholeTableUpdate(Dataset &dataset, const QString &table)
 
 void TData1::DataModuleCreate()
 {
+    // A failure names the file and what to do about it; the engine's text goes with it.
+    const auto opening = [](gc::db::Connection &c, DatabaseFile file, const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const gc::db::DatabaseError &e) {
+            throw explainedFailure(e, {file, c.connectionString()});
+        }
+    };
     const QString root = hostText(host_.databaseRoot);
     USERSConnection.close();
     USERSConnection.setDatabase(root + QStringLiteral("/USERS.FDB"));
-    USERSConnection.connect();
-    repairFolderList(USERSConnection);
+    opening(USERSConnection, DatabaseFile::Users, [this] {
+        USERSConnection.connect();
+        repairFolderList(USERSConnection);
+        repairUserPasswords(USERSConnection);
+    });
 
     // The settings database is always this installation's own, whatever the database root.
     PARAMSConnection.close();
     PARAMSConnection.setDatabase(QDir(hostText(host_.programDir)).filePath(QStringLiteral("PARAMS.FDB")));
-    PARAMSConnection.connect();
+    opening(PARAMSConnection, DatabaseFile::Params, [this] { PARAMSConnection.connect(); });
 
-    DOSS.open();
-    PARAMS.open();
-    USERS.open();
-    USERSDB.open();
+    opening(USERSConnection, DatabaseFile::Users, [this] {
+        DOSS.open();
+        USERS.open();
+        USERSDB.open();
+    });
+    opening(PARAMSConnection, DatabaseFile::Params, [this] { PARAMS.open(); });
 
     // A document still being entered (OK <> 1) is seen only on the workstation named in its
     // PC_NAME. The name is a parameter, set once: it survives every change of folder.
@@ -884,7 +899,13 @@ void TData1::SOCIETECalcFields(Dataset &ds)
     f("NOM2TEL2").setAsString(nom2);
 }
 
-void TData1::OpenSociete() { openPatternA(SOCIETE, QStringLiteral("SOCIETE")); }
+void TData1::OpenSociete()
+{
+    // The security passwords' hash columns, before the record is read.
+    if (!SOCIETE.active() && FBConnection1.connected())
+        repairCompanyPasswords(FBConnection1);
+    openPatternA(SOCIETE, QStringLiteral("SOCIETE"));
+}
 
 void TData1::normaliseSociete()
 {
@@ -1027,7 +1048,7 @@ void TData1::TableOpen()
 
     openPatternA(TR_BONS, QStringLiteral("TR_BONS"));            // 2
     openPatternB(TR_LIG, QStringLiteral("TR_LIG"));              // 3
-    openPatternA(SOCIETE, QStringLiteral("SOCIETE"));            // 4
+    OpenSociete();                                               // 4
     normaliseSociete();                                          // 5
 
     for (Dataset *ds : {&ACH_LIG, &VEN_LIG, &DETA_LIG, &TR_LIG})  // 6

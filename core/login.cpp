@@ -1,10 +1,13 @@
 #include "core/login.h"
 
 #include "core/data.h"
-#include "core/database/installation.h"
 #include "core/database/backup.h"
+#include "core/database/failures.h"
+#include "core/database/installation.h"
 #include "core/database/restore.h"
 #include "core/database/schemarunner.h"
+#include "core/passwords.h"
+#include "core/session/fiscalyear.h"
 #include "core/yearend/closing.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -139,10 +142,21 @@ bool LoginFlow::signIn(const QString &password)
     data_.TablesOpened = 0;
 
     Dataset &users = data_.USERS;
-    if (users.isEmpty() || password != users.fieldByName(QStringLiteral("PASSWORD")).asString()) {
+    if (users.isEmpty()) {
         gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
+    // Each failure in a row makes this user wait longer on this workstation, and is recorded.
+    const int userId = int(users.fieldByName(QStringLiteral("USER_ID")).asInteger());
+    SignInAttempts attempts(data_.USERSConnection, data_.pcName());
+    waitBeforeSignIn(attempts.waitBefore(userId, gc::os::now()));
+    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), password)) {
+        attempts.failed(userId, users.fieldByName(QStringLiteral("LIBELET")).asString(), gc::os::now());
+        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        return false;
+    }
+    attempts.succeeded(userId);
+    hashStoredPassword(users, QStringLiteral("PASSWORD"), password);
     if (dosId == 0)
         throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
 
@@ -150,18 +164,36 @@ bool LoginFlow::signIn(const QString &password)
     recoverFolderDatabase(folderDatabase(dosId), [this](const QString &kept) {
         return gc::ui::askYesNo(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
     });
+    // A folder that cannot be opened is named with what to do about it, not in the engine's words.
+    const FailureSubject subject{DatabaseFile::Folder, folderDatabase(dosId), dosId, selectedFolderName()};
     // The new folder answers before anything of the current one is closed.
-    {
+    try {
         Connection probe;
         probe.setDatabase(folderDatabase(dosId));
         probe.connect();
         probe.close();
+    } catch (const gc::db::DatabaseError &e) {
+        throw explainedFailure(e, subject);
     }
     try {
         openSelectedFolder(dosId);
+    } catch (const gc::db::DatabaseError &e) {
+        reconnectPrevious();
+        throw explainedFailure(e, subject);
     } catch (...) {
         reconnectPrevious();
         throw;
+    }
+    // An administrator reads the failed sign-ins nobody has read yet.
+    if (users.fieldByName(QStringLiteral("TP")).asInteger() == 0) {
+        if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
+            gc::ui::showNotice(failures);
+    }
+    // Documents entered today would take a date outside the folder's fiscal year: said at once.
+    if (data_.SOCIETE.active() && !data_.SOCIETE.isEmpty()) {
+        const int year = int(data_.SOCIETE.fieldByName(QStringLiteral("ANNEE")).asInteger());
+        if (const QString outside = outsideFiscalYearText(year, todayDate()); !outside.isEmpty())
+            gc::ui::showNotice(outside);
     }
     offerSecurityPasswordChange();
     return true;
@@ -174,20 +206,27 @@ bool LoginFlow::offerSecurityPasswordChange()
     if (!askNewPassword || users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != 0)
         return false;
     const QString current = QString::fromLatin1(kDefaultSecurityPassword);
-    if (!societe.active() || societe.isEmpty() || societe.fieldByName(QStringLiteral("PASSE")).asString() != current)
+    if (!societe.active() || societe.isEmpty() || !storedPasswordMatches(societe, QStringLiteral("PASSE"), current))
         return false;
     if (!gc::ui::askYesNo(QString::fromUtf8(kDefaultSecurityPasswordQuestion)))
         return false;
-    const std::optional<QString> chosen = askNewPassword(current);
+    // The new one typed twice, masked, as every password change.
+    const std::optional<QString> chosen = askNewPassword(QString::fromUtf8(kNewPasswordCaption));
     if (!chosen)
         return false;
     if (chosen->isEmpty() || *chosen == current) {
         gc::ui::showError(QString::fromUtf8(kDefaultSecurityPasswordKept));
         return false;
     }
-    societe.edit();
+    const std::optional<QString> again = askNewPassword(QString::fromUtf8(kConfirmPasswordCaption));
+    if (!again)
+        return false;
+    if (*again != *chosen) {
+        gc::ui::showError(QString::fromUtf8(kPasswordsDifferText));
+        return false;
+    }
     try {
-        societe.fieldByName(QStringLiteral("PASSE")).setAsString(*chosen);
+        setStoredPassword(societe, QStringLiteral("PASSE"), *chosen);
         societe.post();
     } catch (...) {
         societe.cancel();
@@ -315,7 +354,7 @@ bool LoginFlow::adminGuard()
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
-    if (*typed != users.fieldByName(QStringLiteral("PASSWORD")).asString()) {
+    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), *typed)) {
         gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }

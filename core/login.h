@@ -85,9 +85,9 @@ public:
     std::function<std::optional<QString>()> askPassword;
     // The folder dialog on the current folder row: true on OK.
     std::function<bool()> editFolderRow;
-    // The new-password dialog pre-filled with `current`: the new text on OK, nothing on cancel.
-    // Without it nobody is offered to change the default security password.
-    std::function<std::optional<QString>(const QString &current)> askNewPassword;
+    // The new-password dialog under `caption`, empty and masked: the text on OK, nothing on
+    // cancel. Without it nobody is offered to change the default security password.
+    std::function<std::optional<QString>(const QString &caption)> askNewPassword;
     // Gauge, panel and recomputation offer of the update run.
     UpdateRunOptions updateOptions;
     // The date of the daily validation (today unless set).

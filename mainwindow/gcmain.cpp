@@ -5,6 +5,7 @@
 #include "core/documentops.h"
 #include "core/session/commands.h"
 #include "core/database/backup.h"
+#include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/screenrights.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QLocale>
@@ -252,13 +254,32 @@ void TGcMain1::FormCreate()
         const bool server = gc::os::folderExists(gc::os::findCaseInsensitive(here, QStringLiteral("DATA")));
         const QString host = server ? ComputerName() : QString::fromLatin1(kServerHostName);
         if (!gc::os::writeTextFile(patch, host + QLatin1Char(':') + ProgramDir, gc::os::FinalNewline::No))
-            throw gc::os::OsError(QStringLiteral("Impossible d'écrire le fichier %1").arg(patch));
+            throw gc::db::ExplainedError(QStringLiteral("Impossible d'écrire le fichier %1 : le dossier du programme est en "
+                                                        "lecture seule ou sans droits d'écriture. Donnez les droits "
+                                                        "d'écriture sur ce dossier.")
+                                             .arg(QDir::toNativeSeparators(patch)),
+                                         QString());
     }
-    const auto root = gc::os::readTextFile(patch, gc::os::Trim::Yes);
+    auto root = gc::os::readTextFile(patch, gc::os::Trim::Yes);
     if (!root)
         throw gc::os::OsError(QStringLiteral("Impossible de lire le fichier %1").arg(patch));
+    // A byte-order mark (a file saved by Notepad) is no part of the root.
+    if (root->startsWith(QChar(0xFEFF)))
+        *root = root->mid(1).trimmed();
+    // A file that does not name a folder would have every database looked for somewhere else
+    // (a relative path): refused, the root stays empty and the start-up stops.
+    {
+        QFile file(patch);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+        const QString problem = gc::core::databaseRootProblem(patch, bytes);
+        if (!problem.isEmpty())
+            throw gc::db::ExplainedError(problem, QStringLiteral("PATCH.TXT : ") + QString::fromLatin1(bytes.left(200).toPercentEncoding(" /:\\._-")));
+    }
     state().DatabaseRoot = *root;
     ui->Memo1->setPlainText(*root);
+    // A program folder copied with its PATCH.TXT goes on with the original's data: said.
+    if (const QString other = gc::core::otherDataFolderText(*root, ProgramDir, ComputerName()); !other.isEmpty())
+        gc::ui::showNotice(other);
 
     // 9. The web-order button.
     button(QStringLiteral("webbtn"))->setVisible(gc::os::fileExists(gc::os::findCaseInsensitive(here, kConfigsFile)));

@@ -1,6 +1,7 @@
 #include "mainwindow/tutilisats1.h"
 
 #include "core/data.h"
+#include "core/passwords.h"
 #include "core/rules/useraccounts.h"
 #include "core/session/loginstate.h"
 #include "platform/ui/datagrid.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/theme.h"
 
 #include "ui_tutilisats1.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
 
 namespace gc::mainwindow {
 
@@ -68,7 +72,20 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         ui->DBGrid1->addColumn(QStringLiteral("LIBELET")).setTitle(QStringLiteral("UTILISATEUR"));
         ui->DBGrid1->setReadOnly(true);
         ui->DBEdit1->bind(s, QStringLiteral("LIBELET"));
-        ui->DBEdit2->bind(s, QStringLiteral("PASSWORD"));
+        // The password is never shown: a new one is typed twice, masked, and stored as a hash.
+        ui->DBEdit2->setEchoMode(QLineEdit::Password);
+        ui->DBEdit2->setPlaceholderText(QStringLiteral("(inchangé)"));
+        auto *confirm = new QLineEdit(this);
+        confirm->setObjectName(QStringLiteral("Edit2"));
+        confirm->setEchoMode(QLineEdit::Password);
+        confirm->setMaxLength(ui->DBEdit2->maxLength());
+        ui->fields->insertRow(2, QStringLiteral("Confirmation :"), confirm);
+        for (QLineEdit *e : {static_cast<QLineEdit *>(ui->DBEdit2), confirm})
+            connect(e, &QLineEdit::textEdited, this, [] {
+                Dataset &u = gc::core::Data1().USERSDB;
+                if (u.active() && !u.isEditing())
+                    u.edit();
+            });
         ui->DBRadioGroup1->bind(s, QStringLiteral("TP"));
         for (const char *column : kBoxes) {
             auto *box = findChild<gc::ui::DBCheckBox *>(QString::fromLatin1(column));
@@ -106,6 +123,12 @@ void TUtilisats1::FormActivate() { ui->DBGrid1->applyFixedColor(); }
 void TUtilisats1::sourceStateChange()
 {
     const bool editing = gc::core::hasData1() && gc::core::Data1().USERSDB.isEditing();
+    // Back to browsing (saved, cancelled or another user): the typed passwords go.
+    if (!editing) {
+        ui->DBEdit2->clear();
+        if (auto *confirm = findChild<QLineEdit *>(QStringLiteral("Edit2")))
+            confirm->clear();
+    }
     ui->FermerBtn->setEnabled(!editing);
     ui->NouvBtn->setEnabled(!editing);
     ui->SuppBtn->setEnabled(!editing);
@@ -151,6 +174,8 @@ void TUtilisats1::SuppBtnClick()
 void TUtilisats1::OKBtnClick()
 {
     Dataset &users = gc::core::Data1().USERSDB;
+    if (!applyNewPassword())
+        return;
     if (!users.isEditing())
         return;
     // Nobody could reach this screen again: the change stays on screen, unsaved.
@@ -159,6 +184,23 @@ void TUtilisats1::OKBtnClick()
         return;
     }
     users.post();
+}
+
+bool TUtilisats1::applyNewPassword()
+{
+    Dataset &users = gc::core::Data1().USERSDB;
+    const auto *confirm = findChild<QLineEdit *>(QStringLiteral("Edit2"));
+    const QString typed = ui->DBEdit2->text();
+    const QString again = confirm ? confirm->text() : typed;
+    if (typed.isEmpty() && again.isEmpty())
+        return true;
+    if (typed != again) {
+        gc::ui::showError(QString::fromUtf8(gc::core::kPasswordsDifferText));
+        return false;
+    }
+    if (users.isEditing() || users.edit())
+        gc::core::setStoredPassword(users, QStringLiteral("PASSWORD"), typed);
+    return true;
 }
 
 void TUtilisats1::AnnulBtnClick()
@@ -174,7 +216,7 @@ void TUtilisats1::FormClose()
         return;
     gc::core::TData1 &d = gc::core::Data1();
     disconnect(&d.S_USERSDB, nullptr, this, nullptr);
-    if (d.USERSDB.isEditing()) {
+    if (d.USERSDB.isEditing() && applyNewPassword()) {
         // A change that leaves no administrator is given up rather than saved.
         if (gc::core::users::leavesAnAdministrator(d.USERSDB)) {
             d.USERSDB.post();

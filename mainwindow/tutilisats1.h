@@ -33,6 +33,8 @@ public:
 
 private:
     void sourceStateChange();
+    // The new password typed twice (nothing typed: unchanged); false, said, when they differ.
+    bool applyNewPassword();
 
     std::unique_ptr<Ui::TUtilisats1> ui;
     std::function<void(gc::db::Dataset &)> previousNewRecord_;

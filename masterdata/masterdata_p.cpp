@@ -1,5 +1,6 @@
 #include "masterdata/masterdata_p.h"
 
+#include "core/session/fiscalyear.h"
 #include "platform/db/filter.h"
 #include "platform/ui/datagrid.h"
 
@@ -35,7 +36,7 @@ std::pair<QDate, QDate> lockWholePeriod(QDateEdit *from, QDateEdit *to)
     {
         QSignalBlocker q1(from), q2(to);
         from->setDate(QDate(year, 1, 1));
-        to->setDate(QDate::currentDate());
+        to->setDate(gc::core::notBeforeFiscalYear(year, QDate::currentDate()));
     }
     from->setEnabled(false);
     to->setEnabled(false);

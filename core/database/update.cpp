@@ -314,8 +314,42 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
     return result;
 }
 
+void ensureSignInIndexes(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    static const std::pair<const char *, const char *> indexes[] = {
+        {"IDX_BONS_OK_PC", "CREATE INDEX IDX_BONS_OK_PC ON BONS (OK, PC_NAME, RG)"},
+        {"IDX_BONS_ES", "CREATE INDEX IDX_BONS_ES ON BONS (ES)"},
+    };
+    for (const auto &[name, sql] : indexes) {
+        bool present = true;
+        {
+            gc::db::Transaction t(folder);
+            gc::db::Statement s(folder, &t);
+            s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"));
+            s.setParam(QStringLiteral("N"), QString::fromLatin1(name));
+            present = s.scalar().toInt() > 0;
+        }
+        if (present)
+            continue;
+        try {
+            gc::db::Transaction t(folder);
+            {
+                gc::db::Statement s(folder, &t);
+                s.setSql(QString::fromLatin1(sql));
+                s.execute();
+            }
+            t.commit();
+        } catch (const gc::db::DatabaseError &) {
+            // Another workstation holding the table: the next sign-in tries again.
+        }
+    }
+}
+
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options)
 {
+    // Folders already at this release's date get the indexes the sign-in reads through.
+    ensureSignInIndexes(folder);
     if (!(schemaMarker(folder) < programSchemaDate())) {
         // Only the step left for a sign-in made alone, when it waits; the rest of the run is done.
         if (!soleUseStepPending(folder))

@@ -2,8 +2,10 @@
 // duty and amount paid, the delete guard, and the installation of every document rule.
 
 #include "core/data.h"
+#include "core/passwords.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/dueamount.h"
+#include "core/session/fiscalyear.h"
 #include "platform/hooks/prompt.h"
 
 #include <QTime>
@@ -78,6 +80,9 @@ void newDocument(TData1 &d, Dataset &ds)
     setI(ds, "TIERE_ID", 0);
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
+    // A date outside the folder's fiscal year is taken all the same, but said.
+    if (const QString outside = outsideFiscalYearText(int(societeInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
+        gc::ui::showNotice(outside);
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
     const std::int64_t mode = societeInt(d, "NUM");
     switch (m.head) {
@@ -258,7 +263,7 @@ void deleteGuard(TData1 &d, Dataset &ds)
     const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
     if (!typed)
         throw gc::db::Abort();
-    if (*typed != societeText(d, "PASSE")) {
+    if (!companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         throw gc::db::Abort();
     }

@@ -3,6 +3,7 @@
 // (the lines of the statement row in hand).
 
 #include "core/data.h"
+#include "core/passwords.h"
 #include "core/rules/shoprows_p.h"
 #include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
@@ -339,7 +340,7 @@ void TData1::TR_BONSBeforeDelete(Dataset &ds)
     const std::optional<QString> typed = AskSecurityPassword ? AskSecurityPassword() : std::nullopt;
     if (!typed)
         throw Abort();
-    if (*typed != societe(*this, "PASSE").toString()) {
+    if (!companyPasswordMatches(*this, QStringLiteral("PASSE"), *typed)) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         throw Abort();
     }

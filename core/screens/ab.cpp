@@ -52,7 +52,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     };
     flow_->askPassword = [this] { return passwordDialog ? passwordDialog() : std::nullopt; };
     flow_->editFolderRow = [this] { return folderDialog ? folderDialog() : false; };
-    flow_->askNewPassword = [this](const QString &current) { return gc::core::askNewPassword(current, this); };
+    flow_->askNewPassword = [this](const QString &caption) { return gc::core::askNewPassword(caption, this); };
     flow_->updateOptions.notice = [this](const QString &text) { updateNotice(text); };
     flow_->updateOptions.confirmRecompute = [this] { return TINDEX21::offerRecompute(this); };
 

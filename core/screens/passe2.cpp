@@ -5,6 +5,7 @@
 
 #include "ui_passe2.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace gc::core {
@@ -34,10 +35,13 @@ void Tpasse21::BitBtn2Click()
         Data1().SOCIETE.cancel();
 }
 
-std::optional<QString> askNewPassword(const QString &current, QWidget *parent)
+std::optional<QString> askNewPassword(const QString &caption, QWidget *parent)
 {
     Tpasse21 dialog(parent);
-    dialog.Edit1()->setText(current);
+    if (!caption.isEmpty())
+        dialog.ui->Label1->setText(caption);
+    // Typed masked, never shown: the stored password is not known.
+    dialog.Edit1()->setEchoMode(QLineEdit::Password);
     if (dialog.showModal() != gc::ui::ModalResult::Ok)
         return std::nullopt;
     return dialog.Edit1()->text();

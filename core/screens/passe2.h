@@ -1,7 +1,7 @@
 #pragma once
-// The new-password dialog: under "Nouveau Mot de Passe", a field in clear that the caller fills
-// with the current password. OK closes with 1, cancel with 2 (and drops any pending change of
-// the company record); the caller stores the field's text on OK.
+// The new-password dialog: under "Nouveau Mot de Passe" (or the caption the caller gives), a
+// masked field, empty: the stored password is never shown. OK closes with 1, cancel with 2
+// (and drops any pending change of the company record); the caller stores the text on OK.
 
 #include "core/screens/passe.h"
 
@@ -23,9 +23,11 @@ public:
 
 private:
     Ui::Tpasse21 *ui;
+    friend std::optional<QString> askNewPassword(const QString &, QWidget *);
 };
 
-// Shows a new dialog pre-filled with `current`: the new password on OK, nothing on cancel.
-std::optional<QString> askNewPassword(const QString &current, QWidget *parent = nullptr);
+// Shows a new dialog under `caption` (the dialog's own when empty): the text typed on OK,
+// nothing on cancel.
+std::optional<QString> askNewPassword(const QString &caption, QWidget *parent = nullptr);
 
 } // namespace gc::core

@@ -1,5 +1,7 @@
 #include "documents/base/entryscreen.h"
 
+#include "core/passwords.h"
+
 #include "core/data.h"
 #include "core/database/numberingretry.h"
 #include "core/rules/barcodescan.h"
@@ -487,7 +489,7 @@ QString EntryScreen::companyText(const char *column) const
 bool EntryScreen::companyPasswordGiven(const char *column)
 {
     const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
-    if (typed && *typed == companyText(column))
+    if (typed && gc::core::companyPasswordMatches(data(), QString::fromLatin1(column), *typed))
         return true;
     gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
     return false;

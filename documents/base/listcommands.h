@@ -5,6 +5,7 @@
 // of the name columns.
 
 #include "core/data.h"
+#include "core/passwords.h"
 #include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/listscreen.h"
@@ -99,10 +100,7 @@ inline bool companyPasswordTyped(gc::core::TData1 &d)
     const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
     if (!typed)
         return false;
-    QString expected;
-    if (d.SOCIETE.active() && !d.SOCIETE.isEmpty())
-        expected = d.SOCIETE.fieldByName(QStringLiteral("PASSE")).displayText();
-    if (*typed != expected) {
+    if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         return false;
     }

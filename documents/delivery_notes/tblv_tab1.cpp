@@ -1,5 +1,7 @@
 #include "documents/delivery_notes/tblv_tab1.h"
 
+#include "core/passwords.h"
+
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
@@ -271,9 +273,7 @@ void TBLV_TAB1::DeleteAllClick()
     if (!gc::ui::askOkCancel(QStringLiteral("Suprimer toutes les factures ?")))
         return;
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
-    const QString expected =
-        d.SOCIETE.active() && !d.SOCIETE.isEmpty() ? F(d.SOCIETE, "PASSE").asString() : QString();
-    if (!typed || *typed != expected) {
+    if (!typed || !gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         return;
     }

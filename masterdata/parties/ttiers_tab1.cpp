@@ -2,6 +2,8 @@
 
 #include "core/rules/partyaccount.h"
 #include "core/session/commands.h"
+#include "core/passwords.h"
+#include "core/session/fiscalyear.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "masterdata/masterdata_p.h"
@@ -603,7 +605,7 @@ bool TTIERS_TAB1::passwordAccepted()
     const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
     if (!typed)
         return false;
-    if (*typed != societeText("PASSE")) {
+    if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
         return false;
     }
@@ -945,7 +947,8 @@ void TTIERS_TAB1::EtatsClick()
     d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
     if (!d.TR_BONS.active() || d.TR_BONS.isEmpty() || !hooks.askStatements)
         return;
-    const std::optional<PartyAccountHooks::Statements> chosen = hooks.askStatements(d.FiscalStart, today);
+    const std::optional<PartyAccountHooks::Statements> chosen =
+        hooks.askStatements(d.FiscalStart, gc::core::notBeforeFiscalYear(d.FiscalStart.year(), today));
     if (!chosen)
         return;
     const int party = d.SavedTiereId;

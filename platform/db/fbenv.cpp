@@ -187,10 +187,20 @@ DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context)
     QString text = QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed();
     const ISC_STATUS *errors = status->getErrors();
     const int sqlCode = static_cast<int>(isc_sqlcode(errors));
-    const long gds = (errors && errors[0] == isc_arg_gds) ? static_cast<long>(errors[1]) : 0;
+    std::vector<long> codes;
+    int systemError = 0;
+    // The vector is a list of (kind, value) pairs; a string kind with a length takes two more.
+    for (const ISC_STATUS *p = errors; p && *p != isc_arg_end;) {
+        const ISC_STATUS kind = p[0];
+        if (kind == isc_arg_gds)
+            codes.push_back(static_cast<long>(p[1]));
+        else if ((kind == isc_arg_unix || kind == isc_arg_win32) && systemError == 0)
+            systemError = static_cast<int>(p[1]);
+        p += kind == isc_arg_cstring ? 3 : 2;
+    }
     if (!context.isEmpty())
         text = text.isEmpty() ? context : text + QLatin1Char('\n') + context;
-    return DatabaseError(text, sqlCode, gds);
+    return DatabaseError(text, sqlCode, std::move(codes), systemError);
 }
 
 void rethrow(const Firebird::FbException &e, const QString &context)

@@ -2,10 +2,12 @@
 
 #include "core/amountwords.h"
 #include "core/data.h"
+#include "core/database/failures.h"
 #include "core/database/printlog.h"
 #include "core/rules/documenttexts.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/hooks/failurelog.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
 #include "printing/notes/counterforms.h"
@@ -1720,7 +1722,9 @@ void DocumentForm::recordPrint()
     if (!doc_.active() || doc_.isEmpty())
         return;
     QString logError;
-    if (!rec.kind.isEmpty()) {
+    // A folder whose print log did not open at sign-in works without one: nothing is written
+    // and nothing is said.
+    if (!rec.kind.isEmpty() && data_.SYSCOConnection.connected()) {
         try {
             core::PrintLogEntry e;
             e.bonId = int(doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt());
@@ -1733,6 +1737,11 @@ void DocumentForm::recordPrint()
             if (const gc::db::Field *u = doc_.findField(QStringLiteral("USER")))
                 e.userName = u->value().toString();
             core::writePrintLog(data_.SYSCOConnection, e);
+        } catch (const gc::db::Error &ex) {
+            const gc::db::ExplainedError told = core::explainedFailure(
+                ex, {core::DatabaseFile::PrintLog, data_.SYSCOConnection.connectionString()});
+            gc::ui::logFailure(told.message(), told.technical());
+            logError = told.message();
         } catch (const std::exception &ex) {
             logError = QString::fromUtf8(ex.what());
         }

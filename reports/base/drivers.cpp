@@ -2,6 +2,8 @@
 
 #include "core/data.h"
 #include "core/data2.h"
+#include "core/passwords.h"
+#include "core/session/fiscalyear.h"
 #include "platform/db/errors.h"
 #include "platform/report/xlsxexport.h"
 #include "platform/hooks/prompt.h"
@@ -323,7 +325,7 @@ std::pair<QDate, QDate> etat104Period(ReportContext &ctx)
     const int year = fiscalYear(ctx);
     const QDate now = today(ctx);
     const bool past = year < now.year() && societe(ctx, "MARGE1").toDouble() > 0;
-    return {QDate(year, 1, 1), past ? QDate(year, 12, 31) : now};
+    return {QDate(year, 1, 1), past ? QDate(year, 12, 31) : gc::core::notBeforeFiscalYear(year, now)};
 }
 
 void writeMont(ReportContext &ctx, gc::Money total)
@@ -601,7 +603,7 @@ bool companyPassword(ReportContext &ctx, bool complain)
     const std::optional<QString> typed = ctx.askPassword ? ctx.askPassword() : std::nullopt;
     if (!typed)
         return false;
-    if (*typed == societe(ctx, "PASSE"))
+    if (ctx.data && gc::core::companyPasswordMatches(*ctx.data, QStringLiteral("PASSE"), *typed))
         return true;
     if (complain)
         gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));

@@ -1,6 +1,7 @@
 #include "reports/base/trpt1.h"
 
 #include "core/data.h"
+#include "core/session/fiscalyear.h"
 #include "platform/db/datasource.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
@@ -135,7 +136,8 @@ void Trpt1::defaults()
     const int year = fiscalYear();
     const int calc = periodHost().allowNegativeStock ? periodHost().allowNegativeStock() : societeInt("CALC");
     dt1->setDate(QDate(year, 1, 1));
-    dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : now);
+    // Today before the fiscal year (a closing made in December) still gives a valid period.
+    dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : gc::core::notBeforeFiscalYear(year, now));
     cdt->setChecked(true);
     dt1->setEnabled(true);
     dt2->setEnabled(true);

@@ -1,5 +1,7 @@
 #include "reports/daily/recette.h"
 
+#include "core/passwords.h"
+
 #include "core/data.h"
 #include "core/rules/treasury.h"
 #include "platform/db/field.h"
@@ -418,8 +420,7 @@ void TRecette1::Action1Execute()
         return;
     }
     const std::optional<QString> typed = ctx_.askPassword ? ctx_.askPassword() : std::nullopt;
-    const QString passe2 = ctx_.data->SOCIETE.active() ? ctx_.data->SOCIETE.fieldByName(QStringLiteral("PASSE2")).asString() : QString();
-    if (typed && *typed == passe2) {
+    if (typed && gc::core::companyPasswordMatches(*ctx_.data, QStringLiteral("PASSE2"), *typed)) {
         for (QLabel *l : all)
             l->show();
     } else {

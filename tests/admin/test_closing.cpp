@@ -99,7 +99,8 @@ TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
     const QString documents = q(QStringLiteral("SELECT COUNT(*) FROM BONS"));
 
     const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"));
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    // The closing says it went through, and nothing else.
+    EXPECT_EQ(said, QStringList{QStringLiteral("La clôture est terminée : l'exercice 2026 est ouvert.")});
 
     // One opening row per party with a balance: suppliers, customers, then the parties that are both.
     EXPECT_EQ(gc::test::tableRows(folder(), QStringLiteral("BONS"), QStringLiteral("BON_ID")).size(), 3);

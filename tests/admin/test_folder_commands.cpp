@@ -3,6 +3,7 @@
 // backup is left for the live folder again, the automatic backup's second copy, Ctrl+S.
 
 #include "adminfixture.h"
+#include "core/passwords.h"
 
 #include "core/database/account.h"
 #include "core/database/backup.h"
@@ -446,7 +447,8 @@ TEST_F(FolderCommands, FolderCopyGoesFromTheLocalDataFolderToTheMappedDrive)
     }
 }
 
-// The security passwords and a user's own password: wrong, cancelled and replaced.
+// The security passwords: wrong, cancelled, typed twice differently, and replaced; the new one
+// is stored as a hash only, and an old one in clear is still accepted.
 TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
 {
     exec(QStringLiteral("UPDATE SOCIETE SET PASSE='p1', PASSE2='p2'"));
@@ -454,33 +456,46 @@ TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
     struct Case {
         const char *what;
         const char *column;
-        std::optional<QString> typed, chosen;
+        std::optional<QString> typed, chosen, again;
         bool stored;
         const char *said;
-        const char *after;
+        const char *now;     // the password the column accepts afterwards
     };
     const Case cases[] = {
-        {"wrong password", "PASSE", QStringLiteral("xx"), QStringLiteral("n1"), false, "Mot de passe Incorrecte", "p1"},
-        {"password dialog cancelled", "PASSE", std::nullopt, QStringLiteral("n1"), false, "", "p1"},
-        {"new-password dialog cancelled", "PASSE", QStringLiteral("p1"), std::nullopt, false, "", "p1"},
-        {"replaced, with an apostrophe", "PASSE", QStringLiteral("p1"), QStringLiteral("l'été"), true, "", "l'été"},
-        {"second password", "PASSE2", QStringLiteral("p2"), QStringLiteral("n2"), true, "", "n2"},
+        {"wrong password", "PASSE", QStringLiteral("xx"), QStringLiteral("n1"), QStringLiteral("n1"), false, "Mot de passe Incorrecte", "p1"},
+        {"password dialog cancelled", "PASSE", std::nullopt, QStringLiteral("n1"), QStringLiteral("n1"), false, "", "p1"},
+        {"new-password dialog cancelled", "PASSE", QStringLiteral("p1"), std::nullopt, QStringLiteral("n1"), false, "", "p1"},
+        {"confirmation cancelled", "PASSE", QStringLiteral("p1"), QStringLiteral("n1"), std::nullopt, false, "", "p1"},
+        {"typed twice differently", "PASSE", QStringLiteral("p1"), QStringLiteral("n1"), QStringLiteral("n2"), false,
+         gc::core::kPasswordsDifferText, "p1"},
+        {"replaced, with an apostrophe", "PASSE", QStringLiteral("p1"), QStringLiteral("l'été"), QStringLiteral("l'été"), true, "", "l'été"},
+        {"replaced again, the old one hashed", "PASSE", QStringLiteral("l'été"), QStringLiteral("n3"), QStringLiteral("n3"), true, "", "n3"},
+        {"second password", "PASSE2", QStringLiteral("p2"), QStringLiteral("n2"), QStringLiteral("n2"), true, "", "n2"},
     };
     for (const Case &c : cases) {
-        QString startedFrom;
+        QStringList captions;
         gc::admin::PasswordDialogs dialogs;
         dialogs.current = [&] { return c.typed; };
-        dialogs.replacement = [&](const QString &current) {
-            startedFrom = current;
-            return c.chosen;
+        dialogs.replacement = [&](const QString &caption) {
+            captions << caption;
+            return captions.size() == 1 ? c.chosen : c.again;
         };
         gc::ui::ScriptedPrompts prompts;
         EXPECT_EQ(gc::admin::changePassword(data->SOCIETE, QString::fromLatin1(c.column), dialogs), c.stored) << c.what;
         EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), QString::fromUtf8(c.said)) << c.what;
-        if (c.stored)
-            EXPECT_EQ(startedFrom, *c.typed) << c.what;
-        EXPECT_EQ(q(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QString::fromLatin1(c.column))), QString::fromUtf8(c.after)) << c.what;
+        if (c.stored) {
+            // Asked twice, never pre-filled: the dialogs only get their captions.
+            EXPECT_EQ(captions, (QStringList{QString::fromUtf8(gc::core::kNewPasswordCaption),
+                                             QString::fromUtf8(gc::core::kConfirmPasswordCaption)})) << c.what;
+            EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(%1, '') FROM SOCIETE").arg(QString::fromLatin1(c.column))), QString()) << c.what;
+        }
+        const QString column = QString::fromLatin1(c.column);
+        EXPECT_TRUE(gc::core::companyPasswordMatches(*data, column, QString::fromUtf8(c.now))) << c.what;
+        EXPECT_FALSE(gc::core::companyPasswordMatches(*data, column, QStringLiteral("autre"))) << c.what;
     }
+    // Once accepted, the old clear passwords are gone from the folder.
+    EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(PASSE, '') || COALESCE(PASSE2, '') FROM SOCIETE")), QString());
+    EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("n3"), q(QStringLiteral("SELECT PASSE_H FROM SOCIETE"))));
 }
 
 } // namespace

@@ -131,11 +131,39 @@ TEST_F(InFolder, DatabaseRootDropsThisComputer)
         {"SERVEUR:/srv/gc", "SERVEUR:/srv/gc"},
         {"SERVEUR/3051:/srv/gc", "SERVEUR/3051:/srv/gc"},
         {"/srv/gc", "/srv/gc"},
+        {"\xEF\xBB\xBFPOSTE-A:/srv/gc\r\n", "/srv/gc"},   // saved by Notepad, with its byte-order mark
     };
     for (const Case &c : cases) {
         write(path(QStringLiteral("PATCH.TXT")), c.patch);
         TGcMain1 w;
         EXPECT_EQ(w.databaseRoot(), QString::fromUtf8(c.root)) << c.patch;
+    }
+}
+
+// A program folder copied with its PATCH.TXT: the data used is the original's, and it is said.
+TEST_F(InFolder, ACopiedProgramFolderSaysWhichDataFolderIsUsed)
+{
+    struct Case { QString patch; bool said; };
+    const Case cases[] = {
+        {QStringLiteral("POSTE-A:/srv/original"), true},
+        {QStringLiteral("localhost:/srv/original"), true},
+        {QStringLiteral("/srv/original"), true},
+        {QStringLiteral("POSTE-A:") + here(), false},
+        {QStringLiteral("POSTE-A:") + here() + QStringLiteral("/"), false},
+        {QStringLiteral("SERVEUR:/srv/original"), false},   // a workstation of a server
+    };
+    for (const Case &c : cases) {
+        write(path(QStringLiteral("PATCH.TXT")), c.patch.toUtf8().constData());
+        gc::ui::ScriptedPrompts prompts;
+        TGcMain1 w;
+        if (c.said) {
+            ASSERT_EQ(prompts.texts().size(), 1) << c.patch.toStdString();
+            EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("/srv/original"))) << prompts.texts().first().toStdString();
+            EXPECT_TRUE(prompts.texts().first().contains(here())) << prompts.texts().first().toStdString();
+        } else {
+            EXPECT_TRUE(prompts.texts().isEmpty()) << c.patch.toStdString() << ": " << prompts.texts().join('|').toStdString();
+        }
+        EXPECT_EQ(w.Memo1(), c.patch);
     }
 }
 

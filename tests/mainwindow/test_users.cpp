@@ -5,11 +5,14 @@
 #include "mainwindow/tutilisats1.h"
 #include "core/session/loginstate.h"
 
+#include "core/passwords.h"
 #include "core/screens/passe2.h"
+#include "platform/hooks/prompt.h"
 #include "core/session/rights.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/mainwindow/adminfixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -52,6 +55,51 @@ protected:
     std::unique_ptr<TUtilisats1> screen;
 };
 
+// The screen never shows a password: a new one is typed twice, masked; two different texts
+// change nothing; nothing typed keeps the password.
+TEST_F(UsersScreen, ANewPasswordIsTypedTwiceAndTheOldIsNeverShown)
+{
+    gc::test::exec(users, QStringLiteral("UPDATE USERS SET PASSWORD='ancien', PASSWORD_H=NULL WHERE USER_ID=1"));
+    data->USERSDB.refresh();
+    ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
+    auto *first = c<gc::ui::DBEdit>("DBEdit2");
+    auto *second = c<QLineEdit>("Edit2");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->text().isEmpty());
+    EXPECT_EQ(first->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(second->echoMode(), QLineEdit::Password);
+
+    struct Case { const char *typed, *again; const char *said; bool changed; };
+    const Case cases[] = {
+        {"nouveau", "nouvea", gc::core::kPasswordsDifferText, false},
+        {"", "", "", false},
+        {"nouveau", "nouveau", "", true},
+    };
+    for (const Case &k : cases) {
+        gc::ui::ScriptedPrompts prompts;
+        for (const auto &[edit, text] : {std::pair<QLineEdit *, const char *>{first, k.typed}, {second, k.again}}) {
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromUtf8(text));
+        }
+        // Something else changed, so that the row is being edited whatever was typed.
+        c<QCheckBox>("FRAIS")->click();
+        c("OKBtn")->click();
+        EXPECT_EQ(prompts.texts().join('|'), QString::fromUtf8(k.said)) << k.typed << "/" << k.again;
+        if (k.changed) {
+            EXPECT_EQ(stored(QStringLiteral("PASSWORD"), 1), QString());
+            EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("nouveau"), stored(QStringLiteral("PASSWORD_H"), 1)));
+            EXPECT_TRUE(browsing());
+        } else {
+            EXPECT_EQ(stored(QStringLiteral("PASSWORD"), 1), QStringLiteral("ancien")) << k.typed;
+            EXPECT_EQ(stored(QStringLiteral("PASSWORD_H"), 1), QString());
+            if (!browsing())
+                c("AnnulBtn")->click();
+        }
+        EXPECT_TRUE(first->text().isEmpty());
+        EXPECT_TRUE(second->text().isEmpty());
+    }
+}
+
 TEST_F(UsersScreen, NewUserWithRightsIsSavedAndGivesThoseRights)
 {
     EXPECT_TRUE(browsing());
@@ -67,6 +115,7 @@ TEST_F(UsersScreen, NewUserWithRightsIsSavedAndGivesThoseRights)
 
     typeInto(c<gc::ui::DBEdit>("DBEdit1"), QStringLiteral("VENDEUR"));
     typeInto(c<gc::ui::DBEdit>("DBEdit2"), QStringLiteral("secret"));
+    QTest::keyClicks(c<QLineEdit>("Edit2"), QStringLiteral("secret"));
     c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(1)->click();
     for (const char *box : {"PMPA", "CLIENTS", "TVATIMBRE", "ETATCONS"})
         c<QCheckBox>(box)->click();
@@ -74,7 +123,10 @@ TEST_F(UsersScreen, NewUserWithRightsIsSavedAndGivesThoseRights)
     EXPECT_TRUE(browsing());
 
     EXPECT_EQ(stored(QStringLiteral("LIBELET"), id), QStringLiteral("VENDEUR"));
-    EXPECT_EQ(stored(QStringLiteral("PASSWORD"), id), QStringLiteral("secret"));
+    // The password is kept as a hash only.
+    EXPECT_EQ(stored(QStringLiteral("PASSWORD"), id), QString());
+    EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("secret"), stored(QStringLiteral("PASSWORD_H"), id)));
+    EXPECT_TRUE(c<gc::ui::DBEdit>("DBEdit2")->text().isEmpty());
     EXPECT_EQ(stored(QStringLiteral("TP"), id), QStringLiteral("1"));
     const std::pair<const char *, const char *> flags[] = {
         {"PMPA", "1"}, {"CLIENTS", "1"}, {"TVATIMBRE", "5"}, {"ETATCONS", "1"}, {"BALANCE", "0"}, {"DOSS", "0"},
@@ -240,7 +292,7 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
     c("AnnulBtn")->click();
 }
 
-TEST_F(UsersScreen, NewPasswordDialogStartsFromTheCurrentOne)
+TEST_F(UsersScreen, NewPasswordDialogIsEmptyMaskedAndUnderItsCaption)
 {
     struct Case {
         const char *typed;   // nullptr: nothing typed
@@ -248,7 +300,7 @@ TEST_F(UsersScreen, NewPasswordDialogStartsFromTheCurrentOne)
         std::optional<QString> result;
     };
     const Case cases[] = {
-        {nullptr, true, QStringLiteral("ancien")},
+        {nullptr, true, QString()},
         {"nouveau", true, QStringLiteral("nouveau")},
         {"nouveau", false, std::nullopt},
     };
@@ -256,13 +308,14 @@ TEST_F(UsersScreen, NewPasswordDialogStartsFromTheCurrentOne)
         QTimer::singleShot(0, [&k] {
             auto *dialog = qobject_cast<gc::core::Tpasse21 *>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
-            EXPECT_EQ(dialog->Edit1()->text(), QStringLiteral("ancien"));
-            EXPECT_EQ(dialog->Edit1()->echoMode(), QLineEdit::Normal);
+            EXPECT_TRUE(dialog->Edit1()->text().isEmpty());
+            EXPECT_EQ(dialog->Edit1()->echoMode(), QLineEdit::Password);
+            EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("Label1"))->text().contains(QStringLiteral("Confirmez")));
             if (k.typed)
                 dialog->Edit1()->setText(QString::fromLatin1(k.typed));
             (k.ok ? dialog->BitBtn1() : dialog->BitBtn2())->click();
         });
-        EXPECT_EQ(gc::core::askNewPassword(QStringLiteral("ancien")), k.result);
+        EXPECT_EQ(gc::core::askNewPassword(QString::fromUtf8(gc::core::kConfirmPasswordCaption)), k.result);
     }
 
     // "Annuler (Esc)" drops a pending change of the company record.

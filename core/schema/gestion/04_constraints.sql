@@ -34,6 +34,12 @@ CREATE INDEX IDX_BONS_BON_NUM ON BONS (BON_NUM);
 CREATE INDEX IDX_BONS_VALID_DUE ON BONS COMPUTED BY (IIF(NBL > 0, 3, IIF(NBP > 0, 2, 1)) - COALESCE(VALID, 0));
 -- A party's statement is read in date order: its first rows come without sorting all of them.
 CREATE INDEX IDX_BONS_TIERS_DATE ON BONS (TIERE_ID, BON_DATE, HEURE);
+-- The documents a workstation left unconfirmed, listed at each sign-in: the few rows with OK=0
+-- are read without going through every document of the folder.
+CREATE INDEX IDX_BONS_OK_PC ON BONS (OK, PC_NAME, RG);
+-- Each sign-in gives a kind of stock movement to the rows that have none (ES IS NULL): only
+-- those rows are read.
+CREATE INDEX IDX_BONS_ES ON BONS (ES);
 
 ALTER TABLE BONS_LIG ADD CONSTRAINT FK_BONS_LIG FOREIGN KEY (BON_ID) REFERENCES BONS (BON_ID) ON UPDATE CASCADE ON DELETE CASCADE;
 ALTER TABLE BONS_LIG ADD CONSTRAINT UQ_BONS_LIG UNIQUE (BON_ID, TP, AV, LIG_ID);

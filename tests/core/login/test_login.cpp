@@ -5,6 +5,7 @@
 #include "core/database/installation.h"
 #include "core/database/restore.h"
 #include "core/database/update.h"
+#include "core/passwords.h"
 #include "core/screens/index2.h"
 #include "core/screens/passe2.h"
 #include "platform/db/connection.h"
@@ -97,58 +98,69 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
     addUser(7, QStringLiteral("VENDEUR"), QStringLiteral("v7"), 1);
     const QString question = QString::fromUtf8(gc::core::kDefaultSecurityPasswordQuestion);
     const QString kept = QString::fromUtf8(gc::core::kDefaultSecurityPasswordKept);
+    const QString differ = QString::fromUtf8(gc::core::kPasswordsDifferText);
     struct Case {
         const char *name;
         const char *stored;
         int user;                          // 1 the administrator, 7 a salesperson
         std::optional<Answer> answer;      // to the question, when it comes
         std::optional<QString> typed;      // in the new-password dialog; nothing: Annuler
-        const char *after;
+        std::optional<QString> again;      // in the confirmation, when it comes; nothing: Annuler
+        const char *after;                 // the password the folder then accepts
         QStringList said;
     };
     const Case cases[] = {
-        {"replaced", "0000", 1, Answer::Yes, QStringLiteral("S3CRET"), "S3CRET", {question}},
-        {"declined", "0000", 1, Answer::No, std::nullopt, "0000", {question}},
-        {"dialog cancelled", "0000", 1, Answer::Yes, std::nullopt, "0000", {question}},
-        {"0000 again", "0000", 1, Answer::Yes, QStringLiteral("0000"), "0000", {question, kept}},
-        {"emptied", "0000", 1, Answer::Yes, QString(), "0000", {question, kept}},
-        {"own password", "1234", 1, std::nullopt, std::nullopt, "1234", {}},
-        {"salesperson", "0000", 7, std::nullopt, std::nullopt, "0000", {}},
+        {"replaced", "0000", 1, Answer::Yes, QStringLiteral("S3CRET"), QStringLiteral("S3CRET"), "S3CRET", {question}},
+        {"declined", "0000", 1, Answer::No, std::nullopt, std::nullopt, "0000", {question}},
+        {"dialog cancelled", "0000", 1, Answer::Yes, std::nullopt, std::nullopt, "0000", {question}},
+        {"confirmation cancelled", "0000", 1, Answer::Yes, QStringLiteral("S3CRET"), std::nullopt, "0000", {question}},
+        {"typed differently", "0000", 1, Answer::Yes, QStringLiteral("S3CRET"), QStringLiteral("S3CRT"), "0000", {question, differ}},
+        {"0000 again", "0000", 1, Answer::Yes, QStringLiteral("0000"), std::nullopt, "0000", {question, kept}},
+        {"emptied", "0000", 1, Answer::Yes, QString(), std::nullopt, "0000", {question, kept}},
+        {"own password", "1234", 1, std::nullopt, std::nullopt, std::nullopt, "1234", {}},
+        {"salesperson", "0000", 7, std::nullopt, std::nullopt, std::nullopt, "0000", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         folderExec(1, QStringLiteral("UPDATE SOCIETE SET PASSE='%1'").arg(QString::fromLatin1(c.stored)));
+        try {
+            // The hash a change of the case before left; its column comes with the first sign-in.
+            folderExec(1, QStringLiteral("UPDATE SOCIETE SET PASSE_H=NULL"));
+        } catch (const std::exception &) {
+        }
         data->USERS.setFiltered(false);
         ScriptedPrompts prompts;
         if (c.answer)
             prompts.answer(*c.answer);
         auto dialog = showDialog();
         selectUser(*dialog, c.user);
-        QString shown, selected;
+        QStringList shown;   // what each dialog held when it came: nothing, masked
+        // Typed as the administrator does, or Annuler.
+        const auto typeOrCancel = [&shown](gc::core::Tpasse21 &d, const std::optional<QString> &text) {
+            shown << d.Edit1()->text();
+            EXPECT_EQ(d.Edit1()->echoMode(), QLineEdit::Password);
+            if (!text) {
+                QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+                return;
+            }
+            QTest::keyClicks(d.Edit1(), *text);
+            QTest::keyClick(d.Edit1(), Qt::Key_Return);
+        };
         if (c.answer == Answer::Yes) {
             onNextModal<gc::core::Tpasse21>([&](gc::core::Tpasse21 &d) {
-                shown = d.Edit1()->text();
-                selected = d.Edit1()->selectedText();
-                if (!c.typed) {
-                    QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
-                    return;
-                }
-                // Typed over what is shown, as the administrator does.
-                if (c.typed->isEmpty())
-                    QTest::keyClick(d.Edit1(), Qt::Key_Delete);
-                else
-                    QTest::keyClicks(d.Edit1(), *c.typed);
-                QTest::keyClick(d.Edit1(), Qt::Key_Return);
+                const bool confirmed = c.typed && !c.typed->isEmpty() && *c.typed != QLatin1String("0000");
+                if (confirmed)
+                    onNextModal<gc::core::Tpasse21>([&](gc::core::Tpasse21 &second) { typeOrCancel(second, c.again); });
+                typeOrCancel(d, c.typed);
             });
         }
         ASSERT_TRUE(signIn(*dialog, c.user == 1 ? kAdmin : QStringLiteral("v7"))) << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(prompts.texts(), c.said);
         EXPECT_EQ(prompts.pending(), 0);
-        if (c.answer == Answer::Yes) {
-            EXPECT_EQ(shown, QStringLiteral("0000"));
-            EXPECT_EQ(selected, QStringLiteral("0000"));
-        }
-        EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT PASSE FROM SOCIETE")), QString::fromLatin1(c.after));
+        for (const QString &text : shown)
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        data->SOCIETE.refresh();
+        EXPECT_TRUE(gc::core::storedPasswordMatches(data->SOCIETE, QStringLiteral("PASSE"), QString::fromLatin1(c.after)));
         main.changeFolderMode = 1;
     }
 }

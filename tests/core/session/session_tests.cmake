@@ -1,4 +1,5 @@
 # The run's shared state: rights of a user, the openers of the commands, the login state.
 gc_add_test(test_core_session
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_rights.cpp ${CMAKE_CURRENT_LIST_DIR}/test_commands.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_fiscalyear.cpp
   LIBS gc_session)

@@ -40,7 +40,10 @@ protected:
 TEST_F(PeriodDialogs, DefaultsFollowTheFiscalYear)
 {
     struct Case { int year, calc; QDate end; };
-    const Case cases[] = {{2026, 1, QDate(2026, 4, 15)}, {2025, 1, QDate(2025, 12, 31)}, {2025, 0, QDate(2026, 4, 15)}};
+    // The last: a closing made before 1 January, today comes before the year; the period is
+    // not inverted.
+    const Case cases[] = {{2026, 1, QDate(2026, 4, 15)}, {2025, 1, QDate(2025, 12, 31)}, {2025, 0, QDate(2026, 4, 15)},
+                          {2027, 0, QDate(2027, 1, 1)}};
     Trpt1 dlg;
     for (const Case &c : cases) {
         year = c.year;

@@ -1,0 +1,348 @@
+#include "core/database/failures.h"
+
+#include "core/database/installation.h"
+#include "platform/db/connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cerrno>
+
+namespace gc::core {
+
+namespace {
+
+// The engine's codes (its iberror.h).
+constexpr long kBadDbFormat = 335544323;
+constexpr long kBugCheck = 335544333;
+constexpr long kDbCorrupt = 335544335;
+constexpr long kDeadlock = 335544336;
+constexpr long kIoError = 335544344;
+constexpr long kLockConflict = 335544345;
+constexpr long kNotValid = 335544347;
+constexpr long kNoPriv = 335544352;
+constexpr long kSysRequest = 335544373;
+constexpr long kWrongOds = 335544379;
+constexpr long kUpdateConflict = 335544451;
+constexpr long kLogin = 335544472;
+constexpr long kShutdown = 335544528;
+constexpr long kConnLost = 335544648;
+constexpr long kNetLookup = 335544704;
+constexpr long kNetworkError = 335544721;
+constexpr long kNetConnect = 335544722;
+constexpr long kNetRead = 335544726;
+constexpr long kNetWrite = 335544727;
+constexpr long kIoReadErr = 335544736;
+constexpr long kReadOnlyDatabase = 335544765;
+constexpr long kIo32BitExceeded = 335544819;
+constexpr long kAttShutdown = 335544856;
+constexpr long kLockDirAccess = 335544992;
+constexpr long kLoginError = 335545106;
+
+bool anyOf(const gc::db::DatabaseError &e, std::initializer_list<long> codes)
+{
+    for (long c : codes)
+        if (e.hasCode(c))
+            return true;
+    return false;
+}
+
+// The host and the file of a connection string ("host/port:path" or a path).
+struct Place {
+    QString host;
+    QString path;
+};
+
+Place placeOf(const QString &database)
+{
+    gc::db::Connection c;
+    c.setDatabase(database);
+    return {c.params().host, c.params().path};
+}
+
+QString fileText(const QString &database)
+{
+    const Place p = placeOf(database);
+    const QString path = QDir::toNativeSeparators(p.path);
+    return p.host.isEmpty() ? path : p.host + QLatin1Char(':') + path;
+}
+
+QString folderLabel(const FailureSubject &s)
+{
+    QString label = s.dosId > 0 ? folderCode(s.dosId) : QString();
+    if (!s.folderName.trimmed().isEmpty())
+        label = label.isEmpty() ? QStringLiteral("« %1 »").arg(s.folderName.trimmed())
+                                : label + QStringLiteral(" « %1 »").arg(s.folderName.trimmed());
+    return label.isEmpty() ? QString() : label + QLatin1Char(' ');
+}
+
+// The first quoted name after `lead` in the engine's text.
+QString quotedAfter(const QString &text, const QString &lead)
+{
+    const QRegularExpression re(QRegularExpression::escape(lead) + QStringLiteral("\\s*\"([^\"]*)\""));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// "BONS_LIG.ST" from 'validation error for column "BONS_LIG"."ST", value "*** null ***"'.
+QString columnOf(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("column\\s+\"([^\"]+)\"(?:\\.\"([^\"]+)\")?"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(2).isEmpty() ? m.captured(1) : m.captured(1) + QLatin1Char('.') + m.captured(2);
+}
+
+// The column as the user knows it, for the columns a line or a document may be posted without.
+QString columnLabel(const QString &column)
+{
+    const QString name = column.section(QLatin1Char('.'), -1);
+    static const QHash<QString, QString> known = {
+        {QStringLiteral("ST"), QStringLiteral("le type de ligne : aucun article n'est choisi")},
+        {QStringLiteral("ART_ID"), QStringLiteral("l'article")},
+        {QStringLiteral("QUANTITE"), QStringLiteral("la quantité")},
+        {QStringLiteral("PRIX"), QStringLiteral("le prix")},
+        {QStringLiteral("TIERE_ID"), QStringLiteral("le tiers")},
+        {QStringLiteral("BON_DATE"), QStringLiteral("la date")},
+    };
+    const QString label = known.value(name.toUpper());
+    return label.isEmpty() ? name : label;
+}
+
+} // namespace
+
+FailureKind failureKind(const gc::db::DatabaseError &e)
+{
+    const bool notWritable = e.systemError() == EROFS || e.systemError() == EACCES || e.systemError() == EPERM;
+    // The engine's lock files: a system call on them refused.
+    if (e.hasCode(kLockDirAccess) || (e.hasCode(kSysRequest) && notWritable))
+        return FailureKind::LockFolder;
+    if (anyOf(e, {kNetworkError, kNetConnect, kNetLookup, kNetRead, kNetWrite, kConnLost}))
+        return FailureKind::ServerUnreachable;
+    // "no permission for read-write access to database": a file the engine may only read.
+    if (e.hasCode(kNoPriv) && e.message().contains(QLatin1String("read-write")))
+        return FailureKind::AccessDenied;
+    if (anyOf(e, {kLogin, kLoginError, kNoPriv}))
+        return FailureKind::AccountRefused;
+    if (anyOf(e, {kShutdown, kAttShutdown}))
+        return FailureKind::ShutDown;
+    if (e.hasCode(kReadOnlyDatabase))
+        return FailureKind::AccessDenied;
+    if (e.hasCode(kIoError)) {
+        switch (e.systemError()) {
+        case ENOENT:
+        case ENOTDIR:
+            return FailureKind::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FailureKind::AccessDenied;
+        default:
+            return FailureKind::Damaged;
+        }
+    }
+    if (anyOf(e, {kBadDbFormat, kDbCorrupt, kBugCheck, kWrongOds, kIoReadErr, kIo32BitExceeded}))
+        return FailureKind::Damaged;
+    if (e.hasCode(kNotValid))
+        return FailureKind::MissingValue;
+    if (anyOf(e, {kDeadlock, kUpdateConflict, kLockConflict}))
+        return FailureKind::Conflict;
+    return FailureKind::Other;
+}
+
+QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
+{
+    const QString file = fileText(s.database);
+    const QString folder = folderLabel(s);
+    switch (failureKind(e)) {
+    case FailureKind::Other:
+        return {};
+    case FailureKind::Missing:
+        switch (s.file) {
+        case DatabaseFile::Folder:
+            return QStringLiteral("La base du dossier %1est introuvable : restaurez la dernière sauvegarde (F9).\rFichier attendu : %2")
+                .arg(folder, file);
+        case DatabaseFile::Users:
+            return QStringLiteral("La base des utilisateurs est introuvable : remettez USERS.FDB à sa place depuis une "
+                                  "sauvegarde, ou corrigez le chemin des données dans PATCH.TXT.\rFichier attendu : %1")
+                .arg(file);
+        case DatabaseFile::Params:
+            return QStringLiteral("La base des réglages de ce poste est introuvable : remettez PARAMS.FDB dans le dossier "
+                                  "du programme depuis une sauvegarde.\rFichier attendu : %1")
+                .arg(file);
+        case DatabaseFile::PrintLog:
+            return QStringLiteral("Le journal des impressions du dossier est introuvable : les impressions ne sont pas "
+                                  "enregistrées.\rFichier attendu : %1")
+                .arg(file);
+        case DatabaseFile::Other:
+            break;
+        }
+        return QStringLiteral("La base de données %1 est introuvable.").arg(file);
+    case FailureKind::Damaged:
+        switch (s.file) {
+        case DatabaseFile::Folder:
+            return QStringLiteral("Le dossier %1est endommagé : restaurez la dernière sauvegarde (F9).\rFichier : %2")
+                .arg(folder, file);
+        case DatabaseFile::Users:
+            return QStringLiteral("La base des utilisateurs est endommagée : remettez USERS.FDB depuis une sauvegarde."
+                                  "\rFichier : %1")
+                .arg(file);
+        case DatabaseFile::Params:
+            return QStringLiteral("La base des réglages de ce poste est endommagée : remettez PARAMS.FDB depuis une "
+                                  "sauvegarde.\rFichier : %1")
+                .arg(file);
+        case DatabaseFile::PrintLog:
+            return QStringLiteral("Le journal des impressions du dossier est endommagé : remettez SYSCO.GDB depuis une "
+                                  "sauvegarde.\rFichier : %1")
+                .arg(file);
+        case DatabaseFile::Other:
+            break;
+        }
+        return QStringLiteral("La base de données %1 est endommagée : remettez-la depuis une sauvegarde.").arg(file);
+    case FailureKind::AccessDenied:
+        return QStringLiteral("La base de données %1 ne peut pas être modifiée (lecture seule ou droits insuffisants) : "
+                              "le programme doit pouvoir écrire dans ses bases et dans leurs dossiers.")
+            .arg(file);
+    case FailureKind::LockFolder:
+        return QStringLiteral("Le dossier du programme ne peut pas être écrit (lecture seule ou droits insuffisants) : "
+                              "le moteur de bases de données y garde ses fichiers de verrou. Donnez les droits "
+                              "d'écriture sur ce dossier.");
+    case FailureKind::ServerUnreachable: {
+        QString host = placeOf(s.database).host;
+        if (host.isEmpty())
+            host = quotedAfter(e.message(), QStringLiteral("host"));
+        return QStringLiteral("Serveur %1 injoignable : vérifiez qu'il est allumé, relié au réseau, et que son service "
+                              "de bases de données fonctionne.\rBase demandée : %2")
+            .arg(host, file);
+    }
+    case FailureKind::AccountRefused:
+        return QStringLiteral("Compte de base refusé : le serveur de bases de données n'accepte pas l'utilisateur « %1 » "
+                              "et son mot de passe pour %2. Corrigez la section [Base] de GESTION.INI.")
+            .arg(gc::db::databaseAccount().user, file);
+    case FailureKind::ShutDown:
+        return QStringLiteral("La base de données %1 est hors service (une restauration ou une maintenance l'a arrêtée) : "
+                              "réessayez dans un moment, ou restaurez la dernière sauvegarde (F9).")
+            .arg(file);
+    case FailureKind::MissingValue: {
+        const QString column = columnOf(e.message());
+        return QStringLiteral("Une valeur obligatoire manque (%1) : complétez la ligne ou supprimez-la.")
+            .arg(column.isEmpty() ? QStringLiteral("?") : columnLabel(column));
+    }
+    case FailureKind::Conflict:
+        return QStringLiteral("Cette fiche est modifiée en ce moment sur un autre poste : réessayez dans un instant.");
+    }
+    return {};
+}
+
+QString explainDatabaseError(const gc::db::DatabaseError &e)
+{
+    FailureSubject s;
+    QString path = quotedAfter(e.message(), QStringLiteral("for file"));
+    const QString host = quotedAfter(e.message(), QStringLiteral("host"));
+    if (!host.isEmpty() && !path.isEmpty())
+        path = host + QLatin1Char(':') + path;
+    else if (!host.isEmpty())
+        path = host + QStringLiteral(":?");
+    s.database = path;
+    const QString name = QFileInfo(placeOf(path).path).fileName().toUpper();
+    if (name == QLatin1String("GESTION.FDB")) {
+        s.file = DatabaseFile::Folder;
+        static const QRegularExpression gc(QStringLiteral("GC(\\d+)[\\\\/][^\\\\/]*$"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = gc.match(path);
+        if (m.hasMatch())
+            s.dosId = m.captured(1).toInt();
+    } else if (name == QLatin1String("USERS.FDB")) {
+        s.file = DatabaseFile::Users;
+    } else if (name == QLatin1String("PARAMS.FDB")) {
+        s.file = DatabaseFile::Params;
+    } else if (name == QLatin1String("SYSCO.GDB")) {
+        s.file = DatabaseFile::PrintLog;
+    }
+    return failureText(e, s);
+}
+
+gc::db::ExplainedError explainedFailure(const gc::db::Error &e, const FailureSubject &subject)
+{
+    if (const auto *explained = dynamic_cast<const gc::db::ExplainedError *>(&e))
+        return *explained;
+    QString text;
+    if (const auto *engine = dynamic_cast<const gc::db::DatabaseError *>(&e))
+        text = failureText(*engine, subject);
+    if (text.isEmpty())
+        text = e.message();
+    return gc::db::ExplainedError(text, e.message());
+}
+
+QString databaseRootProblem(const QString &patchFile, const QByteArray &content)
+{
+    const QString where = QDir::toNativeSeparators(patchFile);
+    const QString expected = QStringLiteral("Il doit contenir le chemin des données, par exemple "
+                                            "« SERVEUR:/chemin/du/programme » ; corrigez-le, ou supprimez-le pour "
+                                            "qu'il soit écrit de nouveau au démarrage.");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    // A byte-order mark (a file saved by Notepad) is no part of the text.
+    const QString text = utf8.decode(content.startsWith("\xEF\xBB\xBF") ? content.mid(3) : content);
+    bool binary = utf8.hasError();
+    for (QChar c : text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            binary = true;
+    if (binary)
+        return QStringLiteral("Le fichier %1 est illisible : ce n'est pas un texte. %2").arg(where, expected);
+
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    const QString shown = lines.join(QLatin1Char(' ')).left(80);
+    const QString refused = QStringLiteral("Le fichier %1 ne donne pas un chemin de données valable (« %2 »). %3");
+    if (lines.size() != 1)
+        return refused.arg(where, shown, expected);
+
+    const QString root = lines.first();
+    // "C:\..." is a folder; "host:..." or "host/port:..." names the server first.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    QString folder = root;
+    const qsizetype colon = root.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && !drive.match(root).hasMatch()) {
+        static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9._-]*(/[0-9]+)?$"));
+        if (!host.match(root.left(colon)).hasMatch())
+            return refused.arg(where, shown, expected);
+        folder = root.mid(colon + 1).trimmed();
+    }
+    const bool absolute = folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1String("\\\\"))
+                          || drive.match(folder).hasMatch();
+    if (!absolute)
+        return refused.arg(where, shown, expected);
+    return {};
+}
+
+QString otherDataFolderText(const QString &root, const QString &programDir, const QString &computerName)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    QString folder = root.trimmed();
+    const qsizetype colon = folder.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && !drive.match(folder).hasMatch()) {
+        const QString host = folder.left(colon).section(QLatin1Char('/'), 0, 0);
+        const bool local = host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                           || (!computerName.isEmpty() && host.compare(computerName, Qt::CaseInsensitive) == 0);
+        if (!local)
+            return {};
+        folder = folder.mid(colon + 1).trimmed();
+    }
+    const auto same = [](const QString &a, const QString &b) {
+        const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+        if (!ca.isEmpty() && !cb.isEmpty())
+            return ca == cb;
+        return QDir::cleanPath(QDir::fromNativeSeparators(a)) == QDir::cleanPath(QDir::fromNativeSeparators(b));
+    };
+    if (folder.isEmpty() || same(folder, programDir))
+        return {};
+    return QStringLiteral("Ce programme travaille sur les données du dossier %1, désigné par son fichier PATCH.TXT, et "
+                          "non sur celles de son propre dossier %2.")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(programDir));
+}
+
+} // namespace gc::core
