@@ -156,10 +156,14 @@ void repairUserPasswords(gc::db::Connection &users)
 {
     if (!users.columnExists(QStringLiteral("USERS"), QStringLiteral("PASSWORD_H")))
         runIgnoring(users, QStringLiteral("ALTER TABLE USERS ADD PASSWORD_H VARCHAR(120)"));
-    if (!users.tableExists(QStringLiteral("LOGIN_FAILS")))
+    if (!users.tableExists(QStringLiteral("LOGIN_FAILS"))) {
         runIgnoring(users, QStringLiteral("CREATE TABLE LOGIN_FAILS (FAIL_TIME TIMESTAMP NOT NULL, PC_NAME VARCHAR(40), "
                                           "USER_ID INTEGER, USER_NAME VARCHAR(40), CLEARED SMALLINT DEFAULT 0 NOT NULL, "
                                           "SEEN SMALLINT DEFAULT 0 NOT NULL)"));
+        // The rows are kept: each sign-in reads only the open series and the unread ones.
+        runIgnoring(users, QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SERIES ON LOGIN_FAILS (USER_ID, PC_NAME, CLEARED)"));
+        runIgnoring(users, QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SEEN ON LOGIN_FAILS (SEEN)"));
+    }
 }
 
 void repairCompanyPasswords(gc::db::Connection &folder)

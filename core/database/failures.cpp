@@ -228,7 +228,7 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
             .arg(file);
     case FailureKind::MissingValue: {
         const QString column = columnOf(e.message());
-        return QStringLiteral("Une valeur obligatoire manque (%1) : complétez la ligne ou supprimez-la.")
+        return QStringLiteral("Une valeur obligatoire manque (%1) : complétez la saisie ou abandonnez-la.")
             .arg(column.isEmpty() ? QStringLiteral("?") : columnLabel(column));
     }
     case FailureKind::Conflict:

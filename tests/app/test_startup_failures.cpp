@@ -355,7 +355,7 @@ TEST(FailureTexts, AnEmptyValueIsNamedInFrench)
     ASSERT_EQ(prompts.texts().size(), 1);
     EXPECT_EQ(prompts.texts().first(),
               QStringLiteral("Une valeur obligatoire manque (le type de ligne : aucun article n'est choisi) : complétez "
-                             "la ligne ou supprimez-la."));
+                             "la saisie ou abandonnez-la."));
 }
 
 } // namespace
