@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace gc::core {
 
@@ -223,18 +224,18 @@ int SignInAttempts::waitBefore(int userId, const QDateTime &now)
     }
 }
 
-void SignInAttempts::failed(int userId, const QString &userName, const QDateTime &now)
+namespace {
+
+// One write to the failures table, in its own transaction. Without the table (a users database
+// that could not be repaired) nothing is kept.
+void writeFailures(gc::db::Connection &users, const QString &sql, const std::function<void(gc::db::Statement &)> &bind)
 {
-    // Without its table (a users database that could not be repaired) nothing is kept.
     try {
-        gc::db::Transaction t(users_);
+        gc::db::Transaction t(users);
         {
-            gc::db::Statement s(users_, &t);
-            s.setSql(QStringLiteral("INSERT INTO LOGIN_FAILS (FAIL_TIME, PC_NAME, USER_ID, USER_NAME) VALUES (:T, :W, :U, :N)"));
-            s.setParam(QStringLiteral("T"), now);
-            s.setParam(QStringLiteral("W"), workstation_.left(40));
-            s.setParam(QStringLiteral("U"), userId);
-            s.setParam(QStringLiteral("N"), userName.left(40));
+            gc::db::Statement s(users, &t);
+            s.setSql(sql);
+            bind(s);
             s.execute();
         }
         t.commit();
@@ -242,21 +243,26 @@ void SignInAttempts::failed(int userId, const QString &userName, const QDateTime
     }
 }
 
+} // namespace
+
+void SignInAttempts::failed(int userId, const QString &userName, const QDateTime &now)
+{
+    writeFailures(users_, QStringLiteral("INSERT INTO LOGIN_FAILS (FAIL_TIME, PC_NAME, USER_ID, USER_NAME) VALUES (:T, :W, :U, :N)"),
+                  [&](gc::db::Statement &s) {
+                      s.setParam(QStringLiteral("T"), now);
+                      s.setParam(QStringLiteral("W"), workstation_.left(40));
+                      s.setParam(QStringLiteral("U"), userId);
+                      s.setParam(QStringLiteral("N"), userName.left(40));
+                  });
+}
+
 void SignInAttempts::succeeded(int userId)
 {
-    // Without its table (a users database that could not be repaired) nothing is kept.
-    try {
-        gc::db::Transaction t(users_);
-        {
-            gc::db::Statement s(users_, &t);
-            s.setSql(QStringLiteral("UPDATE LOGIN_FAILS SET CLEARED = 1 WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"));
-            s.setParam(QStringLiteral("U"), userId);
-            s.setParam(QStringLiteral("W"), workstation_);
-            s.execute();
-        }
-        t.commit();
-    } catch (const gc::db::Error &) {
-    }
+    writeFailures(users_, QStringLiteral("UPDATE LOGIN_FAILS SET CLEARED = 1 WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"),
+                  [&](gc::db::Statement &s) {
+                      s.setParam(QStringLiteral("U"), userId);
+                      s.setParam(QStringLiteral("W"), workstation_);
+                  });
 }
 
 QStringList SignInAttempts::takeUnread()

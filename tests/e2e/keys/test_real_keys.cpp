@@ -348,6 +348,27 @@ protected:
         return keysThere ? counter : nullptr;
     }
     static QString currentTicket() { return QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
+    // The counter with "Auto F1" on, signed in and on a new ticket whose barcode box has the keys.
+    struct AutoF1Counter {
+        QWidget *window = nullptr;
+        QLineEdit *box = nullptr;
+        QAbstractButton *newTicket = nullptr;
+        QString first;   // the ticket it opened on
+    };
+    void openAutoF1Counter(AutoF1Counter &c)
+    {
+        ASSERT_NO_FATAL_FAILURE(masterData());
+        exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Oui'"));
+        startAndSignIn();
+        checkQuiet("sign-in");
+        c.window = openCounter();
+        ASSERT_TRUE(c.window);
+        press("F1");
+        c.box = in<QLineEdit>(c.window, "CodeBarre");
+        c.newTicket = in<QAbstractButton>(c.window, "NouvBtn");
+        ASSERT_TRUE(focusOn(c.box, "counter barcode box"));
+        c.first = currentTicket();
+    }
     // The keys that open the calculator, `typed` on its keypad and Enter. The display is
     // checked to show exactly what was typed before Enter: the number it opened with went.
     void calculatorTyped(const char *opening, const QString &typed)
@@ -576,17 +597,11 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
 // counter's window.
 TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
 {
-    ASSERT_NO_FATAL_FAILURE(masterData());
-    exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Oui'"));
-    startAndSignIn();
-    checkQuiet("sign-in");
-    QWidget *counter = openCounter();
-    ASSERT_TRUE(counter);
-    press("F1");
-    auto *box = in<QLineEdit>(counter, "CodeBarre");
-    auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
-    ASSERT_TRUE(focusOn(box, "counter barcode box"));
-    const QString first = currentTicket();
+    AutoF1Counter c;
+    ASSERT_NO_FATAL_FAILURE(openAutoF1Counter(c));
+    QLineEdit *box = c.box;
+    QAbstractButton *newTicket = c.newTicket;
+    const QString first = c.first;
 
     // The oil scanned (1), then 3 on the calculator: 3, not 13. Scanned again (4), then 8: 8.
     scanAtCounter(box, kOilCode);
@@ -623,7 +638,7 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
 
     // The frame's close only hides the window: the empty ticket goes with it, and the counter
     // is back on its list for when it opens again.
-    closeChildWindow(counter);
+    closeChildWindow(c.window);
     checkQuiet("counter closed");
     EXPECT_TRUE(newTicket->isEnabled());
     EXPECT_EQ(emptyOpenTickets(), QStringLiteral("0"));
@@ -636,17 +651,11 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
 // starts a line on the new ticket; the paid ticket keeps its quantity.
 TEST_F(RealKeys, CounterWithAutoF1NextCustomerScansTheSameArticle)
 {
-    ASSERT_NO_FATAL_FAILURE(masterData());
-    exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Oui'"));
-    startAndSignIn();
-    checkQuiet("sign-in");
-    QWidget *counter = openCounter();
-    ASSERT_TRUE(counter);
-    press("F1");
-    auto *box = in<QLineEdit>(counter, "CodeBarre");
-    auto *newTicket = in<QAbstractButton>(counter, "NouvBtn");
-    ASSERT_TRUE(focusOn(box, "counter barcode box"));
-    const QString first = currentTicket();
+    AutoF1Counter c;
+    ASSERT_NO_FATAL_FAILURE(openAutoF1Counter(c));
+    QLineEdit *box = c.box;
+    QAbstractButton *newTicket = c.newTicket;
+    const QString first = c.first;
     // The oil scanned, then 3 on the calculator (F2).
     scanAtCounter(box, kOilCode);
     calculatorTyped("F2", QStringLiteral("3"));

@@ -7,6 +7,8 @@
 #include <QGlyphRun>
 #include <QStringList>
 #include <QTextLayout>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace gc::test {
@@ -150,10 +152,9 @@ inline QStringList overprintsAnywhere(const report::Page &page, double gap = 3.0
     return found;
 }
 
-// The texts drawn past the box of their item (a one-line text wider than its box, centred or
-// aligned out of it) or off the page's width: cut by the frame or the paper's edge, or running
-// into what stands beside it. Half a pixel either side is allowed for anti-aliasing.
-inline QStringList cutTexts(const report::Page &page)
+// The texts for which `outside` gives the rectangle they left (and a note), one line each:
+// "page N : band.item "text" [left, right] hors de [left, right]".
+template <class Outside> QStringList textsOutside(const report::Page &page, Outside outside)
 {
     QString unmatched;
     const std::vector<PlacedText> texts = placedTexts(page, &unmatched);
@@ -163,44 +164,43 @@ inline QStringList cutTexts(const report::Page &page)
     for (const PlacedText &t : texts) {
         if (t.ink.isEmpty())
             continue;
-        const bool pastBox = t.ink.left() < t.box.left() - 0.5 || t.ink.right() > t.box.right() + 0.5;
-        const bool offPage = t.ink.left() < -0.5 || t.ink.right() > page.sizePx.width() + 0.5;
-        if (pastBox || offPage)
+        if (const std::optional<std::pair<QRectF, QString>> left = outside(t))
             found << QStringLiteral("page %1 : %2.%3 \"%4\" %5 [%6, %7] hors de [%8, %9]")
                          .arg(page.number)
-                         .arg(t.band, t.item, t.text, offPage ? QStringLiteral("hors de la page") : QString())
+                         .arg(t.band, t.item, t.text, left->second)
                          .arg(t.ink.left(), 0, 'f', 1)
                          .arg(t.ink.right(), 0, 'f', 1)
-                         .arg(t.box.left(), 0, 'f', 1)
-                         .arg(t.box.right(), 0, 'f', 1);
+                         .arg(left->first.left(), 0, 'f', 1)
+                         .arg(left->first.right(), 0, 'f', 1);
     }
     return found;
+}
+
+// The texts drawn past the box of their item (a one-line text wider than its box, centred or
+// aligned out of it) or off the page's width: cut by the frame or the paper's edge, or running
+// into what stands beside it. Half a pixel either side is allowed for anti-aliasing.
+inline QStringList cutTexts(const report::Page &page)
+{
+    return textsOutside(page, [&page](const PlacedText &t) -> std::optional<std::pair<QRectF, QString>> {
+        const bool pastBox = t.ink.left() < t.box.left() - 0.5 || t.ink.right() > t.box.right() + 0.5;
+        const bool offPage = t.ink.left() < -0.5 || t.ink.right() > page.sizePx.width() + 0.5;
+        if (!pastBox && !offPage)
+            return std::nullopt;
+        return std::pair{t.box, offPage ? QStringLiteral("hors de la page") : QString()};
+    });
 }
 
 // The texts whose ink leaves the cell they were drawn in, across (a name running into the next
 // column) or up and down by more than a pixel (a font too tall for its line).
 inline QStringList outsideCells(const report::Page &page)
 {
-    QString unmatched;
-    const std::vector<PlacedText> texts = placedTexts(page, &unmatched);
-    QStringList found;
-    if (!unmatched.isEmpty())
-        found << QStringLiteral("texte non rapproché de la page %1 : %2").arg(page.number).arg(unmatched);
-    for (const PlacedText &t : texts) {
-        if (t.ink.isEmpty())
-            continue;
+    return textsOutside(page, [](const PlacedText &t) -> std::optional<std::pair<QRectF, QString>> {
         const QRectF allowed = t.cell.adjusted(-0.5, -1.0, 0.5, 1.0);
-        if (t.ink.left() < allowed.left() || t.ink.right() > allowed.right() || t.ink.top() < allowed.top()
-            || t.ink.bottom() > allowed.bottom())
-            found << QStringLiteral("page %1 : %2.%3 \"%4\" [%5..%6] hors de [%7..%8]")
-                         .arg(page.number)
-                         .arg(t.band, t.item, t.text)
-                         .arg(t.ink.left(), 0, 'f', 1)
-                         .arg(t.ink.right(), 0, 'f', 1)
-                         .arg(t.cell.left(), 0, 'f', 1)
-                         .arg(t.cell.right(), 0, 'f', 1);
-    }
-    return found;
+        if (t.ink.left() >= allowed.left() && t.ink.right() <= allowed.right() && t.ink.top() >= allowed.top()
+            && t.ink.bottom() <= allowed.bottom())
+            return std::nullopt;
+        return std::pair{t.cell, QString()};
+    });
 }
 
 } // namespace gc::test
