@@ -68,6 +68,39 @@ protected:
 
 QString wordsOf(Money m) { return gc::core::amountInWords(m.abs().toShortString()).simplified(); }
 
+// `quantity` x `price` rounded to the cent (half away from zero), the price read exactly with
+// all its printed decimals (up to six); nullopt when `price` is not a whole printed number.
+std::optional<Money> productOf(Money quantity, QString price)
+{
+    __extension__ typedef __int128 i128;
+    price.remove(u',');
+    static const QRegularExpression number(QStringLiteral("^(-?)(\\d+)\\.(\\d{2,6})$"));
+    const QRegularExpressionMatch m = number.match(price.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString fraction = m.captured(3);
+    i128 pow = 1;
+    for (int i = 0; i < fraction.size(); ++i)
+        pow *= 10;
+    i128 p = i128(m.captured(2).toLongLong()) * pow + fraction.toLongLong();
+    if (!m.captured(1).isEmpty())
+        p = -p;
+    // In cents: raw quantity (1/10000) x p (1/pow) x 100 / (10000 x pow).
+    const i128 n = i128(quantity.raw()) * p * 100, d = i128(Money::Scale) * pow;
+    const i128 c = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+    return Money::fromRaw(static_cast<std::int64_t>(c) * (Money::Scale / 100));
+}
+
+// The texts item `name` of the lines draws on page `p`, in page order, as drawn (cut short or not).
+QStringList drawnLines(const Page &p, const char *name)
+{
+    QStringList out;
+    for (const gc::test::PlacedText &t : gc::test::placedTexts(p))
+        if (t.band == QLatin1String("QRSubDetail2") && t.item == QLatin1String(name))
+            out << t.text;
+    return out;
+}
+
 } // namespace
 
 TEST_F(Figures, TheRealInvoiceRunsOverTwoPagesWithLongDesignationsAtThreeRates)
@@ -230,6 +263,7 @@ TEST_F(Figures, CounterReceiptAndTicketsAskWhatTheSaleRecordsAsDueInEitherMode)
     ASSERT_FALSE(amount(data->DETAILS, "TIMBRE").isZero());
     ASSERT_EQ(due, amount(data->DETAILS, "MONT_HT") + amount(data->DETAILS, "MONT_TVA2") + amount(data->DETAILS, "TIMBRE")
                        - amount(data->DETAILS, "ESCTTC"));
+    Money firstLine;   // the amount of the first line as the A4 receipt prints it
     for (const char *mode : {"H", "T"}) {
         SCOPED_TRACE(mode);
         setSociete(QStringLiteral("FACT='%1'").arg(QLatin1String(mode)));
@@ -244,16 +278,17 @@ TEST_F(Figures, CounterReceiptAndTicketsAskWhatTheSaleRecordsAsDueInEitherMode)
             EXPECT_EQ(lines, printed(p, "SummaryBand1", "LINES_TTC"));
             EXPECT_EQ(lines + printed(p, "SummaryBand1", "TIMBRE") - printed(p, "SummaryBand1", "ESCTTC"), due);
             EXPECT_EQ(printed(p, "SummaryBand1", "MONT_TTC"), due);
+            firstLine = printedAmount(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")).value(0)).value_or(Money());
         }
-        // The tickets: prices with taxes, the net to pay is the sale's due.
+        // The tickets: prices with taxes after discount, the net to pay is the sale's due.
         for (const char *report : {"QuickRep80A", "QuickRep80B"}) {
             SCOPED_TRACE(report);
             auto form = createDocumentForm(QStringLiteral("TDet11"), *data, QString::fromLatin1(report));
             const Page &p = pages(*form).front();
             EXPECT_EQ(printed(p, "SummaryBand1", QLatin1String(report) == QLatin1String("QuickRep80B") ? "NET_TTC" : "MONT_TTC"), due);
             data->DETA_LIG.first();
-            EXPECT_EQ(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX")).value(0),
-                      amount(data->DETA_LIG, "PRIX_TTC").format(u"###,###,###,##0.00"));
+            EXPECT_EQ(productOf(amount(data->DETA_LIG, "QUANTITE"), texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX")).value(0)),
+                      firstLine);
             if (reporttest::hasTool("pdftotext")) {
                 EXPECT_TRUE(flat(pdfPages(*form, QStringLiteral("TDet11-%1-%2").arg(QLatin1String(report), QLatin1String(mode))).join(u' '))
                                 .contains(due.format(u"###,###,###,##0.00")));
@@ -924,5 +959,57 @@ TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
             }
         }
         EXPECT_EQ(n, 46);
+    }
+}
+
+// The 80 mm tickets print each line's unit price with taxes after its discount, with the decimals
+// quantity x price needs: the product is the line's amount to the cent (a thousand units at a
+// price of four figures too), drawn whole in its narrow column, and the lines add up to the total
+// the ticket prints under them.
+TEST_F(LineFigures, TicketLinesAreQuantityTimesTheirPrintedNetPrice)
+{
+    std::vector<Line> l = realLines();
+    l.push_back({11, "1000", "3008.21", 19, "2.5"});
+    const int id = sale(l);
+    select(id);
+    ASSERT_TRUE(productOf(money("1000"), QStringLiteral("3,579.77734")) == money("3579777.34"));
+    const auto check = [&](const char *form, const char *report, int lines) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(form, report).toStdString());
+        auto f = createDocumentForm(QString::fromLatin1(form), *data, QString::fromLatin1(report));
+        ASSERT_TRUE(f);
+        const std::vector<Page> ps = pages(*f);
+        Money sum;
+        int n = 0;
+        for (const Page &p : ps) {
+            const QStringList qt = drawnLines(p, "QT"), price = drawnLines(p, "PRIX"), mont = drawnLines(p, "MONT");
+            ASSERT_EQ(qt.size(), price.size());
+            for (int i = 0; i < price.size(); ++i, ++n) {
+                const auto q = printedAmount(qt[i]);
+                ASSERT_TRUE(q.has_value()) << qt[i].toStdString();
+                const auto product = productOf(*q, price[i]);
+                ASSERT_TRUE(product.has_value()) << "price drawn as \"" << price[i].toStdString() << '"';
+                if (!mont.isEmpty()) {
+                    EXPECT_EQ(*product, printedAmount(mont.value(i)).value_or(Money()))
+                        << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont.value(i).toStdString();
+                }
+                sum += *product;
+            }
+        }
+        EXPECT_EQ(n, lines);
+        EXPECT_EQ(sum, printed(ps.back(), "SummaryBand1", "LINES_TTC"));
+        keepPdf(f->QuickRep1(), QStringLiteral("ticket-%1-%2").arg(form, report));
+    };
+    setSociete(QStringLiteral("MODEL=1"));
+    check("TCAIS51", "QuickRep80A", 46);
+    check("TCAIS51", "QuickRep80B", 46);
+    realCounterSale();
+    for (const char *mode : {"H", "T"}) {
+        SCOPED_TRACE(mode);
+        setSociete(QStringLiteral("MODEL=3, FACT='%1'").arg(QLatin1String(mode)));
+        check("TDet11", "QuickRep80A", 7);
+        check("TDet11", "QuickRep80B", 7);
+        check("TDet31", "QuickRep2", 7);
+        setSociete(QStringLiteral("MODEL=4, FACT='%1'").arg(QLatin1String(mode)));
+        check("TDet41", "QuickRep2", 7);
     }
 }
