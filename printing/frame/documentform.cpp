@@ -295,7 +295,7 @@ bool is(const QString &field, const char *name) { return field.compare(QLatin1St
 
 bool PrintedLines::hasField(const QString &field) const
 {
-    return is(field, "PRIX_NET_TTC") || DatasetData::hasField(field);
+    return is(field, "PRIX_NET_TTC") || is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE") || DatasetData::hasField(field);
 }
 
 QString unitPriceText(gc::Money amount, gc::Money quantity)
@@ -340,6 +340,17 @@ gc::db::Value PrintedLines::value(const QString &field) const
         // with as many decimals (2 to 6) as quantity x price needs to give that amount.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
         return qty.isNull() ? gc::db::Value() : gc::db::Value(unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
+    }
+    if (is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE")) {
+        // The cost a document counts (MONT_ACH): quantity x cost rounded to the cent, on the lines
+        // sold at a price; a free unit's line counts none. Its unit cost as quantity x cost gives it.
+        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        if (qty.isNull() || DatasetData::value(QStringLiteral("PRIX")).toMoney() <= gc::Money())
+            return gc::db::Value();
+        const gc::Money cost = (qty.toMoney() * DatasetData::value(QStringLiteral("PMPA")).toMoney()).roundedHalfUp(2);
+        if (is(field, "MONT_ACH_LIGNE"))
+            return cost;
+        return gc::db::Value(unitPriceText(cost, qty.toMoney()));
     }
     if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
         const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));

@@ -366,8 +366,8 @@ DocumentFormSpec build(const QString &n, const QString &report)
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("CART", "Colis", "CARTON", 70),
                      col("QT", "Qtité", "QUANTITE", 60, Qty),
-                     col("PMPA", "Prix.Ach", "PMPA", 85, Amount),
-                     col("MONT_ACH", "Mont Achat", "=VEN_LIG.QUANTITE*VEN_LIG.PMPA", 95, Amount)};
+                     col("PMPA", "Prix.Ach", "PMPA_LIGNE", 85),
+                     col("MONT_ACH", "Mont Achat", "MONT_ACH_LIGNE", 95, Amount)};
         const auto A = Extra::AfterLines;
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));

@@ -837,21 +837,46 @@ TEST_F(LineFigures, LineAmountIsQuantityTimesPrintedPriceLessDiscount)
     }
 }
 
-// The sales slip at cost: each line's cost rounded once, the document's cost the sum of those.
-TEST_F(Figures, SalesSlipAtCostAddsItsPrintedCosts)
+// The sales slip at cost: each line's cost rounded once, the document's cost the sum of those; a
+// free unit's line (no price) counts no cost and prints none; each printed cost is its quantity
+// times its printed unit cost.
+TEST_F(LineFigures, SalesSlipAtCostAddsItsPrintedCosts)
 {
     const int id = realInvoice();
-    // Costs with four decimals, as the weighted average leaves them.
-    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = ROUND(PRIX * 0.7777, 4) + 0.0049 WHERE BON_ID=%1").arg(id));
+    exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                        " VALUES (%1, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, 1, -1, 11, 3, 0, 19, 0, 46)")
+             .arg(id));
+    // Costs with four decimals, as the weighted average leaves them; the free unit has one too.
+    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = IIF(PRIX = 0, 123.4567, ROUND(PRIX * 0.7777, 4) + 0.0049) WHERE BON_ID=%1").arg(id));
     select(id);
+    ASSERT_EQ(data->VEN_LIG.recordCount(), 46);
     auto form = createDocumentForm(QStringLiteral("TCAISW1"), *data);
     const std::vector<Page> ps = pages(*form);
     Money lines;
-    for (const Page &p : ps)
-        lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT_ACH")));
+    int priced = 0, free = 0;
+    for (const Page &p : ps) {
+        const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+        const QStringList unit = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PMPA"));
+        const QStringList cost = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT_ACH"));
+        ASSERT_EQ(unit.size(), cost.size());
+        for (int i = 0; i < cost.size(); ++i) {
+            if (cost[i].trimmed().isEmpty()) {
+                EXPECT_TRUE(unit[i].trimmed().isEmpty()) << unit[i].toStdString();
+                ++free;
+                continue;
+            }
+            ++priced;
+            lines += *printedAmount(cost[i]);
+            EXPECT_EQ(productOf(*printedAmount(qt[i]), unit[i]), printedAmount(cost[i]))
+                << qt[i].toStdString() << " x " << unit[i].toStdString() << " -> " << cost[i].toStdString();
+        }
+    }
+    EXPECT_EQ(priced, 45);
+    EXPECT_EQ(free, 1);
     Money unrounded;
     for (data->VEN_LIG.first(); !data->VEN_LIG.eof(); data->VEN_LIG.next())
-        unrounded += amount(data->VEN_LIG, "QUANTITE") * amount(data->VEN_LIG, "PMPA");
+        if (amount(data->VEN_LIG, "PRIX") > Money())
+            unrounded += amount(data->VEN_LIG, "QUANTITE") * amount(data->VEN_LIG, "PMPA");
     ASSERT_NE(unrounded.roundedHalfUp(2), lines);   // the fixture shows the fault
     EXPECT_EQ(amount(data->VENTES, "MONT_ACH"), lines);
     EXPECT_EQ(printed(ps.back(), "SummaryBand1", "MONT_ACH"), lines);
