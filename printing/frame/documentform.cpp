@@ -370,7 +370,7 @@ gc::db::Value PrintedLines::value(const QString &field) const
 bool PrintedDocument::hasField(const QString &field) const
 {
     return is(field, "MONT_TTC_LIGNES") || is(field, "REMISE_PIED_TTC") || is(field, "REMISE_TOTALE_TTC")
-           || is(field, "MONT_TTC_HT") || DatasetData::hasField(field);
+           || is(field, "MONT_TTC_HT") || is(field, "MONT_HT_NET") || DatasetData::hasField(field);
 }
 
 gc::db::Value PrintedDocument::value(const QString &field) const
@@ -387,6 +387,8 @@ gc::db::Value PrintedDocument::value(const QString &field) const
         return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2") + m("ESCTTC");
     if (is(field, "MONT_TTC_HT"))
         return m("MONT_TT0") - m("TIMBRE");
+    if (is(field, "MONT_HT_NET"))
+        return m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
     return DatasetData::value(field);
 }
 

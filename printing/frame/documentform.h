@@ -335,6 +335,8 @@ private:
 //   REMISE_TOTALE_TTC that and the payment discount: REMISE_PIED_TTC + ESCTTC, so that
 //                     MONT_TTC_LIGNES - REMISE_TOTALE_TTC + TIMBRE = MONT_TTC
 //   MONT_TTC_HT       with taxes, before the stamp duty: MONT_TT0 - TIMBRE
+//   MONT_HT_NET       before tax after every discount: MONT_HT_BRUT - MONT_REMISE - MONT_ESCOM
+//                     (a delivery note's MONT_HT keeps its document discount)
 class PrintedDocument : public report::DatasetData {
 public:
     explicit PrintedDocument(gc::db::Dataset &document) : DatasetData(document) {}

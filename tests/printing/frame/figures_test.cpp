@@ -1038,3 +1038,68 @@ TEST_F(LineFigures, TicketLinesAreQuantityTimesTheirPrintedNetPrice)
         check("TDet41", "QuickRep2", 7);
     }
 }
+
+// A delivery note with a document discount ("Remise Globale") paid in cash: every print of it
+// prints the discount on a row of its own, its rows add up to the total it prints, and that total
+// is what the note owes and is paid.
+TEST_F(Discounts, DeliveryNotePrintsItsDocumentDiscount)
+{
+    realDeliveryNote(40);
+    data->BLV.edit();
+    data->BLV.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+    data->BLV.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("500"));
+    ASSERT_TRUE(data->BLV.post());
+    data->BLV.refreshRecord();
+    const Money due = amount(data->BLV, "MONT_TTC");
+    ASSERT_FALSE(amount(data->BLV, "TIMBRE").isZero());
+    EXPECT_EQ(amount(data->BLV, "MONT_P"), due);
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TFBLV11", 1}, {"TFBLVTTC11", 1}, {"TFBLV31", 3}, {"TFBLV41", 4},
+                 {"TBLIV11", 1}, {"TBLIVTTC11", 1}, {"TBLIV31", 3}, {"TBLIV41", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+        const QString text = flat(pdfPages(*form, QStringLiteral("bl-remise-globale-%1").arg(c.form)).join(u' '));
+        if (std::string(c.form) == "TBLIVTTC11") {
+            // Its lines before tax, the discounts, the net before tax; no VAT on this form.
+            EXPECT_EQ(row("MONT_HT_BRUT") - row("REMISE"), row("MONT_HT_NET"));
+            EXPECT_EQ(row("MONT_HT_NET"), amount(data->BLV, "MONT_HT") - money("500"));
+            continue;
+        }
+        Money ttc;
+        if (std::string(c.form) == "TFBLVTTC11") {
+            ttc = row("MONT_TTC_LIGNES") - row("REMISE_PIED_TTC") + row("TIMBRE");
+        } else if (std::string(c.form) == "TFBLV11") {
+            EXPECT_EQ(row("MONT_HT_BRUT") - row("REMISE"), row("MONT_HT_NET"));
+            ttc = row("MONT_HT_NET") + row("MONT_TVA2") + row("TIMBRE");
+        } else {
+            // The lines carried to the amount before tax, the discount on its own row.
+            EXPECT_EQ(linesAgainstRunningSums(ps), row("MONT_HT"));
+            EXPECT_EQ(row("MONT_ESCOM"), money("500"));
+            ttc = row("MONT_HT") - row("MONT_ESCOM") + row("MONT_TVA2") + row("TIMBRE");
+        }
+        EXPECT_EQ(ttc, row("MONT_TTC"));
+        EXPECT_EQ(row("MONT_TTC"), due);
+        // The VAT table adds up to the VAT printed.
+        if (std::string(c.form) != "TFBLVTTC11") {
+            Money vats;
+            for (int r = 1; r <= 3; ++r)
+                vats += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_3").arg(r).toLatin1().constData());
+            EXPECT_EQ(vats, row("MONT_TVA2"));
+        }
+        if (reporttest::hasTool("pdftotext")) {
+            EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
+        }
+        for (const Page &p : ps) {
+            const QStringList over = overprints(p);
+            EXPECT_TRUE(over.isEmpty()) << over.join(u'\n').toStdString();
+        }
+    }
+    data->rollbackSideDocuments();
+}
