@@ -295,7 +295,7 @@ bool is(const QString &field, const char *name) { return field.compare(QLatin1St
 
 bool PrintedLines::hasField(const QString &field) const
 {
-    return is(field, "PRIX_NET_TTC") || is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE") || DatasetData::hasField(field);
+    return is(field, "PRIX_NET_TTC") || is(field, "PRIX_NET_HT") || is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE") || DatasetData::hasField(field);
 }
 
 QString unitPriceText(gc::Money amount, gc::Money quantity)
@@ -340,6 +340,12 @@ gc::db::Value PrintedLines::value(const QString &field) const
         // with as many decimals (2 to 6) as quantity x price needs to give that amount.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
         return qty.isNull() ? gc::db::Value() : gc::db::Value(unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
+    }
+    if (is(field, "PRIX_NET_HT")) {
+        // The same before tax: the unit price after the line's discount its amount implies.
+        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        return qty.isNull() ? gc::db::Value()
+                            : gc::db::Value(unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(), qty.toMoney()));
     }
     if (is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE")) {
         // The cost a document counts (MONT_ACH): quantity x cost rounded to the cent, on the lines

@@ -313,7 +313,8 @@ std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Mone
 QString unitPriceText(gc::Money amount, gc::Money quantity);
 
 // The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares),
-// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText);
+// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText), as
+// "PRIX_NET_HT" the one before tax the line's MONT_HT implies;
 // "MONT_ACH_LIGNE" the line's cost as the document's MONT_ACH counts it (quantity x PMPA to the
 // cent, none on a line without a price) and "PMPA_LIGNE" the unit cost that amount implies.
 class PrintedLines : public report::DatasetData {

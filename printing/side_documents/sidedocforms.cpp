@@ -279,7 +279,7 @@ DocumentFormSpec build(const QString &n)
         Column fourth = col("CARTON", "Colis", "CARTON", 70);
         fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
         s.columns = {col("NUM", "n°", "#", 30), reference("Refer.", 90, notModel1), col("DESIGN", "Designation", "DESIGN", 0),
-                     fourth, col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
+                     fourth, col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         return s;
     }

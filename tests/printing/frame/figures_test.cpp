@@ -1103,3 +1103,38 @@ TEST_F(Discounts, DeliveryNotePrintsItsDocumentDiscount)
     }
     data->rollbackSideDocuments();
 }
+
+// The forms that print the unit price after the line's discount before tax print the one the
+// line's amount implies: quantity x that price is the amount, a thousand units too.
+TEST_F(LineFigures, DiscountedPriceBeforeTaxGivesTheLineAmount)
+{
+    std::vector<Line> l = realLines();
+    l.push_back({11, "1000", "3008.21", 19, "2.5"});   // 2,933.00475 a unit
+    select(sale(l));
+    const struct {
+        const char *form;
+        int model;
+        const char *price;
+    } cases[] = {{"TFHTR31", 3, "PRIX_HT"}, {"TFHTR41", 4, "PRIX_HT"}, {"TBVAL321", 3, "PRIX"}, {"TBVAL421", 4, "PRIX"}, {"TFBcm21", 1, "PRIX"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        const bool order = std::string(c.form) == "TFBcm21";
+        if (order)
+            realSideDocument(data->BCM, data->BCM_LIG, 12);
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        int n = 0;
+        for (const Page &p : pages(*form)) {
+            const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+            const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c.price));
+            const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
+            ASSERT_EQ(price.size(), mont.size());
+            for (int i = 0; i < mont.size(); ++i, ++n)
+                EXPECT_EQ(productOf(printedAmount(qt[i]).value_or(Money()), price[i]), printedAmount(mont[i]))
+                    << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont[i].toStdString();
+        }
+        EXPECT_EQ(n, order ? 12 : 46);
+        if (order)
+            data->rollbackSideDocuments();
+    }
+}
