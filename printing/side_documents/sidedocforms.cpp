@@ -22,14 +22,9 @@ DocumentFormSpec side(const char *name, const char *doc, const char *lines)
     return s;
 }
 
-// The totals of a delivery note under its lines before tax: their amount (MONT_HT, as carried),
-// its document discount when it has one, the VAT after that discount, the stamp duty, the total.
-std::vector<TotalRow> deliveryTotals34()
-{
-    std::vector<TotalRow> t = totals34();
-    t.insert(t.begin() + 1, row("Remise Globale :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})));
-    return t;
-}
+// The totals of a delivery note: its MONT_HT keeps the document discount, the amount before tax
+// after it is MONT_HT_NET.
+std::vector<TotalRow> deliveryTotals34() { return totals34("Timbre ({taux}) :", "MONT_HT_NET"); }
 
 DocumentFormSpec blvModel34(const char *name, bool model3, const char *title)
 {

@@ -1079,10 +1079,10 @@ TEST_F(Discounts, DeliveryNotePrintsItsDocumentDiscount)
             EXPECT_EQ(row("MONT_HT_BRUT") - row("REMISE"), row("MONT_HT_NET"));
             ttc = row("MONT_HT_NET") + row("MONT_TVA2") + row("TIMBRE");
         } else {
-            // The lines carried to the amount before tax, the discount on its own row.
-            EXPECT_EQ(linesAgainstRunningSums(ps), row("MONT_HT"));
+            // The lines carried to their total, the discount on its own row, the amount before tax.
             EXPECT_EQ(row("MONT_ESCOM"), money("500"));
-            ttc = row("MONT_HT") - row("MONT_ESCOM") + row("MONT_TVA2") + row("TIMBRE");
+            EXPECT_EQ(linesAgainstRunningSums(ps) - row("MONT_ESCOM"), row("MONT_HT_NET"));
+            ttc = row("MONT_HT_NET") + row("MONT_TVA2") + row("TIMBRE");
         }
         EXPECT_EQ(ttc, row("MONT_TTC"));
         EXPECT_EQ(row("MONT_TTC"), due);
@@ -1136,5 +1136,40 @@ TEST_F(LineFigures, DiscountedPriceBeforeTaxGivesTheLineAmount)
         EXPECT_EQ(n, order ? 12 : 46);
         if (order)
             data->rollbackSideDocuments();
+    }
+}
+
+// The sales of models 3 and 4 with a document discount ("Remise Globale"): the discount is on a
+// row of its own, the lines carried from page to page less it are the amount before tax the VAT
+// table adds up to, and the rows add up to the total; nothing over the lines.
+TEST_F(Discounts, Model34SalesPrintTheirDocumentDiscount)
+{
+    realInvoiceWithGlobalDiscount();
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TFHT31", 3}, {"TFHT41", 4}, {"TBVAL321", 3}, {"TBVAL421", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+        EXPECT_EQ(row("MONT_ESCOM"), money("500"));
+        EXPECT_EQ(linesAgainstRunningSums(ps) - row("MONT_ESCOM"), row("MONT_HT"));
+        if (shows(last, "PageFooterBand1", "VAT_1_2")) {
+            Money bases;
+            for (int r = 1; r <= 3; ++r)
+                bases += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_2").arg(r).toLatin1().constData());
+            EXPECT_EQ(bases, row("MONT_HT"));
+        }
+        EXPECT_EQ(totalsAddUp(last), row("MONT_HT"));
+        EXPECT_EQ(row("MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+        for (const Page &p : ps) {
+            const QStringList over = overprints(p);
+            EXPECT_TRUE(over.isEmpty()) << over.join(u'\n').toStdString();
+        }
+        keepPdf(form->QuickRep1(), QStringLiteral("remise-globale-%1").arg(c.form));
     }
 }
