@@ -5,6 +5,7 @@
 
 #include "core/data.h"
 #include "core/rules/documents_p.h"
+#include "core/rules/dueamount.h"
 
 #include <QTime>
 
@@ -49,22 +50,29 @@ void sideCalc(TData1 &d, Dataset &ds)
     setM(ds, "MONT_HT", ht);
     // Orders and quotes keep their stamp duty; a delivery note shows the one of its cash total.
     Money timbre = M(ds, "TIMBRE");
+    Money ttc = s == Side::Order ? ht + tva : ht + tva + timbre;
     if (s == Side::Delivery) {
-        const Money tva2 = tva > Money() ? tva : cents(ht * Money::fromRaw(1900));
+        // A delivery note owes what its amount paid says (OTHERS_BU counts it the same way): its
+        // document discount MONT_ESCOM and that discount's share of the VAT come off, the stamp
+        // duty of a cash note is added.
+        const Money escom = M(ds, "MONT_ESCOM");
+        const Money vat = proratedVat(tva, ht, escom);
+        // A note without VAT shows 19 % of its amount as VAT and counts it in its stamp's base.
+        const Money tva2 = tva.isZero() ? cents(ht * Money::fromRaw(1900)) : vat;
         setM(ds, "MONT_TVA2", tva2);
-        setM(ds, "REMISE", M(ds, "MONT_ESCOM") + remise);
+        setM(ds, "REMISE", escom + remise);
         timbre = Money();
         if (I(ds, "REG_ID") == 2)
-            timbre = deliveryNoteStamp(brut - remise - M(ds, "MONT_ESCOM") + tva2);
+            timbre = deliveryNoteStamp(ht - escom + tva2);
         if (timbre.isZero())
             setNull(ds, "TIMBRE");
         else
             setM(ds, "TIMBRE", timbre);
+        ttc = ht - escom + vat + timbre;
         const QTime time = F(ds, "HEURE").value().toTime();
         F(ds, "BON_DATE2").setAsString(F(ds, "BON_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy"))
                                        + QStringLiteral(" / ") + time.toString(QStringLiteral("HH:mm")));
     }
-    const Money ttc = s == Side::Order ? ht + tva : ht + tva + timbre;
     setM(ds, "MONT_TTC", ttc);
     setM(ds, "MONT_IP", ttc - M(ds, "MONT_P"));
     // A quote's total already holds its stamp duty: its net amount is that total.

@@ -297,7 +297,7 @@ bool is(const QString &field, const char *name) { return field.compare(QLatin1St
 
 bool PrintedLines::hasField(const QString &field) const
 {
-    return is(field, "PRIX_NET_TTC") || DatasetData::hasField(field);
+    return is(field, "PRIX_NET_TTC") || is(field, "PRIX_NET_HT") || is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE") || DatasetData::hasField(field);
 }
 
 QString unitPriceText(gc::Money amount, gc::Money quantity)
@@ -343,6 +343,23 @@ gc::db::Value PrintedLines::value(const QString &field) const
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
         return qty.isNull() ? gc::db::Value() : gc::db::Value(unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
     }
+    if (is(field, "PRIX_NET_HT")) {
+        // The same before tax: the unit price after the line's discount its amount implies.
+        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        return qty.isNull() ? gc::db::Value()
+                            : gc::db::Value(unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(), qty.toMoney()));
+    }
+    if (is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE")) {
+        // The cost a document counts (MONT_ACH): quantity x cost rounded to the cent, on the lines
+        // sold at a price; a free unit's line counts none. Its unit cost as quantity x cost gives it.
+        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        if (qty.isNull() || DatasetData::value(QStringLiteral("PRIX")).toMoney() <= gc::Money())
+            return gc::db::Value();
+        const gc::Money cost = (qty.toMoney() * DatasetData::value(QStringLiteral("PMPA")).toMoney()).roundedHalfUp(2);
+        if (is(field, "MONT_ACH_LIGNE"))
+            return cost;
+        return gc::db::Value(unitPriceText(cost, qty.toMoney()));
+    }
     if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
         const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
         const gc::db::Value lig = DatasetData::value(QStringLiteral("LIG_ID"));
@@ -361,7 +378,7 @@ gc::db::Value PrintedLines::value(const QString &field) const
 bool PrintedDocument::hasField(const QString &field) const
 {
     return is(field, "MONT_TTC_LIGNES") || is(field, "REMISE_PIED_TTC") || is(field, "REMISE_TOTALE_TTC")
-           || is(field, "MONT_TTC_HT") || DatasetData::hasField(field);
+           || is(field, "MONT_TTC_HT") || is(field, "MONT_HT_NET") || DatasetData::hasField(field);
 }
 
 gc::db::Value PrintedDocument::value(const QString &field) const
@@ -378,6 +395,8 @@ gc::db::Value PrintedDocument::value(const QString &field) const
         return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2") + m("ESCTTC");
     if (is(field, "MONT_TTC_HT"))
         return m("MONT_TT0") - m("TIMBRE");
+    if (is(field, "MONT_HT_NET"))
+        return m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
     return DatasetData::value(field);
 }
 

@@ -313,7 +313,10 @@ std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Mone
 QString unitPriceText(gc::Money amount, gc::Money quantity);
 
 // The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares),
-// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText).
+// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText), as
+// "PRIX_NET_HT" the one before tax the line's MONT_HT implies;
+// "MONT_ACH_LIGNE" the line's cost as the document's MONT_ACH counts it (quantity x PMPA to the
+// cent, none on a line without a price) and "PMPA_LIGNE" the unit cost that amount implies.
 class PrintedLines : public report::DatasetData {
 public:
     using Shares = std::function<std::map<std::int64_t, gc::Money>(const gc::db::Value &bonId)>;
@@ -333,6 +336,8 @@ private:
 //   REMISE_TOTALE_TTC that and the payment discount: REMISE_PIED_TTC + ESCTTC, so that
 //                     MONT_TTC_LIGNES - REMISE_TOTALE_TTC + TIMBRE = MONT_TTC
 //   MONT_TTC_HT       with taxes, before the stamp duty: MONT_TT0 - TIMBRE
+//   MONT_HT_NET       before tax after every discount: MONT_HT_BRUT - MONT_REMISE - MONT_ESCOM
+//                     (a delivery note's MONT_HT keeps its document discount)
 class PrintedDocument : public report::DatasetData {
 public:
     explicit PrintedDocument(gc::db::Dataset &document) : DatasetData(document) {}

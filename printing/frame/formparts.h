@@ -245,10 +245,12 @@ inline std::vector<Column> body34()
 }
 
 // Amount before tax, VAT, the stamp duty when there is one, and the amount with taxes (after the
-// payment discount of a sale that has one).
-inline std::vector<TotalRow> totals34(const char *stampCaption = "Timbre ({taux}) :")
+// payment discount of a sale that has one). A document discount ("Remise Globale") comes first:
+// the lines, as carried from page to page, less it are the amount before tax `htField`.
+inline std::vector<TotalRow> totals34(const char *stampCaption = "Timbre ({taux}) :", const char *htField = "MONT_HT")
 {
-    std::vector<TotalRow> t = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA2"), stampRow(stampCaption)};
+    std::vector<TotalRow> t = {row("Remise Globale :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
+                               row("Montant   H.T :", htField), row("Montant   T.V.A   :", "MONT_TVA2"), stampRow(stampCaption)};
     paymentDiscountAndNet(t, "Montant   T.T.C :", "Net à Payer :");
     return t;
 }

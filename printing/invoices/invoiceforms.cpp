@@ -143,7 +143,7 @@ DocumentFormSpec build(const QString &n)
                      col("QT", "Quantité", "QUANTITE", 60, QStringLiteral("0.00")),
                      col("PRIX", "Prix.Unit", "PRIX", 80, Amount),
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
-                     col("PRIX_HT", "P.Remisé", "PRIX_HT", 80, Amount),
+                     col("PRIX_HT", "P.Remisé", "PRIX_NET_HT", 80),
                      col("MONT", "Montant", "MONT_HT", 100, LineAmount)};
         s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE")};
         if (!model3)

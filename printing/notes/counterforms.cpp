@@ -175,8 +175,9 @@ Extra logo(bool model3, int left, int top, int width, int height, const char *na
 void time(DocumentFormSpec &s) { s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE")); }
 
 // A ticket tells the customer what the sale records as due, whatever the invoicing mode: the
-// unit prices with taxes and the net with taxes and stamp duty.
-Column unitPriceWithTaxes(const char *caption) { return col("PRIX", caption, "PRIX_TTC", 60, Amount); }
+// unit prices with taxes after the line's discount, as many decimals as quantity x price needs to
+// give the line's amount, and the net with taxes and stamp duty.
+Column unitPriceWithTaxes(const char *caption, int width = 60) { return col("PRIX", caption, "PRIX_NET_TTC", width); }
 void netToPay(DocumentFormSpec &s, int y)
 {
     s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, y, 110, 150, Amount),
@@ -262,14 +263,14 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.balanceAlways = true;
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "P.U", "PRIX_TTC", 70, Amount)};
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("P.U", 70)};
             const int top = ticketRows(s, 0, 4, 130, 138, "Total :");
             s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_TTC", 0, top, 130, 138, Amount), Qt::AlignRight));
             const int y = balanceRows(s, A, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},
                                       0, top + 22, 130, 138);
             s.afterLinesHeight = y + 6;
         } else {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), col("PRIX", "Prix", "PRIX_TTC", 55, Amount),
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), unitPriceWithTaxes("Prix", 55),
                          col("MONT", "Montant", "Mont_TTC", 65, Amount)};
             // The lines with taxes, the stamp duty, the net the sale records as due, then what was paid.
             ticketRows(s, 0, 4, 110, 158, "TOTAL :");
@@ -296,7 +297,7 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.partyRows = {hrow("", "BCM")};
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), col("PRIX", "Prix", "PRIX_TTC", 70, Amount)};
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("Prix", 70)};
             const int y = ticketRows(s, 0, 4, 110, 158);
             s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, y, 110, 158, Amount), Qt::AlignRight));
             s.extras.push_back(named(aligned(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 22, 0, 268), Qt::AlignHCenter), "MERCI"));
@@ -365,8 +366,8 @@ DocumentFormSpec build(const QString &n, const QString &report)
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("CART", "Colis", "CARTON", 70),
                      col("QT", "Qtité", "QUANTITE", 60, Qty),
-                     col("PMPA", "Prix.Ach", "PMPA", 85, Amount),
-                     col("MONT_ACH", "Mont Achat", "=VEN_LIG.QUANTITE*VEN_LIG.PMPA", 95, Amount)};
+                     col("PMPA", "Prix.Ach", "PMPA_LIGNE", 85),
+                     col("MONT_ACH", "Mont Achat", "MONT_ACH_LIGNE", 95, Amount)};
         const auto A = Extra::AfterLines;
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
         s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));

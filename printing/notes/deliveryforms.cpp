@@ -128,7 +128,7 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = note34(m3 ? "TBVAL321" : "TBVAL421", m3);
         s.columns = {col("NUM", "n°", "#", 30),        col("DESIGN", "Designation", "DESIGN", 0),
                      col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, qty),
-                     col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
+                     col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
                      col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
         s.totals = totals34();
         return s;

@@ -22,6 +22,10 @@ DocumentFormSpec side(const char *name, const char *doc, const char *lines)
     return s;
 }
 
+// The totals of a delivery note: its MONT_HT keeps the document discount, the amount before tax
+// after it is MONT_HT_NET.
+std::vector<TotalRow> deliveryTotals34() { return totals34("Timbre ({taux}) :", "MONT_HT_NET"); }
+
 DocumentFormSpec blvModel34(const char *name, bool model3, const char *title)
 {
     DocumentFormSpec s = side(name, "BLV", "BLV_LIG");
@@ -30,7 +34,7 @@ DocumentFormSpec blvModel34(const char *name, bool model3, const char *title)
     s.creditTitle = QStringLiteral("AVOIR");
     s.partyRows = sideCustomerRows();
     s.columns = body34();
-    s.totals = totals34();
+    s.totals = deliveryTotals34();
     s.vatTable = true;
     s.fillerColumnRules = true;
     return s;
@@ -159,7 +163,8 @@ DocumentFormSpec build(const QString &n)
                      col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
                      col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
         s.runningSumField = QStringLiteral("MONT_HT_BRUT");
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   H.T", "MONT_HT"),
+        // REMISE holds the document discount too: the amount before tax after both.
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   H.T", "MONT_HT_NET"),
                     row("Montant   T.V.A  ", "MONT_TVA2"),     stampRow(), row("Montant   T.T.C", "MONT_TTC")};
         s.totalsFrame = {{When{}, 166}};
         s.vatTable = true;
@@ -205,7 +210,7 @@ DocumentFormSpec build(const QString &n)
         if (!ttc) {
             s.columns = body34();
             s.columns.insert(s.columns.begin() + 1, reference());
-            s.totals = totals34();
+            s.totals = deliveryTotals34();
             s.vatTable = true;
         } else {
             s.orderReference = false;
@@ -215,7 +220,7 @@ DocumentFormSpec build(const QString &n)
                          col("UNIT", "Unit", "UNIT", 55),    col("QT", "Qtité", "QUANTITE", 60, Plain),
                          col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
             s.carriedCaption = QStringLiteral("Total à Reporter :");
-            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   NET", "MONT_HT")};
+            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   NET", "MONT_HT_NET")};
             s.observationsField = QStringLiteral("OBS");
             s.footerNotes = {QStringLiteral("Facture à suivre")};
         }
@@ -269,7 +274,7 @@ DocumentFormSpec build(const QString &n)
         Column fourth = col("CARTON", "Colis", "CARTON", 70);
         fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
         s.columns = {col("NUM", "n°", "#", 30), reference("Refer.", 90, notModel1), col("DESIGN", "Designation", "DESIGN", 0),
-                     fourth, col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_HT", 90, Amount),
+                     fourth, col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         return s;
     }

@@ -520,15 +520,44 @@ END^
 
 /* ---- Side documents (OTHERS, OTHERS_LIG) ---------------------------------- */
 
+-- Amount paid of a side document paid at once (modes 2 to 4): what it owes, as
+-- the delivery-note screen counts its total: gross - line discounts - document
+-- discount + tax less its share of that discount (rounded to the cent, as in
+-- BONS_BU); a delivery note paid in cash adds its stamp duty, the whole part of
+-- 1 %, 1.5 % or 2 % of its amount by brackets (above 300, 30 000, 100 000),
+-- that amount counting 19 % of tax when the note has none.
 CREATE OR ALTER TRIGGER OTHERS_BU FOR OTHERS
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
+DECLARE VARIABLE BASE NUMERIC(16,2);
+DECLARE VARIABLE ESCOM NUMERIC(16,2);
+DECLARE VARIABLE TVA NUMERIC(16,2);
+DECLARE VARIABLE B NUMERIC(16,2);
 BEGIN
   IF (NEW.REG_ID = 1) THEN
     NEW.MONT_P = 0;
   ELSE IF (NEW.REG_ID IN (2, 3, 4)) THEN
-    NEW.MONT_P = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)
-                 - COALESCE(NEW.MONT_ESCOM, 0) + COALESCE(NEW.MONT_TVA, 0);
+  BEGIN
+    BASE = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0);
+    ESCOM = COALESCE(NEW.MONT_ESCOM, 0);
+    TVA = COALESCE(NEW.MONT_TVA, 0);
+    IF (ESCOM <> 0 AND BASE <> 0) THEN
+      TVA = TVA - ROUND(TVA * ESCOM / BASE, 2);
+    NEW.MONT_P = BASE - ESCOM + TVA;
+    IF (NEW.TP = 2 AND NEW.REG_ID = 2) THEN
+    BEGIN
+      IF (COALESCE(NEW.MONT_TVA, 0) = 0) THEN
+        B = BASE - ESCOM + ROUND(BASE * 0.19, 2);
+      ELSE
+        B = BASE - ESCOM + TVA;
+      IF (B > 100000) THEN
+        NEW.MONT_P = NEW.MONT_P + TRUNC(B * 0.02);
+      ELSE IF (B > 30000) THEN
+        NEW.MONT_P = NEW.MONT_P + TRUNC(B * 0.015);
+      ELSE IF (B > 300) THEN
+        NEW.MONT_P = NEW.MONT_P + TRUNC(B * 0.01);
+    END
+  END
 END^
 
 -- Side-document number per kind, serialised like the document number.

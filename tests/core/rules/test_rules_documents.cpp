@@ -845,6 +845,80 @@ TEST_F(Documents, DeliveryNoteStampAndPayment)
     data->DEVIS.cancel();
 }
 
+// A delivery note paid at once is paid what its total says, whatever its document discount
+// ("Remise Globale"), VAT and stamp duty: the screen's total and the stored amount paid count them
+// the same way, cash or not, a credit note and a note without VAT too.
+TEST_F(Documents, DeliveryNoteIsPaidWhatItsTotalSays)
+{
+    addArticle(1, {});
+    addArticle(2, {{QStringLiteral("TVA"), 9}});
+    addArticle(3, {{QStringLiteral("TVA"), 0}});
+    struct Case {
+        int mode, av;
+        const char *escom, *ttc;
+        std::vector<int> articles;
+    } cases[] = {
+        // 3 x 1,234.57 at 19 % and 0.75 x 1,234.57 less 5 % at 9 %: 4,583.34 before tax, VAT
+        // 703.70 + 79.17 = 782.87 less 782.87 x 200 / 4,583.34 = 34.16; stamp 1 % of 5,132.05.
+        {2, 1, "200", "5183.05", {1, 2}},
+        {3, 1, "200", "5132.05", {1, 2}},
+        {2, 1, "0", "5419.21", {1, 2}},           // 5,366.21 and its stamp
+        {2, -1, "-200", "-5132.05", {1, 2}},      // a credit note pays back, without stamp
+        // No VAT: the stamp's base counts 19 % of 3,703.71 (703.70): 1 % of 4,307.41.
+        {2, 1, "100", "3646.71", {3}},
+    };
+    const char *quantities[] = {"3", "0.75"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1 av %2 escom %3").arg(c.mode).arg(c.av).arg(QLatin1String(c.escom)).toStdString());
+        Dataset &b = data->BLV;
+        ASSERT_TRUE(b.insert());
+        b.fieldByName(QStringLiteral("AV")).setAsInteger(c.av);
+        b.fieldByName(QStringLiteral("REG_ID")).setAsInteger(c.mode);
+        ASSERT_TRUE(b.post());
+        for (size_t i = 0; i < c.articles.size(); ++i) {
+            const int a = c.articles[i];
+            addLine(data->BLV_LIG, a, quantities[i], "1234.57");
+            data->BLV_LIG.edit();
+            data->BLV_LIG.fieldByName(QStringLiteral("TVA")).setAsInteger(a == 1 ? 19 : a == 2 ? 9 : 0);
+            data->BLV_LIG.fieldByName(QStringLiteral("RMS")).setAsMoney(money(a == 2 ? "5" : "0"));
+            data->BLV_LIG.post();
+        }
+        b.edit();
+        b.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money(c.escom));
+        ASSERT_TRUE(b.post());
+        b.refreshRecord();
+        EXPECT_EQ(amount(b, "MONT_TTC"), money(c.ttc)) << amount(b, "MONT_TTC").toShortString().toStdString();
+        EXPECT_EQ(amount(b, "MONT_P"), money(c.ttc)) << amount(b, "MONT_P").toShortString().toStdString();
+        EXPECT_EQ(amount(b, "MONT_IP"), Money());
+        // The total's rows add up: before tax less the discount, the VAT after it, the stamp.
+        EXPECT_EQ(amount(b, "MONT_HT") - amount(b, "MONT_ESCOM")
+                      + gc::core::proratedVat(amount(b, "MONT_TVA"), amount(b, "MONT_HT"), amount(b, "MONT_ESCOM"))
+                      + amount(b, "TIMBRE"),
+                  amount(b, "MONT_TTC"));
+        if (c.articles.size() > 1) {
+            EXPECT_EQ(amount(b, "MONT_TVA2"), amount(b, "MONT_TTC") - amount(b, "MONT_HT") + amount(b, "MONT_ESCOM") - amount(b, "TIMBRE"));
+        }
+        const QString id = field(b, "BON_ID");
+        data->commitSideDocuments();
+        EXPECT_EQ(*Money::parse(query(QStringLiteral("SELECT MONT_P FROM OTHERS WHERE BON_ID=") + id)), money(c.ttc));
+    }
+    // The stamp's brackets, the program's and the stored logic's, at their edges.
+    for (const char *base : {"300", "300.01", "30000", "30000.01", "100000", "100000.01", "30133.33", "149999.99"}) {
+        SCOPED_TRACE(base);
+        Dataset &b = data->BLV;
+        ASSERT_TRUE(b.insert());
+        b.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+        b.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money(base));
+        b.fieldByName(QStringLiteral("MONT_TVA")).setAsMoney(money("0.01"));
+        b.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("0.01"));
+        ASSERT_TRUE(b.post());
+        b.refreshRecord();
+        EXPECT_EQ(amount(b, "MONT_TTC"), money(base) + gc::core::deliveryNoteStamp(money(base)));
+        EXPECT_EQ(amount(b, "MONT_P"), amount(b, "MONT_TTC"));
+    }
+    data->rollbackSideDocuments();
+}
+
 // The flag lives in the installation's settings: the switch writes it there and the rule reads it.
 TEST_F(Documents, RepricingFlagIsASettingOfTheInstallation)
 {

@@ -68,6 +68,39 @@ protected:
 
 QString wordsOf(Money m) { return gc::core::amountInWords(m.abs().toShortString()).simplified(); }
 
+// `quantity` x `price` rounded to the cent (half away from zero), the price read exactly with
+// all its printed decimals (up to six); nullopt when `price` is not a whole printed number.
+std::optional<Money> productOf(Money quantity, QString price)
+{
+    __extension__ typedef __int128 i128;
+    price.remove(u',');
+    static const QRegularExpression number(QStringLiteral("^(-?)(\\d+)\\.(\\d{2,6})$"));
+    const QRegularExpressionMatch m = number.match(price.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString fraction = m.captured(3);
+    i128 pow = 1;
+    for (int i = 0; i < fraction.size(); ++i)
+        pow *= 10;
+    i128 p = i128(m.captured(2).toLongLong()) * pow + fraction.toLongLong();
+    if (!m.captured(1).isEmpty())
+        p = -p;
+    // In cents: raw quantity (1/10000) x p (1/pow) x 100 / (10000 x pow).
+    const i128 n = i128(quantity.raw()) * p * 100, d = i128(Money::Scale) * pow;
+    const i128 c = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+    return Money::fromRaw(static_cast<std::int64_t>(c) * (Money::Scale / 100));
+}
+
+// The texts item `name` of the lines draws on page `p`, in page order, as drawn (cut short or not).
+QStringList drawnLines(const Page &p, const char *name)
+{
+    QStringList out;
+    for (const gc::test::PlacedText &t : gc::test::placedTexts(p))
+        if (t.band == QLatin1String("QRSubDetail2") && t.item == QLatin1String(name))
+            out << t.text;
+    return out;
+}
+
 } // namespace
 
 TEST_F(Figures, TheRealInvoiceRunsOverTwoPagesWithLongDesignationsAtThreeRates)
@@ -230,6 +263,7 @@ TEST_F(Figures, CounterReceiptAndTicketsAskWhatTheSaleRecordsAsDueInEitherMode)
     ASSERT_FALSE(amount(data->DETAILS, "TIMBRE").isZero());
     ASSERT_EQ(due, amount(data->DETAILS, "MONT_HT") + amount(data->DETAILS, "MONT_TVA2") + amount(data->DETAILS, "TIMBRE")
                        - amount(data->DETAILS, "ESCTTC"));
+    Money firstLine;   // the amount of the first line as the A4 receipt prints it
     for (const char *mode : {"H", "T"}) {
         SCOPED_TRACE(mode);
         setSociete(QStringLiteral("FACT='%1'").arg(QLatin1String(mode)));
@@ -244,16 +278,17 @@ TEST_F(Figures, CounterReceiptAndTicketsAskWhatTheSaleRecordsAsDueInEitherMode)
             EXPECT_EQ(lines, printed(p, "SummaryBand1", "LINES_TTC"));
             EXPECT_EQ(lines + printed(p, "SummaryBand1", "TIMBRE") - printed(p, "SummaryBand1", "ESCTTC"), due);
             EXPECT_EQ(printed(p, "SummaryBand1", "MONT_TTC"), due);
+            firstLine = printedAmount(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")).value(0)).value_or(Money());
         }
-        // The tickets: prices with taxes, the net to pay is the sale's due.
+        // The tickets: prices with taxes after discount, the net to pay is the sale's due.
         for (const char *report : {"QuickRep80A", "QuickRep80B"}) {
             SCOPED_TRACE(report);
             auto form = createDocumentForm(QStringLiteral("TDet11"), *data, QString::fromLatin1(report));
             const Page &p = pages(*form).front();
             EXPECT_EQ(printed(p, "SummaryBand1", QLatin1String(report) == QLatin1String("QuickRep80B") ? "NET_TTC" : "MONT_TTC"), due);
             data->DETA_LIG.first();
-            EXPECT_EQ(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX")).value(0),
-                      amount(data->DETA_LIG, "PRIX_TTC").format(u"###,###,###,##0.00"));
+            EXPECT_EQ(productOf(amount(data->DETA_LIG, "QUANTITE"), texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX")).value(0)),
+                      firstLine);
             if (reporttest::hasTool("pdftotext")) {
                 EXPECT_TRUE(flat(pdfPages(*form, QStringLiteral("TDet11-%1-%2").arg(QLatin1String(report), QLatin1String(mode))).join(u' '))
                                 .contains(due.format(u"###,###,###,##0.00")));
@@ -802,21 +837,46 @@ TEST_F(LineFigures, LineAmountIsQuantityTimesPrintedPriceLessDiscount)
     }
 }
 
-// The sales slip at cost: each line's cost rounded once, the document's cost the sum of those.
-TEST_F(Figures, SalesSlipAtCostAddsItsPrintedCosts)
+// The sales slip at cost: each line's cost rounded once, the document's cost the sum of those; a
+// free unit's line (no price) counts no cost and prints none; each printed cost is its quantity
+// times its printed unit cost.
+TEST_F(LineFigures, SalesSlipAtCostAddsItsPrintedCosts)
 {
     const int id = realInvoice();
-    // Costs with four decimals, as the weighted average leaves them.
-    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = ROUND(PRIX * 0.7777, 4) + 0.0049 WHERE BON_ID=%1").arg(id));
+    exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                        " VALUES (%1, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, 1, -1, 11, 3, 0, 19, 0, 46)")
+             .arg(id));
+    // Costs with four decimals, as the weighted average leaves them; the free unit has one too.
+    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = IIF(PRIX = 0, 123.4567, ROUND(PRIX * 0.7777, 4) + 0.0049) WHERE BON_ID=%1").arg(id));
     select(id);
+    ASSERT_EQ(data->VEN_LIG.recordCount(), 46);
     auto form = createDocumentForm(QStringLiteral("TCAISW1"), *data);
     const std::vector<Page> ps = pages(*form);
     Money lines;
-    for (const Page &p : ps)
-        lines += sumOf(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT_ACH")));
+    int priced = 0, free = 0;
+    for (const Page &p : ps) {
+        const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+        const QStringList unit = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PMPA"));
+        const QStringList cost = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT_ACH"));
+        ASSERT_EQ(unit.size(), cost.size());
+        for (int i = 0; i < cost.size(); ++i) {
+            if (cost[i].trimmed().isEmpty()) {
+                EXPECT_TRUE(unit[i].trimmed().isEmpty()) << unit[i].toStdString();
+                ++free;
+                continue;
+            }
+            ++priced;
+            lines += *printedAmount(cost[i]);
+            EXPECT_EQ(productOf(*printedAmount(qt[i]), unit[i]), printedAmount(cost[i]))
+                << qt[i].toStdString() << " x " << unit[i].toStdString() << " -> " << cost[i].toStdString();
+        }
+    }
+    EXPECT_EQ(priced, 45);
+    EXPECT_EQ(free, 1);
     Money unrounded;
     for (data->VEN_LIG.first(); !data->VEN_LIG.eof(); data->VEN_LIG.next())
-        unrounded += amount(data->VEN_LIG, "QUANTITE") * amount(data->VEN_LIG, "PMPA");
+        if (amount(data->VEN_LIG, "PRIX") > Money())
+            unrounded += amount(data->VEN_LIG, "QUANTITE") * amount(data->VEN_LIG, "PMPA");
     ASSERT_NE(unrounded.roundedHalfUp(2), lines);   // the fixture shows the fault
     EXPECT_EQ(amount(data->VENTES, "MONT_ACH"), lines);
     EXPECT_EQ(printed(ps.back(), "SummaryBand1", "MONT_ACH"), lines);
@@ -924,5 +984,192 @@ TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
             }
         }
         EXPECT_EQ(n, 46);
+    }
+}
+
+// The 80 mm tickets print each line's unit price with taxes after its discount, with the decimals
+// quantity x price needs: the product is the line's amount to the cent (a thousand units at a
+// price of four figures too), drawn whole in its narrow column, and the lines add up to the total
+// the ticket prints under them.
+TEST_F(LineFigures, TicketLinesAreQuantityTimesTheirPrintedNetPrice)
+{
+    std::vector<Line> l = realLines();
+    l.push_back({11, "1000", "3008.21", 19, "2.5"});
+    const int id = sale(l);
+    select(id);
+    ASSERT_TRUE(productOf(money("1000"), QStringLiteral("3,579.77734")) == money("3579777.34"));
+    const auto check = [&](const char *form, const char *report, int lines) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(form, report).toStdString());
+        auto f = createDocumentForm(QString::fromLatin1(form), *data, QString::fromLatin1(report));
+        ASSERT_TRUE(f);
+        const std::vector<Page> ps = pages(*f);
+        Money sum;
+        int n = 0;
+        for (const Page &p : ps) {
+            const QStringList qt = drawnLines(p, "QT"), price = drawnLines(p, "PRIX"), mont = drawnLines(p, "MONT");
+            ASSERT_EQ(qt.size(), price.size());
+            for (int i = 0; i < price.size(); ++i, ++n) {
+                const auto q = printedAmount(qt[i]);
+                ASSERT_TRUE(q.has_value()) << qt[i].toStdString();
+                const auto product = productOf(*q, price[i]);
+                ASSERT_TRUE(product.has_value()) << "price drawn as \"" << price[i].toStdString() << '"';
+                if (!mont.isEmpty()) {
+                    EXPECT_EQ(*product, printedAmount(mont.value(i)).value_or(Money()))
+                        << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont.value(i).toStdString();
+                }
+                sum += *product;
+            }
+        }
+        EXPECT_EQ(n, lines);
+        EXPECT_EQ(sum, printed(ps.back(), "SummaryBand1", "LINES_TTC"));
+        keepPdf(f->QuickRep1(), QStringLiteral("ticket-%1-%2").arg(form, report));
+    };
+    setSociete(QStringLiteral("MODEL=1"));
+    check("TCAIS51", "QuickRep80A", 46);
+    check("TCAIS51", "QuickRep80B", 46);
+    realCounterSale();
+    for (const char *mode : {"H", "T"}) {
+        SCOPED_TRACE(mode);
+        setSociete(QStringLiteral("MODEL=3, FACT='%1'").arg(QLatin1String(mode)));
+        check("TDet11", "QuickRep80A", 7);
+        check("TDet11", "QuickRep80B", 7);
+        check("TDet31", "QuickRep2", 7);
+        setSociete(QStringLiteral("MODEL=4, FACT='%1'").arg(QLatin1String(mode)));
+        check("TDet41", "QuickRep2", 7);
+    }
+}
+
+// A delivery note with a document discount ("Remise Globale") paid in cash: every print of it
+// prints the discount on a row of its own, its rows add up to the total it prints, and that total
+// is what the note owes and is paid.
+TEST_F(Discounts, DeliveryNotePrintsItsDocumentDiscount)
+{
+    realDeliveryNote(40);
+    data->BLV.edit();
+    data->BLV.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+    data->BLV.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("500"));
+    ASSERT_TRUE(data->BLV.post());
+    data->BLV.refreshRecord();
+    const Money due = amount(data->BLV, "MONT_TTC");
+    ASSERT_FALSE(amount(data->BLV, "TIMBRE").isZero());
+    EXPECT_EQ(amount(data->BLV, "MONT_P"), due);
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TFBLV11", 1}, {"TFBLVTTC11", 1}, {"TFBLV31", 3}, {"TFBLV41", 4},
+                 {"TBLIV11", 1}, {"TBLIVTTC11", 1}, {"TBLIV31", 3}, {"TBLIV41", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+        const QString text = flat(pdfPages(*form, QStringLiteral("bl-remise-globale-%1").arg(c.form)).join(u' '));
+        if (std::string(c.form) == "TBLIVTTC11") {
+            // Its lines before tax, the discounts, the net before tax; no VAT on this form.
+            EXPECT_EQ(row("MONT_HT_BRUT") - row("REMISE"), row("MONT_HT_NET"));
+            EXPECT_EQ(row("MONT_HT_NET"), amount(data->BLV, "MONT_HT") - money("500"));
+            continue;
+        }
+        Money ttc;
+        if (std::string(c.form) == "TFBLVTTC11") {
+            ttc = row("MONT_TTC_LIGNES") - row("REMISE_PIED_TTC") + row("TIMBRE");
+        } else if (std::string(c.form) == "TFBLV11") {
+            EXPECT_EQ(row("MONT_HT_BRUT") - row("REMISE"), row("MONT_HT_NET"));
+            ttc = row("MONT_HT_NET") + row("MONT_TVA2") + row("TIMBRE");
+        } else {
+            // The lines carried to their total, the discount on its own row, the amount before tax.
+            EXPECT_EQ(row("MONT_ESCOM"), money("500"));
+            EXPECT_EQ(linesAgainstRunningSums(ps) - row("MONT_ESCOM"), row("MONT_HT_NET"));
+            ttc = row("MONT_HT_NET") + row("MONT_TVA2") + row("TIMBRE");
+        }
+        EXPECT_EQ(ttc, row("MONT_TTC"));
+        EXPECT_EQ(row("MONT_TTC"), due);
+        // The VAT table adds up to the VAT printed.
+        if (std::string(c.form) != "TFBLVTTC11") {
+            Money vats;
+            for (int r = 1; r <= 3; ++r)
+                vats += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_3").arg(r).toLatin1().constData());
+            EXPECT_EQ(vats, row("MONT_TVA2"));
+        }
+        if (reporttest::hasTool("pdftotext")) {
+            EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
+        }
+        for (const Page &p : ps) {
+            const QStringList over = overprints(p);
+            EXPECT_TRUE(over.isEmpty()) << over.join(u'\n').toStdString();
+        }
+    }
+    data->rollbackSideDocuments();
+}
+
+// The forms that print the unit price after the line's discount before tax print the one the
+// line's amount implies: quantity x that price is the amount, a thousand units too.
+TEST_F(LineFigures, DiscountedPriceBeforeTaxGivesTheLineAmount)
+{
+    std::vector<Line> l = realLines();
+    l.push_back({11, "1000", "3008.21", 19, "2.5"});   // 2,933.00475 a unit
+    select(sale(l));
+    const struct {
+        const char *form;
+        int model;
+        const char *price;
+    } cases[] = {{"TFHTR31", 3, "PRIX_HT"}, {"TFHTR41", 4, "PRIX_HT"}, {"TBVAL321", 3, "PRIX"}, {"TBVAL421", 4, "PRIX"}, {"TFBcm21", 1, "PRIX"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        const bool order = std::string(c.form) == "TFBcm21";
+        if (order)
+            realSideDocument(data->BCM, data->BCM_LIG, 12);
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        int n = 0;
+        for (const Page &p : pages(*form)) {
+            const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+            const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c.price));
+            const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
+            ASSERT_EQ(price.size(), mont.size());
+            for (int i = 0; i < mont.size(); ++i, ++n)
+                EXPECT_EQ(productOf(printedAmount(qt[i]).value_or(Money()), price[i]), printedAmount(mont[i]))
+                    << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont[i].toStdString();
+        }
+        EXPECT_EQ(n, order ? 12 : 46);
+        if (order)
+            data->rollbackSideDocuments();
+    }
+}
+
+// The sales of models 3 and 4 with a document discount ("Remise Globale"): the discount is on a
+// row of its own, the lines carried from page to page less it are the amount before tax the VAT
+// table adds up to, and the rows add up to the total; nothing over the lines.
+TEST_F(Discounts, Model34SalesPrintTheirDocumentDiscount)
+{
+    realInvoiceWithGlobalDiscount();
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TFHT31", 3}, {"TFHT41", 4}, {"TBVAL321", 3}, {"TBVAL421", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &last = ps.back();
+        const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
+        EXPECT_EQ(row("MONT_ESCOM"), money("500"));
+        EXPECT_EQ(linesAgainstRunningSums(ps) - row("MONT_ESCOM"), row("MONT_HT"));
+        if (shows(last, "PageFooterBand1", "VAT_1_2")) {
+            Money bases;
+            for (int r = 1; r <= 3; ++r)
+                bases += printed(last, "PageFooterBand1", QStringLiteral("VAT_%1_2").arg(r).toLatin1().constData());
+            EXPECT_EQ(bases, row("MONT_HT"));
+        }
+        EXPECT_EQ(totalsAddUp(last), row("MONT_HT"));
+        EXPECT_EQ(row("MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
+        for (const Page &p : ps) {
+            const QStringList over = overprints(p);
+            EXPECT_TRUE(over.isEmpty()) << over.join(u'\n').toStdString();
+        }
+        keepPdf(form->QuickRep1(), QStringLiteral("remise-globale-%1").arg(c.form));
     }
 }

@@ -72,7 +72,7 @@ TEST_F(Pagination, LongPurchaseReceiptAndDeliveryNotesCarryTheirTotalsToTheLastP
     }
     const Case notes[] = {
         {"TBLIV11", "MODEL=1", 40, 3, {"MONT_TTC_L", "VAT_FRAME", "WORDS"}, "Arrêtée la présente"},
-        {"TBLIVTTC11", "MODEL=1", 40, 2, {"MONT_HT_L", "MONT_HT_BRUT_L", nullptr}, "Montant BRUT"},
+        {"TBLIVTTC11", "MODEL=1", 40, 2, {"MONT_HT_NET_L", "MONT_HT_BRUT_L", nullptr}, "Montant BRUT"},
     };
     realDeliveryNote(40);
     for (const Case &c : notes) {

@@ -309,9 +309,8 @@ TEST_F(SideForms, DeliveryNotePrintsReadTheNoteBeingEnteredWithItsVatTable)
             EXPECT_EQ(rows[1].base, money(av == 1 ? "270" : "-270"));
             EXPECT_EQ(item(p, "PageFooterBand1", "VAT_2_2"), rows[1].base.format(u"###,###,###,##0.00"));
             EXPECT_EQ(rows[0].vat + rows[1].vat, amount(data->BLV, "MONT_TVA"));
-            if (av == 1) {
-                EXPECT_EQ(rows[0].vat + rows[1].vat, amount(data->BLV, "MONT_TVA2"));
-            }
+            // The VAT the totals print is the table's, on a credit note too.
+            EXPECT_EQ(rows[0].vat + rows[1].vat, amount(data->BLV, "MONT_TVA2"));
             EXPECT_EQ(flat(item(p, "PageFooterBand1", "WORDS")), words);
         }
         data->rollbackSideDocuments();
