@@ -1,5 +1,6 @@
 #include "core/database/restore.h"
 
+#include "core/database/failures.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/fbenv.h"
@@ -18,6 +19,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gc::core {
 
@@ -59,6 +63,53 @@ int countOn(const QString &database, const QString &sql)
     }
     c.close();
     return count;
+}
+
+// The engine's "database already opened with engine instance, incompatible with current": a
+// Firebird server (or another embedded program) holds the file.
+constexpr long kAlreadyOpened = 335545107;
+
+// Whether `database` (a file of this computer) is missing or is no database the engine can
+// read: then nobody can be working on it. Any other refusal (the file held by a server on this
+// computer, an account refused, a lock folder out of reach) says nothing of who uses it.
+bool fileUnusable(const QString &database)
+{
+    if (!QFileInfo::exists(database))
+        return true;
+    gc::db::Connection c;
+    c.setDatabase(database);
+    try {
+        c.connect();
+        c.close();
+        return false;
+    } catch (const gc::db::DatabaseError &e) {
+        if (e.hasCode(kAlreadyOpened))
+            return false;
+        const FailureKind kind = failureKind(e);
+        return kind == FailureKind::Damaged || kind == FailureKind::Missing;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Gives `file` the owner, group and permissions of `model`, the file it is to replace: the
+// server's account must reach the new file as it reached the old one. False when the owner or
+// the group cannot be given (a program that does not run as the files' owner or administrator).
+bool takeOwnership(const QString &file, const QString &model)
+{
+    struct stat was {};
+    if (::stat(QFile::encodeName(model).constData(), &was) != 0)
+        return true;   // nothing to take after
+    const QByteArray path = QFile::encodeName(file);
+    struct stat now {};
+    if (::stat(path.constData(), &now) != 0)
+        return false;
+    if ((now.st_uid != was.st_uid || now.st_gid != was.st_gid) && ::chown(path.constData(), was.st_uid, was.st_gid) != 0) {
+        // The group alone still lets the server in through the group's permissions.
+        if (now.st_gid != was.st_gid && ::chown(path.constData(), uid_t(-1), was.st_gid) != 0)
+            return false;
+    }
+    return ::chmod(path.constData(), was.st_mode & 07777) == 0;
 }
 
 } // namespace
@@ -226,9 +277,9 @@ void takeDatabaseAlone(const QString &database)
     try {
         others = otherAttachments(database);
     } catch (const FolderFileError &) {
-        if (!onAnotherComputer(database) && !databaseOpens(database))
-            return;   // nobody can be working on a database that does not open
-        throw;
+        if (!onAnotherComputer(database) && fileUnusable(database))
+            return;   // nobody can be working on a file that is no database
+        throw FolderFileError(inUse);
     }
     if (others > 0)
         throw FolderFileError(inUse);
@@ -249,7 +300,7 @@ void takeDatabaseAlone(const QString &database)
     } catch (const gc::db::Error &) {
         if (local)
             QFile::remove(outOfServiceMarker(database));
-        if (local && !databaseOpens(database))
+        if (local && fileUnusable(database))
             return;
         throw FolderFileError(inUse);
     }
@@ -358,15 +409,26 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         throw FolderFileError(QString::fromUtf8(kRestoreFailed)
                               + QStringLiteral("\nCe fichier n'est pas une sauvegarde de dossier de gestion."));
     }
+    // The restored file is written by this program's account: it takes the owner, group and
+    // permissions of the file it replaces, or the server would no longer open it.
+    if (!takeOwnership(restored, database)) {
+        QFile::remove(restored);
+        throw FolderFileError(QString::fromUtf8(kRestoreFailed)
+                              + QStringLiteral("\nLe fichier restauré ne peut pas recevoir le propriétaire et les droits de %1 : "
+                                               "lancez la restauration avec le compte propriétaire des données.")
+                                    .arg(QDir::toNativeSeparators(database)));
+    }
 
     const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste : "
                                          "la restauration n'est pas faite.");
     // Nobody is asked about a database that another workstation is seen to work on.
+    // A check that cannot be made counts as "in use", save for a file that is no database any
+    // more: that is what the restore replaces.
     int seen = 0;
     try {
         seen = otherAttachments(database);
     } catch (const FolderFileError &) {
-        seen = 0;   // a database that cannot be opened at all is what the restore replaces
+        seen = fileUnusable(database) ? 0 : 1;
     }
     if (seen > 0) {
         QFile::remove(restored);
