@@ -27,12 +27,21 @@ namespace gc::core {
 
 namespace {
 
-// "host:path" names a database on another computer; a local path has no host.
-bool onAnotherComputer(const QString &database)
+// The file of this computer that `database` names: a path, or a path on this computer's own
+// server ("127.0.0.1/3050:/data/...", what the computer that holds the data uses when its server
+// serves the workstations). Empty for a database of another computer.
+QString fileOfThisComputer(const QString &database)
 {
-    const qsizetype colon = database.indexOf(QLatin1Char(':'));
-    return colon > 1 && !QDir::isAbsolutePath(database);
+    gc::db::Connection c;
+    c.setDatabase(database);
+    const QString host = c.params().host;
+    if (host.isEmpty())
+        return database;
+    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
+                          || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return loopback ? c.params().path : QString();
 }
+
 
 // The dated name of a replaced database beside it: GESTION_2026_12_13_061005.FDB.
 QString keptName(const QFileInfo &database)
@@ -144,9 +153,10 @@ bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup)
 
 qint64 freeBytes(const QString &path)
 {
-    if (path.isEmpty() || onAnotherComputer(path))
+    const QString local = path.isEmpty() ? QString() : fileOfThisComputer(path);
+    if (local.isEmpty())
         return -1;
-    QFileInfo at(QDir::cleanPath(QDir(path).absolutePath()));
+    QFileInfo at(QDir::cleanPath(QDir(local).absolutePath()));
     while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath())
         at = QFileInfo(at.absolutePath());
     const QStorageInfo storage(at.absoluteFilePath());
@@ -215,7 +225,7 @@ bool databaseOpens(const QString &database)
 
 int otherAttachments(const QString &database)
 {
-    if (!onAnotherComputer(database) && !QFileInfo::exists(database))
+    if (const QString file = fileOfThisComputer(database); !file.isEmpty() && !QFileInfo::exists(file))
         return 0;
     try {
         return countOn(database, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
@@ -273,23 +283,24 @@ QString restoredText(const RestoreResult &result)
 void takeDatabaseAlone(const QString &database)
 {
     const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste.");
+    const QString file = fileOfThisComputer(database);
+    const bool local = !file.isEmpty();
     int others = 0;
     try {
         others = otherAttachments(database);
     } catch (const FolderFileError &) {
-        if (!onAnotherComputer(database) && fileUnusable(database))
+        if (local && fileUnusable(file))
             return;   // nobody can be working on a file that is no database
         throw FolderFileError(inUse);
     }
     if (others > 0)
         throw FolderFileError(inUse);
-    if (!onAnotherComputer(database) && !QFileInfo::exists(database))
+    if (local && !QFileInfo::exists(file))
         return;
     // The marker first: whatever stops the program after the shutdown, the next sign-in knows
     // that the program took the database out of service.
-    const bool local = !onAnotherComputer(database);
     if (local) {
-        QFile marker(outOfServiceMarker(database));
+        QFile marker(outOfServiceMarker(file));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
             marker.close();
     }
@@ -299,8 +310,8 @@ void takeDatabaseAlone(const QString &database)
         gc::db::shutDownDatabase(database);
     } catch (const gc::db::Error &) {
         if (local)
-            QFile::remove(outOfServiceMarker(database));
-        if (local && fileUnusable(database))
+            QFile::remove(outOfServiceMarker(file));
+        if (local && fileUnusable(file))
             return;
         throw FolderFileError(inUse);
     }
@@ -315,8 +326,8 @@ void releaseDatabase(const QString &database)
     } catch (const std::exception &) {
         // a file that does not open was not taken out of service
     }
-    if (!onAnotherComputer(database))
-        QFile::remove(outOfServiceMarker(database));
+    if (const QString file = fileOfThisComputer(database); !file.isEmpty())
+        QFile::remove(outOfServiceMarker(file));
 }
 
 bool replaceFile(const QString &from, const QString &to)
@@ -348,27 +359,28 @@ QString takeKeptCopyQuestion(const QString &database, const QString &kept)
 
 bool recoverFolderDatabase(const QString &database, const std::function<bool(const QString &kept)> &offer)
 {
-    if (database.isEmpty() || onAnotherComputer(database))
+    const QString file = database.isEmpty() ? QString() : fileOfThisComputer(database);
+    if (file.isEmpty())
         return false;
-    const QString marker = outOfServiceMarker(database);
-    if (QFileInfo::exists(database)) {
+    const QString marker = outOfServiceMarker(file);
+    if (QFileInfo::exists(file)) {
         if (!QFileInfo::exists(marker))
             return false;
         releaseDatabase(database);
         return true;
     }
     QFile::remove(marker);
-    const QStringList kept = keptDatabases(database);
+    const QStringList kept = keptDatabases(file);
     if (kept.isEmpty() || !offer || !offer(kept.first()))
         return false;
     // A copy, put in place in one step: the kept file stays as it is.
-    const QString partial = database + QStringLiteral(".part");
+    const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, database)) {
+    if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, file)) {
         QFile::remove(partial);
         throw FolderFileError(QStringLiteral("La copie %1 ne peut pas être reprise.").arg(QDir::toNativeSeparators(kept.first())));
     }
-    QFile(database).setPermissions(QFile(kept.first()).permissions());
+    QFile(file).setPermissions(QFile(kept.first()).permissions());
     releaseDatabase(database);
     return true;
 }
@@ -376,11 +388,12 @@ bool recoverFolderDatabase(const QString &database, const std::function<bool(con
 RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak,
                                     const RestoreOptions &restoreOptions)
 {
-    if (onAnotherComputer(database))
+    const QString file = fileOfThisComputer(database);
+    if (file.isEmpty())
         throw FolderFileError(QStringLiteral("La restauration se fait sur le poste qui contient les données."));
     if (!QFileInfo::exists(backupFile))
         throw FolderFileError(QStringLiteral("Le fichier %1 n'existe pas.").arg(QDir::toNativeSeparators(backupFile)));
-    const QFileInfo target(database);
+    const QFileInfo target(file);
     if (!target.dir().exists())
         throw FolderFileError(QStringLiteral("Le dossier %1 n'existe pas.")
                                   .arg(QDir::toNativeSeparators(target.absolutePath())));
@@ -411,12 +424,12 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
     }
     // The restored file is written by this program's account: it takes the owner, group and
     // permissions of the file it replaces, or the server would no longer open it.
-    if (!takeOwnership(restored, database)) {
+    if (!takeOwnership(restored, file)) {
         QFile::remove(restored);
         throw FolderFileError(QString::fromUtf8(kRestoreFailed)
                               + QStringLiteral("\nLe fichier restauré ne peut pas recevoir le propriétaire et les droits de %1 : "
                                                "lancez la restauration avec le compte propriétaire des données.")
-                                    .arg(QDir::toNativeSeparators(database)));
+                                    .arg(QDir::toNativeSeparators(file)));
     }
 
     const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste : "
@@ -428,7 +441,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
     try {
         seen = otherAttachments(database);
     } catch (const FolderFileError &) {
-        seen = fileUnusable(database) ? 0 : 1;
+        seen = fileUnusable(file) ? 0 : 1;
     }
     if (seen > 0) {
         QFile::remove(restored);
@@ -437,7 +450,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
 
     RestoreResult result;
     result.backupDate = backupFileDate(backupFile);
-    const bool hadDatabase = QFileInfo::exists(database);
+    const bool hadDatabase = QFileInfo::exists(file);
     if (hadDatabase && restoreOptions.confirm && !restoreOptions.confirm(result.backupDate)) {
         QFile::remove(restored);
         return result;
@@ -462,7 +475,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
     // A copy of the replaced database first, complete before it takes its dated name; the
     // database itself stays in place until the restored file replaces it in one step.
     if (hadDatabase && restoreOptions.keepReplaced) {
-        const QString noRoom = diskSpaceProblem(target.absolutePath(), QFileInfo(database).size() + kMinimumFreeBytes);
+        const QString noRoom = diskSpaceProblem(target.absolutePath(), QFileInfo(file).size() + kMinimumFreeBytes);
         if (!noRoom.isEmpty()) {
             releaseDatabase(database);
             QFile::remove(restored);
@@ -471,7 +484,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         const QString kept = keptName(target);
         const QString partial = kept + QStringLiteral(".part");
         QFile::remove(partial);
-        if (!QFile::copy(database, partial) || !replaceFile(partial, kept)) {
+        if (!QFile::copy(file, partial) || !replaceFile(partial, kept)) {
             QFile::remove(partial);
             releaseDatabase(database);
             QFile::remove(restored);
@@ -481,7 +494,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         result.kept = kept;
     }
     reached("kept");
-    if (!replaceFile(restored, database)) {
+    if (!replaceFile(restored, file)) {
         releaseDatabase(database);
         QFile::remove(restored);
         if (!result.kept.isEmpty())
@@ -489,7 +502,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         throw FolderFileError(notReplaced);
     }
     reached("replaced");
-    QFile::remove(outOfServiceMarker(database));
+    QFile::remove(outOfServiceMarker(file));
     result.restored = true;
     return result;
 }
