@@ -27,22 +27,6 @@ namespace gc::core {
 
 namespace {
 
-// The file of this computer that `database` names: a path, or a path on this computer's own
-// server ("127.0.0.1/3050:/data/...", what the computer that holds the data uses when its server
-// serves the workstations). Empty for a database of another computer.
-QString fileOfThisComputer(const QString &database)
-{
-    gc::db::Connection c;
-    c.setDatabase(database);
-    const QString host = c.params().host;
-    if (host.isEmpty())
-        return database;
-    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
-                          || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    return loopback ? c.params().path : QString();
-}
-
-
 // The dated name of a replaced database beside it: GESTION_2026_12_13_061005.FDB.
 QString keptName(const QFileInfo &database)
 {
@@ -122,6 +106,19 @@ bool takeOwnership(const QString &file, const QString &model)
 }
 
 } // namespace
+
+QString fileOfThisComputer(const QString &database)
+{
+    gc::db::Connection c;
+    c.setDatabase(database);
+    const QString host = c.params().host;
+    if (host.isEmpty())
+        return database;
+    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
+                          || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return loopback ? c.params().path : QString();
+}
+
 
 QString backupToolLogFile() { return QDir::current().filePath(QStringLiteral("SAUVEGARDE.LOG")); }
 

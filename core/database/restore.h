@@ -23,6 +23,10 @@ private:
     QString message_;
 };
 
+// The file of this computer that `database` names: a path, or a path on this computer's own
+// server ("127.0.0.1/3050:/data/..."). Empty for a database of another computer.
+QString fileOfThisComputer(const QString &database);
+
 // Whether `database` (a file of this computer) exists and the engine opens it.
 bool databaseOpens(const QString &database);
 
