@@ -201,7 +201,7 @@ QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool, b
 
 bool databaseOpens(const QString &database)
 {
-    if (!QFileInfo::exists(database))
+    if (const QString file = fileOfThisComputer(database); !file.isEmpty() && !QFileInfo::exists(file))
         return false;
     gc::db::Connection c;
     c.setDatabase(database);

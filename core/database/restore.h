@@ -27,7 +27,7 @@ private:
 // server ("127.0.0.1/3050:/data/..."). Empty for a database of another computer.
 QString fileOfThisComputer(const QString &database);
 
-// Whether `database` (a file of this computer) exists and the engine opens it.
+// Whether `database` exists (a file of this computer) and the engine opens it.
 bool databaseOpens(const QString &database);
 
 // The number of attachments to `database` other than the checker's own (0 when the file does

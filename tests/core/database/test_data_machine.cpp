@@ -57,7 +57,7 @@ TEST(DataMachineRestore, RefusedWhileAWorkstationIsAttachedThroughTheServer)
 
         std::unique_ptr<FirebirdServer> server;
         try {
-            server = std::make_unique<FirebirdServer>(3050);
+            server = std::make_unique<FirebirdServer>(0);
         } catch (const std::exception &e) {
             FAIL() << e.what();
         }
@@ -100,7 +100,7 @@ TEST(DataMachineRestore, ThroughTheServerOfTheComputerReplacesTheFile)
     const QString backup = backupOf(inst, backups);
     std::unique_ptr<FirebirdServer> server;
     try {
-        server = std::make_unique<FirebirdServer>(3050);
+        server = std::make_unique<FirebirdServer>(0);
     } catch (const std::exception &e) {
         FAIL() << e.what();
     }

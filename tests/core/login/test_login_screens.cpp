@@ -251,7 +251,7 @@ TEST_F(LoginTest, DeleteThroughTheServerChecksTheDataWhereTheyAre)
     addFolder(2, QStringLiteral("DEUX"), false);
     std::unique_ptr<gc::test::FirebirdServer> server;
     try {
-        server = std::make_unique<gc::test::FirebirdServer>(3050);
+        server = std::make_unique<gc::test::FirebirdServer>(0);
     } catch (const std::exception &e) {
         FAIL() << e.what();
     }
