@@ -58,8 +58,12 @@ void Tsave1::BitBtn1Click()
     }
     auto *m = gc::mainwindow::GcMain1();
     const int id = m ? m->currentFolderId() : 0;
-    target_ = gc::core::archiveDatabasePath(programFolder_, year, id);
-    if (QFileInfo::exists(target_)
+    // Beside the data, where every workstation finds the past year (TArchives1 opens it from the
+    // database root), whichever workstation makes the closing.
+    const QString root = m ? m->databaseRoot() : QString();
+    target_ = gc::core::archiveDatabasePath(root.isEmpty() ? programFolder_ : root, year, id);
+    const QString file = gc::core::fileOfThisComputer(target_);
+    if (!file.isEmpty() && QFileInfo::exists(file)
         && !gc::ui::askOverwrite(QStringLiteral("Fichier déja existant\rEtes vous sûr de vouloir le ecraser ???"))) {
         outcome_ = Outcome::Kept;
         setModalResult(gc::ui::ModalResult::Ok);

@@ -446,12 +446,21 @@ bool LoginFlow::deleteFolder()
     if (!gc::ui::askOkCancel(deleteFolderQuestion(selectedFolderName())))
         return false;
     const int id = selectedFolderId();
-    const QString dir = programFolderDir(id);
-    const QString database = dir + QStringLiteral("/GESTION.FDB");
+    // The database where every workstation reaches it: a file of this computer only on the
+    // computer that holds the data; a workstation cannot check nor remove it.
+    const QString database = folderDatabase(id);
+    const QString file = fileOfThisComputer(database);
+    if (file.isEmpty()) {
+        gc::db::Connection place;
+        place.setDatabase(database);
+        gc::ui::showError(QString::fromUtf8(kFolderElsewhereText).arg(folderCode(id), place.params().host));
+        return false;
+    }
     if (!databaseFree(id, database))
         return false;
-    gc::os::removeFile(database);
-    gc::os::removeFile(outOfServiceMarker(database));
+    const QString dir = QFileInfo(file).absolutePath();
+    gc::os::removeFile(file);
+    gc::os::removeFile(outOfServiceMarker(file));
     gc::os::removeFolderIfEmpty(dir);
     doss.deleteRecord();
     return true;
@@ -459,7 +468,8 @@ bool LoginFlow::deleteFolder()
 
 bool LoginFlow::databaseFree(int dosId, const QString &database)
 {
-    if (!gc::os::fileExists(database))
+    const QString file = fileOfThisComputer(database);
+    if (!file.isEmpty() && !gc::os::fileExists(file))
         return true;
     const QString code = folderCode(dosId);
     const Connection &main = data_.FBConnection1;
@@ -467,7 +477,8 @@ bool LoginFlow::databaseFree(int dosId, const QString &database)
         const QString canonical = QFileInfo(a).canonicalFilePath();
         return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
     };
-    if (main.connected() && (databaseOf(main) == folderDatabase(dosId) || same(databaseOf(main), database))) {
+    if (main.connected() && (databaseOf(main) == folderDatabase(dosId) || databaseOf(main) == database
+                             || same(databaseOf(main), file))) {
         gc::ui::showError(QString::fromUtf8(kFolderOpenText).arg(code));
         return false;
     }

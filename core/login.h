@@ -35,6 +35,9 @@ inline constexpr const char *kValidateAllDone = "OK toutes les opérations sont 
 inline constexpr const char *kFolderOpenText = "Le dossier %1 est ouvert : sa base de données ne peut pas être supprimée.";
 inline constexpr const char *kFolderInUseText =
     "La base de données du dossier %1 est utilisée par un autre poste : elle ne peut pas être supprimée.";
+inline constexpr const char *kFolderElsewhereText =
+    "La base de données du dossier %1 est sur le poste qui contient les données (%2) : supprimez le dossier "
+    "depuis ce poste.";
 // The security password every new folder comes with (SOCIETE.PASSE). An administrator who signs
 // in to a folder that still has it is told and offered to change it.
 inline constexpr const char *kDefaultSecurityPassword = "0000";
@@ -148,7 +151,8 @@ public:
 
 private:
     // The folder's database may be deleted: it is not the open one and nobody is attached to
-    // it. Reports and returns false otherwise.
+    // it. Reports and returns false otherwise. `database` as it is connected to (a path, or
+    // through this computer's server).
     bool databaseFree(int dosId, const QString &database);
     void openSelectedFolder(int dosId);
     void reconnectPrevious();

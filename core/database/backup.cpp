@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -165,9 +166,49 @@ QString archiveDatabasePath(const QString &base, const QString &year, int dosId)
     return QDir(base).filePath(year + QLatin1Char('/') + folderCode(dosId) + QStringLiteral("/GESTION.FDB"));
 }
 
+namespace {
+
+// The archive written by the server of the computer that holds the data (a workstation's
+// closing): the backup comes through the server into a file of this computer, and the server
+// creates the archive from it. The server makes no folder, and an archive already there stays.
+void archiveThroughServer(const QString &database, const QString &target, const QString &gbak)
+{
+    QTemporaryDir here;
+    if (!here.isValid())
+        throw FolderFileError(QStringLiteral("Le dossier temporaire de ce poste ne peut pas être créé."));
+    const QString backup = here.filePath(QStringLiteral("GESTION_ARCHIVE.fbk"));
+    backupFolderDatabase(database, backup, gbak);
+    const QStringList arguments = QStringList{QStringLiteral("-c"), QStringLiteral("-v")} + gc::db::accountToolArguments()
+                                  + QStringList{QDir::toNativeSeparators(backup), target};
+    gc::os::ProcessOptions options;
+    options.environment = gc::db::engineEnvironment();
+    options.waitText = QStringLiteral("Restauration en cours...");
+    const gc::os::ProcessResult run = gc::os::runProcess(gbak, arguments, options);
+    logToolRun(QStringLiteral("Archive %1").arg(target), run);
+    gc::db::Connection place;
+    place.setDatabase(target);
+    if (!run.succeeded())
+        throw FolderFileError(QStringLiteral("L'archive %1 n'est pas écrite sur le poste qui contient les données (%2) : "
+                                             "le dossier %3 doit y exister, sans archive de cette année. Créez-le sur ce "
+                                             "poste, ou faites la clôture depuis ce poste.\n%4")
+                                  .arg(QDir::toNativeSeparators(place.params().path), place.params().host,
+                                       QDir::toNativeSeparators(QFileInfo(place.params().path).path()),
+                                       toolFailureText(run, gbak)));
+}
+
+} // namespace
+
 void archiveFolderDatabase(const QString &database, const QString &target, const QString &gbak)
 {
-    const QFileInfo info(target);
+    // The archive goes where every workstation reaches it: on another computer, through its server.
+    const QString file = fileOfThisComputer(target);
+    if (file.isEmpty()) {
+        archiveThroughServer(database, target, gbak);
+        if (!databaseOpens(target))
+            throw FolderFileError(QStringLiteral("L'archive %1 ne s'ouvre pas.").arg(target));
+        return;
+    }
+    const QFileInfo info(file);
     if (!QDir().mkpath(info.absolutePath()))
         throw FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
                                   .arg(QDir::toNativeSeparators(info.absolutePath())));

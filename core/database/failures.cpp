@@ -40,6 +40,7 @@ constexpr long kIo32BitExceeded = 335544819;
 constexpr long kAttShutdown = 335544856;
 constexpr long kLockDirAccess = 335544992;
 constexpr long kLoginError = 335545106;
+constexpr long kAlreadyOpened = 335545107;
 
 bool anyOf(const gc::db::DatabaseError &e, std::initializer_list<long> codes)
 {
@@ -112,6 +113,17 @@ QString columnLabel(const QString &column)
     return label.isEmpty() ? name : label;
 }
 
+// What PATCH.TXT holds on the computer that holds the data when its server serves them:
+// "127.0.0.1:" and the data root (the folder of USERS.FDB, above DATA/GCnn/ for a folder's files).
+QString serverRootText(const FailureSubject &s)
+{
+    QFileInfo file(placeOf(s.database).path);
+    QDir root = file.dir();
+    if (s.file == DatabaseFile::Folder || s.file == DatabaseFile::PrintLog)
+        root.setPath(QDir::cleanPath(root.absolutePath() + QStringLiteral("/../..")));
+    return QStringLiteral("127.0.0.1:") + QDir::toNativeSeparators(root.absolutePath());
+}
+
 } // namespace
 
 FailureKind failureKind(const gc::db::DatabaseError &e)
@@ -131,6 +143,10 @@ FailureKind failureKind(const gc::db::DatabaseError &e)
         return FailureKind::ShutDown;
     if (e.hasCode(kReadOnlyDatabase))
         return FailureKind::AccessDenied;
+    // "Database already opened with engine instance, incompatible with current": the file is
+    // sound, another engine (the server of this computer) has it open.
+    if (e.hasCode(kAlreadyOpened))
+        return FailureKind::HeldByServer;
     if (e.hasCode(kIoError)) {
         switch (e.systemError()) {
         case ENOENT:
@@ -233,6 +249,11 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
     }
     case FailureKind::Conflict:
         return QStringLiteral("Cette fiche est modifiée en ce moment sur un autre poste : réessayez dans un instant.");
+    case FailureKind::HeldByServer:
+        return QStringLiteral("La base de données %1 est ouverte par le serveur de bases de données de cet ordinateur, "
+                              "par lequel passent les autres postes : ce poste doit passer par lui aussi. Mettez dans "
+                              "le fichier PATCH.TXT du programme : %2")
+            .arg(file, serverRootText(s));
     }
     return {};
 }

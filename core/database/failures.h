@@ -20,6 +20,7 @@ enum class FailureKind {
     ShutDown,           // the database was taken out of service
     MissingValue,       // a value the row needs was left empty
     Conflict,           // another workstation is writing the same row
+    HeldByServer,       // a Firebird server of this computer holds the file for the workstations
 };
 FailureKind failureKind(const gc::db::DatabaseError &e);
 

@@ -1,5 +1,6 @@
 #include "core/database/restore.h"
 
+#include "core/database/failures.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/fbenv.h"
@@ -19,16 +20,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace gc::core {
 
 namespace {
-
-// "host:path" names a database on another computer; a local path has no host.
-bool onAnotherComputer(const QString &database)
-{
-    const qsizetype colon = database.indexOf(QLatin1Char(':'));
-    return colon > 1 && !QDir::isAbsolutePath(database);
-}
 
 // The dated name of a replaced database beside it: GESTION_2026_12_13_061005.FDB.
 QString keptName(const QFileInfo &database)
@@ -61,7 +58,67 @@ int countOn(const QString &database, const QString &sql)
     return count;
 }
 
+// The engine's "database already opened with engine instance, incompatible with current": a
+// Firebird server (or another embedded program) holds the file.
+constexpr long kAlreadyOpened = 335545107;
+
+// Whether `database` (a file of this computer) is missing or is no database the engine can
+// read: then nobody can be working on it. Any other refusal (the file held by a server on this
+// computer, an account refused, a lock folder out of reach) says nothing of who uses it.
+bool fileUnusable(const QString &database)
+{
+    if (!QFileInfo::exists(database))
+        return true;
+    gc::db::Connection c;
+    c.setDatabase(database);
+    try {
+        c.connect();
+        c.close();
+        return false;
+    } catch (const gc::db::DatabaseError &e) {
+        if (e.hasCode(kAlreadyOpened))
+            return false;
+        const FailureKind kind = failureKind(e);
+        return kind == FailureKind::Damaged || kind == FailureKind::Missing;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Gives `file` the owner, group and permissions of `model`, the file it is to replace: the
+// server's account must reach the new file as it reached the old one. False when the owner or
+// the group cannot be given (a program that does not run as the files' owner or administrator).
+bool takeOwnership(const QString &file, const QString &model)
+{
+    struct stat was {};
+    if (::stat(QFile::encodeName(model).constData(), &was) != 0)
+        return true;   // nothing to take after
+    const QByteArray path = QFile::encodeName(file);
+    struct stat now {};
+    if (::stat(path.constData(), &now) != 0)
+        return false;
+    if ((now.st_uid != was.st_uid || now.st_gid != was.st_gid) && ::chown(path.constData(), was.st_uid, was.st_gid) != 0) {
+        // The group alone still lets the server in through the group's permissions.
+        if (now.st_gid != was.st_gid && ::chown(path.constData(), uid_t(-1), was.st_gid) != 0)
+            return false;
+    }
+    return ::chmod(path.constData(), was.st_mode & 07777) == 0;
+}
+
 } // namespace
+
+QString fileOfThisComputer(const QString &database)
+{
+    gc::db::Connection c;
+    c.setDatabase(database);
+    const QString host = c.params().host;
+    if (host.isEmpty())
+        return database;
+    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
+                          || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return loopback ? c.params().path : QString();
+}
+
 
 QString backupToolLogFile() { return QDir::current().filePath(QStringLiteral("SAUVEGARDE.LOG")); }
 
@@ -93,9 +150,10 @@ bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup)
 
 qint64 freeBytes(const QString &path)
 {
-    if (path.isEmpty() || onAnotherComputer(path))
+    const QString local = path.isEmpty() ? QString() : fileOfThisComputer(path);
+    if (local.isEmpty())
         return -1;
-    QFileInfo at(QDir::cleanPath(QDir(path).absolutePath()));
+    QFileInfo at(QDir::cleanPath(QDir(local).absolutePath()));
     while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath())
         at = QFileInfo(at.absolutePath());
     const QStorageInfo storage(at.absoluteFilePath());
@@ -143,7 +201,7 @@ QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool, b
 
 bool databaseOpens(const QString &database)
 {
-    if (!QFileInfo::exists(database))
+    if (const QString file = fileOfThisComputer(database); !file.isEmpty() && !QFileInfo::exists(file))
         return false;
     gc::db::Connection c;
     c.setDatabase(database);
@@ -164,7 +222,7 @@ bool databaseOpens(const QString &database)
 
 int otherAttachments(const QString &database)
 {
-    if (!onAnotherComputer(database) && !QFileInfo::exists(database))
+    if (const QString file = fileOfThisComputer(database); !file.isEmpty() && !QFileInfo::exists(file))
         return 0;
     try {
         return countOn(database, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
@@ -222,23 +280,24 @@ QString restoredText(const RestoreResult &result)
 void takeDatabaseAlone(const QString &database)
 {
     const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste.");
+    const QString file = fileOfThisComputer(database);
+    const bool local = !file.isEmpty();
     int others = 0;
     try {
         others = otherAttachments(database);
     } catch (const FolderFileError &) {
-        if (!onAnotherComputer(database) && !databaseOpens(database))
-            return;   // nobody can be working on a database that does not open
-        throw;
+        if (local && fileUnusable(file))
+            return;   // nobody can be working on a file that is no database
+        throw FolderFileError(inUse);
     }
     if (others > 0)
         throw FolderFileError(inUse);
-    if (!onAnotherComputer(database) && !QFileInfo::exists(database))
+    if (local && !QFileInfo::exists(file))
         return;
     // The marker first: whatever stops the program after the shutdown, the next sign-in knows
     // that the program took the database out of service.
-    const bool local = !onAnotherComputer(database);
     if (local) {
-        QFile marker(outOfServiceMarker(database));
+        QFile marker(outOfServiceMarker(file));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
             marker.close();
     }
@@ -248,8 +307,8 @@ void takeDatabaseAlone(const QString &database)
         gc::db::shutDownDatabase(database);
     } catch (const gc::db::Error &) {
         if (local)
-            QFile::remove(outOfServiceMarker(database));
-        if (local && !databaseOpens(database))
+            QFile::remove(outOfServiceMarker(file));
+        if (local && fileUnusable(file))
             return;
         throw FolderFileError(inUse);
     }
@@ -264,8 +323,8 @@ void releaseDatabase(const QString &database)
     } catch (const std::exception &) {
         // a file that does not open was not taken out of service
     }
-    if (!onAnotherComputer(database))
-        QFile::remove(outOfServiceMarker(database));
+    if (const QString file = fileOfThisComputer(database); !file.isEmpty())
+        QFile::remove(outOfServiceMarker(file));
 }
 
 bool replaceFile(const QString &from, const QString &to)
@@ -297,27 +356,28 @@ QString takeKeptCopyQuestion(const QString &database, const QString &kept)
 
 bool recoverFolderDatabase(const QString &database, const std::function<bool(const QString &kept)> &offer)
 {
-    if (database.isEmpty() || onAnotherComputer(database))
+    const QString file = database.isEmpty() ? QString() : fileOfThisComputer(database);
+    if (file.isEmpty())
         return false;
-    const QString marker = outOfServiceMarker(database);
-    if (QFileInfo::exists(database)) {
+    const QString marker = outOfServiceMarker(file);
+    if (QFileInfo::exists(file)) {
         if (!QFileInfo::exists(marker))
             return false;
         releaseDatabase(database);
         return true;
     }
     QFile::remove(marker);
-    const QStringList kept = keptDatabases(database);
+    const QStringList kept = keptDatabases(file);
     if (kept.isEmpty() || !offer || !offer(kept.first()))
         return false;
     // A copy, put in place in one step: the kept file stays as it is.
-    const QString partial = database + QStringLiteral(".part");
+    const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, database)) {
+    if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, file)) {
         QFile::remove(partial);
         throw FolderFileError(QStringLiteral("La copie %1 ne peut pas être reprise.").arg(QDir::toNativeSeparators(kept.first())));
     }
-    QFile(database).setPermissions(QFile(kept.first()).permissions());
+    QFile(file).setPermissions(QFile(kept.first()).permissions());
     releaseDatabase(database);
     return true;
 }
@@ -325,11 +385,12 @@ bool recoverFolderDatabase(const QString &database, const std::function<bool(con
 RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &database, const QString &gbak,
                                     const RestoreOptions &restoreOptions)
 {
-    if (onAnotherComputer(database))
+    const QString file = fileOfThisComputer(database);
+    if (file.isEmpty())
         throw FolderFileError(QStringLiteral("La restauration se fait sur le poste qui contient les données."));
     if (!QFileInfo::exists(backupFile))
         throw FolderFileError(QStringLiteral("Le fichier %1 n'existe pas.").arg(QDir::toNativeSeparators(backupFile)));
-    const QFileInfo target(database);
+    const QFileInfo target(file);
     if (!target.dir().exists())
         throw FolderFileError(QStringLiteral("Le dossier %1 n'existe pas.")
                                   .arg(QDir::toNativeSeparators(target.absolutePath())));
@@ -358,15 +419,26 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         throw FolderFileError(QString::fromUtf8(kRestoreFailed)
                               + QStringLiteral("\nCe fichier n'est pas une sauvegarde de dossier de gestion."));
     }
+    // The restored file is written by this program's account: it takes the owner, group and
+    // permissions of the file it replaces, or the server would no longer open it.
+    if (!takeOwnership(restored, file)) {
+        QFile::remove(restored);
+        throw FolderFileError(QString::fromUtf8(kRestoreFailed)
+                              + QStringLiteral("\nLe fichier restauré ne peut pas recevoir le propriétaire et les droits de %1 : "
+                                               "lancez la restauration avec le compte propriétaire des données.")
+                                    .arg(QDir::toNativeSeparators(file)));
+    }
 
     const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste : "
                                          "la restauration n'est pas faite.");
     // Nobody is asked about a database that another workstation is seen to work on.
+    // A check that cannot be made counts as "in use", save for a file that is no database any
+    // more: that is what the restore replaces.
     int seen = 0;
     try {
         seen = otherAttachments(database);
     } catch (const FolderFileError &) {
-        seen = 0;   // a database that cannot be opened at all is what the restore replaces
+        seen = fileUnusable(file) ? 0 : 1;
     }
     if (seen > 0) {
         QFile::remove(restored);
@@ -375,7 +447,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
 
     RestoreResult result;
     result.backupDate = backupFileDate(backupFile);
-    const bool hadDatabase = QFileInfo::exists(database);
+    const bool hadDatabase = QFileInfo::exists(file);
     if (hadDatabase && restoreOptions.confirm && !restoreOptions.confirm(result.backupDate)) {
         QFile::remove(restored);
         return result;
@@ -400,7 +472,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
     // A copy of the replaced database first, complete before it takes its dated name; the
     // database itself stays in place until the restored file replaces it in one step.
     if (hadDatabase && restoreOptions.keepReplaced) {
-        const QString noRoom = diskSpaceProblem(target.absolutePath(), QFileInfo(database).size() + kMinimumFreeBytes);
+        const QString noRoom = diskSpaceProblem(target.absolutePath(), QFileInfo(file).size() + kMinimumFreeBytes);
         if (!noRoom.isEmpty()) {
             releaseDatabase(database);
             QFile::remove(restored);
@@ -409,7 +481,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         const QString kept = keptName(target);
         const QString partial = kept + QStringLiteral(".part");
         QFile::remove(partial);
-        if (!QFile::copy(database, partial) || !replaceFile(partial, kept)) {
+        if (!QFile::copy(file, partial) || !replaceFile(partial, kept)) {
             QFile::remove(partial);
             releaseDatabase(database);
             QFile::remove(restored);
@@ -419,7 +491,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         result.kept = kept;
     }
     reached("kept");
-    if (!replaceFile(restored, database)) {
+    if (!replaceFile(restored, file)) {
         releaseDatabase(database);
         QFile::remove(restored);
         if (!result.kept.isEmpty())
@@ -427,7 +499,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         throw FolderFileError(notReplaced);
     }
     reached("replaced");
-    QFile::remove(outOfServiceMarker(database));
+    QFile::remove(outOfServiceMarker(file));
     result.restored = true;
     return result;
 }

@@ -23,7 +23,11 @@ private:
     QString message_;
 };
 
-// Whether `database` (a file of this computer) exists and the engine opens it.
+// The file of this computer that `database` names: a path, or a path on this computer's own
+// server ("127.0.0.1/3050:/data/..."). Empty for a database of another computer.
+QString fileOfThisComputer(const QString &database);
+
+// Whether `database` exists (a file of this computer) and the engine opens it.
 bool databaseOpens(const QString &database);
 
 // The number of attachments to `database` other than the checker's own (0 when the file does
@@ -91,7 +95,8 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
 
 // Takes `database` for this workstation alone before its file is removed or replaced; throws
 // FolderFileError (the database unchanged) when anyone else is attached or the exclusive
-// attachment cannot be had. A database the engine cannot open at all is taken as it is.
+// attachment cannot be had. Only a file that is no database (missing, damaged) is taken as it
+// is: a check that cannot be made (the file held by a server of this computer) counts as in use.
 // A database of this computer taken out of service gets a marker file beside it (<file>.ARRET)
 // until releaseDatabase(): the next sign-in puts it back in service if the program stops first.
 void takeDatabaseAlone(const QString &database);

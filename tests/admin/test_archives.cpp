@@ -11,12 +11,18 @@
 #include "core/database/backup.h"
 #include "core/database/restore.h"
 #include "core/screens/passe.h"
+#include "core/session/loginstate.h"
 #include "platform/ui/theme.h"
+#include "tests/support/fbserver.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
 
 namespace gc::admintest {
 namespace {
@@ -90,6 +96,61 @@ TEST_F(PastYears, ArchiveIsWrittenOnceAndReplacedOnlyWhenTheUserAgrees)
               QString::number(first.toInt() + 1));
     EXPECT_EQ(QDir(QFileInfo(archivePath(QStringLiteral("2025"))).absolutePath()).entryList(QDir::Files),
               QStringList{QStringLiteral("GESTION.FDB")});
+}
+
+// This computer's name when it leads to the loopback address (a server of the test's own listens
+// there only), empty otherwise: the data seen from a workstation, as on another computer.
+QString loopbackName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(name, nullptr, &hints, &found) != 0 || !found)
+        return {};
+    const auto *a = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
+    const bool loopback = ntohl(a->sin_addr.s_addr) == INADDR_LOOPBACK;
+    ::freeaddrinfo(found);
+    return loopback ? QString::fromLocal8Bit(name) : QString();
+}
+
+// The closing made on a workstation: the archive is written by the server beside the data,
+// where the past year is opened from, and nothing in the workstation's own program folder; the
+// server makes no folder: a year's folder missing there is said and nothing is written.
+TEST_F(PastYears, AWorkstationsArchiveGoesBesideTheData)
+{
+    const QString host = loopbackName();
+    if (host.isEmpty())
+        GTEST_SKIP() << "this computer's name does not lead to the loopback address";
+    std::unique_ptr<gc::test::FirebirdServer> server;
+    try {
+        server = std::make_unique<gc::test::FirebirdServer>(0);
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    const QString articles = q(QStringLiteral("SELECT COUNT(*) FROM ARTICLES"));
+    folder().close();
+    gc::test::TempDir workstation;
+    gc::test::InProgramFolder there(workstation.path());
+    auto &state = gc::core::loginState();
+    const QString root = state.DatabaseRoot;
+    state.DatabaseRoot = QStringLiteral("%1/%2:%3").arg(host).arg(server->port()).arg(inst.root());
+
+    gc::admin::Tsave1::Outcome outcome{};
+    const QStringList said = archive(QStringLiteral("2025"), {}, &outcome);
+    EXPECT_EQ(outcome, gc::admin::Tsave1::Outcome::Failed);
+    EXPECT_TRUE(said.value(0).contains(QStringLiteral("n'est pas écrite sur le poste qui contient les données")))
+        << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(archivePath(QStringLiteral("2025"))));
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(archivePath(QStringLiteral("2025"))).absolutePath()));
+    EXPECT_TRUE(archive(QStringLiteral("2025"), {}, &outcome).isEmpty());
+    EXPECT_EQ(outcome, gc::admin::Tsave1::Outcome::Written);
+    state.DatabaseRoot = root;
+    EXPECT_EQ(countIn(archivePath(QStringLiteral("2025")), QStringLiteral("SELECT COUNT(*) FROM ARTICLES")), articles);
+    EXPECT_FALSE(QFileInfo::exists(QDir(workstation.path()).filePath(QStringLiteral("2025"))));
 }
 
 TEST_F(PastYears, TypedYearMustBeFourDigits)

@@ -85,7 +85,7 @@ QProcessEnvironment serverEnvironment(const QString &root)
 FirebirdServer::FirebirdServer(int preferredPort)
     : root_(dir_.filePath(QStringLiteral("server")))
 {
-    port_ = portFree(preferredPort) ? preferredPort : anyFreePort();
+    port_ = preferredPort > 0 && portFree(preferredPort) ? preferredPort : anyFreePort();
     const QString security = root_ + QStringLiteral("/security3.fdb");
     const QByteArray conf = QStringLiteral(
         "# The server of one test: its own port, security database and lock folder.\n"

@@ -12,7 +12,8 @@ namespace gc::test {
 
 class FirebirdServer {
 public:
-    // Starts the server on `port` when it is free, otherwise on a free port of the system.
+    // Starts the server on `port` when it is free, otherwise (or when `port` is 0: tests that
+    // run beside other servers) on a free port of the system.
     // Throws std::runtime_error when it cannot start (the message says why).
     explicit FirebirdServer(int preferredPort = 3050);
     ~FirebirdServer();

@@ -13,6 +13,7 @@
 #include "platform/os/process.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "tests/support/fbserver.h"
 
 #include <QAction>
 #include <QDir>
@@ -238,6 +239,70 @@ TEST_F(LoginTest, DeleteRefusesADatabaseInUse)
         data->FBConnection1.close();
     }
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1,2"));
+}
+
+// Deleting a folder where the data are reached through a server: a workstation (the data on
+// another computer, its own program folder holding no database) refuses and the folder stays
+// for everyone; the computer that holds the data, going through its own server, sees a
+// workstation attached there, and deletes the data root's file once nobody is.
+TEST_F(LoginTest, DeleteThroughTheServerChecksTheDataWhereTheyAre)
+{
+    copyFolderDatabase(2);
+    addFolder(2, QStringLiteral("DEUX"), false);
+    std::unique_ptr<gc::test::FirebirdServer> server;
+    try {
+        server = std::make_unique<gc::test::FirebirdServer>(0);
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    gc::test::TempDir programFolder;
+    const auto dialogOn = [&](const QString &root) {
+        gc::core::LoginHost h = host();
+        h.databaseRoot = [root] { return root; };
+        h.programDir = [&programFolder] { return programFolder.path(); };
+        auto dialog = std::make_unique<gc::core::Tab1>(h);
+        gc::uitest::showActive(*dialog);
+        return dialog;
+    };
+    const auto deleteFolder = [&](gc::core::Tab1 &dialog) {
+        selectFolder(dialog, 2);
+        answerPassword(kAdmin);
+        trigger(dialog, "Suprimer1");
+    };
+    const QString question = QStringLiteral("Suprimer le dossier ;  DEUX ?");
+    {
+        auto dialog = dialogOn(QStringLiteral("SERVEUR:") + inst.root());
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        deleteFolder(*dialog);
+        EXPECT_EQ(prompts.texts(), (QStringList{question, QString::fromUtf8(gc::core::kFolderElsewhereText)
+                                                              .arg(QStringLiteral("GC02"), QStringLiteral("SERVEUR"))}));
+    }
+    EXPECT_TRUE(QFile::exists(folderDatabase(2)));
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1,2"));
+
+    const QString served = QStringLiteral("127.0.0.1/%1:%2").arg(server->port()).arg(inst.root());
+    {
+        gc::db::Connection workstation;
+        workstation.setDatabase(server->database(folderDatabase(2)));
+        workstation.connect();
+        auto dialog = dialogOn(served);
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        deleteFolder(*dialog);
+        EXPECT_EQ(prompts.texts(), (QStringList{question, QString::fromUtf8(gc::core::kFolderInUseText).arg(QStringLiteral("GC02"))}));
+        EXPECT_TRUE(QFile::exists(folderDatabase(2)));
+        workstation.close();
+    }
+    {
+        auto dialog = dialogOn(served);
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        deleteFolder(*dialog);
+        EXPECT_EQ(prompts.texts(), QStringList{question});
+    }
+    EXPECT_FALSE(QFile::exists(folderDatabase(2)));
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1"));
 }
 
 struct GuardCase {

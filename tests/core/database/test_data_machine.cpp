@@ -1,0 +1,194 @@
+// The machine that holds the data, with a Firebird server of the test's own serving them to the
+// workstations: a restore made there while a workstation is attached through the server is
+// refused and leaves every file as it was; a restored file takes the owner, group and
+// permissions of the file it replaces, so that the server still opens it; the program's own
+// engine, meeting a file the server holds, says what PATCH.TXT must hold on that machine.
+
+#include "core/database/backup.h"
+#include "core/database/failures.h"
+#include "core/database/restore.h"
+#include "platform/db/connection.h"
+#include "tests/core/coretestsupport.h"
+#include "tests/support/fbserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace gc::test;
+
+namespace {
+
+QString backupOf(const TestInstallation &inst, const TempDir &dir)
+{
+    const QString backup = dir.filePath(QStringLiteral("dossier.fbk"));
+    gc::core::backupFolderDatabase(inst.gestion(), backup, gbakProgram());
+    return backup;
+}
+
+// The folder's files apart from the database itself (kept copies, restored files, markers).
+QStringList besideTheDatabase(const QString &database)
+{
+    QStringList names = QFileInfo(database).dir().entryList(QDir::Files);
+    names.removeAll(QFileInfo(database).fileName());
+    names.removeAll(QStringLiteral("SYSCO.GDB"));
+    return names;
+}
+
+} // namespace
+
+// The copy on the computer that holds the data names its folder database by its path (the
+// program's own engine) or through the server of the computer, as PATCH.TXT "127.0.0.1:<folder>"
+// gives it: either way a workstation at work stops the restore.
+TEST(DataMachineRestore, RefusedWhileAWorkstationIsAttachedThroughTheServer)
+{
+    for (const bool throughServer : {false, true}) {
+        SCOPED_TRACE(throughServer ? "through the server" : "by its path");
+        TestInstallation inst;
+        InProgramFolder here(inst.root());
+        TempDir backups;
+        const QString backup = backupOf(inst, backups);
+        const QStringList before = besideTheDatabase(inst.gestion());
+
+        std::unique_ptr<FirebirdServer> server;
+        try {
+            server = std::make_unique<FirebirdServer>(0);
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+        // A workstation at work: attached through the server, a transaction open.
+        ensureEngine();
+        gc::db::Connection workstation;
+        workstation.setDatabase(server->database(inst.gestion()));
+        workstation.connect();
+        exec(workstation, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'AVANT', 1)"));
+
+        const QString named = throughServer ? QStringLiteral("127.0.0.1/%1:%2").arg(server->port()).arg(inst.gestion())
+                                            : inst.gestion();
+        try {
+            gc::core::restoreFolderDatabase(backup, named, gbakProgram());
+            ADD_FAILURE() << "restored while a workstation works on the database";
+        } catch (const gc::core::FolderFileError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("utilisée par un autre poste"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(besideTheDatabase(inst.gestion()), before);
+
+        // The workstation's next commit lands in the database everyone uses.
+        exec(workstation, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (78, 2, 'APRES', 1)"));
+        workstation.close();
+        gc::db::Connection again;
+        again.setDatabase(server->database(inst.gestion()));
+        again.connect();
+        EXPECT_EQ(queryText(again, QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID IN (77, 78)")),
+                  QStringLiteral("2"));
+        again.close();
+    }
+}
+
+// With nobody attached, the restore through the server of the computer replaces the file, keeps
+// the replaced one beside it, and the workstations find the restored data through the server.
+TEST(DataMachineRestore, ThroughTheServerOfTheComputerReplacesTheFile)
+{
+    TestInstallation inst;
+    InProgramFolder here(inst.root());
+    TempDir backups;
+    const QString backup = backupOf(inst, backups);
+    std::unique_ptr<FirebirdServer> server;
+    try {
+        server = std::make_unique<FirebirdServer>(0);
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    ensureEngine();
+    const QString database = server->database(inst.gestion());
+    {
+        gc::db::Connection workstation;
+        workstation.setDatabase(database);
+        workstation.connect();
+        exec(workstation, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'APRES', 1)"));
+        workstation.close();
+    }
+    const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(backup, database, gbakProgram());
+    ASSERT_TRUE(result.restored);
+    EXPECT_TRUE(QFileInfo::exists(result.kept)) << result.kept.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gc::core::outOfServiceMarker(inst.gestion())));
+
+    gc::db::Connection workstation;
+    workstation.setDatabase(database);
+    workstation.connect();
+    EXPECT_EQ(queryText(workstation, QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID = 77")), QStringLiteral("0"));
+    workstation.close();
+}
+
+// The program's own engine meeting a file that the server of the computer holds: the sentence
+// says what PATCH.TXT must hold there, and never that the file is damaged.
+TEST(DataMachineFailure, AFileHeldByTheServerSaysWhatToPutInPatchFile)
+{
+    constexpr long kIoError = 335544344;
+    constexpr long kAlreadyOpened = 335545107;
+    const struct {
+        gc::core::DatabaseFile file;
+        const char *path;
+    } cases[] = {
+        {gc::core::DatabaseFile::Users, "/srv/gestion/USERS.FDB"},
+        {gc::core::DatabaseFile::Folder, "/srv/gestion/DATA/GC01/GESTION.FDB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = QString::fromLatin1(c.path);
+        const gc::db::DatabaseError e(QStringLiteral("I/O error during \"lock\" operation for file \"%1\"\n"
+                                                     "-Database already opened with engine instance, incompatible with current")
+                                          .arg(path),
+                                      -902, {kIoError, kAlreadyOpened}, 0);
+        EXPECT_EQ(gc::core::failureKind(e), gc::core::FailureKind::HeldByServer);
+        const QString text = gc::core::failureText(e, {c.file, path, 1, QStringLiteral("SARL")});
+        EXPECT_TRUE(text.endsWith(QStringLiteral("PATCH.TXT du programme : 127.0.0.1:/srv/gestion"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("endommag"))) << text.toStdString();
+    }
+}
+
+TEST(DataMachineRestore, AFileThatIsNoDatabaseIsStillReplaced)
+{
+    TestInstallation inst;
+    InProgramFolder here(inst.root());
+    TempDir backups;
+    const QString backup = backupOf(inst, backups);
+    {
+        QFile damaged(inst.gestion());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(64 * 1024, 'x'));
+    }
+    const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(backup, inst.gestion(), gbakProgram());
+    EXPECT_TRUE(result.restored);
+    EXPECT_TRUE(gc::core::databaseOpens(inst.gestion()));
+}
+
+TEST(DataMachineRestore, TheRestoredFileKeepsTheOwnerGroupAndModeOfTheReplacedOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file another owner needs the administrator";
+    TestInstallation inst;
+    InProgramFolder here(inst.root());
+    TempDir backups;
+    const QString backup = backupOf(inst, backups);
+    const QByteArray path = QFile::encodeName(inst.gestion());
+    // The server's account owns the data; the restoring program runs as another.
+    const uid_t owner = 65534;
+    const gid_t group = 65534;
+    ASSERT_EQ(::chown(path.constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+
+    gc::core::RestoreOptions options;
+    options.keepReplaced = false;
+    ASSERT_TRUE(gc::core::restoreFolderDatabase(backup, inst.gestion(), gbakProgram(), options).restored);
+    struct stat now {};
+    ASSERT_EQ(::stat(path.constData(), &now), 0);
+    EXPECT_EQ(now.st_uid, owner);
+    EXPECT_EQ(now.st_gid, group);
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+}
