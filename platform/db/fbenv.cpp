@@ -178,7 +178,24 @@ Firebird::IProvider *fbProvider()
 
 #include "platform/db/fbutil_p.h"
 
+#include <atomic>
+
 namespace gc::db::detail {
+
+namespace {
+std::atomic<std::uint64_t> g_losses{0};
+} // namespace
+
+std::uint64_t connectionLossCount() { return g_losses.load(); }
+
+bool isConnectionLoss(const DatabaseError &e)
+{
+    // The engine's codes: net_read_err, net_write_err, conn_lost, att_shutdown, network_error.
+    for (long code : {335544726L, 335544727L, 335544648L, 335544856L, 335544721L})
+        if (e.hasCode(code))
+            return true;
+    return false;
+}
 
 DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context)
 {
@@ -200,7 +217,10 @@ DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context)
     }
     if (!context.isEmpty())
         text = text.isEmpty() ? context : text + QLatin1Char('\n') + context;
-    return DatabaseError(text, sqlCode, std::move(codes), systemError);
+    DatabaseError error(text, sqlCode, std::move(codes), systemError);
+    if (isConnectionLoss(error))
+        ++g_losses;
+    return error;
 }
 
 void rethrow(const Firebird::FbException &e, const QString &context)
