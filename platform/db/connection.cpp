@@ -329,7 +329,9 @@ void Connection::reconnect()
     d->reconnecting = true;
     struct Reset { bool &flag; ~Reset() { flag = false; } } reset{d->reconnecting};
 
-    // Nothing of the lost attachment can be asked of the engine: its handles are let go.
+    // Whoever holds something of the lost attachment lets it go first (cursors, event
+    // registrations); then its statements, transactions and the attachment itself.
+    Q_EMIT attachmentLost();
     for (Statement *s : std::vector<Statement *>(d->statements))
         s->releaseHandles();
     std::vector<Transaction *> all(d->transactions);
@@ -345,7 +347,6 @@ void Connection::reconnect()
     d->attachment = nullptr;
     d->lostPending = true;
     detail::connectionChanged();
-    Q_EMIT attachmentLost();
     Q_EMIT connectedChanged(false);
 
     connect();   // throws while the server is still away: the next use tries again

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/db/events.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "tests/support/fbserver.h"
@@ -101,6 +102,25 @@ TEST_F(ServerComesBack, TheNextUseAttachesAgainWithTheDatasetsOnTheirRows)
     // Writing works as before.
     run(db, QStringLiteral("INSERT INTO T VALUES (%1, 'NEW')").arg(kRows + 1));
     EXPECT_EQ(count(QStringLiteral("NAME = 'NEW'")), 1);
+}
+
+TEST_F(ServerComesBack, EventsListenedToAreRegisteredAgain)
+{
+    gc::test::ensureApp();
+    EventListener listener(db);
+    listener.setNames({QStringLiteral("T_CHANGED")});
+    int received = 0;
+    listener.setHandler([&received](const QString &, int) { ++received; });
+    listener.start();
+    restart();
+    QThread::msleep(kIdleMs);
+    EXPECT_EQ(count(), kRows);
+    EXPECT_TRUE(listener.isRunning());
+    Connection poster;
+    poster.setDatabase(server->database(path));
+    poster.connect();
+    run(poster, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'T_CHANGED'; END"));
+    EXPECT_TRUE(gc::test::waitUntil([&] { return received > 0; }));
 }
 
 TEST_F(ServerComesBack, AFailedUseIsToldAndTheUseAfterItWorks)
