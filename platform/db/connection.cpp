@@ -108,10 +108,12 @@ Firebird::IAttachment *openAttachment(const Connection &c, bool create, const Ex
             create ? fbProvider()->createDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status))
                    : fbProvider()->attachDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         dpb->dispose();
+        keepProgramSignalHandlers();
         return a;
     } catch (const Firebird::FbException &e) {
         if (dpb)
             dpb->dispose();
+        keepProgramSignalHandlers();
         detail::rethrow(e);
     }
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -153,11 +154,52 @@ QProcessEnvironment engineEnvironment()
     return env;
 }
 
+namespace {
+
+// The client library takes SIGINT and SIGTERM for itself: on either it shuts down every
+// attachment of the process from a thread of its own, then calls the handler it replaced. A
+// program that handles them (closing its windows, its automatic backup, then its connections,
+// in that order) would find its connections cut under it. Its own handlers are put back.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM};
+struct sigaction g_programHandlers[std::size(kEndSignals)];
+
+bool ownHandler(const struct sigaction &a)
+{
+    const bool info = (a.sa_flags & SA_SIGINFO) != 0;
+    return info ? a.sa_sigaction != nullptr : (a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN);
+}
+
+void noteProgramHandlers()
+{
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        ::sigaction(kEndSignals[i], nullptr, &g_programHandlers[i]);
+}
+
+} // namespace
+
+void keepProgramSignalHandlers()
+{
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+        const struct sigaction &mine = g_programHandlers[i];
+        if (!ownHandler(mine))
+            continue;   // the program left the signal to the library
+        struct sigaction now {};
+        ::sigaction(kEndSignals[i], nullptr, &now);
+        const bool same = (now.sa_flags & SA_SIGINFO) ? now.sa_sigaction == mine.sa_sigaction
+                                                      : now.sa_handler == mine.sa_handler;
+        if (!same)
+            ::sigaction(kEndSignals[i], &mine, nullptr);
+    }
+}
+
 Firebird::IMaster *fbMaster()
 {
     static Firebird::IMaster *master = [] {
         clientLoaded = true;
-        return Firebird::fb_get_master_interface();
+        noteProgramHandlers();
+        Firebird::IMaster *m = Firebird::fb_get_master_interface();
+        keepProgramSignalHandlers();
+        return m;
     }();
     return master;
 }

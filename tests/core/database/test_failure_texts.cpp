@@ -50,9 +50,9 @@ const Case kCases[] = {
      kServerFolder, {"Suppression refusée"}, {"FOREIGN KEY", "n'existe plus"}},
 };
 
-class FailureTexts : public ::testing::TestWithParam<Case> {};
+class EngineAnswers : public ::testing::TestWithParam<Case> {};
 
-TEST_P(FailureTexts, OneFrenchSentencePerCause)
+TEST_P(EngineAnswers, OneFrenchSentencePerCause)
 {
     const Case &c = GetParam();
     const gc::db::DatabaseError e(QString::fromUtf8(c.engineText), -901, c.codes, 0);
@@ -76,7 +76,7 @@ TEST_P(FailureTexts, OneFrenchSentencePerCause)
     EXPECT_EQ(told.technical(), e.message());
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, FailureTexts, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Causes, EngineAnswers, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,5 +9,6 @@ gc_add_test(test_db_core
     ${CMAKE_CURRENT_LIST_DIR}/test_db_events.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_db_engine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_db_reconnect.cpp
-  LIBS gc_db_core gc_db gc_testsupport Qt6::Core Qt6::Test
+    ${CMAKE_CURRENT_LIST_DIR}/test_db_termination.cpp
+  LIBS gc_db_core gc_db gc_os_core gc_testsupport Qt6::Core Qt6::Test
   FIXTURES db_template)
