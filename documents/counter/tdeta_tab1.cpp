@@ -105,6 +105,8 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
     click(ui->PanelPRIX, [this] { PRIXClick(); });
     RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { RadioGroup2Click(); }); };
     ui->DBRadioGroup1->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { DBRadioGroup1Change(); }); };
+    // The folder's settings are stored at the click: every workstation of the folder reads them.
+    ui->AutoF1->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { storeSettings(); }); };
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{ui->CodeBarre, ui->HEURE, ui->ESC, RadioGroup2, ui->DBRadioGroup1,
@@ -297,6 +299,7 @@ void TDETA_TAB1::FormCreate()
 void TDETA_TAB1::FormActivate()
 {
     gc::core::TData1 &d = data();
+    quietly([this] { readSettings(); });
     gc::ui::applyTheme(this);
     LignesGrid->applyFixedColor();
     ui->DBGrid1->applyFixedColor();
@@ -1027,7 +1030,25 @@ void TDETA_TAB1::ProfitClick()
 
 void TDETA_TAB1::DBRadioGroup1Change()
 {
-    guarded([this] { applyEntryMode(); });
+    guarded([this] {
+        storeSettings();
+        applyEntryMode();
+    });
+}
+
+void TDETA_TAB1::storeSettings()
+{
+    Dataset &s = data().SOCIETE;
+    if (s.isEditing())
+        s.post();
+}
+
+void TDETA_TAB1::readSettings()
+{
+    // As another workstation may have stored them since: the folder's row read again.
+    Dataset &s = data().SOCIETE;
+    if (s.active() && !s.isEditing())
+        s.refresh();   // one row
 }
 
 void TDETA_TAB1::applyEntryMode()

@@ -87,6 +87,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void storeSettings();   // the folder's settings changed here (entry mode, Auto F1), stored
+    void readSettings();    // and read again as stored, another workstation's change included
     void newTicket(int sign);
     void unlockTicket(bool on, bool withTextBoxes);
     void lockForList();

@@ -261,6 +261,30 @@ TEST_F(CounterSales, PriceLevelAndDiscountWalkTheLines)
 
 // ---- Confirmation, Auto F1 ----
 
+// The entry mode and "Auto F1" are the folder's settings: chosen at one workstation they are
+// stored at the click, and another workstation's counter shows the stored value when it comes
+// to the front.
+TEST_F(CounterSales, EntrySettingsAreStoredForEveryWorkstation)
+{
+    auto *mode = control<gc::ui::DBRadioGroup>("DBRadioGroup1");
+    auto *autoF1 = control<gc::ui::DBRadioGroup>("AutoF1");
+    const struct {
+        gc::ui::DBRadioGroup *group;
+        int button;
+        const char *column, *stored;
+    } clicks[] = {{mode, 1, "NCP", "2"}, {autoF1, 0, "AUTO_F1", "Oui"}, {mode, 0, "NCP", "1"}};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.column);
+        c.group->button(c.button)->click();
+        EXPECT_EQ(query(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(c.column))), QLatin1String(c.stored));
+    }
+    // Stored by another workstation meanwhile.
+    exec(QStringLiteral("UPDATE SOCIETE SET NCP=2, AUTO_F1='Non'"));
+    s->FormActivate();
+    EXPECT_EQ(mode->value(), QStringLiteral("2"));
+    EXPECT_EQ(autoF1->value(), QStringLiteral("Non"));
+}
+
 TEST_F(CounterSales, AutoF1StartsTheNextTicketOnlyWhenSetToOui)
 {
     const struct {
