@@ -6,6 +6,7 @@
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/notconfirmed.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTime>
 
 #include <algorithm>
@@ -144,6 +146,14 @@ void TDETA_TAB1::setUpGrids()
     list->column(4).setTitle(QStringLiteral("Uilisateur"));
     list->setOptions(gc::ui::consultationOptions());
     list->setReadOnly(true);
+    // "BL Non Validés": the tickets not confirmed, of every workstation.
+    auto *menu = new QMenu(list);
+    BLNonValides = menu->addAction(QStringLiteral("BL Non Validés"));
+    BLNonValides->setObjectName(QStringLiteral("BLNonValides1"));
+    BLNonValides->setCheckable(true);
+    connect(BLNonValides, &QAction::triggered, this,
+            [this](bool on) { guarded([this, on] { setNotConfirmedView(on); }); });
+    list->setPopupMenu(menu);
     list->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
         const Dataset &ds = cell.dataset;
         if (Field *ht = ds.findField(QStringLiteral("MONT_HT")); ht && ht->asMoney() < Money())
@@ -1027,6 +1037,22 @@ void TDETA_TAB1::ProfitClick()
 }
 
 // ---- Entry mode ----
+
+void TDETA_TAB1::setNotConfirmedView(bool on)
+{
+    if (entering()) {
+        BLNonValides->setChecked(notConfirmedView_);
+        gc::ui::showError(QStringLiteral("Validez ou annulez d'abord le ticket en cours."));
+        return;
+    }
+    Dataset &tickets = data().DETAILS;
+    showNotConfirmed(tickets, normalSql_, on, 3);
+    if (!lines().active())
+        lines().open();
+    notConfirmedView_ = on;
+    BLNonValides->setChecked(on);
+    tickets.last();
+}
 
 void TDETA_TAB1::DBRadioGroup1Change()
 {

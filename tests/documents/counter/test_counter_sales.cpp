@@ -285,6 +285,40 @@ TEST_F(CounterSales, EntrySettingsAreStoredForEveryWorkstation)
     EXPECT_EQ(autoF1->value(), QStringLiteral("Non"));
 }
 
+// "BL Non Validés" on the tickets: the tickets not confirmed, of every workstation, where they
+// can be seen and put right; refused while a ticket is being entered.
+TEST_F(CounterSales, TheViewShowsUnconfirmedTicketsOfEveryWorkstation)
+{
+    const int mine = confirmedTicket();
+    exec(QStringLiteral("INSERT INTO BONS (TP, RG, OK, AV, TIERE_ID, REG_ID, PC_NAME) "
+                        "VALUES (3, 0, 0, 1, 0, 2, 'POSTE-B')"));
+    const int elsewhere = query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=3")).toInt();
+    click("Actualiser");
+    auto shown = [&] {
+        QList<int> ids;
+        for (data->DETAILS.first(); !data->DETAILS.eof(); data->DETAILS.next())
+            ids << int(data->DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger());
+        return ids;
+    };
+    EXPECT_EQ(shown(), QList<int>{mine});
+
+    s->BLNonValides->trigger();
+    EXPECT_TRUE(s->notConfirmedView());
+    EXPECT_EQ(shown(), QList<int>{elsewhere});
+    s->BLNonValides->trigger();
+    EXPECT_FALSE(s->notConfirmedView());
+    EXPECT_EQ(shown(), QList<int>{mine});
+
+    click("NouvBtn");
+    ASSERT_TRUE(s->entering());
+    gc::ui::ScriptedPrompts prompts;
+    s->BLNonValides->trigger();
+    EXPECT_FALSE(s->notConfirmedView());
+    EXPECT_FALSE(s->BLNonValides->isChecked());
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Validez ou annulez d'abord le ticket en cours.")});
+    EXPECT_TRUE(s->entering());
+}
+
 TEST_F(CounterSales, AutoF1StartsTheNextTicketOnlyWhenSetToOui)
 {
     const struct {
