@@ -264,7 +264,14 @@ void closeInnermostFirst(int attempts)
 
 } // namespace
 
-void endOnRequest() { closeInnermostFirst(100); }
+void endOnRequest()
+{
+    // The main window's close then asks nothing and logs its automatic backup.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<TGcMain1 *>(w))
+            main->setEndRequested();
+    closeInnermostFirst(100);
+}
 
 int Startup::run()
 {

@@ -138,6 +138,8 @@ void setStoredPassword(gc::db::Dataset &ds, const QString &clearColumn, const QS
 bool companyPasswordMatches(TData1 &data, const QString &column, const QString &typed)
 {
     gc::db::Dataset &societe = data.SOCIETE;
+    // A table that cannot be read says why (the server lost...), not that the password is wrong.
+    societe.open();
     if (!storedPasswordMatches(societe, column, typed))
         return false;
     hashStoredPassword(societe, column, typed);
@@ -147,6 +149,7 @@ bool companyPasswordMatches(TData1 &data, const QString &column, const QString &
 bool userPasswordMatches(TData1 &data, const QString &typed)
 {
     gc::db::Dataset &users = data.USERS;
+    users.open();
     if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), typed))
         return false;
     hashStoredPassword(users, QStringLiteral("PASSWORD"), typed);

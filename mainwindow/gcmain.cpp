@@ -5,6 +5,7 @@
 #include "core/documentops.h"
 #include "core/session/commands.h"
 #include "core/database/backup.h"
+#include "core/database/restore.h"
 #include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "mainwindow/commandtable.h"
@@ -16,6 +17,7 @@
 #include "platform/os/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
+#include "platform/hooks/failurelog.h"
 #include "platform/hooks/guarded.h"
 #include "platform/ui/keys.h"
 #include "platform/hooks/prompt.h"
@@ -418,9 +420,20 @@ void TGcMain1::AUTOSAV()
                 lastAutoSaveCopy_ = copy;
         }
     }
-    if (!failures.isEmpty())
-        gc::ui::showError(QStringLiteral("Sauvegarde automatique : %1\rLa sauvegarde précédente est conservée.")
-                              .arg(failures.join(QStringLiteral("\r"))));
+    const QString failed = failures.isEmpty()
+                               ? QString()
+                               : QStringLiteral("Sauvegarde automatique : %1\rLa sauvegarde précédente est conservée.")
+                                     .arg(failures.join(QStringLiteral("\r")));
+    if (endRequested_) {
+        // Nobody is there to read a message: the log keeps what became of the backup.
+        gc::core::logToolNote(QStringLiteral("Fin demandée par le système : sauvegarde automatique %1")
+                                  .arg(written.isEmpty() ? QStringLiteral("non faite") : QStringLiteral("faite")));
+        if (!failed.isEmpty())
+            gc::ui::logFailure(failed, QString());
+        return;
+    }
+    if (!failed.isEmpty())
+        gc::ui::showError(failed);
     if (!written.isEmpty())
         gc::ui::showNotice(written.join(QStringLiteral("\r")));
 }

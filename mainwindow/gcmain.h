@@ -83,6 +83,9 @@ public:
     void FormActivate();
     void FormClose();
     bool closed() const { return closed_; }
+    // The system asks the program to end (a shutdown, a log-out): the close that follows asks
+    // nothing and shows nothing; the automatic backup is made and what became of it is logged.
+    void setEndRequested() { endRequested_ = true; }
 
     // ---- Commands ----
     void DossierdeTravails1Click();   // opens the folder FBConnection1 now points at
@@ -175,6 +178,7 @@ private:
     QString lastAutoSave_;
     QString lastAutoSaveCopy_;
     bool closed_ = false;
+    bool endRequested_ = false;
 };
 
 // The one main window of the run (the first one created); null before it exists.

@@ -26,6 +26,7 @@ constexpr long kNoPriv = 335544352;
 constexpr long kSysRequest = 335544373;
 constexpr long kWrongOds = 335544379;
 constexpr long kUpdateConflict = 335544451;
+constexpr long kForeignKey = 335544466;
 constexpr long kLogin = 335544472;
 constexpr long kShutdown = 335544528;
 constexpr long kConnLost = 335544648;
@@ -54,13 +55,14 @@ bool anyOf(const gc::db::DatabaseError &e, std::initializer_list<long> codes)
 struct Place {
     QString host;
     QString path;
+    int port = 0;
 };
 
 Place placeOf(const QString &database)
 {
     gc::db::Connection c;
     c.setDatabase(database);
-    return {c.params().host, c.params().path};
+    return {c.params().host, c.params().path, c.params().port};
 }
 
 QString fileText(const QString &database)
@@ -132,7 +134,11 @@ FailureKind failureKind(const gc::db::DatabaseError &e)
     // The engine's lock files: a system call on them refused.
     if (e.hasCode(kLockDirAccess) || (e.hasCode(kSysRequest) && notWritable))
         return FailureKind::LockFolder;
-    if (anyOf(e, {kNetworkError, kNetConnect, kNetLookup, kNetRead, kNetWrite, kConnLost}))
+    // Reading or writing on a connection that was there: it was lost. Reaching no server at all
+    // ("Unable to complete network request" alone, a refused or unknown host): unreachable.
+    if (anyOf(e, {kNetRead, kNetWrite, kConnLost}))
+        return FailureKind::ConnectionLost;
+    if (anyOf(e, {kNetworkError, kNetConnect, kNetLookup}))
         return FailureKind::ServerUnreachable;
     // "no permission for read-write access to database": a file the engine may only read.
     if (e.hasCode(kNoPriv) && e.message().contains(QLatin1String("read-write")))
@@ -166,6 +172,9 @@ FailureKind failureKind(const gc::db::DatabaseError &e)
         return FailureKind::MissingValue;
     if (anyOf(e, {kDeadlock, kUpdateConflict, kLockConflict}))
         return FailureKind::Conflict;
+    if (e.hasCode(kForeignKey))
+        return e.message().contains(QLatin1String("references are present")) ? FailureKind::StillReferenced
+                                                                              : FailureKind::MissingReference;
     return FailureKind::Other;
 }
 
@@ -227,12 +236,23 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
                               "le moteur de bases de données y garde ses fichiers de verrou. Donnez les droits "
                               "d'écriture sur ce dossier.");
     case FailureKind::ServerUnreachable: {
-        QString host = placeOf(s.database).host;
+        const Place place = placeOf(s.database);
+        QString host = place.host;
         if (host.isEmpty())
             host = quotedAfter(e.message(), QStringLiteral("host"));
-        return QStringLiteral("Serveur %1 injoignable : vérifiez qu'il est allumé, relié au réseau, et que son service "
-                              "de bases de données fonctionne.\rBase demandée : %2")
-            .arg(host, file);
+        // A place taken from the engine's text alone ("host:?") does not say the port.
+        const QString port = place.host.isEmpty() || place.path == QLatin1String("?")
+                                 ? QString()
+                                 : QStringLiteral(" sur le port %1").arg(place.port);
+        return QStringLiteral("Serveur %1 injoignable%2 : vérifiez qu'il est allumé, relié au réseau, et que son service "
+                              "de bases de données fonctionne.\rBase demandée : %3")
+            .arg(host.isEmpty() ? QStringLiteral("de bases de données") : host, port, file);
+    }
+    case FailureKind::ConnectionLost: {
+        const QString host = placeOf(s.database).host;
+        return QStringLiteral("La connexion au serveur%1 a été perdue (serveur arrêté ou redémarré, réseau coupé) : "
+                              "l'opération n'a pas été faite. Recommencez-la : le programme se reconnecte.")
+            .arg(host.isEmpty() ? QString() : QLatin1Char(' ') + host);
     }
     case FailureKind::AccountRefused:
         return QStringLiteral("Compte de base refusé : le serveur de bases de données n'accepte pas l'utilisateur « %1 » "
@@ -254,6 +274,11 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
                               "par lequel passent les autres postes : ce poste doit passer par lui aussi. Mettez dans "
                               "le fichier PATCH.TXT du programme : %2")
             .arg(file, serverRootText(s));
+    case FailureKind::MissingReference:
+        return QStringLiteral("Enregistrement refusé : la fiche à laquelle il se rattache n'existe plus (supprimée sur "
+                              "un autre poste ?). Actualisez la liste et recommencez.");
+    case FailureKind::StillReferenced:
+        return QStringLiteral("Suppression refusée : d'autres fiches se rattachent encore à celle-ci.");
     }
     return {};
 }

@@ -16,11 +16,14 @@ enum class FailureKind {
     AccessDenied,       // the file or its folder cannot be written
     LockFolder,         // the engine cannot use its lock files in the program folder
     ServerUnreachable,  // no server answers at the host named
+    ConnectionLost,     // the server dropped the connection (stopped, restarted, network cut)
     AccountRefused,     // the server refuses the account of GESTION.INI
     ShutDown,           // the database was taken out of service
     MissingValue,       // a value the row needs was left empty
     Conflict,           // another workstation is writing the same row
     HeldByServer,       // a Firebird server of this computer holds the file for the workstations
+    MissingReference,   // the row names a row that is not there (deleted elsewhere)
+    StillReferenced,    // the row cannot go: other rows name it
 };
 FailureKind failureKind(const gc::db::DatabaseError &e);
 

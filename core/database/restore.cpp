@@ -136,6 +136,14 @@ void logToolRun(const QString &what, const gc::os::ProcessResult &run)
     log.write(text);
 }
 
+void logToolNote(const QString &line)
+{
+    QFile log(backupToolLogFile());
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        return;
+    log.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8() + line.toUtf8() + '\n');
+}
+
 bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup)
 {
     const QString output = QString::fromLocal8Bit(run.errors + run.output);

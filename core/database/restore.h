@@ -46,6 +46,8 @@ QString backupFileDate(const QString &backupFile);
 QString backupToolLogFile();
 // Appends one run of the tool (what it was for, its outcome and output) to that file.
 void logToolRun(const QString &what, const gc::os::ProcessResult &run);
+// One dated line in the same log (what was done or skipped without a tool run).
+void logToolNote(const QString &line);
 // The French sentence for a failed run of the tool, naming the log file; the tool's own lines
 // stay in the log.
 // `writingBackup`: the run wrote a backup file (its "next volume" question then means a full disk,

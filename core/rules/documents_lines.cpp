@@ -6,6 +6,7 @@
 #include "core/rules/documents_p.h"
 #include "core/rules/quantityrule.h"
 #include "platform/db/statement.h"
+#include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/hooks/screenhooks.h"
 
@@ -198,8 +199,8 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
         del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
         del.execute();
-    } catch (const gc::db::Error &e) {
-        gc::ui::showError(e.message());
+    } catch (const gc::db::Error &) {
+        gc::ui::reportException(std::current_exception());   // in French, the engine's text logged
         throw gc::db::Abort();
     }
 }
@@ -219,8 +220,8 @@ void removeCompositeComponents(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("LIG_ID"), F(ds, "LIG_ID").value());
         del.execute();
         componentsRemoved().insert(&ds);
-    } catch (const gc::db::Error &e) {
-        gc::ui::showError(e.message());
+    } catch (const gc::db::Error &) {
+        gc::ui::reportException(std::current_exception());   // in French, the engine's text logged
         throw gc::db::Abort();
     }
 }

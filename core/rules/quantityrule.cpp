@@ -4,10 +4,12 @@
 // hidden repricing flag, and the explosion of a composite article or of a product's bill of
 // materials. Each member of the family differs only by the table below.
 
+#include "core/database/failures.h"
 #include "core/rules/quantityrule.h"
 
 #include "core/data.h"
 #include "core/rules/documents_p.h"
+#include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/hooks/screenhooks.h"
 
@@ -79,8 +81,13 @@ Money freeQuantity(Dataset &query)
         if (!query.isEmpty())
             q = M(query, "QUANTITE");
         query.close();
-    } catch (const gc::db::Error &) {
+    } catch (const gc::db::Error &e) {
         quietly([&] { query.close(); });
+        // A database that could not be read (the server lost, a damaged file) is told as such,
+        // never taken for an empty stock.
+        if (const auto *engine = dynamic_cast<const gc::db::DatabaseError *>(&e);
+            engine && gc::core::failureKind(*engine) != gc::core::FailureKind::Other)
+            throw;
         return Money();
     }
     return q > Money() ? q : Money();
@@ -337,8 +344,8 @@ private:
                 qty.setAsMoney(*free);
                 setM(ds, "RMS", Money());
                 ds.post();
-            } catch (const gc::db::Error &e) {
-                gc::ui::showError(e.message());
+            } catch (const gc::db::Error &) {
+                gc::ui::reportException(std::current_exception());   // in French, the engine's text logged
                 cancelPending(ds);
             }
         }

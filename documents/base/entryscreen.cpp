@@ -893,7 +893,14 @@ bool EntryScreen::editLineOfCurrentArticle()
         if (l.isEditing())
             l.cancel();
     });
-    return editRowOrInsert(l, rowOfLine(l, I(data().ARTICLES, "ART_ID"), false));
+    const int row = rowOfLine(l, I(data().ARTICLES, "ART_ID"), false);
+    if (row < 0) {
+        // Below the lines already there, where their order (TRIE) puts it: shown in its place
+        // at once, not above the current line until the next refresh.
+        l.append();
+        return true;
+    }
+    return editRowOrInsert(l, row);
 }
 
 // ---- Party ----

@@ -6,6 +6,7 @@
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/notconfirmed.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTime>
 
 #include <algorithm>
@@ -105,6 +107,8 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
     click(ui->PanelPRIX, [this] { PRIXClick(); });
     RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { RadioGroup2Click(); }); };
     ui->DBRadioGroup1->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { DBRadioGroup1Change(); }); };
+    // The folder's settings are stored at the click: every workstation of the folder reads them.
+    ui->AutoF1->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { storeSettings(); }); };
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{ui->CodeBarre, ui->HEURE, ui->ESC, RadioGroup2, ui->DBRadioGroup1,
@@ -142,6 +146,14 @@ void TDETA_TAB1::setUpGrids()
     list->column(4).setTitle(QStringLiteral("Uilisateur"));
     list->setOptions(gc::ui::consultationOptions());
     list->setReadOnly(true);
+    // "BL Non Validés": the tickets not confirmed, of every workstation.
+    auto *menu = new QMenu(list);
+    BLNonValides = menu->addAction(QStringLiteral("BL Non Validés"));
+    BLNonValides->setObjectName(QStringLiteral("BLNonValides1"));
+    BLNonValides->setCheckable(true);
+    connect(BLNonValides, &QAction::triggered, this,
+            [this](bool on) { guarded([this, on] { setNotConfirmedView(on); }); });
+    list->setPopupMenu(menu);
     list->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
         const Dataset &ds = cell.dataset;
         if (Field *ht = ds.findField(QStringLiteral("MONT_HT")); ht && ht->asMoney() < Money())
@@ -297,6 +309,7 @@ void TDETA_TAB1::FormCreate()
 void TDETA_TAB1::FormActivate()
 {
     gc::core::TData1 &d = data();
+    quietly([this] { readSettings(); });
     gc::ui::applyTheme(this);
     LignesGrid->applyFixedColor();
     ui->DBGrid1->applyFixedColor();
@@ -1025,9 +1038,43 @@ void TDETA_TAB1::ProfitClick()
 
 // ---- Entry mode ----
 
+void TDETA_TAB1::setNotConfirmedView(bool on)
+{
+    if (entering()) {
+        BLNonValides->setChecked(notConfirmedView_);
+        gc::ui::showError(QStringLiteral("Validez ou annulez d'abord le ticket en cours."));
+        return;
+    }
+    Dataset &tickets = data().DETAILS;
+    showNotConfirmed(tickets, normalSql_, on, 3);
+    if (!lines().active())
+        lines().open();
+    notConfirmedView_ = on;
+    BLNonValides->setChecked(on);
+    tickets.last();
+}
+
 void TDETA_TAB1::DBRadioGroup1Change()
 {
-    guarded([this] { applyEntryMode(); });
+    guarded([this] {
+        storeSettings();
+        applyEntryMode();
+    });
+}
+
+void TDETA_TAB1::storeSettings()
+{
+    Dataset &s = data().SOCIETE;
+    if (s.isEditing())
+        s.post();
+}
+
+void TDETA_TAB1::readSettings()
+{
+    // As another workstation may have stored them since: the folder's row read again.
+    Dataset &s = data().SOCIETE;
+    if (s.active() && !s.isEditing())
+        s.refresh();   // one row
 }
 
 void TDETA_TAB1::applyEntryMode()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +34,11 @@ public:
     // ---- Controls the callers and the tests reach by name ----
     QLineEdit *CodeBarre = nullptr;
     QPushButton *NouvBtn = nullptr;
+    QAction *BLNonValides = nullptr;   // the tickets' popup: every workstation's unconfirmed tickets
+
+    // "BL Non Validés" on or off (refused while a ticket is being entered).
+    void setNotConfirmedView(bool on);
+    bool notConfirmedView() const { return notConfirmedView_; }
 
     // ---- State ----
     int ticketId() const { return ticketId_; }
@@ -87,6 +93,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    bool notConfirmedView_ = false;
+    QStringList normalSql_;
+    void storeSettings();   // the folder's settings changed here (entry mode, Auto F1), stored
+    void readSettings();    // and read again as stored, another workstation's change included
     void newTicket(int sign);
     void unlockTicket(bool on, bool withTextBoxes);
     void lockForList();

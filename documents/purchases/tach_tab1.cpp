@@ -3,10 +3,12 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "documents/base/listcommands.h"
+#include "documents/base/notconfirmed.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
 #include "platform/hooks/prompt.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -85,6 +87,9 @@ TACH_TAB1::TACH_TAB1(QWidget *parent)
     addButton("ImpQuantiteBtn", QStringLiteral("Imprimer (Quantité)"), [this] { QuantityPrintClick(); });
 
     addEntryPopupItems(*this, entry);
+    addPopupSeparator();
+    BLNonValides = addPopupItem("BLNonValides1", QStringLiteral("BL Non Validés"),
+                                [this] { setNotConfirmedView(BLNonValides->isChecked()); }, true);
 
     addEntryKeys(*this, entry);
     addKeyAction("ActFiltre", Qt::Key_F5, [this] { F5Click(); });
@@ -117,6 +122,23 @@ void TACH_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
 void TACH_TAB1::TextFilter(const QString &pattern)
 {
     gc::core::setDocumentTextFilter(header(), QStringLiteral("SOCIETE"), pattern);
+}
+
+void TACH_TAB1::setNotConfirmedView(bool on)
+{
+    Dataset &h = header();
+    showNotConfirmed(h, normalSql_, on, 1);
+    if (!lines().active())
+        lines().open();
+    notConfirmedView_ = on;
+    BLNonValides->setChecked(on);
+    if (!on)
+        h.last();
+}
+
+bool TACH_TAB1::narrowed() const
+{
+    return DocumentList::narrowed() || notConfirmedView_;
 }
 
 void TACH_TAB1::F5Click()

@@ -22,14 +22,23 @@ public:
     void QuantityPrintClick();   // "Imprimer (Quantité)"
     void F5Click();              // the text box emptied and given the focus
     void TextFilter(const QString &pattern);
+    // "BL Non Validés": the purchases not confirmed, of every workstation, or the usual list.
+    void setNotConfirmedView(bool on);
+    bool notConfirmedView() const { return notConfirmedView_; }
+
+    QAction *BLNonValides = nullptr;
 
 protected:
     void alignColumns() override;
+    bool narrowed() const override;
 
 private:
     void print(bool valued);
     void drawCell(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
     void drawLine(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style);
+
+    bool notConfirmedView_ = false;
+    QStringList normalSql_;
 };
 
 } // namespace gc::documents

@@ -3,6 +3,7 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "documents/base/listcommands.h"
+#include "documents/base/notconfirmed.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
 #include "platform/ui/application.h"
@@ -216,23 +217,7 @@ void TVEN_TAB1::LVClick()
 void TVEN_TAB1::setView(View v)
 {
     Dataset &h = header();
-    if (normalSql_.isEmpty())
-        normalSql_ = h.sqlLines();
-    QStringList sql = normalSql_;
-    if (v != View::Normal) {
-        const QString condition = v == View::NotConfirmed ? QStringLiteral("WHERE B.TP=2 AND B.RG=0 AND B.OK=0")
-                                                          : QStringLiteral("WHERE B.TP=2 AND B.RG=1 AND B.OK=0");
-        for (QString &line : sql)
-            if (line.startsWith(QLatin1String("WHERE B.TP=")))
-                line = condition;
-        // Every workstation's unconfirmed rows.
-        sql.removeIf([](const QString &line) { return line.contains(QLatin1String("B.PC_NAME=")); });
-    }
-    h.close();
-    h.clearSql();
-    for (const QString &line : sql)
-        h.addSql(line);
-    h.open();
+    showNotConfirmed(h, normalSql_, v != View::Normal, 2, v == View::PaymentsNotConfirmed ? 1 : 0);
     if (!lines().active())
         lines().open();
     view_ = v;

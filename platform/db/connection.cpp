@@ -3,6 +3,8 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <functional>
 
@@ -17,6 +19,10 @@ struct Connection::Impl {
     std::unique_ptr<Transaction> defaultTransaction;
     bool autoCommit = true;
     bool closing = false;
+    bool reconnecting = false;
+    std::uint64_t lossesSeen = 0;   // detail::connectionLossCount() when last checked
+    QElapsedTimer sinceChecked;     // since the attachment was last known to be alive
+    bool lostPending = false;       // attached again after a loss: reconnected() still to say
     std::vector<Dataset *> datasets;
     std::vector<Statement *> statements;
     std::vector<Transaction *> transactions;
@@ -102,10 +108,12 @@ Firebird::IAttachment *openAttachment(const Connection &c, bool create, const Ex
             create ? fbProvider()->createDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status))
                    : fbProvider()->attachDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         dpb->dispose();
+        keepProgramSignalHandlers();
         return a;
     } catch (const Firebird::FbException &e) {
         if (dpb)
             dpb->dispose();
+        keepProgramSignalHandlers();
         detail::rethrow(e);
     }
 }
@@ -221,6 +229,8 @@ void Connection::connect()
     if (d->params.path.isEmpty())
         throw DatabaseError(QStringLiteral("Aucune base de données n'est indiquée"));
     d->attachment = openAttachment(*this, false, {});
+    d->lossesSeen = detail::connectionLossCount();
+    d->sinceChecked.start();
     detail::connectionChanged();
     Q_EMIT connectedChanged(true);
 }
@@ -240,6 +250,7 @@ void Connection::createDatabase(int pageSize, const QString &charset)
 
 void Connection::close()
 {
+    d->lostPending = false;
     if (!d->attachment || d->closing)
         return;
     d->closing = true;
@@ -273,10 +284,76 @@ void Connection::close()
 
 bool Connection::connected() const { return d->attachment != nullptr; }
 
+namespace {
+
+// How long a server attachment may stay unused before its next use checks it.
+constexpr qint64 kIdleCheckMs = 1000;
+
+} // namespace
+
 void Connection::ensureConnected()
 {
-    if (!d->attachment)
+    if (!d->attachment) {
         connect();
+        if (d->lostPending) {
+            d->lostPending = false;
+            Q_EMIT reconnected();
+        }
+        return;
+    }
+    if (d->closing || d->reconnecting)
+        return;
+    const std::uint64_t losses = detail::connectionLossCount();
+    const bool lossSeen = losses != d->lossesSeen;
+    const bool idle = !d->params.host.isEmpty() && (!d->sinceChecked.isValid() || d->sinceChecked.elapsed() > kIdleCheckMs);
+    if (!lossSeen && !idle) {
+        d->sinceChecked.start();
+        return;
+    }
+    d->lossesSeen = losses;
+    bool alive = true;
+    try {
+        Status status;
+        d->attachment->ping(&status);
+    } catch (const Firebird::FbException &e) {
+        alive = !detail::isConnectionLoss(detail::toDatabaseError(e.getStatus()));
+    }
+    d->lossesSeen = detail::connectionLossCount();
+    if (alive) {
+        d->sinceChecked.start();
+        return;
+    }
+    reconnect();
+}
+
+void Connection::reconnect()
+{
+    d->reconnecting = true;
+    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{d->reconnecting};
+
+    // Whoever holds something of the lost attachment lets it go first (cursors, event
+    // registrations); then its statements, transactions and the attachment itself.
+    Q_EMIT attachmentLost();
+    for (Statement *s : std::vector<Statement *>(d->statements))
+        s->releaseHandles();
+    std::vector<Transaction *> all(d->transactions);
+    all.insert(all.begin(), d->defaultTransaction.get());
+    for (Transaction *t : all)
+        t->loseHandle();
+    try {
+        Status status;
+        d->attachment->detach(&status);
+    } catch (const Firebird::FbException &) {
+        d->attachment->release();
+    }
+    d->attachment = nullptr;
+    d->lostPending = true;
+    detail::connectionChanged();
+    Q_EMIT connectedChanged(false);
+
+    connect();   // throws while the server is still away: the next use tries again
+    d->lostPending = false;
+    Q_EMIT reconnected();
 }
 
 Transaction &Connection::defaultTransaction() { return *d->defaultTransaction; }

@@ -62,7 +62,13 @@ public:
     void connect();                 // throws DatabaseError with the engine's text
     void close();                   // rolls back the default transaction (retaining), closes every dataset of this connection
     bool connected() const;
-    void ensureConnected();         // connects when closed: statements call it first
+    // Connects when closed: statements call it first. An attachment the server has dropped (it
+    // stopped or restarted, the network was cut) is made again there: the handles of the lost
+    // one are let go, the datasets that were open are read again on their current row, and a
+    // transaction that held unconfirmed work refuses to go on until its owner rolls it back.
+    // A server attachment is checked when an engine answer said one was lost, or when it has
+    // not been used for a moment.
+    void ensureConnected();
 
     // Creates a new database at params().path (page size, default character set, dialect 3) and attaches.
     void createDatabase(int pageSize = 4096, const QString &charset = QStringLiteral("WIN1256"));
@@ -107,8 +113,15 @@ public:
 Q_SIGNALS:
     void aboutToClose();
     void connectedChanged(bool connected);
+    // The server dropped the attachment: its handles are let go (the datasets keep the rows
+    // they have, their cursors are gone).
+    void attachmentLost();
+    // A lost attachment was made again: the datasets read their rows again.
+    void reconnected();
 
 private:
+    void reconnect();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -72,11 +72,42 @@ void Dataset::setConnection(Connection *c)
     if (connection_) {
         connection_->unregisterDataset(this);
         QObject::disconnect(closeLink_);
+        QObject::disconnect(lostLink_);
+        QObject::disconnect(backLink_);
     }
     connection_ = c;
+    rereadPending_ = false;
     if (c) {
         c->registerDataset(this);
         closeLink_ = QObject::connect(c, &Connection::aboutToClose, this, [this] { close(); });
+        lostLink_ = QObject::connect(c, &Connection::attachmentLost, this, [this] { attachmentLost(); });
+        backLink_ = QObject::connect(c, &Connection::reconnected, this, [this] { readAgain(); });
+    }
+}
+
+// The rows fetched so far stay, a pending edit too; the cursor went with the attachment.
+void Dataset::attachmentLost()
+{
+    if (!active())
+        return;
+    rereadPending_ = true;
+    if (fetching_)
+        stopFetching();
+}
+
+// Attached again: the rows are read again, on the row the dataset was on. A dataset being
+// edited keeps its pending row and is read again at its next refresh.
+void Dataset::readAgain()
+{
+    if (!rereadPending_)
+        return;
+    rereadPending_ = false;
+    if (!active() || isEditing())
+        return;
+    try {
+        refresh();
+    } catch (const Error &) {
+        // the rows it had stay; the next refresh reads them again
     }
 }
 

@@ -245,6 +245,8 @@ private:
     bool ensureRows(size_t count);
     void startFetching();
     void stopFetching();
+    void attachmentLost();
+    void readAgain();
     int findInView(size_t from, const std::function<bool(const Row *)> &match);
     // Makes the found row `index` of the view current; false when nothing was found (-1).
     bool goToFound(int index);
@@ -304,7 +306,8 @@ private:
     QHash<QString, Value> params_;
     std::shared_ptr<RowSource> customSource_;
     mutable std::unique_ptr<RowSource> sqlSource_;
-    QMetaObject::Connection closeLink_;
+    QMetaObject::Connection closeLink_, lostLink_, backLink_;
+    bool rereadPending_ = false;   // open when its attachment was lost: read again once back
 
     std::vector<std::unique_ptr<Field>> fieldStore_;
     std::vector<Field *> fieldList_;

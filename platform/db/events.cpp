@@ -122,6 +122,7 @@ struct EventListener::Impl {
     std::deque<std::pair<QString, int>> pending;
     QTimer retry;
     bool delivering = false;
+    bool restartWhenBack = false;   // running when the attachment was lost
 
     explicit Impl(Connection &c) : connection(c) {}
 };
@@ -133,6 +134,21 @@ EventListener::EventListener(Connection &connection, QObject *parent)
     d->retry.setInterval(50);
     QObject::connect(&d->retry, &QTimer::timeout, this, &EventListener::flush);
     QObject::connect(&connection, &Connection::aboutToClose, this, &EventListener::stop);
+    // The registrations go with a lost attachment and are made again on the new one.
+    QObject::connect(&connection, &Connection::attachmentLost, this, [this] {
+        d->restartWhenBack = isRunning();
+        stop();
+    });
+    QObject::connect(&connection, &Connection::reconnected, this, [this] {
+        if (!std::exchange(d->restartWhenBack, false))
+            return;
+        try {
+            start();
+        } catch (...) {
+            if (d->errorHandler)
+                d->errorHandler(std::current_exception());
+        }
+    });
 }
 
 EventListener::~EventListener() { stop(); }

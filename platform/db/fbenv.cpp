@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -153,11 +154,52 @@ QProcessEnvironment engineEnvironment()
     return env;
 }
 
+namespace {
+
+// The client library takes SIGINT and SIGTERM for itself: on either it shuts down every
+// attachment of the process from a thread of its own, then calls the handler it replaced. A
+// program that handles them (closing its windows, its automatic backup, then its connections,
+// in that order) would find its connections cut under it. Its own handlers are put back.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM};
+struct sigaction g_programHandlers[std::size(kEndSignals)];
+
+bool ownHandler(const struct sigaction &a)
+{
+    const bool info = (a.sa_flags & SA_SIGINFO) != 0;
+    return info ? a.sa_sigaction != nullptr : (a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN);
+}
+
+void noteProgramHandlers()
+{
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        ::sigaction(kEndSignals[i], nullptr, &g_programHandlers[i]);
+}
+
+} // namespace
+
+void keepProgramSignalHandlers()
+{
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+        const struct sigaction &mine = g_programHandlers[i];
+        if (!ownHandler(mine))
+            continue;   // the program left the signal to the library
+        struct sigaction now {};
+        ::sigaction(kEndSignals[i], nullptr, &now);
+        const bool same = (now.sa_flags & SA_SIGINFO) ? now.sa_sigaction == mine.sa_sigaction
+                                                      : now.sa_handler == mine.sa_handler;
+        if (!same)
+            ::sigaction(kEndSignals[i], &mine, nullptr);
+    }
+}
+
 Firebird::IMaster *fbMaster()
 {
     static Firebird::IMaster *master = [] {
         clientLoaded = true;
-        return Firebird::fb_get_master_interface();
+        noteProgramHandlers();
+        Firebird::IMaster *m = Firebird::fb_get_master_interface();
+        keepProgramSignalHandlers();
+        return m;
     }();
     return master;
 }
@@ -178,7 +220,24 @@ Firebird::IProvider *fbProvider()
 
 #include "platform/db/fbutil_p.h"
 
+#include <atomic>
+
 namespace gc::db::detail {
+
+namespace {
+std::atomic<std::uint64_t> g_losses{0};
+} // namespace
+
+std::uint64_t connectionLossCount() { return g_losses.load(); }
+
+bool isConnectionLoss(const DatabaseError &e)
+{
+    // The engine's codes: net_read_err, net_write_err, conn_lost, att_shutdown, network_error.
+    for (long code : {335544726L, 335544727L, 335544648L, 335544856L, 335544721L})
+        if (e.hasCode(code))
+            return true;
+    return false;
+}
 
 DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context)
 {
@@ -200,7 +259,10 @@ DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context)
     }
     if (!context.isEmpty())
         text = text.isEmpty() ? context : text + QLatin1Char('\n') + context;
-    return DatabaseError(text, sqlCode, std::move(codes), systemError);
+    DatabaseError error(text, sqlCode, std::move(codes), systemError);
+    if (isConnectionLoss(error))
+        ++g_losses;
+    return error;
 }
 
 void rethrow(const Firebird::FbException &e, const QString &context)

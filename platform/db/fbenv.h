@@ -38,6 +38,12 @@ QProcessEnvironment engineEnvironment();
 // The root of the installed engine (where plugins, intl and firebird.msg are found).
 QString systemFirebirdRoot();
 
+// The client library installs its own SIGINT and SIGTERM handlers (at its loading and at an
+// attachment), which would shut every attachment down under the program. Where the program had
+// handlers of its own when the library loaded, they are put back; the layer calls this after
+// each attachment.
+void keepProgramSignalHandlers();
+
 // The client library's entry points; the first call loads and initialises it.
 Firebird::IMaster *fbMaster();
 Firebird::IUtil *fbUtil();

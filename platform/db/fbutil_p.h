@@ -6,6 +6,7 @@
 
 #include <firebird/Interface.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace gc::db::detail {
@@ -53,5 +54,11 @@ auto guarded(F &&f, const QString &context = {}) -> decltype(f())
 void connectionChanged();
 void definitionExecuted();
 void transactionEnded();
+
+// Counts the engine's answers that say an attachment is gone (the server stopped or restarted,
+// the network cut, the attachment shut down): each connection checks its own at its next use.
+std::uint64_t connectionLossCount();
+// Whether `e` says the attachment it was met on is gone.
+bool isConnectionLoss(const DatabaseError &e);
 
 } // namespace gc::db::detail

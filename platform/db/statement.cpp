@@ -586,6 +586,8 @@ void detail::transactionEnded()
 void Statement::execute()
 {
     close();
+    // Before anything is prepared: a lost attachment is made again here, not under a handle.
+    d->connection.ensureConnected();
     d->prepare();
     d->outputs.clear();
     d->affected = 0;
@@ -636,6 +638,7 @@ void Statement::executeOnce(Transaction &t)
 void Statement::open()
 {
     close();
+    d->connection.ensureConnected();
     d->prepare();
     Transaction &t = d->tra();
     guarded([&] {

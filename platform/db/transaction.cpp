@@ -12,6 +12,7 @@ struct Transaction::Impl {
     Firebird::ITransaction *handle = nullptr;
     bool isDefault = false;
     bool readOnly = false;
+    bool lost = false;   // unconfirmed work went with a lost attachment
     Status status;
 
     explicit Impl(Connection &c) : connection(c) {}
@@ -46,6 +47,28 @@ Transaction::~Transaction()
 void Transaction::markDefault() { d->isDefault = true; }
 void Transaction::forgetHandle() { d->forget(); }
 
+void Transaction::loseHandle()
+{
+    if (!d->handle)
+        return;
+    d->forget();
+    // Read-only work and the auto-committed default transaction had nothing unconfirmed.
+    if (!d->readOnly && !(d->isDefault && d->connection.autoCommit()))
+        d->lost = true;
+}
+
+namespace {
+
+[[noreturn]] void throwLost()
+{
+    // The engine's conn_lost code, so that the failure is told as a lost connection.
+    throw DatabaseError(QStringLiteral("La connexion au serveur a été perdue pendant l'opération : "
+                                       "ce qui n'était pas encore enregistré est abandonné."),
+                        -901, std::vector<long>{335544648L}, 0);
+}
+
+} // namespace
+
 Connection &Transaction::connection() const { return d->connection; }
 bool Transaction::active() const { return d->handle != nullptr; }
 bool Transaction::isDefault() const { return d->isDefault; }
@@ -56,6 +79,8 @@ void Transaction::start()
 {
     if (d->handle)
         return;
+    if (d->lost)
+        throwLost();
     d->connection.ensureConnected();
     // Read committed with record versions: a reader sees the last committed version and
     // never another transaction's pending rows; conflicting writers wait.
@@ -73,6 +98,8 @@ void Transaction::start()
 
 void Transaction::commit()
 {
+    if (d->lost)
+        throwLost();
     if (!d->handle)
         return;
     Q_EMIT aboutToEnd();
@@ -85,6 +112,8 @@ void Transaction::commit()
 
 void Transaction::commitRetaining()
 {
+    if (d->lost)
+        throwLost();
     if (!d->handle)
         return;
     guarded([&] { d->handle->commitRetaining(d->status.get()); });
@@ -93,6 +122,7 @@ void Transaction::commitRetaining()
 
 void Transaction::rollback()
 {
+    d->lost = false;
     if (!d->handle)
         return;
     Q_EMIT aboutToEnd();
@@ -105,6 +135,7 @@ void Transaction::rollback()
 
 void Transaction::rollbackRetaining()
 {
+    d->lost = false;
     if (!d->handle)
         return;
     guarded([&] { d->handle->rollbackRetaining(d->status.get()); });

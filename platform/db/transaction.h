@@ -48,6 +48,10 @@ private:
     friend class Connection;
     void markDefault();
     void forgetHandle();   // drops the handle without asking the engine (the attachment is going)
+    // The attachment was lost under the transaction: the handle is dropped, and a transaction
+    // that may have held unconfirmed work refuses to start again, commit included, until it is
+    // rolled back, so that the rest of that work never lands alone.
+    void loseHandle();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

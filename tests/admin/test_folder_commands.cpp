@@ -6,6 +6,7 @@
 #include "core/passwords.h"
 
 #include "core/database/account.h"
+#include "platform/db/errors.h"
 #include "core/database/backup.h"
 #include "core/database/restore.h"
 #include "platform/db/connection.h"
@@ -496,6 +497,15 @@ TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
     // Once accepted, the old clear passwords are gone from the folder.
     EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(PASSE, '') || COALESCE(PASSE2, '') FROM SOCIETE")), QString());
     EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("n3"), q(QStringLiteral("SELECT PASSE_H FROM SOCIETE"))));
+
+    // A folder that cannot be read says why; it is never taken for a wrong password.
+    gc::db::Connection &folder = data->FBConnection1;
+    const QString database = folder.connectionString();
+    folder.close();
+    folder.setDatabase(database + QStringLiteral(".absent"));
+    EXPECT_THROW(gc::core::companyPasswordMatches(*data, QStringLiteral("PASSE"), QStringLiteral("n3")), gc::db::DatabaseError);
+    folder.setDatabase(database);
+    EXPECT_TRUE(gc::core::companyPasswordMatches(*data, QStringLiteral("PASSE"), QStringLiteral("n3")));
 }
 
 } // namespace

@@ -6,8 +6,16 @@
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 
+#include "platform/db/statement.h"
+#include "platform/hooks/prompt.h"
+#include "platform/os/termination.h"
+
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
+#include <QThread>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -70,6 +78,69 @@ TEST(AutoSave, TheBackupToolGetsTheConfiguredAccount)
     data.reset();
     folder.reset();
     gc::db::setDatabaseAccount(saved);
+}
+
+// SIGTERM (a shutdown, a log-out) while a folder is open: the engine does not cut the
+// connections under the program, which closes in order: the automatic backup made with the
+// real backup tool and logged, no message waiting for a click, then the connections closed.
+TEST(AutoSave, AnEndRequestedBySignalClosesInOrderWithTheBackupLogged)
+{
+    ensureQtApp();
+    // As at the start of the program: the receiver comes before the engine loads.
+    std::unique_ptr<TGcMain1> main;
+    std::vector<int> received;
+    gc::os::TerminationRequests requests([&](int s) { received.push_back(s); });
+    ASSERT_TRUE(requests.installed());
+
+    gc::test::TestInstallation inst;
+    std::optional<gc::test::InProgramFolder> folder(inst.root());
+    ASSERT_TRUE(folder->entered());
+    main = std::make_unique<TGcMain1>();
+    auto data = std::make_unique<gc::core::TData1>();
+    gc::core::TData1Host host;
+    TGcMain1 *m = main.get();
+    host.databaseRoot = [m] { return m->databaseRoot(); };
+    host.programDir = [m] { return m->ProgramDir; };
+    host.computerName = [m] { return m->ComputerName(); };
+    data->setHost(host);
+    data->DataModuleCreate();
+    data->FBConnection1.setDatabase(gc::core::folderDatabasePath(main->databaseRoot(), 1));
+    data->FBConnection1.connect();
+    main->DossierdeTravails1Click();
+    gc::ui::ScriptedPrompts prompts;
+
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(gc::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !received.empty();
+    }, 5000));
+    QThread::msleep(300);   // time for anything the engine would do on its own
+    // The folder still answers when the close begins.
+    {
+        gc::db::Statement s(data->FBConnection1);
+        s.setSql(QStringLiteral("SELECT COUNT(*) FROM SOCIETE"));
+        EXPECT_NO_THROW(s.scalar());
+    }
+    main->setEndRequested();
+    main->close();
+    EXPECT_TRUE(main->closed());
+    EXPECT_TRUE(prompts.asked().empty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+
+    const QDir saves(QDir(inst.root()).filePath(QStringLiteral("AutoSave/GC01")));
+    const QString backup = saves.filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral(".fbk"));
+    EXPECT_EQ(main->lastAutoSaveFile(), backup);
+    EXPECT_GT(QFileInfo(backup).size(), 0);
+    EXPECT_TRUE(saves.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+    QFile log(QDir(inst.root()).filePath(QStringLiteral("SAUVEGARDE.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(
+        QStringLiteral("Fin demandée par le système : sauvegarde automatique faite")));
+    // The connections were let go by the close, before the engine's own end at exit.
+    EXPECT_FALSE(data->FBConnection1.connected());
+
+    main.reset();
+    data.reset();
+    folder.reset();
 }
 
 } // namespace

@@ -112,7 +112,14 @@ FirebirdServer::FirebirdServer(int preferredPort)
 
     process_.setProcessEnvironment(serverEnvironment(root_));
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(root_ + QStringLiteral("/server.out"));
+    process_.setStandardOutputFile(root_ + QStringLiteral("/server.out"), QIODevice::Append);
+    start();
+}
+
+void FirebirdServer::start()
+{
+    if (process_.state() != QProcess::NotRunning)
+        return;
     process_.start(QStringLiteral(GC_FIREBIRD_SERVER_PROGRAM), {});
     if (!process_.waitForStarted(10000))
         throw std::runtime_error("cannot start " GC_FIREBIRD_SERVER_PROGRAM);
@@ -125,16 +132,18 @@ FirebirdServer::FirebirdServer(int preferredPort)
         throw std::runtime_error("the server does not listen: " + log().toStdString());
 }
 
-FirebirdServer::~FirebirdServer()
+void FirebirdServer::stop()
 {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
     }
 }
+
+FirebirdServer::~FirebirdServer() { stop(); }
 
 QString FirebirdServer::database(const QString &path) const
 {

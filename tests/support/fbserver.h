@@ -12,8 +12,9 @@ namespace gc::test {
 
 class FirebirdServer {
 public:
-    // Starts the server on `port` when it is free, otherwise (or when `port` is 0: tests that
-    // run beside other servers) on a free port of the system.
+    // Starts the server on `port` when it is free, otherwise (or with 0) on a free port of the
+    // system. A test that stops and starts its server takes 0: a well-known port left free a
+    // moment could be taken by another test's server.
     // Throws std::runtime_error when it cannot start (the message says why).
     explicit FirebirdServer(int preferredPort = 3050);
     ~FirebirdServer();
@@ -21,6 +22,11 @@ public:
     FirebirdServer &operator=(const FirebirdServer &) = delete;
 
     int port() const { return port_; }
+    // Stops the server as a shutdown would (its clients' attachments are cut), and starts it
+    // again on the same port with the same databases.
+    void stop();
+    void start();
+
     // The connection text of a database file on this server.
     QString database(const QString &path) const;
     // What the server wrote to its log (for a failing test's message).

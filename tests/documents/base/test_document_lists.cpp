@@ -649,6 +649,37 @@ TEST_F(DocumentLists, ViewsShowUnconfirmedRowsOfEveryWorkstation)
     EXPECT_EQ(bonText(elsewhere, "BON_NUM").toInt(), bonText(mine, "BON_NUM").toInt() + 1);
 }
 
+TEST_F(DocumentLists, ThePurchaseViewShowsUnconfirmedPurchasesOfEveryWorkstation)
+{
+    const int mine = purchase({{1, "1"}});
+    const int elsewhere = purchase({{1, "2"}}, false);
+    exec(QStringLiteral("UPDATE BONS SET PC_NAME='POSTE-B' WHERE BON_ID=%1").arg(elsewhere));
+    purchases->RefreshClick();
+    auto shown = [&] {
+        QList<int> ids;
+        for (data->ACHATS.first(); !data->ACHATS.eof(); data->ACHATS.next())
+            ids << int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).asInteger());
+        return ids;
+    };
+    EXPECT_EQ(shown(), QList<int>{mine});
+
+    purchases->BLNonValides->trigger();
+    EXPECT_TRUE(purchases->notConfirmedView());
+    EXPECT_EQ(shown(), QList<int>{elsewhere});
+    // Opened from there, its lines come with it; the list is not renumbered while narrowed.
+    EXPECT_EQ(current(*purchases), elsewhere);
+    EXPECT_EQ(data->ACH_LIG.recordCount(), 1);
+    {
+        gc::ui::ScriptedPrompts prompts;
+        purchases->RenumberClick();
+        EXPECT_EQ(prompts.asked().size(), 1u);
+    }
+
+    purchases->BLNonValides->trigger();
+    EXPECT_FALSE(purchases->notConfirmedView());
+    EXPECT_EQ(shown(), QList<int>{mine});
+}
+
 // ---- Searches ----
 
 TEST_F(DocumentLists, NumberSearchTakesTheLetterCode)

@@ -772,6 +772,32 @@ TEST_F(EntryScreens, PurchaseWithFreeUnitsLowersTheCost)
     EXPECT_LT(money(query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1")).toLatin1()), money("40"));
 }
 
+// Scanned lines show in the grid in their order, each new one below the others, as the next
+// refresh would show them; the line just scanned is the current one.
+TEST_F(EntryScreens, ScannedLinesShowInTheirOrder)
+{
+    TACHATS1 &s = screen<TACHATS1>();
+    party = 6;
+    newDoc(data->ACHATS);
+    gc::ui::ScriptedPrompts prompts;
+    QStringList shown, current;
+    run(s, [&] {
+        click(s, "TRFind");
+        Dataset &l = data->ACH_LIG;
+        for (const char *code : {"6130000000017", "R2", "0000000000033"}) {
+            scan(s, QString::fromLatin1(code));
+            current << field(l, "ART_ID");
+        }
+        // As the grid draws them: the rows in the dataset's view, untouched.
+        const gc::db::Field &article = l.fieldByName(QStringLiteral("ART_ID"));
+        for (int row = 0; row < l.recordCount(); ++row)
+            shown << l.valueAt(row, article).toString();
+        click(s, "inserachbtn");
+    });
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(current, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
 TEST_F(EntryScreens, AnnexTransferPricesByCategoryAndIsConfirmedAsKindFour)
 {
     exec(QStringLiteral("UPDATE ARTICLES SET ST=4 WHERE ART_ID=2"));

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -204,5 +205,70 @@ TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
                   + rowsOf(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
               kept);
+    c.close();
+}
+
+// The server stopped and started again under a running workstation: its next action works, on
+// the lists as they were (no restart of the program), and its sales keep their numbers.
+TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    {
+        gc::db::Connection side;
+        openDatabase(side, inst.gestion());
+        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"));
+        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (6, 2, 'CLIENT 6', 1, 0)"));
+        side.close();
+    }
+    std::unique_ptr<FirebirdServer> server;
+    try {
+        server = std::make_unique<FirebirdServer>(0);   // stopped and started: no well-known port
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    const QString database = server->database(inst.gestion());
+
+    auto &login = gc::core::loginState();
+    login.CurrentUserId = 1;
+    login.CurrentUserType = 0;
+    const QString root = inst.root();
+    const QString serverRoot = database.left(database.indexOf(QLatin1Char(':')) + 1) + root;
+    {
+        gc::core::TData1 data;
+        gc::core::TData1Host host;
+        host.databaseRoot = [serverRoot] { return serverRoot; };
+        host.programDir = [root] { return root; };
+        host.computerName = [] { return QStringLiteral("POSTE-1"); };
+        host.currentUserId = [] { return 1; };
+        host.currentUserType = [] { return 0; };
+        host.currentUserPrivate = [] { return 5; };
+        openFolder(data, host, database);
+        auto newSale = [&] {
+            gc::db::Dataset &sales = data.VENTES;
+            ASSERT_TRUE(sales.insert());
+            sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+            sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
+            sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
+            ASSERT_TRUE(sales.post());
+        };
+        newSale();
+        ASSERT_TRUE(data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(6)));
+
+        server->stop();
+        server->start();
+        QThread::msleep(1200);   // the workstation left idle a moment, as a counter is
+
+        EXPECT_NO_THROW(data.VENTES.refresh()) << server->log().toStdString();
+        EXPECT_EQ(data.VENTES.recordCount(), 1);
+        EXPECT_EQ(data.TIERS.fieldByName(QStringLiteral("TIERE_ID")).asInteger(), 6);
+        newSale();
+        EXPECT_EQ(data.VENTES.recordCount(), 2);
+        data.DataModuleDestroy();
+    }
+    gc::db::Connection c;
+    connectTo(c, database);
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP = 2 AND TIERE_ID = 5")),
+              QStringList{QStringLiteral("2")});
     c.close();
 }

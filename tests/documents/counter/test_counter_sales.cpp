@@ -261,6 +261,64 @@ TEST_F(CounterSales, PriceLevelAndDiscountWalkTheLines)
 
 // ---- Confirmation, Auto F1 ----
 
+// The entry mode and "Auto F1" are the folder's settings: chosen at one workstation they are
+// stored at the click, and another workstation's counter shows the stored value when it comes
+// to the front.
+TEST_F(CounterSales, EntrySettingsAreStoredForEveryWorkstation)
+{
+    auto *mode = control<gc::ui::DBRadioGroup>("DBRadioGroup1");
+    auto *autoF1 = control<gc::ui::DBRadioGroup>("AutoF1");
+    const struct {
+        gc::ui::DBRadioGroup *group;
+        int button;
+        const char *column, *stored;
+    } clicks[] = {{mode, 1, "NCP", "2"}, {autoF1, 0, "AUTO_F1", "Oui"}, {mode, 0, "NCP", "1"}};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.column);
+        c.group->button(c.button)->click();
+        EXPECT_EQ(query(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(c.column))), QLatin1String(c.stored));
+    }
+    // Stored by another workstation meanwhile.
+    exec(QStringLiteral("UPDATE SOCIETE SET NCP=2, AUTO_F1='Non'"));
+    s->FormActivate();
+    EXPECT_EQ(mode->value(), QStringLiteral("2"));
+    EXPECT_EQ(autoF1->value(), QStringLiteral("Non"));
+}
+
+// "BL Non Validés" on the tickets: the tickets not confirmed, of every workstation, where they
+// can be seen and put right; refused while a ticket is being entered.
+TEST_F(CounterSales, TheViewShowsUnconfirmedTicketsOfEveryWorkstation)
+{
+    const int mine = confirmedTicket();
+    exec(QStringLiteral("INSERT INTO BONS (TP, RG, OK, AV, TIERE_ID, REG_ID, PC_NAME) "
+                        "VALUES (3, 0, 0, 1, 0, 2, 'POSTE-B')"));
+    const int elsewhere = query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=3")).toInt();
+    click("Actualiser");
+    auto shown = [&] {
+        QList<int> ids;
+        for (data->DETAILS.first(); !data->DETAILS.eof(); data->DETAILS.next())
+            ids << int(data->DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger());
+        return ids;
+    };
+    EXPECT_EQ(shown(), QList<int>{mine});
+
+    s->BLNonValides->trigger();
+    EXPECT_TRUE(s->notConfirmedView());
+    EXPECT_EQ(shown(), QList<int>{elsewhere});
+    s->BLNonValides->trigger();
+    EXPECT_FALSE(s->notConfirmedView());
+    EXPECT_EQ(shown(), QList<int>{mine});
+
+    click("NouvBtn");
+    ASSERT_TRUE(s->entering());
+    gc::ui::ScriptedPrompts prompts;
+    s->BLNonValides->trigger();
+    EXPECT_FALSE(s->notConfirmedView());
+    EXPECT_FALSE(s->BLNonValides->isChecked());
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Validez ou annulez d'abord le ticket en cours.")});
+    EXPECT_TRUE(s->entering());
+}
+
 TEST_F(CounterSales, AutoF1StartsTheNextTicketOnlyWhenSetToOui)
 {
     const struct {
