@@ -16,6 +16,7 @@ struct Connection::Impl {
     Firebird::IAttachment *attachment = nullptr;
     std::unique_ptr<Transaction> defaultTransaction;
     bool autoCommit = true;
+    int lockTimeout = 0;
     bool closing = false;
     std::vector<Dataset *> datasets;
     std::vector<Statement *> statements;
@@ -283,6 +284,8 @@ Transaction &Connection::defaultTransaction() { return *d->defaultTransaction; }
 
 void Connection::setAutoCommit(bool on) { d->autoCommit = on; }
 bool Connection::autoCommit() const { return d->autoCommit; }
+void Connection::setLockTimeout(int seconds) { d->lockTimeout = seconds > 0 ? seconds : 0; }
+int Connection::lockTimeout() const { return d->lockTimeout; }
 
 namespace {
 
