@@ -1,5 +1,7 @@
 #include "core/database/update.h"
 
+#include "core/database/documentedits.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -430,6 +432,11 @@ void ensureSignInIndexes(gc::db::Connection &folder)
         } catch (const gc::db::DatabaseError &) {
             // Another workstation holding the table: the next sign-in tries again.
         }
+    }
+    try {
+        ensureDocumentEditsTable(folder);
+    } catch (const gc::db::DatabaseError &) {
+        // Tried again at the next sign-in; until then a modification is not marked.
     }
 }
 

@@ -103,8 +103,9 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
 // run had to leave documents being entered for a sign-in made alone). When only that step is
 // pending, it alone is tried again. True when a run or the pending step took place.
 // The indexes the sign-in reads through (the documents a workstation left unconfirmed, the rows
-// without a kind of stock movement), created when missing, whatever the folder's schema date;
-// a failure is left for the next sign-in.
+// without a kind of stock movement) and the table of the documents being modified
+// (documentedits.h), created when missing, whatever the folder's schema date; a failure is
+// left for the next sign-in.
 void ensureSignInIndexes(gc::db::Connection &folder);
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
                           const UpdateRunOptions &options = {});

@@ -241,6 +241,7 @@ TEST(UpdateRun, SignInRefusesTheRunWhileAnotherWorkstationIsAttached)
     const auto state = [&g] {
         return tableRows(g, QStringLiteral("BONS"), QStringLiteral("BON_ID"))
                + queryRows(g, QStringLiteral("SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS"
+                                             " WHERE RDB$RELATION_NAME IN ('BONS', 'BONS_LIG', 'ARTICLES')"
                                              " ORDER BY RDB$CONSTRAINT_NAME"));
     };
     const QStringList rows = state();

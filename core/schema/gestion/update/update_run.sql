@@ -477,6 +477,7 @@ END^
 SET TERM ; ^
 
 -- @install BI_REGIONS_REG_ID
+-- @install DOC_EDITS
 -- @action widen-label-key
 -- Whatever an older release left out or an earlier step could not install:
 -- every object of the creation scripts, and the current body of every
