@@ -540,6 +540,7 @@ bool LoginFlow::runUpdate()
     }
     UpdateRunOptions options = updateOptions;
     options.today = todayDate();
+    requireSoleUseForUpdate(folder);
     runSchemaUpdate(folder, log, options);
     if (&folder == &data_.FBConnection1) {
         folder.ensureConnected();

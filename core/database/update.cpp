@@ -139,6 +139,13 @@ int otherAttachments(gc::db::Connection &folder)
     return int(others.scalar().toInt());
 }
 
+void requireSoleUseForUpdate(gc::db::Connection &folder)
+{
+    if (const int others = otherAttachments(folder); others > 0)
+        throw gc::db::ExplainedError(QString::fromUtf8(kUpdateRefusedText),
+                                     QStringLiteral("%1 other attachment(s) to the folder database").arg(others));
+}
+
 std::vector<DocumentLeftBeingEntered> documentsLeftBeingEntered(gc::db::Connection &folder)
 {
     folder.ensureConnected();
@@ -452,11 +459,8 @@ bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
             writeSchemaMarker(folder);
         return true;
     }
-    // The run changes keys of the documents' tables, which needs them to itself: it is not
-    // started while another workstation is attached (it would wait for it, or stop half done).
-    if (const int others = otherAttachments(folder); others > 0)
-        throw gc::db::ExplainedError(QString::fromUtf8(kUpdateRefusedText),
-                                     QStringLiteral("%1 other attachment(s) to the folder database").arg(others));
+    // Not started while another workstation is attached (it would wait for it, or stop half done).
+    requireSoleUseForUpdate(folder);
     const UpdateRunResult result = runSchemaUpdate(folder, sysco, options);
     repairColumns(folder, QStringLiteral("SOCIETE"));
     writeSchemaMarker(folder, result.waitsForSoleUse);

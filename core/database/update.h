@@ -42,6 +42,9 @@ inline constexpr const char *kUpdateRefusedText = "Mise à jour impossible : qui
 inline constexpr int kUpdateLockTimeoutSeconds = 5;
 // Attachments to the folder's database other than `folder`'s own.
 int otherAttachments(gc::db::Connection &folder);
+// Throws gc::db::ExplainedError with kUpdateRefusedText while another attachment is there: the
+// run changes keys of the documents' tables, which needs them to itself.
+void requireSoleUseForUpdate(gc::db::Connection &folder);
 
 // A document a workstation left being entered (confirmed by nobody but that workstation, whose
 // next sign-in names it).

@@ -383,6 +383,22 @@ TEST_P(MaintenanceKeys, AdministratorPasswordLetsItAct)
     EXPECT_FALSE(data->FBConnection1.connected());   // worked on the side: nothing is open yet
 }
 
+// The administrator's update key while another workstation is attached: refused in French
+// before any step, as at sign-in.
+TEST_F(LoginTest, UpdateKeyIsRefusedWhileAnotherWorkstationIsAttached)
+{
+    folderExec(1, QStringLiteral("UPDATE SOCIETE SET WIL = '01/03/2026'"));
+    gc::db::Connection other;
+    gc::test::openDatabase(other, folderDatabase(1));
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    answerPassword(kAdmin);
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();
+    QTest::keyClick(target, Qt::Key_F11);
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kUpdateRefusedText)});
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("01/03/2026"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, MaintenanceKeys,
                          ::testing::Values(KeyCase{"F9_restore", QKeyCombination(Qt::Key_F9)},
                                            KeyCase{"F11_update", QKeyCombination(Qt::Key_F11)},
