@@ -2,7 +2,8 @@
 // private user and enters sales through the sales entry screen (offscreen), scanning the same
 // articles as the other, and confirms them. Afterwards the numbers follow one another without
 // a gap or a repeat, stocks and balances are what the full recomputations give, every total is
-// the sum of its lines, and no workstation ever saw the other's sales.
+// the sum of its lines, and no workstation ever saw the other's sales. A sale one workstation
+// is modifying cannot be modified on the other.
 
 #include "core/data.h"
 #include "core/database/documentedits.h"
