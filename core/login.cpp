@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/database/backup.h"
+#include "core/database/documentedits.h"
 #include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "core/database/restore.h"
@@ -274,6 +275,9 @@ void LoginFlow::openSelectedFolder(int dosId)
         societe.close();
         data_.OpenSociete();
     }
+    // Nothing is being modified on this workstation yet: a mark it left (switched off while
+    // modifying a document) no longer holds the document.
+    ignoringErrors([&] { clearWorkstationMarks(folder, data_.pcName()); });
 
     if (host_.changeFolderMode ? host_.changeFolderMode() != 1 : true)
         if (host_.createScreens)
@@ -547,6 +551,7 @@ bool LoginFlow::runUpdate()
     }
     UpdateRunOptions options = updateOptions;
     options.today = todayDate();
+    requireSoleUseForUpdate(folder);
     runSchemaUpdate(folder, log, options);
     if (&folder == &data_.FBConnection1) {
         folder.ensureConnected();

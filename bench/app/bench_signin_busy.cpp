@@ -55,7 +55,13 @@ void signInWhileBusy(benchmark::State &state, bool whole, std::vector<double> &t
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        gc::core::updateFolderIfNeeded(folder, nullptr, options);
+        if (whole) {
+            // What a sign-in did then; it now refuses the run while another workstation is attached.
+            const gc::core::UpdateRunResult r = gc::core::runSchemaUpdate(folder, nullptr, options);
+            gc::core::writeSchemaMarker(folder, r.waitsForSoleUse);
+        } else {
+            gc::core::updateFolderIfNeeded(folder, nullptr, options);
+        }
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     folder.close();

@@ -24,6 +24,88 @@ bool isDropOfMissing(const QString &sql, const QString &message)
         || message.contains(QLatin1String("doesn't exist"), Qt::CaseInsensitive);
 }
 
+// A constraint as the creation scripts write it ("ALTER TABLE T ADD CONSTRAINT N FOREIGN KEY
+// (C) REFERENCES R (K) ON UPDATE .. ON DELETE ..", "... UNIQUE (C)"), in the form
+// constraintInDatabase() gives; empty for any other statement.
+QString constraintOfStatement(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ADD\s+CONSTRAINT\s+\w+\s+(FOREIGN\s+KEY|UNIQUE|PRIMARY\s+KEY)\s*)"
+                       R"(\(([^)]*)\)(?:\s*REFERENCES\s+(\w+)\s*\(([^)]*)\))?(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        return {};
+    auto list = [](const QString &columns) {
+        QStringList out;
+        for (const QString &c : columns.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out << c.trimmed().toUpper();
+        return out.join(QLatin1Char(','));
+    };
+    auto rule = [&](const char *on) {
+        static const QString names[] = {QStringLiteral("CASCADE"), QStringLiteral("SET NULL"),
+                                        QStringLiteral("SET DEFAULT")};
+        const QRegularExpression r(QStringLiteral("ON\\s+%1\\s+(CASCADE|SET\\s+NULL|SET\\s+DEFAULT)")
+                                       .arg(QLatin1String(on)),
+                                   QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch rm = r.match(m.captured(6));
+        if (!rm.hasMatch())
+            return QStringLiteral("RESTRICT");
+        const QString found = rm.captured(1).simplified().toUpper();
+        for (const QString &n : names)
+            if (n == found)
+                return n;
+        return QStringLiteral("RESTRICT");
+    };
+    QString kind = m.captured(2).simplified().toUpper();
+    QStringList parts{kind, m.captured(1).toUpper(), list(m.captured(3))};
+    if (kind == QLatin1String("FOREIGN KEY"))
+        parts << m.captured(4).toUpper() << list(m.captured(5)) << rule("UPDATE") << rule("DELETE");
+    return parts.join(QLatin1Char('|'));
+}
+
+// The constraint `name` of the database in the form of constraintOfStatement(); empty when
+// the database has none of that name.
+QString constraintInDatabase(gc::db::Connection &c, const QString &name)
+{
+    c.ensureConnected();
+    gc::db::Transaction t(c);
+    t.setReadOnly(true);
+    auto segments = [&](const QString &index) {
+        gc::db::Statement s(c, &t);
+        s.setSql(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :I"
+                                " ORDER BY RDB$FIELD_POSITION"));
+        s.setParam(QStringLiteral("I"), index);
+        s.open();
+        QStringList out;
+        while (s.fetch())
+            out << s.value(0).toString();
+        return out.join(QLatin1Char(','));
+    };
+    gc::db::Statement s(c, &t);
+    s.setSql(QStringLiteral(
+        "SELECT TRIM(RC.RDB$CONSTRAINT_TYPE), TRIM(RC.RDB$RELATION_NAME), TRIM(RC.RDB$INDEX_NAME),"
+        " TRIM(RU.RDB$RELATION_NAME), TRIM(RU.RDB$INDEX_NAME), TRIM(REF.RDB$UPDATE_RULE), TRIM(REF.RDB$DELETE_RULE)"
+        " FROM RDB$RELATION_CONSTRAINTS RC"
+        " LEFT JOIN RDB$REF_CONSTRAINTS REF ON REF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME"
+        " LEFT JOIN RDB$RELATION_CONSTRAINTS RU ON RU.RDB$CONSTRAINT_NAME = REF.RDB$CONST_NAME_UQ"
+        " WHERE RC.RDB$CONSTRAINT_NAME = :N"));
+    s.setParam(QStringLiteral("N"), name.toUpper());
+    s.open();
+    if (!s.fetch())
+        return {};
+    QStringList row;
+    for (int i = 0; i < 7; ++i)
+        row << s.value(i).toString();
+    s.close();
+    QStringList parts{row[0], row[1], segments(row[2])};
+    if (row[0] == QLatin1String("FOREIGN KEY")) {
+        auto rule = [](const QString &r) { return r == QLatin1String("NO ACTION") || r.isEmpty() ? QStringLiteral("RESTRICT") : r; };
+        parts << row[3] << segments(row[4]) << rule(row[5]) << rule(row[6]);
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
 } // namespace
 
 gc::db::Connection *SchemaTargets::get(SchemaDb db) const
@@ -158,10 +240,24 @@ void SchemaRunner::directive(const QString &line, bool *strict, bool *bulk)
         return;
     }
     *strict = false;
-    if (name == QLatin1String("@install")) {
+    if (name == QLatin1String("@install") || name == QLatin1String("@replace")) {
         const QString sql = SchemaCatalogue::of(current_).object(arg);
         if (sql.isEmpty())
             throw gc::db::UsageError(QStringLiteral("Objet inconnu des scripts de création : %1").arg(arg));
+        // A constraint already there as the creation scripts define it is left alone: adding or
+        // dropping one needs the table to itself, which another workstation may be using.
+        const QString wanted = constraintOfStatement(sql);
+        if (!wanted.isEmpty()) {
+            gc::db::Connection *c = targets_.get(current_);
+            const QString present = c ? constraintInDatabase(*c, arg) : QString();
+            if (present == wanted)
+                return;
+            if (!present.isEmpty() && name == QLatin1String("@replace")) {
+                const QString table = sql.section(QRegularExpression(QStringLiteral("\\s+")), 2, 2,
+                                                  QString::SectionSkipEmpty);
+                execute(current_, QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, arg), isStrict, false);
+            }
+        }
         execute(current_, sql, isStrict, false);
     } else if (name == QLatin1String("@add-column")) {
         const QString sql = SchemaCatalogue::of(current_).addColumnStatement(arg.section(QLatin1Char('.'), 0, 0),

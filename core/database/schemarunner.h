@@ -1,10 +1,12 @@
 #pragma once
 // Runs a schema script with its directives (see the update scripts' heading):
 //   -- @step N, -- @section NAME, -- strict, -- bulk, -- @on DB,
-//   -- @install NAME, -- @add-column T.C, -- @add-missing-columns, -- @install-all,
+//   -- @install NAME, -- @replace NAME, -- @add-column T.C, -- @add-missing-columns, -- @install-all,
 //   -- @action NAME (handed to the caller).
 // Each statement runs alone in its own transaction and is committed; failures are ignored
 // unless the statement is strict, and the drop of an object that does not exist counts as done.
+// A constraint already there in the form of its creation statement is neither installed nor
+// replaced: adding or dropping one needs the table to itself.
 
 #include "core/database/schema.h"
 

@@ -1,5 +1,7 @@
 #include "core/database/update.h"
 
+#include "core/database/documentedits.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -126,20 +128,115 @@ void writeSchemaMarker(gc::db::Connection &folder, bool soleUseStepPending)
     t.commit();
 }
 
+int otherAttachments(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    gc::db::Transaction t(folder);
+    t.setReadOnly(true);
+    gc::db::Statement others(folder, &t);
+    others.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
+                                 " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
+    return int(others.scalar().toInt());
+}
+
+void requireSoleUseForUpdate(gc::db::Connection &folder)
+{
+    if (const int others = otherAttachments(folder); others > 0)
+        throw gc::db::ExplainedError(QString::fromUtf8(kUpdateRefusedText),
+                                     QStringLiteral("%1 other attachment(s) to the folder database").arg(others));
+}
+
+std::vector<DocumentLeftBeingEntered> documentsLeftBeingEntered(gc::db::Connection &folder)
+{
+    folder.ensureConnected();
+    gc::db::Transaction t(folder);
+    t.setReadOnly(true);
+    gc::db::Statement s(folder, &t);
+    s.setSql(QStringLiteral(
+        "SELECT B.BON_ID, TRIM(B.PC_NAME), TRIM(T.SOCIETE),"
+        " B.MONT_HT_BRUT - COALESCE(B.MONT_REMISE, 0) - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)"
+        "   + COALESCE(B.TIMBRE, 0)"
+        " FROM BONS B LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"
+        " WHERE B.OK IS DISTINCT FROM 1 AND COALESCE(TRIM(B.PC_NAME), '') <> ''"
+        "   AND NOT (B.OK = 0 AND B.MONT_HT_BRUT = 0 AND B.MONT_P = 0)"
+        " ORDER BY B.PC_NAME, B.BON_DATE, B.BON_ID"));
+    s.open();
+    std::vector<DocumentLeftBeingEntered> out;
+    while (s.fetch()) {
+        DocumentLeftBeingEntered d;
+        d.bonId = int(s.value(0).toInt());
+        d.workstation = s.value(1).toString();
+        d.party = s.value(2).isNull() ? QString() : s.value(2).toString();
+        d.amount = s.value(3).isNull() ? gc::Money() : s.value(3).toMoney();
+        out.push_back(d);
+    }
+    return out;
+}
+
+QString documentsLeftBeingEnteredText(const std::vector<DocumentLeftBeingEntered> &documents)
+{
+    if (documents.empty())
+        return {};
+    QString text = QStringLiteral("Documents en cours de saisie laissés non validés, pour leur poste :");
+    for (const DocumentLeftBeingEntered &d : documents)
+        text += QStringLiteral("\r- %1 : %2, %3 DA")
+                    .arg(d.workstation, d.party.isEmpty() ? QStringLiteral("sans tiers") : d.party,
+                         d.amount.format(u"###,###,###,##0.00"));
+    return text + QStringLiteral("\rIls seront nommés à la prochaine ouverture de ces postes.");
+}
+
+namespace {
+
+// Documents the step left for a sign-in made alone still has to do: the empty ones being
+// entered, and those no named workstation will name.
+int soleUseWorkLeft(gc::db::Connection &folder)
+{
+    gc::db::Transaction t(folder);
+    gc::db::Statement left(folder, &t);
+    left.setSql(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE (OK=0 AND MONT_HT_BRUT=0 AND MONT_P=0)"
+                               " OR (OK IS DISTINCT FROM 1 AND COALESCE(TRIM(PC_NAME), '') = '')"));
+    return int(left.scalar().toInt());
+}
+
+// The update's writers wait a bounded time for another attachment's lock, then fail.
+class BoundedLockWait {
+public:
+    BoundedLockWait(gc::db::Connection *a, gc::db::Connection *b) : a_(a), b_(b)
+    {
+        for (gc::db::Connection *c : {a_, b_})
+            if (c) {
+                kept_.push_back(c->lockTimeout());
+                c->setLockTimeout(kUpdateLockTimeoutSeconds);
+            }
+    }
+    ~BoundedLockWait()
+    {
+        std::size_t i = 0;
+        for (gc::db::Connection *c : {a_, b_})
+            if (c)
+                c->setLockTimeout(kept_[i++]);
+    }
+    BoundedLockWait(const BoundedLockWait &) = delete;
+    BoundedLockWait &operator=(const BoundedLockWait &) = delete;
+
+private:
+    gc::db::Connection *a_;
+    gc::db::Connection *b_;
+    std::vector<int> kept_;
+};
+
+} // namespace
+
 bool finishSoleUseStep(gc::db::Connection &folder)
 {
     folder.ensureConnected();
-    {
-        gc::db::Transaction t(folder);
-        gc::db::Statement others(folder, &t);
-        others.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
-                                     " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
-        if (others.scalar().toInt() > 0)
-            return false;
-    }
+    if (otherAttachments(folder) > 0)
+        return false;
+    BoundedLockWait bounded(&folder, nullptr);
     // The documents-being-entered part of step 20 of the run, done only when no other
-    // workstation is attached (one may be entering them): the empty ones are deleted, the
-    // others confirmed through the numbering rule one at a time in date order.
+    // workstation is attached (one may be entering them): the empty ones are deleted, those
+    // of no named workstation confirmed through the numbering rule one at a time in date
+    // order. A named workstation's are left for its next sign-in, which names them.
     {
         gc::db::Transaction t(folder);
         gc::db::Statement s(folder, &t);
@@ -153,7 +250,7 @@ bool finishSoleUseStep(gc::db::Connection &folder)
             "  BEGIN\n"
             "    DELETE FROM BONS B WHERE B.OK=0 AND B.MONT_HT_BRUT=0 AND B.MONT_P=0;\n"
             "    FOR SELECT BON_ID FROM BONS\n"
-            "         WHERE OK IS DISTINCT FROM 1\n"
+            "         WHERE OK IS DISTINCT FROM 1 AND COALESCE(TRIM(PC_NAME), '') = ''\n"
             "         ORDER BY BON_DATE, HEURE, BON_ID\n"
             "          INTO :ID\n"
             "    DO\n"
@@ -163,10 +260,7 @@ bool finishSoleUseStep(gc::db::Connection &folder)
         s.execute();
         t.commit();
     }
-    gc::db::Transaction t(folder);
-    gc::db::Statement left(folder, &t);
-    left.setSql(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1"));
-    return left.scalar().toInt() == 0;
+    return soleUseWorkLeft(folder) == 0;
 }
 
 // Each statement also asks for the rows that still owe a validation level, which every row it
@@ -256,6 +350,7 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
             sysco = nullptr;   // a folder without a print log is updated without it
         }
     }
+    BoundedLockWait bounded(&folder, sysco);
     SchemaTargets targets;
     targets.gestion = &folder;
     targets.sysco = sysco;
@@ -304,19 +399,20 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
     } catch (const gc::db::DatabaseError &e) {
         throw UpdateAborted(step, e);
     }
-    {
-        folder.ensureConnected();
-        gc::db::Transaction t(folder);
-        gc::db::Statement s(folder, &t);
-        s.setSql(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1"));
-        result.waitsForSoleUse = s.scalar().toInt() > 0;
-    }
+    folder.ensureConnected();
+    result.waitsForSoleUse = soleUseWorkLeft(folder) > 0;
+    result.leftBeingEntered = documentsLeftBeingEntered(folder);
+    if (!result.leftBeingEntered.empty() && options.notice)
+        options.notice(documentsLeftBeingEnteredText(result.leftBeingEntered));
     return result;
 }
 
 void ensureSignInIndexes(gc::db::Connection &folder)
 {
     folder.ensureConnected();
+    // An index is made with the table to itself: a workstation holding it makes the creation
+    // fail after a few seconds instead of holding the sign-in.
+    BoundedLockWait bounded(&folder, nullptr);
     static const std::pair<const char *, const char *> indexes[] = {
         {"IDX_BONS_OK_PC", "CREATE INDEX IDX_BONS_OK_PC ON BONS (OK, PC_NAME, RG)"},
         {"IDX_BONS_ES", "CREATE INDEX IDX_BONS_ES ON BONS (ES)"},
@@ -344,6 +440,11 @@ void ensureSignInIndexes(gc::db::Connection &folder)
             // Another workstation holding the table: the next sign-in tries again.
         }
     }
+    try {
+        ensureDocumentEditsTable(folder);
+    } catch (const gc::db::DatabaseError &) {
+        // Tried again at the next sign-in; until then a modification is not marked.
+    }
 }
 
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options)
@@ -358,6 +459,8 @@ bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
             writeSchemaMarker(folder);
         return true;
     }
+    // Not started while another workstation is attached (it would wait for it, or stop half done).
+    requireSoleUseForUpdate(folder);
     const UpdateRunResult result = runSchemaUpdate(folder, sysco, options);
     repairColumns(folder, QStringLiteral("SOCIETE"));
     writeSchemaMarker(folder, result.waitsForSoleUse);

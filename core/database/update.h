@@ -4,11 +4,13 @@
 // archive screen and the recomputation dialog call these and show what they report.
 
 #include "core/database/schemarunner.h"
+#include "platform/base/money.h"
 #include "platform/db/errors.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace gc::db { class Connection; }
 
@@ -34,11 +36,33 @@ bool finishSoleUseStep(gc::db::Connection &folder);
 // Messages of the run, as the login dialog shows them.
 inline constexpr const char *kUpdateRunningText = "Mise à jour en cours";
 inline constexpr const char *kUpdateDoneText = "Mise a jour - bien installée -";
+// The run needs the folder to itself: it is not started while another workstation is attached.
+inline constexpr const char *kUpdateRefusedText = "Mise à jour impossible : quittez le programme sur les autres postes";
+// Seconds a statement of the run waits for a lock another workstation holds before it fails.
+inline constexpr int kUpdateLockTimeoutSeconds = 5;
+// Attachments to the folder's database other than `folder`'s own.
+int otherAttachments(gc::db::Connection &folder);
+// Throws gc::db::ExplainedError with kUpdateRefusedText while another attachment is there: the
+// run changes keys of the documents' tables, which needs them to itself.
+void requireSoleUseForUpdate(gc::db::Connection &folder);
+
+// A document a workstation left being entered (confirmed by nobody but that workstation, whose
+// next sign-in names it).
+struct DocumentLeftBeingEntered {
+    int bonId = 0;
+    QString workstation;
+    QString party;
+    gc::Money amount;   // MONT_TTC
+};
+std::vector<DocumentLeftBeingEntered> documentsLeftBeingEntered(gc::db::Connection &folder);
+// What the administrator is told of them; empty when there are none.
+QString documentsLeftBeingEnteredText(const std::vector<DocumentLeftBeingEntered> &documents);
 
 struct UpdateRunOptions {
     // Step 1 to 27 as the run goes (the gauge), with the panel's text when it is to be shown.
     std::function<void(int step, int steps)> progress;
-    // Notices: kUpdateRunningText when the run starts, kUpdateDoneText when it ends.
+    // Notices: kUpdateRunningText when the run starts, kUpdateDoneText when it ends, and
+    // documentsLeftBeingEnteredText() when workstations left documents being entered.
     std::function<void(const QString &text)> notice;
     // Asked when the folder's marker is before recomputeThreshold(): true runs the
     // recomputation of the run now, false postpones it to the next run. Not set: postponed.
@@ -61,9 +85,11 @@ struct UpdateRunResult {
     SchemaRunResult statements;      // ignored failures, for the log
     bool recomputeOffered = false;
     bool recomputed = false;
-    // Documents being entered were left alone because another workstation was connected:
-    // the run is to be made again, alone, before the marker is written.
+    // Empty documents being entered (or entered by no named workstation) were left alone
+    // because another workstation was connected: that step is to be made again, alone.
     bool waitsForSoleUse = false;
+    // Documents a named workstation left being entered: never confirmed by the run.
+    std::vector<DocumentLeftBeingEntered> leftBeingEntered;
 };
 
 // The schema update run on an open folder database and its print log (sysco may be null:
@@ -73,13 +99,16 @@ struct UpdateRunResult {
 UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *sysco,
                                 const UpdateRunOptions &options = {});
 
-// At sign-in: when the folder's marker is before the program's schema date, runs the update,
+// At sign-in: when the folder's marker is before the program's schema date, runs the update
+// (refused with kUpdateRefusedText, as gc::db::ExplainedError, while another workstation is
+// attached: nothing is changed then),
 // repairs the company record's columns and writes the marker (with the pending mark when the
 // run had to leave documents being entered for a sign-in made alone). When only that step is
 // pending, it alone is tried again. True when a run or the pending step took place.
 // The indexes the sign-in reads through (the documents a workstation left unconfirmed, the rows
-// without a kind of stock movement), created when missing, whatever the folder's schema date;
-// a failure is left for the next sign-in.
+// without a kind of stock movement) and the table of the documents being modified
+// (documentedits.h), created when missing, whatever the folder's schema date; a failure is
+// left for the next sign-in.
 void ensureSignInIndexes(gc::db::Connection &folder);
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
                           const UpdateRunOptions &options = {});

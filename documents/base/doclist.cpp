@@ -3,6 +3,7 @@
 #include "documents/base/listcommands.h"
 
 #include "core/data.h"
+#include "core/database/documentedits.h"
 #include "core/documentops.h"
 #include "core/screens/impbons.h"
 #include "core/session/loginstate.h"
@@ -425,6 +426,26 @@ void DocumentList::ModifyClick()
         return;
     const int id = *current;
     Dataset &h = header();
+
+    // One workstation at a time: another's cancel would bring back what it saw over this one's
+    // confirmed change.
+    const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName());
+    if (!holder.isEmpty()) {
+        gc::ui::showError(gc::core::documentBeingModifiedText(holder));
+        return;
+    }
+    struct ReleaseMark {
+        gc::core::TData1 &d;
+        int id;
+        ~ReleaseMark()
+        {
+            try {
+                gc::core::clearDocumentModified(d.FBConnection1, id, d.pcName());
+            } catch (const gc::db::Error &) {
+                // Cleared at this workstation's next sign-in.
+            }
+        }
+    } releaseMark{d, id};
 
     // Sales: every validated stage needs the company password; purchases: stage 1 only.
     const std::int64_t valid = h.fieldByName(QStringLiteral("VALID")).asInteger();

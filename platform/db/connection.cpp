@@ -18,6 +18,7 @@ struct Connection::Impl {
     Firebird::IAttachment *attachment = nullptr;
     std::unique_ptr<Transaction> defaultTransaction;
     bool autoCommit = true;
+    int lockTimeout = 0;
     bool closing = false;
     bool reconnecting = false;
     std::uint64_t lossesSeen = 0;   // detail::connectionLossCount() when last checked
@@ -360,6 +361,8 @@ Transaction &Connection::defaultTransaction() { return *d->defaultTransaction; }
 
 void Connection::setAutoCommit(bool on) { d->autoCommit = on; }
 bool Connection::autoCommit() const { return d->autoCommit; }
+void Connection::setLockTimeout(int seconds) { d->lockTimeout = seconds > 0 ? seconds : 0; }
+int Connection::lockTimeout() const { return d->lockTimeout; }
 
 namespace {
 

@@ -80,6 +80,12 @@ public:
     void setAutoCommit(bool on);
     bool autoCommit() const;
 
+    // Seconds a read-write transaction started from now on waits for a lock held by another
+    // attachment before it fails with the engine's lock time-out; 0 (the default) waits as long
+    // as the other holds it.
+    void setLockTimeout(int seconds);
+    int lockTimeout() const;
+
     // Metadata tests.
     bool tableExists(const QString &table);
     bool columnExists(const QString &table, const QString &column);

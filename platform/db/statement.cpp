@@ -596,12 +596,19 @@ void Statement::execute()
     // balance) was being written by another workstation, the engine waits for it and then reports
     // an update conflict once the other commits. The failed statement has left nothing behind,
     // so it is simply run again and reads the other's committed row.
+    // Under a lock timeout (Connection::setLockTimeout) a wait that lasted the whole timeout is
+    // the failure the caller asked for, not a conflict to run again.
+    const int lockTimeout = t.connection().lockTimeout();
     for (int attempt = 1;; ++attempt) {
+        const auto started = std::chrono::steady_clock::now();
         try {
             executeOnce(t);
             break;
         } catch (const DatabaseError &e) {
             if (!isConcurrentUpdate(e) || attempt >= kConcurrentUpdateAttempts)
+                throw;
+            if (lockTimeout > 0
+                && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(lockTimeout * 1000 - 100))
                 throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10 * attempt, 100)));
         }

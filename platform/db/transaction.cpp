@@ -84,15 +84,22 @@ void Transaction::start()
     d->connection.ensureConnected();
     // Read committed with record versions: a reader sees the last committed version and
     // never another transaction's pending rows; conflicting writers wait.
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                        isc_tpb_rec_version, isc_tpb_wait};
+    // With the connection's lock timeout, a writer waits that long and then fails instead.
+    const int timeout = d->connection.lockTimeout();
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                 isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 4,
+                                 static_cast<unsigned char>(timeout & 0xff),
+                                 static_cast<unsigned char>((timeout >> 8) & 0xff),
+                                 static_cast<unsigned char>((timeout >> 16) & 0xff),
+                                 static_cast<unsigned char>((timeout >> 24) & 0xff)};
+    const unsigned tpbLength = timeout > 0 ? sizeof tpb : 5;
     // Read-only read committed: a reader the engine does not count as interested in old versions.
     static const unsigned char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                             isc_tpb_rec_version, isc_tpb_nowait};
     d->handle = guarded([&] {
         if (d->readOnly)
             return d->connection.attachment()->startTransaction(d->status.get(), sizeof readTpb, readTpb);
-        return d->connection.attachment()->startTransaction(d->status.get(), sizeof tpb, tpb);
+        return d->connection.attachment()->startTransaction(d->status.get(), tpbLength, tpb);
     });
 }
 

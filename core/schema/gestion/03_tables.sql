@@ -234,6 +234,16 @@ CREATE TABLE NUM_LOCK (
     CONSTRAINT PK_NUM_LOCK PRIMARY KEY (TBL, TP, ES)
 );
 
+/* A confirmed document being modified, and the workstation modifying it: one
+   row per document, so that a second workstation cannot modify it at the
+   same time. A workstation's rows are cleared at its sign-in. */
+CREATE TABLE DOC_EDITS (
+    BON_ID          INTEGER NOT NULL,
+    PC_NAME         VARCHAR(20) NOT NULL,
+    SINCE           TIMESTAMP,
+    CONSTRAINT PK_DOC_EDITS PRIMARY KEY (BON_ID)
+);
+
 /* ---- Kept bookkeeping state --------------------------------------------
    The line and document triggers keep stocks, balances and costs by adding
    what a change adds instead of counting the whole history again. These

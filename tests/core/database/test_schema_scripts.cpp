@@ -94,7 +94,7 @@ TEST(SchemaCatalogue, TakesAColumnDefinitionFromItsTableLine)
 TEST(SchemaCatalogue, EveryNameInTheUpdateScriptsIsDefined)
 {
     static const QRegularExpression onDb(QStringLiteral(R"(^--\s*@on\s+(\w+))"));
-    static const QRegularExpression install(QStringLiteral(R"(^--\s*@install\s+(\w+)$)"));
+    static const QRegularExpression install(QStringLiteral(R"(^--\s*@(?:install|replace)\s+(\w+)$)"));
     static const QRegularExpression addColumn(QStringLiteral(R"(^--\s*@add-column\s+(\w+)\.(\w+)$)"));
     for (const char *file : {"gestion/update/update_run.sql", "gestion/update/recompute.sql",
                              "gestion/update/column_repair.sql"}) {

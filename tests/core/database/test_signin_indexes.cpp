@@ -5,6 +5,7 @@
 
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/database/documentedits.h"
 #include "core/database/update.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -75,6 +76,23 @@ TEST(SignInIndexes, UnconfirmedDocumentsAreFoundWithoutReadingTheHistory)
         data.ES_ALL.execute();
         EXPECT_LT(sequentialReads(c) - beforeKinds, 100) << "every document was read to set ES";
     }
+}
+
+// A folder of this release made before the table of documents being modified gets it at
+// sign-in, and the marks work at once.
+TEST(SignInIndexes, AFolderWithoutTheTableOfModifiedDocumentsGetsIt)
+{
+    gc::test::TestInstallation inst;
+    gc::db::Connection c;
+    gc::test::openDatabase(c, inst.gestion());
+    exec(c, QStringLiteral("DROP TABLE DOC_EDITS"));
+    c.close();
+    c.connect();
+    ASSERT_FALSE(c.tableExists(QStringLiteral("DOC_EDITS")));
+    gc::core::ensureSignInIndexes(c);
+    EXPECT_TRUE(c.tableExists(QStringLiteral("DOC_EDITS")));
+    EXPECT_EQ(gc::core::markDocumentModified(c, 7, QStringLiteral("POSTE-A")), QString());
+    EXPECT_EQ(gc::core::markDocumentModified(c, 7, QStringLiteral("POSTE-B")), QStringLiteral("POSTE-A"));
 }
 
 } // namespace

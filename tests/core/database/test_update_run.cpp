@@ -71,7 +71,11 @@ TEST(UpdateRun, BringsALegacyFolderToTheLayoutOfANewOne)
     ASSERT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, o));
     EXPECT_EQ(steps.front(), 1);
     EXPECT_EQ(steps.back(), 27);
-    EXPECT_EQ(notices, QStringList({QStringLiteral("Mise à jour en cours"), QStringLiteral("Mise a jour - bien installée -")}));
+    // The sale POSTE2 left being entered is named to the administrator, not confirmed.
+    EXPECT_EQ(notices, QStringList({QStringLiteral("Mise à jour en cours"), QStringLiteral("Mise a jour - bien installée -"),
+                                    QStringLiteral("Documents en cours de saisie laissés non validés, pour leur poste :\r"
+                                                   "- POSTE2 : CLIENT B, 180.00 DA\r"
+                                                   "Ils seront nommés à la prochaine ouverture de ces postes.")}));
     EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), gc::core::programSchemaDate());
 
     TestInstallation fresh;
@@ -108,9 +112,10 @@ TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
         const char *sql;
         const char *expected;
     } checks[] = {
-        // The empty document being entered is gone; the others, payment row included, are confirmed.
+        // The empty document being entered is gone; the payment row is confirmed, the sale POSTE2
+        // left being entered stays so for that workstation's next sign-in.
         {"SELECT LIST(BON_ID, ',') FROM (SELECT BON_ID FROM BONS ORDER BY BON_ID)", "1,2,3,5"},
-        {"SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1", "0"},
+        {"SELECT LIST(BON_ID || ':' || OK, ',') FROM (SELECT * FROM BONS ORDER BY BON_ID)", "1:1,2:1,3:0,5:1"},
         // The delivery-note counter kept its values under its new name.
         {"SELECT NBL FROM BONS WHERE BON_ID = 2", "2"},
         {"SELECT COUNT(*) FROM BONS WHERE ES IS NULL OR ECHEANCE IS NULL OR ESCTTC IS NULL", "0"},
@@ -124,7 +129,7 @@ TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
         {"SELECT COMPTE FROM SOCIETE", "RIB 0001"},
         // Balances recomputed by the offered recomputation.
         {"SELECT T_DETTE FROM TIERS WHERE TIERE_ID = 1", "2261"},
-        {"SELECT COUNT(*) FROM BONS WHERE SLD IS NULL", "0"},
+        {"SELECT COUNT(*) FROM BONS WHERE SLD IS NULL AND OK = 1", "0"},
         // No trigger left switched off.
         {"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1", "0"},
         // Cash-book exits kept under the column's new name.
@@ -178,45 +183,94 @@ TEST(UpdateRun, ASecondRunChangesNothing)
     EXPECT_EQ(snapshotDiff(schemaSnapshot(legacy.sysco), logSchema), "");
 }
 
-// Documents still being entered are confirmed by the run through the numbering rule, in date
-// order, and only while no other workstation is attached (it may be entering them).
-TEST(UpdateRun, ConfirmsDocumentsBeingEnteredOneAtATimeOnlyWhenAlone)
+// Documents still being entered by no named workstation are confirmed by the run through the
+// numbering rule, in date order, and only while no other workstation is attached (it may be
+// entering them). Those of a named workstation are never confirmed: that workstation's next
+// sign-in names them, and the run lists them (workstation, party, amount).
+TEST(UpdateRun, ConfirmsOnlyUnnamedDocumentsBeingEnteredAndOnlyWhenAlone)
 {
     LegacyFolder legacy;
     gc::db::Connection &g = legacy.gestion;
-    // A second sale being entered, dated before document 3 but keyed after it, with a stale number.
+    // A second sale being entered, dated before document 3 but keyed after it, with a stale
+    // number and no workstation's name (an older release's).
     exec(g, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, NIMP, PC_NAME,"
-                           " MONT_HT_BRUT, MONT_P) VALUES (6, 2, 0, 2, '2020-03-04', 2, 1, 0, 0, 'POSTE2', 120, 0)"));
+                           " MONT_HT_BRUT, MONT_P) VALUES (6, 2, 0, 2, '2020-03-04', 2, 1, 0, 0, NULL, 120, 0)"));
     exec(g, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
                            " VALUES (6, 5, NULL, 2, 1, 0, 2, 2, 60, 0, 40)"));
     const QString entered = QStringLiteral("SELECT LIST(BON_ID || ':' || OK || ':' || BON_NUM, ',')"
                                            " FROM (SELECT * FROM BONS WHERE BON_ID IN (3, 6) ORDER BY BON_ID)");
     const QString sameNumber = QStringLiteral("SELECT COUNT(*) FROM (SELECT TP, ES, BON_NUM FROM BONS"
                                               " WHERE OK = 1 AND RG = 0 GROUP BY TP, ES, BON_NUM HAVING COUNT(*) > 1)");
+    auto listed = [](const gc::core::UpdateRunResult &r) {
+        QStringList out;
+        for (const auto &d : r.leftBeingEntered)
+            out << QStringLiteral("%1 %2 %3 %4").arg(d.bonId).arg(d.workstation, d.party, d.amount.toFixed(2));
+        return out;
+    };
 
     {
         gc::db::Connection other;   // another workstation
         openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
         EXPECT_EQ(queryText(other, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("6"));
-        gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+        const auto r = gc::core::runSchemaUpdate(g, &legacy.sysco, options());
         EXPECT_EQ(queryText(g, entered), QStringLiteral("3:0:2,6:0:2"));
         EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
+        EXPECT_TRUE(r.waitsForSoleUse);
+        EXPECT_EQ(listed(r), QStringList{QStringLiteral("3 POSTE2 CLIENT B 180.00")});
     }
 
-    // Alone: the earlier one takes the next number of its kind and series first.
-    gc::core::runSchemaUpdate(g, &legacy.sysco, options());
-    EXPECT_EQ(queryText(g, entered), QStringLiteral("3:1:3,6:1:2"));
+    // Alone: the unnamed one takes the next number of its kind and series; POSTE2's stays.
+    const auto r = gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+    EXPECT_EQ(queryText(g, entered), QStringLiteral("3:0:2,6:1:2"));
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID = 2")), QStringLiteral("1"));
     EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
+    EXPECT_FALSE(r.waitsForSoleUse);
+    EXPECT_EQ(listed(r), QStringList{QStringLiteral("3 POSTE2 CLIENT B 180.00")});
     // Numbered through the numbering trigger, which takes the lock row of the kind and series.
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM NUM_LOCK WHERE TBL = 'BONS' AND TP = 2")),
               QStringLiteral("1"));
 }
 
-// With another workstation connected, the run leaves the empty documents being entered where
-// they are: the marker is written with that step alone pending, so that the sign-ins made while
-// the other workstation stays do not run the whole update again; the first sign-in made alone
-// finishes the step and clears the mark.
+// While another workstation is attached the sign-in does not start the run (it needs the
+// documents' tables to itself): it says so in French and changes nothing.
+TEST(UpdateRun, SignInRefusesTheRunWhileAnotherWorkstationIsAttached)
+{
+    LegacyFolder legacy;
+    gc::db::Connection &g = legacy.gestion;
+    // The documents and the keys of the tables: what a run started beside it would change.
+    const auto state = [&g] {
+        return tableRows(g, QStringLiteral("BONS"), QStringLiteral("BON_ID"))
+               + queryRows(g, QStringLiteral("SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS"
+                                             " WHERE RDB$RELATION_NAME IN ('BONS', 'BONS_LIG', 'ARTICLES')"
+                                             " ORDER BY RDB$CONSTRAINT_NAME"));
+    };
+    const QStringList rows = state();
+    int steps = 0;
+    gc::core::UpdateRunOptions o = options();
+    o.progress = [&steps](int, int) { ++steps; };
+    {
+        gc::db::Connection other;
+        openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
+        try {
+            gc::core::updateFolderIfNeeded(g, &legacy.sysco, o);
+            ADD_FAILURE() << "the run started beside another workstation";
+        } catch (const gc::db::ExplainedError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(gc::core::kUpdateRefusedText));
+        }
+        EXPECT_EQ(steps, 0);
+        EXPECT_EQ(state(), rows);
+        EXPECT_EQ(gc::core::schemaMarker(g), QDate(2020, 7, 27));
+    }
+    EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, o));
+    EXPECT_GT(steps, 20);
+    EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
+}
+
+// A workstation that signs in while the run goes on makes it leave the empty documents being
+// entered where they are: the marker is written with that step alone pending, so that the
+// sign-ins made while the other workstation stays do not run the whole update again; the first
+// sign-in made alone finishes the step and clears the mark. A named workstation's document
+// being entered is still left for it.
 TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
 {
     LegacyFolder legacy;
@@ -230,16 +284,17 @@ TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
     {
         gc::db::Connection other;
         openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
-        int steps = 0;
-        EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, counted(steps)));
-        EXPECT_GT(steps, 20);
+        // The run as the sign-in makes it, the other workstation having come in meanwhile.
+        const auto result = gc::core::runSchemaUpdate(g, &legacy.sysco, options());
+        EXPECT_TRUE(result.waitsForSoleUse);
+        gc::core::writeSchemaMarker(g, result.waitsForSoleUse);
         EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("1"));
         EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
         EXPECT_TRUE(gc::core::soleUseStepPending(g));
         EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QLatin1String(gc::core::kSchemaDateText) + QStringLiteral(" *"));
         // Signed in again while the other workstation stays: no step of the run, the mark stays.
         const QStringList rows = businessRows(g);
-        steps = 0;
+        int steps = 0;
         gc::core::updateFolderIfNeeded(g, &legacy.sysco, counted(steps));
         EXPECT_EQ(steps, 0);
         EXPECT_EQ(businessRows(g), rows);
@@ -249,11 +304,59 @@ TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
     EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, counted(steps)));
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("0"));
-    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE OK IS DISTINCT FROM 1")), QStringLiteral("0"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(BON_ID, ',') FROM BONS WHERE OK IS DISTINCT FROM 1")), QStringLiteral("3"));
     EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
     EXPECT_FALSE(gc::core::soleUseStepPending(g));
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QLatin1String(gc::core::kSchemaDateText));
     EXPECT_FALSE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
+}
+
+// A constraint is installed or replaced only when it is not already there as its creation
+// statement defines it: adding or dropping one needs the table to itself, so a run over a folder
+// whose keys are in place must not touch them.
+TEST(SchemaRunner, TouchesAConstraintOnlyWhenItIsNotInPlace)
+{
+    TestInstallation inst;
+    gc::db::Connection g;
+    openDatabase(g, inst.gestion());
+    const QString shape = QStringLiteral(
+        "SELECT LIST(TRIM(RC.RDB$CONSTRAINT_NAME) || ':' || COALESCE(TRIM(R.RDB$UPDATE_RULE), '-') || ':'"
+        " || (SELECT LIST(TRIM(S.RDB$FIELD_NAME)) FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME), ' ')"
+        " FROM (SELECT * FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME IN ('FK_BONS', 'FK_BONS_LIG', 'UQ_BONS_LIG')"
+        " ORDER BY RDB$CONSTRAINT_NAME) RC LEFT JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME");
+    const QString current = queryText(g, shape);
+    ASSERT_EQ(current.count(QLatin1Char(' ')), 2) << qPrintable(current);
+    const QString script = QStringLiteral("-- @replace FK_BONS_LIG\n-- @replace UQ_BONS_LIG\n-- @install FK_BONS\n-- @install UQ_BONS\n");
+    const struct {
+        const char *name;
+        std::vector<const char *> change;   // what an older release left
+        int statements;                     // the runner's statements that do the work
+    } cases[] = {
+        {"all in place", {}, 0},
+        {"line key without its cascades",
+         {"ALTER TABLE BONS_LIG DROP CONSTRAINT FK_BONS_LIG",
+          "ALTER TABLE BONS_LIG ADD CONSTRAINT FK_BONS_LIG FOREIGN KEY (BON_ID) REFERENCES BONS (BON_ID)"},
+         2},
+        {"unique key on other columns",
+         {"ALTER TABLE BONS_LIG DROP CONSTRAINT UQ_BONS_LIG",
+          "ALTER TABLE BONS_LIG ADD CONSTRAINT UQ_BONS_LIG UNIQUE (BON_ID, LIG_ID)"},
+         2},
+        {"party key missing", {"ALTER TABLE BONS DROP CONSTRAINT FK_BONS"}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *sql : c.change)
+            exec(g, QString::fromUtf8(sql));
+        if (!c.change.empty())
+            EXPECT_NE(queryText(g, shape), current);
+        gc::core::SchemaTargets targets;
+        targets.gestion = &g;
+        gc::core::SchemaRunner runner(targets);
+        const auto result = runner.run(script);
+        EXPECT_EQ(result.executed, c.statements);
+        EXPECT_TRUE(result.ignored.empty()) << qPrintable(result.ignored.front().message);
+        EXPECT_EQ(queryText(g, shape), current);
+    }
 }
 
 // Postings of other workstations while the run goes on keep the parties' balances.

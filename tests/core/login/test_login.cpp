@@ -54,6 +54,9 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     // A document of yesterday not yet validated, and a line without its date.
     folderExec(1, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE, VALID) "
                                  "VALUES (40, 2, 0, 1, 0, 40, CURRENT_DATE - 1, 0)"));
+    // Documents this workstation (switched off while modifying) and another are marked as modifying.
+    folderExec(1, QStringLiteral("INSERT INTO DOC_EDITS (BON_ID, PC_NAME) VALUES (40, '%1')").arg(data->pcName()));
+    folderExec(1, QStringLiteral("INSERT INTO DOC_EDITS (BON_ID, PC_NAME) VALUES (41, 'POSTE-B')"));
     auto dialog = showDialog();
     ASSERT_TRUE(signIn(*dialog, kAdmin)) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
@@ -86,6 +89,8 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=40")), QStringLiteral("1"));
     // No update run on an up-to-date folder.
     EXPECT_EQ(main.terminations, 0);
+    // This workstation's marks are cleared; the other's stays.
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT LIST(BON_ID || ' ' || PC_NAME) FROM DOC_EDITS")), QStringLiteral("41 POSTE-B"));
 }
 
 // The security password a new folder comes with lets anybody who tries it delete confirmed
@@ -376,6 +381,22 @@ TEST_P(MaintenanceKeys, AdministratorPasswordLetsItAct)
     press(*dialog);
     EXPECT_TRUE(acted(prompts)) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(data->FBConnection1.connected());   // worked on the side: nothing is open yet
+}
+
+// The administrator's update key while another workstation is attached: refused in French
+// before any step, as at sign-in.
+TEST_F(LoginTest, UpdateKeyIsRefusedWhileAnotherWorkstationIsAttached)
+{
+    folderExec(1, QStringLiteral("UPDATE SOCIETE SET WIL = '01/03/2026'"));
+    gc::db::Connection other;
+    gc::test::openDatabase(other, folderDatabase(1));
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    answerPassword(kAdmin);
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();
+    QTest::keyClick(target, Qt::Key_F11);
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kUpdateRefusedText)});
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("01/03/2026"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MaintenanceKeys,

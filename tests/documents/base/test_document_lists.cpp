@@ -2,6 +2,7 @@
 // to their number, consultation, modification with undo, deletion, duplication, renumbering,
 // the views, the searches and the colours.
 
+#include "core/database/documentedits.h"
 #include "documents/purchases/tach_tab1.h"
 #include "documents/sales/tven_tab1.h"
 #include "platform/ui/datagrid.h"
@@ -324,6 +325,62 @@ TEST_F(DocumentLists, PasswordGateOfModification)
         EXPECT_EQ(entryShown > 0, c.opened);
         EXPECT_EQ(prompts.texts(), c.messages);
     }
+}
+
+// A document being modified on another workstation is not opened for modification here: the
+// list says where, asks nothing and changes nothing. Once that workstation's mark is gone (its
+// next sign-in clears it) the document opens, marked with this workstation's name while it is
+// modified, and the mark goes with the modification, confirmed or cancelled. A mark this
+// workstation left itself does not hold it.
+TEST_F(DocumentLists, ADocumentIsModifiedOnOneWorkstationAtATime)
+{
+    const int bon = sale({{1, "2"}});
+    exec(QStringLiteral("UPDATE BONS SET VALID=1 WHERE BON_ID=%1").arg(bon));
+    sales->RefreshClick();
+    ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(bon)));
+    const QString marks = QStringLiteral("SELECT LIST(BON_ID || ' ' || TRIM(PC_NAME), ',') FROM DOC_EDITS");
+    const QString me = data->pcName();
+    ASSERT_EQ(gc::core::markDocumentModified(side, bon, QStringLiteral("POSTE-B")), QString());
+    const QStringList before = state(bon);
+    typedPassword = QStringLiteral("secret");
+
+    {
+        gc::ui::ScriptedPrompts prompts;
+        sales->ModifyClick();
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Ce bon est en cours de modification sur POSTE-B")});
+    }
+    EXPECT_EQ(entryShown, 0);
+    EXPECT_EQ(passwordAsked, 0);
+    EXPECT_EQ(state(bon), before) << snapshotDiff(state(bon), before);
+    EXPECT_EQ(query(marks), QStringLiteral("%1 POSTE-B").arg(bon));
+
+    gc::core::clearWorkstationMarks(side, QStringLiteral("POSTE-B"));
+    for (const int result : {int(Cancel), int(Ok)}) {
+        SCOPED_TRACE(result);
+        QString during;
+        entry = [&](bool) {
+            during = query(marks);
+            return result;
+        };
+        entryShown = 0;
+        gc::ui::ScriptedPrompts prompts;
+        sales->ModifyClick();
+        EXPECT_EQ(entryShown, 1);
+        EXPECT_EQ(during, QStringLiteral("%1 %2").arg(bon).arg(me));
+        EXPECT_EQ(query(marks), QString());
+        // Taken again by the other workstation as soon as it is free.
+        EXPECT_EQ(gc::core::markDocumentModified(side, bon, QStringLiteral("POSTE-B")), QString());
+        EXPECT_EQ(gc::core::markDocumentModified(side, bon, me), QStringLiteral("POSTE-B"));
+        gc::core::clearDocumentModified(side, bon, QStringLiteral("POSTE-B"));
+    }
+
+    // Left by this workstation (stopped while modifying): it opens.
+    ASSERT_EQ(gc::core::markDocumentModified(side, bon, me), QString());
+    entryShown = 0;
+    entry = [](bool) { return Cancel; };
+    sales->ModifyClick();
+    EXPECT_EQ(entryShown, 1);
+    EXPECT_EQ(query(marks), QString());
 }
 
 TEST_F(DocumentLists, CancelledPurchaseEditKeepsTheExpiryDatesOfItsStart)

@@ -2,10 +2,13 @@
 // private user and enters sales through the sales entry screen (offscreen), scanning the same
 // articles as the other, and confirms them. Afterwards the numbers follow one another without
 // a gap or a repeat, stocks and balances are what the full recomputations give, every total is
-// the sum of its lines, and no workstation ever saw the other's sales.
+// the sum of its lines, and no workstation ever saw the other's sales. A sale one workstation
+// is modifying cannot be modified on the other.
 
 #include "core/data.h"
+#include "core/database/documentedits.h"
 #include "core/session/loginstate.h"
+#include "documents/sales/tven_tab1.h"
 #include "documents/sales/tventes1.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
@@ -42,6 +45,25 @@ void connectTo(gc::db::Connection &c, const QString &database)
     c.setDatabase(database);
     c.connect();
 }
+
+// A workstation's data module on the server, as its sign-in leaves it.
+void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const QString &database,
+                     const QString &root, int user)
+{
+    auto &login = gc::core::loginState();
+    login.CurrentUserId = user;
+    login.CurrentUserType = 0;
+    const QString serverRoot = database.left(database.indexOf(QLatin1Char(':')) + 1) + root;
+    host.databaseRoot = [serverRoot] { return serverRoot; };
+    host.programDir = [root] { return root; };
+    host.computerName = [user] { return QStringLiteral("POSTE-%1").arg(user); };
+    host.currentUserId = [user] { return user; };
+    host.currentUserType = [] { return 0; };
+    host.currentUserPrivate = [] { return 0; };
+    openFolder(data, host, database);
+}
+
+constexpr int kModifiedSale = 900;
 
 } // namespace
 
@@ -135,7 +157,7 @@ TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
 
     std::unique_ptr<FirebirdServer> server;
     try {
-        server = std::make_unique<FirebirdServer>(3050);
+        server = std::make_unique<FirebirdServer>(0);
     } catch (const std::exception &e) {
         FAIL() << e.what();
     }
@@ -271,4 +293,112 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP = 2 AND TIERE_ID = 5")),
               QStringList{QStringLiteral("2")});
     c.close();
+}
+
+// Workstation 2 opens the sale for modification from its list and stays in the entry screen
+// until it is killed (switched off while modifying).
+TEST(ServerWorkstation, DISABLED_ModifiesASale)
+{
+    const QString database = env("GC_WS_DATABASE");
+    if (database.isEmpty())
+        GTEST_SKIP() << "a workstation of TwoWorkstations.ModifyTheSameSale";
+    gc::uitest::ensureQtApp();
+    gc::core::TData1 data;
+    gc::core::TData1Host host;
+    openWorkstation(data, host, database, env("GC_WS_ROOT"), 2);
+    gc::documents::TVEN_TAB1 list;
+    list.hooks.showEntry = [](bool) {
+        QFile ready(env("GC_WS_OUT"));
+        if (ready.open(QIODevice::WriteOnly))
+            ready.close();
+        QThread::sleep(120);   // killed long before
+        return int(gc::ui::ModalResult::Cancel);
+    };
+    gc::ui::ScriptedPrompts prompts;
+    list.RefreshClick();
+    ASSERT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(kModifiedSale)));
+    list.ModifyClick();
+}
+
+// "Modifier" on a sale that another workstation is modifying says where, and opens nothing; the
+// mark of that workstation, killed while modifying, holds the sale until its next sign-in, after
+// which the sale opens here.
+TEST(TwoWorkstations, ModifyTheSameSale)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    {
+        gc::db::Connection side;
+        openDatabase(side, inst.gestion());
+        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"));
+        exec(side, QStringLiteral(
+            "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"));
+        exec(side, QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
+                                  " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)").arg(kModifiedSale));
+        exec(side, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)").arg(kModifiedSale));
+        exec(side, QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale));
+        side.close();
+    }
+    std::unique_ptr<FirebirdServer> server;
+    try {
+        server = std::make_unique<FirebirdServer>(0);
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    const QString database = server->database(inst.gestion());
+    TempDir dir;
+    const QString editing = dir.filePath(QStringLiteral("editing"));
+
+    QProcess other;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("GC_WS_DATABASE"), database);
+    e.insert(QStringLiteral("GC_WS_ROOT"), inst.root());
+    e.insert(QStringLiteral("GC_WS_OUT"), editing);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    other.setProcessEnvironment(e);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ServerWorkstation.DISABLED_ModifiesASale"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    for (int waited = 0; !QFile::exists(editing); waited += 100) {
+        ASSERT_LT(waited, 60000) << "workstation 2 never opened the sale: " << other.readAll().toStdString();
+        ASSERT_FALSE(other.waitForFinished(100)) << other.readAll().toStdString();
+    }
+
+    gc::core::TData1 data;
+    gc::core::TData1Host host;
+    openWorkstation(data, host, database, inst.root(), 1);
+    gc::documents::TVEN_TAB1 list;
+    int opened = 0;
+    list.hooks.showEntry = [&](bool) {
+        ++opened;
+        return int(gc::ui::ModalResult::Cancel);
+    };
+    auto modify = [&] {
+        gc::ui::ScriptedPrompts prompts;
+        list.RefreshClick();
+        EXPECT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(kModifiedSale)));
+        list.ModifyClick();
+        return prompts.texts();
+    };
+    const QStringList refused{QStringLiteral("Ce bon est en cours de modification sur POSTE-2")};
+    EXPECT_EQ(modify(), refused);
+    EXPECT_EQ(opened, 0);
+
+    other.kill();
+    other.waitForFinished(10000);
+    EXPECT_EQ(modify(), refused);
+    EXPECT_EQ(opened, 0);
+
+    // Workstation 2 signs in again: its marks go.
+    {
+        gc::db::Connection second;
+        connectTo(second, database);
+        gc::core::clearWorkstationMarks(second, QStringLiteral("POSTE-2"));
+    }
+    EXPECT_EQ(modify(), QStringList());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(rowsOf(data.FBConnection1, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")), QStringList{QStringLiteral("0")});
 }

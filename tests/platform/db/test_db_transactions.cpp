@@ -3,6 +3,7 @@
 // and generators, and the engine's text on a failed connect.
 #include "test_db_fixture.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -231,6 +232,52 @@ TEST_F(Transactions, PathChangesOnlyWhileClosed)
     db.setDatabase(path);
     db.connect();
     EXPECT_TRUE(db.tableExists("T"));
+}
+
+// With a lock timeout, a writer that meets another's pending change of the same row fails after
+// about that many seconds instead of waiting for it; set back to 0, it waits again.
+TEST_F(Transactions, ALockTimeoutBoundsTheWaitForAnotherWriter)
+{
+    exec("CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
+    exec("INSERT INTO C VALUES (1, 0)");
+    other.connect();
+    Transaction held(other);
+    held.start();
+    {
+        Statement s(other, &held);
+        s.setSql("UPDATE C SET N = N + 1 WHERE ID = 1");
+        s.execute();
+    }
+    db.setLockTimeout(1);
+    EXPECT_EQ(db.lockTimeout(), 1);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Transaction t(db);
+        Statement s(db, &t);
+        s.setSql("UPDATE C SET N = N + 10 WHERE ID = 1");
+        EXPECT_THROW(s.execute(), DatabaseError);
+    }
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    db.setLockTimeout(0);
+    std::atomic<bool> done{false};
+    std::thread waiting([&] {
+        Transaction t(db);
+        Statement s(db, &t);
+        s.setSql("UPDATE C SET N = N + 10 WHERE ID = 1");
+        s.execute();
+        t.commit();
+        done = true;
+    });
+    QThread::msleep(1500);
+    EXPECT_FALSE(done.load());
+    held.commit();
+    waiting.join();
+    Statement n(db);
+    n.setSql("SELECT N FROM C WHERE ID = 1");
+    EXPECT_EQ(n.scalar().toInt(), 11);
 }
 
 } // namespace

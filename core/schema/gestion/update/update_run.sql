@@ -10,6 +10,9 @@
 --                         GC_BULK, so the bookkeeping triggers skip it
 --   -- @install NAME      run the creation statement of object NAME taken
 --                         from the creation scripts of the same database
+--                         (a constraint already there in that form is left)
+--   -- @replace NAME      a constraint not in the form of its creation
+--                         statement is dropped and created again
 --   -- @add-column T.C    ALTER TABLE T ADD <definition of C in CREATE TABLE T>
 --   -- @add-missing-columns   @add-column for every column of every table of
 --                         the creation scripts that exists without it
@@ -154,15 +157,9 @@ DROP TRIGGER BONS_SUP_STOCK;
 DROP TRIGGER BONS_MODIF_STOCK;
 
 -- @step 12
-ALTER TABLE BONS DROP CONSTRAINT FK_BONS;
-
--- @install FK_BONS
-ALTER TABLE ARTICLES DROP CONSTRAINT FK_ARTICLES1;
-
--- @install FK_ARTICLES1
-ALTER TABLE ARTICLES DROP CONSTRAINT FK_ARTICLES2;
-
--- @install FK_ARTICLES2
+-- @replace FK_BONS
+-- @replace FK_ARTICLES1
+-- @replace FK_ARTICLES2
 ALTER TABLE BONS ALTER N_CHEQUE TYPE VARCHAR(200);
 
 ALTER TABLE BONS ALTER N_F_ACHAT TYPE VARCHAR(20);
@@ -257,14 +254,10 @@ DROP TRIGGER TIERS_AI1;
 
 -- @step 19
 -- @action reconnect
-ALTER TABLE BONS_LIG DROP CONSTRAINT FK_BONS_LIG;
-
-ALTER TABLE BONS_LIG DROP CONSTRAINT UQ_BONS_LIG;
-
-ALTER TABLE BONS DROP CONSTRAINT UQ_BONS;
-
--- @install UQ_BONS
--- @install UQ_BONS_LIG
+-- The line key first, so that no older form of it holds the unique keys below.
+-- @replace FK_BONS_LIG
+-- @replace UQ_BONS
+-- @replace UQ_BONS_LIG
 -- @install FK_BONS_LIG3
 -- @install DELL
 -- @install DELL_LIG
@@ -286,11 +279,12 @@ UPDATE BONS SET ECHEANCE=0 WHERE ECHEANCE IS NULL;
 -- strict
 UPDATE BONS SET OK=1 WHERE OK=0 AND RG=1;
 
--- Empty documents being entered are deleted, and the others confirmed
--- through the numbering rule (triggers on, one at a time in date order),
--- only when no other attachment is connected: another workstation may be
--- entering them. Otherwise they wait for a run made alone, and the caller
--- leaves the schema marker unwritten.
+-- Empty documents being entered are deleted, and those of no named
+-- workstation confirmed through the numbering rule (triggers on, one at a
+-- time in date order), only when no other attachment is connected: another
+-- workstation may be entering them. Otherwise they wait for a run made
+-- alone. A named workstation's are never confirmed here: its next sign-in
+-- names them, and the run lists them to the administrator.
 SET TERM ^ ;
 
 -- strict
@@ -303,7 +297,7 @@ BEGIN
   BEGIN
     DELETE FROM BONS B WHERE B.OK=0 AND B.MONT_HT_BRUT=0 AND B.MONT_P=0;
     FOR SELECT BON_ID FROM BONS
-         WHERE OK IS DISTINCT FROM 1
+         WHERE OK IS DISTINCT FROM 1 AND COALESCE(TRIM(PC_NAME), '') = ''
          ORDER BY BON_DATE, HEURE, BON_ID
           INTO :ID
     DO
@@ -445,9 +439,7 @@ ALTER TABLE BONS ALTER ESCTTC SET DEFAULT 0;
 -- @add-column ARTICLES.CASHRMS
 -- @add-column BONS.STATUS
 -- @install UQ_BONS
-ALTER TABLE BONS_LIG DROP CONSTRAINT FK_BONS_LIG;
-
--- @install FK_BONS_LIG
+-- @replace FK_BONS_LIG
 -- @install UQ_OTHERS
 ALTER TABLE WEB_ORDERS ALTER NOTES TYPE VARCHAR(250);
 
@@ -485,6 +477,7 @@ END^
 SET TERM ; ^
 
 -- @install BI_REGIONS_REG_ID
+-- @install DOC_EDITS
 -- @action widen-label-key
 -- Whatever an older release left out or an earlier step could not install:
 -- every object of the creation scripts, and the current body of every
