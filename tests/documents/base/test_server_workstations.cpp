@@ -250,22 +250,10 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
         FAIL() << e.what();
     }
     const QString database = server->database(inst.gestion());
-
-    auto &login = gc::core::loginState();
-    login.CurrentUserId = 1;
-    login.CurrentUserType = 0;
-    const QString root = inst.root();
-    const QString serverRoot = database.left(database.indexOf(QLatin1Char(':')) + 1) + root;
     {
         gc::core::TData1 data;
         gc::core::TData1Host host;
-        host.databaseRoot = [serverRoot] { return serverRoot; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("POSTE-1"); };
-        host.currentUserId = [] { return 1; };
-        host.currentUserType = [] { return 0; };
-        host.currentUserPrivate = [] { return 5; };
-        openFolder(data, host, database);
+        openWorkstation(data, host, database, inst.root(), 1);
         auto newSale = [&] {
             gc::db::Dataset &sales = data.VENTES;
             ASSERT_TRUE(sales.insert());

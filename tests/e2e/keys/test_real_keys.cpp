@@ -348,6 +348,19 @@ protected:
         return keysThere ? counter : nullptr;
     }
     static QString currentTicket() { return QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
+    // When the party picker comes: the grocer typed in its list, and Enter.
+    void customerTypedInThePicker()
+    {
+        modals->on(QStringLiteral("TIERS_FIND1"), [this](QWidget &find) {
+            QPointer<QWidget> picker = &find;
+            if (!focusOn(find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"))->view(), "party list"))
+                return;
+            type(kCustomerTyped);
+            EXPECT_TRUE(waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
+            press("Return");
+            EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
+        });
+    }
     // The counter with "Auto F1" on, signed in and on a new ticket whose barcode box has the keys.
     struct AutoF1Counter {
         QWidget *window = nullptr;
@@ -705,16 +718,7 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
         press("Return");
         EXPECT_TRUE(waitFor([kind] { return !kind || !kind->isVisible(); }));
     });
-    modals->on(QStringLiteral("TIERS_FIND1"), [this](QWidget &find) {
-        QPointer<QWidget> picker = &find;
-        auto *list = find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"));
-        if (!focusOn(list->view(), "party list"))
-            return;
-        type(kCustomerTyped);
-        EXPECT_TRUE(waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
-        press("Return");
-        EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
-    });
+    customerTypedInThePicker();
     modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
         QPointer<QWidget> window = &entry;
         gc::db::Dataset &header = Data1().VENTES;
@@ -791,15 +795,7 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
         press("Return");
         EXPECT_TRUE(waitFor([kind] { return !kind || !kind->isVisible(); }));
     });
-    modals->on(QStringLiteral("TIERS_FIND1"), [this](QWidget &find) {
-        QPointer<QWidget> picker = &find;
-        if (!focusOn(find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"))->view(), "party list"))
-            return;
-        type(kCustomerTyped);
-        EXPECT_TRUE(waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
-        press("Return");
-        EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
-    });
+    customerTypedInThePicker();
     modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
         QPointer<QWidget> window = &entry;
         gc::db::Dataset &header = Data1().VENTES;
