@@ -39,8 +39,11 @@ void valued(DocumentFormSpec &s)
     s.runningSumMask = Amount;
     // One amount format; the amount with taxes before the stamp duty, so that the rows add up as read.
     s.totalsMask = Amount;
+    // The lines' own discounts and the document's discount each on a row, so that the gross less
+    // the first is the lines' sum and less both the amount before tax.
     s.totals = {row("H.T BRUTE :", "MONT_HT_BRUT"),
-                row("Remise .........", "REMISE", "ESC2"),
+                row("Remise lignes", "MONT_REMISE", "", when({document("MONT_REMISE", Test::NotZero)})),
+                row("Remise Globale", "MONT_ESCOM", "ESC2", when({document("MONT_ESCOM", Test::NotZero)})),
                 row("Total HT :", "MONT_HT"),
                 row("Montant   T.V.A", "MONT_TVA2"),
                 row("Montant   T.T.C", "MONT_TTC_HT"),

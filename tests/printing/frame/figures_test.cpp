@@ -390,25 +390,45 @@ TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
              {{QStringLiteral("B"), id}, {QStringLiteral("A"), x.article}, {QStringLiteral("Q"), money(x.quantity)},
               {QStringLiteral("P"), money(x.price)}, {QStringLiteral("T"), x.rate}, {QStringLiteral("R"), money(x.discount)},
               {QStringLiteral("N"), ++trie}});
-    exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
+    // A document discount beside the lines' own.
+    exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2, MONT_ESCOM=100 WHERE BON_ID=%1").arg(id));
     data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
     data->ACHATS.setFiltered(true);
     data->ACHATS.refreshRecord();
     data->ACH_LIG.refresh();
     ASSERT_FALSE(amount(data->ACHATS, "TIMBRE").isZero());
-    auto form = createDocumentForm(QStringLiteral("TFACH11"), *data);
-    const std::vector<Page> ps = pages(*form);
-    const Page &p = ps.back();
-    const Money lines = linesAgainstRunningSums(ps);
-    const auto row = [&](const char *n) { return printed(p, "PageFooterBand1", n); };
-    EXPECT_EQ(lines, row("MONT_HT_BRUT") - row("REMISE"));
-    EXPECT_EQ(row("MONT_HT") + row("MONT_TVA2"), row("MONT_TTC_HT"));
-    EXPECT_EQ(row("MONT_TTC_HT") + row("TIMBRE"), row("MONT_NET"));
-    EXPECT_EQ(row("MONT_NET"), amount(data->ACHATS, "MONT_NET"));
-    // One amount format: every total grouped with two decimals.
-    static const QRegularExpression format(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
-    for (const char *n : {"MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"})
-        EXPECT_TRUE(format.match(item(p, "PageFooterBand1", n).trimmed()).hasMatch()) << n << " " << item(p, "PageFooterBand1", n).toStdString();
+    // Every model: all the rows, both discounts among them, stay inside the footer.
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TFACH11", 1}, {"TFACH31", 3}, {"TFACH41", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        const std::vector<Page> ps = pages(*form);
+        const Page &p = ps.back();
+        const Money lines = linesAgainstRunningSums(ps);
+        const auto row = [&](const char *n) { return printed(p, "PageFooterBand1", n); };
+        EXPECT_EQ(row("MONT_ESCOM"), money("100"));
+        EXPECT_EQ(lines, row("MONT_HT_BRUT") - row("MONT_REMISE"));
+        EXPECT_EQ(lines - row("MONT_ESCOM"), row("MONT_HT"));
+        EXPECT_EQ(row("MONT_HT") + row("MONT_TVA2"), row("MONT_TTC_HT"));
+        EXPECT_EQ(row("MONT_TTC_HT") + row("TIMBRE"), row("MONT_NET"));
+        EXPECT_EQ(row("MONT_NET"), amount(data->ACHATS, "MONT_NET"));
+        // One amount format: every total grouped with two decimals.
+        static const QRegularExpression format(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+        for (const char *n : {"MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"})
+            EXPECT_TRUE(format.match(item(p, "PageFooterBand1", n).trimmed()).hasMatch()) << n << " " << item(p, "PageFooterBand1", n).toStdString();
+        EXPECT_EQ(overprintsAnywhere(p, 0.0), QStringList());
+        EXPECT_EQ(cutTexts(p), QStringList());
+        // As the reader reads it (kept with GC_TEST_PRINTS).
+        const QString pdf = pdfPages(*form, QStringLiteral("achat-remises-%1").arg(c.form)).join(u' ');
+        if (reporttest::hasTool("pdftotext")) {
+            EXPECT_TRUE(pdf.contains(QStringLiteral("Remise lignes")));
+            EXPECT_TRUE(pdf.contains(QStringLiteral("Remise Globale")));
+        }
+    }
 }
 
 namespace {
