@@ -453,6 +453,7 @@ void runPayments(ReportContext &ctx, int tp, const char *title)
 {
     reset(ctx);
     ShowVers vers(*ctx.rpt1);
+    HideChoices unused{ctx.rpt1->FACT};   // by delivery, never by invoice
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
@@ -491,6 +492,7 @@ void runVat(ReportContext &ctx, int tp1, int tp2, const char *title)
 {
     if (ctx.closeStatements)
         ctx.closeStatements();
+    HideChoices unused{ctx.rpt1->LIV, ctx.rpt1->FACT};   // every document of the period
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
@@ -513,6 +515,7 @@ void E10Click(ReportContext &ctx)
 {
     if (ctx.closeStatements)
         ctx.closeStatements();
+    HideChoices unused{ctx.rpt1->LIV, ctx.rpt1->FACT};   // every document of the period
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
@@ -619,6 +622,8 @@ void withPasswordAndPeriod(ReportContext &ctx, bool complain, bool resetFirst, F
         return;
     if (resetFirst)
         reset(ctx);
+    // The profit statements count every sale of the period, delivered or not, invoiced or not.
+    HideChoices unused{ctx.rpt1->LIV, ctx.rpt1->FACT};
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;

@@ -158,6 +158,45 @@ TEST_F(Journals, EachJournalOffersOnlyTheChoicesItApplies)
     }
 }
 
+// The other statements of the sales offer, like the journals, only the choices they apply: the
+// payments journal lists by delivery, the VAT, stamp and profit statements every document of
+// the period.
+TEST_F(Journals, TheOtherStatementsOfferOnlyTheChoicesTheyApply)
+{
+    password = QStringLiteral("p1");
+    struct Case {
+        const char *name;
+        void (*run)(gc::reports::ReportContext &);
+        bool liv, fact;
+    } cases[] = {
+        {"Reglements des Ventes", &gc::reports::JournaldesVentes2Click, true, false},
+        {"TVA des Ventes", &gc::reports::TVAdesVentes1Click, false, false},
+        {"Etat du TIMBRE", &gc::reports::E10Click, false, false},
+        {"ETAT 60 Par Société", &gc::reports::ParSocit1Click, false, false},
+        {"ETAT 60 Par Bons", &gc::reports::EtatdeConsomation1Click, false, false},
+        {"CHIFFRE D'AFFAIR Par Utilisateur", &gc::reports::E8Click, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false, livShown = false, factShown = false;
+        ctx.showModal = [&](gc::ui::Form &f) {
+            asked = true;
+            livShown = !rpt1->LIV->isHidden();
+            factShown = !rpt1->FACT->isHidden();
+            rpt1->dt1->setDate(QDate(2026, 2, 1));
+            rpt1->dt2->setDate(QDate(2026, 2, 28));
+            f.setModalResult(gc::ui::ModalResult::Ok);
+            return int(gc::ui::ModalResult::Ok);
+        };
+        c.run(ctx);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(livShown, c.liv);
+        EXPECT_EQ(factShown, c.fact);
+        EXPECT_FALSE(rpt1->LIV->isHidden());   // shown again for the next report
+        EXPECT_FALSE(rpt1->FACT->isHidden());
+    }
+}
+
 TEST_F(Journals, CancelLeavesEverythingAsItWas)
 {
     data->VENTES.setFilter(QStringLiteral("TIERE_ID=5"));
