@@ -39,6 +39,26 @@ constexpr int kSalesPerWorkstation = 6;
 
 QString env(const char *name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
+// Rows written into the folder before any workstation opens it.
+void seedFolder(const TestInstallation &inst, std::initializer_list<QString> statements)
+{
+    gc::db::Connection side;
+    openDatabase(side, inst.gestion());
+    for (const QString &sql : statements)
+        exec(side, sql);
+    side.close();
+}
+
+// The test's own server, on a free port of the system.
+void startServer(std::unique_ptr<FirebirdServer> &server)
+{
+    try {
+        server = std::make_unique<FirebirdServer>(0);
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+}
+
 void connectTo(gc::db::Connection &c, const QString &database)
 {
     ensureEngine();
@@ -141,26 +161,19 @@ TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    {
-        gc::db::Connection side;
-        openDatabase(side, inst.gestion());
-        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"));
-        exec(side, QStringLiteral(
+    seedFolder(inst, {
+        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
+        QStringLiteral(
             "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"));
-        exec(side, QStringLiteral(
+            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
+        QStringLiteral(
             "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-            " VALUES (2, 'ARTICLE 2', 0, 19, 500, 20, 20, 50, '6130000000024', 'R2')"));
-        exec(side, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
-        side.close();
-    }
+            " VALUES (2, 'ARTICLE 2', 0, 19, 500, 20, 20, 50, '6130000000024', 'R2')"),
+        QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"),
+    });
 
     std::unique_ptr<FirebirdServer> server;
-    try {
-        server = std::make_unique<FirebirdServer>(0);
-    } catch (const std::exception &e) {
-        FAIL() << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(startServer(server));
     const QString database = server->database(inst.gestion());
 
     TempDir dir;
@@ -236,19 +249,12 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    {
-        gc::db::Connection side;
-        openDatabase(side, inst.gestion());
-        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"));
-        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (6, 2, 'CLIENT 6', 1, 0)"));
-        side.close();
-    }
+    seedFolder(inst, {
+        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
+        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (6, 2, 'CLIENT 6', 1, 0)"),
+    });
     std::unique_ptr<FirebirdServer> server;
-    try {
-        server = std::make_unique<FirebirdServer>(0);   // stopped and started: no well-known port
-    } catch (const std::exception &e) {
-        FAIL() << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(startServer(server));   // stopped and started: no well-known port
     const QString database = server->database(inst.gestion());
     {
         gc::core::TData1 data;
@@ -315,26 +321,19 @@ TEST(TwoWorkstations, ModifyTheSameSale)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    {
-        gc::db::Connection side;
-        openDatabase(side, inst.gestion());
-        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"));
-        exec(side, QStringLiteral(
+    seedFolder(inst, {
+        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
+        QStringLiteral(
             "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"));
-        exec(side, QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
-                                  " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)").arg(kModifiedSale));
-        exec(side, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
-                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)").arg(kModifiedSale));
-        exec(side, QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale));
-        side.close();
-    }
+            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
+        QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
+            " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)").arg(kModifiedSale),
+        QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+            " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)").arg(kModifiedSale),
+        QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale),
+    });
     std::unique_ptr<FirebirdServer> server;
-    try {
-        server = std::make_unique<FirebirdServer>(0);
-    } catch (const std::exception &e) {
-        FAIL() << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(startServer(server));
     const QString database = server->database(inst.gestion());
     TempDir dir;
     const QString editing = dir.filePath(QStringLiteral("editing"));

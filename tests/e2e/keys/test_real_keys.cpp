@@ -348,6 +348,15 @@ protected:
         return keysThere ? counter : nullptr;
     }
     static QString currentTicket() { return QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
+    // `scanned` typed into a sale's barcode box and Enter, as a scanner sends it: true once the
+    // box is empty again and the sale has `linesAfter` lines.
+    bool scannedIntoSale(QLineEdit *code, gc::db::Dataset &lines, const QString &scanned, int linesAfter)
+    {
+        type(scanned);
+        EXPECT_TRUE(waitFor([&] { return code->text() == scanned; })) << code->text().toStdString();
+        press("Return");
+        return waitFor([&] { return lines.recordCount() == linesAfter && code->text().isEmpty(); });
+    }
     // When the party picker comes: the grocer typed in its list, and Enter.
     void customerTypedInThePicker()
     {
@@ -490,14 +499,9 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
         clickOn(code);
         if (!focusOn(code, "barcode box"))
             return;
-        for (const QString &scanned : {kOilCode, kSugarCode}) {
-            const int before = lines.recordCount();
-            type(scanned);
-            EXPECT_TRUE(waitFor([&] { return code->text() == scanned; })) << code->text().toStdString();
-            press("Return");
-            EXPECT_TRUE(waitFor([&] { return lines.recordCount() == before + 1 && code->text().isEmpty(); }))
+        for (const QString &scanned : {kOilCode, kSugarCode})
+            EXPECT_TRUE(scannedIntoSale(code, lines, scanned, lines.recordCount() + 1))
                 << scanned.toStdString() << ": " << lines.recordCount() << " lines";
-        }
 
         // Twelve bottles: the quantity cell of the oil's line clicked and typed over.
         auto *grid = in<gc::ui::DataGrid>(&entry, "LignesGrid");
@@ -728,10 +732,7 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
         clickOn(code);
         if (!focusOn(code, "barcode box"))
             return;
-        type(kOilCode);
-        EXPECT_TRUE(waitFor([&] { return code->text() == kOilCode; }));
-        press("Return");
-        EXPECT_TRUE(waitFor([&] { return lines.recordCount() == 1 && code->text().isEmpty(); }));
+        EXPECT_TRUE(scannedIntoSale(code, lines, kOilCode, 1));
         // Three bottles on the calculator; then the keys are the barcode box's again.
         modals->on(QStringLiteral("Calc1"), [this](QWidget &calc) {
             QPointer<QWidget> keypad = &calc;
@@ -747,10 +748,7 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
         activate(&entry);
         if (!focusOn(code, "barcode box after F9"))
             return;
-        type(kSugarCode);
-        EXPECT_TRUE(waitFor([&] { return code->text() == kSugarCode; }));
-        press("Return");
-        EXPECT_TRUE(waitFor([&] { return lines.recordCount() == 2 && code->text().isEmpty(); }));
+        EXPECT_TRUE(scannedIntoSale(code, lines, kSugarCode, 2));
         press("F8");
         EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
     });
@@ -805,10 +803,7 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
         clickOn(code);
         if (!focusOn(code, "barcode box"))
             return;
-        type(kOilCode);
-        EXPECT_TRUE(waitFor([&] { return code->text() == kOilCode; })) << code->text().toStdString();
-        press("Return");
-        ASSERT_TRUE(waitFor([&] { return lines.recordCount() == 1 && code->text().isEmpty(); }));
+        ASSERT_TRUE(scannedIntoSale(code, lines, kOilCode, 1));
 
         // Each way to the price as the salesperson tries it: the key, then "1" and Enter on the
         // calculator had it come.

@@ -36,6 +36,17 @@ protected:
         s.setParam("ID", id);
         s.execute();
     }
+    // Table C's one row, changed on the other connection by `held` and left uncommitted.
+    void changePendingOnOther(Transaction &held)
+    {
+        exec("CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
+        exec("INSERT INTO C VALUES (1, 0)");
+        other.connect();
+        held.start();
+        Statement s(other, &held);
+        s.setSql("UPDATE C SET N = N + 1 WHERE ID = 1");
+        s.execute();
+    }
     Connection other;
 };
 
@@ -238,16 +249,8 @@ TEST_F(Transactions, PathChangesOnlyWhileClosed)
 // about that many seconds instead of waiting for it; set back to 0, it waits again.
 TEST_F(Transactions, ALockTimeoutBoundsTheWaitForAnotherWriter)
 {
-    exec("CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
-    exec("INSERT INTO C VALUES (1, 0)");
-    other.connect();
     Transaction held(other);
-    held.start();
-    {
-        Statement s(other, &held);
-        s.setSql("UPDATE C SET N = N + 1 WHERE ID = 1");
-        s.execute();
-    }
+    changePendingOnOther(held);
     db.setLockTimeout(1);
     EXPECT_EQ(db.lockTimeout(), 1);
     QElapsedTimer timer;
@@ -320,16 +323,8 @@ namespace {
 // reason is not run again.
 TEST_F(Transactions, AWriteThatMetAConcurrentUpdateRunsAgainOnTheCommittedRow)
 {
-    exec("CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
-    exec("INSERT INTO C VALUES (1, 0)");
-    other.connect();
     Transaction held(other);
-    held.start();
-    {
-        Statement s(other, &held);
-        s.setSql("UPDATE C SET N = N + 1 WHERE ID = 1");
-        s.execute();
-    }
+    changePendingOnOther(held);
     std::atomic<bool> done{false};
     std::string error;
     std::thread second([&] {
