@@ -5,6 +5,7 @@ file(GLOB GC_RULES_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/rules/*.c
 add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/data.h ${CMAKE_CURRENT_LIST_DIR}/data.cpp ${GC_RULES_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/amountwords.h ${CMAKE_CURRENT_LIST_DIR}/amountwords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/company.h ${CMAKE_CURRENT_LIST_DIR}/company.cpp ${CMAKE_CURRENT_LIST_DIR}/codes.h
   ${CMAKE_CURRENT_LIST_DIR}/privacy.h ${CMAKE_CURRENT_LIST_DIR}/privacy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data2.h ${CMAKE_CURRENT_LIST_DIR}/data2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.h ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.cpp

@@ -115,6 +115,14 @@ QString unconfirmedDocumentsNotice(const QStringList &documents)
            + QStringLiteral("\rOuvrez-les pour les valider ou les supprimer : leur stock et leurs montants sont déjà comptés.");
 }
 
+void dropDocument(TData1 &data, int bonId)
+{
+    Statement del(data.FBConnection1);
+    del.setSql(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :BON_ID"));
+    del.setParam(QStringLiteral("BON_ID"), bonId);
+    del.execute();
+}
+
 int dropEmptyTickets(TData1 &data, int keepId)
 {
     Statement s(data.FBConnection1);

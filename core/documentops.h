@@ -54,6 +54,10 @@ QStringList unconfirmedDocuments(TData1 &data);
 // The message shown at sign-in for `documents` (unconfirmedDocuments); empty when there are none.
 QString unconfirmedDocumentsNotice(const QStringList &documents);
 
+// Deletes document `bonId` of BONS, a new one nobody confirmed; the database removes its lines
+// with it.
+void dropDocument(TData1 &data, int bonId);
+
 // Deletes the counter tickets of this workstation left unconfirmed without a single line, but
 // `keepId` (the ticket being entered, 0 for none). The number deleted.
 int dropEmptyTickets(TData1 &data, int keepId);

@@ -3,6 +3,7 @@
 #include "core/passwords.h"
 
 #include "core/data.h"
+#include "core/documentops.h"
 #include "core/database/numberingretry.h"
 #include "core/rules/barcodescan.h"
 #include "core/screens/passe.h"
@@ -729,10 +730,7 @@ void EntryScreen::FormClose()
             quietly([&] { h.cancel(); });
         if (gc::core::loginState().EditMode == QLatin1String("INSERT") && headerInt("OK") == 0) {
             // A new document nobody confirmed: the database removes its lines with it.
-            gc::db::Statement del(d.FBConnection1);
-            del.setSql(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :BON_ID"));
-            del.setParam(QStringLiteral("BON_ID"), documentId());
-            del.execute();
+            gc::core::dropDocument(d, documentId());
             quietly([&] { h.refresh(); });
             quietly([&] { h.last(); });
         } else if (checkpointOfNew_) {

@@ -556,10 +556,7 @@ void TDETA_TAB1::AnnulerClick()
                 h.cancel();
         });
         // A new ticket: the database removes its lines with it.
-        gc::db::Statement del(d.FBConnection1);
-        del.setSql(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :BON_ID"));
-        del.setParam(QStringLiteral("BON_ID"), ticketId_);
-        del.execute();
+        gc::core::dropDocument(d, ticketId_);
         quietly([&] { h.refresh(); });
         quietly([&] { h.last(); });
         ticketId_ = int(I(h, "BON_ID"));

@@ -3,6 +3,7 @@
 #include "ui_tprod1.h"
 
 #include "core/data.h"
+#include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
@@ -588,10 +589,7 @@ void TPROD1::ProductionClose()
         quietly([&] { h.cancel(); });
     if (gc::core::loginState().EditMode == QLatin1String("INSERT")) {
         // A new note nobody validated: the database removes its lines with it.
-        gc::db::Statement del(d.FBConnection1);
-        del.setSql(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :BON_ID"));
-        del.setParam(QStringLiteral("BON_ID"), bonId);
-        del.execute();
+        gc::core::dropDocument(d, bonId);
         quietly([&] { h.refresh(); });
         quietly([&] { h.last(); });
     } else if (I(h, "OK") != 1) {

@@ -2,6 +2,7 @@
 
 #include "core/rules/partyaccount.h"
 #include "core/session/commands.h"
+#include "core/documentops.h"
 #include "core/passwords.h"
 #include "core/session/fiscalyear.h"
 #include "core/session/loginstate.h"
@@ -662,7 +663,7 @@ void TTIERS_TAB1::NouveauClick()
             } else {
                 if (st.isEditing())
                     st.cancel();
-                execute(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :BON_ID"), {{QStringLiteral("BON_ID"), id}});
+                gc::core::dropDocument(gc::core::Data1(), id);
                 st.refresh();
                 st.last();
             }

@@ -75,4 +75,7 @@ private:
     std::int64_t raw_ = 0;
 };
 
+// The amount mask of every screen, list and printed form: "1,234,567.89".
+inline constexpr QStringView kAmountMask = u"###,###,###,##0.00";
+
 } // namespace gc
