@@ -24,6 +24,18 @@ private:
     T *object_;
 };
 
+// A pick-list item "code=meaning" stores the code and shows the meaning; a plain item is both.
+inline QString pickCode(const QString &item)
+{
+    const qsizetype eq = item.indexOf(QLatin1Char('='));
+    return eq < 0 ? item : item.left(eq);
+}
+inline QString pickMeaning(const QString &item)
+{
+    const qsizetype eq = item.indexOf(QLatin1Char('='));
+    return eq < 0 ? item : item.mid(eq + 1);
+}
+
 class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(DataGrid *grid);
