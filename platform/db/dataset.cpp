@@ -1526,8 +1526,6 @@ void Dataset::notifyData(Field *f)
             s->dataEvent(f);
 }
 
-void Dataset::notifyDatasetChanged() { notifyData(nullptr); }
-
 void Dataset::notifyDetails()
 {
     const QList<DataSource *> list = sources_;

@@ -284,7 +284,6 @@ private:
     // notifications
     void notifyState();
     void notifyData(Field *f);
-    void notifyDatasetChanged();
     void notifyDetails();
     void masterChanged();
     void attachSource(DataSource *s);

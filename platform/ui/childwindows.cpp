@@ -109,15 +109,6 @@ bool ChildWindows::isActive(const QString &name) const
     return s && s->isVisible() && area_->activeSubWindow() == s;
 }
 
-QString ChildWindows::activeName() const
-{
-    QMdiSubWindow *a = area_->activeSubWindow();
-    for (auto it = subs_.begin(); it != subs_.end(); ++it)
-        if (it.value() == a && a && a->isVisible())
-            return it.key();
-    return QString();
-}
-
 void ChildWindows::activated(QMdiSubWindow *w)
 {
     if (lastActive_ == w)

@@ -33,7 +33,6 @@ public:
     bool isShown(const QString &name) const;
     // Whether the window is the main window's active child.
     bool isActive(const QString &name) const;
-    QString activeName() const;
 
     db::Handler<ChildWindows &, const QString &> onHidden;
 

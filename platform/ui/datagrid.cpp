@@ -1,7 +1,5 @@
 #include "platform/ui/datagrid.h"
 
-#include "platform/db/notnull_p.h"
-
 #include "platform/base/money.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
@@ -20,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -41,9 +38,6 @@ QHash<QString, QHash<QString, int>> &userWidths()
     static QHash<QString, QHash<QString, int>> widths;
     return widths;
 }
-
-// The program's one money format, for amounts and quantities no mask is given for.
-const QString kMoneyMask = QStringLiteral("###,###,###,##0.00");
 
 int g_sizing = 0;   // the grid itself sets widths: not the user's
 
@@ -272,7 +266,7 @@ GridModel::Row GridModel::readRow(int row) const
                 if (!col->format().isEmpty() && isNumeric(v.type()))
                     c.text = v.toMoney().format(col->format());
                 else if (v.type() == db::ValueType::Money && f->displayFormat().isEmpty())
-                    c.text = v.toMoney().format(kMoneyMask);
+                    c.text = v.toMoney().format(kAmountMask);   // amounts no mask is given for
                 else
                     c.text = f->displayText();
                 c.edit = f->editText();
@@ -480,7 +474,7 @@ void GridModel::fieldChanged()
         Q_EMIT dataChanged(index(r, 0), index(r, columns_ - 1));
 }
 
-// ---------------------------------------------------------------- view and editors
+// ---------------------------------------------------------------- view
 
 GridView::GridView(DataGrid *grid) : QTableView(grid), grid_(grid)
 {
@@ -677,14 +671,6 @@ void DataGrid::setColumns(const QStringList &fieldNames)
     applyColumns();
 }
 
-void DataGrid::clearColumns()
-{
-    defaultColumns_ = true;
-    rebuildDefaultColumns();
-    model_->refreshAll();
-    applyColumns();
-}
-
 GridColumn &DataGrid::column(int index)
 {
     if (index < 0 || index >= columnCount())
@@ -775,9 +761,7 @@ void DataGrid::syncFromDataset()
     if (v->editor())
         v->dropEditor();
     QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
-    if (multiSelect_)
-        how = QItemSelectionModel::NoUpdate;
-    else if (options_ & GridOption::RowSelect)
+    if (options_ & GridOption::RowSelect)
         how |= QItemSelectionModel::Rows;
     view_->selectionModel()->setCurrentIndex(model_->index(row, col), how);
     view_->scrollTo(model_->index(row, col));
@@ -934,12 +918,6 @@ void DataGrid::setReadOnly(bool on)
     applyOptions();
 }
 
-void DataGrid::setMultiSelect(bool on)
-{
-    multiSelect_ = on;
-    applyOptions();
-}
-
 void DataGrid::applyOptions()
 {
     view_->horizontalHeader()->setVisible(options_ & GridOption::Titles);
@@ -950,7 +928,7 @@ void DataGrid::applyOptions()
     view_->setTabKeyNavigation(options_ & GridOption::Tabs);
     view_->setSelectionBehavior(options_ & GridOption::RowSelect ? QAbstractItemView::SelectRows
                                                                  : QAbstractItemView::SelectItems);
-    view_->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
     const bool editable = (options_ & GridOption::Editing) && !readOnly_;
     view_->setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                                           QAbstractItemView::SelectedClicked
@@ -968,16 +946,6 @@ void DataGrid::applyOptions()
     }
     view_->setPalette(pal);
     view_->viewport()->update();
-}
-
-QList<int> DataGrid::selectedRows() const
-{
-    QList<int> out;
-    for (const QModelIndex &i : view_->selectionModel()->selectedIndexes())
-        if (!out.contains(i.row()))
-            out.append(i.row());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 // ---- drawing

@@ -125,7 +125,6 @@ public:
     // Without declared columns the grid shows every field of the open dataset.
     GridColumn &addColumn(const QString &fieldName);
     void setColumns(const QStringList &fieldNames);
-    void clearColumns();
     int columnCount() const { return int(columns_.size()); }
     GridColumn &column(int index);                   // UsageError when out of range
     GridColumn *columnByField(const QString &fieldName);
@@ -140,9 +139,6 @@ public:
     GridOptions options() const { return options_; }
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
-    void setMultiSelect(bool on);
-    bool multiSelect() const { return multiSelect_; }
-    QList<int> selectedRows() const;                 // 0-based rows selected (multi-select)
     bool canEditCell(int column) const;
     // A cell nobody types in whose column has an edit button: its picker is the way in. The
     // editor shows the button without taking text; F2, Enter, Ctrl+Enter and a double-click
@@ -215,7 +211,6 @@ private:
     int selectedColumn_ = 0;
     GridOptions options_;
     bool readOnly_ = false;
-    bool multiSelect_ = false;
     std::vector<std::optional<Qt::SortOrder>> sortMarks_;
     QPointer<QMenu> popup_;
     int syncing_ = 0;
