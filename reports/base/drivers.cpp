@@ -1,5 +1,7 @@
 #include "reports/base/drivers.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/passwords.h"
@@ -20,6 +22,8 @@
 namespace gc::reports {
 
 using gc::db::Dataset;
+namespace DocKind = gc::core::DocKind;
+namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 
@@ -80,8 +84,7 @@ void reset(ReportContext &ctx)
 
 QDate today(const ReportContext &ctx) { return ctx.today ? ctx.today() : QDate::currentDate(); }
 
-QString societe(ReportContext &ctx, const char *column) { return gc::reports::societe(*ctx.data, column); }
-int fiscalYear(ReportContext &ctx) { return societe(ctx, "ANNEE").toInt(); }
+int fiscalYear(ReportContext &ctx) { return gc::core::companyText(*ctx.data, "ANNEE").toInt(); }
 
 // What the period dialog answered.
 struct Period {
@@ -133,9 +136,9 @@ QString amountWords(gc::core::TData1 &data, const gc::db::Value &total)
 // The four company lines and the four identifier lines that head an Excel file.
 QStringList companyLines(ReportContext &ctx)
 {
-    return {societe(ctx, "NOM"), societe(ctx, "ACTIVITE"), societe(ctx, "RUE"), societe(ctx, "VILE"),
-            QStringLiteral("RC° :  ") + societe(ctx, "RC"), QStringLiteral("NIF°:  ") + societe(ctx, "NIF"),
-            QStringLiteral("ART+:  ") + societe(ctx, "ART"), QStringLiteral("NIS°:  ") + societe(ctx, "NIS")};
+    return {gc::core::companyText(*ctx.data, "NOM"), gc::core::companyText(*ctx.data, "ACTIVITE"), gc::core::companyText(*ctx.data, "RUE"), gc::core::companyText(*ctx.data, "VILE"),
+            QStringLiteral("RC° :  ") + gc::core::companyText(*ctx.data, "RC"), QStringLiteral("NIF°:  ") + gc::core::companyText(*ctx.data, "NIF"),
+            QStringLiteral("ART+:  ") + gc::core::companyText(*ctx.data, "ART"), QStringLiteral("NIS°:  ") + gc::core::companyText(*ctx.data, "NIS")};
 }
 
 // A total of an Excel footer line, written as the printed page writes its amounts ("1,250.00").
@@ -251,8 +254,8 @@ QString exportPath(const ReportContext &ctx, const QString &fileName)
 }
 
 namespace {
-JournalDef purchaseJournal(ReportContext &ctx) { return {&ctx.data->ACHATS, 1, "JOURNAL DES ACHATS"}; }
-JournalDef salesJournal(ReportContext &ctx) { return {&ctx.data->VENTES, 2, "JOURNAL DES VENTES"}; }
+JournalDef purchaseJournal(ReportContext &ctx) { return {&ctx.data->ACHATS, DocKind::Purchase, "JOURNAL DES ACHATS"}; }
+JournalDef salesJournal(ReportContext &ctx) { return {&ctx.data->VENTES, DocKind::Sale, "JOURNAL DES VENTES"}; }
 
 // The sales journal that honours "Facturées" and then shows the invoice numbers.
 JournalDef invoicedSalesJournal(ReportContext &ctx)
@@ -290,12 +293,12 @@ void JournaldesVentesenGrosEXCEL1Click(ReportContext &ctx)
 
 void JournaldesSortiesExept1Click(ReportContext &ctx)
 {
-    runDatedJournal(ctx, &ctx.data->DETAILS, 3, "JOURNAL DES VENTES DETAILS");
+    runDatedJournal(ctx, &ctx.data->DETAILS, DocKind::Counter, "JOURNAL DES VENTES DETAILS");
 }
 
 void JournaldesVentesDetailsANNEXES1Click(ReportContext &ctx)
 {
-    runDatedJournal(ctx, &ctx.data->ANNEXE, 4, "JOURNAL DES VENTES ANNEXE");
+    runDatedJournal(ctx, &ctx.data->ANNEXE, DocKind::Annex, "JOURNAL DES VENTES ANNEXE");
 }
 
 void JournaldesAchatsRMS1Click(ReportContext &ctx)
@@ -324,7 +327,7 @@ std::pair<QDate, QDate> etat104Period(ReportContext &ctx)
 {
     const int year = fiscalYear(ctx);
     const QDate now = today(ctx);
-    const bool past = year < now.year() && societe(ctx, "MARGE1").toDouble() > 0;
+    const bool past = year < now.year() && gc::core::companyText(*ctx.data, "MARGE1").toDouble() > 0;
     return {QDate(year, 1, 1), past ? QDate(year, 12, 31) : gc::core::notBeforeFiscalYear(year, now)};
 }
 
@@ -366,7 +369,7 @@ void runEtat104(ReportContext &ctx, const Etat104 &def)
     writeMont(ctx, form.totalHT());
     form.setPeriod(form.QuickRep1, d1, d2);
     form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
-    form.setLabel(form.QuickRep1, QStringLiteral("Label2"), QStringLiteral("ETAT 104 Exercice :  ") + societe(ctx, "ANNEE"));
+    form.setLabel(form.QuickRep1, QStringLiteral("Label2"), QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(*ctx.data, "ANNEE"));
     if (!def.excel) {
         showReport(form.QuickRep1);
         return;
@@ -415,14 +418,14 @@ void runBalances(ReportContext &ctx, int tr)
 
 } // namespace
 
-void Imprim11Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES CLIENTS", 2, true, false}); }
-void Imprim12Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY MONT_HT", "LISTE DES CLIENTS", 2, true, false}); }
-void EXCEL110Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "ETAT DETAILLE DES CLIENTS", 2, true, true}); }
-void E6Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES FOURNISSEURS", 1, false, false}); }
-void E1Click(ReportContext &ctx) { runContacts(ctx, "TR=2 OR TR=3", "LISTE DES CLIENTS"); }
-void E2Click(ReportContext &ctx) { runContacts(ctx, "TR=1 OR TR=3", "LISTE DES FOURNISSEURS"); }
-void Clients1Click(ReportContext &ctx) { runBalances(ctx, 2); }
-void Fournisseurs1Click(ReportContext &ctx) { runBalances(ctx, 1); }
+void Imprim11Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES CLIENTS", DocKind::Sale, true, false}); }
+void Imprim12Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY MONT_HT", "LISTE DES CLIENTS", DocKind::Sale, true, false}); }
+void EXCEL110Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "ETAT DETAILLE DES CLIENTS", DocKind::Sale, true, true}); }
+void E6Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES FOURNISSEURS", DocKind::Purchase, false, false}); }
+void E1Click(ReportContext &ctx) { runContacts(ctx, "TR=2 OR TR=3", "LISTE DES CLIENTS"); }   // Customer or Both
+void E2Click(ReportContext &ctx) { runContacts(ctx, "TR=1 OR TR=3", "LISTE DES FOURNISSEURS"); }   // Supplier or Both
+void Clients1Click(ReportContext &ctx) { runBalances(ctx, PartyRole::Customer); }
+void Fournisseurs1Click(ReportContext &ctx) { runBalances(ctx, PartyRole::Supplier); }
 
 } // namespace gc::reports
 
@@ -506,10 +509,10 @@ void runVat(ReportContext &ctx, int tp1, int tp2, const char *title)
 
 } // namespace
 
-void JournaldesAchats2Click(ReportContext &ctx) { runPayments(ctx, 1, "Journal des Réglements Achats"); }
-void JournaldesVentes2Click(ReportContext &ctx) { runPayments(ctx, 2, "Journal des Réglements Ventes"); }
-void TVAdesAchats1Click(ReportContext &ctx) { runVat(ctx, 1, 1, "ETAT DE LA TVA Des Achats"); }
-void TVAdesVentes1Click(ReportContext &ctx) { runVat(ctx, 2, 5, "ETAT DE LA TVA Des Ventes"); }
+void JournaldesAchats2Click(ReportContext &ctx) { runPayments(ctx, DocKind::Purchase, "Journal des Réglements Achats"); }
+void JournaldesVentes2Click(ReportContext &ctx) { runPayments(ctx, DocKind::Sale, "Journal des Réglements Ventes"); }
+void TVAdesAchats1Click(ReportContext &ctx) { runVat(ctx, DocKind::Purchase, DocKind::Purchase, "ETAT DE LA TVA Des Achats"); }
+void TVAdesVentes1Click(ReportContext &ctx) { runVat(ctx, DocKind::Sale, 5, "ETAT DE LA TVA Des Ventes"); }
 
 void E10Click(ReportContext &ctx)
 {
@@ -544,7 +547,7 @@ void JournaldesVentesParRgions1Click(ReportContext &ctx)
     regions.setFilter(QStringLiteral("REG_ID=") + (region.isNull() ? QStringLiteral("-1") : QString::number(region.toInt())));
     regions.setFiltered(true);
     form.openSales(region, p.from, p.to, p.liv);
-    form.REGIONS.setParam(QStringLiteral("TP"), 2);
+    form.REGIONS.setParam(QStringLiteral("TP"), DocKind::Sale);
     setPeriodParams(form.REGIONS, p);
     form.REGIONS.open();
     form.build();

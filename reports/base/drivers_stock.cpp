@@ -2,6 +2,8 @@
 
 #include "reports/base/drivers.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "reports/stock/offer.h"
 #include "reports/statements/statements.h"
@@ -33,7 +35,7 @@ void S2Click(ReportContext &ctx)
         ctx.reset();
     TInv21 form(*ctx.data);
     form.prepareCountSheet();
-    form.setLabel(form.QuickRep0, QStringLiteral("LabelDate1"), QStringLiteral("01/01/") + societe(*ctx.data, "ANNEE"));
+    form.setLabel(form.QuickRep0, QStringLiteral("LabelDate1"), QStringLiteral("01/01/") + gc::core::companyText(*ctx.data, "ANNEE"));
     showReport(form.QuickRep0);
 }
 
@@ -59,7 +61,7 @@ void JournaldesTrabsferinternes1Click(ReportContext &ctx)
     if (result == gc::ui::ModalResult::Cancel)
         return;
     const QDate from = ctx.rpt1->dt1->date(), to = ctx.rpt1->dt2->date();
-    TJ_Prod1 form(*ctx.data, !ctx.userType || ctx.userType() == 0);
+    TJ_Prod1 form(*ctx.data, !ctx.userType || ctx.userType() == gc::core::UserType::Administrator);
     form.repairLineDates();
     form.openSales(from, to);
     showReport(form.QuickRep1, result);
@@ -81,7 +83,7 @@ void bs1Click(ReportContext &ctx)
 {
     if (!ctx.rp21)
         return;
-    const int year = societe(*ctx.data, "ANNEE").toInt();
+    const int year = gc::core::companyText(*ctx.data, "ANNEE").toInt();
     const QDate today = ctx.today ? ctx.today() : QDate::currentDate();
     const bool secondHalf = today >= QDate(year, 1, 1);
     ctx.rp21->dt1->setDate(secondHalf ? QDate(year, 7, 1) : QDate(year, 1, 1));

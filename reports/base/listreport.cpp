@@ -1,5 +1,7 @@
 #include "reports/base/listreport.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
@@ -168,25 +170,15 @@ QString logoFile(int model)
     return {};
 }
 
-QString societe(gc::core::TData1 &data, const char *column)
-{
-    gc::db::Dataset &s = data.SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return {};
-    gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
-
 namespace {
 
 // The share capital as every amount prints ("1,000,000.00").
 QString capitalText(gc::core::TData1 &data)
 {
-    gc::db::Dataset &s = data.SOCIETE;
-    gc::db::Field *f = s.active() && !s.isEmpty() ? s.findField(QStringLiteral("CAPITAL")) : nullptr;
-    if (!f || f->isNull())
+    const gc::db::Value capital = gc::core::companyValue(data, QStringLiteral("CAPITAL"));
+    if (capital.isNull())
         return {};
-    return f->asMoney().format(kAmount);
+    return capital.toMoney().format(kAmount);
 }
 
 Label &label(Band &band, const QString &name, const QString &caption, int left, int top, int width, int height = 17)
@@ -221,13 +213,13 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     // The picture of the letterhead model, when its file is in the program folder.
     auto &image = band.add<gc::report::ImageItem>(QStringLiteral("QRImage1"));
     image.setGeometry(0, 0, 100, 76);
-    const QString file = logoFile(societe(data, "MODEL").toInt());
+    const QString file = logoFile(gc::core::companyText(data, "MODEL").toInt());
     const QString dir = data.host().programDir ? data.host().programDir() : QDir::currentPath();
     bool picture = !file.isEmpty() && QFileInfo::exists(QDir(dir).filePath(file)) && image.loadFile(QDir(dir).filePath(file));
     image.enabled = picture;
     const int x = picture ? 110 : 1;
 
-    auto &nom = label(band, QStringLiteral("Nom1"), societe(data, "NOM"), x, 0, width - x, 20);
+    auto &nom = label(band, QStringLiteral("Nom1"), gc::core::companyText(data, "NOM"), x, 0, width - x, 20);
     nom.font.setBold(true);
     enlarge(nom.font, 3);
     auto &act1 = label(band, QStringLiteral("Activite1"), QString(), x, 22, width - x);
@@ -236,12 +228,12 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     auto &cap3 = rule(band, QStringLiteral("CAP3"), x, 30, 200, QColor(128, 128, 128));
     cap3.enabled = false;
     auto &act2 = label(band, QStringLiteral("Activite2"), QString(), x, 40, width - x);
-    label(band, QStringLiteral("adresse1"), societe(data, "adresse"), x, 58, width - x);
+    label(band, QStringLiteral("adresse1"), gc::core::companyText(data, "adresse"), x, 58, width - x);
     rule(band, QStringLiteral("Tire1"), x, 78, 200);
     rule(band, QStringLiteral("Tire2"), x, 82, picture ? width - x : 545);
 
-    const QString activite = societe(data, "ACTIVITE"), activite2 = societe(data, "ACTIVITE_2");
-    const bool capital = societe(data, "CAPITAL").toDouble() > 0;
+    const QString activite = gc::core::companyText(data, "ACTIVITE"), activite2 = gc::core::companyText(data, "ACTIVITE_2");
+    const bool capital = gc::core::companyText(data, "CAPITAL").toDouble() > 0;
     if (activite2.trimmed().isEmpty()) {
         act1.enabled = false;
         act2.caption = activite;
@@ -264,7 +256,7 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     if (spec.periodLabels) {
         const int mid = width / 2;
         label(band, QStringLiteral("Du"), spec.periodCaption, mid - 190, y, 80).alignment = Qt::AlignRight | Qt::AlignVCenter;
-        label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + societe(data, "ANNEE"), mid - 105, y, 90);
+        label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), mid - 105, y, 90);
         label(band, QStringLiteral("Au"), QStringLiteral("Au :"), mid, y, 40).alignment = Qt::AlignRight | Qt::AlignVCenter;
         label(band, QStringLiteral("dt2"), dateText(QDate::currentDate()), mid + 45, y, 90);
         // The choices that restrict the report, set by its driver.
@@ -417,7 +409,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         const QColor silver = b.shade;
         band.beforePrint = [&report, dataName, silver](Band &self, bool &) {
             const ReportData *d = report.findData(dataName);
-            const bool credit = d && !d->eof() && d->value(QStringLiteral("AV")).toInt() == -1;
+            const bool credit = d && !d->eof() && d->value(QStringLiteral("AV")).toInt() == gc::core::DocSign::CreditNote;
             self.color = credit ? silver : QColor(Qt::white);
         };
     };

@@ -4,6 +4,7 @@
 // lays out a list report described as data: header, columns, blocks of rows with their
 // heading and totals, closing lines and totals carried from page to page.
 
+#include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/db/transaction.h"
 #include "platform/report/composite.h"
@@ -43,7 +44,7 @@ void showComposite(gc::report::CompositeReport &report, int modalResult = 1);
 // Every amount of a report groups its thousands the one way the screens show them ("1,190.00"):
 // a literal space between the digit places would print "1 190.00" beside it on the same page.
 inline const QString kAmount = QStringLiteral("###,###,##0.00");
-inline const QString kAmountWide = QStringLiteral("###,###,###,##0.00");
+inline const QString kAmountWide = gc::kAmountMask.toString();   // the program's amount mask
 inline const QString kCount = QStringLiteral("00");
 inline const QString kDate = QStringLiteral("dd/mm/yyyy");
 
@@ -280,9 +281,6 @@ int addCompanyHeader(Report &report, gc::report::Band &band, gc::core::TData1 &d
                      int width);
 // The picture file of a letterhead model, or empty: LOGO.JPG below 3, LOGO1.JPG for 3, LOGO2.JPG for 4.
 QString logoFile(int model);
-
-// A column of the company record as text; empty when the record is not open.
-QString societe(gc::core::TData1 &data, const char *column);
 
 // The choices of the period dialog that restrict a report, as its header prints them beside the
 // period ("Livrés", "Non Livrés", "Facturées", "Versement", joined by " - "): the delivery choice

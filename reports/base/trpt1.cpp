@@ -1,5 +1,6 @@
 #include "reports/base/trpt1.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/session/fiscalyear.h"
 #include "platform/db/datasource.h"
@@ -13,17 +14,6 @@
 namespace gc::reports {
 
 namespace {
-int societeInt(const char *column)
-{
-    if (!gc::core::hasData1())
-        return 0;
-    gc::db::Dataset &s = gc::core::Data1().SOCIETE;
-    if (!s.active())
-        return 0;
-    gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? int(f->asInteger()) : 0;
-}
-
 void paint(QWidget *w)
 {
     QPalette p = w->palette();
@@ -42,7 +32,9 @@ PeriodHost &periodHost()
 static int fiscalYear()
 {
     const PeriodHost &h = periodHost();
-    return h.fiscalYear ? h.fiscalYear() : societeInt("ANNEE");
+    if (h.fiscalYear)
+        return h.fiscalYear();
+    return gc::core::hasData1() ? int(gc::core::companyInt(gc::core::Data1(), "ANNEE")) : 0;
 }
 static QDate today()
 {
@@ -134,7 +126,9 @@ void Trpt1::defaults()
     if (periodHost().setToday)
         periodHost().setToday(now.year(), now.month(), now.day());
     const int year = fiscalYear();
-    const int calc = periodHost().allowNegativeStock ? periodHost().allowNegativeStock() : societeInt("CALC");
+    const int calc = periodHost().allowNegativeStock ? periodHost().allowNegativeStock()
+                     : gc::core::hasData1()          ? int(gc::core::companyInt(gc::core::Data1(), "CALC"))
+                                                     : 0;
     dt1->setDate(QDate(year, 1, 1));
     // Today before the fiscal year (a closing made in December) still gives a valid period.
     dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : gc::core::notBeforeFiscalYear(year, now));

@@ -2,6 +2,7 @@
 
 #include "core/passwords.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/treasury.h"
 #include "platform/db/field.h"
@@ -20,11 +21,13 @@ namespace gc::reports {
 using gc::db::Dataset;
 using gc::db::Value;
 using gc::Money;
+namespace DocKind = gc::core::DocKind;
 
 namespace {
 const QString kFact = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA");
 const QString kIp = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA-MONT_P");
 
+// TP: 1 purchase, 2 wholesale sale, 3 counter ticket (DocKind); RG: 0 a document, 1 a payment.
 struct Group {
     const char *name;
     const char *condition;
@@ -333,7 +336,7 @@ void TRecette1::activate()
     QPalette p = palette();
     p.setColor(QPalette::Window, gc::ui::themeColor());
     setPalette(p);
-    const bool admin = !ctx_.userType || ctx_.userType() == 0;
+    const bool admin = !ctx_.userType || ctx_.userType() == gc::core::UserType::Administrator;
     cdt->setVisible(admin);
     dt1->setVisible(admin);
     dt2->setVisible(admin);
@@ -388,9 +391,9 @@ void TRecette1::SpeedButton3Click()
 int TRecette1::pageKind() const
 {
     switch (PageControl1->currentIndex()) {
-    case 1: return 2;
-    case 2: return 3;
-    case 3: return 1;
+    case 1: return DocKind::Sale;
+    case 2: return DocKind::Counter;
+    case 3: return DocKind::Purchase;
     default: return 0;
     }
 }
@@ -411,7 +414,7 @@ void TRecette1::PageControl1Change()
 
 void TRecette1::Action1Execute()
 {
-    if (ctx_.userType && ctx_.userType() != 0)
+    if (ctx_.userType && ctx_.userType() != gc::core::UserType::Administrator)
         return;
     QLabel *const all[] = {a11, b11, a12, b12, a2, b2, a3, b3};
     if (a11->isVisible() || !a11->isHidden()) {
@@ -448,7 +451,7 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
       ETAT2(query(QStringLiteral("ETAT2"),
                   QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(COALESCE(MONT_ACH, 0)) as ACHAT, "
-                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0)) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "
+                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0)) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "   // TP 2 to 9: not NoStock
                                  "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2%1 GROUP BY USER_ID")
                       .arg(gc::core::SalesPrivacy::of(data).andCondition())))
 {
@@ -728,7 +731,7 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
         l.cells = {n, fac, cap, ttc, p};
         return l;
     };
-    const bool purchases = tp == 1;
+    const bool purchases = tp == DocKind::Purchase;
     Block docs;
     docs.name = QStringLiteral("QRSubDetail1");
     docs.data = QStringLiteral("GROS0");
@@ -741,7 +744,7 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
     Block pays;
     pays.name = QStringLiteral("QRSubDetail2");
     pays.data = QStringLiteral("GROS1");
-    pays.heading = heads(tp == 2 ? QStringLiteral("Règlement Client") : tp == 1 ? QStringLiteral("Règlement Fournisseur") : QString(),
+    pays.heading = heads(tp == DocKind::Sale ? QStringLiteral("Règlement Client") : tp == DocKind::Purchase ? QStringLiteral("Règlement Fournisseur") : QString(),
                          QStringLiteral("TITRE2"));
     pays.rows = {row(QStringLiteral("GROS1"))};
     pays.footer = {total(QStringLiteral("GROS1"), QStringLiteral("TOTAL des Versements :"))};
@@ -774,16 +777,16 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
     };
     auto v = [&f](const char *key) { return fmt(f.value(QString::fromLatin1(key))); };
     QString cashF, cashP, chqF, chqP, termF, termP;
-    if (tp == 2) {
+    if (tp == DocKind::Sale) {
         cashF = v("Ven_Esp.MONT_FACT"), cashP = v("Ven_Esp.MONT_P"), chqF = v("Ven_Chq.MONT_FACT"), chqP = v("Ven_Chq.MONT_P");
         termF = v("Ven_TERM.MONT_FACT"), termP = QStringLiteral("0.00");
-    } else if (tp == 1) {
+    } else if (tp == DocKind::Purchase) {
         cashF = v("Ach_Esp.MONT_FACT"), cashP = v("Ach_Esp.MONT_P"), chqF = v("Ach_Chq.MONT_FACT"), chqP = v("Ach_Chq.MONT_P");
         termF = v("Ach_Term.MONT_FACT"), termP = QStringLiteral("0.00");
     } else {
         cashF = v("Details.MONT_FACT"), cashP = v("Details.MONT_P");
     }
-    if (tp != 3 && chqF.isEmpty())
+    if (tp != DocKind::Counter && chqF.isEmpty())
         chqF = QStringLiteral("0.00");
     Line titre3;
     titre3.name = QStringLiteral("TITRE3");
@@ -802,8 +805,8 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
                     amounts(QStringLiteral("TOTAL DES VENTES :"), QStringLiteral("VENTES"), QStringLiteral("SUMS0.MONT_TTC"),
                             QStringLiteral("SUMS0.MONT_P"), true),
                     amounts(QStringLiteral("TOTAL des Versements :"), QStringLiteral("VERSEMENTS"),
-                            tp == 3 ? QString() : QStringLiteral("SUMS1.MONT_TTC"), tp == 3 ? QString() : QStringLiteral("SUMS1.MONT_P"),
-                            tp != 3),
+                            tp == DocKind::Counter ? QString() : QStringLiteral("SUMS1.MONT_TTC"),
+                            tp == DocKind::Counter ? QString() : QStringLiteral("SUMS1.MONT_P"), tp != DocKind::Counter),
                     amounts(QStringLiteral("TOTAL GENERAL   :"), QStringLiteral("GENERAL"), QStringLiteral("SUMS.MONT_TTC"),
                             QStringLiteral("SUMS.MONT_P"), true)};
     build(QuickRep2, spec);

@@ -96,7 +96,7 @@ public:
     const DailyTotals &totals() const { return totals_; }
     QLabel *cell(const QString &name) const;
     bool dayMode() const { return cmt->isChecked(); }
-    int pageKind() const;   // 2, 3 or 1 for the document pages, 0 on "Récape"
+    int pageKind() const;   // the DocKind of a document page (sale, counter, purchase), 0 on "Récape"
 
 private:
     void activate();

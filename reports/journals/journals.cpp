@@ -1,5 +1,6 @@
 #include "reports/journals/journals.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "platform/db/field.h"
 
@@ -42,7 +43,7 @@ void totalsCalcFields(Dataset &ds)
 Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
 {
     // Counter sales without a party print the name typed on the sale.
-    const QString societe = r.tp == 3 ? QStringLiteral("CASE WHEN COALESCE(B.TIERE_ID, 0) < 1 THEN B.BCM ELSE T.SOCIETE END")
+    const QString societe = r.tp == gc::core::DocKind::Counter ? QStringLiteral("CASE WHEN COALESCE(B.TIERE_ID, 0) < 1 THEN B.BCM ELSE T.SOCIETE END")
                                       : QStringLiteral("T.SOCIETE");
     // The columns the journals print or compute from, not the hundred of a document: the
     // read of a year's documents costs by the column.
@@ -66,7 +67,7 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     Dataset &ds = query(name, sql);
     for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC"})
         ds.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money).setDisplayFormat(kAmountWide);
-    const bool counter = r.tp == 3;
+    const bool counter = r.tp == gc::core::DocKind::Counter;
     // The amounts as the documents' screens compute them.
     ds.onCalcFields = [counter](Dataset &d) {
         const gc::Money remise = m(d, "MONT_REMISE"), escom = m(d, "MONT_ESCOM");

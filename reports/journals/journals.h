@@ -2,6 +2,7 @@
 // The document journals (TJour1 portrait, TJour21 landscape with gross amount and discount),
 // the regional sales journal (TJourG1) and the payments journal (TJourR1).
 
+#include "core/codes.h"
 #include "core/privacy.h"
 #include "reports/base/listreport.h"
 
@@ -11,7 +12,7 @@ namespace gc::reports {
 
 // The documents a journal lists, read by its form over the period on the server.
 struct JournalRows {
-    int tp = 2;                 // 1 purchases, 2 sales, 3 counter sales, 4 annex transfers
+    int tp = gc::core::DocKind::Sale;   // Purchase, Sale, Counter or Annex
     QDate from, to;
     int liv = 0;                // 0 all, 1 delivered (LIVRED<>0), 2 not delivered (LIVRED<>1)
     bool invoiced = false;      // FACTURED=1, instead of the delivery choice

@@ -1,5 +1,6 @@
 #include "reports/statements/partystatements.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
@@ -106,7 +107,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     // The carried balance in the running balance's direction (claims less debts).
     const Money carriedA = rccRow[0].toMoney() - rccRow[1].toMoney();
     const Money carriedV = rccRow[3].toMoney() - rccRow[4].toMoney();
-    const Money carried = tr == 1 ? carriedA - carriedV : carriedV - carriedA;
+    const Money carried = tr == gc::core::PartyRole::Supplier ? carriedA - carriedV : carriedV - carriedA;
     rccRow.push_back(carriedA);
     rccRow.push_back(carriedV);
     rccRow.push_back(carried);
@@ -130,7 +131,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     const Money ttcV = moneyOf(rtt, "MONT_TTC_V"), pV = moneyOf(rtt, "MONT_P_V");
     rtt.close();
     const Money dette = ttcA - pA, creance = ttcV - pV;
-    const Money balance = tr == 1 ? dette - creance : creance - dette;
+    const Money balance = tr == gc::core::PartyRole::Supplier ? dette - creance : creance - dette;
     rtt_ = std::make_unique<MemoryData>(QStringLiteral("RTT"), QStringList{QStringLiteral("MONT_TTC_A"), QStringLiteral("MONT_P_A"),
                                                                            QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"),
                                                                            QStringLiteral("DETTE"), QStringLiteral("CREANCE"),
@@ -151,7 +152,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     Value lastSoldes;
     for (int i = 0; i < st.recordCount(); ++i) {
         auto at = [&](const char *f) { return rowValue(st, i, f); };
-        const bool purchase = at("TP").toInt() == 1;
+        const bool purchase = at("TP").toInt() == gc::core::DocKind::Purchase;
         const bool mode5 = at("REG_ID").toInt() == 5;
         const QTime time = at("HEURE").toTime();
         std::vector<Value> r{at("BON_DATE"), time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value(), at("N_FACT"),
@@ -367,7 +368,7 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
     flowColumns(columns);
     s.columns = columns;
     // The list of suppliers shows their purchases, every other list the sales.
-    const bool purchases = data.CurrentTR == 1;
+    const bool purchases = data.CurrentTR == gc::core::PartyRole::Supplier;
     Cell sales = placed(0, 733, purchases ? QStringLiteral("(Achats)") : QStringLiteral("(Ventes)"), QStringLiteral("SOUS_TITRE"), true);
     sales.centre = true;
     s.headerLines = {listLine(QStringLiteral("SousTitre"), {sales}),

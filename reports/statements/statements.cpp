@@ -1,5 +1,7 @@
 #include "reports/statements/statements.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -20,6 +22,8 @@ namespace gc::reports {
 using gc::Money;
 using gc::db::Value;
 using gc::report::MemoryData;
+namespace DocKind = gc::core::DocKind;
+namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 // Amount with tax and stamp duty, less the discounts and what was paid.
@@ -30,10 +34,10 @@ bool keeps(Debtors which, int tr, const Money &soldes00)
     switch (which) {
     case Debtors::Global: return true;
     case Debtors::Tous: return !soldes00.isZero();
-    case Debtors::Clients: return tr > 0 && tr == 2 && !soldes00.isZero();
-    case Debtors::FournisseursCF: return tr > 0 && tr != 2 && !soldes00.isZero();
-    case Debtors::ClientsCF: return tr > 0 && tr != 1 && !soldes00.isZero();
-    case Debtors::Fournisseurs: return tr > 0 && tr == 1 && !soldes00.isZero();
+    case Debtors::Clients: return tr > 0 && tr == PartyRole::Customer && !soldes00.isZero();
+    case Debtors::FournisseursCF: return tr > 0 && tr != PartyRole::Customer && !soldes00.isZero();
+    case Debtors::ClientsCF: return tr > 0 && tr != PartyRole::Supplier && !soldes00.isZero();
+    case Debtors::Fournisseurs: return tr > 0 && tr == PartyRole::Supplier && !soldes00.isZero();
     }
     return false;
 }
@@ -67,19 +71,19 @@ void TCliDT1::open(const QDate &date, Debtors which)
         auto val = [&q](const char *f) { return q.fieldByName(QString::fromLatin1(f)).value(); };
         const int tr = int(val("TR").toInt());
         const Money dette = val("DETTE").toMoney(), creance = val("CREANCE").toMoney();
-        const Money soldes00 = tr == 1 ? dette - creance : creance - dette;
+        const Money soldes00 = tr == PartyRole::Supplier ? dette - creance : creance - dette;
         if (!keeps(which, tr, soldes00))
             continue;
         Value soldes, soldeDette, soldeCreance;
-        if (tr == 1) {
+        if (tr == PartyRole::Supplier) {
             const Money s = dette - creance;
             s >= Money() ? (soldeDette = s) : (soldeCreance = -s);
             soldes = s >= Money() ? s : -s;
-        } else if (tr == 2) {
+        } else if (tr == PartyRole::Customer) {
             const Money s = creance - dette;
             s >= Money() ? (soldeCreance = s) : (soldeDette = -s);
             soldes = s >= Money() ? s : -s;
-        } else if (tr == 3) {
+        } else if (tr == PartyRole::Both) {
             const Money s = creance - dette;
             s > Money() ? (soldeCreance = s) : (soldeDette = -s);
             soldes = s >= Money() ? s : -s;
@@ -88,7 +92,10 @@ void TCliDT1::open(const QDate &date, Debtors which)
             dette_ += soldeDette.toMoney();
         if (!soldeCreance.isNull())
             creance_ += soldeCreance.toMoney();
-        const QString role = tr == 1 ? QStringLiteral(" F ") : tr == 2 ? QStringLiteral(" C ") : tr == 3 ? QStringLiteral("C/F") : QString();
+        const QString role = tr == PartyRole::Supplier   ? QStringLiteral(" F ")
+                             : tr == PartyRole::Customer ? QStringLiteral(" C ")
+                             : tr == PartyRole::Both     ? QStringLiteral("C/F")
+                                                         : QString();
         rows_->addRow({val("TIERE_ID"), tr, val("SOCIETE"), val("ADRESSE"), dette, creance, soldes00, soldes, soldeDette,
                        soldeCreance, role});
     }
@@ -145,7 +152,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
     if (gc::report::Band *detail = QuickRep1.band(gc::report::BandKind::Detail)) {
         MemoryData *data = rows_.get();
         detail->beforePrint = [data](gc::report::Band &b, bool &) {
-            b.color = data->value(QStringLiteral("TR")).toInt() == 3 ? QColor(192, 192, 192) : QColor(Qt::white);
+            b.color = data->value(QStringLiteral("TR")).toInt() == PartyRole::Both ? QColor(192, 192, 192) : QColor(Qt::white);
         };
     }
 }
@@ -202,14 +209,6 @@ namespace {
 // The amount of a statement row: gross less discounts, plus tax and stamp duty.
 const char *kAmountOf = "(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM-F.ESCTTC+F.MONT_TVA+F.TIMBRE)";
 
-QString societeText(gc::core::TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return {};
-    gc::db::Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
-
 Cell centred(Cell c)
 {
     c.centre = true;
@@ -260,7 +259,7 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     rtt.open();
     const gc::Money dette = rtt.fieldByName(QStringLiteral("DETTE")).value().toMoney();
     const gc::Money creance = rtt.fieldByName(QStringLiteral("CREANCE")).value().toMoney();
-    const gc::Money balance = tr == 1 ? dette - creance : creance - dette;
+    const gc::Money balance = tr == PartyRole::Supplier ? dette - creance : creance - dette;
     const auto sumOf = [&rtt](const char *f) { return rtt.fieldByName(QString::fromLatin1(f)).value().toMoney(); };
     const Money sub1 = sumOf("SUB_TOTAL1"), sub2 = sumOf("SUB_TOTAL2"), sub3 = sumOf("SUB_TOTAL3");
     rtt_ = std::make_unique<MemoryData>(
@@ -449,7 +448,7 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
 {
     if (!data.TIERS.active() || data.TIERS.isEmpty())
         return;
-    const bool bothSides = data.TIERS.fieldByName(QStringLiteral("TR")).asInteger() > 2;
+    const bool bothSides = data.TIERS.fieldByName(QStringLiteral("TR")).asInteger() >= PartyRole::Both;
     previewStatement(data, bothSides ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1"), from, to, today);
 }
 
@@ -495,8 +494,11 @@ void previewStatement(gc::core::TData1 &data, const QString &className, const QD
         data.TRBONS.open();
     const QString period = QStringLiteral("BON_DATE>='%1' and BON_DATE<='%2'").arg(dateText(from), dateText(to));
     if (className == QLatin1String("TEtatTR1")) {
-        // Documents only, of the kind of party the list shows.
-        const int kind = data.CurrentTR >= 1 ? data.CurrentTR : 4;
+        // Documents only, of the kind of party the list shows: a supplier's purchases, a
+        // customer's sales, an annex outlet's transfers.
+        const int kind = data.CurrentTR == PartyRole::Supplier   ? DocKind::Purchase
+                         : data.CurrentTR == PartyRole::Customer ? DocKind::Sale
+                                                                 : DocKind::Annex;
         data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND RG=0 and TP=%1 and ").arg(kind) + period);
     } else {
         data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period);
@@ -554,14 +556,14 @@ static int dialogYear(const std::function<int()> &fiscalYear)
 {
     if (fiscalYear)
         return fiscalYear();
-    return gc::core::hasData1() ? societeText(gc::core::Data1(), "ANNEE").toInt() : QDate::currentDate().year();
+    return gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "ANNEE").toInt() : QDate::currentDate().year();
 }
 
 void TPrnDlg31::FormActivate()
 {
     const QDate now = today ? today() : QDate::currentDate();
     const int year = dialogYear(fiscalYear);
-    const int calc = gc::core::hasData1() ? societeText(gc::core::Data1(), "CALC").toInt() : 0;
+    const int calc = gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "CALC").toInt() : 0;
     dt1->setDate(QDate(year, 1, 1));
     dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : now);
     cmtClick();

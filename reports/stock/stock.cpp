@@ -1,5 +1,7 @@
 #include "reports/stock/stock.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
 #include "core/rules/articles_breakdown.h"
@@ -204,7 +206,7 @@ QStringList priceChoices(gc::core::TData1 &data)
 {
     QStringList prices{QStringLiteral("Prix d'Achat")};
     for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
-        prices << societe(data, col);
+        prices << gc::core::companyText(data, col);
     return prices;
 }
 
@@ -238,9 +240,9 @@ InventoryForm::InventoryForm(gc::core::TData1 &data, bool initial)
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), initial_(initial)
 {
     // The reference column, under letterhead model 2 only (current stock lists).
-    if (!initial_ && societe(data, "MODEL").toInt() == 2) {
+    if (!initial_ && gc::core::companyText(data, "MODEL").toInt() == 2) {
         reference_ = true;
-        referenceField_ = societe(data, "ETS") == QLatin1String("BARRES") ? QStringLiteral("BARRES") : QStringLiteral("REFER");
+        referenceField_ = gc::core::companyText(data, "ETS") == QLatin1String("BARRES") ? QStringLiteral("BARRES") : QStringLiteral("REFER");
     }
 }
 
@@ -350,7 +352,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     q.close();
     q.setFetchAll(true);
     q.open();
-    const bool afterDiscount = societe(data, "ANIM").toInt() != 0;
+    const bool afterDiscount = gc::core::companyText(data, "ANIM").toInt() != 0;
     const char *priceColumn = c.price >= 1 && c.price <= 4 ? nullptr : (initial_ ? "PRIX_INV" : (afterDiscount ? "PMPA_RMS" : "PMPA"));
     const QByteArray level = QByteArray("PRIX") + QByteArray::number(c.price);
     const char *groupColumn = c.group == 1 ? "FAMILS1_ID" : c.group == 2 ? "FAMILS2_ID" : c.group == 3 ? "TIERE_ID" : nullptr;
@@ -370,7 +372,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
         const Value group = groupColumn ? v(q, groupColumn) : Value();
         if (groupColumn && group.isNull())
             continue;   // articles without a family or supplier are in no group
-        const bool simple = v(q, "ST").toInt() == 0;
+        const bool simple = v(q, "ST").toInt() == gc::core::ArticleType::Simple;
         QString pack;
         if (simple)
             pack = initial_ ? packInitial(stock, m(q, "QPC"))
@@ -440,7 +442,7 @@ void TInv21::prepareCountSheet()
                                QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.DDP FROM ARTICLES A WHERE A.STOCK > 0"));
     q.close();
     // The article list's order: the company's search key.
-    const QString key = societe(data, "ETS").trimmed().toUpper();
+    const QString key = gc::core::companyText(data, "ETS").trimmed().toUpper();
     q.setIndexFieldNames(key == QLatin1String("REFER") || key == QLatin1String("BARRES") ? key : QStringLiteral("DESIGN"));
     q.open();
     articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"),
@@ -456,7 +458,7 @@ void TInv21::prepareCountSheet()
     s.periodLabels = false;
     s.printIfEmpty = false;
     s.headerLines = {listLine(QStringLiteral("Date"), {placedAt(300, 60, QStringLiteral("DATE :")),
-                                                    placedAt(362, 100, QStringLiteral("01/01/") + societe(data, "ANNEE"), {}, {},
+                                                    placedAt(362, 100, QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), {}, {},
                                                        QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
                  {QStringLiteral("DDP"), QStringLiteral("DDP"), 314, 70},  {QStringLiteral("E"), QStringLiteral("Expo"), 386, 60},

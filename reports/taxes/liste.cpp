@@ -1,5 +1,7 @@
 #include "reports/taxes/liste.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
 #include "platform/db/errors.h"
@@ -116,13 +118,13 @@ void TListe1::buildEtat104()
     Line ids;
     ids.name = QStringLiteral("Identifiants");
     ids.height = 18;
-    ids.cells = {at(right, 60, QStringLiteral("R.C  :")), at(right + 60, 200, societe(data, "RC"), {}, QStringLiteral("Rc")),
-                 at(0, 300, QStringLiteral("ETAT 104 Exercice :  ") + societe(data, "ANNEE"), {}, QStringLiteral("Label2"))};
+    ids.cells = {at(right, 60, QStringLiteral("R.C  :")), at(right + 60, 200, gc::core::companyText(data, "RC"), {}, QStringLiteral("Rc")),
+                 at(0, 300, QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(data, "ANNEE"), {}, QStringLiteral("Label2"))};
     Line ids2;
     ids2.name = QStringLiteral("Identifiants2");
-    ids2.cells = {at(right, 60, QStringLiteral("NIF  :")), at(right + 60, 200, societe(data, "NIF"), {}, QStringLiteral("NIF")),
-                  at(0, 60, QStringLiteral("A.I   :")), at(60, 200, societe(data, "ART"), {}, QStringLiteral("ART")),
-                  at(right - 300, 60, QStringLiteral("NIS :")), at(right - 240, 200, societe(data, "NIS"), {}, QStringLiteral("Nis"))};
+    ids2.cells = {at(right, 60, QStringLiteral("NIF  :")), at(right + 60, 200, gc::core::companyText(data, "NIF"), {}, QStringLiteral("NIF")),
+                  at(0, 60, QStringLiteral("A.I   :")), at(60, 200, gc::core::companyText(data, "ART"), {}, QStringLiteral("ART")),
+                  at(right - 300, 60, QStringLiteral("NIS :")), at(right - 240, 200, gc::core::companyText(data, "NIS"), {}, QStringLiteral("Nis"))};
     spec.headerLines = {ids, ids2};
     spec.carried = {exprCell(QStringLiteral("HT"), QStringLiteral("MONT_HT"), kAmount, QStringLiteral("REPORT1")),
                     exprCell(QStringLiteral("TVA"), QStringLiteral("MONT_TVA2"), kAmount, QStringLiteral("REPORT2"))};
@@ -209,7 +211,7 @@ void TListe1::openBalances(int tr)
         gc::db::Dataset solde0(QStringLiteral("SOLDE0"));
         solde0.setConnection(&FBConnection1);
         solde0.setTransaction(&archiveTx);
-        solde0.setSql(tr == 2 ? QStringLiteral("SELECT d1.TIERE_ID, (d1.T_CREANCE-d1.T_DETTE) as solde FROM TIERS d1")
+        solde0.setSql(tr == gc::core::PartyRole::Customer ? QStringLiteral("SELECT d1.TIERE_ID, (d1.T_CREANCE-d1.T_DETTE) as solde FROM TIERS d1")
                               : QStringLiteral("SELECT d1.TIERE_ID, (d1.T_DETTE-d1.T_CREANCE) as solde FROM TIERS d1"));
         solde0.open();
         for (solde0.first(); !solde0.eof(); solde0.next()) {
@@ -252,7 +254,7 @@ void TListe1::openBalances(int tr)
                            liste2.fieldByName(QStringLiteral("ADRESSE")).value(), s0, s1, Value(ecart)});
     }
     balances_->first();
-    setLabel(QuickRep2, QStringLiteral("TIT1"), tr == 1 ? QStringLiteral("LISTE DES FOURNISSEURS") : QStringLiteral("LISTE DES CLIENTS"));
+    setLabel(QuickRep2, QStringLiteral("TIT1"), tr == gc::core::PartyRole::Supplier ? QStringLiteral("LISTE DES FOURNISSEURS") : QStringLiteral("LISTE DES CLIENTS"));
 }
 
 // ---- TLISTE21 ----

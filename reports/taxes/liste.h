@@ -2,6 +2,7 @@
 // The ETAT 104 (customers or suppliers with their sales or purchases of a period, totals
 // carried from page to page), its opening-balance check, and the contact list of parties.
 
+#include "core/codes.h"
 #include "reports/base/listreport.h"
 #include "platform/db/connection.h"
 #include "platform/report/reportdata.h"
@@ -10,8 +11,9 @@ namespace gc::reports {
 
 class TListe1 : public ReportForm {
 public:
-    // `kind`: the document kind listed, 2 (sales to customers) or 1 (purchases from suppliers).
-    explicit TListe1(gc::core::TData1 &data, int kind = 2);
+    // `kind`: the document kind listed, DocKind::Sale (to customers) or DocKind::Purchase (from
+    // suppliers).
+    explicit TListe1(gc::core::TData1 &data, int kind = gc::core::DocKind::Sale);
 
     gc::db::Dataset &LISTE;
     Report QuickRep1;   // the ETAT 104
@@ -29,7 +31,7 @@ public:
     gc::db::Connection FBConnection1;
     // Connects to the archive of `year` under `root`, or of the year before when that fails.
     void openArchive(const QString &root, int year, int folderId);
-    // Fills the check for customers (tr 2) or suppliers (tr 1).
+    // Fills the check for customers (`tr` PartyRole::Customer) or suppliers (PartyRole::Supplier).
     void openBalances(int tr);
     gc::report::MemoryData &balances() { return *balances_; }
 

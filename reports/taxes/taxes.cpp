@@ -1,5 +1,6 @@
 #include "reports/taxes/taxes.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
 #include "platform/db/field.h"
@@ -246,17 +247,13 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
         l.cells = std::move(cells);
         return l;
     };
-    auto societe = [&data](const char *c) {
-        gc::db::Field *f = data.SOCIETE.active() ? data.SOCIETE.findField(QString::fromLatin1(c)) : nullptr;
-        return f ? f->asString() : QString();
-    };
     Cell title = placedAt(300, 460, QStringLiteral("ETAT DE RECUPERATION DE LA TVA"), {}, {}, QStringLiteral("TIT1"));
     title.bold = true;
     std::vector<Line> head1{
         line(QStringLiteral("Titre"), {title}, 26),
         line(QStringLiteral("Mois"), {placedAt(300, 90, QStringLiteral("Mois de :")), placedAt(392, 300, QString(), {}, {}, QStringLiteral("dt1"))}),
-        line(QStringLiteral("Nom"), {placedAt(0, 170, QStringLiteral("Nom / Raison Sociale :")), placedAt(172, 400, societe("NOM"), {}, {}, QStringLiteral("Nom1"))}),
-        line(QStringLiteral("Art"), {placedAt(0, 170, QStringLiteral("Article d'Imposition :")), placedAt(172, 400, societe("ART"), {}, {}, QStringLiteral("Ar"))}),
+        line(QStringLiteral("Nom"), {placedAt(0, 170, QStringLiteral("Nom / Raison Sociale :")), placedAt(172, 400, gc::core::companyText(data, "NOM"), {}, {}, QStringLiteral("Nom1"))}),
+        line(QStringLiteral("Art"), {placedAt(0, 170, QStringLiteral("Article d'Imposition :")), placedAt(172, 400, gc::core::companyText(data, "ART"), {}, {}, QStringLiteral("Ar"))}),
         line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Achats"))})};
     list(QuickRep1, QStringLiteral("ACHATS"), head1, "BON_DATE", "BON_NUM", true, QStringLiteral("TOTAL  (1) :"));
     list(QuickRep2, QStringLiteral("FRAIS"), {line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Frais"))})}, "FRAIS_DATE",

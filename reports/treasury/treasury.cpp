@@ -1,5 +1,6 @@
 #include "reports/treasury/treasury.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/rules/treasury.h"
@@ -252,7 +253,7 @@ std::pair<QDate, QDate> movementsPeriod(gc::core::TData1 &data, const Value &art
     std::pair<QDate, QDate> period{from, to};
     if (s.fetch() && !s.value(0).isNull()) {
         period = {s.value(0).toDate(), s.value(1).toDate()};
-        const QDate opening(societe(data, "ANNEE").toInt(), 1, 1);
+        const QDate opening(gc::core::companyText(data, "ANNEE").toInt(), 1, 1);
         if (opening.isValid())
             period = {std::min(period.first, opening), std::max(period.second, opening)};
     }
