@@ -1,6 +1,7 @@
 #pragma once
-// The period dialogs of the reports: Trpt1 (month or dates, delivery and invoice choices, the
-// "Versement" box), TRp21 (two dates) and TRptR1 (Trpt1 without the invoice choice, plus a region).
+// "Periode :": the period dialogs of the reports: Trpt1 (month or dates, delivery and invoice
+// choices, the "Versement" box), TRp21 (two dates) and TRptR1 (Trpt1 without the invoice choice,
+// plus a region).
 
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"

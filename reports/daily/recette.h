@@ -1,6 +1,7 @@
 #pragma once
-// The daily report: the day's (or period's) money movements per means of payment, the lists of
-// the day's documents and payments, the cash journal and the daily listing it prints.
+// "RAPPORT JOURNALIER": the daily report: the day's (or period's) money movements per means of
+// payment, the lists of the day's documents and payments, the cash journal and the daily listing
+// it prints.
 
 #include "core/privacy.h"
 #include "reports/base/drivers.h"

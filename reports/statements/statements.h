@@ -1,6 +1,7 @@
 #pragma once
-// What third parties owe and are owed: the receivables and debts at a date (TCliDT1) with its
-// dialog TRp1.
+// "ETAT DES CREANCES ET DETTES" (TRp1) and "IMPRESSION" (TPrnDlg31): what third parties owe and
+// are owed: the receivables and debts at a date (TCliDT1) with its dialog TRp1, the settlement
+// statement of one party (TRegs1), and the statement print dialog of the list of third parties.
 
 #include "reports/base/listreport.h"
 

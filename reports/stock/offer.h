@@ -1,6 +1,6 @@
 #pragma once
-// The price offer: a price list of the articles for customers, flat or grouped by family or
-// supplier, at a chosen price level, with its options dialog.
+// "Offre des Prix": the price offer: a price list of the articles for customers, flat or grouped
+// by family or supplier, at a chosen price level, with its options dialog.
 
 #include "reports/base/listreport.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-// Stock reports: the stock of every article at a date (computed for the run, never stored), the
-// valued inventories of the current stock, of the stock at a date and of the initial stock (flat or
-// grouped by family or supplier), the blank count sheet, and the inventory dialog that drives them.
+// "Inventaire": stock reports: the stock of every article at a date (computed for the run, never
+// stored), the valued inventories of the current stock, of the stock at a date and of the initial
+// stock (flat or grouped by family or supplier), the blank count sheet, and the inventory dialog
+// that drives them.
 
 #include "reports/base/listreport.h"
 

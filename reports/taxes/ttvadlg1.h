@@ -1,6 +1,6 @@
 #pragma once
-// The VAT amount dialog: an amount typed by the user, "OK" or "Annuler". Created at sign-in with
-// the other long-lived screens and kept for the whole run.
+// "Montant Tva :": the VAT amount dialog: an amount typed by the user, "OK" or "Annuler". Created
+// at sign-in with the other long-lived screens and kept for the whole run.
 
 #include "platform/ui/dialogform.h"
 
