@@ -4,6 +4,7 @@
 // drivers run with their dialogs answered in code and their pages kept instead of shown.
 
 #include "core/amountwords.h"
+#include "core/codes.h"
 #include "core/data2.h"
 #include "reports/base/drivers.h"
 #include "reports/base/listreport.h"
@@ -23,9 +24,13 @@
 namespace gc::test {
 
 using gc::reports::ReportContext;
+namespace DocKind = gc::core::DocKind;
+namespace DocSign = gc::core::DocSign;
+namespace PartyRole = gc::core::PartyRole;
+namespace UserType = gc::core::UserType;
 
 struct Doc {
-    int tp = 2;
+    int tp = DocKind::Sale;
     const char *date = "2026-02-01";
     int num = 1;
     int party = 5;
@@ -37,7 +42,7 @@ struct Doc {
     const char *timbre = "0";
     const char *paid = "0";
     int rg = 0;
-    int av = 1;
+    int av = DocSign::Ordinary;
     int livred = 0;
     int factured = 0;
     int factNum = 0;
@@ -52,9 +57,9 @@ protected:
         DocumentRulesTest::SetUp();
         setSociete(QStringLiteral("ANNEE=2026, NOM='SARL TEST', ACTIVITE='Commerce', RUE='1 rue', VILE='Alger', "
                                   "RC='RC-1', NIF='NIF-1', ART='ART-1', NIS='NIS-1', PASSE='p1', PASSE2='p2', MARGE1=0, CALC=0"));
-        addParty(5, 2);
-        addParty(6, 2);
-        addParty(7, 1);
+        addParty(5, PartyRole::Customer);
+        addParty(6, PartyRole::Customer);
+        addParty(7, PartyRole::Supplier);
         exec(QStringLiteral("UPDATE TIERS SET ADRESSE='Oran', ACTIVITE='Gros', RC='RC5', NIF='NIF5', ART='A5' WHERE TIERE_ID=5"));
         exec(QStringLiteral("UPDATE TIERS SET ADRESSE='Blida', RC='RC6' WHERE TIERE_ID=6"));
         data->TIERS.refresh();

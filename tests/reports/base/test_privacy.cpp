@@ -45,9 +45,9 @@ protected:
         line(201, 2, "1000", "7654.321");
         line(202, 2, "500", "6913.57802");
         // Theirs too, but no wholesale sales: a counter sale and a purchase, small amounts.
-        add({.tp = 3, .date = "2026-02-10", .num = 301, .party = 5, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5",
+        add({.tp = DocKind::Counter, .date = "2026-02-10", .num = 301, .party = 5, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5",
              .ach = "30"});
-        add({.tp = 1, .date = "2026-02-10", .num = 401, .party = 7, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
+        add({.tp = DocKind::Purchase, .date = "2026-02-10", .num = 401, .party = 7, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
         refreshDocuments();
         password = QStringLiteral("p1");
         ctx.today = [] { return QDate(2026, 2, 10); };
@@ -208,7 +208,7 @@ TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
 // does reach them, and the restriction is the private user's only.
 TEST_F(PrivateReports, AnotherUserSeesEveryonesSales)
 {
-    ctx.userType = [] { return 0; };
+    ctx.userType = [] { return UserType::Administrator; };
     for (void (*run)(gc::reports::ReportContext &) : {&gc::reports::JournaldesVentes2Click, &gc::reports::E14Click,
                                                       &gc::reports::EtatdeConsomation1Click, &gc::reports::Imprim11Click}) {
         runs.clear();

@@ -61,7 +61,7 @@ protected:
                      .remise = "1234567.89", .escom = "12345.67", .tva = "17098765.43", .timbre = "2500.00",
                      .paid = "107086420.76", .livred = 1, .factured = 1, .factNum = 32000 + num % 700, .ach = "88765432.10"});
                 add({.tp = tp, .date = "2026-02-11", .num = ++num, .party = party, .reg = 3, .brut = "-1234567.89",
-                     .tva = "-234567.89", .paid = "-1469135.78", .av = -1, .ach = "-1000000.00"});
+                     .tva = "-234567.89", .paid = "-1469135.78", .av = DocSign::CreditNote, .ach = "-1000000.00"});
                 add({.tp = tp, .date = "2026-02-12", .num = ++num, .party = party, .reg = 1, .brut = "2345678.90",
                      .tva = "445678.99", .ach = "1999999.99"});
                 add({.tp = tp, .date = "2026-02-13", .num = ++num, .party = party, .reg = 2, .paid = "98765432.10", .rg = 1});
@@ -426,7 +426,7 @@ TEST_F(ReadablePages, TheHeaderSaysWhatThePagesHold)
 
     // Enough purchases for two pages of the first part: the parts go on from its last page.
     for (int n = 0; n < 40; ++n)
-        add({.tp = 1, .date = "2026-02-14", .num = 200 + n, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
+        add({.tp = DocKind::Purchase, .date = "2026-02-14", .num = 200 + n, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
     pages.clear();
     QTimer::singleShot(0, rpt1.get(), [this] {
         rpt1->mt->setCurrentIndex(1);

@@ -20,8 +20,8 @@ protected:
              .ach = "1500"});
         add({.date = "2026-02-10", .num = 3, .party = 5, .reg = 1, .brut = "300", .tva = "57", .ach = "200"});
         add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
-        add({.tp = 1, .date = "2026-02-10", .num = 1, .party = 7, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
-        add({.tp = 3, .date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .ach = "30"});
+        add({.tp = DocKind::Purchase, .date = "2026-02-10", .num = 1, .party = 7, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
+        add({.tp = DocKind::Counter, .date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .ach = "30"});
         add({.date = "2026-02-11", .num = 4, .party = 5, .reg = 2, .brut = "999", .tva = "0", .paid = "999"});   // another day
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
                             "VALUES (1, '2026-02-10', 'Sonelgaz', 20, 0, 2, 0)"));
@@ -124,7 +124,7 @@ TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
     EXPECT_FALSE(screen.b3->isHidden());
     screen.Action1Execute();
     EXPECT_TRUE(screen.b3->isHidden());
-    ctx.userType = [] { return 1; };
+    ctx.userType = [] { return UserType::Sales; };
     screen.Action1Execute();
     EXPECT_TRUE(screen.b3->isHidden());
     EXPECT_EQ(prompts.texts().size(), 1);
@@ -134,8 +134,8 @@ TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
 TEST_F(Daily, ASaleWithoutACostIsAllMargin)
 {
     add({.date = "2026-02-13", .num = 31, .party = 5, .reg = 2, .brut = "1250000", .paid = "1250000", .ach = "0"});
-    add({.tp = 3, .date = "2026-02-13", .num = 32, .party = 5, .reg = 2, .brut = "2300000.50", .paid = "2300000.50", .ach = "0"});
-    add({.tp = 3, .date = "2026-02-13", .num = 33, .party = 5, .reg = 2, .brut = "100", .paid = "100", .ach = "60"});
+    add({.tp = DocKind::Counter, .date = "2026-02-13", .num = 32, .party = 5, .reg = 2, .brut = "2300000.50", .paid = "2300000.50", .ach = "0"});
+    add({.tp = DocKind::Counter, .date = "2026-02-13", .num = 33, .party = 5, .reg = 2, .brut = "100", .paid = "100", .ach = "60"});
     exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
                         "UPDATE BONS SET MONT_ACH=NULL WHERE BON_NUM IN (31, 32); END"));
     ctx.today = [] { return QDate(2026, 2, 13); };

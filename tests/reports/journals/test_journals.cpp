@@ -24,7 +24,7 @@ protected:
         add({.date = "2026-02-20", .num = 3, .party = 5, .reg = 1, .brut = "500", .escom = "50", .tva = "95",
              .factured = 1, .factNum = 2});
         add({.date = "2026-02-25", .num = 5, .party = 6, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119",
-             .av = -1, .livred = 1});
+             .av = DocSign::CreditNote, .livred = 1});
         add({.date = "2026-03-01", .num = 4, .party = 6, .reg = 2, .brut = "800", .tva = "152", .paid = "952"});
         add({.date = "2026-01-01", .num = 6, .party = 5, .reg = 0, .brut = "700"});
         add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
@@ -101,9 +101,9 @@ TEST_F(Journals, InvoicedAndNotDeliveredChoices)
 
 TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
 {
-    add({.tp = 3, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .livred = 1});
-    add({.tp = 3, .date = "2026-02-05", .num = 2, .party = 0, .reg = 2, .brut = "20", .tva = "3.8", .paid = "23.8"});
-    add({.tp = 1, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .paid = "476"});
+    add({.tp = DocKind::Counter, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .livred = 1});
+    add({.tp = DocKind::Counter, .date = "2026-02-05", .num = 2, .party = 0, .reg = 2, .brut = "20", .tva = "3.8", .paid = "23.8"});
+    add({.tp = DocKind::Purchase, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .paid = "476"});
     refreshDocuments();
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
     gc::reports::JournaldesSortiesExept1Click(ctx);
@@ -123,8 +123,8 @@ TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
 // from another report changes nothing they list; the sales journal offers both again.
 TEST_F(Journals, EachJournalOffersOnlyTheChoicesItApplies)
 {
-    add({.tp = 3, .date = "2026-02-04", .num = 7, .party = 0, .reg = 2, .brut = "1250000", .tva = "237500", .paid = "1487500"});
-    add({.tp = 4, .date = "2026-02-05", .num = 8, .party = 6, .reg = 1, .brut = "2400000.40", .tva = "456000.08"});
+    add({.tp = DocKind::Counter, .date = "2026-02-04", .num = 7, .party = 0, .reg = 2, .brut = "1250000", .tva = "237500", .paid = "1487500"});
+    add({.tp = DocKind::Annex, .date = "2026-02-05", .num = 8, .party = 6, .reg = 1, .brut = "2400000.40", .tva = "456000.08"});
     refreshDocuments();
     struct Case {
         void (*run)(gc::reports::ReportContext &);
@@ -340,9 +340,9 @@ TEST_F(Journals, DiscountJournalsOfSalesAndPurchases)
     EXPECT_EQ(modeTotals("M_BRUT"), (QStringList{amt("500"), amt("2000")}));
     EXPECT_TRUE(data->VENTES.filter().isEmpty());
 
-    add({.tp = 1, .date = "2026-02-04", .num = 1, .party = 7, .reg = 2, .brut = "400", .remise = "40", .tva = "68.4",
+    add({.tp = DocKind::Purchase, .date = "2026-02-04", .num = 1, .party = 7, .reg = 2, .brut = "400", .remise = "40", .tva = "68.4",
          .paid = "428.4", .livred = 1});
-    add({.tp = 1, .date = "2026-02-05", .num = 2, .party = 7, .reg = 1, .brut = "600", .tva = "114"});
+    add({.tp = DocKind::Purchase, .date = "2026-02-05", .num = 2, .party = 7, .reg = 1, .brut = "600", .tva = "114"});
     refreshDocuments();
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
     gc::reports::JournaldesAchatsRMS1Click(ctx);
@@ -393,8 +393,8 @@ TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
     EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1618.5"));   // 1202 + 535.5 - 119
     EXPECT_EQ(data->AmountText, QStringLiteral("1618.5"));
 
-    add({.tp = 3, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .paid = "50"});
-    add({.tp = 3, .date = "2026-02-05", .num = 2, .party = 5, .reg = 2, .brut = "20", .paid = "20"});
+    add({.tp = DocKind::Counter, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .paid = "50"});
+    add({.tp = DocKind::Counter, .date = "2026-02-05", .num = 2, .party = 5, .reg = 2, .brut = "20", .paid = "20"});
     exec(QStringLiteral("UPDATE BONS SET BCM='Passager' WHERE TP=3"));
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::JournaldesSortiesExept1Click(ctx);

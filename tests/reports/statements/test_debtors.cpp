@@ -18,17 +18,17 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        addParty(8, 3);
-        addParty(9, 0);
-        addParty(10, 2);
+        addParty(8, PartyRole::Both);
+        addParty(9, PartyRole::Annex);
+        addParty(10, PartyRole::Customer);
         add({.date = "2026-02-01", .num = 1, .party = 5, .brut = "1000", .tva = "190", .paid = "190"});
         add({.date = "2026-07-01", .num = 2, .party = 5, .brut = "500"});   // after the date
         add({.date = "2026-02-02", .num = 3, .party = 6, .brut = "100"});
-        add({.tp = 1, .date = "2026-02-02", .num = 1, .party = 6, .brut = "300"});
-        add({.tp = 1, .date = "2026-03-01", .num = 2, .party = 7, .brut = "400", .paid = "100"});
+        add({.tp = DocKind::Purchase, .date = "2026-02-02", .num = 1, .party = 6, .brut = "300"});
+        add({.tp = DocKind::Purchase, .date = "2026-03-01", .num = 2, .party = 7, .brut = "400", .paid = "100"});
         add({.date = "2026-03-02", .num = 4, .party = 8, .reg = 1, .brut = "1000"});
-        add({.tp = 1, .date = "2026-03-02", .num = 3, .party = 8, .brut = "250"});
-        add({.tp = 4, .date = "2026-03-03", .num = 1, .party = 9, .brut = "50"});
+        add({.tp = DocKind::Purchase, .date = "2026-03-02", .num = 3, .party = 8, .brut = "250"});
+        add({.tp = DocKind::Annex, .date = "2026-03-03", .num = 1, .party = 9, .brut = "50"});
         add({.date = "2026-03-04", .num = 5, .party = 10, .brut = "100", .paid = "100"});
     }
 };
@@ -112,7 +112,7 @@ TEST_F(Alerts, EachPagePrintsItsList)
     exec(QStringLiteral("UPDATE ARTICLES SET STOCK=4 WHERE ART_ID=1"));
     exec(QStringLiteral("UPDATE ARTICLES SET STOCK=2 WHERE ART_ID=2"));
     add({.date = "2026-01-05", .num = 1, .party = 5, .brut = "300"});
-    add({.tp = 1, .date = "2026-01-06", .num = 1, .party = 7, .brut = "80"});
+    add({.tp = DocKind::Purchase, .date = "2026-01-06", .num = 1, .party = 7, .brut = "80"});
     exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
                         "UPDATE BONS SET SLD = MONT_HT_BRUT, ECHEANCE = 0, BON_DATE = '%1'; END")
              .arg(today.addDays(-30).toString(Qt::ISODate)));

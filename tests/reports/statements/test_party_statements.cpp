@@ -58,15 +58,15 @@ protected:
 TEST_F(PartyStatements, CustomerSupplierSideBySide)
 {
     exec(QStringLiteral("DELETE FROM BONS"));
-    addParty(8, 3);
-    add({.tp = 1, .date = "2026-01-01", .num = 30, .party = 8, .reg = 0, .brut = "100"});   // opening balance, purchases
+    addParty(8, PartyRole::Both);
+    add({.tp = DocKind::Purchase, .date = "2026-01-01", .num = 30, .party = 8, .reg = 0, .brut = "100"});   // opening balance, purchases
     // Documents on credit (mode 1) stay unpaid; what is paid comes with the payment rows.
-    add({.tp = 2, .date = "2025-12-15", .num = 29, .party = 8, .reg = 1, .brut = "300"});
-    add({.tp = 2, .date = "2025-12-20", .num = 0, .party = 8, .reg = 2, .paid = "100", .rg = 1});
-    add({.tp = 1, .date = "2026-01-10", .num = 31, .party = 8, .reg = 1, .brut = "400"});
-    add({.tp = 2, .date = "2026-01-15", .num = 32, .party = 8, .reg = 1, .brut = "1000"});
-    add({.tp = 2, .date = "2026-01-20", .num = 0, .party = 8, .reg = 5, .paid = "300", .rg = 1});
-    add({.tp = 2, .date = "2026-03-10", .num = 33, .party = 8, .reg = 1, .brut = "50"});   // after the period
+    add({.tp = DocKind::Sale, .date = "2025-12-15", .num = 29, .party = 8, .reg = 1, .brut = "300"});
+    add({.tp = DocKind::Sale, .date = "2025-12-20", .num = 0, .party = 8, .reg = 2, .paid = "100", .rg = 1});
+    add({.tp = DocKind::Purchase, .date = "2026-01-10", .num = 31, .party = 8, .reg = 1, .brut = "400"});
+    add({.tp = DocKind::Sale, .date = "2026-01-15", .num = 32, .party = 8, .reg = 1, .brut = "1000"});
+    add({.tp = DocKind::Sale, .date = "2026-01-20", .num = 0, .party = 8, .reg = 5, .paid = "300", .rg = 1});
+    add({.tp = DocKind::Sale, .date = "2026-03-10", .num = 33, .party = 8, .reg = 1, .brut = "50"});   // after the period
     onParty(8);
 
     gc::reports::previewSettlements(*data, QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
@@ -154,7 +154,7 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
     add({.date = "2026-02-05", .num = 22, .party = 5, .reg = 2, .brut = "500", .remise = "50"});
     add({.date = "2026-01-20", .num = 0, .party = 5, .reg = 2, .paid = "300", .rg = 1});
     add({.date = "2026-03-05", .num = 23, .party = 5, .reg = 1, .brut = "70"});   // after the period
-    add({.tp = 1, .date = "2026-01-12", .num = 41, .party = 7, .reg = 1, .brut = "800", .tva = "152"});
+    add({.tp = DocKind::Purchase, .date = "2026-01-12", .num = 41, .party = 7, .reg = 1, .brut = "800", .tva = "152"});
     bulk(QStringLiteral("UPDATE BONS SET N_CHEQUE = '1234' WHERE BON_NUM = 21"));
     struct Case {
         int party, kind;
@@ -163,9 +163,9 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
         const char *heading;
     };
     const Case cases[] = {
-        {5, 2, {QStringLiteral("21"), QStringLiteral("22")}, "1450", "190", "1650", "(Ventes)"},
-        {7, 1, {QStringLiteral("41")}, "800", "152", "952", "(Achats)"},   // a supplier's are purchases
-        {6, 2, {}, nullptr, nullptr, nullptr, "(Ventes)"},
+        {5, PartyRole::Customer, {QStringLiteral("21"), QStringLiteral("22")}, "1450", "190", "1650", "(Ventes)"},
+        {7, PartyRole::Supplier, {QStringLiteral("41")}, "800", "152", "952", "(Achats)"},   // a supplier's are purchases
+        {6, PartyRole::Customer, {}, nullptr, nullptr, nullptr, "(Ventes)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.party);
@@ -194,7 +194,7 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
     }
     // The cheque number, repeated as an amount in the last column.
     onParty(5);
-    data->CurrentTR = 2;
+    data->CurrentTR = PartyRole::Customer;
     gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("CHEQUE_MONT")), (QStringList{wide("1234"), QString()}));
     EXPECT_EQ(text(QStringLiteral("T_TIMBRE")), wide("10"));
@@ -288,7 +288,7 @@ TEST(StatementDialog, PeriodsAndChoices)
         gc::reports::TPrnDlg31 dlg;
         dlg.today = [] { return QDate(2026, 6, 30); };
         dlg.fiscalYear = [y = c.year] { return y; };
-        dlg.userType = [] { return 0; };
+        dlg.userType = [] { return UserType::Administrator; };
         dlg.FormActivate();
         EXPECT_EQ(dlg.dt1->date(), QDate(c.year, 1, 1));
         EXPECT_EQ(dlg.dt2->date(), QDate(2026, 6, 30));
@@ -304,7 +304,7 @@ TEST(StatementDialog, PeriodsAndChoices)
         EXPECT_EQ(dlg.dt2->date(), QDate(2026, 6, 30));
     }
     gc::reports::TPrnDlg31 dlg;
-    dlg.userType = [] { return 1; };
+    dlg.userType = [] { return UserType::Sales; };
     dlg.FormActivate();
     EXPECT_TRUE(dlg.Benif->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.mt->itemText(6), QStringLiteral("JUILLER"));

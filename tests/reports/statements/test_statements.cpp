@@ -17,9 +17,9 @@ protected:
              .livred = 1, .ach = "600"});
         add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
         add({.date = "2026-02-12", .num = 1, .party = 6, .reg = 3, .paid = "200", .rg = 1});
-        add({.date = "2026-02-15", .num = 3, .party = 5, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119", .av = -1});
-        add({.tp = 3, .date = "2026-02-16", .num = 1, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
-        add({.tp = 1, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .timbre = "4", .paid = "480"});
+        add({.date = "2026-02-15", .num = 3, .party = 5, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119", .av = DocSign::CreditNote});
+        add({.tp = DocKind::Counter, .date = "2026-02-16", .num = 1, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
+        add({.tp = DocKind::Purchase, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .timbre = "4", .paid = "480"});
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
                             "VALUES (1, '2026-02-09', 'Sonelgaz', 20, 3.8, 2, 0, 'F9')"));
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
@@ -140,10 +140,10 @@ TEST_F(Statements, MonthlyVatRecoveryCountsExpensesOnly)
 // date and number; the shared purchases and expenses are left as they were.
 TEST_F(Statements, MonthlyVatRecoveryReadsTheMonthByItself)
 {
-    add({.tp = 1, .date = "2026-02-20", .num = 2, .party = 5, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
-    add({.tp = 1, .date = "2026-02-01", .num = 3, .party = 7, .reg = 2, .brut = "10", .tva = "1.9", .paid = "11.9"});
-    add({.tp = 1, .date = "2026-01-31", .num = 4, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
-    add({.tp = 1, .date = "2026-03-01", .num = 5, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
+    add({.tp = DocKind::Purchase, .date = "2026-02-20", .num = 2, .party = 5, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
+    add({.tp = DocKind::Purchase, .date = "2026-02-01", .num = 3, .party = 7, .reg = 2, .brut = "10", .tva = "1.9", .paid = "11.9"});
+    add({.tp = DocKind::Purchase, .date = "2026-01-31", .num = 4, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
+    add({.tp = DocKind::Purchase, .date = "2026-03-01", .num = 5, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
     exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
                         "VALUES (3, '2026-03-01', 'Hors mois', 70, 13.3, 2, 0, 'F10')"));
     refreshDocuments();
@@ -181,7 +181,7 @@ TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
     EXPECT_EQ(prompts.texts().size(), 1);
 
     // A document of kind 10 moves nothing and sells nothing: the other sales line leaves it out.
-    add({.tp = 10, .date = "2026-02-20", .num = 1, .party = 5, .reg = 2, .brut = "70", .paid = "70", .ach = "10"});
+    add({.tp = DocKind::NoStock, .date = "2026-02-20", .num = 1, .party = 5, .reg = 2, .brut = "70", .paid = "70", .ach = "10"});
     password = QStringLiteral("p1");
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::ParMontant1Click(ctx);
@@ -210,7 +210,7 @@ TEST_F(Statements, ASaleWithoutACostIsAllMarginInEveryProfitStatement)
     add({.date = "2026-03-02", .num = 11, .party = 5, .reg = 2, .brut = "1500000", .tva = "285000", .paid = "1785000", .ach = "900000"});
     add({.date = "2026-03-03", .num = 12, .party = 6, .reg = 1, .brut = "2750000.50", .tva = "522500.10", .ach = "0"});
     add({.date = "2026-03-04", .num = 13, .party = 6, .reg = 1, .brut = "125000", .tva = "23750", .ach = "100000"});
-    add({.tp = 3, .date = "2026-03-05", .num = 14, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
+    add({.tp = DocKind::Counter, .date = "2026-03-05", .num = 14, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
     exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
                         "UPDATE BONS SET MONT_ACH=NULL WHERE TP=2 AND BON_NUM=12; END"));
     password = QStringLiteral("p1");
@@ -266,13 +266,13 @@ TEST_F(VatStatement, SalesByRateSplitByPayment)
     addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
     add({.date = "2026-02-03", .num = 1, .reg = 3});
     line(1, 2, 1, "2", "100", "10", 19);
-    add({.date = "2026-02-04", .num = 2, .reg = 2, .av = -1});
+    add({.date = "2026-02-04", .num = 2, .reg = 2, .av = DocSign::CreditNote});
     line(2, 2, -1, "1", "50", "0", 9);
     add({.date = "2026-02-05", .num = 3, .reg = 1});
     line(3, 2, 1, "1", "100", "0", 7);   // a rate the TVA table does not know
     add({.date = "2026-02-06", .num = 4, .reg = 0});
     line(4, 2, 1, "1", "10", "0", 19);   // mode 0: the global block only
-    add({.tp = 3, .date = "2026-02-06", .num = 1, .reg = 2});
+    add({.tp = DocKind::Counter, .date = "2026-02-06", .num = 1, .reg = 2});
     line(1, 3, 1, "1", "1000", "0", 19); // counter sales are not in the sales statement
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::TVAdesVentes1Click(ctx);
@@ -319,7 +319,7 @@ TEST_F(Statements, ProfitStatementOfOneCustomer)
     }
     EXPECT_EQ(prompts.texts().value(0), QStringLiteral("Mot de passe Incorrecte"));
 
-    ctx.userType = [] { return 1; };
+    ctx.userType = [] { return UserType::Sales; };
     password = QStringLiteral("p1");
     gc::reports::printPartyProfits(ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28));
     ASSERT_EQ(shown, 1);

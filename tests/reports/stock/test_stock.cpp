@@ -484,7 +484,7 @@ namespace {
 TEST_F(StockReports, StockBalancePerSupplier)
 {
     exec(QStringLiteral("UPDATE ARTICLES SET TIERE_ID = 7 WHERE ART_ID = 1"));
-    addParty(11, 3);
+    addParty(11, PartyRole::Both);
     gc::reports::S3Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
@@ -542,7 +542,7 @@ TEST_F(StockReports, MovementsOfANonAdministratorShowQuantitiesOnly)
         shownPages.push_back(r.run(gc::report::PassKind::Preview));
         ++shown;
     };
-    ctx.userType = [] { return 1; };
+    ctx.userType = [] { return UserType::Sales; };
     answerPeriod(QDate(2026, 1, 1), QDate(2026, 3, 31));
     gc::reports::JournaldesTrabsferinternes1Click(ctx);
     ASSERT_EQ(shown, 2);

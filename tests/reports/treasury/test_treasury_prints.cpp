@@ -2,6 +2,7 @@
 // incoming and outgoing lists of each book, the expenses under the screen's period and an
 // employee's advances under the payroll period; and the article file's movement prints.
 
+#include "core/codes.h"
 #include "core/data2.h"
 #include "masterdata/treasury/tcaissebnq1.h"
 #include "masterdata/treasury/tfrais1.h"
@@ -22,6 +23,8 @@
 using namespace gc::test;
 
 namespace {
+
+namespace PartyRole = gc::core::PartyRole;
 
 class TreasuryPrints : public ScreenTest {
 protected:
@@ -90,8 +93,8 @@ protected:
 // prints its own cash lists, a counter sale under "Sortie Détails".
 TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
 {
-    addParty(7, 1);
-    addParty(8, 2);
+    addParty(7, PartyRole::Supplier);
+    addParty(8, PartyRole::Customer);
     paid(1, 3, "5000", 2);       // counter sale in cash
     paid(2, 1, "3000", 2, 7);    // purchase in cash
     paid(3, 2, "1500", 3, 8);    // sale by cheque
@@ -138,7 +141,7 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
 // is the sale and which the payment.
 TEST_F(TreasuryPrints, BankStatementSaysWhichNumberIsAPayment)
 {
-    addParty(8, 2);
+    addParty(8, PartyRole::Customer);
     exec(QStringLiteral("UPDATE TIERS SET SOCIETE='SOCIETE DE DISTRIBUTION DES MATERIAUX DE CONSTRUCTION DU SUD' WHERE TIERE_ID=8"));
     paid(1, 2, "1483827.15", 3, 8, 0, 473);   // the sale n° 473 paid by cheque
     paid(2, 2, "2500000", 3, 8, 1, 473);      // a payment that took the same number
