@@ -9,6 +9,7 @@
 // cache (both header settings); the folder gets its usual settings back at the end. The
 // triggers read each article's lines and each party's rows, so with the engine's default
 // cache every document would go to the disk several times over.
+#include "core/codes.h"
 #include "core/database/installation.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -34,6 +35,9 @@
 namespace {
 
 using gc::db::Statement;
+namespace DocKind = gc::core::DocKind;
+namespace DocSign = gc::core::DocSign;
+namespace SideKind = gc::core::SideKind;
 
 constexpr int kArticles = 2000;
 constexpr int kSuppliers = 100;
@@ -158,11 +162,14 @@ struct Generator {
         for (int i = 0; i < count; ++i) {
             const int roll = pick(1, 100);
             const bool payment = roll > 90;
-            const int tp = payment ? (pick(0, 1) ? 1 : 2) : roll <= 20 ? 1 : roll <= 75 ? 2 : 3;
+            const int tp = payment       ? (pick(0, 1) ? DocKind::Purchase : DocKind::Sale)
+                           : roll <= 20 ? DocKind::Purchase
+                           : roll <= 75 ? DocKind::Sale
+                                        : DocKind::Counter;
             specs.push_back({first.addDays(days * i / std::max(1, count)), tp, payment});
         }
         std::stable_sort(specs.begin(), specs.end(), [](const DocSpec &a, const DocSpec &b) {
-            return a.date != b.date ? a.date < b.date : (a.tp == 1 && !a.payment) > (b.tp == 1 && !b.payment);
+            return a.date != b.date ? a.date < b.date : (a.tp == DocKind::Purchase && !a.payment) > (b.tp == DocKind::Purchase && !b.payment);
         });
         auto doc = prepare(QStringLiteral(
             "INSERT INTO BONS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, MONT_P, ECHEANCE)"
@@ -177,12 +184,12 @@ struct Generator {
             const QTime time(pick(8, 18), pick(0, 59), pick(0, 59));
             const int tp = spec.tp;
             const bool payment = spec.payment;
-            const int party = tp == 1   ? pick(1, kSuppliers)
-                              : tp == 3 ? 0
+            const int party = tp == DocKind::Purchase  ? pick(1, kSuppliers)
+                              : tp == DocKind::Counter ? 0
                               : pick(1, 5) == 1 ? kSuppliers + 1
                                                 : pick(kSuppliers + 1, kSuppliers + kCustomers);
-            const int reg = payment ? pick(2, 4) : tp == 3 ? 2 : pick(1, 5);
-            const int av = (!payment && pick(1, 50) == 1) ? -1 : 1;
+            const int reg = payment ? pick(2, 4) : tp == DocKind::Counter ? 2 : pick(1, 5);
+            const int av = (!payment && pick(1, 50) == 1) ? DocSign::CreditNote : DocSign::Ordinary;
             doc->setParam(QStringLiteral("TP"), tp);
             doc->setParam(QStringLiteral("AV"), av);
             doc->setParam(QStringLiteral("RG"), payment ? 1 : 0);
@@ -203,7 +210,7 @@ struct Generator {
                     line->setParam(QStringLiteral("TP"), tp);
                     line->setParam(QStringLiteral("AV"), av);
                     line->setParam(QStringLiteral("ART"), pick(1, 50) == 1 ? 1 : pick(2, kArticles));
-                    line->setParam(QStringLiteral("Q"), tp == 1 ? pick(10, 150) : pick(1, 48));
+                    line->setParam(QStringLiteral("Q"), tp == DocKind::Purchase ? pick(10, 150) : pick(1, 48));
                     line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
                     line->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
                     line->setParam(QStringLiteral("RMS"), pick(1, 10) == 1 ? pick(1, 10) : 0);
@@ -236,11 +243,11 @@ struct Generator {
             "INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
             " VALUES (:BON, :TP, 1, 0, :ART, :Q, :PRIX, :TVA, 0, :TRIE)"));
         for (int i = 0; i < count; ++i) {
-            const int tp = pick(1, 3);
+            const int tp = pick(SideKind::Order, SideKind::Quote);
             doc->setParam(QStringLiteral("TP"), tp);
             doc->setParam(QStringLiteral("D"), first.addDays(days * i / std::max(1, count)));
             doc->setParam(QStringLiteral("H"), QTime(pick(8, 18), pick(0, 59)));
-            doc->setParam(QStringLiteral("TIERS"), tp == 1 ? pick(1, kSuppliers) : pick(kSuppliers + 1, kSuppliers + kCustomers));
+            doc->setParam(QStringLiteral("TIERS"), tp == SideKind::Order ? pick(1, kSuppliers) : pick(kSuppliers + 1, kSuppliers + kCustomers));
             doc->setParam(QStringLiteral("REG"), pick(1, 4));
             doc->execute();
             const int bonId = int(doc->outputs().at(0).toInt());

@@ -6,6 +6,7 @@
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/database/installation.h"
@@ -252,7 +253,7 @@ int main(int argc, char **argv)
         c.rpt1 = &rpt1;
         c.rp21 = &rp21;
         c.userName = [] { return QStringLiteral("BENCH"); };
-        c.userType = [] { return 0; };
+        c.userType = [] { return gc::core::UserType::Administrator; };
         // The period dialogs answer the whole year, "Tous", at once.
         c.showModal = [&rpt1, &rp21](gc::ui::Form &f) {
             if (&f == &rp21) {
