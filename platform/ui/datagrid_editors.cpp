@@ -1,12 +1,12 @@
 // The cell editors' life cycle: the editor a column gets, the text it gives to its field, and
 // its close, which waits while code that still uses it runs.
 
-#include "platform/db/notnull_p.h"
-
 #include "platform/ui/datagrid.h"
+
+#include "platform/db/notnull_p.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/datagrid_p.h"
 #include "platform/ui/datalink.h"
-#include "platform/hooks/guarded.h"
 
 #include <QApplication>
 #include <QComboBox>
