@@ -5,6 +5,7 @@
 #include "core/database/failures.h"
 #include "core/database/printlog.h"
 #include "core/rules/documenttexts.h"
+#include "core/rules/vatshares.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/failurelog.h"
@@ -120,13 +121,13 @@ gc::db::Value PrintedLines::value(const QString &field) const
         // The unit price with taxes after the line's discount that its printed amount implies,
         // with as many decimals (2 to 6) as quantity x price needs to give that amount.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
-        return qty.isNull() ? gc::db::Value() : gc::db::Value(unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
+        return qty.isNull() ? gc::db::Value() : gc::db::Value(core::unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
     }
     if (is(field, "PRIX_NET_HT")) {
         // The same before tax: the unit price after the line's discount its amount implies.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
         return qty.isNull() ? gc::db::Value()
-                            : gc::db::Value(unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(), qty.toMoney()));
+                            : gc::db::Value(core::unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(), qty.toMoney()));
     }
     if (is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE")) {
         // The cost a document counts (MONT_ACH): quantity x cost rounded to the cent, on the lines
@@ -137,7 +138,7 @@ gc::db::Value PrintedLines::value(const QString &field) const
         const gc::Money cost = (qty.toMoney() * DatasetData::value(QStringLiteral("PMPA")).toMoney()).roundedHalfUp(2);
         if (is(field, "MONT_ACH_LIGNE"))
             return cost;
-        return gc::db::Value(unitPriceText(cost, qty.toMoney()));
+        return gc::db::Value(core::unitPriceText(cost, qty.toMoney()));
     }
     if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
         const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
@@ -187,7 +188,7 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
           // The side documents' lines are in OTHERS_LIG, every other document's in BONS_LIG.
           const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
                             || spec_.linesData == QLatin1String("DEVIS_LIG");
-          return lineTtcShares(data_.FBConnection1, bon, side ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"),
+          return core::lineTtcShares(data_.FBConnection1, bon, side ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"),
                                &doc_.activeTransaction());
       }),
       companyData_(company_)
@@ -1210,9 +1211,9 @@ void DocumentForm::fillVatTable()
 {
     if (!spec_.vatTable)
         return;
-    std::vector<VatRow> rows;
+    std::vector<core::VatRow> rows;
     if (doc_.active() && !doc_.isEmpty())
-        rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
+        rows = core::vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
                        &doc_.activeTransaction());
     // A document stored by an older version kept the totals it was counted with: its table is
     // printed as those totals were computed, so that it agrees with them.
@@ -1222,17 +1223,17 @@ void DocumentForm::fillVatTable()
             return x ? x->asMoney() : gc::Money();
         };
         gc::Money base, vat;
-        for (const VatRow &r : rows)
+        for (const core::VatRow &r : rows)
             base += r.base, vat += r.vat;
         const gc::Money storedBase = m("MONT_HT_BRUT") - m("MONT_REMISE"), storedVat = m("MONT_TVA");
         if (base != storedBase || vat != storedVat)
-            rows = vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
+            rows = core::vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
                                    &doc_.activeTransaction(), storedBase, storedVat);
     }
     // The document's own discount comes off the table as off the totals.
     if (const gc::db::Field *escom = doc_.active() ? doc_.findField(QStringLiteral("MONT_ESCOM")) : nullptr;
         escom && !escom->asMoney().isZero() && doc_.findField(QStringLiteral("MONT_TVA2")))
-        rows = discountedVatRows(std::move(rows), escom->asMoney(),
+        rows = core::discountedVatRows(std::move(rows), escom->asMoney(),
                                  doc_.fieldByName(QStringLiteral("MONT_TVA")).asMoney()
                                      - doc_.fieldByName(QStringLiteral("MONT_TVA2")).asMoney());
     for (int r = 0; r < 3; ++r) {

@@ -17,7 +17,6 @@
 // Geometry is in report pixels (96 per inch); A4 forms have 10 mm top and bottom and 6.4 mm side
 // margins, so the body is 745 pixels wide.
 
-#include "core/rules/vatshares.h"
 #include "platform/base/money.h"
 #include "platform/db/value.h"
 #include "platform/report/datasetdata.h"
@@ -271,15 +270,6 @@ struct DocumentFormSpec {
     QString observationsField;               // "  Observations  " with this document field in the footer
     std::vector<QString> footerNotes;        // fixed lines at the foot of the footer
 };
-
-using core::VatRow;
-using core::vatRows;
-using core::discountedVatRows;
-using core::vatRowsAsStored;
-using core::shareOut;
-using core::lineTtcShares;
-using core::ttcShares;
-using core::unitPriceText;
 
 // The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares),
 // and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText), as

@@ -2,6 +2,7 @@
 // the printed totals on every page and overall, the VAT rows to the VAT total, the words spell
 // the printed total, and what a ticket asks is what the sale records as due.
 #include "core/amountwords.h"
+#include "core/rules/vatshares.h"
 #include "printing/frame/documentform.h"
 #include "tests/platform/report/layoutcheck.h"
 #include "tests/printing/realdocuments.h"
@@ -147,9 +148,9 @@ TEST_F(Figures, DocumentTotalsAddTheRoundedLinesAndRoundTheVatOncePerRate)
     EXPECT_EQ(screenBrut, brut);
     EXPECT_EQ(screenHt, brut - remise);
     // The VAT table of the prints is the same.
-    const auto rows = vatRows(data->FBConnection1, id);
+    const auto rows = gc::core::vatRows(data->FBConnection1, id);
     Money tableVat;
-    for (const VatRow &r : rows) {
+    for (const gc::core::VatRow &r : rows) {
         EXPECT_EQ(r.base, baseByRate[r.rate]);
         tableVat += r.vat;
     }
@@ -185,7 +186,7 @@ TEST_F(Figures, TtcSharesOfARateAddUpToItsVatRoundedOnce)
         std::vector<Money> quantities;
         for (const char *q : c.quantities)
             quantities.push_back(money(q));
-        const std::vector<Money> out = ttcShares(in, quantities);
+        const std::vector<Money> out = gc::core::ttcShares(in, quantities);
         ASSERT_EQ(out.size(), c.shares.size());
         for (size_t i = 0; i < out.size(); ++i)
             EXPECT_EQ(out[i], money(c.shares[i])) << i;
@@ -510,10 +511,10 @@ TEST_F(Discounts, TableOfADiscountedDocumentSharesTheDiscountToTheCent)
         {{"-100", "-50"}, {"-19", "-4.5"}, "-15", "-2.35", {"-90", "-45"}, {"-17.1", "-4.05"}},   // a credit note
     };
     for (const auto &c : cases) {
-        std::vector<VatRow> rows;
+        std::vector<gc::core::VatRow> rows;
         for (size_t i = 0; i < c.bases.size(); ++i)
             rows.push_back({Money::fromInt(int(i)), money(c.bases[i]), money(c.vats[i])});
-        const std::vector<VatRow> out = discountedVatRows(rows, money(c.discount), money(c.vatDiscount));
+        const std::vector<gc::core::VatRow> out = gc::core::discountedVatRows(rows, money(c.discount), money(c.vatDiscount));
         Money b, v, b0, v0;
         for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_EQ(out[i].base, money(c.wantBases[i])) << i;
@@ -958,7 +959,7 @@ TEST_F(LineFigures, UnitPriceTextHasThePrecisionTheProductNeeds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.amount);
-        const QString t = unitPriceText(money(c.amount), money(c.quantity));
+        const QString t = gc::core::unitPriceText(money(c.amount), money(c.quantity));
         EXPECT_EQ(t, QString::fromLatin1(c.text));
     }
 }

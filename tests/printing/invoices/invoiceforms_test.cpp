@@ -2,6 +2,7 @@
 // table against the totals, amount in words, optional columns, carried-forward totals and the
 // filler, and what a printer run records.
 #include "core/amountwords.h"
+#include "core/rules/vatshares.h"
 #include "printing/invoices/invoiceforms.h"
 #include "tests/printing/printingfixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(InvoiceForms, VatTableFollowsTheLineDiscountRateAndSignOfTheDocument)
     // Lines at a rate missing from the rate table still count; a credit note gives negative rows.
     const int credit = sale({{1, "2", "100", 19, "25"}, {2, "1", "40", 7}, {2, "1", "60", 7}}, -1);
     select(credit);
-    const auto rows = vatRows(data->FBConnection1, credit);
+    const auto rows = gc::core::vatRows(data->FBConnection1, credit);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].rate, money("7"));
     EXPECT_EQ(rows[0].base, money("-100"));
