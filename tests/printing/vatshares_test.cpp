@@ -44,6 +44,38 @@ TEST(VatShares, TtcSharesOfARateAddUpToItsVatRoundedOnce)
     }
 }
 
+TEST(VatShares, ShareOutAddsUpToTheTotalAndGivesTheCentsLeftToTheLargestRemainders)
+{
+    const struct {
+        const char *total;
+        std::vector<const char *> weights, shares;
+    } cases[] = {
+        {"0.10", {"1", "1", "1"}, {"0.04", "0.03", "0.03"}},   // equal remainders: the first
+        {"-0.10", {"1", "1", "1"}, {"-0.04", "-0.03", "-0.03"}},
+        {"0.07", {"2", "3", "5"}, {"0.01", "0.02", "0.04"}},   // remainders .4, .1, .5: the third
+        {"10", {"-1", "3"}, {"2.50", "7.50"}},                  // a credit line weighs by its size
+        {"1.005", {"1", "1"}, {"0.51", "0.50"}},                 // the total rounded to the cent first
+        {"1", {"0", "0"}, {"1", "0"}},                           // no weight: the first takes it all
+        {"5", {}, {}},
+        {"1000000000.01", {"600000.01", "361821.12", "200000"}, {"516430623.02", "311425838.85", "172143538.14"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.total);
+        std::vector<Money> weights;
+        for (const char *w : c.weights)
+            weights.push_back(money(w));
+        const std::vector<Money> out = shareOut(money(c.total), weights);
+        ASSERT_EQ(out.size(), c.shares.size());
+        Money sum;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i], money(c.shares[i])) << i;
+            sum += out[i];
+        }
+        if (!out.empty())
+            EXPECT_EQ(sum, money(c.total).roundedHalfUp(2));
+    }
+}
+
 TEST(VatShares, TableOfADiscountedDocumentSharesTheDiscountToTheCent)
 {
     const struct {
