@@ -11,17 +11,10 @@
 #include "platform/hooks/failurelog.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
-#include "printing/notes/counterforms.h"
-#include "printing/notes/deliveryforms.h"
-#include "printing/invoices/invoiceforms.h"
-#include "printing/notes/receiptforms.h"
-#include "printing/purchases/purchaseforms.h"
-#include "printing/side_documents/sidedocforms.h"
 #include "printing/frame/qrcodebarre.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QHash>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <cmath>
@@ -67,28 +60,6 @@ gc::Money amount(const gc::db::Dataset &ds, const QString &field)
 {
     const gc::db::Field *f = ds.findField(field);
     return f && ds.active() && !ds.isEmpty() ? f->value().toMoney() : gc::Money();
-}
-
-QHash<QString, DocumentFormFactory> &formTable()
-{
-    static QHash<QString, DocumentFormFactory> forms;
-    return forms;
-}
-
-QHash<QString, DocumentFormFactory> &registry()
-{
-    static const bool known = [] {
-        // Every described family, once.
-        registerInvoiceForms();
-        registerDeliveryForms();
-        registerCounterForms();
-        registerReceiptForms();
-        registerPurchaseForms();
-        registerSideDocumentForms();
-        return true;
-    }();
-    (void)known;
-    return formTable();
 }
 
 } // namespace
@@ -1561,50 +1532,6 @@ void DocumentForm::recordPrint()
     }
     if (rec.reportErrors && !logError.isEmpty())
         lastRecordError = logError;
-}
-
-// ---- Registry ----
-
-void registerDocumentForm(const QString &className, DocumentFormFactory factory)
-{
-    formTable().insert(className.toUpper(), std::move(factory));
-}
-
-std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data)
-{
-    const auto it = registry().constFind(className.toUpper());
-    if (it == registry().constEnd())
-        return nullptr;
-    return (*it)(data);
-}
-
-namespace {
-// "<class>.QuickRep1" names the first report of a form registered under its class alone.
-QString firstReportClass(const QString &name)
-{
-    static const QLatin1String first(".QUICKREP1");
-    const QString upper = name.toUpper();
-    return upper.endsWith(first) ? upper.chopped(first.size()) : QString();
-}
-} // namespace
-
-bool hasDocumentForm(const QString &className)
-{
-    if (registry().contains(className.toUpper()))
-        return true;
-    const QString base = firstReportClass(className);
-    return !base.isEmpty() && registry().contains(base);
-}
-
-std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName)
-{
-    if (reportName.isEmpty())
-        return createDocumentForm(className, data);
-    const QString name = className + u'.' + reportName;
-    if (auto form = createDocumentForm(name, data))
-        return form;
-    const QString base = firstReportClass(name);
-    return base.isEmpty() ? nullptr : createDocumentForm(base, data);
 }
 
 } // namespace gc::printing
