@@ -1077,6 +1077,13 @@ void DocumentForm::beforeReport()
     for (const ExtraItem &x : extraItems_)
         if (x.value && x.extra->source == Extra::PrintDateTime)
             static_cast<Label *>(x.item)->caption = now;
+    planFiller();
+}
+
+// The filler's height before the pass, for the rules that know it then (the record count, the
+// description's recordFill).
+void DocumentForm::planFiller()
+{
     if (spec_.recordFill) {
         const int n = lines_.active() ? lines_.recordCount() : 0;
         const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;

@@ -389,6 +389,7 @@ private:
     void onFillerAfter();
     void onFillerBefore(report::Band &band);
     void beforeReport();
+    void planFiller();
     void fillWords();
     void fillVatTable();
     // The rows of the party box for the document printed: two lines for a value that needs them.
