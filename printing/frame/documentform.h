@@ -343,7 +343,7 @@ public:
     report::Band *QRSubDetail3 = nullptr;   // the second line band, when described
     report::Label *PP = nullptr;
 
-    // Pagination state (reset at creation and by prepare()).
+    // Pagination state (reset at creation and by prepare(); the rules in printing/frame/pagination.cpp).
     int firstPass = 0;
     int usedHeight = 0;
     int lineTotal = 0;
@@ -468,7 +468,8 @@ private:
     bool extraShown(const Extra &e, bool lastPage) const;
 };
 
-// The forms by class name, for the print dialogs: a factory per described class.
+// The forms by class name, for the print dialogs: a factory per described class. The table and
+// the list of the families that fill it are in printing/formregistry.cpp, above the families.
 using DocumentFormFactory = std::function<std::unique_ptr<DocumentForm>(core::TData1 &)>;
 void registerDocumentForm(const QString &className, DocumentFormFactory factory);
 // The form of that class, or none when no such form is described.
