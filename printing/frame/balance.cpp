@@ -2,14 +2,13 @@
 
 #include "core/data.h"
 #include "core/rules/dueamount.h"
+#include "platform/base/money.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 
 namespace gc::printing {
 
 namespace {
-
-const QString kAmount = QStringLiteral("###,###,###,##0.00");
 
 // The open amount of a row: gross less discounts plus VAT (less its share of the settlement
 // discount), with or without the stamp duty, the payment discount and the amount paid. A null column counts as 0 (it must not drop the row).
@@ -40,7 +39,7 @@ QString sum(const QString &expr, const QString &where, const char *as)
 void amountField(gc::db::Dataset &ds, const char *name, gc::db::FieldKind kind = gc::db::FieldKind::Calculated)
 {
     gc::db::Field &f = ds.addField(QString::fromLatin1(name), kind, gc::db::ValueType::Money);
-    f.setDisplayFormat(kAmount);
+    f.setDisplayFormat(gc::kAmountMask.toString());
 }
 
 gc::Money m(const gc::db::Dataset &ds, const char *field)

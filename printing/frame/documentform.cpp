@@ -263,8 +263,7 @@ void DocumentForm::buildLetterhead()
         field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE"), x, 46, w, 18, center, 11, true);
         fitActivity(h);
         label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), 420, 64, 92, 16);
-        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask =
-            QStringLiteral("###,###,###,##0.00");
+        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask = gc::kAmountMask.toString();
         shape(h, QStringLiteral("CAP_RULE"), Shape::HorizontalLine, 362, 64, 300, 16);
         field(h, &companyData_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 84, w, 16, center);
         field(h, &companyData_, QStringLiteral("TelMob"), QStringLiteral("TelMob"), x, 100, w, 16, center);
@@ -1184,8 +1183,8 @@ void DocumentForm::fillVatTable()
     for (int r = 0; r < 3; ++r) {
         const bool has = r < int(rows.size());
         vat_[r][0]->caption = has ? rows[r].rate.toShortString() : QString();
-        vat_[r][1]->caption = has ? rows[r].base.format(u"###,###,###,##0.00") : QString();
-        vat_[r][2]->caption = has ? rows[r].vat.format(u"###,###,###,##0.00") : QString();
+        vat_[r][1]->caption = has ? rows[r].base.format(gc::kAmountMask) : QString();
+        vat_[r][2]->caption = has ? rows[r].vat.format(gc::kAmountMask) : QString();
     }
     if (spec_.vatFrameGrows)
         vatFrame_->height = rows.size() >= 3 ? 76 : 58;

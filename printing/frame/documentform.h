@@ -200,11 +200,11 @@ struct DocumentFormSpec {
     int lineHeight = 20;
     std::vector<Column> columns;
     QString runningSumField;                 // line field of "Report H.T :" and the carried-forward total
-    QString runningSumMask = QStringLiteral("###,###,###,##0.00");
+    QString runningSumMask = gc::kAmountMask.toString();
     QString carriedCaption = QStringLiteral("Total à Reporter HT :");
     QString reportCaption = QStringLiteral("Report H.T :");   // from page 2, with the running sum
     std::vector<TotalRow> totals;
-    QString totalsMask = QStringLiteral("###,###,###,##0.00");
+    QString totalsMask = gc::kAmountMask.toString();
     // Height of the totals frame on the last page: the first that holds; none: from the rows.
     std::vector<std::pair<When, int>> totalsFrame;
     int carriedFrame = 32;

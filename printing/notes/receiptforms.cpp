@@ -107,7 +107,7 @@ DocumentFormSpec build(const QString &n)
     throw ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
 }
 
-QString money(gc::Money m) { return m.format(u"###,### ###,### ##0.00"); }
+QString money(gc::Money m) { return m.format(BalanceMask); }
 
 } // namespace
 
