@@ -1,5 +1,6 @@
 #include "printing/frame/balance.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/dueamount.h"
 #include "platform/base/money.h"
@@ -60,6 +61,7 @@ void set(gc::db::Dataset &ds, const char *field, gc::Money v) { ds.fieldByName(Q
 
 QString balanceSql(BalanceVariant v)
 {
+    // F.TP: 1 a purchase (DocKind::Purchase), 2 a sale (DocKind::Sale), from 10 kept out (DocKind::NoStock).
     QStringList cols;
     switch (v) {
     case BalanceVariant::A:
@@ -129,9 +131,10 @@ gc::Money BalanceQuery::value(const char *field) const
 
 void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
 {
+    using namespace gc::core;
     const qint64 tp = i(ds, "TP");
     ds.fieldByName(QStringLiteral("N_FACT"))
-        .setAsString(tp >= 1 && tp <= 3 ? QString::number(i(ds, "BON_NUM")) : QStringLiteral("--"));
+        .setAsString(tp >= DocKind::Purchase && tp <= DocKind::Counter ? QString::number(i(ds, "BON_NUM")) : QStringLiteral("--"));
     const gc::Money ht = m(ds, "MONT_HT_BRUT") - m(ds, "MONT_REMISE") - m(ds, "MONT_ESCOM");
     const gc::Money ttc = ht + m(ds, "MONT_TVA");
     set(ds, "MONT_HT", ht);
@@ -139,7 +142,7 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "MONT_IP", ttc - m(ds, "MONT_P"));
     // The stamp duty a cash payment would carry (never printed: the notes print the stored one).
     gc::Money stamp;
-    if (tp <= 2 && i(ds, "REG_ID") == 2) {
+    if (tp <= DocKind::Sale && i(ds, "REG_ID") == 2) {
         const gc::Money rate = data_.SOCIETE.active() && !data_.SOCIETE.isEmpty() ? m(data_.SOCIETE, "TIMBRE") : gc::Money();
         stamp = (m(ds, "MONT_P") * rate / std::int64_t(100)).roundedHalfUp(2);
     }
@@ -164,11 +167,11 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "OLD_SOLDE", creance - dette);
     static const char *const ops[] = {"", "Achat", "Vente", "V_Fr", "V_Cl", "Detail"};
     ds.fieldByName(QStringLiteral("OP")).setAsString(tp >= 1 && tp <= 5 ? QString::fromLatin1(ops[tp]) : QString());
-    if (tp == 1 || tp == 3) {
+    if (tp == DocKind::Purchase || tp == DocKind::Counter) {
         set(ds, "ACHAT_FACT", ttc);
         set(ds, "ACHAT_P", m(ds, "MONT_P"));
     }
-    if (tp == 2 || tp == 4) {
+    if (tp == DocKind::Sale || tp == DocKind::Annex) {
         set(ds, "VENTE_FACT", ttc);
         set(ds, "VENTE_P", m(ds, "MONT_P"));
     }

@@ -1,6 +1,7 @@
 #include "printing/frame/documentform.h"
 
 #include "core/amountwords.h"
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/database/failures.h"
 #include "core/database/printlog.h"
@@ -1061,7 +1062,7 @@ void DocumentForm::beforeReport()
     lineData_.forget();
     lastRecordError.clear();
     if (title_)
-        title_->caption = !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")) == QLatin1String("-1") ? spec_.creditTitle
+        title_->caption = !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")).toInt() == core::DocSign::CreditNote ? spec_.creditTitle
                                                                                                                 : spec_.title;
     if (barcode_)
         barcode_->setBarText(QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));

@@ -272,6 +272,7 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, con
             return;
         std::vector<int> ids;
         for (int n = From; n <= To; ++n) {
+            // TP 2: the sales (DocKind::Sale).
             const std::vector<int> some = documentsWhere(QStringLiteral("TP=2 AND RG=0 AND BON_NUM=%1").arg(n));
             ids.insert(ids.end(), some.begin(), some.end());
         }
