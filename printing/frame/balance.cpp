@@ -1,6 +1,7 @@
 #include "printing/frame/balance.h"
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/rules/dueamount.h"
 #include "platform/base/money.h"
@@ -143,10 +144,10 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     // The stamp duty a cash payment would carry (never printed: the notes print the stored one).
     gc::Money stamp;
     if (tp <= DocKind::Sale && i(ds, "REG_ID") == 2) {
-        const gc::Money rate = data_.SOCIETE.active() && !data_.SOCIETE.isEmpty() ? m(data_.SOCIETE, "TIMBRE") : gc::Money();
+        const gc::Money rate = core::companyMoney(data_, "TIMBRE");
         stamp = (m(ds, "MONT_P") * rate / std::int64_t(100)).roundedHalfUp(2);
     }
-    const gc::Money ceiling = data_.SOCIETE.active() && !data_.SOCIETE.isEmpty() ? m(data_.SOCIETE, "TIMBRE_MAX") : gc::Money();
+    const gc::Money ceiling = core::companyMoney(data_, "TIMBRE_MAX");
     if (stamp > ceiling)
         stamp = ceiling;
     set(ds, "TIMBRE_C", stamp);

@@ -2,6 +2,7 @@
 
 #include "core/amountwords.h"
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/failures.h"
 #include "core/database/printlog.h"
@@ -838,11 +839,11 @@ void DocumentForm::FormCreate()
         c.text->width = p.text->width;
         c.rule->left = p.rule->left;
         if (p.column->designation())
-            c.text->alignment = (text(company_, QStringLiteral("PRM")) == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+            c.text->alignment = (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
                                 | Qt::AlignVCenter;
     }
     if (designation_)
-        designation_->alignment = (text(company_, QStringLiteral("PRM")) == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+        designation_->alignment = (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
                                   | Qt::AlignVCenter;
     // Forms of models 3 and 4 keep their detail band's design height until the first measure.
     DetailBand1->height = 0;
@@ -854,7 +855,7 @@ void DocumentForm::fillFirmBlock()
         return;
     // Each line from the company record, with its caption only when it has something to say:
     // nothing is printed that the record does not hold.
-    const auto value = [this](const char *f) { return text(company_, QString::fromLatin1(f)); };
+    const auto value = [this](const char *f) { return core::companyText(data_, f).trimmed(); };
     const auto joined = [](QStringList parts, const QString &sep) {
         parts.removeAll(QString());
         return parts.join(sep);
@@ -887,10 +888,10 @@ void DocumentForm::applyLetterheadSettings()
         // The counter's own name and telephone when either is set; otherwise the seller is the
         // company, named with its address.
         auto *line = static_cast<Label *>(h.item(QStringLiteral("NOM2TEL2")));
-        if (!text(company_, QStringLiteral("NOM_2")).isEmpty() || !text(company_, QStringLiteral("TEL_2")).isEmpty())
-            line->caption = text(company_, QStringLiteral("NOM2TEL2"));
+        if (!core::companyText(data_, "NOM_2").trimmed().isEmpty() || !core::companyText(data_, "TEL_2").trimmed().isEmpty())
+            line->caption = core::companyText(data_, "NOM2TEL2").trimmed();
         else
-            line->caption = QStringList{text(company_, QStringLiteral("NOM")), text(company_, QStringLiteral("adresse"))}
+            line->caption = QStringList{core::companyText(data_, "NOM").trimmed(), core::companyText(data_, "adresse").trimmed()}
                                 .filter(QRegularExpression(QStringLiteral("\\S")))
                                 .join(QStringLiteral("   -   "));
         line->enabled = !line->caption.isEmpty();
@@ -910,7 +911,7 @@ void DocumentForm::applyLetterheadSettings()
     if (spec_.letterhead == Letterhead::Side) {
         // Without a second activity line the first may take its room, on two lines.
         auto *act1 = static_cast<TextItem *>(h.item(QStringLiteral("ACTIVITE1")));
-        const bool alone = text(company_, QStringLiteral("ACTIVITE_2")).isEmpty();
+        const bool alone = core::companyText(data_, "ACTIVITE_2").trimmed().isEmpty();
         act1->height = alone ? 34 : 18;
         act1->alignment = Qt::AlignHCenter | (alone ? Qt::AlignTop : Qt::AlignVCenter);
     }
@@ -939,7 +940,7 @@ void DocumentForm::applyLetterheadSettings()
     Printable *capL = h.item(QStringLiteral("CAP_LABEL"));
     Printable *capV = h.item(QStringLiteral("CAP_VALUE"));
     Printable *capRule = h.item(QStringLiteral("CAP_RULE"));
-    if (text(company_, QStringLiteral("ACTIVITE_2")).isEmpty()) {
+    if (core::companyText(data_, "ACTIVITE_2").trimmed().isEmpty()) {
         act1->field.clear();
         act1->enabled = false;
         act2->field = QStringLiteral("ACTIVITE");
@@ -947,7 +948,7 @@ void DocumentForm::applyLetterheadSettings()
         act2->top = 28;
         act2->height = 36;
         act2->alignment = Qt::AlignHCenter | Qt::AlignBottom;
-        const bool capital = amount(company_, QStringLiteral("CAPITAL")) > gc::Money();
+        const bool capital = core::companyMoney(data_, "CAPITAL") > gc::Money();
         capL->enabled = capV->enabled = capital;
         capRule->enabled = !capital;
     } else {
@@ -1202,13 +1203,12 @@ QString DocumentForm::stampRateText() const
     gc::Money rate;
     const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
                       || spec_.linesData == QLatin1String("DEVIS_LIG");
-    const gc::db::Field *year = company_.active() ? company_.findField(QStringLiteral("ANNEE")) : nullptr;
+    const gc::db::Value year = core::companyValue(data_, QStringLiteral("ANNEE"));
     if (side) {
         rate = core::stampBracketRate(m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA2"));
-    } else if (year && !year->isNull() && year->asInteger() <= 2024) {
+    } else if (!year.isNull() && year.toInt() <= 2024) {
         // Until 2024 a sale's stamp is the company's own rate.
-        const gc::db::Field *own = company_.findField(QStringLiteral("TIMBRE"));
-        rate = own ? own->asMoney() : gc::Money();
+        rate = core::companyMoney(data_, "TIMBRE");
     } else {
         rate = core::stampBracketRate(m("MONT_TTC") - m("TIMBRE"));
     }

@@ -1,5 +1,6 @@
 #include "printing/pay/payforms.h"
 
+#include "core/company.h"
 #include "core/data2.h"
 #include "platform/base/money.h"
 #include "platform/report/output.h"
@@ -52,12 +53,6 @@ DataText &pair(Band &b, ReportData *d, const char *caption, const char *f, int l
     v.wordWrap = true;
     v.shrinkToFit = true;
     return v;
-}
-
-QString companyText(const gc::db::Dataset &c, const char *f)
-{
-    const gc::db::Field *x = c.active() && !c.isEmpty() ? c.findField(QString::fromLatin1(f)) : nullptr;
-    return x ? x->value().toString().trimmed() : QString();
 }
 
 } // namespace
@@ -219,15 +214,14 @@ void TPaye1::applyHeading(Report &r)
     Printable *capL = r.item(QStringLiteral("CAP_LABEL"));
     Printable *capV = r.item(QStringLiteral("CAP_VALUE"));
     Printable *rule = r.item(QStringLiteral("CAP_RULE"));
-    const gc::db::Dataset &c = payroll_.data1().SOCIETE;
-    if (companyText(c, "ACTIVITE_2").isEmpty()) {
+    const core::TData1 &c = payroll_.data1();
+    if (core::companyText(c, "ACTIVITE_2").trimmed().isEmpty()) {
         // The one activity line may take the second line's room.
         act1->enabled = true;
         act1->height = 36;
         act1->alignment = Qt::AlignHCenter | Qt::AlignTop;
         act2->enabled = false;
-        const gc::db::Field *cap = c.active() && !c.isEmpty() ? c.findField(QStringLiteral("CAPITAL")) : nullptr;
-        const bool capital = cap && cap->value().toMoney() > gc::Money();
+        const bool capital = core::companyMoney(c, "CAPITAL") > gc::Money();
         capL->enabled = capV->enabled = capital;
         rule->enabled = !capital;
     } else {
@@ -262,9 +256,9 @@ void TPaye1::beforeSlip()
 {
     // The month chosen, named; the totals of its pay lines.
     QString year;
-    const gc::db::Dataset &c = payroll_.data1().SOCIETE;
-    if (!companyText(c, "ANNEE").isEmpty())
-        year = QLatin1Char(' ') + companyText(c, "ANNEE");
+    const QString companyYear = core::companyText(payroll_.data1(), "ANNEE").trimmed();
+    if (!companyYear.isEmpty())
+        year = QLatin1Char(' ') + companyYear;
     slip_.itemAs<Label>(QStringLiteral("MOIS"))->caption = monthName(month_) + year;
     gc::Money gains, deductions;
     if (hasPay_) {
