@@ -271,8 +271,8 @@ struct DocumentFormSpec {
     std::vector<QString> footerNotes;        // fixed lines at the foot of the footer
 };
 
-// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares),
-// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText), as
+// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (core::lineTtcShares),
+// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (core::unitPriceText), as
 // "PRIX_NET_HT" the one before tax the line's MONT_HT implies;
 // "MONT_ACH_LIGNE" the line's cost as the document's MONT_ACH counts it (quantity x PMPA to the
 // cent, none on a line without a price) and "PMPA_LIGNE" the unit cost that amount implies.
