@@ -6,6 +6,21 @@
 
 namespace gc::core {
 
+namespace {
+
+// Opens `q` on `select` ("%1" the lines table) over the lines of document `bonId`: the side
+// documents' lines are in OTHERS_LIG, every other document's in BONS_LIG. The table name comes
+// from the form descriptions, never from the user.
+void openLines(gc::db::Statement &q, const QString &select, const QString &linesTable, const gc::db::Value &bonId)
+{
+    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
+    q.setSql(select.arg(table));
+    q.setParam(QStringLiteral("BON_ID"), bonId);
+    q.open();
+}
+
+} // namespace
+
 std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId)
 {
     return vatRows(folder, bonId, QStringLiteral("BONS_LIG"), nullptr);
@@ -15,8 +30,6 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
                             gc::db::Transaction *transaction)
 {
     std::vector<VatRow> rows;
-    // The table name comes from the form descriptions, never from the user.
-    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
     if (bonId.isNull())
         return rows;
     // Grouped by the line's own rate, after the line discount and signed like the document, so
@@ -24,11 +37,9 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
     gc::db::Statement q(folder, transaction);
     // The base of a rate adds up its lines, each rounded to the cent as the document's totals do;
     // its VAT is rounded once.
-    q.setSql(QStringLiteral(
+    openLines(q, QStringLiteral(
         "SELECT D1.TVA, SUM((ROUND(D1.QUANTITE*D1.PRIX, 2) - ROUND(ROUND(D1.QUANTITE*D1.PRIX, 2)*D1.RMS/100, 2))*D1.AV) AS MONT_HT"
-        " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA").arg(table));
-    q.setParam(QStringLiteral("BON_ID"), bonId);
-    q.open();
+        " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA"), linesTable, bonId);
     while (q.fetch()) {
         const gc::Money rate = q.value(0).toMoney(), base = q.value(1).toMoney().roundedHalfUp(2);
         rows.push_back({rate, base, (base * rate / 100).roundedHalfUp(2)});
@@ -41,14 +52,11 @@ std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Va
                                     gc::db::Transaction *transaction, gc::Money storedBase, gc::Money storedVat)
 {
     std::vector<VatRow> rows;
-    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
     if (bonId.isNull())
         return rows;
     gc::db::Statement q(folder, transaction);
-    q.setSql(QStringLiteral("SELECT COALESCE(TVA, 0), QUANTITE, PRIX, COALESCE(RMS, 0), COALESCE(AV, 1) FROM %1"
-                            " WHERE BON_ID=:BON_ID ORDER BY TVA").arg(table));
-    q.setParam(QStringLiteral("BON_ID"), bonId);
-    q.open();
+    openLines(q, QStringLiteral("SELECT COALESCE(TVA, 0), QUANTITE, PRIX, COALESCE(RMS, 0), COALESCE(AV, 1) FROM %1"
+                                " WHERE BON_ID=:BON_ID ORDER BY TVA"), linesTable, bonId);
     // The unrounded amount after discount of each rate, and its unrounded VAT.
     std::vector<gc::Money> bases, vats;
     while (q.fetch()) {
@@ -169,14 +177,11 @@ std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, cons
                                                 const QString &linesTable, gc::db::Transaction *transaction)
 {
     std::map<std::int64_t, gc::Money> shares;
-    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
     if (bonId.isNull())
         return shares;
     gc::db::Statement q(folder, transaction);
-    q.setSql(QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
-                            " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID").arg(table));
-    q.setParam(QStringLiteral("BON_ID"), bonId);
-    q.open();
+    openLines(q, QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
+                                " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID"), linesTable, bonId);
     std::vector<std::int64_t> ids;
     std::vector<std::pair<gc::Money, gc::Money>> lines;
     std::vector<gc::Money> quantities;
