@@ -1,15 +1,16 @@
 #include "printing/frame/balance.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/rules/dueamount.h"
+#include "platform/base/money.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 
 namespace gc::printing {
 
 namespace {
-
-const QString kAmount = QStringLiteral("###,###,###,##0.00");
 
 // The open amount of a row: gross less discounts plus VAT (less its share of the settlement
 // discount), with or without the stamp duty, the payment discount and the amount paid. A null column counts as 0 (it must not drop the row).
@@ -40,7 +41,7 @@ QString sum(const QString &expr, const QString &where, const char *as)
 void amountField(gc::db::Dataset &ds, const char *name, gc::db::FieldKind kind = gc::db::FieldKind::Calculated)
 {
     gc::db::Field &f = ds.addField(QString::fromLatin1(name), kind, gc::db::ValueType::Money);
-    f.setDisplayFormat(kAmount);
+    f.setDisplayFormat(gc::kAmountMask.toString());
 }
 
 gc::Money m(const gc::db::Dataset &ds, const char *field)
@@ -61,6 +62,7 @@ void set(gc::db::Dataset &ds, const char *field, gc::Money v) { ds.fieldByName(Q
 
 QString balanceSql(BalanceVariant v)
 {
+    // F.TP: 1 a purchase (DocKind::Purchase), 2 a sale (DocKind::Sale), from 10 kept out (DocKind::NoStock).
     QStringList cols;
     switch (v) {
     case BalanceVariant::A:
@@ -130,9 +132,10 @@ gc::Money BalanceQuery::value(const char *field) const
 
 void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
 {
+    using namespace gc::core;
     const qint64 tp = i(ds, "TP");
     ds.fieldByName(QStringLiteral("N_FACT"))
-        .setAsString(tp >= 1 && tp <= 3 ? QString::number(i(ds, "BON_NUM")) : QStringLiteral("--"));
+        .setAsString(tp >= DocKind::Purchase && tp <= DocKind::Counter ? QString::number(i(ds, "BON_NUM")) : QStringLiteral("--"));
     const gc::Money ht = m(ds, "MONT_HT_BRUT") - m(ds, "MONT_REMISE") - m(ds, "MONT_ESCOM");
     const gc::Money ttc = ht + m(ds, "MONT_TVA");
     set(ds, "MONT_HT", ht);
@@ -140,11 +143,11 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "MONT_IP", ttc - m(ds, "MONT_P"));
     // The stamp duty a cash payment would carry (never printed: the notes print the stored one).
     gc::Money stamp;
-    if (tp <= 2 && i(ds, "REG_ID") == 2) {
-        const gc::Money rate = data_.SOCIETE.active() && !data_.SOCIETE.isEmpty() ? m(data_.SOCIETE, "TIMBRE") : gc::Money();
+    if (tp <= DocKind::Sale && i(ds, "REG_ID") == 2) {
+        const gc::Money rate = core::companyMoney(data_, "TIMBRE");
         stamp = (m(ds, "MONT_P") * rate / std::int64_t(100)).roundedHalfUp(2);
     }
-    const gc::Money ceiling = data_.SOCIETE.active() && !data_.SOCIETE.isEmpty() ? m(data_.SOCIETE, "TIMBRE_MAX") : gc::Money();
+    const gc::Money ceiling = core::companyMoney(data_, "TIMBRE_MAX");
     if (stamp > ceiling)
         stamp = ceiling;
     set(ds, "TIMBRE_C", stamp);
@@ -165,11 +168,11 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "OLD_SOLDE", creance - dette);
     static const char *const ops[] = {"", "Achat", "Vente", "V_Fr", "V_Cl", "Detail"};
     ds.fieldByName(QStringLiteral("OP")).setAsString(tp >= 1 && tp <= 5 ? QString::fromLatin1(ops[tp]) : QString());
-    if (tp == 1 || tp == 3) {
+    if (tp == DocKind::Purchase || tp == DocKind::Counter) {
         set(ds, "ACHAT_FACT", ttc);
         set(ds, "ACHAT_P", m(ds, "MONT_P"));
     }
-    if (tp == 2 || tp == 4) {
+    if (tp == DocKind::Sale || tp == DocKind::Annex) {
         set(ds, "VENTE_FACT", ttc);
         set(ds, "VENTE_P", m(ds, "MONT_P"));
     }

@@ -1,26 +1,22 @@
 #include "printing/frame/documentform.h"
 
 #include "core/amountwords.h"
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/failures.h"
 #include "core/database/printlog.h"
 #include "core/rules/documenttexts.h"
+#include "core/rules/vatshares.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/failurelog.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
-#include "printing/notes/counterforms.h"
-#include "printing/notes/deliveryforms.h"
-#include "printing/invoices/invoiceforms.h"
-#include "printing/notes/receiptforms.h"
-#include "printing/purchases/purchaseforms.h"
-#include "printing/side_documents/sidedocforms.h"
 #include "printing/frame/qrcodebarre.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QHash>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <cmath>
@@ -44,9 +40,6 @@ using namespace gc::report;
 namespace {
 
 constexpr int BodyWidth = 745;        // A4 less 6.4 mm each side
-constexpr int Allowance = 83;         // the fill rules' margin allowance
-constexpr int LinesPerPage = 25;      // LineThresholds and RecordCount
-constexpr int MaxGroups = 8;          // up to 200 lines
 
 gc::db::Dataset &datasetNamed(core::TData1 &data, const QString &name)
 {
@@ -68,28 +61,6 @@ gc::Money amount(const gc::db::Dataset &ds, const QString &field)
     return f && ds.active() && !ds.isEmpty() ? f->value().toMoney() : gc::Money();
 }
 
-QHash<QString, DocumentFormFactory> &formTable()
-{
-    static QHash<QString, DocumentFormFactory> forms;
-    return forms;
-}
-
-QHash<QString, DocumentFormFactory> &registry()
-{
-    static const bool known = [] {
-        // Every described family, once.
-        registerInvoiceForms();
-        registerDeliveryForms();
-        registerCounterForms();
-        registerReceiptForms();
-        registerPurchaseForms();
-        registerSideDocumentForms();
-        return true;
-    }();
-    (void)known;
-    return formTable();
-}
-
 } // namespace
 
 int titleTop(Letterhead letterhead)
@@ -105,192 +76,6 @@ int titleTop(Letterhead letterhead)
     return 132;
 }
 
-std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId)
-{
-    return vatRows(folder, bonId, QStringLiteral("BONS_LIG"), nullptr);
-}
-
-std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
-                            gc::db::Transaction *transaction)
-{
-    std::vector<VatRow> rows;
-    // The table name comes from the form descriptions, never from the user.
-    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
-    if (bonId.isNull())
-        return rows;
-    // Grouped by the line's own rate, after the line discount and signed like the document, so
-    // that the table adds up to the document's VAT.
-    gc::db::Statement q(folder, transaction);
-    // The base of a rate adds up its lines, each rounded to the cent as the document's totals do;
-    // its VAT is rounded once.
-    q.setSql(QStringLiteral(
-        "SELECT D1.TVA, SUM((ROUND(D1.QUANTITE*D1.PRIX, 2) - ROUND(ROUND(D1.QUANTITE*D1.PRIX, 2)*D1.RMS/100, 2))*D1.AV) AS MONT_HT"
-        " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA").arg(table));
-    q.setParam(QStringLiteral("BON_ID"), bonId);
-    q.open();
-    while (q.fetch()) {
-        const gc::Money rate = q.value(0).toMoney(), base = q.value(1).toMoney().roundedHalfUp(2);
-        rows.push_back({rate, base, (base * rate / 100).roundedHalfUp(2)});
-    }
-    q.close();
-    return rows;
-}
-
-std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
-                                    gc::db::Transaction *transaction, gc::Money storedBase, gc::Money storedVat)
-{
-    std::vector<VatRow> rows;
-    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
-    if (bonId.isNull())
-        return rows;
-    gc::db::Statement q(folder, transaction);
-    q.setSql(QStringLiteral("SELECT COALESCE(TVA, 0), QUANTITE, PRIX, COALESCE(RMS, 0), COALESCE(AV, 1) FROM %1"
-                            " WHERE BON_ID=:BON_ID ORDER BY TVA").arg(table));
-    q.setParam(QStringLiteral("BON_ID"), bonId);
-    q.open();
-    // The unrounded amount after discount of each rate, and its unrounded VAT.
-    std::vector<gc::Money> bases, vats;
-    while (q.fetch()) {
-        const gc::Money rate = q.value(0).toMoney();
-        const gc::Money amount = q.value(1).toMoney() * q.value(2).toMoney() * (gc::Money::fromInt(100) - q.value(3).toMoney())
-                                 / 100 * q.value(4).toInt();
-        if (rows.empty() || rows.back().rate != rate) {
-            rows.push_back({rate, {}, {}});
-            bases.push_back({});
-            vats.push_back({});
-        }
-        bases.back() += amount;
-        vats.back() += amount * rate / 100;
-    }
-    q.close();
-    const std::vector<gc::Money> b = shareOut(storedBase, bases), v = shareOut(storedVat, vats);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].base = b[i];
-        rows[i].vat = v[i];
-    }
-    return rows;
-}
-
-std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights)
-{
-    __extension__ typedef __int128 i128;
-    std::vector<gc::Money> out(weights.size());
-    if (weights.empty())
-        return out;
-    const std::int64_t cents = total.roundedHalfUp(2).raw() / (gc::Money::Scale / 100);
-    const std::int64_t whole = cents < 0 ? -cents : cents;
-    i128 sum = 0;
-    for (const gc::Money &w : weights)
-        sum += w.abs().raw();
-    std::vector<std::int64_t> share(weights.size());
-    std::vector<i128> rest(weights.size());
-    std::int64_t given = 0;
-    for (size_t i = 0; i < weights.size(); ++i) {
-        if (sum == 0)
-            break;
-        const i128 exact = i128(whole) * weights[i].abs().raw();
-        share[i] = std::int64_t(exact / sum);
-        rest[i] = exact % sum;
-        given += share[i];
-    }
-    if (sum == 0) {
-        share[0] = whole;   // no weights: the first row takes it all
-        given = whole;
-    }
-    std::vector<size_t> order(weights.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rest[a] > rest[b]; });
-    for (size_t k = 0; given < whole; k = (k + 1) % order.size(), ++given)
-        ++share[order[k]];
-    for (size_t i = 0; i < weights.size(); ++i)
-        out[i] = gc::Money::fromRaw((cents < 0 ? -share[i] : share[i]) * (gc::Money::Scale / 100));
-    return out;
-}
-
-std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discount, gc::Money vatDiscount)
-{
-    std::vector<gc::Money> bases, vats;
-    for (const VatRow &r : rows) {
-        bases.push_back(r.base);
-        vats.push_back(r.vat);
-    }
-    const std::vector<gc::Money> baseShares = shareOut(discount, bases), vatShares = shareOut(vatDiscount, vats);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].base -= baseShares[i];
-        rows[i].vat -= vatShares[i];
-    }
-    return rows;
-}
-
-std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
-                                 const std::vector<gc::Money> &quantities)
-{
-    const auto oneUnit = [&](size_t i) { return i < quantities.size() && quantities[i].abs() == gc::Money::fromInt(1); };
-    const gc::Money cent = gc::Money::fromRaw(gc::Money::Scale / 100);
-    std::vector<gc::Money> vat(lines.size()), exact(lines.size());
-    std::map<gc::Money, std::vector<size_t>> byRate;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        exact[i] = lines[i].first * lines[i].second / 100;
-        vat[i] = exact[i].roundedHalfUp(2);
-        byRate[lines[i].second].push_back(i);
-    }
-    for (auto &[rate, members] : byRate) {
-        gc::Money base, given;
-        for (size_t i : members) {
-            base += lines[i].first;
-            given += vat[i];
-        }
-        gc::Money left = (base * rate / 100).roundedHalfUp(2) - given;
-        if (left.isZero())
-            continue;
-        // The cents left go to the lines that rounding moved furthest the other way, in line order
-        // among equals; lines of one unit last.
-        const bool up = left > gc::Money();
-        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
-            if (oneUnit(a) != oneUnit(b))
-                return oneUnit(b);
-            const gc::Money da = exact[a] - vat[a], db = exact[b] - vat[b];
-            return up ? da > db : da < db;
-        });
-        for (size_t k = 0; !left.isZero() && k < members.size(); ++k) {
-            vat[members[k]] += up ? cent : -cent;
-            left -= up ? cent : -cent;
-        }
-    }
-    std::vector<gc::Money> out(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        out[i] = lines[i].first + vat[i];
-    return out;
-}
-
-std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, const gc::db::Value &bonId,
-                                                const QString &linesTable, gc::db::Transaction *transaction)
-{
-    std::map<std::int64_t, gc::Money> shares;
-    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
-    if (bonId.isNull())
-        return shares;
-    gc::db::Statement q(folder, transaction);
-    q.setSql(QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
-                            " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID").arg(table));
-    q.setParam(QStringLiteral("BON_ID"), bonId);
-    q.open();
-    std::vector<std::int64_t> ids;
-    std::vector<std::pair<gc::Money, gc::Money>> lines;
-    std::vector<gc::Money> quantities;
-    while (q.fetch()) {
-        ids.push_back(q.value(0).toInt());
-        lines.push_back({q.value(1).toMoney().roundedHalfUp(2), q.value(2).toMoney()});
-        quantities.push_back(q.value(3).toMoney());
-    }
-    q.close();
-    const std::vector<gc::Money> ttc = ttcShares(lines, quantities);
-    for (size_t i = 0; i < ids.size(); ++i)
-        shares[ids[i]] = ttc[i];
-    return shares;
-}
-
 namespace {
 bool is(const QString &field, const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 }
@@ -300,54 +85,19 @@ bool PrintedLines::hasField(const QString &field) const
     return is(field, "PRIX_NET_TTC") || is(field, "PRIX_NET_HT") || is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE") || DatasetData::hasField(field);
 }
 
-QString unitPriceText(gc::Money amount, gc::Money quantity)
-{
-    __extension__ typedef __int128 i128;
-    const std::int64_t cents = amount.roundedHalfUp(2).raw() / (gc::Money::Scale / 100);
-    const std::int64_t q = quantity.raw();   // 1/10000
-    if (q == 0)
-        return QString();
-    const auto roundDiv = [](i128 n, i128 d) {
-        if (d < 0)
-            n = -n, d = -d;
-        const i128 h = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
-        return h;
-    };
-    i128 price = 0, pow = 1;
-    int decimals = 2;
-    for (; decimals <= 6; ++decimals) {
-        pow = 1;
-        for (int k = 0; k < decimals; ++k)
-            pow *= 10;
-        // price = amount / quantity, in units of 10^-decimals.
-        price = roundDiv(i128(cents) * pow * gc::Money::Scale, i128(q) * 100);
-        // quantity x price, in cents.
-        if (roundDiv(i128(q) * price * 100, i128(gc::Money::Scale) * pow) == cents)
-            break;
-    }
-    decimals = std::min(decimals, 6);
-    const bool negative = price < 0;
-    const i128 a = negative ? -price : price;
-    QString whole = QString::number(static_cast<qulonglong>(a / pow));
-    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    const QString fraction = QStringLiteral("%1").arg(static_cast<qulonglong>(a % pow), decimals, 10, QLatin1Char('0'));
-    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
-}
-
 gc::db::Value PrintedLines::value(const QString &field) const
 {
     if (is(field, "PRIX_NET_TTC")) {
         // The unit price with taxes after the line's discount that its printed amount implies,
         // with as many decimals (2 to 6) as quantity x price needs to give that amount.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
-        return qty.isNull() ? gc::db::Value() : gc::db::Value(unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
+        return qty.isNull() ? gc::db::Value() : gc::db::Value(core::unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
     }
     if (is(field, "PRIX_NET_HT")) {
         // The same before tax: the unit price after the line's discount its amount implies.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
         return qty.isNull() ? gc::db::Value()
-                            : gc::db::Value(unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(), qty.toMoney()));
+                            : gc::db::Value(core::unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(), qty.toMoney()));
     }
     if (is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE")) {
         // The cost a document counts (MONT_ACH): quantity x cost rounded to the cent, on the lines
@@ -358,7 +108,7 @@ gc::db::Value PrintedLines::value(const QString &field) const
         const gc::Money cost = (qty.toMoney() * DatasetData::value(QStringLiteral("PMPA")).toMoney()).roundedHalfUp(2);
         if (is(field, "MONT_ACH_LIGNE"))
             return cost;
-        return gc::db::Value(unitPriceText(cost, qty.toMoney()));
+        return gc::db::Value(core::unitPriceText(cost, qty.toMoney()));
     }
     if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
         const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
@@ -408,7 +158,7 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
           // The side documents' lines are in OTHERS_LIG, every other document's in BONS_LIG.
           const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
                             || spec_.linesData == QLatin1String("DEVIS_LIG");
-          return lineTtcShares(data_.FBConnection1, bon, side ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"),
+          return core::lineTtcShares(data_.FBConnection1, bon, side ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"),
                                &doc_.activeTransaction());
       }),
       companyData_(company_)
@@ -515,8 +265,7 @@ void DocumentForm::buildLetterhead()
         field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE"), x, 46, w, 18, center, 11, true);
         fitActivity(h);
         label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), 420, 64, 92, 16);
-        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask =
-            QStringLiteral("###,###,###,##0.00");
+        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask = gc::kAmountMask.toString();
         shape(h, QStringLiteral("CAP_RULE"), Shape::HorizontalLine, 362, 64, 300, 16);
         field(h, &companyData_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 84, w, 16, center);
         field(h, &companyData_, QStringLiteral("TelMob"), QStringLiteral("TelMob"), x, 100, w, 16, center);
@@ -1090,11 +839,11 @@ void DocumentForm::FormCreate()
         c.text->width = p.text->width;
         c.rule->left = p.rule->left;
         if (p.column->designation())
-            c.text->alignment = (text(company_, QStringLiteral("PRM")) == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+            c.text->alignment = (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
                                 | Qt::AlignVCenter;
     }
     if (designation_)
-        designation_->alignment = (text(company_, QStringLiteral("PRM")) == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+        designation_->alignment = (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
                                   | Qt::AlignVCenter;
     // Forms of models 3 and 4 keep their detail band's design height until the first measure.
     DetailBand1->height = 0;
@@ -1106,7 +855,7 @@ void DocumentForm::fillFirmBlock()
         return;
     // Each line from the company record, with its caption only when it has something to say:
     // nothing is printed that the record does not hold.
-    const auto value = [this](const char *f) { return text(company_, QString::fromLatin1(f)); };
+    const auto value = [this](const char *f) { return core::companyText(data_, f).trimmed(); };
     const auto joined = [](QStringList parts, const QString &sep) {
         parts.removeAll(QString());
         return parts.join(sep);
@@ -1139,10 +888,10 @@ void DocumentForm::applyLetterheadSettings()
         // The counter's own name and telephone when either is set; otherwise the seller is the
         // company, named with its address.
         auto *line = static_cast<Label *>(h.item(QStringLiteral("NOM2TEL2")));
-        if (!text(company_, QStringLiteral("NOM_2")).isEmpty() || !text(company_, QStringLiteral("TEL_2")).isEmpty())
-            line->caption = text(company_, QStringLiteral("NOM2TEL2"));
+        if (!core::companyText(data_, "NOM_2").trimmed().isEmpty() || !core::companyText(data_, "TEL_2").trimmed().isEmpty())
+            line->caption = core::companyText(data_, "NOM2TEL2").trimmed();
         else
-            line->caption = QStringList{text(company_, QStringLiteral("NOM")), text(company_, QStringLiteral("adresse"))}
+            line->caption = QStringList{core::companyText(data_, "NOM").trimmed(), core::companyText(data_, "adresse").trimmed()}
                                 .filter(QRegularExpression(QStringLiteral("\\S")))
                                 .join(QStringLiteral("   -   "));
         line->enabled = !line->caption.isEmpty();
@@ -1162,7 +911,7 @@ void DocumentForm::applyLetterheadSettings()
     if (spec_.letterhead == Letterhead::Side) {
         // Without a second activity line the first may take its room, on two lines.
         auto *act1 = static_cast<TextItem *>(h.item(QStringLiteral("ACTIVITE1")));
-        const bool alone = text(company_, QStringLiteral("ACTIVITE_2")).isEmpty();
+        const bool alone = core::companyText(data_, "ACTIVITE_2").trimmed().isEmpty();
         act1->height = alone ? 34 : 18;
         act1->alignment = Qt::AlignHCenter | (alone ? Qt::AlignTop : Qt::AlignVCenter);
     }
@@ -1191,7 +940,7 @@ void DocumentForm::applyLetterheadSettings()
     Printable *capL = h.item(QStringLiteral("CAP_LABEL"));
     Printable *capV = h.item(QStringLiteral("CAP_VALUE"));
     Printable *capRule = h.item(QStringLiteral("CAP_RULE"));
-    if (text(company_, QStringLiteral("ACTIVITE_2")).isEmpty()) {
+    if (core::companyText(data_, "ACTIVITE_2").trimmed().isEmpty()) {
         act1->field.clear();
         act1->enabled = false;
         act2->field = QStringLiteral("ACTIVITE");
@@ -1199,7 +948,7 @@ void DocumentForm::applyLetterheadSettings()
         act2->top = 28;
         act2->height = 36;
         act2->alignment = Qt::AlignHCenter | Qt::AlignBottom;
-        const bool capital = amount(company_, QStringLiteral("CAPITAL")) > gc::Money();
+        const bool capital = core::companyMoney(data_, "CAPITAL") > gc::Money();
         capL->enabled = capV->enabled = capital;
         capRule->enabled = !capital;
     } else {
@@ -1314,7 +1063,7 @@ void DocumentForm::beforeReport()
     lineData_.forget();
     lastRecordError.clear();
     if (title_)
-        title_->caption = !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")) == QLatin1String("-1") ? spec_.creditTitle
+        title_->caption = !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")).toInt() == core::DocSign::CreditNote ? spec_.creditTitle
                                                                                                                 : spec_.title;
     if (barcode_)
         barcode_->setBarText(QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));
@@ -1326,30 +1075,7 @@ void DocumentForm::beforeReport()
     for (const ExtraItem &x : extraItems_)
         if (x.value && x.extra->source == Extra::PrintDateTime)
             static_cast<Label *>(x.item)->caption = now;
-    if (spec_.recordFill) {
-        const int n = lines_.active() ? lines_.recordCount() : 0;
-        const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
-        bool topEdge = true;
-        fillerHeight = std::max(0, spec_.recordFill(n, base, topEdge));
-        DetailBand1->frame.top = topEdge;
-    } else if (spec_.fill == FillRule::RecordCount) {
-        // Every line 21 pixels, 25 to a page: the filler is known before the pass.
-        const int n = lines_.active() ? lines_.recordCount() : 0;
-        const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
-        int h = 0;
-        if (n <= LinesPerPage)
-            h = base - 21 * n;
-        else if (n < LinesPerPage * MaxGroups) {
-            const int k = (n - 1) / LinesPerPage;
-            h = base - 21 * (n - LinesPerPage * k);
-        }
-        const bool closes = !(n > 0 && (n % LinesPerPage == 0 || n >= LinesPerPage * MaxGroups));
-        if (!closes)
-            h = 0;
-        fillerHeight = std::max(0, h);
-        // The filler closes the table of lines with its top edge, unless the lines end a page.
-        DetailBand1->frame.top = closes;
-    }
+    planFiller();
 }
 
 void DocumentForm::layoutParty()
@@ -1431,9 +1157,9 @@ void DocumentForm::fillVatTable()
 {
     if (!spec_.vatTable)
         return;
-    std::vector<VatRow> rows;
+    std::vector<core::VatRow> rows;
     if (doc_.active() && !doc_.isEmpty())
-        rows = vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
+        rows = core::vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
                        &doc_.activeTransaction());
     // A document stored by an older version kept the totals it was counted with: its table is
     // printed as those totals were computed, so that it agrees with them.
@@ -1443,220 +1169,27 @@ void DocumentForm::fillVatTable()
             return x ? x->asMoney() : gc::Money();
         };
         gc::Money base, vat;
-        for (const VatRow &r : rows)
+        for (const core::VatRow &r : rows)
             base += r.base, vat += r.vat;
         const gc::Money storedBase = m("MONT_HT_BRUT") - m("MONT_REMISE"), storedVat = m("MONT_TVA");
         if (base != storedBase || vat != storedVat)
-            rows = vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
+            rows = core::vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
                                    &doc_.activeTransaction(), storedBase, storedVat);
     }
     // The document's own discount comes off the table as off the totals.
     if (const gc::db::Field *escom = doc_.active() ? doc_.findField(QStringLiteral("MONT_ESCOM")) : nullptr;
         escom && !escom->asMoney().isZero() && doc_.findField(QStringLiteral("MONT_TVA2")))
-        rows = discountedVatRows(std::move(rows), escom->asMoney(),
+        rows = core::discountedVatRows(std::move(rows), escom->asMoney(),
                                  doc_.fieldByName(QStringLiteral("MONT_TVA")).asMoney()
                                      - doc_.fieldByName(QStringLiteral("MONT_TVA2")).asMoney());
     for (int r = 0; r < 3; ++r) {
         const bool has = r < int(rows.size());
         vat_[r][0]->caption = has ? rows[r].rate.toShortString() : QString();
-        vat_[r][1]->caption = has ? rows[r].base.format(u"###,###,###,##0.00") : QString();
-        vat_[r][2]->caption = has ? rows[r].vat.format(u"###,###,###,##0.00") : QString();
+        vat_[r][1]->caption = has ? rows[r].base.format(gc::kAmountMask) : QString();
+        vat_[r][2]->caption = has ? rows[r].vat.format(gc::kAmountMask) : QString();
     }
     if (spec_.vatFrameGrows)
         vatFrame_->height = rows.size() >= 3 ? 76 : 58;
-}
-
-int DocumentForm::measure()
-{
-    if (!designation_ || lines_.isEmpty())
-        return 0;
-    // Measured as it prints: the designation's own text, box width and font.
-    return lineCount(designation_->text(report_), designation_->font, designation_->width);
-}
-
-int DocumentForm::rowHeight(int n) const
-{
-    if (spec_.fill == FillRule::LineThresholds)
-        return std::max(spec_.lineHeight, n > 1 ? 20 * n : 20);
-    return std::max(spec_.lineHeight, n * 18 + 2);
-}
-
-bool DocumentForm::endsPage(int height) const
-{
-    // A roll has no page to end.
-    if (report_.page.lengthFitsContent)
-        return false;
-    // The next line, measured like this one, either fits under it or starts the next page.
-    const int next = lines_.recNo();   // 0-based index of the following row
-    const gc::db::Field *f = designation_ ? lines_.findField(designation_->field) : nullptr;
-    const QString t = f ? formatValue(lines_.valueAt(next, *f), designation_->mask) : QString();
-    const int nextHeight = rowHeight(designation_ ? lineCount(t, designation_->font, designation_->width) : 0);
-    int room = report_.spaceLeft();
-    if (height > room) {
-        // This line opens a page of its own: the room is the body of a fresh page.
-        const PageSetup &pg = report_.page;
-        room = int(std::floor(mmToPx(pg.paperMm.height() - pg.topMm - pg.bottomMm))) - PageHeaderBand2->height
-               - PageFooterBand1->height - (ChildBand1 ? ChildBand1->height : 0);
-    }
-    return nextHeight > room - height;
-}
-
-void DocumentForm::onLineBefore(Band &band)
-{
-    const int n = measure();
-    const bool last = !lines_.isEmpty() && lines_.recNo() >= lines_.recordCount();
-    int ruleHeight = spec_.lineHeight;
-    band.height = rowHeight(n);
-    switch (spec_.fill) {
-    case FillRule::PageCount:
-        ruleHeight = n * 16 + 4;
-        if (firstPass == 0) {
-            lineTotal += n;
-            usedHeight += n * 18 + 2;
-        }
-        break;
-    case FillRule::LineThresholds:
-        ruleHeight = n > 0 ? n * 21 : 19;
-        if (last)
-            ruleHeight -= 2;
-        if (firstPass == 0) {
-            lineTotal += n;
-            usedHeight += n > 1 ? 20 * n : 20;
-        }
-        break;
-    case FillRule::RecordCount:
-    case FillRule::None:
-        ruleHeight = band.height;
-        break;
-    }
-    ruleHeight = std::min(std::max(ruleHeight, 0), band.height);
-    for (PlacedColumn &p : placed_) {
-        p.rule->height = ruleHeight;
-        p.text->height = band.height - 2;
-        p.text->top = 1;
-    }
-    // The wrapped lines of the designation share the row evenly: they print where they were counted.
-    if (designation_)
-        designation_->lineSpacing = n > 1 ? double(band.height - 2) / n : 0;
-    lastRule_->height = ruleHeight;
-    // The table is closed under the document's last line and under the last line of every page.
-    band.frame.bottom = last || (!lines_.isEmpty() && endsPage(band.height));
-    if (spec_.zebra)
-        band.color = lines_.recNo() % 2 == 0 ? QColor(229, 229, 229) : QColor(Qt::white);
-}
-
-void DocumentForm::onStartPage(int page)
-{
-    pagesLaidOut_ = page;
-    // The header prints the document's party: its rows as the document needs them.
-    layoutParty();
-    for (Printable *p : reportItems_)
-        p->enabled = page > 1;
-    if (spec_.pageLayout) {
-        if (spec_.fill == FillRule::PageCount && firstPass == 0 && PP)
-            PP->caption = QString::number(page);
-        if (!layoutByPages(page))
-            if (const std::optional<bool> last = spec_.pageLayout(lines_.active() ? lines_.recordCount() : 0, page))
-                setLayout(*last);
-        if (spec_.reportFollowsLayout)
-            for (Printable *p : reportItems_)
-                p->enabled = lastLayout_;
-        return;
-    }
-    if (!layoutByPages(page))
-        onStartPageRule(page);
-    // "Report H.T :" may go with the totals instead of the page number.
-    if (spec_.reportFollowsLayout)
-        for (Printable *p : reportItems_)
-            p->enabled = lastLayout_;
-}
-
-bool DocumentForm::layoutByPages(int page)
-{
-    // The page breaks do not depend on the footer's layout (the footer keeps its height), so the
-    // pages of the prepare pass are the pages of the output.
-    if (!spec_.carryByPages || preparedPages <= 0)
-        return false;
-    setLayout(page >= preparedPages);
-    return true;
-}
-
-void DocumentForm::onStartPageRule(int page)
-{
-    switch (spec_.fill) {
-    case FillRule::None:
-        // The page count of the prepare pass, for the footer's "Page n / N".
-        if (firstPass == 0 && PP)
-            PP->caption = QString::number(page);
-        setLayout(true);
-        return;
-    case FillRule::PageCount: {
-        if (firstPass == 0 && PP)
-            PP->caption = QString::number(page);
-        const int pp = PP ? PP->caption.toInt() : page;
-        setLayout(page >= pp);
-        return;
-    }
-    case FillRule::LineThresholds:
-    case FillRule::RecordCount: {
-        const int n = spec_.fill == FillRule::RecordCount ? (lines_.active() ? lines_.recordCount() : 0) : lineTotal;
-        if (n <= LinesPerPage) {
-            setLayout(true);
-        } else if (n <= LinesPerPage * MaxGroups) {
-            const int k = (n - 1) / LinesPerPage;
-            setLayout(page > k);
-        }
-        return;
-    }
-    }
-}
-
-void DocumentForm::setLayout(bool lastPage)
-{
-    lastLayout_ = lastPage;
-    for (Printable *p : totalsItems_)
-        p->enabled = lastPage;
-    for (Printable *p : carriedItems_)
-        p->enabled = !lastPage;
-    int y = 2, rows = 0;
-    const QString rate = stampRateText();
-    for (auto &[row, items] : totalRows_) {
-        // A row with no amount is not printed.
-        const bool shown = lastPage && holds(row->show) && !docData_.value(row->field).isNull();
-        for (Printable *p : items) {
-            p->enabled = shown;
-            p->top = y;
-        }
-        if (auto *caption = dynamic_cast<Label *>(items.front())) {
-            QString text = row->caption;
-            for (const auto &[w, c] : row->captions)
-                if (holds(w)) {
-                    text = c;
-                    break;
-                }
-            caption->caption = text.replace(StampRateToken, rate);
-        }
-        if (shown) {
-            y += 20;
-            ++rows;
-        }
-    }
-    totalsFrame_->enabled = lastPage ? rows > 0 : !carriedItems_.empty();
-    int frame = rows * 21 + 6;
-    for (const auto &[w, h] : spec_.totalsFrame)
-        if (holds(w)) {
-            frame = h;
-            break;
-        }
-    // A described height never cuts off the rows the frame holds.
-    if (rows > 0)
-        frame = std::max(frame, y + 2);
-    totalsFrame_->height = lastPage ? frame : spec_.carriedFrame;
-    for (const ExtraItem &x : extraItems_) {
-        x.item->enabled = extraShown(*x.extra, lastPage) && holds(x.extra->show);
-        if (auto *caption = dynamic_cast<Label *>(x.item); caption && !x.value && x.extra->caption.contains(StampRateToken))
-            caption->caption = QString(x.extra->caption).replace(StampRateToken, rate);
-    }
 }
 
 QString DocumentForm::stampRateText() const
@@ -1670,65 +1203,16 @@ QString DocumentForm::stampRateText() const
     gc::Money rate;
     const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
                       || spec_.linesData == QLatin1String("DEVIS_LIG");
-    const gc::db::Field *year = company_.active() ? company_.findField(QStringLiteral("ANNEE")) : nullptr;
+    const gc::db::Value year = core::companyValue(data_, QStringLiteral("ANNEE"));
     if (side) {
         rate = core::stampBracketRate(m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA2"));
-    } else if (year && !year->isNull() && year->asInteger() <= 2024) {
+    } else if (!year.isNull() && year.toInt() <= 2024) {
         // Until 2024 a sale's stamp is the company's own rate.
-        const gc::db::Field *own = company_.findField(QStringLiteral("TIMBRE"));
-        rate = own ? own->asMoney() : gc::Money();
+        rate = core::companyMoney(data_, "TIMBRE");
     } else {
         rate = core::stampBracketRate(m("MONT_TTC") - m("TIMBRE"));
     }
     return rate.toShortString() + QLatin1Char('%');
-}
-
-void DocumentForm::onFillerBefore(Band &band)
-{
-    // Never more than the page has left: the filler must not push a page of its own.
-    band.height = std::min(fillerHeight, report_.spaceLeft());
-    const int inset = spec_.fill == FillRule::RecordCount ? 2 : 3;
-    diagonal_->height = std::max(0, band.height - inset);
-    diagonal_->enabled = band.height > inset;
-    for (PlacedColumn &p : placed_)
-        if (p.fillerRule)
-            p.fillerRule->height = diagonal_->height;
-    if (lastFillerRule_)
-        lastFillerRule_->height = diagonal_->height;
-}
-
-void DocumentForm::onFillerAfter()
-{
-    const int page = report_.pageNumber();
-    const int reportHeight = report_.pageHeightPx();
-    switch (spec_.fill) {
-    case FillRule::None:
-    case FillRule::RecordCount:
-        break;
-    case FillRule::PageCount: {
-        const int pp = PP ? PP->caption.toInt() : 1;
-        int h;
-        if (pp <= 1)
-            h = reportHeight - spec_.headerHeight - spec_.footerHeight - usedHeight - Allowance;
-        else if (page < pp)
-            h = 0;
-        else
-            h = pp * 500 - usedHeight;
-        fillerHeight = std::max(0, h);
-        break;
-    }
-    case FillRule::LineThresholds: {
-        const int base = reportHeight - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - Allowance;
-        if (lineTotal <= LinesPerPage) {
-            fillerHeight = std::max(0, base);
-        } else if (lineTotal <= LinesPerPage * MaxGroups) {
-            const int k = (lineTotal - 1) / LinesPerPage;
-            fillerHeight = page > k ? std::max(0, base + 500 * k) : 0;
-        }
-        break;
-    }
-    }
-    firstPass = 1;
 }
 
 // ---- After a printer run ----
@@ -1781,50 +1265,6 @@ void DocumentForm::recordPrint()
     }
     if (rec.reportErrors && !logError.isEmpty())
         lastRecordError = logError;
-}
-
-// ---- Registry ----
-
-void registerDocumentForm(const QString &className, DocumentFormFactory factory)
-{
-    formTable().insert(className.toUpper(), std::move(factory));
-}
-
-std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data)
-{
-    const auto it = registry().constFind(className.toUpper());
-    if (it == registry().constEnd())
-        return nullptr;
-    return (*it)(data);
-}
-
-namespace {
-// "<class>.QuickRep1" names the first report of a form registered under its class alone.
-QString firstReportClass(const QString &name)
-{
-    static const QLatin1String first(".QUICKREP1");
-    const QString upper = name.toUpper();
-    return upper.endsWith(first) ? upper.chopped(first.size()) : QString();
-}
-} // namespace
-
-bool hasDocumentForm(const QString &className)
-{
-    if (registry().contains(className.toUpper()))
-        return true;
-    const QString base = firstReportClass(className);
-    return !base.isEmpty() && registry().contains(base);
-}
-
-std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName)
-{
-    if (reportName.isEmpty())
-        return createDocumentForm(className, data);
-    const QString name = className + u'.' + reportName;
-    if (auto form = createDocumentForm(name, data))
-        return form;
-    const QString base = firstReportClass(name);
-    return base.isEmpty() ? nullptr : createDocumentForm(base, data);
 }
 
 } // namespace gc::printing

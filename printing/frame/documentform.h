@@ -200,11 +200,11 @@ struct DocumentFormSpec {
     int lineHeight = 20;
     std::vector<Column> columns;
     QString runningSumField;                 // line field of "Report H.T :" and the carried-forward total
-    QString runningSumMask = QStringLiteral("###,###,###,##0.00");
+    QString runningSumMask = gc::kAmountMask.toString();
     QString carriedCaption = QStringLiteral("Total à Reporter HT :");
     QString reportCaption = QStringLiteral("Report H.T :");   // from page 2, with the running sum
     std::vector<TotalRow> totals;
-    QString totalsMask = QStringLiteral("###,###,###,##0.00");
+    QString totalsMask = gc::kAmountMask.toString();
     // Height of the totals frame on the last page: the first that holds; none: from the rows.
     std::vector<std::pair<When, int>> totalsFrame;
     int carriedFrame = 32;
@@ -271,49 +271,8 @@ struct DocumentFormSpec {
     std::vector<QString> footerNotes;        // fixed lines at the foot of the footer
 };
 
-// The VAT table of a document: one row per rate of its lines, in rate order, with the base after
-// the line discount and the VAT on it, both signed by the document's sign.
-struct VatRow {
-    gc::Money rate, base, vat;
-};
-std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId);
-// The same over another line table (OTHERS_LIG of the side documents), read in `transaction`
-// (the side documents' own, so that what is being entered prints).
-std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
-                            gc::db::Transaction *transaction);
-// The VAT table of a document with a document discount ("Remise Globale"): each rate's base
-// less its share of `discount`, each rate's VAT less its share of `vatDiscount` (the VAT the
-// discount takes off, MONT_TVA - MONT_TVA2), shares in proportion and to the cent, so that the
-// bases add up to the amount before tax and the VATs to the VAT the totals print.
-std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discount, gc::Money vatDiscount);
-// The VAT table of a document whose stored totals an older version counted on unrounded lines
-// (they differ from what vatRows() adds up): its stored base `storedBase` (gross less line
-// discounts) and VAT `storedVat` shared out over the rates in proportion to the unrounded
-// amounts of their lines, so that the table agrees with the totals printed beside it.
-std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Value &bonId, const QString &linesTable,
-                                    gc::db::Transaction *transaction, gc::Money storedBase, gc::Money storedVat);
-// `total` shared out in proportion to `weights` (their size), each share to the cent, the cents
-// left over to the largest remainders: the shares add up to `total`.
-std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &weights);
-
-// The amount with taxes of each line of a document as the forms print it, by LIG_ID: the line's
-// amount after its discount (each rounded to the cent) plus its share of the VAT of its rate. The
-// shares of a rate add up to that rate's VAT, rounded once on the rate's base, so that the printed
-// lines add up to the document's amount with taxes. Unsigned, as the lines print.
-std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, const gc::db::Value &bonId,
-                                                const QString &linesTable, gc::db::Transaction *transaction);
-// The shares of lines (amount after discount, VAT rate) in their order: the same rule, for tests.
-// With the lines' quantities, a cent a rate needs goes to a line of quantity other than 1 when
-// there is one: a line of one unit keeps the amount its unit price with taxes says.
-std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
-                                 const std::vector<gc::Money> &quantities = {});
-
-// A unit price as printed: `amount` / `quantity` with the fewest decimals (2 to 6) for which
-// quantity x price, rounded to the cent, is `amount`; grouped by commas ("3,579.77734").
-QString unitPriceText(gc::Money amount, gc::Money quantity);
-
-// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (lineTtcShares),
-// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (unitPriceText), as
+// The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (core::lineTtcShares),
+// and "PRIX_NET_TTC" the unit price with taxes after discount it implies (core::unitPriceText), as
 // "PRIX_NET_HT" the one before tax the line's MONT_HT implies;
 // "MONT_ACH_LIGNE" the line's cost as the document's MONT_ACH counts it (quantity x PMPA to the
 // cent, none on a line without a price) and "PMPA_LIGNE" the unit cost that amount implies.
@@ -384,7 +343,7 @@ public:
     report::Band *QRSubDetail3 = nullptr;   // the second line band, when described
     report::Label *PP = nullptr;
 
-    // Pagination state (reset at creation and by prepare()).
+    // Pagination state (reset at creation and by prepare(); the rules in printing/frame/pagination.cpp).
     int firstPass = 0;
     int usedHeight = 0;
     int lineTotal = 0;
@@ -430,6 +389,7 @@ private:
     void onFillerAfter();
     void onFillerBefore(report::Band &band);
     void beforeReport();
+    void planFiller();
     void fillWords();
     void fillVatTable();
     // The rows of the party box for the document printed: two lines for a value that needs them.
@@ -508,7 +468,8 @@ private:
     bool extraShown(const Extra &e, bool lastPage) const;
 };
 
-// The forms by class name, for the print dialogs: a factory per described class.
+// The forms by class name, for the print dialogs: a factory per described class. The table and
+// the list of the families that fill it are in printing/formregistry.cpp, above the families.
 using DocumentFormFactory = std::function<std::unique_ptr<DocumentForm>(core::TData1 &)>;
 void registerDocumentForm(const QString &className, DocumentFormFactory factory);
 // The form of that class, or none when no such form is described.

@@ -9,7 +9,7 @@
 
 namespace gc::printing::parts {
 
-inline const QString Amount = QStringLiteral("###,###,###,##0.00");
+inline const QString Amount = gc::kAmountMask.toString();
 // Line amounts print as the totals do: one number style on a page.
 inline const QString LineAmount = Amount;
 inline const QString Plain = QStringLiteral("0.00");

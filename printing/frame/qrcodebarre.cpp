@@ -14,6 +14,8 @@ namespace gc::printing {
 
 namespace {
 
+// Pictures handed to an export so far, which name them; shared by every barcode, reset at
+// creation and at each prepare.
 int exportImages = 0;
 
 // Export pictures are drawn at the resolution of the PDF output.
@@ -99,8 +101,6 @@ QRCodeBarre::QRCodeBarre(QString name) : Printable(std::move(name))
     height = 50;
     exportImages = 0;
 }
-
-int QRCodeBarre::exportCounter() { return exportImages; }
 
 void QRCodeBarre::prepare(report::Report &)
 {

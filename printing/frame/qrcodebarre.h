@@ -59,8 +59,6 @@ public:
     static std::vector<bool> encode(BarcodeType type, const QString &text);
     // The document code: the prefix digit and the key on twelve digits ("1000000000123").
     static QString documentCode(int prefix, qint64 bonId);
-    // Pictures handed to an export so far; shared by every barcode, reset at creation and at each prepare.
-    static int exportCounter();
 
 private:
     QString text_;

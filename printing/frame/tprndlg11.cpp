@@ -1,5 +1,6 @@
 #include "printing/frame/tprndlg11.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "platform/ui/theme.h"
 #include "printing/frame/documentform.h"
@@ -37,8 +38,8 @@ QString TPrnDlg11::receiptForm(int model)
 void TPrnDlg11::Button1Click()
 {
     core::TData1 &d = data();
-    const gc::db::Field *m = d.SOCIETE.active() ? d.SOCIETE.findField(QStringLiteral("MODEL")) : nullptr;
-    const int model = m ? int(m->value().toInt()) : 1;
+    const gc::db::Value m = core::companyValue(d, QStringLiteral("MODEL"));
+    const int model = m.isNull() ? 1 : int(m.toInt());
     auto form = createDocumentForm(receiptForm(model), d);
     if (!form)
         return;

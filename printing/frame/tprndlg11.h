@@ -1,7 +1,7 @@
 #pragma once
-// The purchase print dialog: asks how to print a purchase (or a production note). Made once and
-// kept for the whole run; callers show it modally and read its result: "Aperçu" 1 (preview),
-// "Imprimer" 6 (print), "Annuler" 2 (nothing).
+// "Impression": the purchase print dialog. It asks how to print a purchase (or a production note).
+// Made once and kept for the whole run; callers show it modally and read its result: "Aperçu" 1
+// (preview), "Imprimer" 6 (print), "Annuler" 2 (nothing).
 //
 // Its own print operation (Button1Click) prints the current purchase (ACHATS filtered by the
 // caller) as the valued receipt of the letterhead model, previewed or printed by the result.

@@ -1,5 +1,6 @@
 #include "printing/frame/tprndlg21.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "platform/db/errors.h"
 #include "platform/report/output.h"
@@ -128,10 +129,10 @@ void TPrnDlg21::FormCreate()
     if (!data_ && !core::hasData1())
         return;
     // Read once: at program start no folder is open and the design choice stands.
-    const gc::db::Dataset &s = data().SOCIETE;
-    if (text(s, "VALID") == QLatin1String("1"))
+    const core::TData1 &d = data();
+    if (core::companyText(d, "VALID").trimmed() == QLatin1String("1"))
         setChoice(Facture);
-    if (text(s, "MODEL") == QLatin1String("5"))
+    if (core::companyText(d, "MODEL").trimmed() == QLatin1String("5"))
         setChoice(Caisse80B);
 }
 
@@ -272,6 +273,7 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, con
             return;
         std::vector<int> ids;
         for (int n = From; n <= To; ++n) {
+            // TP 2: the sales (DocKind::Sale).
             const std::vector<int> some = documentsWhere(QStringLiteral("TP=2 AND RG=0 AND BON_NUM=%1").arg(n));
             ids.insert(ids.end(), some.begin(), some.end());
         }
@@ -340,7 +342,7 @@ void TPrnDlg21::PrintCommand(int mode)
         if (!v.active() || v.isEmpty())
             return;
         // Validation before printing.
-        if (text(d.SOCIETE, "BAR_PRINTER") == QLatin1String("1") && text(v, "VALID") == QLatin1String("0")) {
+        if (core::companyText(d, "BAR_PRINTER").trimmed() == QLatin1String("1") && text(v, "VALID") == QLatin1String("0")) {
             if (!gc::ui::askOkCancel(QString::fromUtf8(kValidationMessage)))
                 return;
             v.edit();
@@ -359,7 +361,8 @@ void TPrnDlg21::PrintCommand(int mode)
         v.setFiltered(true);
         const bool discount = !amount(v, "REMISE").isZero() || !amount(v, "ESCTTC").isZero();
         const bool vat = amount(v, "MONT_TVA") > gc::Money();
-        const QString form = formFor(choice(), text(d.SOCIETE, "MODEL").toInt(), text(d.SOCIETE, "FACT"), discount, vat);
+        const QString form = formFor(choice(), core::companyText(d, "MODEL").trimmed().toInt(),
+                                     core::companyText(d, "FACT").trimmed(), discount, vat);
         // The 80 mm ticket holds two reports: ticket A and the short ticket B.
         const QString report = choice() == Caisse80A ? QStringLiteral("QuickRep80A")
                                : choice() == Caisse80B ? QStringLiteral("QuickRep80B")
@@ -387,7 +390,8 @@ void TPrnDlg21::QuickKey(int key)
         readRange();
         const bool remise = !amount(v, "REMISE").isZero();
         const bool discount = remise || !amount(v, "ESCTTC").isZero();
-        const QStringList forms = quickKeyForms(key, text(d.SOCIETE, "MODEL").toInt(), text(d.SOCIETE, "FACT"), remise, discount);
+        const QStringList forms = quickKeyForms(key, core::companyText(d, "MODEL").trimmed().toInt(),
+                                                core::companyText(d, "FACT").trimmed(), remise, discount);
         // The range, composed from the numbers read (none: the current document).
         std::vector<int> ids{KeptBonId};
         if (From >= 1 && To >= 1)

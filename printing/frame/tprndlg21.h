@@ -1,9 +1,9 @@
 #pragma once
-// The sales print dialog: prints the current wholesale sale (the current VENTES row of the data
-// module) as one of eleven documents, chosen from the user's choice, the letterhead model, the
-// invoicing mode and the presence of a discount and of VAT, in one of five modes. Three quick
-// keys print fixed pairs of documents. It also carries the invoicing mode of the company record
-// and the choice to print the customer's balance (PrintBalance).
+// "IMPRESSION": the sales print dialog. It prints the current wholesale sale (the current VENTES
+// row of the data module) as one of eleven documents, chosen from the user's choice, the letterhead
+// model, the invoicing mode and the presence of a discount and of VAT, in one of five modes. Three
+// quick keys print fixed pairs of documents. It also carries the invoicing mode of the company
+// record and the choice to print the customer's balance (PrintBalance).
 //
 // Made once and kept for the whole run. The sales list shows it non-modally once it has checked
 // that the current document is confirmed; the screen of third parties shows it modally after

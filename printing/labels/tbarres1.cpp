@@ -1,5 +1,6 @@
 #include "printing/labels/tbarres1.h"
 
+#include "platform/base/money.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
 #include "platform/report/pagesetup.h"
@@ -102,7 +103,7 @@ report::Report *TBarres1::layout(int format)
     }
 }
 
-QString TBarres1::priceText(const gc::Money &price) { return price.format(u"###,###,###,##0.00 D.A"); }
+QString TBarres1::priceText(const gc::Money &price) { return price.format(QString(gc::kAmountMask.toString() + QStringLiteral(" D.A"))); }
 
 void TBarres1::setArticle(const ArticleLabel &label)
 {

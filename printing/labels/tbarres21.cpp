@@ -1,6 +1,7 @@
 #include "printing/labels/tbarres21.h"
 
 #include "core/rules/labels.h"
+#include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/report/band.h"
 #include "platform/report/datasetdata.h"
@@ -33,7 +34,7 @@ TBarres21::TBarres21(gc::db::Dataset &rows) : data_(std::make_unique<DatasetData
     caption.font = reportFont(QStringLiteral("Arial"), 10);
     auto &price = b.add<DataText>(QStringLiteral("QRDBText2"), data_.get(), QStringLiteral("PRIX"));
     price.setGeometry(52, cellHeight - 36, cellWidth - 60, 24);
-    price.mask = QStringLiteral("###,###,###,##0.00 D.A");
+    price.mask = gc::kAmountMask.toString() + QStringLiteral(" D.A");
     price.font = reportFont(QStringLiteral("Arial"), 11, true);
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     // A blank cell keeps its place on the sheet, without its texts.

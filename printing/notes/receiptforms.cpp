@@ -1,5 +1,6 @@
 #include "printing/notes/receiptforms.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "platform/report/pagesetup.h"
 #include "printing/frame/formparts.h"
@@ -107,7 +108,7 @@ DocumentFormSpec build(const QString &n)
     throw ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
 }
 
-QString money(gc::Money m) { return m.format(u"###,### ###,### ##0.00"); }
+QString money(gc::Money m) { return m.format(BalanceMask); }
 
 } // namespace
 
@@ -127,17 +128,18 @@ ReceiptForm::Table ReceiptForm::table(gc::Money s, gc::Money p, int role, int ki
 {
     Table t;
     const gc::Money zero;
-    if (kind == 1)
+    const bool purchase = kind == core::DocKind::Purchase;
+    if (purchase)
         t.paidDette = money(p);
     else
         t.paidCreance = money(p);
     if (s.isZero()) {
         // Settled: the nil balance and the old balance in the payment's own column.
-        (kind == 1 ? t.newDette : t.newCreance) = money(zero);
-        (kind == 1 ? t.oldDette : t.oldCreance) = money(p);
+        (purchase ? t.newDette : t.newCreance) = money(zero);
+        (purchase ? t.oldDette : t.oldCreance) = money(p);
         return t;
     }
-    if (role == 1) {
+    if (role == core::PartyRole::Supplier) {
         if (s > zero)
             t.newCreance = money(s);
         else

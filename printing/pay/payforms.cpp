@@ -1,6 +1,8 @@
 #include "printing/pay/payforms.h"
 
+#include "core/company.h"
 #include "core/data2.h"
+#include "platform/base/money.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
 
@@ -51,12 +53,6 @@ DataText &pair(Band &b, ReportData *d, const char *caption, const char *f, int l
     v.wordWrap = true;
     v.shrinkToFit = true;
     return v;
-}
-
-QString companyText(const gc::db::Dataset &c, const char *f)
-{
-    const gc::db::Field *x = c.active() && !c.isEmpty() ? c.findField(QString::fromLatin1(f)) : nullptr;
-    return x ? x->value().toString().trimmed() : QString();
 }
 
 } // namespace
@@ -115,7 +111,7 @@ TPaye1::TPaye1(core::TData21 &payroll)
         pair(d, &employee_, "Date d'entrée :", "ENTREE", 390, 24, 120, 230, "dd/mm/yyyy");
         pair(d, &employee_, "N° S.S :", "NSS", 390, 44, 120, 230);
         pair(d, &employee_, "Mat :", "MAT", 390, 64, 120, 230);
-        pair(d, &employee_, "Salaire de Base :", "SAL_BASE", 390, 84, 120, 230, "###,###,###,##0.00");
+        pair(d, &employee_, "Salaire de Base :", "SAL_BASE", 390, 84, 120, 230).mask = gc::kAmountMask.toString();
         pair(d, &employee_, "Mode de paiement :", "MODE_REG", 390, 104, 120, 230);
         pair(d, &employee_, "Nbre d'Enf. :", "ENF", 390, 124, 120, 230);
         pair(d, &employee_, "Banque :", "BANQUE", 390, 144, 120, 230);
@@ -136,7 +132,7 @@ TPaye1::TPaye1(core::TData21 &payroll)
             auto &x = field(l, &lines_, QString::fromLatin1(fields[i]), QString::fromLatin1(fields[i]), cols[i].left + 3, 1,
                             cols[i].width - 6, 18, i == 1 ? Left : i == 0 ? Center : Right);
             if (i >= 3)
-                x.mask = QStringLiteral("###,###,###,##0.00");
+                x.mask = gc::kAmountMask.toString();
         }
         l.beforePrint = [this](Band &, bool &print) { print = hasPay_; };
 
@@ -198,8 +194,7 @@ void TPaye1::heading(Report &r, const QString &title)
     }
     field(h, &company_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 66, w, 16, Center);
     label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), x + 100, 84, 100, 16);
-    field(h, &company_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), x + 200, 84, 150, 16).mask =
-        QStringLiteral("###,###,###,##0.00");
+    field(h, &company_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), x + 200, 84, 150, 16).mask = gc::kAmountMask.toString();
     auto &rule = h.add<Shape>(QStringLiteral("CAP_RULE"), Shape::HorizontalLine);
     rule.setGeometry(x + 100, 84, 300, 16);
     label(h, QStringLiteral("RC_L"), QStringLiteral("R.C  :"), 0, 130, 45, 16, Left, 8, true);
@@ -219,15 +214,14 @@ void TPaye1::applyHeading(Report &r)
     Printable *capL = r.item(QStringLiteral("CAP_LABEL"));
     Printable *capV = r.item(QStringLiteral("CAP_VALUE"));
     Printable *rule = r.item(QStringLiteral("CAP_RULE"));
-    const gc::db::Dataset &c = payroll_.data1().SOCIETE;
-    if (companyText(c, "ACTIVITE_2").isEmpty()) {
+    const core::TData1 &c = payroll_.data1();
+    if (core::companyText(c, "ACTIVITE_2").trimmed().isEmpty()) {
         // The one activity line may take the second line's room.
         act1->enabled = true;
         act1->height = 36;
         act1->alignment = Qt::AlignHCenter | Qt::AlignTop;
         act2->enabled = false;
-        const gc::db::Field *cap = c.active() && !c.isEmpty() ? c.findField(QStringLiteral("CAPITAL")) : nullptr;
-        const bool capital = cap && cap->value().toMoney() > gc::Money();
+        const bool capital = core::companyMoney(c, "CAPITAL") > gc::Money();
         capL->enabled = capV->enabled = capital;
         rule->enabled = !capital;
     } else {
@@ -262,9 +256,9 @@ void TPaye1::beforeSlip()
 {
     // The month chosen, named; the totals of its pay lines.
     QString year;
-    const gc::db::Dataset &c = payroll_.data1().SOCIETE;
-    if (!companyText(c, "ANNEE").isEmpty())
-        year = QLatin1Char(' ') + companyText(c, "ANNEE");
+    const QString companyYear = core::companyText(payroll_.data1(), "ANNEE").trimmed();
+    if (!companyYear.isEmpty())
+        year = QLatin1Char(' ') + companyYear;
     slip_.itemAs<Label>(QStringLiteral("MOIS"))->caption = monthName(month_) + year;
     gc::Money gains, deductions;
     if (hasPay_) {
@@ -279,7 +273,7 @@ void TPaye1::beforeSlip()
         return has ? ds.fieldByName(QString::fromLatin1(f)).value().toMoney() : gc::Money();
     };
     const auto set = [this](const char *name, const gc::Money &m) {
-        slip_.itemAs<Label>(QString::fromLatin1(name))->caption = m.format(u"###,###,###,##0.00");
+        slip_.itemAs<Label>(QString::fromLatin1(name))->caption = m.format(gc::kAmountMask);
     };
     set("SAL_POSTE", money(payroll_.PAIES, "SAL_POSTE", hasPay_));
     set("SAL_IMPOS", money(payroll_.PAIES, "SAL_IMPOS", hasPay_));

@@ -2,10 +2,12 @@
 // table against the totals, amount in words, optional columns, carried-forward totals and the
 // filler, and what a printer run records.
 #include "core/amountwords.h"
+#include "core/rules/vatshares.h"
 #include "printing/invoices/invoiceforms.h"
 #include "tests/printing/printingfixture.h"
 
 #include <QImage>
+#include <algorithm>
 
 using namespace gc::test;
 using namespace gc::printing;
@@ -13,7 +15,35 @@ using gc::report::Page;
 
 namespace {
 
-class InvoiceForms : public PrintingTest {};
+class InvoiceForms : public PrintingTest {
+protected:
+    // The shown column titles tile the titles' box from edge to edge, side by side, the
+    // designation taking what the others leave; each line's text stays inside its column.
+    static void columnsFillTheTable(const DocumentForm &form, const Page &p)
+    {
+        const gc::report::BandRecord *header = p.bandsNamed(QStringLiteral("PageHeaderBand2")).front();
+        const gc::report::BandRecord *line = p.bandsNamed(QStringLiteral("QRSubDetail2")).front();
+        const gc::report::ItemRecord *box = header->item(QStringLiteral("TITLES_BOX"));
+        ASSERT_TRUE(box);
+        std::vector<std::pair<const gc::report::ItemRecord *, const gc::report::ItemRecord *>> shown;   // title, text
+        for (const Column &c : form.spec().columns)
+            if (const gc::report::ItemRecord *title = header->item(c.name + QStringLiteral("_T")))
+                shown.push_back({title, line->item(c.name)});
+        ASSERT_GE(shown.size(), 2u);
+        std::sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) { return a.first->rect.left() < b.first->rect.left(); });
+        double x = box->rect.left();
+        for (const auto &[title, text] : shown) {
+            SCOPED_TRACE(title->name.toStdString());
+            EXPECT_DOUBLE_EQ(title->rect.left(), x);
+            EXPECT_GT(title->rect.width(), 20);
+            ASSERT_TRUE(text);
+            EXPECT_GE(text->rect.left(), title->rect.left());
+            EXPECT_LE(text->rect.right(), title->rect.right());
+            x = title->rect.right();
+        }
+        EXPECT_DOUBLE_EQ(x, box->rect.right());
+    }
+};
 
 // Lines at 19 % (with a line discount) and 9 %: MONT_HT_BRUT 3 x 100 + 2 x 50 = 400.
 std::vector<PrintingTest::Line> twoRates()
@@ -89,7 +119,7 @@ TEST_F(InvoiceForms, VatTableFollowsTheLineDiscountRateAndSignOfTheDocument)
     // Lines at a rate missing from the rate table still count; a credit note gives negative rows.
     const int credit = sale({{1, "2", "100", 19, "25"}, {2, "1", "40", 7}, {2, "1", "60", 7}}, -1);
     select(credit);
-    const auto rows = vatRows(data->FBConnection1, credit);
+    const auto rows = gc::core::vatRows(data->FBConnection1, credit);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].rate, money("7"));
     EXPECT_EQ(rows[0].base, money("-100"));
@@ -113,15 +143,14 @@ TEST_F(InvoiceForms, OptionalColumnsFollowTheCompanySettings)
         const char *settings;
         std::vector<const char *> shown, hidden;
         const char *lotText;      // what the lot column prints, when shown
-        int designWidth;          // the designation column's width
     } cases[] = {
-        {"TFHT11", "MODEL=1, DT=0", {}, {"LOT_T", "DDP_T", "PPA_T", "REF_T"}, nullptr, 745 - 30 - 35 - 55 - 45 - 85 - 100},
-        {"TFHT11", "MODEL=1, DT=1", {"LOT_T", "DDP_T", "PPA_T"}, {"REF_T"}, "LOT-77", 745 - 30 - 75 - 72 - 70 - 35 - 55 - 45 - 85 - 100},
-        {"TFHT11", "MODEL=2, DT=0", {"REF_T"}, {"LOT_T"}, nullptr, 745 - 30 - 100 - 35 - 55 - 45 - 85 - 100},
-        {"TFTTC11", "MODEL=1, DT=2, ETS='BARRES'", {"LOT_T", "DDP_T", "PPA_T"}, {}, "6130001", 0},
-        {"TFHTR11", "MODEL=1, DT=1, FAX_2='1'", {"REF_T", "DDP_T", "PPA_T"}, {}, nullptr, 0},
-        {"TFHTR11", "MODEL=2, DT=1", {"REF_T"}, {"DDP_T", "PPA_T"}, nullptr, 0},
-        {"TFHTR11", "MODEL=5, DT=0", {"DDP_T", "PPA_T"}, {"REF_T"}, nullptr, 0},
+        {"TFHT11", "MODEL=1, DT=0", {}, {"LOT_T", "DDP_T", "PPA_T", "REF_T"}, nullptr},
+        {"TFHT11", "MODEL=1, DT=1", {"LOT_T", "DDP_T", "PPA_T"}, {"REF_T"}, "LOT-77"},
+        {"TFHT11", "MODEL=2, DT=0", {"REF_T"}, {"LOT_T"}, nullptr},
+        {"TFTTC11", "MODEL=1, DT=2, ETS='BARRES'", {"LOT_T", "DDP_T", "PPA_T"}, {}, "6130001"},
+        {"TFHTR11", "MODEL=1, DT=1, FAX_2='1'", {"REF_T", "DDP_T", "PPA_T"}, {}, nullptr},
+        {"TFHTR11", "MODEL=2, DT=1", {"REF_T"}, {"DDP_T", "PPA_T"}, nullptr},
+        {"TFHTR11", "MODEL=5, DT=0", {"DDP_T", "PPA_T"}, {"REF_T"}, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.form, c.settings).toStdString());
@@ -134,8 +163,7 @@ TEST_F(InvoiceForms, OptionalColumnsFollowTheCompanySettings)
             EXPECT_EQ(item(p, "PageHeaderBand2", n), "<absent>") << n;
         if (c.lotText)
             EXPECT_EQ(item(p, "QRSubDetail2", "LOT"), c.lotText);
-        if (c.designWidth)
-            EXPECT_EQ(form->QuickRep1().item("DESIGN_T")->width, c.designWidth);
+        columnsFillTheTable(*form, p);
     }
     // The lot column of TFHTR11 prints the article's lot under "N° Lot".
     setSociete(QStringLiteral("MODEL=1, DT=1, FAX_2='1'"));

@@ -4,6 +4,7 @@
 // under and just over their page boundaries.
 #include "core/amountwords.h"
 #include "core/data2.h"
+#include "core/rules/vatshares.h"
 #include "printing/pay/payforms.h"
 #include "printing/purchases/purchaseforms.h"
 #include "printing/side_documents/sidedocforms.h"
@@ -302,7 +303,7 @@ TEST_F(SideForms, DeliveryNotePrintsReadTheNoteBeingEnteredWithItsVatTable)
             EXPECT_EQ(item(p, "PageFooterBand1", "VAT_1_1"), "9");
             EXPECT_EQ(item(p, "PageFooterBand1", "VAT_2_1"), "19");
             EXPECT_EQ(item(p, "PageFooterBand1", "VAT_3_1"), "");
-            const auto rows = vatRows(data->FBConnection1, data->BLV.fieldByName(QStringLiteral("BON_ID")).value(),
+            const auto rows = gc::core::vatRows(data->FBConnection1, data->BLV.fieldByName(QStringLiteral("BON_ID")).value(),
                                       QStringLiteral("OTHERS_LIG"), &data->sideTransaction());
             ASSERT_EQ(rows.size(), 2u);
             EXPECT_EQ(rows[0].base, money(av == 1 ? "100" : "-100"));
@@ -521,7 +522,7 @@ TEST_F(SideForms, TransferNotePrintsTheAnnexItsVatTableAndTotals)
         EXPECT_EQ(item(p, "PageFooterBand1", "VAT_2_1"), "19");
         EXPECT_EQ(item(p, "PageFooterBand1", "VAT_3_1"), "");
         EXPECT_EQ(item(p, "PageFooterBand1", "VAT_2_2"), money(av == 1 ? "180" : "-180").format(u"###,###,###,##0.00"));
-        const auto rows = vatRows(data->FBConnection1, data->ANNEXE.fieldByName(QStringLiteral("BON_ID")).value());
+        const auto rows = gc::core::vatRows(data->FBConnection1, data->ANNEXE.fieldByName(QStringLiteral("BON_ID")).value());
         EXPECT_EQ(rows[0].vat + rows[1].vat, amount(data->ANNEXE, "MONT_TVA2"));
         EXPECT_EQ(flat(item(p, "PageFooterBand1", "WORDS")),
                   gc::core::amountInWords(amount(data->ANNEXE, "MONT_NET").toShortString()).simplified());
