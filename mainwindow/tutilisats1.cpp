@@ -1,5 +1,6 @@
 #include "mainwindow/tutilisats1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/rules/useraccounts.h"
@@ -69,7 +70,8 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     setButtonResult(ui->FermerBtn, gc::ui::ModalResult::Cancel);
 
     ui->DBRadioGroup1->setItems({QStringLiteral("Administrateur"), QStringLiteral("Commercial"), QStringLiteral("Magasinier")});
-    ui->DBRadioGroup1->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    ui->DBRadioGroup1->setValues({QString::number(gc::core::UserType::Administrator), QString::number(gc::core::UserType::Sales),
+                                  QString::number(gc::core::UserType::Storekeeper)});
 
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
@@ -103,7 +105,7 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         // A new user is an administrator with every right cleared, until changed.
         previousNewRecord_ = users.onNewRecord.function();
         users.onNewRecord = [](Dataset &ds) {
-            ds.fieldByName(QStringLiteral("TP")).setAsInteger(0);
+            ds.fieldByName(QStringLiteral("TP")).setAsInteger(gc::core::UserType::Administrator);
             for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
                 if (gc::db::Field *f = ds.findField(QString::fromLatin1(c.column)))
                     f->setAsInteger(0);
@@ -159,11 +161,11 @@ void TUtilisats1::SuppBtnClick()
         gc::ui::showError(QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
         return;
     }
-    if (!type.isNull() && type.asInteger() == 0) {
+    if (!type.isNull() && type.asInteger() == gc::core::UserType::Administrator) {
         int administrators = 0;
         for (int row = 0; row < users.recordCount(); ++row) {
             const gc::db::Value tp = users.valueAt(row, type);
-            if (!tp.isNull() && tp.toInt() == 0)
+            if (!tp.isNull() && tp.toInt() == gc::core::UserType::Administrator)
                 ++administrators;
         }
         if (administrators <= 1) {

@@ -74,7 +74,7 @@ UserRights UserRights::forUser(int userType, const std::function<std::optional<i
 {
     UserRights r;
     r.userType_ = userType;
-    if (userType == 0)
+    if (userType == UserType::Administrator)
         return r;
     const auto value = [&](const char *name) {
         const std::optional<int> v = column ? column(QString::fromLatin1(name)) : std::nullopt;
@@ -94,7 +94,7 @@ UserRights UserRights::forUser(int userType, const std::function<std::optional<i
 
 bool UserRights::allows(Right r) const
 {
-    if (r == Right::Always || userType_ == 0)
+    if (r == Right::Always || userType_ == UserType::Administrator)
         return true;
     if (r == Right::Administrator)
         return false;
@@ -129,12 +129,6 @@ QStringList UserRights::lockedLineFields(LineGrid grid) const
         break;
     }
     return fields;
-}
-
-const QStringList &UserRights::articlePanels()
-{
-    static const QStringList names{QStringLiteral("Panel_INI"), QStringLiteral("Panel_PMP")};
-    return names;
 }
 
 const QStringList &UserRights::marginEdits()

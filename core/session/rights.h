@@ -7,6 +7,8 @@
 // their row grant (rightColumns(): 1 for a ticked box, 2 for "Dossiers"). The screens read the locks when they
 // are shown; the main window also applies them to the screens that exist when it opens a folder.
 
+#include "core/codes.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -80,7 +82,7 @@ public:
     static UserRights administrator() { return UserRights(); }
 
     int userType() const { return userType_; }
-    bool isAdministrator() const { return userType_ == 0; }
+    bool isAdministrator() const { return userType_ == UserType::Administrator; }
 
     // Whether a command subject to `r` may be used.
     bool allows(Right r) const;
@@ -98,8 +100,7 @@ public:
     // The fields of the grid's columns that are read-only for this user.
     QStringList lockedLineFields(LineGrid grid) const;
 
-    // The controls of the article screens that the rights act on.
-    static const QStringList &articlePanels();     // Panel_INI, Panel_PMP
+    // The margin boxes of the article screens, shown only with the costs.
     static const QStringList &marginEdits();       // MARGE1 .. MARGE4
 
     // The right columns of USERS read here.
@@ -108,7 +109,7 @@ public:
     bool operator==(const UserRights &) const = default;
 
 private:
-    int userType_ = 0;
+    int userType_ = UserType::Administrator;
     std::uint32_t granted_ = 0;   // one bit per Right, for a user who is not an administrator
     bool initialStock_ = true;
     bool costs_ = true;
