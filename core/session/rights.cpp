@@ -40,18 +40,10 @@ constexpr RightColumn kRightColumns[] = {
     {R::Always, "FOURNISLISTE", "Date Versement"},   // changes the date of a settlement
     // No box.
     {R::Folders, "DOSS", nullptr, 2},
-    {R::Always, "SOCIETE"},
-    {R::Always, "UTILISATEURS"},
-    {R::Always, "BACUPRESTOR"},
-    {R::Always, "CLOTURE"},
-    {R::Always, "INVENTAIR"},
-    {R::Always, "NEWACHATS"},
-    {R::Always, "ACHATSVALID"},
-    {R::Always, "NEWVENTES"},
-    {R::Always, "VENTESVALID"},
-    {R::Always, "NEWDETAILS"},
-    {R::Always, "DETAILSVALID"},
-    {R::Always, "CREANCEDETTE"},
+    // Not read by this program; kept, and cleared for a new user.
+    {R::Always, "SOCIETE"}, {R::Always, "UTILISATEURS"}, {R::Always, "BACUPRESTOR"}, {R::Always, "CLOTURE"},
+    {R::Always, "INVENTAIR"}, {R::Always, "NEWACHATS"}, {R::Always, "ACHATSVALID"}, {R::Always, "NEWVENTES"},
+    {R::Always, "VENTESVALID"}, {R::Always, "NEWDETAILS"}, {R::Always, "DETAILSVALID"}, {R::Always, "CREANCEDETTE"},
 };
 
 // A row read at sign-in for a command right.
