@@ -10,6 +10,7 @@
 using gc::core::LineGrid;
 using gc::core::Right;
 using gc::core::UserRights;
+namespace UserType = gc::core::UserType;
 
 namespace {
 
@@ -43,7 +44,7 @@ std::vector<gc::core::RightColumn> flaggedRights()
 
 TEST(UserRights, AnAdministratorMayDoEverythingWhateverTheRow)
 {
-    const UserRights r = rightsOf(0, everyColumn(0));
+    const UserRights r = rightsOf(UserType::Administrator, everyColumn(0));
     for (const auto &c : flaggedRights())
         EXPECT_TRUE(r.allows(c.right)) << c.column;
     EXPECT_TRUE(r.allows(Right::Administrator));
@@ -60,7 +61,7 @@ TEST(UserRights, AnAdministratorMayDoEverythingWhateverTheRow)
 // administrators; a missing or null column counts as 0.
 TEST(UserRights, EachColumnGrantsItsOwnRightOnly)
 {
-    for (int type : {1, 2}) {
+    for (int type : {UserType::Sales, UserType::Storekeeper}) {
         for (const auto &granted : flaggedRights()) {
             QHash<QString, int> row = everyColumn(0);
             row.insert(QString::fromLatin1(granted.column), granted.grants);
@@ -88,7 +89,7 @@ TEST(UserRights, OnlyTheExactValueGrants)
         {"CLIENTS", -1, Right::Customers, false},
     };
     for (const Case &c : cases) {
-        const UserRights r = rightsOf(1, {{QString::fromLatin1(c.column), c.value}});
+        const UserRights r = rightsOf(UserType::Sales, {{QString::fromLatin1(c.column), c.value}});
         EXPECT_EQ(r.allows(c.right), c.granted) << c.column << "=" << c.value;
     }
 }
@@ -112,14 +113,14 @@ TEST(UserRights, LocksOfTheScreens)
         QHash<QString, int> row = everyColumn(1);
         if (*c.zeroed)
             row.insert(QString::fromLatin1(c.zeroed), 0);
-        const UserRights r = rightsOf(2, row);
+        const UserRights r = rightsOf(UserType::Storekeeper, row);
         EXPECT_EQ(r.initialStockEnabled(), c.initialStock) << c.zeroed;
         EXPECT_EQ(r.costsVisible(), c.costs) << c.zeroed;
         EXPECT_EQ(r.movementsEnabled(), c.movements) << c.zeroed;
         EXPECT_EQ(r.lockedLineFields(LineGrid::PurchaseOrSale), c.purchaseOrSale) << c.zeroed;
         EXPECT_EQ(r.lockedLineFields(LineGrid::Counter), c.counter) << c.zeroed;
     }
-    const UserRights both = rightsOf(1, everyColumn(0));
+    const UserRights both = rightsOf(UserType::Sales, everyColumn(0));
     EXPECT_EQ(both.lockedLineFields(LineGrid::PurchaseOrSale), (QStringList{"COLIS", "VRAC", "PRIX"}));
     EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), QStringList{"PRIX"});
 }
