@@ -4,8 +4,9 @@
 // user's row of USERS each time a folder is opened, so that nothing of an earlier user stays.
 //
 // An administrator (type 0) may do everything; the other types get what the right columns of
-// their row grant (rightColumns(): 1 for a ticked box, 2 for "Dossiers"). The screens read the locks when they
-// are shown; the main window also applies them to the screens that exist when it opens a folder.
+// their row grant (rightColumns(): 1 for a ticked box, 2 for "Dossiers"). The screens read the
+// locks when they are shown; the main window also applies them to the screens that exist when it
+// opens a folder.
 
 #include "core/codes.h"
 
@@ -47,7 +48,7 @@ struct RightColumn {
     Right right = Right::Always;      // the command right it grants; Always: none
     const char *column = nullptr;     // the USERS column (SMALLINT)
     const char *caption = nullptr;    // its box on the users screen (UTF-8); nullptr: no box
-    int grants = 1;                   // the value that grants the right, stored for a ticked box
+    int grants = 1;                   // the value a ticked box stores; the only one granting `right`
 };
 
 // Every right column of USERS, in the order of the boxes of the users screen, then those
