@@ -1,9 +1,11 @@
 #include "mainwindow/tutilisats1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/rules/useraccounts.h"
 #include "core/session/loginstate.h"
+#include "core/session/rights.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
@@ -21,31 +23,41 @@ namespace {
 
 using gc::db::Dataset;
 
-// Every right column of USERS: a new user has them all cleared.
-const char *const kAllRights[] = {"SOCIETE", "UTILISATEURS", "ARCHIVES", "BACUPRESTOR", "CLOTURE", "EXCEL", "FRAIS",
-                                  "INVENTAIR", "BALANCE", "STOCK_INI", "PMPA", "CLIENTS", "FOURNIS", "NEWACHATS",
-                                  "ACHATSJOUR", "ACHATSVALID", "NEWVENTES", "VENTESJOUR", "VENTESVALID", "NEWDETAILS",
-                                  "DETAILSJOUR", "DETAILSVALID", "ETAT104", "ETAT60", "ETATCONS", "TVATIMBRE",
-                                  "CREANCEDETTE", "BANQUECAISE", "RECETTE", "CLIENTSLISTE", "FOURNISLISTE", "JOURNEAUX",
-                                  "DOSS"};
-
-const char *const kBoxes[] = {"BALANCE", "BANQUECAISE", "PMPA", "STOCK_INI", "CLIENTS", "FOURNIS", "ACHATSJOUR",
-                              "VENTESJOUR", "DETAILSJOUR", "ETAT104", "ETAT60", "JOURNEAUX", "RECETTE", "FRAIS",
-                              "ARCHIVES", "TVATIMBRE", "EXCEL", "ETATCONS", "CLIENTSLISTE", "FOURNISLISTE"};
-
 } // namespace
 
 QStringList TUtilisats1::rightBoxes()
 {
     QStringList out;
-    for (const char *b : kBoxes)
-        out << QString::fromLatin1(b);
+    for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
+        if (c.caption)
+            out << QString::fromLatin1(c.column);
+    }
     return out;
 }
 
 TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TUtilisats1>())
 {
     ui->setupUi(this);
+    // One box a right column, two a row, named after its column; the buttons come after them
+    // in the tab order.
+    QWidget *previous = nullptr;
+    int boxes = 0;
+    for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
+        if (!c.caption)
+            continue;
+        auto *box = new gc::ui::DBCheckBox(ui->GroupBox1);
+        box->setObjectName(QString::fromLatin1(c.column));
+        box->setText(QString::fromUtf8(c.caption));
+        box->setValues(QString::number(c.grants), QStringLiteral("0"));
+        ui->rights->addWidget(box, boxes / 2, boxes % 2);
+        ++boxes;
+        previous = box;
+    }
+    for (QWidget *button : {ui->NouvBtn, ui->SuppBtn, ui->OKBtn, ui->AnnulBtn, ui->FermerBtn}) {
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
     setEnterButton(ui->OKBtn);
     setEscButton(ui->AnnulBtn);
     const auto click = [this](QPushButton *b, void (TUtilisats1::*h)()) {
@@ -58,7 +70,8 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     setButtonResult(ui->FermerBtn, gc::ui::ModalResult::Cancel);
 
     ui->DBRadioGroup1->setItems({QStringLiteral("Administrateur"), QStringLiteral("Commercial"), QStringLiteral("Magasinier")});
-    ui->DBRadioGroup1->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    ui->DBRadioGroup1->setValues({QString::number(gc::core::UserType::Administrator), QString::number(gc::core::UserType::Sales),
+                                  QString::number(gc::core::UserType::Storekeeper)});
 
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
@@ -87,21 +100,14 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
                     u.edit();
             });
         ui->DBRadioGroup1->bind(s, QStringLiteral("TP"));
-        for (const char *column : kBoxes) {
-            auto *box = findChild<gc::ui::DBCheckBox *>(QString::fromLatin1(column));
-            if (!box)
-                continue;
-            // "Privé" restricts the user to their own sales: 5 is stored for it.
-            if (qstrcmp(column, "TVATIMBRE") == 0)
-                box->setValues(QStringLiteral("5"), QStringLiteral("0"));
-            box->bind(s, QString::fromLatin1(column));
-        }
+        for (const QString &column : rightBoxes())
+            findChild<gc::ui::DBCheckBox *>(column)->bind(s, column);
         // A new user is an administrator with every right cleared, until changed.
         previousNewRecord_ = users.onNewRecord.function();
         users.onNewRecord = [](Dataset &ds) {
-            ds.fieldByName(QStringLiteral("TP")).setAsInteger(0);
-            for (const char *column : kAllRights) {
-                if (gc::db::Field *f = ds.findField(QString::fromLatin1(column)))
+            ds.fieldByName(QStringLiteral("TP")).setAsInteger(gc::core::UserType::Administrator);
+            for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
+                if (gc::db::Field *f = ds.findField(QString::fromLatin1(c.column)))
                     f->setAsInteger(0);
             }
         };
@@ -155,11 +161,11 @@ void TUtilisats1::SuppBtnClick()
         gc::ui::showError(QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
         return;
     }
-    if (!type.isNull() && type.asInteger() == 0) {
+    if (!type.isNull() && type.asInteger() == gc::core::UserType::Administrator) {
         int administrators = 0;
         for (int row = 0; row < users.recordCount(); ++row) {
             const gc::db::Value tp = users.valueAt(row, type);
-            if (!tp.isNull() && tp.toInt() == 0)
+            if (!tp.isNull() && tp.toInt() == gc::core::UserType::Administrator)
                 ++administrators;
         }
         if (administrators <= 1) {

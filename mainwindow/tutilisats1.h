@@ -1,7 +1,8 @@
 #pragma once
-// The users of the installation: name, password, type and rights, edited on USERSDB (every
-// user of the users database). Each save is committed at once; a user's new rights apply at
-// their next sign-in.
+// "Tableau des autorisations utilisateurs" (menu "Utilisateurs"): the users of the installation,
+// name, password, type and rights, edited on USERSDB (every user of the users database). The
+// right boxes are the rows of gc::core::rightColumns() that have a caption. Each save is
+// committed at once; a user's new rights apply at their next sign-in.
 
 #include "platform/ui/dialogform.h"
 
@@ -21,7 +22,8 @@ public:
     explicit TUtilisats1(QWidget *parent = nullptr);
     ~TUtilisats1() override;
 
-    // The right columns that have a box on this screen, in the screen's order.
+    // The right columns that have a box on this screen (each box is named after its column), in
+    // the screen's order.
     static QStringList rightBoxes();
 
     void NouvBtnClick();

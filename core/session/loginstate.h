@@ -7,6 +7,7 @@
 // One object serves the whole run (loginState()); the main window starts it afresh when it
 // is created. The members keep the names the screens know them by.
 
+#include "core/codes.h"
 #include "core/session/rights.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ class LoginState {
 public:
     // ---- The signed-in user ----
     std::int16_t CurrentUserId = 0;        // USERS.USER_ID; 0 before the first sign-in
-    std::int16_t CurrentUserType = 0;      // 0 administrator, 1 "Commercial", 2 "Magasinier"
+    std::int16_t CurrentUserType = UserType::Administrator;   // USERS.TP (core/codes.h)
     std::int16_t CurrentUserPrivate = 0;   // USERS.TVATIMBRE: 5 = sees only their own sales
     QString CurrentUserName;               // USERS.LIBELET, for display
     // What the user may do, computed again at each opening of a folder.
@@ -55,7 +56,7 @@ public:
     // the sales print dialog. Also known as the data module's ShowVoucherBalances.
     bool PrintBalance = false;
 
-    bool isAdministrator() const { return CurrentUserType == 0; }
+    bool isAdministrator() const { return CurrentUserType == UserType::Administrator; }
     // Decodes today's date into TodayYear, TodayMonth, TodayDay.
     void decodeToday();
     // Back to the state of a run that has just started.

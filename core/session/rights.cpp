@@ -4,10 +4,7 @@ namespace gc::core {
 
 namespace {
 
-constexpr Right kFlagged[] = {Right::Folders, Right::Articles, Right::Customers, Right::Suppliers,
-                              Right::Purchases, Right::Sales, Right::Counter, Right::DeliveryNotes,
-                              Right::Quotes, Right::Journals, Right::DailyReport, Right::Expenses,
-                              Right::Archives};
+static_assert(unsigned(Right::Count) <= 32, "one bit per right in UserRights::granted_");
 
 constexpr std::uint32_t bit(Right r) { return std::uint32_t(1) << unsigned(r); }
 
@@ -18,26 +15,49 @@ constexpr const char *kMovements = "BANQUECAISE";
 constexpr const char *kPackages = "EXCEL";
 constexpr const char *kPrices = "ETATCONS";
 
+using R = Right;
+constexpr RightColumn kRightColumns[] = {
+    // The boxes of the users screen, two a row.
+    {R::Articles, "BALANCE", "ARTICLES"},
+    {R::Always, kMovements, "Mouvements"},
+    {R::Always, kCosts, "Prix d'Achat"},
+    {R::Always, kInitialStock, "STOCK_INI"},
+    {R::Customers, "CLIENTS", "CLIENTS"},
+    {R::Suppliers, "FOURNIS", "FOURNIS"},
+    {R::Purchases, "ACHATSJOUR", "ACHATS"},
+    {R::Sales, "VENTESJOUR", "VENTES"},
+    {R::Counter, "DETAILSJOUR", "COMPTOIR"},
+    {R::DeliveryNotes, "ETAT104", "FACTURES"},
+    {R::Quotes, "ETAT60", "PROFORMAS"},
+    {R::Journals, "JOURNEAUX", "Journaux"},
+    {R::DailyReport, "RECETTE", "Rapp journalier"},
+    {R::Expenses, "FRAIS", "FRAIS"},
+    {R::Archives, "ARCHIVES", "ARCHIVES"},
+    {R::Always, "TVATIMBRE", "Privé", 5},   // sees only their own sales (core/privacy.h)
+    {R::Always, kPackages, "Colisage"},
+    {R::Always, kPrices, "Prix de vente"},
+    {R::Always, "CLIENTSLISTE", "Date du bon"},      // changes the date and number of a document
+    {R::Always, "FOURNISLISTE", "Date Versement"},   // changes the date of a settlement
+    // No box.
+    {R::Folders, "DOSS", nullptr, 2},
+    // Not read by this program; kept, and cleared for a new user.
+    {R::Always, "SOCIETE"}, {R::Always, "UTILISATEURS"}, {R::Always, "BACUPRESTOR"}, {R::Always, "CLOTURE"},
+    {R::Always, "INVENTAIR"}, {R::Always, "NEWACHATS"}, {R::Always, "ACHATSVALID"}, {R::Always, "NEWVENTES"},
+    {R::Always, "VENTESVALID"}, {R::Always, "NEWDETAILS"}, {R::Always, "DETAILSVALID"}, {R::Always, "CREANCEDETTE"},
+};
+
+// A row read at sign-in for a command right.
+constexpr bool flagged(const RightColumn &c) { return c.right != Right::Always && c.right != Right::Administrator; }
+
 } // namespace
+
+std::span<const RightColumn> rightColumns() { return kRightColumns; }
 
 RightColumn rightColumn(Right r)
 {
-    switch (r) {
-    case Right::Always:
-    case Right::Administrator: return {};
-    case Right::Folders: return {"DOSS", 2};
-    case Right::Articles: return {"BALANCE", 1};
-    case Right::Customers: return {"CLIENTS", 1};
-    case Right::Suppliers: return {"FOURNIS", 1};
-    case Right::Purchases: return {"ACHATSJOUR", 1};
-    case Right::Sales: return {"VENTESJOUR", 1};
-    case Right::Counter: return {"DETAILSJOUR", 1};
-    case Right::DeliveryNotes: return {"ETAT104", 1};
-    case Right::Quotes: return {"ETAT60", 1};
-    case Right::Journals: return {"JOURNEAUX", 1};
-    case Right::DailyReport: return {"RECETTE", 1};
-    case Right::Expenses: return {"FRAIS", 1};
-    case Right::Archives: return {"ARCHIVES", 1};
+    for (const RightColumn &c : kRightColumns) {
+        if (c.right == r && flagged(c))
+            return c;
     }
     return {};
 }
@@ -46,16 +66,15 @@ UserRights UserRights::forUser(int userType, const std::function<std::optional<i
 {
     UserRights r;
     r.userType_ = userType;
-    if (userType == 0)
+    if (userType == UserType::Administrator)
         return r;
     const auto value = [&](const char *name) {
         const std::optional<int> v = column ? column(QString::fromLatin1(name)) : std::nullopt;
         return v.value_or(0);
     };
-    for (Right right : kFlagged) {
-        const RightColumn c = rightColumn(right);
-        if (value(c.column) == c.grants)
-            r.granted_ |= bit(right);
+    for (const RightColumn &c : kRightColumns) {
+        if (flagged(c) && value(c.column) == c.grants)
+            r.granted_ |= bit(c.right);
     }
     r.initialStock_ = value(kInitialStock) != 0;
     r.costs_ = value(kCosts) != 0;
@@ -67,7 +86,7 @@ UserRights UserRights::forUser(int userType, const std::function<std::optional<i
 
 bool UserRights::allows(Right r) const
 {
-    if (r == Right::Always || userType_ == 0)
+    if (r == Right::Always || userType_ == UserType::Administrator)
         return true;
     if (r == Right::Administrator)
         return false;
@@ -104,12 +123,6 @@ QStringList UserRights::lockedLineFields(LineGrid grid) const
     return fields;
 }
 
-const QStringList &UserRights::articlePanels()
-{
-    static const QStringList names{QStringLiteral("Panel_INI"), QStringLiteral("Panel_PMP")};
-    return names;
-}
-
 const QStringList &UserRights::marginEdits()
 {
     static const QStringList names{QStringLiteral("MARGE1"), QStringLiteral("MARGE2"), QStringLiteral("MARGE3"),
@@ -120,8 +133,10 @@ const QStringList &UserRights::marginEdits()
 QStringList UserRights::columns()
 {
     QStringList names;
-    for (Right right : kFlagged)
-        names << QString::fromLatin1(rightColumn(right).column);
+    for (const RightColumn &c : kRightColumns) {
+        if (flagged(c))
+            names << QString::fromLatin1(c.column);
+    }
     for (const char *c : {kInitialStock, kCosts, kMovements, kPackages, kPrices})
         names << QString::fromLatin1(c);
     return names;

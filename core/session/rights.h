@@ -4,41 +4,58 @@
 // user's row of USERS each time a folder is opened, so that nothing of an earlier user stays.
 //
 // An administrator (type 0) may do everything; the other types get what the right columns of
-// their row grant (1 for a ticked box, 2 for "Dossiers"). The screens read the locks when they
-// are shown; the main window also applies them to the screens that exist when it opens a folder.
+// their row grant (rightColumns(): 1 for a ticked box, 2 for "Dossiers"). The screens read the
+// locks when they are shown; the main window also applies them to the screens that exist when it
+// opens a folder.
+
+#include "core/codes.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace gc::core {
 
-// The right a command of the main window is subject to.
+// The right a command of the main window is subject to. Each right but Always and
+// Administrator has its row in rightColumns(), which says the USERS column that grants it.
 enum class Right : std::uint8_t {
     Always,          // not subject to the rights
     Administrator,   // administrators only
-    Folders,         // DOSS = 2: "Dossiers"
-    Articles,        // BALANCE: "&Articles"
-    Customers,       // CLIENTS
-    Suppliers,       // FOURNIS
-    Purchases,       // ACHATSJOUR: "Achats", "B.Com"
-    Sales,           // VENTESJOUR
-    Counter,         // DETAILSJOUR: "Comptoir"
-    DeliveryNotes,   // ETAT104: "Factures"
-    Quotes,          // ETAT60: "Proformas"
-    Journals,        // JOURNEAUX
-    DailyReport,     // RECETTE: "RAPPORT JOURNALIER"
-    Expenses,        // FRAIS
-    Archives,        // ARCHIVES
+    Folders,         // "Dossiers"
+    Articles,        // "&Articles"
+    Customers,
+    Suppliers,
+    Purchases,       // "Achats", "B.Com"
+    Sales,
+    Counter,         // "Comptoir"
+    DeliveryNotes,   // "Factures"
+    Quotes,          // "Proformas"
+    Journals,
+    DailyReport,     // "RAPPORT JOURNALIER"
+    Expenses,
+    Archives,
+    Count,           // the number of rights: a new right goes before it
 };
 
-// The USERS column of a right and the value that grants it; empty for Always and Administrator.
+// A right column of USERS: the command right its value grants a user who is not an
+// administrator, and its box on the users screen. A column with no command right is read by
+// UserRights for a lock of the screens (STOCK_INI, PMPA, BANQUECAISE, EXCEL, ETATCONS) or by
+// the screen concerned (TVATIMBRE, CLIENTSLISTE, FOURNISLISTE), or by nothing at all.
 struct RightColumn {
-    const char *column = nullptr;
-    int grants = 1;
+    Right right = Right::Always;      // the command right it grants; Always: none
+    const char *column = nullptr;     // the USERS column (SMALLINT)
+    const char *caption = nullptr;    // its box on the users screen (UTF-8); nullptr: no box
+    int grants = 1;                   // the value a ticked box stores; the only one granting `right`
 };
+
+// Every right column of USERS, in the order of the boxes of the users screen, then those
+// without a box. A new right is one row here (and its column in core/schema/users/).
+std::span<const RightColumn> rightColumns();
+
+// The row of a right; an empty one (no column) for Always and Administrator.
 RightColumn rightColumn(Right r);
 
 // The dashboard's buttons, each subject to the rights of the command it stands for.
@@ -66,7 +83,7 @@ public:
     static UserRights administrator() { return UserRights(); }
 
     int userType() const { return userType_; }
-    bool isAdministrator() const { return userType_ == 0; }
+    bool isAdministrator() const { return userType_ == UserType::Administrator; }
 
     // Whether a command subject to `r` may be used.
     bool allows(Right r) const;
@@ -84,8 +101,7 @@ public:
     // The fields of the grid's columns that are read-only for this user.
     QStringList lockedLineFields(LineGrid grid) const;
 
-    // The controls of the article screens that the rights act on.
-    static const QStringList &articlePanels();     // Panel_INI, Panel_PMP
+    // The margin boxes of the article screens, shown only with the costs.
     static const QStringList &marginEdits();       // MARGE1 .. MARGE4
 
     // The right columns of USERS read here.
@@ -94,7 +110,7 @@ public:
     bool operator==(const UserRights &) const = default;
 
 private:
-    int userType_ = 0;
+    int userType_ = UserType::Administrator;
     std::uint32_t granted_ = 0;   // one bit per Right, for a user who is not an administrator
     bool initialStock_ = true;
     bool costs_ = true;

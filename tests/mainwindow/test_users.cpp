@@ -138,7 +138,7 @@ TEST_F(UsersScreen, NewUserWithRightsIsSavedAndGivesThoseRights)
     EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("0"));
 
     // What the menus make of the row at the user's next sign-in.
-    const auto rights = gc::core::UserRights::forUser(1, [&](const QString &column) -> std::optional<int> {
+    const auto rights = gc::core::UserRights::forUser(gc::core::UserType::Sales, [&](const QString &column) -> std::optional<int> {
         const QString v = stored(column, id);
         return v.isEmpty() ? std::nullopt : std::optional<int>(v.toInt());
     });

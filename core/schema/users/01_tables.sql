@@ -5,9 +5,12 @@
 
 CREATE GENERATOR USERS_USER_ID_GEN_NEW;
 
--- Passwords are kept and compared as typed (existing installations rely on
--- it). Right flags: 1 granted, 0 not; DOSS grants the folder menu with 2.
--- TVATIMBRE 5 restricts the user to their own sales documents.
+-- PASSWORD holds a password in clear (the seed's, or an older release's); the
+-- program adds PASSWORD_H at open time, keeps a salted hash there and
+-- empties PASSWORD at the first successful sign-in (core/passwords.h).
+-- Right flags, one per row of the rights table (core/session/rights.cpp):
+-- 1 granted, 0 not; DOSS grants the folder menu with 2. TVATIMBRE 5
+-- restricts the user to their own sales documents.
 CREATE TABLE USERS (
     USER_ID         SMALLINT NOT NULL,
     LIBELET         VARCHAR(30),

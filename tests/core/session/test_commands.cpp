@@ -49,12 +49,12 @@ TEST(CommandOpeners, StagesAreListedAndAnEmptyOpenerStillRuns)
 TEST(LoginState, ResetStartsARunAndTodayIsDecoded)
 {
     gc::core::LoginState s;
-    s.CurrentUserType = 2;
+    s.CurrentUserType = gc::core::UserType::Storekeeper;
     s.PrintBalance = true;
-    s.Rights = gc::core::UserRights::forUser(1, {});
+    s.Rights = gc::core::UserRights::forUser(gc::core::UserType::Sales, {});
     s.FolderOpen = true;
     s.reset();
-    EXPECT_EQ(s.CurrentUserType, 0);
+    EXPECT_EQ(s.CurrentUserType, gc::core::UserType::Administrator);
     EXPECT_EQ(s.BlockOverQuota, 10);
     EXPECT_FALSE(s.PrintBalance);
     EXPECT_FALSE(s.FolderOpen);

@@ -4,11 +4,13 @@
 #include "core/session/rights.h"
 
 #include <QHash>
+#include <vector>
 #include <gtest/gtest.h>
 
 using gc::core::LineGrid;
 using gc::core::Right;
 using gc::core::UserRights;
+namespace UserType = gc::core::UserType;
 
 namespace {
 
@@ -29,15 +31,22 @@ QHash<QString, int> everyColumn(int value)
     return row;
 }
 
-constexpr Right kFlagged[] = {Right::Articles, Right::Customers, Right::Suppliers, Right::Purchases,
-                              Right::Sales, Right::Counter, Right::DeliveryNotes, Right::Quotes,
-                              Right::Journals, Right::DailyReport, Right::Expenses, Right::Archives};
+// The rights a column of USERS grants, with the column.
+std::vector<gc::core::RightColumn> flaggedRights()
+{
+    std::vector<gc::core::RightColumn> out;
+    for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
+        if (c.right != Right::Always)
+            out.push_back(c);
+    }
+    return out;
+}
 
 TEST(UserRights, AnAdministratorMayDoEverythingWhateverTheRow)
 {
-    const UserRights r = rightsOf(0, everyColumn(0));
-    for (Right right : kFlagged)
-        EXPECT_TRUE(r.allows(right)) << int(right);
+    const UserRights r = rightsOf(UserType::Administrator, everyColumn(0));
+    for (const auto &c : flaggedRights())
+        EXPECT_TRUE(r.allows(c.right)) << c.column;
     EXPECT_TRUE(r.allows(Right::Administrator));
     EXPECT_TRUE(r.allows(Right::Folders));
     EXPECT_TRUE(r.initialStockEnabled());
@@ -52,20 +61,19 @@ TEST(UserRights, AnAdministratorMayDoEverythingWhateverTheRow)
 // administrators; a missing or null column counts as 0.
 TEST(UserRights, EachColumnGrantsItsOwnRightOnly)
 {
-    for (int type : {1, 2}) {
-        for (Right granted : kFlagged) {
+    for (int type : {UserType::Sales, UserType::Storekeeper}) {
+        for (const auto &granted : flaggedRights()) {
             QHash<QString, int> row = everyColumn(0);
-            row.insert(QString::fromLatin1(gc::core::rightColumn(granted).column), 1);
+            row.insert(QString::fromLatin1(granted.column), granted.grants);
             const UserRights r = rightsOf(type, row);
-            for (Right right : kFlagged)
-                EXPECT_EQ(r.allows(right), right == granted) << type << " " << int(granted) << " " << int(right);
+            for (const auto &c : flaggedRights())
+                EXPECT_EQ(r.allows(c.right), c.right == granted.right) << type << " " << granted.column << " " << c.column;
             EXPECT_FALSE(r.allows(Right::Administrator));
-            EXPECT_FALSE(r.allows(Right::Folders));
             EXPECT_TRUE(r.allows(Right::Always));
         }
         const UserRights none = rightsOf(type, {});
-        for (Right right : kFlagged)
-            EXPECT_FALSE(none.allows(right));
+        for (const auto &c : flaggedRights())
+            EXPECT_FALSE(none.allows(c.right));
     }
 }
 
@@ -81,7 +89,7 @@ TEST(UserRights, OnlyTheExactValueGrants)
         {"CLIENTS", -1, Right::Customers, false},
     };
     for (const Case &c : cases) {
-        const UserRights r = rightsOf(1, {{QString::fromLatin1(c.column), c.value}});
+        const UserRights r = rightsOf(UserType::Sales, {{QString::fromLatin1(c.column), c.value}});
         EXPECT_EQ(r.allows(c.right), c.granted) << c.column << "=" << c.value;
     }
 }
@@ -105,16 +113,41 @@ TEST(UserRights, LocksOfTheScreens)
         QHash<QString, int> row = everyColumn(1);
         if (*c.zeroed)
             row.insert(QString::fromLatin1(c.zeroed), 0);
-        const UserRights r = rightsOf(2, row);
+        const UserRights r = rightsOf(UserType::Storekeeper, row);
         EXPECT_EQ(r.initialStockEnabled(), c.initialStock) << c.zeroed;
         EXPECT_EQ(r.costsVisible(), c.costs) << c.zeroed;
         EXPECT_EQ(r.movementsEnabled(), c.movements) << c.zeroed;
         EXPECT_EQ(r.lockedLineFields(LineGrid::PurchaseOrSale), c.purchaseOrSale) << c.zeroed;
         EXPECT_EQ(r.lockedLineFields(LineGrid::Counter), c.counter) << c.zeroed;
     }
-    const UserRights both = rightsOf(1, everyColumn(0));
+    const UserRights both = rightsOf(UserType::Sales, everyColumn(0));
     EXPECT_EQ(both.lockedLineFields(LineGrid::PurchaseOrSale), (QStringList{"COLIS", "VRAC", "PRIX"}));
     EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), QStringList{"PRIX"});
+}
+
+// Every right a command may be subject to is granted by exactly one column, and no column is
+// listed twice: a right left out could never be given to anyone but an administrator.
+TEST(UserRights, EveryRightHasItsOneColumn)
+{
+    for (int i = 0; i < int(Right::Count); ++i) {
+        const Right right = Right(i);
+        if (right == Right::Always)
+            continue;   // the columns that grant no command
+        int rows = 0;
+        for (const auto &c : gc::core::rightColumns())
+            rows += c.right == right;
+        const bool byColumn = right != Right::Administrator;
+        EXPECT_EQ(rows, byColumn ? 1 : 0) << i;
+        EXPECT_EQ(gc::core::rightColumn(right).column != nullptr, byColumn) << i;
+    }
+    QStringList columns;
+    for (const auto &c : gc::core::rightColumns()) {
+        ASSERT_TRUE(c.column);
+        EXPECT_FALSE(columns.contains(QString::fromLatin1(c.column))) << c.column;
+        columns << QString::fromLatin1(c.column);
+    }
+    for (const QString &c : UserRights::columns())
+        EXPECT_TRUE(columns.contains(c)) << c.toStdString();
 }
 
 } // namespace
