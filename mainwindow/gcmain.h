@@ -154,7 +154,7 @@ public:
     // Whether a folder has been opened in this run.
     bool folderOpen() const;
     // A long-lived screen by form name ("Art_Tab1", "VEN_TAB1"...): a child window or a dialog
-    // of this window; the placeholder is made when the start-up has not made it.
+    // of this window; a list the start-up has not made is made here.
     QWidget *findScreen(const QString &name);
 
 protected:

@@ -43,8 +43,8 @@ constexpr qint64 kCustomerGrid = 16381166;
 constexpr qint64 kSupplierGrid = 15990004;
 constexpr qint64 kAnnexGrid = 13625331;
 
-// The long-lived list screens, by form name, with the placeholder made when the start-up has
-// not made the screen. A screen built later is made by the start-up under the same name.
+// The long-lived list screens, by form name, with how to make one: the start-up makes them
+// under these names; the main window makes one itself when it runs without the start-up.
 struct ListScreen {
     const char *name;
     QWidget *(*make)(QWidget *parent);
@@ -472,23 +472,24 @@ void TGcMain1::registerOpeners()
     add("Recalculerlesbenifices1Click", on(&TGcMain1::T9Click), Stage::Built);
     add("WEB1Click", {}, Stage::Empty);
 
-    // The lists: the shared datasets are set as their screens expect, the screen is a placeholder.
-    add("F1Click", on(&TGcMain1::F1Click), Stage::Placeholder);
-    add("F2Click", on(&TGcMain1::F2Click), Stage::Placeholder);
-    add("F3Click", on(&TGcMain1::F3Click), Stage::Placeholder);
-    add("F4Click", on(&TGcMain1::F4Click), Stage::Placeholder);
-    add("ANNEXES1Click", on(&TGcMain1::ANNEXES1Click), Stage::Placeholder);
-    add("FactAchat1Click", on(&TGcMain1::FactAchat1Click), Stage::Placeholder);
-    add("FactVente1Click", on(&TGcMain1::FactVente1Click), Stage::Placeholder);
-    add("A1Click", on(&TGcMain1::A1Click), Stage::Placeholder);
-    add("FactProformat1Click", on(&TGcMain1::FactProformat1Click), Stage::Placeholder);
-    add("BarBtn7Click", on(&TGcMain1::BarBtn7Click), Stage::Placeholder);
-    add("SortieExeptioneles1Click", on(&TGcMain1::SortieExeptioneles1Click), Stage::Placeholder);
-    add("Production2Click", on(&TGcMain1::Production2Click), Stage::Placeholder);
-    add("PRODUCTION1Click", on(&TGcMain1::Production2Click), Stage::Placeholder);
-    add("Commandesenligne1Click", on(&TGcMain1::Commandesenligne1Click), Stage::Placeholder);
+    // The lists: the shared datasets are set as their screens expect, then the screen is shown.
+    add("F1Click", on(&TGcMain1::F1Click), Stage::Built);
+    add("F2Click", on(&TGcMain1::F2Click), Stage::Built);
+    add("F3Click", on(&TGcMain1::F3Click), Stage::Built);
+    add("F4Click", on(&TGcMain1::F4Click), Stage::Built);
+    add("ANNEXES1Click", on(&TGcMain1::ANNEXES1Click), Stage::Built);
+    add("FactAchat1Click", on(&TGcMain1::FactAchat1Click), Stage::Built);
+    add("FactVente1Click", on(&TGcMain1::FactVente1Click), Stage::Built);
+    add("A1Click", on(&TGcMain1::A1Click), Stage::Built);
+    add("FactProformat1Click", on(&TGcMain1::FactProformat1Click), Stage::Built);
+    add("BarBtn7Click", on(&TGcMain1::BarBtn7Click), Stage::Built);
+    add("SortieExeptioneles1Click", on(&TGcMain1::SortieExeptioneles1Click), Stage::Built);
+    add("Production2Click", on(&TGcMain1::Production2Click), Stage::Built);
+    add("PRODUCTION1Click", on(&TGcMain1::Production2Click), Stage::Built);
+    add("Commandesenligne1Click", on(&TGcMain1::Commandesenligne1Click), Stage::Built);
 
-    // Everything else in the table comes with its screen or report: registered, doing nothing yet.
+    // Every other handler of the table is set by the library of its screen or report
+    // (app/startup.cpp, mainwindow/adminscreens.cpp); until then it does nothing.
     for (const CommandRow &row : commandTable()) {
         if (row.handler && !registry.contains(QString::fromLatin1(row.handler)))
             add(row.handler, {}, Stage::Pending);
