@@ -273,8 +273,9 @@ TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
     EXPECT_EQ(ran, (QStringList{QStringLiteral("A1Click"), QStringLiteral("BarBtn7Click")}));
 }
 
-// Every command an administrator may use runs its opener; the lists come to the front.
-TEST_F(SignedIn, EveryUsableCommandOpensItsScreen)
+// Every command an administrator may use runs its handler; the lists come to the front. The
+// main window alone: the openers of the other screens are set by the start-up (tests/app).
+TEST_F(SignedIn, EveryUsableCommandRunsItsHandlerAndTheListsComeToTheFront)
 {
     signIn(0, {});
     main->show();
