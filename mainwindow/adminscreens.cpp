@@ -5,26 +5,8 @@
 #include "mainwindow/tparams1.h"
 #include "mainwindow/tsociete1.h"
 #include "mainwindow/tutilisats1.h"
-#include "platform/hooks/guarded.h"
-
-#include <QPointer>
 
 namespace gc::mainwindow {
-
-namespace {
-
-template <class T> std::function<void()> modal(QWidget *parent)
-{
-    QPointer<QWidget> owner = parent;
-    return [owner] {
-        gc::ui::guarded([&] {
-            T screen(owner.data());
-            screen.showModal();
-        });
-    };
-}
-
-} // namespace
 
 void registerAdminScreens(QWidget *parent)
 {
