@@ -23,6 +23,8 @@ namespace gc::app {
 inline constexpr const char *kInstanceName = "Brevanto.EXE";
 inline constexpr const char *kAlreadyRunningText = "L'application est déja en cours d'exécution";
 inline constexpr const char *kApplicationTitle = "Gestion commerciale";
+// The opening balances of a folder that has no archive of a previous year.
+inline constexpr const char *kNoPreviousYearText = "Pas d'exercice précédent pour ce dossier.";
 
 struct StartupOptions {
     QString lockFolder;   // where the instance lock lives; empty: the system's temporary folder

@@ -1,6 +1,7 @@
 #pragma once
 // The administration screens of the "Fichiers" and "Outils" menus, plugged into the main
-// window's commands: each is created on its command, shown modally and released.
+// window's commands: each is created on its command, shown modally and released; and the
+// opener that does so for any screen.
 
 #include "platform/hooks/guarded.h"
 
@@ -10,7 +11,9 @@ class QWidget;
 
 namespace gc::mainwindow {
 
-template <class T> std::function<void()> modal(QWidget *parent)
+// An opener that creates a T on `parent` (none once `parent` is gone), shows it modally and
+// releases it; an exception is shown and ends the command.
+template <class T> std::function<void()> modalScreen(QWidget *parent)
 {
     QPointer<QWidget> owner = parent;
     return [owner] {
