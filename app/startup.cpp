@@ -347,7 +347,7 @@ namespace {
 
 // The initial stock, expenses, treasury and payroll, and the family and label dialogs of the
 // article search.
-void registerArticleCommands(TGcMain1 *main, QWidget *picker)
+void registerMasterDataCommands(TGcMain1 *main, QWidget *picker)
 {
     using gc::mainwindow::modalScreen;
     auto &registry = gc::core::commands();
@@ -412,11 +412,12 @@ void Startup::Creation()
         });
     gc::mainwindow::registerAdminScreens(main_.get());
     registerFolderCommands();
-    registerArticleCommands(main_.get(), screen(QStringLiteral("art_find1")));
+    registerMasterDataCommands(main_.get(), screen(QStringLiteral("art_find1")));
 }
 
-// The backups, the past years, the closing and the stock commands of the "&Outils" and
-// "&Stock" menus.
+// The commands of the administration library (admin/): the backups, the restore and the
+// consultation of a backup, the archives, the closing, the stock, password and maintenance
+// commands of the "&Outils" menu, and the change of one's own password.
 void Startup::registerFolderCommands()
 {
     auto &commands = gc::core::commands();
