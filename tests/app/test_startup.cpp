@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -99,13 +100,18 @@ TEST_F(StartupTest, LongLivedScreensAreMadeBeforeAnyDatasetIsOpenAndOnlyOnce)
     startup.Data1()->FBConnection1.connect();
     ASSERT_FALSE(startup.Data1()->ARTICLES.active());
 
+    const qsizetype made = startup.screenNames().size();
     startup.Creation();
     const QStringList lists = {"Art_Tab1", "FM_TAB1", "TIERS_TAB1", "BCM_TAB1", "BLV_TAB1", "PROFS_TAB1",
                                "ACH_TAB1", "PROD_TAB1", "VEN_TAB1", "DETA_TAB1", "WEB_ORDERS_TAB1", "Home1"};
     const QStringList dialogs = {"TvaDlg1", "PrnDlg11", "PrnDlg31", "RegDlg1", "NumB1", "NumT1", "art_find1",
                                  "TIERS_FIND1", "FM_FIND1", "rpt1", "BCM1", "BLV1", "PROFS1", "RMS1", "Calc1",
                                  "ACHATS1", "PROD1", "VENTES1", "ANNEXE1"};
-    EXPECT_EQ(lists.size() + dialogs.size(), 31);
+    // Every screen made is one of these, each made once: none failed or was left out.
+    const QStringList created = startup.screenNames().mid(made);
+    EXPECT_EQ(QSet<QString>(created.begin(), created.end()).size(), created.size());
+    const QSet<QString> expected = QSet<QString>(lists.begin(), lists.end()) | QSet<QString>(dialogs.begin(), dialogs.end());
+    EXPECT_EQ(QSet<QString>(created.begin(), created.end()), expected);
     for (const QString &n : lists) {
         ASSERT_TRUE(startup.screen(n)) << n.toStdString();
         EXPECT_TRUE(startup.GcMain1()->childWindows().contains(n)) << n.toStdString();
