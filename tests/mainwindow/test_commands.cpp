@@ -345,6 +345,29 @@ TEST_F(SignedIn, OpenersSetTheRoleOfThirdPartiesAndTheirFilter)
     EXPECT_TRUE(data->TR_BONS.active());
 }
 
+// The purchase, sales and production lists colour the same columns of their documents, whatever
+// other columns each list has: the date, the time, the party and the payment mode.
+TEST_F(SignedIn, DocumentListsColourTheDateTimePartyAndPaymentColumns)
+{
+    signIn(0, {});
+    const QSet<QString> coloured = setOf({"BON_DATE", "HEURE", "SOCIETE", "MODE_REG"});
+    const struct {
+        void (TGcMain1::*opener)();
+        const char *list;
+    } cases[] = {{&TGcMain1::FactVente1Click, "VEN_TAB1"}, {&TGcMain1::FactAchat1Click, "ACH_TAB1"},
+                 {&TGcMain1::Production2Click, "PROD_TAB1"}};
+    for (const auto &c : cases) {
+        (main.get()->*c.opener)();
+        auto *grid = main->findScreen(QString::fromLatin1(c.list))->findChild<gc::ui::DataGrid *>(QStringLiteral("MaitreGrid"));
+        ASSERT_NE(grid, nullptr) << c.list;
+        QSet<QString> found;
+        for (const auto &column : grid->columns())
+            if (column->color().isValid())
+                found.insert(column->fieldName().toUpper());
+        EXPECT_EQ(found, coloured) << c.list;
+    }
+}
+
 // Customers, suppliers and annex outlets share one screen; its window bears the name of the
 // list the user opened, in the window's frame and the main window's title alike.
 TEST_F(SignedIn, PartyListsAreTitledByTheirRole)
