@@ -238,14 +238,14 @@ void TGcMain1::FormCreate()
     ProgramDir = QDir::toNativeSeparators(here);
 
     // 7. The colour theme.
-    const auto paint = [](QFrame *f, qint64 bgr) {
+    const auto paint = [](QFrame *f, const QColor &colour) {
         QPalette p = f->palette();
-        p.setColor(QPalette::Window, gc::ui::colorFromBgr(bgr));
+        p.setColor(QPalette::Window, colour);
         f->setPalette(p);
     };
-    paint(ui->P1, state().ThemeNormal);
-    paint(ui->P2, state().ThemeFolder2);
-    paint(ui->P3, state().ThemePastYear);
+    paint(ui->P1, P1());
+    paint(ui->P2, P2());
+    paint(ui->P3, P3());
     setMemo3(gc::ui::themeColorText(P1()));
     gc::ui::applyTheme(this);
     gc::ui::applyTheme(ui->toolbar2);
