@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the frame of every other screen and the owner of the run's shared state
-// (the signed-in user, the program folder, the database root, the colour theme, the edit mode).
+// "Gestion commerciale", the main window: the frame of every other screen and the owner of the
+// run's shared state (the signed-in user, the program folder, the database root, the colour
+// theme, the edit mode).
 //
 // Its creation touches only the locale, the files beside the program and its own controls:
 // it runs before the data modules exist. Opening a folder (DossierdeTravails1Click) and the
