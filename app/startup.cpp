@@ -23,6 +23,7 @@
 #include "documents/sales/tven_tab1.h"
 #include "mainwindow/gcmain.h"
 #include "mainwindow/adminscreens.h"
+#include "mainwindow/commandfailure.h"
 #include "mainwindow/thome1.h"
 #include "core/screens/passe.h"
 #include "masterdata/articles/tart_find1.h"
@@ -437,20 +438,6 @@ void Startup::registerFolderCommands()
     commands.setOpener(QStringLiteral("T10Click"), gc::mainwindow::modalScreen<gc::admin::TINV_MAJ1>(main));
 }
 
-namespace {
-
-// A failure of the opening balances other than a missing archive: the explainer's sentence when
-// it knows the failure, a sentence of its own otherwise; the engine's text goes to the log.
-gc::db::ExplainedError openingBalancesFailure(const gc::db::DatabaseError &e)
-{
-    QString why = gc::core::explainDatabaseError(e);
-    if (why.isEmpty())
-        why = QStringLiteral("erreur de la base de données (le détail est dans %1).").arg(QString::fromLatin1(gc::ui::kFailureLogName));
-    return gc::db::ExplainedError(QStringLiteral("La liste des soldes initiaux n'a pas pu être établie : ") + why, e.message());
-}
-
-} // namespace
-
 // The report commands of the "Etats" menu run their drivers with what the main window holds.
 void Startup::registerReportCommands()
 {
@@ -519,7 +506,7 @@ void Startup::registerReportCommands()
                     driver(*ctx);
                 } catch (const gc::db::DatabaseError &e) {
                     if (gc::core::failureKind(e) != gc::core::FailureKind::Missing)
-                        throw openingBalancesFailure(e);
+                        throw gc::mainwindow::commandFailure(QStringLiteral("La liste des soldes initiaux n'a pas pu être établie"), e);
                     gc::ui::showError(QString::fromUtf8(kNoPreviousYearText));
                 }
             });

@@ -7,6 +7,8 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/session/commands.h"
+#include "platform/db/connection.h"
+#include "mainwindow/commandfailure.h"
 #include "mainwindow/commandtable.h"
 #include "documents/purchases/tach_tab1.h"
 #include "masterdata/articles/tart_tab1.h"
@@ -409,16 +411,21 @@ void TGcMain1::Commandesenligne1Click()
     clearEdit(s, "Edit1");
     d.CurrentTR = PartyRole::Customer;
     filterBy(d.TIERS, QStringLiteral("TR=2 or TR=3"));
-    // The web-order tables may be missing: the list then shows nothing, and no error.
-    try {
-        if (d.WEB_ORDERS.active()) {
-            d.WEB_ORDERS.refresh();
-            d.WEB_ORDERS_LIG.refresh();
-        } else {
-            d.WEB_ORDERS.open();
-            d.WEB_ORDERS_LIG.open();
+    // Without the web-order tables the list shows nothing, and no error; any other failure to
+    // read them is said.
+    gc::db::Connection &folder = d.FBConnection1;
+    if (folder.tableExists(QStringLiteral("WEB_ORDERS")) && folder.tableExists(QStringLiteral("WEB_ORDER_ITEMS"))) {
+        try {
+            if (d.WEB_ORDERS.active()) {
+                d.WEB_ORDERS.refresh();
+                d.WEB_ORDERS_LIG.refresh();
+            } else {
+                d.WEB_ORDERS.open();
+                d.WEB_ORDERS_LIG.open();
+            }
+        } catch (const gc::db::DatabaseError &e) {
+            throw commandFailure(QStringLiteral("La liste des commandes en ligne n'a pas pu être lue"), e);
         }
-    } catch (const std::exception &) {
     }
     if (auto *pages = control<QTabWidget>(s, "PageControl1"); pages && pages->count() > 0)
         pages->setCurrentIndex(0);

@@ -10,12 +10,16 @@
 #include "mainwindow/commandtable.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
+#include "platform/db/connection.h"
+#include "platform/hooks/failurelog.h"
+#include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -366,6 +370,51 @@ TEST_F(SignedIn, DocumentListsColourTheDateTimePartyAndPaymentColumns)
                 found.insert(column->fieldName().toUpper());
         EXPECT_EQ(found, coloured) << c.list;
     }
+}
+
+// The web-order list of a folder whose web-order tables are gone shows nothing and says nothing;
+// a failure to read tables that are there is said, in French, the engine's text logged.
+TEST_F(SignedIn, TheWebOrderListSaysWhyItCannotBeReadUnlessItsTablesAreMissing)
+{
+    signIn(0, {});
+    main->show();
+    gc::ui::setFailureLogFolder(inst.root());
+    const auto open = [&] {
+        if (main->childWindows().isShown(QStringLiteral("WEB_ORDERS_TAB1")))
+            main->childWindows().hide(QStringLiteral("WEB_ORDERS_TAB1"));
+        QFile::remove(gc::ui::failureLogPath());
+        gc::ui::ScriptedPrompts prompts;
+        gc::ui::guarded([&] { main->Commandesenligne1Click(); });
+        return prompts.texts();
+    };
+    const auto log = [] {
+        QFile f(gc::ui::failureLogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    EXPECT_EQ(open(), QStringList());
+    EXPECT_TRUE(main->childWindows().isActive(QStringLiteral("WEB_ORDERS_TAB1")));
+
+    // A query the engine refuses.
+    data->WEB_ORDERS.close();
+    data->WEB_ORDERS.setSqlFilter(QStringLiteral("NO_SUCH_COLUMN=1"));
+    const QStringList said = open();
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("La liste des commandes en ligne n'a pas pu être lue : "))) << said[0].toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("NO_SUCH_COLUMN"))) << log().toStdString();
+
+    // The tables dropped while the folder is open.
+    data->FBConnection1.close();
+    {
+        gc::db::Connection other;
+        gc::test::openDatabase(other, inst.gestion());
+        gc::test::exec(other, QStringLiteral("DROP TABLE WEB_ORDER_ITEMS"));
+        gc::test::exec(other, QStringLiteral("DROP TABLE WEB_ORDERS"));
+    }
+    data->FBConnection1.connect();
+    EXPECT_EQ(open(), QStringList());
+    EXPECT_TRUE(main->childWindows().isActive(QStringLiteral("WEB_ORDERS_TAB1")));
+    gc::ui::setFailureLogFolder(QString());
 }
 
 // Customers, suppliers and annex outlets share one screen; its window bears the name of the
