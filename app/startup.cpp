@@ -513,10 +513,12 @@ void Startup::registerReportCommands()
         });
 
     // Reports started from other screens, by class name.
+    // The statement dialog of the party list, which keeps the period of the statements.
+    const auto statementDialog = [this] { return qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31"))); };
     // The party account's "ETATS (F7)": the statement dialog for the current TIERS row, then the
     // chosen statement of its period.
-    gc::core::commands().setOpener(QStringLiteral("TPrnDlg31"), [this, ctx] {
-        auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+    gc::core::commands().setOpener(QStringLiteral("TPrnDlg31"), [statementDialog, ctx] {
+        auto *dialog = statementDialog();
         if (!dialog || !ctx->data)
             return;
         dialog->userType = ctx->userType;
@@ -532,8 +534,8 @@ void Startup::registerReportCommands()
     });
     // "Etat des Bénéfices" of a party's statements: the statement by invoice of the kept party
     // over the period chosen in the statement dialog.
-    gc::core::commands().setOpener(QStringLiteral("TEtat601"), [this, ctx] {
-        auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+    gc::core::commands().setOpener(QStringLiteral("TEtat601"), [statementDialog, ctx] {
+        auto *dialog = statementDialog();
         if (!dialog || !ctx->data)
             return;
         guarded([&] {
@@ -543,8 +545,8 @@ void Startup::registerReportCommands()
     // The statements the list of third parties prepares itself (party list on the party, statement
     // rows filtered to the period of the statement dialog), by class name.
     for (const char *statement : {"TRegs1", "TRegsCLFR1", "TEtatTR1", "TEFiche1"})
-        gc::core::commands().setOpener(QString::fromLatin1(statement), [this, ctx, name = QString::fromLatin1(statement)] {
-            auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+        gc::core::commands().setOpener(QString::fromLatin1(statement), [statementDialog, ctx, name = QString::fromLatin1(statement)] {
+            auto *dialog = statementDialog();
             if (!dialog || !ctx->data)
                 return;
             const QDate today = ctx->today ? ctx->today() : QDate::currentDate();
