@@ -1,6 +1,7 @@
 // Every command of the main window after the real start-up and the administrator's sign-in: no
 // handler of the command table is left without its opener, and each command shows the user
-// something of its own: a list inside the main window, a window, or a message.
+// something of its own: a list inside the main window, a window, or a message. And the index of
+// HACKING.md held to the command table, the start-up's screens and the files it names.
 
 #include "tests/e2e/walks/walkfixture.h"
 
