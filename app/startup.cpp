@@ -412,14 +412,14 @@ void Startup::Creation()
                 entry->showModal();
         });
     gc::mainwindow::registerAdminScreens(main_.get());
-    registerFolderCommands();
+    registerAdministrationCommands();
     registerMasterDataCommands(main_.get(), screen(QStringLiteral("art_find1")));
 }
 
 // The commands of the administration library (admin/): the backups, the restore and the
 // consultation of a backup, the archives, the closing, the stock, password and maintenance
 // commands of the "&Outils" menu, and the change of one's own password.
-void Startup::registerFolderCommands()
+void Startup::registerAdministrationCommands()
 {
     auto &commands = gc::core::commands();
     TGcMain1 *main = main_.get();

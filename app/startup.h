@@ -60,7 +60,7 @@ public:
     // The long-lived screens of the first sign-in (the login dialog asks for them).
     void Creation();
     void registerReportCommands();
-    void registerFolderCommands();
+    void registerAdministrationCommands();
     // Screens made by the start-up and by Creation, by form name ("NumF1", "VEN_TAB1", "Home1"...).
     QWidget *screen(const QString &name) const;
     QStringList screenNames() const;
