@@ -208,10 +208,10 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
     EXPECT_TRUE(panel("Panel_PMP")->isHidden());
     EXPECT_TRUE(panel("MARGE3")->isHidden());
     EXPECT_FALSE(panel("SMVM")->isEnabled());
-    EXPECT_TRUE(grid->column(3).readOnly());
-    EXPECT_TRUE(grid->column(4).readOnly());
-    EXPECT_TRUE(grid->column(6).readOnly());
-    EXPECT_FALSE(grid->column(1).readOnly());
+    EXPECT_TRUE(grid->columnByField(QStringLiteral("COLIS"))->readOnly());
+    EXPECT_TRUE(grid->columnByField(QStringLiteral("VRAC"))->readOnly());
+    EXPECT_TRUE(grid->columnByField(QStringLiteral("PRIX"))->readOnly());
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("QUANTITE"))->readOnly());
     EXPECT_FALSE(gc::core::loginState().Rights.costsVisible());
 
     signIn(0, {}, true);
@@ -220,8 +220,8 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
         EXPECT_FALSE(panel(n)->isHidden()) << n;
         EXPECT_TRUE(panel(n)->isEnabled()) << n;
     }
-    EXPECT_FALSE(grid->column(3).readOnly());
-    EXPECT_FALSE(grid->column(6).readOnly());
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("COLIS"))->readOnly());
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("PRIX"))->readOnly());
 }
 
 // The keys of the action list run their command only while its menu item is usable, and a key
