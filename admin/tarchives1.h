@@ -1,6 +1,6 @@
 #pragma once
-// Opening a past year: the whole program switches to the year's archive database until the
-// quit button, captioned "R e t o u r", brings the current year back.
+// "Archives", opening a past year: the whole program switches to the year's archive database until
+// the quit button, captioned "R e t o u r", brings the current year back.
 
 #include "platform/ui/form.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The year closing dialog: the archive of the year offered first, the security password, then
-// the closing of the folder (core/yearend/closing.h).
+// "CLOTURE DE L'EXERCICE", the year closing dialog: the archive of the year offered first, the
+// security password, then the closing of the folder (core/yearend/closing.h).
 
 #include "platform/ui/form.h"
 

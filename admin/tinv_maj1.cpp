@@ -1,5 +1,6 @@
 #include "admin/tinv_maj1.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/backup.h"
 #include "core/yearend/carryover.h"
@@ -45,11 +46,8 @@ QString TINV_MAJ1::defaultYearFolder()
     auto *m = gc::mainwindow::GcMain1();
     const QString program = m ? QDir::fromNativeSeparators(m->ProgramDir) : QDir::currentPath();
     int year = 0;
-    if (gc::core::hasData1()) {
-        auto &societe = gc::core::Data1().SOCIETE;
-        if (societe.active() && !societe.isEmpty())
-            year = int(societe.fieldByName(QStringLiteral("ANNEE")).asInteger());
-    }
+    if (gc::core::hasData1())
+        year = int(gc::core::companyInt(gc::core::Data1(), "ANNEE"));
     if (year <= 0)
         year = QDate::currentDate().year();
     return QDir::toNativeSeparators(QDir(program).filePath(QString::number(year - 1)));

@@ -1,6 +1,7 @@
 #pragma once
-// The opening stock taken over from the previous year's archive: the current articles beside
-// the previous year's, and the carry-over of each article's closing stock.
+// "Mise à jour inventair", the opening stock taken over from the previous year's archive: the
+// current articles beside the previous year's, and the carry-over of each article's closing
+// stock.
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"

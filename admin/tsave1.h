@@ -1,6 +1,7 @@
 #pragma once
-// The archive of a year: the folder database as it stands, written through the engine into
-// <program folder>/<year>/GC<id>/GESTION.FDB, ready to be opened as a past year.
+// "Sauvegarde Des Données", the archive of a year: the folder database as it stands, written
+// through the engine into <program folder>/<year>/GC<id>/GESTION.FDB, ready to be opened as a past
+// year.
 
 #include "platform/ui/form.h"
 

@@ -23,6 +23,7 @@
 #include "documents/sales/tven_tab1.h"
 #include "mainwindow/gcmain.h"
 #include "mainwindow/adminscreens.h"
+#include "mainwindow/commandfailure.h"
 #include "mainwindow/thome1.h"
 #include "core/screens/passe.h"
 #include "masterdata/articles/tart_find1.h"
@@ -149,10 +150,7 @@ void Startup::createScreens()
     main_->setWindowTitle(QString::fromUtf8(kApplicationTitle));
     add(QStringLiteral("GcMain1"), main_.get());
     main_->showLoginDialog = [this] { return gc::core::showLoginDialog(loginHost(), main_.get()); };
-    main_->showRecomputeDialog = [this] {
-        gc::core::TINDEX21 dialog(main_.get());
-        dialog.showModal();
-    };
+    main_->showRecomputeDialog = gc::mainwindow::modalScreen<gc::core::TINDEX21>(main_.get());
     // Without its database root (PATCH.TXT refused or unreadable, already said) nothing can be
     // found: the start-up stops there rather than look for the databases in the wrong place.
     if (main_->Memo1().isEmpty()) {
@@ -348,38 +346,19 @@ void Startup::restoreFromLogin(int dosId)
 
 namespace {
 
-// The article file and the families (the main window's openers, now with their screens), the
-// initial stock, and the family and label dialogs of the article search.
-void registerArticleCommands(TGcMain1 *main, QWidget *picker)
+// The initial stock, expenses, treasury and payroll, and the family and label dialogs of the
+// article search.
+void registerMasterDataCommands(TGcMain1 *main, QWidget *picker)
 {
+    using gc::mainwindow::modalScreen;
     auto &registry = gc::core::commands();
-    const auto on = [](void (TGcMain1::*member)()) {
-        return [member] {
-            if (TGcMain1 *w = gc::mainwindow::GcMain1())
-                (w->*member)();
-        };
-    };
-    registry.setOpener(QStringLiteral("F1Click"), on(&TGcMain1::F1Click));
-    registry.setOpener(QStringLiteral("F2Click"), on(&TGcMain1::F2Click));
     registry.setOpener(QStringLiteral("S5Click"), [main] { guarded([&] { gc::masterdata::TTPS1::run(main); }); });
-    // Expenses, treasury and payroll.
     registry.setOpener(QStringLiteral("F5Click"), [main] { guarded([&] { gc::masterdata::TFRAIS1::run(main); }); });
-    registry.setOpener(QStringLiteral("F13Click"), [main] {
-        guarded([&] {
-            gc::masterdata::TCAISSEBNQ1 book(main);
-            book.showModal();
-        });
-    });
+    registry.setOpener(QStringLiteral("F13Click"), modalScreen<gc::masterdata::TCAISSEBNQ1>(main));
     registry.setOpener(QStringLiteral("PAIES1Click"), [main] { guarded([&] { gc::masterdata::TPAIYE1::run(main); }); });
     if (auto *search = qobject_cast<gc::masterdata::Tart_find1 *>(picker)) {
-        search->openFamilies = [search] {
-            gc::masterdata::TFM_FIND1 families(search);
-            families.showModal();
-        };
-        search->openLabels = [search] {
-            gc::masterdata::TBarDLG1 labels(search);
-            labels.showModal();
-        };
+        search->openFamilies = modalScreen<gc::masterdata::TFM_FIND1>(search);
+        search->openLabels = modalScreen<gc::masterdata::TBarDLG1>(search);
     }
 }
 
@@ -423,28 +402,24 @@ void Startup::Creation()
     step(); createList<gc::documents::TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
     step(); createList<gc::mainwindow::THome1>(QStringLiteral("Home1"));
     registerReportCommands();
-    // The entry screens, shown modally on the document the caller made current in Data1.
+    // The entry screens, shown modally on the document the caller made current in Data1 (the
+    // orders and quotes on the current BCM / DEVIS row).
     for (const auto &[handler, form] : {std::pair{"TVENTES1", "VENTES1"}, std::pair{"TACHATS1", "ACHATS1"},
-                                        std::pair{"TANNEXE1", "ANNEXE1"}})
+                                        std::pair{"TANNEXE1", "ANNEXE1"}, std::pair{"TBLV1", "BLV1"},
+                                        std::pair{"TBCM1", "BCM1"}, std::pair{"TPROFS1", "PROFS1"}})
         gc::core::commands().setOpener(QString::fromLatin1(handler), [this, form = QString::fromLatin1(form)] {
             if (auto *entry = qobject_cast<gc::ui::Form *>(screen(form)))
                 entry->showModal();
         });
-    gc::core::commands().setOpener(QStringLiteral("TBLV1"), [this] {
-        if (auto *entry = qobject_cast<gc::ui::Form *>(screen(QStringLiteral("BLV1"))))
-            entry->showModal();
-    });
-    // The order and quote entry screens, on the current BCM / DEVIS document.
-    gc::core::commands().setOpener(QStringLiteral("TBCM1"), [this] { if (auto *e = qobject_cast<gc::ui::Form *>(screen(QStringLiteral("BCM1")))) e->showModal(); });
-    gc::core::commands().setOpener(QStringLiteral("TPROFS1"), [this] { if (auto *e = qobject_cast<gc::ui::Form *>(screen(QStringLiteral("PROFS1")))) e->showModal(); });
     gc::mainwindow::registerAdminScreens(main_.get());
-    registerFolderCommands();
-    registerArticleCommands(main_.get(), screen(QStringLiteral("art_find1")));
+    registerAdministrationCommands();
+    registerMasterDataCommands(main_.get(), screen(QStringLiteral("art_find1")));
 }
 
-// The backups, the past years, the closing and the stock commands of the "&Outils" and
-// "&Stock" menus.
-void Startup::registerFolderCommands()
+// The commands of the administration library (admin/): the backups, the restore and the
+// consultation of a backup, the archives, the closing, the stock, password and maintenance
+// commands of the "&Outils" menu, and the change of one's own password.
+void Startup::registerAdministrationCommands()
 {
     auto &commands = gc::core::commands();
     TGcMain1 *main = main_.get();
@@ -458,18 +433,9 @@ void Startup::registerFolderCommands()
     commands.setOpener(QStringLiteral("T70Click"), [] { guarded([] { gc::admin::T70Click(); }); });
     commands.setOpener(QStringLiteral("T71Click"), [] { guarded([] { gc::admin::T71Click(); }); });
     commands.setOpener(QStringLiteral("ChangerMotdepasse1Click"), [] { guarded([] { gc::admin::ChangerMotdepasse1Click(); }); });
-    commands.setOpener(QStringLiteral("Archives11Click"), [main] {
-        gc::admin::TArchives1 screen(main);
-        screen.showModal();
-    });
-    commands.setOpener(QStringLiteral("T4Click"), [main] {
-        gc::admin::TCLOT1 dialog(main);
-        dialog.showModal();
-    });
-    commands.setOpener(QStringLiteral("T10Click"), [main] {
-        gc::admin::TINV_MAJ1 screen(main);
-        screen.showModal();
-    });
+    commands.setOpener(QStringLiteral("Archives11Click"), gc::mainwindow::modalScreen<gc::admin::TArchives1>(main));
+    commands.setOpener(QStringLiteral("T4Click"), gc::mainwindow::modalScreen<gc::admin::TCLOT1>(main));
+    commands.setOpener(QStringLiteral("T10Click"), gc::mainwindow::modalScreen<gc::admin::TINV_MAJ1>(main));
 }
 
 // The report commands of the "Etats" menu run their drivers with what the main window holds.
@@ -514,8 +480,6 @@ void Startup::registerReportCommands()
         {"E6Click", &gc::reports::E6Click},
         {"E1Click", &gc::reports::E1Click},
         {"E2Click", &gc::reports::E2Click},
-        {"Clients1Click", &gc::reports::Clients1Click},
-        {"Fournisseurs1Click", &gc::reports::Fournisseurs1Click},
         {"ParMontant1Click", &gc::reports::ParMontant1Click},
         {"ParSocit1Click", &gc::reports::ParSocit1Click},
         {"EtatdeConsomation1Click", &gc::reports::EtatdeConsomation1Click},
@@ -533,22 +497,28 @@ void Startup::registerReportCommands()
     for (const auto &[handler, driver] : drivers)
         gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] { driver(*ctx); });
     // The opening balances compare with the previous year's archive: a folder in its first year
-    // has none, which is said in plain words rather than with the engine's text.
+    // has none, which is said in plain words. Any other failure is shown and logged.
     for (const auto &[handler, driver] : {std::pair<const char *, Driver>{"Clients1Click", &gc::reports::Clients1Click},
                                           std::pair<const char *, Driver>{"Fournisseurs1Click", &gc::reports::Fournisseurs1Click}})
         gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] {
-            try {
-                driver(*ctx);
-            } catch (const gc::db::Error &) {
-                gc::ui::showError(QStringLiteral("Pas d'exercice précédent pour ce dossier."));
-            }
+            guarded([&] {
+                try {
+                    driver(*ctx);
+                } catch (const gc::db::DatabaseError &e) {
+                    if (gc::core::failureKind(e) != gc::core::FailureKind::Missing)
+                        throw gc::mainwindow::commandFailure(QStringLiteral("La liste des soldes initiaux n'a pas pu être établie"), e);
+                    gc::ui::showError(QString::fromUtf8(kNoPreviousYearText));
+                }
+            });
         });
 
     // Reports started from other screens, by class name.
+    // The statement dialog of the party list, which keeps the period of the statements.
+    const auto statementDialog = [this] { return qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31"))); };
     // The party account's "ETATS (F7)": the statement dialog for the current TIERS row, then the
     // chosen statement of its period.
-    gc::core::commands().setOpener(QStringLiteral("TPrnDlg31"), [this, ctx] {
-        auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+    gc::core::commands().setOpener(QStringLiteral("TPrnDlg31"), [statementDialog, ctx] {
+        auto *dialog = statementDialog();
         if (!dialog || !ctx->data)
             return;
         dialog->userType = ctx->userType;
@@ -564,8 +534,8 @@ void Startup::registerReportCommands()
     });
     // "Etat des Bénéfices" of a party's statements: the statement by invoice of the kept party
     // over the period chosen in the statement dialog.
-    gc::core::commands().setOpener(QStringLiteral("TEtat601"), [this, ctx] {
-        auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+    gc::core::commands().setOpener(QStringLiteral("TEtat601"), [statementDialog, ctx] {
+        auto *dialog = statementDialog();
         if (!dialog || !ctx->data)
             return;
         guarded([&] {
@@ -575,8 +545,8 @@ void Startup::registerReportCommands()
     // The statements the list of third parties prepares itself (party list on the party, statement
     // rows filtered to the period of the statement dialog), by class name.
     for (const char *statement : {"TRegs1", "TRegsCLFR1", "TEtatTR1", "TEFiche1"})
-        gc::core::commands().setOpener(QString::fromLatin1(statement), [this, ctx, name = QString::fromLatin1(statement)] {
-            auto *dialog = qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+        gc::core::commands().setOpener(QString::fromLatin1(statement), [statementDialog, ctx, name = QString::fromLatin1(statement)] {
+            auto *dialog = statementDialog();
             if (!dialog || !ctx->data)
                 return;
             const QDate today = ctx->today ? ctx->today() : QDate::currentDate();

@@ -23,6 +23,8 @@ namespace gc::app {
 inline constexpr const char *kInstanceName = "Brevanto.EXE";
 inline constexpr const char *kAlreadyRunningText = "L'application est déja en cours d'exécution";
 inline constexpr const char *kApplicationTitle = "Gestion commerciale";
+// The opening balances of a folder that has no archive of a previous year.
+inline constexpr const char *kNoPreviousYearText = "Pas d'exercice précédent pour ce dossier.";
 
 struct StartupOptions {
     QString lockFolder;   // where the instance lock lives; empty: the system's temporary folder
@@ -58,7 +60,7 @@ public:
     // The long-lived screens of the first sign-in (the login dialog asks for them).
     void Creation();
     void registerReportCommands();
-    void registerFolderCommands();
+    void registerAdministrationCommands();
     // Screens made by the start-up and by Creation, by form name ("NumF1", "VEN_TAB1", "Home1"...).
     QWidget *screen(const QString &name) const;
     QStringList screenNames() const;

@@ -5,35 +5,17 @@
 #include "mainwindow/tparams1.h"
 #include "mainwindow/tsociete1.h"
 #include "mainwindow/tutilisats1.h"
-#include "platform/hooks/guarded.h"
-
-#include <QPointer>
 
 namespace gc::mainwindow {
-
-namespace {
-
-template <class T> std::function<void()> modal(QWidget *parent)
-{
-    QPointer<QWidget> owner = parent;
-    return [owner] {
-        gc::ui::guarded([&] {
-            T screen(owner.data());
-            screen.showModal();
-        });
-    };
-}
-
-} // namespace
 
 void registerAdminScreens(QWidget *parent)
 {
     auto &registry = gc::core::commands();
     const std::pair<const char *, std::function<void()>> screens[] = {
-        {"F6Click", modal<TEXCEL1>(parent)},     {"TEXCEL1", modal<TEXCEL1>(parent)},
-        {"F7Click", modal<Tsociete1>(parent)},   {"Tsociete1", modal<Tsociete1>(parent)},
-        {"F8Click", modal<TUtilisats1>(parent)}, {"TUtilisats1", modal<TUtilisats1>(parent)},
-        {"T3000Click", modal<TParams1>(parent)}, {"TParams1", modal<TParams1>(parent)},
+        {"F6Click", modalScreen<TEXCEL1>(parent)},     {"TEXCEL1", modalScreen<TEXCEL1>(parent)},
+        {"F7Click", modalScreen<Tsociete1>(parent)},   {"Tsociete1", modalScreen<Tsociete1>(parent)},
+        {"F8Click", modalScreen<TUtilisats1>(parent)}, {"TUtilisats1", modalScreen<TUtilisats1>(parent)},
+        {"T3000Click", modalScreen<TParams1>(parent)}, {"TParams1", modalScreen<TParams1>(parent)},
     };
     for (const auto &[handler, opener] : screens)
         registry.setOpener(QString::fromLatin1(handler), opener);

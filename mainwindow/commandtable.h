@@ -4,7 +4,7 @@
 // handler that runs it. The main window builds its menus, toolbar and keys from it and applies
 // the rights through it; what a handler does is registered by name (core/session/commands.h).
 //
-// A new command is one row here; a screen built later replaces its handler's opener by name.
+// A new command is one row here and the opener of its handler, set by the screen's library.
 
 #include "core/session/rights.h"
 

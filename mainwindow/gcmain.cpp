@@ -1,6 +1,7 @@
 #include "mainwindow/gcmain.h"
 #include "ui_gcmain.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/commands.h"
@@ -238,14 +239,14 @@ void TGcMain1::FormCreate()
     ProgramDir = QDir::toNativeSeparators(here);
 
     // 7. The colour theme.
-    const auto paint = [](QFrame *f, qint64 bgr) {
+    const auto paint = [](QFrame *f, const QColor &colour) {
         QPalette p = f->palette();
-        p.setColor(QPalette::Window, gc::ui::colorFromBgr(bgr));
+        p.setColor(QPalette::Window, colour);
         f->setPalette(p);
     };
-    paint(ui->P1, state().ThemeNormal);
-    paint(ui->P2, state().ThemeFolder2);
-    paint(ui->P3, state().ThemePastYear);
+    paint(ui->P1, P1());
+    paint(ui->P2, P2());
+    paint(ui->P3, P3());
     setMemo3(gc::ui::themeColorText(P1()));
     gc::ui::applyTheme(this);
     gc::ui::applyTheme(ui->toolbar2);
@@ -405,12 +406,8 @@ void TGcMain1::AUTOSAV()
     // mount point in the installation's settings; an unmapped or absent drive gives no copy.
     lastAutoSaveCopy_.clear();
     QString letter;
-    if (gc::core::hasData1()) {
-        auto &societe = gc::core::Data1().SOCIETE;
-        if (societe.active() && !societe.isEmpty())
-            if (auto *f = societe.findField(QStringLiteral("ART_2")))
-                letter = f->asString().trimmed();
-    }
+    if (gc::core::hasData1())
+        letter = gc::core::companyText(gc::core::Data1(), "ART_2").trimmed();
     const QString mount = letter.isEmpty() ? QString() : gc::core::installationDrives(here).mountPoint(letter);
     if (!mount.isEmpty() && gc::os::folderExists(mount)) {
         const QString copyFolder = QDir(mount).filePath(QStringLiteral("AutoSave/") + code);
@@ -639,13 +636,8 @@ void TGcMain1::ActiveMenu2()
 
     // 2. The production menus, for a production folder only.
     bool production = false;
-    if (gc::core::hasData1()) {
-        auto &societe = gc::core::Data1().SOCIETE;
-        if (societe.active() && !societe.isEmpty()) {
-            if (auto *f = societe.findField(QStringLiteral("NIS_2")))
-                production = f->asString() == QLatin1String("P");
-        }
-    }
+    if (gc::core::hasData1())
+        production = gc::core::companyText(gc::core::Data1(), "NIS_2") == QLatin1String("P");
     for (const CommandRow &row : commandTable()) {
         if (row.flags & Production)
             action(QString::fromLatin1(row.name))->setVisible(production);
@@ -690,11 +682,8 @@ void TGcMain1::DossierdeTravails1Click()
     // 1.
     data.TableOpen();
     // 2. The article search key of the settings.
-    if (data.SOCIETE.active() && !data.SOCIETE.isEmpty()) {
-        const QString key = data.SOCIETE.fieldByName(QStringLiteral("ETS")).asString().trimmed();
-        if (!key.isEmpty())
-            data.ARTICLES.setIndexFieldNames(key);
-    }
+    if (const QString key = gc::core::companyText(data, "ETS").trimmed(); !key.isEmpty())
+        data.ARTICLES.setIndexFieldNames(key);
     ui->DBText2->bind(&data.S_SOCIETE, QStringLiteral("ANNEE"));
     state().FolderOpen = true;
     // 3.

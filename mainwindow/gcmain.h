@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the frame of every other screen and the owner of the run's shared state
-// (the signed-in user, the program folder, the database root, the colour theme, the edit mode).
+// "Gestion commerciale", the main window: the frame of every other screen and the owner of the
+// run's shared state (the signed-in user, the program folder, the database root, the colour
+// theme, the edit mode).
 //
 // Its creation touches only the locale, the files beside the program and its own controls:
 // it runs before the data modules exist. Opening a folder (DossierdeTravails1Click) and the
@@ -154,7 +155,7 @@ public:
     // Whether a folder has been opened in this run.
     bool folderOpen() const;
     // A long-lived screen by form name ("Art_Tab1", "VEN_TAB1"...): a child window or a dialog
-    // of this window; the placeholder is made when the start-up has not made it.
+    // of this window; a list the start-up has not made is made here.
     QWidget *findScreen(const QString &name);
 
 protected:

@@ -3,8 +3,12 @@
 
 #include "mainwindow/gcmain.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/session/commands.h"
+#include "platform/db/connection.h"
+#include "mainwindow/commandfailure.h"
 #include "mainwindow/commandtable.h"
 #include "documents/purchases/tach_tab1.h"
 #include "masterdata/articles/tart_tab1.h"
@@ -20,9 +24,9 @@
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/ui/theme.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -34,17 +38,19 @@ namespace gc::mainwindow {
 namespace {
 
 using gc::core::CommandOpeners;
+namespace PartyRole = gc::core::PartyRole;
 using gc::db::Dataset;
 
-// Colours of the lists (BGR integers, as the settings store colours).
-constexpr qint64 kSalesColumns = 15785418;
-constexpr qint64 kPurchaseColumns = 14546145;
-constexpr qint64 kCustomerGrid = 16381166;
-constexpr qint64 kSupplierGrid = 15990004;
-constexpr qint64 kAnnexGrid = 13625331;
+// Colours of the lists: the coloured columns of the sales and of the purchases and production,
+// the grid lines of the customers, the suppliers and the annex outlets.
+const QColor kSalesColumns(202, 221, 240);      // pale blue
+const QColor kPurchaseColumns(225, 244, 221);   // pale green
+const QColor kCustomerGrid(238, 244, 249);      // blue-grey
+const QColor kSupplierGrid(244, 252, 243);      // green-grey
+const QColor kAnnexGrid(243, 231, 207);         // sand
 
-// The long-lived list screens, by form name, with the placeholder made when the start-up has
-// not made the screen. A screen built later is made by the start-up under the same name.
+// The long-lived list screens, by form name, with how to make one: the start-up makes them
+// under these names; the main window makes one itself when it runs without the start-up.
 struct ListScreen {
     const char *name;
     QWidget *(*make)(QWidget *parent);
@@ -127,29 +133,19 @@ void lastIfAny(Dataset &ds)
         ds.last();
 }
 
-// The master grid on the documents, the line grid on their lines, some master columns coloured.
-void bindLists(QWidget *screen, gc::db::DataSource &master, gc::db::DataSource &lines, qint64 columnColour)
+// The master grid on the documents, the line grid on their lines; the date, time, party and
+// payment columns of the documents coloured.
+void bindLists(QWidget *screen, gc::db::DataSource &master, gc::db::DataSource &lines, const QColor &columnColour)
 {
-    auto *grid = control<gc::ui::DataGrid>(screen, "MaitreGrid");
-    if (grid) {
+    if (auto *grid = control<gc::ui::DataGrid>(screen, "MaitreGrid")) {
         grid->setDataSource(&master);
-        const QColor colour = gc::ui::colorFromBgr(columnColour);
-        for (int i : {0, 1, 4, 10}) {
-            if (i < int(grid->columns().size()))
-                grid->column(i).setColor(colour);
+        for (const char *field : {"BON_DATE", "HEURE", "SOCIETE", "MODE_REG"}) {
+            if (gc::ui::GridColumn *column = grid->columnByField(QString::fromLatin1(field)))
+                column->setColor(columnColour);
         }
     }
     if (auto *l = control<gc::ui::DataGrid>(screen, "LignesGrid"))
         l->setDataSource(&lines);
-}
-
-QString societe(const char *column)
-{
-    auto &s = gc::core::Data1().SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return {};
-    auto *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
 }
 
 } // namespace
@@ -200,7 +196,7 @@ void TGcMain1::F2Click()
         QPointer<QWidget> screen = s;
         d.ARTICLES.afterScroll = [screen](Dataset &) { runHook(screen, "ARTICLESAfterScroll"); };
     }
-    const QString key = societe("ETS").trimmed();
+    const QString key = gc::core::companyText(d, "ETS").trimmed();
     if (!key.isEmpty())
         d.ARTICLES.setIndexFieldNames(key);
     clearEdit(s, "Edit1");
@@ -223,11 +219,11 @@ namespace {
 
 // The customer, supplier and annex lists: one screen, three kinds of third party.
 struct PartyList {
-    int currentTR;
+    int currentTR;         // a gc::core::PartyRole
     const char *filter;
     bool reindex;          // TIERS ordered by name (customers only)
     bool priceCategories;  // the price-category choice is enabled
-    qint64 gridColour;
+    QColor gridColour;
     const char *caption;   // of the detail toggle
     const char *title;     // of the window: the menu's name of the role
 };
@@ -248,7 +244,7 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
         d.TIERS.first();
     w.decodeToday();
     bool ok = false;
-    const int year = societe("ANNEE").toInt(&ok);
+    const int year = gc::core::companyText(d, "ANNEE").toInt(&ok);
     if (ok)
         w.TodayYear = std::uint16_t(year);
     if (kind.reindex)
@@ -263,7 +259,8 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
         auto *group = qobject_cast<gc::ui::DBRadioGroup *>(categories);
         if (!group || group->itemIndex() < 0) {
             if (group)
-                group->setItems({societe("PRIX1"), societe("PRIX2"), societe("PRIX3"), societe("PRIX4")});
+                group->setItems({gc::core::companyText(d, "PRIX1"), gc::core::companyText(d, "PRIX2"),
+                                 gc::core::companyText(d, "PRIX3"), gc::core::companyText(d, "PRIX4")});
             reread = true;
         }
     }
@@ -275,7 +272,7 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
         }
     }
     if (auto *grid = control<gc::ui::DataGrid>(s, "Grid1"))
-        grid->setGridColor(gc::ui::colorFromBgr(kind.gridColour));
+        grid->setGridColor(kind.gridColour);
     if (d.TR_BONS.active())
         d.TR_BONS.refresh();
     else if (d.TIERS.active())
@@ -289,26 +286,36 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
     w.childWindows().showMaximized(QStringLiteral("TIERS_TAB1"));
 }
 
-void TGcMain1::F3Click() { openParties(*this, {2, "TR=2 or TR=3", true, true, kCustomerGrid, "Information Client", "Clients"}); }
+// The filters are on TIERS.TR: 2 customers, 1 suppliers, 3 both, 0 annex outlets.
+void TGcMain1::F3Click()
+{
+    openParties(*this, {PartyRole::Customer, "TR=2 or TR=3", true, true, kCustomerGrid, "Information Client", "Clients"});
+}
 
-void TGcMain1::F4Click() { openParties(*this, {1, "TR=1 or TR=3", false, false, kSupplierGrid, "Information Fournisseur", "Fournisseurs"}); }
+void TGcMain1::F4Click()
+{
+    openParties(*this, {PartyRole::Supplier, "TR=1 or TR=3", false, false, kSupplierGrid, "Information Fournisseur", "Fournisseurs"});
+}
 
-void TGcMain1::ANNEXES1Click() { openParties(*this, {0, "TR=0", false, false, kAnnexGrid, "Information Fournisseur", "Annexes"}); }
+void TGcMain1::ANNEXES1Click()
+{
+    openParties(*this, {PartyRole::Annex, "TR=0", false, false, kAnnexGrid, "Information Fournisseur", "Annexes"});
+}
 
 namespace {
 
-// A stock-moving document list before it is shown: the parties of side `tr` (1 suppliers, 2
-// customers), every document in number order (read again first when `readAgain`), on the last
-// one, the screen's grids bound to the documents and their lines.
+// A stock-moving document list before it is shown: the parties of side `tr` (the suppliers or
+// the customers), every document in number order (read again first when `readAgain`), on the
+// last one, the screen's grids bound to the documents and their lines.
 void prepareDocumentList(TGcMain1 &w, const char *name, const char *searchBox, int tr, Dataset &documents,
-                         Dataset *readAgain, gc::db::DataSource &master, gc::db::DataSource &lines, qint64 columnColour)
+                         Dataset *readAgain, gc::db::DataSource &master, gc::db::DataSource &lines, const QColor &columnColour)
 {
     auto &d = gc::core::Data1();
     w.reset();
     QWidget *s = w.findScreen(QString::fromLatin1(name));
     clearEdit(s, searchBox);
     d.CurrentTR = tr;
-    filterBy(d.TIERS, tr == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
+    filterBy(d.TIERS, tr == PartyRole::Supplier ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
     orderByNumber(documents);
     removeFilter(documents);
     if (readAgain && documents.active()) {
@@ -325,7 +332,7 @@ void prepareDocumentList(TGcMain1 &w, const char *name, const char *searchBox, i
 void TGcMain1::FactAchat1Click()
 {
     auto &d = gc::core::Data1();
-    prepareDocumentList(*this, "ACH_TAB1", "edit1", 1, d.ACHATS, nullptr, d.S_ACHATS, d.S_ACH_LIG, kPurchaseColumns);
+    prepareDocumentList(*this, "ACH_TAB1", "edit1", PartyRole::Supplier, d.ACHATS, nullptr, d.S_ACHATS, d.S_ACH_LIG, kPurchaseColumns);
     showList(QStringLiteral("ACH_TAB1"));
 }
 
@@ -334,7 +341,7 @@ void TGcMain1::FactVente1Click()
     auto &d = gc::core::Data1();
     if (QAbstractButton *b = button(QStringLiteral("BarBtn06")))
         b->setEnabled(true);
-    prepareDocumentList(*this, "VEN_TAB1", "edit1", 2, d.VENTES, &d.VEN_LIG, d.S_VENTES, d.S_VEN_LIG, kSalesColumns);
+    prepareDocumentList(*this, "VEN_TAB1", "edit1", PartyRole::Customer, d.VENTES, &d.VEN_LIG, d.S_VENTES, d.S_VEN_LIG, kSalesColumns);
     showList(QStringLiteral("VEN_TAB1"));
 }
 
@@ -392,7 +399,7 @@ void TGcMain1::SortieExeptioneles1Click()
 void TGcMain1::Production2Click()
 {
     auto &d = gc::core::Data1();
-    prepareDocumentList(*this, "PROD_TAB1", "Edit1", 1, d.PROD, nullptr, d.S_PROD, d.S_PROD_LIG, kPurchaseColumns);
+    prepareDocumentList(*this, "PROD_TAB1", "Edit1", PartyRole::Supplier, d.PROD, nullptr, d.S_PROD, d.S_PROD_LIG, kPurchaseColumns);
     showList(QStringLiteral("PROD_TAB1"));
 }
 
@@ -402,18 +409,23 @@ void TGcMain1::Commandesenligne1Click()
     reset();
     QWidget *s = findScreen(QStringLiteral("WEB_ORDERS_TAB1"));
     clearEdit(s, "Edit1");
-    d.CurrentTR = 2;
+    d.CurrentTR = PartyRole::Customer;
     filterBy(d.TIERS, QStringLiteral("TR=2 or TR=3"));
-    // The web-order tables may be missing: the list then shows nothing, and no error.
-    try {
-        if (d.WEB_ORDERS.active()) {
-            d.WEB_ORDERS.refresh();
-            d.WEB_ORDERS_LIG.refresh();
-        } else {
-            d.WEB_ORDERS.open();
-            d.WEB_ORDERS_LIG.open();
+    // Without the web-order tables the list shows nothing, and no error; any other failure to
+    // read them is said.
+    gc::db::Connection &folder = d.FBConnection1;
+    if (folder.tableExists(QStringLiteral("WEB_ORDERS")) && folder.tableExists(QStringLiteral("WEB_ORDER_ITEMS"))) {
+        try {
+            if (d.WEB_ORDERS.active()) {
+                d.WEB_ORDERS.refresh();
+                d.WEB_ORDERS_LIG.refresh();
+            } else {
+                d.WEB_ORDERS.open();
+                d.WEB_ORDERS_LIG.open();
+            }
+        } catch (const gc::db::DatabaseError &e) {
+            throw commandFailure(QStringLiteral("La liste des commandes en ligne n'a pas pu être lue"), e);
         }
-    } catch (const std::exception &) {
     }
     if (auto *pages = control<QTabWidget>(s, "PageControl1"); pages && pages->count() > 0)
         pages->setCurrentIndex(0);
@@ -472,23 +484,24 @@ void TGcMain1::registerOpeners()
     add("Recalculerlesbenifices1Click", on(&TGcMain1::T9Click), Stage::Built);
     add("WEB1Click", {}, Stage::Empty);
 
-    // The lists: the shared datasets are set as their screens expect, the screen is a placeholder.
-    add("F1Click", on(&TGcMain1::F1Click), Stage::Placeholder);
-    add("F2Click", on(&TGcMain1::F2Click), Stage::Placeholder);
-    add("F3Click", on(&TGcMain1::F3Click), Stage::Placeholder);
-    add("F4Click", on(&TGcMain1::F4Click), Stage::Placeholder);
-    add("ANNEXES1Click", on(&TGcMain1::ANNEXES1Click), Stage::Placeholder);
-    add("FactAchat1Click", on(&TGcMain1::FactAchat1Click), Stage::Placeholder);
-    add("FactVente1Click", on(&TGcMain1::FactVente1Click), Stage::Placeholder);
-    add("A1Click", on(&TGcMain1::A1Click), Stage::Placeholder);
-    add("FactProformat1Click", on(&TGcMain1::FactProformat1Click), Stage::Placeholder);
-    add("BarBtn7Click", on(&TGcMain1::BarBtn7Click), Stage::Placeholder);
-    add("SortieExeptioneles1Click", on(&TGcMain1::SortieExeptioneles1Click), Stage::Placeholder);
-    add("Production2Click", on(&TGcMain1::Production2Click), Stage::Placeholder);
-    add("PRODUCTION1Click", on(&TGcMain1::Production2Click), Stage::Placeholder);
-    add("Commandesenligne1Click", on(&TGcMain1::Commandesenligne1Click), Stage::Placeholder);
+    // The lists: the shared datasets are set as their screens expect, then the screen is shown.
+    add("F1Click", on(&TGcMain1::F1Click), Stage::Built);
+    add("F2Click", on(&TGcMain1::F2Click), Stage::Built);
+    add("F3Click", on(&TGcMain1::F3Click), Stage::Built);
+    add("F4Click", on(&TGcMain1::F4Click), Stage::Built);
+    add("ANNEXES1Click", on(&TGcMain1::ANNEXES1Click), Stage::Built);
+    add("FactAchat1Click", on(&TGcMain1::FactAchat1Click), Stage::Built);
+    add("FactVente1Click", on(&TGcMain1::FactVente1Click), Stage::Built);
+    add("A1Click", on(&TGcMain1::A1Click), Stage::Built);
+    add("FactProformat1Click", on(&TGcMain1::FactProformat1Click), Stage::Built);
+    add("BarBtn7Click", on(&TGcMain1::BarBtn7Click), Stage::Built);
+    add("SortieExeptioneles1Click", on(&TGcMain1::SortieExeptioneles1Click), Stage::Built);
+    add("Production2Click", on(&TGcMain1::Production2Click), Stage::Built);
+    add("PRODUCTION1Click", on(&TGcMain1::Production2Click), Stage::Built);
+    add("Commandesenligne1Click", on(&TGcMain1::Commandesenligne1Click), Stage::Built);
 
-    // Everything else in the table comes with its screen or report: registered, doing nothing yet.
+    // Every other handler of the table is set by the library of its screen or report
+    // (app/startup.cpp, mainwindow/adminscreens.cpp); until then it does nothing.
     for (const CommandRow &row : commandTable()) {
         if (row.handler && !registry.contains(QString::fromLatin1(row.handler)))
             add(row.handler, {}, Stage::Pending);

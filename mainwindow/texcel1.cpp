@@ -1,5 +1,7 @@
 #include "mainwindow/texcel1.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/exportfolder.h"
 #include "core/session/loginstate.h"
@@ -37,15 +39,6 @@ const QStringList kCounterColumns = names({"BON_NUM", "BON_DATE", "MONT_HT", "MO
                                             "MONT_NET", "USER"});
 const QStringList kLineColumns = names({"BON_NUM", "BON_DATE", "ART_ID", "REFER", "DESIGN", "UNIT", "TVA", "QUANTITE", "PRIX",
                                          "RMS", "PRIX_HT", "MONT_HT_BRUT", "MONT_HT", "MONT_TVA", "Mont_TTC", "PMPA"});
-
-QString societe(const char *column)
-{
-    Dataset &s = gc::core::Data1().SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return {};
-    const gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
 
 // The shared dataset goes back to the row it was on, and to the client filter it had.
 class KeepPlace {
@@ -115,12 +108,13 @@ void TEXCEL1::FormActivate() {}
 
 QStringList TEXCEL1::headerLines()
 {
-    return {societe("NOM"),
-            societe("RUE") + QStringLiteral("   ") + societe("VILE"),
-            QStringLiteral("R.C° :  ") + societe("RC"),
-            QStringLiteral("NIF° :  ") + societe("NIF"),
-            QStringLiteral("ART° :  ") + societe("ART"),
-            QStringLiteral("NIS° :  ") + societe("NIS"),
+    const auto company = [](const char *column) { return gc::core::companyText(gc::core::Data1(), column); };
+    return {company("NOM"),
+            company("RUE") + QStringLiteral("   ") + company("VILE"),
+            QStringLiteral("R.C° :  ") + company("RC"),
+            QStringLiteral("NIF° :  ") + company("NIF"),
+            QStringLiteral("ART° :  ") + company("ART"),
+            QStringLiteral("NIS° :  ") + company("NIS"),
             QString()};
 }
 
@@ -200,8 +194,8 @@ void TEXCEL1::VENTESClick()
 // The counter sales have a workbook of their own: the sales workbook stays as written.
 void TEXCEL1::COMPTOIRClick() { exportList(gc::core::Data1().DETAILS, kCounterColumns, QStringLiteral("COMPTOIR.xlsx")); }
 
-void TEXCEL1::DetAchatsClick() { exportLines(1, QStringLiteral("ACHATS_Details.xlsx")); }
-void TEXCEL1::DetVentesClick() { exportLines(2, QStringLiteral("VENTES_Details.xlsx")); }
-void TEXCEL1::DetComptoirClick() { exportLines(3, QStringLiteral("COMPTOIR_Details.xlsx")); }
+void TEXCEL1::DetAchatsClick() { exportLines(gc::core::DocKind::Purchase, QStringLiteral("ACHATS_Details.xlsx")); }
+void TEXCEL1::DetVentesClick() { exportLines(gc::core::DocKind::Sale, QStringLiteral("VENTES_Details.xlsx")); }
+void TEXCEL1::DetComptoirClick() { exportLines(gc::core::DocKind::Counter, QStringLiteral("COMPTOIR_Details.xlsx")); }
 
 } // namespace gc::mainwindow

@@ -1,7 +1,8 @@
 #pragma once
-// The Excel export screen: the articles, customers, suppliers and the purchase, sales and
-// counter-sale lists of the open folder, and the lines of each kind of document, each as a
-// workbook of the export folder, opened with the desktop's application once written.
+// "EXCEL" (Fichiers, "Exporter  vers EXCEL"), the Excel export screen: the articles, customers,
+// suppliers and the purchase, sales and counter-sale lists of the open folder, and the lines of
+// each kind of document, each as a workbook of the export folder, opened with the desktop's
+// application once written.
 
 #include "platform/db/dataset.h"
 #include "platform/ui/dialogform.h"
@@ -45,7 +46,7 @@ public:
 private:
     void exportList(gc::db::Dataset &ds, const QStringList &fields, const QString &file);
     void exportParties(const QString &roleFilter, const QString &file);
-    void exportLines(int kind, const QString &file);
+    void exportLines(int kind, const QString &file);   // kind: a gc::core::DocKind
     void linesCalcFields(gc::db::Dataset &ds);
     void write(gc::db::Dataset &ds, const QStringList &fields, const QStringList &header, const QString &file);
 

@@ -1,5 +1,7 @@
 #include "mainwindow/thome1.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/database/exportfolder.h"
@@ -33,8 +35,8 @@ using gc::db::Dataset;
 const QString kPictureFile = QStringLiteral("BMP.TXT");
 
 // Reminders done (line kind other than 6) are drawn apart.
-constexpr qint64 kDoneBackground = 13427174;
-constexpr qint64 kDoneSelected = 13400883;
+const QColor kDoneBackground(230, 225, 204);   // beige
+const QColor kDoneSelected(51, 123, 204);      // blue
 
 // Runs f on a double-click of the watched widget.
 class DoubleClick : public QObject {
@@ -66,15 +68,6 @@ void setColumns(gc::ui::DataGrid *grid, gc::db::DataSource *source, std::initial
             col.setTitle(QString::fromUtf8(c.title));
     }
     grid->setReadOnly(true);
-}
-
-QString societe(const char *column)
-{
-    Dataset &s = gc::core::Data1().SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return {};
-    const gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
 }
 
 // The buttons of the dashboard follow the rights of the commands they stand for.
@@ -132,10 +125,10 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
             if (!st || st->isNull() || st->asInteger() == 6)
                 return;
             if (cell.selected) {
-                style.background = gc::ui::colorFromBgr(kDoneSelected);
+                style.background = kDoneSelected;
                 style.foreground = Qt::green;
             } else {
-                style.background = gc::ui::colorFromBgr(kDoneBackground);
+                style.background = kDoneBackground;
                 style.foreground = Qt::red;
             }
         };
@@ -205,7 +198,7 @@ void THome1::FormShow()
         return;
     if (!startDateSet_) {
         bool ok = false;
-        const int year = societe("ANNEE").toInt(&ok);
+        const int year = gc::core::companyText(gc::core::Data1(), "ANNEE").toInt(&ok);
         if (ok && year > 0) {
             ui->DateTimePicker1->setDate(QDate(year, 1, 1));
             startDateSet_ = true;
@@ -226,7 +219,7 @@ void THome1::FormActivate()
         return;
     QWidget *main = window() == this ? parentWidget() : window();
     if (main) {
-        const bool production = societe("NIS_2") == QLatin1String("P");
+        const bool production = gc::core::companyText(gc::core::Data1(), "NIS_2") == QLatin1String("P");
         for (const char *name : {"PRODUCTION1", "Production2"})
             if (auto *a = main->findChild<QAction *>(QString::fromLatin1(name)))
                 a->setVisible(production);
@@ -352,7 +345,7 @@ void THome1::ExcelClick()
     x.data = &rows;
     x.fields = {QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK"), QStringLiteral("VENTES"),
                 QStringLiteral("SUR_Stock")};
-    x.header = {societe("NOM"), QString()};
+    x.header = {gc::core::companyText(gc::core::Data1(), "NOM"), QString()};
     x.fileName = gc::core::exportFilePath(programDir(), QStringLiteral("ARTICLES_SST.xlsx"));
     x.openAfterExport = openExports;
     const gc::db::Bookmark mark = sur.active() ? sur.bookmark() : gc::db::Bookmark();
@@ -386,8 +379,8 @@ void THome1::ProformaClick()
     devis.insert();
     const auto set = [](Dataset &ds, const char *f, const gc::db::Value &v) { ds.fieldByName(QString::fromLatin1(f)).setValue(v); };
     set(devis, "OK", 0);
-    set(devis, "TP", 3);
-    set(devis, "AV", 1);
+    set(devis, "TP", gc::core::SideKind::Quote);
+    set(devis, "AV", gc::core::DocSign::Ordinary);
     set(devis, "RG", 0);
     set(devis, "TIERE_ID", 0);
     set(devis, "BON_DATE", gc::os::today());

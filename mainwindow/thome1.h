@@ -1,8 +1,8 @@
 #pragma once
-// The dashboard: the area shown when no list is in front. The company and its fiscal year, a
-// clock, a calendar, a picture of the user's choice, and the alert lists of the second data
-// module (expiry, minimum stock, customer and supplier dues, follow-up reminders, overstock),
-// each read when its tab is shown. The overstock list can go to Excel or become a quote.
+// "Accueil", the dashboard: the area shown when no list is in front. The company and its fiscal
+// year, a clock, a calendar, a picture of the user's choice, and the alert lists of the second data
+// module (expiry, minimum stock, customer and supplier dues, follow-up reminders, overstock), each
+// read when its tab is shown. The overstock list can go to Excel or become a quote.
 
 #include "platform/ui/form.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// The settings: the business settings of the folder (the company record SOCIETE) and the
-// printer and label settings of this installation (PARAMS), saved together; the default VAT
-// and margins applied to every article; the model choice switch (F9) and the hidden repricing
-// flag (Ctrl+Alt+I).
+// "Paramaitres", the settings: the business settings of the folder (the company record SOCIETE) and
+// the printer and label settings of this installation (PARAMS), saved together; the default VAT and
+// margins applied to every article; the model choice switch (F9) and the hidden repricing flag
+// (Ctrl+Alt+I).
 
 #include "platform/ui/dialogform.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The company record's identity (the letterhead of the printed documents) and, from the pop-up
-// menu, the three alternative letterheads SOCIETE1 to SOCIETE3 that the quotes print with.
+// "Informations sur la Société": the company record's identity (the letterhead of the printed
+// documents) and, from the pop-up menu, the three alternative letterheads SOCIETE1 to SOCIETE3
+// that the quotes print with.
 // A letterhead table missing from an older folder is made the first time it is shown.
 
 #include "platform/ui/dialogform.h"

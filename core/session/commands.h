@@ -1,9 +1,9 @@
 #pragma once
 // The openers of the main window's commands, by handler name ("F2Click", "E14Click"...).
 //
-// The main window registers what each command does today; a screen or a report built later
-// replaces the opener of its command with one call, from any library, before or after the main
-// window exists:
+// The main window registers its own openers (the lists, the change of folder, quitting) and
+// every other handler of its command table as pending; the library of each screen or report
+// sets its opener with one call, before or after the main window exists:
 //
 //     gc::core::commands().setOpener("F5Click", [] { ... show the expenses screen ... });
 //
@@ -21,16 +21,15 @@ class CommandOpeners {
 public:
     using Opener = std::function<void()>;
 
-    // How far a command's screen is built.
+    // What a handler's opener is.
     enum class Stage {
         Missing,       // no opener at all
-        Built,         // the screen or report itself
-        Placeholder,   // shows the screen's placeholder (its behaviour comes with the screen)
-        Pending,       // nothing yet: the screen or report comes later
+        Built,         // opens its screen or report
+        Pending,       // does nothing until the library of its screen sets its opener
         Empty,         // does nothing, and is meant to (a handler left empty)
     };
 
-    // Sets the opener of `handler` as built: it replaces whatever the main window registered.
+    // Sets the opener of `handler`: it replaces whatever the main window registered.
     void setOpener(const QString &handler, Opener opener) { set(handler, std::move(opener), Stage::Built); }
     // What the main window registers; an opener set by setOpener() is never replaced by it.
     void setDefault(const QString &handler, Opener opener, Stage stage);

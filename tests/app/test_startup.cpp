@@ -7,11 +7,13 @@
 
 #include "core/screens/ab.h"
 #include "core/data.h"
+#include "core/company.h"
 #include "core/data2.h"
 #include "core/session/commands.h"
 #include "mainwindow/gcmain.h"
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
+#include "platform/hooks/failurelog.h"
 #include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/support/smalldisk.h"
@@ -24,9 +26,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -96,13 +100,18 @@ TEST_F(StartupTest, LongLivedScreensAreMadeBeforeAnyDatasetIsOpenAndOnlyOnce)
     startup.Data1()->FBConnection1.connect();
     ASSERT_FALSE(startup.Data1()->ARTICLES.active());
 
+    const qsizetype made = startup.screenNames().size();
     startup.Creation();
     const QStringList lists = {"Art_Tab1", "FM_TAB1", "TIERS_TAB1", "BCM_TAB1", "BLV_TAB1", "PROFS_TAB1",
                                "ACH_TAB1", "PROD_TAB1", "VEN_TAB1", "DETA_TAB1", "WEB_ORDERS_TAB1", "Home1"};
     const QStringList dialogs = {"TvaDlg1", "PrnDlg11", "PrnDlg31", "RegDlg1", "NumB1", "NumT1", "art_find1",
                                  "TIERS_FIND1", "FM_FIND1", "rpt1", "BCM1", "BLV1", "PROFS1", "RMS1", "Calc1",
                                  "ACHATS1", "PROD1", "VENTES1", "ANNEXE1"};
-    EXPECT_EQ(lists.size() + dialogs.size(), 31);
+    // Every screen made is one of these, each made once: none failed or was left out.
+    const QStringList created = startup.screenNames().mid(made);
+    EXPECT_EQ(QSet<QString>(created.begin(), created.end()).size(), created.size());
+    const QSet<QString> expected = QSet<QString>(lists.begin(), lists.end()) | QSet<QString>(dialogs.begin(), dialogs.end());
+    EXPECT_EQ(QSet<QString>(created.begin(), created.end()), expected);
     for (const QString &n : lists) {
         ASSERT_TRUE(startup.screen(n)) << n.toStdString();
         EXPECT_TRUE(startup.GcMain1()->childWindows().contains(n)) << n.toStdString();
@@ -158,9 +167,10 @@ TEST_F(StartupTest, SigningInAsTheAdministratorOpensTheMainWindow)
     EXPECT_TRUE(main->closed());
 }
 
-// "Liste des soldes initiaux" of a folder in its first year: no archive of a previous year to
-// compare with, said in French instead of the engine's text.
-TEST_F(StartupTest, OpeningBalancesOfAFirstYearSayThereIsNoPreviousYear)
+// "Liste des soldes initiaux" compares with the archive of the previous year. A folder in its
+// first year has none, which is said in French instead of the engine's text; an archive that is
+// there but cannot be read is another failure: shown as such, the engine's text logged.
+TEST_F(StartupTest, OpeningBalancesSayThereIsNoPreviousYearOnlyWhenThereIsNone)
 {
     Startup startup(options());
     startup.createScreens();
@@ -173,10 +183,54 @@ TEST_F(StartupTest, OpeningBalancesOfAFirstYearSayThereIsNoPreviousYear)
     });
     startup.showLogin();
     ASSERT_TRUE(startup.GcMain1()->folderOpen());
-    for (const char *handler : {"Clients1Click", "Fournisseurs1Click"}) {
-        gc::ui::ScriptedPrompts prompts;
-        EXPECT_TRUE(gc::core::commands().run(QString::fromLatin1(handler)));
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Pas d'exercice précédent pour ce dossier.")}) << handler;
+    const int year = gc::core::companyText(*startup.Data1(), "ANNEE").toInt();
+    ASSERT_GT(year, 2000);
+    const auto archive = [&](int y) {
+        const QString file = QDir(inst.root()).filePath(QStringLiteral("%1/GC01/GESTION.FDB").arg(y));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile::remove(file);
+        return file;
+    };
+    const QString noPreviousYear = QString::fromUtf8(gc::app::kNoPreviousYearText);
+    const QString failed = QStringLiteral("La liste des soldes initiaux n'a pas pu être établie : ");
+    struct Case {
+        const char *name;
+        std::function<void()> place;
+        QString shown;         // the whole message, or its beginning when `logged`
+        const char *logged;    // what the failure log holds of the engine's text
+    };
+    const Case cases[] = {
+        {"no archive", [] {}, noPreviousYear, nullptr},
+        {"damaged archive of the year before",
+         [&] {
+             QFile f(archive(year - 1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         },
+         failed, "GESTION.FDB"},
+        {"archive of the year that is not a folder's database",
+         [&] { ASSERT_TRUE(QFile::copy(inst.users(), archive(year))); }, failed + QStringLiteral("erreur de la base de données"),
+         "TIERS"},
+    };
+    for (const Case &c : cases) {
+        c.place();
+        for (const char *handler : {"Clients1Click", "Fournisseurs1Click"}) {
+            QFile::remove(gc::ui::failureLogPath());
+            gc::ui::ScriptedPrompts prompts;
+            EXPECT_TRUE(gc::core::commands().run(QString::fromLatin1(handler)));
+            ASSERT_EQ(prompts.texts().size(), 1) << c.name << " " << handler;
+            const QString shown = prompts.texts().first();
+            QFile log(gc::ui::failureLogPath());
+            const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+            if (!c.logged) {
+                EXPECT_EQ(shown, c.shown) << c.name << " " << handler;
+                EXPECT_TRUE(logText.isEmpty()) << c.name << " " << handler;
+                continue;
+            }
+            EXPECT_TRUE(shown.startsWith(c.shown)) << c.name << " " << handler << ": " << shown.toStdString();
+            EXPECT_TRUE(logText.contains(shown.section(QLatin1Char('\r'), 0, 0))) << c.name << " " << logText.toStdString();
+            EXPECT_TRUE(logText.contains(QString::fromLatin1(c.logged), Qt::CaseInsensitive)) << c.name << " " << logText.toStdString();
+        }
     }
 }
 

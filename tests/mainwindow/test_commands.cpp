@@ -10,12 +10,16 @@
 #include "mainwindow/commandtable.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
+#include "platform/db/connection.h"
+#include "platform/hooks/failurelog.h"
+#include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -204,10 +208,10 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
     EXPECT_TRUE(panel("Panel_PMP")->isHidden());
     EXPECT_TRUE(panel("MARGE3")->isHidden());
     EXPECT_FALSE(panel("SMVM")->isEnabled());
-    EXPECT_TRUE(grid->column(3).readOnly());
-    EXPECT_TRUE(grid->column(4).readOnly());
-    EXPECT_TRUE(grid->column(6).readOnly());
-    EXPECT_FALSE(grid->column(1).readOnly());
+    EXPECT_TRUE(grid->columnByField(QStringLiteral("COLIS"))->readOnly());
+    EXPECT_TRUE(grid->columnByField(QStringLiteral("VRAC"))->readOnly());
+    EXPECT_TRUE(grid->columnByField(QStringLiteral("PRIX"))->readOnly());
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("QUANTITE"))->readOnly());
     EXPECT_FALSE(gc::core::loginState().Rights.costsVisible());
 
     signIn(0, {}, true);
@@ -216,8 +220,8 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
         EXPECT_FALSE(panel(n)->isHidden()) << n;
         EXPECT_TRUE(panel(n)->isEnabled()) << n;
     }
-    EXPECT_FALSE(grid->column(3).readOnly());
-    EXPECT_FALSE(grid->column(6).readOnly());
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("COLIS"))->readOnly());
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("PRIX"))->readOnly());
 }
 
 // The keys of the action list run their command only while its menu item is usable, and a key
@@ -273,8 +277,9 @@ TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
     EXPECT_EQ(ran, (QStringList{QStringLiteral("A1Click"), QStringLiteral("BarBtn7Click")}));
 }
 
-// Every command an administrator may use runs its opener; the lists come to the front.
-TEST_F(SignedIn, EveryUsableCommandOpensItsScreen)
+// Every command an administrator may use runs its handler; the lists come to the front. The
+// main window alone: the openers of the other screens are set by the start-up (tests/app).
+TEST_F(SignedIn, EveryUsableCommandRunsItsHandlerAndTheListsComeToTheFront)
 {
     signIn(0, {});
     main->show();
@@ -342,6 +347,74 @@ TEST_F(SignedIn, OpenersSetTheRoleOfThirdPartiesAndTheirFilter)
     EXPECT_EQ(data->TIERS.indexFieldNames(), QStringLiteral("TIERE_ID"));
     // The statement of the current party is open for the lists of third parties.
     EXPECT_TRUE(data->TR_BONS.active());
+}
+
+// The purchase, sales and production lists colour the same columns of their documents, whatever
+// other columns each list has: the date, the time, the party and the payment mode.
+TEST_F(SignedIn, DocumentListsColourTheDateTimePartyAndPaymentColumns)
+{
+    signIn(0, {});
+    const QSet<QString> coloured = setOf({"BON_DATE", "HEURE", "SOCIETE", "MODE_REG"});
+    const struct {
+        void (TGcMain1::*opener)();
+        const char *list;
+    } cases[] = {{&TGcMain1::FactVente1Click, "VEN_TAB1"}, {&TGcMain1::FactAchat1Click, "ACH_TAB1"},
+                 {&TGcMain1::Production2Click, "PROD_TAB1"}};
+    for (const auto &c : cases) {
+        (main.get()->*c.opener)();
+        auto *grid = main->findScreen(QString::fromLatin1(c.list))->findChild<gc::ui::DataGrid *>(QStringLiteral("MaitreGrid"));
+        ASSERT_NE(grid, nullptr) << c.list;
+        QSet<QString> found;
+        for (const auto &column : grid->columns())
+            if (column->color().isValid())
+                found.insert(column->fieldName().toUpper());
+        EXPECT_EQ(found, coloured) << c.list;
+    }
+}
+
+// The web-order list of a folder whose web-order tables are gone shows nothing and says nothing;
+// a failure to read tables that are there is said, in French, the engine's text logged.
+TEST_F(SignedIn, TheWebOrderListSaysWhyItCannotBeReadUnlessItsTablesAreMissing)
+{
+    signIn(0, {});
+    main->show();
+    gc::ui::setFailureLogFolder(inst.root());
+    const auto open = [&] {
+        if (main->childWindows().isShown(QStringLiteral("WEB_ORDERS_TAB1")))
+            main->childWindows().hide(QStringLiteral("WEB_ORDERS_TAB1"));
+        QFile::remove(gc::ui::failureLogPath());
+        gc::ui::ScriptedPrompts prompts;
+        gc::ui::guarded([&] { main->Commandesenligne1Click(); });
+        return prompts.texts();
+    };
+    const auto log = [] {
+        QFile f(gc::ui::failureLogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    EXPECT_EQ(open(), QStringList());
+    EXPECT_TRUE(main->childWindows().isActive(QStringLiteral("WEB_ORDERS_TAB1")));
+
+    // A query the engine refuses.
+    data->WEB_ORDERS.close();
+    data->WEB_ORDERS.setSqlFilter(QStringLiteral("NO_SUCH_COLUMN=1"));
+    const QStringList said = open();
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("La liste des commandes en ligne n'a pas pu être lue : "))) << said[0].toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("NO_SUCH_COLUMN"))) << log().toStdString();
+
+    // The tables dropped while the folder is open.
+    data->FBConnection1.close();
+    {
+        gc::db::Connection other;
+        gc::test::openDatabase(other, inst.gestion());
+        gc::test::exec(other, QStringLiteral("DROP TABLE WEB_ORDER_ITEMS"));
+        gc::test::exec(other, QStringLiteral("DROP TABLE WEB_ORDERS"));
+    }
+    data->FBConnection1.connect();
+    EXPECT_EQ(open(), QStringList());
+    EXPECT_TRUE(main->childWindows().isActive(QStringLiteral("WEB_ORDERS_TAB1")));
+    gc::ui::setFailureLogFolder(QString());
 }
 
 // Customers, suppliers and annex outlets share one screen; its window bears the name of the

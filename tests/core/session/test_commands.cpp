@@ -37,9 +37,9 @@ TEST(CommandOpeners, StagesAreListedAndAnEmptyOpenerStillRuns)
     registry.setDefault("WEB1Click", {}, Stage::Empty);
     registry.setDefault("E14Click", {}, Stage::Pending);
     registry.setDefault("E10Click", {}, Stage::Pending);
-    registry.setDefault("F2Click", [] {}, Stage::Placeholder);
+    registry.setDefault("F2Click", [] {}, Stage::Built);
     EXPECT_EQ(registry.handlers(Stage::Pending), (QStringList{"E10Click", "E14Click"}));
-    EXPECT_EQ(registry.handlers(Stage::Placeholder), QStringList{"F2Click"});
+    EXPECT_EQ(registry.handlers(Stage::Built), QStringList{"F2Click"});
     int seen = 0;
     registry.onRun = [&](const QString &) { ++seen; };
     EXPECT_TRUE(registry.run("WEB1Click"));
