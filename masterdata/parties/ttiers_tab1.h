@@ -35,7 +35,7 @@ enum class EntryType { Document, CreditNote, Payment };
 struct PartyAccountHooks {
     // The type chooser TNumT1: nothing on Cancel.
     std::function<std::optional<EntryType>()> askEntryType;
-    // The document-type dialog TNumF1: 1 or -1, nothing when not confirmed.
+    // The document-type dialog TNumF1: the sign (BONS.AV) of the document, nothing when not confirmed.
     std::function<std::optional<int>()> askDocumentSign;
     // The payment dialog TRegDlg1 on the current statement row; `consult`: read only. Its result.
     std::function<int(bool consult)> showPayment;

@@ -3,23 +3,29 @@
 
 #include "masterdata/parties/ttiers_tab1.h"
 
-#include "core/rules/partyaccount.h"
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/documentops.h"
+#include "core/rules/partyaccount.h"
 #include "core/passwords.h"
 #include "core/session/fiscalyear.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/parties/ttiers_tab1_p.h"
-#include "platform/os/clock.h"
+#include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/clock.h"
 
 #include <QLineEdit>
 
 namespace gc::masterdata {
 
 using gc::core::Data1;
+namespace DocKind = gc::core::DocKind;
+namespace DocSign = gc::core::DocSign;
+namespace PartyRole = gc::core::PartyRole;
 using gc::db::Dataset;
 using gc::db::Value;
 using gc::ui::ModalResult::Ok;
@@ -31,11 +37,12 @@ int currentId(Dataset &ds, const char *key)
     return ds.active() && !ds.isEmpty() ? intOf(ds, key) : 0;
 }
 
-QString balanceText(gc::Money amount) { return amount.format(u"###,###,###,##0.00"); }
+QString balanceText(gc::Money amount) { return amount.format(gc::kAmountMask); }
 
 QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// The header dataset, lines dataset, entry screen class and object name of a document kind.
+// The header dataset, lines dataset, entry screen class and object name of a document kind
+// (BONS.TP) an account can hold; none for the others.
 struct DocumentKind {
     Dataset *header;
     Dataset *lines;
@@ -48,9 +55,9 @@ struct DocumentKind {
 DocumentKind documentKind(gc::core::TData1 &d, int kind)
 {
     switch (kind) {
-    case 1: return {&d.ACHATS, &d.ACH_LIG, &d.S_ACHATS, &d.S_ACH_LIG, "TACHATS1", "ACHATS1"};
-    case 2: return {&d.VENTES, &d.VEN_LIG, &d.S_VENTES, &d.S_VEN_LIG, "TVENTES1", "VENTES1"};
-    case 4: return {&d.ANNEXE, &d.ANX_LIG, &d.S_ANNEXE, &d.S_ANX_LIG, "TANNEXE1", "ANNEXE1"};
+    case DocKind::Purchase: return {&d.ACHATS, &d.ACH_LIG, &d.S_ACHATS, &d.S_ACH_LIG, "TACHATS1", "ACHATS1"};
+    case DocKind::Sale: return {&d.VENTES, &d.VEN_LIG, &d.S_VENTES, &d.S_VEN_LIG, "TVENTES1", "VENTES1"};
+    case DocKind::Annex: return {&d.ANNEXE, &d.ANX_LIG, &d.S_ANNEXE, &d.S_ANX_LIG, "TANNEXE1", "ANNEXE1"};
     default: return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     }
 }
@@ -75,20 +82,12 @@ bool openForEntry(gc::core::TData1 &d, const DocumentKind &k)
 template <class F>
 void withOnly(Dataset &ds, int bonId, F &&f)
 {
-    const QString filter = ds.filter();
-    const bool filtered = ds.filtered();
+    gc::db::RestoreOnExit back([&ds, filter = ds.filter(), filtered = ds.filtered()] {
+        ds.setFilter(filter);
+        ds.setFiltered(filtered);
+    });
     ds.setFilter(QStringLiteral("BON_ID=%1").arg(bonId));
     ds.setFiltered(true);
-    struct Back {
-        Dataset &ds;
-        QString filter;
-        bool filtered;
-        ~Back()
-        {
-            ds.setFilter(filter);
-            ds.setFiltered(filtered);
-        }
-    } back{ds, filter, filtered};
     f();
 }
 
@@ -114,10 +113,10 @@ void TTIERS_TAB1::annexRepair()
 {
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
-    if (d.TIERS.isEmpty() || st.isEmpty() || intOf(d.TIERS, "TR") != 0 || intOf(st, "TP") == 4)
+    if (d.TIERS.isEmpty() || st.isEmpty() || intOf(d.TIERS, "TR") != PartyRole::Annex || intOf(st, "TP") == DocKind::Annex)
         return;
     st.edit();
-    F(st, "TP").setAsInteger(4);
+    F(st, "TP").setAsInteger(DocKind::Annex);
     st.post();
     if (d.ANNEXE.active())
         d.ANNEXE.refresh();
@@ -159,16 +158,16 @@ void TTIERS_TAB1::NouveauClick()
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
     const std::optional<EntryType> type = hooks.askEntryType ? hooks.askEntryType() : std::nullopt;
     const bool document = type && *type != EntryType::Payment;
-    const int av = type == EntryType::CreditNote ? -1 : 1;
-    if (intOf(d.TIERS, "TR") == 0 || d.CurrentTR == 0) {
+    const int av = type == EntryType::CreditNote ? DocSign::CreditNote : DocSign::Ordinary;
+    if (intOf(d.TIERS, "TR") == PartyRole::Annex || d.CurrentTR == PartyRole::Annex) {
         // An annex outlet: a transfer only for a document or a credit note, its sign confirmed
         // by the document-type dialog.
         if (document) {
             if (const std::optional<int> sign = hooks.askDocumentSign ? hooks.askDocumentSign() : std::nullopt)
-                newDocument(4, *sign);
+                newDocument(DocKind::Annex, *sign);
         }
-    } else if (document && (d.CurrentTR == 1 || d.CurrentTR == 2)) {
-        newDocument(d.CurrentTR, av);
+    } else if (document && (d.CurrentTR == PartyRole::Supplier || d.CurrentTR == PartyRole::Customer)) {
+        newDocument(d.CurrentTR == PartyRole::Supplier ? DocKind::Purchase : DocKind::Sale, av);
     }
     if (type == EntryType::Payment)
         gc::ui::guarded([&] {
@@ -176,9 +175,11 @@ void TTIERS_TAB1::NouveauClick()
             Dataset &st = d.TR_BONS;
             if (!st.insert())
                 return;
-            F(st, "TP").setAsInteger(d.CurrentTR > 0 ? d.CurrentTR : 4);
+            // A supplier's payment is filed as a purchase (1), a customer's as a sale (2), an
+            // annex outlet's as a transfer.
+            F(st, "TP").setAsInteger(d.CurrentTR > 0 ? d.CurrentTR : DocKind::Annex);
             F(st, "RG").setAsInteger(1);
-            F(st, "AV").setAsInteger(1);
+            F(st, "AV").setAsInteger(DocSign::Ordinary);
             F(st, "ES").setAsInteger(0);
             F(st, "OK").setAsInteger(1);
             F(st, "REG_ID").setAsInteger(5);
@@ -214,7 +215,7 @@ void TTIERS_TAB1::newDocument(int kind, int av)
     if (!k.header)
         return;
     Dataset &h = *k.header;
-    const bool sale = kind == 2;
+    const bool sale = kind == DocKind::Sale;
     const int category = intOf(d.TIERS, "CAT_ID");
     gc::ui::guarded([&] {
         if (!h.active())
@@ -223,10 +224,10 @@ void TTIERS_TAB1::newDocument(int kind, int av)
             return;
         F(h, "OK").setAsInteger(0);
         F(h, "ES").setAsInteger(0);
-        F(h, "TP").setAsInteger(kind == 4 ? 4 : d.CurrentTR);
+        F(h, "TP").setAsInteger(kind);
         F(h, "AV").setAsInteger(av);
         F(h, "RG").setAsInteger(0);
-        F(h, "CAT_ID").setAsInteger(kind == 1 ? 0 : category);
+        F(h, "CAT_ID").setAsInteger(kind == DocKind::Purchase ? 0 : category);
         F(h, "TIERE_ID").setAsInteger(d.SavedTiereId);
         F(h, "ESC").setValue(F(d.TIERS, "RMS").value());
         F(h, "ECHEANCE").setValue(F(d.TIERS, "TECHEANCE").value());
@@ -235,8 +236,8 @@ void TTIERS_TAB1::newDocument(int kind, int av)
         F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
         F(h, "VALID").setAsInteger(0);
         F(h, "PC_NAME").setAsString(d.pcName());
-        F(h, "REG_ID").setAsInteger(societeInt("NUM"));
-        F(h, "OBS").setAsString(societeText("OBS"));
+        F(h, "REG_ID").setAsInteger(gc::core::companyText(d, "NUM").trimmed().toInt());
+        F(h, "OBS").setAsString(gc::core::companyText(d, "OBS"));
         F(h, "LIVRED").setAsInteger(sale ? 0 : 1);
         if (!h.post())
             return;
@@ -246,7 +247,7 @@ void TTIERS_TAB1::newDocument(int kind, int av)
         lastRowId_ = id;
         const QString screen = QString::fromLatin1(k.objectName);
         if (hooks.prepareEntry)
-            hooks.prepareEntry(screen, false, kind == 1 ? -1 : category - 1, QString());
+            hooks.prepareEntry(screen, false, kind == DocKind::Purchase ? -1 : category - 1, QString());
         d.ARTICLES.setFilter(QString());
         if (d.ARTICLES.active())
             d.ARTICLES.refresh();
@@ -324,14 +325,10 @@ void TTIERS_TAB1::modifyDocument(int kind)
     if (d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(intOf(h, "TIERE_ID"))))
         balance = balanceText(F(d.TIERS, "SOLDES").asMoney());
 
-    struct ClearArrays {
-        gc::core::TData1 &d;
-        ~ClearArrays()
-        {
-            d.EditArtIds.clear();
-            d.EditQuantities.clear();
-        }
-    } clearArrays{d};
+    gc::db::RestoreOnExit clearArrays([&d] {
+        d.EditArtIds.clear();
+        d.EditQuantities.clear();
+    });
     // The undo script is written before anything is changed, the web-order mark included.
     const gc::core::undo::StoredDocument doc = gc::core::undo::readDocument(d.FBConnection1, d.SavedBonId);
     gc::core::undo::Options options;
@@ -346,7 +343,7 @@ void TTIERS_TAB1::modifyDocument(int kind)
     d.ARTICLES.setFilter(QString());
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();
-    if (kind == 2 && intOf(h, "ORDER_ID") >= 1) {
+    if (kind == DocKind::Sale && intOf(h, "ORDER_ID") >= 1) {
         h.edit();
         F(h, "STATUS").setAsString(QStringLiteral("order_handling"));
         h.post();
@@ -383,11 +380,9 @@ void TTIERS_TAB1::ConsulterClick()
     gc::ui::guarded([&] {
         annexRepair();
         if (intOf(st, "RG") == 0) {
-            const int kind = d.CurrentTR < 1 ? 4 : intOf(st, "TP");
-            if (kind != 1 && kind != 2 && kind != 4)
-                return;
+            const int kind = d.CurrentTR < 1 ? DocKind::Annex : intOf(st, "TP");
             const DocumentKind k = documentKind(d, kind);
-            if (!openForEntry(d, k))
+            if (!k.header || !openForEntry(d, k))
                 return;
             // Reading only: typing in the entry screen starts no edit.
             std::vector<std::pair<gc::db::DataSource *, bool>> sources;
@@ -445,10 +440,11 @@ void TTIERS_TAB1::ImprimerClick()
     gc::ui::guarded([&] {
         annexRepair();
         const int kind = intOf(st, "TP"), id = intOf(st, "BON_ID");
-        if ((kind == 1 || kind == 2) && intOf(st, "RG") == 1) {
+        const bool purchaseOrSale = kind == DocKind::Purchase || kind == DocKind::Sale;
+        if (purchaseOrSale && intOf(st, "RG") == 1) {
             d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
             d.SavedBonId = id;
-            const int model = societeInt("MODEL");
+            const int model = gc::core::companyText(d, "MODEL").trimmed().toInt();
             const QString form = model == 3   ? QStringLiteral("TB_VERS31")
                                  : model == 4 ? QStringLiteral("TB_VERS41")
                                  : model == 5 ? QStringLiteral("TB_VERS51")
@@ -458,13 +454,13 @@ void TTIERS_TAB1::ImprimerClick()
                     hooks.previewForm(form);
             });
             st.locate(QStringLiteral("BON_ID"), Value(id));
-        } else if (kind == 1 || kind == 2) {
-            Dataset &h = kind == 1 ? d.ACHATS : d.VENTES;
+        } else if (purchaseOrSale) {
+            Dataset &h = kind == DocKind::Purchase ? d.ACHATS : d.VENTES;
             withOnly(h, id, [&] {
                 if (hooks.showPrintDialog)
-                    hooks.showPrintDialog(kind == 1 ? QStringLiteral("PrnDlg11") : QStringLiteral("PrnDlg21"));
+                    hooks.showPrintDialog(kind == DocKind::Purchase ? QStringLiteral("PrnDlg11") : QStringLiteral("PrnDlg21"));
             });
-        } else if (kind == 4) {
+        } else if (kind == DocKind::Annex) {
             d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
             d.SavedBonId = id;
             withOnly(d.ANNEXE, id, [&] {
@@ -496,21 +492,14 @@ void TTIERS_TAB1::EtatsClick()
     };
     // The party list restricted to the party while `f` runs, then given back its filter.
     auto onePartyWhile = [&](auto &&f) {
-        const QString filter = d.TIERS.filter();
+        gc::db::RestoreOnExit back([&d, filter = d.TIERS.filter(), party] {
+            d.TRBONS.setFilter(QString());
+            d.TIERS.setFilter(filter);
+            d.TIERS.setFiltered(true);
+            d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
+        });
         d.TIERS.setFilter(QStringLiteral("TIERE_ID='%1'").arg(party));
         d.TIERS.setFiltered(true);
-        struct Back {
-            gc::core::TData1 &d;
-            QString filter;
-            int party;
-            ~Back()
-            {
-                d.TRBONS.setFilter(QString());
-                d.TIERS.setFilter(filter);
-                d.TIERS.setFiltered(true);
-                d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
-            }
-        } back{d, filter, party};
         f();
     };
     gc::ui::guarded([&] {
@@ -520,7 +509,7 @@ void TTIERS_TAB1::EtatsClick()
             d.TR_BONS.refresh();
             d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period);
             d.TRBONS.setFiltered(true);
-            const bool both = intOf(d.TIERS, "TR") == 3;
+            const bool both = intOf(d.TIERS, "TR") == PartyRole::Both;
             onePartyWhile([&] { run(both ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1")); });
         }
         if (chosen->detailed) {
@@ -537,7 +526,7 @@ void TTIERS_TAB1::EtatsClick()
             d.ART_TR.setFilter(QString());
         }
         if (chosen->turnover) {
-            const int k = d.CurrentTR < 1 ? 4 : d.CurrentTR;
+            const int k = d.CurrentTR < 1 ? DocKind::Annex : d.CurrentTR;
             d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND RG=0 and TP=%1 and ").arg(k) + period);
             d.TRBONS.setFiltered(true);
             onePartyWhile([&] { run(QStringLiteral("TEtatTR1")); });

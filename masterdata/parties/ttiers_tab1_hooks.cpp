@@ -3,6 +3,7 @@
 
 #include "masterdata/parties/ttiers_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "masterdata/parties/tnumt1.h"
@@ -53,9 +54,9 @@ void TTIERS_TAB1::installDefaultHooks()
         if (!dialog || dialog->showModal() != Ok)
             return std::nullopt;
         if (isChecked(dialog, "Avoir"))
-            return -1;
+            return gc::core::DocSign::CreditNote;
         if (isChecked(dialog, "Facture"))
-            return 1;
+            return gc::core::DocSign::Ordinary;
         return std::nullopt;
     };
     hooks.showPayment = [this](bool consult) {

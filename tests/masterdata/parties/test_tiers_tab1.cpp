@@ -17,8 +17,12 @@
 #include <QPushButton>
 #include <QDialog>
 
+#include <algorithm>
+#include <stdexcept>
+
 using namespace gc::test;
 using gc::masterdata::EntryType;
+using PartyAccountHooksStatements = gc::masterdata::PartyAccountHooks::Statements;
 using gc::masterdata::TTIERS_TAB1;
 using gc::ui::ModalResult::Cancel;
 using gc::ui::ModalResult::Ok;
@@ -361,6 +365,97 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     }
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
     EXPECT_EQ(stock(1), QStringLiteral("10"));
+}
+
+// Printing from the account narrows the document's list to the document while its dialog or
+// form runs; the statements narrow the party list to the party. Afterwards every list has its
+// filter back and stands where it stood, also when the dialog, form or report fails.
+TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
+{
+    setSociete(QStringLiteral("MODEL=4"));
+    const int customer = party(2, QStringLiteral("CLIENT"), 61);
+    party(2, QStringLiteral("AUTRE CLIENT"), 62);
+    const int other = sale(62, 0, 2);
+    const int bon = sale(customer, 0);
+    data->VENTES.setFilter(QStringLiteral("BON_ID>0"));
+    data->VENTES.setFiltered(false);
+    open(2);
+    at(customer);
+    const int payment = pay("50");
+    ASSERT_GT(payment, 0);
+    const QString tiersFilter = data->TIERS.filter();
+    const QString statementFilter = data->TR_BONS.filter();
+    auto listsAreBack = [&] {
+        EXPECT_EQ(data->VENTES.filter(), QStringLiteral("BON_ID>0"));
+        EXPECT_FALSE(data->VENTES.filtered());
+        EXPECT_EQ(data->TR_BONS.filter(), statementFilter);
+        EXPECT_EQ(data->TIERS.filter(), tiersFilter);
+        EXPECT_TRUE(data->TIERS.filtered());
+        EXPECT_EQ(F(data->TIERS, "TIERE_ID").asInteger(), customer);
+        EXPECT_TRUE(data->TRBONS.filter().isEmpty());
+    };
+
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "working");
+        gc::ui::ScriptedPrompts prompts;
+        // The sale: the purchase-or-sale print dialog sees the sale alone.
+        std::vector<int> seen;
+        QString dialog;
+        tab->hooks.showPrintDialog = [&](const QString &name) {
+            dialog = name;
+            seen = ids(data->VENTES, "BON_ID");
+            if (fails)
+                throw std::runtime_error("print failed");
+        };
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
+        tab->ImprimerBtn->click();
+        EXPECT_EQ(dialog, QStringLiteral("PrnDlg21"));
+        EXPECT_EQ(seen, std::vector<int>{bon});
+        const std::vector<int> sales = ids(data->VENTES, "BON_ID");
+        EXPECT_NE(std::find(sales.begin(), sales.end(), other), sales.end());
+        listsAreBack();
+
+        // The payment: the receipt form of the company's model sees the payment alone.
+        QString form;
+        tab->hooks.previewForm = [&](const QString &name) {
+            form = name;
+            seen = ids(data->TR_BONS, "BON_ID");
+            if (fails)
+                throw std::runtime_error("preview failed");
+        };
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
+        tab->ImprimerBtn->click();
+        EXPECT_EQ(form, QStringLiteral("TB_VERS41"));
+        EXPECT_EQ(seen, std::vector<int>{payment});
+        if (!fails)
+            EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), payment);
+        EXPECT_GT(ids(data->TR_BONS, "BON_ID").size(), 1u);
+        listsAreBack();
+
+        // The statements: each report sees the party alone.
+        tab->hooks.askStatements = [](const QDate &from, const QDate &to) {
+            PartyAccountHooksStatements s;
+            s.settlements = s.turnover = true;
+            s.from = from;
+            s.to = to;
+            return std::optional(s);
+        };
+        std::vector<std::pair<QString, std::vector<int>>> reports;
+        tab->hooks.runReport = [&](const QString &name) {
+            reports.emplace_back(name, ids(data->TIERS, "TIERE_ID"));
+            if (fails)
+                throw std::runtime_error("report failed");
+        };
+        tab->EtatsBtn->click();
+        using Seen = std::pair<QString, std::vector<int>>;
+        const std::vector<Seen> expected = fails ? std::vector<Seen>{{QStringLiteral("TRegs1"), {customer}}}
+                                                 : std::vector<Seen>{{QStringLiteral("TRegs1"), {customer}},
+                                                                     {QStringLiteral("TEtatTR1"), {customer}}};
+        EXPECT_EQ(reports, expected);
+        listsAreBack();
+        EXPECT_EQ(ids(data->TIERS, "TIERE_ID").size(), 2u);
+        EXPECT_EQ(prompts.texts().size(), fails ? 3 : 0) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // Every message in a box of its own that takes the focus and is closed at once, as a user
