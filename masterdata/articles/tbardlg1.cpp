@@ -89,6 +89,4 @@ void TBarDLG1::OkBtnClick()
         d.PARAMS.post();
 }
 
-void TBarDLG1::FermerBtnClick() { cancelClick(); }
-
 } // namespace gc::masterdata

@@ -28,7 +28,6 @@ public:
 
     void FormActivate() override;
     void OkBtnClick();
-    void FermerBtnClick();
 
     // Shows the chosen layout (the preview; a test renders it instead).
     std::function<void(gc::printing::TBarres1 &form, gc::report::Report &layout)> showLabels;
