@@ -271,8 +271,9 @@ void Tart_find1::FormCreate()
         findChild<QLineEdit *>(QStringLiteral("PrixCaption%1").arg(n))->setText(captions.value(n - 1));
     if (!gc::core::hasData1())
         return;
-    DBGrid1->column(1).setAlignment((societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    const QString ets = societeText("ETS").trimmed();
+    const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
+    DBGrid1->column(1).setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    const QString ets = gc::core::companyText(Data1(), "ETS").trimmed();
     Dataset &a = Data1().ARTICLES;
     if (a.findField(ets))
         a.setIndexFieldNames(ets);
@@ -298,7 +299,7 @@ void Tart_find1::FormActivate()
     for (const char *q : {"QUOTA", "JQUOTA"})
         findChild<gc::ui::DBEdit *>(QString::fromLatin1(q))->setReadOnly(!admin);
     ui->CASH->setEnabled(admin);
-    const QString ets = societeText("ETS").trimmed();
+    const QString ets = gc::core::companyText(d, "ETS").trimmed();
     if (d.ARTICLES.findField(ets))
         d.ARTICLES.setIndexFieldNames(ets);
     // The handlers outlive a released screen harmlessly until another screen takes them over.

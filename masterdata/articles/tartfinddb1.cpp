@@ -103,7 +103,8 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
 
     if (gc::core::hasData1()) {
         ARTICLESDB.setConnection(&Data1().FBConnection1);
-        DBGrid1->column(1).setAlignment((societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
+        DBGrid1->column(1).setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 }
 
@@ -113,7 +114,7 @@ void TARTFINDDB1::prepare()
 {
     if (!ARTICLESDB.active())
         ARTICLESDB.open();
-    const QString ets = societeText("ETS").trimmed();
+    const QString ets = gc::core::hasData1() ? gc::core::companyText(Data1(), "ETS").trimmed() : QString();
     if (ARTICLESDB.findField(ets))
         ARTICLESDB.setIndexFieldNames(ets);
 }

@@ -97,7 +97,7 @@ void PartySide::create()
     if (!gc::core::hasData1())
         return;
     gc::core::TData1 &d = Data1();
-    const Qt::Alignment align = societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment align = gc::core::companyText(d, "PRM").trimmed().toInt() == 1 ? Qt::AlignRight : Qt::AlignLeft;
     w.list->column(0).setAlignment(align | Qt::AlignVCenter);
     w.list->column(1).setAlignment(align | Qt::AlignVCenter);
     w.category->setItems(priceCaptions());
