@@ -63,7 +63,7 @@ std::pair<QDate, QDate> lockWholePeriod(QDateEdit *from, QDateEdit *to);
 
 namespace gc::masterdata {
 
-// The signed-in user's type (0 administrator, 1 sales, 2 storekeeper) and one of their rights
+// The signed-in user's type (USERS.TP, gc::core::UserType) and one of their rights
 // columns of USERS (0 when the user is not found).
 int currentUserType();
 int currentUserRight(const char *column);

@@ -1,5 +1,6 @@
 #include "masterdata/parties/partyside.h"
 
+#include "core/codes.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -13,6 +14,9 @@ namespace gc::masterdata {
 
 using gc::core::Data1;
 using gc::db::Dataset;
+namespace DocKind = gc::core::DocKind;
+namespace DocSign = gc::core::DocSign;
+namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 const QColor kBothRoles(255, 181, 106);
@@ -98,8 +102,8 @@ void PartySide::create()
         return;
     gc::core::TData1 &d = Data1();
     const Qt::Alignment align = gc::core::companyText(d, "PRM").trimmed().toInt() == 1 ? Qt::AlignRight : Qt::AlignLeft;
-    w.list->column(0).setAlignment(align | Qt::AlignVCenter);
-    w.list->column(1).setAlignment(align | Qt::AlignVCenter);
+    for (const char *name : {"SOCIETE", "ADRESSE"})
+        w.list->columnByField(QString::fromLatin1(name))->setAlignment(align | Qt::AlignVCenter);
     w.category->setItems(priceCaptions());
     w.category->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
@@ -121,7 +125,7 @@ void PartySide::search(const QString &text)
 void PartySide::applyNameFilter()
 {
     gc::core::TData1 &d = Data1();
-    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR);
+    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR);   // 3: both roles
     const QString text = w.filter->text();
     d.TIERS.setFilter(text.isEmpty() ? role
                                      : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
@@ -205,8 +209,8 @@ void PartySide::activate(const QColor &supplierList, const QColor &customerList)
     for (gc::ui::DataGrid *g : {w.list, w.statement, w.lines})
         g->applyFixedColor();
     w.balances->setChecked(d.ShowVoucherBalances);
-    w.category->setEnabled(d.CurrentTR != 1);
-    w.list->setGridColor(d.CurrentTR == 1 ? supplierList : customerList);
+    w.category->setEnabled(d.CurrentTR != PartyRole::Supplier);
+    w.list->setGridColor(d.CurrentTR == PartyRole::Supplier ? supplierList : customerList);
 }
 
 void PartySide::switchBalances()
@@ -242,7 +246,7 @@ void PartySide::drawParty(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) const
 {
     const bool balance = c.col.fieldName() == QLatin1String("SOLDES");
     gc::db::Field *tr = c.dataset.findField(QStringLiteral("TR"));
-    if (tr && tr->asInteger() == 3)
+    if (tr && tr->asInteger() == PartyRole::Both)
         s.background = kBothRoles;
     if (c.selected && !balance) {
         s.foreground = Qt::white;
@@ -267,26 +271,28 @@ void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) c
     const bool tpCell = field == QLatin1String("TPS");
     const gc::db::Field *balanceField = ds.findField(QStringLiteral("SOLDES"));
     const gc::Money balance = balanceField ? balanceField->asMoney() : gc::Money();
-    if (intOf("AV") == -1 && (role != 2 || kind == 2))
+    if (intOf("AV") == DocSign::CreditNote && (role != PartyRole::Customer || kind == DocKind::Sale))
         s.background = kCreditNote;
     if (mode > 1)
         s.foreground = Qt::black;
     else if (field == QLatin1String("MODE_REG"))
         s.foreground = Qt::red;
     if (mode == 0 && !ds.findField(QStringLiteral("REG_ID"))->isNull()) {
-        if (kind == 1)
+        if (kind == DocKind::Purchase)
             s.background = kPurchase;
-        else if (kind == 2)
+        else if (kind == DocKind::Sale)
             s.background = kSaleBalance;
     }
-    if (kind == 1 && tpCell)
+    if (kind == DocKind::Purchase && tpCell)
         s.background = kPurchase;
-    else if (kind == 2 && tpCell)
+    else if (kind == DocKind::Sale && tpCell)
         s.background = kSaleKind;
-    else if (kind != 1 && kind != 2)
+    else if (kind != DocKind::Purchase && kind != DocKind::Sale)
         s.background = Qt::white;
     if (c.selected) {
-        s.background = tpCell && kind == 1 ? kPurchase : tpCell && kind == 2 ? kSaleKind : kStatementCursor;
+        s.background = tpCell && kind == DocKind::Purchase ? kPurchase
+                       : tpCell && kind == DocKind::Sale   ? kSaleKind
+                                                           : kStatementCursor;
         if (v_.accountColours && !tpCell && balance < gc::Money())
             s.background = kNegativeCursor;
         s.foreground = Qt::white;
@@ -295,7 +301,7 @@ void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) c
     if (field == QLatin1String("ECHEANCE2") || field == QLatin1String("EC") || soldeCell) {
         if (v_.accountColours)
             s.foreground = balance < gc::Money() ? QColor(Qt::red) : QColor(Qt::black);
-        else if (role >= 3)
+        else if (role >= PartyRole::Both)
             s.foreground = Qt::black;
         else
             s.foreground = balance > gc::Money() ? QColor(Qt::black) : balance == gc::Money() ? QColor(Qt::blue) : QColor(Qt::red);

@@ -1,5 +1,6 @@
 #include "masterdata/parties/tregdlg1.h"
 
+#include "core/codes.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/uicontrols.h"
@@ -54,7 +55,7 @@ void TRegDlg1::applyMode()
 void TRegDlg1::FormActivate()
 {
     applyMode();
-    const bool dateRight = currentUserType() == 0 || currentUserRight("FOURNISLISTE") == 1;
+    const bool dateRight = currentUserType() == gc::core::UserType::Administrator || currentUserRight("FOURNISLISTE") == 1;
     BON_DATE->setReadOnly(!dateRight);
     HEURE->setReadOnly(!dateRight);
 }

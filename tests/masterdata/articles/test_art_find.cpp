@@ -429,6 +429,19 @@ TEST_F(ArtFind, KeysOfTheList)
     EXPECT_EQ(search->DBGrid1->column(9).fieldName(), QStringLiteral("PPA"));
     QTest::keyClick(list, Qt::Key_F11);
     EXPECT_EQ(search->DBGrid1->column(9).fieldName(), QStringLiteral("PMPA"));
+    // the card keeps the code (ART_ID: the folder sorts by designation) and the names beside it:
+    // the prices go, the tenth column too whatever it shows, and they come back with the list
+    auto shown = [&] {
+        QStringList out;
+        for (int c = 0; c < search->DBGrid1->columnCount(); ++c)
+            if (search->DBGrid1->column(c).visible())
+                out << search->DBGrid1->column(c).fieldName();
+        return out.join(QLatin1Char(','));
+    };
+    search->DTS->click();
+    EXPECT_EQ(shown(), QStringLiteral("ART_ID,DESIGN,CARTON,STOCK"));
+    search->SLISTE->click();
+    EXPECT_EQ(shown(), QStringLiteral("ART_ID,DESIGN,CARTON,STOCK,PRIX1,PRIX2,PRIX3,PRIX4,DDP,PMPA"));
     // F5 drops the words and stays on the article
     search->Edit2->setText(QStringLiteral("stock"));
     ASSERT_EQ(data->ARTICLES.recordCount(), 1);
