@@ -758,7 +758,10 @@ void Tart_find1::composeLine()
     if (current > 0)
         search.ARTICLESDB.locate(QStringLiteral("ART_ID"), Value(current));
     const int result = runComponentSearch ? runComponentSearch(search) : search.showModal();
-    auto focusQuantity = [this] { DBGrid3->setSelectedIndex(1); };
+    auto focusQuantity = [this] {
+        if (gc::ui::GridColumn *quantity = DBGrid3->columnByField(QStringLiteral("QUANTITE")))
+            DBGrid3->setSelectedIndex(quantity->index());
+    };
     if (result == gc::ui::ModalResult::Ok && !search.ARTICLESDB.isEmpty()) {
         const Value chosen = F(search.ARTICLESDB, "ART_ID").value();
         const gc::db::Bookmark mark = lines.bookmark();

@@ -70,11 +70,11 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
             findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))->bind(&d.S_PAIES, QString::fromLatin1(f));
         GridEmp->setDataSource(&d.S_EMPLOYERS);
         GridEmp->setColumns({QStringLiteral("NOM"), QStringLiteral("FONCTION")});
-        GridEmp->column(0).setTitle(QStringLiteral("Nom et Prénom"));
+        GridEmp->columnByField(QStringLiteral("NOM"))->setTitle(QStringLiteral("Nom et Prénom"));
         GridAcomptes->setDataSource(&d.S_Acomptes);
         GridAcomptes->setColumns({QStringLiteral("FRAIS_DATE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_HT")});
-        GridAcomptes->column(0).setTitle(QStringLiteral("Date"));
-        GridAcomptes->column(1).setTitle(QStringLiteral("Mode_Reg"));
+        GridAcomptes->columnByField(QStringLiteral("FRAIS_DATE"))->setTitle(QStringLiteral("Date"));
+        GridAcomptes->columnByField(QStringLiteral("MODE_REG"))->setTitle(QStringLiteral("Mode_Reg"));
         GridPaie->setDataSource(&d.S_PAIES_LIG);
         GridPaie->setColumns({QStringLiteral("PAIE_ID"), QStringLiteral("DESIGN"), QStringLiteral("BASE"), QStringLiteral("NBR"),
                               QStringLiteral("TAUX"), QStringLiteral("GAIN"), QStringLiteral("RETENUE"), QStringLiteral("CALC")});
