@@ -4,6 +4,7 @@
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 
@@ -191,14 +192,16 @@ void PartySide::refresh(bool withLines)
 {
     gc::core::TData1 &d = Data1();
     const gc::db::Value id = d.TIERS.isEmpty() ? gc::db::Value() : F(d.TIERS, "TIERE_ID").value();
-    const QString filter = d.TIERS.filter();
-    d.TIERS.setFilter(QString());
-    d.TIERS.refresh();
-    if (d.TR_BONS.active())
-        d.TR_BONS.refresh();
-    if (withLines && d.TR_LIG.active())
-        d.TR_LIG.refresh();
-    d.TIERS.setFilter(filter);
+    {
+        // The list's filter comes back even when a refresh fails.
+        auto keepFilter = gc::db::restoreProperty(d.TIERS, &Dataset::filter, &Dataset::setFilter);
+        d.TIERS.setFilter(QString());
+        d.TIERS.refresh();
+        if (d.TR_BONS.active())
+            d.TR_BONS.refresh();
+        if (withLines && d.TR_LIG.active())
+            d.TR_LIG.refresh();
+    }
     if (!id.isNull())
         d.TIERS.locate(QStringLiteral("TIERE_ID"), id);
 }

@@ -10,6 +10,7 @@
 #include "masterdata/treasury/tfrais1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "ui_tpaiye1.h"
@@ -210,20 +211,15 @@ void TPAIYE1::printEmployee(bool paySlip)
     if (e.isEmpty())
         return;
     const Value id = e.fieldByName(QStringLiteral("EMP_ID")).value();
-    e.setFilter(QStringLiteral("EMP_ID=%1").arg(id.toInt()));
-    e.setFiltered(true);
-    try {
-        // The pay documents read the employee EMPLOYERS rests on and the month PAIES rests on.
-        gc::core::commands().run(paySlip ? QStringLiteral("TPaye1.QuickRep2") : QStringLiteral("TPaye1.QuickRep1"));
-    } catch (...) {
+    gc::db::RestoreOnExit back([&e, id] {
         e.setFiltered(false);
         e.setFilter(QString());
         e.locate(QStringLiteral("EMP_ID"), id);
-        throw;
-    }
-    e.setFiltered(false);
-    e.setFilter(QString());
-    e.locate(QStringLiteral("EMP_ID"), id);
+    });
+    e.setFilter(QStringLiteral("EMP_ID=%1").arg(id.toInt()));
+    e.setFiltered(true);
+    // The pay documents read the employee EMPLOYERS rests on and the month PAIES rests on.
+    gc::core::commands().run(paySlip ? QStringLiteral("TPaye1.QuickRep2") : QStringLiteral("TPaye1.QuickRep1"));
 }
 
 void TPAIYE1::printAdvances()

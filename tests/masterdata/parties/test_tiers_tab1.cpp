@@ -367,6 +367,27 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     EXPECT_EQ(stock(1), QStringLiteral("10"));
 }
 
+// "Actualiser" reads the parties again through every role: when the statement cannot be read
+// again the list keeps its role, the supplier does not appear among the customers.
+TEST_F(TiersTab, RefreshThatFailsKeepsTheListOnItsRole)
+{
+    const int customer = party(2, QStringLiteral("CLIENT"), 71);
+    party(1, QStringLiteral("FOURNISSEUR"), 72);
+    open(2);
+    at(customer);
+    const QString filter = data->TIERS.filter();
+    {
+        gc::db::HandlerGuard failing(data->TR_BONS.beforeRefresh, [](gc::db::Dataset &) {
+            throw std::runtime_error("statement unreadable");
+        });
+        gc::ui::ScriptedPrompts prompts;
+        tab->ActualiserBtn->click();
+        EXPECT_EQ(prompts.texts().size(), 1);
+    }
+    EXPECT_EQ(data->TIERS.filter(), filter);
+    EXPECT_EQ(ids(data->TIERS, "TIERE_ID"), std::vector<int>{customer});
+}
+
 // Printing from the account narrows the document's list to the document while its dialog or
 // form runs; the statements narrow the party list to the party. Afterwards every list has its
 // filter back and stands where it stood, also when the dialog, form or report fails.
