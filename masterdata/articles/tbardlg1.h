@@ -1,6 +1,6 @@
 #pragma once
-// The roll labels of the current article: any number of identical labels on the label
-// printer, in one of the three roll formats of the installation's settings.
+// "Code Barres": the roll labels of the current article, any number of identical labels on the
+// label printer, in one of the three roll formats of the installation's settings.
 
 #include "platform/ui/dialogform.h"
 

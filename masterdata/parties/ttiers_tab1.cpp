@@ -1,3 +1,7 @@
+// The list of third parties: its controls, keys and menus, and the commands on the listed
+// parties (capitals, balances, web names, linked parties). The account panel is in
+// ttiers_tab1_account.cpp, the default hooks in ttiers_tab1_hooks.cpp.
+
 #include "masterdata/parties/ttiers_tab1.h"
 
 #include "core/rules/partyaccount.h"

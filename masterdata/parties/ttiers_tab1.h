@@ -1,8 +1,8 @@
 #pragma once
-// The list of third parties: the customers, the suppliers or the annex outlets, with the
-// detail of the highlighted party, bulk maintenance of the listed parties, and the account of
-// the highlighted party (its documents and payment rows, the lines of the row in hand, its
-// totals) with the actions on that account.
+// "Clients", "Fournisseurs" or "Annexes": the list of third parties, the customers, the suppliers
+// or the annex outlets, with the detail of the highlighted party, bulk maintenance of the listed
+// parties, and the account of the highlighted party (its documents and payment rows, the lines of
+// the row in hand, its totals) with the actions on that account.
 //
 // What the screen asks of other screens goes through replaceable hooks: by default they reach
 // the dialogs made at start-up and the entry screens, print forms and statements by their class
