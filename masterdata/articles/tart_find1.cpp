@@ -92,7 +92,8 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     setOkButton(OkDialogBtn);
     setCancelButton(AnnulDialogBtn);
     ui->ST->setItems({QStringLiteral("Simple"), QStringLiteral("Produit Fini"), QStringLiteral("Composé"), QStringLiteral("Service")});
-    ui->ST->setValues({QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("1")});
+    ui->ST->setValues({QString::number(ArticleType::Simple), QString::number(ArticleType::Finished),
+                       QString::number(ArticleType::Composite), QString::number(ArticleType::Service)});
     ui->ST->setColumns(2);
     ui->CASH->setItems({QStringLiteral("Remisable"), QStringLiteral("Non Remisable"), QStringLiteral("Cash Non Remisable")});
     ui->CASH->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
