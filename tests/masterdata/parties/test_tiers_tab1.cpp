@@ -419,34 +419,33 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failing" : "working");
         gc::ui::ScriptedPrompts prompts;
-        // The sale: the purchase-or-sale print dialog sees the sale alone.
+        // A print hook noting what it was asked for and the documents `ds` lets it see.
+        QString shown;
         std::vector<int> seen;
-        QString dialog;
-        tab->hooks.showPrintDialog = [&](const QString &name) {
-            dialog = name;
-            seen = ids(data->VENTES, "BON_ID");
-            if (fails)
-                throw std::runtime_error("print failed");
+        auto watching = [&](gc::db::Dataset &ds) {
+            return [&, ds = &ds](const QString &name) {
+                shown = name;
+                seen = ids(*ds, "BON_ID");
+                if (fails)
+                    throw std::runtime_error("print failed");
+            };
         };
+        tab->hooks.showPrintDialog = watching(data->VENTES);
+        tab->hooks.previewForm = watching(data->TR_BONS);
+
+        // The sale: the purchase-or-sale print dialog sees the sale alone.
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
         tab->ImprimerBtn->click();
-        EXPECT_EQ(dialog, QStringLiteral("PrnDlg21"));
+        EXPECT_EQ(shown, QStringLiteral("PrnDlg21"));
         EXPECT_EQ(seen, std::vector<int>{bon});
         const std::vector<int> sales = ids(data->VENTES, "BON_ID");
         EXPECT_NE(std::find(sales.begin(), sales.end(), other), sales.end());
         listsAreBack();
 
         // The payment: the receipt form of the company's model sees the payment alone.
-        QString form;
-        tab->hooks.previewForm = [&](const QString &name) {
-            form = name;
-            seen = ids(data->TR_BONS, "BON_ID");
-            if (fails)
-                throw std::runtime_error("preview failed");
-        };
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
         tab->ImprimerBtn->click();
-        EXPECT_EQ(form, QStringLiteral("TB_VERS41"));
+        EXPECT_EQ(shown, QStringLiteral("TB_VERS41"));
         EXPECT_EQ(seen, std::vector<int>{payment});
         if (!fails)
             EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), payment);
