@@ -88,13 +88,13 @@ void PartySide::bind()
     addColumns(w.statement, {{"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"},
         {v_.numberColumn, v_.numberTitle}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"},
         {"MONT_P", "Mont_p"}, {"MONT_IP", nullptr}, {"ECHEANCE2", "Ech"}, {"EC", "Rest"}, {"SLD2", "SOLDE"}});
-    soldeColumn_ = w.statement->columnCount() - 1;
-    w.statement->column(soldeColumn_).setColor(kCreditNote);
+    solde_ = w.statement->columnByField(QStringLiteral("SLD2"));
+    solde_->setColor(kCreditNote);
     w.lines->setDataSource(&d.S_TR_LIG);
     addColumns(w.lines, {{"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"},
         {"MONT_HT", nullptr}});
     if (v_.soldeEmptyWhenCleared && !d.ShowVoucherBalances)
-        w.statement->column(soldeColumn_).setFieldName(QString());
+        solde_->setFieldName(QString());
 }
 
 void PartySide::create()
@@ -218,13 +218,13 @@ void PartySide::activate(const QColor &supplierList, const QColor &customerList)
 
 void PartySide::switchBalances()
 {
-    if (!gc::core::hasData1() || soldeColumn_ < 0)
+    if (!gc::core::hasData1() || !solde_)
         return;
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
     d.SavedBonId = st.active() && !st.isEmpty() ? int(F(st, "BON_ID").asInteger()) : 0;
     const bool wasOpen = st.active();
-    gc::ui::GridColumn &solde = w.statement->column(soldeColumn_);
+    gc::ui::GridColumn &solde = *solde_;
     if (w.balances->isChecked()) {
         solde.setFieldName(QStringLiteral("SOLDES"));
         statementSql_ = st.sql();
@@ -300,7 +300,7 @@ void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) c
             s.background = kNegativeCursor;
         s.foreground = Qt::white;
     }
-    const bool soldeCell = soldeColumn_ >= 0 && &c.grid == w.statement && c.column == soldeColumn_;
+    const bool soldeCell = solde_ && &c.col == solde_;
     if (field == QLatin1String("ECHEANCE2") || field == QLatin1String("EC") || soldeCell) {
         if (v_.accountColours)
             s.foreground = balance < gc::Money() ? QColor(Qt::red) : QColor(Qt::black);

@@ -5,7 +5,9 @@
 #include "platform/ui/dbcontrols.h"
 #include "tests/masterdata/pickers_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QColor>
 #include <QToolButton>
 
 using namespace gc::test;
@@ -154,6 +156,16 @@ TEST_F(TiersFind, F8SwitchesTheRunningBalanceAndKeepsTheStatementRow)
     EXPECT_EQ(picker->DBGrid2->column(10).fieldName(), QStringLiteral("SOLDES"));
     EXPECT_EQ(data->TR_BONS.sql(), data->TRBONS.sql());
     EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), first);
+    // The column painted as the balance follows the switch: by the document's balance, blue at
+    // nought, where the time beside it is not.
+    auto foreground = [&](const char *field) {
+        gc::ui::DataGrid *g = picker->DBGrid2;
+        const QModelIndex cell = g->model()->index(g->rows().current(), g->columnByField(QString::fromLatin1(field))->index());
+        return g->model()->data(cell, Qt::ForegroundRole).value<QColor>();
+    };
+    ASSERT_EQ(F(data->TR_BONS, "SOLDES").asMoney(), gc::Money());
+    EXPECT_EQ(foreground("SOLDES"), QColor(Qt::blue));
+    EXPECT_NE(foreground("HEURE"), QColor(Qt::blue));
 
     QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F8);
     EXPECT_FALSE(data->ShowVoucherBalances);
