@@ -91,6 +91,14 @@ void withOnly(Dataset &ds, int bonId, F &&f)
     f();
 }
 
+// Typing through `source` starts no edit until the guard ends, however it ends.
+auto readOnlyWhile(gc::db::DataSource &source)
+{
+    const bool on = source.autoEdit();
+    source.setAutoEdit(false);
+    return gc::db::RestoreOnExit([&source, on] { source.setAutoEdit(on); });
+}
+
 } // namespace
 
 void TTIERS_TAB1::reopenTotals()
@@ -385,21 +393,14 @@ void TTIERS_TAB1::ConsulterClick()
             if (!k.header || !openForEntry(d, k))
                 return;
             // Reading only: typing in the entry screen starts no edit.
-            std::vector<std::pair<gc::db::DataSource *, bool>> sources;
-            for (gc::db::DataSource *s : {k.headerSource, k.linesSource}) {
-                    sources.emplace_back(s, s->autoEdit());
-                    s->setAutoEdit(false);
-                }
+            auto headerEdits = readOnlyWhile(*k.headerSource);
+            auto lineEdits = readOnlyWhile(*k.linesSource);
             if (hooks.runEntry)
                 hooks.runEntry(QString::fromLatin1(k.className), QString::fromLatin1(k.objectName), true);
-            for (auto &[s, on] : sources)
-                s->setAutoEdit(on);
         } else {
-            const bool on = d.S_TR_BONS.autoEdit();
-            d.S_TR_BONS.setAutoEdit(false);
+            auto edits = readOnlyWhile(d.S_TR_BONS);
             if (hooks.showPayment)
                 hooks.showPayment(true);
-            d.S_TR_BONS.setAutoEdit(on);
         }
     });
     gc::ui::guarded([&] { relocate(false); });

@@ -367,6 +367,55 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     EXPECT_EQ(stock(1), QStringLiteral("10"));
 }
 
+// "Consulter" shows a document or a payment for reading: typing in its screen starts no edit
+// while it is shown, and afterwards the screens edit as before, also when the screen fails.
+TEST_F(TiersTab, ConsultationReadsOnlyAndGivesTheEditsBack)
+{
+    setSociete(QStringLiteral("NUM=2"));
+    const int customer = party(2, QStringLiteral("CLIENT"), 81);
+    const int bon = sale(customer, 0);
+    open(2);
+    at(customer);
+    const int payment = pay("20");
+    ASSERT_GT(payment, 0);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "working");
+        gc::ui::ScriptedPrompts prompts;
+        std::vector<bool> editsDuring;
+        bool consulted = false;
+        tab->hooks.runEntry = [&](const QString &className, const QString &, bool consult) {
+            EXPECT_EQ(className, QStringLiteral("TVENTES1"));
+            consulted = consult;
+            editsDuring = {data->S_VENTES.autoEdit(), data->S_VEN_LIG.autoEdit()};
+            if (fails)
+                throw std::runtime_error("screen failed");
+            return int(Ok);
+        };
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
+        tab->ConsulterBtn->click();
+        EXPECT_TRUE(consulted);
+        EXPECT_EQ(editsDuring, (std::vector<bool>{false, false}));
+        EXPECT_TRUE(data->S_VENTES.autoEdit());
+        EXPECT_TRUE(data->S_VEN_LIG.autoEdit());
+
+        consulted = false;
+        editsDuring.clear();
+        tab->hooks.showPayment = [&](bool consult) {
+            consulted = consult;
+            editsDuring = {data->S_TR_BONS.autoEdit()};
+            if (fails)
+                throw std::runtime_error("dialog failed");
+            return int(Ok);
+        };
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
+        tab->ConsulterBtn->click();
+        EXPECT_TRUE(consulted);
+        EXPECT_EQ(editsDuring, std::vector<bool>{false});
+        EXPECT_TRUE(data->S_TR_BONS.autoEdit());
+        EXPECT_EQ(prompts.texts().size(), fails ? 2 : 0);
+    }
+}
+
 // "Actualiser" reads the parties again through every role: when the statement cannot be read
 // again the list keeps its role, the supplier does not appear among the customers.
 TEST_F(TiersTab, RefreshThatFailsKeepsTheListOnItsRole)
