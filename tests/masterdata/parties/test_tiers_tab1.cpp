@@ -383,14 +383,21 @@ TEST_F(TiersTab, ConsultationReadsOnlyAndGivesTheEditsBack)
         gc::ui::ScriptedPrompts prompts;
         std::vector<bool> editsDuring;
         bool consulted = false;
-        tab->hooks.runEntry = [&](const QString &className, const QString &, bool consult) {
-            EXPECT_EQ(className, QStringLiteral("TVENTES1"));
+        // What a screen shown from the account notes: whether it was asked to consult, and
+        // whether its sources would start an edit.
+        auto shown = [&](bool consult, std::vector<bool> edits) {
             consulted = consult;
-            editsDuring = {data->S_VENTES.autoEdit(), data->S_VEN_LIG.autoEdit()};
+            editsDuring = std::move(edits);
             if (fails)
                 throw std::runtime_error("screen failed");
             return int(Ok);
         };
+        tab->hooks.runEntry = [&](const QString &className, const QString &, bool consult) {
+            EXPECT_EQ(className, QStringLiteral("TVENTES1"));
+            return shown(consult, {data->S_VENTES.autoEdit(), data->S_VEN_LIG.autoEdit()});
+        };
+        tab->hooks.showPayment = [&](bool consult) { return shown(consult, {data->S_TR_BONS.autoEdit()}); };
+
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
         tab->ConsulterBtn->click();
         EXPECT_TRUE(consulted);
@@ -399,14 +406,6 @@ TEST_F(TiersTab, ConsultationReadsOnlyAndGivesTheEditsBack)
         EXPECT_TRUE(data->S_VEN_LIG.autoEdit());
 
         consulted = false;
-        editsDuring.clear();
-        tab->hooks.showPayment = [&](bool consult) {
-            consulted = consult;
-            editsDuring = {data->S_TR_BONS.autoEdit()};
-            if (fails)
-                throw std::runtime_error("dialog failed");
-            return int(Ok);
-        };
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
         tab->ConsulterBtn->click();
         EXPECT_TRUE(consulted);
