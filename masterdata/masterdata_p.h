@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the master-data screens.
 
+#include "core/company.h"
 #include "core/data.h"
 
 #include <QString>
@@ -21,29 +22,18 @@ inline gc::db::Field &F(gc::db::Dataset &ds, const char *name)
     return ds.fieldByName(QString::fromLatin1(name));
 }
 
-// A column of the company record; 0 or "" while the folder is not open.
-inline QString societeText(const char *column)
-{
-    if (!gc::core::hasData1())
-        return {};
-    gc::db::Dataset &s = gc::core::Data1().SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return {};
-    gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
-
-inline int societeInt(const char *column) { return societeText(column).trimmed().toInt(); }
-
 // The fiscal year of the company record; the current year while it has none.
 int fiscalYear();
 
-// The four price-level captions of the company record (PRIX1..PRIX4).
+// The four price-level captions of the company record (PRIX1..PRIX4); empty while the folder
+// is not open.
 inline QStringList priceCaptions()
 {
     QStringList out;
     for (int n = 1; n <= 4; ++n)
-        out << societeText(QStringLiteral("PRIX%1").arg(n).toLatin1().constData());
+        out << (gc::core::hasData1()
+                    ? gc::core::companyText(gc::core::Data1(), QStringLiteral("PRIX%1").arg(n).toLatin1().constData())
+                    : QString());
     return out;
 }
 
@@ -73,7 +63,7 @@ std::pair<QDate, QDate> lockWholePeriod(QDateEdit *from, QDateEdit *to);
 
 namespace gc::masterdata {
 
-// The signed-in user's type (0 administrator, 1 sales, 2 storekeeper) and one of their rights
+// The signed-in user's type (USERS.TP, gc::core::UserType) and one of their rights
 // columns of USERS (0 when the user is not found).
 int currentUserType();
 int currentUserRight(const char *column);

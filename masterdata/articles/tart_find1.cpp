@@ -1,5 +1,6 @@
 #include "masterdata/articles/tart_find1.h"
 
+#include "core/codes.h"
 #include "core/rules/barcodescan.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/articles/tartfinddb1.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -27,32 +27,29 @@ namespace gc::masterdata {
 using gc::core::Data1;
 using gc::db::Dataset;
 using gc::db::Value;
+namespace ArticleType = gc::core::ArticleType;
 
 namespace {
-constexpr int kTenthColumn = 9;
-const QString kQuantityMask = QStringLiteral("00.00");
+// Two digits at least before the point.
+constexpr QStringView kQuantityMask = u"00.00";
 
-// "###,###,###,##0.00"
-QString amountText(const gc::Money &m)
-{
-    QLocale c(QLocale::C);
-    QString s = c.toString(m.toDouble(), 'f', 2);
-    const bool negative = s.startsWith(QLatin1Char('-'));
-    if (negative)
-        s.remove(0, 1);
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    for (qsizetype i = dot - 3; i > 0; i -= 3)
-        s.insert(i, QLatin1Char(','));
-    return negative ? QString(QLatin1Char('-') + s) : s;
-}
+QString amountText(const gc::Money &m) { return m.format(gc::kAmountMask); }
 
-// "00.00": two digits at least before the point.
-QString quantityText(const gc::Money &m)
+QString quantityText(const gc::Money &m) { return m.format(kQuantityMask); }
+
+// The list's columns some commands bind to another field: the code (the company's sort key) and
+// the tenth (the lot, or the public or average price an administrator switches to).
+const char *const kCodeFields[] = {"REFER", "BARRES", "ART_ID"};
+const char *const kTenthFields[] = {"LOT", "PPA", "PMPA"};
+
+// The column of `grid` bound to one of `fields`; null when none is.
+template <std::size_t N>
+gc::ui::GridColumn *columnOfAny(gc::ui::DataGrid *grid, const char *const (&fields)[N])
 {
-    QString s = QString::number(std::abs(m.toDouble()), 'f', 2);
-    if (s.indexOf(QLatin1Char('.')) < 2)
-        s.prepend(QLatin1Char('0'));
-    return m < gc::Money() ? QString(QLatin1Char('-') + s) : s;
+    for (const char *f : fields)
+        if (gc::ui::GridColumn *c = grid->columnByField(QString::fromLatin1(f)))
+            return c;
+    return nullptr;
 }
 
 gc::Money moneyOf(Dataset &ds, const char *field)
@@ -95,7 +92,8 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     setOkButton(OkDialogBtn);
     setCancelButton(AnnulDialogBtn);
     ui->ST->setItems({QStringLiteral("Simple"), QStringLiteral("Produit Fini"), QStringLiteral("Composé"), QStringLiteral("Service")});
-    ui->ST->setValues({QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("1")});
+    ui->ST->setValues({QString::number(ArticleType::Simple), QString::number(ArticleType::Finished),
+                       QString::number(ArticleType::Composite), QString::number(ArticleType::Service)});
     ui->ST->setColumns(2);
     ui->CASH->setItems({QStringLiteral("Remisable"), QStringLiteral("Non Remisable"), QStringLiteral("Cash Non Remisable")});
     ui->CASH->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
@@ -129,13 +127,15 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         DBGrid4->setDataSource(&d.S_MVMTR);
         DBGrid4->setColumns({QStringLiteral("TIERS"), QStringLiteral("QUANTITE"), QStringLiteral("MONTANT")});
         DBGrid3->setDataSource(&d.S_ART_LIG);
-        DBGrid3->addColumn(QStringLiteral("DESIGN")).setEditButton(true);
-        DBGrid3->column(0).setReadOnly(true);
+        gc::ui::GridColumn &component = DBGrid3->addColumn(QStringLiteral("DESIGN"));
+        component.setEditButton(true);
+        component.setReadOnly(true);
         DBGrid3->addColumn(QStringLiteral("QUANTITE")).setTitle(QStringLiteral("QT"));
-        DBGrid3->addColumn(QStringLiteral("PRIXACH")).setTitle(QStringLiteral("ACHAT"));
+        gc::ui::GridColumn &purchase = DBGrid3->addColumn(QStringLiteral("PRIXACH"));
+        purchase.setTitle(QStringLiteral("ACHAT"));
         DBGrid3->addColumn(QStringLiteral("PRIX1")).setReadOnly(true);
         DBGrid3->addColumn(QStringLiteral("PRIX2")).setReadOnly(true);
-        DBGrid3->column(2).setReadOnly(true);
+        purchase.setReadOnly(true);
         DBGrid5->setDataSource(&d.S_SUMARTLIG);
         DBGrid5->setColumns({QStringLiteral("PRIXACH"), QStringLiteral("PRIX1"), QStringLiteral("PRIX2")});
         ui->DBNavigator1->setDataSource(&d.S_ART_LIG);
@@ -271,20 +271,22 @@ void Tart_find1::FormCreate()
         findChild<QLineEdit *>(QStringLiteral("PrixCaption%1").arg(n))->setText(captions.value(n - 1));
     if (!gc::core::hasData1())
         return;
-    DBGrid1->column(1).setAlignment((societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    const QString ets = societeText("ETS").trimmed();
+    const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
+    DBGrid1->columnByField(QStringLiteral("DESIGN"))->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    const QString ets = gc::core::companyText(Data1(), "ETS").trimmed();
     Dataset &a = Data1().ARTICLES;
     if (a.findField(ets))
         a.setIndexFieldNames(ets);
     if (PanelMvm->isVisible())
         TousClick();
     SLISTEClick();
+    gc::ui::GridColumn *code = columnOfAny(DBGrid1, kCodeFields);
     if (ets == QLatin1String("DESIGN"))
-        DBGrid1->column(0).setFieldName(QStringLiteral("ART_ID"));
+        code->setFieldName(QStringLiteral("ART_ID"));
     else if (ets == QLatin1String("BARRES"))
-        DBGrid1->column(0).setFieldName(QStringLiteral("BARRES"));
+        code->setFieldName(QStringLiteral("BARRES"));
     else
-        DBGrid1->column(0).setFieldName(QStringLiteral("REFER"));
+        code->setFieldName(QStringLiteral("REFER"));
 }
 
 void Tart_find1::FormActivate()
@@ -294,11 +296,11 @@ void Tart_find1::FormActivate()
     gc::core::TData1 &d = Data1();
     for (gc::ui::DataGrid *g : {DBGrid1, DBGrid2, DBGrid3})
         g->applyFixedColor();
-    const bool admin = currentUserType() == 0;
+    const bool admin = currentUserType() == gc::core::UserType::Administrator;
     for (const char *q : {"QUOTA", "JQUOTA"})
         findChild<gc::ui::DBEdit *>(QString::fromLatin1(q))->setReadOnly(!admin);
     ui->CASH->setEnabled(admin);
-    const QString ets = societeText("ETS").trimmed();
+    const QString ets = gc::core::companyText(d, "ETS").trimmed();
     if (d.ARTICLES.findField(ets))
         d.ARTICLES.setIndexFieldNames(ets);
     // The handlers outlive a released screen harmlessly until another screen takes them over.
@@ -353,8 +355,11 @@ void Tart_find1::applyRights(bool stockIni, bool pmpa, bool mouvements)
 
 void Tart_find1::setPriceColumns(bool visible)
 {
-    for (int c = 4; c <= kTenthColumn && c < DBGrid1->columnCount(); ++c)
-        DBGrid1->column(c).setVisible(visible);
+    for (const char *price : {"PRIX1", "PRIX2", "PRIX3", "PRIX4", "DDP"})
+        if (gc::ui::GridColumn *c = DBGrid1->columnByField(QString::fromLatin1(price)))
+            c->setVisible(visible);
+    if (gc::ui::GridColumn *c = columnOfAny(DBGrid1, kTenthFields))
+        c->setVisible(visible);
 }
 
 void Tart_find1::SLISTEClick()
@@ -634,7 +639,7 @@ void Tart_find1::OKBtnClick()
         return;
     const Value id = F(a, "ART_ID").value();
     const int st = int(F(a, "ST").asInteger());
-    if (st == 4 || st == 5) {
+    if (st == ArticleType::Finished || st == ArticleType::Composite) {
         if (!d.SUMARTLIG.active() && d.ART_LIG.active())
             d.SUMARTLIG.open();
         Dataset &sum = d.SUMARTLIG;
@@ -642,7 +647,7 @@ void Tart_find1::OKBtnClick()
         F(a, "PRIX_INV").setAsMoney(pmpa);
         F(a, "PMPA").setAsMoney(pmpa);
         F(a, "PRIX0").setAsMoney(prix0);
-        if (st == 5) {
+        if (st == ArticleType::Composite) {
             F(a, "PRIX1").setAsMoney(moneyOf(sum, "PRIX1"));
             F(a, "PRIX2").setAsMoney(moneyOf(sum, "PRIX2"));
         }
@@ -682,10 +687,10 @@ void Tart_find1::toggleStockCondition()
 
 void Tart_find1::switchTenthColumn()
 {
-    if (currentUserType() != 0 || DBGrid1->columnCount() <= kTenthColumn)
+    gc::ui::GridColumn *c = columnOfAny(DBGrid1, kTenthFields);
+    if (currentUserType() != gc::core::UserType::Administrator || !c)
         return;
-    gc::ui::GridColumn &c = DBGrid1->column(kTenthColumn);
-    c.setFieldName(c.fieldName() == QLatin1String("PPA") ? QStringLiteral("PMPA") : QStringLiteral("PPA"));
+    c->setFieldName(c->fieldName() == QLatin1String("PPA") ? QStringLiteral("PMPA") : QStringLiteral("PPA"));
 }
 
 void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
@@ -725,9 +730,9 @@ void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
             s.background = QColor(0xFF, 0x80, 0x80);
     }
     const qint64 st = integer("ST");
-    if (st == 1)
+    if (st == ArticleType::Service)
         s.foreground = QColor(0x00, 0x5B, 0x00);
-    if (st >= 4) {
+    if (st >= ArticleType::Finished) {   // finished, composite, with a follow-up
         s.foreground = c.selected ? QColor(Qt::green) : QColor(Qt::white);
         s.background = c.selected ? QColor(0x33, 0x7B, 0xCC) : QColor(Qt::gray);
     }
@@ -754,7 +759,10 @@ void Tart_find1::composeLine()
     if (current > 0)
         search.ARTICLESDB.locate(QStringLiteral("ART_ID"), Value(current));
     const int result = runComponentSearch ? runComponentSearch(search) : search.showModal();
-    auto focusQuantity = [this] { DBGrid3->setSelectedIndex(1); };
+    auto focusQuantity = [this] {
+        if (gc::ui::GridColumn *quantity = DBGrid3->columnByField(QStringLiteral("QUANTITE")))
+            DBGrid3->setSelectedIndex(quantity->index());
+    };
     if (result == gc::ui::ModalResult::Ok && !search.ARTICLESDB.isEmpty()) {
         const Value chosen = F(search.ARTICLESDB, "ART_ID").value();
         const gc::db::Bookmark mark = lines.bookmark();

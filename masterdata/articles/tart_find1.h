@@ -1,6 +1,6 @@
 #pragma once
-// The article search of the entry screens, with the article card and the movements of the
-// current article. On OK the chosen article is the current row of ARTICLES.
+// "Recherche Articles": the article search of the entry screens, with the article card and the
+// movements of the current article. On OK the chosen article is the current row of ARTICLES.
 
 #include "platform/db/datasource.h"
 #include "platform/ui/dialogform.h"

@@ -8,6 +8,7 @@
 #include "reports/treasury/treasury.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/widgets.h"
@@ -207,10 +208,7 @@ void TArt_Tab1::printMovements(bool all)
     // movements were read over every date and the print shows the dates they cover; under a
     // period, that period.
     printing_ = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{printing_};
+    gc::db::RestoreOnExit reset([this] { printing_ = false; });
     gc::reports::printArticleMovements(Data1(), all, dt1->date(), dt2->date(), !dt1->isEnabled());
 }
 

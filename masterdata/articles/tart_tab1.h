@@ -1,7 +1,7 @@
 #pragma once
-// The article file: the article search's list, card and movements as a child window of the
-// main window, with the maintenance actions on the whole catalogue and a second movement tab
-// of its own period.
+// "Liste des Articles": the article file, the article search's list, card and movements as a
+// child window of the main window, with the maintenance actions on the whole catalogue and a
+// second movement tab of its own period.
 
 #include "masterdata/articles/tart_find1.h"
 

@@ -1,5 +1,6 @@
 #include "masterdata/articles/tartfinddb1.h"
 
+#include "core/codes.h"
 #include "core/rules/barcodescan.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/application.h"
@@ -38,7 +39,7 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     ARTICLESDB.afterOpen = [](Dataset &ds) {
         for (const char *n : {"STOCK", "PMPA", "PRIX1", "PRIX2", "PRIX3", "PRIX4"})
             if (gc::db::Field *f = ds.findField(QString::fromLatin1(n)))
-                f->setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
+                f->setDisplayFormat(gc::kAmountMask.toString());
     };
     ARTICLESDB.onCalcFields = [this](Dataset &ds) {
         if (priceMode_ > 0 && gc::core::hasData1())
@@ -56,7 +57,7 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     DBGrid1->setDataSource(&S_ARTICLESDB);
     DBGrid1->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK"),
                          QStringLiteral("PMPA"), QStringLiteral("PRIX1"), QStringLiteral("PRIX2")});
-    DBGrid1->column(2).setTitle(QStringLiteral("Stock"));
+    DBGrid1->columnByField(QStringLiteral("STOCK"))->setTitle(QStringLiteral("Stock"));
     DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawCell(c, s); };
     DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) { okClick(); };
     setPickerListKeys(DBGrid1, Edit2, [this] { cancelClick(); });
@@ -103,7 +104,8 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
 
     if (gc::core::hasData1()) {
         ARTICLESDB.setConnection(&Data1().FBConnection1);
-        DBGrid1->column(1).setAlignment((societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
+        DBGrid1->columnByField(QStringLiteral("DESIGN"))->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 }
 
@@ -113,7 +115,7 @@ void TARTFINDDB1::prepare()
 {
     if (!ARTICLESDB.active())
         ARTICLESDB.open();
-    const QString ets = societeText("ETS").trimmed();
+    const QString ets = gc::core::hasData1() ? gc::core::companyText(Data1(), "ETS").trimmed() : QString();
     if (ARTICLESDB.findField(ets))
         ARTICLESDB.setIndexFieldNames(ets);
 }
@@ -211,9 +213,9 @@ void TARTFINDDB1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
     if (stock && stock->asMoney() <= gc::Money())
         s.foreground = Qt::red;
     const qint64 kind = st ? st->asInteger() : 0;
-    if (kind == 1)
+    if (kind == gc::core::ArticleType::Service)
         s.foreground = QColor(0x00, 0x5B, 0x00);
-    if (kind == 5) {
+    if (kind == gc::core::ArticleType::Composite) {
         s.foreground = c.selected ? QColor(Qt::green) : QColor(Qt::white);
         s.background = c.selected ? QColor(0x33, 0x7B, 0xCC) : QColor(Qt::gray);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The picker of a component article: the articles read through a query of its own, so that
-// the shared ARTICLES cursor under the card being edited does not move. Created per pick.
+// "Recherche Articles", the picker of a component article: the articles read through a query of
+// its own, so that the shared ARTICLES cursor under the card being edited does not move. Created
+// per pick.
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"

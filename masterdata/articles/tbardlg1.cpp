@@ -70,7 +70,7 @@ void TBarDLG1::OkBtnClick()
         return;
     gc::printing::TBarres1 form;
     gc::printing::ArticleLabel label;
-    label.company = societeText("NOM");
+    label.company = gc::core::companyText(d, "NOM");
     label.design = F(a, "DESIGN").asString();
     label.design3 = F(a, "DESIGN3").asString();
     // The code exactly as stored: a scanner gives back what the scan rules compare.
@@ -88,7 +88,5 @@ void TBarDLG1::OkBtnClick()
     if (d.PARAMS.isEditing())
         d.PARAMS.post();
 }
-
-void TBarDLG1::FermerBtnClick() { cancelClick(); }
 
 } // namespace gc::masterdata

@@ -1,6 +1,6 @@
 #pragma once
-// The roll labels of the current article: any number of identical labels on the label
-// printer, in one of the three roll formats of the installation's settings.
+// "Code Barres": the roll labels of the current article, any number of identical labels on the
+// label printer, in one of the three roll formats of the installation's settings.
 
 #include "platform/ui/dialogform.h"
 
@@ -28,7 +28,6 @@ public:
 
     void FormActivate() override;
     void OkBtnClick();
-    void FermerBtnClick();
 
     // Shows the chosen layout (the preview; a test renders it instead).
     std::function<void(gc::printing::TBarres1 &form, gc::report::Report &layout)> showLabels;

@@ -1,6 +1,6 @@
 #pragma once
-// The sheet labels: designation and price on A4 sheets of 4 x 11 labels, for the current
-// article or every article in stock, from any cell of a partly used sheet.
+// "Etiquettes": the sheet labels, designation and price on A4 sheets of 4 x 11 labels, for the
+// current article or every article in stock, from any cell of a partly used sheet.
 
 #include "platform/ui/dialogform.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The families editor: both family lists maintained in place, modal, made for each use.
+// "Familles": the families editor, both family lists maintained in place, modal, made for each use.
 
 #include "platform/ui/dialogform.h"
 

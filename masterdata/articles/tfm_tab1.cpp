@@ -68,8 +68,9 @@ void TFM_TAB1::DosSbOXChange()
     gc::db::DataSource *families = first ? &d.S_FAMILS1 : &d.S_FAMILS2;
     const QString key = first ? QStringLiteral("FAMILS1_ID") : QStringLiteral("FAMILS2_ID");
     DBGrid1->setDataSource(families);
-    DBGrid1->setColumns({first ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM")});
-    DBGrid1->column(0).setTitle(QStringLiteral("NOM FAMILLE"));
+    const QString name = first ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM");
+    DBGrid1->setColumns({name});
+    DBGrid1->columnByField(name)->setTitle(QStringLiteral("NOM FAMILLE"));
     DBNavigator1->setDataSource(families);
     unlinkArticlesFromFamily();
     Dataset &a = d.ARTICLES;

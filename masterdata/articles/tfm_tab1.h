@@ -1,6 +1,6 @@
 #pragma once
-// The families window: the articles of one family of either level, the family list kept in
-// place. While the window is active ARTICLES is a detail of the current family.
+// "Familles d'Articles": the families window, the articles of one family of either level, the
+// family list kept in place. While the window is active ARTICLES is a detail of the current family.
 
 #include "platform/ui/dialogform.h"
 

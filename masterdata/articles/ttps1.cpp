@@ -19,7 +19,7 @@ TTPS1::TTPS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTPS
         DBGrid1->setDataSource(&Data1().S_INV);
         addColumns(DBGrid1, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", nullptr}, {"COLIS", nullptr},
             {"VRAC", nullptr}, {"QUANTITE", "Quantité"}, {"PRIX", nullptr}, {"MONT_HT", nullptr}});
-        DBGrid1->column(7).setReadOnly(true);
+        DBGrid1->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The initial-stock grid: the opening quantity and price of each article, typed line by line
-// (document lines without document); closing brings every article's stock up to date.
+// "Stock Initial": the initial-stock grid, the opening quantity and price of each article, typed
+// line by line (document lines without document); closing brings every article's stock up to date.
 
 #include "platform/ui/dialogform.h"
 

@@ -1,8 +1,10 @@
 #include "masterdata/parties/partyside.h"
 
+#include "core/codes.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 
@@ -13,6 +15,9 @@ namespace gc::masterdata {
 
 using gc::core::Data1;
 using gc::db::Dataset;
+namespace DocKind = gc::core::DocKind;
+namespace DocSign = gc::core::DocSign;
+namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 const QColor kBothRoles(255, 181, 106);
@@ -83,13 +88,13 @@ void PartySide::bind()
     addColumns(w.statement, {{"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"},
         {v_.numberColumn, v_.numberTitle}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"},
         {"MONT_P", "Mont_p"}, {"MONT_IP", nullptr}, {"ECHEANCE2", "Ech"}, {"EC", "Rest"}, {"SLD2", "SOLDE"}});
-    soldeColumn_ = w.statement->columnCount() - 1;
-    w.statement->column(soldeColumn_).setColor(kCreditNote);
+    solde_ = w.statement->columnByField(QStringLiteral("SLD2"));
+    solde_->setColor(kCreditNote);
     w.lines->setDataSource(&d.S_TR_LIG);
     addColumns(w.lines, {{"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"},
         {"MONT_HT", nullptr}});
     if (v_.soldeEmptyWhenCleared && !d.ShowVoucherBalances)
-        w.statement->column(soldeColumn_).setFieldName(QString());
+        solde_->setFieldName(QString());
 }
 
 void PartySide::create()
@@ -97,9 +102,9 @@ void PartySide::create()
     if (!gc::core::hasData1())
         return;
     gc::core::TData1 &d = Data1();
-    const Qt::Alignment align = societeInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft;
-    w.list->column(0).setAlignment(align | Qt::AlignVCenter);
-    w.list->column(1).setAlignment(align | Qt::AlignVCenter);
+    const Qt::Alignment align = gc::core::companyText(d, "PRM").trimmed().toInt() == 1 ? Qt::AlignRight : Qt::AlignLeft;
+    for (const char *name : {"SOCIETE", "ADRESSE"})
+        w.list->columnByField(QString::fromLatin1(name))->setAlignment(align | Qt::AlignVCenter);
     w.category->setItems(priceCaptions());
     w.category->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
@@ -121,7 +126,7 @@ void PartySide::search(const QString &text)
 void PartySide::applyNameFilter()
 {
     gc::core::TData1 &d = Data1();
-    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR);
+    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR);   // 3: both roles
     const QString text = w.filter->text();
     d.TIERS.setFilter(text.isEmpty() ? role
                                      : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
@@ -187,14 +192,16 @@ void PartySide::refresh(bool withLines)
 {
     gc::core::TData1 &d = Data1();
     const gc::db::Value id = d.TIERS.isEmpty() ? gc::db::Value() : F(d.TIERS, "TIERE_ID").value();
-    const QString filter = d.TIERS.filter();
-    d.TIERS.setFilter(QString());
-    d.TIERS.refresh();
-    if (d.TR_BONS.active())
-        d.TR_BONS.refresh();
-    if (withLines && d.TR_LIG.active())
-        d.TR_LIG.refresh();
-    d.TIERS.setFilter(filter);
+    {
+        // The list's filter comes back even when a refresh fails.
+        auto keepFilter = gc::db::restoreProperty(d.TIERS, &Dataset::filter, &Dataset::setFilter);
+        d.TIERS.setFilter(QString());
+        d.TIERS.refresh();
+        if (d.TR_BONS.active())
+            d.TR_BONS.refresh();
+        if (withLines && d.TR_LIG.active())
+            d.TR_LIG.refresh();
+    }
     if (!id.isNull())
         d.TIERS.locate(QStringLiteral("TIERE_ID"), id);
 }
@@ -205,19 +212,19 @@ void PartySide::activate(const QColor &supplierList, const QColor &customerList)
     for (gc::ui::DataGrid *g : {w.list, w.statement, w.lines})
         g->applyFixedColor();
     w.balances->setChecked(d.ShowVoucherBalances);
-    w.category->setEnabled(d.CurrentTR != 1);
-    w.list->setGridColor(d.CurrentTR == 1 ? supplierList : customerList);
+    w.category->setEnabled(d.CurrentTR != PartyRole::Supplier);
+    w.list->setGridColor(d.CurrentTR == PartyRole::Supplier ? supplierList : customerList);
 }
 
 void PartySide::switchBalances()
 {
-    if (!gc::core::hasData1() || soldeColumn_ < 0)
+    if (!gc::core::hasData1() || !solde_)
         return;
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
     d.SavedBonId = st.active() && !st.isEmpty() ? int(F(st, "BON_ID").asInteger()) : 0;
     const bool wasOpen = st.active();
-    gc::ui::GridColumn &solde = w.statement->column(soldeColumn_);
+    gc::ui::GridColumn &solde = *solde_;
     if (w.balances->isChecked()) {
         solde.setFieldName(QStringLiteral("SOLDES"));
         statementSql_ = st.sql();
@@ -242,7 +249,7 @@ void PartySide::drawParty(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) const
 {
     const bool balance = c.col.fieldName() == QLatin1String("SOLDES");
     gc::db::Field *tr = c.dataset.findField(QStringLiteral("TR"));
-    if (tr && tr->asInteger() == 3)
+    if (tr && tr->asInteger() == PartyRole::Both)
         s.background = kBothRoles;
     if (c.selected && !balance) {
         s.foreground = Qt::white;
@@ -267,35 +274,37 @@ void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) c
     const bool tpCell = field == QLatin1String("TPS");
     const gc::db::Field *balanceField = ds.findField(QStringLiteral("SOLDES"));
     const gc::Money balance = balanceField ? balanceField->asMoney() : gc::Money();
-    if (intOf("AV") == -1 && (role != 2 || kind == 2))
+    if (intOf("AV") == DocSign::CreditNote && (role != PartyRole::Customer || kind == DocKind::Sale))
         s.background = kCreditNote;
     if (mode > 1)
         s.foreground = Qt::black;
     else if (field == QLatin1String("MODE_REG"))
         s.foreground = Qt::red;
     if (mode == 0 && !ds.findField(QStringLiteral("REG_ID"))->isNull()) {
-        if (kind == 1)
+        if (kind == DocKind::Purchase)
             s.background = kPurchase;
-        else if (kind == 2)
+        else if (kind == DocKind::Sale)
             s.background = kSaleBalance;
     }
-    if (kind == 1 && tpCell)
+    if (kind == DocKind::Purchase && tpCell)
         s.background = kPurchase;
-    else if (kind == 2 && tpCell)
+    else if (kind == DocKind::Sale && tpCell)
         s.background = kSaleKind;
-    else if (kind != 1 && kind != 2)
+    else if (kind != DocKind::Purchase && kind != DocKind::Sale)
         s.background = Qt::white;
     if (c.selected) {
-        s.background = tpCell && kind == 1 ? kPurchase : tpCell && kind == 2 ? kSaleKind : kStatementCursor;
+        s.background = tpCell && kind == DocKind::Purchase ? kPurchase
+                       : tpCell && kind == DocKind::Sale   ? kSaleKind
+                                                           : kStatementCursor;
         if (v_.accountColours && !tpCell && balance < gc::Money())
             s.background = kNegativeCursor;
         s.foreground = Qt::white;
     }
-    const bool soldeCell = soldeColumn_ >= 0 && &c.grid == w.statement && c.column == soldeColumn_;
+    const bool soldeCell = solde_ && &c.col == solde_;
     if (field == QLatin1String("ECHEANCE2") || field == QLatin1String("EC") || soldeCell) {
         if (v_.accountColours)
             s.foreground = balance < gc::Money() ? QColor(Qt::red) : QColor(Qt::black);
-        else if (role >= 3)
+        else if (role >= PartyRole::Both)
             s.foreground = Qt::black;
         else
             s.foreground = balance > gc::Money() ? QColor(Qt::black) : balance == gc::Money() ? QColor(Qt::blue) : QColor(Qt::red);

@@ -13,7 +13,7 @@ class QCheckBox;
 class QLineEdit;
 class QWidget;
 
-namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; struct CellInfo; struct CellStyle; }
+namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; class GridColumn; struct CellInfo; struct CellStyle; }
 
 namespace gc::masterdata {
 
@@ -75,7 +75,9 @@ private:
     Variant v_;
     QString statementSql_;
     bool panelWasVisible_ = true;
-    int soldeColumn_ = -1;
+    // The statement's running-balance column: SLD2, SOLDES with the balances per document, or
+    // none when cleared.
+    gc::ui::GridColumn *solde_ = nullptr;
 };
 
 } // namespace gc::masterdata

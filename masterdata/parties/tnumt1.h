@@ -1,5 +1,5 @@
 #pragma once
-// The type of a new entry in a party's account: a document, a credit note or a payment.
+// "N° Facture": the type of a new entry in a party's account, a document, a credit note or a payment.
 
 #include "platform/ui/dialogform.h"
 

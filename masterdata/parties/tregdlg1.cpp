@@ -1,5 +1,6 @@
 #include "masterdata/parties/tregdlg1.h"
 
+#include "core/codes.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/uicontrols.h"
@@ -21,7 +22,8 @@ TRegDlg1::TRegDlg1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     MONT_HT_BRUT->setKind(gc::ui::DBEdit::Kind::Number);
     MONT_P->setKind(gc::ui::DBEdit::Kind::Number);
     TP->setItems({QStringLiteral("Client / Créance"), QStringLiteral("Fournisseur / Dette")});
-    TP->setValues({QStringLiteral("2"), QStringLiteral("1")});
+    // A balance is a customer's claim (filed as a sale) or a debt to a supplier (as a purchase).
+    TP->setValues({QString::number(gc::core::DocKind::Sale), QString::number(gc::core::DocKind::Purchase)});
     TP->setColumns(2);
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
@@ -54,7 +56,7 @@ void TRegDlg1::applyMode()
 void TRegDlg1::FormActivate()
 {
     applyMode();
-    const bool dateRight = currentUserType() == 0 || currentUserRight("FOURNISLISTE") == 1;
+    const bool dateRight = currentUserType() == gc::core::UserType::Administrator || currentUserRight("FOURNISLISTE") == 1;
     BON_DATE->setReadOnly(!dateRight);
     HEURE->setReadOnly(!dateRight);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A payment row or an opening balance of a party, entered on the current row of the statement.
+// "Reglements": a payment row or an opening balance of a party, entered on the current row of the
+// statement.
 
 #include "platform/ui/dialogform.h"
 

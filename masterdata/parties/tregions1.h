@@ -1,5 +1,5 @@
 #pragma once
-// The regions a party's "Region :" field chooses from; created for each use and released.
+// "Regions": the regions a party's "Region :" field chooses from; created for each use and released.
 
 #include "platform/ui/dialogform.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The picker of third parties: the parties of one role with the statement of the highlighted
-// one; search, name filter, inline new/edit/delete, running balance per document. On OK the
-// chosen party is the current row of TIERS.
+// "Tiers": the picker of third parties, the parties of one role with the statement of the
+// highlighted one; search, name filter, inline new/edit/delete, running balance per document. On
+// OK the chosen party is the current row of TIERS.
 
 #include "platform/db/datasource.h"
 #include "platform/ui/dialogform.h"

@@ -1,8 +1,8 @@
 #pragma once
-// The list of third parties: the customers, the suppliers or the annex outlets, with the
-// detail of the highlighted party, bulk maintenance of the listed parties, and the account of
-// the highlighted party (its documents and payment rows, the lines of the row in hand, its
-// totals) with the actions on that account.
+// "Clients", "Fournisseurs" or "Annexes": the list of third parties, the customers, the suppliers
+// or the annex outlets, with the detail of the highlighted party, bulk maintenance of the listed
+// parties, and the account of the highlighted party (its documents and payment rows, the lines of
+// the row in hand, its totals) with the actions on that account.
 //
 // What the screen asks of other screens goes through replaceable hooks: by default they reach
 // the dialogs made at start-up and the entry screens, print forms and statements by their class
@@ -35,7 +35,7 @@ enum class EntryType { Document, CreditNote, Payment };
 struct PartyAccountHooks {
     // The type chooser TNumT1: nothing on Cancel.
     std::function<std::optional<EntryType>()> askEntryType;
-    // The document-type dialog TNumF1: 1 or -1, nothing when not confirmed.
+    // The document-type dialog TNumF1: the sign (BONS.AV) of the document, nothing when not confirmed.
     std::function<std::optional<int>()> askDocumentSign;
     // The payment dialog TRegDlg1 on the current statement row; `consult`: read only. Its result.
     std::function<int(bool consult)> showPayment;

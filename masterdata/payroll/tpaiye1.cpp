@@ -10,6 +10,7 @@
 #include "masterdata/treasury/tfrais1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "ui_tpaiye1.h"
@@ -70,11 +71,11 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
             findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))->bind(&d.S_PAIES, QString::fromLatin1(f));
         GridEmp->setDataSource(&d.S_EMPLOYERS);
         GridEmp->setColumns({QStringLiteral("NOM"), QStringLiteral("FONCTION")});
-        GridEmp->column(0).setTitle(QStringLiteral("Nom et Prénom"));
+        GridEmp->columnByField(QStringLiteral("NOM"))->setTitle(QStringLiteral("Nom et Prénom"));
         GridAcomptes->setDataSource(&d.S_Acomptes);
         GridAcomptes->setColumns({QStringLiteral("FRAIS_DATE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_HT")});
-        GridAcomptes->column(0).setTitle(QStringLiteral("Date"));
-        GridAcomptes->column(1).setTitle(QStringLiteral("Mode_Reg"));
+        GridAcomptes->columnByField(QStringLiteral("FRAIS_DATE"))->setTitle(QStringLiteral("Date"));
+        GridAcomptes->columnByField(QStringLiteral("MODE_REG"))->setTitle(QStringLiteral("Mode_Reg"));
         GridPaie->setDataSource(&d.S_PAIES_LIG);
         GridPaie->setColumns({QStringLiteral("PAIE_ID"), QStringLiteral("DESIGN"), QStringLiteral("BASE"), QStringLiteral("NBR"),
                               QStringLiteral("TAUX"), QStringLiteral("GAIN"), QStringLiteral("RETENUE"), QStringLiteral("CALC")});
@@ -210,20 +211,15 @@ void TPAIYE1::printEmployee(bool paySlip)
     if (e.isEmpty())
         return;
     const Value id = e.fieldByName(QStringLiteral("EMP_ID")).value();
-    e.setFilter(QStringLiteral("EMP_ID=%1").arg(id.toInt()));
-    e.setFiltered(true);
-    try {
-        // The pay documents read the employee EMPLOYERS rests on and the month PAIES rests on.
-        gc::core::commands().run(paySlip ? QStringLiteral("TPaye1.QuickRep2") : QStringLiteral("TPaye1.QuickRep1"));
-    } catch (...) {
+    gc::db::RestoreOnExit back([&e, id] {
         e.setFiltered(false);
         e.setFilter(QString());
         e.locate(QStringLiteral("EMP_ID"), id);
-        throw;
-    }
-    e.setFiltered(false);
-    e.setFilter(QString());
-    e.locate(QStringLiteral("EMP_ID"), id);
+    });
+    e.setFilter(QStringLiteral("EMP_ID=%1").arg(id.toInt()));
+    e.setFiltered(true);
+    // The pay documents read the employee EMPLOYERS rests on and the month PAIES rests on.
+    gc::core::commands().run(paySlip ? QStringLiteral("TPaye1.QuickRep2") : QStringLiteral("TPaye1.QuickRep1"));
 }
 
 void TPAIYE1::printAdvances()

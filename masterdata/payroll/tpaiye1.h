@@ -1,6 +1,6 @@
 #pragma once
-// The payroll: the employees' files, their advances on pay, and one pay sheet per employee and
-// month made of the pay items of the catalogue.
+// "GESTION DE PAIES": the payroll, the employees' files, their advances on pay, and one pay sheet
+// per employee and month made of the pay items of the catalogue.
 
 #include "platform/ui/dialogform.h"
 

@@ -21,10 +21,6 @@ using gc::core::Data1;
 using gc::db::Dataset;
 using gc::db::Value;
 
-namespace {
-const QString kAmountMask = QStringLiteral("###,###,###,##0.00");
-}
-
 TCAISSEBNQ1::BookView::BookView(Book b)
     : book(b), movements(gc::core::bookName(b)), sales(QStringLiteral("%1_VEN").arg(gc::core::bookName(b))),
       purchases(QStringLiteral("%1_ACH").arg(gc::core::bookName(b)))
@@ -81,9 +77,10 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
     addColumns(b.grid, {{"CAIS_DATE", "DATE"}, {"MONT_DEBUT", "Entreée"}, {"MONT_RET", "Sortie"},
         {"REG_ID", "Mode"}, {"TP", "Type"}, {"OBS", "Observation"}});
     // Payment modes, shown by name: 0 opening balance, then the modes of the folder.
-    b.grid->column(3).setPickList({QStringLiteral("0=SOLDE"), QStringLiteral("1=A Terme"), QStringLiteral("2=Espèces"),
-                                   QStringLiteral("3=Cheque"), QStringLiteral("4=Vir.Banq"), QStringLiteral("5=Versement")});
-    b.grid->column(4).setPickList({QStringLiteral("BANQUE"), QStringLiteral("CAISSE")});
+    b.grid->columnByField(QStringLiteral("REG_ID"))
+        ->setPickList({QStringLiteral("0=SOLDE"), QStringLiteral("1=A Terme"), QStringLiteral("2=Espèces"),
+                       QStringLiteral("3=Cheque"), QStringLiteral("4=Vir.Banq"), QStringLiteral("5=Versement")});
+    b.grid->columnByField(QStringLiteral("TP"))->setPickList({QStringLiteral("BANQUE"), QStringLiteral("CAISSE")});
     if (auto *nav = findChild<gc::ui::DBNavigator *>(QStringLiteral("Nav") + s))
         nav->setDataSource(&b.S_movements);
     for (auto [grid, source] : {std::pair{b.salesGrid, &b.S_sales}, std::pair{b.purchasesGrid, &b.S_purchases}}) {
@@ -127,7 +124,7 @@ void TCAISSEBNQ1::refreshTotals(BookView &b)
     const QString s = b.book == Book::Bank ? QStringLiteral("B") : QStringLiteral("C");
     const auto show = [&](const char *name, const gc::Money &m) {
         if (auto *l = findChild<QLabel *>(QString::fromLatin1(name) + s))
-            l->setText(m.format(kAmountMask));
+            l->setText(m.format(gc::kAmountMask));
     };
     show("CAPITAL", b.totals.capital);
     show("ENTREE", b.totals.entree);
@@ -145,8 +142,8 @@ void TCAISSEBNQ1::refreshTotals(BookView &b)
             total += ds.valueAt(row, f).toMoney();
         return total;
     };
-    b.salesSum->setText(sum(b.sales).format(kAmountMask));
-    b.purchasesSum->setText(sum(b.purchases).format(kAmountMask));
+    b.salesSum->setText(sum(b.sales).format(gc::kAmountMask));
+    b.purchasesSum->setText(sum(b.purchases).format(gc::kAmountMask));
 }
 
 void TCAISSEBNQ1::ImprimerBtnClick()

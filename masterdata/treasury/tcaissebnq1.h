@@ -1,6 +1,6 @@
 #pragma once
-// The treasury: the bank and cash books, each with its movements typed by hand, its totals
-// and year-end balance, and the documents paid in its modes.
+// "Relevé": the treasury, the bank and cash books, each with its movements typed by hand, its
+// totals and year-end balance, and the documents paid in its modes.
 
 #include "core/rules/treasury.h"
 #include "platform/db/dataset.h"

@@ -84,8 +84,8 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
             {"MONT_HT", nullptr}, {"MONT_TVA", "Mont_Tva"}, {"MONT_TTC", nullptr}, {"N_CHEQUE", nullptr}});
         DBGrid2->setDataSource(&d.S_SumFrais);
         DBGrid2->setColumns({QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("Total")});
-        DBGrid2->column(0).setTitle(QStringLiteral("mont_ht"));
-        DBGrid2->column(1).setTitle(QStringLiteral("mont_tva"));
+        DBGrid2->columnByField(QStringLiteral("MONT_HT"))->setTitle(QStringLiteral("mont_ht"));
+        DBGrid2->columnByField(QStringLiteral("MONT_TVA"))->setTitle(QStringLiteral("mont_tva"));
         QPointer<TFRAIS1> self = this;
         d.S_FRAIS.onStateChange = [self](gc::db::DataSource &) {
             if (self)

@@ -1,6 +1,6 @@
 #pragma once
-// The expenses: dated expense rows listed for a period with their totals, added, changed and
-// deleted in place, and the expense statement.
+// "Frais": the expenses, dated expense rows listed for a period with their totals, added, changed
+// and deleted in place, and the expense statement.
 
 #include "platform/ui/dialogform.h"
 

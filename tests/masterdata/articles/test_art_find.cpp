@@ -1,5 +1,6 @@
 // The article search, its card and the component search, driven through their controls.
 
+#include "core/codes.h"
 #include "masterdata/articles/tart_find1.h"
 #include "masterdata/articles/tfm_tab1.h"
 #include "masterdata/articles/tartfinddb1.h"
@@ -142,7 +143,7 @@ TEST_F(ArtFind, CompositeCardRollsUpItsComponents)
     article(2, QStringLiteral("COMPOSANT B"), QStringLiteral("2"),
             {{QStringLiteral("PMPA"), money("15")}, {QStringLiteral("PRIX0"), money("16")},
              {QStringLiteral("PRIX1"), money("30")}, {QStringLiteral("PRIX2"), money("35")}});
-    article(3, QStringLiteral("COFFRET"), QStringLiteral("3"), {{QStringLiteral("ST"), 5}});
+    article(3, QStringLiteral("COFFRET"), QStringLiteral("3"), {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
     article(4, QStringLiteral("SIMPLE"), QStringLiteral("4"), {{QStringLiteral("PRIX1"), money("7")}});
     addComponent(3, 1, "2");   // 2 x A
     addComponent(3, 2, "2");   // 2 x B
@@ -171,7 +172,7 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
 {
     article(1, QStringLiteral("VIS"), QStringLiteral("1"));
     article(2, QStringLiteral("ECROU"), QStringLiteral("2"));
-    article(3, QStringLiteral("KIT"), QStringLiteral("3"), {{QStringLiteral("ST"), 5}});
+    article(3, QStringLiteral("KIT"), QStringLiteral("3"), {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
     addComponent(3, 1, "4");
     auto search = open();
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 3));
@@ -238,7 +239,7 @@ TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
     article(4, QStringLiteral("CLOU"), QStringLiteral("4"));
     article(5, QStringLiteral("RIVET"), QStringLiteral("5"));
     article(6, QStringLiteral("BOULON"), QStringLiteral("6"));
-    article(9, QStringLiteral("KIT"), QStringLiteral("9"), {{QStringLiteral("ST"), 5}});
+    article(9, QStringLiteral("KIT"), QStringLiteral("9"), {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
     auto search = open();
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 9));
     search->DTS->click();
@@ -339,7 +340,7 @@ TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
 TEST_F(ArtFind, ArticleWithMovementsIsKeptWhateverTheView)
 {
     article(1, QStringLiteral("VENDU"), QStringLiteral("1"), {{QStringLiteral("STOCK_INV"), 10}});
-    newDocument(data->VENTES, 1, 0);
+    newDocument(data->VENTES, gc::core::DocSign::Ordinary, 0);
     addLine(data->VEN_LIG, 1, "1");
     auto search = open();
     search->SLISTE->click();
@@ -378,12 +379,12 @@ TEST_F(ArtFind, MovementsOfTheFiscalYearWindowAndTotals)
 {
     article(1, QStringLiteral("A"), QStringLiteral("1"), {{QStringLiteral("STOCK_INV"), 5}, {QStringLiteral("PRIX_INV"), money("2")}});
     const int year = query(QStringLiteral("SELECT ANNEE FROM SOCIETE")).toInt();
-    newDocument(data->VENTES, 1, 0);
+    newDocument(data->VENTES, gc::core::DocSign::Ordinary, 0);
     addLine(data->VEN_LIG, 1, "3", "10");
     data->VENTES.edit();
     F(data->VENTES, "BON_DATE").setAsDate(QDate(year - 9, 1, 1));
     data->VENTES.post();
-    newDocument(data->VENTES, 1, 0);
+    newDocument(data->VENTES, gc::core::DocSign::Ordinary, 0);
     addLine(data->VEN_LIG, 1, "1", "10");
     data->VENTES.edit();
     F(data->VENTES, "BON_DATE").setAsDate(QDate(year - 10, 1, 1).addDays(-1));
@@ -421,14 +422,27 @@ TEST_F(ArtFind, KeysOfTheList)
     QTest::keyClick(list, Qt::Key_F12);
     EXPECT_EQ(data->ARTICLES.recordCount(), 2);
     // the tenth column: administrators only, LOT then PPA then PMPA
-    userType = 2;
+    userType = gc::core::UserType::Storekeeper;
     QTest::keyClick(list, Qt::Key_F11);
     EXPECT_EQ(search->DBGrid1->column(9).fieldName(), QStringLiteral("LOT"));
-    userType = 0;
+    userType = gc::core::UserType::Administrator;
     QTest::keyClick(list, Qt::Key_F11);
     EXPECT_EQ(search->DBGrid1->column(9).fieldName(), QStringLiteral("PPA"));
     QTest::keyClick(list, Qt::Key_F11);
     EXPECT_EQ(search->DBGrid1->column(9).fieldName(), QStringLiteral("PMPA"));
+    // the card keeps the code (ART_ID: the folder sorts by designation) and the names beside it:
+    // the prices go, the tenth column too whatever it shows, and they come back with the list
+    auto shown = [&] {
+        QStringList out;
+        for (int c = 0; c < search->DBGrid1->columnCount(); ++c)
+            if (search->DBGrid1->column(c).visible())
+                out << search->DBGrid1->column(c).fieldName();
+        return out.join(QLatin1Char(','));
+    };
+    search->DTS->click();
+    EXPECT_EQ(shown(), QStringLiteral("ART_ID,DESIGN,CARTON,STOCK"));
+    search->SLISTE->click();
+    EXPECT_EQ(shown(), QStringLiteral("ART_ID,DESIGN,CARTON,STOCK,PRIX1,PRIX2,PRIX3,PRIX4,DDP,PMPA"));
     // F5 drops the words and stays on the article
     search->Edit2->setText(QStringLiteral("stock"));
     ASSERT_EQ(data->ARTICLES.recordCount(), 1);

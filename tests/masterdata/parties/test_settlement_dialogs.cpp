@@ -1,5 +1,6 @@
 // The type chooser, the payment dialog and the regions editor, driven through their controls.
 
+#include "core/codes.h"
 #include "masterdata/parties/tnumt1.h"
 #include "masterdata/parties/tregdlg1.h"
 #include "masterdata/parties/tregions1.h"
@@ -15,6 +16,7 @@ using namespace gc::test;
 using gc::masterdata::TNumT1;
 using gc::masterdata::TRegDlg1;
 using gc::masterdata::TRegions1;
+namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 
@@ -27,7 +29,7 @@ protected:
         data->TR_BONS.open();
         ASSERT_TRUE(data->TR_BONS.insert());
         F(data->TR_BONS, "TIERE_ID").setAsInteger(customer);
-        F(data->TR_BONS, "TP").setAsInteger(2);
+        F(data->TR_BONS, "TP").setAsInteger(gc::core::DocKind::Sale);
     }
 };
 
@@ -46,7 +48,7 @@ TEST_F(SettlementDialogs, TypeChooserShowsThePaymentChoice)
 
 TEST_F(SettlementDialogs, PaymentEnteredThroughTheDialog)
 {
-    const int customer = party(2, QStringLiteral("CLIENT"), 5);
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 5);
     newPayment(customer);
     TRegDlg1 dialog;
     int height = 0;
@@ -70,7 +72,7 @@ TEST_F(SettlementDialogs, PaymentEnteredThroughTheDialog)
 
 TEST_F(SettlementDialogs, OpeningBalanceModeGrowsTheDialogAndCancelDropsTheChanges)
 {
-    const int customer = party(2, QStringLiteral("CLIENT"), 6);
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 6);
     newPayment(customer);
     data->TR_BONS.post();
     data->TR_BONS.edit();

@@ -1,15 +1,20 @@
 // The picker of third parties driven through its controls.
 
+#include "core/codes.h"
 #include "masterdata/parties/ttiers_find1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/masterdata/pickers_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QColor>
 #include <QToolButton>
 
 using namespace gc::test;
 using gc::masterdata::TTIERS_FIND1;
+namespace DocSign = gc::core::DocSign;
+namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 
@@ -30,13 +35,13 @@ protected:
 
 TEST_F(TiersFind, NameFilterKeepsTheWordsInOrderAndTakesTypedTextLiterally)
 {
-    const int abxxcd = party(2, QStringLiteral("AB XX CD"), 11);
-    party(2, QStringLiteral("ABCD"), 12);
-    const int olivier = party(3, QStringLiteral("Ets L'OLIVIER"), 13);
-    party(1, QStringLiteral("L'OLIVIER FOURNISSEUR"), 14);   // a supplier: not a customer
-    const int star = party(2, QStringLiteral("PRIX*2"), 15);
-    party(2, QStringLiteral("PRIX 2"), 16);
-    auto picker = open(2);
+    const int abxxcd = party(PartyRole::Customer, QStringLiteral("AB XX CD"), 11);
+    party(PartyRole::Customer, QStringLiteral("ABCD"), 12);
+    const int olivier = party(PartyRole::Both, QStringLiteral("Ets L'OLIVIER"), 13);
+    party(PartyRole::Supplier, QStringLiteral("L'OLIVIER FOURNISSEUR"), 14);   // a supplier: not a customer
+    const int star = party(PartyRole::Customer, QStringLiteral("PRIX*2"), 15);
+    party(PartyRole::Customer, QStringLiteral("PRIX 2"), 16);
+    auto picker = open(PartyRole::Customer);
     struct Case {
         const char *typed;
         std::vector<int> found;
@@ -53,7 +58,7 @@ TEST_F(TiersFind, NameFilterKeepsTheWordsInOrderAndTakesTypedTextLiterally)
     }
     picker->Edit2->setText(QString());
     EXPECT_EQ(data->TIERS.filter(), QStringLiteral("TR=2 or TR=3"));
-    data->CurrentTR = 0;
+    data->CurrentTR = PartyRole::Annex;
     picker->Edit2->setText(QStringLiteral("x"));
     picker->Edit2->clear();
     EXPECT_EQ(data->TIERS.filter(), QStringLiteral("TR=0 or TR=3"));
@@ -61,10 +66,10 @@ TEST_F(TiersFind, NameFilterKeepsTheWordsInOrderAndTakesTypedTextLiterally)
 
 TEST_F(TiersFind, TypingInTheListSearchesTheNameFromItsStart)
 {
-    party(2, QStringLiteral("BETA"), 21);
-    const int alpha = party(2, QStringLiteral("alpha"), 22);
-    party(2, QStringLiteral("GAMMA ALPHA"), 23);
-    auto picker = open(2);
+    party(PartyRole::Customer, QStringLiteral("BETA"), 21);
+    const int alpha = party(PartyRole::Customer, QStringLiteral("alpha"), 22);
+    party(PartyRole::Customer, QStringLiteral("GAMMA ALPHA"), 23);
+    auto picker = open(PartyRole::Customer);
     data->TIERS.last();
     picker->DBGrid1->view()->setFocus();
     QTest::keyClick(picker->DBGrid1->view(), Qt::Key_A);
@@ -78,8 +83,8 @@ TEST_F(TiersFind, TypingInTheListSearchesTheNameFromItsStart)
 // locked, and the dialog cannot be closed while the party is being typed.
 TEST_F(TiersFind, PartyAddedInlineFromThePurchaseSide)
 {
-    party(1, QStringLiteral("ANCIEN"), 31);
-    auto picker = open(1);
+    party(PartyRole::Supplier, QStringLiteral("ANCIEN"), 31);
+    auto picker = open(PartyRole::Supplier);
     EXPECT_FALSE(picker->CAT_ID->isEnabled());
     picker->NouvBtn->click();
     ASSERT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
@@ -103,7 +108,7 @@ TEST_F(TiersFind, PartyAddedInlineFromThePurchaseSide)
 // The captions name the keys that work: Ctrl+F1 starts a new party; the edit has no key.
 TEST_F(TiersFind, CaptionsNameTheKeysThatWork)
 {
-    auto picker = open(2);
+    auto picker = open(PartyRole::Customer);
     EXPECT_EQ(picker->NouvBtn->text(), QStringLiteral("Nouveau (Ctrl+F1)"));
     EXPECT_EQ(picker->ModifBtn->text(), QStringLiteral("Modifier"));
     picker->DBGrid1->view()->setFocus();
@@ -113,11 +118,11 @@ TEST_F(TiersFind, CaptionsNameTheKeysThatWork)
 
 TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
 {
-    const int customer = party(2, QStringLiteral("CLIENT VENTE"), 41);
-    const int spare = party(2, QStringLiteral("CLIENT SANS BON"), 42);
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT VENTE"), 41);
+    const int spare = party(PartyRole::Customer, QStringLiteral("CLIENT SANS BON"), 42);
     addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
-    newDocument(data->VENTES, 1, customer);
-    auto picker = open(2);
+    newDocument(data->VENTES, DocSign::Ordinary, customer);
+    auto picker = open(PartyRole::Customer);
     ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), customer));
     {
         gc::ui::ScriptedPrompts prompts;
@@ -137,12 +142,12 @@ TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
 
 TEST_F(TiersFind, F8SwitchesTheRunningBalanceAndKeepsTheStatementRow)
 {
-    const int customer = party(2, QStringLiteral("CLIENT"), 51);
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 51);
     addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
-    newDocument(data->VENTES, 1, customer);
+    newDocument(data->VENTES, DocSign::Ordinary, customer);
     const int first = int(F(data->VENTES, "BON_ID").asInteger());
-    newDocument(data->VENTES, 1, customer);
-    auto picker = open(2);
+    newDocument(data->VENTES, DocSign::Ordinary, customer);
+    auto picker = open(PartyRole::Customer);
     ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), customer));
     ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), first));
     EXPECT_EQ(picker->DBGrid2->column(10).fieldName(), QStringLiteral("SLD2"));
@@ -154,6 +159,16 @@ TEST_F(TiersFind, F8SwitchesTheRunningBalanceAndKeepsTheStatementRow)
     EXPECT_EQ(picker->DBGrid2->column(10).fieldName(), QStringLiteral("SOLDES"));
     EXPECT_EQ(data->TR_BONS.sql(), data->TRBONS.sql());
     EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), first);
+    // The column painted as the balance follows the switch: by the document's balance, blue at
+    // nought, where the time beside it is not.
+    auto foreground = [&](const char *field) {
+        gc::ui::DataGrid *g = picker->DBGrid2;
+        const QModelIndex cell = g->model()->index(g->rows().current(), g->columnByField(QString::fromLatin1(field))->index());
+        return g->model()->data(cell, Qt::ForegroundRole).value<QColor>();
+    };
+    ASSERT_EQ(F(data->TR_BONS, "SOLDES").asMoney(), gc::Money());
+    EXPECT_EQ(foreground("SOLDES"), QColor(Qt::blue));
+    EXPECT_NE(foreground("HEURE"), QColor(Qt::blue));
 
     QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F8);
     EXPECT_FALSE(data->ShowVoucherBalances);
@@ -172,10 +187,10 @@ TEST_F(TiersFind, F8SwitchesTheRunningBalanceAndKeepsTheStatementRow)
 // The list of parties may watch TIERS while the picker is used over it.
 TEST_F(TiersFind, ClosingGivesTheListItsStateWatcherBack)
 {
-    party(2, QStringLiteral("CLIENT"), 61);
+    party(PartyRole::Customer, QStringLiteral("CLIENT"), 61);
     int listCalls = 0;
     data->S_TIERS.onStateChange = [&](gc::db::DataSource &) { ++listCalls; };
-    auto picker = open(2);
+    auto picker = open(PartyRole::Customer);
     picker->ModifBtn->click();
     picker->AnnulPanelBtn->click();
     EXPECT_EQ(listCalls, 0);

@@ -1,5 +1,6 @@
 // The list of third parties and the account of a party, driven through their controls.
 
+#include "core/codes.h"
 #include "core/rules/partyaccount.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
@@ -17,8 +18,14 @@
 #include <QPushButton>
 #include <QDialog>
 
+#include <algorithm>
+#include <stdexcept>
+
 using namespace gc::test;
 using gc::masterdata::EntryType;
+namespace DocSign = gc::core::DocSign;
+namespace PartyRole = gc::core::PartyRole;
+using PartyAccountHooksStatements = gc::masterdata::PartyAccountHooks::Statements;
 using gc::masterdata::TTIERS_TAB1;
 using gc::ui::ModalResult::Cancel;
 using gc::ui::ModalResult::Ok;
@@ -97,7 +104,7 @@ protected:
     {
         data->ShowVoucherBalances = false;
         data->CurrentTR = tr;
-        data->TIERS.setFilter(tr == 0 ? QStringLiteral("TR=0") : QStringLiteral("TR=%1 or TR=3").arg(tr));
+        data->TIERS.setFilter(tr == PartyRole::Annex ? QStringLiteral("TR=0") : QStringLiteral("TR=%1 or TR=3").arg(tr));
         data->TIERS.setFiltered(true);
         data->TIERS.refresh();
         if (!data->TR_BONS.active())
@@ -115,7 +122,7 @@ protected:
     int sale(int party, int cash, int article = 1)
     {
         addArticle(article, {{QStringLiteral("STOCK_INV"), 10}, {QStringLiteral("CASH"), cash}});
-        newDocument(data->VENTES, 1, party);
+        newDocument(data->VENTES, DocSign::Ordinary, party);
         addLine(data->VEN_LIG, article, "3", "100");
         return int(F(data->VENTES, "BON_ID").asInteger());
     }
@@ -143,7 +150,7 @@ protected:
 // new party; the edit and the account's buttons have no key of their own (F4 deletes the party).
 TEST_F(TiersTab, CaptionsNameTheKeysThatWork)
 {
-    TTIERS_TAB1 &t = open(2);
+    TTIERS_TAB1 &t = open(PartyRole::Customer);
     const struct {
         QAbstractButton *button;
         const char *caption;
@@ -170,12 +177,12 @@ TEST_F(TiersTab, PaymentIsSplitBetweenTheSubTotalClassesAndLowersTheBalance)
     int id = 100;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.paid);
-        const int customer = party(2, QStringLiteral("CLIENT %1").arg(id), id);
+        const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT %1").arg(id), id);
         sale(customer, c.cash, id);
         ++id;
         const QString owed = QStringLiteral("SELECT '' || (T_CREANCE - T_DETTE) FROM TIERS WHERE TIERE_ID=%1").arg(customer);
         const gc::Money before = money(query(owed).toUtf8().constData());
-        open(2);
+        open(PartyRole::Customer);
         at(customer);
         const int payment = pay(c.paid);
         ASSERT_GT(payment, 0);
@@ -190,8 +197,8 @@ TEST_F(TiersTab, PaymentIsSplitBetweenTheSubTotalClassesAndLowersTheBalance)
 
 TEST_F(TiersTab, CancelledPaymentDialogLeavesNoRow)
 {
-    const int customer = party(2, QStringLiteral("CLIENT"), 11);
-    open(2);
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 11);
+    open(PartyRole::Customer);
     at(customer);
     tab->hooks.askEntryType = [] { return std::optional<EntryType>(EntryType::Payment); };
     tab->hooks.showPayment = [this](bool) {
@@ -206,9 +213,9 @@ TEST_F(TiersTab, CancelledPaymentDialogLeavesNoRow)
 // parts always add up to the payment.
 TEST_F(TiersTab, ModifiedPaymentIsSplitAgainWithoutItsFormerPart)
 {
-    const int customer = party(2, QStringLiteral("CLIENT"), 12);
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 12);
     sale(customer, 1);
-    open(2);
+    open(PartyRole::Customer);
     at(customer);
     const int payment = pay("300");
     ASSERT_EQ(row(payment, "MONT_P1 || '/' || MONT_P2"), QStringLiteral("0.00/300.00"));
@@ -235,19 +242,19 @@ TEST_F(TiersTab, ModifiedPaymentIsSplitAgainWithoutItsFormerPart)
 // document-type dialog), a payment of kind 4 only for "VERSEMENT", nothing on Cancel.
 TEST_F(TiersTab, AnnexOutletFollowsTheTypeChooser)
 {
-    const int annex = party(0, QStringLiteral("DEPOT"), 13);
+    const int annex = party(PartyRole::Annex, QStringLiteral("DEPOT"), 13);
     struct Case {
         std::optional<EntryType> type;
         std::optional<int> sign;
         int signAsked;
         const char *rows;   // TP/RG of the party's rows
     } cases[] = {
-        {std::nullopt, 1, 0, ""},
-        {EntryType::Payment, 1, 0, "4/1"},
+        {std::nullopt, DocSign::Ordinary, 0, ""},
+        {EntryType::Payment, DocSign::Ordinary, 0, "4/1"},
         {EntryType::Document, std::nullopt, 1, ""},
-        {EntryType::CreditNote, -1, 1, "4/0/-1"},
+        {EntryType::CreditNote, DocSign::CreditNote, 1, "4/0/-1"},
     };
-    open(0);
+    open(PartyRole::Annex);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rows);
         at(annex);
@@ -293,7 +300,7 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
         during();
         entry.setResult(result);
     });
-    open(2);
+    open(PartyRole::Customer);
     at(14);
 
     // Created: the header is prepared for the party before the screen shows.
@@ -363,6 +370,165 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     EXPECT_EQ(stock(1), QStringLiteral("10"));
 }
 
+// "Consulter" shows a document or a payment for reading: typing in its screen starts no edit
+// while it is shown, and afterwards the screens edit as before, also when the screen fails.
+TEST_F(TiersTab, ConsultationReadsOnlyAndGivesTheEditsBack)
+{
+    setSociete(QStringLiteral("NUM=2"));
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 81);
+    const int bon = sale(customer, 0);
+    open(PartyRole::Customer);
+    at(customer);
+    const int payment = pay("20");
+    ASSERT_GT(payment, 0);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "working");
+        gc::ui::ScriptedPrompts prompts;
+        std::vector<bool> editsDuring;
+        bool consulted = false;
+        // What a screen shown from the account notes: whether it was asked to consult, and
+        // whether its sources would start an edit.
+        auto shown = [&](bool consult, std::vector<bool> edits) {
+            consulted = consult;
+            editsDuring = std::move(edits);
+            if (fails)
+                throw std::runtime_error("screen failed");
+            return int(Ok);
+        };
+        tab->hooks.runEntry = [&](const QString &className, const QString &, bool consult) {
+            EXPECT_EQ(className, QStringLiteral("TVENTES1"));
+            return shown(consult, {data->S_VENTES.autoEdit(), data->S_VEN_LIG.autoEdit()});
+        };
+        tab->hooks.showPayment = [&](bool consult) { return shown(consult, {data->S_TR_BONS.autoEdit()}); };
+
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
+        tab->ConsulterBtn->click();
+        EXPECT_TRUE(consulted);
+        EXPECT_EQ(editsDuring, (std::vector<bool>{false, false}));
+        EXPECT_TRUE(data->S_VENTES.autoEdit());
+        EXPECT_TRUE(data->S_VEN_LIG.autoEdit());
+
+        consulted = false;
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
+        tab->ConsulterBtn->click();
+        EXPECT_TRUE(consulted);
+        EXPECT_EQ(editsDuring, std::vector<bool>{false});
+        EXPECT_TRUE(data->S_TR_BONS.autoEdit());
+        EXPECT_EQ(prompts.texts().size(), fails ? 2 : 0);
+    }
+}
+
+// "Actualiser" reads the parties again through every role: when the statement cannot be read
+// again the list keeps its role, the supplier does not appear among the customers.
+TEST_F(TiersTab, RefreshThatFailsKeepsTheListOnItsRole)
+{
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 71);
+    party(PartyRole::Supplier, QStringLiteral("FOURNISSEUR"), 72);
+    open(PartyRole::Customer);
+    at(customer);
+    const QString filter = data->TIERS.filter();
+    {
+        gc::db::HandlerGuard failing(data->TR_BONS.beforeRefresh, [](gc::db::Dataset &) {
+            throw std::runtime_error("statement unreadable");
+        });
+        gc::ui::ScriptedPrompts prompts;
+        tab->ActualiserBtn->click();
+        EXPECT_EQ(prompts.texts().size(), 1);
+    }
+    EXPECT_EQ(data->TIERS.filter(), filter);
+    EXPECT_EQ(ids(data->TIERS, "TIERE_ID"), std::vector<int>{customer});
+}
+
+// Printing from the account narrows the document's list to the document while its dialog or
+// form runs; the statements narrow the party list to the party. Afterwards every list has its
+// filter back and stands where it stood, also when the dialog, form or report fails.
+TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
+{
+    setSociete(QStringLiteral("MODEL=4"));
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 61);
+    party(PartyRole::Customer, QStringLiteral("AUTRE CLIENT"), 62);
+    const int other = sale(62, 0, 2);
+    const int bon = sale(customer, 0);
+    data->VENTES.setFilter(QStringLiteral("BON_ID>0"));
+    data->VENTES.setFiltered(false);
+    open(PartyRole::Customer);
+    at(customer);
+    const int payment = pay("50");
+    ASSERT_GT(payment, 0);
+    const QString tiersFilter = data->TIERS.filter();
+    const QString statementFilter = data->TR_BONS.filter();
+    auto listsAreBack = [&] {
+        EXPECT_EQ(data->VENTES.filter(), QStringLiteral("BON_ID>0"));
+        EXPECT_FALSE(data->VENTES.filtered());
+        EXPECT_EQ(data->TR_BONS.filter(), statementFilter);
+        EXPECT_EQ(data->TIERS.filter(), tiersFilter);
+        EXPECT_TRUE(data->TIERS.filtered());
+        EXPECT_EQ(F(data->TIERS, "TIERE_ID").asInteger(), customer);
+        EXPECT_TRUE(data->TRBONS.filter().isEmpty());
+    };
+
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "working");
+        gc::ui::ScriptedPrompts prompts;
+        // A print hook noting what it was asked for and the documents `ds` lets it see.
+        QString shown;
+        std::vector<int> seen;
+        auto watching = [&](gc::db::Dataset &ds) {
+            return [&, ds = &ds](const QString &name) {
+                shown = name;
+                seen = ids(*ds, "BON_ID");
+                if (fails)
+                    throw std::runtime_error("print failed");
+            };
+        };
+        tab->hooks.showPrintDialog = watching(data->VENTES);
+        tab->hooks.previewForm = watching(data->TR_BONS);
+
+        // The sale: the purchase-or-sale print dialog sees the sale alone.
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
+        tab->ImprimerBtn->click();
+        EXPECT_EQ(shown, QStringLiteral("PrnDlg21"));
+        EXPECT_EQ(seen, std::vector<int>{bon});
+        const std::vector<int> sales = ids(data->VENTES, "BON_ID");
+        EXPECT_NE(std::find(sales.begin(), sales.end(), other), sales.end());
+        listsAreBack();
+
+        // The payment: the receipt form of the company's model sees the payment alone.
+        ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
+        tab->ImprimerBtn->click();
+        EXPECT_EQ(shown, QStringLiteral("TB_VERS41"));
+        EXPECT_EQ(seen, std::vector<int>{payment});
+        if (!fails)
+            EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), payment);
+        EXPECT_GT(ids(data->TR_BONS, "BON_ID").size(), 1u);
+        listsAreBack();
+
+        // The statements: each report sees the party alone.
+        tab->hooks.askStatements = [](const QDate &from, const QDate &to) {
+            PartyAccountHooksStatements s;
+            s.settlements = s.turnover = true;
+            s.from = from;
+            s.to = to;
+            return std::optional(s);
+        };
+        std::vector<std::pair<QString, std::vector<int>>> reports;
+        tab->hooks.runReport = [&](const QString &name) {
+            reports.emplace_back(name, ids(data->TIERS, "TIERE_ID"));
+            if (fails)
+                throw std::runtime_error("report failed");
+        };
+        tab->EtatsBtn->click();
+        using Seen = std::pair<QString, std::vector<int>>;
+        const std::vector<Seen> expected = fails ? std::vector<Seen>{{QStringLiteral("TRegs1"), {customer}}}
+                                                 : std::vector<Seen>{{QStringLiteral("TRegs1"), {customer}},
+                                                                     {QStringLiteral("TEtatTR1"), {customer}}};
+        EXPECT_EQ(reports, expected);
+        listsAreBack();
+        EXPECT_EQ(ids(data->TIERS, "TIERE_ID").size(), 2u);
+        EXPECT_EQ(prompts.texts().size(), fails ? 3 : 0) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 // Every message in a box of its own that takes the focus and is closed at once, as a user
 // pressing Enter on it; the texts kept.
 class FocusTakingPrompts : public gc::ui::PromptService {
@@ -395,7 +561,7 @@ private:
 // saves the corrected card.
 TEST_F(TiersTab, EnterOnARefusedCardSaysItOnce)
 {
-    open(2);
+    open(PartyRole::Customer);
     FocusTakingPrompts prompts;
     tab->NouvBtn->click();
     ASSERT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
@@ -424,11 +590,11 @@ TEST_F(TiersTab, EnterOnARefusedCardSaysItOnce)
 
 TEST_F(TiersTab, BulkKeysOnTheListedParties)
 {
-    party(2, QStringLiteral("société générale"), 21);
-    party(2, QStringLiteral("PHARMACIE DU CENTRE"), 57);
-    party(2, QStringLiteral("PARAPHARM LAIT"), 22);
-    party(1, QStringLiteral("fournisseur"), 23);   // not listed with the customers
-    open(2);
+    party(PartyRole::Customer, QStringLiteral("société générale"), 21);
+    party(PartyRole::Customer, QStringLiteral("PHARMACIE DU CENTRE"), 57);
+    party(PartyRole::Customer, QStringLiteral("PARAPHARM LAIT"), 22);
+    party(PartyRole::Supplier, QStringLiteral("fournisseur"), 23);   // not listed with the customers
+    open(PartyRole::Customer);
     {
         gc::ui::ScriptedPrompts prompts;
         prompts.answer(gc::ui::Answer::Ok);
@@ -464,10 +630,10 @@ TEST_F(TiersTab, BulkKeysOnTheListedParties)
 // write the database refuses leaves every listed party as it was.
 TEST_F(TiersTab, WebNamesFitTheColumnAndAreAllOrNothing)
 {
-    party(2, QStringLiteral("ALIMENTATION GéNéRALE"), 41);
-    party(2, QStringLiteral("établissements benali et frères distribution générale sud"), 42);
-    party(2, QStringLiteral("ZOUBIR"), 43);
-    open(2);
+    party(PartyRole::Customer, QStringLiteral("ALIMENTATION GéNéRALE"), 41);
+    party(PartyRole::Customer, QStringLiteral("établissements benali et frères distribution générale sud"), 42);
+    party(PartyRole::Customer, QStringLiteral("ZOUBIR"), 43);
+    open(PartyRole::Customer);
     auto web = [this](int id) {
         return query(QStringLiteral("SELECT COALESCE(MAIL, '-') || ':' || TR_WEB FROM TIERS WHERE TIERE_ID=%1").arg(id));
     };
@@ -497,14 +663,14 @@ TEST_F(TiersTab, WebNamesFitTheColumnAndAreAllOrNothing)
 // the main party's own rows stay in class 1.
 TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
 {
-    const int main = party(2, QStringLiteral("PRINCIPAL"), 31);
-    const int linked = party(2, QStringLiteral("SECONDAIRE"), 32);
+    const int main = party(PartyRole::Customer, QStringLiteral("PRINCIPAL"), 31);
+    const int linked = party(PartyRole::Customer, QStringLiteral("SECONDAIRE"), 32);
     exec(QStringLiteral("UPDATE TIERS SET TIERE_ID2=31 WHERE TIERE_ID=32"));
     for (const auto &[id, tiere, amount, paid] : {std::tuple{901, main, 1000, 400}, std::tuple{902, linked, 600, 100}})
         exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, TIERE_ID, MONT_HT_BRUT, MONT_TVA, MONT_P, REG_ID, OK) "
                             "VALUES (:I, 2, 1, :T, :A, 0, :P, 5, 1)"),
              {{QStringLiteral("I"), id}, {QStringLiteral("T"), tiere}, {QStringLiteral("A"), amount}, {QStringLiteral("P"), paid}});
-    open(2);
+    open(PartyRole::Customer);
     const char *cols = "TIERE_ID || '/' || WEB || '/' || MONT_P1 || '/' || SUB_TOTAL1 || '/' || MONT_P2 || '/' || SUB_TOTAL2";
     // Asked first: Cancel leaves every row as it was.
     {
@@ -517,12 +683,12 @@ TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
     EXPECT_EQ(row(902, "TIERE_ID"), QStringLiteral("32"));   // not moved to its main party
 
     // The same command from the list's context menu, offered to an administrator only.
-    gc::core::loginState().CurrentUserType = 1;
+    gc::core::loginState().CurrentUserType = gc::core::UserType::Sales;
     emit tab->PopupMenu1->aboutToShow();
     auto *linkedAction = tab->PopupMenu1->findChild<QAction *>(QStringLiteral("TiersLies1"));
     ASSERT_NE(linkedAction, nullptr);
     EXPECT_FALSE(linkedAction->isVisible());
-    gc::core::loginState().CurrentUserType = 0;
+    gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
     emit tab->PopupMenu1->aboutToShow();
     for (const char *name : {"ReglementsInitiaux1", "WebPharmacies1", "WebTous1", "TiersLies1"})
         EXPECT_TRUE(tab->PopupMenu1->findChild<QAction *>(QString::fromLatin1(name))->isVisible()) << name;
