@@ -395,11 +395,7 @@ void DocumentList::recordUndo(int bonId)
     gc::core::TData1 &d = data();
     if (!kind_.sales) {
         // A purchase keeps on each line the expiry date its article had when the edit began.
-        gc::db::Statement s(d.FBConnection1);
-        s.setSql(QStringLiteral("UPDATE BONS_LIG L SET DDP2=(SELECT A.DDP FROM ARTICLES A WHERE A.ART_ID=L.ART_ID) "
-                                "WHERE L.BON_ID=:ID"));
-        s.setParam(QStringLiteral("ID"), bonId);
-        s.execute();
+        gc::core::keepArticleExpiryDates(d, bonId);
         lines().refresh();
     }
     gc::core::undo::record(d, bonId, gc::core::undo::Script::Opening);

@@ -3,9 +3,11 @@
 #include "core/passwords.h"
 
 #include "core/data.h"
+#include "core/conversions.h"
 #include "core/documentops.h"
 #include "core/database/numberingretry.h"
 #include "core/rules/barcodescan.h"
+#include "core/rules/confirmation.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
@@ -757,12 +759,7 @@ void EntryScreen::FormClose()
     runUpdt();
     if (traits_.webOrder && headerInt("ORDER_ID") > 0) {
         // The web order names the sale by the number the confirmation has just given it.
-        gc::db::Statement code(d.FBConnection1);
-        code.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_CODE = :CODE WHERE ORDER_ID = :ID AND BON_ID = :BON"));
-        code.setParam(QStringLiteral("CODE"), T(h, "BON_NUM"));
-        code.setParam(QStringLiteral("ID"), headerInt("ORDER_ID"));
-        code.setParam(QStringLiteral("BON"), documentId());
-        code.execute();
+        gc::core::nameWebOrderSale(d, headerInt("ORDER_ID"), documentId(), T(h, "BON_NUM"));
     }
 }
 
@@ -1626,126 +1623,6 @@ bool EntryScreen::checkCanConfirm()
     return true;
 }
 
-// Sorts the lines by the company's order and numbers them 1, 2, 3...; false when a quota
-// stops the confirmation.
-bool EntryScreen::numberLines()
-{
-    Dataset &l = lines();
-    postHeader();
-    quietly([&] { l.refresh(); });
-    const QString before = l.indexFieldNames();
-    const int order = companyInt("TRIE");
-    if (order == 1)
-        l.setIndexFieldNames(QStringLiteral("DESIGN;LIG_ID"));
-    else if (order == 2)
-        l.setIndexFieldNames(QStringLiteral("REFER;LIG_ID"));
-    bool stopped = false;
-    {
-        HandlerGuard afterPost(l.afterPost);
-        int n = 0;
-        l.first();
-        while (!l.eof()) {
-            l.edit();
-            F(l, "TRIE").setAsInteger(++n);
-            if (traits_.stockAndQuotaAtOk) {
-                Field *s2 = l.findField(QStringLiteral("STOCK2"));
-                if (s2 && !s2->isNull() && s2->asFloat() < 0)
-                    gc::ui::showError(QStringLiteral("ATTENTION: Stock Négatif"));
-            }
-            postLine();
-            if (traits_.stockAndQuotaAtOk) {
-                const Money quota = M(l, "QUOTA");
-                if (quota > Money() && M(l, "QUANTITE") > quota) {
-                    gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
-                                      + quota.toShortString());
-                    if (!isAdministrator() && data().BlockOverQuota != 0) {
-                        stopped = true;
-                        break;
-                    }
-                }
-            }
-            l.next();
-        }
-    }
-    if (stopped) {
-        l.setIndexFieldNames(before);
-        return false;
-    }
-    l.setIndexFieldNames(QStringLiteral("TRIE;LIG_ID"));
-    return true;
-}
-
-void EntryScreen::writeBackWebOrder()
-{
-    gc::core::TData1 &d = data();
-    Dataset &h = header();
-    Dataset &l = lines();
-    const int orderId = headerInt("ORDER_ID");
-    if (orderId <= 0)
-        return;
-    quietly([&] { l.refresh(); });
-    // Web-order quantities are whole numbers: check every line before anything is rewritten.
-    for (int r = 0; r < l.recordCount(); ++r) {
-        const Money q = l.valueAt(r, F(l, "QUANTITE")).toMoney();
-        if (q.raw() % Money::Scale != 0) {
-            gc::ui::showError(QStringLiteral("Commande web : les quantités doivent être des nombres entiers."));
-            throw gc::db::Abort();
-        }
-    }
-    const QString status = QStringLiteral("order_accepted_with_modify_by_system");
-    // The order's items are replaced as a whole: one transaction, all or nothing.
-    gc::db::Transaction t(d.FBConnection1);
-    t.start();
-    try {
-        gc::db::Statement find(d.FBConnection1, &t);
-        find.setSql(QStringLiteral("SELECT COUNT(*) FROM WEB_ORDERS WHERE ORDER_ID = :ID"));
-        find.setParam(QStringLiteral("ID"), orderId);
-        const bool found = find.scalar().toInt() > 0;
-        if (found) {
-            gc::db::Statement up(d.FBConnection1, &t);
-            up.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_ID = :BON, BON_CODE = :CODE, LAST_EDITED_BY = :BY, "
-                                     "STATUS = :STATUS WHERE ORDER_ID = :ID"));
-            up.setParam(QStringLiteral("BON"), documentId());
-            up.setParam(QStringLiteral("CODE"), T(h, "BON_NUM"));
-            up.setParam(QStringLiteral("BY"), -int(gc::core::loginState().CurrentUserId));
-            up.setParam(QStringLiteral("STATUS"), status);
-            up.setParam(QStringLiteral("ID"), orderId);
-            up.execute();
-            gc::db::Statement del(d.FBConnection1, &t);
-            del.setSql(QStringLiteral("DELETE FROM WEB_ORDER_ITEMS WHERE ORDER_ID = :ID"));
-            del.setParam(QStringLiteral("ID"), orderId);
-            del.execute();
-            gc::db::Statement ins(d.FBConnection1, &t);
-            ins.setSql(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, "
-                                      "DISCOUNT_PERCENTAGE, IS_FREE_UNIT) VALUES (GEN_ID(WEB_ORDER_ITEMS_GEN, 1), "
-                                      ":O, :P, :Q, :PR, :D, :F)"));
-            for (int r = 0; r < l.recordCount(); ++r) {
-                ins.setParam(QStringLiteral("O"), orderId);
-                ins.setParam(QStringLiteral("P"), l.valueAt(r, F(l, "ART_ID")));
-                ins.setParam(QStringLiteral("Q"), std::int64_t(l.valueAt(r, F(l, "QUANTITE")).toMoney().truncated()));
-                ins.setParam(QStringLiteral("PR"), l.valueAt(r, F(l, "PRIX")));
-                ins.setParam(QStringLiteral("D"), l.valueAt(r, F(l, "RMS")));
-                ins.setParam(QStringLiteral("F"), l.valueAt(r, F(l, "ST")).toInt() == -1 ? 1 : 0);
-                ins.execute();
-            }
-        }
-        t.commit();
-    } catch (...) {
-        if (t.active())
-            quietly([&] { t.rollback(); });
-        throw;
-    }
-    for (Dataset *o : {&d.ORDERS, &d.ORDERS_LIG})
-        quietly([&] {
-            if (o->active())
-                o->refresh();
-        });
-    if (!h.isEditing())
-        h.edit();
-    F(h, "STATUS").setAsString(status);
-    h.post();
-}
-
 void EntryScreen::InserAchBtnClick()
 {
     if (!inserachbtn->isEnabled())
@@ -1761,33 +1638,20 @@ void EntryScreen::InserAchBtnClick()
     postLine();
     postHeader();
     if (traits_.kind == EntryKind::Purchase) {
-        quietly([&] { l.refresh(); });
-        l.first();
-        while (!l.eof()) {
-            Field *ddp2 = l.findField(QStringLiteral("DDP2"));
-            if (ddp2 && !ddp2->isNull() && !ddp2->asString().isEmpty()
-                && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value())) {
-                Dataset &a = data().ARTICLES;
-                a.edit();
-                F(a, "DDP").setValue(ddp2->value());
-                a.post();
-            }
-            l.next();
-        }
+        gc::core::giveExpiryDatesToArticles(data(), l);
     } else {
-        if (traits_.kind == EntryKind::Annex) {
-            h.edit();
-            F(h, "TP").setAsInteger(4);
-            F(h, "RG").setAsInteger(0);
-            h.post();
+        if (traits_.kind == EntryKind::Annex)
+            gc::core::markAnnexTransfer(h);
+        if (traits_.renumberAtOk && headerInt("TP") > 1) {
+            postHeader();
+            if (!gc::core::numberLinesForConfirmation(data(), l, {traits_.stockAndQuotaAtOk, isAdministrator()}))
+                return;
         }
-        if (traits_.renumberAtOk && headerInt("TP") > 1 && !numberLines())
-            return;
     }
     postHeader();
     postLine();
     if (traits_.webOrder)
-        writeBackWebOrder();
+        gc::core::writeBackWebOrder(data(), h, l);
     setModalResult(gc::ui::ModalResult::Ok);
 }
 

@@ -292,8 +292,6 @@ private:
     void applyPriceLevel(bool askingForPurchasePrice);
     void afterPartyChosen();
     bool checkCanConfirm();
-    bool numberLines();
-    void writeBackWebOrder();
     void confirmNumber();
     void recordCheckpoint();
     void hideBenefit();

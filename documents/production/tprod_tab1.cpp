@@ -177,13 +177,7 @@ void TPROD_TAB1::ModifyProdClick()
 
     // Every line keeps the expiry date its article has now; the script brings the note back
     // to this state, every stored column of the header and of each line.
-    {
-        gc::db::Statement s(d.FBConnection1);
-        s.setSql(QStringLiteral("UPDATE BONS_LIG L SET DDP2=(SELECT A.DDP FROM ARTICLES A WHERE A.ART_ID=L.ART_ID) "
-                                "WHERE L.BON_ID=:ID"));
-        s.setParam(QStringLiteral("ID"), id);
-        s.execute();
-    }
+    gc::core::keepArticleExpiryDates(d, id);
     lines().refresh();
     gc::core::undo::Options options;
     options.order = gc::core::undo::Order::LinesFirst;
