@@ -27,6 +27,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datalink.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/fieldbinder.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/screenregistry.h"
@@ -256,31 +257,9 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
 
 void EntryScreen::bindHeaderControls()
 {
-    gc::db::DataSource *source = &headerSource();
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const QString field = w->property("field").toString();
-        if (field.isEmpty())
-            continue;
-        if (auto *e = qobject_cast<gc::ui::DBEdit *>(w)) {
-            const QString kind = w->property("kind").toString();
-            if (kind == QLatin1String("date"))
-                e->setKind(gc::ui::DBEdit::Kind::Date);
-            else if (kind == QLatin1String("time"))
-                e->setKind(gc::ui::DBEdit::Kind::Time);
-            else if (kind == QLatin1String("number"))
-                e->setKind(gc::ui::DBEdit::Kind::Number);
-            e->bind(source, field);
-        }
-        else if (auto *c = qobject_cast<gc::ui::DBCheckBox *>(w))
-            c->bind(source, field);
-        else if (auto *l = qobject_cast<gc::ui::DBLookupCombo *>(w)) {
-            l->bind(source, field);
-            l->setListSource(&data().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
-        } else if (auto *m = qobject_cast<gc::ui::DBMemo *>(w))
-            m->bind(source, field);
-        else if (auto *d = qobject_cast<gc::ui::DBLabel *>(w))
-            d->bind(source, field);
-    }
+    gc::ui::bindFieldControls(*this, &headerSource(), [this](gc::ui::DBLookupCombo &l) {
+        l.setListSource(&data().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+    });
     for (const char *name : {"SUMEdit3", "SCDBEdit13", "SCDBEdit14", "FACT"})
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->installEventFilter(this);
