@@ -2,6 +2,8 @@
 
 #include "core/passwords.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/conversions.h"
 #include "core/documentops.h"
@@ -50,9 +52,7 @@ namespace gc::documents {
 
 namespace {
 
-constexpr int kQuantityColumn = 5;
 constexpr std::int64_t kLargestQuantity = 32767;
-const QString kCost = QStringLiteral("###,###,###,##0.00");
 
 } // namespace
 
@@ -249,9 +249,9 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
         setUpBalance();
         bindHeaderControls();
         LignesGrid->setDataSource(&linesSource());
-        BENIFICE->setDisplayMask(kCost);
+        BENIFICE->setDisplayMask(gc::kAmountMask.toString());
         gc::ui::screenRegistry().offerGrid(
-            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, 1}, {gc::ui::GridStep::FreeUnits, kQuantityColumn}}});
+            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, 1}, {gc::ui::GridStep::FreeUnits, quantityColumn()}}});
     }
 }
 
@@ -270,28 +270,27 @@ void EntryScreen::bindHeaderControls()
 void EntryScreen::setUpGrid()
 {
     const bool sale = traits_.kind == EntryKind::Sale;
+    const char *amount = sale || traits_.kind == EntryKind::Annex ? "MG" : "Mont_TTC";
     QStringList fields{QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"),
                        QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("QUANTITE"),
                        QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_HT"),
-                       QStringLiteral("MONT_HT"), sale || traits_.kind == EntryKind::Annex ? QStringLiteral("MG")
-                                                                                          : QStringLiteral("Mont_TTC"),
-                       QStringLiteral("TVA")};
+                       QStringLiteral("MONT_HT"), QString::fromLatin1(amount), QStringLiteral("TVA")};
     if (traits_.stockColumn)
         fields << QString::fromLatin1(traits_.stockColumn);
     if (traits_.benefit)
         fields << QStringLiteral("PMPA");
     LignesGrid->setColumns(fields);
-    LignesGrid->column(0).setTitle(QStringLiteral("N°"));
-    LignesGrid->column(5).setTitle(QStringLiteral("Quantité"));
-    LignesGrid->column(8).setTitle(QStringLiteral("PRIX_Remisé"));
-    LignesGrid->column(2).setWidth(traits_.designWidth);
-    for (int c : {0, 8, 9, 10})
-        LignesGrid->column(c).setReadOnly(true);
+    lineColumn("TRIE").setTitle(QStringLiteral("N°"));
+    lineColumn("QUANTITE").setTitle(QStringLiteral("Quantité"));
+    lineColumn("PRIX_HT").setTitle(QStringLiteral("PRIX_Remisé"));
+    lineColumn("DESIGN").setWidth(traits_.designWidth);
+    for (const char *field : {"TRIE", "PRIX_HT", "MONT_HT", amount})
+        lineColumn(field).setReadOnly(true);
     if (traits_.stockColumn)
-        LignesGrid->column(12).setReadOnly(true);
+        lineColumn(traits_.stockColumn).setReadOnly(true);
     if (traits_.benefit)
-        LignesGrid->column(13).setVisible(false);
-    LignesGrid->column(1).setEditButton(true);
+        lineColumn("PMPA").setVisible(false);
+    lineColumn("REFER").setEditButton(true);
     LignesGrid->setOptions(gc::ui::editingOptions());
 
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
@@ -306,6 +305,16 @@ void EntryScreen::setUpGrid()
     LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
         LignesGridDrawColumnCell(cell, style);
     };
+}
+
+gc::ui::GridColumn &EntryScreen::lineColumn(const char *field) const
+{
+    return *LignesGrid->columnByField(QString::fromLatin1(field));
+}
+
+int EntryScreen::quantityColumn() const
+{
+    return lineColumn("QUANTITE").index();
 }
 
 void EntryScreen::addGuardedKey(Qt::Key k, std::function<void()> action)
@@ -365,6 +374,7 @@ void EntryScreen::setUpBalance()
                             : QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P)");
     b.addSql(QStringLiteral("SELECT T.TIERE_ID,T.TR,"));
     b.addSql(sum);
+    // TP 1: purchases (DocKind::Purchase); 2 to 9: sales, counter tickets, annex transfers.
     b.addSql(QStringLiteral("FROM BONS F WHERE F.TIERE_ID=T.TIERE_ID AND F.TP=1) as DETTE,"));
     b.addSql(sum);
     b.addSql(QStringLiteral("FROM BONS F WHERE F.TIERE_ID=T.TIERE_ID AND F.TP>1 AND F.TP<10) as CREANCE"));
@@ -372,12 +382,12 @@ void EntryScreen::setUpBalance()
     b.setMasterSource(&headerSource());
     for (const char *name : {"SOLDES", "SOLDEDETTE", "SOLDECREANCE"})
         b.addField(QString::fromLatin1(name), gc::db::FieldKind::Calculated, gc::db::ValueType::Money)
-            .setDisplayFormat(kCost);
+            .setDisplayFormat(gc::kAmountMask.toString());
     b.onCalcFields = [](Dataset &ds) {
         const Money dette = F(ds, "DETTE").asMoney(), creance = F(ds, "CREANCE").asMoney();
-        const Money soldes = F(ds, "TR").asInteger() == 1 ? dette - creance : creance - dette;
+        const bool supplier = F(ds, "TR").asInteger() == gc::core::PartyRole::Supplier;
+        const Money soldes = supplier ? dette - creance : creance - dette;
         F(ds, "SOLDES").setAsMoney(soldes);
-        const bool supplier = F(ds, "TR").asInteger() == 1;
         if (soldes >= Money())
             F(ds, supplier ? "SOLDEDETTE" : "SOLDECREANCE").setAsMoney(soldes);
         else
@@ -458,14 +468,12 @@ bool EntryScreen::editingMode() const
 
 int EntryScreen::companyInt(const char *column) const
 {
-    const Dataset &s = data().SOCIETE;
-    return s.active() && !s.isEmpty() ? int(I(s, column)) : 0;
+    return int(gc::core::companyInt(data(), column));
 }
 
 QString EntryScreen::companyText(const char *column) const
 {
-    const Dataset &s = data().SOCIETE;
-    return s.active() && !s.isEmpty() ? T(s, column).trimmed() : QString();
+    return gc::core::companyText(data(), column).trimmed();
 }
 
 bool EntryScreen::companyPasswordGiven(const char *column)
@@ -503,9 +511,9 @@ bool EntryScreen::isAdministrator() const
     if (traits_.administratorByUserRow) {
         const Dataset &u = data().USERS;
         if (u.active() && !u.isEmpty() && u.findField(QStringLiteral("TP")))
-            return I(u, "TP") == 0;
+            return I(u, "TP") == gc::core::UserType::Administrator;
     }
-    return gc::core::loginState().CurrentUserType == 0;
+    return gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator;
 }
 
 void EntryScreen::selectRemembered()
@@ -573,7 +581,7 @@ void EntryScreen::FormCreate()
 void EntryScreen::FormShow()
 {
     if (traits_.resetColumnOnShow)
-        column_ = kQuantityColumn;
+        column_ = quantityColumn();
     openedAsNew_ = gc::core::loginState().EditMode == QLatin1String("INSERT");
     checkpointOfNew_ = false;
     savedIndex_ = lines().indexFieldNames();
@@ -627,7 +635,7 @@ void EntryScreen::formatHeaderBoxes()
             if (e->kind() == gc::ui::DBEdit::Kind::Text)
                 e->setKind(gc::ui::DBEdit::Kind::Number);
             if (f->displayFormat().isEmpty())
-                e->setDisplayMask(kCost);
+                e->setDisplayMask(gc::kAmountMask.toString());
         }
         const bool partyName = name == QLatin1String("SOCIETE") || name == QLatin1String("ADRESSE");
         if ((!partyName && !name.startsWith(QLatin1String("SUB_LABEL"))) || e->property("fitsText").toBool())
@@ -648,7 +656,7 @@ void EntryScreen::formatHeaderBoxes()
 // repricing.
 void EntryScreen::setUpPriceLevels()
 {
-    if (!traits_.priceLevels || headerInt("TP") <= 1)
+    if (!traits_.priceLevels || headerInt("TP") <= gc::core::DocKind::Purchase)
         return;
     pmpa->setEnabled(isAdministrator());
     HandlerGuard quiet(RadioGroup2->onClick);
@@ -660,8 +668,8 @@ void EntryScreen::setUpPriceLevels()
 void EntryScreen::FormActivate()
 {
     if (traits_.benefit) {
-        LignesGrid->column(2).setWidth(traits_.designWidth);
-        LignesGrid->column(13).setVisible(false);
+        lineColumn("DESIGN").setWidth(traits_.designWidth);
+        lineColumn("PMPA").setVisible(false);
     }
     pmpa->setChecked(false);
     gc::ui::applyTheme(this);
@@ -793,7 +801,9 @@ void EntryScreen::pickPartyOfRole()
 {
     gc::core::TData1 &d = data();
     Dataset &tiers = d.TIERS;
-    tiers.setFilter(traits_.partyRole == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
+    // TR 1 suppliers, 2 customers, 3 both (PartyRole).
+    tiers.setFilter(traits_.partyRole == gc::core::PartyRole::Supplier ? QStringLiteral("TR=1 or TR=3")
+                                                                       : QStringLiteral("TR=2 or TR=3"));
     tiers.setFiltered(true);
     tiers.setIndexFieldNames(QStringLiteral("Societe"));
     if (hasParty())
@@ -970,7 +980,7 @@ void EntryScreen::afterPartyChosen()
 
 void EntryScreen::RadioGroup2Click()
 {
-    if (!traits_.priceLevels || headerInt("TP") <= 1)
+    if (!traits_.priceLevels || headerInt("TP") <= gc::core::DocKind::Purchase)
         return;
     pmpa->setChecked(false);
     applyPriceLevel(false);
@@ -978,7 +988,7 @@ void EntryScreen::RadioGroup2Click()
 
 void EntryScreen::pmpaClick()
 {
-    if (!traits_.priceLevels || headerInt("TP") < 2)
+    if (!traits_.priceLevels || headerInt("TP") < gc::core::DocKind::Sale)
         return;
     {
         HandlerGuard quiet(RadioGroup2->onClick);
@@ -1021,12 +1031,12 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
             const std::int64_t st = I(l, "ST");
             if (byArticle) {
                 // Free-unit lines stay free whatever the price level.
-                if (st != -1 && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+                if (st != gc::core::LineState::FreeUnits && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
                     l.edit();
                     F(l, "PRIX").setAsMoney(M(data().ARTICLES, priceColumn.constData()));
                     postLine();
                 }
-            } else if (st == 0) {
+            } else if (st == gc::core::LineState::Ordinary) {
                 l.edit();
                 F(l, "PRIX").setAsMoney(M(l, item < 0 ? "PRIX0" : priceColumn.constData()));
                 postLine();
@@ -1075,7 +1085,7 @@ void EntryScreen::fillLine(bool fromScan)
         return;
     }
     F(l, "TVA").setValue(F(a, "TVA").value());
-    if (I(l, "ST") == 0) {
+    if (I(l, "ST") == gc::core::LineState::Ordinary) {
         if (averageCost)
             F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
         else
@@ -1084,7 +1094,9 @@ void EntryScreen::fillLine(bool fromScan)
     const std::int64_t st = I(a, "ST");
     F(l, "ST").setAsInteger(st);
     F(l, "PRIX").setAsMoney(Money());
-    const std::int64_t limit = traits_.kind == EntryKind::Annex ? 4 : 5;
+    // Priced up to the finished products for an annex, up to the composites otherwise.
+    const std::int64_t limit = traits_.kind == EntryKind::Annex ? gc::core::ArticleType::Finished
+                                                                : gc::core::ArticleType::Composite;
     if (st < limit) {
         int cat = headerInt("CAT_ID");
         if (cat < 0 || cat > 4)
@@ -1119,7 +1131,7 @@ void EntryScreen::LignesGridEditButtonClick()
 
 void EntryScreen::LignesGridColEnter()
 {
-    if (LignesGrid->selectedIndex() == 1)
+    if (LignesGrid->selectedIndex() == lineColumn("REFER").index())
         chooseArticle();
 }
 
@@ -1229,7 +1241,7 @@ void EntryScreen::scan(const QString &text)
         a.setFilter(QString());
     {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(quantityColumn());
         if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::EntryScreen)) {
             focusBox();
             return;
@@ -1254,7 +1266,7 @@ void EntryScreen::scan(const QString &text)
         Field &q = F(l, "QUANTITE");
         quietly([&] { q.onChange(q); });
         discountGuard();
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(quantityColumn());
     }
     CODEBARRE->clear();
     focusBox();
@@ -1316,7 +1328,7 @@ void EntryScreen::Action6Execute()
 {
     Dataset &l = lines();
     Dataset &h = header();
-    if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == -1)
+    if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == gc::core::LineState::FreeUnits)
         return;
     postLine();
     const Money ug = M(l, "UG");
@@ -1347,11 +1359,11 @@ void EntryScreen::Action6Execute()
         F(l, "PMPA").setAsMoney(Money());
         F(l, "QUANTITE").setAsMoney(*free);
         F(l, "RMS").setAsMoney(Money());
-        F(l, "ST").setAsInteger(-1);
+        F(l, "ST").setAsInteger(gc::core::LineState::FreeUnits);
         postLine();
         l.gotoBookmark(mark);
         discountGuard();
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(quantityColumn());
     }
 }
 
@@ -1392,10 +1404,11 @@ void EntryScreen::calculatorOn(const char *column, bool priceSelection)
     if (!calculatorInto(column))
         return;
     const int sel = LignesGrid->selectedIndex();
+    const int refer = lineColumn("REFER").index(), design = lineColumn("DESIGN").index();
     if (priceSelection)
-        LignesGrid->setSelectedIndex(sel >= 2 ? 2 : sel);
+        LignesGrid->setSelectedIndex(sel >= design ? design : sel);
     else
-        LignesGrid->setSelectedIndex(sel == 0 ? 1 : 2);
+        LignesGrid->setSelectedIndex(sel == lineColumn("TRIE").index() ? refer : design);
     CODEBARRE->clear();
     column_ = LignesGrid->selectedIndex();
 }
@@ -1436,14 +1449,14 @@ void EntryScreen::hideBenefit()
     BENIFICE->clear();
     BENIFICE2->clear();
     if (traits_.benefit) {
-        LignesGrid->column(2).setWidth(traits_.designWidth);
-        LignesGrid->column(13).setVisible(false);
+        lineColumn("DESIGN").setWidth(traits_.designWidth);
+        lineColumn("PMPA").setVisible(false);
     }
 }
 
 void EntryScreen::Action12Execute()
 {
-    if (!traits_.benefit || headerInt("TP") <= 1)
+    if (!traits_.benefit || headerInt("TP") <= gc::core::DocKind::Purchase)
         return;
     if (benefitShown_) {
         hideBenefit();
@@ -1454,9 +1467,9 @@ void EntryScreen::Action12Execute()
     benefitShown_ = true;
     BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
     BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
-    LignesGrid->column(2).setWidth(470);
-    LignesGrid->column(13).setWidth(70);
-    LignesGrid->column(13).setVisible(true);
+    lineColumn("DESIGN").setWidth(470);
+    lineColumn("PMPA").setWidth(70);
+    lineColumn("PMPA").setVisible(true);
 }
 
 void EntryScreen::stepQuantity(int delta)
@@ -1492,7 +1505,8 @@ void EntryScreen::LignesGridKeyPress(QChar key)
 void EntryScreen::LignesGridKeyDown(int key)
 {
     const int c = LignesGrid->selectedIndex();
-    column_ = c >= 3 && c <= 5 ? c : kQuantityColumn;
+    // Kept on the packages, loose units or quantity; anything else comes back to the quantity.
+    column_ = c >= lineColumn("COLIS").index() && c <= quantityColumn() ? c : quantityColumn();
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
         return;
     if (key != Qt::Key_Escape)
@@ -1511,7 +1525,7 @@ void EntryScreen::LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui:
     const char *stock = traits_.kind == EntryKind::Purchase ? "STOCK" : "STOCK2";
     if (Field *f = ds.findField(QString::fromLatin1(stock)); f && !f->isNull() && f->asFloat() < 0)
         style.foreground = QColor(0xFF, 0x00, 0x00);
-    if (Field *st = ds.findField(QStringLiteral("ST")); st && st->asInteger() == -1) {
+    if (Field *st = ds.findField(QStringLiteral("ST")); st && st->asInteger() == gc::core::LineState::FreeUnits) {
         style.foreground = QColor(0, 0, 0);
         style.background = QColor(247, 250, 241);
     }
@@ -1621,7 +1635,7 @@ void EntryScreen::InserAchBtnClick()
     } else {
         if (traits_.kind == EntryKind::Annex)
             gc::core::markAnnexTransfer(h);
-        if (traits_.renumberAtOk && headerInt("TP") > 1) {
+        if (traits_.renumberAtOk && headerInt("TP") > gc::core::DocKind::Purchase) {
             postHeader();
             if (!gc::core::numberLinesForConfirmation(data(), l, {traits_.stockAndQuotaAtOk, isAdministrator()}))
                 return;
