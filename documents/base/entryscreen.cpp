@@ -1,3 +1,7 @@
+// The entry screen's frame: the hooks' default dialogs, the controls built beside the .ui, the
+// line grid's columns, the keys, the balance query, and what showing and activating the screen
+// set up. Its lines, header and confirmation are in entryscreen_{lines,header,confirm}.cpp.
+
 #include "documents/base/entryscreen.h"
 
 #include "core/passwords.h"

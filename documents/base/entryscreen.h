@@ -7,11 +7,17 @@
 // The three screens differ only in their traits: which datasets, which rules they suspend,
 // how a line is priced and filled, which keys do something, what OK checks, how lines are
 // drawn. A screen is this base plus its traits and its header layout (a .ui whose bound
-// controls carry the column they show in their "field" property).
+// controls carry the column they show in their "field" property, bound by
+// gc::ui::bindFieldControls).
 //
 // What the screen asks of other screens goes through replaceable hooks (the pickers, the
 // calculator, the free-units, last-prices, designation and password dialogs): by default they
 // reach the dialogs made at start-up; tests answer in their place.
+//
+// Its sources by part: entryscreen.cpp (controls, keys, balance, showing and activation),
+// entryscreen_lines.cpp, entryscreen_header.cpp (party, price levels, document discount) and
+// entryscreen_confirm.cpp (OK, cancel, Save and the close); what confirming writes is in the core
+// (core/rules/confirmation.h, core/conversions.h).
 
 #include "core/codes.h"
 #include "platform/base/money.h"
