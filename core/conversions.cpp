@@ -1,5 +1,6 @@
 #include "core/conversions.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
@@ -369,7 +370,7 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
                 ins.setParam(QStringLiteral("Q"), std::int64_t(l.valueAt(r, field(l, "QUANTITE")).toMoney().truncated()));
                 ins.setParam(QStringLiteral("PR"), l.valueAt(r, field(l, "PRIX")));
                 ins.setParam(QStringLiteral("D"), l.valueAt(r, field(l, "RMS")));
-                ins.setParam(QStringLiteral("F"), l.valueAt(r, field(l, "ST")).toInt() == -1 ? 1 : 0);
+                ins.setParam(QStringLiteral("F"), l.valueAt(r, field(l, "ST")).toInt() == LineState::FreeUnits ? 1 : 0);
                 ins.execute();
             }
         }

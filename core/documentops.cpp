@@ -1,5 +1,6 @@
 #include "core/documentops.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/lineorder.h"
 #include "core/undo/undoscript.h"
@@ -88,11 +89,11 @@ QStringList unconfirmedDocuments(TData1 &data)
         const bool credit = s.value(1).toInt() < 0;
         QString kind, party;
         switch (tp) {
-        case 0: kind = QStringLiteral("Bon de production"); break;
-        case 1: kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat"); party = QStringLiteral("fournisseur"); break;
-        case 2: kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente"); party = QStringLiteral("client"); break;
-        case 3: kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir"); party = QStringLiteral("client"); break;
-        case 4: kind = QStringLiteral("Transfert annexe"); party = QStringLiteral("client"); break;
+        case DocKind::Production: kind = QStringLiteral("Bon de production"); break;
+        case DocKind::Purchase: kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat"); party = QStringLiteral("fournisseur"); break;
+        case DocKind::Sale: kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente"); party = QStringLiteral("client"); break;
+        case DocKind::Counter: kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir"); party = QStringLiteral("client"); break;
+        case DocKind::Annex: kind = QStringLiteral("Transfert annexe"); party = QStringLiteral("client"); break;
         default: kind = QStringLiteral("Bon"); break;
         }
         QString line = QStringLiteral("%1 n° %2").arg(kind, s.value(2).toString());

@@ -5,6 +5,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/handlers.h"
 #include "platform/db/transaction.h"
 
 #include <QString>
@@ -23,10 +24,7 @@ template <class F>
 auto inOneTransaction(gc::db::Connection &c, F &&work)
 {
     gc::db::Transaction &t = c.defaultTransaction();
-    struct Restore {
-        gc::db::Connection &c;
-        ~Restore() { c.setAutoCommit(true); }
-    } restore{c};
+    const gc::db::RestoreOnExit restore([&c] { c.setAutoCommit(true); });
     c.setAutoCommit(false);
     try {
         auto result = work();

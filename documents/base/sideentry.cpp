@@ -41,10 +41,10 @@ void SideEntryScreen::setUpSideControls(const std::vector<std::pair<const char *
     for (const auto &[field, width] : columns)
         fields << QString::fromLatin1(field);
     LignesGrid->setColumns(fields);
-    for (int c = 0; c < int(columns.size()); ++c)
-        LignesGrid->column(c).setWidth(columns[c].second);
+    for (const auto &[field, width] : columns)
+        LignesGrid->columnByField(QString::fromLatin1(field))->setWidth(width);
     LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
-    LignesGrid->column(0).setEditButton(true);
+    LignesGrid->columnByField(QStringLiteral("REFER"))->setEditButton(true);
     LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
     for (const char *ro : {"DESIGN", "PRIX_HT"})
         if (gc::ui::GridColumn *c = LignesGrid->columnByField(QString::fromLatin1(ro)))

@@ -1,5 +1,6 @@
 #include "documents/base/sidelist.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
@@ -110,7 +111,7 @@ void SideDocumentList::NewSideClick()
     h.fieldByName(QStringLiteral("OK")).setAsInteger(0);
     h.fieldByName(QStringLiteral("TP")).setAsInteger(kind_.sideKind);
     h.fieldByName(QStringLiteral("RG")).setAsInteger(0);
-    h.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+    h.fieldByName(QStringLiteral("AV")).setAsInteger(gc::core::DocSign::Ordinary);
     h.fieldByName(QStringLiteral("BON_DATE")).setAsDate(QDate::currentDate());
     h.fieldByName(QStringLiteral("USER_ID")).setAsInteger(gc::core::loginState().CurrentUserId);
     h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);

@@ -1,5 +1,6 @@
 #include "documents/production/tprod_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
@@ -7,6 +8,7 @@
 #include "documents/base/listcommands.h"
 #include "documents/production/tprod1.h"
 #include "platform/db/dataset.h"
+#include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
 
@@ -35,7 +37,7 @@ TPROD1 *productionEntry()
 }
 
 TPROD_TAB1::TPROD_TAB1(QWidget *parent)
-    : DocumentList(Kind{"PROD_TAB1", 0, false, "PROD1", 0, true}, parent)
+    : DocumentList(Kind{"PROD_TAB1", gc::core::DocKind::Production, false, "PROD1", 0, true}, parent)
 {
     setWindowTitle(QStringLiteral("Production"));
     Edit1 = edit1;
@@ -75,14 +77,17 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
         row->addWidget(CRDBGrid1, 2);
         LignesGrid->show();
     }
+    const std::pair<const char *, int> lineColumns[] = {
+        {"TRIE", 25}, {"DESIGN", 300}, {"QUANTITE", 65}, {"PRIX", 80}, {"MONT_HT", 100}};
     for (gc::ui::DataGrid *g : {LignesGrid, CRDBGrid1}) {
-        g->setColumns({QStringLiteral("TRIE"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
-                       QStringLiteral("PRIX"), QStringLiteral("MONT_HT")});
-        g->column(0).setTitle(QStringLiteral("N°"));
-        g->column(2).setTitle(QStringLiteral("Quantité"));
-        const int lineWidths[] = {25, 300, 65, 80, 100};
-        for (int c = 0; c < 5; ++c)
-            g->column(c).setWidth(lineWidths[c]);
+        QStringList fields;
+        for (const auto &[field, width] : lineColumns)
+            fields << QString::fromLatin1(field);
+        g->setColumns(fields);
+        for (const auto &[field, width] : lineColumns)
+            g->columnByField(QString::fromLatin1(field))->setWidth(width);
+        g->columnByField(QStringLiteral("TRIE"))->setTitle(QStringLiteral("N°"));
+        g->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
     }
 
     EntryCommands entry = documentListCommands(*this);
@@ -107,10 +112,7 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
         if (!entry)
             return int(gc::ui::ModalResult::Cancel);
         entry->setConsultation(consult);
-        struct Back {
-            TPROD1 *e;
-            ~Back() { e->setConsultation(false); }
-        } back{entry};
+        const gc::db::RestoreOnExit back([entry] { entry->setConsultation(false); });
         return entry->showModal();
     };
 

@@ -32,7 +32,7 @@ const EntryTraits &TPROFS1::quoteTraits()
         t.formName = "PROFS1";
         t.caption = "DEVIS";
         t.searchCaller = "PROFS1";
-        t.partyRole = 2;
+        t.partyRole = gc::core::PartyRole::Customer;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
         t.designWidth = 309;
         return t;
@@ -213,7 +213,7 @@ void TPROFS1::marginBox()
         amount += l.valueAt(r, ht).toMoney();
     }
     const Money margin = amount - cost;
-    BENIFICE->setText(margin.format(u"###,###,###,##0.00"));
+    BENIFICE->setText(margin.format(gc::kAmountMask));
     BENIFICE2->setText(cost.isZero() ? QString() : (margin * Money::fromInt(100) / cost).format(u"##0.00"));
     marginShown_ = true;
 }

@@ -1,5 +1,6 @@
 #include "documents/quotes/tprofs_tab1.h"
 
+#include "core/codes.h"
 #include "core/conversions.h"
 #include "core/data.h"
 #include "core/documentops.h"
@@ -21,7 +22,7 @@ namespace gc::documents {
 
 using gc::db::Statement;
 
-TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : ConvertingSideList(Kind{"PROFS_TAB1", 3, false, "PROFS1", 3}, parent)
+TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : ConvertingSideList(Kind{"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote}, parent)
 {
     setUpColumns({{"BON_DATE", 78}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 230}, {"ADRESSE", 200},
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"LIVRED", 50},
@@ -106,22 +107,17 @@ int TPROFS_TAB1::ProformaToSaleClick()
     Dataset &venLig = d.VEN_LIG;
     // The sale is shown outside the user's own view of the sales; the view comes back after.
     const QString userFilter = ventes.sqlFilter();
-    struct RestoreFilter {
-        Dataset &ventes;
-        QString filter;
-        ~RestoreFilter()
-        {
-            if (ventes.sqlFilter() != filter) {
-                try {
-                    ventes.setSqlFilter(filter);
-                } catch (...) {
-                }
+    const gc::db::RestoreOnExit restoreFilter([&ventes, userFilter] {
+        if (ventes.sqlFilter() != userFilter) {
+            try {
+                ventes.setSqlFilter(userFilter);
+            } catch (...) {
             }
         }
-    } restoreFilter{ventes, userFilter};
+    });
     showMade(ventes, venLig, sale);
 
-    d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));
+    d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));   // customers (PartyRole::Customer, Both)
     d.TIERS.setFiltered(true);
     gc::core::commands().run(QStringLiteral("TVENTES1"));
     markMadeDocumentKept(*quoteId, sale);
