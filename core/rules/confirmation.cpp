@@ -32,7 +32,8 @@ void refreshQuietly(Dataset &ds)
     }
 }
 
-// Posts a pending line; a refused post drops its edit, a failing one too before passing on.
+} // namespace
+
 void postLine(Dataset &l)
 {
     if (!l.isEditing())
@@ -48,8 +49,6 @@ void postLine(Dataset &l)
         throw;
     }
 }
-
-} // namespace
 
 bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &how)
 {

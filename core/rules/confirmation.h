@@ -10,6 +10,10 @@ namespace gc::core {
 
 class TData1;
 
+// Posts the line `lines` is editing, if any: a refused post drops its edit, a failing one too
+// before the error goes on.
+void postLine(gc::db::Dataset &lines);
+
 // How the lines are numbered at confirmation.
 struct LineNumbering {
     bool stockAndQuota = false;   // warn of a negative stock, check the quotas (sales)

@@ -7,6 +7,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
+#include "core/rules/confirmation.h"
 #include "documents/base/entrynames.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
@@ -37,16 +38,7 @@ bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
 
 void EntryScreen::postLine()
 {
-    Dataset &l = lines();
-    if (!l.isEditing())
-        return;
-    try {
-        if (!l.post())
-            l.cancel();
-    } catch (...) {
-        quietly([&] { l.cancel(); });
-        throw;
-    }
+    gc::core::postLine(lines());
 }
 
 bool EntryScreen::partyBeforeArticle()

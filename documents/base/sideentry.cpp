@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -37,12 +38,7 @@ void SideEntryScreen::setUpSideControls(const std::vector<std::pair<const char *
 
     // A dozen lines in view whatever the header above them takes.
     LignesGrid->setMinimumHeight(200);
-    QStringList fields;
-    for (const auto &[field, width] : columns)
-        fields << QString::fromLatin1(field);
-    LignesGrid->setColumns(fields);
-    for (const auto &[field, width] : columns)
-        LignesGrid->columnByField(QString::fromLatin1(field))->setWidth(width);
+    setColumnsWithWidths(*LignesGrid, columns);
     LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
     LignesGrid->columnByField(QStringLiteral("REFER"))->setEditButton(true);
     LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
@@ -149,15 +150,9 @@ TPROD1::~TPROD1()
 
 void TPROD1::setUpLineGrid(gc::ui::DataGrid *grid)
 {
-    const std::pair<const char *, int> columns[] = {{"TRIE", 25},     {"REFER", 120}, {"DESIGN", 400},
-                                                    {"QUANTITE", 70}, {"PRIX", 100},  {"MONT_HT", 150}};
-    QStringList fields;
-    for (const auto &[field, width] : columns)
-        fields << QString::fromLatin1(field);
-    grid->setColumns(fields);
+    setColumnsWithWidths(*grid, {{"TRIE", 25}, {"REFER", 120}, {"DESIGN", 400}, {"QUANTITE", 70}, {"PRIX", 100},
+                                 {"MONT_HT", 150}});
     auto column = [grid](const char *field) { return grid->columnByField(QString::fromLatin1(field)); };
-    for (const auto &[field, width] : columns)
-        column(field)->setWidth(width);
     column("TRIE")->setTitle(QStringLiteral("N°"));
     column("QUANTITE")->setTitle(QStringLiteral("Quantité"));
     column("MONT_HT")->setReadOnly(true);

@@ -5,6 +5,7 @@
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
 #include "documents/production/tprod1.h"
 #include "platform/db/dataset.h"
@@ -77,15 +78,8 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
         row->addWidget(CRDBGrid1, 2);
         LignesGrid->show();
     }
-    const std::pair<const char *, int> lineColumns[] = {
-        {"TRIE", 25}, {"DESIGN", 300}, {"QUANTITE", 65}, {"PRIX", 80}, {"MONT_HT", 100}};
     for (gc::ui::DataGrid *g : {LignesGrid, CRDBGrid1}) {
-        QStringList fields;
-        for (const auto &[field, width] : lineColumns)
-            fields << QString::fromLatin1(field);
-        g->setColumns(fields);
-        for (const auto &[field, width] : lineColumns)
-            g->columnByField(QString::fromLatin1(field))->setWidth(width);
+        setColumnsWithWidths(*g, {{"TRIE", 25}, {"DESIGN", 300}, {"QUANTITE", 65}, {"PRIX", 80}, {"MONT_HT", 100}});
         g->columnByField(QStringLiteral("TRIE"))->setTitle(QStringLiteral("N°"));
         g->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
     }
