@@ -2,9 +2,12 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/database/numberingretry.h"
 #include "core/rules/lineorder.h"
 #include "platform/db/dataset.h"
 #include "platform/db/handlers.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/hooks/prompt.h"
 
 namespace gc::core {
@@ -108,6 +111,31 @@ void giveExpiryDatesToArticles(TData1 &data, Dataset &l)
         }
         l.next();
     }
+}
+
+void confirmDocument(TData1 &data, const Dataset &h)
+{
+    auto integerOf = [&h](const char *column) -> int {
+        Field *f = h.findField(QString::fromLatin1(column));
+        return f && h.active() && !h.isEmpty() ? int(f->asInteger()) : 0;
+    };
+    if (integerOf("OK") == 1 && !fieldOf(h, "BON_NUM").isNull() && integerOf("BON_NUM") != 0)
+        return;
+    const int id = integerOf("BON_ID");
+    runWithNumberingRetry(data.FBConnection1, [&](gc::db::Transaction &t) {
+        gc::db::Statement s(data.FBConnection1, &t);
+        s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
+        s.setParam(QStringLiteral("BON_ID"), id);
+        s.execute();
+    });
+}
+
+void dateDocumentLines(TData1 &data, const gc::db::DataSource &header)
+{
+    gc::db::Statement updt(data.FBConnection1);
+    updt.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = :BON_DATE\nWHERE G.BON_ID = :BON_ID"));
+    bindFromMaster(updt, header);
+    updt.execute();
 }
 
 void markAnnexTransfer(Dataset &transfer)

@@ -1,10 +1,11 @@
 #pragma once
-// What confirming a stock-moving document in its entry screen writes besides the document
-// itself: its lines numbered in the company's order (with the negative-stock warning and the
-// quota stop of sales), a purchase's expiry dates given to its articles, an annex transfer's
-// kind. The screen asks for the confirmation; these do the writes on the data module's datasets.
+// What confirming a stock-moving document in its entry screen writes: its lines numbered in the
+// company's order (with the negative-stock warning and the quota stop of sales), a purchase's
+// expiry dates given to its articles, an annex transfer's kind, then, as the screen closes, the
+// document's number and its lines' date. The screen asks for the confirmation; these do the
+// writes on the data module's datasets.
 
-namespace gc::db { class Dataset; }
+namespace gc::db { class Dataset; class DataSource; }
 
 namespace gc::core {
 
@@ -31,6 +32,14 @@ bool numberLinesForConfirmation(TData1 &data, gc::db::Dataset &lines, const Line
 // A confirmed purchase's lines give their expiry date (DDP2, when one was typed) to their
 // articles (ARTICLES.DDP). `lines` is re-read first.
 void giveExpiryDatesToArticles(TData1 &data, gc::db::Dataset &lines);
+
+// The document on `header` (a stock-moving document's header dataset) confirmed (OK = 1), the
+// database giving it its number, unless it is confirmed with a number already. Two workstations
+// confirming at once both succeed, the second one retried in a fresh transaction.
+void confirmDocument(TData1 &data, const gc::db::Dataset &header);
+
+// The lines of the document on `header` take its date (BONS_LIG.BON_DATE).
+void dateDocumentLines(TData1 &data, const gc::db::DataSource &header);
 
 // An annex transfer is confirmed as one: the header `transfer` (in edit, then posted) takes the
 // annex kind and RG 0.

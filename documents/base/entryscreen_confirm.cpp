@@ -6,14 +6,11 @@
 
 #include "core/conversions.h"
 #include "core/data.h"
-#include "core/database/numberingretry.h"
 #include "core/documentops.h"
 #include "core/rules/confirmation.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 
@@ -56,10 +53,7 @@ void EntryScreen::abandonSideDocumentEdits()
 
 void EntryScreen::runUpdt()
 {
-    gc::db::Statement updt(data().FBConnection1);
-    updt.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = :BON_DATE\nWHERE G.BON_ID = :BON_ID"));
-    gc::core::bindFromMaster(updt, headerSource());
-    updt.execute();
+    gc::core::dateDocumentLines(data(), headerSource());
 }
 
 void EntryScreen::FormClose()
@@ -123,17 +117,7 @@ void EntryScreen::confirmNumber()
 
 void EntryScreen::numberDocument()
 {
-    gc::core::TData1 &d = data();
-    const Dataset &h = header();
-    if (headerInt("OK") == 1 && !h.fieldByName(QStringLiteral("BON_NUM")).isNull() && I(h, "BON_NUM") != 0)
-        return;
-    const int id = documentId();
-    gc::core::runWithNumberingRetry(d.FBConnection1, [&](gc::db::Transaction &t) {
-        gc::db::Statement s(d.FBConnection1, &t);
-        s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
-        s.setParam(QStringLiteral("BON_ID"), id);
-        s.execute();
-    });
+    gc::core::confirmDocument(data(), header());
 }
 
 void EntryScreen::releaseEntryControls()

@@ -1,6 +1,6 @@
 // What confirming a document writes, straight on the data module's datasets without a screen:
 // the lines numbered in the company's order (the same order the SQL form gives), the quota stop,
-// a purchase's expiry dates given to its articles.
+// a purchase's expiry dates given to its articles, the number and the lines' date.
 
 #include "tests/core/rules/rules2_fixture.h"
 
@@ -112,6 +112,35 @@ TEST_F(Confirmation, PurchaseGivesTheTypedExpiryDatesToItsArticles)
     gc::core::giveExpiryDatesToArticles(*data, l);
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, DDP FROM ARTICLES ORDER BY ART_ID")),
               (QStringList{QStringLiteral("1|30/09/2029"), QStringLiteral("2|02/02/2026")}));
+}
+
+// A sale being entered is confirmed with the next number and its lines take its date; one
+// confirmed with a number keeps it.
+TEST_F(Confirmation, ConfirmingNumbersTheDocumentOnceAndDatesItsLines)
+{
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    newDocument(data->VENTES, 1, 5);
+    const int bon = currentSale();
+    {
+        ScriptedPrompts none;
+        addLine(data->VEN_LIG, 1, "1");
+    }
+    exec(QStringLiteral("UPDATE BONS SET BON_NUM = 0, BON_DATE = '2026-03-04' WHERE BON_ID=%1").arg(bon));
+    exec(QStringLiteral("UPDATE BONS_LIG SET BON_DATE = '2020-01-01' WHERE BON_ID=%1").arg(bon));
+    data->VENTES.refreshRecord();
+    const QString state = QStringLiteral("SELECT OK, BON_NUM FROM BONS WHERE BON_ID=%1").arg(bon);
+    gc::core::confirmDocument(*data, data->VENTES);
+    const QStringList confirmed = rows(state);
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_TRUE(confirmed[0].startsWith(QStringLiteral("1|"))) << confirmed[0].toStdString();
+    EXPECT_NE(confirmed[0], QStringLiteral("1|0"));
+    data->VENTES.refreshRecord();
+    gc::core::confirmDocument(*data, data->VENTES);
+    EXPECT_EQ(rows(state), confirmed);
+    gc::core::dateDocumentLines(*data, data->S_VENTES);
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_DATE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
+              QStringList{QStringLiteral("04/03/2026")});
 }
 
 } // namespace
