@@ -1,6 +1,7 @@
 #include "core/documentops.h"
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/rules/lineorder.h"
 #include "core/undo/undoscript.h"
@@ -26,10 +27,8 @@ namespace {
 
 int companyPaymentMode(TData1 &data)
 {
-    if (!data.SOCIETE.active() || data.SOCIETE.isEmpty())
-        return 1;
-    gc::db::Field *f = data.SOCIETE.findField(QStringLiteral("NUM"));
-    return f && !f->isNull() ? int(f->asInteger()) : 1;
+    const Value mode = companyValue(data, QStringLiteral("NUM"));
+    return mode.isNull() ? 1 : int(mode.toInt());
 }
 
 } // namespace
