@@ -22,7 +22,9 @@ namespace gc::documents {
 
 using gc::db::Statement;
 
-TPROFS_TAB1::TPROFS_TAB1(QWidget *parent) : ConvertingSideList(Kind{"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote}, parent)
+TPROFS_TAB1::TPROFS_TAB1(QWidget *parent)
+    : ConvertingSideList(Kind{"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote},
+                         parent)
 {
     setUpColumns({{"BON_DATE", 78}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 230}, {"ADRESSE", 200},
                   {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"LIVRED", 50},
