@@ -361,6 +361,7 @@ void TPROD1::pick(const Side &side)
         a.setFilter(QString());
     if (current > 0)
         a.locate(QStringLiteral("ART_ID"), Value(current));
+    // Products are the finished articles (ST 4, ArticleType::Finished), components all others.
     a.setFilter(side.product ? QStringLiteral("ST=4") : QStringLiteral("ST<>4"));
     a.setFiltered(true);
 
