@@ -1,7 +1,11 @@
 #include "core/conversions.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/session/loginstate.h"
+#include "platform/db/dataset.h"
+#include "platform/hooks/prompt.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -299,6 +303,108 @@ int saleFromWebOrder(TData1 &data, int orderId)
         }
         return id;
     });
+}
+
+namespace {
+
+std::int64_t headerInteger(const gc::db::Dataset &h, const char *column)
+{
+    gc::db::Field *f = h.findField(QString::fromLatin1(column));
+    return f && h.active() && !h.isEmpty() ? f->asInteger() : 0;
+}
+
+} // namespace
+
+void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
+{
+    const int orderId = int(headerInteger(h, "ORDER_ID"));
+    if (orderId <= 0)
+        return;
+    try {
+        l.refresh();
+    } catch (...) {
+    }
+    auto field = [](const gc::db::Dataset &ds, const char *name) -> gc::db::Field & {
+        return ds.fieldByName(QString::fromLatin1(name));
+    };
+    // Web-order quantities are whole numbers: check every line before anything is rewritten.
+    for (int r = 0; r < l.recordCount(); ++r) {
+        const Money q = l.valueAt(r, field(l, "QUANTITE")).toMoney();
+        if (q.raw() % Money::Scale != 0) {
+            gc::ui::showError(QStringLiteral("Commande web : les quantités doivent être des nombres entiers."));
+            throw gc::db::Abort();
+        }
+    }
+    const QString status = QStringLiteral("order_accepted_with_modify_by_system");
+    const int bonId = int(headerInteger(h, "BON_ID"));
+    const QString number = h.active() && !h.isEmpty() ? field(h, "BON_NUM").asString() : QString();
+    // The order's items are replaced as a whole: one transaction, all or nothing.
+    gc::db::Transaction t(d.FBConnection1);
+    t.start();
+    try {
+        Statement find(d.FBConnection1, &t);
+        find.setSql(QStringLiteral("SELECT COUNT(*) FROM WEB_ORDERS WHERE ORDER_ID = :ID"));
+        find.setParam(QStringLiteral("ID"), orderId);
+        const bool found = find.scalar().toInt() > 0;
+        if (found) {
+            Statement up(d.FBConnection1, &t);
+            up.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_ID = :BON, BON_CODE = :CODE, LAST_EDITED_BY = :BY, "
+                                     "STATUS = :STATUS WHERE ORDER_ID = :ID"));
+            up.setParam(QStringLiteral("BON"), bonId);
+            up.setParam(QStringLiteral("CODE"), number);
+            up.setParam(QStringLiteral("BY"), -int(loginState().CurrentUserId));
+            up.setParam(QStringLiteral("STATUS"), status);
+            up.setParam(QStringLiteral("ID"), orderId);
+            up.execute();
+            Statement del(d.FBConnection1, &t);
+            del.setSql(QStringLiteral("DELETE FROM WEB_ORDER_ITEMS WHERE ORDER_ID = :ID"));
+            del.setParam(QStringLiteral("ID"), orderId);
+            del.execute();
+            Statement ins(d.FBConnection1, &t);
+            ins.setSql(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, "
+                                      "DISCOUNT_PERCENTAGE, IS_FREE_UNIT) VALUES (GEN_ID(WEB_ORDER_ITEMS_GEN, 1), "
+                                      ":O, :P, :Q, :PR, :D, :F)"));
+            for (int r = 0; r < l.recordCount(); ++r) {
+                ins.setParam(QStringLiteral("O"), orderId);
+                ins.setParam(QStringLiteral("P"), l.valueAt(r, field(l, "ART_ID")));
+                ins.setParam(QStringLiteral("Q"), std::int64_t(l.valueAt(r, field(l, "QUANTITE")).toMoney().truncated()));
+                ins.setParam(QStringLiteral("PR"), l.valueAt(r, field(l, "PRIX")));
+                ins.setParam(QStringLiteral("D"), l.valueAt(r, field(l, "RMS")));
+                ins.setParam(QStringLiteral("F"), l.valueAt(r, field(l, "ST")).toInt() == LineState::FreeUnits ? 1 : 0);
+                ins.execute();
+            }
+        }
+        t.commit();
+    } catch (...) {
+        if (t.active()) {
+            try {
+                t.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    for (gc::db::Dataset *o : {&d.ORDERS, &d.ORDERS_LIG}) {
+        try {
+            if (o->active())
+                o->refresh();
+        } catch (...) {
+        }
+    }
+    if (!h.isEditing())
+        h.edit();
+    field(h, "STATUS").setAsString(status);
+    h.post();
+}
+
+void nameWebOrderSale(TData1 &data, int orderId, int bonId, const QString &number)
+{
+    Statement code(data.FBConnection1);
+    code.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_CODE = :CODE WHERE ORDER_ID = :ID AND BON_ID = :BON"));
+    code.setParam(QStringLiteral("CODE"), number);
+    code.setParam(QStringLiteral("ID"), orderId);
+    code.setParam(QStringLiteral("BON"), bonId);
+    code.execute();
 }
 
 } // namespace gc::core

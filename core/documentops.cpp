@@ -1,6 +1,9 @@
 #include "core/documentops.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
+#include "core/rules/lineorder.h"
 #include "core/undo/undoscript.h"
 #include "platform/base/datetext.h"
 #include "platform/db/dataset.h"
@@ -24,10 +27,8 @@ namespace {
 
 int companyPaymentMode(TData1 &data)
 {
-    if (!data.SOCIETE.active() || data.SOCIETE.isEmpty())
-        return 1;
-    gc::db::Field *f = data.SOCIETE.findField(QStringLiteral("NUM"));
-    return f && !f->isNull() ? int(f->asInteger()) : 1;
+    const Value mode = companyValue(data, QStringLiteral("NUM"));
+    return mode.isNull() ? 1 : int(mode.toInt());
 }
 
 } // namespace
@@ -87,11 +88,11 @@ QStringList unconfirmedDocuments(TData1 &data)
         const bool credit = s.value(1).toInt() < 0;
         QString kind, party;
         switch (tp) {
-        case 0: kind = QStringLiteral("Bon de production"); break;
-        case 1: kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat"); party = QStringLiteral("fournisseur"); break;
-        case 2: kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente"); party = QStringLiteral("client"); break;
-        case 3: kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir"); party = QStringLiteral("client"); break;
-        case 4: kind = QStringLiteral("Transfert annexe"); party = QStringLiteral("client"); break;
+        case DocKind::Production: kind = QStringLiteral("Bon de production"); break;
+        case DocKind::Purchase: kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat"); party = QStringLiteral("fournisseur"); break;
+        case DocKind::Sale: kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente"); party = QStringLiteral("client"); break;
+        case DocKind::Counter: kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir"); party = QStringLiteral("client"); break;
+        case DocKind::Annex: kind = QStringLiteral("Transfert annexe"); party = QStringLiteral("client"); break;
         default: kind = QStringLiteral("Bon"); break;
         }
         QString line = QStringLiteral("%1 n° %2").arg(kind, s.value(2).toString());
@@ -187,6 +188,131 @@ int duplicateSale(TData1 &data, int sourceBonId)
             l.execute();
         }
         return id;
+    });
+}
+
+void keepArticleExpiryDates(TData1 &data, int bonId)
+{
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("UPDATE BONS_LIG L SET DDP2=(SELECT A.DDP FROM ARTICLES A WHERE A.ART_ID=L.ART_ID) "
+                            "WHERE L.BON_ID=:ID"));
+    s.setParam(QStringLiteral("ID"), bonId);
+    s.execute();
+}
+
+namespace {
+
+// Runs `work` in the side documents' transaction: when it throws, everything the transaction
+// holds is rolled back and the error passed on.
+template <class F>
+auto inSideTransaction(TData1 &data, F &&work)
+{
+    try {
+        return work();
+    } catch (...) {
+        try {
+            data.rollbackSideDocuments();
+        } catch (const gc::db::Error &) {
+            // the first failure is the one to report
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+int duplicateQuote(TData1 &data, int sourceId)
+{
+    return inSideTransaction(data, [&] {
+        gc::db::Transaction &t = data.sideTransaction();
+        Statement next(data.FBConnection1, &t);
+        next.setSql(QStringLiteral("SELECT GEN_ID(OTHERS_BON_ID_GEN, 1) FROM RDB$DATABASE"));
+        const int copy = int(next.scalar().toInt());
+
+        // TP 3: a quote (SideKind::Quote).
+        Statement head(data.FBConnection1, &t);
+        head.setSql(QStringLiteral(
+            "INSERT INTO OTHERS (BON_ID, TP, RG, AV, OK, BON_DATE, HEURE, PC_NAME, LIVRED, REG_ID, OBS, TIERE_ID,\n"
+            " MONT_HT_BRUT, MONT_TVA, MONT_ESCOM, MONT_REMISE, BCM, MONT_P, TIMBRE, N_CHEQUE, USER_ID, CAT_ID)\n"
+            "SELECT :COPY, 3, 0, 1, 1, CURRENT_DATE, :HEURE, :PC, 1, S.REG_ID, S.OBS, S.TIERE_ID,\n"
+            " S.MONT_HT_BRUT, S.MONT_TVA, S.MONT_ESCOM, S.MONT_REMISE, S.BCM, S.MONT_P, S.TIMBRE, S.N_CHEQUE, S.USER_ID,\n"
+            " S.CAT_ID\n"
+            "FROM OTHERS S WHERE S.BON_ID = :SOURCE"));
+        head.setParam(QStringLiteral("COPY"), copy);
+        head.setParam(QStringLiteral("HEURE"), Value(QTime::currentTime()));
+        head.setParam(QStringLiteral("PC"), data.pcName());
+        head.setParam(QStringLiteral("SOURCE"), sourceId);
+        head.execute();
+        if (head.rowsAffected() != 1)
+            return 0;
+
+        Statement src(data.FBConnection1, &t);
+        src.setSql(QStringLiteral("SELECT L.ART_ID, L.TVA, L.QUANTITE, L.PRIX, L.RMS, COALESCE(L.ST, A.ST, 0)\n"
+                                  "FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID\n"
+                                  "WHERE L.BON_ID = :SOURCE ORDER BY L.TRIE, L.LIG_ID"));
+        src.setParam(QStringLiteral("SOURCE"), sourceId);
+        std::vector<std::vector<Value>> rows;
+        src.open();
+        while (src.fetch())
+            rows.push_back(src.row());
+        src.close();
+        Statement line(data.FBConnection1, &t);
+        line.setSql(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ART_ID, TVA, QUANTITE, PRIX, RMS, TRIE, ES, ST)\n"
+                                   "VALUES (:BON, 3, 1, :ART, :TVA, :QTE, :PRIX, :RMS, :TRIE, -1, :ST)"));
+        int n = 0;
+        for (const std::vector<Value> &r : rows) {
+            line.setParam(QStringLiteral("BON"), copy);
+            line.setParam(QStringLiteral("ART"), r[0]);
+            line.setParam(QStringLiteral("TVA"), r[1]);
+            line.setParam(QStringLiteral("QTE"), r[2]);
+            line.setParam(QStringLiteral("PRIX"), r[3]);
+            line.setParam(QStringLiteral("RMS"), r[4].isNull() ? Value(0) : r[4]);
+            line.setParam(QStringLiteral("TRIE"), ++n);
+            line.setParam(QStringLiteral("ST"), r[5]);
+            line.execute();
+        }
+        return copy;
+    });
+}
+
+void costQuotes(TData1 &data)
+{
+    inSideTransaction(data, [&] {
+        Statement cost(data.FBConnection1, &data.sideTransaction());
+        cost.setSql(QStringLiteral("UPDATE OTHERS O SET O.MONT_ACH =\n"
+                                   " (SELECT COALESCE(SUM(L.QUANTITE * L.PMPA * L.AV), 0) FROM OTHERS_LIG L\n"
+                                   "  WHERE L.BON_ID = O.BON_ID)\n"
+                                   "WHERE O.TP = 3"));   // the quotes (SideKind::Quote)
+        cost.execute();
+        return 0;
+    });
+}
+
+void numberQuoteLines(TData1 &data)
+{
+    inSideTransaction(data, [&] {
+        gc::db::Transaction &t = data.sideTransaction();
+        Statement walk(data.FBConnection1, &t);
+        walk.setSql(QStringLiteral("SELECT L.BON_ID, L.LIG_ID FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID\n"
+                                   "WHERE L.TP = 3 ORDER BY L.BON_ID, ")   // the quotes (SideKind::Quote)
+                    + lineOrderSql(lineOrder(data)));
+        std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+        walk.open();
+        while (walk.fetch())
+            rows.emplace_back(walk.value(0).toInt(), walk.value(1).toInt());
+        walk.close();
+        Statement number(data.FBConnection1, &t);
+        number.setSql(QStringLiteral("UPDATE OTHERS_LIG SET TRIE = :N WHERE LIG_ID = :ID"));
+        std::int64_t bon = -1;
+        int n = 0;
+        for (const auto &[b, lig] : rows) {
+            n = b == bon ? n + 1 : 1;
+            bon = b;
+            number.setParam(QStringLiteral("N"), n);
+            number.setParam(QStringLiteral("ID"), lig);
+            number.execute();
+        }
+        return 0;
     });
 }
 

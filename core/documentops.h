@@ -5,6 +5,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/handlers.h"
 #include "platform/db/transaction.h"
 
 #include <QString>
@@ -23,10 +24,7 @@ template <class F>
 auto inOneTransaction(gc::db::Connection &c, F &&work)
 {
     gc::db::Transaction &t = c.defaultTransaction();
-    struct Restore {
-        gc::db::Connection &c;
-        ~Restore() { c.setAutoCommit(true); }
-    } restore{c};
+    const gc::db::RestoreOnExit restore([&c] { c.setAutoCommit(true); });
     c.setAutoCommit(false);
     try {
         auto result = work();
@@ -67,6 +65,24 @@ int dropEmptyTickets(TData1 &data, int keepId);
 // quantity, price, discount, kind, cost and the copy's date, in the source's line order, the
 // order numbers 1 to n. The copy is an ordinary document (AV 1). Its id.
 int duplicateSale(TData1 &data, int sourceBonId);
+
+// Each line of document `bonId` (BONS_LIG) takes the expiry date its article has now (DDP2 =
+// ARTICLES.DDP), so that a modification abandoned or confirmed starts from it.
+void keepArticleExpiryDates(TData1 &data, int bonId);
+
+// The quote list's operations. They write in the side documents' transaction
+// (TData1::sideTransaction): a failing statement rolls it back whole (rollbackSideDocuments) and
+// is passed on; the list commits the work (its commitSideDocuments, which tells a refusal).
+//
+// A copy of quote `sourceId` (OTHERS, TP 3): confirmed, dated today, from this workstation, with
+// the source's party, amounts and payment, and its lines in the source's line order numbered 1
+// to n, each with the kind of its source line (the article's when the line has none). Its id,
+// 0 when the source is not there (nothing written then).
+int duplicateQuote(TData1 &data, int sourceId);
+// Every quote's purchase cost (MONT_ACH): the sum of its lines' quantities by their costs.
+void costQuotes(TData1 &data);
+// Every quote's lines numbered 1 to n (TRIE) in the company's line order (core/rules/lineorder.h).
+void numberQuoteLines(TData1 &data);
 
 // The text filter of a document list on one of its columns, `pattern` holding "*" for any run
 // of characters. The party's name and address (SOCIETE, ADRESSE) are searched by the server

@@ -2,6 +2,8 @@
 #include "documents/base/entryscreen.h"
 #include "documents/base/listcommands.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/documentedits.h"
 #include "core/documentops.h"
@@ -12,6 +14,7 @@
 #include "printing/frame/tprndlg11.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/form.h"
@@ -85,7 +88,7 @@ private:
 
 } // namespace
 
-QString balanceText(gc::Money amount) { return amount.format(u"###,###,###,##0.00"); }
+QString balanceText(gc::Money amount) { return amount.format(gc::kAmountMask); }
 
 DocumentList::DocumentList(const Kind &kind, QWidget *parent) : ListScreen(parent), kind_(kind)
 {
@@ -110,9 +113,9 @@ static DocumentDatasets listDatasets(const DocumentList::Kind &kind)
     if (kind.production)
         return datasetsOf(EntryKind::Production);
     switch (kind.sideKind) {
-    case 1: return datasetsOf(EntryKind::Order);
-    case 2: return datasetsOf(EntryKind::DeliveryNote);
-    case 3: return datasetsOf(EntryKind::Quote);
+    case gc::core::SideKind::Order: return datasetsOf(EntryKind::Order);
+    case gc::core::SideKind::DeliveryNote: return datasetsOf(EntryKind::DeliveryNote);
+    case gc::core::SideKind::Quote: return datasetsOf(EntryKind::Quote);
     default: return datasetsOf(kind.sales ? EntryKind::Sale : EntryKind::Purchase);
     }
 }
@@ -222,19 +225,12 @@ int fieldInt(const Dataset &ds, const char *name)
 
 int DocumentList::companyInt(const char *column) const
 {
-    Dataset &s = data().SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return 0;
-    return fieldInt(s, column);
+    return int(gc::core::companyInt(data(), column));
 }
 
 QString DocumentList::companyText(const char *column) const
 {
-    Dataset &s = data().SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return QString();
-    gc::db::Field *f = s.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
+    return gc::core::companyText(data(), column);
 }
 
 int DocumentList::runEntry(bool consult)
@@ -243,14 +239,10 @@ int DocumentList::runEntry(bool consult)
     gc::db::DataSource &ls = linesSource();
     hs.setAutoEdit(!consult);
     ls.setAutoEdit(!consult);
-    struct Restore {
-        gc::db::DataSource &hs, &ls;
-        ~Restore()
-        {
-            hs.setAutoEdit(true);
-            ls.setAutoEdit(true);
-        }
-    } restore{hs, ls};
+    const gc::db::RestoreOnExit restore([&hs, &ls] {
+        hs.setAutoEdit(true);
+        ls.setAutoEdit(true);
+    });
     return hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
 }
 
@@ -310,7 +302,7 @@ void DocumentList::styleDocumentLine(const Dataset &ds, const QString &stockFiel
 {
     if (gc::db::Field *f = ds.findField(stockField); f && f->asFloat() < 0)
         style.foreground = QColor(0xFF, 0x00, 0x00);
-    if (fieldInt(ds, "ST") == -1)
+    if (fieldInt(ds, "ST") == gc::core::LineState::FreeUnits)
         style.background = QColor(0xF7, 0xFA, 0xF1);
 }
 
@@ -337,17 +329,12 @@ int DocumentList::showEntry(bool consult)
         hs.setAutoEdit(false);
         ls.setAutoEdit(false);
     }
-    struct Restore {
-        gc::db::DataSource &hs, &ls;
-        bool h, l, on;
-        ~Restore()
-        {
-            if (on) {
-                hs.setAutoEdit(h);
-                ls.setAutoEdit(l);
-            }
+    const gc::db::RestoreOnExit restore([&hs, &ls, headerAuto, linesAuto, consult] {
+        if (consult) {
+            hs.setAutoEdit(headerAuto);
+            ls.setAutoEdit(linesAuto);
         }
-    } restore{hs, ls, headerAuto, linesAuto, consult};
+    });
     return hooks.showEntry ? hooks.showEntry(consult) : gc::ui::ModalResult::Cancel;
 }
 
@@ -395,11 +382,7 @@ void DocumentList::recordUndo(int bonId)
     gc::core::TData1 &d = data();
     if (!kind_.sales) {
         // A purchase keeps on each line the expiry date its article had when the edit began.
-        gc::db::Statement s(d.FBConnection1);
-        s.setSql(QStringLiteral("UPDATE BONS_LIG L SET DDP2=(SELECT A.DDP FROM ARTICLES A WHERE A.ART_ID=L.ART_ID) "
-                                "WHERE L.BON_ID=:ID"));
-        s.setParam(QStringLiteral("ID"), bonId);
-        s.execute();
+        gc::core::keepArticleExpiryDates(d, bonId);
         lines().refresh();
     }
     gc::core::undo::record(d, bonId, gc::core::undo::Script::Opening);
@@ -434,18 +417,13 @@ void DocumentList::ModifyClick()
         gc::ui::showError(gc::core::documentBeingModifiedText(holder));
         return;
     }
-    struct ReleaseMark {
-        gc::core::TData1 &d;
-        int id;
-        ~ReleaseMark()
-        {
-            try {
-                gc::core::clearDocumentModified(d.FBConnection1, id, d.pcName());
-            } catch (const gc::db::Error &) {
-                // Cleared at this workstation's next sign-in.
-            }
+    const gc::db::RestoreOnExit releaseMark([&d, id] {
+        try {
+            gc::core::clearDocumentModified(d.FBConnection1, id, d.pcName());
+        } catch (const gc::db::Error &) {
+            // Cleared at this workstation's next sign-in.
         }
-    } releaseMark{d, id};
+    });
 
     // Sales: every validated stage needs the company password; purchases: stage 1 only.
     const std::int64_t valid = h.fieldByName(QStringLiteral("VALID")).asInteger();
@@ -462,14 +440,10 @@ void DocumentList::ModifyClick()
     if (hooks.setEntryBalance)
         hooks.setEntryBalance(balance);
 
-    struct ClearArrays {
-        gc::core::TData1 &d;
-        ~ClearArrays()
-        {
-            d.EditArtIds.clear();
-            d.EditQuantities.clear();
-        }
-    } clearArrays{d};
+    const gc::db::RestoreOnExit clearArrays([&d] {
+        d.EditArtIds.clear();
+        d.EditQuantities.clear();
+    });
     recordUndo(id);
     d.ARTICLES.setFilter(QString());
     if (d.ARTICLES.active())
@@ -592,15 +566,11 @@ void DocumentList::withDocumentOnly(const std::function<void()> &print)
     Dataset &h = header();
     const int id = currentId();
     h.setFilter(QStringLiteral("BON_ID=%1").arg(id));
-    try {
-        print();
-    } catch (...) {
+    const gc::db::RestoreOnExit back([this, &h, id] {
         h.setFilter(QString());
         relocate(id);
-        throw;
-    }
-    h.setFilter(QString());
-    relocate(id);
+    });
+    print();
 }
 
 } // namespace gc::documents

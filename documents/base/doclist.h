@@ -131,7 +131,7 @@ private:
 // A row's integer field, 0 when the field is missing.
 int fieldInt(const gc::db::Dataset &ds, const char *name);
 
-// A balance as the entry screens show it: "###,###,###,##0.00".
+// A balance as the entry screens show it, in the amount mask (gc::kAmountMask).
 QString balanceText(gc::Money amount);
 
 } // namespace gc::documents

@@ -1,30 +1,29 @@
+// The entry screen's frame: the hooks' default dialogs, the controls built beside the .ui, the
+// line grid's columns, the keys, the balance query, and what showing and activating the screen
+// set up. Its lines, header and confirmation are in entryscreen_{lines,header,confirm}.cpp.
+
 #include "documents/base/entryscreen.h"
 
 #include "core/passwords.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
-#include "core/documentops.h"
-#include "core/database/numberingretry.h"
-#include "core/rules/barcodescan.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
-#include "core/undo/undoscript.h"
 #include "documents/dialogs/calc.h"
 #include "documents/dialogs/diagprix.h"
-#include "documents/base/doclist.h"
 #include "documents/dialogs/ds1.h"
 #include "documents/dialogs/rms.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "masterdata/articles/tart_find1.h"
 #include "masterdata/parties/ttiers_find1.h"
-#include "platform/db/errors.h"
 #include "platform/db/handlers.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datalink.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/fieldbinder.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/screenregistry.h"
@@ -47,9 +46,7 @@ namespace gc::documents {
 
 namespace {
 
-constexpr int kQuantityColumn = 5;
 constexpr std::int64_t kLargestQuantity = 32767;
-const QString kCost = QStringLiteral("###,###,###,##0.00");
 
 } // namespace
 
@@ -133,8 +130,11 @@ DocumentDatasets datasetsOf(EntryKind kind)
 }
 
 Dataset &EntryScreen::header() const { return data().*datasetsOf(traits_.kind).header; }
+
 Dataset &EntryScreen::lines() const { return data().*datasetsOf(traits_.kind).lines; }
+
 gc::db::DataSource &EntryScreen::headerSource() const { return data().*datasetsOf(traits_.kind).headerSource; }
+
 gc::db::DataSource &EntryScreen::linesSource() const { return data().*datasetsOf(traits_.kind).linesSource; }
 
 // ---- Construction ----
@@ -246,39 +246,17 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
         setUpBalance();
         bindHeaderControls();
         LignesGrid->setDataSource(&linesSource());
-        BENIFICE->setDisplayMask(kCost);
+        BENIFICE->setDisplayMask(gc::kAmountMask.toString());
         gc::ui::screenRegistry().offerGrid(
-            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, 1}, {gc::ui::GridStep::FreeUnits, kQuantityColumn}}});
+            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, 1}, {gc::ui::GridStep::FreeUnits, quantityColumn()}}});
     }
 }
 
 void EntryScreen::bindHeaderControls()
 {
-    gc::db::DataSource *source = &headerSource();
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const QString field = w->property("field").toString();
-        if (field.isEmpty())
-            continue;
-        if (auto *e = qobject_cast<gc::ui::DBEdit *>(w)) {
-            const QString kind = w->property("kind").toString();
-            if (kind == QLatin1String("date"))
-                e->setKind(gc::ui::DBEdit::Kind::Date);
-            else if (kind == QLatin1String("time"))
-                e->setKind(gc::ui::DBEdit::Kind::Time);
-            else if (kind == QLatin1String("number"))
-                e->setKind(gc::ui::DBEdit::Kind::Number);
-            e->bind(source, field);
-        }
-        else if (auto *c = qobject_cast<gc::ui::DBCheckBox *>(w))
-            c->bind(source, field);
-        else if (auto *l = qobject_cast<gc::ui::DBLookupCombo *>(w)) {
-            l->bind(source, field);
-            l->setListSource(&data().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
-        } else if (auto *m = qobject_cast<gc::ui::DBMemo *>(w))
-            m->bind(source, field);
-        else if (auto *d = qobject_cast<gc::ui::DBLabel *>(w))
-            d->bind(source, field);
-    }
+    gc::ui::bindFieldControls(*this, &headerSource(), [this](gc::ui::DBLookupCombo &l) {
+        l.setListSource(&data().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+    });
     for (const char *name : {"SUMEdit3", "SCDBEdit13", "SCDBEdit14", "FACT"})
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->installEventFilter(this);
@@ -289,28 +267,27 @@ void EntryScreen::bindHeaderControls()
 void EntryScreen::setUpGrid()
 {
     const bool sale = traits_.kind == EntryKind::Sale;
+    const char *amount = sale || traits_.kind == EntryKind::Annex ? "MG" : "Mont_TTC";
     QStringList fields{QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"),
                        QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("QUANTITE"),
                        QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_HT"),
-                       QStringLiteral("MONT_HT"), sale || traits_.kind == EntryKind::Annex ? QStringLiteral("MG")
-                                                                                          : QStringLiteral("Mont_TTC"),
-                       QStringLiteral("TVA")};
+                       QStringLiteral("MONT_HT"), QString::fromLatin1(amount), QStringLiteral("TVA")};
     if (traits_.stockColumn)
         fields << QString::fromLatin1(traits_.stockColumn);
     if (traits_.benefit)
         fields << QStringLiteral("PMPA");
     LignesGrid->setColumns(fields);
-    LignesGrid->column(0).setTitle(QStringLiteral("N°"));
-    LignesGrid->column(5).setTitle(QStringLiteral("Quantité"));
-    LignesGrid->column(8).setTitle(QStringLiteral("PRIX_Remisé"));
-    LignesGrid->column(2).setWidth(traits_.designWidth);
-    for (int c : {0, 8, 9, 10})
-        LignesGrid->column(c).setReadOnly(true);
+    lineColumn("TRIE").setTitle(QStringLiteral("N°"));
+    lineColumn("QUANTITE").setTitle(QStringLiteral("Quantité"));
+    lineColumn("PRIX_HT").setTitle(QStringLiteral("PRIX_Remisé"));
+    lineColumn("DESIGN").setWidth(traits_.designWidth);
+    for (const char *field : {"TRIE", "PRIX_HT", "MONT_HT", amount})
+        lineColumn(field).setReadOnly(true);
     if (traits_.stockColumn)
-        LignesGrid->column(12).setReadOnly(true);
+        lineColumn(traits_.stockColumn).setReadOnly(true);
     if (traits_.benefit)
-        LignesGrid->column(13).setVisible(false);
-    LignesGrid->column(1).setEditButton(true);
+        lineColumn("PMPA").setVisible(false);
+    lineColumn("REFER").setEditButton(true);
     LignesGrid->setOptions(gc::ui::editingOptions());
 
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
@@ -325,6 +302,16 @@ void EntryScreen::setUpGrid()
     LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
         LignesGridDrawColumnCell(cell, style);
     };
+}
+
+gc::ui::GridColumn &EntryScreen::lineColumn(const char *field) const
+{
+    return *LignesGrid->columnByField(QString::fromLatin1(field));
+}
+
+int EntryScreen::quantityColumn() const
+{
+    return lineColumn("QUANTITE").index();
 }
 
 void EntryScreen::addGuardedKey(Qt::Key k, std::function<void()> action)
@@ -384,6 +371,7 @@ void EntryScreen::setUpBalance()
                             : QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P)");
     b.addSql(QStringLiteral("SELECT T.TIERE_ID,T.TR,"));
     b.addSql(sum);
+    // TP 1: purchases (DocKind::Purchase); 2 to 9: sales, counter tickets, annex transfers.
     b.addSql(QStringLiteral("FROM BONS F WHERE F.TIERE_ID=T.TIERE_ID AND F.TP=1) as DETTE,"));
     b.addSql(sum);
     b.addSql(QStringLiteral("FROM BONS F WHERE F.TIERE_ID=T.TIERE_ID AND F.TP>1 AND F.TP<10) as CREANCE"));
@@ -391,12 +379,12 @@ void EntryScreen::setUpBalance()
     b.setMasterSource(&headerSource());
     for (const char *name : {"SOLDES", "SOLDEDETTE", "SOLDECREANCE"})
         b.addField(QString::fromLatin1(name), gc::db::FieldKind::Calculated, gc::db::ValueType::Money)
-            .setDisplayFormat(kCost);
+            .setDisplayFormat(gc::kAmountMask.toString());
     b.onCalcFields = [](Dataset &ds) {
         const Money dette = F(ds, "DETTE").asMoney(), creance = F(ds, "CREANCE").asMoney();
-        const Money soldes = F(ds, "TR").asInteger() == 1 ? dette - creance : creance - dette;
+        const bool supplier = F(ds, "TR").asInteger() == gc::core::PartyRole::Supplier;
+        const Money soldes = supplier ? dette - creance : creance - dette;
         F(ds, "SOLDES").setAsMoney(soldes);
-        const bool supplier = F(ds, "TR").asInteger() == 1;
         if (soldes >= Money())
             F(ds, supplier ? "SOLDEDETTE" : "SOLDECREANCE").setAsMoney(soldes);
         else
@@ -435,41 +423,6 @@ EntryTraits plainEntryTraits()
 
 // ---- Small helpers ----
 
-bool EntryScreen::partyAndLinesGiven(const std::function<bool()> &hasLines)
-{
-    if (headerInt("TIERE_ID") <= 0) {
-        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
-        return false;
-    }
-    if (!hasLines()) {
-        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
-        Dataset &h = header();
-        quietly([&] {
-            if (!h.isEditing())
-                h.edit();
-        });
-        return false;
-    }
-    return true;
-}
-
-bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
-{
-    if (l.state() == gc::db::DatasetState::Insert) {
-        l.cancel();
-        return false;
-    }
-    if (l.isEmpty())
-        return false;
-    const QString label = T(l, labelColumn);
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + label + QStringLiteral("\"   ?")))
-        return false;
-    if (l.isEditing())
-        l.cancel();
-    l.deleteRecord();
-    return true;
-}
-
 bool EntryScreen::editingMode() const
 {
     return LignesGrid->options().testFlag(gc::ui::GridOption::Editing) && !LignesGrid->isReadOnly();
@@ -477,14 +430,12 @@ bool EntryScreen::editingMode() const
 
 int EntryScreen::companyInt(const char *column) const
 {
-    const Dataset &s = data().SOCIETE;
-    return s.active() && !s.isEmpty() ? int(I(s, column)) : 0;
+    return int(gc::core::companyInt(data(), column));
 }
 
 QString EntryScreen::companyText(const char *column) const
 {
-    const Dataset &s = data().SOCIETE;
-    return s.active() && !s.isEmpty() ? T(s, column).trimmed() : QString();
+    return gc::core::companyText(data(), column).trimmed();
 }
 
 bool EntryScreen::companyPasswordGiven(const char *column)
@@ -494,21 +445,6 @@ bool EntryScreen::companyPasswordGiven(const char *column)
         return true;
     gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
     return false;
-}
-
-void EntryScreen::abandonSideDocumentEdits()
-{
-    Dataset &l = lines();
-    Dataset &h = header();
-    quietly([&] {
-        if (l.isEditing())
-            l.cancel();
-    });
-    quietly([&] {
-        if (h.isEditing())
-            h.cancel();
-    });
-    quietly([&] { data().rollbackSideDocuments(); });
 }
 
 int EntryScreen::headerInt(const char *column) const
@@ -522,9 +458,9 @@ bool EntryScreen::isAdministrator() const
     if (traits_.administratorByUserRow) {
         const Dataset &u = data().USERS;
         if (u.active() && !u.isEmpty() && u.findField(QStringLiteral("TP")))
-            return I(u, "TP") == 0;
+            return I(u, "TP") == gc::core::UserType::Administrator;
     }
-    return gc::core::loginState().CurrentUserType == 0;
+    return gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator;
 }
 
 void EntryScreen::selectRemembered()
@@ -538,20 +474,6 @@ void EntryScreen::attachGridHandlers(bool on)
         LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
     else
         LignesGrid->onColEnter.detach();
-}
-
-void EntryScreen::postLine()
-{
-    Dataset &l = lines();
-    if (!l.isEditing())
-        return;
-    try {
-        if (!l.post())
-            l.cancel();
-    } catch (...) {
-        quietly([&] { l.cancel(); });
-        throw;
-    }
 }
 
 void EntryScreen::postHeader()
@@ -574,14 +496,6 @@ void EntryScreen::refreshBalance()
     });
 }
 
-void EntryScreen::runUpdt()
-{
-    gc::db::Statement updt(data().FBConnection1);
-    updt.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = :BON_DATE\nWHERE G.BON_ID = :BON_ID"));
-    gc::core::bindFromMaster(updt, headerSource());
-    updt.execute();
-}
-
 // ---- Lifecycle ----
 
 void EntryScreen::FormCreate()
@@ -592,7 +506,7 @@ void EntryScreen::FormCreate()
 void EntryScreen::FormShow()
 {
     if (traits_.resetColumnOnShow)
-        column_ = kQuantityColumn;
+        column_ = quantityColumn();
     openedAsNew_ = gc::core::loginState().EditMode == QLatin1String("INSERT");
     checkpointOfNew_ = false;
     savedIndex_ = lines().indexFieldNames();
@@ -617,70 +531,11 @@ void EntryScreen::FormShow()
     }
 }
 
-void EntryScreen::showPartyBalance()
-{
-    const int party = headerInt("TIERE_ID");
-    if (party <= 0) {
-        TRSolde->clear();
-        return;
-    }
-    Dataset &tiers = data().TIERS;
-    Money balance;
-    quietly([&] {
-        if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(party)))
-            balance = M(tiers, "SOLDES");
-    });
-    TRSolde->setText(balanceText(balance));
-}
-
-// The header's amounts in the one money format, right-aligned; the boxes of names and of the
-// sub-total captions as wide as what they show (within reason), read from their start.
-void EntryScreen::formatHeaderBoxes()
-{
-    for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>()) {
-        if (e->link().dataSource() != &headerSource())
-            continue;
-        const QString name = e->link().fieldName();
-        const Field *f = e->link().field();
-        if (f && f->dataType() == gc::db::ValueType::Money) {
-            if (e->kind() == gc::ui::DBEdit::Kind::Text)
-                e->setKind(gc::ui::DBEdit::Kind::Number);
-            if (f->displayFormat().isEmpty())
-                e->setDisplayMask(kCost);
-        }
-        const bool partyName = name == QLatin1String("SOCIETE") || name == QLatin1String("ADRESSE");
-        if ((!partyName && !name.startsWith(QLatin1String("SUB_LABEL"))) || e->property("fitsText").toBool())
-            continue;
-        e->setProperty("fitsText", true);
-        const int least = partyName ? 24 : 12, most = partyName ? 44 : 24;
-        auto fit = [e, least, most] {
-            const QFontMetrics fm = e->fontMetrics();
-            const int text = fm.horizontalAdvance(e->text()) + 16;
-            e->setMinimumWidth(std::clamp(text, fm.averageCharWidth() * least, fm.averageCharWidth() * most));
-        };
-        connect(e, &QLineEdit::textChanged, e, fit);
-        fit();
-    }
-}
-
-// The four price levels captioned by the company record, the document's level selected without
-// repricing.
-void EntryScreen::setUpPriceLevels()
-{
-    if (!traits_.priceLevels || headerInt("TP") <= 1)
-        return;
-    pmpa->setEnabled(isAdministrator());
-    HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
-    const int cat = headerInt("CAT_ID");
-    RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
-}
-
 void EntryScreen::FormActivate()
 {
     if (traits_.benefit) {
-        LignesGrid->column(2).setWidth(traits_.designWidth);
-        LignesGrid->column(13).setVisible(false);
+        lineColumn("DESIGN").setWidth(traits_.designWidth);
+        lineColumn("PMPA").setVisible(false);
     }
     pmpa->setChecked(false);
     gc::ui::applyTheme(this);
@@ -710,1117 +565,6 @@ void EntryScreen::keyPressEvent(QKeyEvent *e)
         return;
     }
     Form::keyPressEvent(e);
-}
-
-void EntryScreen::FormClose()
-{
-    gc::core::TData1 &d = data();
-    Dataset &h = header();
-    Dataset &l = lines();
-    if (TR_BONS_)
-        quietly([this] { TR_BONS_->close(); });
-    if (modalResult() != gc::ui::ModalResult::Ok) {
-        quietly([&] {
-            if (l.isEditing())
-                l.cancel();
-        });
-        if (!h.active() || h.isEmpty())
-            return;
-        if (h.isEditing())
-            quietly([&] { h.cancel(); });
-        if (gc::core::loginState().EditMode == QLatin1String("INSERT") && headerInt("OK") == 0) {
-            // A new document nobody confirmed: the database removes its lines with it.
-            gc::core::dropDocument(d, documentId());
-            quietly([&] { h.refresh(); });
-            quietly([&] { h.last(); });
-        } else if (checkpointOfNew_) {
-            // A new document saved then abandoned goes back to its state at Save.
-            gc::core::undo::runRecorded(d);
-            quietly([&] { h.refreshRecord(); });
-            quietly([&] { l.refresh(); });
-        }
-        return;
-    }
-    quietly([&] { l.refresh(); });
-    if (!savedIndex_.isNull())
-        quietly([&] { l.setIndexFieldNames(savedIndex_); });
-    TRFind->setEnabled(true);
-    inserachbtn->setEnabled(true);
-    annulachbtn->setEnabled(true);
-    LignesGrid->setOptions(gc::ui::editingOptions());
-    LignesGrid->setReadOnly(false);
-    attachGridHandlers(false);
-    hideBenefit();
-    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
-        quietly([&] { mv->close(); });
-    confirmNumber();
-    runUpdt();
-    if (traits_.webOrder && headerInt("ORDER_ID") > 0) {
-        // The web order names the sale by the number the confirmation has just given it.
-        gc::db::Statement code(d.FBConnection1);
-        code.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_CODE = :CODE WHERE ORDER_ID = :ID AND BON_ID = :BON"));
-        code.setParam(QStringLiteral("CODE"), T(h, "BON_NUM"));
-        code.setParam(QStringLiteral("ID"), headerInt("ORDER_ID"));
-        code.setParam(QStringLiteral("BON"), documentId());
-        code.execute();
-    }
-}
-
-// The header takes OK = 1: the database gives it its number then. Two workstations confirming
-// at once both succeed, the second one retried in a fresh transaction.
-void EntryScreen::confirmNumber()
-{
-    Dataset &h = header();
-    postHeader();
-    numberDocument();
-    h.refreshRecord();
-}
-
-void EntryScreen::numberDocument()
-{
-    gc::core::TData1 &d = data();
-    const Dataset &h = header();
-    if (headerInt("OK") == 1 && !h.fieldByName(QStringLiteral("BON_NUM")).isNull() && I(h, "BON_NUM") != 0)
-        return;
-    const int id = documentId();
-    gc::core::runWithNumberingRetry(d.FBConnection1, [&](gc::db::Transaction &t) {
-        gc::db::Statement s(d.FBConnection1, &t);
-        s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
-        s.setParam(QStringLiteral("BON_ID"), id);
-        s.execute();
-    });
-}
-
-bool EntryScreen::partyBeforeArticle()
-{
-    if (hasParty())
-        return true;
-    gc::ui::showError(QString::fromUtf8(traits_.noPartyText));
-    Dataset &l = lines();
-    quietly([&] {
-        if (l.isEditing())
-            l.cancel();
-    });
-    return false;
-}
-
-std::int64_t EntryScreen::locateLineArticle()
-{
-    const Dataset &l = lines();
-    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
-    if (current > 0)
-        data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(current));
-    return current;
-}
-
-void EntryScreen::pickPartyOfRole()
-{
-    gc::core::TData1 &d = data();
-    Dataset &tiers = d.TIERS;
-    tiers.setFilter(traits_.partyRole == 1 ? QStringLiteral("TR=1 or TR=3") : QStringLiteral("TR=2 or TR=3"));
-    tiers.setFiltered(true);
-    tiers.setIndexFieldNames(QStringLiteral("Societe"));
-    if (hasParty())
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
-    d.CurrentTR = traits_.partyRole;
-    if (hooks.pickParty && hooks.pickParty()) {
-        Dataset &h = header();
-        if (!h.isEditing())
-            h.edit();
-        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
-        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
-        h.post();
-        quietly([&] { h.refreshRecord(); });
-    }
-}
-
-void EntryScreen::releaseEntryControls()
-{
-    TRFind->setEnabled(true);
-    inserachbtn->setEnabled(true);
-    annulachbtn->setEnabled(true);
-    LignesGrid->setOptions(gc::ui::editingOptions());
-    LignesGrid->setReadOnly(false);
-    LignesGrid->onColEnter.detach();
-}
-
-void EntryScreen::closeMovements()
-{
-    gc::core::TData1 &d = data();
-    for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
-        quietly([&] { mv->close(); });
-}
-
-bool EntryScreen::articlePicked(Dataset &l, std::int64_t current)
-{
-    if (hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller)))
-        return true;
-    if (current > 0) {
-        if (l.isEditing())
-            l.cancel();
-    } else {
-        quietly([&] {
-            if (l.state() == gc::db::DatasetState::Insert)
-                l.cancel();
-            else if (!l.isEmpty() && I(l, "ART_ID") == 0)
-                l.deleteRecord();
-        });
-    }
-    return false;
-}
-
-void EntryScreen::dropUnchosenLine(std::int64_t current)
-{
-    Dataset &l = lines();
-    quietly([&] {
-        if (current > 0) {
-            if (l.isEditing())
-                l.cancel();
-        } else if (l.state() == gc::db::DatasetState::Insert) {
-            l.cancel();
-        } else if (!l.isEmpty() && I(l, "ART_ID") == 0) {
-            l.deleteRecord();
-        }
-    });
-}
-
-bool EntryScreen::editLineOfCurrentArticle()
-{
-    Dataset &l = lines();
-    quietly([&] {
-        if (l.isEditing())
-            l.cancel();
-    });
-    const int row = rowOfLine(l, I(data().ARTICLES, "ART_ID"), false);
-    if (row < 0) {
-        // Below the lines already there, where their order (TRIE) puts it: shown in its place
-        // at once, not above the current line until the next refresh.
-        l.append();
-        return true;
-    }
-    return editRowOrInsert(l, row);
-}
-
-// ---- Party ----
-
-void EntryScreen::TRFindClick()
-{
-    if (partyListOpen())
-        return;
-    const auto open = partyListScope();
-    gc::core::TData1 &d = data();
-    Dataset &tiers = d.TIERS;
-    tiers.setIndexFieldNames(QStringLiteral("Societe"));
-    if (hasParty())
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
-    d.CurrentTR = traits_.partyRole;
-    quietly([&] { tiers.refresh(); });
-    if (hooks.pickParty && hooks.pickParty())
-        afterPartyChosen();
-    LignesGrid->setFocus();
-    selectRemembered();
-}
-
-void EntryScreen::afterPartyChosen()
-{
-    Dataset &h = header();
-    const Dataset &tiers = data().TIERS;
-    h.edit();
-    F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
-    if (traits_.kind == EntryKind::Purchase) {
-        F(h, "CAT_ID").setAsInteger(0);
-        h.post();
-        h.edit();
-    } else {
-        const int cat = int(I(h, "CAT_ID"));
-        const int partyCat = int(I(tiers, "CAT_ID"));
-        if (cat > 0 && cat != partyCat) {
-            if (gc::ui::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
-                                                "Voulez vous l'appliquer ?"))) {
-                F(h, "CAT_ID").setAsInteger(partyCat);
-                h.post();
-                h.edit();
-                if (I(h, "REG_ID") == 1)
-                    F(h, "ECHEANCE").setValue(F(h, "TECHEANCE").value());
-                h.post();
-                if (traits_.priceLevels) {
-                    {
-                        HandlerGuard quiet(RadioGroup2->onClick);
-                        RadioGroup2->setItemIndex(partyCat >= 1 && partyCat <= 4 ? partyCat - 1 : -1);
-                    }
-                    RadioGroup2Click();
-                }
-            }
-        } else if (cat <= 0) {
-            F(h, "CAT_ID").setAsInteger(partyCat);
-        }
-        if (!h.isEditing())
-            h.edit();
-        h.post();
-        quietly([&] { h.refreshRecord(); });
-        h.edit();
-        if (traits_.priceLevels) {
-            {
-                HandlerGuard quiet(RadioGroup2->onClick);
-                const int c = int(I(h, "CAT_ID"));
-                RadioGroup2->setItemIndex(c >= 1 && c <= 4 ? c - 1 : -1);
-            }
-            RadioGroup2Click();
-        }
-    }
-    const Money partyDiscount = M(tiers, "RMS");
-    if (M(h, "ESC") != partyDiscount) {
-        if (gc::ui::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
-                             + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
-            if (!h.isEditing())
-                h.edit();
-            F(h, "ESC").setAsMoney(partyDiscount);
-            h.post();
-            applyDocumentDiscount();
-        }
-    }
-    if (headerInt("REG_ID") == 1) {
-        if (!h.isEditing())
-            h.edit();
-        F(h, "ECHEANCE").setValue(F(tiers, "TECHEANCE").value());
-        h.post();
-    }
-    postHeader();
-    showPartyBalance();
-    refreshBalance();
-}
-
-// ---- Price levels ----
-
-void EntryScreen::RadioGroup2Click()
-{
-    if (!traits_.priceLevels || headerInt("TP") <= 1)
-        return;
-    pmpa->setChecked(false);
-    applyPriceLevel(false);
-}
-
-void EntryScreen::pmpaClick()
-{
-    if (!traits_.priceLevels || headerInt("TP") < 2)
-        return;
-    {
-        HandlerGuard quiet(RadioGroup2->onClick);
-        RadioGroup2->setItemIndex(-1);
-    }
-    applyPriceLevel(true);
-}
-
-void EntryScreen::applyPriceLevel(bool purchasePrice)
-{
-    Dataset &h = header();
-    Dataset &l = lines();
-    LignesGrid->setFocus();
-    const int item = purchasePrice ? -1 : RadioGroup2->itemIndex();
-    if (!h.isEditing())
-        h.edit();
-    F(h, "CAT_ID").setAsInteger(item + 1);
-    h.post();
-    h.edit();
-    // The grid's new empty row (it opens one on an empty document) is no line to reprice.
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
-        l.cancel();
-    if (l.isEmpty())
-        return;
-    quietly([&] { l.refresh(); });
-    if (item < 0) {
-        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
-            return;
-    } else {
-        const QString caption = companyText(QStringLiteral("PRIX%1").arg(item + 1).toLatin1().constData());
-        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
-            return;
-    }
-    const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();
-    const bool byArticle = item >= 0 && traits_.kind == EntryKind::Sale && companyInt("VALID") != 0;
-    {
-        HandlerGuard quiet(l.afterPost);
-        l.first();
-        while (!l.eof()) {
-            const std::int64_t st = I(l, "ST");
-            if (byArticle) {
-                // Free-unit lines stay free whatever the price level.
-                if (st != -1 && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
-                    l.edit();
-                    F(l, "PRIX").setAsMoney(M(data().ARTICLES, priceColumn.constData()));
-                    postLine();
-                }
-            } else if (st == 0) {
-                l.edit();
-                F(l, "PRIX").setAsMoney(M(l, item < 0 ? "PRIX0" : priceColumn.constData()));
-                postLine();
-            }
-            l.next();
-        }
-    }
-    RadioGroup2Exit();
-}
-
-void EntryScreen::RadioGroup2Exit()
-{
-    // The after-post rule is back (the walks attach it as they end); the header shows the totals.
-    quietly([this] { header().refreshRecord(); });
-    refreshBalance();
-}
-
-// ---- Lines ----
-
-void EntryScreen::fillLine(bool fromScan)
-{
-    gc::core::TData1 &d = data();
-    const Dataset &a = d.ARTICLES;
-    Dataset &h = header();
-    Dataset &l = lines();
-    if (!fromScan)
-        F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "AV").setValue(F(h, "AV").value());
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
-    const bool averageCost = companyText("STOCK") == QLatin1String("1");
-    if (traits_.kind == EntryKind::Purchase) {
-        if (Field *ddp2 = l.findField(QStringLiteral("DDP2")))
-            ddp2->setValue(F(a, "DDP").value());
-        F(l, "TVA").setValue(F(a, "TVA").value());
-        F(l, "PMPA").setAsMoney(averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
-        const QString basis = companyText("STOCK");
-        if (basis == QLatin1String("1")) {
-            F(l, "PRIX").setAsMoney(M(a, "PRIX0") > Money() ? M(a, "PRIX0") : M(a, "PMPA"));
-            F(l, "PMPA").setAsMoney(M(a, "PMPA"));
-        } else if (basis == QLatin1String("2")) {
-            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
-            F(l, "PMPA").setAsMoney(M(a, "PRIX0"));
-        }
-        F(l, "ST").setValue(F(a, "ST").value());
-        return;
-    }
-    F(l, "TVA").setValue(F(a, "TVA").value());
-    if (I(l, "ST") == 0) {
-        if (averageCost)
-            F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
-        else
-            F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
-    }
-    const std::int64_t st = I(a, "ST");
-    F(l, "ST").setAsInteger(st);
-    F(l, "PRIX").setAsMoney(Money());
-    const std::int64_t limit = traits_.kind == EntryKind::Annex ? 4 : 5;
-    if (st < limit) {
-        int cat = headerInt("CAT_ID");
-        if (cat < 0 || cat > 4)
-            cat = companyInt("PRIXGR");
-        if (cat == 0)
-            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
-        else if (cat >= 1 && cat <= 4)
-            F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(cat).toLatin1().constData()));
-    }
-}
-
-void EntryScreen::discountGuard()
-{
-    if (!traits_.discountGuard)
-        return;
-    Dataset &l = lines();
-    if (l.isEmpty() || I(l, "CASH") <= 0 || M(l, "RMS") <= Money())
-        return;
-    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
-    l.edit();
-    {
-        HandlerGuard quiet(F(l, "RMS").onChange);
-        F(l, "RMS").setAsMoney(Money());
-    }
-    postLine();
-}
-
-void EntryScreen::LignesGridEditButtonClick()
-{
-    chooseArticle();
-}
-
-void EntryScreen::LignesGridColEnter()
-{
-    if (LignesGrid->selectedIndex() == 1)
-        chooseArticle();
-}
-
-void EntryScreen::chooseArticle()
-{
-    if (!editingMode())
-        return;
-    gc::core::TData1 &d = data();
-    Dataset &l = lines();
-    Dataset &a = d.ARTICLES;
-    if (!partyBeforeArticle()) {
-        selectRemembered();
-        return;
-    }
-    const std::int64_t current = locateLineArticle();
-    HandlerGuard pause(LignesGrid->onColEnter);
-    if (!articlePicked(l, current)) {
-        selectRemembered();
-        return;
-    }
-    const std::int64_t article = I(a, "ART_ID");
-    Field &q = F(l, "QUANTITE");
-    auto fillWithQuantity = [&] {
-        fillLine(false);
-        HandlerGuard rule(q.onChange);
-        if (q.asMoney().isZero())
-            q.setAsMoney(Money::fromInt(1));
-        if (rule.saved())
-            rule.saved()(q);
-    };
-    auto askReplace = [&] {
-        const gc::ui::GridOptions options = LignesGrid->options();
-        LignesGrid->setOptions(gc::ui::consultationOptions());
-        const bool yes = gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
-        LignesGrid->setOptions(options);
-        return yes;
-    };
-    if (current > 0) {
-        const gc::db::Bookmark mark = l.bookmark();
-        if (rowOfLine(l, article, false) >= 0) {
-            if (l.isEditing())
-                l.cancel();
-            if (askReplace()) {
-                l.gotoBookmark(mark);
-                l.edit();
-                fillLine(false);
-                postLine();
-            }
-        } else {
-            l.gotoBookmark(mark);
-            if (!l.isEditing())
-                l.edit();
-            fillWithQuantity();
-            postLine();
-        }
-    } else {
-        if (l.state() == gc::db::DatasetState::Insert)
-            l.cancel();
-        else if (!l.isEmpty() && I(l, "ART_ID") == 0)
-            quietly([&] { l.deleteRecord(); });
-        const int row = rowOfLine(l, article, false);
-        if (row >= 0) {
-            // The article already stands on a line: a Yes refills that line.
-            if (askReplace()) {
-                l.setRecNo(row + 1);
-                l.edit();
-                fillLine(false);
-                postLine();
-            }
-        } else {
-            l.insert();
-            fillWithQuantity();
-            postLine();
-        }
-    }
-    discountGuard();
-    selectRemembered();
-}
-
-void EntryScreen::CODEBARREEnter()
-{
-    CODEBARRE->clear();
-}
-
-void EntryScreen::CODEBARREKeyDown(int key, QLineEdit *box)
-{
-    Q_UNUSED(box);
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
-    scan(CODEBARRE->text());
-}
-
-void EntryScreen::scan(const QString &text)
-{
-    gc::core::TData1 &d = data();
-    Dataset &l = lines();
-    Dataset &a = d.ARTICLES;
-    auto focusBox = [this] {
-        if (CODEBARRE->isEnabled())
-            CODEBARRE->setFocus();
-    };
-    if (text.isEmpty()) {
-        focusBox();
-        return;
-    }
-    if (!a.filter().isEmpty())
-        a.setFilter(QString());
-    {
-        HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(kQuantityColumn);
-        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::EntryScreen)) {
-            focusBox();
-            return;
-        }
-        // The price rule rests while the line is filled; it is back however the scan ends.
-        HandlerGuard price(F(l, "PRIX").onChange);
-        const bool fresh = editLineOfCurrentArticle();
-        fillLine(true);
-        CODEBARRE->clear();
-        focusBox();
-        postLine();
-        l.edit();
-        if (Colis->isChecked()) {
-            if (fresh)
-                F(l, "COLIS").setAsMoney(Money::fromInt(1));
-            else
-                F(l, "QUANTITE").setAsMoney(M(l, "QUANTITE") + (M(l, "QPC") > Money() ? M(l, "QPC") : Money::fromInt(1)));
-        } else {
-            F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
-        }
-        postLine();
-        Field &q = F(l, "QUANTITE");
-        quietly([&] { q.onChange(q); });
-        discountGuard();
-        LignesGrid->setSelectedIndex(kQuantityColumn);
-    }
-    CODEBARRE->clear();
-    focusBox();
-}
-
-// ---- Line buttons ----
-
-void EntryScreen::LIG1Click()
-{
-    column_ = LignesGrid->selectedIndex() >= 0 ? LignesGrid->selectedIndex() : column_;
-    postLine();
-    lines().insert();
-}
-
-void EntryScreen::LIG2Click()
-{
-    if (CODEBARRE->hasFocus()) {
-        if (!calculatorInto("QUANTITE", QString()))
-            return;
-        CODEBARRE->clear();
-        CODEBARRE->setFocus();
-        return;
-    }
-    if (!lines().isEmpty() && I(lines(), "ART_ID") > 0)
-        chooseArticle();
-}
-
-void EntryScreen::LIG3Click()
-{
-    Dataset &l = lines();
-    column_ = LignesGrid->selectedIndex();
-    if (deleteLineAsked(l, "REFER"))
-        refreshBalance();
-}
-
-void EntryScreen::LIG4Click()
-{
-    Dataset &l = lines();
-    if (l.isEmpty() || !hooks.lastPrices)
-        return;
-    hooks.lastPrices(documentId(), int(I(l, "ART_ID")), headerInt("TIERE_ID"));
-}
-
-void EntryScreen::LIG6Click()
-{
-    Dataset &l = lines();
-    if (l.isEmpty() || !hooks.designation)
-        return;
-    l.edit();
-    if (T(l, "DESIGN2").isEmpty())
-        F(l, "DESIGN2").setAsString(T(l, "DESIGN1"));
-    if (hooks.designation(&linesSource()))
-        postLine();
-    else
-        quietly([&] { l.cancel(); });
-}
-
-void EntryScreen::Action6Execute()
-{
-    Dataset &l = lines();
-    Dataset &h = header();
-    if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == -1)
-        return;
-    postLine();
-    const Money ug = M(l, "UG");
-    const Money proposed = Money::fromInt((M(l, "QUANTITE") * ug / Money::fromInt(100)).truncated());
-    const std::optional<QString> answer = hooks.freeUnits ? hooks.freeUnits(ug.toShortString(), proposed.toShortString())
-                                                          : std::nullopt;
-    if (!answer)
-        return;
-    // Checked before anything changes: a refused text leaves the document as it was.
-    const std::optional<Money> free = numberText(*answer);
-    if (!free || free->raw() % Money::Scale != 0 || *free < Money()) {
-        gc::ui::showError(QStringLiteral("Le nombre d'unités gratuites doit être un nombre entier."));
-        return;
-    }
-    const Value article = F(l, "ART_ID").value();
-    const Value rate = F(l, "TVA").value();
-    const gc::db::Bookmark mark = l.bookmark();
-    {
-        HandlerGuard rule(F(l, "QUANTITE").onChange);
-        HandlerGuard pause(LignesGrid->onColEnter);
-        editRowOrInsert(l, rowOfLine(l, article.toInt(), true));
-        F(l, "ART_ID").setValue(article);
-        F(l, "TP").setValue(F(h, "TP").value());
-        F(l, "AV").setValue(F(h, "AV").value());
-        F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-        F(l, "TVA").setValue(rate);
-        F(l, "PRIX").setAsMoney(Money());
-        F(l, "PMPA").setAsMoney(Money());
-        F(l, "QUANTITE").setAsMoney(*free);
-        F(l, "RMS").setAsMoney(Money());
-        F(l, "ST").setAsInteger(-1);
-        postLine();
-        l.gotoBookmark(mark);
-        discountGuard();
-        LignesGrid->setSelectedIndex(kQuantityColumn);
-    }
-}
-
-bool EntryScreen::priceLocked() const
-{
-    const gc::ui::GridColumn *price = LignesGrid->columnByField(QStringLiteral("PRIX"));
-    return price && price->readOnly();
-}
-
-bool EntryScreen::calculatorInto(const char *column, const std::optional<QString> &display)
-{
-    Dataset &l = lines();
-    // A price the user may not type in its cell is not typed through the calculator either.
-    if (qstrcmp(column, "PRIX") == 0 && priceLocked())
-        return false;
-    // Nothing to give a number to without a current line.
-    if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
-        return false;
-    const Money current = M(l, column);
-    const QString shown = display ? *display : current > Money() ? current.toShortString() : QStringLiteral("0");
-    const std::optional<QString> text = hooks.calculator ? hooks.calculator(shown) : std::nullopt;
-    if (text) {
-        const std::optional<Money> value = numberText(*text);
-        if (!value) {
-            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
-        } else {
-            if (!l.isEditing())
-                l.edit();
-            F(l, column).setAsMoney(*value);
-            postLine();
-        }
-    }
-    return true;
-}
-
-void EntryScreen::calculatorOn(const char *column, bool priceSelection)
-{
-    if (!calculatorInto(column))
-        return;
-    const int sel = LignesGrid->selectedIndex();
-    if (priceSelection)
-        LignesGrid->setSelectedIndex(sel >= 2 ? 2 : sel);
-    else
-        LignesGrid->setSelectedIndex(sel == 0 ? 1 : 2);
-    CODEBARRE->clear();
-    column_ = LignesGrid->selectedIndex();
-}
-
-void EntryScreen::Action7Execute()
-{
-    if (traits_.kind != EntryKind::Purchase)
-        return;
-    if (calculatorInto(Colis->isChecked() ? "COLIS" : "QUANTITE"))
-        CODEBARRE->setFocus();
-}
-
-void EntryScreen::Action9Execute()
-{
-    if (!traits_.calculatorKeys)
-        return;
-    calculatorOn("QUANTITE", false);
-    // The next article is scanned at once, as at the counter.
-    if (!CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
-        return;
-    CODEBARRE->setFocus();
-    // The window system gives the screen the keyboard back once the calculator has gone, maybe
-    // only now: that activation leaves the keys in the barcode box too.
-    boxAtActivation_ = !isActiveWindow();
-}
-
-void EntryScreen::Action11Execute()
-{
-    if (traits_.calculatorKeys)
-        calculatorOn("PRIX", true);
-}
-
-void EntryScreen::hideBenefit()
-{
-    benefitShown_ = false;
-    BENIFICE->bind(nullptr, QString());
-    BENIFICE2->bind(nullptr, QString());
-    BENIFICE->clear();
-    BENIFICE2->clear();
-    if (traits_.benefit) {
-        LignesGrid->column(2).setWidth(traits_.designWidth);
-        LignesGrid->column(13).setVisible(false);
-    }
-}
-
-void EntryScreen::Action12Execute()
-{
-    if (!traits_.benefit || headerInt("TP") <= 1)
-        return;
-    if (benefitShown_) {
-        hideBenefit();
-        return;
-    }
-    if (!companyPasswordGiven("PASSE2"))
-        return;
-    benefitShown_ = true;
-    BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
-    BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
-    LignesGrid->column(2).setWidth(470);
-    LignesGrid->column(13).setWidth(70);
-    LignesGrid->column(13).setVisible(true);
-}
-
-void EntryScreen::stepQuantity(int delta)
-{
-    Dataset &l = lines();
-    if (l.isEmpty())
-        return;
-    const Money q = M(l, "QUANTITE");
-    if (delta > 0 ? q < Money() : q <= Money())
-        return;
-    Money step = Money::fromInt(1);
-    if (Colis->isChecked() && M(l, "QPC") > Money())
-        step = M(l, "QPC");   // one carton more or less, the loose units kept
-    if (delta < 0 && q < step)
-        return;
-    if (!l.isEditing())
-        l.edit();
-    F(l, "QUANTITE").setAsMoney(delta > 0 ? q + step : q - step);
-    postLine();
-}
-
-void EntryScreen::LignesGridKeyPress(QChar key)
-{
-    if (!traits_.calculatorKeys)
-        return;
-    if (key == QLatin1Char('+'))
-        stepQuantity(1);
-    else if (key == QLatin1Char('-'))
-        stepQuantity(-1);
-    CODEBARRE->clear();
-}
-
-void EntryScreen::LignesGridKeyDown(int key)
-{
-    const int c = LignesGrid->selectedIndex();
-    column_ = c >= 3 && c <= 5 ? c : kQuantityColumn;
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
-        return;
-    if (key != Qt::Key_Escape)
-        LignesGrid->commitEdit();
-    if (lines().isEditing())
-        postLine();
-    if (key != Qt::Key_Escape)
-        refreshBalance();
-}
-
-void EntryScreen::LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style)
-{
-    if (!traits_.colouredLines)
-        return;
-    const Dataset &ds = cell.dataset;
-    const char *stock = traits_.kind == EntryKind::Purchase ? "STOCK" : "STOCK2";
-    if (Field *f = ds.findField(QString::fromLatin1(stock)); f && !f->isNull() && f->asFloat() < 0)
-        style.foreground = QColor(0xFF, 0x00, 0x00);
-    if (Field *st = ds.findField(QStringLiteral("ST")); st && st->asInteger() == -1) {
-        style.foreground = QColor(0, 0, 0);
-        style.background = QColor(247, 250, 241);
-    }
-}
-
-// ---- Header ----
-
-void EntryScreen::applyDocumentDiscount()
-{
-    Dataset &h = header();
-    Dataset &l = lines();
-    if (traits_.kind == EntryKind::Purchase && !headerSource().autoEdit())
-        return;
-    quietly([&] {
-        postHeader();
-        refreshBalance();
-        if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
-            l.cancel();
-        const Money esc = M(h, "ESC");
-        {
-            HandlerGuard afterPost(l.afterPost);
-            HandlerGuard discount(F(l, "RMS").onChange);
-            l.first();
-            while (!l.eof()) {
-                if (traits_.discountGuard && I(l, "CASH") > 0) {
-                    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
-                } else {
-                    l.edit();
-                    F(l, "RMS").setAsMoney(esc);
-                    try {
-                        postLine();
-                    } catch (...) {
-                    }
-                }
-                l.next();
-            }
-        }
-        h.refreshRecord();
-    });
-}
-
-void EntryScreen::SUMEdit3Exit()
-{
-    applyDocumentDiscount();
-}
-
-void EntryScreen::SCDBEdit13Exit()
-{
-    Dataset &h = header();
-    if (!h.active() || h.isEmpty())
-        return;
-    if (!h.isEditing())
-        h.edit();
-    h.post();
-    h.edit();
-    refreshBalance();
-}
-
-void EntryScreen::DBLookupComboBox1Click()
-{
-    if (!headerSource().autoEdit())
-        return;
-    SCDBEdit13Exit();
-}
-
-void EntryScreen::FACTExit()
-{
-    postHeader();
-}
-
-// ---- OK, cancel, Save ----
-
-bool EntryScreen::checkCanConfirm()
-{
-    if (!hasParty()) {
-        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
-        return false;
-    }
-    Dataset &l = lines();
-    const bool noLine = l.isEmpty() || (l.recordCount() == 1 && l.state() == gc::db::DatasetState::Insert
-                                        && I(l, "ART_ID") == 0);
-    if (noLine) {
-        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
-        if (!header().isEditing())
-            quietly([this] { header().edit(); });
-        return false;
-    }
-    return true;
-}
-
-// Sorts the lines by the company's order and numbers them 1, 2, 3...; false when a quota
-// stops the confirmation.
-bool EntryScreen::numberLines()
-{
-    Dataset &l = lines();
-    postHeader();
-    quietly([&] { l.refresh(); });
-    const QString before = l.indexFieldNames();
-    const int order = companyInt("TRIE");
-    if (order == 1)
-        l.setIndexFieldNames(QStringLiteral("DESIGN;LIG_ID"));
-    else if (order == 2)
-        l.setIndexFieldNames(QStringLiteral("REFER;LIG_ID"));
-    bool stopped = false;
-    {
-        HandlerGuard afterPost(l.afterPost);
-        int n = 0;
-        l.first();
-        while (!l.eof()) {
-            l.edit();
-            F(l, "TRIE").setAsInteger(++n);
-            if (traits_.stockAndQuotaAtOk) {
-                Field *s2 = l.findField(QStringLiteral("STOCK2"));
-                if (s2 && !s2->isNull() && s2->asFloat() < 0)
-                    gc::ui::showError(QStringLiteral("ATTENTION: Stock Négatif"));
-            }
-            postLine();
-            if (traits_.stockAndQuotaAtOk) {
-                const Money quota = M(l, "QUOTA");
-                if (quota > Money() && M(l, "QUANTITE") > quota) {
-                    gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
-                                      + quota.toShortString());
-                    if (!isAdministrator() && data().BlockOverQuota != 0) {
-                        stopped = true;
-                        break;
-                    }
-                }
-            }
-            l.next();
-        }
-    }
-    if (stopped) {
-        l.setIndexFieldNames(before);
-        return false;
-    }
-    l.setIndexFieldNames(QStringLiteral("TRIE;LIG_ID"));
-    return true;
-}
-
-void EntryScreen::writeBackWebOrder()
-{
-    gc::core::TData1 &d = data();
-    Dataset &h = header();
-    Dataset &l = lines();
-    const int orderId = headerInt("ORDER_ID");
-    if (orderId <= 0)
-        return;
-    quietly([&] { l.refresh(); });
-    // Web-order quantities are whole numbers: check every line before anything is rewritten.
-    for (int r = 0; r < l.recordCount(); ++r) {
-        const Money q = l.valueAt(r, F(l, "QUANTITE")).toMoney();
-        if (q.raw() % Money::Scale != 0) {
-            gc::ui::showError(QStringLiteral("Commande web : les quantités doivent être des nombres entiers."));
-            throw gc::db::Abort();
-        }
-    }
-    const QString status = QStringLiteral("order_accepted_with_modify_by_system");
-    // The order's items are replaced as a whole: one transaction, all or nothing.
-    gc::db::Transaction t(d.FBConnection1);
-    t.start();
-    try {
-        gc::db::Statement find(d.FBConnection1, &t);
-        find.setSql(QStringLiteral("SELECT COUNT(*) FROM WEB_ORDERS WHERE ORDER_ID = :ID"));
-        find.setParam(QStringLiteral("ID"), orderId);
-        const bool found = find.scalar().toInt() > 0;
-        if (found) {
-            gc::db::Statement up(d.FBConnection1, &t);
-            up.setSql(QStringLiteral("UPDATE WEB_ORDERS SET BON_ID = :BON, BON_CODE = :CODE, LAST_EDITED_BY = :BY, "
-                                     "STATUS = :STATUS WHERE ORDER_ID = :ID"));
-            up.setParam(QStringLiteral("BON"), documentId());
-            up.setParam(QStringLiteral("CODE"), T(h, "BON_NUM"));
-            up.setParam(QStringLiteral("BY"), -int(gc::core::loginState().CurrentUserId));
-            up.setParam(QStringLiteral("STATUS"), status);
-            up.setParam(QStringLiteral("ID"), orderId);
-            up.execute();
-            gc::db::Statement del(d.FBConnection1, &t);
-            del.setSql(QStringLiteral("DELETE FROM WEB_ORDER_ITEMS WHERE ORDER_ID = :ID"));
-            del.setParam(QStringLiteral("ID"), orderId);
-            del.execute();
-            gc::db::Statement ins(d.FBConnection1, &t);
-            ins.setSql(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, "
-                                      "DISCOUNT_PERCENTAGE, IS_FREE_UNIT) VALUES (GEN_ID(WEB_ORDER_ITEMS_GEN, 1), "
-                                      ":O, :P, :Q, :PR, :D, :F)"));
-            for (int r = 0; r < l.recordCount(); ++r) {
-                ins.setParam(QStringLiteral("O"), orderId);
-                ins.setParam(QStringLiteral("P"), l.valueAt(r, F(l, "ART_ID")));
-                ins.setParam(QStringLiteral("Q"), std::int64_t(l.valueAt(r, F(l, "QUANTITE")).toMoney().truncated()));
-                ins.setParam(QStringLiteral("PR"), l.valueAt(r, F(l, "PRIX")));
-                ins.setParam(QStringLiteral("D"), l.valueAt(r, F(l, "RMS")));
-                ins.setParam(QStringLiteral("F"), l.valueAt(r, F(l, "ST")).toInt() == -1 ? 1 : 0);
-                ins.execute();
-            }
-        }
-        t.commit();
-    } catch (...) {
-        if (t.active())
-            quietly([&] { t.rollback(); });
-        throw;
-    }
-    for (Dataset *o : {&d.ORDERS, &d.ORDERS_LIG})
-        quietly([&] {
-            if (o->active())
-                o->refresh();
-        });
-    if (!h.isEditing())
-        h.edit();
-    F(h, "STATUS").setAsString(status);
-    h.post();
-}
-
-void EntryScreen::InserAchBtnClick()
-{
-    if (!inserachbtn->isEnabled())
-        return;
-    Dataset &h = header();
-    Dataset &l = lines();
-    LignesGrid->commitEdit();
-    // Only a line the user is typing in is posted: an empty new line is dropped.
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
-        l.cancel();
-    if (!checkCanConfirm())
-        return;
-    postLine();
-    postHeader();
-    if (traits_.kind == EntryKind::Purchase) {
-        quietly([&] { l.refresh(); });
-        l.first();
-        while (!l.eof()) {
-            Field *ddp2 = l.findField(QStringLiteral("DDP2"));
-            if (ddp2 && !ddp2->isNull() && !ddp2->asString().isEmpty()
-                && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value())) {
-                Dataset &a = data().ARTICLES;
-                a.edit();
-                F(a, "DDP").setValue(ddp2->value());
-                a.post();
-            }
-            l.next();
-        }
-    } else {
-        if (traits_.kind == EntryKind::Annex) {
-            h.edit();
-            F(h, "TP").setAsInteger(4);
-            F(h, "RG").setAsInteger(0);
-            h.post();
-        }
-        if (traits_.renumberAtOk && headerInt("TP") > 1 && !numberLines())
-            return;
-    }
-    postHeader();
-    postLine();
-    if (traits_.webOrder)
-        writeBackWebOrder();
-    setModalResult(gc::ui::ModalResult::Ok);
-}
-
-void EntryScreen::AnnulAchBtnClick()
-{
-    if (inserachbtn->isEnabled()
-        && !gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
-                                            "Voulez vous vraiment annuler ?")))
-        return;
-    setModalResult(gc::ui::ModalResult::Cancel);
-}
-
-void EntryScreen::SaveAllClick()
-{
-    Dataset &h = header();
-    LignesGrid->commitEdit();
-    if (lines().state() == gc::db::DatasetState::Insert && I(lines(), "ART_ID") == 0)
-        lines().cancel();
-    if (!checkCanConfirm())
-        return;
-    postLine();
-    h.edit();
-    F(h, "OK").setAsInteger(1);
-    h.post();
-    if (openedAsNew_)
-        checkpointOfNew_ = true;
-    gc::core::loginState().EditMode = QStringLiteral("EDIT");
-    recordCheckpoint();
-}
-
-void EntryScreen::recordCheckpoint()
-{
-    gc::core::undo::record(data(), documentId(), gc::core::undo::Script::Checkpoint);
 }
 
 // ---- Keys of the barcode box and the header ----

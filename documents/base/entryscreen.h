@@ -7,12 +7,19 @@
 // The three screens differ only in their traits: which datasets, which rules they suspend,
 // how a line is priced and filled, which keys do something, what OK checks, how lines are
 // drawn. A screen is this base plus its traits and its header layout (a .ui whose bound
-// controls carry the column they show in their "field" property).
+// controls carry the column they show in their "field" property, bound by
+// gc::ui::bindFieldControls).
 //
 // What the screen asks of other screens goes through replaceable hooks (the pickers, the
 // calculator, the free-units, last-prices, designation and password dialogs): by default they
 // reach the dialogs made at start-up; tests answer in their place.
+//
+// Its sources by part: entryscreen.cpp (controls, keys, balance, showing and activation),
+// entryscreen_lines.cpp, entryscreen_header.cpp (party, price levels, document discount) and
+// entryscreen_confirm.cpp (OK, cancel, Save and the close); what confirming writes is in the core
+// (core/rules/confirmation.h, core/conversions.h).
 
+#include "core/codes.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -35,7 +42,7 @@ class QVBoxLayout;
 namespace gc::core { class TData1; }
 namespace gc::db { class Field; class Statement; }
 namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; class DBLookupCombo; class DBCheckBox;
-                   struct CellInfo; struct CellStyle; }
+                   struct CellInfo; struct CellStyle; class GridColumn; }
 
 namespace gc::documents {
 
@@ -55,7 +62,7 @@ struct EntryTraits {
     const char *formName = "";        // object name of the screen ("VENTES1")
     const char *caption = "";
     const char *searchCaller = "";    // the name given to the article search
-    int partyRole = 2;                // CurrentTR while the picker is shown
+    int partyRole = gc::core::PartyRole::Customer;   // CurrentTR while the picker is shown
     const char *noPartyText = "";     // article choice before the party is chosen
     bool balanceWithEscTtc = true;    // the balance sums subtract ESCTTC
     int columnAtCreate = 5;           // remembered column when the screen is made
@@ -68,7 +75,7 @@ struct EntryTraits {
     bool calculatorKeys = true;       // F9, F11, + and - in the grid
     bool discountGuard = true;        // non-discountable articles keep no discount
     int designWidth = 540;
-    const char *stockColumn = nullptr;   // grid column 12 (nullptr: none)
+    const char *stockColumn = nullptr;   // the stock column shown after TVA (nullptr: none)
     bool colouredLines = true;           // red on negative stock, free units shaded
     bool administratorByUserRow = false; // administrator test on USERS.TP instead of the login
 };
@@ -278,6 +285,9 @@ protected:
 
 private:
     void setUpGrid();
+    // The line grid's column showing `field`, and the index of the quantity's.
+    gc::ui::GridColumn &lineColumn(const char *field) const;
+    int quantityColumn() const;
     void setUpKeys();
     void setUpBalance();
     void formatHeaderBoxes();
@@ -292,8 +302,6 @@ private:
     void applyPriceLevel(bool askingForPurchasePrice);
     void afterPartyChosen();
     bool checkCanConfirm();
-    bool numberLines();
-    void writeBackWebOrder();
     void confirmNumber();
     void recordCheckpoint();
     void hideBenefit();

@@ -2,6 +2,7 @@
 // Short reads of a dataset's current row for the document screens: a missing column, or a
 // dataset closed or without rows, reads as zero or as an empty text.
 
+#include "core/codes.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 
@@ -83,7 +84,7 @@ inline int rowOfLine(const gc::db::Dataset &l, std::int64_t article, bool freeUn
     for (int r = 0; r < l.recordCount(); ++r) {
         if (l.valueAt(r, art).toInt() != article)
             continue;
-        if ((l.valueAt(r, st).toInt() == -1) == freeUnitLine)
+        if ((l.valueAt(r, st).toInt() == gc::core::LineState::FreeUnits) == freeUnitLine)
             return r;
     }
     return -1;

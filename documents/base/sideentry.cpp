@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -37,14 +38,9 @@ void SideEntryScreen::setUpSideControls(const std::vector<std::pair<const char *
 
     // A dozen lines in view whatever the header above them takes.
     LignesGrid->setMinimumHeight(200);
-    QStringList fields;
-    for (const auto &[field, width] : columns)
-        fields << QString::fromLatin1(field);
-    LignesGrid->setColumns(fields);
-    for (int c = 0; c < int(columns.size()); ++c)
-        LignesGrid->column(c).setWidth(columns[c].second);
+    setColumnsWithWidths(*LignesGrid, columns);
     LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
-    LignesGrid->column(0).setEditButton(true);
+    LignesGrid->columnByField(QStringLiteral("REFER"))->setEditButton(true);
     LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
     for (const char *ro : {"DESIGN", "PRIX_HT"})
         if (gc::ui::GridColumn *c = LignesGrid->columnByField(QString::fromLatin1(ro)))

@@ -56,7 +56,7 @@ protected:
 
     // Wires the controls of the base to this screen's handlers and hides what side documents
     // do not use. Called by each screen once its own layout is built.
-    // `columns`: the line grid's fields with their widths.
+    // `columns`: the line grid's fields with their widths; REFER among them picks the article.
     void setUpSideControls(const std::vector<std::pair<const char *, int>> &columns);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,7 +1,9 @@
 #include "documents/base/sidelist.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/session/loginstate.h"
+#include "documents/base/gridcolumns.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/guarded.h"
@@ -56,23 +58,13 @@ SideDocumentList::~SideDocumentList() = default;
 void SideDocumentList::setUpColumns(const std::vector<std::pair<const char *, int>> &documents,
                                     const std::vector<std::pair<const char *, int>> &lineColumns)
 {
-    QStringList fields;
-    for (const auto &[f, w] : documents)
-        fields << QString::fromLatin1(f);
-    MaitreGrid->setColumns(fields);
-    for (const auto &[f, w] : documents)
-        MaitreGrid->columnByField(QString::fromLatin1(f))->setWidth(w);
+    setColumnsWithWidths(*MaitreGrid, documents);
     const std::pair<const char *, const char *> titles[] = {
         {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"MODE_REG", "Mod.Reg"}, {"LIVRED", "Livré"}};
     for (const auto &[field, title] : titles)
         if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QString::fromLatin1(field)))
             c->setTitle(QString::fromUtf8(title));
-    fields.clear();
-    for (const auto &[f, w] : lineColumns)
-        fields << QString::fromLatin1(f);
-    LignesGrid->setColumns(fields);
-    for (const auto &[f, w] : lineColumns)
-        LignesGrid->columnByField(QString::fromLatin1(f))->setWidth(w);
+    setColumnsWithWidths(*LignesGrid, lineColumns);
     if (gc::ui::GridColumn *c = LignesGrid->columnByField(QStringLiteral("CARTON")))
         c->setTitle(QStringLiteral("COLIS"));
     // Wider name columns on the common laptop screens.
@@ -110,7 +102,7 @@ void SideDocumentList::NewSideClick()
     h.fieldByName(QStringLiteral("OK")).setAsInteger(0);
     h.fieldByName(QStringLiteral("TP")).setAsInteger(kind_.sideKind);
     h.fieldByName(QStringLiteral("RG")).setAsInteger(0);
-    h.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+    h.fieldByName(QStringLiteral("AV")).setAsInteger(gc::core::DocSign::Ordinary);
     h.fieldByName(QStringLiteral("BON_DATE")).setAsDate(QDate::currentDate());
     h.fieldByName(QStringLiteral("USER_ID")).setAsInteger(gc::core::loginState().CurrentUserId);
     h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);

@@ -2,9 +2,12 @@
 
 #include "ui_tprod1.h"
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
@@ -50,7 +53,7 @@ const EntryTraits &TPROD1::productionTraits()
         .formName = "PROD1",
         .caption = "BONS",
         .searchCaller = "PROD1",
-        .partyRole = 1,
+        .partyRole = gc::core::PartyRole::Supplier,
         .columnAtCreate = kNoColumn,
         .resetColumnOnShow = false,
         .priceLevels = false,
@@ -147,15 +150,13 @@ TPROD1::~TPROD1()
 
 void TPROD1::setUpLineGrid(gc::ui::DataGrid *grid)
 {
-    grid->setColumns({QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"),
-                      QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("MONT_HT")});
-    grid->column(0).setTitle(QStringLiteral("N°"));
-    grid->column(3).setTitle(QStringLiteral("Quantité"));
-    const int widths[] = {25, 120, 400, 70, 100, 150};
-    for (int c = 0; c < 6; ++c)
-        grid->column(c).setWidth(widths[c]);
-    grid->column(5).setReadOnly(true);
-    grid->column(1).setEditButton(true);
+    setColumnsWithWidths(*grid, {{"TRIE", 25}, {"REFER", 120}, {"DESIGN", 400}, {"QUANTITE", 70}, {"PRIX", 100},
+                                 {"MONT_HT", 150}});
+    auto column = [grid](const char *field) { return grid->columnByField(QString::fromLatin1(field)); };
+    column("TRIE")->setTitle(QStringLiteral("N°"));
+    column("QUANTITE")->setTitle(QStringLiteral("Quantité"));
+    column("MONT_HT")->setReadOnly(true);
+    column("REFER")->setEditButton(true);
     grid->setOptions(gc::ui::editingOptions());
     grid->onKeyPress = [this, grid](gc::ui::DataGrid &, QKeyEvent &e, bool &) {
         guarded([&] { GridKey(grid, e.key()); });
@@ -201,7 +202,7 @@ void TPROD1::ProductionActivate()
         attachPickEvents(true);
     // Date, time and number: the administrator, or a user holding the right "Date du bon".
     const Dataset &users = data().USERS;
-    const bool mayDate = gc::core::loginState().CurrentUserType == 0
+    const bool mayDate = gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator
                          || (users.active() && !users.isEmpty() && users.findField(QStringLiteral("CLIENTSLISTE"))
                              && I(users, "CLIENTSLISTE") == 1);
     for (const char *name : {"BON_DATE", "HEURE", "BON_NUM"})
@@ -300,16 +301,14 @@ void TPROD1::fill(const Side &side)
     if (side.product) {
         F(l, "ST").setValue(F(a, "ST").value());
     } else {
-        F(l, "ST").setAsInteger(0);
+        F(l, "ST").setAsInteger(gc::core::LineState::Ordinary);
         F(l, "IN_ART_ID").setValue(F(d.PROD_LIG, "ART_ID").value());
     }
     F(l, "BON_ID").setValue(F(h, "BON_ID").value());
     F(l, "ART_ID").setValue(F(a, "ART_ID").value());
     F(l, "DDP2").setValue(F(a, "DDP").value());
     F(l, "TVA").setValue(F(a, "TVA").value());
-    const QString basis = d.SOCIETE.active() && !d.SOCIETE.isEmpty()
-                              ? F(d.SOCIETE, "STOCK").asString().trimmed()
-                              : QString();
+    const QString basis = gc::core::companyText(d, "STOCK").trimmed();
     const Money prix0 = M(a, "PRIX0"), pmpa = M(a, "PMPA");
     if (basis == QLatin1String("1")) {
         F(l, "PMPA").setAsMoney(pmpa);
@@ -362,6 +361,7 @@ void TPROD1::pick(const Side &side)
         a.setFilter(QString());
     if (current > 0)
         a.locate(QStringLiteral("ART_ID"), Value(current));
+    // Products are the finished articles (ST 4, ArticleType::Finished), components all others.
     a.setFilter(side.product ? QStringLiteral("ST=4") : QStringLiteral("ST<>4"));
     a.setFiltered(true);
 

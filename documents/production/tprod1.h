@@ -1,5 +1,7 @@
 #pragma once
-// Production-note entry: the current PROD note with its product lines (PROD_LIG, stock in)
+// "BONS": the production-note entry screen.
+//
+// The current PROD note with its product lines (PROD_LIG, stock in)
 // in the upper grid and the component lines of the current product (PROD_IN, stock out) in
 // the lower one. The list creates the note, records the undo script or sets up a consultation
 // before showing the screen modally; every change is posted at once.

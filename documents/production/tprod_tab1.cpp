@@ -1,12 +1,15 @@
 #include "documents/production/tprod_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
 #include "documents/production/tprod1.h"
 #include "platform/db/dataset.h"
+#include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
 
@@ -35,7 +38,7 @@ TPROD1 *productionEntry()
 }
 
 TPROD_TAB1::TPROD_TAB1(QWidget *parent)
-    : DocumentList(Kind{"PROD_TAB1", 0, false, "PROD1", 0, true}, parent)
+    : DocumentList(Kind{"PROD_TAB1", gc::core::DocKind::Production, false, "PROD1", 0, true}, parent)
 {
     setWindowTitle(QStringLiteral("Production"));
     Edit1 = edit1;
@@ -76,13 +79,9 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
         LignesGrid->show();
     }
     for (gc::ui::DataGrid *g : {LignesGrid, CRDBGrid1}) {
-        g->setColumns({QStringLiteral("TRIE"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
-                       QStringLiteral("PRIX"), QStringLiteral("MONT_HT")});
-        g->column(0).setTitle(QStringLiteral("N°"));
-        g->column(2).setTitle(QStringLiteral("Quantité"));
-        const int lineWidths[] = {25, 300, 65, 80, 100};
-        for (int c = 0; c < 5; ++c)
-            g->column(c).setWidth(lineWidths[c]);
+        setColumnsWithWidths(*g, {{"TRIE", 25}, {"DESIGN", 300}, {"QUANTITE", 65}, {"PRIX", 80}, {"MONT_HT", 100}});
+        g->columnByField(QStringLiteral("TRIE"))->setTitle(QStringLiteral("N°"));
+        g->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
     }
 
     EntryCommands entry = documentListCommands(*this);
@@ -107,10 +106,7 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
         if (!entry)
             return int(gc::ui::ModalResult::Cancel);
         entry->setConsultation(consult);
-        struct Back {
-            TPROD1 *e;
-            ~Back() { e->setConsultation(false); }
-        } back{entry};
+        const gc::db::RestoreOnExit back([entry] { entry->setConsultation(false); });
         return entry->showModal();
     };
 
@@ -177,13 +173,7 @@ void TPROD_TAB1::ModifyProdClick()
 
     // Every line keeps the expiry date its article has now; the script brings the note back
     // to this state, every stored column of the header and of each line.
-    {
-        gc::db::Statement s(d.FBConnection1);
-        s.setSql(QStringLiteral("UPDATE BONS_LIG L SET DDP2=(SELECT A.DDP FROM ARTICLES A WHERE A.ART_ID=L.ART_ID) "
-                                "WHERE L.BON_ID=:ID"));
-        s.setParam(QStringLiteral("ID"), id);
-        s.execute();
-    }
+    gc::core::keepArticleExpiryDates(d, id);
     lines().refresh();
     gc::core::undo::Options options;
     options.order = gc::core::undo::Order::LinesFirst;

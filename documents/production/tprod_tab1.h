@@ -1,5 +1,7 @@
 #pragma once
-// The list of production notes: the document-list base on PROD and its product lines, with
+// "Production": the list of production notes.
+//
+// The document-list base on PROD and its product lines, with
 // the component lines of the current product beside them, the modification protected by the
 // production undo script, and the print of the production note.
 

@@ -3,6 +3,7 @@
 #include "ui_tprofs1.h"
 
 #include "core/data.h"
+#include "core/rules/lineorder.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/handlers.h"
@@ -32,7 +33,7 @@ const EntryTraits &TPROFS1::quoteTraits()
         t.formName = "PROFS1";
         t.caption = "DEVIS";
         t.searchCaller = "PROFS1";
-        t.partyRole = 2;
+        t.partyRole = gc::core::PartyRole::Customer;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
         t.designWidth = 309;
         return t;
@@ -213,7 +214,7 @@ void TPROFS1::marginBox()
         amount += l.valueAt(r, ht).toMoney();
     }
     const Money margin = amount - cost;
-    BENIFICE->setText(margin.format(u"###,###,###,##0.00"));
+    BENIFICE->setText(margin.format(gc::kAmountMask));
     BENIFICE2->setText(cost.isZero() ? QString() : (margin * Money::fromInt(100) / cost).format(u"##0.00"));
     marginShown_ = true;
 }
@@ -221,12 +222,10 @@ void TPROFS1::marginBox()
 void TPROFS1::orderLinesAtValidation()
 {
     Dataset &l = lines();
-    const int order = companyText("TRIE").toInt();
-    l.setIndexFieldNames(order == 1   ? QStringLiteral("DESIGN;LIG_ID")
-                         : order == 2 ? QStringLiteral("REFER;LIG_ID")
-                                      : QStringLiteral("LIG_ID"));
+    const gc::core::LineOrder order = gc::core::lineOrder(data());
+    l.setIndexFieldNames(gc::core::lineOrderIndex(order));
     numberLines();
-    l.setIndexFieldNames(order != 0 ? QStringLiteral("TRIE") : QStringLiteral("LIG_ID"));
+    l.setIndexFieldNames(order != gc::core::LineOrder::Entered ? QStringLiteral("TRIE") : QStringLiteral("LIG_ID"));
     refreshQuietly(l);
 }
 

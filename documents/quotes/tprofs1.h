@@ -1,5 +1,7 @@
 #pragma once
-// Quote entry: the lines of the current DEVIS quote to a customer, priced at one of the four
+// "DEVIS": the quote entry screen.
+//
+// The lines of the current DEVIS quote to a customer, priced at one of the four
 // price levels of the articles, repriced at another level or raised by a percentage.
 
 #include "documents/base/sideentry.h"

@@ -1,5 +1,7 @@
 #pragma once
-// The list of quotes: new, modify, consult, duplicate and delete on the quote entry screen, the
+// "Proformas": the list of quotes.
+//
+// New, modify, consult, duplicate and delete on the quote entry screen, the
 // quote prints under the main or an alternative letterhead, the purchase cost and the line
 // numbering of every quote, and the conversion of a quote into a sale.
 

@@ -1,6 +1,7 @@
 // Documents made from other documents, straight on the folder without any screen: a sale
 // from a quote (stock shortages, long designations, costs), a purchase from a purchase order,
-// a sale from a web order with free units, and the mark a converted quote or order keeps.
+// a sale from a web order with free units, the sale's lines written back into its web order,
+// and the mark a converted quote or order keeps.
 
 #include "core/conversions.h"
 #include "tests/core/rules/rules2_fixture.h"
@@ -203,6 +204,45 @@ TEST_F(Conversions, WebOrderSaleTotalIsTheOrders)
     EXPECT_EQ(saleLines(sale), lines);
     EXPECT_EQ(query(total), QStringLiteral("299"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE ORDER_ID=41")), QStringLiteral("1"));
+}
+
+// The confirmed sale's lines replace the order's items, free units as free units; a quantity
+// the order cannot hold (not whole) stops it before anything is written.
+TEST_F(Conversions, WebOrderTakesBackTheSaleLinesWholeOrNothing)
+{
+    exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) VALUES (41, 'WEB-41', 5, 'new')"));
+    exec(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, "
+                        "IS_FREE_UNIT) VALUES (41, 1, 3, 100, 10, 0)"));
+    const int sale = gc::core::saleFromWebOrder(*data, 41);
+    exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ART_ID, QUANTITE, PRIX, RMS, TVA, ST, TRIE) "
+                        "VALUES (:B, 2, 1, 1, 1, 0, 0, 0, -1, 2)"),
+         {{QStringLiteral("B"), sale}});
+    Dataset &h = data->VENTES;
+    Dataset &l = data->VEN_LIG;
+    h.refresh();
+    ASSERT_TRUE(h.locate(QStringLiteral("BON_ID"), Value(sale)));
+    const QString items = QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
+                                         "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=41 ORDER BY ORDER_ITEM_ID");
+    const QString order = QStringLiteral("SELECT BON_ID, BON_CODE, STATUS FROM WEB_ORDERS WHERE ORDER_ID=41");
+    const QStringList ordered{QStringLiteral("1|3|100|10|0")};
+    {
+        exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=2.5 WHERE BON_ID=:B AND ST=0"), {{QStringLiteral("B"), sale}});
+        gc::ui::ScriptedPrompts prompts;
+        EXPECT_THROW(gc::core::writeBackWebOrder(*data, h, l), gc::db::Abort);
+        EXPECT_EQ(prompts.texts(),
+                  QStringList{QStringLiteral("Commande web : les quantités doivent être des nombres entiers.")});
+        EXPECT_EQ(rows(items), ordered);
+        EXPECT_EQ(rows(order), QStringList{QStringLiteral("<null>|<null>|new")});
+    }
+    exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=2 WHERE BON_ID=:B AND ST=0"), {{QStringLiteral("B"), sale}});
+    gc::core::writeBackWebOrder(*data, h, l);
+    EXPECT_EQ(rows(items), (QStringList{QStringLiteral("1|2|100|10|0"), QStringLiteral("1|1|0|0|1")}));
+    const QString status = QStringLiteral("order_accepted_with_modify_by_system");
+    EXPECT_EQ(rows(order), QStringList{QStringLiteral("%1|%2|%3").arg(sale).arg(field(h, "BON_NUM"), status)});
+    EXPECT_EQ(query(QStringLiteral("SELECT STATUS FROM BONS WHERE BON_ID=%1").arg(sale)), status);
+
+    gc::core::nameWebOrderSale(*data, 41, sale, QStringLiteral("77"));
+    EXPECT_EQ(rows(order), QStringList{QStringLiteral("%1|77|%2").arg(sale).arg(status)});
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+#include "core/rules/confirmation.h"
+
+#include "core/codes.h"
+#include "core/data.h"
+#include "core/database/numberingretry.h"
+#include "core/rules/lineorder.h"
+#include "platform/db/dataset.h"
+#include "platform/db/handlers.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/hooks/prompt.h"
+
+namespace gc::core {
+
+using gc::Money;
+using gc::db::Dataset;
+using gc::db::Field;
+
+namespace {
+
+Field &fieldOf(const Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+
+Money moneyOf(const Dataset &ds, const char *name)
+{
+    Field *f = ds.findField(QString::fromLatin1(name));
+    return f && ds.active() && !ds.isEmpty() ? f->asMoney() : Money();
+}
+
+// Errors of a re-read are not the user's concern.
+void refreshQuietly(Dataset &ds)
+{
+    try {
+        ds.refresh();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void postLine(Dataset &l)
+{
+    if (!l.isEditing())
+        return;
+    try {
+        if (!l.post())
+            l.cancel();
+    } catch (...) {
+        try {
+            l.cancel();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &how)
+{
+    refreshQuietly(l);
+    const QString before = l.indexFieldNames();
+    const LineOrder order = lineOrder(data);
+    if (order != LineOrder::Entered)
+        l.setIndexFieldNames(lineOrderIndex(order));
+    bool stopped = false;
+    {
+        gc::db::HandlerGuard afterPost(l.afterPost);
+        int n = 0;
+        l.first();
+        while (!l.eof()) {
+            l.edit();
+            fieldOf(l, "TRIE").setAsInteger(++n);
+            if (how.stockAndQuota) {
+                Field *s2 = l.findField(QStringLiteral("STOCK2"));
+                if (s2 && !s2->isNull() && s2->asFloat() < 0)
+                    gc::ui::showError(QStringLiteral("ATTENTION: Stock Négatif"));
+            }
+            postLine(l);
+            if (how.stockAndQuota) {
+                const Money quota = moneyOf(l, "QUOTA");
+                if (quota > Money() && moneyOf(l, "QUANTITE") > quota) {
+                    gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
+                                      + quota.toShortString());
+                    if (!how.administrator && data.BlockOverQuota != 0) {
+                        stopped = true;
+                        break;
+                    }
+                }
+            }
+            l.next();
+        }
+    }
+    if (stopped) {
+        l.setIndexFieldNames(before);
+        return false;
+    }
+    l.setIndexFieldNames(QStringLiteral("TRIE;LIG_ID"));
+    return true;
+}
+
+void giveExpiryDatesToArticles(TData1 &data, Dataset &l)
+{
+    refreshQuietly(l);
+    l.first();
+    while (!l.eof()) {
+        Field *ddp2 = l.findField(QStringLiteral("DDP2"));
+        if (ddp2 && !ddp2->isNull() && !ddp2->asString().isEmpty()
+            && data.ARTICLES.locate(QStringLiteral("ART_ID"), fieldOf(l, "ART_ID").value())) {
+            Dataset &a = data.ARTICLES;
+            a.edit();
+            fieldOf(a, "DDP").setValue(ddp2->value());
+            a.post();
+        }
+        l.next();
+    }
+}
+
+void confirmDocument(TData1 &data, const Dataset &h)
+{
+    auto integerOf = [&h](const char *column) -> int {
+        Field *f = h.findField(QString::fromLatin1(column));
+        return f && h.active() && !h.isEmpty() ? int(f->asInteger()) : 0;
+    };
+    if (integerOf("OK") == 1 && !fieldOf(h, "BON_NUM").isNull() && integerOf("BON_NUM") != 0)
+        return;
+    const int id = integerOf("BON_ID");
+    runWithNumberingRetry(data.FBConnection1, [&](gc::db::Transaction &t) {
+        gc::db::Statement s(data.FBConnection1, &t);
+        s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
+        s.setParam(QStringLiteral("BON_ID"), id);
+        s.execute();
+    });
+}
+
+void dateDocumentLines(TData1 &data, const gc::db::DataSource &header)
+{
+    gc::db::Statement updt(data.FBConnection1);
+    updt.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = :BON_DATE\nWHERE G.BON_ID = :BON_ID"));
+    bindFromMaster(updt, header);
+    updt.execute();
+}
+
+void markAnnexTransfer(Dataset &transfer)
+{
+    transfer.edit();
+    fieldOf(transfer, "TP").setAsInteger(DocKind::Annex);
+    fieldOf(transfer, "RG").setAsInteger(0);
+    transfer.post();
+}
+
+} // namespace gc::core

@@ -1,0 +1,331 @@
+// The entry screen's party and header: the party list and what choosing a party sets (price
+// level, discount, due date, balances), the price levels and their repricing, the document
+// discount and the header boxes' exits.
+
+#include "documents/base/entryscreen.h"
+
+#include "core/codes.h"
+#include "core/data.h"
+#include "documents/base/doclist.h"
+#include "documents/base/entrynames.h"
+#include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace gc::documents {
+
+void EntryScreen::showPartyBalance()
+{
+    const int party = headerInt("TIERE_ID");
+    if (party <= 0) {
+        TRSolde->clear();
+        return;
+    }
+    Dataset &tiers = data().TIERS;
+    Money balance;
+    quietly([&] {
+        if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(party)))
+            balance = M(tiers, "SOLDES");
+    });
+    TRSolde->setText(balanceText(balance));
+}
+
+// The header's amounts in the one money format, right-aligned; the boxes of names and of the
+// sub-total captions as wide as what they show (within reason), read from their start.
+void EntryScreen::formatHeaderBoxes()
+{
+    for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>()) {
+        if (e->link().dataSource() != &headerSource())
+            continue;
+        const QString name = e->link().fieldName();
+        const Field *f = e->link().field();
+        if (f && f->dataType() == gc::db::ValueType::Money) {
+            if (e->kind() == gc::ui::DBEdit::Kind::Text)
+                e->setKind(gc::ui::DBEdit::Kind::Number);
+            if (f->displayFormat().isEmpty())
+                e->setDisplayMask(gc::kAmountMask.toString());
+        }
+        const bool partyName = name == QLatin1String("SOCIETE") || name == QLatin1String("ADRESSE");
+        if ((!partyName && !name.startsWith(QLatin1String("SUB_LABEL"))) || e->property("fitsText").toBool())
+            continue;
+        e->setProperty("fitsText", true);
+        const int least = partyName ? 24 : 12, most = partyName ? 44 : 24;
+        auto fit = [e, least, most] {
+            const QFontMetrics fm = e->fontMetrics();
+            const int text = fm.horizontalAdvance(e->text()) + 16;
+            e->setMinimumWidth(std::clamp(text, fm.averageCharWidth() * least, fm.averageCharWidth() * most));
+        };
+        connect(e, &QLineEdit::textChanged, e, fit);
+        fit();
+    }
+}
+
+// The four price levels captioned by the company record, the document's level selected without
+// repricing.
+void EntryScreen::setUpPriceLevels()
+{
+    if (!traits_.priceLevels || headerInt("TP") <= gc::core::DocKind::Purchase)
+        return;
+    pmpa->setEnabled(isAdministrator());
+    HandlerGuard quiet(RadioGroup2->onClick);
+    RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+    const int cat = headerInt("CAT_ID");
+    RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
+}
+
+void EntryScreen::pickPartyOfRole()
+{
+    gc::core::TData1 &d = data();
+    Dataset &tiers = d.TIERS;
+    // TR 1 suppliers, 2 customers, 3 both (PartyRole).
+    tiers.setFilter(traits_.partyRole == gc::core::PartyRole::Supplier ? QStringLiteral("TR=1 or TR=3")
+                                                                       : QStringLiteral("TR=2 or TR=3"));
+    tiers.setFiltered(true);
+    tiers.setIndexFieldNames(QStringLiteral("Societe"));
+    if (hasParty())
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
+    d.CurrentTR = traits_.partyRole;
+    if (hooks.pickParty && hooks.pickParty()) {
+        Dataset &h = header();
+        if (!h.isEditing())
+            h.edit();
+        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
+        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
+        h.post();
+        quietly([&] { h.refreshRecord(); });
+    }
+}
+
+void EntryScreen::TRFindClick()
+{
+    if (partyListOpen())
+        return;
+    const auto open = partyListScope();
+    gc::core::TData1 &d = data();
+    Dataset &tiers = d.TIERS;
+    tiers.setIndexFieldNames(QStringLiteral("Societe"));
+    if (hasParty())
+        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
+    d.CurrentTR = traits_.partyRole;
+    quietly([&] { tiers.refresh(); });
+    if (hooks.pickParty && hooks.pickParty())
+        afterPartyChosen();
+    LignesGrid->setFocus();
+    selectRemembered();
+}
+
+void EntryScreen::afterPartyChosen()
+{
+    Dataset &h = header();
+    const Dataset &tiers = data().TIERS;
+    h.edit();
+    F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
+    if (traits_.kind == EntryKind::Purchase) {
+        F(h, "CAT_ID").setAsInteger(0);
+        h.post();
+        h.edit();
+    } else {
+        const int cat = int(I(h, "CAT_ID"));
+        const int partyCat = int(I(tiers, "CAT_ID"));
+        if (cat > 0 && cat != partyCat) {
+            if (gc::ui::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
+                                                "Voulez vous l'appliquer ?"))) {
+                F(h, "CAT_ID").setAsInteger(partyCat);
+                h.post();
+                h.edit();
+                if (I(h, "REG_ID") == 1)
+                    F(h, "ECHEANCE").setValue(F(h, "TECHEANCE").value());
+                h.post();
+                if (traits_.priceLevels) {
+                    {
+                        HandlerGuard quiet(RadioGroup2->onClick);
+                        RadioGroup2->setItemIndex(partyCat >= 1 && partyCat <= 4 ? partyCat - 1 : -1);
+                    }
+                    RadioGroup2Click();
+                }
+            }
+        } else if (cat <= 0) {
+            F(h, "CAT_ID").setAsInteger(partyCat);
+        }
+        if (!h.isEditing())
+            h.edit();
+        h.post();
+        quietly([&] { h.refreshRecord(); });
+        h.edit();
+        if (traits_.priceLevels) {
+            {
+                HandlerGuard quiet(RadioGroup2->onClick);
+                const int c = int(I(h, "CAT_ID"));
+                RadioGroup2->setItemIndex(c >= 1 && c <= 4 ? c - 1 : -1);
+            }
+            RadioGroup2Click();
+        }
+    }
+    const Money partyDiscount = M(tiers, "RMS");
+    if (M(h, "ESC") != partyDiscount) {
+        if (gc::ui::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
+                             + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
+            if (!h.isEditing())
+                h.edit();
+            F(h, "ESC").setAsMoney(partyDiscount);
+            h.post();
+            applyDocumentDiscount();
+        }
+    }
+    if (headerInt("REG_ID") == 1) {
+        if (!h.isEditing())
+            h.edit();
+        F(h, "ECHEANCE").setValue(F(tiers, "TECHEANCE").value());
+        h.post();
+    }
+    postHeader();
+    showPartyBalance();
+    refreshBalance();
+}
+
+void EntryScreen::RadioGroup2Click()
+{
+    if (!traits_.priceLevels || headerInt("TP") <= gc::core::DocKind::Purchase)
+        return;
+    pmpa->setChecked(false);
+    applyPriceLevel(false);
+}
+
+void EntryScreen::pmpaClick()
+{
+    if (!traits_.priceLevels || headerInt("TP") < gc::core::DocKind::Sale)
+        return;
+    {
+        HandlerGuard quiet(RadioGroup2->onClick);
+        RadioGroup2->setItemIndex(-1);
+    }
+    applyPriceLevel(true);
+}
+
+void EntryScreen::applyPriceLevel(bool purchasePrice)
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    LignesGrid->setFocus();
+    const int item = purchasePrice ? -1 : RadioGroup2->itemIndex();
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(item + 1);
+    h.post();
+    h.edit();
+    // The grid's new empty row (it opens one on an empty document) is no line to reprice.
+    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        l.cancel();
+    if (l.isEmpty())
+        return;
+    quietly([&] { l.refresh(); });
+    if (item < 0) {
+        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
+            return;
+    } else {
+        const QString caption = companyText(QStringLiteral("PRIX%1").arg(item + 1).toLatin1().constData());
+        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
+            return;
+    }
+    const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();
+    const bool byArticle = item >= 0 && traits_.kind == EntryKind::Sale && companyInt("VALID") != 0;
+    {
+        HandlerGuard quiet(l.afterPost);
+        l.first();
+        while (!l.eof()) {
+            const std::int64_t st = I(l, "ST");
+            if (byArticle) {
+                // Free-unit lines stay free whatever the price level.
+                if (st != gc::core::LineState::FreeUnits && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+                    l.edit();
+                    F(l, "PRIX").setAsMoney(M(data().ARTICLES, priceColumn.constData()));
+                    postLine();
+                }
+            } else if (st == gc::core::LineState::Ordinary) {
+                l.edit();
+                F(l, "PRIX").setAsMoney(M(l, item < 0 ? "PRIX0" : priceColumn.constData()));
+                postLine();
+            }
+            l.next();
+        }
+    }
+    RadioGroup2Exit();
+}
+
+void EntryScreen::RadioGroup2Exit()
+{
+    // The after-post rule is back (the walks attach it as they end); the header shows the totals.
+    quietly([this] { header().refreshRecord(); });
+    refreshBalance();
+}
+
+void EntryScreen::applyDocumentDiscount()
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (traits_.kind == EntryKind::Purchase && !headerSource().autoEdit())
+        return;
+    quietly([&] {
+        postHeader();
+        refreshBalance();
+        if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+            l.cancel();
+        const Money esc = M(h, "ESC");
+        {
+            HandlerGuard afterPost(l.afterPost);
+            HandlerGuard discount(F(l, "RMS").onChange);
+            l.first();
+            while (!l.eof()) {
+                if (traits_.discountGuard && I(l, "CASH") > 0) {
+                    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+                } else {
+                    l.edit();
+                    F(l, "RMS").setAsMoney(esc);
+                    try {
+                        postLine();
+                    } catch (...) {
+                    }
+                }
+                l.next();
+            }
+        }
+        h.refreshRecord();
+    });
+}
+
+void EntryScreen::SUMEdit3Exit()
+{
+    applyDocumentDiscount();
+}
+
+void EntryScreen::SCDBEdit13Exit()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!h.isEditing())
+        h.edit();
+    h.post();
+    h.edit();
+    refreshBalance();
+}
+
+void EntryScreen::DBLookupComboBox1Click()
+{
+    if (!headerSource().autoEdit())
+        return;
+    SCDBEdit13Exit();
+}
+
+void EntryScreen::FACTExit()
+{
+    postHeader();
+}
+
+} // namespace gc::documents

@@ -1,0 +1,589 @@
+// The entry screen's lines: an article chosen or scanned onto a line and the line filled from
+// it, the line buttons and keys (add, modify, delete, last prices, designation, free units), the
+// calculator on quantities and prices, the benefit view, and how a line is drawn.
+
+#include "documents/base/entryscreen.h"
+
+#include "core/codes.h"
+#include "core/data.h"
+#include "core/rules/barcodescan.h"
+#include "core/rules/confirmation.h"
+#include "documents/base/entrynames.h"
+#include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gc::documents {
+
+bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
+{
+    if (l.state() == gc::db::DatasetState::Insert) {
+        l.cancel();
+        return false;
+    }
+    if (l.isEmpty())
+        return false;
+    const QString label = T(l, labelColumn);
+    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + label + QStringLiteral("\"   ?")))
+        return false;
+    if (l.isEditing())
+        l.cancel();
+    l.deleteRecord();
+    return true;
+}
+
+void EntryScreen::postLine()
+{
+    gc::core::postLine(lines());
+}
+
+bool EntryScreen::partyBeforeArticle()
+{
+    if (hasParty())
+        return true;
+    gc::ui::showError(QString::fromUtf8(traits_.noPartyText));
+    Dataset &l = lines();
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    return false;
+}
+
+std::int64_t EntryScreen::locateLineArticle()
+{
+    const Dataset &l = lines();
+    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
+    if (current > 0)
+        data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(current));
+    return current;
+}
+
+bool EntryScreen::articlePicked(Dataset &l, std::int64_t current)
+{
+    if (hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller)))
+        return true;
+    if (current > 0) {
+        if (l.isEditing())
+            l.cancel();
+    } else {
+        quietly([&] {
+            if (l.state() == gc::db::DatasetState::Insert)
+                l.cancel();
+            else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+                l.deleteRecord();
+        });
+    }
+    return false;
+}
+
+void EntryScreen::dropUnchosenLine(std::int64_t current)
+{
+    Dataset &l = lines();
+    quietly([&] {
+        if (current > 0) {
+            if (l.isEditing())
+                l.cancel();
+        } else if (l.state() == gc::db::DatasetState::Insert) {
+            l.cancel();
+        } else if (!l.isEmpty() && I(l, "ART_ID") == 0) {
+            l.deleteRecord();
+        }
+    });
+}
+
+bool EntryScreen::editLineOfCurrentArticle()
+{
+    Dataset &l = lines();
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    const int row = rowOfLine(l, I(data().ARTICLES, "ART_ID"), false);
+    if (row < 0) {
+        // Below the lines already there, where their order (TRIE) puts it: shown in its place
+        // at once, not above the current line until the next refresh.
+        l.append();
+        return true;
+    }
+    return editRowOrInsert(l, row);
+}
+
+void EntryScreen::fillLine(bool fromScan)
+{
+    gc::core::TData1 &d = data();
+    const Dataset &a = d.ARTICLES;
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!fromScan)
+        F(l, "TP").setValue(F(h, "TP").value());
+    F(l, "AV").setValue(F(h, "AV").value());
+    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    const bool averageCost = companyText("STOCK") == QLatin1String("1");
+    if (traits_.kind == EntryKind::Purchase) {
+        if (Field *ddp2 = l.findField(QStringLiteral("DDP2")))
+            ddp2->setValue(F(a, "DDP").value());
+        F(l, "TVA").setValue(F(a, "TVA").value());
+        F(l, "PMPA").setAsMoney(averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
+        const QString basis = companyText("STOCK");
+        if (basis == QLatin1String("1")) {
+            F(l, "PRIX").setAsMoney(M(a, "PRIX0") > Money() ? M(a, "PRIX0") : M(a, "PMPA"));
+            F(l, "PMPA").setAsMoney(M(a, "PMPA"));
+        } else if (basis == QLatin1String("2")) {
+            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
+            F(l, "PMPA").setAsMoney(M(a, "PRIX0"));
+        }
+        F(l, "ST").setValue(F(a, "ST").value());
+        return;
+    }
+    F(l, "TVA").setValue(F(a, "TVA").value());
+    if (I(l, "ST") == gc::core::LineState::Ordinary) {
+        if (averageCost)
+            F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
+        else
+            F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
+    }
+    const std::int64_t st = I(a, "ST");
+    F(l, "ST").setAsInteger(st);
+    F(l, "PRIX").setAsMoney(Money());
+    // Priced up to the finished products for an annex, up to the composites otherwise.
+    const std::int64_t limit = traits_.kind == EntryKind::Annex ? gc::core::ArticleType::Finished
+                                                                : gc::core::ArticleType::Composite;
+    if (st < limit) {
+        int cat = headerInt("CAT_ID");
+        if (cat < 0 || cat > 4)
+            cat = companyInt("PRIXGR");
+        if (cat == 0)
+            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
+        else if (cat >= 1 && cat <= 4)
+            F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(cat).toLatin1().constData()));
+    }
+}
+
+void EntryScreen::discountGuard()
+{
+    if (!traits_.discountGuard)
+        return;
+    Dataset &l = lines();
+    if (l.isEmpty() || I(l, "CASH") <= 0 || M(l, "RMS") <= Money())
+        return;
+    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+    l.edit();
+    {
+        HandlerGuard quiet(F(l, "RMS").onChange);
+        F(l, "RMS").setAsMoney(Money());
+    }
+    postLine();
+}
+
+void EntryScreen::LignesGridEditButtonClick()
+{
+    chooseArticle();
+}
+
+void EntryScreen::LignesGridColEnter()
+{
+    if (LignesGrid->selectedIndex() == lineColumn("REFER").index())
+        chooseArticle();
+}
+
+void EntryScreen::chooseArticle()
+{
+    if (!editingMode())
+        return;
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    if (!partyBeforeArticle()) {
+        selectRemembered();
+        return;
+    }
+    const std::int64_t current = locateLineArticle();
+    HandlerGuard pause(LignesGrid->onColEnter);
+    if (!articlePicked(l, current)) {
+        selectRemembered();
+        return;
+    }
+    const std::int64_t article = I(a, "ART_ID");
+    Field &q = F(l, "QUANTITE");
+    auto fillWithQuantity = [&] {
+        fillLine(false);
+        HandlerGuard rule(q.onChange);
+        if (q.asMoney().isZero())
+            q.setAsMoney(Money::fromInt(1));
+        if (rule.saved())
+            rule.saved()(q);
+    };
+    auto askReplace = [&] {
+        const gc::ui::GridOptions options = LignesGrid->options();
+        LignesGrid->setOptions(gc::ui::consultationOptions());
+        const bool yes = gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
+        LignesGrid->setOptions(options);
+        return yes;
+    };
+    if (current > 0) {
+        const gc::db::Bookmark mark = l.bookmark();
+        if (rowOfLine(l, article, false) >= 0) {
+            if (l.isEditing())
+                l.cancel();
+            if (askReplace()) {
+                l.gotoBookmark(mark);
+                l.edit();
+                fillLine(false);
+                postLine();
+            }
+        } else {
+            l.gotoBookmark(mark);
+            if (!l.isEditing())
+                l.edit();
+            fillWithQuantity();
+            postLine();
+        }
+    } else {
+        if (l.state() == gc::db::DatasetState::Insert)
+            l.cancel();
+        else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+            quietly([&] { l.deleteRecord(); });
+        const int row = rowOfLine(l, article, false);
+        if (row >= 0) {
+            // The article already stands on a line: a Yes refills that line.
+            if (askReplace()) {
+                l.setRecNo(row + 1);
+                l.edit();
+                fillLine(false);
+                postLine();
+            }
+        } else {
+            l.insert();
+            fillWithQuantity();
+            postLine();
+        }
+    }
+    discountGuard();
+    selectRemembered();
+}
+
+void EntryScreen::CODEBARREEnter()
+{
+    CODEBARRE->clear();
+}
+
+void EntryScreen::CODEBARREKeyDown(int key, QLineEdit *box)
+{
+    Q_UNUSED(box);
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    scan(CODEBARRE->text());
+}
+
+void EntryScreen::scan(const QString &text)
+{
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    auto focusBox = [this] {
+        if (CODEBARRE->isEnabled())
+            CODEBARRE->setFocus();
+    };
+    if (text.isEmpty()) {
+        focusBox();
+        return;
+    }
+    if (!a.filter().isEmpty())
+        a.setFilter(QString());
+    {
+        HandlerGuard pause(LignesGrid->onColEnter);
+        LignesGrid->setSelectedIndex(quantityColumn());
+        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::EntryScreen)) {
+            focusBox();
+            return;
+        }
+        // The price rule rests while the line is filled; it is back however the scan ends.
+        HandlerGuard price(F(l, "PRIX").onChange);
+        const bool fresh = editLineOfCurrentArticle();
+        fillLine(true);
+        CODEBARRE->clear();
+        focusBox();
+        postLine();
+        l.edit();
+        if (Colis->isChecked()) {
+            if (fresh)
+                F(l, "COLIS").setAsMoney(Money::fromInt(1));
+            else
+                F(l, "QUANTITE").setAsMoney(M(l, "QUANTITE") + (M(l, "QPC") > Money() ? M(l, "QPC") : Money::fromInt(1)));
+        } else {
+            F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
+        }
+        postLine();
+        Field &q = F(l, "QUANTITE");
+        quietly([&] { q.onChange(q); });
+        discountGuard();
+        LignesGrid->setSelectedIndex(quantityColumn());
+    }
+    CODEBARRE->clear();
+    focusBox();
+}
+
+void EntryScreen::LIG1Click()
+{
+    column_ = LignesGrid->selectedIndex() >= 0 ? LignesGrid->selectedIndex() : column_;
+    postLine();
+    lines().insert();
+}
+
+void EntryScreen::LIG2Click()
+{
+    if (CODEBARRE->hasFocus()) {
+        if (!calculatorInto("QUANTITE", QString()))
+            return;
+        CODEBARRE->clear();
+        CODEBARRE->setFocus();
+        return;
+    }
+    if (!lines().isEmpty() && I(lines(), "ART_ID") > 0)
+        chooseArticle();
+}
+
+void EntryScreen::LIG3Click()
+{
+    Dataset &l = lines();
+    column_ = LignesGrid->selectedIndex();
+    if (deleteLineAsked(l, "REFER"))
+        refreshBalance();
+}
+
+void EntryScreen::LIG4Click()
+{
+    Dataset &l = lines();
+    if (l.isEmpty() || !hooks.lastPrices)
+        return;
+    hooks.lastPrices(documentId(), int(I(l, "ART_ID")), headerInt("TIERE_ID"));
+}
+
+void EntryScreen::LIG6Click()
+{
+    Dataset &l = lines();
+    if (l.isEmpty() || !hooks.designation)
+        return;
+    l.edit();
+    if (T(l, "DESIGN2").isEmpty())
+        F(l, "DESIGN2").setAsString(T(l, "DESIGN1"));
+    if (hooks.designation(&linesSource()))
+        postLine();
+    else
+        quietly([&] { l.cancel(); });
+}
+
+void EntryScreen::Action6Execute()
+{
+    Dataset &l = lines();
+    Dataset &h = header();
+    if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == gc::core::LineState::FreeUnits)
+        return;
+    postLine();
+    const Money ug = M(l, "UG");
+    const Money proposed = Money::fromInt((M(l, "QUANTITE") * ug / Money::fromInt(100)).truncated());
+    const std::optional<QString> answer = hooks.freeUnits ? hooks.freeUnits(ug.toShortString(), proposed.toShortString())
+                                                          : std::nullopt;
+    if (!answer)
+        return;
+    // Checked before anything changes: a refused text leaves the document as it was.
+    const std::optional<Money> free = numberText(*answer);
+    if (!free || free->raw() % Money::Scale != 0 || *free < Money()) {
+        gc::ui::showError(QStringLiteral("Le nombre d'unités gratuites doit être un nombre entier."));
+        return;
+    }
+    const Value article = F(l, "ART_ID").value();
+    const Value rate = F(l, "TVA").value();
+    const gc::db::Bookmark mark = l.bookmark();
+    {
+        HandlerGuard rule(F(l, "QUANTITE").onChange);
+        HandlerGuard pause(LignesGrid->onColEnter);
+        editRowOrInsert(l, rowOfLine(l, article.toInt(), true));
+        F(l, "ART_ID").setValue(article);
+        F(l, "TP").setValue(F(h, "TP").value());
+        F(l, "AV").setValue(F(h, "AV").value());
+        F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+        F(l, "TVA").setValue(rate);
+        F(l, "PRIX").setAsMoney(Money());
+        F(l, "PMPA").setAsMoney(Money());
+        F(l, "QUANTITE").setAsMoney(*free);
+        F(l, "RMS").setAsMoney(Money());
+        F(l, "ST").setAsInteger(gc::core::LineState::FreeUnits);
+        postLine();
+        l.gotoBookmark(mark);
+        discountGuard();
+        LignesGrid->setSelectedIndex(quantityColumn());
+    }
+}
+
+bool EntryScreen::priceLocked() const
+{
+    const gc::ui::GridColumn *price = LignesGrid->columnByField(QStringLiteral("PRIX"));
+    return price && price->readOnly();
+}
+
+bool EntryScreen::calculatorInto(const char *column, const std::optional<QString> &display)
+{
+    Dataset &l = lines();
+    // A price the user may not type in its cell is not typed through the calculator either.
+    if (qstrcmp(column, "PRIX") == 0 && priceLocked())
+        return false;
+    // Nothing to give a number to without a current line.
+    if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
+        return false;
+    const Money current = M(l, column);
+    const QString shown = display ? *display : current > Money() ? current.toShortString() : QStringLiteral("0");
+    const std::optional<QString> text = hooks.calculator ? hooks.calculator(shown) : std::nullopt;
+    if (text) {
+        const std::optional<Money> value = numberText(*text);
+        if (!value) {
+            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
+        } else {
+            if (!l.isEditing())
+                l.edit();
+            F(l, column).setAsMoney(*value);
+            postLine();
+        }
+    }
+    return true;
+}
+
+void EntryScreen::calculatorOn(const char *column, bool priceSelection)
+{
+    if (!calculatorInto(column))
+        return;
+    const int sel = LignesGrid->selectedIndex();
+    const int refer = lineColumn("REFER").index(), design = lineColumn("DESIGN").index();
+    if (priceSelection)
+        LignesGrid->setSelectedIndex(sel >= design ? design : sel);
+    else
+        LignesGrid->setSelectedIndex(sel == lineColumn("TRIE").index() ? refer : design);
+    CODEBARRE->clear();
+    column_ = LignesGrid->selectedIndex();
+}
+
+void EntryScreen::Action7Execute()
+{
+    if (traits_.kind != EntryKind::Purchase)
+        return;
+    if (calculatorInto(Colis->isChecked() ? "COLIS" : "QUANTITE"))
+        CODEBARRE->setFocus();
+}
+
+void EntryScreen::Action9Execute()
+{
+    if (!traits_.calculatorKeys)
+        return;
+    calculatorOn("QUANTITE", false);
+    // The next article is scanned at once, as at the counter.
+    if (!CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
+        return;
+    CODEBARRE->setFocus();
+    // The window system gives the screen the keyboard back once the calculator has gone, maybe
+    // only now: that activation leaves the keys in the barcode box too.
+    boxAtActivation_ = !isActiveWindow();
+}
+
+void EntryScreen::Action11Execute()
+{
+    if (traits_.calculatorKeys)
+        calculatorOn("PRIX", true);
+}
+
+void EntryScreen::hideBenefit()
+{
+    benefitShown_ = false;
+    BENIFICE->bind(nullptr, QString());
+    BENIFICE2->bind(nullptr, QString());
+    BENIFICE->clear();
+    BENIFICE2->clear();
+    if (traits_.benefit) {
+        lineColumn("DESIGN").setWidth(traits_.designWidth);
+        lineColumn("PMPA").setVisible(false);
+    }
+}
+
+void EntryScreen::Action12Execute()
+{
+    if (!traits_.benefit || headerInt("TP") <= gc::core::DocKind::Purchase)
+        return;
+    if (benefitShown_) {
+        hideBenefit();
+        return;
+    }
+    if (!companyPasswordGiven("PASSE2"))
+        return;
+    benefitShown_ = true;
+    BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
+    BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
+    lineColumn("DESIGN").setWidth(470);
+    lineColumn("PMPA").setWidth(70);
+    lineColumn("PMPA").setVisible(true);
+}
+
+void EntryScreen::stepQuantity(int delta)
+{
+    Dataset &l = lines();
+    if (l.isEmpty())
+        return;
+    const Money q = M(l, "QUANTITE");
+    if (delta > 0 ? q < Money() : q <= Money())
+        return;
+    Money step = Money::fromInt(1);
+    if (Colis->isChecked() && M(l, "QPC") > Money())
+        step = M(l, "QPC");   // one carton more or less, the loose units kept
+    if (delta < 0 && q < step)
+        return;
+    if (!l.isEditing())
+        l.edit();
+    F(l, "QUANTITE").setAsMoney(delta > 0 ? q + step : q - step);
+    postLine();
+}
+
+void EntryScreen::LignesGridKeyPress(QChar key)
+{
+    if (!traits_.calculatorKeys)
+        return;
+    if (key == QLatin1Char('+'))
+        stepQuantity(1);
+    else if (key == QLatin1Char('-'))
+        stepQuantity(-1);
+    CODEBARRE->clear();
+}
+
+void EntryScreen::LignesGridKeyDown(int key)
+{
+    const int c = LignesGrid->selectedIndex();
+    // Kept on the packages, loose units or quantity; anything else comes back to the quantity.
+    column_ = c >= lineColumn("COLIS").index() && c <= quantityColumn() ? c : quantityColumn();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return;
+    if (key != Qt::Key_Escape)
+        LignesGrid->commitEdit();
+    if (lines().isEditing())
+        postLine();
+    if (key != Qt::Key_Escape)
+        refreshBalance();
+}
+
+void EntryScreen::LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui::CellStyle &style)
+{
+    if (!traits_.colouredLines)
+        return;
+    const Dataset &ds = cell.dataset;
+    const char *stock = traits_.kind == EntryKind::Purchase ? "STOCK" : "STOCK2";
+    if (Field *f = ds.findField(QString::fromLatin1(stock)); f && !f->isNull() && f->asFloat() < 0)
+        style.foreground = QColor(0xFF, 0x00, 0x00);
+    if (Field *st = ds.findField(QStringLiteral("ST")); st && st->asInteger() == gc::core::LineState::FreeUnits) {
+        style.foreground = QColor(0, 0, 0);
+        style.background = QColor(247, 250, 241);
+    }
+}
+
+} // namespace gc::documents
