@@ -496,6 +496,7 @@ private:
     void setUpThirdParties();
     void setUpArticles();
     void setUpOthers();
+    void setUpWebOrders();
 
     // The open-time column repair: the statements of a section of the repair script, run
     // one by one (pattern B) or all at once (pattern A), each failure ignored.

@@ -33,7 +33,32 @@ void TData1::setUpOthers()
     REGIONS.setKeyGenerator(QStringLiteral("REG_ID"), QStringLiteral("REGIONS_REG_ID_GEN"));
     REGIONS.setIndexFieldNames(QStringLiteral("LIBELET"));
 
-    // Web orders: the open ones and all of them, with their items.
+    setUpWebOrders();
+
+    // Print log of the current sale, newest first.
+    setLines(IMP, {"SELECT * FROM IMP WHERE BON_ID=:BON_ID", "ORDER BY BON_ID,IMP_DATE desc,IMP_TIME desc"});
+    IMP.setUpdatingTable(QStringLiteral("IMP"));
+    IMP.setMasterSource(&S_VENTES);
+    stored(IMP, QStringLiteral("MONT"), kAmount);
+    calc(IMP, QStringLiteral("DATEHEURE"), ValueType::String, 25);
+
+    // Users database and settings database.
+    DOSS.setTableName(QStringLiteral("DOSS"));
+    DOSS.setIndexFieldNames(QStringLiteral("DOS_ID"));
+    DOSS.setSqlFilter(QStringLiteral("DOS_TP<>1"));
+    for (Dataset *ds : {&USERS, &USERSDB}) {
+        ds->setTableName(QStringLiteral("USERS"));
+        ds->setIndexFieldNames(QStringLiteral("USER_ID"));
+    }
+    USERS.setKeyGenerator(QStringLiteral("USER_ID"), QStringLiteral("USERS_USER_ID_GEN_NEW"));
+    PARAMS.setTableName(QStringLiteral("PARAMS"));
+    stored(PARAMS, QStringLiteral("PDF_PRINTER"));   // added by the open-time repair of PARAMS
+    useWholeTableUpdate(PARAMS, QStringLiteral("PARAMS"));
+}
+
+// Web orders: the open ones and all of them, with their items.
+void TData1::setUpWebOrders()
+{
     const QString orderColumns = QStringLiteral(
         "SELECT W.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TR, T.TECHEANCE, "
         "T.REGION, T.CAT_ID, T.RMS, T.USER_ID2");
@@ -65,26 +90,6 @@ void TData1::setUpOthers()
         amounts(*ds, {"PRIX_RMS", "MONTANT"});
     }
     amounts(WEB_ORDERS_LIG, {"STOCK2"});
-
-    // Print log of the current sale, newest first.
-    setLines(IMP, {"SELECT * FROM IMP WHERE BON_ID=:BON_ID", "ORDER BY BON_ID,IMP_DATE desc,IMP_TIME desc"});
-    IMP.setUpdatingTable(QStringLiteral("IMP"));
-    IMP.setMasterSource(&S_VENTES);
-    stored(IMP, QStringLiteral("MONT"), kAmount);
-    calc(IMP, QStringLiteral("DATEHEURE"), ValueType::String, 25);
-
-    // Users database and settings database.
-    DOSS.setTableName(QStringLiteral("DOSS"));
-    DOSS.setIndexFieldNames(QStringLiteral("DOS_ID"));
-    DOSS.setSqlFilter(QStringLiteral("DOS_TP<>1"));
-    for (Dataset *ds : {&USERS, &USERSDB}) {
-        ds->setTableName(QStringLiteral("USERS"));
-        ds->setIndexFieldNames(QStringLiteral("USER_ID"));
-    }
-    USERS.setKeyGenerator(QStringLiteral("USER_ID"), QStringLiteral("USERS_USER_ID_GEN_NEW"));
-    PARAMS.setTableName(QStringLiteral("PARAMS"));
-    stored(PARAMS, QStringLiteral("PDF_PRINTER"));   // added by the open-time repair of PARAMS
-    useWholeTableUpdate(PARAMS, QStringLiteral("PARAMS"));
 }
 
 } // namespace gc::core
