@@ -194,7 +194,6 @@ public:
     // Amount in words (core/amountwords.h): Convert reads AmountText and writes AmountWords;
     // a text that is not a number raises gc::db::ConversionError and leaves AmountWords as it was.
     void Convert();
-    static QString EnLettres(std::int32_t n);
     // ---- end of third-party rules ----
 
     // ---- Document, line and side-document rules ----

@@ -504,8 +504,6 @@ void LoginFlow::toggleHiddenFolders()
     doss.setSqlFilter(doss.sqlFilter().isEmpty() ? kHiddenFilter : QString());
 }
 
-bool LoginFlow::hiddenFoldersShown() const { return data_.DOSS.sqlFilter().isEmpty(); }
-
 // ---------------------------------------------------------------------------------------------
 // Maintenance keys
 // ---------------------------------------------------------------------------------------------
