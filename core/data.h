@@ -489,6 +489,8 @@ public:
 
 private:
     void setUpComponents();
+    // Each dataset's query and columns, by domain: core/datasets/<domain>.cpp, beside the rules
+    // of the same domain in core/rules/.
     void setUpDocuments();
     void setUpLines();
     void setUpSideDocuments();
@@ -497,15 +499,15 @@ private:
     void setUpOthers();
     void setUpWebOrders();
 
-    // The open-time column repair: the statements of a section of the repair script, run
-    // one by one (pattern B) or all at once (pattern A), each failure ignored.
+    // The open-time column repair (core/datasets/opening.cpp, with TableOpen): the statements
+    // of a section of the repair script, run one by one (pattern B) or all at once (pattern A),
+    // each failure ignored.
     int runRepairSection(const QString &section, int only = -1);
     void openPatternA(gc::db::Dataset &dataset, const QString &section);
     void openPatternB(gc::db::Dataset &dataset, const QString &section);
     void openStep(gc::db::Dataset &dataset);   // gauge step, then open
     void gaugeStep();
     void normaliseSociete();
-
 
     QString hostText(const std::function<QString()> &f) const { return f ? f() : QString(); }
     int hostInt(const std::function<int()> &f) const { return f ? f() : 0; }

@@ -1,5 +1,5 @@
-// The queries and columns of the company record, payment modes, regions, web orders with their
-// items, the print log, and the users and settings databases' datasets.
+// The queries and columns of the company record, payment modes, regions, the print log, and the
+// users and settings databases' datasets.
 
 #include "core/data.h"
 
