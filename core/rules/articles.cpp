@@ -1,6 +1,7 @@
 // Rules of the article catalogue (ARTICLES), its movement list and party history, composite
 // articles (ART_LIG, SUMARTLIG) and initial-stock lines (INV).
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/rules/shoprows_p.h"
 #include "core/rules/fields_p.h"
@@ -39,16 +40,7 @@ constexpr int kBarcodeLength = 13;
 
 QString nth(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
 
-// A value of the company record; null when it is not open.
-Value societe(const TData1 &d, const QString &name)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return Value();
-    const Field *f = d.SOCIETE.findField(name);
-    return f ? f->value() : Value();
-}
-Value societe(const TData1 &d, const char *name) { return societe(d, QString::fromLatin1(name)); }
-bool stockOnLastPrice(const TData1 &d) { return societe(d, "STOCK").toString().trimmed() == QLatin1String("2"); }
+bool stockOnLastPrice(const TData1 &d) { return companyValue(d, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("2"); }
 
 QString barcodeOf(std::int64_t artId)
 {
@@ -131,7 +123,7 @@ Money TData1::ArticleCostBase() const
 void TData1::ARTICLESBeforeOpen(Dataset &ds)
 {
     for (int n = 1; n <= 4; ++n)
-        ds.fieldByName(nth("PRIX", n)).setDisplayLabel(societe(*this, nth("PRIX", n)).toString());
+        ds.fieldByName(nth("PRIX", n)).setDisplayLabel(companyValue(*this, nth("PRIX", n)).toString());
 
     ArticlePriceMode = setArticlePriceKinds(ds);
 }
@@ -139,7 +131,7 @@ void TData1::ARTICLESBeforeOpen(Dataset &ds)
 int TData1::setArticlePriceKinds(Dataset &ds) const
 {
     // Which of the price and margin columns are the article's own data and which are derived.
-    const Value valid = societe(*this, "VALID");
+    const Value valid = companyValue(*this, QStringLiteral("VALID"));
     int mode = valid.isNull() ? 0 : int(valid.toInt());
     if (mode < 0 || mode > 2)
         mode = 0;
@@ -160,7 +152,7 @@ int TData1::setArticlePriceKinds(Dataset &ds) const
 
 void TData1::ARTICLESNewRecord(Dataset &ds)
 {
-    const Value tva = societe(*this, "TVA");
+    const Value tva = companyValue(*this, QStringLiteral("TVA"));
     fld(ds, "TVA").setAsInteger(tva.isNull() ? 0 : tva.toInt());
     const std::int64_t id = fld(ds, "ART_ID").asInteger();
     fld(ds, "REFER").setAsString(QString::number(id));
@@ -171,7 +163,7 @@ void TData1::ARTICLESNewRecord(Dataset &ds)
         for (int n = 1; n <= 4; ++n) {
             Field &margin = ds.fieldByName(nth("MARGE", n));
             if (margin.isStored())
-                margin.setValue(societe(*this, nth("MARGE", n)));
+                margin.setValue(companyValue(*this, nth("MARGE", n)));
         }
     }
 }
@@ -205,7 +197,7 @@ void TData1::deriveArticlePrices(Dataset &ds, int mode) const
     const bool onLastPrice = stockOnLastPrice(*this);
     if (mode == 2) {
         for (int n = 1; n <= 4; ++n) {
-            const Value def = societe(*this, nth("MARGE", n));
+            const Value def = companyValue(*this, nth("MARGE", n));
             if (!def.isNull())
                 ds.fieldByName(nth("MARGE", n)).setValue(def);
         }
@@ -430,7 +422,7 @@ void TData1::MVMCalcFields(Dataset &ds)
     switch (val(ds, "TP").toInt()) {
     case 0: {
         fld(ds, "BON_NUM2").clear();
-        const Value year = societe(*this, "ANNEE");
+        const Value year = companyValue(*this, QStringLiteral("ANNEE"));
         fld(ds, "BON_DATE2").setAsDate(year.isNull() ? QDate() : QDate(int(year.toInt()), 1, 1));
         operation.setAsString(QStringLiteral("Stock Initiale"));
         in.setValue(quantity);
@@ -537,7 +529,7 @@ void TData1::ART_LIGNewRecord(Dataset &ds)
 
 void TData1::ART_LIGCalcFields(Dataset &ds)
 {
-    const bool onAverage = societe(*this, "STOCK").toString().trimmed() == QLatin1String("1");
+    const bool onAverage = companyValue(*this, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("1");
     fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
 }
 
@@ -604,7 +596,7 @@ void TData1::ART_LIGAfterClose(Dataset &) { SUMARTLIG.close(); }
 
 void TData1::SUMARTLIGCalcFields(Dataset &ds)
 {
-    const bool onAverage = societe(*this, "STOCK").toString().trimmed() == QLatin1String("1");
+    const bool onAverage = companyValue(*this, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("1");
     fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
 }
 

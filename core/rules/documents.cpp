@@ -16,33 +16,6 @@ namespace gc::core {
 using namespace docrules;
 using gc::db::Handler;
 
-namespace docrules {
-
-std::int64_t societeInt(TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return 0;
-    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asInteger() : 0;
-}
-
-Money societeMoney(TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return Money();
-    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asMoney() : Money();
-}
-
-QString societeText(TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return QString();
-    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
-
-} // namespace docrules
 
 namespace {
 
@@ -81,10 +54,10 @@ void newDocument(TData1 &d, Dataset &ds)
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
     // A date outside the folder's fiscal year is taken all the same, but said.
-    if (const QString outside = outsideFiscalYearText(int(societeInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
+    if (const QString outside = outsideFiscalYearText(int(companyInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
         gc::ui::showNotice(outside);
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
-    const std::int64_t mode = societeInt(d, "NUM");
+    const std::int64_t mode = companyInt(d, "NUM");
     switch (m.head) {
     case Head::Sale:
         setI(ds, "REG_ID", mode);
@@ -105,8 +78,8 @@ void newDocument(TData1 &d, Dataset &ds)
         setI(ds, "REG_ID", mode);
         break;
     }
-    setText(ds, "OBS", societeText(d, "OBS"));
-    setI(ds, "LIVRED", m.head == Head::Sale ? societeInt(d, "BAR_FORMAT") : 1);
+    setText(ds, "OBS", companyText(d, "OBS"));
+    setI(ds, "LIVRED", m.head == Head::Sale ? companyInt(d, "BAR_FORMAT") : 1);
 }
 
 void headerCalc(TData1 &d, Dataset &ds)
@@ -216,7 +189,7 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
     if (mode == 2 && I(ds, "RG") == 0) {
         const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
         const Money base = brut - remise - escom + proratedVat(M(ds, "MONT_TVA"), brut - remise, escom);
-        setM(ds, "TIMBRE", Money::fromInt((base * societeMoney(d, "TIMBRE") / 100).truncated()));
+        setM(ds, "TIMBRE", Money::fromInt((base * companyMoney(d, "TIMBRE") / 100).truncated()));
     } else {
         setM(ds, "TIMBRE", Money());
     }

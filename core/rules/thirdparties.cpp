@@ -2,6 +2,7 @@
 // rows, where payments are entered), TRBONS (the same rows with a running balance) and TR_LIG
 // (the lines of the statement row in hand).
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/rules/shoprows_p.h"
@@ -28,14 +29,6 @@ using rules::setMoney;
 using rules::val;
 
 namespace {
-
-Value societe(const TData1 &d, const char *name)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return Value();
-    const Field *f = d.SOCIETE.findField(QString::fromLatin1(name));
-    return f ? f->value() : Value();
-}
 
 const QString kNoDeleteHead = QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        ");
 
@@ -372,7 +365,7 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     if (mode == 2) {
         const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
         const Money base = brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom);
-        const Money rate = societe(*this, "TIMBRE").toMoney();
+        const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
         setMoney(ds, "TIMBRE", Money::fromInt((base * rate / 100).truncated()));
     } else {
         setMoney(ds, "TIMBRE", Money());
