@@ -43,7 +43,7 @@ struct TData1Host {
     std::function<QString()> programDir;
     std::function<QString()> computerName;
     std::function<int()> currentUserId;
-    std::function<int()> currentUserType;      // 0 administrator, 1 sales, 2 storekeeper
+    std::function<int()> currentUserType;      // a UserType (core/codes.h)
     std::function<int()> currentUserPrivate;   // 5: the user sees only their own sales
     std::function<void(int year, int month, int day)> setToday;   // TodayYear, TodayMonth, TodayDay
     std::function<void()> advanceGauge;        // one step of the login dialog's progress gauge
@@ -86,7 +86,7 @@ public:
     // ---- Public state ----
     int TablesOpened = 0;
     QDate FiscalStart;
-    int CurrentTR = 0;               // 1 supplier, 2 customer, 0 annex outlet
+    int CurrentTR = 0;               // a PartyRole (core/codes.h)
     int SavedTiereId = 0;
     int SavedBonId = 0;
     // Whether statements and printed notes show the customer's balance: the login state's

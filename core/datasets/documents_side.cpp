@@ -40,7 +40,7 @@ void TData1::setUpSideDocuments()
         h.setAutoCommit(false);
         amounts(h, {"MONT_HT"});
         for (const char *money : {"MONT_REMISE", "MONT_P"})
-            stored(h, QString::fromLatin1(money), kAmount);
+            stored(h, QString::fromLatin1(money), gc::kAmountMask.toString());
         stored(h, QStringLiteral("CONV_NUM")).setReadOnly(true);
         if (&h == &BLV) {
             h.setFiltered(true);   // the list's prints and renumbering narrow it by filter

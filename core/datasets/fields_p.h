@@ -2,6 +2,7 @@
 // The column makers of the data module's dataset set-up (core/datasets/*.cpp; not for screens):
 // calculated, stored and lookup columns with their display formats.
 
+#include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
@@ -15,7 +16,6 @@ using gc::db::Field;
 using gc::db::FieldKind;
 using gc::db::ValueType;
 
-const QString kAmount = QStringLiteral("###,###,###,##0.00");
 const QString kNumber = QStringLiteral("0.00");
 
 // A calculated column (OnCalcFields).
@@ -29,7 +29,7 @@ inline Field &calc(Dataset &ds, const QString &name, ValueType type, int size = 
 inline void amounts(Dataset &ds, std::initializer_list<const char *> names)
 {
     for (const char *n : names)
-        calc(ds, QString::fromLatin1(n), ValueType::Money, 0, kAmount);
+        calc(ds, QString::fromLatin1(n), ValueType::Money, 0, gc::kAmountMask.toString());
 }
 inline void texts(Dataset &ds, int size, std::initializer_list<const char *> names)
 {

@@ -3,6 +3,7 @@
 
 #include "core/data.h"
 
+#include "core/codes.h"
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
 #include "core/privacy.h"
@@ -178,7 +179,7 @@ void TData1::TableOpen()
     const QString open = QStringLiteral(
         "(STATUS='pending' or STATUS='order_handling' or STATUS='order_handling_accepted')");
     const QString mine = QStringLiteral("(COALESCE(USER_ID2,0)=0 OR USER_ID2=:CUR_USER_ID)");
-    if (hostInt(host_.currentUserType) == 0) {
+    if (hostInt(host_.currentUserType) == UserType::Administrator) {
         WEB_ORDERS.setSqlFilter(open);
         ORDERS.setSqlFilter(QString());
     } else {

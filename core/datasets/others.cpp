@@ -17,7 +17,7 @@ void TData1::setUpOthers()
     SOCIETE.setTableName(QStringLiteral("SOCIETE"));
     storedAll(SOCIETE, {"RUE", "VILE", "TEL", "MOB", "FAX", "MAIL", "COMPTE", "RC", "NIF", "ART", "NIS",
                         "NOM_2", "TEL_2", "BAR_FORMAT", "NIS_2", "PRIXGR", "ANNEE", "ANIM"});
-    stored(SOCIETE, QStringLiteral("CAPITAL"), kAmount);
+    stored(SOCIETE, QStringLiteral("CAPITAL"), gc::kAmountMask.toString());
     // Columns later releases added (the open-time repair of SOCIETE).
     storedAll(SOCIETE, {"OBS", "BANQ_INI", "CAIS_INI", "AUTO_F1"});
     texts(SOCIETE, 250, {"adresse", "CAP", "TelMob", "FaxFax", "MailMail", "FaxMail", "RibRib", "FISCO",
@@ -39,7 +39,7 @@ void TData1::setUpOthers()
     setLines(IMP, {"SELECT * FROM IMP WHERE BON_ID=:BON_ID", "ORDER BY BON_ID,IMP_DATE desc,IMP_TIME desc"});
     IMP.setUpdatingTable(QStringLiteral("IMP"));
     IMP.setMasterSource(&S_VENTES);
-    stored(IMP, QStringLiteral("MONT"), kAmount);
+    stored(IMP, QStringLiteral("MONT"), gc::kAmountMask.toString());
     calc(IMP, QStringLiteral("DATEHEURE"), ValueType::String, 25);
 
     // Users database and settings database.

@@ -22,8 +22,8 @@ void TData1::setUpThirdParties()
     TIERS.setFilterCaseInsensitive(true);   // name filters of the pickers and lists
     // Columns later releases added (the open-time repair of TIERS).
     storedAll(TIERS, {"TIERE_ID2", "TR_WEB", "USER_ID2", "RMS", "TECHEANCE"});
-    stored(TIERS, QStringLiteral("CREANCE"), kAmount).setReadOnly(true);
-    stored(TIERS, QStringLiteral("DETTE"), kAmount).setReadOnly(true);
+    stored(TIERS, QStringLiteral("CREANCE"), gc::kAmountMask.toString()).setReadOnly(true);
+    stored(TIERS, QStringLiteral("DETTE"), gc::kAmountMask.toString()).setReadOnly(true);
     amounts(TIERS, {"SOLDES", "SOLDEDETTE", "SOLDECREANCE"});
     lookup(TIERS, QStringLiteral("REGIONname"), REGIONS, QStringLiteral("REGION"), QStringLiteral("REG_ID"),
            QStringLiteral("LIBELET"), 60);

@@ -1,6 +1,7 @@
 // Document header rules: defaults of a new document, computed columns, the client-side stamp
 // duty and amount paid, the delete guard, and the installation of every document rule.
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/rules/documents_p.h"
@@ -30,14 +31,14 @@ struct HeaderMember {
 HeaderMember memberOf(TData1 &d, const Dataset &ds)
 {
     if (&ds == &d.ACHATS)
-        return {Head::Purchase, 1, 5};
+        return {Head::Purchase, DocKind::Purchase, 5};
     if (&ds == &d.VENTES)
-        return {Head::Sale, 2, 5};
+        return {Head::Sale, DocKind::Sale, 5};
     if (&ds == &d.DETAILS)
-        return {Head::Counter, 3, 4};
+        return {Head::Counter, DocKind::Counter, 4};
     if (&ds == &d.PROD)
-        return {Head::Production, 0, 5};
-    return {Head::Annex, 4, 5};
+        return {Head::Production, DocKind::Production, 5};
+    return {Head::Annex, DocKind::Annex, 5};
 }
 
 void setText(Dataset &ds, const char *name, const QString &text) { F(ds, name).setAsString(text); }
@@ -48,7 +49,7 @@ void newDocument(TData1 &d, Dataset &ds)
     setI(ds, "OK", 0);
     setI(ds, "ES", 0);
     setI(ds, "TP", m.kind);
-    setI(ds, "AV", 1);
+    setI(ds, "AV", DocSign::Ordinary);
     setI(ds, "RG", 0);
     setI(ds, "TIERE_ID", 0);
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
@@ -228,7 +229,8 @@ void deleteGuard(TData1 &d, Dataset &ds)
         return;
     if (I(ds, "OK") != 1)
         return;
-    if (I(ds, "VALID") == 1 && (d.host().currentUserType ? d.host().currentUserType() : 0) != 0) {
+    const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;
+    if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
                                          "d'administrateur"));
         throw gc::db::Abort();
