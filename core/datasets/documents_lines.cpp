@@ -7,8 +7,6 @@
 
 namespace gc::core {
 
-using gc::db::Dataset;
-using gc::db::ValueType;
 using namespace datasets;
 
 // The document-line queries: every column of the line and columns of its article.

@@ -8,8 +8,6 @@
 
 namespace gc::core {
 
-using gc::db::Dataset;
-using gc::db::ValueType;
 using namespace datasets;
 
 void TData1::setUpThirdParties()

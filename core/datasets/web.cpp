@@ -6,7 +6,6 @@
 
 namespace gc::core {
 
-using gc::db::Dataset;
 using namespace datasets;
 
 // Web orders: the open ones and all of them, with their items.
