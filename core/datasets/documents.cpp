@@ -3,6 +3,7 @@
 
 #include "core/data.h"
 
+#include "core/codes.h"
 #include "core/datasets/fields_p.h"
 
 namespace gc::core {
@@ -14,15 +15,15 @@ void TData1::setUpDocuments()
 {
     struct Doc {
         Dataset *ds;
-        const char *kind;
+        int kind;
         const char *partyColumns;
     };
     const Doc docs[] = {
-        {&ACHATS, "1", "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
-        {&VENTES, "2", "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.FAX, T.TECHEANCE, T.REGION, T.TR"},
-        {&DETAILS, "3", "T.SOCIETE AS SOCIETE_TR, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
-        {&ANNEXE, "4", "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION, T.TR"},
-        {&PROD, "0", "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
+        {&ACHATS, DocKind::Purchase, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
+        {&VENTES, DocKind::Sale, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.FAX, T.TECHEANCE, T.REGION, T.TR"},
+        {&DETAILS, DocKind::Counter, "T.SOCIETE AS SOCIETE_TR, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
+        {&ANNEXE, DocKind::Annex, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION, T.TR"},
+        {&PROD, DocKind::Production, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
     };
     for (const Doc &d : docs) {
         Dataset &ds = *d.ds;
@@ -31,7 +32,7 @@ void TData1::setUpDocuments()
         ds.addSql(QStringLiteral("FROM BONS B"));
         ds.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
         ds.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID"));
-        ds.addSql(QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(QLatin1String(d.kind)));
+        ds.addSql(QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(d.kind));
         // Sorted by the server: a client-side order would read every document of the kind at
         // opening, and the sign-in would wait for rows nobody looks at.
         ds.addSql(QStringLiteral("ORDER BY B.BON_NUM"));

@@ -3,6 +3,7 @@
 
 #include "core/data.h"
 
+#include "core/codes.h"
 #include "core/datasets/fields_p.h"
 
 namespace gc::core {
@@ -15,9 +16,11 @@ void TData1::setUpSideDocuments()
         Dataset *head;
         Dataset *lines;
         gc::db::DataSource *source;
-        const char *kind;
+        int kind;
     };
-    const Side sides[] = {{&BCM, &BCM_LIG, &S_BCM, "1"}, {&BLV, &BLV_LIG, &S_BLV, "2"}, {&DEVIS, &DEVIS_LIG, &S_DEVIS, "3"}};
+    const Side sides[] = {{&BCM, &BCM_LIG, &S_BCM, SideKind::Order},
+                          {&BLV, &BLV_LIG, &S_BLV, SideKind::DeliveryNote},
+                          {&DEVIS, &DEVIS_LIG, &S_DEVIS, SideKind::Quote}};
     for (const Side &s : sides) {
         Dataset &h = *s.head;
         h.clearSql();
@@ -28,7 +31,7 @@ void TData1::setUpSideDocuments()
         h.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = O.REG_ID"));
         // The sale or purchase the document was turned into, while it exists.
         h.addSql(QStringLiteral("LEFT JOIN BONS C ON C.BON_ID = O.CONV_BON_ID"));
-        h.addSql(QStringLiteral("WHERE O.TP=%1").arg(QLatin1String(s.kind)));
+        h.addSql(QStringLiteral("WHERE O.TP=%1").arg(s.kind));
         h.addSql(QStringLiteral("ORDER BY O.BON_NUM"));
         h.setUpdatingTable(QStringLiteral("OTHERS"));
         h.setKeyFields(QStringLiteral("BON_ID"));
@@ -56,7 +59,7 @@ void TData1::setUpSideDocuments()
                      .arg(&l == &BCM_LIG ? QStringLiteral("A.DESIGN, A.TVA AS TVA2") : QStringLiteral("A.DESIGN AS DESIGN1")));
         l.addSql(QStringLiteral("FROM OTHERS_LIG F"));
         l.addSql(QStringLiteral("LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID"));
-        l.addSql(QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(QLatin1String(s.kind)));
+        l.addSql(QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(s.kind));
         l.setUpdatingTable(QStringLiteral("OTHERS_LIG"));
         l.setKeyFields(QStringLiteral("LIG_ID"));
         l.setKeyGenerator(QStringLiteral("LIG_ID"), QStringLiteral("OTHERS_LIG_LIG_ID_GEN"));
@@ -69,6 +72,7 @@ void TData1::setUpSideDocuments()
             calc(l, QStringLiteral("DESIGN"), ValueType::String, 200);
     }
 
+    // The current party's orders (TP 1: SideKind::Order).
     setLines(TR_BCM, {"SELECT * FROM OTHERS", "WHERE TIERE_ID=:TIERE_ID AND TP=1", "ORDER BY BON_DATE"});
     TR_BCM.setUpdatingTable(QStringLiteral("OTHERS"));
     TR_BCM.setMasterSource(&S_TIERS);

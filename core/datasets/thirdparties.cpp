@@ -26,6 +26,7 @@ void TData1::setUpThirdParties()
     lookup(TIERS, QStringLiteral("REGIONname"), REGIONS, QStringLiteral("REGION"), QStringLiteral("REG_ID"),
            QStringLiteral("LIBELET"), 60);
 
+    // Suppliers: TR 1 PartyRole::Supplier, 3 PartyRole::Both.
     setLines(FOURNIS, {"SELECT * FROM TIERS", "WHERE TR=1 OR TR=3"});
     FOURNIS.setIndexFieldNames(QStringLiteral("SOCIETE"));
 
