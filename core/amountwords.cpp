@@ -130,9 +130,7 @@ QString amountInWords(const QString &amountText)
            + QStringLiteral(" Cts");
 }
 
-// ---- The data module's entry points ----
-
-QString TData1::EnLettres(std::int32_t n) { return enLettres(n); }
+// ---- The data module's entry point ----
 
 void TData1::Convert() { AmountWords = amountInWords(AmountText); }
 

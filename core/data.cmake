@@ -1,9 +1,11 @@
-# The central data module TData1: connections, shared datasets, listeners, folder opening,
-# and the rules attached to its datasets (core/rules/). No widget: prompts and screen hooks go
-# through platform/ui's widget-free services, the screens install theirs at start-up.
+# The central data module TData1: connections, shared datasets (their set-up by domain in
+# core/datasets/), listeners, folder opening, and the rules attached to its datasets
+# (core/rules/). No widget: prompts and screen hooks go through platform/hooks, the screens
+# install theirs at start-up.
 file(GLOB GC_RULES_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/rules/*.cpp ${CMAKE_CURRENT_LIST_DIR}/rules/*.h)
+file(GLOB GC_DATASETS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/datasets/*.cpp ${CMAKE_CURRENT_LIST_DIR}/datasets/*.h)
 add_library(gc_data STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/data.h ${CMAKE_CURRENT_LIST_DIR}/data.cpp ${GC_RULES_SOURCES}
+  ${CMAKE_CURRENT_LIST_DIR}/data.h ${CMAKE_CURRENT_LIST_DIR}/data.cpp ${GC_DATASETS_SOURCES} ${GC_RULES_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/amountwords.h ${CMAKE_CURRENT_LIST_DIR}/amountwords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/company.h ${CMAKE_CURRENT_LIST_DIR}/company.cpp ${CMAKE_CURRENT_LIST_DIR}/codes.h
   ${CMAKE_CURRENT_LIST_DIR}/privacy.h ${CMAKE_CURRENT_LIST_DIR}/privacy.cpp

@@ -43,7 +43,7 @@ struct TData1Host {
     std::function<QString()> programDir;
     std::function<QString()> computerName;
     std::function<int()> currentUserId;
-    std::function<int()> currentUserType;      // 0 administrator, 1 sales, 2 storekeeper
+    std::function<int()> currentUserType;      // a UserType (core/codes.h)
     std::function<int()> currentUserPrivate;   // 5: the user sees only their own sales
     std::function<void(int year, int month, int day)> setToday;   // TodayYear, TodayMonth, TodayDay
     std::function<void()> advanceGauge;        // one step of the login dialog's progress gauge
@@ -86,7 +86,7 @@ public:
     // ---- Public state ----
     int TablesOpened = 0;
     QDate FiscalStart;
-    int CurrentTR = 0;               // 1 supplier, 2 customer, 0 annex outlet
+    int CurrentTR = 0;               // a PartyRole (core/codes.h)
     int SavedTiereId = 0;
     int SavedBonId = 0;
     // Whether statements and printed notes show the customer's balance: the login state's
@@ -194,7 +194,6 @@ public:
     // Amount in words (core/amountwords.h): Convert reads AmountText and writes AmountWords;
     // a text that is not a number raises gc::db::ConversionError and leaves AmountWords as it was.
     void Convert();
-    static QString EnLettres(std::int32_t n);
     // ---- end of third-party rules ----
 
     // ---- Document, line and side-document rules ----
@@ -490,22 +489,25 @@ public:
 
 private:
     void setUpComponents();
+    // Each dataset's query and columns, by domain: core/datasets/<domain>.cpp, beside the rules
+    // of the same domain in core/rules/.
     void setUpDocuments();
     void setUpLines();
     void setUpSideDocuments();
     void setUpThirdParties();
     void setUpArticles();
     void setUpOthers();
+    void setUpWebOrders();
 
-    // The open-time column repair: the statements of a section of the repair script, run
-    // one by one (pattern B) or all at once (pattern A), each failure ignored.
+    // The open-time column repair (core/datasets/opening.cpp, with TableOpen): the statements
+    // of a section of the repair script, run one by one (pattern B) or all at once (pattern A),
+    // each failure ignored.
     int runRepairSection(const QString &section, int only = -1);
     void openPatternA(gc::db::Dataset &dataset, const QString &section);
     void openPatternB(gc::db::Dataset &dataset, const QString &section);
     void openStep(gc::db::Dataset &dataset);   // gauge step, then open
     void gaugeStep();
     void normaliseSociete();
-
 
     QString hostText(const std::function<QString()> &f) const { return f ? f() : QString(); }
     int hostInt(const std::function<int()> &f) const { return f ? f() : 0; }

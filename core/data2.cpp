@@ -1,6 +1,7 @@
 #include "core/data2.h"
 
 #include "core/database/schema.h"
+#include "platform/base/money.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/os/clock.h"
@@ -17,13 +18,11 @@ namespace {
 
 TData21 *g_data21 = nullptr;
 
-const QString kAmount = QStringLiteral("###,###,###,##0.00");
-
 Field &calc(Dataset &ds, const char *name, ValueType type, int size = 0)
 {
     Field &f = ds.addField(QString::fromLatin1(name), FieldKind::Calculated, type, size);
     if (type == ValueType::Money)
-        f.setDisplayFormat(kAmount);
+        f.setDisplayFormat(gc::kAmountMask.toString());
     return f;
 }
 
@@ -34,7 +33,7 @@ Field &lookup(Dataset &ds, const char *name, ValueType type, int size, Dataset &
     f.setLookup(&from, QString::fromLatin1(key), QString::fromLatin1(fromKey), QString::fromLatin1(result));
     f.setReadOnly(true);
     if (type == ValueType::Money)
-        f.setDisplayFormat(kAmount);
+        f.setDisplayFormat(gc::kAmountMask.toString());
     return f;
 }
 
@@ -270,7 +269,7 @@ void TData21::setUpLetterheads()
 {
     for (Dataset *ds : {&SOCIETE1, &SOCIETE2, &SOCIETE3}) {
         ds->setTableName(ds->name());
-        ds->addField(QStringLiteral("CAPITAL"), FieldKind::Data).setDisplayFormat(kAmount);
+        ds->addField(QStringLiteral("CAPITAL"), FieldKind::Data).setDisplayFormat(gc::kAmountMask.toString());
         calc(*ds, "adresse", ValueType::String, 200);
         calc(*ds, "CAP", ValueType::String, 60);
         for (const char *n : {"TelMob", "FaxFax", "MailMail", "FaxMail"})

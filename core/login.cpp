@@ -1,5 +1,6 @@
 #include "core/login.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/database/backup.h"
 #include "core/database/documentedits.h"
@@ -186,7 +187,7 @@ bool LoginFlow::signIn(const QString &password)
         throw;
     }
     // An administrator reads the failed sign-ins nobody has read yet.
-    if (users.fieldByName(QStringLiteral("TP")).asInteger() == 0) {
+    if (users.fieldByName(QStringLiteral("TP")).asInteger() == UserType::Administrator) {
         if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
             gc::ui::showNotice(failures);
     }
@@ -204,7 +205,7 @@ bool LoginFlow::offerSecurityPasswordChange()
 {
     Dataset &users = data_.USERS;
     Dataset &societe = data_.SOCIETE;
-    if (!askNewPassword || users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != 0)
+    if (!askNewPassword || users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator)
         return false;
     const QString current = QString::fromLatin1(kDefaultSecurityPassword);
     if (!societe.active() || societe.isEmpty() || !storedPasswordMatches(societe, QStringLiteral("PASSE"), current))
@@ -351,7 +352,7 @@ void LoginFlow::reconnectPrevious()
 bool LoginFlow::adminGuard()
 {
     Dataset &users = data_.USERS;
-    if (users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != 0) {
+    if (users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator) {
         gc::ui::showError(QString::fromUtf8(kNotAllowedText));
         return false;
     }
@@ -503,8 +504,6 @@ void LoginFlow::toggleHiddenFolders()
     Dataset &doss = data_.DOSS;
     doss.setSqlFilter(doss.sqlFilter().isEmpty() ? kHiddenFilter : QString());
 }
-
-bool LoginFlow::hiddenFoldersShown() const { return data_.DOSS.sqlFilter().isEmpty(); }
 
 // ---------------------------------------------------------------------------------------------
 // Maintenance keys

@@ -125,7 +125,6 @@ public:
     bool editFolder();
     bool deleteFolder();
     void toggleHiddenFolders();
-    bool hiddenFoldersShown() const;
 
     // ---- Maintenance keys ----
     bool restoreBackup();      // F9

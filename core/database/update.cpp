@@ -2,6 +2,7 @@
 
 #include "core/database/documentedits.h"
 
+#include "platform/base/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -181,7 +182,7 @@ QString documentsLeftBeingEnteredText(const std::vector<DocumentLeftBeingEntered
     for (const DocumentLeftBeingEntered &d : documents)
         text += QStringLiteral("\r- %1 : %2, %3 DA")
                     .arg(d.workstation, d.party.isEmpty() ? QStringLiteral("sans tiers") : d.party,
-                         d.amount.format(u"###,###,###,##0.00"));
+                         d.amount.format(gc::kAmountMask));
     return text + QStringLiteral("\rIls seront nommés à la prochaine ouverture de ces postes.");
 }
 

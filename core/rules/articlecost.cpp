@@ -2,6 +2,7 @@
 
 #include "core/rules/articlecost.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "platform/db/statement.h"
 
@@ -23,18 +24,9 @@ double number(Dataset &ds, const char *name)
     return f && !f->isNull() ? f->asMoney().toDouble() : 0.0;
 }
 
-QString societeValue(TData1 &d, const char *name)
-{
-    Dataset &s = d.SOCIETE;
-    if (!s.active() || s.isEmpty())
-        return {};
-    Field *f = s.findField(QString::fromLatin1(name));
-    return f ? f->asString().trimmed() : QString();
-}
-
 void applyCompanyOrder(TData1 &d)
 {
-    const QString ets = societeValue(d, "ETS");
+    const QString ets = companyText(d, "ETS").trimmed();
     Dataset &a = d.ARTICLES;
     if (!ets.isEmpty() && a.findField(ets))
         a.setIndexFieldNames(ets);
@@ -81,7 +73,7 @@ bool recalculateAverageCosts(TData1 &d)
         stamp.execute();
     };
 
-    const QString mode = societeValue(d, "STOCK");
+    const QString mode = companyText(d, "STOCK").trimmed();
     if (!a.active())
         return true;
     a.first();

@@ -1,6 +1,8 @@
 // Rules of the article catalogue (ARTICLES), its movement list and party history, composite
 // articles (ART_LIG, SUMARTLIG) and initial-stock lines (INV).
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/rules/shoprows_p.h"
 #include "core/rules/fields_p.h"
@@ -34,21 +36,17 @@ using rules::val;
 
 namespace {
 
-const QString kAmountMask = QStringLiteral("###,###,###,##0.00");
 constexpr int kBarcodeLength = 13;
+
+// The kinds of an article's movements (MVM.TP) that are not a document's kind: the movement
+// query numbers the opening stock and the two sides of a production itself.
+constexpr int kOpeningStock = 0;
+constexpr int kProductionOutput = 4;
+constexpr int kProductionInput = 5;
 
 QString nth(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
 
-// A value of the company record; null when it is not open.
-Value societe(const TData1 &d, const QString &name)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return Value();
-    const Field *f = d.SOCIETE.findField(name);
-    return f ? f->value() : Value();
-}
-Value societe(const TData1 &d, const char *name) { return societe(d, QString::fromLatin1(name)); }
-bool stockOnLastPrice(const TData1 &d) { return societe(d, "STOCK").toString().trimmed() == QLatin1String("2"); }
+bool stockOnLastPrice(const TData1 &d) { return companyValue(d, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("2"); }
 
 QString barcodeOf(std::int64_t artId)
 {
@@ -89,8 +87,8 @@ void TData1::installArticleRules()
     for (int n = 1; n <= 4; ++n) {
         Field &price = declared(ARTICLES, nth("PRIX", n));
         Field &margin = declared(ARTICLES, nth("MARGE", n));
-        price.setDisplayFormat(kAmountMask);
-        margin.setDisplayFormat(kAmountMask);
+        price.setDisplayFormat(gc::kAmountMask.toString());
+        margin.setDisplayFormat(gc::kAmountMask.toString());
         price.onChange = [this, h = prices[n - 1]](Field &f) { (this->*h)(f); };
         margin.onChange = [this, h = margins[n - 1]](Field &f) { (this->*h)(f); };
     }
@@ -131,7 +129,7 @@ Money TData1::ArticleCostBase() const
 void TData1::ARTICLESBeforeOpen(Dataset &ds)
 {
     for (int n = 1; n <= 4; ++n)
-        ds.fieldByName(nth("PRIX", n)).setDisplayLabel(societe(*this, nth("PRIX", n)).toString());
+        ds.fieldByName(nth("PRIX", n)).setDisplayLabel(companyValue(*this, nth("PRIX", n)).toString());
 
     ArticlePriceMode = setArticlePriceKinds(ds);
 }
@@ -139,7 +137,7 @@ void TData1::ARTICLESBeforeOpen(Dataset &ds)
 int TData1::setArticlePriceKinds(Dataset &ds) const
 {
     // Which of the price and margin columns are the article's own data and which are derived.
-    const Value valid = societe(*this, "VALID");
+    const Value valid = companyValue(*this, QStringLiteral("VALID"));
     int mode = valid.isNull() ? 0 : int(valid.toInt());
     if (mode < 0 || mode > 2)
         mode = 0;
@@ -160,18 +158,18 @@ int TData1::setArticlePriceKinds(Dataset &ds) const
 
 void TData1::ARTICLESNewRecord(Dataset &ds)
 {
-    const Value tva = societe(*this, "TVA");
+    const Value tva = companyValue(*this, QStringLiteral("TVA"));
     fld(ds, "TVA").setAsInteger(tva.isNull() ? 0 : tva.toInt());
     const std::int64_t id = fld(ds, "ART_ID").asInteger();
     fld(ds, "REFER").setAsString(QString::number(id));
     fld(ds, "BARRES").setAsString(barcodeOf(id));
-    fld(ds, "ST").setAsInteger(0);
+    fld(ds, "ST").setAsInteger(ArticleType::Simple);
     fld(ds, "STOCK_INV").setAsMoney(Money());
     if (ArticlePriceMode > 0) {
         for (int n = 1; n <= 4; ++n) {
             Field &margin = ds.fieldByName(nth("MARGE", n));
             if (margin.isStored())
-                margin.setValue(societe(*this, nth("MARGE", n)));
+                margin.setValue(companyValue(*this, nth("MARGE", n)));
         }
     }
 }
@@ -205,7 +203,7 @@ void TData1::deriveArticlePrices(Dataset &ds, int mode) const
     const bool onLastPrice = stockOnLastPrice(*this);
     if (mode == 2) {
         for (int n = 1; n <= 4; ++n) {
-            const Value def = societe(*this, nth("MARGE", n));
+            const Value def = companyValue(*this, nth("MARGE", n));
             if (!def.isNull())
                 ds.fieldByName(nth("MARGE", n)).setValue(def);
         }
@@ -250,7 +248,7 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
     // Stock breakdown.
     if (stock <= Money())
         fld(ds, "DISP").setAsString(QStringLiteral("ND"));
-    if (val(ds, "ST").toInt() == 0) {
+    if (val(ds, "ST").toInt() == ArticleType::Simple) {
         if (qpc >= Money::fromInt(1)) {
             const auto b = breakDown(stock, qpc);
             setMoney(ds, "Colis", b.whole);
@@ -428,34 +426,34 @@ void TData1::MVMCalcFields(Dataset &ds)
     Field &in = fld(ds, "entree");
     Field &out = fld(ds, "sortie");
     switch (val(ds, "TP").toInt()) {
-    case 0: {
+    case kOpeningStock: {
         fld(ds, "BON_NUM2").clear();
-        const Value year = societe(*this, "ANNEE");
+        const Value year = companyValue(*this, QStringLiteral("ANNEE"));
         fld(ds, "BON_DATE2").setAsDate(year.isNull() ? QDate() : QDate(int(year.toInt()), 1, 1));
         operation.setAsString(QStringLiteral("Stock Initiale"));
         in.setValue(quantity);
         out.clear();
         break;
     }
-    case 1:
+    case DocKind::Purchase:
         operation.setAsString(text(ds, "SOCIETE"));
         in.setValue(quantity);
         out.clear();
         break;
-    case 2:
+    case DocKind::Sale:
         operation.setAsString(text(ds, "SOCIETE"));
         out.setValue(quantity);
         in.clear();
         break;
-    case 3:
+    case DocKind::Counter:
         operation.setAsString(QStringLiteral("Sorties Détails"));
         out.setValue(quantity);
         break;
-    case 4:
+    case kProductionOutput:
         operation.setAsString(QStringLiteral("ENTREE PRODUCTION"));
         in.setValue(quantity);
         break;
-    case 5:
+    case kProductionInput:
         operation.setAsString(QStringLiteral("SORTIE PRODUCTION"));
         out.setValue(quantity);
         break;
@@ -484,7 +482,7 @@ void TData1::ART_TRCalcFields(Dataset &ds)
     const Money escom = num(ds, "MONT_ESCOM");
     const Money tva2 = escom == Money() ? montTva : montTva - montTva / (brut - num(ds, "MONT_REMISE")) * escom;
     setMoney(ds, "MONT_TVA2", tva2);
-    setMoney(ds, val(ds, "TP").toInt() == 1 ? "Mont_TTC_A" : "Mont_TTC_V", ht + tva2);
+    setMoney(ds, val(ds, "TP").toInt() == DocKind::Purchase ? "Mont_TTC_A" : "Mont_TTC_V", ht + tva2);
     const QString own = val(ds, "DESIGN2").toString();
     ds.fieldByName(QStringLiteral("DESIGN")).setAsString(own.isEmpty() ? val(ds, "DESIGN1").toString() : own);
     const Money qpc = num(ds, "QPC");
@@ -509,13 +507,13 @@ void rollUp(TData1 &d, const Value &artId)
     if (!a.active() || a.isEmpty() || artId.isNull() || fld(a, "ART_ID").asInteger() != artId.toInt())
         return;
     const std::int64_t st = fld(a, "ST").asInteger();
-    if (st != 4 && st != 5)
+    if (st != ArticleType::Finished && st != ArticleType::Composite)
         return;   // nothing of another article type follows its components
     Dataset &sum = d.SUMARTLIG;
     a.edit();
     setMoney(a, "PMPA", num(sum, "PMPA"));
     setMoney(a, "PRIX0", num(sum, "PRIX0"));
-    if (st == 5) {
+    if (st == ArticleType::Composite) {
         // Derived prices (price modes 1 and 2) are never stored: only stored ones are written.
         for (const char *p : {"PRIX1", "PRIX2"})
             if (fld(a, p).isStored())
@@ -537,7 +535,7 @@ void TData1::ART_LIGNewRecord(Dataset &ds)
 
 void TData1::ART_LIGCalcFields(Dataset &ds)
 {
-    const bool onAverage = societe(*this, "STOCK").toString().trimmed() == QLatin1String("1");
+    const bool onAverage = companyValue(*this, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("1");
     fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
 }
 
@@ -604,7 +602,7 @@ void TData1::ART_LIGAfterClose(Dataset &) { SUMARTLIG.close(); }
 
 void TData1::SUMARTLIGCalcFields(Dataset &ds)
 {
-    const bool onAverage = societe(*this, "STOCK").toString().trimmed() == QLatin1String("1");
+    const bool onAverage = companyValue(*this, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("1");
     fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
 }
 

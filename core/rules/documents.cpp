@@ -1,6 +1,7 @@
 // Document header rules: defaults of a new document, computed columns, the client-side stamp
 // duty and amount paid, the delete guard, and the installation of every document rule.
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/rules/documents_p.h"
@@ -16,33 +17,6 @@ namespace gc::core {
 using namespace docrules;
 using gc::db::Handler;
 
-namespace docrules {
-
-std::int64_t societeInt(TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return 0;
-    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asInteger() : 0;
-}
-
-Money societeMoney(TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return Money();
-    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asMoney() : Money();
-}
-
-QString societeText(TData1 &d, const char *column)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return QString();
-    Field *f = d.SOCIETE.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
-
-} // namespace docrules
 
 namespace {
 
@@ -57,14 +31,14 @@ struct HeaderMember {
 HeaderMember memberOf(TData1 &d, const Dataset &ds)
 {
     if (&ds == &d.ACHATS)
-        return {Head::Purchase, 1, 5};
+        return {Head::Purchase, DocKind::Purchase, 5};
     if (&ds == &d.VENTES)
-        return {Head::Sale, 2, 5};
+        return {Head::Sale, DocKind::Sale, 5};
     if (&ds == &d.DETAILS)
-        return {Head::Counter, 3, 4};
+        return {Head::Counter, DocKind::Counter, 4};
     if (&ds == &d.PROD)
-        return {Head::Production, 0, 5};
-    return {Head::Annex, 4, 5};
+        return {Head::Production, DocKind::Production, 5};
+    return {Head::Annex, DocKind::Annex, 5};
 }
 
 void setText(Dataset &ds, const char *name, const QString &text) { F(ds, name).setAsString(text); }
@@ -75,16 +49,16 @@ void newDocument(TData1 &d, Dataset &ds)
     setI(ds, "OK", 0);
     setI(ds, "ES", 0);
     setI(ds, "TP", m.kind);
-    setI(ds, "AV", 1);
+    setI(ds, "AV", DocSign::Ordinary);
     setI(ds, "RG", 0);
     setI(ds, "TIERE_ID", 0);
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
     // A date outside the folder's fiscal year is taken all the same, but said.
-    if (const QString outside = outsideFiscalYearText(int(societeInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
+    if (const QString outside = outsideFiscalYearText(int(companyInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
         gc::ui::showNotice(outside);
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
-    const std::int64_t mode = societeInt(d, "NUM");
+    const std::int64_t mode = companyInt(d, "NUM");
     switch (m.head) {
     case Head::Sale:
         setI(ds, "REG_ID", mode);
@@ -105,8 +79,8 @@ void newDocument(TData1 &d, Dataset &ds)
         setI(ds, "REG_ID", mode);
         break;
     }
-    setText(ds, "OBS", societeText(d, "OBS"));
-    setI(ds, "LIVRED", m.head == Head::Sale ? societeInt(d, "BAR_FORMAT") : 1);
+    setText(ds, "OBS", companyText(d, "OBS"));
+    setI(ds, "LIVRED", m.head == Head::Sale ? companyInt(d, "BAR_FORMAT") : 1);
 }
 
 void headerCalc(TData1 &d, Dataset &ds)
@@ -216,7 +190,7 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
     if (mode == 2 && I(ds, "RG") == 0) {
         const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
         const Money base = brut - remise - escom + proratedVat(M(ds, "MONT_TVA"), brut - remise, escom);
-        setM(ds, "TIMBRE", Money::fromInt((base * societeMoney(d, "TIMBRE") / 100).truncated()));
+        setM(ds, "TIMBRE", Money::fromInt((base * companyMoney(d, "TIMBRE") / 100).truncated()));
     } else {
         setM(ds, "TIMBRE", Money());
     }
@@ -255,7 +229,8 @@ void deleteGuard(TData1 &d, Dataset &ds)
         return;
     if (I(ds, "OK") != 1)
         return;
-    if (I(ds, "VALID") == 1 && (d.host().currentUserType ? d.host().currentUserType() : 0) != 0) {
+    const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;
+    if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
                                          "d'administrateur"));
         throw gc::db::Abort();

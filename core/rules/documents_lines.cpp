@@ -2,6 +2,7 @@
 // price and discount warnings, companion lines removed with their line, and the re-read of
 // the lines and the header after every change.
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/quantityrule.h"
@@ -118,7 +119,7 @@ void lineCalc(TData1 &d, Dataset &ds)
     if (kind == LineKind::Sale) {
         const std::int64_t st = I(ds, "ST");
         Field &s2 = F(ds, "STOCK2");
-        if (!V(ds, "ST").isNull() && (st == 0 || st == 4))
+        if (!V(ds, "ST").isNull() && (st == ArticleType::Simple || st == ArticleType::Finished))
             s2.setAsFloat(M(ds, "STOCK").toDouble());
         else
             s2.clear();
@@ -191,7 +192,7 @@ void afterLineChange(TData1 &d, Dataset &ds)
 // A line of an article takes the document's free-unit lines of that article with it.
 void removeFreeUnitLines(TData1 &d, Dataset &ds)
 {
-    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != 0)
+    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != LineState::Ordinary)
         return;
     const LineKind kind = lineMember(d, ds).kind;
     gc::db::Statement &del = kind == LineKind::Purchase ? d.DLAst : kind == LineKind::Counter ? d.DLD : d.DLV;
@@ -209,7 +210,7 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
 // IN_ART_ID): left behind, they would stay billed and out of stock.
 void removeCompositeComponents(TData1 &d, Dataset &ds)
 {
-    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != 5 || F(ds, "ART_ID").isNull())
+    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != ArticleType::Composite || F(ds, "ART_ID").isNull())
         return;
     try {
         gc::db::Statement del(d.FBConnection1);
@@ -318,9 +319,9 @@ void TData1::VEN_LIGPRIXChange(FLD &Sender)
     Dataset &ds = Sender.dataset();
     const Money prix = M(ds, "PRIX");
     const std::int64_t st = I(ds, "ST");
-    if (st < 5 && prix > Money() && I(ds, "TP") > 1 && M(ds, "PMPA_RMS") > prix)
+    if (st < ArticleType::Composite && prix > Money() && I(ds, "TP") > DocKind::Purchase && M(ds, "PMPA_RMS") > prix)
         priceBelowCost(true);
-    if (st == 5) {
+    if (st == ArticleType::Composite) {
         HandlerGuard quiet(Sender.onChange);
         setM(ds, "PRIX", Money());
     }
@@ -329,7 +330,7 @@ void TData1::VEN_LIGPRIXChange(FLD &Sender)
 void TData1::DETA_LIGPRIXChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
-    if (I(ds, "TP") >= 2 && M(ds, "PMPA_RMS") > M(ds, "PRIX"))
+    if (I(ds, "TP") >= DocKind::Sale && M(ds, "PMPA_RMS") > M(ds, "PRIX"))
         priceBelowCost(false);
 }
 
@@ -337,7 +338,7 @@ void TData1::ANX_LIGPRIXChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
     const Money prix = M(ds, "PRIX");
-    if (I(ds, "ST") <= 3 && prix > Money() && I(ds, "TP") >= 2 && M(ds, "PMPA_RMS") > prix)
+    if (I(ds, "ST") < ArticleType::Finished && prix > Money() && I(ds, "TP") >= DocKind::Sale && M(ds, "PMPA_RMS") > prix)
         priceBelowCost(true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the document, line and side-document rules (not for screens).
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/rules/fields_p.h"
 #include "core/rules/documenttexts.h"
@@ -77,10 +78,5 @@ inline void cancelPending(Dataset &ds)
     if (ds.isEditing())
         ds.cancel();
 }
-
-// Shared by the header and line rules: the company record's value as an integer or text.
-std::int64_t societeInt(TData1 &d, const char *column);
-Money societeMoney(TData1 &d, const char *column);
-QString societeText(TData1 &d, const char *column);
 
 } // namespace gc::core::docrules

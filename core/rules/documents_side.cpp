@@ -3,6 +3,7 @@
 // lines, and the re-read of the header after each line change. The six datasets post into a
 // transaction of their own that the entry screen commits or rolls back as a whole.
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/dueamount.h"
@@ -32,14 +33,14 @@ Dataset &headerOf(TData1 &d, Side s) { return s == Side::Order ? d.BCM : s == Si
 void newSideDocument(TData1 &d, Dataset &ds)
 {
     const Side s = sideOf(d, ds);
-    setI(ds, "TP", s == Side::Order ? 1 : s == Side::Delivery ? 2 : 3);
-    setI(ds, "AV", 1);
+    setI(ds, "TP", s == Side::Order ? SideKind::Order : s == Side::Delivery ? SideKind::DeliveryNote : SideKind::Quote);
+    setI(ds, "AV", DocSign::Ordinary);
     setI(ds, "TIERE_ID", 0);
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
     setI(ds, "RG", 0);
-    setI(ds, "REG_ID", societeInt(d, "NUM"));
+    setI(ds, "REG_ID", companyInt(d, "NUM"));
 }
 
 void sideCalc(TData1 &d, Dataset &ds)

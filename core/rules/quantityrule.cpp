@@ -7,6 +7,7 @@
 #include "core/database/failures.h"
 #include "core/rules/quantityrule.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/documents_p.h"
 #include "platform/hooks/guarded.h"
@@ -70,7 +71,7 @@ QuantityMember memberFor(TData1 &d, LineKind kind)
     return m;
 }
 
-int userType(TData1 &d) { return d.host().currentUserType ? d.host().currentUserType() : 0; }
+int userType(TData1 &d) { return d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator; }
 
 Money freeQuantity(Dataset &query)
 {
@@ -118,7 +119,7 @@ Money componentCost(TData1 &d)
     Field &f = F(d.ART_LIG, "PRIXACH");
     if (!f.isNull())
         return f.asMoney();
-    return societeText(d, "STOCK") == QLatin1String("1") ? M(d.ART_LIG, "PMPA") : M(d.ART_LIG, "PRIX0");
+    return companyText(d, "STOCK") == QLatin1String("1") ? M(d.ART_LIG, "PMPA") : M(d.ART_LIG, "PRIX0");
 }
 
 std::vector<Component> componentsOf(TData1 &d)
@@ -162,16 +163,16 @@ public:
         firstWrite();
         stockQuestion();
         // Free units and cartons concern ordinary article lines only (tested once, here).
-        if (m.free != FreeUnits::None && I(ds, "ST") == 0) {
+        if (m.free != FreeUnits::None && I(ds, "ST") == LineState::Ordinary) {
             if (!freeUnits())
                 return;
             cartons();
         }
         if (m.reprice != Reprice::None && d.repricingFlagOn())
             reprice();
-        if (m.explode == Explode::Composite && I(ds, "ST") == 5)
+        if (m.explode == Explode::Composite && I(ds, "ST") == ArticleType::Composite)
             composite();
-        if (m.explode == Explode::BillOfMaterials && I(ds, "ST") == 4)
+        if (m.explode == Explode::BillOfMaterials && I(ds, "ST") == ArticleType::Finished)
             billOfMaterials();
         quietly([&] {
             if (!ds.isEmpty())
@@ -186,7 +187,7 @@ private:
     {
         if (m.outOfStock && I(ds, "REPTURE") > 0) {
             gc::ui::showError(QStringLiteral("ATTENTION: Produit en repture"));
-            if (userType(d) != 0 && d.BlockOutOfStock != 0) {
+            if (userType(d) != UserType::Administrator && d.BlockOutOfStock != 0) {
                 cancelPending(ds);
                 return false;
             }
@@ -196,7 +197,7 @@ private:
             if (quota > Money() && M(ds, "QUANTITE") > quota) {
                 gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
                                   + QString::number(quota.truncated()));
-                if (userType(d) != 0 && d.BlockOverQuota != 0) {
+                if (userType(d) != UserType::Administrator && d.BlockOverQuota != 0) {
                     cancelPending(ds);
                     return false;
                 }
@@ -236,11 +237,11 @@ private:
                                 + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
     }
 
-    bool negativeStockAllowed() const { return societeInt(d, "CALC") == 1; }
+    bool negativeStockAllowed() const { return companyInt(d, "CALC") == 1; }
 
     void stockQuestion()
     {
-        if (I(ds, "ST") != 0 || I(ds, "ART_ID") <= 0)
+        if (I(ds, "ST") != LineState::Ordinary || I(ds, "ART_ID") <= 0)
             return;
         const Money signedQ = q * av;
         Money n;
@@ -327,7 +328,7 @@ private:
         ds.post();
         {
             gc::ui::ColumnEnterPause pause(ds);
-            const bool found = findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == -1; });
+            const bool found = findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == LineState::FreeUnits; });
             if (found)
                 ds.edit();
             else
@@ -340,7 +341,7 @@ private:
                 F(ds, "TVA").setValue(tva);
                 setM(ds, "PRIX", Money());
                 setM(ds, "PMPA", Money());
-                setI(ds, "ST", -1);
+                setI(ds, "ST", LineState::FreeUnits);
                 qty.setAsMoney(*free);
                 setM(ds, "RMS", Money());
                 ds.post();
@@ -395,14 +396,14 @@ private:
         ds.edit();
         const std::int64_t st = I(ds, "ST");
         if (m.reprice == Reprice::Counter) {
-            if (st == 0)
+            if (st == ArticleType::Simple)
                 setM(ds, "PRIX", M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
-        } else if (st == 0) {
+        } else if (st == ArticleType::Simple) {
             static const char *const prices[] = {"PRIX1", "PRIX2", "PRIX3", "PRIX4"};
             const std::int64_t cat = I(h, "CAT_ID");
             if (cat >= 1 && cat <= 4)
                 setM(ds, "PRIX", M(d.ARTICLES, prices[cat - 1]));
-        } else if (st == 5) {
+        } else if (st == ArticleType::Composite) {
             setM(ds, "PRIX", Money());
         }
         ds.post();
@@ -424,7 +425,7 @@ private:
         const std::int64_t cat = I(h, "CAT_ID");
         for (const Component &c : parts) {
             cancelPending(ds);
-            auto sameArticle = [&] { return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != -1; };
+            auto sameArticle = [&] { return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != LineState::FreeUnits; };
             const bool found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") == compositeId; });
             if (found)
                 ds.edit();
@@ -435,7 +436,7 @@ private:
             F(ds, "TVA").setValue(c.tva);
             F(ds, "AV").setValue(F(h, "AV").value());
             setM(ds, "PMPA", c.cost);
-            F(ds, "ST").setValue(c.st.isNull() ? Value(0) : c.st);
+            F(ds, "ST").setValue(c.st.isNull() ? Value(ArticleType::Simple) : c.st);
             if (m.componentsAtCost)
                 setM(ds, "PRIX", c.cost);
             else if (cat == 1)
@@ -479,7 +480,7 @@ private:
                 F(in, "IN_ART_ID").setValue(product);
                 F(in, "TVA").setValue(c.tva);
                 F(in, "AV").setValue(F(h, "AV").value());
-                setI(in, "ST", 0);
+                setI(in, "ST", LineState::Ordinary);
                 setM(in, "PMPA", c.cost);
                 setM(in, "PRIX", c.cost);
                 inQty.setAsMoney(c.perUnit);
@@ -513,7 +514,7 @@ private:
     Dataset &h;
     QuantityMember m;
     Money formerFree, former, q, available;
-    std::int64_t av = 1;
+    std::int64_t av = DocSign::Ordinary;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 // rows, where payments are entered), TRBONS (the same rows with a running balance) and TR_LIG
 // (the lines of the statement row in hand).
 
+#include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/rules/shoprows_p.h"
@@ -29,14 +31,6 @@ using rules::val;
 
 namespace {
 
-Value societe(const TData1 &d, const char *name)
-{
-    if (!d.SOCIETE.active() || d.SOCIETE.isEmpty())
-        return Value();
-    const Field *f = d.SOCIETE.findField(QString::fromLatin1(name));
-    return f ? f->value() : Value();
-}
-
 const QString kNoDeleteHead = QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        ");
 
 // The balance in the party's usual direction: what the business owes a supplier, what any
@@ -45,7 +39,7 @@ Money setBalance(const Dataset &ds)
 {
     const Money creance = num(ds, "CREANCE");
     const Money dette = num(ds, "DETTE");
-    if (integer(ds, "TR") == 1) {
+    if (integer(ds, "TR") == PartyRole::Supplier) {
         const Money soldes = dette - creance;
         setMoney(ds, "SOLDES", soldes);
         if (soldes >= Money())
@@ -103,7 +97,7 @@ void statementRow(const Dataset &ds, bool running)
         setMoney(ds, "MONT_IP", brut - montRemise + montTva - montP);
     const QDate date = val(ds, "BON_DATE").toDate();
     fld(ds, "DTecheance").setAsDate(echeance < 1 ? date : date.addDays(echeance));
-    if (tp > 1)
+    if (tp > DocKind::Purchase)
         setMoney(ds, "BENIFICE", ht - num(ds, "MONT_ACH"));
     setMoney(ds, "MONT_FACT", regId != 0 ? ttc : Money());
 
@@ -111,9 +105,9 @@ void statementRow(const Dataset &ds, bool running)
     setMoney(ds, "OLD_SOLDE", soldes - num(ds, "MONT_IP"));
 
     QString op;
-    if (tp == 1)
+    if (tp == DocKind::Purchase)
         op = document ? QStringLiteral("Ach") : QStringLiteral("V.fr");
-    else if (tp == 2)
+    else if (tp == DocKind::Sale)
         op = document ? QStringLiteral("Ven") : QStringLiteral("V.cl");
     if (running)
         op = op.toUpper();
@@ -122,18 +116,18 @@ void statementRow(const Dataset &ds, bool running)
     if (!op.isEmpty())
         fld(ds, "OP").setAsString(op);
 
-    if (tp == 1) {
+    if (tp == DocKind::Purchase) {
         setMoney(ds, "ACHAT_FACT", ttc);
         setMoney(ds, "ACHAT_P", montP);
-    } else if (tp > 1) {
+    } else if (tp > DocKind::Purchase) {
         setMoney(ds, "VENTE_FACT", ttc);
         setMoney(ds, "VENTE_P", montP);
     }
-    if (tp == 1)
+    if (tp == DocKind::Purchase)
         fld(ds, "TPS").setAsString(QStringLiteral("A"));
-    else if (tp == 2)
+    else if (tp == DocKind::Sale)
         fld(ds, "TPS").setAsString(QStringLiteral("V"));
-    else if (tp == 3)
+    else if (tp == DocKind::Counter)
         fld(ds, "TPS").setAsString(QStringLiteral("D"));
 
     Field &sld2 = fld(ds, "SLD2");
@@ -145,7 +139,7 @@ void statementRow(const Dataset &ds, bool running)
         }
         if (echeance > 0)
             fld(ds, "ECHEANCE2").setAsInteger(echeance);
-        if (document && av == 1 && sld > Money())
+        if (document && av == DocSign::Ordinary && sld > Money())
             ec.setAsInteger(daysLeft(ds));
         if (ec.asInteger() <= 0)
             ec.clear();
@@ -158,9 +152,9 @@ void statementRow(const Dataset &ds, bool running)
         sld2.setAsMoney(sld);
     if (montP == ttc)
         sld2.setAsMoney(Money());
-    if (echeance > 0 && av == 1)
+    if (echeance > 0 && av == DocSign::Ordinary)
         fld(ds, "ECHEANCE2").setAsInteger(echeance);
-    if (document && av == 1) {
+    if (document && av == DocSign::Ordinary) {
         ec.setAsInteger(daysLeft(ds));
         if (ec.asInteger() <= 0)
             ec.clear();
@@ -170,7 +164,7 @@ void statementRow(const Dataset &ds, bool running)
     if (ec.asInteger() > 0)
         sld2.clear();
 
-    const QString side = tp == 1 ? QStringLiteral("_A") : QStringLiteral("_V");
+    const QString side = tp == DocKind::Purchase ? QStringLiteral("_A") : QStringLiteral("_V");
     for (const char *name : {"MONT_TTC", "MONT_P", "SLD2", "ECHEANCE2", "EC"})
         ds.fieldByName(QString::fromLatin1(name) + side).setValue(fld(ds, name).value());
 }
@@ -298,7 +292,7 @@ void TData1::TR_BONSNewRecord(Dataset &ds)
     fld(ds, "VALID").setAsInteger(0);
     fld(ds, "ES").setAsInteger(0);
     fld(ds, "OK").setAsInteger(1);
-    fld(ds, "AV").setAsInteger(1);
+    fld(ds, "AV").setAsInteger(DocSign::Ordinary);
     fld(ds, "PC_NAME").setAsString(pcName());
     fld(ds, "USER_ID").setAsInteger(host().currentUserId ? host().currentUserId() : 0);
     const QDateTime now = gc::os::now();
@@ -332,7 +326,8 @@ void TData1::TR_BONSBeforeDelete(Dataset &ds)
 {
     if (ds.isEmpty() || integer(ds, "OK") != 1)
         return;
-    if (integer(ds, "VALID") == 1 && (host().currentUserType ? host().currentUserType() : 0) != 0) {
+    const int userType = host().currentUserType ? host().currentUserType() : UserType::Administrator;
+    if (integer(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\r"
                                          "Vous ne possédez pas les droits d'administrateur"));
         throw Abort();
@@ -372,7 +367,7 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     if (mode == 2) {
         const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
         const Money base = brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom);
-        const Money rate = societe(*this, "TIMBRE").toMoney();
+        const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
         setMoney(ds, "TIMBRE", Money::fromInt((base * rate / 100).truncated()));
     } else {
         setMoney(ds, "TIMBRE", Money());

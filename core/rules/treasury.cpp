@@ -2,6 +2,7 @@
 
 #include "core/rules/treasury.h"
 
+#include "core/codes.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -75,13 +76,13 @@ QString pieceNumber(int tp, int rg, const QString &number)
     QString kind;
     if (rg == 1)
         kind = QStringLiteral("Vers.");
-    else if (tp == 1)
+    else if (tp == DocKind::Purchase)
         kind = QStringLiteral("Achat");
-    else if (tp == 2)
+    else if (tp == DocKind::Sale)
         kind = QStringLiteral("Vente");
-    else if (tp == 3)
+    else if (tp == DocKind::Counter)
         kind = QStringLiteral("Comptoir");
-    else if (tp == 4)
+    else if (tp == DocKind::Annex)
         kind = QStringLiteral("Annexe");
     return kind.isEmpty() ? number : kind + QLatin1Char(' ') + number;
 }

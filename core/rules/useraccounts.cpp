@@ -1,5 +1,6 @@
 #include "core/rules/useraccounts.h"
 
+#include "core/codes.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 
@@ -8,7 +9,7 @@ namespace gc::core::users {
 bool leavesAnAdministrator(const gc::db::Dataset &users)
 {
     const gc::db::Field *type = users.findField(QStringLiteral("TP"));
-    if (!type || (!type->isNull() && type->asInteger() == 0))
+    if (!type || (!type->isNull() && type->asInteger() == UserType::Administrator))
         return true;
     if (!users.connection())
         return false;

@@ -1,6 +1,7 @@
 // Web orders: the two pairs of order and item datasets, the database events that keep every
 // workstation's order lists current, and the shop user name of a customer.
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/shoprows_p.h"
 
@@ -161,7 +162,7 @@ void TData1::webOrderEvent(const QString &, int)
 
 void TData1::newSaleEvent(const QString &, int)
 {
-    if (hostInt(host_.currentUserType) != 2)
+    if (hostInt(host_.currentUserType) != UserType::Storekeeper)
         return;
     for (Dataset *ds : {&VENTES, &VEN_LIG})
         if (ds->active())

@@ -1,5 +1,6 @@
 #include "core/yearend/closing.h"
 
+#include "core/codes.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -115,7 +116,7 @@ std::vector<OpeningRow> openingRows(Connection &c)
 std::vector<OpeningRow> openingRows(Connection &c, Transaction &t)
 {
     std::vector<OpeningRow> rows;
-    for (const int role : {1, 2, 3}) {
+    for (const int role : {PartyRole::Supplier, PartyRole::Customer, PartyRole::Both}) {
         Statement s(c, &t);
         // The balance as the parties' list shows it: debt less receivable for a supplier,
         // receivable less debt otherwise.
@@ -127,20 +128,20 @@ std::vector<OpeningRow> openingRows(Connection &c, Transaction &t)
         while (s.fetch()) {
             const gc::Money receivable = s.value(1).toMoney();
             const gc::Money debt = s.value(2).toMoney();
-            const gc::Money balance = role == 1 ? debt - receivable : receivable - debt;
+            const gc::Money balance = role == PartyRole::Supplier ? debt - receivable : receivable - debt;
             if (balance == gc::Money())
                 continue;
             OpeningRow r;
             r.tiereId = int(s.value(0).toInt());
             r.bonNum = ++number;
-            if (role == 1) {
-                r.tp = 1;
+            if (role == PartyRole::Supplier) {
+                r.tp = DocKind::Purchase;
                 r.amount = balance;
-            } else if (role == 2 || balance > gc::Money()) {
-                r.tp = 2;
+            } else if (role == PartyRole::Customer || balance > gc::Money()) {
+                r.tp = DocKind::Sale;
                 r.amount = balance;
             } else {
-                r.tp = 1;
+                r.tp = DocKind::Purchase;
                 r.amount = balance.abs();
             }
             rows.push_back(r);

@@ -32,7 +32,7 @@ private:
 // One opening row: the balance a party carries into the new year.
 struct OpeningRow {
     int tiereId = 0;
-    int tp = 0;          // 1 debt to a supplier, 2 receivable from a customer
+    int tp = 0;          // DocKind::Purchase: a debt to a supplier, DocKind::Sale: a receivable
     int bonNum = 0;
     gc::Money amount;
 };

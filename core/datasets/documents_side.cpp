@@ -1,0 +1,83 @@
+// The queries and columns of the side documents (orders, delivery notes, quotes), their lines
+// and a party's orders.
+
+#include "core/data.h"
+
+#include "core/codes.h"
+#include "core/datasets/fields_p.h"
+
+namespace gc::core {
+
+using namespace datasets;
+
+void TData1::setUpSideDocuments()
+{
+    struct Side {
+        Dataset *head;
+        Dataset *lines;
+        gc::db::DataSource *source;
+        int kind;
+    };
+    const Side sides[] = {{&BCM, &BCM_LIG, &S_BCM, SideKind::Order},
+                          {&BLV, &BLV_LIG, &S_BLV, SideKind::DeliveryNote},
+                          {&DEVIS, &DEVIS_LIG, &S_DEVIS, SideKind::Quote}};
+    for (const Side &s : sides) {
+        Dataset &h = *s.head;
+        h.clearSql();
+        h.addSql(QStringLiteral("SELECT O.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, "
+                                "M.LIBELET AS MODE_REG, C.BON_NUM AS CONV_NUM"));
+        h.addSql(QStringLiteral("FROM OTHERS O"));
+        h.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = O.TIERE_ID"));
+        h.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = O.REG_ID"));
+        // The sale or purchase the document was turned into, while it exists.
+        h.addSql(QStringLiteral("LEFT JOIN BONS C ON C.BON_ID = O.CONV_BON_ID"));
+        h.addSql(QStringLiteral("WHERE O.TP=%1").arg(s.kind));
+        h.addSql(QStringLiteral("ORDER BY O.BON_NUM"));
+        h.setUpdatingTable(QStringLiteral("OTHERS"));
+        h.setKeyFields(QStringLiteral("BON_ID"));
+        h.setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("OTHERS_BON_ID_GEN"));
+        h.setIndexFieldNames(QStringLiteral("BON_NUM"));
+        h.setSqlOrder(QStringLiteral("BON_NUM"));   // years of notes: the first rows come first
+        h.setAutoCommit(false);
+        amounts(h, {"MONT_HT"});
+        for (const char *money : {"MONT_REMISE", "MONT_P"})
+            stored(h, QString::fromLatin1(money), gc::kAmountMask.toString());
+        stored(h, QStringLiteral("CONV_NUM")).setReadOnly(true);
+        if (&h == &BLV) {
+            h.setFiltered(true);   // the list's prints and renumbering narrow it by filter
+            amounts(h, {"MONT_TVA2", "REMISE", "TIMBRE"});   // TIMBRE: the stamp of a cash note, computed
+            calc(h, QStringLiteral("BON_DATE2"), ValueType::String, 20);
+        }
+        amounts(h, {"MONT_TTC", "MONT_IP", "MONT_NET"});
+        calc(h, QStringLiteral("BON_NUM2"), ValueType::String, 30);
+        lookup(h, QStringLiteral("USER"), USERSDB, QStringLiteral("USER_ID"), QStringLiteral("USER_ID"),
+               QStringLiteral("LIBELET"), 30);
+
+        Dataset &l = *s.lines;
+        l.clearSql();
+        l.addSql(QStringLiteral("SELECT F.*, %1, A.UNIT, A.REFER, A.QPC, A.POID, A.STOCK, A.UG, A.BARRES, A.DDP")
+                     .arg(&l == &BCM_LIG ? QStringLiteral("A.DESIGN, A.TVA AS TVA2") : QStringLiteral("A.DESIGN AS DESIGN1")));
+        l.addSql(QStringLiteral("FROM OTHERS_LIG F"));
+        l.addSql(QStringLiteral("LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID"));
+        l.addSql(QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(s.kind));
+        l.setUpdatingTable(QStringLiteral("OTHERS_LIG"));
+        l.setKeyFields(QStringLiteral("LIG_ID"));
+        l.setKeyGenerator(QStringLiteral("LIG_ID"), QStringLiteral("OTHERS_LIG_LIG_ID_GEN"));
+        l.setMasterSource(s.source);
+        l.setIndexFieldNames(QStringLiteral("LIG_ID"));
+        l.setAutoCommit(false);
+        amounts(l, {"PRIX_HT", "PRIX_TTC", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "Mont_TTC"});
+        calc(l, QStringLiteral("CARTON"), ValueType::String, 15);
+        if (&l != &BCM_LIG)
+            calc(l, QStringLiteral("DESIGN"), ValueType::String, 200);
+    }
+
+    // The current party's orders (TP 1: SideKind::Order).
+    setLines(TR_BCM, {"SELECT * FROM OTHERS", "WHERE TIERE_ID=:TIERE_ID AND TP=1", "ORDER BY BON_DATE"});
+    TR_BCM.setUpdatingTable(QStringLiteral("OTHERS"));
+    TR_BCM.setMasterSource(&S_TIERS);
+    TR_BCM.setIndexFieldNames(QStringLiteral("BON_DATE"));
+    TR_BCM.setSqlOrder(QStringLiteral("BON_DATE"));
+}
+
+} // namespace gc::core

@@ -1,0 +1,133 @@
+// The queries and columns of the parties, suppliers, a party's statement with its lines and its
+// article history.
+
+#include "core/data.h"
+
+#include "core/datasets/fields_p.h"
+#include "core/rules/dueamount.h"
+
+namespace gc::core {
+
+using namespace datasets;
+
+void TData1::setUpThirdParties()
+{
+    setLines(TIERS, {"SELECT T.*, T.T_CREANCE AS CREANCE, T.T_DETTE AS DETTE", "FROM TIERS T", "WHERE T.TIERE_ID>0"});
+    TIERS.setUpdatingTable(QStringLiteral("TIERS"));
+    TIERS.setKeyFields(QStringLiteral("TIERE_ID"));
+    TIERS.setKeyGenerator(QStringLiteral("TIERE_ID"), QStringLiteral("TIERS_TIERE_ID_GEN"));
+    TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    TIERS.setFilterCaseInsensitive(true);   // name filters of the pickers and lists
+    // Columns later releases added (the open-time repair of TIERS).
+    storedAll(TIERS, {"TIERE_ID2", "TR_WEB", "USER_ID2", "RMS", "TECHEANCE"});
+    stored(TIERS, QStringLiteral("CREANCE"), gc::kAmountMask.toString()).setReadOnly(true);
+    stored(TIERS, QStringLiteral("DETTE"), gc::kAmountMask.toString()).setReadOnly(true);
+    amounts(TIERS, {"SOLDES", "SOLDEDETTE", "SOLDECREANCE"});
+    lookup(TIERS, QStringLiteral("REGIONname"), REGIONS, QStringLiteral("REGION"), QStringLiteral("REG_ID"),
+           QStringLiteral("LIBELET"), 60);
+
+    // Suppliers: TR 1 PartyRole::Supplier, 3 PartyRole::Both.
+    setLines(FOURNIS, {"SELECT * FROM TIERS", "WHERE TR=1 OR TR=3"});
+    FOURNIS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+
+    // Suppliers with their number of articles; those without any are filtered out.
+    setLines(ArtFours, {"SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, COUNT(A.ART_ID) AS ART",
+                        "FROM TIERS T",
+                        "LEFT JOIN ARTICLES A ON A.TIERE_ID = T.TIERE_ID",
+                        "WHERE T.TR=1 OR T.TR=3",
+                        "GROUP BY T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE"});
+    ArtFours.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    ArtFours.setFilter(QStringLiteral("ART>0"));
+    ArtFours.setFiltered(true);
+
+    // The party's statement: every document and payment row. "TP+0" keeps the kind index out of
+    // the plan: the rows come through the party's date index alone, instead of the server first
+    // marking every row of kinds 0 to 9 of the folder at each opening.
+    setLines(TR_BONS, {"SELECT B.*, T.TR,0.00 AS CREANCE, 0.00 AS DETTE, M.LIBELET AS MODE_REG",
+                       "FROM BONS B",
+                       "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
+                       "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
+                       "WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID",
+                       "ORDER BY B.BON_DATE, B.HEURE"});
+    // The same rows with the running debt (purchases) and receivable (sales) after each row.
+    const QString owed = dueSql(QStringLiteral("F.")) + QStringLiteral("-COALESCE(F.MONT_P,0)");
+    const QString upTo = QStringLiteral(
+        "F.TIERE_ID=B.TIERE_ID AND (F.BON_DATE<B.BON_DATE OR (F.BON_DATE=B.BON_DATE AND F.HEURE<=B.HEURE))");
+    TRBONS.clearSql();
+    TRBONS.addSql(QStringLiteral("SELECT B.*, T.TR,"));
+    TRBONS.addSql(QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP BETWEEN 2 AND 9),0) AS CREANCE,")
+                      .arg(owed, upTo));
+    TRBONS.addSql(QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP=1),0) AS DETTE,")
+                      .arg(owed, upTo));
+    TRBONS.addSql(QStringLiteral("M.LIBELET AS MODE_REG"));
+    TRBONS.addSql(QStringLiteral("FROM BONS B"));
+    TRBONS.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
+    TRBONS.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID"));
+    TRBONS.addSql(QStringLiteral("WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID"));
+    TRBONS.addSql(QStringLiteral("ORDER BY B.BON_DATE, B.HEURE"));
+
+    for (Dataset *ds : {&TR_BONS, &TRBONS}) {
+        ds->setUpdatingTable(QStringLiteral("BONS"));
+        ds->setKeyFields(QStringLiteral("BON_ID"));
+        ds->setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("BONS_BON_ID_GEN"));
+        ds->setMasterSource(&S_TIERS);
+        ds->setIndexFieldNames(QStringLiteral("BON_DATE;HEURE"));
+        ds->setSqlOrder(QStringLiteral("BON_DATE;HEURE"));   // a busy party's rows come as they are shown
+        amounts(*ds, {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TT0", "MONT_TTC", "MONT_NET", "MONT_IP",
+                      "BENIFICE", "MONT_FACT", "SOLDES", "SOLDECREANCE", "SOLDEDETTE", "OLD_SOLDE",
+                      "ACHAT_FACT", "ACHAT_P", "VENTE_FACT", "VENTE_P", "SLD2", "SOLDE_SLD"});
+        calc(*ds, QStringLiteral("N_FACT"), ValueType::String, 10);
+        calc(*ds, QStringLiteral("DTecheance"), ValueType::Date);
+        calc(*ds, QStringLiteral("OP"), ValueType::String, 10);
+        calc(*ds, QStringLiteral("TPS"), ValueType::String, 1);
+        calc(*ds, QStringLiteral("ECHEANCE2"), ValueType::Integer);
+        calc(*ds, QStringLiteral("EC"), ValueType::Integer);
+        lookup(*ds, QStringLiteral("USER"), USERSDB, QStringLiteral("USER_ID"), QStringLiteral("USER_ID"),
+               QStringLiteral("LIBELET"), 30);
+    }
+    // Columns later releases added (the open-time repair of TR_BONS).
+    storedAll(TR_BONS, {"SUB_TOTAL1", "SUB_TOTAL2", "SUB_TOTAL3", "MONT_P1", "MONT_P2", "MONT_P3", "NIMP",
+                        "STATUS", "ESCTTC"});
+    calc(TR_BONS, QStringLiteral("STATUS2"), ValueType::String, 30);
+    amounts(TRBONS, {"MONT_TTC_A", "MONT_P_A", "SLD2_A", "MONT_TTC_V", "MONT_P_V", "SLD2_V"});
+    for (const char *n : {"ECHEANCE2_A", "EC_A", "ECHEANCE2_V", "EC_V"})
+        calc(TRBONS, QString::fromLatin1(n), ValueType::Integer);
+
+    setLines(TR_LIG, {"SELECT F.*, A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC, A.QPP",
+                      "FROM BONS_LIG F",
+                      "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
+                      "WHERE F.BON_ID>0 AND F.BON_ID=:BON_ID"});
+    TR_LIG.setUpdatingTable(QStringLiteral("BONS_LIG"));
+    TR_LIG.setKeyFields(QStringLiteral("LIG_ID"));
+    TR_LIG.setMasterSource(&S_TR_BONS);
+    stored(TR_LIG, QStringLiteral("DDP2"));
+    calc(TR_LIG, QStringLiteral("DESIGN"), ValueType::String, 200);
+    amounts(TR_LIG, {"PRIX_HT", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "Mont_TTC", "PRIX_TTC"});
+    calc(TR_LIG, QStringLiteral("CARTON"), ValueType::String, 15);
+
+    // Article history of the current party: every line, or summed per article and number.
+    setLines(ART_TR, {"SELECT L.LIG_ID, L.BON_ID, L.ART_ID, L.ST, L.PRIX, L.TVA, L.RMS, L.DESIGN2,",
+                      "L.QUANTITE*B.AV AS QUANTITE, B.TP, B.AV, B.BON_NUM, B.FACT_NUM, B.BON_DATE,",
+                      "B.MONT_REMISE, B.MONT_ESCOM, A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC",
+                      "FROM BONS_LIG L",
+                      "JOIN BONS B ON B.BON_ID = L.BON_ID",
+                      "LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
+                      "WHERE B.TP<10 AND B.RG=0 AND B.TIERE_ID=:TIERE_ID",
+                      "ORDER BY B.BON_DATE, B.BON_NUM"});
+    ART_TR.setMasterSource(&S_TIERS);
+    calc(ART_TR, QStringLiteral("DESIGN"), ValueType::String, 200);
+    amounts(ART_TR, {"PRIX_HT", "PRIX_TTC", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "MONT_TVA2",
+                     "Mont_TTC_A", "Mont_TTC_V", "Colis", "Vrac"});
+    calc(ART_TR, QStringLiteral("CARTON"), ValueType::String, 30);
+
+    setLines(ART_TR2, {"SELECT L.ART_ID, B.TP, B.BON_NUM, A.DESIGN AS DESIGN1, A.UNIT, A.REFER,",
+                       "SUM(L.QUANTITE*B.AV) AS QUANTITE, SUM(L.QUANTITE*L.PRIX*B.AV) AS MONTANT",
+                       "FROM BONS_LIG L",
+                       "JOIN BONS B ON B.BON_ID = L.BON_ID",
+                       "LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
+                       "WHERE B.TP<10 AND B.RG=0 AND B.TIERE_ID=:TIERE_ID AND B.BON_DATE BETWEEN :DT1 AND :DT2",
+                       "GROUP BY L.ART_ID, B.TP, B.BON_NUM, A.DESIGN, A.UNIT, A.REFER"});
+    ART_TR2.setMasterSource(&S_TIERS);
+}
+
+} // namespace gc::core
