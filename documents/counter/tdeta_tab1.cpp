@@ -28,6 +28,69 @@
 
 #include <algorithm>
 
+namespace gc::printing {
+
+// The counter form that prints a ticket: its class, its report and whether it is previewed
+// rather than printed. An empty report: nothing is printed.
+struct CounterPrint {
+    QString form;
+    QString report;
+    bool preview = false;
+};
+// By the company's model (MODEL) and copy (COPIE) settings: `fromList` for "Ticket de caisse
+// (F7)", else the print that follows a confirmation.
+CounterPrint counterTicketPrint(int model, int copy, bool fromList);
+// The counter form `form` (report `report`) created, previewed over `parent` or printed, and
+// released.
+void runCounterForm(core::TData1 &data, const QString &form, const QString &report, bool preview, QWidget *parent);
+
+} // namespace gc::printing
+
+namespace gc::printing {
+
+CounterPrint counterTicketPrint(int model, int copy, bool fromList)
+{
+    CounterPrint p;
+    if (model == 3 || model == 4) {
+        p.form = model == 3 ? QStringLiteral("TDet31") : QStringLiteral("TDet41");
+        if (copy == 1) {
+            p.report = QStringLiteral("QuickRep1");
+            p.preview = fromList;
+        } else if (copy == 2) {
+            p.report = QStringLiteral("QuickRep2");
+        }
+    } else if (model == 5 && fromList) {
+        return {};
+    } else {
+        p.form = QStringLiteral("TDet11");
+        if (copy == 1) {
+            p.report = QStringLiteral("QuickRep1");
+            p.preview = true;
+        } else if (copy == 2) {
+            p.report = QStringLiteral("QuickRep80A");
+            p.preview = fromList;
+        } else if (copy == 3 && fromList) {
+            p.report = QStringLiteral("QuickRep80B");
+            p.preview = true;
+        }
+    }
+    return p;
+}
+
+void runCounterForm(core::TData1 &data, const QString &form, const QString &report, bool preview, QWidget *parent)
+{
+    auto f = createDocumentForm(form, data, report);
+    if (!f)
+        return;
+    f->prepare();
+    if (preview)
+        f->preview(parent);
+    else
+        f->print();
+}
+
+} // namespace gc::printing
+
 namespace gc::documents {
 
 namespace {
@@ -71,14 +134,7 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
     onClose = [this](gc::ui::Form &) { guarded([this] { FormClose(); }); };
 
     runForm = [this](const QString &form, const QString &report, bool preview) {
-        auto f = gc::printing::createDocumentForm(form, data(), report);
-        if (!f)
-            return;
-        f->prepare();
-        if (preview)
-            f->preview(this);
-        else
-            f->print();
+        gc::printing::runCounterForm(data(), form, report, preview, this);
     };
 
     ui->DBRadioGroup1->setItems({QStringLiteral("Code barre"), QStringLiteral("Saisie libre")});
@@ -115,7 +171,8 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
                                                        ui->AutoF1, ui->DBGrid1, ui->Edit1})
         w->installEventFilter(this);
 
-    setUpGrids();
+    setUpListGrid();
+    setUpLineGrid();
     setUpKeys();
     if (gc::core::hasData1()) {
         bindHeaderControls();
@@ -137,7 +194,7 @@ TDETA_TAB1::~TDETA_TAB1() = default;
 
 // ---- Construction ----
 
-void TDETA_TAB1::setUpGrids()
+void TDETA_TAB1::setUpListGrid()
 {
     gc::ui::DataGrid *list = ui->DBGrid1;
     list->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
@@ -176,7 +233,10 @@ void TDETA_TAB1::setUpGrids()
             ui->Edit1->clear();
         }
     };
+}
 
+void TDETA_TAB1::setUpLineGrid()
+{
     LignesGrid->setColumns({QStringLiteral("TRIE"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
                             QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_TTC"),
                             QStringLiteral("Mont_TTC"), QStringLiteral("PMPA")});
@@ -611,36 +671,10 @@ void TDETA_TAB1::printNarrowed(const std::function<void()> &print)
 // the print that follows a confirmation.
 void TDETA_TAB1::printByTable(bool fromList)
 {
-    const int model = companyInt("MODEL");
-    const int copy = companyInt("COPIE");
-    QString form, report;
-    bool preview = false;
-    if (model == 3 || model == 4) {
-        form = model == 3 ? QStringLiteral("TDet31") : QStringLiteral("TDet41");
-        if (copy == 1) {
-            report = QStringLiteral("QuickRep1");
-            preview = fromList;
-        } else if (copy == 2) {
-            report = QStringLiteral("QuickRep2");
-        }
-    } else if (model == 5 && fromList) {
+    const gc::printing::CounterPrint p = gc::printing::counterTicketPrint(companyInt("MODEL"), companyInt("COPIE"), fromList);
+    if (p.report.isEmpty() || !runForm)
         return;
-    } else {
-        form = QStringLiteral("TDet11");
-        if (copy == 1) {
-            report = QStringLiteral("QuickRep1");
-            preview = true;
-        } else if (copy == 2) {
-            report = QStringLiteral("QuickRep80A");
-            preview = fromList;
-        } else if (copy == 3 && fromList) {
-            report = QStringLiteral("QuickRep80B");
-            preview = true;
-        }
-    }
-    if (report.isEmpty() || !runForm)
-        return;
-    printNarrowed([&] { runForm(form, report, preview); });
+    printNarrowed([&] { runForm(p.form, p.report, p.preview); });
 }
 
 void TDETA_TAB1::TicketBtnClick() { printByTable(true); }

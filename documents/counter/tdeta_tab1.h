@@ -113,7 +113,8 @@ private:
     // Each line of the ticket edited by `write` and posted (cancelled when refused), the line
     // rules resting.
     void rewriteLines(const std::function<void()> &write);
-    void setUpGrids();
+    void setUpListGrid();   // the tickets
+    void setUpLineGrid();   // the current ticket's lines
     void setUpKeys();
     void onKey(void (TDETA_TAB1::*whenEntering)(), void (TDETA_TAB1::*otherwise)());
     int entryMode() const;
