@@ -16,7 +16,7 @@
 #include "platform/hooks/prompt.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/theme.h"
-#include "printing/frame/documentform.h"
+#include "printing/notes/counterprinting.h"
 #include "ui_tdeta_tab1.h"
 
 #include "platform/ui/uicontrols.h"
@@ -27,69 +27,6 @@
 #include <QTime>
 
 #include <algorithm>
-
-namespace gc::printing {
-
-// The counter form that prints a ticket: its class, its report and whether it is previewed
-// rather than printed. An empty report: nothing is printed.
-struct CounterPrint {
-    QString form;
-    QString report;
-    bool preview = false;
-};
-// By the company's model (MODEL) and copy (COPIE) settings: `fromList` for "Ticket de caisse
-// (F7)", else the print that follows a confirmation.
-CounterPrint counterTicketPrint(int model, int copy, bool fromList);
-// The counter form `form` (report `report`) created, previewed over `parent` or printed, and
-// released.
-void runCounterForm(core::TData1 &data, const QString &form, const QString &report, bool preview, QWidget *parent);
-
-} // namespace gc::printing
-
-namespace gc::printing {
-
-CounterPrint counterTicketPrint(int model, int copy, bool fromList)
-{
-    CounterPrint p;
-    if (model == 3 || model == 4) {
-        p.form = model == 3 ? QStringLiteral("TDet31") : QStringLiteral("TDet41");
-        if (copy == 1) {
-            p.report = QStringLiteral("QuickRep1");
-            p.preview = fromList;
-        } else if (copy == 2) {
-            p.report = QStringLiteral("QuickRep2");
-        }
-    } else if (model == 5 && fromList) {
-        return {};
-    } else {
-        p.form = QStringLiteral("TDet11");
-        if (copy == 1) {
-            p.report = QStringLiteral("QuickRep1");
-            p.preview = true;
-        } else if (copy == 2) {
-            p.report = QStringLiteral("QuickRep80A");
-            p.preview = fromList;
-        } else if (copy == 3 && fromList) {
-            p.report = QStringLiteral("QuickRep80B");
-            p.preview = true;
-        }
-    }
-    return p;
-}
-
-void runCounterForm(core::TData1 &data, const QString &form, const QString &report, bool preview, QWidget *parent)
-{
-    auto f = createDocumentForm(form, data, report);
-    if (!f)
-        return;
-    f->prepare();
-    if (preview)
-        f->preview(parent);
-    else
-        f->print();
-}
-
-} // namespace gc::printing
 
 namespace gc::documents {
 
