@@ -32,10 +32,8 @@ namespace gc::documents {
 
 namespace {
 
-// Columns of the line grid.
-constexpr int kDesignColumn = 1;
+// The quantity's place in the line grid, for the base's remembered column.
 constexpr int kQuantityColumn = 2;
-constexpr int kCostColumn = 7;
 
 } // namespace
 
@@ -119,7 +117,7 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
         ui->DBRadioGroup1->bind(&data().S_SOCIETE, QStringLiteral("NCP"));
         ui->AutoF1->bind(&data().S_SOCIETE, QStringLiteral("AUTO_F1"));
         gc::ui::screenRegistry().offerGrid(
-            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, kDesignColumn}, {gc::ui::GridStep::FreeUnits, kQuantityColumn}}});
+            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, lineColumn("DESIGN")}, {gc::ui::GridStep::FreeUnits, lineColumn("QUANTITE")}}});
     }
     // Creation: the barcode box empty and disabled, the list state.
     CodeBarre->clear();
@@ -136,8 +134,8 @@ void TDETA_TAB1::setUpListGrid()
     gc::ui::DataGrid *list = ui->DBGrid1;
     list->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
                       QStringLiteral("MONT_TTC"), QStringLiteral("USER")});
-    list->column(2).setTitle(QStringLiteral("N°_BON"));
-    list->column(4).setTitle(QStringLiteral("Uilisateur"));
+    list->columnByField(QStringLiteral("BON_NUM"))->setTitle(QStringLiteral("N°_BON"));
+    list->columnByField(QStringLiteral("USER"))->setTitle(QStringLiteral("Uilisateur"));
     list->setOptions(gc::ui::consultationOptions());
     list->setReadOnly(true);
     // "BL Non Validés": the tickets not confirmed, of every workstation.
@@ -177,16 +175,14 @@ void TDETA_TAB1::setUpLineGrid()
     LignesGrid->setColumns({QStringLiteral("TRIE"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
                             QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_TTC"),
                             QStringLiteral("Mont_TTC"), QStringLiteral("PMPA")});
-    LignesGrid->column(0).setTitle(QStringLiteral("N°"));
-    LignesGrid->column(1).setTitle(QStringLiteral("Désignation"));
-    LignesGrid->column(2).setTitle(QStringLiteral("Quantité"));
-    LignesGrid->column(3).setTitle(QStringLiteral("Prix Unit"));
-    LignesGrid->column(4).setTitle(QStringLiteral("Rms"));
-    LignesGrid->column(5).setTitle(QStringLiteral("Prix remisé"));
-    LignesGrid->column(6).setTitle(QStringLiteral("Montant"));
-    for (int c : {0, 1, 5, 6, 7})
-        LignesGrid->column(c).setReadOnly(true);
-    LignesGrid->column(kCostColumn).setVisible(false);
+    const std::pair<const char *, const char *> titles[] = {
+        {"TRIE", "N°"},          {"DESIGN", "Désignation"}, {"QUANTITE", "Quantité"}, {"PRIX", "Prix Unit"},
+        {"RMS", "Rms"},          {"PRIX_TTC", "Prix remisé"}, {"Mont_TTC", "Montant"}};
+    for (const auto &[field, title] : titles)
+        LignesGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    for (const char *field : {"TRIE", "DESIGN", "PRIX_TTC", "Mont_TTC", "PMPA"})
+        LignesGrid->columnByField(QString::fromLatin1(field))->setReadOnly(true);
+    costColumn().setVisible(false);
     LignesGrid->setOptions(gc::ui::consultationOptions());
     LignesGrid->setReadOnly(true);
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
@@ -234,6 +230,19 @@ void TDETA_TAB1::setUpKeys()
 
 // ---- Small helpers ----
 
+int TDETA_TAB1::lineColumn(const char *field) const
+{
+    const auto &columns = LignesGrid->columns();
+    for (int i = 0; i < int(columns.size()); ++i)
+        if (columns[i]->fieldName().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+gc::ui::GridColumn &TDETA_TAB1::designColumn() const { return LignesGrid->column(lineColumn("DESIGN")); }
+
+gc::ui::GridColumn &TDETA_TAB1::costColumn() const { return LignesGrid->column(lineColumn("PMPA")); }
+
 bool TDETA_TAB1::entering() const { return !NouvBtn->isEnabled(); }
 
 int TDETA_TAB1::entryMode() const { return companyInt("NCP") == 2 ? 2 : 1; }
@@ -275,18 +284,18 @@ void TDETA_TAB1::lockForList()
 {
     LignesGrid->setOptions(gc::ui::consultationOptions());
     LignesGrid->setReadOnly(true);
-    LignesGrid->column(kDesignColumn).setEditButton(false);
+    designColumn().setEditButton(false);
     LignesGrid->onColEnter.detach();
 }
 
 void TDETA_TAB1::setFreeEntry(bool on)
 {
     if (on) {
-        LignesGrid->column(kDesignColumn).setEditButton(true);
+        designColumn().setEditButton(true);
         LignesGrid->setOptions(gc::ui::editingOptions());
         LignesGrid->setReadOnly(false);
         LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     } else {
         lockForList();
     }
@@ -323,7 +332,7 @@ void TDETA_TAB1::FormActivate()
     ui->DBGrid1->setFocus();
     if (CodeBarre->isEnabled())
         CodeBarre->setFocus();
-    LignesGrid->column(kDesignColumn).setEditButton(entering() && entryMode() == 2);
+    designColumn().setEditButton(entering() && entryMode() == 2);
     if (NouvBtn->isEnabled())
         LignesGrid->setReadOnly(true);
     const bool mayDate = gc::core::loginState().CurrentUserType == 0
@@ -368,7 +377,7 @@ void TDETA_TAB1::WindowHidden()
         return;
     unlockTicket(false, true);
     lockForList();
-    LignesGrid->column(kDesignColumn).setEditButton(true);
+    designColumn().setEditButton(true);
     quietly([&] {
         if (h.isEditing())
             h.cancel();
@@ -482,7 +491,7 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
     postLine();
     unlockTicket(false, withTextBoxes);
     lockForList();
-    LignesGrid->column(kDesignColumn).setEditButton(true);
+    designColumn().setEditButton(true);
     for (QWidget *top : QApplication::topLevelWidgets())
         if (QWidget *quit = top->objectName() == QLatin1String("BarBtn12") ? top : top->findChild<QWidget *>(QStringLiteral("BarBtn12")))
             quit->setEnabled(true);
@@ -546,7 +555,7 @@ void TDETA_TAB1::AnnulerClick()
     });
     unlockTicket(false, true);
     lockForList();
-    LignesGrid->column(kDesignColumn).setEditButton(true);
+    designColumn().setEditButton(true);
     if (gc::core::loginState().EditMode == QLatin1String("INSERT")) {
         quietly([&] {
             if (h.isEditing())
@@ -713,7 +722,7 @@ void TDETA_TAB1::scanCode(const QString &text)
     }
     CodeBarre->clear();
     postLine();
-    LignesGrid->setSelectedIndex(kQuantityColumn);
+    LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     CodeBarre->setFocus();
 }
 
@@ -754,7 +763,7 @@ void TDETA_TAB1::pickArticle()
                 rule.saved()(q);
             postLine();
         }
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     } else {
         dropUnchosenLine(current);
     }
@@ -771,7 +780,7 @@ void TDETA_TAB1::LignesGridEditButtonClick()
 void TDETA_TAB1::LignesGridColEnter()
 {
     Dataset &l = lines();
-    if (entryMode() == 2 && LignesGrid->selectedIndex() == kDesignColumn && I(l, "ART_ID") == 0)
+    if (entryMode() == 2 && LignesGrid->selectedIndex() == lineColumn("DESIGN") && I(l, "ART_ID") == 0)
         pickArticle();
 }
 
@@ -781,7 +790,7 @@ void TDETA_TAB1::LIG1Click()
     postLine();
     l.insert();
     if (entryMode() == 2)
-        LignesGrid->setSelectedIndex(kDesignColumn);
+        LignesGrid->setSelectedIndex(lineColumn("DESIGN"));
 }
 
 void TDETA_TAB1::LIG2Click()
@@ -818,7 +827,7 @@ void TDETA_TAB1::QTClick()
         return;
     calculatorInto("QUANTITE");
     const int sel = LignesGrid->selectedIndex();
-    LignesGrid->setSelectedIndex(std::min(sel + 1, kQuantityColumn));
+    LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn("QUANTITE")));
     CodeBarre->clear();
     LignesGrid->setFocus();
     if (CodeBarre->isEnabled())
@@ -831,8 +840,8 @@ void TDETA_TAB1::PRIXClick()
         return;
     calculatorInto("PRIX");
     const int sel = LignesGrid->selectedIndex();
-    if (sel > kDesignColumn)
-        LignesGrid->setSelectedIndex(std::min(sel + 1, kQuantityColumn));
+    if (sel > lineColumn("DESIGN"))
+        LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn("QUANTITE")));
     CodeBarre->clear();
     LignesGrid->setFocus();
 }
@@ -865,7 +874,7 @@ void TDETA_TAB1::CodeBarreKeyPress(QChar key)
 void TDETA_TAB1::CodeBarreKeyDown(int key)
 {
     if (key == Qt::Key_Tab) {
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         CodeBarre->clear();
         return;
     }
@@ -888,12 +897,12 @@ void TDETA_TAB1::LignesGridKeyDown(int key)
 {
     if (key != Qt::Key_Escape) {
         LignesGrid->commitEdit();
-        if (LignesGrid->selectedIndex() >= kQuantityColumn) {
+        if (LignesGrid->selectedIndex() >= lineColumn("QUANTITE")) {
             postLine();
             Dataset &l = lines();
             if (!l.eof())
                 l.next();
-            LignesGrid->setSelectedIndex(kQuantityColumn);
+            LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         }
     }
     postLine();
@@ -986,7 +995,7 @@ void TDETA_TAB1::hideProfit()
     profitShown_ = false;
     BENIFICE->bind(nullptr, QString());
     BENIFICE->clear();
-    LignesGrid->column(kCostColumn).setVisible(false);
+    costColumn().setVisible(false);
 }
 
 void TDETA_TAB1::ProfitClick()
@@ -1001,7 +1010,7 @@ void TDETA_TAB1::ProfitClick()
         return;
     profitShown_ = true;
     BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
-    LignesGrid->column(kCostColumn).setVisible(true);
+    costColumn().setVisible(true);
 }
 
 // ---- Entry mode ----

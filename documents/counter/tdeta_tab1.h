@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace Ui { class TDETA_TAB1; }
+namespace gc::ui { class GridColumn; }
 
 namespace gc::documents {
 
@@ -118,6 +119,10 @@ private:
     void setUpKeys();
     void onKey(void (TDETA_TAB1::*whenEntering)(), void (TDETA_TAB1::*otherwise)());
     int entryMode() const;
+    // The line grid's column showing `field`: its index, -1 when none shows it.
+    int lineColumn(const char *field) const;
+    gc::ui::GridColumn &designColumn() const;   // DESIGN, its button picks the article
+    gc::ui::GridColumn &costColumn() const;     // PMPA, shown with the profit
     int level() const;
 
     std::unique_ptr<Ui::TDETA_TAB1> ui;
