@@ -737,8 +737,8 @@ void TDETA_TAB1::pickArticle()
     if (current > 0)
         a.locate(QStringLiteral("ART_ID"), Value(current));
     HandlerGuard pause(LignesGrid->onColEnter);
-    const bool chosen = hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits().searchCaller));
-    if (chosen) {
+    // The base's article search: without a choice the line is left as it was, a new one dropped.
+    if (articlePicked(l, current)) {
         const std::int64_t article = I(a, "ART_ID");
         const int row = rowOfLine(l, article, false);
         if (row >= 0 && (current == 0 || l.recNo() != row + 1 || l.state() == gc::db::DatasetState::Insert)) {
@@ -764,8 +764,6 @@ void TDETA_TAB1::pickArticle()
             postLine();
         }
         LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
-    } else {
-        dropUnchosenLine(current);
     }
     postLine();
     CodeBarre->clear();
