@@ -1,5 +1,8 @@
+// The counter window itself: its making, keys, entry-mode settings and life cycle; the list, the
+// ticket and its lines are in tdeta_tab1_{list,ticket,lines}.cpp.
 #include "documents/counter/tdeta_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
@@ -244,7 +247,7 @@ void TDETA_TAB1::FormActivate()
     designColumn().setEditButton(entering() && entryMode() == 2);
     if (NouvBtn->isEnabled())
         LignesGrid->setReadOnly(true);
-    const bool mayDate = gc::core::loginState().CurrentUserType == 0
+    const bool mayDate = gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator
                          || (d.USERS.active() && !d.USERS.isEmpty() && d.USERS.findField(QStringLiteral("CLIENTSLISTE"))
                              && I(d.USERS, "CLIENTSLISTE") == 1);
     ui->BON_DATE->setReadOnly(!mayDate);

@@ -1,8 +1,8 @@
 #pragma once
-// Counter sales: one child window of the main window holding the list of counter tickets
-// (DETAILS) and the entry of the current one (DETA_LIG). A ticket is made and posted at once,
-// filled by scanning or by picking articles, confirmed with one key, printed in the company's
-// format, edited later under an undo script, or deleted.
+// "Ventes au comptoir": the counter sales, one child window of the main window holding the list
+// of counter tickets (DETAILS) and the entry of the current one (DETA_LIG). A ticket is made and
+// posted at once, filled by scanning or by picking articles, confirmed with one key, printed in
+// the company's format, edited later under an undo script, or deleted.
 //
 // The window stands on the entry-screen base for its datasets, its bound header controls and
 // its replaceable hooks (article search, calculator, password); its own hook prints the
@@ -57,8 +57,8 @@ public:
     void FormActivate();
     void FormClose();
     void WindowHidden();
-    void NouvBtnClick();            // "Nouveau" (sign 1)
-    void AvoirBtnClick();           // "Avoir" (sign -1)
+    void NouvBtnClick();            // "Nouveau" (an ordinary ticket)
+    void AvoirBtnClick();           // "Avoir" (a credit note)
     void ModifBtnClick();           // edit of the ticket, under the undo script
     void SupprBtnClick();           // delete of the ticket
     void TicketBtnClick();          // F7
@@ -128,7 +128,6 @@ private:
     std::unique_ptr<Ui::TDETA_TAB1> ui;
     int ticketId_ = 0;
     int sign_ = 1;
-    QString savedFilter_;
     bool profitShown_ = false;
 };
 

@@ -3,6 +3,7 @@
 // and the profit view.
 #include "documents/counter/tdeta_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "documents/base/entrynames.h"
@@ -59,7 +60,7 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
     F(l, "ART_ID").setValue(F(a, "ART_ID").value());
     F(l, "TVA").setValue(F(a, "TVA").value());
     F(l, "AV").setAsInteger(sign_);
-    if (I(l, "ST") == 0) {
+    if (I(l, "ST") == gc::core::LineState::Ordinary) {
         if (companyText("STOCK") == QLatin1String("1"))
             F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
         else
@@ -182,10 +183,7 @@ void TDETA_TAB1::LIG2Click()
     };
     // The pick of free entry, whatever the mode; the mode comes back after.
     setMode(2);
-    struct Back {
-        std::function<void()> f;
-        ~Back() { quietly(f); }
-    } back{[&] { setMode(former); }};
+    const gc::db::RestoreOnExit back([&] { quietly([&] { setMode(former); }); });
     pickArticle();
 }
 
@@ -306,7 +304,7 @@ void TDETA_TAB1::RadioGroup2Click()
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
     rewriteLines([&] {
-        if (I(l, "ST") == 0 && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
+        if (I(l, "ST") == gc::core::LineState::Ordinary && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
             F(l, "PRIX").setAsMoney(M(data().ARTICLES, column.constData()));
     });
     h.edit();
@@ -374,7 +372,7 @@ void TDETA_TAB1::hideProfit()
 
 void TDETA_TAB1::ProfitClick()
 {
-    if (I(header(), "TP") <= 1)
+    if (I(header(), "TP") <= gc::core::DocKind::Purchase)
         return;
     if (profitShown_) {
         hideProfit();

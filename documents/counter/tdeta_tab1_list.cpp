@@ -96,22 +96,13 @@ void TDETA_TAB1::printNarrowed(const std::function<void()> &print)
         return;
     const int id = int(I(h, "BON_ID"));
     ticketId_ = id;
-    savedFilter_ = h.filter();
-    const bool wasFiltered = h.filtered();
-    struct Restore {
-        TDETA_TAB1 *self;
-        Dataset &h;
-        QString filter;
-        bool filtered;
-        ~Restore()
-        {
-            quietly([&] {
-                h.setFilter(filter);
-                h.setFiltered(filtered);
-            });
-            quietly([&] { self->relocate(); });
-        }
-    } restore{this, h, savedFilter_, wasFiltered};
+    const gc::db::RestoreOnExit restore([this, &h, filter = h.filter(), filtered = h.filtered()] {
+        quietly([&] {
+            h.setFilter(filter);
+            h.setFiltered(filtered);
+        });
+        quietly([this] { relocate(); });
+    });
     h.setFilter(QStringLiteral("BON_ID=%1").arg(id));
     h.setFiltered(true);
     print();

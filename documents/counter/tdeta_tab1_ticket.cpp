@@ -2,6 +2,7 @@
 // undo script, its confirmation (and print), its cancel.
 #include "documents/counter/tdeta_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
@@ -19,9 +20,9 @@ namespace gc::documents {
 
 // ---- New ticket, edit, delete ----
 
-void TDETA_TAB1::NouvBtnClick() { newTicket(1); }
+void TDETA_TAB1::NouvBtnClick() { newTicket(gc::core::DocSign::Ordinary); }
 
-void TDETA_TAB1::AvoirBtnClick() { newTicket(-1); }
+void TDETA_TAB1::AvoirBtnClick() { newTicket(gc::core::DocSign::CreditNote); }
 
 void TDETA_TAB1::newTicket(int sign)
 {
@@ -38,7 +39,7 @@ void TDETA_TAB1::newTicket(int sign)
     h.insert();
     F(h, "OK").setAsInteger(0);
     F(h, "ES").setAsInteger(0);
-    F(h, "TP").setAsInteger(1);
+    F(h, "TP").setAsInteger(gc::core::DocKind::Counter);
     F(h, "AV").setAsInteger(sign);
     F(h, "RG").setAsInteger(0);
     F(h, "TIERE_ID").setAsInteger(0);
@@ -74,7 +75,7 @@ void TDETA_TAB1::ModifBtnClick()
     if (ok != 0 && ok != 1)
         return;
     ticketId_ = int(I(h, "BON_ID"));
-    sign_ = I(h, "AV") < 0 ? -1 : 1;
+    sign_ = I(h, "AV") < 0 ? gc::core::DocSign::CreditNote : gc::core::DocSign::Ordinary;
     gc::core::loginState().EditMode = QStringLiteral("EDIT");
     hideProfit();
     unlockTicket(true, true);
@@ -120,7 +121,7 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
 void TDETA_TAB1::startNextIfAuto()
 {
     if (companyText("AUTO_F1") == QLatin1String("Oui"))
-        newTicket(1);
+        newTicket(gc::core::DocSign::Ordinary);
 }
 
 void TDETA_TAB1::ValiderClick()
