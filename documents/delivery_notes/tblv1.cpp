@@ -2,6 +2,7 @@
 
 #include "ui_tblv1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "documents/base/entrynames.h"
@@ -69,7 +70,7 @@ const EntryTraits &TBLV1::deliveryTraits()
         t.formName = "BLV1";
         t.caption = "BLV";
         t.searchCaller = "BLV1";
-        t.partyRole = 2;
+        t.partyRole = gc::core::PartyRole::Customer;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
         t.columnAtCreate = kQuantityColumn;
         return t;
@@ -98,10 +99,10 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
     LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"),
                             QStringLiteral("VRAC"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
                             QStringLiteral("MONT_HT"), QStringLiteral("TVA")});
-    LignesGrid->column(kQuantityColumn).setTitle(QStringLiteral("Quantité"));
-    LignesGrid->column(6).setReadOnly(true);
-    LignesGrid->column(kReferColumn).setEditButton(true);
-    LignesGrid->column(1).setWidth(deliveryTraits().designWidth);
+    LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
+    LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
+    LignesGrid->columnByField(QStringLiteral("REFER"))->setEditButton(true);
+    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setWidth(deliveryTraits().designWidth);
     LignesGrid->setOptions(gc::ui::editingOptions());
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
     LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
@@ -282,7 +283,7 @@ void TBLV1::RadioGroup2Click()
         l.first();
         while (!l.eof()) {
             // Services keep their price; so does a line whose article is not listed.
-            if (I(l, "ST") != 1 && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+            if (I(l, "ST") != gc::core::ArticleType::Service && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
                 l.edit();
                 F(l, "PRIX").setAsMoney(M(a, column));
                 postLine();
@@ -365,10 +366,7 @@ void TBLV1::chooseArticle()
         LignesGrid->setOptions(options);
     };
     filling_ = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{filling_};
+    const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     if (current > 0) {
         const gc::db::Bookmark mark = l.bookmark();
         if (l.isEditing())
@@ -425,10 +423,7 @@ void TBLV1::scan(const QString &text)
                     l.cancel();
             });
             filling_ = true;
-            struct Reset {
-                bool &flag;
-                ~Reset() { flag = false; }
-            } reset{filling_};
+            const gc::db::RestoreOnExit reset([this] { filling_ = false; });
             const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, "ART_ID")));
             fillLine(true);
             // The quantity rule posts the line and gives its cartons.
@@ -508,18 +503,12 @@ void TBLV1::SCSpeedButton1Click()
         return;
     HandlerGuard rest(l.onNewRecord);
     Dataset &statement = d.TR_BONS;
-    struct ClearFilter {
-        Dataset &ds;
-        bool filtered;
-        ~ClearFilter()
-        {
-            try {
-                ds.setFilter(QString());
-                ds.setFiltered(filtered);
-            } catch (...) {
-            }
-        }
-    } clear{statement, statement.filtered()};
+    const gc::db::RestoreOnExit clear([&statement, filtered = statement.filtered()] {
+        quietly([&] {
+            statement.setFilter(QString());
+            statement.setFiltered(filtered);
+        });
+    });
     statement.setFiltered(true);
     statement.setFilter(QStringLiteral("RG=0"));
     if (pickDocument && pickDocument())
@@ -548,10 +537,7 @@ void TBLV1::importDocumentLines()
     postLine();
     const bool copyVat = companyText("FACT") == QLatin1String("H");
     filling_ = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{filling_};
+    const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     source.first();
     while (!source.eof()) {
         const Money q = M(source, "QUANTITE");
