@@ -1,8 +1,8 @@
 #pragma once
-// Delivery-note entry: one delivery note of the current BLV row, its customer, price level,
-// lines (article search, barcode, import from a document of the customer), payment and
-// remarks. The note's changes pend in the side-document transaction: OK commits them, any
-// other close rolls them back.
+// "BLV": delivery-note entry: one delivery note of the current BLV row, its customer, price level,
+// lines (article search, barcode, import from a document of the customer), payment and remarks. The
+// note's changes pend in the side-document transaction: OK commits them, any other close rolls them
+// back.
 
 #include "documents/base/entryscreen.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The list of purchase documents (purchases and purchase credit notes): the document-list base
-// with its columns, keys and colours and the two purchase prints.
+// "Achats": the list of purchase documents (purchases and purchase credit notes): the document-list
+// base with its columns, keys and colours and the two purchase prints.
 
 #include "core/codes.h"
 #include "documents/base/doclist.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The list of wholesale sales documents (invoices and credit notes): the document-list base
-// with its columns, keys and colours, the column choice of the text filter, the not-delivered
+// "Ventes": the list of wholesale sales documents (invoices and credit notes): the document-list
+// base with its columns, keys and colours, the column choice of the text filter, the not-delivered
 // box, the two views of unconfirmed rows, confirmation, duplication and the print commands.
 
 #include "core/codes.h"
