@@ -154,16 +154,13 @@ void TDETA_TAB1::setUpKeys()
 
 int TDETA_TAB1::lineColumn(const char *field) const
 {
-    const auto &columns = LignesGrid->columns();
-    for (int i = 0; i < int(columns.size()); ++i)
-        if (columns[i]->fieldName().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    const gc::ui::GridColumn *c = LignesGrid->columnByField(QString::fromLatin1(field));
+    return c ? c->index() : -1;
 }
 
-gc::ui::GridColumn &TDETA_TAB1::designColumn() const { return LignesGrid->column(lineColumn("DESIGN")); }
+gc::ui::GridColumn &TDETA_TAB1::designColumn() const { return *LignesGrid->columnByField(QStringLiteral("DESIGN")); }
 
-gc::ui::GridColumn &TDETA_TAB1::costColumn() const { return LignesGrid->column(lineColumn("PMPA")); }
+gc::ui::GridColumn &TDETA_TAB1::costColumn() const { return *LignesGrid->columnByField(QStringLiteral("PMPA")); }
 
 bool TDETA_TAB1::entering() const { return !NouvBtn->isEnabled(); }
 

@@ -31,10 +31,8 @@ using gc::db::DatasetState;
 
 namespace {
 
-// Grid columns by index.
-constexpr int kReferColumn = 0;
+// The quantity's place in the line grid, for the base's remembered column.
 constexpr int kQuantityColumn = 4;
-constexpr int kPriceColumn = 5;
 
 // An empty new line of the grid (no article yet).
 bool emptyNewLine(const Dataset &l) { return l.state() == DatasetState::Insert && I(l, "ART_ID") == 0; }
@@ -60,6 +58,12 @@ const char *levelPriceColumn(int level)
 {
     static const char *const columns[] = {"PRIX0", "PRIX1", "PRIX2", "PRIX3", "PRIX4"};
     return level >= 0 && level <= 4 ? columns[level] : nullptr;
+}
+
+int TBLV1::lineColumn(const char *field) const
+{
+    const gc::ui::GridColumn *c = LignesGrid->columnByField(QString::fromLatin1(field));
+    return c ? c->index() : -1;
 }
 
 const EntryTraits &TBLV1::deliveryTraits()
@@ -194,7 +198,7 @@ void TBLV1::FormActivate()
     LignesGrid->setFocus();
     {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     }
     lines().onNewRecord = [this](Dataset &ds) { NewRecord(ds); };
     LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
@@ -211,7 +215,7 @@ void TBLV1::NewRecord(Dataset &ds)
     // The reference column opens the article choice for the new line, once the line exists.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && lines().state() == DatasetState::Insert)
-            LignesGrid->setSelectedIndex(kReferColumn);
+            LignesGrid->setSelectedIndex(lineColumn("REFER"));
     });
 }
 
@@ -250,7 +254,7 @@ void TBLV1::TRFindClick()
     pickPartyOfRole();
     showLevel();
     LignesGrid->setFocus();
-    LignesGrid->setSelectedIndex(kQuantityColumn);
+    LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
 }
 
 void TBLV1::RadioGroup2Click()
@@ -333,7 +337,7 @@ void TBLV1::LignesGridEditButtonClick()
 
 void TBLV1::LignesGridColEnter()
 {
-    if (LignesGrid->selectedIndex() == kReferColumn)
+    if (LignesGrid->selectedIndex() == lineColumn("REFER"))
         chooseArticle();
 }
 
@@ -346,15 +350,15 @@ void TBLV1::chooseArticle()
     HandlerGuard pause(LignesGrid->onColEnter);
     auto done = [&] {
         quietly([&] { l.refresh(); });
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     };
     if (!partyBeforeArticle()) {
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         return;
     }
     const std::int64_t current = locateLineArticle();
     if (!articlePicked(l, current)) {
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         return;
     }
     const std::int64_t article = I(a, "ART_ID");
@@ -416,7 +420,7 @@ void TBLV1::scan(const QString &text)
     Dataset &a = data().ARTICLES;
     {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         if (gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote)) {
             quietly([&] {
                 if (l.isEditing())
@@ -433,7 +437,7 @@ void TBLV1::scan(const QString &text)
                 CODEBARRE->setFocus();
             postLine();
             quietly([&] { l.refreshRecord(); });
-            LignesGrid->setSelectedIndex(kQuantityColumn);
+            LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
             CODEBARRE->clear();
         }
     }
@@ -482,12 +486,12 @@ void TBLV1::LignesGridKeyDown(int key, bool &handled)
     LignesGrid->commitEdit();
     postLine();
     const int c = LignesGrid->selectedIndex();
-    if (c < kQuantityColumn)
+    if (c < lineColumn("QUANTITE"))
         return;
     handled = true;
-    if (c + 1 > kPriceColumn) {
+    if (c + 1 > lineColumn("PRIX")) {
         l.next();
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     } else {
         LignesGrid->setSelectedIndex(c + 1);
     }

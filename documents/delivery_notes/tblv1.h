@@ -73,6 +73,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The line grid's column showing `field`: its index, -1 when none shows it.
+    int lineColumn(const char *field) const;
     void fillLine(bool fromScan);
     void showLevel();
     void fillLevelItems();
