@@ -1,3 +1,4 @@
+// The counter ticket's printing: the form the company's model and copy settings choose, and its run.
 #include "printing/notes/counterprinting.h"
 
 #include "printing/frame/documentform.h"
