@@ -1,8 +1,8 @@
 #pragma once
-// Counter sales: one child window of the main window holding the list of counter tickets
-// (DETAILS) and the entry of the current one (DETA_LIG). A ticket is made and posted at once,
-// filled by scanning or by picking articles, confirmed with one key, printed in the company's
-// format, edited later under an undo script, or deleted.
+// "Ventes au comptoir": the counter sales, one child window of the main window holding the list
+// of counter tickets (DETAILS) and the entry of the current one (DETA_LIG). A ticket is made and
+// posted at once, filled by scanning or by picking articles, confirmed with one key, printed in
+// the company's format, edited later under an undo script, or deleted.
 //
 // The window stands on the entry-screen base for its datasets, its bound header controls and
 // its replaceable hooks (article search, calculator, password); its own hook prints the
@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace Ui { class TDETA_TAB1; }
+namespace gc::ui { class GridColumn; }
 
 namespace gc::documents {
 
@@ -56,8 +57,8 @@ public:
     void FormActivate();
     void FormClose();
     void WindowHidden();
-    void NouvBtnClick();            // "Nouveau" (sign 1)
-    void AvoirBtnClick();           // "Avoir" (sign -1)
+    void NouvBtnClick();            // "Nouveau" (an ordinary ticket)
+    void AvoirBtnClick();           // "Avoir" (a credit note)
     void ModifBtnClick();           // edit of the ticket, under the undo script
     void SupprBtnClick();           // delete of the ticket
     void TicketBtnClick();          // F7
@@ -113,16 +114,20 @@ private:
     // Each line of the ticket edited by `write` and posted (cancelled when refused), the line
     // rules resting.
     void rewriteLines(const std::function<void()> &write);
-    void setUpGrids();
+    void setUpListGrid();   // the tickets
+    void setUpLineGrid();   // the current ticket's lines
     void setUpKeys();
     void onKey(void (TDETA_TAB1::*whenEntering)(), void (TDETA_TAB1::*otherwise)());
     int entryMode() const;
+    // The line grid's column showing `field`: its index, -1 when none shows it.
+    int lineColumn(const char *field) const;
+    gc::ui::GridColumn &designColumn() const;   // DESIGN, its button picks the article
+    gc::ui::GridColumn &costColumn() const;     // PMPA, shown with the profit
     int level() const;
 
     std::unique_ptr<Ui::TDETA_TAB1> ui;
     int ticketId_ = 0;
     int sign_ = 1;
-    QString savedFilter_;
     bool profitShown_ = false;
 };
 

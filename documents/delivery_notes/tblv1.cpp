@@ -2,6 +2,7 @@
 
 #include "ui_tblv1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "documents/base/entrynames.h"
@@ -30,10 +31,8 @@ using gc::db::DatasetState;
 
 namespace {
 
-// Grid columns by index.
-constexpr int kReferColumn = 0;
+// The quantity's place in the line grid, for the base's remembered column.
 constexpr int kQuantityColumn = 4;
-constexpr int kPriceColumn = 5;
 
 // An empty new line of the grid (no article yet).
 bool emptyNewLine(const Dataset &l) { return l.state() == DatasetState::Insert && I(l, "ART_ID") == 0; }
@@ -61,6 +60,12 @@ const char *levelPriceColumn(int level)
     return level >= 0 && level <= 4 ? columns[level] : nullptr;
 }
 
+int TBLV1::lineColumn(const char *field) const
+{
+    const gc::ui::GridColumn *c = LignesGrid->columnByField(QString::fromLatin1(field));
+    return c ? c->index() : -1;
+}
+
 const EntryTraits &TBLV1::deliveryTraits()
 {
     static const EntryTraits traits = [] {
@@ -69,7 +74,7 @@ const EntryTraits &TBLV1::deliveryTraits()
         t.formName = "BLV1";
         t.caption = "BLV";
         t.searchCaller = "BLV1";
-        t.partyRole = 2;
+        t.partyRole = gc::core::PartyRole::Customer;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT";
         t.columnAtCreate = kQuantityColumn;
         return t;
@@ -98,10 +103,10 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
     LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"),
                             QStringLiteral("VRAC"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
                             QStringLiteral("MONT_HT"), QStringLiteral("TVA")});
-    LignesGrid->column(kQuantityColumn).setTitle(QStringLiteral("Quantité"));
-    LignesGrid->column(6).setReadOnly(true);
-    LignesGrid->column(kReferColumn).setEditButton(true);
-    LignesGrid->column(1).setWidth(deliveryTraits().designWidth);
+    LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
+    LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
+    LignesGrid->columnByField(QStringLiteral("REFER"))->setEditButton(true);
+    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setWidth(deliveryTraits().designWidth);
     LignesGrid->setOptions(gc::ui::editingOptions());
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
     LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
@@ -193,7 +198,7 @@ void TBLV1::FormActivate()
     LignesGrid->setFocus();
     {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     }
     lines().onNewRecord = [this](Dataset &ds) { NewRecord(ds); };
     LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
@@ -210,7 +215,7 @@ void TBLV1::NewRecord(Dataset &ds)
     // The reference column opens the article choice for the new line, once the line exists.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && lines().state() == DatasetState::Insert)
-            LignesGrid->setSelectedIndex(kReferColumn);
+            LignesGrid->setSelectedIndex(lineColumn("REFER"));
     });
 }
 
@@ -249,7 +254,7 @@ void TBLV1::TRFindClick()
     pickPartyOfRole();
     showLevel();
     LignesGrid->setFocus();
-    LignesGrid->setSelectedIndex(kQuantityColumn);
+    LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
 }
 
 void TBLV1::RadioGroup2Click()
@@ -282,7 +287,7 @@ void TBLV1::RadioGroup2Click()
         l.first();
         while (!l.eof()) {
             // Services keep their price; so does a line whose article is not listed.
-            if (I(l, "ST") != 1 && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+            if (I(l, "ST") != gc::core::ArticleType::Service && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
                 l.edit();
                 F(l, "PRIX").setAsMoney(M(a, column));
                 postLine();
@@ -332,7 +337,7 @@ void TBLV1::LignesGridEditButtonClick()
 
 void TBLV1::LignesGridColEnter()
 {
-    if (LignesGrid->selectedIndex() == kReferColumn)
+    if (LignesGrid->selectedIndex() == lineColumn("REFER"))
         chooseArticle();
 }
 
@@ -345,15 +350,15 @@ void TBLV1::chooseArticle()
     HandlerGuard pause(LignesGrid->onColEnter);
     auto done = [&] {
         quietly([&] { l.refresh(); });
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     };
     if (!partyBeforeArticle()) {
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         return;
     }
     const std::int64_t current = locateLineArticle();
     if (!articlePicked(l, current)) {
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         return;
     }
     const std::int64_t article = I(a, "ART_ID");
@@ -365,10 +370,7 @@ void TBLV1::chooseArticle()
         LignesGrid->setOptions(options);
     };
     filling_ = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{filling_};
+    const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     if (current > 0) {
         const gc::db::Bookmark mark = l.bookmark();
         if (l.isEditing())
@@ -418,17 +420,14 @@ void TBLV1::scan(const QString &text)
     Dataset &a = data().ARTICLES;
     {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
         if (gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote)) {
             quietly([&] {
                 if (l.isEditing())
                     l.cancel();
             });
             filling_ = true;
-            struct Reset {
-                bool &flag;
-                ~Reset() { flag = false; }
-            } reset{filling_};
+            const gc::db::RestoreOnExit reset([this] { filling_ = false; });
             const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, "ART_ID")));
             fillLine(true);
             // The quantity rule posts the line and gives its cartons.
@@ -438,7 +437,7 @@ void TBLV1::scan(const QString &text)
                 CODEBARRE->setFocus();
             postLine();
             quietly([&] { l.refreshRecord(); });
-            LignesGrid->setSelectedIndex(kQuantityColumn);
+            LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
             CODEBARRE->clear();
         }
     }
@@ -487,12 +486,12 @@ void TBLV1::LignesGridKeyDown(int key, bool &handled)
     LignesGrid->commitEdit();
     postLine();
     const int c = LignesGrid->selectedIndex();
-    if (c < kQuantityColumn)
+    if (c < lineColumn("QUANTITE"))
         return;
     handled = true;
-    if (c + 1 > kPriceColumn) {
+    if (c + 1 > lineColumn("PRIX")) {
         l.next();
-        LignesGrid->setSelectedIndex(kQuantityColumn);
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
     } else {
         LignesGrid->setSelectedIndex(c + 1);
     }
@@ -508,18 +507,12 @@ void TBLV1::SCSpeedButton1Click()
         return;
     HandlerGuard rest(l.onNewRecord);
     Dataset &statement = d.TR_BONS;
-    struct ClearFilter {
-        Dataset &ds;
-        bool filtered;
-        ~ClearFilter()
-        {
-            try {
-                ds.setFilter(QString());
-                ds.setFiltered(filtered);
-            } catch (...) {
-            }
-        }
-    } clear{statement, statement.filtered()};
+    const gc::db::RestoreOnExit clear([&statement, filtered = statement.filtered()] {
+        quietly([&] {
+            statement.setFilter(QString());
+            statement.setFiltered(filtered);
+        });
+    });
     statement.setFiltered(true);
     statement.setFilter(QStringLiteral("RG=0"));
     if (pickDocument && pickDocument())
@@ -548,10 +541,7 @@ void TBLV1::importDocumentLines()
     postLine();
     const bool copyVat = companyText("FACT") == QLatin1String("H");
     filling_ = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{filling_};
+    const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     source.first();
     while (!source.eof()) {
         const Money q = M(source, "QUANTITE");

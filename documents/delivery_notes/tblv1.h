@@ -1,8 +1,8 @@
 #pragma once
-// Delivery-note entry: one delivery note of the current BLV row, its customer, price level,
-// lines (article search, barcode, import from a document of the customer), payment and
-// remarks. The note's changes pend in the side-document transaction: OK commits them, any
-// other close rolls them back.
+// "BLV": delivery-note entry: one delivery note of the current BLV row, its customer, price level,
+// lines (article search, barcode, import from a document of the customer), payment and remarks. The
+// note's changes pend in the side-document transaction: OK commits them, any other close rolls them
+// back.
 
 #include "documents/base/entryscreen.h"
 
@@ -73,6 +73,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The line grid's column showing `field`: its index, -1 when none shows it.
+    int lineColumn(const char *field) const;
     void fillLine(bool fromScan);
     void showLevel();
     void fillLevelItems();

@@ -22,10 +22,12 @@ TBLV_LISTE1::TBLV_LISTE1(QWidget *parent) : Form(parent)
                             QStringLiteral("N_FACT"), QStringLiteral("FACT_NUM"), QStringLiteral("MODE_REG"),
                             QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("ECHEANCE2"),
                             QStringLiteral("EC")});
-    const char *const titles[] = {"TP", "DATE", "Heure", "N°BL", "N_FACT", "Mode.Reg", "Mont_Fact", "Mont_p", "Ech",
-                                  "Rest"};
-    for (int i = 0; i < 10; ++i)
-        MaitreGrid->column(i).setTitle(QString::fromUtf8(titles[i]));
+    const std::pair<const char *, const char *> titles[] = {
+        {"TPS", "TP"},        {"BON_DATE", "DATE"},   {"HEURE", "Heure"},      {"N_FACT", "N°BL"},
+        {"FACT_NUM", "N_FACT"}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"}, {"MONT_P", "Mont_p"},
+        {"ECHEANCE2", "Ech"}, {"EC", "Rest"}};
+    for (const auto &[field, title] : titles)
+        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
     MaitreGrid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     MaitreGrid->setReadOnly(true);
     layout->addWidget(MaitreGrid, 2);
@@ -33,8 +35,8 @@ TBLV_LISTE1::TBLV_LISTE1(QWidget *parent) : Form(parent)
     LignesGrid->setObjectName(QStringLiteral("LignesGrid"));
     LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
                             QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
-    LignesGrid->column(2).setTitle(QStringLiteral("QT"));
-    LignesGrid->column(3).setTitle(QStringLiteral("PRIX"));
+    LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("QT"));
+    LignesGrid->columnByField(QStringLiteral("PRIX_HT"))->setTitle(QStringLiteral("PRIX"));
     LignesGrid->setOptions(gc::ui::consultationOptions());
     LignesGrid->setReadOnly(true);
     layout->addWidget(LignesGrid, 1);

@@ -1,6 +1,6 @@
 #pragma once
-// The import picker of the delivery-note entry: the customer's documents (its statement
-// TR_BONS) above, the lines of the selected one (TR_LIG) below; OK imports that document.
+// "BLV_LISTE": the import picker of the delivery-note entry: the customer's documents (its
+// statement TR_BONS) above, the lines of the selected one (TR_LIG) below; OK imports that document.
 
 #include "platform/ui/form.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/passwords.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
@@ -216,8 +217,8 @@ void TBLV_TAB1::NouvBtnClick()
     } else {
         h.insert();
         F(h, "OK").setAsInteger(0);
-        F(h, "TP").setAsInteger(2);
-        F(h, "AV").setAsInteger(1);
+        F(h, "TP").setAsInteger(gc::core::SideKind::DeliveryNote);
+        F(h, "AV").setAsInteger(gc::core::DocSign::Ordinary);
         F(h, "BON_DATE").setAsDate(QDate::currentDate());
         F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
         F(h, "REG_ID").setAsInteger(1);
@@ -296,7 +297,7 @@ void TBLV_TAB1::RenumberNotes()
     // next number when it is confirmed, and the database's numbering of a confirmation cannot
     // undo the order given here.
     h.setIndexFieldNames(QStringLiteral("BON_ID"));
-    h.setFilter(QStringLiteral("TP=2 AND RG=0 AND OK=1"));
+    h.setFilter(QStringLiteral("TP=2 AND RG=0 AND OK=1"));   // TP 2: SideKind::DeliveryNote
     try {
         int n = 0;
         h.first();

@@ -1,9 +1,9 @@
 #pragma once
-// The list of delivery notes: the document-list base on BLV and BLV_LIG with its own commands:
-// new note (blank or copied from a sales invoice), consult, modify, delete one or all,
-// renumber, line order, purchase cost and the delivery-note and invoice prints. Notes pend in
-// the side-document transaction: the entry screen commits or rolls back, the list commits
-// after its own deletes and renumbering.
+// "Bons de Livraison": the list of delivery notes: the document-list base on BLV and BLV_LIG with
+// its own commands: new note (blank or copied from a sales invoice), consult, modify, delete one or
+// all, renumber, line order, purchase cost and the delivery-note and invoice prints. Notes pend in
+// the side-document transaction: the entry screen commits or rolls back, the list commits after its
+// own deletes and renumbering.
 
 #include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The number dialog of the delivery-note list: the number of the sales invoice a new delivery
-// note copies, or nothing for a blank note.
+// "Importer depuis": the number dialog of the delivery-note list: the number of the sales invoice a
+// new delivery note copies, or nothing for a blank note.
 
 #include "platform/ui/form.h"
 

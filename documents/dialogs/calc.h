@@ -1,5 +1,5 @@
 #pragma once
-// The calculator keypad that gives a number to the current line.
+// "Calculatrice": the calculator keypad that gives a number to the current line.
 
 #include "platform/ui/form.h"
 

@@ -1,5 +1,6 @@
 #include "documents/dialogs/diagprix.h"
 
+#include "platform/base/money.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/uicontrols.h"
@@ -27,7 +28,7 @@ TDiagPrix1::TDiagPrix1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::
     DBGrid1->addColumn(QStringLiteral("QUANTITE")).setTitle(QStringLiteral("Quantite"));
     gc::ui::GridColumn &price = DBGrid1->addColumn(QStringLiteral("PRIX"));
     price.setTitle(QStringLiteral("Prix"));
-    price.setFormat(QStringLiteral("###,###,###,##0.00"));
+    price.setFormat(gc::kAmountMask.toString());
     gc::ui::hideBorderIcons(this);
     onActivate = [this](gc::ui::Form &) {
         gc::ui::applyTheme(this);

@@ -1,5 +1,6 @@
 #pragma once
-// The prices at which an article was dealt in other documents, for this party or for all.
+// "Dernier Prix": the prices at which an article was dealt in other documents, for this party or
+// for all.
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"

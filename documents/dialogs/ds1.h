@@ -1,5 +1,5 @@
 #pragma once
-// The editor of a line's own designation (DESIGN2).
+// "DS1": the editor of a line's own designation (DESIGN2).
 
 #include "platform/db/datasource.h"
 #include "platform/ui/form.h"

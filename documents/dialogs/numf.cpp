@@ -1,5 +1,6 @@
 #include "documents/dialogs/numf.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/uicontrols.h"
@@ -38,9 +39,7 @@ void TNumF1::FormActivate()
     if (companyValid) {
         valid = companyValid();
     } else if (gc::core::hasData1()) {
-        gc::db::Dataset &s = gc::core::Data1().SOCIETE;
-        if (s.active() && !s.isEmpty())
-            valid = int(s.fieldByName(QStringLiteral("VALID")).asInteger());
+        valid = int(gc::core::companyInt(gc::core::Data1(), "VALID"));
     }
     Facture->setText(valid == 1 ? QStringLiteral("Facture") : QStringLiteral("BON"));
     Facture->setChecked(true);

@@ -1,5 +1,5 @@
 #pragma once
-// The document-type dialog: an ordinary document or a credit note, asked before a new
+// "N° Facture": the document-type dialog: an ordinary document or a credit note, asked before a new
 // document is created. TNumA1 is its twin made at start-up.
 
 #include "platform/ui/form.h"

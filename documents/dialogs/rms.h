@@ -1,6 +1,6 @@
 #pragma once
-// The free-units dialog of the line quantity rules: the quantity sold and the free quantity,
-// each a decimal number; a text that is not a number keeps the dialog open.
+// "Remise": the free-units dialog of the line quantity rules: the quantity sold and the free
+// quantity, each a decimal number; a text that is not a number keeps the dialog open.
 
 #include "core/data.h"
 #include "platform/ui/form.h"

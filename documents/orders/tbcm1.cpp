@@ -2,6 +2,7 @@
 
 #include "ui_tbcm1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
@@ -35,7 +36,7 @@ const EntryTraits &TBCM1::orderTraits()
         t.formName = "BCM1";
         t.caption = "BCM";
         t.searchCaller = "BCM1";
-        t.partyRole = 1;
+        t.partyRole = gc::core::PartyRole::Supplier;
         t.noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR";
         t.balanceWithEscTtc = false;
         t.designWidth = 395;
@@ -57,7 +58,7 @@ TBCM1::TBCM1(QWidget *parent) : SideEntryScreen(orderTraits(), parent), ui(std::
     LIG6->setVisible(false);
     setUpSideControls({{"REFER", 150}, {"DESIGN", 395}, {"COLIS", 50}, {"VRAC", 50}, {"QUANTITE", 65}, {"PRIX", 80},
                        {"MONT_HT", 150}, {"TVA", 40}});
-    LignesGrid->column(7).setReadOnly(false);
+    LignesGrid->columnByField(QStringLiteral("TVA"))->setReadOnly(false);
     // A line bought dearer than the article's last purchase price stands out.
     LignesGrid->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
         if (Field *st = cell.dataset.findField(QStringLiteral("ST")); st && st->asInteger() == 1)
@@ -207,6 +208,7 @@ void TBCM1::supplierProposal()
 {
     gc::core::TData1 &d = data();
     Statement artbcm(d.FBConnection1);
+    // The supplier's ordinary purchases: TP 1 (DocKind::Purchase), AV 1 (DocSign::Ordinary).
     artbcm.setSql(QStringLiteral(
         "SELECT BL.ART_ID, (BL.PRIX-(BL.PRIX*BL.RMS/100)) as Prix, A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
         "FROM BONS B, BONS_LIG BL, articles A\n"

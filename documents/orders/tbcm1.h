@@ -1,5 +1,5 @@
 #pragma once
-// Purchase-order entry: the lines of the current BCM order to a supplier, entered by article
+// "BCM": purchase-order entry: the lines of the current BCM order to a supplier, entered by article
 // search or barcode, or proposed from what left stock in a period.
 
 #include "documents/base/sideentry.h"

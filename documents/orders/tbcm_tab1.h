@@ -1,6 +1,6 @@
 #pragma once
-// The list of purchase orders: new, modify, consult and delete on the order entry screen, the
-// order prints, and the conversion of an order into a purchase.
+// "Bons de Commande": the list of purchase orders: new, modify, consult and delete on the order
+// entry screen, the order prints, and the conversion of an order into a purchase.
 
 #include "documents/base/sideconversion.h"
 

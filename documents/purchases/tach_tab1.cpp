@@ -1,5 +1,6 @@
 #include "documents/purchases/tach_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "documents/base/listcommands.h"
@@ -28,7 +29,7 @@ CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, b
 {
     CellStyle s;
     // 1. Credit note.
-    if (row.av == -1) {
+    if (row.av == gc::core::DocSign::CreditNote) {
         s.foreground = selected ? QColor(0x00, 0xFF, 0x00) : kRed;
         s.background = selected ? kSelectedBlue : QColor(0xE6, 0xE1, 0xCC);
     }

@@ -1,14 +1,15 @@
 #pragma once
-// The list of purchase documents (purchases and purchase credit notes): the document-list base
-// with its columns, keys and colours and the two purchase prints.
+// "Achats": the list of purchase documents (purchases and purchase credit notes): the document-list
+// base with its columns, keys and colours and the two purchase prints.
 
+#include "core/codes.h"
 #include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 
 namespace gc::documents {
 
 struct PurchaseRowFlags {
-    int av = 1, ok = 1, regId = 2;
+    int av = gc::core::DocSign::Ordinary, ok = 1, regId = 2;
 };
 gc::ui::CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, bool selected);
 

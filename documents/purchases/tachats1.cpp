@@ -1,5 +1,6 @@
 #include "documents/purchases/tachats1.h"
 
+#include "core/codes.h"
 #include "ui_tachats1.h"
 
 #include <QCheckBox>
@@ -14,7 +15,7 @@ const EntryTraits &TACHATS1::purchaseTraits()
         .formName = "ACHATS1",
         .caption = "A C H A T S",
         .searchCaller = "ACHATS1",
-        .partyRole = 1,
+        .partyRole = gc::core::PartyRole::Supplier,
         .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR",
         .balanceWithEscTtc = false,
         .columnAtCreate = 7,

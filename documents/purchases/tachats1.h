@@ -1,5 +1,5 @@
 #pragma once
-// Purchase entry: one purchase or purchase return of the current ACHATS document.
+// "A C H A T S": purchase entry: one purchase or purchase return of the current ACHATS document.
 
 #include "documents/base/entryscreen.h"
 

@@ -1,5 +1,6 @@
 #include "documents/sales/tven_tab1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
 #include "documents/base/listcommands.h"
@@ -39,7 +40,7 @@ CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool sele
     const bool orderCell = field == QLatin1String("ORDER_ID");
     const bool statusCell = field == QLatin1String("STATUS2");
     // 1. Credit note.
-    if (row.av == -1) {
+    if (row.av == gc::core::DocSign::CreditNote) {
         if (selected)
             s.background = kSelectedBlue;
         s.foreground = kRed;

@@ -1,8 +1,9 @@
 #pragma once
-// The list of wholesale sales documents (invoices and credit notes): the document-list base
-// with its columns, keys and colours, the column choice of the text filter, the not-delivered
+// "Ventes": the list of wholesale sales documents (invoices and credit notes): the document-list
+// base with its columns, keys and colours, the column choice of the text filter, the not-delivered
 // box, the two views of unconfirmed rows, confirmation, duplication and the print commands.
 
+#include "core/codes.h"
 #include "documents/base/doclist.h"
 #include "platform/ui/datagrid.h"
 
@@ -15,7 +16,7 @@ namespace gc::documents {
 
 // What the colour rules of the sales grid read of a row.
 struct SaleRowFlags {
-    int av = 1, ok = 1, valid = 0, orderId = 0, regId = 2, livred = 1;
+    int av = gc::core::DocSign::Ordinary, ok = 1, valid = 0, orderId = 0, regId = 2, livred = 1;
 };
 // The colours of a cell of the document grid, the column named by its field.
 gc::ui::CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool selected);

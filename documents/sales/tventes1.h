@@ -1,5 +1,6 @@
 #pragma once
-// Wholesale sales entry: one sale or sales credit note of the current VENTES document.
+// "V E N T E S": wholesale sales entry: one sale or sales credit note of the current VENTES
+// document.
 
 #include "documents/base/entryscreen.h"
 

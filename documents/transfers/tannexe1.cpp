@@ -1,5 +1,6 @@
 #include "documents/transfers/tannexe1.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "ui_tannexe1.h"
 
@@ -13,7 +14,7 @@ const EntryTraits &TANNEXE1::annexTraits()
         .formName = "ANNEXE1",
         .caption = "V E N T E S",
         .searchCaller = "ANNEXE1",
-        .partyRole = 0,
+        .partyRole = gc::core::PartyRole::Annex,
         .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT",
         .balanceWithEscTtc = false,
         .designWidth = 600,

@@ -1,5 +1,6 @@
 #pragma once
-// Annex transfer entry: one transfer of goods to an annex outlet (the current ANNEXE document).
+// "V E N T E S": annex transfer entry: one transfer of goods to an annex outlet (the current ANNEXE
+// document).
 
 #include "documents/base/entryscreen.h"
 

@@ -1,6 +1,7 @@
 #include "documents/web_orders/tweb_orders_tab1.h"
 
 #include "core/conversions.h"
+#include "core/codes.h"
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
@@ -166,10 +167,11 @@ void TWEB_ORDERS_TAB1::setUpOrderGrid(gc::ui::DataGrid *g)
     g->setColumns({QStringLiteral("CREATED_AT"), QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_CODE"),
                    QStringLiteral("BON_CODE"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
                    QStringLiteral("STATUS"), QStringLiteral("TOTAL_AMOUNT")});
-    const char *titles[] = {"DATE_TIME", "N°_COM.", "CODE_COM.", "NUM_BL", "SOCIETE", "ADRESSE", "STATUS",
-                            "MONTANT_TOTAL"};
-    for (int c = 0; c < 8; ++c)
-        g->column(c).setTitle(QString::fromUtf8(titles[c]));
+    const std::pair<const char *, const char *> titles[] = {
+        {"CREATED_AT", "DATE_TIME"}, {"ORDER_ID", "N°_COM."}, {"ORDER_CODE", "CODE_COM."}, {"BON_CODE", "NUM_BL"},
+        {"SOCIETE", "SOCIETE"},      {"ADRESSE", "ADRESSE"},  {"STATUS", "STATUS"},        {"TOTAL_AMOUNT", "MONTANT_TOTAL"}};
+    for (const auto &[field, title] : titles)
+        g->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
     g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::AlwaysShowSelection);
     g->setReadOnly(true);
 }
@@ -179,10 +181,11 @@ void TWEB_ORDERS_TAB1::setUpItemGrid(gc::ui::DataGrid *g)
     g->setColumns({QStringLiteral("PRODUCT_ID"), QStringLiteral("DESIGN1"), QStringLiteral("QUANTITY"),
                    QStringLiteral("PRICE"), QStringLiteral("DISCOUNT_PERCENTAGE"), QStringLiteral("PRIX_RMS"),
                    QStringLiteral("MONTANT"), QStringLiteral("STOCK2")});
-    const char *titles[] = {"ART_ID", "DESIGNATION", "QUANTITE", "PRIX", "REMISE", "PRIX Remisé", "MONTANT",
-                            "STOCK2"};
-    for (int c = 0; c < 8; ++c)
-        g->column(c).setTitle(QString::fromUtf8(titles[c]));
+    const std::pair<const char *, const char *> titles[] = {
+        {"PRODUCT_ID", "ART_ID"}, {"DESIGN1", "DESIGNATION"},  {"QUANTITY", "QUANTITE"}, {"PRICE", "PRIX"},
+        {"DISCOUNT_PERCENTAGE", "REMISE"}, {"PRIX_RMS", "PRIX Remisé"}, {"MONTANT", "MONTANT"}, {"STOCK2", "STOCK2"}};
+    for (const auto &[field, title] : titles)
+        g->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
     g->setOptions(gc::ui::consultationOptions());
     g->setReadOnly(true);
     g->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
@@ -302,14 +305,10 @@ void TWEB_ORDERS_TAB1::waitForAnswer(int orderId)
     clock.start();
     TraiterBtn->setEnabled(false);
     RejeterBtn->setEnabled(false);
-    struct Enable {
-        TWEB_ORDERS_TAB1 *s;
-        ~Enable()
-        {
-            s->TraiterBtn->setEnabled(true);
-            s->RejeterBtn->setEnabled(true);
-        }
-    } enable{this};
+    const gc::db::RestoreOnExit enable([this] {
+        TraiterBtn->setEnabled(true);
+        RejeterBtn->setEnabled(true);
+    });
     while (clock.elapsed() < answerWait) {
         QEventLoop loop;
         QTimer::singleShot(std::min<qint64>(50, std::max<qint64>(1, answerWait - clock.elapsed())), &loop,
@@ -386,7 +385,7 @@ void TWEB_ORDERS_TAB1::buildSale(int orderId)
     }
     quietly([&] { d.VEN_LIG.refresh(); });
     Dataset &tiers = d.TIERS;
-    tiers.setFilter(QStringLiteral("TR=2 or TR=3"));
+    tiers.setFilter(QStringLiteral("TR=2 or TR=3"));   // PartyRole::Customer or Both
     tiers.setFiltered(true);
     if (tiers.active())
         tiers.locate(QStringLiteral("TIERE_ID"), Value(customer));

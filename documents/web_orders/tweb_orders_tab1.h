@@ -1,8 +1,8 @@
 #pragma once
-// The web orders: the orders the shop has sent and that wait for handling (first page) and
-// every order whatever its status (second page), each with its items. An order is taken in
-// hand (the companion program must accept it), turned into a wholesale sale completed in the
-// sales entry screen, and written back; or it is rejected.
+// "Commandes en ligne": the web orders: the orders the shop has sent and that wait for handling
+// (first page) and every order whatever its status (second page), each with its items. An order is
+// taken in hand (the companion program must accept it), turned into a wholesale sale completed in
+// the sales entry screen, and written back; or it is rejected.
 //
 // The wait for the companion program's answer keeps the window alive: the answer arrives as
 // a database event handled by the main thread.

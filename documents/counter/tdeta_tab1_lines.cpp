@@ -1,0 +1,388 @@
+// The counter window's ticket lines: their grid, the scan and the pick of an article, the line
+// buttons and keys, the quantity and price through the calculator, the price level, the discount
+// and the profit view.
+#include "documents/counter/tdeta_tab1.h"
+
+#include "core/codes.h"
+#include "core/data.h"
+#include "core/rules/barcodescan.h"
+#include "documents/base/entrynames.h"
+#include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace gc::documents {
+
+void TDETA_TAB1::setUpLineGrid()
+{
+    LignesGrid->setColumns({QStringLiteral("TRIE"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
+                            QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_TTC"),
+                            QStringLiteral("Mont_TTC"), QStringLiteral("PMPA")});
+    const std::pair<const char *, const char *> titles[] = {
+        {"TRIE", "N°"},          {"DESIGN", "Désignation"}, {"QUANTITE", "Quantité"}, {"PRIX", "Prix Unit"},
+        {"RMS", "Rms"},          {"PRIX_TTC", "Prix remisé"}, {"Mont_TTC", "Montant"}};
+    for (const auto &[field, title] : titles)
+        LignesGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    for (const char *field : {"TRIE", "DESIGN", "PRIX_TTC", "Mont_TTC", "PMPA"})
+        LignesGrid->columnByField(QString::fromLatin1(field))->setReadOnly(true);
+    costColumn().setVisible(false);
+    LignesGrid->setOptions(gc::ui::consultationOptions());
+    LignesGrid->setReadOnly(true);
+    LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
+    LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
+        if (entryMode() == 1 && (e.text() == QLatin1String("+") || e.text() == QLatin1String("-"))) {
+            handled = true;
+            guarded([&] { CodeBarreKeyPress(e.text().at(0)); });
+            return;
+        }
+        if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter || e.key() == Qt::Key_Escape) {
+            handled = true;
+            guarded([&] { LignesGridKeyDown(e.key()); });
+        }
+    };
+}
+
+// ---- Lines ----
+
+// The article of ARTICLES onto the current line (in edit): ticket, sign, rate, cost, kind and
+// the price of the wholesale level, then of the selected level.
+void TDETA_TAB1::fillLineFromArticle(bool scanned)
+{
+    const Dataset &a = data().ARTICLES;
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!scanned)
+        F(l, "TP").setValue(F(h, "TP").value());
+    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    F(l, "TVA").setValue(F(a, "TVA").value());
+    F(l, "AV").setAsInteger(sign_);
+    if (I(l, "ST") == gc::core::LineState::Ordinary) {
+        if (companyText("STOCK") == QLatin1String("1"))
+            F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
+        else
+            F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
+    }
+    F(l, "ST").setValue(F(a, "ST").value());
+    const int wholesale = companyInt("PRIXGR");
+    if (wholesale >= 1 && wholesale <= 4)
+        F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(wholesale).toLatin1().constData()));
+    if (const int lv = level(); lv > 0)
+        F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(lv).toLatin1().constData()));
+}
+
+void TDETA_TAB1::scanCode(const QString &text)
+{
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    if (!entering() || entryMode() != 1)
+        return;
+    if (!text.isEmpty()) {
+        if (!a.filter().isEmpty())
+            a.setFilter(QString());
+        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::Counter))
+            return;
+    } else if (!hooks.pickArticle || !hooks.pickArticle(QString::fromLatin1(traits().searchCaller))) {
+        return;
+    }
+    {
+        // The price rule rests while the line is filled; it is back however the scan ends.
+        HandlerGuard price(F(l, "PRIX").onChange);
+        const bool fresh = editLineOfCurrentArticle();
+        fillLineFromArticle(true);
+        // The quantity rule writes the line.
+        F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
+    }
+    CodeBarre->clear();
+    postLine();
+    LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+    CodeBarre->setFocus();
+}
+
+void TDETA_TAB1::pickArticle()
+{
+    gc::core::TData1 &d = data();
+    Dataset &l = lines();
+    Dataset &a = d.ARTICLES;
+    if (!entering())
+        return;
+    const std::int64_t current = l.isEmpty() && l.state() != gc::db::DatasetState::Insert ? 0 : I(l, "ART_ID");
+    if (current > 0)
+        a.locate(QStringLiteral("ART_ID"), Value(current));
+    HandlerGuard pause(LignesGrid->onColEnter);
+    // The base's article search: without a choice the line is left as it was, a new one dropped.
+    if (articlePicked(l, current)) {
+        const std::int64_t article = I(a, "ART_ID");
+        const int row = rowOfLine(l, article, false);
+        if (row >= 0 && (current == 0 || l.recNo() != row + 1 || l.state() == gc::db::DatasetState::Insert)) {
+            if (l.state() == gc::db::DatasetState::Insert)
+                quietly([&] { l.cancel(); });
+            const gc::ui::GridOptions options = LignesGrid->options();
+            LignesGrid->setOptions(gc::ui::consultationOptions());
+            gc::ui::showError(QStringLiteral("Article déja Facturé"));
+            LignesGrid->setOptions(options);
+        }
+        if (current == 0 && l.state() != gc::db::DatasetState::Insert)
+            l.insert();
+        else if (!l.isEditing())
+            l.edit();
+        fillLineFromArticle(false);
+        Field &q = F(l, "QUANTITE");
+        {
+            HandlerGuard rule(q.onChange);
+            if (q.asMoney().isZero())
+                q.setAsMoney(Money::fromInt(1));
+            if (rule.saved())
+                rule.saved()(q);
+            postLine();
+        }
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+    }
+    postLine();
+    CodeBarre->clear();
+}
+
+void TDETA_TAB1::LignesGridEditButtonClick()
+{
+    if (entryMode() == 2)
+        pickArticle();
+}
+
+void TDETA_TAB1::LignesGridColEnter()
+{
+    Dataset &l = lines();
+    if (entryMode() == 2 && LignesGrid->selectedIndex() == lineColumn("DESIGN") && I(l, "ART_ID") == 0)
+        pickArticle();
+}
+
+void TDETA_TAB1::LIG1Click()
+{
+    Dataset &l = lines();
+    postLine();
+    l.insert();
+    if (entryMode() == 2)
+        LignesGrid->setSelectedIndex(lineColumn("DESIGN"));
+}
+
+void TDETA_TAB1::LIG2Click()
+{
+    gc::core::TData1 &d = data();
+    Dataset &s = d.SOCIETE;
+    const int former = companyInt("NCP");
+    auto setMode = [&](int mode) {
+        if (!s.active() || s.isEmpty())
+            return;
+        if (!s.isEditing())
+            s.edit();
+        F(s, "NCP").setAsInteger(mode);
+        s.post();
+    };
+    // The pick of free entry, whatever the mode; the mode comes back after.
+    setMode(2);
+    const gc::db::RestoreOnExit back([&] { quietly([&] { setMode(former); }); });
+    pickArticle();
+}
+
+void TDETA_TAB1::LIG3Click()
+{
+    if (deleteLineAsked(lines(), "DESIGN"))
+        quietly([this] { header().refreshRecord(); });
+}
+
+void TDETA_TAB1::QTClick()
+{
+    if (!entering())
+        return;
+    calculatorInto("QUANTITE");
+    const int sel = LignesGrid->selectedIndex();
+    LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn("QUANTITE")));
+    CodeBarre->clear();
+    LignesGrid->setFocus();
+    if (CodeBarre->isEnabled())
+        CodeBarre->setFocus();
+}
+
+void TDETA_TAB1::PRIXClick()
+{
+    if (!entering() || priceLocked())
+        return;
+    calculatorInto("PRIX");
+    const int sel = LignesGrid->selectedIndex();
+    if (sel > lineColumn("DESIGN"))
+        LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn("QUANTITE")));
+    CodeBarre->clear();
+    LignesGrid->setFocus();
+}
+
+void TDETA_TAB1::stepQuantity(int delta)
+{
+    Dataset &l = lines();
+    if (l.isEmpty())
+        return;
+    const Money q = M(l, "QUANTITE");
+    if (delta > 0 ? q < Money() : q <= Money())
+        return;
+    if (!l.isEditing())
+        l.edit();
+    F(l, "QUANTITE").setAsMoney(q + Money::fromInt(delta));
+    postLine();
+}
+
+void TDETA_TAB1::CodeBarreKeyPress(QChar key)
+{
+    if (!entering() || entryMode() != 1)
+        return;
+    if (key == QLatin1Char('+'))
+        stepQuantity(1);
+    else if (key == QLatin1Char('-'))
+        stepQuantity(-1);
+    CodeBarre->clear();
+}
+
+void TDETA_TAB1::CodeBarreKeyDown(int key)
+{
+    if (key == Qt::Key_Tab) {
+        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        CodeBarre->clear();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        scanCode(CodeBarre->text());
+}
+
+void TDETA_TAB1::HEUREKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    postLine();
+    CodeBarre->clear();
+    LignesGrid->setFocus();
+    if (CodeBarre->isEnabled())
+        CodeBarre->setFocus();
+}
+
+void TDETA_TAB1::LignesGridKeyDown(int key)
+{
+    if (key != Qt::Key_Escape) {
+        LignesGrid->commitEdit();
+        if (LignesGrid->selectedIndex() >= lineColumn("QUANTITE")) {
+            postLine();
+            Dataset &l = lines();
+            if (!l.eof())
+                l.next();
+            LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        }
+    }
+    postLine();
+    CodeBarre->clear();
+    LignesGrid->setFocus();
+}
+
+// ---- Price level, discount, profit ----
+
+void TDETA_TAB1::RadioGroup2Click()
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!entering() || !h.active() || h.isEmpty())
+        return;
+    const int lv = level();
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(lv);
+    h.post();
+    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        l.cancel();
+    if (l.isEmpty() || lv == 0)
+        return;
+    if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + RadioGroup2->items().value(lv - 1)
+                          + QStringLiteral(" pour ce bon ?")))
+        return;
+    const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
+    rewriteLines([&] {
+        if (I(l, "ST") == gc::core::LineState::Ordinary && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
+            F(l, "PRIX").setAsMoney(M(data().ARTICLES, column.constData()));
+    });
+    h.edit();
+    F(h, "CAT_ID").setAsInteger(lv);
+    h.post();
+    quietly([&] { h.refreshRecord(); });
+}
+
+void TDETA_TAB1::RadioGroup2Exit()
+{
+    Dataset &h = header();
+    if (!entering() || !h.active() || h.isEmpty())
+        return;
+    if (!h.isEditing())
+        h.edit();
+    F(h, "CAT_ID").setAsInteger(level());
+    h.post();
+}
+
+void TDETA_TAB1::ESCExit()
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!entering() || !h.active() || h.isEmpty())
+        return;
+    postHeader();
+    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        l.cancel();
+    const Money esc = M(h, "ESC");
+    rewriteLines([&] { F(l, "RMS").setAsMoney(esc); });
+    h.edit();
+    if (!l.isEmpty() && l.afterPost)
+        l.afterPost(l);
+    postHeader();
+    quietly([&] { h.refreshRecord(); });
+}
+
+void TDETA_TAB1::rewriteLines(const std::function<void()> &write)
+{
+    Dataset &l = lines();
+    HandlerGuard afterPost(l.afterPost);
+    l.first();
+    while (!l.eof()) {
+        quietly([&] {
+            l.edit();
+            write();
+            if (!l.post())
+                l.cancel();
+        });
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        l.next();
+    }
+}
+
+void TDETA_TAB1::hideProfit()
+{
+    profitShown_ = false;
+    BENIFICE->bind(nullptr, QString());
+    BENIFICE->clear();
+    costColumn().setVisible(false);
+}
+
+void TDETA_TAB1::ProfitClick()
+{
+    if (I(header(), "TP") <= gc::core::DocKind::Purchase)
+        return;
+    if (profitShown_) {
+        hideProfit();
+        return;
+    }
+    if (!companyPasswordGiven("PASSE"))
+        return;
+    profitShown_ = true;
+    BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
+    costColumn().setVisible(true);
+}
+
+} // namespace gc::documents

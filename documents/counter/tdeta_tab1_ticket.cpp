@@ -1,0 +1,196 @@
+// The counter window's ticket: a new ticket or credit note, the edit of a stored one under the
+// undo script, its confirmation (and print), its cancel.
+#include "documents/counter/tdeta_tab1.h"
+
+#include "core/codes.h"
+#include "core/data.h"
+#include "core/documentops.h"
+#include "core/session/loginstate.h"
+#include "core/undo/undoscript.h"
+#include "documents/base/entrynames.h"
+#include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "ui_tdeta_tab1.h"
+
+#include <QApplication>
+#include <QTime>
+
+namespace gc::documents {
+
+// ---- New ticket, edit, delete ----
+
+void TDETA_TAB1::NouvBtnClick() { newTicket(gc::core::DocSign::Ordinary); }
+
+void TDETA_TAB1::AvoirBtnClick() { newTicket(gc::core::DocSign::CreditNote); }
+
+void TDETA_TAB1::newTicket(int sign)
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    sign_ = sign;
+    {
+        HandlerGuard quiet(RadioGroup2->onClick);
+        const int dt = companyInt("PRIXDT");
+        RadioGroup2->setItemIndex(dt >= 1 && dt <= 4 ? dt - 1 : -1);
+    }
+    gc::core::loginState().EditMode = QStringLiteral("INSERT");
+    h.insert();
+    F(h, "OK").setAsInteger(0);
+    F(h, "ES").setAsInteger(0);
+    F(h, "TP").setAsInteger(gc::core::DocKind::Counter);
+    F(h, "AV").setAsInteger(sign);
+    F(h, "RG").setAsInteger(0);
+    F(h, "TIERE_ID").setAsInteger(0);
+    F(h, "BON_DATE").setAsDate(QDate::currentDate());
+    F(h, "HEURE").setValue(Value(QTime::currentTime()));
+    F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
+    F(h, "VALID").setAsInteger(0);
+    F(h, "PC_NAME").setAsString(d.pcName());
+    F(h, "REG_ID").setAsInteger(2);
+    F(h, "OBS").setAsString(companyText("OBS"));
+    F(h, "LIVRED").setAsInteger(1);
+    h.post();
+    quietly([&] { l.refresh(); });
+    ticketId_ = int(I(h, "BON_ID"));
+    hideProfit();
+    unlockTicket(true, true);
+    if (entryMode() == 2)
+        setFreeEntry(true);
+    CodeBarre->setFocus();
+    quietly([&] { d.ARTICLES.refresh(); });
+}
+
+void TDETA_TAB1::ModifBtnClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!h.active() || h.isEmpty())
+        return;
+    quietly([&] { h.refreshRecord(); });
+    quietly([&] { l.refresh(); });
+    const int ok = int(I(h, "OK"));
+    if (ok != 0 && ok != 1)
+        return;
+    ticketId_ = int(I(h, "BON_ID"));
+    sign_ = I(h, "AV") < 0 ? gc::core::DocSign::CreditNote : gc::core::DocSign::Ordinary;
+    gc::core::loginState().EditMode = QStringLiteral("EDIT");
+    hideProfit();
+    unlockTicket(true, true);
+    CodeBarre->setFocus();
+    if (entryMode() == 2)
+        setFreeEntry(true);
+    // What the cancel brings back: the ticket and its lines as they are stored now.
+    gc::core::undo::record(d, ticketId_, gc::core::undo::Script::Opening);
+    quietly([&] { d.ARTICLES.refresh(); });
+}
+
+// ---- Confirmation, cancel ----
+
+void TDETA_TAB1::confirm(bool withTextBoxes)
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!h.active() || h.isEmpty())
+        return;
+    LignesGrid->commitEdit();
+    // Only a line being typed is posted: a ticket without lines gets no empty line.
+    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        quietly([&] { l.cancel(); });
+    postLine();
+    unlockTicket(false, withTextBoxes);
+    lockForList();
+    designColumn().setEditButton(true);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (QWidget *quit = top->objectName() == QLatin1String("BarBtn12") ? top : top->findChild<QWidget *>(QStringLiteral("BarBtn12")))
+            quit->setEnabled(true);
+    d.EditArtIds.clear();
+    d.EditQuantities.clear();
+
+    // OK = 1: the database numbers the ticket. Two workstations confirming at once both succeed.
+    postHeader();
+    ticketId_ = int(I(h, "BON_ID"));
+    numberDocument();
+    quietly([&] { h.refreshRecord(); });
+    runUpdt();
+}
+
+void TDETA_TAB1::startNextIfAuto()
+{
+    if (companyText("AUTO_F1") == QLatin1String("Oui"))
+        newTicket(gc::core::DocSign::Ordinary);
+}
+
+void TDETA_TAB1::ValiderClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    confirm(false);
+    quietly([&] { h.refresh(); });
+    quietly([&] { lines().refresh(); });
+    relocate();
+    ui->DBGrid1->setFocus();
+    startNextIfAuto();
+}
+
+void TDETA_TAB1::ValiderImprimerClick()
+{
+    Dataset &h = header();
+    if (!h.active() || h.isEmpty())
+        return;
+    confirm(true);
+    if (I(h, "OK") == 1) {
+        quietly([&] { h.refresh(); });
+        quietly([&] { lines().refresh(); });
+        relocate();
+        printByTable(false);
+        ui->DBGrid1->setFocus();
+        startNextIfAuto();
+    }
+}
+
+void TDETA_TAB1::AnnulerClick()
+{
+    gc::core::TData1 &d = data();
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+                                         "Voulez vous vraiment annuler ?")))
+        return;
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    unlockTicket(false, true);
+    lockForList();
+    designColumn().setEditButton(true);
+    if (gc::core::loginState().EditMode == QLatin1String("INSERT")) {
+        quietly([&] {
+            if (h.isEditing())
+                h.cancel();
+        });
+        // A new ticket: the database removes its lines with it.
+        gc::core::dropDocument(d, ticketId_);
+        quietly([&] { h.refresh(); });
+        quietly([&] { h.last(); });
+        ticketId_ = int(I(h, "BON_ID"));
+    } else {
+        if (!h.isEditing())
+            h.edit();
+        F(h, "OK").setAsInteger(1);
+        h.post();
+        gc::core::undo::runRecorded(d);
+    }
+    d.EditArtIds.clear();
+    d.EditQuantities.clear();
+    quietly([&] { h.refresh(); });
+    quietly([&] { l.refresh(); });
+    relocate();
+    ui->DBGrid1->setFocus();
+}
+
+} // namespace gc::documents
