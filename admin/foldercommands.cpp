@@ -130,7 +130,7 @@ void TT3Click()
     try {
         gc::core::backupFolderDatabase(liveDatabase(), file, m->backupProgram());
     } catch (const gc::core::FolderFileError &e) {
-        gc::ui::showError(e.message());
+        gc::hooks::showError(e.message());
         return;
     }
     // The users and the settings beside it: without them the folder has no login.
@@ -138,9 +138,9 @@ void TT3Click()
         gc::core::backupInstallationDatabases(file, gc::core::usersDatabasePath(m->databaseRoot()),
                                               gc::core::paramsDatabasePath(m->ProgramDir), m->backupProgram());
     } catch (const gc::core::FolderFileError &e) {
-        gc::ui::showError(e.message());
+        gc::hooks::showError(e.message());
     }
-    gc::ui::showNotice(gc::core::backupWrittenText(file));
+    gc::hooks::showNotice(gc::core::backupWrittenText(file));
 }
 
 void TT4Click()
@@ -159,12 +159,12 @@ void TT4Click()
     auto &c = gc::core::Data1().FBConnection1;
     c.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::ui::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) { return gc::hooks::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
     gc::core::RestoreResult result;
     try {
         result = gc::core::restoreFolderDatabase(file, live, m->backupProgram(), options);
     } catch (const gc::core::FolderFileError &e) {
-        gc::ui::showError(e.message());
+        gc::hooks::showError(e.message());
     } catch (const std::exception &) {
         if (!fromLogin)
             openFolderDatabase(live, false);
@@ -180,7 +180,7 @@ void TT4Click()
         openFolderDatabase(live, false);
     }
     if (result.restored)
-        gc::ui::showNotice(gc::core::restoredText(result));
+        gc::hooks::showNotice(gc::core::restoredText(result));
 }
 
 void Consulter1Click()
@@ -216,11 +216,11 @@ void Consulter1Click()
             }
         }
         if (auto *f = dynamic_cast<const gc::core::FolderFileError *>(&e))
-            gc::ui::showError(f->message());
-        gc::ui::showNotice(QStringLiteral("Archive Inexistant Dans ce Repertoir"));
+            gc::hooks::showError(f->message());
+        gc::hooks::showNotice(QStringLiteral("Archive Inexistant Dans ce Repertoir"));
         return;
     }
-    gc::ui::showNotice(QStringLiteral("SAVE  Chargé"));
+    gc::hooks::showNotice(QStringLiteral("SAVE  Chargé"));
     setReturnButton(true);
 }
 
@@ -232,7 +232,7 @@ void retour()
     openFolderDatabase(liveDatabase(), false);
     paintTheme(m);
     setReturnButton(false);
-    gc::ui::showNotice(QStringLiteral("Retour à l'Exercice en Cours Acomplit"));
+    gc::hooks::showNotice(QStringLiteral("Retour à l'Exercice en Cours Acomplit"));
     m->setMemo3(gc::ui::themeColorText(m->P1()));
     paintTheme(m);
 }
@@ -250,9 +250,9 @@ void Action1Execute()
                                           QDir(mount).filePath(QStringLiteral("Brevan/Donnees/") + gc::core::folderCode(id)));
     }
     if (copied)
-        gc::ui::showNotice(QStringLiteral("Copie effectuée avec succès"));
+        gc::hooks::showNotice(QStringLiteral("Copie effectuée avec succès"));
     else
-        gc::ui::showNotice(QStringLiteral("Copie non effectuée"));
+        gc::hooks::showNotice(QStringLiteral("Copie non effectuée"));
 }
 
 } // namespace gc::admin

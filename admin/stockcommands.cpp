@@ -57,7 +57,7 @@ void T5Click()
 {
     if (!securityPasswordGiven())
         return;
-    if (!gc::ui::askYesNo(QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")))
+    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")))
         return;
     auto &d = gc::core::Data1();
     emptyStockForInventory(d.FBConnection1);
@@ -69,7 +69,7 @@ void T6Click()
 {
     if (!securityPasswordGiven())
         return;
-    if (!gc::ui::askYesNo(QStringLiteral("Etes vous sûr de vouloir supprimer les stock 0 ?")))
+    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir supprimer les stock 0 ?")))
         return;
     auto &d = gc::core::Data1();
     deleteZeroStockArticles(d.FBConnection1);
@@ -84,7 +84,7 @@ bool changePassword(gc::db::Dataset &ds, const QString &column, const PasswordDi
     if (!typed || !ds.active() || ds.isEmpty())
         return false;
     if (!gc::core::storedPasswordMatches(ds, column, *typed)) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         return false;
     }
     // The new one typed twice, masked; it is stored as a hash.
@@ -99,7 +99,7 @@ bool changePassword(gc::db::Dataset &ds, const QString &column, const PasswordDi
     if (!again)
         return false;
     if (*again != *chosen) {
-        gc::ui::showError(QString::fromUtf8(gc::core::kPasswordsDifferText));
+        gc::hooks::showError(QString::fromUtf8(gc::core::kPasswordsDifferText));
         return false;
     }
     try {

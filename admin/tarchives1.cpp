@@ -22,7 +22,7 @@ TArchives1::TArchives1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TArch
     setEnterButton(ui->ToolButton1);
     setButtonResult(ui->ToolButton2, gc::ui::ModalResult::Cancel);
     setEscButton(ui->ToolButton2);
-    connect(ui->ToolButton1, &QPushButton::clicked, this, [this] { gc::ui::guarded([this] { ToolButton1Click(); }); });
+    connect(ui->ToolButton1, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { ToolButton1Click(); }); });
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
 }
 
@@ -39,7 +39,7 @@ void TArchives1::ToolButton1Click()
     const QString year = ui->Archi->text().trimmed();
     // The year becomes a folder name: four digits and nothing else.
     if (!gc::core::isArchiveYear(year)) {
-        gc::ui::showError(QStringLiteral("L'année d'archive doit comporter quatre chiffres."));
+        gc::hooks::showError(QStringLiteral("L'année d'archive doit comporter quatre chiffres."));
         ui->Archi->setFocus();
         return;
     }
@@ -53,10 +53,10 @@ void TArchives1::ToolButton1Click()
             throw gc::core::FolderFileError(archive);
         openFolderDatabase(archive, true);
     } catch (const std::exception &) {
-        gc::ui::showNotice(QStringLiteral("Archive Inexistant Dans ce Repertoir"));
+        gc::hooks::showNotice(QStringLiteral("Archive Inexistant Dans ce Repertoir"));
         return;
     }
-    gc::ui::showNotice(QStringLiteral("Archive  ") + year + QStringLiteral("  Chargé"));
+    gc::hooks::showNotice(QStringLiteral("Archive  ") + year + QStringLiteral("  Chargé"));
     setReturnButton(true);
     m->setMemo3(gc::ui::themeColorText(m->P3()));
     gc::ui::applyTheme(m);

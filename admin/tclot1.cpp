@@ -32,7 +32,7 @@ TCLOT1::TCLOT1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TCLOT1)
     setEnterButton(ui->BitBtn1);
     setButtonResult(ui->BitBtn2, gc::ui::ModalResult::Cancel);
     setEscButton(ui->BitBtn2);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { gc::ui::guarded([this] { BitBtn1Click(); }); });
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { BitBtn1Click(); }); });
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
     ui->ClotDate->setDate(gc::core::proposedClosingDate(gc::os::today()));
 }
@@ -69,12 +69,12 @@ void TCLOT1::BitBtn1Click()
 
     // What stops the closing is said before anything is written.
     if (gc::core::otherWorkstations(d.FBConnection1) > 0) {
-        gc::ui::showError(QString::fromUtf8(gc::core::kClosingInUseText));
+        gc::hooks::showError(QString::fromUtf8(gc::core::kClosingInUseText));
         return;
     }
     const QStringList obstacles = gc::core::closingObstacles(d.FBConnection1, closingDate);
     if (!obstacles.isEmpty()) {
-        gc::ui::showError(QStringLiteral("La clôture est refusée, le dossier contient :\r- %1")
+        gc::hooks::showError(QStringLiteral("La clôture est refusée, le dossier contient :\r- %1")
                               .arg(obstacles.join(QStringLiteral("\r- "))));
         return;
     }
@@ -100,7 +100,7 @@ void TCLOT1::BitBtn1Click()
     }
     if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
         ui->ProgressBar1->setValue(0);
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         finish();
         return;
     }
@@ -114,13 +114,13 @@ void TCLOT1::BitBtn1Click()
         gc::core::closeYear(c, closingDate, int(gc::core::loginState().CurrentUserId), [this] { step(); });
         done = true;
     } catch (const gc::core::ClosingError &e) {
-        gc::ui::showError(e.message());
+        gc::hooks::showError(e.message());
     } catch (const std::exception &e) {
-        gc::ui::showError(QString::fromLocal8Bit(e.what()));
+        gc::hooks::showError(QString::fromLocal8Bit(e.what()));
     }
 
     // 13. The folder opened again, whatever happened.
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         c.ensureConnected();
         if (m)
             m->DossierdeTravails1Click();
@@ -130,12 +130,12 @@ void TCLOT1::BitBtn1Click()
     ui->ProgressBar1->setValue(0);
     if (done) {
         int year = 0;
-        gc::ui::guarded([&] {
+        gc::hooks::guarded([&] {
             gc::db::Statement s(c);
             s.setSql(QStringLiteral("SELECT FIRST 1 ANNEE FROM SOCIETE"));
             year = int(s.scalar().toInt());
         });
-        gc::ui::showNotice(gc::core::closingDoneText(year));
+        gc::hooks::showNotice(gc::core::closingDoneText(year));
     }
     finish();
 }

@@ -24,7 +24,7 @@ TINV_MAJ1::TINV_MAJ1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TINV_MA
     gc::ui::centerOnScreen(this);
     setButtonResult(ui->ToolButton1, gc::ui::ModalResult::Cancel);
     setEscButton(ui->ToolButton1);
-    connect(ui->SCButton1, &QPushButton::clicked, this, [this] { gc::ui::guarded([this] { SCButton1Click(); }); });
+    connect(ui->SCButton1, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { SCButton1Click(); }); });
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
 
     ARTICLES.setConnection(&gc::core::Data1().FBConnection1);
@@ -37,7 +37,7 @@ TINV_MAJ1::TINV_MAJ1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TINV_MA
     ui->DBGrid2->setDataSource(&S_ARTICLES0);
     ui->DBGrid2->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK")});
     ui->Edit1->setText(defaultYearFolder());
-    gc::ui::guarded([this] { FormCreate(); });
+    gc::hooks::guarded([this] { FormCreate(); });
 }
 
 QString TINV_MAJ1::defaultYearFolder()
@@ -110,7 +110,7 @@ void TINV_MAJ1::SCButton1Click()
     try {
         gc::core::carryOverOpeningStock(gc::core::Data1().FBConnection1, previousDatabase());
     } catch (const gc::core::CarryOverError &e) {
-        gc::ui::showError(e.message());
+        gc::hooks::showError(e.message());
     }
     auto &articles = gc::core::Data1().ARTICLES;
     if (articles.active())

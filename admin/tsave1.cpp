@@ -22,7 +22,7 @@ Tsave1::Tsave1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::Tsave1)
     setEnterButton(ui->BitBtn1);
     setButtonResult(ui->BitBtn2, gc::ui::ModalResult::Cancel);
     setEscButton(ui->BitBtn2);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { gc::ui::guarded([this] { BitBtn1Click(); }); });
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { BitBtn1Click(); }); });
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
     // The archives go beside the program: the current folder when the dialog is made.
     programFolder_ = QDir::currentPath();
@@ -52,7 +52,7 @@ void Tsave1::BitBtn1Click()
     const QString year = ui->Archi->text().trimmed();
     // The year becomes a folder name: four digits and nothing else.
     if (!gc::core::isArchiveYear(year)) {
-        gc::ui::showError(QStringLiteral("L'année d'exercice doit comporter quatre chiffres."));
+        gc::hooks::showError(QStringLiteral("L'année d'exercice doit comporter quatre chiffres."));
         ui->Archi->setFocus();
         return;
     }
@@ -64,7 +64,7 @@ void Tsave1::BitBtn1Click()
     target_ = gc::core::archiveDatabasePath(root.isEmpty() ? programFolder_ : root, year, id);
     const QString file = gc::core::fileOfThisComputer(target_);
     if (!file.isEmpty() && QFileInfo::exists(file)
-        && !gc::ui::askOverwrite(QStringLiteral("Fichier déja existant\rEtes vous sûr de vouloir le ecraser ???"))) {
+        && !gc::hooks::askOverwrite(QStringLiteral("Fichier déja existant\rEtes vous sûr de vouloir le ecraser ???"))) {
         outcome_ = Outcome::Kept;
         setModalResult(gc::ui::ModalResult::Ok);
         return;
@@ -74,7 +74,7 @@ void Tsave1::BitBtn1Click()
         outcome_ = Outcome::Written;
     } catch (const gc::core::FolderFileError &e) {
         outcome_ = Outcome::Failed;
-        gc::ui::showError(QStringLiteral("L'Opération a Echouée !\r%1").arg(e.message()));
+        gc::hooks::showError(QStringLiteral("L'Opération a Echouée !\r%1").arg(e.message()));
     }
     setModalResult(gc::ui::ModalResult::Ok);
 }

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     gc::ui::installWidgetServices();
     // Every file of the installation is named relative to the program folder.
     gc::os::enterProgramFolder();
-    gc::ui::setFailureLogFolder(gc::os::programFolder());
+    gc::hooks::setFailureLogFolder(gc::os::programFolder());
     // One database account for every connection and for the backup tool.
     gc::core::loadDatabaseAccount(gc::os::programFolder());
     // Caught before the engine loads, which would otherwise take these signals for itself and
@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     gc::os::TerminationRequests termination([](int) { gc::app::endOnRequest(); });
     // The engine shares its lock tables with gbak and the other copies of the program. Without
     // them (a program folder that cannot be written) nothing can be opened: one message, the end.
-    const bool engineReady = gc::ui::guarded([] {
+    const bool engineReady = gc::hooks::guarded([] {
         const QString root = QDir(gc::os::programFolder()).filePath(QStringLiteral("firebird"));
         try {
             gc::db::setupSharedEngine({root, {}, {}});

@@ -86,7 +86,7 @@
 namespace gc::app {
 
 using gc::mainwindow::TGcMain1;
-using gc::ui::guarded;
+using gc::hooks::guarded;
 
 Startup::Startup(StartupOptions options)
     : options_(std::move(options)), lock_(QString::fromLatin1(kInstanceName), options_.lockFolder)
@@ -132,17 +132,17 @@ template <class T> void Startup::createList(const QString &name)
 void Startup::createScreens()
 {
     // A failure is said in plain words; the engine's text goes to the program folder's log.
-    gc::ui::setFailureLogFolder(QDir::currentPath());
-    gc::ui::setDatabaseErrorExplainer(&gc::core::explainDatabaseError);
+    gc::hooks::setFailureLogFolder(QDir::currentPath());
+    gc::hooks::setDatabaseErrorExplainer(&gc::core::explainDatabaseError);
 
     // 1-2. One running copy: a second one warns and carries on.
     if (!lock_.tryAcquire()) {
         otherInstance_ = true;
-        gc::ui::showError(QString::fromUtf8(kAlreadyRunningText));
+        gc::hooks::showError(QString::fromUtf8(kAlreadyRunningText));
     }
 
     // 3.
-    gc::ui::setApplicationTitle(QString::fromUtf8(kApplicationTitle));
+    gc::hooks::setApplicationTitle(QString::fromUtf8(kApplicationTitle));
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
 
     // 4. The main window first: the database root is loaded before the data module needs it.
@@ -168,7 +168,7 @@ void Startup::createScreens()
                 full << problem;
         }
         if (!full.isEmpty()) {
-            gc::ui::showError(full.join(QLatin1Char('\r'))
+            gc::hooks::showError(full.join(QLatin1Char('\r'))
                               + QStringLiteral("\rLibérez de la place sur le disque puis relancez le programme."));
             terminate_ = true;
             return;
@@ -199,7 +199,7 @@ void Startup::createScreens()
     guarded([m] {
         for (const gc::core::MissingDatabase &missing : gc::core::missingInstallationDatabases(
                  gc::core::usersDatabasePath(m->databaseRoot()), gc::core::paramsDatabasePath(m->ProgramDir), m->ProgramDir))
-            if (gc::ui::askYesNo(gc::core::restoreMissingQuestion(missing)))
+            if (gc::hooks::askYesNo(gc::core::restoreMissingQuestion(missing)))
                 gc::core::restoreInstallationDatabase(missing.backup, missing.database, m->backupProgram());
     });
     // Without the users and settings databases no one can sign in: one message, and the end.
@@ -330,13 +330,13 @@ void Startup::restoreFromLogin(int dosId)
     if (folder.connected() && folder.connectionString() == database)
         folder.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::ui::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) { return gc::hooks::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
     try {
         const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(file, database, m->backupProgram(), options);
         if (result.restored)
-            gc::ui::showNotice(gc::core::restoredText(result));
+            gc::hooks::showNotice(gc::core::restoredText(result));
     } catch (const gc::core::FolderFileError &e) {
-        gc::ui::showError(e.message());
+        gc::hooks::showError(e.message());
     } catch (...) {
         m->RestoreFromLogin = false;
         throw;
@@ -507,7 +507,7 @@ void Startup::registerReportCommands()
                 } catch (const gc::db::DatabaseError &e) {
                     if (gc::core::failureKind(e) != gc::core::FailureKind::Missing)
                         throw gc::mainwindow::commandFailure(QStringLiteral("La liste des soldes initiaux n'a pas pu être établie"), e);
-                    gc::ui::showError(QString::fromUtf8(kNoPreviousYearText));
+                    gc::hooks::showError(QString::fromUtf8(kNoPreviousYearText));
                 }
             });
         });

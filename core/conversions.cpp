@@ -331,7 +331,7 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
     for (int r = 0; r < l.recordCount(); ++r) {
         const Money q = l.valueAt(r, field(l, "QUANTITE")).toMoney();
         if (q.raw() % Money::Scale != 0) {
-            gc::ui::showError(QStringLiteral("Commande web : les quantités doivent être des nombres entiers."));
+            gc::hooks::showError(QStringLiteral("Commande web : les quantités doivent être des nombres entiers."));
             throw gc::db::Abort();
         }
     }

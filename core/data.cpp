@@ -176,7 +176,7 @@ void TData1::setUpComponents()
     // A failure while handling an event is shown like any other error of the program.
     for (gc::db::EventListener *l : {&IBCAlerter1, &IBCAlerter2}) {
         l->setGate([] { return gc::db::ruleDepth() == 0; });
-        l->setErrorHandler([](std::exception_ptr e) { gc::ui::reportException(e); });
+        l->setErrorHandler([](std::exception_ptr e) { gc::hooks::reportException(e); });
     }
     IBCAlerter1.setHandler([this](const QString &name, int count) { IBCAlerter1Event(name, count); });
     IBCAlerter2.setHandler([this](const QString &name, int count) { IBCAlerter2Event(name, count); });

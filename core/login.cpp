@@ -145,7 +145,7 @@ bool LoginFlow::signIn(const QString &password)
 
     Dataset &users = data_.USERS;
     if (users.isEmpty()) {
-        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
     // Each failure in a row makes this user wait longer on this workstation, and is recorded.
@@ -154,7 +154,7 @@ bool LoginFlow::signIn(const QString &password)
     waitBeforeSignIn(attempts.waitBefore(userId, gc::os::now()));
     if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), password)) {
         attempts.failed(userId, users.fieldByName(QStringLiteral("LIBELET")).asString(), gc::os::now());
-        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
     attempts.succeeded(userId);
@@ -164,7 +164,7 @@ bool LoginFlow::signIn(const QString &password)
 
     // A database an interrupted restore left out of service, or without its file.
     recoverFolderDatabase(folderDatabase(dosId), [this](const QString &kept) {
-        return gc::ui::askYesNo(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
+        return gc::hooks::askYesNo(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
     });
     // A folder that cannot be opened is named with what to do about it, not in the engine's words.
     const FailureSubject subject{DatabaseFile::Folder, folderDatabase(dosId), dosId, selectedFolderName()};
@@ -189,13 +189,13 @@ bool LoginFlow::signIn(const QString &password)
     // An administrator reads the failed sign-ins nobody has read yet.
     if (users.fieldByName(QStringLiteral("TP")).asInteger() == UserType::Administrator) {
         if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
-            gc::ui::showNotice(failures);
+            gc::hooks::showNotice(failures);
     }
     // Documents entered today would take a date outside the folder's fiscal year: said at once.
     if (data_.SOCIETE.active() && !data_.SOCIETE.isEmpty()) {
         const int year = int(data_.SOCIETE.fieldByName(QStringLiteral("ANNEE")).asInteger());
         if (const QString outside = outsideFiscalYearText(year, todayDate()); !outside.isEmpty())
-            gc::ui::showNotice(outside);
+            gc::hooks::showNotice(outside);
     }
     offerSecurityPasswordChange();
     return true;
@@ -210,21 +210,21 @@ bool LoginFlow::offerSecurityPasswordChange()
     const QString current = QString::fromLatin1(kDefaultSecurityPassword);
     if (!societe.active() || societe.isEmpty() || !storedPasswordMatches(societe, QStringLiteral("PASSE"), current))
         return false;
-    if (!gc::ui::askYesNo(QString::fromUtf8(kDefaultSecurityPasswordQuestion)))
+    if (!gc::hooks::askYesNo(QString::fromUtf8(kDefaultSecurityPasswordQuestion)))
         return false;
     // The new one typed twice, masked, as every password change.
     const std::optional<QString> chosen = askNewPassword(QString::fromUtf8(kNewPasswordCaption));
     if (!chosen)
         return false;
     if (chosen->isEmpty() || *chosen == current) {
-        gc::ui::showError(QString::fromUtf8(kDefaultSecurityPasswordKept));
+        gc::hooks::showError(QString::fromUtf8(kDefaultSecurityPasswordKept));
         return false;
     }
     const std::optional<QString> again = askNewPassword(QString::fromUtf8(kConfirmPasswordCaption));
     if (!again)
         return false;
     if (*again != *chosen) {
-        gc::ui::showError(QString::fromUtf8(kPasswordsDifferText));
+        gc::hooks::showError(QString::fromUtf8(kPasswordsDifferText));
         return false;
     }
     try {
@@ -353,14 +353,14 @@ bool LoginFlow::adminGuard()
 {
     Dataset &users = data_.USERS;
     if (users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator) {
-        gc::ui::showError(QString::fromUtf8(kNotAllowedText));
+        gc::hooks::showError(QString::fromUtf8(kNotAllowedText));
         return false;
     }
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
     if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), *typed)) {
-        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
     return true;
@@ -409,7 +409,7 @@ bool LoginFlow::newFolder()
     const QString database = dir + QStringLiteral("/GESTION.FDB");
     if (gc::os::fileExists(database)) {
         const QString name = doss.fieldByName(QStringLiteral("DOS_NAME")).asString();
-        if (!gc::ui::askOkCancel(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
+        if (!gc::hooks::askOkCancel(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
             doss.deleteRecord();
             doss.refresh();
             return false;
@@ -448,7 +448,7 @@ bool LoginFlow::deleteFolder()
     Dataset &doss = data_.DOSS;
     if (doss.isEmpty())
         return false;
-    if (!gc::ui::askOkCancel(deleteFolderQuestion(selectedFolderName())))
+    if (!gc::hooks::askOkCancel(deleteFolderQuestion(selectedFolderName())))
         return false;
     const int id = selectedFolderId();
     // The database where every workstation reaches it: a file of this computer only on the
@@ -458,7 +458,7 @@ bool LoginFlow::deleteFolder()
     if (file.isEmpty()) {
         gc::db::Connection place;
         place.setDatabase(database);
-        gc::ui::showError(QString::fromUtf8(kFolderElsewhereText).arg(folderCode(id), place.params().host));
+        gc::hooks::showError(QString::fromUtf8(kFolderElsewhereText).arg(folderCode(id), place.params().host));
         return false;
     }
     if (!databaseFree(id, database))
@@ -484,7 +484,7 @@ bool LoginFlow::databaseFree(int dosId, const QString &database)
     };
     if (main.connected() && (databaseOf(main) == folderDatabase(dosId) || databaseOf(main) == database
                              || same(databaseOf(main), file))) {
-        gc::ui::showError(QString::fromUtf8(kFolderOpenText).arg(code));
+        gc::hooks::showError(QString::fromUtf8(kFolderOpenText).arg(code));
         return false;
     }
     try {
@@ -495,7 +495,7 @@ bool LoginFlow::databaseFree(int dosId, const QString &database)
     } catch (const FolderFileError &) {
         // In use, or not reachable to be checked: treated as in use.
     }
-    gc::ui::showError(QString::fromUtf8(kFolderInUseText).arg(code));
+    gc::hooks::showError(QString::fromUtf8(kFolderInUseText).arg(code));
     return false;
 }
 
@@ -568,7 +568,7 @@ bool LoginFlow::validateAll()
     Connection &folder = folderConnection(side);
     runDailyValidation(folder, todayDate());
     fillLineDates(folder);
-    gc::ui::showNotice(QString::fromUtf8(kValidateAllDone));
+    gc::hooks::showNotice(QString::fromUtf8(kValidateAllDone));
     return true;
 }
 
@@ -582,10 +582,10 @@ bool LoginFlow::emptyDatabase()
     if (!typed)
         return false;
     if (*typed != QLatin1String(kMaintenanceCode)) {
-        gc::ui::showError(QString::fromLatin1(kWrongPasswordText));
+        gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
-    if (!gc::ui::askOkCancel(QString::fromUtf8(kEmptyDatabaseQuestion)))
+    if (!gc::hooks::askOkCancel(QString::fromUtf8(kEmptyDatabaseQuestion)))
         return false;
 
     const int id = selectedFolderId();
@@ -595,7 +595,7 @@ bool LoginFlow::emptyDatabase()
     if (otherWorkstations(folder) > 0) {
         if (&folder == &side)
             side.close();
-        gc::ui::showError(QString::fromUtf8(kEmptyDatabaseInUseText).arg(folderCode(id)));
+        gc::hooks::showError(QString::fromUtf8(kEmptyDatabaseInUseText).arg(folderCode(id)));
         return false;
     }
     // The folder as it was, kept where the restore (F9) looks first.
@@ -608,7 +608,7 @@ bool LoginFlow::emptyDatabase()
         } catch (const FolderFileError &e) {
             if (&folder == &side)
                 side.close();
-            gc::ui::showError(QString::fromUtf8(kEmptyDatabaseNoBackupText).arg(e.message()));
+            gc::hooks::showError(QString::fromUtf8(kEmptyDatabaseNoBackupText).arg(e.message()));
             return false;
         }
         emptyingBackup_ = target;
@@ -665,7 +665,7 @@ bool LoginFlow::emptyDatabase()
     } else {
         side.close();
     }
-    gc::ui::showError(QString::fromUtf8(kEmptyDatabaseDone));
+    gc::hooks::showError(QString::fromUtf8(kEmptyDatabaseDone));
     return true;
 }
 

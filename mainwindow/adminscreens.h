@@ -17,7 +17,7 @@ template <class T> std::function<void()> modalScreen(QWidget *parent)
 {
     QPointer<QWidget> owner = parent;
     return [owner] {
-        gc::ui::guarded([&] {
+        gc::hooks::guarded([&] {
             T screen(owner.data());
             screen.showModal();
         });

@@ -127,7 +127,7 @@ TGcMain1::TGcMain1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TGcMain1)
     };
     setUpCommands();
     registerOpeners();
-    gc::ui::guarded([this] { FormCreate(); });
+    gc::hooks::guarded([this] { FormCreate(); });
     applyCommandStates();
 }
 
@@ -282,7 +282,7 @@ void TGcMain1::FormCreate()
     ui->Memo1->setPlainText(*root);
     // A program folder copied with its PATCH.TXT goes on with the original's data: said.
     if (const QString other = gc::core::otherDataFolderText(*root, ProgramDir, ComputerName()); !other.isEmpty())
-        gc::ui::showNotice(other);
+        gc::hooks::showNotice(other);
 
     // 9. The web-order button.
     button(QStringLiteral("webbtn"))->setVisible(gc::os::fileExists(gc::os::findCaseInsensitive(here, kConfigsFile)));
@@ -306,12 +306,12 @@ void TGcMain1::changeEvent(QEvent *e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        gc::ui::guarded([this] { FormActivate(); });
+        gc::hooks::guarded([this] { FormActivate(); });
 }
 
 void TGcMain1::closeEvent(QCloseEvent *e)
 {
-    gc::ui::guarded([this] { FormClose(); });
+    gc::hooks::guarded([this] { FormClose(); });
     QMainWindow::closeEvent(e);
 }
 
@@ -329,7 +329,7 @@ void TGcMain1::FormClose()
         // 2. The folder marker file; a missing one is no error.
         gc::os::removeFile(gc::os::findCaseInsensitive(QDir::currentPath(), QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'))));
         // 3.
-        gc::ui::guarded([this] { AUTOSAV(); });
+        gc::hooks::guarded([this] { AUTOSAV(); });
     }
 
     // 4.
@@ -426,13 +426,13 @@ void TGcMain1::AUTOSAV()
         gc::core::logToolNote(QStringLiteral("Fin demandée par le système : sauvegarde automatique %1")
                                   .arg(written.isEmpty() ? QStringLiteral("non faite") : QStringLiteral("faite")));
         if (!failed.isEmpty())
-            gc::ui::logFailure(failed, QString());
+            gc::hooks::logFailure(failed, QString());
         return;
     }
     if (!failed.isEmpty())
-        gc::ui::showError(failed);
+        gc::hooks::showError(failed);
     if (!written.isEmpty())
-        gc::ui::showNotice(written.join(QStringLiteral("\r")));
+        gc::hooks::showNotice(written.join(QStringLiteral("\r")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -601,7 +601,7 @@ bool TGcMain1::runCommand(const QString &name)
     if (!row || !row->handler || !commandUsable(name))
         return false;
     const QString handler = QString::fromLatin1(row->handler);
-    gc::ui::guarded([&] { gc::core::commands().run(handler); });
+    gc::hooks::guarded([&] { gc::core::commands().run(handler); });
     return true;
 }
 
@@ -694,9 +694,9 @@ void TGcMain1::DossierdeTravails1Click()
     // were being entered: their stock and amounts already count, so the user is told which
     // ones to finish or delete.
     QString notice;
-    gc::ui::guarded([&] { notice = gc::core::unconfirmedDocumentsNotice(gc::core::unconfirmedDocuments(data)); });
+    gc::hooks::guarded([&] { notice = gc::core::unconfirmedDocumentsNotice(gc::core::unconfirmedDocuments(data)); });
     if (!notice.isEmpty())
-        gc::ui::showNotice(notice);
+        gc::hooks::showNotice(notice);
 }
 
 void TGcMain1::Dossiers1Click()
@@ -714,7 +714,7 @@ void TGcMain1::BarBtn12Click()
         back();
         return;
     }
-    if (gc::ui::askYesNo(QStringLiteral("Etes vous sûr de vouloir quitter l'application'")))
+    if (gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir quitter l'application'")))
         close();
 }
 

@@ -85,7 +85,7 @@ TEXCEL1::TEXCEL1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         {ui->BDetComptoir, &TEXCEL1::DetComptoirClick},
     };
     for (const auto &[button, handler] : buttons) {
-        connect(button, &QPushButton::clicked, this, [this, h = handler] { gc::ui::guarded([&] { (this->*h)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, h = handler] { gc::hooks::guarded([&] { (this->*h)(); }); });
     }
 
     LIGNES.setSql(QStringLiteral("SELECT B.BON_NUM, F.*, A.DESIGN, A.UNIT, A.REFER\n"

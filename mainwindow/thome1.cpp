@@ -90,9 +90,9 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
     setObjectName(QStringLiteral("Home1"));
 
     const auto click = [this](QAbstractButton *b, std::function<void()> f) {
-        connect(b, &QAbstractButton::clicked, this, [f] { gc::ui::guarded(f); });
+        connect(b, &QAbstractButton::clicked, this, [f] { gc::hooks::guarded(f); });
     };
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { gc::ui::guarded([this] { PageControl1Change(); }); });
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { gc::hooks::guarded([this] { PageControl1Change(); }); });
     click(ui->CalculerCL, [this] { CalculerClick(3); });
     click(ui->CalculerFR, [this] { CalculerClick(4); });
     click(ui->CheckBox1, [this] { CheckBox1Click(); });
@@ -102,7 +102,7 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
     click(ui->ExcelBtn, [this] { ExcelClick(); });
     click(ui->ProformaBtn, [this] { ProformaClick(); });
     click(ui->ImprimerBtn, [this] { ImprimerClick(); });
-    ui->Image1->installEventFilter(new DoubleClick(this, [this] { gc::ui::guarded([this] { Image1DblClick(); }); }));
+    ui->Image1->installEventFilter(new DoubleClick(this, [this] { gc::hooks::guarded([this] { Image1DblClick(); }); }));
 
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
@@ -149,9 +149,9 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
 
     onShow = [this](gc::ui::Form &) {
         ui->Label2->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        gc::ui::guarded([this] { FormShow(); });
+        gc::hooks::guarded([this] { FormShow(); });
     };
-    onActivate = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormActivate(); }); };
+    onActivate = [this](gc::ui::Form &) { gc::hooks::guarded([this] { FormActivate(); }); };
     gc::ui::applyTheme(this);
 }
 

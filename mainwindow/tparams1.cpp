@@ -107,14 +107,14 @@ TParams1::TParams1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     setEnterButton(ui->OKBtn);
     setEscButton(nullptr);
     const auto click = [this](QAbstractButton *b, void (TParams1::*h)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, h] { gc::ui::guarded([&] { (this->*h)(); }); });
+        connect(b, &QAbstractButton::clicked, this, [this, h] { gc::hooks::guarded([&] { (this->*h)(); }); });
     };
     click(ui->OKBtn, &TParams1::OKBtnClick);
     click(ui->AnnulBtn, &TParams1::AnnulBtnClick);
     click(ui->AppliquerBtn, &TParams1::AppliquerBtnClick);
     setButtonResult(ui->FermerBtn, gc::ui::ModalResult::Cancel);
     const auto key = [this](QKeyCombination k, void (TParams1::*h)()) {
-        addKey(k, [this, h] { gc::ui::guarded([&] { (this->*h)(); }); });
+        addKey(k, [this, h] { gc::hooks::guarded([&] { (this->*h)(); }); });
     };
     key(QKeyCombination(Qt::Key_F9), &TParams1::ModelSwitch);
     key(QKeyCombination(Qt::Key_F11), &TParams1::MarginsClick);

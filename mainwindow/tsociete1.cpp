@@ -27,8 +27,8 @@ Tsociete1::Tsociete1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<
     setEnterButton(ui->OKBtn);
     setEscButton(nullptr);
     addKey(QKeyCombination(Qt::Key_Escape), [this] { escape(); });
-    connect(ui->OKBtn, &QPushButton::clicked, this, [this] { gc::ui::guarded([this] { OKBtnClick(); }); });
-    connect(ui->AnnulBtn, &QPushButton::clicked, this, [this] { gc::ui::guarded([this] { AnnulBtnClick(); }); });
+    connect(ui->OKBtn, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { OKBtnClick(); }); });
+    connect(ui->AnnulBtn, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { AnnulBtnClick(); }); });
     setButtonResult(ui->FermerBtn, gc::ui::ModalResult::Cancel);
 
     PopupMenu1 = new QMenu(this);
@@ -38,7 +38,7 @@ Tsociete1::Tsociete1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<
     for (int i = 0; i < 4; ++i) {
         QAction *a = PopupMenu1->addAction(QString::fromLatin1(items[i].second));
         a->setObjectName(QString::fromLatin1(items[i].first));
-        connect(a, &QAction::triggered, this, [this, i] { gc::ui::guarded([this, i] { showTable(i); }); });
+        connect(a, &QAction::triggered, this, [this, i] { gc::hooks::guarded([this, i] { showTable(i); }); });
     }
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
@@ -51,7 +51,7 @@ Tsociete1::Tsociete1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<
                 connect(s, &gc::db::DataSource::stateChanged, this, [this] { sourceStateChange(); });
         }
     }
-    onClose = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormClose(); }); };
+    onClose = [this](gc::ui::Form &) { gc::hooks::guarded([this] { FormClose(); }); };
     gc::ui::applyTheme(this);
     sourceStateChange();
 }
@@ -95,7 +95,7 @@ void Tsociete1::sourceStateChange()
 void Tsociete1::escape()
 {
     if (ui->AnnulBtn->isEnabled())
-        gc::ui::guarded([this] { AnnulBtnClick(); });
+        gc::hooks::guarded([this] { AnnulBtnClick(); });
     else
         reject();
 }

@@ -61,7 +61,7 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     setEnterButton(ui->OKBtn);
     setEscButton(ui->AnnulBtn);
     const auto click = [this](QPushButton *b, void (TUtilisats1::*h)()) {
-        connect(b, &QPushButton::clicked, this, [this, h] { gc::ui::guarded([&] { (this->*h)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, h] { gc::hooks::guarded([&] { (this->*h)(); }); });
     };
     click(ui->NouvBtn, &TUtilisats1::NouvBtnClick);
     click(ui->SuppBtn, &TUtilisats1::SuppBtnClick);
@@ -113,7 +113,7 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         };
         connect(s, &gc::db::DataSource::stateChanged, this, [this] { sourceStateChange(); });
     }
-    onClose = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormClose(); }); };
+    onClose = [this](gc::ui::Form &) { gc::hooks::guarded([this] { FormClose(); }); };
     gc::ui::applyTheme(this);
     sourceStateChange();
 }
@@ -158,7 +158,7 @@ void TUtilisats1::SuppBtnClick()
     const gc::db::Field &id = users.fieldByName(QStringLiteral("USER_ID"));
     const gc::db::Field &type = users.fieldByName(QStringLiteral("TP"));
     if (!id.isNull() && id.asInteger() == gc::core::loginState().CurrentUserId) {
-        gc::ui::showError(QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
+        gc::hooks::showError(QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
         return;
     }
     if (!type.isNull() && type.asInteger() == gc::core::UserType::Administrator) {
@@ -169,11 +169,11 @@ void TUtilisats1::SuppBtnClick()
                 ++administrators;
         }
         if (administrators <= 1) {
-            gc::ui::showError(QStringLiteral("Impossible de supprimer le dernier administrateur."));
+            gc::hooks::showError(QStringLiteral("Impossible de supprimer le dernier administrateur."));
             return;
         }
     }
-    if (gc::ui::askOkCancel(QStringLiteral("Suprimer ") + name))
+    if (gc::hooks::askOkCancel(QStringLiteral("Suprimer ") + name))
         users.deleteRecord();
 }
 
@@ -186,7 +186,7 @@ void TUtilisats1::OKBtnClick()
         return;
     // Nobody could reach this screen again: the change stays on screen, unsaved.
     if (!gc::core::users::leavesAnAdministrator(users)) {
-        gc::ui::showError(QString::fromUtf8(gc::core::users::kLastAdministratorText));
+        gc::hooks::showError(QString::fromUtf8(gc::core::users::kLastAdministratorText));
         return;
     }
     users.post();
@@ -201,7 +201,7 @@ bool TUtilisats1::applyNewPassword()
     if (typed.isEmpty() && again.isEmpty())
         return true;
     if (typed != again) {
-        gc::ui::showError(QString::fromUtf8(gc::core::kPasswordsDifferText));
+        gc::hooks::showError(QString::fromUtf8(gc::core::kPasswordsDifferText));
         return false;
     }
     if (users.isEditing() || users.edit())
@@ -228,7 +228,7 @@ void TUtilisats1::FormClose()
             d.USERSDB.post();
         } else {
             d.USERSDB.cancel();
-            gc::ui::showError(QString::fromUtf8(gc::core::users::kLastAdministratorText));
+            gc::hooks::showError(QString::fromUtf8(gc::core::users::kLastAdministratorText));
         }
     }
 }

@@ -192,7 +192,7 @@ void TData1::ARTICLESBeforePost(Dataset &ds)
     const bool exists = !VBAR.isEmpty();
     VBAR.close();
     if (ds.state() == DatasetState::Insert && exists
-        && !gc::ui::askOkCancel(QStringLiteral("Ce Code Barre existe déja voulez vous continuer")))
+        && !gc::hooks::askOkCancel(QStringLiteral("Ce Code Barre existe déja voulez vous continuer")))
         throw Abort();
 }
 
@@ -394,7 +394,7 @@ void TData1::ARTICLESBeforeDelete(Dataset &ds)
                                 " + (SELECT COUNT(*) FROM WEB_ORDER_ITEMS WHERE PRODUCT_ID=:ART_ID) FROM RDB$DATABASE"));
     count.setParam(QStringLiteral("ART_ID"), fld(ds, "ART_ID").value());
     if (count.scalar().toInt() > 0) {
-        gc::ui::showNotice(QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
+        gc::hooks::showNotice(QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
                                           "Cet Article a Un ou Plusieurs mouvements"));
         throw Abort();
     }
@@ -543,7 +543,7 @@ void TData1::ART_LIGCalcFields(Dataset &ds)
 void TData1::ART_LIGBeforePost(Dataset &ds)
 {
     if (fld(ds, "ART_ID_LIG").isNull() || fld(ds, "ART_ID_LIG").asInteger() <= 0) {
-        gc::ui::showError(QStringLiteral("Choisissez d'abord l'article composant de cette ligne."));
+        gc::hooks::showError(QStringLiteral("Choisissez d'abord l'article composant de cette ligne."));
         throw Abort();
     }
 }

@@ -71,13 +71,13 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
             if (how.stockAndQuota) {
                 Field *s2 = l.findField(QStringLiteral("STOCK2"));
                 if (s2 && !s2->isNull() && s2->asFloat() < 0)
-                    gc::ui::showError(QStringLiteral("ATTENTION: Stock Négatif"));
+                    gc::hooks::showError(QStringLiteral("ATTENTION: Stock Négatif"));
             }
             postLine(l);
             if (how.stockAndQuota) {
                 const Money quota = moneyOf(l, "QUOTA");
                 if (quota > Money() && moneyOf(l, "QUANTITE") > quota) {
-                    gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
+                    gc::hooks::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
                                       + quota.toShortString());
                     if (!how.administrator && data.BlockOverQuota != 0) {
                         stopped = true;

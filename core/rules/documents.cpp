@@ -56,7 +56,7 @@ void newDocument(TData1 &d, Dataset &ds)
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
     // A date outside the folder's fiscal year is taken all the same, but said.
     if (const QString outside = outsideFiscalYearText(int(companyInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
-        gc::ui::showNotice(outside);
+        gc::hooks::showNotice(outside);
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
     const std::int64_t mode = companyInt(d, "NUM");
     switch (m.head) {
@@ -231,7 +231,7 @@ void deleteGuard(TData1 &d, Dataset &ds)
         return;
     const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;
     if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
-        gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
+        gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
                                          "d'administrateur"));
         throw gc::db::Abort();
     }
@@ -239,7 +239,7 @@ void deleteGuard(TData1 &d, Dataset &ds)
     if (!typed)
         throw gc::db::Abort();
     if (!companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         throw gc::db::Abort();
     }
 }

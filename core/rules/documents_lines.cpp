@@ -73,7 +73,7 @@ void newLine(TData1 &d, Dataset &ds)
     const Money esc = M(h, "ESC");
     if (!esc.isZero()) {
         if (m.kind == LineKind::Sale && I(ds, "CASH") > 0)
-            gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+            gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
         else
             setM(ds, "RMS", esc);
     }
@@ -82,8 +82,8 @@ void newLine(TData1 &d, Dataset &ds)
         HandlerGuard quiet(F(ds, "QUANTITE").onChange);
         setM(ds, "QUANTITE", Money::fromInt(1));
     }
-    if (gc::ui::screens().isEditing(ds))
-        gc::ui::screens().selectColumn(ds, gc::ui::GridStep::NewRow);
+    if (gc::hooks::screens().isEditing(ds))
+        gc::hooks::screens().selectColumn(ds, gc::hooks::GridStep::NewRow);
 }
 
 void lineCalc(TData1 &d, Dataset &ds)
@@ -201,7 +201,7 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
         del.execute();
     } catch (const gc::db::Error &) {
-        gc::ui::reportException(std::current_exception());   // in French, the engine's text logged
+        gc::hooks::reportException(std::current_exception());   // in French, the engine's text logged
         throw gc::db::Abort();
     }
 }
@@ -222,7 +222,7 @@ void removeCompositeComponents(TData1 &d, Dataset &ds)
         del.execute();
         componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &) {
-        gc::ui::reportException(std::current_exception());   // in French, the engine's text logged
+        gc::hooks::reportException(std::current_exception());   // in French, the engine's text logged
         throw gc::db::Abort();
     }
 }
@@ -257,15 +257,15 @@ void cartonsRule(Field &sender)
 void priceBelowCost(bool beep)
 {
     if (beep)
-        gc::ui::screens().beep();
-    gc::ui::showError(QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats"));
+        gc::hooks::screens().beep();
+    gc::hooks::showError(QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats"));
 }
 
 void notDiscountable(Field &sender)
 {
     Dataset &ds = sender.dataset();
     if (I(ds, "CASH") > 0 && M(ds, "RMS") > Money()) {
-        gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+        gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
         ds.cancel();
     }
 }

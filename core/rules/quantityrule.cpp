@@ -186,7 +186,7 @@ private:
     bool warnings()
     {
         if (m.outOfStock && I(ds, "REPTURE") > 0) {
-            gc::ui::showError(QStringLiteral("ATTENTION: Produit en repture"));
+            gc::hooks::showError(QStringLiteral("ATTENTION: Produit en repture"));
             if (userType(d) != UserType::Administrator && d.BlockOutOfStock != 0) {
                 cancelPending(ds);
                 return false;
@@ -195,7 +195,7 @@ private:
         if (m.quota) {
             const Money quota = M(ds, "QUOTA");
             if (quota > Money() && M(ds, "QUANTITE") > quota) {
-                gc::ui::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
+                gc::hooks::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
                                   + QString::number(quota.truncated()));
                 if (userType(d) != UserType::Administrator && d.BlockOverQuota != 0) {
                     cancelPending(ds);
@@ -232,7 +232,7 @@ private:
     // below zero.
     static bool askMaximum(Money n)
     {
-        return gc::ui::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+        return gc::hooks::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
                                                "Maximal disponible ")
                                 + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
     }
@@ -310,7 +310,7 @@ private:
                 if (askMaximum(n))
                     free = std::max(n, Money());
             } else {
-                gc::ui::showError(QStringLiteral("Quantité En Stock Insufisante"));
+                gc::hooks::showError(QStringLiteral("Quantité En Stock Insufisante"));
                 if (m.free == FreeUnits::Sale)
                     write(former);
                 return false;
@@ -327,7 +327,7 @@ private:
         qty.setAsMoney(*sold);
         ds.post();
         {
-            gc::ui::ColumnEnterPause pause(ds);
+            gc::hooks::ColumnEnterPause pause(ds);
             const bool found = findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == LineState::FreeUnits; });
             if (found)
                 ds.edit();
@@ -346,11 +346,11 @@ private:
                 setM(ds, "RMS", Money());
                 ds.post();
             } catch (const gc::db::Error &) {
-                gc::ui::reportException(std::current_exception());   // in French, the engine's text logged
+                gc::hooks::reportException(std::current_exception());   // in French, the engine's text logged
                 cancelPending(ds);
             }
         }
-        gc::ui::screens().selectColumn(ds, gc::ui::GridStep::FreeUnits);
+        gc::hooks::screens().selectColumn(ds, gc::hooks::GridStep::FreeUnits);
         return true;
     }
 
@@ -465,8 +465,8 @@ private:
         HandlerGuard quiet(inQty.onChange);
         std::set<std::int64_t> listed;
         {
-            std::optional<gc::ui::ColumnEnterPause> pause;
-            if (gc::ui::screens().isEditing(in))
+            std::optional<gc::hooks::ColumnEnterPause> pause;
+            if (gc::hooks::screens().isEditing(in))
                 pause.emplace(in);
             for (const Component &c : parts) {
                 listed.insert(c.article.toInt());

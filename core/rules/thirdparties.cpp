@@ -248,7 +248,7 @@ void TData1::TIERSBeforeDelete(Dataset &ds)
                                 " + (SELECT COUNT(*) FROM WEB_ORDERS WHERE USER_ID=:TIERE_ID) FROM RDB$DATABASE"));
     count.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
     if (count.scalar().toInt() > 0) {
-        gc::ui::showNotice(kNoDeleteHead + QStringLiteral("Ce Tiere a Un ou Plusieurs mouvements"));
+        gc::hooks::showNotice(kNoDeleteHead + QStringLiteral("Ce Tiere a Un ou Plusieurs mouvements"));
         throw Abort();
     }
     // Its shop login goes with it once the row is deleted.
@@ -328,7 +328,7 @@ void TData1::TR_BONSBeforeDelete(Dataset &ds)
         return;
     const int userType = host().currentUserType ? host().currentUserType() : UserType::Administrator;
     if (integer(ds, "VALID") == 1 && userType != UserType::Administrator) {
-        gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\r"
+        gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\r"
                                          "Vous ne possédez pas les droits d'administrateur"));
         throw Abort();
     }
@@ -336,7 +336,7 @@ void TData1::TR_BONSBeforeDelete(Dataset &ds)
     if (!typed)
         throw Abort();
     if (!companyPasswordMatches(*this, QStringLiteral("PASSE"), *typed)) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         throw Abort();
     }
 }

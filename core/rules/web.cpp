@@ -76,7 +76,7 @@ void TData1::installWebRules()
 
     IBCAlerter1Event = [this](const QString &name, int count) { webOrderEvent(name, count); };
     IBCAlerter2Event = [this](const QString &name, int count) { newSaleEvent(name, count); };
-    newSaleBeep = [] { gc::ui::screens().beep(); };
+    newSaleBeep = [] { gc::hooks::screens().beep(); };
 
     TIERS.fieldByName(QStringLiteral("TR_WEB")).onChange = [this](Field &f) { TIERSTR_WEBChange(f); };
 }

@@ -70,7 +70,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     auto item = [this](const char *name, const QString &text, void (Tab1::*handler)()) {
         QAction *a = popup_->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { gc::ui::guarded([&] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, [this, handler] { gc::hooks::guarded([&] { (this->*handler)(); }); });
     };
     item("Nouveau1", QStringLiteral("Nouveau"), &Tab1::Nouveau1Click);
     item("Modifier1", QStringLiteral("Modifier"), &Tab1::Modifier1Click);
@@ -89,7 +89,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     setEscButton(ui->BitBtn1);
     // Keys.
     auto key = [this](QKeyCombination k, void (Tab1::*handler)()) {
-        addKey(k, [this, handler] { gc::ui::guarded([&] { (this->*handler)(); }); });
+        addKey(k, [this, handler] { gc::hooks::guarded([&] { (this->*handler)(); }); });
     };
     key(QKeyCombination(Qt::Key_F9), &Tab1::Action1Execute);
     key(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_F9), &Tab1::Action2Execute);
@@ -131,7 +131,7 @@ void Tab1::firstShowing()
     const bool changing = host_.changeFolderMode && host_.changeFolderMode() == 1;
     if (!changing && host_.setCapsLockState)
         host_.setCapsLockState(gc::os::CapsLock::current().isOn() ? 1 : 0);
-    gc::ui::guarded([&] { flow_->preselectUser(); });
+    gc::hooks::guarded([&] { flow_->preselectUser(); });
     showUser();
     flow_->startCompanion();
     ui->Edit1->setFocus();
@@ -215,7 +215,7 @@ void Tab1::updateNotice(const QString &text)
         return;
     }
     ui->MAJ->hide();
-    gc::ui::showNotice(text);
+    gc::hooks::showNotice(text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -131,7 +131,7 @@ bool run(gc::db::Script &script, gc::db::Connection &connection)
         } catch (const gc::db::Error &) {
             // the message below is the one the user needs
         }
-        gc::ui::showError(QString::fromUtf8(kUndoFailedText));
+        gc::hooks::showError(QString::fromUtf8(kUndoFailedText));
     }
     try {
         if (tra.active())
@@ -143,7 +143,7 @@ bool run(gc::db::Script &script, gc::db::Connection &connection)
         } catch (const gc::db::Error &) {
         }
         if (ok)
-            gc::ui::showError(QString::fromUtf8(kUndoFailedText) + QStringLiteral(" :\r") + e.message());
+            gc::hooks::showError(QString::fromUtf8(kUndoFailedText) + QStringLiteral(" :\r") + e.message());
         ok = false;
     }
     connection.setAutoCommit(true);

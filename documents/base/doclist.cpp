@@ -99,7 +99,7 @@ DocumentList::DocumentList(const Kind &kind, QWidget *parent) : ListScreen(paren
         alignColumns();
         paintAndFocus();
     };
-    gc::ui::setClickHandler(refreshButton, [this] { gc::ui::guarded([this] { RefreshClick(); }); });
+    gc::ui::setClickHandler(refreshButton, [this] { gc::hooks::guarded([this] { RefreshClick(); }); });
     if (gc::core::hasData1())
         bindData();
 }
@@ -252,7 +252,7 @@ bool DocumentList::deleteCurrentAsked(const QString &question)
     if (!h.active() || h.isEmpty())
         return false;
     const int id = currentId();
-    if (!gc::ui::askOkCancel(question))
+    if (!gc::hooks::askOkCancel(question))
         return false;
     try {
         if (!h.deleteRecord())
@@ -276,7 +276,7 @@ bool DocumentList::commitSideDocuments(const QString &refused)
         } catch (const gc::db::Error &) {
             // the refusal is what the user is told
         }
-        gc::ui::showError((refused.isEmpty() ? QStringLiteral("Les changements n'ont pas pu être enregistrés")
+        gc::hooks::showError((refused.isEmpty() ? QStringLiteral("Les changements n'ont pas pu être enregistrés")
                                              : refused)
                           + QStringLiteral(" : refus de la base de données. Rien n'a été changé."));
         return false;
@@ -414,7 +414,7 @@ void DocumentList::ModifyClick()
     // confirmed change.
     const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName());
     if (!holder.isEmpty()) {
-        gc::ui::showError(gc::core::documentBeingModifiedText(holder));
+        gc::hooks::showError(gc::core::documentBeingModifiedText(holder));
         return;
     }
     const gc::db::RestoreOnExit releaseMark([&d, id] {
@@ -473,7 +473,7 @@ void DocumentList::DeleteClick()
     d.FBConnection1.setAutoCommit(true);
     Dataset &h = header();
     const QString number = h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
         return;
     if (!h.active())
         return;
@@ -541,10 +541,10 @@ bool DocumentList::narrowed() const
 void DocumentList::RenumberClick()
 {
     if (narrowed()) {
-        gc::ui::showError(QStringLiteral("Renumérotation impossible : enlevez d'abord le filtre ou la vue."));
+        gc::hooks::showError(QStringLiteral("Renumérotation impossible : enlevez d'abord le filtre ou la vue."));
         return;
     }
-    if (!gc::ui::askYesNo(QStringLiteral("Renuméroter tous les bons de la liste (1, 2, 3...) dans l'ordre de leurs "
+    if (!gc::hooks::askYesNo(QStringLiteral("Renuméroter tous les bons de la liste (1, 2, 3...) dans l'ordre de leurs "
                                          "numéros ?")))
         return;
     const int id = currentId();

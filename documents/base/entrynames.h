@@ -11,7 +11,7 @@
 
 namespace gc::documents {
 
-using gc::Money, gc::db::Dataset, gc::db::Field, gc::db::HandlerGuard, gc::db::Value, gc::ui::guarded;
+using gc::Money, gc::db::Dataset, gc::db::Field, gc::db::HandlerGuard, gc::db::Value, gc::hooks::guarded;
 using namespace rowreads;
 
 } // namespace gc::documents

@@ -248,7 +248,7 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
         LignesGrid->setDataSource(&linesSource());
         BENIFICE->setDisplayMask(gc::kAmountMask.toString());
         gc::ui::screenRegistry().offerGrid(
-            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, 1}, {gc::ui::GridStep::FreeUnits, quantityColumn()}}});
+            lines(), {this, LignesGrid, {{gc::hooks::GridStep::NewRow, 1}, {gc::hooks::GridStep::FreeUnits, quantityColumn()}}});
     }
 }
 
@@ -443,7 +443,7 @@ bool EntryScreen::companyPasswordGiven(const char *column)
     const std::optional<QString> typed = hooks.password ? hooks.password() : std::nullopt;
     if (typed && gc::core::companyPasswordMatches(data(), QString::fromLatin1(column), *typed))
         return true;
-    gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+    gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
     return false;
 }
 

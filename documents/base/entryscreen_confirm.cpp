@@ -21,11 +21,11 @@ namespace gc::documents {
 bool EntryScreen::partyAndLinesGiven(const std::function<bool()> &hasLines)
 {
     if (headerInt("TIERE_ID") <= 0) {
-        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+        gc::hooks::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
         return false;
     }
     if (!hasLines()) {
-        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
+        gc::hooks::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
         Dataset &h = header();
         quietly([&] {
             if (!h.isEditing())
@@ -140,14 +140,14 @@ void EntryScreen::closeMovements()
 bool EntryScreen::checkCanConfirm()
 {
     if (!hasParty()) {
-        gc::ui::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
+        gc::hooks::showError(QStringLiteral("Le champ Société doit avoir une valeur"));
         return false;
     }
     Dataset &l = lines();
     const bool noLine = l.isEmpty() || (l.recordCount() == 1 && l.state() == gc::db::DatasetState::Insert
                                         && I(l, "ART_ID") == 0);
     if (noLine) {
-        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
+        gc::hooks::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
         if (!header().isEditing())
             quietly([this] { header().edit(); });
         return false;
@@ -190,7 +190,7 @@ void EntryScreen::InserAchBtnClick()
 void EntryScreen::AnnulAchBtnClick()
 {
     if (inserachbtn->isEnabled()
-        && !gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+        && !gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
                                             "Voulez vous vraiment annuler ?")))
         return;
     setModalResult(gc::ui::ModalResult::Cancel);

@@ -134,7 +134,7 @@ void EntryScreen::afterPartyChosen()
         const int cat = int(I(h, "CAT_ID"));
         const int partyCat = int(I(tiers, "CAT_ID"));
         if (cat > 0 && cat != partyCat) {
-            if (gc::ui::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
+            if (gc::hooks::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
                                                 "Voulez vous l'appliquer ?"))) {
                 F(h, "CAT_ID").setAsInteger(partyCat);
                 h.post();
@@ -169,7 +169,7 @@ void EntryScreen::afterPartyChosen()
     }
     const Money partyDiscount = M(tiers, "RMS");
     if (M(h, "ESC") != partyDiscount) {
-        if (gc::ui::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
+        if (gc::hooks::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
                              + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
             if (!h.isEditing())
                 h.edit();
@@ -226,11 +226,11 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
         return;
     quietly([&] { l.refresh(); });
     if (item < 0) {
-        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
+        if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
             return;
     } else {
         const QString caption = companyText(QStringLiteral("PRIX%1").arg(item + 1).toLatin1().constData());
-        if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
+        if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
             return;
     }
     const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();
@@ -283,7 +283,7 @@ void EntryScreen::applyDocumentDiscount()
             l.first();
             while (!l.eof()) {
                 if (traits_.discountGuard && I(l, "CASH") > 0) {
-                    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+                    gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
                 } else {
                     l.edit();
                     F(l, "RMS").setAsMoney(esc);

@@ -28,7 +28,7 @@ bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
     if (l.isEmpty())
         return false;
     const QString label = T(l, labelColumn);
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer :   \"") + label + QStringLiteral("\"   ?")))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer :   \"") + label + QStringLiteral("\"   ?")))
         return false;
     if (l.isEditing())
         l.cancel();
@@ -45,7 +45,7 @@ bool EntryScreen::partyBeforeArticle()
 {
     if (hasParty())
         return true;
-    gc::ui::showError(QString::fromUtf8(traits_.noPartyText));
+    gc::hooks::showError(QString::fromUtf8(traits_.noPartyText));
     Dataset &l = lines();
     quietly([&] {
         if (l.isEditing())
@@ -172,7 +172,7 @@ void EntryScreen::discountGuard()
     Dataset &l = lines();
     if (l.isEmpty() || I(l, "CASH") <= 0 || M(l, "RMS") <= Money())
         return;
-    gc::ui::showError(QStringLiteral("Ce produit n'est pas remisable"));
+    gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
     l.edit();
     {
         HandlerGuard quiet(F(l, "RMS").onChange);
@@ -222,7 +222,7 @@ void EntryScreen::chooseArticle()
     auto askReplace = [&] {
         const gc::ui::GridOptions options = LignesGrid->options();
         LignesGrid->setOptions(gc::ui::consultationOptions());
-        const bool yes = gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
+        const bool yes = gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
         LignesGrid->setOptions(options);
         return yes;
     };
@@ -395,7 +395,7 @@ void EntryScreen::Action6Execute()
     // Checked before anything changes: a refused text leaves the document as it was.
     const std::optional<Money> free = numberText(*answer);
     if (!free || free->raw() % Money::Scale != 0 || *free < Money()) {
-        gc::ui::showError(QStringLiteral("Le nombre d'unités gratuites doit être un nombre entier."));
+        gc::hooks::showError(QStringLiteral("Le nombre d'unités gratuites doit être un nombre entier."));
         return;
     }
     const Value article = F(l, "ART_ID").value();
@@ -443,7 +443,7 @@ bool EntryScreen::calculatorInto(const char *column, const std::optional<QString
     if (text) {
         const std::optional<Money> value = numberText(*text);
         if (!value) {
-            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
+            gc::hooks::showError(QStringLiteral("« %1 » n'est pas un nombre.").arg(*text));
         } else {
             if (!l.isEditing())
                 l.edit();

@@ -101,7 +101,7 @@ inline bool companyPasswordTyped(gc::core::TData1 &d)
     if (!typed)
         return false;
     if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         return false;
     }
     return true;
@@ -113,7 +113,7 @@ inline std::optional<ReportRun> confirmedPrintRun(DocumentList &list)
 {
     const gc::db::Dataset &h = list.header();
     if (!h.active() || h.isEmpty() || fieldInt(h, "OK") != 1) {
-        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+        gc::hooks::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
         return std::nullopt;
     }
     const int result = list.hooks.askPurchasePrint ? list.hooks.askPurchasePrint() : gc::ui::ModalResult::Cancel;

@@ -238,7 +238,7 @@ void SideEntryScreen::pickArticle()
             const gc::ui::GridOptions options = LignesGrid->options();
             LignesGrid->setOptions(gc::ui::consultationOptions());
             l.setRecNo(takenRow + 1);
-            gc::ui::showError(QStringLiteral("Article déja Facturé"));
+            gc::hooks::showError(QStringLiteral("Article déja Facturé"));
             LignesGrid->setOptions(options);
         } else {
             if (fresh) {
@@ -304,7 +304,7 @@ void SideEntryScreen::validate()
     try {
         data().commitSideDocuments();
     } catch (const gc::db::DatabaseError &e) {
-        gc::ui::showError(QStringLiteral("Le document n'a pas pu être enregistré :\r") + e.message());
+        gc::hooks::showError(QStringLiteral("Le document n'a pas pu être enregistré :\r") + e.message());
         return;
     }
     setModalResult(gc::ui::ModalResult::Ok);
@@ -313,7 +313,7 @@ void SideEntryScreen::validate()
 void SideEntryScreen::cancelEntry()
 {
     if (inserachbtn->isEnabled()) {
-        if (!gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+        if (!gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
                                              "Voulez vous vraiment annuler ?")))
             return;
         Dataset &h = header();

@@ -34,7 +34,7 @@ CellStyle sideListCellStyle(int av, int regId, const QString &field)
 SideDocumentList::SideDocumentList(const Kind &kind, QWidget *parent) : DocumentList(kind, parent)
 {
     setWindowTitle(QStringLiteral("V E N T E S"));
-    gc::ui::setClickHandler(refreshButton, [this] { gc::ui::guarded([this] { SCSpeedButton2Click(); }); });
+    gc::ui::setClickHandler(refreshButton, [this] { gc::hooks::guarded([this] { SCSpeedButton2Click(); }); });
     refreshButton->setText(QStringLiteral("Actualiser"));
     MaitreGrid->onDrawCell = [](const gc::ui::CellInfo &c, CellStyle &s) {
         s = sideListCellStyle(fieldInt(c.dataset, "AV"), fieldInt(c.dataset, "REG_ID"), c.col.fieldName());

@@ -109,7 +109,7 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
         ui->DBRadioGroup1->bind(&data().S_SOCIETE, QStringLiteral("NCP"));
         ui->AutoF1->bind(&data().S_SOCIETE, QStringLiteral("AUTO_F1"));
         gc::ui::screenRegistry().offerGrid(
-            lines(), {this, LignesGrid, {{gc::ui::GridStep::NewRow, lineColumn("DESIGN")}, {gc::ui::GridStep::FreeUnits, lineColumn("QUANTITE")}}});
+            lines(), {this, LignesGrid, {{gc::hooks::GridStep::NewRow, lineColumn("DESIGN")}, {gc::hooks::GridStep::FreeUnits, lineColumn("QUANTITE")}}});
     }
     // Creation: the barcode box empty and disabled, the list state.
     CodeBarre->clear();

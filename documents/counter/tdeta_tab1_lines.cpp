@@ -123,7 +123,7 @@ void TDETA_TAB1::pickArticle()
                 quietly([&] { l.cancel(); });
             const gc::ui::GridOptions options = LignesGrid->options();
             LignesGrid->setOptions(gc::ui::consultationOptions());
-            gc::ui::showError(QStringLiteral("Article déja Facturé"));
+            gc::hooks::showError(QStringLiteral("Article déja Facturé"));
             LignesGrid->setOptions(options);
         }
         if (current == 0 && l.state() != gc::db::DatasetState::Insert)
@@ -299,7 +299,7 @@ void TDETA_TAB1::RadioGroup2Click()
         l.cancel();
     if (l.isEmpty() || lv == 0)
         return;
-    if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + RadioGroup2->items().value(lv - 1)
+    if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + RadioGroup2->items().value(lv - 1)
                           + QStringLiteral(" pour ce bon ?")))
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();

@@ -73,7 +73,7 @@ void TDETA_TAB1::SupprBtnClick()
     if (!h.active() || h.isEmpty())
         return;
     const int id = int(I(h, "BON_ID"));
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + T(h, "BON_NUM") + QStringLiteral(" ?")))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + T(h, "BON_NUM") + QStringLiteral(" ?")))
         return;
     try {
         h.deleteRecord();
@@ -167,7 +167,7 @@ void TDETA_TAB1::setNotConfirmedView(bool on)
 {
     if (entering()) {
         BLNonValides->setChecked(notConfirmedView_);
-        gc::ui::showError(QStringLiteral("Validez ou annulez d'abord le ticket en cours."));
+        gc::hooks::showError(QStringLiteral("Validez ou annulez d'abord le ticket en cours."));
         return;
     }
     Dataset &tickets = data().DETAILS;

@@ -158,7 +158,7 @@ void TDETA_TAB1::AnnulerClick()
     gc::core::TData1 &d = data();
     Dataset &h = header();
     Dataset &l = lines();
-    if (!gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+    if (!gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
                                          "Voulez vous vraiment annuler ?")))
         return;
     quietly([&] {

@@ -233,7 +233,7 @@ void TBLV1::FormClose()
             d.commitSideDocuments();
         } catch (const std::exception &e) {
             quietly([&] { d.rollbackSideDocuments(); });
-            gc::ui::showError(QStringLiteral("Le bon n'a pas pu être enregistré ; ses modifications sont annulées.\r")
+            gc::hooks::showError(QStringLiteral("Le bon n'a pas pu être enregistré ; ses modifications sont annulées.\r")
                               + QString::fromUtf8(e.what()));
         }
     } else {
@@ -279,7 +279,7 @@ void TBLV1::RadioGroup2Click()
     if (l.isEmpty() || !column)
         return;
     const QString caption = RadioGroup2->items().value(level);
-    if (!gc::ui::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
+    if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
         return;
     Dataset &a = data().ARTICLES;
     {
@@ -366,7 +366,7 @@ void TBLV1::chooseArticle()
         l.setRecNo(row + 1);
         const gc::ui::GridOptions options = LignesGrid->options();
         LignesGrid->setOptions(gc::ui::consultationOptions());
-        gc::ui::showError(QStringLiteral("Article déja Facturé"));
+        gc::hooks::showError(QStringLiteral("Article déja Facturé"));
         LignesGrid->setOptions(options);
     };
     filling_ = true;
@@ -580,7 +580,7 @@ void TBLV1::BitBtn2Click()
     // The percentage is checked before any line changes: a bad text leaves the note as it was.
     const std::optional<int> n = reductionPercent(Reduction->text());
     if (!n) {
-        gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre entier.").arg(Reduction->text()));
+        gc::hooks::showError(QStringLiteral("« %1 » n'est pas un nombre entier.").arg(Reduction->text()));
         return;
     }
     Dataset &l = lines();
@@ -636,7 +636,7 @@ bool TBLV1::confirmAndCommit()
         }
         d.commitSideDocuments();
     } catch (const std::exception &e) {
-        gc::ui::showError(QStringLiteral("Le bon n'a pas pu être enregistré :\r") + QString::fromUtf8(e.what()));
+        gc::hooks::showError(QStringLiteral("Le bon n'a pas pu être enregistré :\r") + QString::fromUtf8(e.what()));
         quietly([&] {
             if (!h.isEditing())
                 h.edit();
@@ -667,7 +667,7 @@ void TBLV1::InserAchBtnClick()
 void TBLV1::AnnulAchBtnClick()
 {
     if (inserachbtn->isEnabled()
-        && !gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+        && !gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
                                             "Voulez vous vraiment annuler ?")))
         return;
     quietly([this] {

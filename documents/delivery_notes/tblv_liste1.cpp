@@ -54,7 +54,7 @@ TBLV_LISTE1::TBLV_LISTE1(QWidget *parent) : Form(parent)
     setEscButton(ToolButton2);
     gc::ui::setClickHandler(ToolButton1, [this] { ToolButton1Click(); });
     gc::ui::setClickHandler(ToolButton2, [this] { ToolButton2Click(); });
-    onActivate = [this](gc::ui::Form &) { gc::ui::guarded([this] { FormActivate(); }); };
+    onActivate = [this](gc::ui::Form &) { gc::hooks::guarded([this] { FormActivate(); }); };
     if (gc::core::hasData1()) {
         MaitreGrid->setDataSource(&gc::core::Data1().S_TR_BONS);
         LignesGrid->setDataSource(&gc::core::Data1().S_TR_LIG);

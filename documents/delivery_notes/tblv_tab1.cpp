@@ -168,12 +168,12 @@ void TBLV_TAB1::NouvBtnClick()
         bool ok = false;
         const int number = text.toInt(&ok);
         if (!ok) {
-            gc::ui::showError(QStringLiteral("« %1 » n'est pas un nombre entier valide.").arg(text));
+            gc::hooks::showError(QStringLiteral("« %1 » n'est pas un nombre entier valide.").arg(text));
             return;
         }
         Dataset &sale = d.VENTES;
         if (!sale.active() || !sale.locate(QStringLiteral("BON_NUM"), Value(number))) {
-            gc::ui::showError(QStringLiteral("Numéro de facture introuvable !!"));
+            gc::hooks::showError(QStringLiteral("Numéro de facture introuvable !!"));
             return;
         }
         h.insert();
@@ -271,11 +271,11 @@ void TBLV_TAB1::DeleteAllClick()
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
         return;
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer toutes les factures ?")))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer toutes les factures ?")))
         return;
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed || !gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         return;
     }
     while (!h.isEmpty()) {
@@ -373,7 +373,7 @@ void TBLV_TAB1::PurchaseCostClick()
 
 void TBLV_TAB1::SCSpeedButton2Click()
 {
-    gc::ui::guarded([this] { RefreshClick(); });
+    gc::hooks::guarded([this] { RefreshClick(); });
 }
 
 void TBLV_TAB1::PrintClick(int button)

@@ -36,7 +36,7 @@ void TRMS1::ToolButton1Click()
 {
     for (QLineEdit *e : {QT, UG}) {
         if (!gc::Money::parse(e->text())) {
-            gc::ui::showError(QStringLiteral("Valeur numérique incorrecte : ") + e->text());
+            gc::hooks::showError(QStringLiteral("Valeur numérique incorrecte : ") + e->text());
             e->setFocus();
             e->selectAll();
             return;

@@ -137,8 +137,8 @@ TPROD1::TPROD1(QWidget *parent) : EntryScreen(productionTraits(), parent), ui(st
         bindHeaderControls();
         LignesGrid->setDataSource(&data().S_PROD_LIG);
         Lignesgrid2->setDataSource(&data().S_PROD_IN);
-        gc::ui::screenRegistry().offerGrid(data().PROD_LIG, {this, LignesGrid, {{gc::ui::GridStep::NewRow, 1}}});
-        gc::ui::screenRegistry().offerGrid(data().PROD_IN, {this, Lignesgrid2, {{gc::ui::GridStep::NewRow, 1}}});
+        gc::ui::screenRegistry().offerGrid(data().PROD_LIG, {this, LignesGrid, {{gc::hooks::GridStep::NewRow, 1}}});
+        gc::ui::screenRegistry().offerGrid(data().PROD_IN, {this, Lignesgrid2, {{gc::hooks::GridStep::NewRow, 1}}});
     }
 }
 
@@ -278,7 +278,7 @@ void TPROD1::postPending(Dataset &l)
     } catch (const gc::db::Error &e) {
         // A refused line is dropped; the entry goes on.
         quietly([&] { l.cancel(); });
-        gc::ui::showError(e.message());
+        gc::hooks::showError(e.message());
     }
 }
 
@@ -375,7 +375,7 @@ void TPROD1::pick(const Side &side)
         // The grid shows the line that already carries the article while the question is asked.
         const gc::ui::GridOptions options = g->options();
         g->setOptions(gc::ui::consultationOptions());
-        const bool yes = gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
+        const bool yes = gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
         g->setOptions(options);
         return yes;
     };
@@ -492,7 +492,7 @@ void TPROD1::ValidateClick()
         if (ds->state() == gc::db::DatasetState::Insert)
             ds->cancel();
     if (l.isEmpty()) {
-        gc::ui::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
+        gc::hooks::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
         if (!h.isEditing())
             h.edit();
         return;
@@ -533,7 +533,7 @@ void TPROD1::ValidateClick()
 void TPROD1::CancelClick()
 {
     if (inserachbtn->isEnabled()) {
-        if (!gc::ui::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+        if (!gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
                                              "Voulez vous vraiment annuler ?")))
             return;
         quietly([this] {

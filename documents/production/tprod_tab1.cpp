@@ -165,7 +165,7 @@ void TPROD_TAB1::ModifyProdClick()
     Dataset &h = header();
     if (fieldInt(h, "OK") != 1) {
         // Still being entered (on this workstation or another): there is nothing to modify yet.
-        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+        gc::hooks::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
         return;
     }
     if (fieldInt(h, "VALID") == 1 && !companyPasswordTyped(d))

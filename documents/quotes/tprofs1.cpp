@@ -115,7 +115,7 @@ void TPROFS1::reprice()
         "Voulez vous appliquer le Prix demis Gros à tous les Articles ?",
         "Voulez vous appliquer le Prix de Détails à tous les Articles ?",
         "Voulez vous appliquer le Prix SUP à tous les Articles ?"};
-    if (!gc::ui::askYesNo(QString::fromUtf8(questions[item])))
+    if (!gc::hooks::askYesNo(QString::fromUtf8(questions[item])))
         return;
     Dataset &l = lines();
     Dataset &a = data().ARTICLES;

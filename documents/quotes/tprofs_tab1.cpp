@@ -90,7 +90,7 @@ int TPROFS_TAB1::ProformaToSaleClick()
     if (!quoteId)
         return 0;
     const gc::core::SaleFromQuote made = gc::core::saleFromQuote(d, *quoteId, [](const gc::core::ShortLine &l) {
-        return gc::ui::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+        return gc::hooks::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
                                                "Maximal disponible ")
                                 + l.available.toShortString() + QStringLiteral(" ?"));
     });
@@ -99,7 +99,7 @@ int TPROFS_TAB1::ProformaToSaleClick()
         QStringList lines;
         for (const gc::core::ShortLine &l : made.leftOut)
             lines << QStringLiteral("%1 : %2").arg(l.designation.trimmed(), l.wanted.toShortString());
-        gc::ui::showNotice(QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\r") + lines.join(QLatin1Char('\r')));
+        gc::hooks::showNotice(QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\r") + lines.join(QLatin1Char('\r')));
     }
     if (made.saleId == 0)
         return 0;

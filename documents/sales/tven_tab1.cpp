@@ -116,7 +116,7 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent)
     LV = new QCheckBox(QStringLiteral("BL Non Livrés"), this);
     LV->setObjectName(QStringLiteral("LV"));
     addToTopBar(LV);
-    connect(LV, &QCheckBox::clicked, this, [this] { gc::ui::guarded([this] { LVClick(); }); });
+    connect(LV, &QCheckBox::clicked, this, [this] { gc::hooks::guarded([this] { LVClick(); }); });
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
     MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
@@ -237,7 +237,7 @@ void TVEN_TAB1::PrintClick()
         if (hooks.showSalesPrintDialog)
             hooks.showSalesPrintDialog();
     } else {
-        gc::ui::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
+        gc::hooks::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
     }
 }
 
@@ -267,7 +267,7 @@ void TVEN_TAB1::DuplicateClick()
     const int source = currentId();
     if (source == 0)
         return;
-    if (!gc::ui::askYesNo(QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")))
+    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")))
         return;
     if (hooks.setEditMode)
         hooks.setEditMode(QStringLiteral("INSERT"));
@@ -294,7 +294,7 @@ void TVEN_TAB1::ValidatePaymentClick()
     if (!h.active() || h.isEmpty())
         return;
     if (h.fieldByName(QStringLiteral("RG")).asInteger() != 1) {
-        gc::ui::showError(QStringLiteral("Ce bon n'est pas un règlement : il se valide par « VALIDER VENTE »."));
+        gc::hooks::showError(QStringLiteral("Ce bon n'est pas un règlement : il se valide par « VALIDER VENTE »."));
         return;
     }
     ValidateSaleClick();

@@ -287,10 +287,10 @@ void TWEB_ORDERS_TAB1::RejectClick()
     if (!w.active() || w.isEmpty())
         return;
     if (I(w, "BON_ID") > 0) {
-        gc::ui::showError(kDone);
+        gc::hooks::showError(kDone);
         return;
     }
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, "ORDER_CODE"))))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, "ORDER_CODE"))))
         return;
     data().FBConnection1.setAutoCommit(true);
     w.edit();
@@ -329,7 +329,7 @@ void TWEB_ORDERS_TAB1::ProcessClick()
     if (!w.active() || w.isEmpty())
         return;
     if (I(w, "BON_ID") >= 1) {
-        gc::ui::showError(kDone);
+        gc::hooks::showError(kDone);
         return;
     }
     d.FBConnection1.setAutoCommit(true);

@@ -177,7 +177,7 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         if (AnnulDialogBtn->isEnabled())
             cancelClick();
     });
-    DBGrid3->onEditButtonClick = [this](gc::ui::DataGrid &) { gc::ui::guarded([&] { composeLine(); }); };
+    DBGrid3->onEditButtonClick = [this](gc::ui::DataGrid &) { gc::hooks::guarded([&] { composeLine(); }); };
     DBGrid3->onKeyPress = [this](gc::ui::DataGrid &g, QKeyEvent &e, bool &handled) {
         // Enter posts a line that names its component; Ctrl+Enter, and Enter on a line without
         // one, are the grid's: the component search.
@@ -185,7 +185,7 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         if (enter && !(e.modifiers() & Qt::ControlModifier) && g.dataset() && g.dataset()->isEditing()
             && !lineWithoutComponent() && !g.pickerCell(g.view()->currentIndex().column())) {
             g.commitEdit();
-            gc::ui::guarded([&] { g.dataset()->post(); });
+            gc::hooks::guarded([&] { g.dataset()->post(); });
             handled = true;
         }
     };
@@ -207,15 +207,15 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     gc::ui::setClickHandler(ImprimerBtn, [this] { if (openLabels) openLabels(); });
     connect(CacherPrix, &QCheckBox::toggled, this, [this] { CacherPrixClick(); });
     connect(StockCheck, &QCheckBox::toggled, this, [this](bool on) {
-        gc::ui::guarded([&] { Data1().ARTICLES.setSqlFilter(on ? QStringLiteral("stock>0") : QString()); });
+        gc::hooks::guarded([&] { Data1().ARTICLES.setSqlFilter(on ? QStringLiteral("stock>0") : QString()); });
     });
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { search(t); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit2Change(); }); });
-    FamilleBox->onClick = [this](gc::ui::DBLookupCombo &) { gc::ui::guarded([&] { familyChosen(); }); };
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });
+    FamilleBox->onClick = [this](gc::ui::DBLookupCombo &) { gc::hooks::guarded([&] { familyChosen(); }); };
     for (gc::ui::DatePicker *p : {dt1, dt2})
         connect(p, &QDateEdit::dateChanged, this, [this] {
             if (dt1->isEnabled())
-                gc::ui::guarded([&] { PeriodClick(); });
+                gc::hooks::guarded([&] { PeriodClick(); });
         });
     for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
                        static_cast<QWidget *>(CodeBarre), static_cast<QWidget *>(FamilleBox)})
@@ -240,11 +240,11 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D), [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("DESIGN")); });
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("REFER")); });
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
-        addKey(QKeyCombination(k), [this] { gc::ui::guarded([&] { onEnter(); }); });
+        addKey(QKeyCombination(k), [this] { gc::hooks::guarded([&] { onEnter(); }); });
     // Esc in the card being edited is its "Annuler (Esc)", before a box undoes its own typing;
     // the component grid keeps Esc for its line.
     keys().add(
-        QKeyCombination(Qt::Key_Escape), [this] { gc::ui::guarded([&] { AnnulBtnClick(); }); },
+        QKeyCombination(Qt::Key_Escape), [this] { gc::hooks::guarded([&] { AnnulBtnClick(); }); },
         [this] {
             QWidget *f = QApplication::focusWidget();
             return gc::core::hasData1() && Data1().ARTICLES.isEditing() && f && Card->isAncestorOf(f)
@@ -543,7 +543,7 @@ void Tart_find1::reject()
     // Esc and the window's close while an article is being edited are the card's "Annuler
     // (Esc)": the edit is dropped, the window stays.
     if (gc::core::hasData1() && Data1().ARTICLES.isEditing()) {
-        gc::ui::guarded([&] { AnnulBtnClick(); });
+        gc::hooks::guarded([&] { AnnulBtnClick(); });
         return;
     }
     DialogForm::reject();
@@ -625,7 +625,7 @@ void Tart_find1::SupprBtnClick()
     Dataset &a = Data1().ARTICLES;
     if (!a.active() || a.isEmpty())
         return;
-    if (!gc::ui::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(a, "DESIGN").asString()))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(a, "DESIGN").asString()))
         return;
     // The article rules keep an article that has movements, whatever panel is open.
     a.deleteRecord();
@@ -786,13 +786,13 @@ void Tart_find1::composeLine()
             } catch (const gc::db::Error &) {
                 // A write the database refuses is said, never swallowed.
                 lines.cancel();
-                gc::ui::reportException(std::current_exception());
+                gc::hooks::reportException(std::current_exception());
             }
             focusQuantity();
         };
         // The composite already holds the chosen component: its line takes the quantity.
         auto merge = [&](int replacedLineId) {
-            gc::ui::guarded([&] {
+            gc::hooks::guarded([&] {
                 d.mergeComponentLine(int(F(d.ARTICLES, "ART_ID").asInteger()), chosen.toInt(), replacedLineId);
             });
             focusQuantity();
@@ -800,7 +800,7 @@ void Tart_find1::composeLine()
         if (current > 0) {
             if (alreadyLine()) {
                 lines.cancel();
-                if (gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"))) {
+                if (gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"))) {
                     lines.gotoBookmark(mark);
                     if (chosen.toInt() == current)
                         write(false);
@@ -817,7 +817,7 @@ void Tart_find1::composeLine()
                 lines.cancel();
             if (alreadyLine()) {
                 lines.locate(QStringLiteral("ART_ID_LIG"), chosen);
-                if (gc::ui::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")))
+                if (gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")))
                     merge(0);
             } else {
                 write(true);

@@ -65,12 +65,12 @@ TArt_Tab1::TArt_Tab1(QWidget *parent) : Tart_find1(parent), parts(std::make_uniq
     gc::ui::setClickHandler(FermerBtn, [this] { FermerClick(); });
     gc::ui::setClickHandler(SCSpeedButton3, [this] { printMovements(false); });
     gc::ui::setClickHandler(SCSpeedButton15, [this] { printMovements(true); });
-    connect(MR1, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { MR1Click(); }); });
-    connect(MR2, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { MR2Click(); }); });
+    connect(MR1, &QRadioButton::clicked, this, [this] { gc::hooks::guarded([&] { MR1Click(); }); });
+    connect(MR2, &QRadioButton::clicked, this, [this] { gc::hooks::guarded([&] { MR2Click(); }); });
     for (gc::ui::DatePicker *p : {TR2, TR4})
         connect(p, &QDateEdit::dateChanged, this, [this] {
             if (TR2->isEnabled())
-                gc::ui::guarded([&] { MR2Click(); });
+                gc::hooks::guarded([&] { MR2Click(); });
         });
     TR2->setEnabled(false);
     TR4->setEnabled(false);
@@ -188,9 +188,9 @@ void TArt_Tab1::MR2Click()
 
 void TArt_Tab1::recalculateCosts()
 {
-    gc::ui::showNotice(QStringLiteral("ATTENTION: cette opération va prendre plusieurs minutes"));
+    gc::hooks::showNotice(QStringLiteral("ATTENTION: cette opération va prendre plusieurs minutes"));
     if (gc::core::recalculateAverageCosts(Data1()))
-        gc::ui::showNotice(QStringLiteral("OK"));
+        gc::hooks::showNotice(QStringLiteral("OK"));
 }
 
 void TArt_Tab1::clearExpiryDates() { gc::core::clearOldExpiryDates(Data1()); }

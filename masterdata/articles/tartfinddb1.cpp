@@ -70,7 +70,7 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
                                                                                        : QStringLiteral("DESIGN");
         ARTICLESDB.locate(field, Value(t), gc::db::CaseInsensitive | gc::db::PartialKey);
     });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit2Change(); }); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });
     connect(StockCheck, &QCheckBox::toggled, this, [this](bool on) {
         if (on) {
             ARTICLESDB.setFilter(QStringLiteral("STOCK>0"));
@@ -81,7 +81,7 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         }
     });
     gc::ui::setClickHandler(FiltreBtn, [this] { DBGrid1->toggleFilterBar(); });
-    gc::ui::setClickHandler(ActualiserBtn, [this] { gc::ui::guarded([&] { ActualiserClick(); }); });
+    gc::ui::setClickHandler(ActualiserBtn, [this] { gc::hooks::guarded([&] { ActualiserClick(); }); });
     for (QLineEdit *e : {Edit1, Edit2, CodeBarre})
         e->installEventFilter(this);
 
@@ -100,7 +100,7 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D), [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("DESIGN")); });
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("REFER")); });
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
-        addKey(QKeyCombination(k), [this] { gc::ui::guarded([&] { onEnter(); }); });
+        addKey(QKeyCombination(k), [this] { gc::hooks::guarded([&] { onEnter(); }); });
 
     if (gc::core::hasData1()) {
         ARTICLESDB.setConnection(&Data1().FBConnection1);

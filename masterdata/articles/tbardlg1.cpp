@@ -55,7 +55,7 @@ TBarDLG1::TBarDLG1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
         BAR_FORMAT->bind(&Data1().S_PARAMS, QStringLiteral("BAR_FORMAT"));
         BAR_PRINTER->bind(&Data1().S_PARAMS, QStringLiteral("BAR_PRINTER"));
     }
-    gc::ui::setClickHandler(OkBtn, [this] { gc::ui::guarded([&] { OkBtnClick(); }); });
+    gc::ui::setClickHandler(OkBtn, [this] { gc::hooks::guarded([&] { OkBtnClick(); }); });
 }
 
 TBarDLG1::~TBarDLG1() = default;

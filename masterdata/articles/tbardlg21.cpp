@@ -24,7 +24,7 @@ TBarDLG21::TBarDLG21(QWidget *parent) : DialogForm(parent), ui(std::make_unique<
     ArticleChoice->setItemIndex(0);
     TicketChoice->setItems({QStringLiteral("Nombre"), QStringLiteral("Stock Disponible")});
     TicketChoice->setItemIndex(0);
-    gc::ui::setClickHandler(OkBtn, [this] { gc::ui::guarded([&] { OkBtnClick(); }); });
+    gc::ui::setClickHandler(OkBtn, [this] { gc::hooks::guarded([&] { OkBtnClick(); }); });
     onClose = [this](gc::ui::Form &) { FormClose(); };
 }
 

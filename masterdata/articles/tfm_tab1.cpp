@@ -49,9 +49,9 @@ TFM_TAB1::TFM_TAB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
             {"STOCK", "Stock"}, {"PRIX1", nullptr}, {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr},
             {"DDP", nullptr}, {"PPA", nullptr}});
     }
-    connect(DosSbOX, &QComboBox::currentIndexChanged, this, [this] { gc::ui::guarded([&] { DosSbOXChange(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit1Change(); }); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit2Change(); }); });
+    connect(DosSbOX, &QComboBox::currentIndexChanged, this, [this] { gc::hooks::guarded([&] { DosSbOXChange(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit1Change(); }); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });
     Edit1->installEventFilter(this);
     onDeactivate = [this](gc::ui::Form &) { FormDeactivate(); };
     onClose = [this](gc::ui::Form &) { FormClose(); };

@@ -166,7 +166,7 @@ bool PartySide::endEdit(bool post)
     if (post) {
         // A refused post keeps the party in edit, the panel buttons on, for a correction.
         bool posted = false;
-        gc::ui::guarded([&] { posted = tiers.post(); });
+        gc::hooks::guarded([&] { posted = tiers.post(); });
         if (!posted)
             return false;
     } else {
@@ -183,9 +183,9 @@ void PartySide::deleteParty()
     Dataset &tiers = Data1().TIERS;
     if (!tiers.active() || tiers.isEmpty())
         return;
-    if (!gc::ui::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(tiers, "SOCIETE").asString()))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(tiers, "SOCIETE").asString()))
         return;
-    gc::ui::guarded([&] { tiers.deleteRecord(); });
+    gc::hooks::guarded([&] { tiers.deleteRecord(); });
 }
 
 void PartySide::refresh(bool withLines)

@@ -67,9 +67,9 @@ TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_u
             regions.showModal();
         }
     });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { gc::ui::guarded([&] { CheckBox1Click(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { gc::hooks::guarded([&] { CheckBox1Click(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { side_->search(t); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { Edit2Change(); }); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
 

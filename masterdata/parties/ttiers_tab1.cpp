@@ -67,7 +67,7 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
     auto popup = [this](const char *name, const QString &caption, std::function<void()> f) {
         QAction *a = PopupMenu1->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [f] { gc::ui::guarded(f); });
+        connect(a, &QAction::triggered, this, [f] { gc::hooks::guarded(f); });
     };
     popup("Nouveau1", QStringLiteral("Nouveau"), [this] { side_->newParty(); });
     popup("Modifier1", QStringLiteral("Modifier"), [] { Data1().TIERS.edit(); });
@@ -90,7 +90,7 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
     for (const auto &b : bulk) {
         QAction *a = PopupMenu1->addAction(QStringLiteral("%1\t%2").arg(QString::fromUtf8(b.caption), QLatin1String(b.keys)));
         a->setObjectName(QString::fromLatin1(b.name));
-        connect(a, &QAction::triggered, this, [this, run = b.run] { gc::ui::guarded([&] { (this->*run)(); }); });
+        connect(a, &QAction::triggered, this, [this, run = b.run] { gc::hooks::guarded([&] { (this->*run)(); }); });
         bulkActions.push_back(a);
     }
     connect(PopupMenu1, &QMenu::aboutToShow, this, [bulkActions] {
@@ -121,19 +121,19 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
     gc::ui::setClickHandler(SupprimerBtn, [this] { SupprimerClick(); });
     gc::ui::setClickHandler(ImprimerBtn, [this] { ImprimerClick(); });
     gc::ui::setClickHandler(EtatsBtn, [this] { EtatsClick(); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { gc::ui::guarded([&] { side_->switchBalances(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { gc::hooks::guarded([&] { side_->switchBalances(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { side_->search(t); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::ui::guarded([&] { side_->applyNameFilter(); }); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { side_->applyNameFilter(); }); });
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     if (gc::core::hasData1())
         connect(&Data1().S_TIERS, &gc::db::DataSource::dataChanged, this, [this](gc::db::Field *f) {
             if (!f && isVisible())
-                gc::ui::guarded([&] { reopenTotals(); });
+                gc::hooks::guarded([&] { reopenTotals(); });
         });
 
     // The captions name only the keys bound here (Ctrl+F1 for a new party, not F1).
-    auto key = [this](QKeyCombination k, std::function<void()> f) { addKey(k, [f] { gc::ui::guarded(f); }); };
+    auto key = [this](QKeyCombination k, std::function<void()> f) { addKey(k, [f] { gc::hooks::guarded(f); }); };
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F1), NouvBtn);
     key(QKeyCombination(Qt::Key_F4), [this] {
         if (SupprBtn->isEnabled())
@@ -197,7 +197,7 @@ void TTIERS_TAB1::FormActivate()
         return;
     side_->activate(kSupplierList, kCustomerList);
     Grid1->view()->setFocus();
-    gc::ui::guarded([&] { reopenTotals(); });
+    gc::hooks::guarded([&] { reopenTotals(); });
 }
 
 void TTIERS_TAB1::TIERSSourceStateChange()
@@ -229,7 +229,7 @@ namespace {
 template <class F>
 void eachParty(Dataset &tiers, F &&f)
 {
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         tiers.first();
         while (!tiers.eof()) {
             f();
@@ -244,7 +244,7 @@ void eachParty(Dataset &tiers, F &&f)
 
 void TTIERS_TAB1::namesToCapitals()
 {
-    if (!gc::ui::askOkCancel(QStringLiteral("CETTE OPERATION VAS CONVERTIR TOUT LES NOMS EN MAJISCULE\r"
+    if (!gc::hooks::askOkCancel(QStringLiteral("CETTE OPERATION VAS CONVERTIR TOUT LES NOMS EN MAJISCULE\r"
                                             "Voulez vous continuer a executer")))
         return;
     gc::core::TData1 &d = Data1();
@@ -268,7 +268,7 @@ void TTIERS_TAB1::namesToCapitals()
 
 void TTIERS_TAB1::recomputeBalances()
 {
-    if (!gc::ui::askOkCancel(QStringLiteral("ACTUALISATION DE TOUS LES SOLDES\r"
+    if (!gc::hooks::askOkCancel(QStringLiteral("ACTUALISATION DE TOUS LES SOLDES\r"
                                             "CETTE OPERATION RISQUE DE PRENDRE PLUS D'UNE HEURE\r"
                                             "Voulez vous continuer a executer")))
         return;
@@ -294,8 +294,8 @@ void TTIERS_TAB1::recomputeRunningBalances()
 
 void TTIERS_TAB1::rewriteOpeningBalances()
 {
-    if (gc::ui::guarded([] { gc::core::party::rewriteOpeningBalances(Data1().FBConnection1); }))
-        gc::ui::showNotice(QStringLiteral("OK"));
+    if (gc::hooks::guarded([] { gc::core::party::rewriteOpeningBalances(Data1().FBConnection1); }))
+        gc::hooks::showNotice(QStringLiteral("OK"));
 }
 
 void TTIERS_TAB1::webNames(bool everyone)
@@ -305,23 +305,23 @@ void TTIERS_TAB1::webNames(bool everyone)
     const int current = d.TIERS.isEmpty() ? 0 : intOf(d.TIERS, "TIERE_ID");
     std::vector<std::pair<int, QString>> listed;
     eachParty(d.TIERS, [&] { listed.emplace_back(intOf(d.TIERS, "TIERE_ID"), F(d.TIERS, "SOCIETE").asString()); });
-    gc::ui::guarded([&] { gc::core::party::applyWebNames(d.FBConnection1, listed, which); });
+    gc::hooks::guarded([&] { gc::core::party::applyWebNames(d.FBConnection1, listed, which); });
     d.TIERS.refresh();
     d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(current));
 }
 
 void TTIERS_TAB1::linkedParties()
 {
-    if (!gc::ui::askOkCancel(QStringLiteral("Cette opération va réécrire les documents et les règlements de tous les tiers "
+    if (!gc::hooks::askOkCancel(QStringLiteral("Cette opération va réécrire les documents et les règlements de tous les tiers "
                                             "liés et leurs sous-totaux.\rVoulez vous continuer ?")))
         return;
     gc::core::TData1 &d = Data1();
-    if (!gc::ui::guarded([&] { gc::core::party::assignSubTotalClasses(d.FBConnection1); }))
+    if (!gc::hooks::guarded([&] { gc::core::party::assignSubTotalClasses(d.FBConnection1); }))
         return;
     d.TIERS.refresh();
     if (d.TR_BONS.active())
         d.TR_BONS.refresh();
-    gc::ui::showError(QStringLiteral("OK"));
+    gc::hooks::showError(QStringLiteral("OK"));
 }
 
 } // namespace gc::masterdata

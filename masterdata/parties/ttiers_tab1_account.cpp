@@ -150,7 +150,7 @@ bool TTIERS_TAB1::passwordAccepted()
     if (!typed)
         return false;
     if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         return false;
     }
     return true;
@@ -178,7 +178,7 @@ void TTIERS_TAB1::NouveauClick()
         newDocument(d.CurrentTR == PartyRole::Supplier ? DocKind::Purchase : DocKind::Sale, av);
     }
     if (type == EntryType::Payment)
-        gc::ui::guarded([&] {
+        gc::hooks::guarded([&] {
             gc::core::loginState().EditMode = QStringLiteral("INSERT");
             Dataset &st = d.TR_BONS;
             if (!st.insert())
@@ -213,7 +213,7 @@ void TTIERS_TAB1::NouveauClick()
                 st.last();
             }
         });
-    gc::ui::guarded([&] { relocate(true); });
+    gc::hooks::guarded([&] { relocate(true); });
 }
 
 void TTIERS_TAB1::newDocument(int kind, int av)
@@ -225,7 +225,7 @@ void TTIERS_TAB1::newDocument(int kind, int av)
     Dataset &h = *k.header;
     const bool sale = kind == DocKind::Sale;
     const int category = intOf(d.TIERS, "CAT_ID");
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         if (!h.active())
             h.open();
         if (!h.insert())
@@ -297,18 +297,18 @@ void TTIERS_TAB1::ModifierClick()
     if (!st.active() || st.isEmpty() || d.TIERS.isEmpty())
         return;
     if (intOf(st, "REG_ID") == 0 && !gc::core::loginState().isAdministrator()) {
-        gc::ui::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"));
+        gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"));
         return;
     }
     if (intOf(st, "VALID") > 0) {
-        gc::ui::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
+        gc::hooks::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
         if (!passwordAccepted())
             return;
     }
-    gc::ui::guarded([&] { annexRepair(); });
+    gc::hooks::guarded([&] { annexRepair(); });
     d.SavedTiereId = intOf(d.TIERS, "TIERE_ID");
     d.SavedBonId = intOf(st, "BON_ID");
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         if (intOf(st, "RG") == 0) {
             modifyDocument(intOf(st, "TP"));
         } else {
@@ -319,7 +319,7 @@ void TTIERS_TAB1::ModifierClick()
             reopenTotals();
         }
     });
-    gc::ui::guarded([&] { relocate(true); });
+    gc::hooks::guarded([&] { relocate(true); });
 }
 
 void TTIERS_TAB1::modifyDocument(int kind)
@@ -385,7 +385,7 @@ void TTIERS_TAB1::ConsulterClick()
         return;
     d.SavedTiereId = intOf(d.TIERS, "TIERE_ID");
     d.SavedBonId = intOf(st, "BON_ID");
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         annexRepair();
         if (intOf(st, "RG") == 0) {
             const int kind = d.CurrentTR < 1 ? DocKind::Annex : intOf(st, "TP");
@@ -403,7 +403,7 @@ void TTIERS_TAB1::ConsulterClick()
                 hooks.showPayment(true);
         }
     });
-    gc::ui::guarded([&] { relocate(false); });
+    gc::hooks::guarded([&] { relocate(false); });
 }
 
 void TTIERS_TAB1::SupprimerClick()
@@ -413,16 +413,16 @@ void TTIERS_TAB1::SupprimerClick()
     if (!st.active() || st.isEmpty())
         return;
     if (intOf(st, "VALID") > 0)
-        gc::ui::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
-    if (!gc::ui::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + F(st, "N_FACT").displayText() + QStringLiteral(" ?")))
+        gc::hooks::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
+    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + F(st, "N_FACT").displayText() + QStringLiteral(" ?")))
         return;
     d.SavedBonId = lastRowId_ = intOf(st, "BON_ID");
     d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
     bool deleted = false;
-    gc::ui::guarded([&] { deleted = st.deleteRecord(); });
+    gc::hooks::guarded([&] { deleted = st.deleteRecord(); });
     if (!deleted)
         st.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId));
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         st.refresh();
         if (d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(d.SavedTiereId)))
             d.TIERS.refreshRecord();
@@ -438,7 +438,7 @@ void TTIERS_TAB1::ImprimerClick()
     Dataset &st = d.TR_BONS;
     if (!st.active() || st.isEmpty())
         return;
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         annexRepair();
         const int kind = intOf(st, "TP"), id = intOf(st, "BON_ID");
         const bool purchaseOrSale = kind == DocKind::Purchase || kind == DocKind::Sale;
@@ -503,7 +503,7 @@ void TTIERS_TAB1::EtatsClick()
         d.TIERS.setFiltered(true);
         f();
     };
-    gc::ui::guarded([&] {
+    gc::hooks::guarded([&] {
         if (chosen->settlements) {
             execute(QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:V_TIERE_ID, :V_DATE2)"),
                     {{QStringLiteral("V_TIERE_ID"), party}, {QStringLiteral("V_DATE2"), today}});

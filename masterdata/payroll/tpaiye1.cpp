@@ -104,13 +104,13 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     gc::ui::setClickHandler(AcomptesBtn, [this] { printAdvances(); });
     gc::ui::setClickHandler(FermerBtn, [this] { close(); });
     for (QRadioButton *r : {RadioMois, RadioTout})
-        connect(r, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { mtChange(); }); });
+        connect(r, &QRadioButton::clicked, this, [this] { gc::hooks::guarded([&] { mtChange(); }); });
     connect(MoisBox, &QComboBox::activated, this, [this] {
         if (!RadioMois->isChecked()) {
             QSignalBlocker quiet(RadioMois);
             RadioMois->setChecked(true);
         }
-        gc::ui::guarded([&] { mtChange(); });
+        gc::hooks::guarded([&] { mtChange(); });
     });
     if (gc::core::hasData21()) {
         gc::core::TData21 &d = Data21();
@@ -190,7 +190,7 @@ void TPAIYE1::Calcul() { gc::core::preparePaySheet(Data21(), month()); }
 void TPAIYE1::deleteEmployee()
 {
     Dataset &e = Data21().EMPLOYERS;
-    if (e.isEmpty() || !gc::ui::askOkCancel(kDeleteQuestion))
+    if (e.isEmpty() || !gc::hooks::askOkCancel(kDeleteQuestion))
         return;
     e.deleteRecord();
 }
@@ -198,7 +198,7 @@ void TPAIYE1::deleteEmployee()
 void TPAIYE1::deleteAdvance()
 {
     Dataset &a = Data21().Acomptes;
-    if (a.isEmpty() || !gc::ui::askOkCancel(kDeleteQuestion))
+    if (a.isEmpty() || !gc::hooks::askOkCancel(kDeleteQuestion))
         return;
     a.deleteRecord();
     mtChange();

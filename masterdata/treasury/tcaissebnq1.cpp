@@ -35,7 +35,7 @@ TCAISSEBNQ1::TCAISSEBNQ1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     setUpBook(BANQUE, QStringLiteral("B"));
     setUpBook(CAISSE, QStringLiteral("C"));
     PageControl1->setCurrentIndex(0);
-    gc::ui::setClickHandler(ImprimerBtn, [this] { gc::ui::guarded([&] { ImprimerBtnClick(); }); });
+    gc::ui::setClickHandler(ImprimerBtn, [this] { gc::hooks::guarded([&] { ImprimerBtnClick(); }); });
     onClose = [this](gc::ui::Form &) { closeAll(); };
 }
 

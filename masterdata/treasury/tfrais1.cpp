@@ -101,10 +101,10 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     gc::ui::setClickHandler(SupprBtn, [this] { SupprBtnClick(); });
     gc::ui::setClickHandler(ImprimerBtn, [this] { ImprimerBtnClick(); });
     gc::ui::setClickHandler(FermerBtn, [this] { close(); });
-    connect(cmt, &QRadioButton::clicked, this, [this] { gc::ui::guarded([&] { cmtClick(); }); });
+    connect(cmt, &QRadioButton::clicked, this, [this] { gc::hooks::guarded([&] { cmtClick(); }); });
     for (gc::ui::DatePicker *p : {DT1, DT2})
-        connect(p, &QDateEdit::dateChanged, this, [this] { gc::ui::guarded([&] { periodChange(); }); });
-    connect(MoisBox, &QComboBox::activated, this, [this](int i) { gc::ui::guarded([&] { monthChosen(i); }); });
+        connect(p, &QDateEdit::dateChanged, this, [this] { gc::hooks::guarded([&] { periodChange(); }); });
+    connect(MoisBox, &QComboBox::activated, this, [this](int i) { gc::hooks::guarded([&] { monthChosen(i); }); });
     onClose = [this](gc::ui::Form &) { onClosing(); };
     stateChange();
 }
@@ -215,7 +215,7 @@ void TFRAIS1::SupprBtnClick()
     Dataset &f = Data21().FRAIS;
     if (f.isEmpty())
         return;
-    if (!gc::ui::askOkCancel(QStringLiteral("Voulez vous vraiment Supprimer cet enregistrement ? ")))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Voulez vous vraiment Supprimer cet enregistrement ? ")))
         return;
     f.deleteRecord();
     if (cmt->isChecked())

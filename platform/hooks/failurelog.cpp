@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QMutex>
 
-namespace gc::ui {
+namespace gc::hooks {
 
 namespace {
 
@@ -71,4 +71,4 @@ void logFailure(const QString &shown, const QString &technical)
         appendTo(QDir(QDir::tempPath()).filePath(QString::fromLatin1(kFailureLogName)), bytes);
 }
 
-} // namespace gc::ui
+} // namespace gc::hooks

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace gc::ui {
+namespace gc::hooks {
 
 inline constexpr const char *kFailureLogName = "ERREURS.LOG";
 
@@ -17,4 +17,4 @@ QString failureLogPath();
 // Appends one entry; a log that cannot be written loses it silently.
 void logFailure(const QString &shown, const QString &technical);
 
-} // namespace gc::ui
+} // namespace gc::hooks

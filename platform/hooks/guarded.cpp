@@ -4,7 +4,7 @@
 #include "platform/hooks/failurelog.h"
 #include "platform/hooks/prompt.h"
 
-namespace gc::ui {
+namespace gc::hooks {
 
 // The engine's "arithmetic exception, numeric overflow, or string truncation".
 constexpr long kArithmeticException = 335544321;
@@ -56,4 +56,4 @@ void reportException(std::exception_ptr e)
     }
 }
 
-} // namespace gc::ui
+} // namespace gc::hooks

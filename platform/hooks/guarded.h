@@ -9,7 +9,7 @@
 
 namespace gc::db { class DatabaseError; }
 
-namespace gc::ui {
+namespace gc::hooks {
 
 // Shows what an exception says through the prompt service (nothing for a silent abort). A
 // failure told in plain words, and an engine error the installed explainer puts in plain words,
@@ -33,4 +33,4 @@ template <class F> bool guarded(F &&f)
     }
 }
 
-} // namespace gc::ui
+} // namespace gc::hooks

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <stdexcept>
 
-namespace gc::ui {
+namespace gc::hooks {
 
 namespace {
 LogPrompts &logPrompts()
@@ -78,4 +78,4 @@ QStringList ScriptedPrompts::texts() const
     return out;
 }
 
-} // namespace gc::ui
+} // namespace gc::hooks

@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-namespace gc::ui {
+namespace gc::hooks {
 
 enum class PromptKind { Error, Notice, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
@@ -67,4 +67,4 @@ private:
     std::vector<Prompt> asked_;
 };
 
-} // namespace gc::ui
+} // namespace gc::hooks

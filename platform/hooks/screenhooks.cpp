@@ -2,7 +2,7 @@
 
 #include "platform/db/dataset.h"
 
-namespace gc::ui {
+namespace gc::hooks {
 
 namespace {
 class NoScreens : public ScreenHooks {
@@ -48,4 +48,4 @@ void RecordingScreenHooks::setColumnEnterAttached(const gc::db::Dataset &ds, boo
     calls << QStringLiteral("%1 %2").arg(attached ? QStringLiteral("attach") : QStringLiteral("detach"), ds.name());
 }
 
-} // namespace gc::ui
+} // namespace gc::hooks

@@ -10,7 +10,7 @@
 
 namespace gc::db { class Dataset; }
 
-namespace gc::ui {
+namespace gc::hooks {
 
 // The steps of a rule after which the grid's selected column moves.
 enum class GridStep {
@@ -62,4 +62,4 @@ private:
     ScreenHooks *previous_;
 };
 
-} // namespace gc::ui
+} // namespace gc::hooks

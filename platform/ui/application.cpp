@@ -21,7 +21,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        reportException(std::current_exception());
+        gc::hooks::reportException(std::current_exception());
         return false;
     }
 }
@@ -91,8 +91,8 @@ void installFrenchScreens()
 void installWidgetServices()
 {
     installFrenchScreens();
-    setPromptService(&messageBoxes());
-    setScreenHooks(&screenRegistry());
+    gc::hooks::setPromptService(&messageBoxes());
+    gc::hooks::setScreenHooks(&screenRegistry());
     installProcessWaiter();
 }
 

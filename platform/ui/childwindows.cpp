@@ -85,7 +85,7 @@ void ChildWindows::hide(const QString &name)
 {
     if (QMdiSubWindow *s = sub(name); s && s->isVisible()) {
         s->hide();
-        guarded([&] { onHidden(*this, name); });
+        gc::hooks::guarded([&] { onHidden(*this, name); });
     }
 }
 

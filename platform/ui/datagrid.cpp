@@ -507,7 +507,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *e)
         return;
     }
     QTableView::mouseDoubleClickEvent(e);
-    guarded([&] { grid_->onDoubleClick(*grid_); });
+    gc::hooks::guarded([&] { grid_->onDoubleClick(*grid_); });
 }
 
 void GridView::contextMenuEvent(QContextMenuEvent *e)
@@ -723,7 +723,7 @@ void DataGrid::setSelectedIndex(int column)
 
 void DataGrid::fireColEnter()
 {
-    guarded([&] { onColEnter(*this); });
+    gc::hooks::guarded([&] { onColEnter(*this); });
 }
 
 void DataGrid::viewMoved(const QModelIndex &current, const QModelIndex &)
@@ -736,7 +736,7 @@ void DataGrid::viewMoved(const QModelIndex &current, const QModelIndex &)
         if (ds->state() == db::DatasetState::Insert && insertArmed_ && !ds->modified())
             ds->cancel();      // leaving a new row nobody typed in drops it
         else
-            guarded([&] { ds->setRecNo(current.row() + 1); });
+            gc::hooks::guarded([&] { ds->setRecNo(current.row() + 1); });
     }
     if (current.column() != selectedColumn_) {
         selectedColumn_ = current.column();
@@ -791,7 +791,7 @@ bool DataGrid::pickerCell(int column) const
 bool DataGrid::keyFromView(QKeyEvent *e)
 {
     bool handled = false;
-    guarded([&] { onKeyPress(*this, *e, handled); });
+    gc::hooks::guarded([&] { onKeyPress(*this, *e, handled); });
     if (handled)
         return true;
     db::Dataset *ds = dataset();
@@ -814,14 +814,14 @@ bool DataGrid::keyFromView(QKeyEvent *e)
     }
     if (key == Qt::Key_Insert && mods == Qt::NoModifier && editable) {
         GridOperation op(model_);
-        guarded([&] { ds->insert(); });
+        gc::hooks::guarded([&] { ds->insert(); });
         return true;
     }
     if (key == Qt::Key_Down && mods == Qt::NoModifier && editable && rows_.current() == rows_.count() - 1) {
         if (untouchedInsert)
             return true;
         GridOperation op(model_);
-        guarded([&] { ds->append(); });
+        gc::hooks::guarded([&] { ds->append(); });
         return true;
     }
     if (key == Qt::Key_Up && mods == Qt::NoModifier && untouchedInsert) {
@@ -842,11 +842,11 @@ bool DataGrid::deleteCurrent()
     db::Dataset *ds = dataset();
     if (!ds || ds->isEmpty())
         return false;
-    if ((options_ & GridOption::ConfirmDelete) && !askOkCancel(QStringLiteral("Supprimer l'enregistrement ?")))
+    if ((options_ & GridOption::ConfirmDelete) && !gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?")))
         return false;
     GridOperation op(model_);
     bool ok = false;
-    guarded([&] {
+    gc::hooks::guarded([&] {
         if (ds->state() == db::DatasetState::Insert) {
             ds->cancel();
             ok = true;
@@ -872,7 +872,7 @@ void DataGrid::onFocusChanged(QWidget *old, QWidget *now)
 
 void DataGrid::editButtonClicked()
 {
-    guarded([&] { onEditButtonClick(*this); });
+    gc::hooks::guarded([&] { onEditButtonClick(*this); });
 }
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
@@ -882,7 +882,7 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         // The editor receives this key once the filter returns: it stays alive until then.
         EditorHold hold(static_cast<GridView *>(view_));
         bool handled = false;
-        guarded([&] { onKeyPress(*this, *ke, handled); });
+        gc::hooks::guarded([&] { onKeyPress(*this, *ke, handled); });
         if (handled)
             return true;
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
@@ -996,7 +996,7 @@ void DataGrid::headerClicked(int section)
     if (filterBarVisible() && ds && ds->active() && section < columnCount()) {
         if (db::Field *f = columns_[size_t(section)]->field()) {
             GridOperation op(model_);
-            guarded([&] { ds->setIndexFieldNames(f->fieldName()); });
+            gc::hooks::guarded([&] { ds->setIndexFieldNames(f->fieldName()); });
             clearSortMarks();
         }
         setSortMark(section, Qt::AscendingOrder);
@@ -1037,7 +1037,7 @@ void DataGrid::setFilterBarVisible(bool on)
     if (saved_ && ds && ds->active()) {
         const SavedOrder s = *saved_;
         GridOperation op(model_);
-        guarded([&] {
+        gc::hooks::guarded([&] {
             ds->setFilterCaseInsensitive(s.caseInsensitive);
             ds->setFilter(s.filter);
             ds->setFiltered(s.filtered);

@@ -161,7 +161,7 @@ bool DataGrid::commitCell(int row, int column, const QString &text)
         return true;
     // A refusal names what the user sees over the cell, the column's title, not the field.
     CaptionedField named(f, columns_[size_t(column)]->title());
-    const bool ok = startEdit(dataSource()) && guarded([&] {
+    const bool ok = startEdit(dataSource()) && gc::hooks::guarded([&] {
         db::checkTypedText(*f, text);
         f->setAsString(text);
     });

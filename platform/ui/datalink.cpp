@@ -82,7 +82,7 @@ bool startEdit(db::DataSource *source)
     if (!source->autoEdit())
         return false;
     bool ok = false;
-    guarded([&] { ok = ds->isEmpty() ? ds->insert() : ds->edit(); });
+    gc::hooks::guarded([&] { ok = ds->isEmpty() ? ds->insert() : ds->edit(); });
     return ok && ds->isEditing();
 }
 
@@ -192,7 +192,7 @@ bool FieldLink::writeText(const QString &text)
     if (!f)
         return true;
     CaptionedField named(f, boxCaption(box()));
-    return guarded([&] {
+    return gc::hooks::guarded([&] {
         db::checkTypedText(*f, text);
         f->setAsString(text);
     });
@@ -204,7 +204,7 @@ bool FieldLink::writeValue(const db::Value &v)
     if (!f)
         return true;
     CaptionedField named(f, boxCaption(box()));
-    return guarded([&] { f->setValue(v); });
+    return gc::hooks::guarded([&] { f->setValue(v); });
 }
 
 void FieldLink::onData(db::Field *f)

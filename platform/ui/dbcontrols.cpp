@@ -111,7 +111,7 @@ bool DBEdit::write(const QString &text)
         if (t.isEmpty())
             ok = link_.writeValue(db::Value());
         else if (!time.isValid()) {
-            showError(QStringLiteral("'%1' n'est pas une heure valide").arg(t));
+            gc::hooks::showError(QStringLiteral("'%1' n'est pas une heure valide").arg(t));
             ok = false;
         } else
             ok = link_.writeValue(time);
@@ -377,7 +377,7 @@ void DBRadioGroup::clicked(int i)
 {
     if (!choose(i))
         return;
-    guarded([&] { onClick(*this); });
+    gc::hooks::guarded([&] { onClick(*this); });
 }
 
 void DBRadioGroup::setItemIndex(int i)
@@ -589,7 +589,7 @@ void DBLookupCombo::picked(int i)
     }
     db::Value key;
     ++reading_;
-    const bool moved = guarded([&] {
+    const bool moved = gc::hooks::guarded([&] {
         list->setRecNo(i + 1);
         if (db::Field *k = list->findField(keyField_))
             key = k->value();
@@ -609,7 +609,7 @@ void DBLookupCombo::picked(int i)
         key_ = key;
         showKey();
     }
-    guarded([&] { onClick(*this); });
+    gc::hooks::guarded([&] { onClick(*this); });
 }
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *e)
@@ -702,7 +702,7 @@ void DBNavigator::press(Button b)
         return;
     if (b != Cancel && !flushFocusedEdit())
         return;
-    guarded([&] {
+    gc::hooks::guarded([&] {
         switch (b) {
         case First: ds->first(); break;
         case Prior: ds->prior(); break;
@@ -710,7 +710,7 @@ void DBNavigator::press(Button b)
         case Last: ds->last(); break;
         case Insert: ds->insert(); break;
         case Delete:
-            if (!ds->isEmpty() && (!confirmDelete_ || askOkCancel(QStringLiteral("Supprimer l'enregistrement ?"))))
+            if (!ds->isEmpty() && (!confirmDelete_ || gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?"))))
                 ds->deleteRecord();
             break;
         case Edit: ds->edit(); break;

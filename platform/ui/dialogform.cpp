@@ -39,7 +39,7 @@ bool DialogForm::postBound()
     if (!ds || !ds->isEditing())
         return true;
     bool posted = false;
-    guarded([&] { posted = ds->post(); });
+    gc::hooks::guarded([&] { posted = ds->post(); });
     return posted;
 }
 

@@ -40,7 +40,7 @@ void Form::done(int r)
     closing_ = true;
     db::RestoreOnExit reset([this] { closing_ = false; });
     setResult(r);
-    guarded([&] { onClose(*this); });
+    gc::hooks::guarded([&] { onClose(*this); });
     if (active_)
         setFormActive(false);
     QDialog::done(r);
@@ -62,10 +62,10 @@ void Form::setFormActive(bool on)
         return;
     active_ = on;
     if (on) {
-        guarded([&] { onActivate(*this); });
+        gc::hooks::guarded([&] { onActivate(*this); });
         Q_EMIT activated();
     } else {
-        guarded([&] { onDeactivate(*this); });
+        gc::hooks::guarded([&] { onDeactivate(*this); });
         Q_EMIT deactivated();
     }
 }
@@ -84,9 +84,9 @@ void Form::showEvent(QShowEvent *e)
     if (!e->spontaneous()) {
         if (!created_) {
             created_ = true;
-            guarded([&] { onCreate(*this); });
+            gc::hooks::guarded([&] { onCreate(*this); });
         }
-        guarded([&] { onShow(*this); });
+        gc::hooks::guarded([&] { onShow(*this); });
         if (isWindow())
             keepOnScreen(this);
     }
@@ -154,7 +154,7 @@ void setClickHandler(QAbstractButton *button, std::function<void()> f)
         return;
     QObject *holder = freshHolder(button, "gc_click");
     if (f)
-        QObject::connect(button, &QAbstractButton::clicked, holder, [f = std::move(f)] { guarded(f); });
+        QObject::connect(button, &QAbstractButton::clicked, holder, [f = std::move(f)] { gc::hooks::guarded(f); });
 }
 
 void centerOn(QWidget *w, QWidget *on)

@@ -110,7 +110,7 @@ bool KeyMap::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (!beforeAction || beforeAction())
-        guarded(action);
+        gc::hooks::guarded(action);
     return true;
 }
 

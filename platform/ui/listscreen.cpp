@@ -78,7 +78,7 @@ ListScreen::ListScreen(QWidget *parent) : Form(parent)
     connect(edit1, &QLineEdit::textChanged, this, &ListScreen::numberEdited);
     connect(edit2, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!clearing_ && onTextFilter)
-            guarded([&] { onTextFilter(blankPattern(text)); });
+            gc::hooks::guarded([&] { onTextFilter(blankPattern(text)); });
     });
     edit1->installEventFilter(this);
     edit2->installEventFilter(this);
@@ -120,7 +120,7 @@ QPushButton *ListScreen::addButton(const char *objectName, const QString &captio
     auto *b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(objectName));
     buttons_->insertWidget(buttons_->count() - 1, b);
-    setClickHandler(b, [action = std::move(action)] { guarded(action); });
+    setClickHandler(b, [action = std::move(action)] { gc::hooks::guarded(action); });
     return b;
 }
 
@@ -130,7 +130,7 @@ QAction *ListScreen::addPopupItem(const char *objectName, const QString &caption
     QAction *a = PopupMenu1->addAction(caption);
     a->setObjectName(QString::fromLatin1(objectName));
     a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [action = std::move(action)] { guarded(action); });
+    connect(a, &QAction::triggered, this, [action = std::move(action)] { gc::hooks::guarded(action); });
     return a;
 }
 
@@ -142,7 +142,7 @@ QAction *ListScreen::addKeyAction(const char *objectName, QKeyCombination key, s
     a->setObjectName(QString::fromLatin1(objectName));
     a->setShortcut(QKeySequence(key));
     a->setShortcutContext(Qt::WidgetShortcut);   // the form's key map runs it
-    connect(a, &QAction::triggered, this, [action = std::move(action)] { guarded(action); });
+    connect(a, &QAction::triggered, this, [action = std::move(action)] { gc::hooks::guarded(action); });
     addKey(key, [a] { a->trigger(); });
     return a;
 }
@@ -211,7 +211,7 @@ void ListScreen::numberEdited(const QString &text)
         edit1->setCursorPosition(pos);
     }
     if (onNumberSearch && !digits.isEmpty())
-        guarded([&] { onNumberSearch(digits); });
+        gc::hooks::guarded([&] { onNumberSearch(digits); });
 }
 
 bool ListScreen::eventFilter(QObject *watched, QEvent *event)

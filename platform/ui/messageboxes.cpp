@@ -29,10 +29,10 @@ MessageBoxPrompts &messageBoxes()
     return service;
 }
 
-Answer MessageBoxPrompts::ask(const Prompt &p)
+gc::hooks::Answer MessageBoxPrompts::ask(const gc::hooks::Prompt &p)
 {
     if (headless()) {
-        LogPrompts log;
+        gc::hooks::LogPrompts log;
         return log.ask(p);
     }
     QMessageBox box(QApplication::activeWindow());
@@ -41,28 +41,28 @@ Answer MessageBoxPrompts::ask(const Prompt &p)
     return answerOf(box, p);
 }
 
-void MessageBoxPrompts::prepare(QMessageBox &box, const Prompt &p)
+void MessageBoxPrompts::prepare(QMessageBox &box, const gc::hooks::Prompt &p)
 {
     box.setText(displayText(p.text));
     box.setWindowTitle(!p.title.isEmpty() ? p.title
-                       : p.kind == PromptKind::Error ? QStringLiteral("Erreur") : applicationTitle());
+                       : p.kind == gc::hooks::PromptKind::Error ? QStringLiteral("Erreur") : gc::hooks::applicationTitle());
     QPushButton *ok = nullptr, *cancel = nullptr, *yes = nullptr, *no = nullptr;
     switch (p.kind) {
-    case PromptKind::Error:
+    case gc::hooks::PromptKind::Error:
         box.setIcon(QMessageBox::Critical);
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         break;
-    case PromptKind::Notice:
+    case gc::hooks::PromptKind::Notice:
         box.setIcon(QMessageBox::Information);
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         break;
-    case PromptKind::OkCancel:
+    case gc::hooks::PromptKind::OkCancel:
         box.setIcon(QMessageBox::Question);
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
         break;
-    case PromptKind::YesNo:
+    case gc::hooks::PromptKind::YesNo:
         box.setIcon(QMessageBox::Question);
         yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
@@ -75,7 +75,7 @@ void MessageBoxPrompts::prepare(QMessageBox &box, const Prompt &p)
         box.setDefaultButton(yes ? yes : ok);
 }
 
-Answer MessageBoxPrompts::answerOf(const QMessageBox &box, const Prompt &p)
+gc::hooks::Answer MessageBoxPrompts::answerOf(const QMessageBox &box, const gc::hooks::Prompt &p)
 {
     QAbstractButton *clicked = box.clickedButton();
     QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr, *cancel = nullptr;
@@ -89,12 +89,12 @@ Answer MessageBoxPrompts::answerOf(const QMessageBox &box, const Prompt &p)
         default: break;
         }
     }
-    if (clicked && clicked == yes) return Answer::Yes;
-    if (clicked && clicked == no) return Answer::No;
-    if (clicked && clicked == cancel) return Answer::Cancel;
-    if (p.kind == PromptKind::YesNo) return Answer::No;
-    if (p.kind == PromptKind::OkCancel && clicked != ok) return Answer::Cancel;
-    return Answer::Ok;
+    if (clicked && clicked == yes) return gc::hooks::Answer::Yes;
+    if (clicked && clicked == no) return gc::hooks::Answer::No;
+    if (clicked && clicked == cancel) return gc::hooks::Answer::Cancel;
+    if (p.kind == gc::hooks::PromptKind::YesNo) return gc::hooks::Answer::No;
+    if (p.kind == gc::hooks::PromptKind::OkCancel && clicked != ok) return gc::hooks::Answer::Cancel;
+    return gc::hooks::Answer::Ok;
 }
 
 } // namespace gc::ui

@@ -9,13 +9,13 @@ class QMessageBox;
 
 namespace gc::ui {
 
-class MessageBoxPrompts : public PromptService {
+class MessageBoxPrompts : public gc::hooks::PromptService {
 public:
-    Answer ask(const Prompt &p) override;
+    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override;
     // The box of a prompt: text, title, icon, buttons, and the one Enter presses.
-    static void prepare(QMessageBox &box, const Prompt &p);
+    static void prepare(QMessageBox &box, const gc::hooks::Prompt &p);
     // The answer the button clicked in a prepared box gives.
-    static Answer answerOf(const QMessageBox &box, const Prompt &p);
+    static gc::hooks::Answer answerOf(const QMessageBox &box, const gc::hooks::Prompt &p);
 };
 
 // The one instance the program installs.

@@ -42,7 +42,7 @@ bool ScreenRegistry::isEditing(const gc::db::Dataset &ds) const
     return w->isActiveWindow();
 }
 
-void ScreenRegistry::selectColumn(const gc::db::Dataset &ds, GridStep step)
+void ScreenRegistry::selectColumn(const gc::db::Dataset &ds, gc::hooks::GridStep step)
 {
     const auto it = entries_.constFind(&ds);
     if (it == entries_.cend() || !it->grid)

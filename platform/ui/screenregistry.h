@@ -4,7 +4,7 @@
 // for are ignored. Installed at start-up (installWidgetServices, platform/ui/application.h).
 //
 //   gc::ui::screenRegistry().offerGrid(data.VEN_LIG, {this, LignesGrid,
-//       {{gc::ui::GridStep::NewRow, 1}, {gc::ui::GridStep::FreeUnits, 5}}});
+//       {{gc::hooks::GridStep::NewRow, 1}, {gc::hooks::GridStep::FreeUnits, 5}}});
 //
 // The offer ends when the screen or the grid is destroyed, or with withdrawGrid.
 
@@ -24,10 +24,10 @@ class DataGrid;
 struct GridOffer {
     QWidget *screen = nullptr;            // judged active or not
     DataGrid *grid = nullptr;
-    std::map<GridStep, int> columns;      // the selected column after each step
+    std::map<gc::hooks::GridStep, int> columns;      // the selected column after each step
 };
 
-class ScreenRegistry : public ScreenHooks {
+class ScreenRegistry : public gc::hooks::ScreenHooks {
 public:
     void offerGrid(const gc::db::Dataset &ds, const GridOffer &offer);
     void withdrawGrid(const gc::db::Dataset &ds);
@@ -36,7 +36,7 @@ public:
     std::function<bool(QWidget *)> activeTest;
 
     bool isEditing(const gc::db::Dataset &ds) const override;
-    void selectColumn(const gc::db::Dataset &ds, GridStep step) override;
+    void selectColumn(const gc::db::Dataset &ds, gc::hooks::GridStep step) override;
     void setColumnEnterAttached(const gc::db::Dataset &ds, bool attached) override;
     void beep() override;
 
@@ -44,7 +44,7 @@ private:
     struct Entry {
         QPointer<QWidget> screen;
         QPointer<DataGrid> grid;
-        std::map<GridStep, int> columns;
+        std::map<gc::hooks::GridStep, int> columns;
         std::function<void(DataGrid &)> saved;
         int paused = 0;
     };

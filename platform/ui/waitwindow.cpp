@@ -19,7 +19,7 @@ void waitWithProgressWindow(QProcess &process, const QString &text)
         return;
     QWidget window(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window.setObjectName(QStringLiteral("ProcessWait"));
-    window.setWindowTitle(applicationTitle());
+    window.setWindowTitle(gc::hooks::applicationTitle());
     window.setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(&window);
     auto *label = new QLabel(text, &window);

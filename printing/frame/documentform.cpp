@@ -1243,7 +1243,7 @@ void DocumentForm::recordPrint()
         } catch (const gc::db::Error &ex) {
             const gc::db::ExplainedError told = core::explainedFailure(
                 ex, {core::DatabaseFile::PrintLog, data_.SYSCOConnection.connectionString()});
-            gc::ui::logFailure(told.message(), told.technical());
+            gc::hooks::logFailure(told.message(), told.technical());
             logError = told.message();
         } catch (const std::exception &ex) {
             logError = QString::fromUtf8(ex.what());

@@ -82,7 +82,7 @@ TPrnDlg21::TPrnDlg21(QWidget *parent, core::TData1 *data) : Form(parent), ui(std
     const auto docsThen = [this](const std::function<void()> &then) {
         const QString docs = QDir(programDir()).filePath(QStringLiteral("DOCS"));
         if (!QDir().mkpath(docs)) {
-            gc::ui::showError(QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(docs)));
+            gc::hooks::showError(QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(docs)));
             return;
         }
         then();
@@ -312,7 +312,7 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, con
         }
         if (!QFileInfo::exists(file))
             throw report::ReportError(QStringLiteral("Le fichier PDF n'a pas été écrit : %1").arg(QDir::toNativeSeparators(file)));
-        gc::ui::showNotice(QStringLiteral("Document enregistré dans le fichier :\r%1")
+        gc::hooks::showNotice(QStringLiteral("Document enregistré dans le fichier :\r%1")
                                .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
         break;
     }
@@ -327,7 +327,7 @@ void TPrnDlg21::restore()
         if (KeptBonId != 0)
             v.locate(QStringLiteral("BON_ID"), gc::db::Value(KeptBonId));
     } catch (const std::exception &e) {
-        gc::ui::showError(errorText(e));
+        gc::hooks::showError(errorText(e));
     }
 }
 
@@ -343,7 +343,7 @@ void TPrnDlg21::PrintCommand(int mode)
             return;
         // Validation before printing.
         if (core::companyText(d, "BAR_PRINTER").trimmed() == QLatin1String("1") && text(v, "VALID") == QLatin1String("0")) {
-            if (!gc::ui::askOkCancel(QString::fromUtf8(kValidationMessage)))
+            if (!gc::hooks::askOkCancel(QString::fromUtf8(kValidationMessage)))
                 return;
             v.edit();
             v.fieldByName(QStringLiteral("VALID")).setAsInteger(1);
@@ -353,7 +353,7 @@ void TPrnDlg21::PrintCommand(int mode)
         v.refreshRecord();
         d.VEN_LIG.refresh();
     } catch (const std::exception &e) {
-        gc::ui::showError(errorText(e));
+        gc::hooks::showError(errorText(e));
         return;
     }
     try {
@@ -371,7 +371,7 @@ void TPrnDlg21::PrintCommand(int mode)
             runForm(form, mode, true, report);
     } catch (const std::exception &e) {
         restore();
-        gc::ui::showError(errorText(e));
+        gc::hooks::showError(errorText(e));
         return;
     }
     restore();
@@ -405,7 +405,7 @@ void TPrnDlg21::QuickKey(int key)
             printDocuments(form, ids);
     } catch (const std::exception &e) {
         restore();
-        gc::ui::showError(errorText(e));
+        gc::hooks::showError(errorText(e));
         return;
     }
     restore();

@@ -612,7 +612,7 @@ bool companyPassword(ReportContext &ctx, bool complain)
     if (ctx.data && gc::core::companyPasswordMatches(*ctx.data, QStringLiteral("PASSE"), *typed))
         return true;
     if (complain)
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
     return false;
 }
 

@@ -185,11 +185,11 @@ void Trpt1::BitBtn1Click()
         applyMonth();
     const QDate d1 = dt1->date(), d2 = dt2->date();
     if (!d1.isValid() || !d2.isValid()) {
-        gc::ui::showNotice(QStringLiteral("  Date Invalid  "));
+        gc::hooks::showNotice(QStringLiteral("  Date Invalid  "));
         return;
     }
     if (d1 > d2) {
-        gc::ui::showNotice(QStringLiteral("date \"Du\" ne peut pas etre superieur à date \"Au\""));
+        gc::hooks::showNotice(QStringLiteral("date \"Du\" ne peut pas etre superieur à date \"Au\""));
         return;
     }
     setModalResult(gc::ui::ModalResult::Ok);

@@ -427,7 +427,7 @@ void TRecette1::Action1Execute()
         for (QLabel *l : all)
             l->show();
     } else {
-        gc::ui::showError(QStringLiteral("Mot de passe Incorrecte"));
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
     }
 }
 

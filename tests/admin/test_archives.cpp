@@ -27,8 +27,8 @@
 namespace gc::admintest {
 namespace {
 
-using gc::ui::Answer;
-using gc::ui::ScriptedPrompts;
+using gc::hooks::Answer;
+using gc::hooks::ScriptedPrompts;
 
 class PastYears : public AdminFolder {
 protected:
@@ -57,8 +57,8 @@ protected:
         if (outcome)
             *outcome = dialog.outcome();
         // Every question that would replace the archive has "Non" for Enter.
-        for (const gc::ui::Prompt &p : prompts.asked())
-            if (p.kind == gc::ui::PromptKind::YesNo)
+        for (const gc::hooks::Prompt &p : prompts.asked())
+            if (p.kind == gc::hooks::PromptKind::YesNo)
                 EXPECT_TRUE(p.defaultNo) << p.text.toStdString();
         return prompts.texts();
     }

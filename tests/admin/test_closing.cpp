@@ -17,7 +17,7 @@
 namespace gc::admintest {
 namespace {
 
-using gc::ui::ScriptedPrompts;
+using gc::hooks::ScriptedPrompts;
 
 class Closing : public AdminFolder {
 protected:

@@ -22,7 +22,7 @@
 namespace gc::admintest {
 namespace {
 
-using gc::ui::ScriptedPrompts;
+using gc::hooks::ScriptedPrompts;
 
 QString quitCaption(gc::mainwindow::TGcMain1 &m)
 {
@@ -113,11 +113,11 @@ TEST_F(FolderCommands, BackupThenRestoreGivesBackEveryRowAndTotal)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d$")).match(date).hasMatch())
         << date.toStdString();
     ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::Yes);
+    prompts.answer(gc::hooks::Answer::Yes);
     gc::admin::TT4Click();
     ASSERT_EQ(prompts.texts().size(), 2) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(prompts.texts()[0], QStringLiteral("Remplacer les données actuelles par la sauvegarde du %1 ?").arg(date));
-    EXPECT_EQ(prompts.asked()[0].kind, gc::ui::PromptKind::YesNo);
+    EXPECT_EQ(prompts.asked()[0].kind, gc::hooks::PromptKind::YesNo);
     EXPECT_TRUE(prompts.texts()[1].startsWith(QStringLiteral("La sauvegarde du %1 a été restaurée.\nLes données remplacées sont conservées dans ")
                                                   .arg(date)))
         << prompts.texts()[1].toStdString();
@@ -164,7 +164,7 @@ TEST_F(FolderCommands, RestoreRefusesABackupOfAnotherDatabaseAndAsksBeforeReplac
     {
         openFrom(good);
         ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::No);
+        prompts.answer(gc::hooks::Answer::No);
         gc::admin::TT4Click();
         EXPECT_EQ(prompts.texts().size(), 1);
         EXPECT_EQ(figures(), before);
@@ -481,7 +481,7 @@ TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
             captions << caption;
             return captions.size() == 1 ? c.chosen : c.again;
         };
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         EXPECT_EQ(gc::admin::changePassword(data->SOCIETE, QString::fromLatin1(c.column), dialogs), c.stored) << c.what;
         EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), QString::fromUtf8(c.said)) << c.what;
         if (c.stored) {

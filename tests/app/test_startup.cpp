@@ -70,7 +70,7 @@ TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)
         if (c.otherRunning) {
             ASSERT_TRUE(other.tryAcquire());
         }
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         Startup startup(options());
         startup.createScreens();
 
@@ -79,7 +79,7 @@ TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)
         // Start-up went on exactly as for a first instance.
         EXPECT_EQ(startup.screenNames(), (QStringList{"GcMain1", "ab1", "NumF1", "passe1", "INDEX21", "NumA1", "Rp1",
                                                       "Rp21", "PrnDlg21"}));
-        EXPECT_EQ(gc::ui::applicationTitle(), QStringLiteral("Gestion commerciale"));
+        EXPECT_EQ(gc::hooks::applicationTitle(), QStringLiteral("Gestion commerciale"));
         EXPECT_EQ(startup.GcMain1()->windowTitle(), QStringLiteral("Gestion commerciale"));
         // The data module found the users database under the root the main window had loaded.
         EXPECT_TRUE(startup.Data1()->USERSConnection.connected());
@@ -93,7 +93,7 @@ TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)
 
 TEST_F(StartupTest, LongLivedScreensAreMadeBeforeAnyDatasetIsOpenAndOnlyOnce)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     Startup startup(options());
     startup.createScreens();
     startup.Data1()->FBConnection1.setDatabase(inst.gestion());
@@ -215,12 +215,12 @@ TEST_F(StartupTest, OpeningBalancesSayThereIsNoPreviousYearOnlyWhenThereIsNone)
     for (const Case &c : cases) {
         c.place();
         for (const char *handler : {"Clients1Click", "Fournisseurs1Click"}) {
-            QFile::remove(gc::ui::failureLogPath());
-            gc::ui::ScriptedPrompts prompts;
+            QFile::remove(gc::hooks::failureLogPath());
+            gc::hooks::ScriptedPrompts prompts;
             EXPECT_TRUE(gc::core::commands().run(QString::fromLatin1(handler)));
             ASSERT_EQ(prompts.texts().size(), 1) << c.name << " " << handler;
             const QString shown = prompts.texts().first();
-            QFile log(gc::ui::failureLogPath());
+            QFile log(gc::hooks::failureLogPath());
             const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
             if (!c.logged) {
                 EXPECT_EQ(shown, c.shown) << c.name << " " << handler;
@@ -293,8 +293,8 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
         offeredFrom = dir;
         return chosen;
     };
-    gc::ui::ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::Yes);   // the replacement asked once, at the last attempt
+    gc::hooks::ScriptedPrompts prompts;
+    prompts.answer(gc::hooks::Answer::Yes);   // the replacement asked once, at the last attempt
     QStringList seen;   // what each attempt said
     QString during;     // the folder's row 77 seen between the attempts
     QTimer::singleShot(0, [&] {
@@ -359,8 +359,8 @@ TEST_F(StartupTest, MissingUsersAndSettingsAreOfferedBackFromTheirBackup)
     ASSERT_TRUE(QFile::remove(inst.params()));
 
     Startup startup(options());
-    gc::ui::ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::Yes).answer(gc::ui::Answer::Yes);
+    gc::hooks::ScriptedPrompts prompts;
+    prompts.answer(gc::hooks::Answer::Yes).answer(gc::hooks::Answer::Yes);
     startup.createScreens();
     ASSERT_EQ(prompts.texts().size(), 2) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Le fichier %1 est absent.").arg(QDir::toNativeSeparators(inst.users()))))
@@ -382,7 +382,7 @@ TEST_F(StartupTest, AFullDiskStopsTheStartWithTheFreeSpace)
     std::optional<gc::test::InProgramFolder> onDisk(disk.path());
     ASSERT_TRUE(onDisk->entered());
     Startup startup(options());
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     startup.createScreens();
     ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Espace disque insuffisant : ")))

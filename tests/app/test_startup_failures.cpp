@@ -39,7 +39,7 @@ namespace {
 
 using gc::app::Startup;
 
-const QString kLog = QString::fromLatin1(gc::ui::kFailureLogName);
+const QString kLog = QString::fromLatin1(gc::hooks::kFailureLogName);
 
 // Every file under `root` (the failure log aside) with a digest of its bytes.
 QMap<QString, QByteArray> filesOf(const QString &root)
@@ -217,7 +217,7 @@ TEST_P(StartupFailure, IsToldInFrenchAndLeavesEveryFileAsItWas)
     // The program reads its account before anything else, as main() does.
     gc::core::loadDatabaseAccount(inst.root());
 
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     Startup startup({locks.path()});
     startup.createScreens();
     EXPECT_EQ(startup.startFailed(), c.stage == Stage::Start);
@@ -242,7 +242,7 @@ TEST_P(StartupFailure, IsToldInFrenchAndLeavesEveryFileAsItWas)
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QDir(out.path()).filePath(QStringLiteral("note%1.pdf").arg(print)));
             form->prepare();
-            EXPECT_TRUE(gc::ui::guarded([&] { form->printTo(printer); }));
+            EXPECT_TRUE(gc::hooks::guarded([&] { form->printTo(printer); }));
         }
         // The note counts its prints all the same; the missing log is not made again.
         EXPECT_EQ(gc::test::queryText(data.FBConnection1, QStringLiteral("SELECT MAX(NBL) FROM BONS WHERE TP=2")),
@@ -260,7 +260,7 @@ TEST_P(StartupFailure, IsToldInFrenchAndLeavesEveryFileAsItWas)
         // Nothing of the engine's English reaches the user; its text is in the log.
         for (const char *english : {"I/O error", "operation for file", "Unable to complete", "no permission", "Statement failed"})
             EXPECT_FALSE(text.contains(QLatin1String(english))) << text.toStdString();
-        const QByteArray log = readFile(gc::ui::failureLogPath());
+        const QByteArray log = readFile(gc::hooks::failureLogPath());
         EXPECT_TRUE(log.contains(text.left(30).toUtf8())) << log.toStdString();
     }
 
@@ -297,7 +297,7 @@ TEST(ReadOnlyProgramFolder, StopsTheStartUpWithOneFrenchSentence)
         ASSERT_TRUE(folder.entered());
         ASSERT_FALSE(QFileInfo(root).isWritable() && QFile(QDir(root).filePath("x")).open(QIODevice::WriteOnly));
         gc::test::TempDir locks;
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         Startup startup({locks.path()});
         startup.createScreens();
         EXPECT_TRUE(startup.startFailed());
@@ -346,10 +346,10 @@ TEST(FailureTexts, AnEmptyValueIsNamedInFrench)
     gc::test::TestInstallation inst;
     gc::db::Connection c;
     gc::test::openDatabase(c, inst.gestion());
-    gc::ui::setFailureLogFolder(inst.root());
-    gc::ui::setDatabaseErrorExplainer(&gc::core::explainDatabaseError);
-    gc::ui::ScriptedPrompts prompts;
-    EXPECT_FALSE(gc::ui::guarded([&] {
+    gc::hooks::setFailureLogFolder(inst.root());
+    gc::hooks::setDatabaseErrorExplainer(&gc::core::explainDatabaseError);
+    gc::hooks::ScriptedPrompts prompts;
+    EXPECT_FALSE(gc::hooks::guarded([&] {
         gc::test::exec(c, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP) VALUES (0, -1, 3)"));
     }));
     ASSERT_EQ(prompts.texts().size(), 1);

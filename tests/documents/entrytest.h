@@ -40,22 +40,22 @@ inline QStringList rowsOf(gc::db::Connection &c, const QString &sql)
 }
 
 // The texts of the error prompts shown, in order.
-inline QStringList errorsOf(const gc::ui::ScriptedPrompts &p)
+inline QStringList errorsOf(const gc::hooks::ScriptedPrompts &p)
 {
     QStringList out;
     for (const auto &a : p.asked())
-        if (a.kind == gc::ui::PromptKind::Error)
+        if (a.kind == gc::hooks::PromptKind::Error)
             out << a.text;
     return out;
 }
 
 // Records every prompt and shows it as a modal dialog that takes the focus, closed from its own
 // event loop as a user closes a message box; errors and notices take Ok, questions No.
-class ModalPrompts : public gc::ui::PromptService {
+class ModalPrompts : public gc::hooks::PromptService {
 public:
-    ModalPrompts() : previous_(gc::ui::setPromptService(this)) {}
-    ~ModalPrompts() override { gc::ui::setPromptService(previous_); }
-    gc::ui::Answer ask(const gc::ui::Prompt &p) override
+    ModalPrompts() : previous_(gc::hooks::setPromptService(this)) {}
+    ~ModalPrompts() override { gc::hooks::setPromptService(previous_); }
+    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
     {
         asked_.push_back(p);
         QDialog box(QApplication::activeWindow());
@@ -67,23 +67,23 @@ public:
             box.accept();
         });
         box.exec();
-        return p.kind == gc::ui::PromptKind::YesNo ? gc::ui::Answer::No
-               : p.kind == gc::ui::PromptKind::OkCancel ? gc::ui::Answer::Cancel
-                                                         : gc::ui::Answer::Ok;
+        return p.kind == gc::hooks::PromptKind::YesNo ? gc::hooks::Answer::No
+               : p.kind == gc::hooks::PromptKind::OkCancel ? gc::hooks::Answer::Cancel
+                                                         : gc::hooks::Answer::Ok;
     }
     QStringList errors() const
     {
         QStringList out;
         for (const auto &p : asked_)
-            if (p.kind == gc::ui::PromptKind::Error)
+            if (p.kind == gc::hooks::PromptKind::Error)
                 out << p.text;
         return out;
     }
     void clear() { asked_.clear(); }
 
 private:
-    gc::ui::PromptService *previous_;
-    std::vector<gc::ui::Prompt> asked_;
+    gc::hooks::PromptService *previous_;
+    std::vector<gc::hooks::Prompt> asked_;
 };
 
 // The child of `screen` named `name`; a test failure (and nullptr) when there is none.
@@ -136,7 +136,7 @@ protected:
     }
 
     QStringList rows(const QString &sql) { return rowsOf(side, sql); }
-    QStringList errors(const gc::ui::ScriptedPrompts &p) { return errorsOf(p); }
+    QStringList errors(const gc::hooks::ScriptedPrompts &p) { return errorsOf(p); }
     QString bonText(int bon, const char *column)
     {
         return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2")

@@ -107,7 +107,7 @@ TEST(AutoSave, AnEndRequestedBySignalClosesInOrderWithTheBackupLogged)
     data->FBConnection1.setDatabase(gc::core::folderDatabasePath(main->databaseRoot(), 1));
     data->FBConnection1.connect();
     main->DossierdeTravails1Click();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
 
     ASSERT_EQ(std::raise(SIGTERM), 0);
     ASSERT_TRUE(gc::test::waitUntil([&] {

@@ -258,8 +258,8 @@ TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
     // F10 quits (after the question); the menu bar does not take it.
     ran.clear();
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::No);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::No);
         QTest::keyClick(main.get(), Qt::Key_F10);
         EXPECT_EQ(prompts.texts().size(), 1);
     }
@@ -292,7 +292,7 @@ TEST_F(SignedIn, EveryUsableCommandRunsItsHandlerAndTheListsComeToTheFront)
         {"SortieExeptioneles1Click", "DETA_TAB1"}, {"Production2Click", "PROD_TAB1"},
         {"PRODUCTION1Click", "PROD_TAB1"}, {"Commandesenligne1Click", "WEB_ORDERS_TAB1"}};
     int listsOpened = 0;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     for (const auto &row : commandTable()) {
         const QString name = QString::fromLatin1(row.name);
         if (!row.handler || skip.contains(name) || !main->commandUsable(name))
@@ -378,17 +378,17 @@ TEST_F(SignedIn, TheWebOrderListSaysWhyItCannotBeReadUnlessItsTablesAreMissing)
 {
     signIn(0, {});
     main->show();
-    gc::ui::setFailureLogFolder(inst.root());
+    gc::hooks::setFailureLogFolder(inst.root());
     const auto open = [&] {
         if (main->childWindows().isShown(QStringLiteral("WEB_ORDERS_TAB1")))
             main->childWindows().hide(QStringLiteral("WEB_ORDERS_TAB1"));
-        QFile::remove(gc::ui::failureLogPath());
-        gc::ui::ScriptedPrompts prompts;
-        gc::ui::guarded([&] { main->Commandesenligne1Click(); });
+        QFile::remove(gc::hooks::failureLogPath());
+        gc::hooks::ScriptedPrompts prompts;
+        gc::hooks::guarded([&] { main->Commandesenligne1Click(); });
         return prompts.texts();
     };
     const auto log = [] {
-        QFile f(gc::ui::failureLogPath());
+        QFile f(gc::hooks::failureLogPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
 
@@ -414,7 +414,7 @@ TEST_F(SignedIn, TheWebOrderListSaysWhyItCannotBeReadUnlessItsTablesAreMissing)
     data->FBConnection1.connect();
     EXPECT_EQ(open(), QStringList());
     EXPECT_TRUE(main->childWindows().isActive(QStringLiteral("WEB_ORDERS_TAB1")));
-    gc::ui::setFailureLogFolder(QString());
+    gc::hooks::setFailureLogFolder(QString());
 }
 
 // Customers, suppliers and annex outlets share one screen; its window bears the name of the

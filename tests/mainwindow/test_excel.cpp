@@ -192,10 +192,10 @@ TEST_F(ExcelExport, WorkbooksGoToTheInstallationsExportFolder)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write("[Exports]\nDossier=BLOCK/sub\n");
     ini.close();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     screen().findChild<QPushButton *>(QStringLiteral("BARTICLES"))->click();
     ASSERT_EQ(prompts.asked().size(), 1u);
-    EXPECT_EQ(prompts.asked()[0].kind, gc::ui::PromptKind::Error);
+    EXPECT_EQ(prompts.asked()[0].kind, gc::hooks::PromptKind::Error);
 }
 
 } // namespace

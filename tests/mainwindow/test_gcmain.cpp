@@ -154,7 +154,7 @@ TEST_F(InFolder, ACopiedProgramFolderSaysWhichDataFolderIsUsed)
     };
     for (const Case &c : cases) {
         write(path(QStringLiteral("PATCH.TXT")), c.patch.toUtf8().constData());
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         TGcMain1 w;
         if (c.said) {
             ASSERT_EQ(prompts.texts().size(), 1) << c.patch.toStdString();
@@ -257,15 +257,15 @@ TEST_F(InFolder, QuitAsksFirst)
     TGcMain1 w;
     w.show();
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::No);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::No);
         w.button(QStringLiteral("BarBtn12"))->click();
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Etes vous sûr de vouloir quitter l'application'")});
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.closed());
     }
-    gc::ui::ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::Yes);
+    gc::hooks::ScriptedPrompts prompts;
+    prompts.answer(gc::hooks::Answer::Yes);
     w.BarBtn12Click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.closed());
@@ -346,11 +346,11 @@ TEST_F(OnInstallation, SignInNamesTheDocumentsLeftUnconfirmedHere)
     doc(2, 41, 0, here);                         // left unconfirmed here: provisional 2
     doc(1, 42, 0, here);                         // a purchase left here
     doc(2, 42, 0, QStringLiteral("POSTE-B"));    // another workstation's
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     main->DossierdeTravails1Click();
     ASSERT_EQ(prompts.asked().size(), 1u) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const QString notice = prompts.asked().front().text;
-    EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Notice);
+    EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Notice);
     EXPECT_TRUE(notice.contains(QStringLiteral("Vente n° 2 du 12/05/2025, client : Société l'étoile du Sud — مؤسسة النجم للتجارة والتوزيع")))
         << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("Achat n° 1 du 12/05/2025, fournisseur : Grossiste élégance")))
@@ -359,7 +359,7 @@ TEST_F(OnInstallation, SignInNamesTheDocumentsLeftUnconfirmedHere)
 
     // Nothing left: nothing said.
     gc::test::exec(c, QStringLiteral("UPDATE BONS SET OK=1 WHERE PC_NAME=:WS"), {{QStringLiteral("WS"), here}});
-    gc::ui::ScriptedPrompts quiet;
+    gc::hooks::ScriptedPrompts quiet;
     main->DossierdeTravails1Click();
     EXPECT_TRUE(quiet.asked().empty()) << quiet.texts().join(QLatin1Char('|')).toStdString();
 }

@@ -205,7 +205,7 @@ TEST_F(CompanyScreen, MissingLetterheadIsMadeOnFirstUseAndItsRowSaved)
 
 TEST_F(CompanyScreen, SwitchingAndClosingSaveWhatIsPending)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     screen = std::make_unique<Tsociete1>();
     type("NOM", QStringLiteral("SOCIETE MERE"));
     type("NOM_2", QStringLiteral("CAISSE MERE"));

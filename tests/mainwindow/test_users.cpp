@@ -76,7 +76,7 @@ TEST_F(UsersScreen, ANewPasswordIsTypedTwiceAndTheOldIsNeverShown)
         {"nouveau", "nouveau", "", true},
     };
     for (const Case &k : cases) {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         for (const auto &[edit, text] : {std::pair<QLineEdit *, const char *>{first, k.typed}, {second, k.again}}) {
             edit->clear();
             QTest::keyClicks(edit, QString::fromUtf8(text));
@@ -169,12 +169,12 @@ TEST_F(UsersScreen, DeletionAsksWithTheNameAndClosingSavesAPendingEdit)
     c("OKBtn")->click();
 
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Cancel);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Cancel);
         c("SuppBtn")->click();
         ASSERT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer STAGIAIRE")});
         EXPECT_EQ(stored(QStringLiteral("LIBELET"), id), QStringLiteral("STAGIAIRE"));
-        prompts.answer(gc::ui::Answer::Ok);
+        prompts.answer(gc::hooks::Answer::Ok);
         c("SuppBtn")->click();
     }
     EXPECT_EQ(stored(QStringLiteral("LIBELET"), id), QString());
@@ -218,7 +218,7 @@ TEST_F(UsersScreen, NeitherOneselfNorTheLastAdministratorIsDeleted)
         SCOPED_TRACE(k.what);
         state.CurrentUserId = std::int16_t(k.signedInAs);
         ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         c("SuppBtn")->click();
         EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(k.said)});
         EXPECT_EQ(gc::test::queryText(users, QStringLiteral("SELECT COUNT(*) FROM USERS")), before);
@@ -228,8 +228,8 @@ TEST_F(UsersScreen, NeitherOneselfNorTheLastAdministratorIsDeleted)
     state.CurrentUserId = std::int16_t(manager);
     ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         c("SuppBtn")->click();
         EXPECT_EQ(prompts.texts().size(), 1);
     }
@@ -248,7 +248,7 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
         ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
         c<QCheckBox>("FRAIS")->click();
         c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(role)->click();
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         c("OKBtn")->click();
         EXPECT_EQ(prompts.texts(), QStringList{refusal});
         EXPECT_FALSE(browsing());   // the change stays on screen, to be corrected or given up
@@ -262,7 +262,7 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
         c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(1)->click();
         ASSERT_EQ(F(data->USERSDB, "TP").asInteger(), 1);
         ASSERT_TRUE(data->USERSDB.isEditing());
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         screen->show();
         screen->close();
         EXPECT_EQ(prompts.texts(), QStringList{refusal});
@@ -279,7 +279,7 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
     ASSERT_EQ(stored(QStringLiteral("TP"), manager), QStringLiteral("0"));
     ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
     c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(1)->click();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     c("OKBtn")->click();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("1"));

@@ -22,8 +22,8 @@
 namespace gc::logintest {
 namespace {
 
-using gc::ui::Answer;
-using gc::ui::ScriptedPrompts;
+using gc::hooks::Answer;
+using gc::hooks::ScriptedPrompts;
 
 const QString kAdmin = QStringLiteral("admin");
 
@@ -267,7 +267,7 @@ TEST_F(ChangeOfFolder, FolderWithoutDatabaseLeavesTheCurrentOneOpen)
     selectFolder(*dialog, 3);
     EXPECT_FALSE(signIn(*dialog, kAdmin));
     ASSERT_EQ(prompts.asked().size(), 1u);
-    EXPECT_EQ(prompts.asked()[0].kind, gc::ui::PromptKind::Error);
+    EXPECT_EQ(prompts.asked()[0].kind, gc::hooks::PromptKind::Error);
     EXPECT_TRUE(dialog->isVisible());
     expectBackOnFolder1(1);
 }
@@ -479,7 +479,7 @@ TEST_F(EmptyDatabase, BacksTheFolderUpIntoAutoSaveThenEmptiesIt)
     answerPasswords({kAdmin, QString::fromLatin1(gc::core::kMaintenanceCode)});
     press(*dialog);
     ASSERT_EQ(prompts.asked().size(), 2u) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompts.asked()[1].kind, gc::ui::PromptKind::Error);
+    EXPECT_EQ(prompts.asked()[1].kind, gc::hooks::PromptKind::Error);
     EXPECT_EQ(prompts.asked()[1].text, QString::fromUtf8(gc::core::kEmptyDatabaseDone));
 
     EXPECT_EQ(documents(), QStringLiteral("0"));

@@ -11,7 +11,7 @@
 namespace gc::logintest {
 namespace {
 
-using gc::ui::ScriptedPrompts;
+using gc::hooks::ScriptedPrompts;
 
 TEST_F(LoginTest, TodayOutsideTheFiscalYearIsSaidAtSignInAndAtEachNewDocument)
 {

@@ -13,7 +13,7 @@
 namespace gc::logintest {
 namespace {
 
-using gc::ui::ScriptedPrompts;
+using gc::hooks::ScriptedPrompts;
 
 class SignInPasswords : public LoginTest {
 protected:

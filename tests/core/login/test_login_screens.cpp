@@ -25,8 +25,8 @@
 namespace gc::logintest {
 namespace {
 
-using gc::ui::Answer;
-using gc::ui::ScriptedPrompts;
+using gc::hooks::Answer;
+using gc::hooks::ScriptedPrompts;
 
 const QString kAdmin = QStringLiteral("admin");
 

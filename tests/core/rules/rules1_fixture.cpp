@@ -11,7 +11,7 @@ void RulesTest::SetUp()
 {
     ensureApp();
     openDatabase(side_, inst.gestion());
-    prompts = std::make_unique<gc::ui::ScriptedPrompts>();
+    prompts = std::make_unique<gc::hooks::ScriptedPrompts>();
 }
 
 void RulesTest::TearDown()

@@ -54,7 +54,7 @@ protected:
     static QString text(const gc::db::Dataset &ds, const char *field);
 
     TestInstallation inst;
-    std::unique_ptr<gc::ui::ScriptedPrompts> prompts;
+    std::unique_ptr<gc::hooks::ScriptedPrompts> prompts;
 
 private:
     gc::db::Connection side_;

@@ -13,7 +13,7 @@ using gc::db::DatasetState;
 using gc::db::Field;
 using gc::db::Value;
 using gc::test::RulesTest;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 
 namespace {
 

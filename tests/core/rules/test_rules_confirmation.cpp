@@ -8,7 +8,7 @@
 #include "core/rules/lineorder.h"
 
 using namespace gc::test;
-using gc::ui::ScriptedPrompts;
+using gc::hooks::ScriptedPrompts;
 
 namespace {
 

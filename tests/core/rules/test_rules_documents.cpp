@@ -7,8 +7,8 @@
 #include "core/rules/dueamount.h"
 
 using namespace gc::test;
-using gc::ui::Answer;
-using gc::ui::ScriptedPrompts;
+using gc::hooks::Answer;
+using gc::hooks::ScriptedPrompts;
 
 namespace {
 
@@ -247,14 +247,14 @@ TEST_F(Documents, LineRulesReachTheGridOfTheirDatasetThroughTheScreenHooks)
     ScriptedPrompts prompts;
     newDocument(data->VENTES);
     {
-        gc::ui::RecordingScreenHooks screens;   // no screen edits the lines
+        gc::hooks::RecordingScreenHooks screens;   // no screen edits the lines
         freeAnswers = {{true, QStringLiteral("30"), QStringLiteral("3")}};
         addLine(data->VEN_LIG, 1, "25");
         EXPECT_EQ(screens.calls, QStringList({QStringLiteral("detach VEN_LIG"), QStringLiteral("attach VEN_LIG"),
                                               QStringLiteral("column VEN_LIG FreeUnits")}));
     }
     {
-        gc::ui::RecordingScreenHooks screens;
+        gc::hooks::RecordingScreenHooks screens;
         screens.editing << QStringLiteral("VEN_LIG");
         ASSERT_TRUE(data->VEN_LIG.insert());
         data->VEN_LIG.cancel();
@@ -262,7 +262,7 @@ TEST_F(Documents, LineRulesReachTheGridOfTheirDatasetThroughTheScreenHooks)
     }
     newDocument(data->PROD);
     for (const bool editing : {false, true}) {
-        gc::ui::RecordingScreenHooks screens;
+        gc::hooks::RecordingScreenHooks screens;
         if (editing)
             screens.editing << QStringLiteral("PROD_LIG") << QStringLiteral("PROD_IN");
         if (!data->PROD_LIG.locate(QStringLiteral("ART_ID"), Value(4)))
@@ -595,7 +595,7 @@ TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
         addLine(data->ANX_LIG, 1, "5", "100");
     }
     ScriptedPrompts prompts;
-    gc::ui::RecordingScreenHooks screens;
+    gc::hooks::RecordingScreenHooks screens;
     data->ANX_LIG.edit();
     data->ANX_LIG.fieldByName(QStringLiteral("PRIX")).setAsInteger(60);
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats")});

@@ -227,7 +227,7 @@ TEST_F(Conversions, WebOrderTakesBackTheSaleLinesWholeOrNothing)
     const QStringList ordered{QStringLiteral("1|3|100|10|0")};
     {
         exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=2.5 WHERE BON_ID=:B AND ST=0"), {{QStringLiteral("B"), sale}});
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         EXPECT_THROW(gc::core::writeBackWebOrder(*data, h, l), gc::db::Abort);
         EXPECT_EQ(prompts.texts(),
                   QStringList{QStringLiteral("Commande web : les quantités doivent être des nombres entiers.")});

@@ -27,7 +27,7 @@ protected:
     int sale(std::initializer_list<int> articles)
     {
         newDocument(data->VENTES, 1, 5);
-        gc::ui::ScriptedPrompts none;
+        gc::hooks::ScriptedPrompts none;
         int q = 1;
         for (int a : articles)
             addLine(data->VEN_LIG, a, QByteArray::number(q++).constData());
@@ -165,7 +165,7 @@ TEST_F(UndoScript, RunBringsTheDocumentStockAndBalanceBackInBothOrders)
 
         editEverything(bon);
         ASSERT_NE(state(bon), before);
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         EXPECT_TRUE(undo::run(data->IBCSQL1, data->FBConnection1));
         EXPECT_TRUE(prompts.asked().empty());
         EXPECT_EQ(state(bon), before) << snapshotDiff(state(bon), before);
@@ -181,7 +181,7 @@ TEST_F(UndoScript, FailingStatementLeavesTheEditAndSaysSo)
     editEverything(bon);
     const QStringList edited = state(bon);
 
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     EXPECT_FALSE(undo::run(data->IBCSQL1, data->FBConnection1));
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Impossible d'annuler les modifications")});
     EXPECT_EQ(state(bon), edited) << snapshotDiff(state(bon), edited);

@@ -263,10 +263,10 @@ TEST_F(WebOrders, FailureWhileHandlingAnEventIsShown)
     ws->WEB_ORDERS.edit();
     ws->WEB_ORDERS.fieldByName(QStringLiteral("ORDER_CODE")).clear();
 
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     shop.placeOrder(57, QStringLiteral("W-2"), {{2, 1, Money::fromInt(10), Money()}});
     ASSERT_TRUE(gc::test::waitUntil([&] { return !prompts.asked().empty(); }));
-    EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Error);
+    EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Error);
     EXPECT_TRUE(ws->WEB_ORDERS.isEditing());
     ws->WEB_ORDERS.cancel();
     EXPECT_EQ(text(ws->WEB_ORDERS, "ORDER_CODE"), QStringLiteral("W-1"));

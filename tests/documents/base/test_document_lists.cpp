@@ -17,7 +17,7 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 using gc::ui::ModalResult::Cancel;
 using gc::ui::ModalResult::Ok;
 
@@ -68,7 +68,7 @@ protected:
                  bool confirm = true, int av = 1)
     {
         newDocument(header, av, party);
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         for (const auto &[article, quantity] : rows)
             addLine(lines, article, quantity, "100");
         if (confirm) {
@@ -126,7 +126,7 @@ TEST_F(DocumentLists, NewSaleGoesThroughItsEntryToItsNumber)
         data->VENTES.edit();
         data->VENTES.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
         data->VENTES.post();
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         addLine(data->VEN_LIG, 2, "3");
         data->VENTES.edit();
         data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);
@@ -239,7 +239,7 @@ TEST_F(DocumentLists, ModifyThenCancelRestoresTheDocumentExactly)
         EXPECT_EQ(bonText(bon, "STATUS"), QString());   // emptied while edited
         EXPECT_EQ(data->EditArtIds, (std::vector<int>{1, 2}));
         EXPECT_EQ(data->EditQuantities, (std::vector<gc::Money>{money("2"), money("3")}));
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         EXPECT_TRUE(locateLine(data->VEN_LIG, 1));
         typeQuantity(data->VEN_LIG, "7");
         EXPECT_TRUE(locateLine(data->VEN_LIG, 2));
@@ -252,7 +252,7 @@ TEST_F(DocumentLists, ModifyThenCancelRestoresTheDocumentExactly)
         data->VENTES.post();
         return Cancel;
     };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     sales->trigger(QStringLiteral("ActModifier"));
     EXPECT_EQ(entryShown, 1);
     EXPECT_EQ(passwordAsked, 0);   // stage 0: no password
@@ -274,7 +274,7 @@ TEST_F(DocumentLists, ModifyThenOkKeepsTheEdit)
     QString balanceShown;
     sales->hooks.setEntryBalance = [&](const QString &t) { balanceShown = t; };
     entry = [&](bool) {
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         EXPECT_TRUE(locateLine(data->VEN_LIG, 1));
         typeQuantity(data->VEN_LIG, "5");
         return Ok;
@@ -319,7 +319,7 @@ TEST_F(DocumentLists, PasswordGateOfModification)
         entryShown = 0;
         typedPassword = c.typed;
         entry = [](bool) { return Ok; };
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         list.ModifyClick();
         EXPECT_EQ(passwordAsked > 0, c.asked);
         EXPECT_EQ(entryShown > 0, c.opened);
@@ -345,7 +345,7 @@ TEST_F(DocumentLists, ADocumentIsModifiedOnOneWorkstationAtATime)
     typedPassword = QStringLiteral("secret");
 
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         sales->ModifyClick();
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Ce bon est en cours de modification sur POSTE-B")});
     }
@@ -363,7 +363,7 @@ TEST_F(DocumentLists, ADocumentIsModifiedOnOneWorkstationAtATime)
             return result;
         };
         entryShown = 0;
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         sales->ModifyClick();
         EXPECT_EQ(entryShown, 1);
         EXPECT_EQ(during, QStringLiteral("%1 %2").arg(bon).arg(me));
@@ -391,7 +391,7 @@ TEST_F(DocumentLists, CancelledPurchaseEditKeepsTheExpiryDatesOfItsStart)
     ASSERT_TRUE(data->ACHATS.locate(QStringLiteral("BON_ID"), Value(bon)));
     entry = [&](bool) {
         exec(QStringLiteral("UPDATE ARTICLES SET DDP='2028-01-01' WHERE ART_ID=1"));
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         EXPECT_TRUE(locateLine(data->ACH_LIG, 2));
         typeQuantity(data->ACH_LIG, "40");
         return Cancel;
@@ -408,13 +408,13 @@ TEST_F(DocumentLists, UndoThatCannotRunLeavesTheEditAndSaysSo)
     const int bon = sale({{1, "2"}});
     sales->RefreshClick();
     entry = [&](bool) {
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         EXPECT_TRUE(locateLine(data->VEN_LIG, 1));
         typeQuantity(data->VEN_LIG, "6");
         data->IBCSQL1.addStatement(QStringLiteral("UPDATE NO_SUCH_TABLE SET X=1"));
         return Cancel;
     };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     sales->ModifyClick();
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Impossible d'annuler les modifications")});
     EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("6"));
@@ -432,7 +432,7 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
 
     {   // the question declined
         ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(confirmed)));
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Cancel);
         sales->trigger(QStringLiteral("ActSupprimer"));
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer le Bon n° ") + bonText(confirmed, "BON_NUM")
@@ -442,7 +442,7 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
     }
     {   // wrong password: refused, still selected
         typedPassword = QStringLiteral("faux");
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         sales->DeleteClick();
         EXPECT_EQ(prompts.texts().last(), QStringLiteral("Mot de passe Incorrecte"));
@@ -451,7 +451,7 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
     }
     {   // right password: gone, stock given back
         typedPassword = QStringLiteral("secret");
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         sales->DeleteClick();
         EXPECT_FALSE(exists(confirmed));
@@ -460,14 +460,14 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
     {   // being entered: no password
         passwordAsked = 0;
         ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(entered)));
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         sales->DeleteClick();
         EXPECT_FALSE(exists(entered));
         EXPECT_EQ(passwordAsked, 0);
     }
     {   // an empty list still asks, with no number, and deletes nothing
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         sales->DeleteClick();
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer le Bon n°  ?")});
@@ -488,13 +488,13 @@ TEST_F(DocumentLists, DuplicateCopiesLinesWithTheirKindsCostAndOrder)
     const QString lastNumber = query(QStringLiteral("SELECT MAX(BON_NUM) FROM BONS WHERE TP=2 AND OK=1"));
 
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::No);
         sales->trigger(QStringLiteral("Dupliquer1"));
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")});
         EXPECT_EQ(current(*sales), source);
     }
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     sales->DuplicateClick();
     const int copy = current(*sales);
@@ -531,21 +531,21 @@ TEST_F(DocumentLists, RenumberRefusedUnderAFilterOrViewAndWholeWithout)
     for (const auto &[name, narrow] : narrowings) {
         SCOPED_TRACE(name);
         narrow(true);
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         sales->trigger(QStringLiteral("ActRenumeroter"));
         ASSERT_EQ(prompts.asked().size(), 1u);
-        EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Error);
+        EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Error);
         EXPECT_EQ(rows(numbers.first()), before);
         narrow(false);
     }
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::No);
         sales->RenumberClick();
         EXPECT_EQ(rows(numbers.first()), before);
     }
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(a)));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     sales->RenumberClick();
     // In number order, ties by id: b (20), c (20), a (50).
@@ -570,7 +570,7 @@ TEST_F(DocumentLists, RenumberWithAPendingDocumentLeavesNoGap)
         const int c = make(true);
         exec(QStringLiteral("UPDATE BONS SET BON_NUM=7 WHERE BON_ID=%1").arg(c));   // a gap: 1, 2, 7
         list.RefreshClick();
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Yes);
         list.RenumberClick();
         auto numbers = [&] {
@@ -680,10 +680,10 @@ TEST_F(DocumentLists, ViewsShowUnconfirmedRowsOfEveryWorkstation)
 
     // A sale is not confirmed as a payment.
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         sales->trigger(QStringLiteral("ValiderReglement1"));
         ASSERT_EQ(prompts.asked().size(), 1u);
-        EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Error);
+        EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Error);
         EXPECT_EQ(bonText(elsewhere, "OK") + bonText(elsewhere, "RG"), QStringLiteral("00"));
     }
 
@@ -727,7 +727,7 @@ TEST_F(DocumentLists, ThePurchaseViewShowsUnconfirmedPurchasesOfEveryWorkstation
     EXPECT_EQ(current(*purchases), elsewhere);
     EXPECT_EQ(data->ACH_LIG.recordCount(), 1);
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         purchases->RenumberClick();
         EXPECT_EQ(prompts.asked().size(), 1u);
     }
@@ -848,7 +848,7 @@ TEST_F(DocumentLists, PrintGateAndDirectPrintsOfTheSalesList)
 
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(entered)));
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         sales->trigger(QStringLiteral("ActImprimer"));
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("CE BON N'EST PAS VALIDEE")});
         EXPECT_EQ(dialogShown, 0);
@@ -889,7 +889,7 @@ TEST_F(DocumentLists, PrintGateAndDirectPrintsOfTheSalesList)
 TEST_F(DocumentLists, PurchasePrintsAndPrintHistory)
 {
     {
-        gc::ui::ScriptedPrompts prompts;   // an empty list
+        gc::hooks::ScriptedPrompts prompts;   // an empty list
         purchases->trigger(QStringLiteral("ImpValeurBtn"));
         EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("CE BON N'EST PAS VALIDEE")});
     }

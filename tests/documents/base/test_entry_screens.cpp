@@ -32,7 +32,7 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 using gc::ui::ModalResult::Cancel;
 using gc::ui::ModalResult::Ok;
 
@@ -124,7 +124,7 @@ TEST_F(EntryScreens, SaleFromSearchAndScansToItsNumberAndBalance)
     TVENTES1 &s = screen<TVENTES1>();
     const int before = query(QStringLiteral("SELECT COALESCE(MAX(BON_NUM), 0) FROM BONS WHERE TP=2 AND OK=1")).toInt();
     const int bon = newDoc(data->VENTES);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QString balanceShown;
     const int result = run(s, [&] {
         click(s, "TRFind");
@@ -165,14 +165,14 @@ TEST_F(EntryScreens, SaleFromSearchAndScansToItsNumberAndBalance)
                            - m("MONT_P") - m("ESCTTC");
     EXPECT_EQ(balanceShown, balanceText(owed));
     for (const auto &p : prompts.asked())
-        EXPECT_NE(p.kind, gc::ui::PromptKind::Error) << p.text.toStdString();
+        EXPECT_NE(p.kind, gc::hooks::PromptKind::Error) << p.text.toStdString();
 }
 
 TEST_F(EntryScreens, ScanRepricesTheLineAndLeavesThePriceRuleAttached)
 {
     TVENTES1 &s = screen<TVENTES1>();
     newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     run(s, [&] {
         // Unknown code: nothing added.
         scan(s, QStringLiteral("999"));
@@ -211,7 +211,7 @@ TEST_F(EntryScreens, RefusalsLeaveTheDocumentAsItWas)
 {
     TVENTES1 &s = screen<TVENTES1>();
     const int bon = newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList linesAfter;
     run(s, [&] {
         // Empty document: OK refuses and adds no line; F9 and F11 have nothing to work on.
@@ -242,7 +242,7 @@ TEST_F(EntryScreens, RefusalsLeaveTheDocumentAsItWas)
     EXPECT_EQ(linesAfter, QStringList{QStringLiteral("1|0|4|100|0|1")});
     QStringList errors;
     for (const auto &p : prompts.asked())
-        if (p.kind == gc::ui::PromptKind::Error)
+        if (p.kind == gc::hooks::PromptKind::Error)
             errors << p.text;
     EXPECT_EQ(errors.count(QStringLiteral("Vous devez saisir aumoin une ligne de facture")), 1);
     EXPECT_EQ(errors.size(), 5) << errors.join(QLatin1Char('|')).toStdString();
@@ -261,7 +261,7 @@ TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
             return column == QLatin1String("ETATCONS") ? prices : 1;
         });
     };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList prices;
     run(s, [&] {
         scan(s, QStringLiteral("6130000000017"));
@@ -304,7 +304,7 @@ TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
     answerPickers(s);
     s.hooks.password = [] { return std::optional<QString>(); };
     const int bon = newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList seen, quantities;
     // Typed as a user does, into whatever has the focus once the calculator is up.
     auto typeInCalculator = [&](const QString &keys) {
@@ -356,7 +356,7 @@ TEST_F(EntryScreens, QuantityByF9GivesTheKeysBackToTheBarcodeBox)
     answerPickers(s);
     s.hooks.password = [] { return std::optional<QString>(); };
     const int bon = newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList focusAfterF9;
     auto quantityByF9 = [&](const QString &keys) {
         QTimer::singleShot(0, &calc, [&calc, keys] {
@@ -403,7 +403,7 @@ TEST_F(EntryScreens, BalancesFollowTheCustomerAndTheNet)
     TVENTES1 &s = screen<TVENTES1>();
     s.TRSolde->setText(QStringLiteral("9,999.00"));   // another customer's, from the last sale
     const int bon = newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QString oldShown;
     QStringList newShown, owed;
     auto owedNow = [&] {
@@ -449,7 +449,7 @@ TEST_F(EntryScreens, SaleShowsNamesWholeAndAmountsFormattedOnALaptop)
     s.resize(1366, 700);
     newDoc(data->VENTES, 5);
     data->VENTES.refreshRecord();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList amounts, expected;
     run(s, [&] {
         s.resize(1366, 700);
@@ -500,7 +500,7 @@ TEST_F(EntryScreens, QuantityRefusedInTheCellEditorLeavesTheScreenWorking)
     QString accepted;
     run(s, [&] {
         {
-            gc::ui::ScriptedPrompts quiet;
+            gc::hooks::ScriptedPrompts quiet;
             scan(s, QStringLiteral("6130000000017"));
         }
         s.SaveAll->click();
@@ -545,7 +545,7 @@ TEST_F(EntryScreens, QuantityRefusedInTheCellEditorLeavesTheScreenWorking)
         typeInCell(QStringLiteral("2.5"));
         EXPECT_EQ(prompts.errors(), QStringList());
         accepted = rows(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)).join(QLatin1Char(' '));
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         quiet.answer(Answer::Yes);
         click(s, "annulachbtn");
     });
@@ -566,7 +566,7 @@ TEST_F(EntryScreens, AbandonedEditRestoresHeaderLinesStocksAndBalance)
     // A confirmed sale of three lines, its OBS with an apostrophe.
     const int bon = newDoc(data->VENTES, 5);
     {
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         addLine(data->VEN_LIG, 1, "3");
         addLine(data->VEN_LIG, 2, "2");
         addLine(data->VEN_LIG, 3, "1");
@@ -580,7 +580,7 @@ TEST_F(EntryScreens, AbandonedEditRestoresHeaderLinesStocksAndBalance)
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(bon)));
     const QStringList before = state(bon);
 
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Ok).answer(Answer::Yes);   // the line's deletion, then the cancel
     QTimer::singleShot(0, &s, [&] {
         auto *obs = control<gc::ui::DBEdit>(s, "OBS");
@@ -607,7 +607,7 @@ TEST_F(EntryScreens, SaveThenCancelGoesBackToTheCheckpoint)
 {
     TVENTES1 &s = screen<TVENTES1>();
     const int bon = newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList atSave;
     run(s, [&] {
         scan(s, QStringLiteral("6130000000017"));
@@ -633,7 +633,7 @@ TEST_F(EntryScreens, RepricingKeepsFreeUnitsFreeAndQuotaStopsASalesperson)
     data->SOCIETE.refresh();
     TVENTES1 &s = screen<TVENTES1>();
     const int bon = newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const QString quota = QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: 2");
     const int result = run(s, [&] {
         s.FormActivate();
@@ -674,7 +674,7 @@ TEST_F(EntryScreens, WebOrderTakesTheSaleLinesBack)
     data->VENTES.refreshRecord();
     const QString items = QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
                                          "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=41 ORDER BY ORDER_ITEM_ID");
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int result = run(s, [&] {
         scan(s, QStringLiteral("6130000000017"));
         typed = {QStringLiteral("2.5")};
@@ -701,11 +701,11 @@ TEST_F(EntryScreens, TwoWorkstationsConfirmAtOnce)
     TVENTES1 &s = screen<TVENTES1>();
     const int other = newDoc(data->VENTES, 5);
     {
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         addLine(data->VEN_LIG, 2, "1");
     }
     const int bon = newDoc(data->VENTES, 5);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     std::atomic<bool> holding{false};
     std::string error;
     std::thread workstationB([&] {
@@ -740,7 +740,7 @@ TEST_F(EntryScreens, TwoWorkstationsConfirmAtOnce)
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(*numbers.rbegin() - *numbers.begin(), 1);
     for (const auto &p : prompts.asked())
-        EXPECT_NE(p.kind, gc::ui::PromptKind::Error) << p.text.toStdString();
+        EXPECT_NE(p.kind, gc::hooks::PromptKind::Error) << p.text.toStdString();
 }
 
 // ---- Purchases and annex transfers ----
@@ -751,7 +751,7 @@ TEST_F(EntryScreens, PurchaseWithFreeUnitsLowersTheCost)
     TACHATS1 &s = screen<TACHATS1>();
     party = 6;
     const int bon = newDoc(data->ACHATS);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const QString costBefore = query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1"));
     const int result = run(s, [&] {
         click(s, "TRFind");
@@ -779,7 +779,7 @@ TEST_F(EntryScreens, ScannedLinesShowInTheirOrder)
     TACHATS1 &s = screen<TACHATS1>();
     party = 6;
     newDoc(data->ACHATS);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList shown, current;
     run(s, [&] {
         click(s, "TRFind");
@@ -805,7 +805,7 @@ TEST_F(EntryScreens, AnnexTransferPricesByCategoryAndIsConfirmedAsKindFour)
     TANNEXE1 &s = screen<TANNEXE1>();
     party = 7;
     const int bon = newDoc(data->ANNEXE);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int result = run(s, [&] {
         click(s, "TRFind");
         scan(s, QStringLiteral("6130000000017"));

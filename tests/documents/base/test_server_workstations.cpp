@@ -116,7 +116,7 @@ TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
     gc::documents::TVENTES1 screen;
     screen.hooks.pickParty = [&data] { return data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)); };
     screen.hooks.password = [] { return std::optional<QString>(); };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
 
     QFile out(env("GC_WS_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -153,7 +153,7 @@ TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
         report.flush();
     }
     for (const auto &p : prompts.asked())
-        if (p.kind == gc::ui::PromptKind::Error)
+        if (p.kind == gc::hooks::PromptKind::Error)
             report << "error " << p.text.simplified() << '\n';
 }
 
@@ -308,7 +308,7 @@ TEST(ServerWorkstation, DISABLED_ModifiesASale)
         QThread::sleep(120);   // killed long before
         return int(gc::ui::ModalResult::Cancel);
     };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     list.RefreshClick();
     ASSERT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(kModifiedSale)));
     list.ModifyClick();
@@ -364,7 +364,7 @@ TEST(TwoWorkstations, ModifyTheSameSale)
         return int(gc::ui::ModalResult::Cancel);
     };
     auto modify = [&] {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         list.RefreshClick();
         EXPECT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(kModifiedSale)));
         list.ModifyClick();

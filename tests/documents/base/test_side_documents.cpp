@@ -23,7 +23,7 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 using gc::ui::ModalResult::Cancel;
 using gc::ui::ModalResult::Ok;
 
@@ -163,7 +163,7 @@ TEST_F(SideDocuments, OrderEnteredBySearchAndScanIsCommittedOnlyAtOk)
 {
     TBCM1 &s = screen<TBCM1>();
     TBCM_TAB1 list;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList pending;
     entryOf(list, s, [&] {
         // Opened without supplier: the picker comes at once.
@@ -208,7 +208,7 @@ TEST_F(SideDocuments, OrderValidationRefusals)
 {
     TBCM1 &s = screen<TBCM1>();
     TBCM_TAB1 list;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     party = 0;   // the picker is left without choice
     entryOf(list, s, [&] {
         click(s, "inserachbtn");
@@ -250,7 +250,7 @@ TEST_F(SideDocuments, ProposalsFromWhatLeftStock)
 
     TBCM1 &s = screen<TBCM1>();
     TBCM_TAB1 list;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList supplier, global, stayed;
     auto lines = [&] {
         QStringList out;
@@ -338,7 +338,7 @@ TEST_F(SideDocuments, QuotePricedRepricedRaisedAndRenumbered)
     TPROFS1 &s = screen<TPROFS1>();
     TPROFS_TAB1 list;
     party = 5;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList atLevel3, atLevel2, raised, unchanged;
     QString caption;
     auto prices = [&] {
@@ -412,7 +412,7 @@ TEST_F(SideDocuments, QuoteBecomesASaleAfterTheStockQuestion)
     data->DEVIS_LIG.refresh();
     const QStringList quoteBefore = committed(3);
     TPROFS_TAB1 list;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     int shownOn = 0;
     QString filterDuringEntry;
@@ -454,7 +454,7 @@ TEST_F(SideDocuments, DuplicateCostAndLineNumbersAreKept)
               (QStringList{QStringLiteral("3|1|7|0|1|1"), QStringLiteral("2|2|30|10|0|2")}));
     // An abandoned quote entry afterwards does not take the copy with it.
     TPROFS1 &s = screen<TPROFS1>();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     entryOf(list, s, [&] {
         prompts.answer(Answer::Yes);
         click(s, "annulachbtn");
@@ -485,7 +485,7 @@ TEST_F(SideDocuments, QuoteIsSoldOnceUnlessTheUserSaysAgain)
     TPROFS_TAB1 list;
     EXPECT_EQ(list.MaitreGrid->columnByField(QStringLiteral("CONV_NUM"))->title(), QStringLiteral("Vente N°"));
 
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int sale = list.ProformaToSaleClick();
     ASSERT_GT(sale, 0);
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\rARTICLE 3 : 0.75")});
@@ -523,7 +523,7 @@ TEST_F(SideDocuments, AbandonedSaleLeavesTheQuoteUnsold)
     realEntry<TVENTES1>("TVENTES1");
     confirmEntry = false;
     TPROFS_TAB1 list;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     for (int i = 0; i < 6; ++i)
         prompts.answer(Answer::Yes);   // whatever the sales screen asks when it is left
     const int sale = list.ProformaToSaleClick();
@@ -546,7 +546,7 @@ TEST_F(SideDocuments, SecondSaleAbandonedLeavesTheQuoteMarkedWithTheFirst)
     ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
     realEntry<TVENTES1>("TVENTES1");
     TPROFS_TAB1 list;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     auto balanceOf5 = [&] {
         data->TIERS.refresh();
         EXPECT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)));
@@ -580,7 +580,7 @@ TEST_F(SideDocuments, OrderIsBoughtOnceUnlessTheUserSaysAgain)
     realEntry<TACHATS1>("TACHATS1");
     TBCM_TAB1 list;
     EXPECT_EQ(list.MaitreGrid->columnByField(QStringLiteral("CONV_NUM"))->title(), QStringLiteral("Achat N°"));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int purchase = list.BcmToPurchaseClick();
     ASSERT_GT(purchase, 0);
     EXPECT_EQ(shownLines, (QStringList{QStringLiteral("1|3|50|"), QStringLiteral("2|2.5|30|")}));

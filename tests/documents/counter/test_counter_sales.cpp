@@ -25,7 +25,7 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 
 namespace {
 
@@ -122,7 +122,7 @@ protected:
 TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
 {
     const int before = query(QStringLiteral("SELECT COALESCE(MAX(BON_NUM), 0) FROM BONS WHERE TP=3 AND OK=1")).toInt();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     key(Qt::Key_F1);   // "Nouveau" from the list
     ASSERT_TRUE(s->entering());
     const int bon = ticket();
@@ -159,7 +159,7 @@ TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
 TEST_F(CounterSales, FreeEntryPicksPricesByLevelAndTakesCalculatorValues)
 {
     setSociete(QStringLiteral("NCP=2, PRIXDT=2"));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     click("NouvBtn");
     const int bon = ticket();
     article = 2;
@@ -195,7 +195,7 @@ TEST_F(CounterSales, PriceKeysDoNothingWithoutThePriceRight)
             return column == QLatin1String("ETATCONS") ? prices : 1;
         });
     };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     click("NouvBtn");
     const int bon = ticket();
     scan(QStringLiteral("6130000000017"));
@@ -224,7 +224,7 @@ TEST_F(CounterSales, PriceKeysDoNothingWithoutThePriceRight)
 
 TEST_F(CounterSales, CreditNoteCarriesTheMinusSignOnTicketAndLines)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     click("AvoirBtn");
     const int bon = ticket();
     scan(QStringLiteral("6130000000017"));
@@ -236,7 +236,7 @@ TEST_F(CounterSales, CreditNoteCarriesTheMinusSignOnTicketAndLines)
 
 TEST_F(CounterSales, PriceLevelAndDiscountWalkTheLines)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     click("NouvBtn");
     const int bon = ticket();
@@ -311,7 +311,7 @@ TEST_F(CounterSales, TheViewShowsUnconfirmedTicketsOfEveryWorkstation)
 
     click("NouvBtn");
     ASSERT_TRUE(s->entering());
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     s->BLNonValides->trigger();
     EXPECT_FALSE(s->notConfirmedView());
     EXPECT_FALSE(s->BLNonValides->isChecked());
@@ -328,7 +328,7 @@ TEST_F(CounterSales, AutoF1StartsTheNextTicketOnlyWhenSetToOui)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.autoF1);
         setSociete(QStringLiteral("AUTO_F1='%1', ART_2='%2'").arg(QLatin1String(c.autoF1), QLatin1String(c.drive)));
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         if (s->entering()) {
             prompts.answer(Answer::Yes);
             key(Qt::Key_Escape);
@@ -356,7 +356,7 @@ TEST_F(CounterSales, AutoF1NextCustomerScansGoOnTheNewTicket)
 {
     setSociete(QStringLiteral("AUTO_F1='Oui'"));
     gc::uitest::showActive(*s);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     click("NouvBtn");
     const int first = ticket();
     for (int i = 0; i < 3; ++i)
@@ -400,7 +400,7 @@ TEST_F(CounterSales, AutoF1SameArticleForTheNextCustomerGoesOnTheNewTicket)
 {
     setSociete(QStringLiteral("AUTO_F1='Oui'"));
     gc::uitest::showActive(*s);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const auto settle = [] { QTest::qWait(60); };
     auto *box = control<QLineEdit>("CodeBarre");
     const auto typedScan = [&](const QString &code) {
@@ -449,7 +449,7 @@ TEST_F(CounterSales, HidingTheWindowDropsTheEmptyNextTicketOnly)
 {
     setSociete(QStringLiteral("AUTO_F1='Oui'"));
     gc::uitest::showActive(*s);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     click("NouvBtn");
     const int first = ticket();
     scan(QStringLiteral("6130000000017"));
@@ -478,7 +478,7 @@ TEST_F(CounterSales, HidingTheWindowDropsTheEmptyNextTicketOnly)
 
 TEST_F(CounterSales, ConfirmingAnEmptyTicketAddsNoLine)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     click("NouvBtn");
     const int bon = ticket();
     key(Qt::Key_F1);   // a new line, left empty
@@ -503,7 +503,7 @@ TEST_F(CounterSales, AutoF1ComesFromItsOwnColumnRepairedFromTheBackupDrive)
 
 TEST_F(CounterSales, AbandonedEditRestoresTicketLinesAndStock)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int bon = confirmedTicket();
     exec(QStringLiteral("UPDATE BONS SET OBS=NULL, BCM='Client Comptoir' WHERE BON_ID=%1").arg(bon));
     data->DETAILS.refresh();
@@ -533,7 +533,7 @@ TEST_F(CounterSales, AbandonedEditRestoresTicketLinesAndStock)
 
 TEST_F(CounterSales, CancelRemovesANewTicketAndDeleteAsksFirst)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int kept = confirmedTicket();
     const int before = tickets();
     click("NouvBtn");
@@ -571,7 +571,7 @@ TEST_F(CounterSales, CancelRemovesANewTicketAndDeleteAsksFirst)
 
 TEST_F(CounterSales, ProfitNeedsTheCompanyPassword)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     confirmedTicket();
     auto *profit = control<gc::ui::DBEdit>("BENIFICE");
     password = QStringLiteral("faux");
@@ -593,7 +593,7 @@ TEST_F(CounterSales, ProfitNeedsTheCompanyPassword)
 
 TEST_F(CounterSales, PrintKeysChooseTheFormByModelAndCopies)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int bon = confirmedTicket();
     confirmedTicket();
     ASSERT_TRUE(data->DETAILS.locate(QStringLiteral("BON_ID"), Value(bon)));
@@ -633,7 +633,7 @@ TEST_F(CounterSales, PrintedTicketIsTheCurrentOne)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     const int bon = confirmedTicket();
     // A second ticket of another article: only the first one may print.
     click("NouvBtn");
@@ -680,7 +680,7 @@ TEST_F(CounterSales, AnnexBalanceFollowsTheTransferAmounts)
         shownAfter = balance->text();
         annex.done(gc::ui::ModalResult::Cancel);
     });
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     annex.showModal();
     EXPECT_NE(shownAfter, shownBefore);
     QString digits;

@@ -17,7 +17,7 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 using gc::ui::ModalResult::Cancel;
 using gc::ui::ModalResult::Ok;
 
@@ -150,7 +150,7 @@ TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
     const QString number = data->VENTES.fieldByName(QStringLiteral("BON_NUM")).asString();
     TBLV_TAB1 &l = noteList();
     l.askNumber = [&] { return std::optional<QString>(number); };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);   // "ATTENTION Toutes les modifications seront perdues..."
     QString copiedOrder, copiedCheque;
     QStringList copiedLines;
@@ -215,7 +215,7 @@ TEST_F(DeliveryNotes, CustomerChoiceOffersCustomersOnly)
         return false;
     };
     l.askNumber = [] { return std::optional<QString>(QString()); };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     script = [&] {
         click(*entry, "TRFind");
@@ -249,7 +249,7 @@ TEST_F(DeliveryNotes, CustomerChosenAsTheNoteComesBackActive)
         return found;
     };
     l.askNumber = [] { return std::optional<QString>(QString()); };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);   // "ATTENTION Toutes les modifications seront perdues..."
     std::int64_t chosen = -1;
     script = [&] {
@@ -265,7 +265,7 @@ TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)
 {
     TBLV_TAB1 &l = noteList();
     l.askNumber = [] { return std::optional<QString>(QString()); };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QString caption;
     script = [&] {
         caption = entry->windowTitle();
@@ -315,7 +315,7 @@ TEST_F(DeliveryNotes, RefusedConfirmationKeepsTheScreenOpenAndCancelStillRollsBa
     data->BLV.fieldByName(QStringLiteral("OBS")).setAsString(QStringLiteral("REFUS"));
     data->BLV.post();
     data->BLV.edit();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     bool openAfterOk = false;
     const int result = run(s, [&] {
@@ -344,7 +344,7 @@ TEST_F(DeliveryNotes, ImportMergesIntoTheNoteLines)
     addLine(data->BLV_LIG, 1, "30", "80");
     addLine(data->BLV_LIG, 3, "-4", "7");
     data->BLV.edit();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     imported = bon;
     run(s, [&] {
         click(s, "SCSpeedButton1");
@@ -372,7 +372,7 @@ TEST_F(DeliveryNotes, PriceReductionChecksThePercentageFirst)
     addLine(data->BLV_LIG, 1, "1", "100");
     addLine(data->BLV_LIG, 2, "1", "50");
     data->BLV.edit();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     QStringList after;
     run(s, [&] {
         for (const char *typed : {"abc", "1.5", "10", "-5"}) {
@@ -392,7 +392,7 @@ TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
     TBLV1 &s = screen();
     blankNote(5, 2);
     data->BLV.edit();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes).answer(Answer::Yes);
     struct Seen {
         int shown;
@@ -438,7 +438,7 @@ TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
 TEST_F(DeliveryNotes, UnknownSaleNumberCreatesNothing)
 {
     TBLV_TAB1 &l = noteList();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     bool shown = false;
     script = [&] { shown = true; };
     l.askNumber = [] { return std::optional<QString>(QStringLiteral("987654")); };
@@ -457,7 +457,7 @@ TEST_F(DeliveryNotes, ModifiedNoteCancelledComesBackAsCommitted)
     data->commitSideDocuments();
     const QString before = rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX FROM OTHERS_LIG WHERE BON_ID=%1").arg(id))
                                .join(QLatin1Char(' '));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     bool edited = false;
     script = [&] {
@@ -511,7 +511,7 @@ TEST_F(DeliveryNotes, LineOrderAndPurchaseCostAreKeptAtOnce)
     setSociete(QStringLiteral("TRIE=2"));
     ASSERT_TRUE(l.trigger(QStringLiteral("ActOrdreLignes")));
     ASSERT_TRUE(l.trigger(QStringLiteral("ActCout")));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     script = [&] { click(*entry, "annulachbtn"); };
     ASSERT_TRUE(data->BLV.locate(QStringLiteral("BON_ID"), Value(note)));
@@ -541,7 +541,7 @@ TEST_F(DeliveryNotes, RenumberGivesTheConfirmedNotesTheirOrderAndLeavesNoGap)
     data->commitSideDocuments();
     exec(QStringLiteral("UPDATE OTHERS SET BON_NUM=10 WHERE BON_ID=%1").arg(c));
     data->BLV.refresh();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     ASSERT_TRUE(l.trigger(QStringLiteral("ActRenumeroter")));
     EXPECT_EQ(errors(prompts), QStringList());
     EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, OK, BON_NUM FROM OTHERS WHERE TP=2 AND OK=1 ORDER BY BON_ID")),
@@ -559,7 +559,7 @@ TEST_F(DeliveryNotes, DeleteAllNeedsTheCompanyPassword)
         blankNote(5, 1);
     data->commitSideDocuments();
     data->BLV.refresh();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     // The question, the error box, the question again.
     prompts.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
     l.askPassword = [] { return std::optional<QString>(QStringLiteral("faux")); };

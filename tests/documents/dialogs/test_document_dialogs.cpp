@@ -103,7 +103,7 @@ TEST_F(Dialogs, FreeUnitsRefuseATextThatIsNotANumber)
     TRMS1 dialog;
     dialog.QT->setText(QStringLiteral("12.5"));
     dialog.UG->setText(QStringLiteral("1,5"));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     dialog.ToolButton1Click();
     EXPECT_EQ(dialog.modalResult(), gc::ui::ModalResult::None);
     EXPECT_EQ(prompts.texts().size(), 1);

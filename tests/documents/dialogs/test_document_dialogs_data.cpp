@@ -26,7 +26,7 @@ protected:
     QString sale(int party, const char *quantity, const char *price)
     {
         newDocument(data->VENTES, 1, party);
-        gc::ui::ScriptedPrompts none;
+        gc::hooks::ScriptedPrompts none;
         addLine(data->VEN_LIG, 1, quantity, price);
         data->VENTES.edit();
         data->VENTES.fieldByName(QStringLiteral("OK")).setAsInteger(1);

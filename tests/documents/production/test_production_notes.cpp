@@ -14,7 +14,7 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 using gc::ui::ModalResult::Cancel;
 using gc::ui::ModalResult::Ok;
 
@@ -95,7 +95,7 @@ protected:
     // A validated note: one product from its bill of materials and a box added by hand.
     int makeNote()
     {
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         script = [this] {
             addLine("LIG1", kProduct);
             addLine("LIGIN1", kBox);
@@ -160,7 +160,7 @@ TEST_F(ProductionNotes, AbandonedModificationRestoresTheWholeNote)
 {
     const int bon = makeNote();
     const QStringList before = state(bon);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);   // "Voulez vous vraiment annuler ?"
     script = [this] {
         Dataset &h = data->PROD;
@@ -184,7 +184,7 @@ TEST_F(ProductionNotes, AbandonedModificationRestoresTheWholeNote)
 TEST_F(ProductionNotes, ModificationKeptWithOk)
 {
     const int bon = makeNote();
-    gc::ui::ScriptedPrompts quiet;
+    gc::hooks::ScriptedPrompts quiet;
     script = [this] {
         setQuantity(data->PROD_LIG, kProduct, "2");
         click("inserachbtn");
@@ -217,7 +217,7 @@ TEST_F(ProductionNotes, ConsultationChangesNothing)
         entry->Lignesgrid2->setSelectedIndex(1);
         click("annulachbtn");
     };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     list->ConsultClick();
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(readOnly);
@@ -239,7 +239,7 @@ TEST_F(ProductionNotes, ArticleAlreadyOnTheNoteAsksBeforeReplacing)
         const char *expected;
     };
     for (const Case &c : {Case{Answer::No, "10|1"}, Case{Answer::Yes, "10|1"}}) {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(c.answer);
         int bon = 0;
         script = [&] {
@@ -262,7 +262,7 @@ TEST_F(ProductionNotes, ArticleAlreadyOnTheNoteAsksBeforeReplacing)
 TEST_F(ProductionNotes, EmptyNoteIsRefusedAndACancelledNewNoteLeavesNothing)
 {
     const QString notesBefore = query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=0"));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     bool stayedOpen = false;
     script = [&] {
@@ -287,7 +287,7 @@ TEST_F(ProductionNotes, CostBasisOfTheCompany)
     for (const Case &c : {Case{"1", 12, 15}, Case{"2", 15, 15}, Case{"0", 15, 0}}) {
         setSociete(QStringLiteral("STOCK='%1'").arg(QLatin1String(c.basis)));
         int bon = 0;
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         script = [&] {
             addLine("LIG1", kProduct2);
             bon = currentNote();
@@ -332,7 +332,7 @@ TEST_F(ProductionNotes, ModifyGuards)
         shown = 0;
         passwordAsked = 0;
         typedPassword = c.password;
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         list->ModifyProdClick();
         EXPECT_EQ(passwordAsked, c.asked) << c.ok << c.valid;
         EXPECT_EQ(shown, c.shown) << c.ok << c.valid;

@@ -17,7 +17,7 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::ui::Answer;
+using gc::hooks::Answer;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(WebOrderScreen, OrderProcessedIntoAConfirmedSale)
     shop->answerHandling();
     const int id = placeOrder(QStringLiteral("WEB-1"));
     ASSERT_TRUE(go(id));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     screen->TraiterBtn->click();
 
     EXPECT_EQ(shop->answered(), 1);
@@ -134,7 +134,7 @@ TEST_F(WebOrderScreen, UnfinishedProcessingIsTakenUpOnTheSameSale)
     shop->answerHandling();
     const int id = placeOrder(QStringLiteral("WEB-2"));
     confirmSale = false;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     ASSERT_TRUE(go(id));
     screen->ProcessClick();
     EXPECT_EQ(order(id, "STATUS, COALESCE(BON_ID, 0)"), QStringLiteral("order_handling_accepted|0"));
@@ -164,7 +164,7 @@ TEST_F(WebOrderScreen, SilentCompanionLeavesTheOrderInHand)
     screen->answerWait = 300;
     const int id = placeOrder(QStringLiteral("WEB-3"));
     ASSERT_TRUE(go(id));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     screen->ProcessClick();
     EXPECT_EQ(order(id, "STATUS"), QStringLiteral("order_handling"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE ORDER_ID=%1").arg(id)), QStringLiteral("0"));
@@ -179,7 +179,7 @@ TEST_F(WebOrderScreen, RejectAsksThenRejects)
 {
     const int id = placeOrder(QStringLiteral("WEB-4"));
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Cancel);
         ASSERT_TRUE(go(id));
         screen->RejeterBtn->click();
@@ -187,7 +187,7 @@ TEST_F(WebOrderScreen, RejectAsksThenRejects)
         EXPECT_EQ(order(id, "STATUS"), QStringLiteral("pending"));
     }
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         ASSERT_TRUE(go(id));
         screen->RejectClick();
@@ -199,7 +199,7 @@ TEST_F(WebOrderScreen, RejectAsksThenRejects)
     exec(QStringLiteral("UPDATE WEB_ORDERS SET BON_ID=99 WHERE ORDER_ID=%1").arg(done));
     screen->RefreshClick();
     ASSERT_TRUE(go(done));
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     screen->RejectClick();
     screen->ProcessClick();
     EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE"),

@@ -147,10 +147,10 @@ bool namesAColumn(const QString &text)
     return column.match(text).hasMatch();
 }
 
-RecordingPrompts::RecordingPrompts(bool modal) : previous_(gc::ui::setPromptService(this)), modal_(modal) {}
-RecordingPrompts::~RecordingPrompts() { gc::ui::setPromptService(previous_); }
+RecordingPrompts::RecordingPrompts(bool modal) : previous_(gc::hooks::setPromptService(this)), modal_(modal) {}
+RecordingPrompts::~RecordingPrompts() { gc::hooks::setPromptService(previous_); }
 
-gc::ui::Answer RecordingPrompts::ask(const gc::ui::Prompt &p)
+gc::hooks::Answer RecordingPrompts::ask(const gc::hooks::Prompt &p)
 {
     asked_.push_back(p);
     if (modal_) {
@@ -167,24 +167,24 @@ gc::ui::Answer RecordingPrompts::ask(const gc::ui::Prompt &p)
         box.exec();
     }
     if (!queued_.empty()) {
-        const gc::ui::Answer a = queued_.front();
+        const gc::hooks::Answer a = queued_.front();
         queued_.erase(queued_.begin());
         return a;
     }
     switch (p.kind) {
-    case gc::ui::PromptKind::Error:
-    case gc::ui::PromptKind::Notice: return gc::ui::Answer::Ok;
-    case gc::ui::PromptKind::OkCancel: return gc::ui::Answer::Cancel;
-    case gc::ui::PromptKind::YesNo: return gc::ui::Answer::No;
+    case gc::hooks::PromptKind::Error:
+    case gc::hooks::PromptKind::Notice: return gc::hooks::Answer::Ok;
+    case gc::hooks::PromptKind::OkCancel: return gc::hooks::Answer::Cancel;
+    case gc::hooks::PromptKind::YesNo: return gc::hooks::Answer::No;
     }
-    return gc::ui::Answer::Cancel;
+    return gc::hooks::Answer::Cancel;
 }
 
 bool RecordingPrompts::refused() const
 {
     // "ATTENTION ..." warns and keeps what was typed (a sale price under the cost).
     for (const auto &p : asked_)
-        if (p.kind == gc::ui::PromptKind::Error && !p.text.startsWith(QLatin1String("ATTENTION")))
+        if (p.kind == gc::hooks::PromptKind::Error && !p.text.startsWith(QLatin1String("ATTENTION")))
             return true;
     return false;
 }
@@ -281,7 +281,7 @@ void tryAll(const std::vector<Target> &targets, const std::vector<Input> &table,
             for (const auto &p : prompts.asked())
                 if (hasEngineWording(p.text) || hasEngineWording(p.title))
                     fail(in, QStringLiteral("shown: ") + p.text);
-                else if (p.kind == gc::ui::PromptKind::Error && namesAColumn(p.text))
+                else if (p.kind == gc::hooks::PromptKind::Error && namesAColumn(p.text))
                     fail(in, QStringLiteral("names a column, not the box: ") + p.text);
             if (prompts.refused()) {
                 const QStringList after = snapshot();

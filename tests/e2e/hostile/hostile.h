@@ -42,21 +42,21 @@ bool namesAColumn(const QString &text);
 // Records every prompt; questions take their safe answer (Cancel, No) unless one is queued.
 // `modal`: each prompt is also shown as a modal dialog that takes the focus, closed at once
 // from its own event loop, as a user closes a message box.
-class RecordingPrompts : public gc::ui::PromptService {
+class RecordingPrompts : public gc::hooks::PromptService {
 public:
     explicit RecordingPrompts(bool modal = false);
     ~RecordingPrompts() override;
-    gc::ui::Answer ask(const gc::ui::Prompt &p) override;
-    void queue(gc::ui::Answer a) { queued_.push_back(a); }
+    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override;
+    void queue(gc::hooks::Answer a) { queued_.push_back(a); }
     void clear() { asked_.clear(); queued_.clear(); }
-    const std::vector<gc::ui::Prompt> &asked() const { return asked_; }
+    const std::vector<gc::hooks::Prompt> &asked() const { return asked_; }
     bool refused() const;   // an error was shown
     QStringList texts() const;
 private:
-    gc::ui::PromptService *previous_;
+    gc::hooks::PromptService *previous_;
     bool modal_;
-    std::vector<gc::ui::Prompt> asked_;
-    std::vector<gc::ui::Answer> queued_;
+    std::vector<gc::hooks::Prompt> asked_;
+    std::vector<gc::hooks::Answer> queued_;
 };
 
 // Types `text` into `edit` as a user does: focus, select all, a first key, then the text

@@ -60,7 +60,7 @@ protected:
     int document(Dataset &header, Dataset &lines, int party)
     {
         newDocument(header, 1, party);
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         addLine(lines, 1, "2", "100");
         header.edit();
         header.fieldByName(QStringLiteral("OK")).setAsInteger(1);

@@ -219,7 +219,7 @@ TEST_F(HostileMasterData, CashAndBankMovements)
     side.close();   // the book's first opening completes its table
     gc::masterdata::TCAISSEBNQ1 screen;
     {
-        gc::ui::ScriptedPrompts quiet;
+        gc::hooks::ScriptedPrompts quiet;
         gc::uitest::showActive(screen);
         screen.FormActivate();
     }
@@ -240,7 +240,7 @@ TEST_F(HostileMasterData, CashAndBankMovements)
                                    m.first();
                                    QAbstractItemModel *model = g->view()->model();
                                    model->setData(model->index(0, col), t, Qt::EditRole);
-                                   gc::ui::guarded([&] {
+                                   gc::hooks::guarded([&] {
                                        if (m.isEditing())
                                            m.post();
                                    });

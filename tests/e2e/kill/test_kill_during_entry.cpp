@@ -162,7 +162,7 @@ TEST(KilledWorkstation, DISABLED_EntersConfirmsAndPrintsSales)
     Program program(root);
     gc::core::TData1 &data = program.data;
     auto &login = gc::core::loginState();
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     mark(QStringLiteral("open"));
 
     gc::documents::TVENTES1 screen;
@@ -230,7 +230,7 @@ TEST(KilledWorkstation, DISABLED_EntersConfirmsAndPrintsSales)
         mark(QStringLiteral("printed %1 %2").arg(sale).arg(bon));
     }
     for (const auto &p : prompts.asked())
-        if (p.kind == gc::ui::PromptKind::Error)
+        if (p.kind == gc::hooks::PromptKind::Error)
             mark(QStringLiteral("error ") + p.text.simplified());
     mark(QStringLiteral("end"));
 }

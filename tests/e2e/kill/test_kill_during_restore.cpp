@@ -141,7 +141,7 @@ TEST(KillDuringRestore, EveryStageLeavesAFolderTheSignInOpens)
         ASSERT_EQ(restore.exitStatus(), QProcess::CrashExit) << restore.readAll().toStdString();
         ASSERT_TRUE(QFileInfo::exists(inst.gestion()));
 
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         EXPECT_EQ(signIn(inst.root()), QString::fromLatin1(stage.signedInOn));
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(gc::core::outOfServiceMarker(inst.gestion())));
@@ -183,14 +183,14 @@ TEST(KillDuringRestore, MissingFolderDatabaseIsTakenBackFromTheNewestKeptCopy)
 
     {
         // Declined: nothing is put in place, and the sign-in fails on the missing file.
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::No);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::No);
         EXPECT_ANY_THROW(signIn(inst.root()));
         EXPECT_EQ(prompts.texts(), QStringList{gc::core::takeKeptCopyQuestion(inst.gestion(), kept[0])});
         EXPECT_FALSE(QFileInfo::exists(inst.gestion()));
     }
-    gc::ui::ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::Yes);
+    gc::hooks::ScriptedPrompts prompts;
+    prompts.answer(gc::hooks::Answer::Yes);
     EXPECT_EQ(signIn(inst.root()), QStringLiteral("DERNIER"));
     EXPECT_EQ(prompts.texts(), QStringList{gc::core::takeKeptCopyQuestion(inst.gestion(), kept[0])});
     EXPECT_EQ(gc::core::keptDatabases(inst.gestion()), kept);   // the copy stays

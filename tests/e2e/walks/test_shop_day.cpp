@@ -27,7 +27,7 @@
 namespace gc::walk {
 namespace {
 
-using gc::ui::Answer;
+using gc::hooks::Answer;
 
 const QString kSupplier = QStringLiteral("SARL FOURNISSEUR NORD");
 const QString kCustomer = QStringLiteral("EPICERIE ALPHA");
@@ -385,7 +385,7 @@ TEST_F(ShopDay, BackupRestoreAndYearClose)
 
     // ---- Restore: the backup chosen in the open dialog ----
     gc::admin::fileDialogs().open = [&](const QString &) { return backup; };
-    prompts->answer(gc::ui::Answer::Yes);   // "Remplacer les données actuelles par la sauvegarde du ... ?"
+    prompts->answer(gc::hooks::Answer::Yes);   // "Remplacer les données actuelles par la sauvegarde du ... ?"
     command("TT4");
     checkQuiet("restore");
     EXPECT_EQ(q(QStringLiteral("SELECT LIST(SOCIETE, ',') FROM (SELECT SOCIETE FROM TIERS WHERE ADRESSE='Alger' ORDER BY TIERE_ID)")),

@@ -16,16 +16,16 @@
 
 namespace gc::walk {
 
-using gc::ui::Answer;
-using gc::ui::PromptKind;
+using gc::hooks::Answer;
+using gc::hooks::PromptKind;
 
 // ---- Prompts ----
 
-WalkPrompts::WalkPrompts() : previous_(gc::ui::setPromptService(this)) {}
+WalkPrompts::WalkPrompts() : previous_(gc::hooks::setPromptService(this)) {}
 
-WalkPrompts::~WalkPrompts() { gc::ui::setPromptService(previous_); }
+WalkPrompts::~WalkPrompts() { gc::hooks::setPromptService(previous_); }
 
-Answer WalkPrompts::ask(const gc::ui::Prompt &p)
+Answer WalkPrompts::ask(const gc::hooks::Prompt &p)
 {
     if (qEnvironmentVariableIsSet("GC_WALK_TRACE"))
         qInfo("prompt %d: %s", int(p.kind), qPrintable(p.text));
@@ -223,7 +223,7 @@ void WalkTest::TearDown()
     startup.reset();
     modals.reset();
     prompts.reset();
-    gc::ui::setPromptService(nullptr);
+    gc::hooks::setPromptService(nullptr);
     folder_.reset();
 }
 

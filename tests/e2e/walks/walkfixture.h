@@ -24,20 +24,20 @@ namespace gc::walk {
 
 // Answers the program's questions from a queue and writes down everything it said. A question
 // without an answer waiting gets the cautious one (No, Cancel) and is noted as unexpected.
-class WalkPrompts : public gc::ui::PromptService {
+class WalkPrompts : public gc::hooks::PromptService {
 public:
     WalkPrompts();
     ~WalkPrompts() override;
-    WalkPrompts &answer(gc::ui::Answer a) { answers_.push_back(a); return *this; }
-    gc::ui::Answer ask(const gc::ui::Prompt &p) override;
+    WalkPrompts &answer(gc::hooks::Answer a) { answers_.push_back(a); return *this; }
+    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override;
     // What was said since the last call, errors first marked "!".
     QStringList take();
     QStringList unexpected() const { return unexpected_; }
     void clearUnexpected() { unexpected_.clear(); }
     QStringList errors() const { return errors_; }
 private:
-    gc::ui::PromptService *previous_;
-    std::deque<gc::ui::Answer> answers_;
+    gc::hooks::PromptService *previous_;
+    std::deque<gc::hooks::Answer> answers_;
     QStringList said_, unexpected_, errors_;
 };
 

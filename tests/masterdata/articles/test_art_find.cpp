@@ -198,8 +198,8 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=3")), QStringLiteral("2"));
     // replacing a component by one already listed asks first
     ASSERT_TRUE(data->ART_LIG.locate(QStringLiteral("ART_ID_LIG"), 2));
-    gc::ui::ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::No);
+    gc::hooks::ScriptedPrompts prompts;
+    prompts.answer(gc::hooks::Answer::No);
     pick(1, true);
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")});
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=3 AND ART_ID_LIG=2")), QStringLiteral("1"));
@@ -214,13 +214,13 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
     data->ART_LIG.edit();
     F(data->ART_LIG, "QUANTITE").setAsMoney(money("2.5"));
     data->ART_LIG.post();
-    prompts.answer(gc::ui::Answer::Yes);
+    prompts.answer(gc::hooks::Answer::Yes);
     pick(1, true);
     EXPECT_EQ(components(), QStringLiteral("1x6.50"));
     EXPECT_EQ(F(data->ART_LIG, "ART_ID_LIG").asInteger(), 1);
     // A new line for a component already there adds one unit to its line.
     data->ART_LIG.append();
-    prompts.answer(gc::ui::Answer::Yes);
+    prompts.answer(gc::hooks::Answer::Yes);
     pick(1, true);
     EXPECT_EQ(components(), QStringLiteral("1x7.50"));
     EXPECT_EQ(prompts.texts().size(), 3);   // the three questions, no error
@@ -278,7 +278,7 @@ TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
     EXPECT_TRUE(grid->pickerCell(design));
     EXPECT_FALSE(grid->pickerCell(quantity));
 
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     struct Way {
         const char *name;
         int column;
@@ -345,8 +345,8 @@ TEST_F(ArtFind, ArticleWithMovementsIsKeptWhateverTheView)
     auto search = open();
     search->SLISTE->click();
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 1));
-    gc::ui::ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::Ok);
+    gc::hooks::ScriptedPrompts prompts;
+    prompts.answer(gc::hooks::Answer::Ok);
     search->SupprBtnClick();
     ASSERT_EQ(prompts.texts().size(), 2);
     EXPECT_TRUE(prompts.texts()[1].contains(QStringLiteral("Cet Article a Un ou Plusieurs mouvements")));

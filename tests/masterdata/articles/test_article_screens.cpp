@@ -268,7 +268,7 @@ TEST_F(ArticleScreens, SheetLabelsBeyondTheOldKeyLimit)
 // The article file: no dialog result, its own keys, the second movement tab's period.
 TEST_F(ArticleScreens, ArticleFileKeysAndSecondMovementTab)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     setSociete(QStringLiteral("ANNEE=2024, STOCK='1'"));
     article(1, QStringLiteral("pain rond"), QStringLiteral("1"),
             {{QStringLiteral("STOCK_INV"), money("1")}, {QStringLiteral("PRIX_INV"), money("10")}});
@@ -320,7 +320,7 @@ TEST_F(ArticleScreens, ArticleFileKeysAndSecondMovementTab)
 // edits the next article, and letters typed reach no article.
 TEST_F(ArticleScreens, CardSavesWithEnterAndEscNeverClosesTheWindowMidEdit)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     article(1, QStringLiteral("ANCIEN"), QStringLiteral("1"));
     TArt_Tab1 screen;
     gc::uitest::showActive(screen);

@@ -125,8 +125,8 @@ TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
     auto picker = open(PartyRole::Customer);
     ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), customer));
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F4);
         ASSERT_EQ(prompts.texts().size(), 2);
         EXPECT_EQ(prompts.texts()[0], QStringLiteral("Supprimer l'enregistrement ?\rCLIENT VENTE"));
@@ -134,8 +134,8 @@ TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
     }
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=%1").arg(customer)), QStringLiteral("1"));
     ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), spare));
-    gc::ui::ScriptedPrompts prompts;
-    prompts.answer(gc::ui::Answer::Ok);
+    gc::hooks::ScriptedPrompts prompts;
+    prompts.answer(gc::hooks::Answer::Ok);
     picker->SupprBtn->click();
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=%1").arg(spare)), QStringLiteral("0"));
 }

@@ -360,8 +360,8 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     // Deleted: the question names the number shown in the statement.
     const QString number = F(data->TR_BONS, "N_FACT").displayText();
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         tab->SupprimerBtn->click();
         ASSERT_FALSE(prompts.texts().isEmpty());
         EXPECT_EQ(prompts.texts().last(), QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?"));
@@ -383,7 +383,7 @@ TEST_F(TiersTab, ConsultationReadsOnlyAndGivesTheEditsBack)
     ASSERT_GT(payment, 0);
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failing" : "working");
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         std::vector<bool> editsDuring;
         bool consulted = false;
         // What a screen shown from the account notes: whether it was asked to consult, and
@@ -431,7 +431,7 @@ TEST_F(TiersTab, RefreshThatFailsKeepsTheListOnItsRole)
         gc::db::HandlerGuard failing(data->TR_BONS.beforeRefresh, [](gc::db::Dataset &) {
             throw std::runtime_error("statement unreadable");
         });
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         tab->ActualiserBtn->click();
         EXPECT_EQ(prompts.texts().size(), 1);
     }
@@ -469,7 +469,7 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
 
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failing" : "working");
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         // A print hook noting what it was asked for and the documents `ds` lets it see.
         QString shown;
         std::vector<int> seen;
@@ -531,11 +531,11 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
 
 // Every message in a box of its own that takes the focus and is closed at once, as a user
 // pressing Enter on it; the texts kept.
-class FocusTakingPrompts : public gc::ui::PromptService {
+class FocusTakingPrompts : public gc::hooks::PromptService {
 public:
-    FocusTakingPrompts() : previous_(gc::ui::setPromptService(this)) {}
-    ~FocusTakingPrompts() override { gc::ui::setPromptService(previous_); }
-    gc::ui::Answer ask(const gc::ui::Prompt &p) override
+    FocusTakingPrompts() : previous_(gc::hooks::setPromptService(this)) {}
+    ~FocusTakingPrompts() override { gc::hooks::setPromptService(previous_); }
+    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
     {
         said_ << p.text;
         QDialog box(QApplication::activeWindow());
@@ -547,12 +547,12 @@ public:
             box.accept();
         });
         box.exec();
-        return gc::ui::Answer::Ok;
+        return gc::hooks::Answer::Ok;
     }
     QStringList texts() const { return said_; }
 
 private:
-    gc::ui::PromptService *previous_;
+    gc::hooks::PromptService *previous_;
     QStringList said_;
 };
 
@@ -596,8 +596,8 @@ TEST_F(TiersTab, BulkKeysOnTheListedParties)
     party(PartyRole::Supplier, QStringLiteral("fournisseur"), 23);   // not listed with the customers
     open(PartyRole::Customer);
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         QTest::keyClick(tab->Grid1->view(), Qt::Key_F9);
     }
     EXPECT_EQ(query(QStringLiteral("SELECT SOCIETE FROM TIERS WHERE TIERE_ID=21")), QStringLiteral("SOCIéTé GéNéRALE"));
@@ -619,8 +619,8 @@ TEST_F(TiersTab, BulkKeysOnTheListedParties)
     // Balances written behind the database's back are counted again.
     exec(QStringLiteral("UPDATE TIERS SET T_CREANCE=999 WHERE TIERE_ID=21"));
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         QTest::keyClick(tab->Grid1->view(), Qt::Key_F9, Qt::ControlModifier);
     }
     EXPECT_EQ(query(QStringLiteral("SELECT '' || T_CREANCE FROM TIERS WHERE TIERE_ID=21")), QStringLiteral("0.00"));
@@ -640,7 +640,7 @@ TEST_F(TiersTab, WebNamesFitTheColumnAndAreAllOrNothing)
     exec(QStringLiteral("CREATE TRIGGER TEST_REFUSE_ZOUBIR FOR TIERS ACTIVE BEFORE UPDATE POSITION 0 AS "
                         "BEGIN IF (NEW.TIERE_ID = 43 AND NEW.MAIL IS NOT NULL) THEN NEW.TR_WEB = 1 / 0; END"));
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         QTest::keyClick(tab->Grid1->view(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_EQ(prompts.texts().size(), 1);
     }
@@ -649,7 +649,7 @@ TEST_F(TiersTab, WebNamesFitTheColumnAndAreAllOrNothing)
 
     exec(QStringLiteral("DROP TRIGGER TEST_REFUSE_ZOUBIR"));
     {
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         QTest::keyClick(tab->Grid1->view(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     }
@@ -674,8 +674,8 @@ TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
     const char *cols = "TIERE_ID || '/' || WEB || '/' || MONT_P1 || '/' || SUB_TOTAL1 || '/' || MONT_P2 || '/' || SUB_TOTAL2";
     // Asked first: Cancel leaves every row as it was.
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Cancel);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Cancel);
         QTest::keyClick(tab->Grid1->view(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_EQ(prompts.texts().size(), 1);
         EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Voulez vous continuer ?")));
@@ -693,8 +693,8 @@ TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
     for (const char *name : {"ReglementsInitiaux1", "WebPharmacies1", "WebTous1", "TiersLies1"})
         EXPECT_TRUE(tab->PopupMenu1->findChild<QAction *>(QString::fromLatin1(name))->isVisible()) << name;
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         linkedAction->trigger();
         ASSERT_EQ(prompts.texts().size(), 2);
         EXPECT_EQ(prompts.texts()[1], QStringLiteral("OK"));

@@ -98,8 +98,8 @@ TEST_F(MoneyScreens, ExpenseEntryAndPeriodTotals)
         EXPECT_EQ(f.recordCount(), 1);
         EXPECT_EQ(amount(data2->SumFrais, "Total"), money("1190.00"));
 
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         s.cmt->click();
         f.locate(QStringLiteral("LIBELLE"), Value(QStringLiteral("LOYER")));
         s.SupprBtn->click();
@@ -139,7 +139,7 @@ TEST_F(MoneyScreens, CashBookRecapitulation)
     // The screen's first opening completes the table's definition, which waits for every other
     // connection that has the table open.
     side.close();
-    gc::ui::ScriptedPrompts quiet;
+    gc::hooks::ScriptedPrompts quiet;
     TCAISSEBNQ1 screen;
     gc::uitest::showActive(screen);
     screen.FormActivate();

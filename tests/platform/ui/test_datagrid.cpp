@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace gc;
+using namespace gc::hooks;
 using namespace gc::ui;
 using db::ValueType;
 using gc::uitest::MemoryTable;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 using namespace gc;
+using namespace gc::hooks;
 using namespace gc::ui;
 using gc::uitest::MemoryTable;
 

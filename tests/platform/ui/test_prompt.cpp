@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace gc::hooks;
 using namespace gc::ui;
 
 TEST(Prompts, ScriptedAnswersAreTakenInOrderAndRecorded)

@@ -160,8 +160,8 @@ TEST_F(PrnDlg21Test, ValidationGateAsksBeforePrinting)
     current(id);
     dialog->setChoice(D::Facture);
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Cancel);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Cancel);
         dialog->PrintCommand(D::Print);
         ASSERT_EQ(prompts.asked().size(), 1u);
         EXPECT_EQ(prompts.asked().front().text,
@@ -170,8 +170,8 @@ TEST_F(PrnDlg21Test, ValidationGateAsksBeforePrinting)
     EXPECT_TRUE(paper.isEmpty());
     EXPECT_EQ(field(data->VENTES, "VALID"), "0");
     {
-        gc::ui::ScriptedPrompts prompts;
-        prompts.answer(gc::ui::Answer::Ok);
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
         // The document is validated before the report runs.
         dialog->printForm = [this](DocumentForm &f) {
             paper << query(QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=%1").arg(field(data->VENTES, "BON_ID")));
@@ -282,13 +282,13 @@ TEST_F(PrnDlg21Test, PdfCommandsMakeTheirFolderAndSayWhereTheFileIs)
         // The command itself, not its button: the folder is made when missing.
         ASSERT_TRUE(QDir(docs).removeRecursively());
         current(id);
-        gc::ui::ScriptedPrompts prompts;
+        gc::hooks::ScriptedPrompts prompts;
         dialog->PrintCommand(mode);
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         ASSERT_EQ(prompts.texts().size(), 1);
         EXPECT_TRUE(prompts.texts().front().contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())))
             << prompts.texts().front().toStdString();
-        EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Notice);
+        EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Notice);
         expectListGivenBack(id);
     }
     // A folder that cannot be made: the command says so and writes nothing.
@@ -297,11 +297,11 @@ TEST_F(PrnDlg21Test, PdfCommandsMakeTheirFolderAndSayWhereTheFileIs)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     current(id);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     dialog->PrintCommand(D::PdfFile);
     ASSERT_EQ(prompts.texts().size(), 1);
     EXPECT_TRUE(prompts.texts().front().startsWith(QStringLiteral("Impossible de créer le dossier")));
-    EXPECT_EQ(prompts.asked().front().kind, gc::ui::PromptKind::Error);
+    EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Error);
     QFile::remove(docs);
 }
 
@@ -312,7 +312,7 @@ TEST_F(PrnDlg21Test, FailureWhilePrintingStillGivesTheListBack)
     current(id);
     dialog->setChoice(D::Facture);
     dialog->printForm = [](DocumentForm &) { throw gc::report::ReportError(QStringLiteral("Imprimante hors ligne")); };
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     dialog->PrintCommand(D::Print);
     EXPECT_EQ(prompts.texts(), QStringList{"Imprimante hors ligne"});
     expectListGivenBack(id);

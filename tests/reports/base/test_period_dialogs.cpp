@@ -80,7 +80,7 @@ TEST_F(PeriodDialogs, MonthsOfTheFiscalYear)
 TEST_F(PeriodDialogs, StartAfterEndIsRefusedAndTheDialogStaysOpen)
 {
     Trpt1 dlg;
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     bool stillOpen = false;
     const int r = show(dlg, [&] {
         dlg.dt1->setDate(QDate(2026, 3, 2));

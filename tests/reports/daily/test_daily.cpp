@@ -114,7 +114,7 @@ TEST_F(Daily, AnEmptyDayShowsTheOpeningBalanceOnly)
 TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
 {
     gc::reports::TRecette1 screen(ctx);
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     password = QStringLiteral("p1");   // the company password is not the one
     screen.Action1Execute();
     EXPECT_TRUE(screen.b3->isHidden());

@@ -172,7 +172,7 @@ TEST_F(Statements, MonthlyVatRecoveryReadsTheMonthByItself)
 
 TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     password = QStringLiteral("faux");
     gc::reports::ParMontant1Click(ctx);
     EXPECT_EQ(shown, 0);
@@ -299,7 +299,7 @@ namespace {
 // counter-sales line, behind the company password whatever the user's type.
 TEST_F(Statements, ProfitStatementOfOneCustomer)
 {
-    gc::ui::ScriptedPrompts prompts;
+    gc::hooks::ScriptedPrompts prompts;
     struct Refusal {
         int userType;
         std::optional<QString> typed;

@@ -101,7 +101,7 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
     paid(4, 3, "250", 4);        // counter sale by transfer
     paid(5, 2, "90", 2, 8);      // sale in cash
     side.close();   // the screen's first opening completes the table's definition
-    gc::ui::ScriptedPrompts quiet;
+    gc::hooks::ScriptedPrompts quiet;
     gc::masterdata::TCAISSEBNQ1 screen;
     gc::uitest::showActive(screen);
     screen.FormActivate();
@@ -146,7 +146,7 @@ TEST_F(TreasuryPrints, BankStatementSaysWhichNumberIsAPayment)
     paid(1, 2, "1483827.15", 3, 8, 0, 473);   // the sale n° 473 paid by cheque
     paid(2, 2, "2500000", 3, 8, 1, 473);      // a payment that took the same number
     side.close();
-    gc::ui::ScriptedPrompts quiet;
+    gc::hooks::ScriptedPrompts quiet;
     gc::masterdata::TCAISSEBNQ1 screen;
     gc::uitest::showActive(screen);
     screen.FormActivate();
