@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/gridcolumns.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -18,14 +19,9 @@ namespace gc::documents {
 
 void TDETA_TAB1::setUpLineGrid()
 {
-    LignesGrid->setColumns({QStringLiteral("TRIE"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
-                            QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_TTC"),
-                            QStringLiteral("Mont_TTC"), QStringLiteral("PMPA")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"TRIE", "N°"},          {"DESIGN", "Désignation"}, {"QUANTITE", "Quantité"}, {"PRIX", "Prix Unit"},
-        {"RMS", "Rms"},          {"PRIX_TTC", "Prix remisé"}, {"Mont_TTC", "Montant"}};
-    for (const auto &[field, title] : titles)
-        LignesGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    setColumnsWithTitles(*LignesGrid, {{"TRIE", "N°"}, {"DESIGN", "Désignation"}, {"QUANTITE", "Quantité"},
+                                       {"PRIX", "Prix Unit"}, {"RMS", "Rms"}, {"PRIX_TTC", "Prix remisé"},
+                                       {"Mont_TTC", "Montant"}, {"PMPA"}});
     for (const char *field : {"TRIE", "DESIGN", "PRIX_TTC", "Mont_TTC", "PMPA"})
         LignesGrid->columnByField(QString::fromLatin1(field))->setReadOnly(true);
     costColumn().setVisible(false);

@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/notconfirmed.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
@@ -19,10 +20,7 @@ namespace gc::documents {
 void TDETA_TAB1::setUpListGrid()
 {
     gc::ui::DataGrid *list = ui->DBGrid1;
-    list->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
-                      QStringLiteral("MONT_TTC"), QStringLiteral("USER")});
-    list->columnByField(QStringLiteral("BON_NUM"))->setTitle(QStringLiteral("N°_BON"));
-    list->columnByField(QStringLiteral("USER"))->setTitle(QStringLiteral("Uilisateur"));
+    setColumnsWithTitles(*list, {{"BON_DATE"}, {"HEURE"}, {"BON_NUM", "N°_BON"}, {"MONT_TTC"}, {"USER", "Uilisateur"}});
     list->setOptions(gc::ui::consultationOptions());
     list->setReadOnly(true);
     // "BL Non Validés": the tickets not confirmed, of every workstation.

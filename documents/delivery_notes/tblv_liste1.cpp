@@ -1,6 +1,7 @@
 #include "documents/delivery_notes/tblv_liste1.h"
 
 #include "core/data.h"
+#include "documents/base/gridcolumns.h"
 #include "platform/ui/datagrid.h"
 #include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
@@ -18,25 +19,15 @@ TBLV_LISTE1::TBLV_LISTE1(QWidget *parent) : Form(parent)
     auto *layout = new QVBoxLayout(this);
     MaitreGrid = new gc::ui::DataGrid(this);
     MaitreGrid->setObjectName(QStringLiteral("MaitreGrid"));
-    MaitreGrid->setColumns({QStringLiteral("TPS"), QStringLiteral("BON_DATE"), QStringLiteral("HEURE"),
-                            QStringLiteral("N_FACT"), QStringLiteral("FACT_NUM"), QStringLiteral("MODE_REG"),
-                            QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("ECHEANCE2"),
-                            QStringLiteral("EC")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"TPS", "TP"},        {"BON_DATE", "DATE"},   {"HEURE", "Heure"},      {"N_FACT", "N°BL"},
-        {"FACT_NUM", "N_FACT"}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"}, {"MONT_P", "Mont_p"},
-        {"ECHEANCE2", "Ech"}, {"EC", "Rest"}};
-    for (const auto &[field, title] : titles)
-        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    setColumnsWithTitles(*MaitreGrid, {{"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"N_FACT", "N°BL"},
+                                       {"FACT_NUM", "N_FACT"}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"},
+                                       {"MONT_P", "Mont_p"}, {"ECHEANCE2", "Ech"}, {"EC", "Rest"}});
     MaitreGrid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     MaitreGrid->setReadOnly(true);
     layout->addWidget(MaitreGrid, 2);
     LignesGrid = new gc::ui::DataGrid(this);
     LignesGrid->setObjectName(QStringLiteral("LignesGrid"));
-    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
-                            QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
-    LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("QT"));
-    LignesGrid->columnByField(QStringLiteral("PRIX_HT"))->setTitle(QStringLiteral("PRIX"));
+    setColumnsWithTitles(*LignesGrid, {{"REFER"}, {"DESIGN"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"}, {"MONT_HT"}});
     LignesGrid->setOptions(gc::ui::consultationOptions());
     LignesGrid->setReadOnly(true);
     layout->addWidget(LignesGrid, 1);

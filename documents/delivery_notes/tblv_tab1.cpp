@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
@@ -73,14 +74,9 @@ QString deliveryNotePrintForm(int button, int model)
 TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind{"BLV_TAB1", 2, false, "BLV1", 2}, parent)
 {
     setWindowTitle(QStringLiteral("Bons de Livraison"));
-    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
-                            QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_HT"),
-                            QStringLiteral("MONT_REMISE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P"),
-                            QStringLiteral("LIVRED"), QStringLiteral("USER")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"MODE_REG", "Mod.Reg"}, {"LIVRED", "Livré"}};
-    for (const auto &[field, title] : titles)
-        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"SOCIETE"},
+                                       {"ADRESSE"}, {"MONT_HT"}, {"MONT_REMISE"}, {"MODE_REG", "Mod.Reg"}, {"MONT_P"},
+                                       {"LIVRED", "Livré"}, {"USER"}});
     MaitreGrid->setOptions(MaitreGrid->options() | gc::ui::GridOption::RowSelect);
     LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
                             QStringLiteral("CARTON"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),

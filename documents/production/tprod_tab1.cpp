@@ -48,16 +48,10 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
     numberLabel->setText(QStringLiteral("Recherche :"));
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
-                            QStringLiteral("FACT_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                            QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), QStringLiteral("MONT_TTC"),
-                            QStringLiteral("REMISE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P"),
-                            QStringLiteral("USER")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"FACT_NUM", "N_FACT"},
-        {"MONT_TVA2", "MONT_TVA"}, {"MODE_REG", "Mod.Reg"}};
-    for (const auto &[field, title] : titles)
-        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"},
+                                       {"FACT_NUM", "N_FACT"}, {"SOCIETE"}, {"ADRESSE"}, {"MONT_HT"},
+                                       {"MONT_TVA2", "MONT_TVA"}, {"MONT_TTC"}, {"REMISE"}, {"MODE_REG", "Mod.Reg"},
+                                       {"MONT_P"}, {"USER"}});
     const int widths[] = {70, 40, 64, 50, 210, 170, 85, 80, 85, 64, 70, 85, 75};
     for (int c = 0; c < MaitreGrid->columnCount(); ++c)
         MaitreGrid->column(c).setWidth(widths[c]);

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
 #include "documents/base/notconfirmed.h"
 #include "platform/db/dataset.h"
@@ -55,20 +56,12 @@ TACH_TAB1::TACH_TAB1(QWidget *parent)
     setWindowTitle(QStringLiteral("Achats"));
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
-                            QStringLiteral("FACT_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                            QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), QStringLiteral("MONT_TTC"),
-                            QStringLiteral("REMISE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P"),
-                            QStringLiteral("USER"), QStringLiteral("NIMP")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"FACT_NUM", "N_FACT"},
-        {"MONT_TVA2", "MONT_TVA"}, {"MODE_REG", "Mod.Reg"}, {"NIMP", "Imp(F9)"}};
-    for (const auto &[field, title] : titles)
-        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
-    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
-                            QStringLiteral("Carton"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
-                            QStringLiteral("RMS"), QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
-    LignesGrid->columnByField(QStringLiteral("Carton"))->setTitle(QStringLiteral("COLIS"));
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"},
+                                       {"FACT_NUM", "N_FACT"}, {"SOCIETE"}, {"ADRESSE"}, {"MONT_HT"},
+                                       {"MONT_TVA2", "MONT_TVA"}, {"MONT_TTC"}, {"REMISE"}, {"MODE_REG", "Mod.Reg"},
+                                       {"MONT_P"}, {"USER"}, {"NIMP", "Imp(F9)"}});
+    setColumnsWithTitles(*LignesGrid, {{"REFER"}, {"DESIGN"}, {"TVA"}, {"Carton", "COLIS"}, {"QUANTITE"}, {"PRIX"},
+                                       {"RMS"}, {"PRIX_HT"}, {"MONT_HT"}});
     // Wider name columns on the common laptop screens.
     const int width = gc::ui::screenWidth(this);
     const int extra = width == 1366 ? 0 : width == 1360 ? 1 : -1;

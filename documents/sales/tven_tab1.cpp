@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
 #include "documents/base/notconfirmed.h"
 #include "platform/db/dataset.h"
@@ -119,22 +120,13 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent)
     connect(LV, &QCheckBox::clicked, this, [this] { gc::hooks::guarded([this] { LVClick(); }); });
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    MaitreGrid->setColumns({QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("BON_NUM"),
-                            QStringLiteral("FACT_NUM"), QStringLiteral("ORDER_ID"), QStringLiteral("SOCIETE"),
-                            QStringLiteral("ADRESSE"), QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"),
-                            QStringLiteral("MONT_TTC"), QStringLiteral("REMISE"), QStringLiteral("MODE_REG"),
-                            QStringLiteral("MONT_P"), QStringLiteral("USER"), QStringLiteral("NBP"),
-                            QStringLiteral("NBL"), QStringLiteral("STATUS2")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"FACT_NUM", "N° Fact"},
-        {"ORDER_ID", "Order_ID"}, {"MONT_TVA2", "MONT_TVA"}, {"MODE_REG", "Mod.Reg"}, {"NBP", "BP"},
-        {"NBL", "BL"}, {"STATUS2", "STATUS"}};
-    for (const auto &[field, title] : titles)
-        MaitreGrid->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
-    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
-                            QStringLiteral("CARTON"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
-                            QStringLiteral("RMS"), QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
-    LignesGrid->columnByField(QStringLiteral("CARTON"))->setTitle(QStringLiteral("COLIS"));
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"},
+                                       {"FACT_NUM", "N° Fact"}, {"ORDER_ID", "Order_ID"}, {"SOCIETE"}, {"ADRESSE"},
+                                       {"MONT_HT"}, {"MONT_TVA2", "MONT_TVA"}, {"MONT_TTC"}, {"REMISE"},
+                                       {"MODE_REG", "Mod.Reg"}, {"MONT_P"}, {"USER"}, {"NBP", "BP"}, {"NBL", "BL"},
+                                       {"STATUS2", "STATUS"}});
+    setColumnsWithTitles(*LignesGrid, {{"REFER"}, {"DESIGN"}, {"TVA"}, {"CARTON", "COLIS"}, {"QUANTITE"}, {"PRIX"},
+                                       {"RMS"}, {"PRIX_HT"}, {"MONT_HT"}});
     MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
     LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawLine(c, s); };
 

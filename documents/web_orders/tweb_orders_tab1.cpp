@@ -6,6 +6,7 @@
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -164,28 +165,18 @@ gc::core::TData1 &TWEB_ORDERS_TAB1::data() const { return gc::core::Data1(); }
 
 void TWEB_ORDERS_TAB1::setUpOrderGrid(gc::ui::DataGrid *g)
 {
-    g->setColumns({QStringLiteral("CREATED_AT"), QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_CODE"),
-                   QStringLiteral("BON_CODE"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                   QStringLiteral("STATUS"), QStringLiteral("TOTAL_AMOUNT")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"CREATED_AT", "DATE_TIME"}, {"ORDER_ID", "N°_COM."}, {"ORDER_CODE", "CODE_COM."}, {"BON_CODE", "NUM_BL"},
-        {"SOCIETE", "SOCIETE"},      {"ADRESSE", "ADRESSE"},  {"STATUS", "STATUS"},        {"TOTAL_AMOUNT", "MONTANT_TOTAL"}};
-    for (const auto &[field, title] : titles)
-        g->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    setColumnsWithTitles(*g, {{"CREATED_AT", "DATE_TIME"}, {"ORDER_ID", "N°_COM."}, {"ORDER_CODE", "CODE_COM."},
+                              {"BON_CODE", "NUM_BL"}, {"SOCIETE", "SOCIETE"}, {"ADRESSE", "ADRESSE"},
+                              {"STATUS", "STATUS"}, {"TOTAL_AMOUNT", "MONTANT_TOTAL"}});
     g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::AlwaysShowSelection);
     g->setReadOnly(true);
 }
 
 void TWEB_ORDERS_TAB1::setUpItemGrid(gc::ui::DataGrid *g)
 {
-    g->setColumns({QStringLiteral("PRODUCT_ID"), QStringLiteral("DESIGN1"), QStringLiteral("QUANTITY"),
-                   QStringLiteral("PRICE"), QStringLiteral("DISCOUNT_PERCENTAGE"), QStringLiteral("PRIX_RMS"),
-                   QStringLiteral("MONTANT"), QStringLiteral("STOCK2")});
-    const std::pair<const char *, const char *> titles[] = {
-        {"PRODUCT_ID", "ART_ID"}, {"DESIGN1", "DESIGNATION"},  {"QUANTITY", "QUANTITE"}, {"PRICE", "PRIX"},
-        {"DISCOUNT_PERCENTAGE", "REMISE"}, {"PRIX_RMS", "PRIX Remisé"}, {"MONTANT", "MONTANT"}, {"STOCK2", "STOCK2"}};
-    for (const auto &[field, title] : titles)
-        g->columnByField(QString::fromLatin1(field))->setTitle(QString::fromUtf8(title));
+    setColumnsWithTitles(*g, {{"PRODUCT_ID", "ART_ID"}, {"DESIGN1", "DESIGNATION"}, {"QUANTITY", "QUANTITE"},
+                              {"PRICE", "PRIX"}, {"DISCOUNT_PERCENTAGE", "REMISE"}, {"PRIX_RMS", "PRIX Remisé"},
+                              {"MONTANT", "MONTANT"}, {"STOCK2", "STOCK2"}});
     g->setOptions(gc::ui::consultationOptions());
     g->setReadOnly(true);
     g->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
