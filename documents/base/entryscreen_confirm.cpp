@@ -11,6 +11,7 @@
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entrysteps.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 
@@ -189,9 +190,7 @@ void EntryScreen::InserAchBtnClick()
 
 void EntryScreen::AnnulAchBtnClick()
 {
-    if (inserachbtn->isEnabled()
-        && !gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
-                                            "Voulez vous vraiment annuler ?")))
+    if (inserachbtn->isEnabled() && !dropChangesConfirmed())
         return;
     setModalResult(gc::ui::ModalResult::Cancel);
 }

@@ -8,6 +8,7 @@
 #include "core/data.h"
 #include "documents/base/doclist.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entrysteps.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -307,10 +308,8 @@ void EntryScreen::SUMEdit3Exit()
 void EntryScreen::SCDBEdit13Exit()
 {
     Dataset &h = header();
-    if (!h.active() || h.isEmpty())
+    if (!editCurrentRow(h))
         return;
-    if (!h.isEditing())
-        h.edit();
     h.post();
     h.edit();
     refreshBalance();

@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entrysteps.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
@@ -313,8 +314,7 @@ void SideEntryScreen::validate()
 void SideEntryScreen::cancelEntry()
 {
     if (inserachbtn->isEnabled()) {
-        if (!gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
-                                             "Voulez vous vraiment annuler ?")))
+        if (!dropChangesConfirmed())
             return;
         Dataset &h = header();
         quietly([&] {

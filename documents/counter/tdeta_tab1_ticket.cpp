@@ -8,7 +8,7 @@
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
-#include "platform/hooks/prompt.h"
+#include "documents/base/entrysteps.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "ui_tdeta_tab1.h"
@@ -158,8 +158,7 @@ void TDETA_TAB1::AnnulerClick()
     gc::core::TData1 &d = data();
     Dataset &h = header();
     Dataset &l = lines();
-    if (!gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
-                                         "Voulez vous vraiment annuler ?")))
+    if (!dropChangesConfirmed())
         return;
     quietly([&] {
         if (l.isEditing())

@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entrysteps.h"
 #include "documents/base/rowreads.h"
 #include "documents/delivery_notes/tblv_liste1.h"
 #include "platform/db/errors.h"
@@ -666,9 +667,7 @@ void TBLV1::InserAchBtnClick()
 
 void TBLV1::AnnulAchBtnClick()
 {
-    if (inserachbtn->isEnabled()
-        && !gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
-                                            "Voulez vous vraiment annuler ?")))
+    if (inserachbtn->isEnabled() && !dropChangesConfirmed())
         return;
     quietly([this] {
         if (header().isEditing())

@@ -9,6 +9,7 @@
 #include "core/session/loginstate.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entrysteps.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -533,8 +534,7 @@ void TPROD1::ValidateClick()
 void TPROD1::CancelClick()
 {
     if (inserachbtn->isEnabled()) {
-        if (!gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
-                                             "Voulez vous vraiment annuler ?")))
+        if (!dropChangesConfirmed())
             return;
         quietly([this] {
             if (data().PROD.isEditing())

@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/rules/lineorder.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entrysteps.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/handlers.h"
 #include "platform/ui/datagrid.h"
@@ -146,10 +147,8 @@ void TPROFS1::reprice()
 void TPROFS1::priceLevelLeft()
 {
     Dataset &h = header();
-    if (!h.active() || h.isEmpty())
+    if (!editCurrentRow(h))
         return;
-    if (!h.isEditing())
-        h.edit();
     F(h, "CAT_ID").setAsInteger(RadioGroup2->itemIndex() + 1);
     h.post();
 }
