@@ -4,6 +4,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/lineorder.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
 #include "documents/base/gridcolumns.h"
@@ -321,10 +322,7 @@ void TBLV_TAB1::LineOrderClick()
     Dataset &l = lines();
     if (!h.active() || !l.active())
         return;
-    const int order = companyInt("TRIE");
-    l.setIndexFieldNames(order == 1   ? QStringLiteral("DESIGN;LIG_ID")
-                         : order == 2 ? QStringLiteral("REFER;LIG_ID")
-                                      : QStringLiteral("LIG_ID"));
+    l.setIndexFieldNames(gc::core::lineOrderIndex(gc::core::lineOrder(data())));
     HandlerGuard quiet(l.afterPost);
     h.first();
     while (!h.eof()) {

@@ -4,6 +4,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/lineorder.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "core/rules/barcodescan.h"
@@ -110,7 +111,7 @@ void TBCM1::fillFromArticle(bool)
 void TBCM1::orderLinesAtValidation()
 {
     Dataset &l = lines();
-    const bool byTrie = companyText("TRIE").toInt() != 0;
+    const bool byTrie = gc::core::lineOrder(data()) != gc::core::LineOrder::Entered;
     l.setIndexFieldNames(byTrie ? QStringLiteral("TRIE") : QStringLiteral("LIG_ID"));
     refreshQuietly(l);
 }
