@@ -1,5 +1,7 @@
 #include "core/session/rights.h"
 
+#include <string_view>
+
 namespace gc::core {
 
 namespace {
@@ -14,6 +16,9 @@ constexpr const char *kCosts = "PMPA";
 constexpr const char *kMovements = "BANQUECAISE";
 constexpr const char *kPackages = "EXCEL";
 constexpr const char *kPrices = "ETATCONS";
+// The columns of the date rights.
+constexpr const char *kDocumentDate = "CLIENTSLISTE";
+constexpr const char *kSettlementDate = "FOURNISLISTE";
 
 using R = Right;
 constexpr RightColumn kRightColumns[] = {
@@ -36,8 +41,8 @@ constexpr RightColumn kRightColumns[] = {
     {R::Always, "TVATIMBRE", "Privé", 5},   // sees only their own sales (core/privacy.h)
     {R::Always, kPackages, "Colisage"},
     {R::Always, kPrices, "Prix de vente"},
-    {R::Always, "CLIENTSLISTE", "Date du bon"},      // changes the date and number of a document
-    {R::Always, "FOURNISLISTE", "Date Versement"},   // changes the date of a settlement
+    {R::Always, kDocumentDate, "Date du bon"},        // changes the date and number of a document
+    {R::Always, kSettlementDate, "Date Versement"},   // changes the date of a settlement
     // No box.
     {R::Folders, "DOSS", nullptr, 2},
     // Not read by this program; kept, and cleared for a new user.
@@ -60,6 +65,25 @@ RightColumn rightColumn(Right r)
             return c;
     }
     return {};
+}
+
+RightColumn dateRightColumn(DateRight r)
+{
+    const std::string_view column = r == DateRight::Document ? kDocumentDate : kSettlementDate;
+    for (const RightColumn &c : kRightColumns) {
+        if (c.column == column)
+            return c;
+    }
+    return {};
+}
+
+bool mayChangeDate(DateRight r, bool administrator, const std::function<std::optional<int>(const QString &)> &column)
+{
+    if (administrator)
+        return true;
+    const RightColumn c = dateRightColumn(r);
+    const std::optional<int> v = column && c.column ? column(QString::fromLatin1(c.column)) : std::nullopt;
+    return v == c.grants;
 }
 
 UserRights UserRights::forUser(int userType, const std::function<std::optional<int>(const QString &)> &column)

@@ -42,8 +42,8 @@ enum class Right : std::uint8_t {
 
 // A right column of USERS: the command right its value grants a user who is not an
 // administrator, and its box on the users screen. A column with no command right is read by
-// UserRights for a lock of the screens (STOCK_INI, PMPA, BANQUECAISE, EXCEL, ETATCONS) or by
-// the screen concerned (TVATIMBRE, CLIENTSLISTE, FOURNISLISTE), or by nothing at all.
+// UserRights for a lock of the screens (STOCK_INI, PMPA, BANQUECAISE, EXCEL, ETATCONS), by
+// mayChangeDate() (CLIENTSLISTE, FOURNISLISTE), by the sales privacy (TVATIMBRE), or by nothing.
 struct RightColumn {
     Right right = Right::Always;      // the command right it grants; Always: none
     const char *column = nullptr;     // the USERS column (SMALLINT)
@@ -57,6 +57,20 @@ std::span<const RightColumn> rightColumns();
 
 // The row of a right; an empty one (no column) for Always and Administrator.
 RightColumn rightColumn(Right r);
+
+// The dates a user who is not an administrator changes only with a right column of their USERS
+// row. The screen concerned asks each time it is shown, not at sign-in.
+enum class DateRight : std::uint8_t {
+    Document,     // a document's date, time and number: "Date du bon" (CLIENTSLISTE)
+    Settlement,   // a settlement's date and time: "Date Versement" (FOURNISLISTE)
+};
+
+// The row of rightColumns() that grants a date right.
+RightColumn dateRightColumn(DateRight r);
+
+// Whether the user may change that date: an administrator always; another user when `column`
+// (a column of their USERS row, as for UserRights::forUser) holds the value its row grants.
+bool mayChangeDate(DateRight r, bool administrator, const std::function<std::optional<int>(const QString &)> &column);
 
 // The dashboard's buttons, each subject to the rights of the command it stands for.
 enum class DashboardButton : std::uint8_t {

@@ -11,6 +11,7 @@
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
+#include "core/session/rights.h"
 #include "documents/dialogs/calc.h"
 #include "documents/dialogs/diagprix.h"
 #include "documents/dialogs/ds1.h"
@@ -550,9 +551,8 @@ void EntryScreen::FormActivate()
     attachGridHandlers(true);
     if (header().active() && !header().isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
         TRFindClick();
-    const bool mayDate = isAdministrator() || (data().USERS.active() && !data().USERS.isEmpty()
-                                               && data().USERS.findField(QStringLiteral("CLIENTSLISTE"))
-                                               && I(data().USERS, "CLIENTSLISTE") == 1);
+    const bool mayDate =
+        gc::core::mayChangeDate(gc::core::DateRight::Document, isAdministrator(), rowIntegers(data().USERS));
     for (const char *name : {"BON_DATE", "HEURE", "BON_NUM"})
         if (auto *e = findChild<gc::ui::DBEdit *>(QString::fromLatin1(name)))
             e->setReadOnly(!mayDate);

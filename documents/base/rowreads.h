@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace gc::documents::rowreads {
@@ -33,6 +34,18 @@ inline QString T(const gc::db::Dataset &ds, const char *name)
 {
     gc::db::Field *f = ds.findField(QString::fromLatin1(name));
     return f && ds.active() && !ds.isEmpty() ? f->asString() : QString();
+}
+
+// The current row's whole numbers by column name, as the rights read a USERS row (nothing for a
+// missing column, or a dataset closed or without rows). For use while `ds` lives.
+inline std::function<std::optional<int>(const QString &)> rowIntegers(const gc::db::Dataset &ds)
+{
+    return [&ds](const QString &column) -> std::optional<int> {
+        gc::db::Field *f = ds.findField(column);
+        if (!f || !ds.active() || ds.isEmpty())
+            return std::nullopt;
+        return int(f->asInteger());
+    };
 }
 
 // Errors of the step are not the user's concern (refreshes, a cancelled edit, a delete of an

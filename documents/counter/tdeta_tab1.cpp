@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
+#include "core/session/rights.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "platform/ui/datagrid.h"
@@ -244,9 +245,8 @@ void TDETA_TAB1::FormActivate()
     designColumn().setEditButton(entering() && entryMode() == 2);
     if (NouvBtn->isEnabled())
         LignesGrid->setReadOnly(true);
-    const bool mayDate = gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator
-                         || (d.USERS.active() && !d.USERS.isEmpty() && d.USERS.findField(QStringLiteral("CLIENTSLISTE"))
-                             && I(d.USERS, "CLIENTSLISTE") == 1);
+    const bool mayDate = gc::core::mayChangeDate(gc::core::DateRight::Document, gc::core::loginState().isAdministrator(),
+                                                 rowIntegers(d.USERS));
     ui->BON_DATE->setReadOnly(!mayDate);
     ui->HEURE->setReadOnly(!mayDate);
 }

@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
+#include "core/session/rights.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
@@ -202,10 +203,8 @@ void TPROD1::ProductionActivate()
     if (!consultation_)
         attachPickEvents(true);
     // Date, time and number: the administrator, or a user holding the right "Date du bon".
-    const Dataset &users = data().USERS;
-    const bool mayDate = gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator
-                         || (users.active() && !users.isEmpty() && users.findField(QStringLiteral("CLIENTSLISTE"))
-                             && I(users, "CLIENTSLISTE") == 1);
+    const bool mayDate = gc::core::mayChangeDate(gc::core::DateRight::Document, gc::core::loginState().isAdministrator(),
+                                                 rowIntegers(data().USERS));
     for (const char *name : {"BON_DATE", "HEURE", "BON_NUM"})
         if (auto *e = findChild<gc::ui::DBEdit *>(QString::fromLatin1(name)))
             e->setReadOnly(!mayDate);

@@ -1,6 +1,7 @@
 #include "masterdata/parties/tregdlg1.h"
 
 #include "core/codes.h"
+#include "core/session/rights.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/uicontrols.h"
@@ -56,7 +57,9 @@ void TRegDlg1::applyMode()
 void TRegDlg1::FormActivate()
 {
     applyMode();
-    const bool dateRight = currentUserType() == gc::core::UserType::Administrator || currentUserRight("FOURNISLISTE") == 1;
+    const bool dateRight = gc::core::mayChangeDate(
+        gc::core::DateRight::Settlement, currentUserType() == gc::core::UserType::Administrator,
+        [](const QString &column) { return std::optional<int>(currentUserRight(column.toLatin1().constData())); });
     BON_DATE->setReadOnly(!dateRight);
     HEURE->setReadOnly(!dateRight);
 }

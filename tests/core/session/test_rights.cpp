@@ -1,5 +1,6 @@
 // The rights of a user: which commands each right column grants, the locks of the article
-// screens and line grids, and that nothing of one user carries over to the next.
+// screens and line grids, the dates they may change, and that nothing of one user carries over
+// to the next.
 
 #include "core/session/rights.h"
 
@@ -14,13 +15,19 @@ namespace UserType = gc::core::UserType;
 
 namespace {
 
-UserRights rightsOf(int type, const QHash<QString, int> &row)
+// A USERS row as the rights read it: nothing for a column it lacks.
+std::function<std::optional<int>(const QString &)> columnsOf(const QHash<QString, int> &row)
 {
-    return UserRights::forUser(type, [&](const QString &column) -> std::optional<int> {
+    return [&row](const QString &column) -> std::optional<int> {
         if (!row.contains(column))
             return std::nullopt;
         return row.value(column);
-    });
+    };
+}
+
+UserRights rightsOf(int type, const QHash<QString, int> &row)
+{
+    return UserRights::forUser(type, columnsOf(row));
 }
 
 QHash<QString, int> everyColumn(int value)
@@ -148,6 +155,36 @@ TEST(UserRights, EveryRightHasItsOneColumn)
     }
     for (const QString &c : UserRights::columns())
         EXPECT_TRUE(columns.contains(c)) << c.toStdString();
+}
+
+// A date is changed by an administrator whatever their row, by another user only with the value
+// that grants it in that date's own column: the other date's column, another value, a missing or
+// null column grant nothing. Each date right has its box on the users screen.
+TEST(UserRights, DateRightsComeFromTheirOwnColumn)
+{
+    using gc::core::DateRight;
+    struct Case { DateRight right; bool administrator; QHash<QString, int> row; bool may; };
+    const Case cases[] = {
+        {DateRight::Document, true, {}, true},
+        {DateRight::Settlement, true, everyColumn(0), true},
+        {DateRight::Document, false, {{"CLIENTSLISTE", 1}}, true},
+        {DateRight::Settlement, false, {{"FOURNISLISTE", 1}}, true},
+        {DateRight::Document, false, {{"CLIENTSLISTE", 0}}, false},
+        {DateRight::Document, false, {{"CLIENTSLISTE", 2}}, false},
+        {DateRight::Settlement, false, {{"FOURNISLISTE", -1}}, false},
+        {DateRight::Document, false, {}, false},
+        {DateRight::Document, false, {{"FOURNISLISTE", 1}}, false},
+        {DateRight::Settlement, false, {{"CLIENTSLISTE", 1}}, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(gc::core::mayChangeDate(c.right, c.administrator, columnsOf(c.row)), c.may) << int(c.right) << " " << c.administrator << " " << c.row.size();
+    }
+    EXPECT_FALSE(gc::core::mayChangeDate(DateRight::Document, false, {}));
+    for (DateRight r : {DateRight::Document, DateRight::Settlement}) {
+        const gc::core::RightColumn c = gc::core::dateRightColumn(r);
+        ASSERT_TRUE(c.column) << int(r);
+        EXPECT_TRUE(c.caption) << c.column;
+    }
 }
 
 } // namespace
