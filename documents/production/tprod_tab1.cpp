@@ -48,13 +48,19 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
     numberLabel->setText(QStringLiteral("Recherche :"));
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"},
-                                       {"FACT_NUM", "N_FACT"}, {"SOCIETE"}, {"ADRESSE"}, {"MONT_HT"},
-                                       {"MONT_TVA2", "MONT_TVA"}, {"MONT_TTC"}, {"REMISE"}, {"MODE_REG", "Mod.Reg"},
-                                       {"MONT_P"}, {"USER"}});
-    const int widths[] = {70, 40, 64, 50, 210, 170, 85, 80, 85, 64, 70, 85, 75};
-    for (int c = 0; c < MaitreGrid->columnCount(); ++c)
-        MaitreGrid->column(c).setWidth(widths[c]);
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE", 70},
+                                       {"HEURE", "Heure", 40},
+                                       {"BON_NUM", "N_BON", 64},
+                                       {"FACT_NUM", "N_FACT", 50},
+                                       {"SOCIETE", nullptr, 210},
+                                       {"ADRESSE", nullptr, 170},
+                                       {"MONT_HT", nullptr, 85},
+                                       {"MONT_TVA2", "MONT_TVA", 80},
+                                       {"MONT_TTC", nullptr, 85},
+                                       {"REMISE", nullptr, 64},
+                                       {"MODE_REG", "Mod.Reg", 70},
+                                       {"MONT_P", nullptr, 85},
+                                       {"USER", nullptr, 75}});
 
     // The product lines and, beside them, the component lines of the current product.
     CRDBGrid1 = new gc::ui::DataGrid(this);
