@@ -20,6 +20,7 @@
 // (core/rules/confirmation.h, core/conversions.h).
 
 #include "core/codes.h"
+#include "core/rules/barcodescan.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -78,6 +79,19 @@ struct EntryTraits {
     const char *stockColumn = nullptr;   // the stock column shown after TVA (nullptr: none)
     bool colouredLines = true;           // red on negative stock, free units shaded
     bool administratorByUserRow = false; // administrator test on USERS.TP instead of the login
+    // The scan and the article choice.
+    gc::core::BarcodeScan barcodeScan = gc::core::BarcodeScan::EntryScreen;   // the lookups of a scan
+    bool emptyScanPicks = false;      // an empty scan opens the article search
+    bool partyNeeded = true;          // an article is chosen only once the document has its party
+    bool pendingLineArticle = false;  // a pending new line's article counts, the list empty or not
+    // The article chosen already stands on another line: AskReplace asks "Article déja
+    // Facturé\rVoulez vous vraiment remplacer ?" and refills that line on Yes; Tell says "Article
+    // déja Facturé" and puts the article on the current line all the same.
+    enum class ArticleTwice { AskReplace, Tell };
+    ArticleTwice articleTwice = ArticleTwice::AskReplace;
+    // A scanned line is posted once filled, then again with its quantity, the quantity rule run
+    // once more; otherwise the quantity rule alone writes it.
+    bool scanPostsFilledLine = true;
 };
 
 // The traits shared by the documents entered line by line without the stock-moving extras
@@ -177,7 +191,8 @@ public:
     void DBLookupComboBox1Click();
     void FACTExit();
 
-    // The article choice for the current line (ellipsis, entering the reference column, F3).
+    // The article choice for the current line (ellipsis, entering the reference column, F3), in
+    // an editing grid.
     void chooseArticle();
     // The barcode scanning rule on `text`.
     void scan(const QString &text);
@@ -252,6 +267,23 @@ protected:
     bool partyBeforeArticle();
     // The article of the current line (0 on none), the article list put on it.
     std::int64_t locateLineArticle();
+    // The article search for the current line and the chosen article put on a line (the
+    // traits' ArticleTwice when it already stands on another), whatever the grid's mode.
+    void pickLineArticle();
+    // After the article search of pickLineArticle(), `chosen` when an article was put on a line:
+    // the discount guard, the remembered column selected.
+    virtual void afterArticleChoice(bool chosen);
+    // The article of ARTICLES onto the current line (in edit): document, sign, rate, cost, kind
+    // and price; `fromScan` keeps the line's kind (TP).
+    virtual void fillLineFromArticle(bool fromScan);
+    // The line's cost (PMPA) from the article, the company's cost basis (STOCK) deciding, on an
+    // ordinary line.
+    void fillLineCost();
+    // One unit (one carton with "Colis" and a quantity per carton) more (`delta` 1) or less (-1)
+    // on the current line; never below zero.
+    void stepQuantity(int delta);
+    // "+" and "-" step the current line's quantity; the barcode box is emptied.
+    void quantityKey(QChar key);
     // The party list of the screen's role (suppliers or customers, either with the parties of
     // both kinds), on the document's party: the one chosen is written into the header with its
     // price level.
@@ -296,7 +328,6 @@ private:
     bool isAdministrator() const;
     int documentId() const { return headerInt("BON_ID"); }
     bool hasParty() const { return headerInt("TIERE_ID") > 0; }
-    void fillLine(bool fromScan);
     void discountGuard();
     void applyDocumentDiscount();
     void applyPriceLevel(bool askingForPurchasePrice);
@@ -307,7 +338,6 @@ private:
     void hideBenefit();
     void setUpPriceLevels();
     void calculatorOn(const char *column, bool priceSelection);
-    void stepQuantity(int delta);
 
     EntryTraits traits_;
     std::unique_ptr<gc::db::Dataset> TR_BONS_;

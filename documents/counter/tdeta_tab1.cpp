@@ -42,7 +42,13 @@ const EntryTraits &TDETA_TAB1::counterTraits()
         .benefit = true,
         .renumberAtOk = false,
         .discountGuard = false,
-        .colouredLines = false
+        .colouredLines = false,
+        .barcodeScan = gc::core::BarcodeScan::Counter,
+        .emptyScanPicks = true,
+        .partyNeeded = false,   // a ticket has no party
+        .pendingLineArticle = true,
+        .articleTwice = EntryTraits::ArticleTwice::Tell,
+        .scanPostsFilledLine = false
     };
     return traits;
 }

@@ -84,14 +84,19 @@ public:
     void LignesGridColEnter();
     void LignesGridKeyDown(int key);
 
-    // The scanning rule on `text` (entry mode 1).
+    // The base's scan of `text` while a ticket is entered in entry mode 1.
     void scanCode(const QString &text);
-    // The free-entry pick for the current line.
+    // The base's article pick for the current line while a ticket is entered.
     void pickArticle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Ticket, sign (the ticket's own, "Nouveau" or "Avoir"), rate, cost, kind and the price of
+    // the wholesale level, then of the selected level.
+    void fillLineFromArticle(bool scanned) override;
+    // The quantity selected after a choice; the barcode box emptied either way.
+    void afterArticleChoice(bool chosen) override;
 
 private:
     bool notConfirmedView_ = false;
@@ -108,8 +113,6 @@ private:
     void relocate();
     void applyEntryMode();
     void setFreeEntry(bool on);
-    void fillLineFromArticle(bool scanned);
-    void stepQuantity(int delta);
     void hideProfit();
     // Each line of the ticket edited by `write` and posted (cancelled when refused), the line
     // rules resting.
