@@ -70,6 +70,8 @@ struct EntryTraits {
     bool resetColumnOnShow = true;    // and at each showing
     bool priceLevels = true;          // price-level group, "Prix d'Achat", repricing
     bool benefit = false;             // F12
+    const char *benefitPassword = "PASSE2";   // the company's password F12 asks for
+    int benefitDesignWidth = 470;     // the designation's width beside the cost (0: kept)
     bool stockAndQuotaAtOk = false;   // OK warns of negative stock and checks quotas
     bool webOrder = false;            // OK writes the lines back into the web order
     bool renumberAtOk = true;         // OK sorts and renumbers the lines
@@ -282,6 +284,8 @@ protected:
     // One unit (one carton with "Colis" and a quantity per carton) more (`delta` 1) or less (-1)
     // on the current line; never below zero.
     void stepQuantity(int delta);
+    // The benefit view of F12 hidden: its boxes unbound and emptied, the cost column hidden.
+    void hideBenefit();
     // "+" and "-" step the current line's quantity; the barcode box is emptied.
     void quantityKey(QChar key);
     // The party list of the screen's role (suppliers or customers, either with the parties of
@@ -335,7 +339,6 @@ private:
     bool checkCanConfirm();
     void confirmNumber();
     void recordCheckpoint();
-    void hideBenefit();
     void setUpPriceLevels();
     void calculatorOn(const char *column, bool priceSelection);
 

@@ -548,12 +548,15 @@ void EntryScreen::Action11Execute()
 void EntryScreen::hideBenefit()
 {
     benefitShown_ = false;
-    BENIFICE->bind(nullptr, QString());
-    BENIFICE2->bind(nullptr, QString());
-    BENIFICE->clear();
-    BENIFICE2->clear();
+    for (gc::ui::DBEdit *box : {BENIFICE, BENIFICE2}) {
+        if (!box)
+            continue;
+        box->bind(nullptr, QString());
+        box->clear();
+    }
     if (traits_.benefit) {
-        lineColumn("DESIGN").setWidth(traits_.designWidth);
+        if (traits_.benefitDesignWidth > 0)
+            lineColumn("DESIGN").setWidth(traits_.designWidth);
         lineColumn("PMPA").setVisible(false);
     }
 }
@@ -566,13 +569,16 @@ void EntryScreen::Action12Execute()
         hideBenefit();
         return;
     }
-    if (!companyPasswordGiven("PASSE2"))
+    if (!companyPasswordGiven(traits_.benefitPassword))
         return;
     benefitShown_ = true;
     BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
-    BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
-    lineColumn("DESIGN").setWidth(470);
-    lineColumn("PMPA").setWidth(70);
+    if (BENIFICE2)
+        BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
+    if (traits_.benefitDesignWidth > 0) {
+        lineColumn("DESIGN").setWidth(traits_.benefitDesignWidth);
+        lineColumn("PMPA").setWidth(70);
+    }
     lineColumn("PMPA").setVisible(true);
 }
 

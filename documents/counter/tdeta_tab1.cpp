@@ -40,6 +40,8 @@ const EntryTraits &TDETA_TAB1::counterTraits()
         .balanceWithEscTtc = false,
         .columnAtCreate = kQuantityColumn,
         .benefit = true,
+        .benefitPassword = "PASSE",
+        .benefitDesignWidth = 0,
         .renumberAtOk = false,
         .discountGuard = false,
         .colouredLines = false,
@@ -152,7 +154,7 @@ void TDETA_TAB1::setUpKeys()
     key(Qt::Key_F7, &S::TicketBtnClick, &S::TicketBtnClick);
     key(Qt::Key_F8, &S::FactureBtnClick, &S::FactureBtnClick);
     key(Qt::Key_F9, &S::PRIXClick, nullptr);
-    key(Qt::Key_F12, &S::ProfitClick, &S::ProfitClick);
+    key(Qt::Key_F12, &S::Action12Execute, &S::Action12Execute);
     key(Qt::Key_Escape, &S::AnnulerClick, nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The counter window's ticket lines: their grid, a line filled from its article (the base scans
 // and picks it), the line buttons and keys, the quantity and price through the calculator, the
-// price level, the discount and the profit view.
+// price level and the discount (the profit view of F12 is the base's benefit view).
 #include "documents/counter/tdeta_tab1.h"
 
 #include "core/codes.h"
@@ -281,29 +281,6 @@ void TDETA_TAB1::rewriteLines(const std::function<void()> &write)
         });
         l.next();
     }
-}
-
-void TDETA_TAB1::hideProfit()
-{
-    profitShown_ = false;
-    BENIFICE->bind(nullptr, QString());
-    BENIFICE->clear();
-    costColumn().setVisible(false);
-}
-
-void TDETA_TAB1::ProfitClick()
-{
-    if (I(header(), "TP") <= gc::core::DocKind::Purchase)
-        return;
-    if (profitShown_) {
-        hideProfit();
-        return;
-    }
-    if (!companyPasswordGiven("PASSE"))
-        return;
-    profitShown_ = true;
-    BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
-    costColumn().setVisible(true);
 }
 
 } // namespace gc::documents
