@@ -278,6 +278,9 @@ protected:
     // The article of ARTICLES onto the current line (in edit): document, sign, rate, cost, kind
     // and price; `fromScan` keeps the line's kind (TP).
     virtual void fillLineFromArticle(bool fromScan);
+    // The line's document (BON_ID, and its kind TP unless `fromScan` keeps the line's), its sign
+    // (AV) and its article (ART_ID, the current of ARTICLES).
+    void fillLineHead(bool fromScan, const gc::db::Value &sign);
     // The line's cost (PMPA) from the article, the company's cost basis (STOCK) deciding, on an
     // ordinary line.
     void fillLineCost();

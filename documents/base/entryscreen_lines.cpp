@@ -132,6 +132,17 @@ bool EntryScreen::editLineOfCurrentArticle()
     return editRowOrInsert(l, row);
 }
 
+void EntryScreen::fillLineHead(bool fromScan, const Value &sign)
+{
+    Dataset &h = header();
+    Dataset &l = lines();
+    if (!fromScan)
+        F(l, "TP").setValue(F(h, "TP").value());
+    F(l, "AV").setValue(sign);
+    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
+    F(l, "ART_ID").setValue(F(data().ARTICLES, "ART_ID").value());
+}
+
 void EntryScreen::fillLineCost()
 {
     const Dataset &a = data().ARTICLES;
@@ -148,13 +159,8 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
 {
     gc::core::TData1 &d = data();
     const Dataset &a = d.ARTICLES;
-    Dataset &h = header();
     Dataset &l = lines();
-    if (!fromScan)
-        F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "AV").setValue(F(h, "AV").value());
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    fillLineHead(fromScan, F(header(), "AV").value());
     const bool averageCost = companyText("STOCK") == QLatin1String("1");
     if (traits_.kind == EntryKind::Purchase) {
         if (Field *ddp2 = l.findField(QStringLiteral("DDP2")))

@@ -49,14 +49,9 @@ void TDETA_TAB1::setUpLineGrid()
 void TDETA_TAB1::fillLineFromArticle(bool scanned)
 {
     const Dataset &a = data().ARTICLES;
-    Dataset &h = header();
     Dataset &l = lines();
-    if (!scanned)
-        F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    fillLineHead(scanned, Value(sign_));
     F(l, "TVA").setValue(F(a, "TVA").value());
-    F(l, "AV").setAsInteger(sign_);
     fillLineCost();
     F(l, "ST").setValue(F(a, "ST").value());
     const int wholesale = companyInt("PRIXGR");
