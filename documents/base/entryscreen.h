@@ -196,7 +196,8 @@ public:
     // The article choice for the current line (ellipsis, entering the reference column, F3), in
     // an editing grid.
     void chooseArticle();
-    // The barcode scanning rule on `text`.
+    // The barcode scanning rule on `text` (an empty text opens the article search where the
+    // traits say so).
     void scan(const QString &text);
     // Refreshes the balance query, errors ignored.
     void refreshBalance();
