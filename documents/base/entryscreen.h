@@ -20,6 +20,7 @@
 // (core/rules/confirmation.h, core/conversions.h).
 
 #include "core/codes.h"
+#include "core/rules/barcodescan.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -69,6 +70,8 @@ struct EntryTraits {
     bool resetColumnOnShow = true;    // and at each showing
     bool priceLevels = true;          // price-level group, "Prix d'Achat", repricing
     bool benefit = false;             // F12
+    const char *benefitPassword = "PASSE2";   // the company's password F12 asks for
+    int benefitDesignWidth = 470;     // the designation's width beside the cost (0: kept)
     bool stockAndQuotaAtOk = false;   // OK warns of negative stock and checks quotas
     bool webOrder = false;            // OK writes the lines back into the web order
     bool renumberAtOk = true;         // OK sorts and renumbers the lines
@@ -78,6 +81,19 @@ struct EntryTraits {
     const char *stockColumn = nullptr;   // the stock column shown after TVA (nullptr: none)
     bool colouredLines = true;           // red on negative stock, free units shaded
     bool administratorByUserRow = false; // administrator test on USERS.TP instead of the login
+    // The scan and the article choice.
+    gc::core::BarcodeScan barcodeScan = gc::core::BarcodeScan::EntryScreen;   // the lookups of a scan
+    bool emptyScanPicks = false;      // an empty scan opens the article search
+    bool partyNeeded = true;          // an article is chosen only once the document has its party
+    bool pendingLineArticle = false;  // a pending new line's article counts, the list empty or not
+    // The article chosen already stands on another line: AskReplace asks "Article déja
+    // Facturé\rVoulez vous vraiment remplacer ?" and refills that line on Yes; Tell says "Article
+    // déja Facturé" and puts the article on the current line all the same.
+    enum class ArticleTwice { AskReplace, Tell };
+    ArticleTwice articleTwice = ArticleTwice::AskReplace;
+    // A scanned line is posted once filled, then again with its quantity, the quantity rule run
+    // once more; otherwise the quantity rule alone writes it.
+    bool scanPostsFilledLine = true;
 };
 
 // The traits shared by the documents entered line by line without the stock-moving extras
@@ -177,9 +193,11 @@ public:
     void DBLookupComboBox1Click();
     void FACTExit();
 
-    // The article choice for the current line (ellipsis, entering the reference column, F3).
+    // The article choice for the current line (ellipsis, entering the reference column, F3), in
+    // an editing grid.
     void chooseArticle();
-    // The barcode scanning rule on `text`.
+    // The barcode scanning rule on `text` (an empty text opens the article search where the
+    // traits say so).
     void scan(const QString &text);
     // Refreshes the balance query, errors ignored.
     void refreshBalance();
@@ -252,6 +270,28 @@ protected:
     bool partyBeforeArticle();
     // The article of the current line (0 on none), the article list put on it.
     std::int64_t locateLineArticle();
+    // The article search for the current line and the chosen article put on a line (the
+    // traits' ArticleTwice when it already stands on another), whatever the grid's mode.
+    void pickLineArticle();
+    // After the article search of pickLineArticle(), `chosen` when an article was put on a line:
+    // the discount guard, the remembered column selected.
+    virtual void afterArticleChoice(bool chosen);
+    // The article of ARTICLES onto the current line (in edit): document, sign, rate, cost, kind
+    // and price; `fromScan` keeps the line's kind (TP).
+    virtual void fillLineFromArticle(bool fromScan);
+    // The line's document (BON_ID, and its kind TP unless `fromScan` keeps the line's), its sign
+    // (AV) and its article (ART_ID, the current of ARTICLES).
+    void fillLineHead(bool fromScan, const gc::db::Value &sign);
+    // The line's cost (PMPA) from the article, the company's cost basis (STOCK) deciding, on an
+    // ordinary line.
+    void fillLineCost();
+    // One unit (one carton with "Colis" and a quantity per carton) more (`delta` 1) or less (-1)
+    // on the current line; never below zero.
+    void stepQuantity(int delta);
+    // The benefit view of F12 hidden: its boxes unbound and emptied, the cost column hidden.
+    void hideBenefit();
+    // "+" and "-" step the current line's quantity; the barcode box is emptied.
+    void quantityKey(QChar key);
     // The party list of the screen's role (suppliers or customers, either with the parties of
     // both kinds), on the document's party: the one chosen is written into the header with its
     // price level.
@@ -296,7 +336,6 @@ private:
     bool isAdministrator() const;
     int documentId() const { return headerInt("BON_ID"); }
     bool hasParty() const { return headerInt("TIERE_ID") > 0; }
-    void fillLine(bool fromScan);
     void discountGuard();
     void applyDocumentDiscount();
     void applyPriceLevel(bool askingForPurchasePrice);
@@ -304,10 +343,8 @@ private:
     bool checkCanConfirm();
     void confirmNumber();
     void recordCheckpoint();
-    void hideBenefit();
     void setUpPriceLevels();
     void calculatorOn(const char *column, bool priceSelection);
-    void stepQuantity(int delta);
 
     EntryTraits traits_;
     std::unique_ptr<gc::db::Dataset> TR_BONS_;

@@ -9,6 +9,7 @@
 #include "core/rules/barcodescan.h"
 #include "core/rules/confirmation.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entryscreen_p.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -18,6 +19,23 @@
 #include <QPushButton>
 
 namespace gc::documents {
+
+void withConsultationGrid(gc::ui::DataGrid &grid, const std::function<void()> &prompt)
+{
+    const gc::ui::GridOptions options = grid.options();
+    grid.setOptions(gc::ui::consultationOptions());
+    prompt();
+    grid.setOptions(options);
+}
+
+bool askReplaceArticle(gc::ui::DataGrid &grid)
+{
+    bool yes = false;
+    withConsultationGrid(grid, [&] {
+        yes = gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
+    });
+    return yes;
+}
 
 bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
 {
@@ -57,7 +75,8 @@ bool EntryScreen::partyBeforeArticle()
 std::int64_t EntryScreen::locateLineArticle()
 {
     const Dataset &l = lines();
-    const std::int64_t current = l.isEmpty() ? 0 : I(l, "ART_ID");
+    const bool pending = traits_.pendingLineArticle && l.state() == gc::db::DatasetState::Insert;
+    const std::int64_t current = l.isEmpty() && !pending ? 0 : I(l, "ART_ID");
     if (current > 0)
         data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(current));
     return current;
@@ -113,17 +132,35 @@ bool EntryScreen::editLineOfCurrentArticle()
     return editRowOrInsert(l, row);
 }
 
-void EntryScreen::fillLine(bool fromScan)
+void EntryScreen::fillLineHead(bool fromScan, const Value &sign)
 {
-    gc::core::TData1 &d = data();
-    const Dataset &a = d.ARTICLES;
     Dataset &h = header();
     Dataset &l = lines();
     if (!fromScan)
         F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "AV").setValue(F(h, "AV").value());
+    F(l, "AV").setValue(sign);
     F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    F(l, "ART_ID").setValue(F(data().ARTICLES, "ART_ID").value());
+}
+
+void EntryScreen::fillLineCost()
+{
+    const Dataset &a = data().ARTICLES;
+    Dataset &l = lines();
+    if (I(l, "ST") != gc::core::LineState::Ordinary)
+        return;
+    if (companyText("STOCK") == QLatin1String("1"))
+        F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
+    else
+        F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
+}
+
+void EntryScreen::fillLineFromArticle(bool fromScan)
+{
+    gc::core::TData1 &d = data();
+    const Dataset &a = d.ARTICLES;
+    Dataset &l = lines();
+    fillLineHead(fromScan, F(header(), "AV").value());
     const bool averageCost = companyText("STOCK") == QLatin1String("1");
     if (traits_.kind == EntryKind::Purchase) {
         if (Field *ddp2 = l.findField(QStringLiteral("DDP2")))
@@ -142,12 +179,7 @@ void EntryScreen::fillLine(bool fromScan)
         return;
     }
     F(l, "TVA").setValue(F(a, "TVA").value());
-    if (I(l, "ST") == gc::core::LineState::Ordinary) {
-        if (averageCost)
-            F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
-        else
-            F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
-    }
+    fillLineCost();
     const std::int64_t st = I(a, "ST");
     F(l, "ST").setAsInteger(st);
     F(l, "PRIX").setAsMoney(Money());
@@ -194,47 +226,57 @@ void EntryScreen::LignesGridColEnter()
 
 void EntryScreen::chooseArticle()
 {
-    if (!editingMode())
-        return;
+    if (editingMode())
+        pickLineArticle();
+}
+
+void EntryScreen::pickLineArticle()
+{
     gc::core::TData1 &d = data();
     Dataset &l = lines();
     Dataset &a = d.ARTICLES;
-    if (!partyBeforeArticle()) {
+    if (traits_.partyNeeded && !partyBeforeArticle()) {
         selectRemembered();
         return;
     }
     const std::int64_t current = locateLineArticle();
     HandlerGuard pause(LignesGrid->onColEnter);
     if (!articlePicked(l, current)) {
-        selectRemembered();
+        afterArticleChoice(false);
         return;
     }
     const std::int64_t article = I(a, "ART_ID");
     Field &q = F(l, "QUANTITE");
     auto fillWithQuantity = [&] {
-        fillLine(false);
+        fillLineFromArticle(false);
         HandlerGuard rule(q.onChange);
         if (q.asMoney().isZero())
             q.setAsMoney(Money::fromInt(1));
         if (rule.saved())
             rule.saved()(q);
     };
-    auto askReplace = [&] {
-        const gc::ui::GridOptions options = LignesGrid->options();
-        LignesGrid->setOptions(gc::ui::consultationOptions());
-        const bool yes = gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
-        LignesGrid->setOptions(options);
-        return yes;
-    };
-    if (current > 0) {
+    if (traits_.articleTwice == EntryTraits::ArticleTwice::Tell) {
+        const int row = rowOfLine(l, article, false);
+        if (row >= 0 && (current == 0 || l.recNo() != row + 1 || l.state() == gc::db::DatasetState::Insert)) {
+            if (l.state() == gc::db::DatasetState::Insert)
+                quietly([&] { l.cancel(); });
+            withConsultationGrid(*LignesGrid, [] { gc::hooks::showError(QStringLiteral("Article déja Facturé")); });
+        }
+        if (current == 0 && l.state() != gc::db::DatasetState::Insert)
+            l.insert();
+        else if (!l.isEditing())
+            l.edit();
+        fillWithQuantity();
+        postLine();
+    } else if (current > 0) {
         const gc::db::Bookmark mark = l.bookmark();
         if (rowOfLine(l, article, false) >= 0) {
             if (l.isEditing())
                 l.cancel();
-            if (askReplace()) {
+            if (askReplaceArticle(*LignesGrid)) {
                 l.gotoBookmark(mark);
                 l.edit();
-                fillLine(false);
+                fillLineFromArticle(false);
                 postLine();
             }
         } else {
@@ -252,10 +294,10 @@ void EntryScreen::chooseArticle()
         const int row = rowOfLine(l, article, false);
         if (row >= 0) {
             // The article already stands on a line: a Yes refills that line.
-            if (askReplace()) {
+            if (askReplaceArticle(*LignesGrid)) {
                 l.setRecNo(row + 1);
                 l.edit();
-                fillLine(false);
+                fillLineFromArticle(false);
                 postLine();
             }
         } else {
@@ -264,7 +306,13 @@ void EntryScreen::chooseArticle()
             postLine();
         }
     }
-    discountGuard();
+    afterArticleChoice(true);
+}
+
+void EntryScreen::afterArticleChoice(bool chosen)
+{
+    if (chosen)
+        discountGuard();
     selectRemembered();
 }
 
@@ -290,28 +338,33 @@ void EntryScreen::scan(const QString &text)
         if (CODEBARRE->isEnabled())
             CODEBARRE->setFocus();
     };
-    if (text.isEmpty()) {
+    if (text.isEmpty() && !traits_.emptyScanPicks) {
         focusBox();
         return;
     }
-    if (!a.filter().isEmpty())
+    if (!text.isEmpty() && !a.filter().isEmpty())
         a.setFilter(QString());
     {
         HandlerGuard pause(LignesGrid->onColEnter);
         LignesGrid->setSelectedIndex(quantityColumn());
-        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::EntryScreen)) {
+        // An empty scan, where the traits take it, is the article search's choice.
+        const bool found = text.isEmpty() ? hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller))
+                                          : gc::core::locateScannedArticle(a, text, traits_.barcodeScan);
+        if (!found) {
             focusBox();
             return;
         }
         // The price rule rests while the line is filled; it is back however the scan ends.
         HandlerGuard price(F(l, "PRIX").onChange);
         const bool fresh = editLineOfCurrentArticle();
-        fillLine(true);
-        CODEBARRE->clear();
-        focusBox();
-        postLine();
-        l.edit();
-        if (Colis->isChecked()) {
+        fillLineFromArticle(true);
+        if (traits_.scanPostsFilledLine) {
+            CODEBARRE->clear();
+            focusBox();
+            postLine();
+            l.edit();
+        }
+        if (Colis && Colis->isChecked()) {
             if (fresh)
                 F(l, "COLIS").setAsMoney(Money::fromInt(1));
             else
@@ -320,8 +373,10 @@ void EntryScreen::scan(const QString &text)
             F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
         }
         postLine();
-        Field &q = F(l, "QUANTITE");
-        quietly([&] { q.onChange(q); });
+        if (traits_.scanPostsFilledLine) {
+            Field &q = F(l, "QUANTITE");
+            quietly([&] { q.onChange(q); });
+        }
         discountGuard();
         LignesGrid->setSelectedIndex(quantityColumn());
     }
@@ -499,12 +554,15 @@ void EntryScreen::Action11Execute()
 void EntryScreen::hideBenefit()
 {
     benefitShown_ = false;
-    BENIFICE->bind(nullptr, QString());
-    BENIFICE2->bind(nullptr, QString());
-    BENIFICE->clear();
-    BENIFICE2->clear();
+    for (gc::ui::DBEdit *box : {BENIFICE, BENIFICE2}) {
+        if (!box)
+            continue;
+        box->bind(nullptr, QString());
+        box->clear();
+    }
     if (traits_.benefit) {
-        lineColumn("DESIGN").setWidth(traits_.designWidth);
+        if (traits_.benefitDesignWidth > 0)
+            lineColumn("DESIGN").setWidth(traits_.designWidth);
         lineColumn("PMPA").setVisible(false);
     }
 }
@@ -517,13 +575,16 @@ void EntryScreen::Action12Execute()
         hideBenefit();
         return;
     }
-    if (!companyPasswordGiven("PASSE2"))
+    if (!companyPasswordGiven(traits_.benefitPassword))
         return;
     benefitShown_ = true;
     BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
-    BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
-    lineColumn("DESIGN").setWidth(470);
-    lineColumn("PMPA").setWidth(70);
+    if (BENIFICE2)
+        BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
+    if (traits_.benefitDesignWidth > 0) {
+        lineColumn("DESIGN").setWidth(traits_.benefitDesignWidth);
+        lineColumn("PMPA").setWidth(70);
+    }
     lineColumn("PMPA").setVisible(true);
 }
 
@@ -536,7 +597,7 @@ void EntryScreen::stepQuantity(int delta)
     if (delta > 0 ? q < Money() : q <= Money())
         return;
     Money step = Money::fromInt(1);
-    if (Colis->isChecked() && M(l, "QPC") > Money())
+    if (Colis && Colis->isChecked() && M(l, "QPC") > Money())
         step = M(l, "QPC");   // one carton more or less, the loose units kept
     if (delta < 0 && q < step)
         return;
@@ -548,8 +609,12 @@ void EntryScreen::stepQuantity(int delta)
 
 void EntryScreen::LignesGridKeyPress(QChar key)
 {
-    if (!traits_.calculatorKeys)
-        return;
+    if (traits_.calculatorKeys)
+        quantityKey(key);
+}
+
+void EntryScreen::quantityKey(QChar key)
+{
     if (key == QLatin1Char('+'))
         stepQuantity(1);
     else if (key == QLatin1Char('-'))

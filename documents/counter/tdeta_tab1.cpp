@@ -41,9 +41,17 @@ const EntryTraits &TDETA_TAB1::counterTraits()
         .balanceWithEscTtc = false,
         .columnAtCreate = kQuantityColumn,
         .benefit = true,
+        .benefitPassword = "PASSE",
+        .benefitDesignWidth = 0,
         .renumberAtOk = false,
         .discountGuard = false,
-        .colouredLines = false
+        .colouredLines = false,
+        .barcodeScan = gc::core::BarcodeScan::Counter,
+        .emptyScanPicks = true,
+        .partyNeeded = false,   // a ticket has no party
+        .pendingLineArticle = true,
+        .articleTwice = EntryTraits::ArticleTwice::Tell,
+        .scanPostsFilledLine = false
     };
     return traits;
 }
@@ -147,7 +155,7 @@ void TDETA_TAB1::setUpKeys()
     key(Qt::Key_F7, &S::TicketBtnClick, &S::TicketBtnClick);
     key(Qt::Key_F8, &S::FactureBtnClick, &S::FactureBtnClick);
     key(Qt::Key_F9, &S::PRIXClick, nullptr);
-    key(Qt::Key_F12, &S::ProfitClick, &S::ProfitClick);
+    key(Qt::Key_F12, &S::Action12Execute, &S::Action12Execute);
     key(Qt::Key_Escape, &S::AnnulerClick, nullptr);
 }
 

@@ -4,9 +4,9 @@
 // posted at once, filled by scanning or by picking articles, confirmed with one key, printed in
 // the company's format, edited later under an undo script, or deleted.
 //
-// The window stands on the entry-screen base for its datasets, its bound header controls and
-// its replaceable hooks (article search, calculator, password); its own hook prints the
-// counter forms.
+// The window stands on the entry-screen base for its datasets, its bound header controls, its
+// replaceable hooks (article search, calculator, password), the scan and the article pick (its
+// own line fill), the +/- keys and the profit view (F12); its own hook prints the counter forms.
 
 #include "documents/base/entryscreen.h"
 
@@ -45,7 +45,7 @@ public:
     int ticketId() const { return ticketId_; }
     int ticketSign() const { return sign_; }
     bool entering() const;          // a ticket is being entered or edited
-    bool profitShown() const { return profitShown_; }
+    bool profitShown() const { return benefitShown(); }
 
 public Q_SLOTS:
     // The entry-mode change of the "  Saisie  " group (also run by the main window at opening).
@@ -72,7 +72,6 @@ public:
     void LIG3Click();               // "Supprim (F4)"
     void QTClick();                 // F2
     void PRIXClick();               // F9
-    void ProfitClick();             // F12
     void RadioGroup2Click();        // price level
     void RadioGroup2Exit();
     void ESCExit();                 // header discount
@@ -84,14 +83,19 @@ public:
     void LignesGridColEnter();
     void LignesGridKeyDown(int key);
 
-    // The scanning rule on `text` (entry mode 1).
+    // The base's scan of `text` while a ticket is entered in entry mode 1.
     void scanCode(const QString &text);
-    // The free-entry pick for the current line.
+    // The base's article pick for the current line while a ticket is entered.
     void pickArticle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Ticket, sign (the ticket's own, "Nouveau" or "Avoir"), rate, cost, kind and the price of
+    // the wholesale level, then of the selected level.
+    void fillLineFromArticle(bool scanned) override;
+    // The quantity selected after a choice; the barcode box emptied either way.
+    void afterArticleChoice(bool chosen) override;
 
 private:
     bool notConfirmedView_ = false;
@@ -108,9 +112,6 @@ private:
     void relocate();
     void applyEntryMode();
     void setFreeEntry(bool on);
-    void fillLineFromArticle(bool scanned);
-    void stepQuantity(int delta);
-    void hideProfit();
     // Each line of the ticket edited by `write` and posted (cancelled when refused), the line
     // rules resting.
     void rewriteLines(const std::function<void()> &write);
@@ -128,7 +129,6 @@ private:
     std::unique_ptr<Ui::TDETA_TAB1> ui;
     int ticketId_ = 0;
     int sign_ = 1;
-    bool profitShown_ = false;
 };
 
 } // namespace gc::documents

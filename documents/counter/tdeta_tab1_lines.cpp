@@ -1,11 +1,10 @@
-// The counter window's ticket lines: their grid, the scan and the pick of an article, the line
-// buttons and keys, the quantity and price through the calculator, the price level, the discount
-// and the profit view.
+// The counter window's ticket lines: their grid, a line filled from its article (the base scans
+// and picks it), the line buttons and keys, the quantity and price through the calculator, the
+// price level and the discount (the profit view of F12 is the base's benefit view).
 #include "documents/counter/tdeta_tab1.h"
 
 #include "core/codes.h"
 #include "core/data.h"
-#include "core/rules/barcodescan.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/gridcolumns.h"
 #include "platform/hooks/prompt.h"
@@ -43,25 +42,13 @@ void TDETA_TAB1::setUpLineGrid()
 
 // ---- Lines ----
 
-// The article of ARTICLES onto the current line (in edit): ticket, sign, rate, cost, kind and
-// the price of the wholesale level, then of the selected level.
 void TDETA_TAB1::fillLineFromArticle(bool scanned)
 {
     const Dataset &a = data().ARTICLES;
-    Dataset &h = header();
     Dataset &l = lines();
-    if (!scanned)
-        F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
+    fillLineHead(scanned, Value(sign_));
     F(l, "TVA").setValue(F(a, "TVA").value());
-    F(l, "AV").setAsInteger(sign_);
-    if (I(l, "ST") == gc::core::LineState::Ordinary) {
-        if (companyText("STOCK") == QLatin1String("1"))
-            F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
-        else
-            F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
-    }
+    fillLineCost();
     F(l, "ST").setValue(F(a, "ST").value());
     const int wholesale = companyInt("PRIXGR");
     if (wholesale >= 1 && wholesale <= 4)
@@ -72,72 +59,20 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
 
 void TDETA_TAB1::scanCode(const QString &text)
 {
-    gc::core::TData1 &d = data();
-    Dataset &l = lines();
-    Dataset &a = d.ARTICLES;
-    if (!entering() || entryMode() != 1)
-        return;
-    if (!text.isEmpty()) {
-        if (!a.filter().isEmpty())
-            a.setFilter(QString());
-        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::Counter))
-            return;
-    } else if (!hooks.pickArticle || !hooks.pickArticle(QString::fromLatin1(traits().searchCaller))) {
-        return;
-    }
-    {
-        // The price rule rests while the line is filled; it is back however the scan ends.
-        HandlerGuard price(F(l, "PRIX").onChange);
-        const bool fresh = editLineOfCurrentArticle();
-        fillLineFromArticle(true);
-        // The quantity rule writes the line.
-        F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
-    }
-    CodeBarre->clear();
-    postLine();
-    LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
-    CodeBarre->setFocus();
+    if (entering() && entryMode() == 1)
+        scan(text);
 }
 
 void TDETA_TAB1::pickArticle()
 {
-    gc::core::TData1 &d = data();
-    Dataset &l = lines();
-    Dataset &a = d.ARTICLES;
-    if (!entering())
-        return;
-    const std::int64_t current = l.isEmpty() && l.state() != gc::db::DatasetState::Insert ? 0 : I(l, "ART_ID");
-    if (current > 0)
-        a.locate(QStringLiteral("ART_ID"), Value(current));
-    HandlerGuard pause(LignesGrid->onColEnter);
-    // The base's article search: without a choice the line is left as it was, a new one dropped.
-    if (articlePicked(l, current)) {
-        const std::int64_t article = I(a, "ART_ID");
-        const int row = rowOfLine(l, article, false);
-        if (row >= 0 && (current == 0 || l.recNo() != row + 1 || l.state() == gc::db::DatasetState::Insert)) {
-            if (l.state() == gc::db::DatasetState::Insert)
-                quietly([&] { l.cancel(); });
-            const gc::ui::GridOptions options = LignesGrid->options();
-            LignesGrid->setOptions(gc::ui::consultationOptions());
-            gc::hooks::showError(QStringLiteral("Article déja Facturé"));
-            LignesGrid->setOptions(options);
-        }
-        if (current == 0 && l.state() != gc::db::DatasetState::Insert)
-            l.insert();
-        else if (!l.isEditing())
-            l.edit();
-        fillLineFromArticle(false);
-        Field &q = F(l, "QUANTITE");
-        {
-            HandlerGuard rule(q.onChange);
-            if (q.asMoney().isZero())
-                q.setAsMoney(Money::fromInt(1));
-            if (rule.saved())
-                rule.saved()(q);
-            postLine();
-        }
+    if (entering())
+        pickLineArticle();
+}
+
+void TDETA_TAB1::afterArticleChoice(bool chosen)
+{
+    if (chosen)
         LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
-    }
     postLine();
     CodeBarre->clear();
 }
@@ -214,29 +149,10 @@ void TDETA_TAB1::PRIXClick()
     LignesGrid->setFocus();
 }
 
-void TDETA_TAB1::stepQuantity(int delta)
-{
-    Dataset &l = lines();
-    if (l.isEmpty())
-        return;
-    const Money q = M(l, "QUANTITE");
-    if (delta > 0 ? q < Money() : q <= Money())
-        return;
-    if (!l.isEditing())
-        l.edit();
-    F(l, "QUANTITE").setAsMoney(q + Money::fromInt(delta));
-    postLine();
-}
-
 void TDETA_TAB1::CodeBarreKeyPress(QChar key)
 {
-    if (!entering() || entryMode() != 1)
-        return;
-    if (key == QLatin1Char('+'))
-        stepQuantity(1);
-    else if (key == QLatin1Char('-'))
-        stepQuantity(-1);
-    CodeBarre->clear();
+    if (entering() && entryMode() == 1)
+        quantityKey(key);
 }
 
 void TDETA_TAB1::CodeBarreKeyDown(int key)
@@ -356,29 +272,6 @@ void TDETA_TAB1::rewriteLines(const std::function<void()> &write)
         });
         l.next();
     }
-}
-
-void TDETA_TAB1::hideProfit()
-{
-    profitShown_ = false;
-    BENIFICE->bind(nullptr, QString());
-    BENIFICE->clear();
-    costColumn().setVisible(false);
-}
-
-void TDETA_TAB1::ProfitClick()
-{
-    if (I(header(), "TP") <= gc::core::DocKind::Purchase)
-        return;
-    if (profitShown_) {
-        hideProfit();
-        return;
-    }
-    if (!companyPasswordGiven("PASSE"))
-        return;
-    profitShown_ = true;
-    BENIFICE->bind(&headerSource(), QStringLiteral("BENIFICE"));
-    costColumn().setVisible(true);
 }
 
 } // namespace gc::documents

@@ -54,7 +54,7 @@ void TDETA_TAB1::newTicket(int sign)
     h.post();
     quietly([&] { l.refresh(); });
     ticketId_ = int(I(h, "BON_ID"));
-    hideProfit();
+    hideBenefit();
     unlockTicket(true, true);
     if (entryMode() == 2)
         setFreeEntry(true);
@@ -77,7 +77,7 @@ void TDETA_TAB1::ModifBtnClick()
     ticketId_ = int(I(h, "BON_ID"));
     sign_ = I(h, "AV") < 0 ? gc::core::DocSign::CreditNote : gc::core::DocSign::Ordinary;
     gc::core::loginState().EditMode = QStringLiteral("EDIT");
-    hideProfit();
+    hideBenefit();
     unlockTicket(true, true);
     CodeBarre->setFocus();
     if (entryMode() == 2)

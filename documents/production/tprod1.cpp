@@ -10,6 +10,7 @@
 #include "core/session/rights.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entryscreen_p.h"
 #include "documents/base/entrysteps.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
@@ -371,14 +372,8 @@ void TPROD1::pick(const Side &side)
         return;
     }
     const std::int64_t article = I(a, "ART_ID");
-    auto askReplace = [&] {
-        // The grid shows the line that already carries the article while the question is asked.
-        const gc::ui::GridOptions options = g->options();
-        g->setOptions(gc::ui::consultationOptions());
-        const bool yes = gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
-        g->setOptions(options);
-        return yes;
-    };
+    // The grid shows the line that already carries the article while the question is asked.
+    auto askReplace = [&] { return askReplaceArticle(*g); };
     if (current > 0) {
         const gc::db::Bookmark mark = l.bookmark();
         if (l.isEditing())

@@ -156,6 +156,22 @@ TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
     EXPECT_EQ(stock(3), QStringLiteral("999"));
 }
 
+TEST_F(CounterSales, MinusNeverTakesAQuantityBelowZero)
+{
+    gc::hooks::ScriptedPrompts prompts;
+    click("NouvBtn");
+    const int bon = ticket();
+    scan(QStringLiteral("6130000000017"));
+    typed = {QStringLiteral("0.5")};
+    key(Qt::Key_F2);
+    auto *box = control<QLineEdit>("CodeBarre");
+    // Half a unit has no whole unit to give back; one more then one less comes back to the half.
+    for (char c : {'-', '+', '-', '-'})
+        QTest::keyClick(box, c);
+    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|0.5|100|1")});
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('/')).toStdString();
+}
+
 TEST_F(CounterSales, FreeEntryPicksPricesByLevelAndTakesCalculatorValues)
 {
     setSociete(QStringLiteral("NCP=2, PRIXDT=2"));
