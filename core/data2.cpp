@@ -1,6 +1,7 @@
 #include "core/data2.h"
 
 #include "core/database/schema.h"
+#include "core/datasets/query_p.h"
 #include "platform/base/money.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -13,6 +14,7 @@ using gc::db::Field;
 using gc::db::FieldKind;
 using gc::db::Value;
 using gc::db::ValueType;
+using datasets::setUpQuery;
 
 namespace {
 
@@ -101,32 +103,20 @@ std::vector<Dataset *> TData21::datasets()
 
 void TData21::setUpPayroll()
 {
-    setLines(EMPLOYERS, {"SELECT E.* FROM EMPLOYERS E", "ORDER BY E.NOM"});
-    EMPLOYERS.setUpdatingTable(QStringLiteral("EMPLOYERS"));
-    EMPLOYERS.setKeyFields(QStringLiteral("EMP_ID"));
-    EMPLOYERS.setKeyGenerator(QStringLiteral("EMP_ID"), QStringLiteral("EMPLOYERS_ID_GEN"));
-    EMPLOYERS.setIndexFieldNames(QStringLiteral("NOM"));
+    setUpQuery(EMPLOYERS, {.sql = {"SELECT E.* FROM EMPLOYERS E", "ORDER BY E.NOM"}, .table = "EMPLOYERS",
+                           .key = "EMP_ID", .generator = "EMPLOYERS_ID_GEN", .index = "NOM"});
     lookup(EMPLOYERS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
     lookup(EMPLOYERS, "mont_ht", ValueType::Money, 0, SumFrais4, "EMP_ID", "EMP_ID", "MONT_HT");
 
-    setLines(PAIES_TAB, {"SELECT * FROM PAIE_TAB"});
-    PAIES_TAB.setUpdatingTable(QStringLiteral("PAIE_TAB"));
-    PAIES_TAB.setKeyFields(QStringLiteral("PAIE_ID"));
-    PAIES_TAB.setIndexFieldNames(QStringLiteral("PAIE_ID"));
+    setUpQuery(PAIES_TAB, {.sql = {"SELECT * FROM PAIE_TAB"}, .table = "PAIE_TAB", .key = "PAIE_ID", .index = "PAIE_ID"});
 
     // One pay sheet per employee and month (the screen restricts the month).
-    setLines(PAIES, {"SELECT * FROM PAIES", "WHERE EMP_ID=:EMP_ID"});
-    PAIES.setUpdatingTable(QStringLiteral("PAIES"));
-    PAIES.setKeyFields(QStringLiteral("EMP_ID;MOIS"));
-    PAIES.setMasterSource(&S_EMPLOYERS);
-    PAIES.setIndexFieldNames(QStringLiteral("MOIS"));
+    setUpQuery(PAIES, {.sql = {"SELECT * FROM PAIES", "WHERE EMP_ID=:EMP_ID"}, .table = "PAIES", .key = "EMP_ID;MOIS",
+                       .index = "MOIS", .master = &S_EMPLOYERS});
     PAIES.onNewRecord = [this](Dataset &ds) { PAIESNewRecord(ds); };
 
-    setLines(PAIES_LIG, {"SELECT * FROM PAIE_LIG", "WHERE EMP_ID=:EMP_ID AND MOIS=:MOIS", "ORDER BY PAIE_ID"});
-    PAIES_LIG.setUpdatingTable(QStringLiteral("PAIE_LIG"));
-    PAIES_LIG.setKeyFields(QStringLiteral("EMP_ID;MOIS;PAIE_ID"));
-    PAIES_LIG.setMasterSource(&S_PAIES);
-    PAIES_LIG.setIndexFieldNames(QStringLiteral("PAIE_ID"));
+    setUpQuery(PAIES_LIG, {.sql = {"SELECT * FROM PAIE_LIG", "WHERE EMP_ID=:EMP_ID AND MOIS=:MOIS", "ORDER BY PAIE_ID"},
+                           .table = "PAIE_LIG", .key = "EMP_ID;MOIS;PAIE_ID", .index = "PAIE_ID", .master = &S_PAIES});
     calc(PAIES_LIG, "MONT", ValueType::Money);
     calc(PAIES_LIG, "GAIN", ValueType::Money);
     calc(PAIES_LIG, "RETENUE", ValueType::Money);
@@ -138,16 +128,9 @@ void TData21::setUpPayroll()
     PAIES_LIG.beforePost = [this](Dataset &ds) { PAIES_LIGNewRecord(ds); };
 
     // Advances on pay of the current employee.
-    Acomptes.clearSql();
-    Acomptes.addSql(QString::fromLatin1(kFraisColumns));
-    Acomptes.addSql(QStringLiteral("FROM FRAIS F"));
-    Acomptes.addSql(QStringLiteral("WHERE F.TP=1 AND F.EMP_ID=:EMP_ID"));
-    Acomptes.addSql(QStringLiteral("ORDER BY F.FRAIS_ID"));
-    Acomptes.setUpdatingTable(QStringLiteral("FRAIS"));
-    Acomptes.setKeyFields(QStringLiteral("FRAIS_ID"));
-    Acomptes.setKeyGenerator(QStringLiteral("FRAIS_ID"), QStringLiteral("FRAIS_ID_GEN"));
-    Acomptes.setMasterSource(&S_EMPLOYERS);
-    Acomptes.setIndexFieldNames(QStringLiteral("FRAIS_ID"));
+    setUpQuery(Acomptes, {.sql = {kFraisColumns, "FROM FRAIS F", "WHERE F.TP=1 AND F.EMP_ID=:EMP_ID", "ORDER BY F.FRAIS_ID"},
+                          .table = "FRAIS", .key = "FRAIS_ID", .generator = "FRAIS_ID_GEN", .index = "FRAIS_ID",
+                          .master = &S_EMPLOYERS});
     calc(Acomptes, "MONT_TTC", ValueType::Money);
     Acomptes.onCalcFields = [this](Dataset &ds) { AcomptesCalcFields(ds); };
     Acomptes.onNewRecord = [this](Dataset &ds) { AcomptesNewRecord(ds); };
@@ -165,15 +148,8 @@ void TData21::setUpPayroll()
 
 void TData21::setUpExpenses()
 {
-    FRAIS.clearSql();
-    FRAIS.addSql(QString::fromLatin1(kFraisColumns));
-    FRAIS.addSql(QStringLiteral("FROM FRAIS F"));
-    FRAIS.addSql(QStringLiteral("WHERE F.TP=0"));
-    FRAIS.addSql(QStringLiteral("ORDER BY F.FRAIS_DATE"));
-    FRAIS.setUpdatingTable(QStringLiteral("FRAIS"));
-    FRAIS.setKeyFields(QStringLiteral("FRAIS_ID"));
-    FRAIS.setKeyGenerator(QStringLiteral("FRAIS_ID"), QStringLiteral("FRAIS_ID_GEN"));
-    FRAIS.setIndexFieldNames(QStringLiteral("FRAIS_DATE"));
+    setUpQuery(FRAIS, {.sql = {kFraisColumns, "FROM FRAIS F", "WHERE F.TP=0", "ORDER BY F.FRAIS_DATE"}, .table = "FRAIS",
+                       .key = "FRAIS_ID", .generator = "FRAIS_ID_GEN", .index = "FRAIS_DATE"});
     calc(FRAIS, "MONT_TTC", ValueType::Money);
     lookup(FRAIS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
     FRAIS.onCalcFields = [this](Dataset &ds) { FRAISCalcFields(ds); };
@@ -236,16 +212,15 @@ void TData21::setUpAlerts()
 
     // Follow-up reminders: lines of articles of type 6 sold to a named customer at least
     // 183 days ago. Saving a row writes back the line kind only.
-    setLines(Rappels, {"SELECT L.LIG_ID, L.ST, L.QUANTITE, L.PRIX, A.DESIGN, B.BON_DATE, B.BON_NUM,",
-                       "T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, B.BON_DATE+183 AS DATE_RAP",
-                       "FROM BONS_LIG L",
-                       "JOIN BONS B ON B.BON_ID = L.BON_ID",
-                       "JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
-                       "JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
-                       "WHERE B.TP BETWEEN 2 AND 9 AND B.TIERE_ID>0 AND A.ST=6 AND B.BON_DATE+183<=:DT",
-                       "ORDER BY A.DESIGN, B.BON_DATE, T.SOCIETE"});
-    Rappels.setUpdatingTable(QStringLiteral("BONS_LIG"));
-    Rappels.setKeyFields(QStringLiteral("LIG_ID"));
+    setUpQuery(Rappels, {.sql = {"SELECT L.LIG_ID, L.ST, L.QUANTITE, L.PRIX, A.DESIGN, B.BON_DATE, B.BON_NUM,",
+                                 "T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, B.BON_DATE+183 AS DATE_RAP",
+                                 "FROM BONS_LIG L",
+                                 "JOIN BONS B ON B.BON_ID = L.BON_ID",
+                                 "JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
+                                 "JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
+                                 "WHERE B.TP BETWEEN 2 AND 9 AND B.TIERE_ID>0 AND A.ST=6 AND B.BON_DATE+183<=:DT",
+                                 "ORDER BY A.DESIGN, B.BON_DATE, T.SOCIETE"},
+                         .table = "BONS_LIG", .key = "LIG_ID"});
     Rappels.setUpdateSql(QStringLiteral("UPDATE BONS_LIG SET ST=:ST WHERE LIG_ID=:OLD_LIG_ID"));
     Rappels.setFilter(QStringLiteral("ST=6"));
     Rappels.setFiltered(true);
@@ -309,13 +284,7 @@ void TData21::runScript(gc::db::Script &script)
 
 void TData21::openCreating(Dataset &dataset, gc::db::Script &script)
 {
-    try {
-        dataset.open();
-        return;
-    } catch (const gc::db::Error &) {
-    }
-    runScript(script);
-    dataset.open();
+    datasets::openRepairing(dataset, [&] { runScript(script); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/hooks/prompt.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace gc::core {
 
@@ -143,6 +145,18 @@ bool companyPasswordMatches(TData1 &data, const QString &column, const QString &
     if (!storedPasswordMatches(societe, column, typed))
         return false;
     hashStoredPassword(societe, column, typed);
+    return true;
+}
+
+bool companyPasswordTyped(TData1 &data)
+{
+    const std::optional<QString> typed = data.PasswordDialog ? data.PasswordDialog() : std::nullopt;
+    if (!typed)
+        return false;
+    if (!companyPasswordMatches(data, QStringLiteral("PASSE"), *typed)) {
+        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
+        return false;
+    }
     return true;
 }
 

@@ -40,6 +40,10 @@ void setStoredPassword(gc::db::Dataset &ds, const QString &clearColumn, const QS
 // The security password `column` ("PASSE" or "PASSE2") of the company record accepts `typed`;
 // a password still in clear is hashed on this success.
 bool companyPasswordMatches(TData1 &data, const QString &column, const QString &typed);
+// The data module's password dialog (TData1::PasswordDialog), its text compared with the
+// company record's PASSE as shown. True when they match; a wrong one is told, a cancelled
+// dialog is not.
+bool companyPasswordTyped(TData1 &data);
 // The signed-in user (the current row of USERS) accepts `typed`; hashed on success as above.
 bool userPasswordMatches(TData1 &data, const QString &typed);
 

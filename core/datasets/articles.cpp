@@ -4,6 +4,7 @@
 #include "core/data.h"
 
 #include "core/datasets/fields_p.h"
+#include "core/datasets/query_p.h"
 
 namespace gc::core {
 
@@ -11,11 +12,9 @@ using namespace datasets;
 
 void TData1::setUpArticles()
 {
-    setLines(ARTICLES, {"SELECT A.*", "FROM ARTICLES A", "ORDER BY A.DESIGN"});
-    ARTICLES.setUpdatingTable(QStringLiteral("ARTICLES"));
-    ARTICLES.setKeyFields(QStringLiteral("ART_ID"));
-    ARTICLES.setKeyGenerator(QStringLiteral("ART_ID"), QStringLiteral("ARTICLES_ART_ID_GEN"));
-    ARTICLES.setIndexFieldNames(QStringLiteral("DESIGN"));
+    setUpQuery(ARTICLES, {.sql = {"SELECT A.*", "FROM ARTICLES A", "ORDER BY A.DESIGN"},
+                          .table = "ARTICLES", .key = "ART_ID", .generator = "ARTICLES_ART_ID_GEN",
+                          .index = "DESIGN"});
     ARTICLES.setFilterCaseInsensitive(true);
     // Columns later releases added (the open-time repair of ARTICLES).
     storedAll(ARTICLES, {"PMP_UG", "PMP_UG_RMS", "PHOTO_ID", "DEFAULT_PRICE", "JQUOTA", "CASH", "PMPA_RMS",
@@ -35,15 +34,12 @@ void TData1::setUpArticles()
     amounts(ARTICLES, {"PrixPharm", "Marge_PH"});
 
     // Components of the current composite article.
-    setLines(ART_LIG, {"SELECT L.*, A.DESIGN, A.STOCK, A.PMPA, A.PRIX0, A.PRIX1, A.PRIX2, A.TVA, A.ST",
-                       "FROM ART_LIG L",
-                       "LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID_LIG",
-                       "WHERE L.ART_ID=:ART_ID"});
-    ART_LIG.setUpdatingTable(QStringLiteral("ART_LIG"));
-    ART_LIG.setKeyFields(QStringLiteral("ART_LIG_FLD"));
-    ART_LIG.setKeyGenerator(QStringLiteral("ART_LIG_FLD"), QStringLiteral("ART_LIG_ART_LIG_FLD_GEN"));
-    ART_LIG.setMasterSource(&S_ARTICLES);
-    ART_LIG.setIndexFieldNames(QStringLiteral("ART_LIG_FLD"));
+    setUpQuery(ART_LIG, {.sql = {"SELECT L.*, A.DESIGN, A.STOCK, A.PMPA, A.PRIX0, A.PRIX1, A.PRIX2, A.TVA, A.ST",
+                                 "FROM ART_LIG L",
+                                 "LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID_LIG",
+                                 "WHERE L.ART_ID=:ART_ID"},
+                         .table = "ART_LIG", .key = "ART_LIG_FLD", .generator = "ART_LIG_ART_LIG_FLD_GEN",
+                         .index = "ART_LIG_FLD", .master = &S_ARTICLES});
     amounts(ART_LIG, {"PRIXACH"});
 
     setLines(SUMARTLIG, {"SELECT SUM(L.QUANTITE*A.PMPA) AS PMPA, SUM(L.QUANTITE*A.PRIX0) AS PRIX0,",
@@ -71,20 +67,19 @@ void TData1::setUpArticles()
     // Movements: the opening stock (kind 0), then each line of the period by kind:
     // 1 purchase, 2 wholesale sale, 3 counter sale, 4 production output, 5 production input.
     auto movements = [](Dataset &ds, const char *price) {
-        ds.clearSql();
-        ds.addSql(QStringLiteral("SELECT 0 AS TP, CAST(NULL AS INTEGER) AS BON_ID, CAST(NULL AS INTEGER) AS BON_NUM,"));
-        ds.addSql(QStringLiteral("CAST(NULL AS DATE) AS BON_DATE, CAST(NULL AS VARCHAR(60)) AS SOCIETE,"));
-        ds.addSql(QStringLiteral("A.STOCK_INV AS QUANTITE, A.PRIX_INV AS PRIX"));
-        ds.addSql(QStringLiteral("FROM ARTICLES A WHERE A.ART_ID=:ART_ID"));
-        ds.addSql(QStringLiteral("UNION ALL"));
-        ds.addSql(QStringLiteral("SELECT CASE WHEN B.TP=0 AND L.ST=4 THEN 4 WHEN B.TP=0 THEN 5 ELSE B.TP END,"));
-        ds.addSql(QStringLiteral("B.BON_ID, B.BON_NUM, B.BON_DATE, T.SOCIETE, L.QUANTITE*B.AV, %1")
-                      .arg(QLatin1String(price)));
-        ds.addSql(QStringLiteral("FROM BONS_LIG L"));
-        ds.addSql(QStringLiteral("JOIN BONS B ON B.BON_ID = L.BON_ID"));
-        ds.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
-        ds.addSql(QStringLiteral("WHERE L.ART_ID=:ART_ID AND B.RG=0 AND B.TP BETWEEN 0 AND 3"));
-        ds.addSql(QStringLiteral("AND B.BON_DATE BETWEEN :dt1 AND :dt2"));
+        setUpQuery(ds, {.sql = {"SELECT 0 AS TP, CAST(NULL AS INTEGER) AS BON_ID, CAST(NULL AS INTEGER) AS BON_NUM,",
+                                "CAST(NULL AS DATE) AS BON_DATE, CAST(NULL AS VARCHAR(60)) AS SOCIETE,",
+                                "A.STOCK_INV AS QUANTITE, A.PRIX_INV AS PRIX",
+                                "FROM ARTICLES A WHERE A.ART_ID=:ART_ID",
+                                "UNION ALL",
+                                "SELECT CASE WHEN B.TP=0 AND L.ST=4 THEN 4 WHEN B.TP=0 THEN 5 ELSE B.TP END,",
+                                QStringLiteral("B.BON_ID, B.BON_NUM, B.BON_DATE, T.SOCIETE, L.QUANTITE*B.AV, %1")
+                                    .arg(QLatin1String(price)),
+                                "FROM BONS_LIG L",
+                                "JOIN BONS B ON B.BON_ID = L.BON_ID",
+                                "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
+                                "WHERE L.ART_ID=:ART_ID AND B.RG=0 AND B.TP BETWEEN 0 AND 3",
+                                "AND B.BON_DATE BETWEEN :dt1 AND :dt2"}});
     };
     movements(MVM1, "L.PRIX");
     movements(MVM2, "L.PRIX*(100-L.RMS)/100");
@@ -108,39 +103,31 @@ void TData1::setUpArticles()
         ds->setMasterSource(&S_ARTICLES);
     MVMTR.setIndexFieldNames(QStringLiteral("TIERS"));
 
-    setLines(FAMILS1, {"SELECT * FROM ART_FAMILS1"});
-    FAMILS1.setUpdatingTable(QStringLiteral("ART_FAMILS1"));
-    FAMILS1.setKeyGenerator(QStringLiteral("FAMILS1_ID"), QStringLiteral("ART_FAMILS1_FAMILS1_ID_GEN"));
-    FAMILS1.setIndexFieldNames(QStringLiteral("FAMILS1_NOM"));
-    setLines(FAMILS2, {"SELECT * FROM ART_FAMILS2"});
-    FAMILS2.setUpdatingTable(QStringLiteral("ART_FAMILS2"));
-    FAMILS2.setKeyGenerator(QStringLiteral("FAMILS2_ID"), QStringLiteral("ART_FAMILS2_FAMILS2_ID_GEN"));
-    FAMILS2.setIndexFieldNames(QStringLiteral("FAMILS2_NOM"));
+    setUpQuery(FAMILS1, {.sql = {"SELECT * FROM ART_FAMILS1"}, .table = "ART_FAMILS1",
+                         .generator = "ART_FAMILS1_FAMILS1_ID_GEN", .generated = "FAMILS1_ID", .index = "FAMILS1_NOM"});
+    setUpQuery(FAMILS2, {.sql = {"SELECT * FROM ART_FAMILS2"}, .table = "ART_FAMILS2",
+                         .generator = "ART_FAMILS2_FAMILS2_ID_GEN", .generated = "FAMILS2_ID", .index = "FAMILS2_NOM"});
 
-    setLines(FMINV1, {"SELECT F.* FROM ART_FAMILS1 F",
-                      "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)"});
-    FMINV1.setIndexFieldNames(QStringLiteral("FAMILS1_NOM"));
-    setLines(FMINV2, {"SELECT F.* FROM ART_FAMILS2 F",
-                      "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)"});
-    FMINV2.setIndexFieldNames(QStringLiteral("FAMILS2_NOM"));
-    setLines(FRINV, {"SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE FROM TIERS T",
-                     "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)"});
-    FRINV.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    setUpQuery(FMINV1, {.sql = {"SELECT F.* FROM ART_FAMILS1 F",
+                                "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.FAMILS1_ID = F.FAMILS1_ID)"},
+                        .index = "FAMILS1_NOM"});
+    setUpQuery(FMINV2, {.sql = {"SELECT F.* FROM ART_FAMILS2 F",
+                                "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.FAMILS2_ID = F.FAMILS2_ID)"},
+                        .index = "FAMILS2_NOM"});
+    setUpQuery(FRINV, {.sql = {"SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE FROM TIERS T",
+                               "WHERE EXISTS (SELECT 1 FROM ARTICLES A WHERE A.TIERE_ID = T.TIERE_ID)"},
+                       .index = "SOCIETE"});
 
     // Initial-stock lines: document lines that belong to no document.
-    setLines(INV, {"SELECT F.*, A.DESIGN, A.UNIT, A.REFER, A.QPC, A.POID, A.DDP, A.PPA, A.SHP, A.STOCK, A.UG,",
-                   "A.LOT AS A_LOT",
-                   "FROM BONS_LIG F",
-                   "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
-                   "WHERE F.BON_ID=0"});
-    INV.setUpdatingTable(QStringLiteral("BONS_LIG"));
-    INV.setKeyFields(QStringLiteral("LIG_ID"));
-    INV.setIndexFieldNames(QStringLiteral("DESIGN"));
+    setUpQuery(INV, {.sql = {"SELECT F.*, A.DESIGN, A.UNIT, A.REFER, A.QPC, A.POID, A.DDP, A.PPA, A.SHP, A.STOCK, A.UG,",
+                             "A.LOT AS A_LOT",
+                             "FROM BONS_LIG F",
+                             "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
+                             "WHERE F.BON_ID=0"},
+                     .table = "BONS_LIG", .key = "LIG_ID", .index = "DESIGN"});
     amounts(INV, {"PRIX_HT", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "Mont_TTC", "TUG"});
 
-    setLines(BARRES, {"SELECT *", "FROM BARRES"});
-    BARRES.setUpdatingTable(QStringLiteral("BARRES"));
-    BARRES.setIndexFieldNames(QStringLiteral("ID"));
+    setUpQuery(BARRES, {.sql = {"SELECT *", "FROM BARRES"}, .table = "BARRES", .index = "ID"});
     setLines(VBAR, {"SELECT ART_ID FROM ARTICLES WHERE BARRES=:BARRES"});
 }
 

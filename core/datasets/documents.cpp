@@ -5,6 +5,7 @@
 
 #include "core/codes.h"
 #include "core/datasets/fields_p.h"
+#include "core/datasets/query_p.h"
 
 namespace gc::core {
 
@@ -27,18 +28,15 @@ void TData1::setUpDocuments()
     };
     for (const Doc &d : docs) {
         Dataset &ds = *d.ds;
-        ds.clearSql();
-        ds.addSql(QStringLiteral("SELECT B.*, %1, M.LIBELET AS MODE_REG").arg(QLatin1String(d.partyColumns)));
-        ds.addSql(QStringLiteral("FROM BONS B"));
-        ds.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
-        ds.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID"));
-        ds.addSql(QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(d.kind));
         // Sorted by the server: a client-side order would read every document of the kind at
         // opening, and the sign-in would wait for rows nobody looks at.
-        ds.addSql(QStringLiteral("ORDER BY B.BON_NUM"));
-        ds.setUpdatingTable(QStringLiteral("BONS"));
-        ds.setKeyFields(QStringLiteral("BON_ID"));
-        ds.setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("BONS_BON_ID_GEN"));
+        setUpQuery(ds, {.sql = {QStringLiteral("SELECT B.*, %1, M.LIBELET AS MODE_REG").arg(QLatin1String(d.partyColumns)),
+                                "FROM BONS B",
+                                "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
+                                "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
+                                QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(d.kind),
+                                "ORDER BY B.BON_NUM"},
+                        .table = "BONS", .key = "BON_ID", .generator = "BONS_BON_ID_GEN"});
         ds.setFiltered(true);
 
         amounts(ds, {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "MONT_IP", "MONT_NET"});

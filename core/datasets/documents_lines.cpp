@@ -4,6 +4,7 @@
 #include "core/data.h"
 
 #include "core/datasets/fields_p.h"
+#include "core/datasets/query_p.h"
 
 namespace gc::core {
 
@@ -12,12 +13,11 @@ using namespace datasets;
 // The document-line queries: every column of the line and columns of its article.
 void TData1::setUpLines()
 {
-    const QString common = QStringLiteral(
-        "A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC, A.CASH, A.STOCK, A.UG, A.POID, A.QPP, "
-        "A.REPTURE, A.BARRES, A.QUOTA");
-    const QString prices = QStringLiteral(
-        "A.PRIX0, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4, A.PPA, A.DDP, A.SHP, A.PPA AS A_PPA, A.DDP AS A_DDP, "
-        "A.LOT AS A_LOT");
+    // %1: the article's cost the line reads.
+    const QString select = QStringLiteral(
+        "SELECT F.*, A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC, A.CASH, A.STOCK, A.UG, A.POID, A.QPP, "
+        "A.REPTURE, A.BARRES, A.QUOTA, %1, A.PRIX0, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4, A.PPA, A.DDP, A.SHP, "
+        "A.PPA AS A_PPA, A.DDP AS A_DDP, A.LOT AS A_LOT");
     struct Lines {
         Dataset *ds;
         gc::db::DataSource *master;
@@ -34,16 +34,12 @@ void TData1::setUpLines()
     };
     for (const Lines &l : lines) {
         Dataset &ds = *l.ds;
-        ds.clearSql();
-        ds.addSql(QStringLiteral("SELECT F.*, %1, %2, %3").arg(common, QLatin1String(l.cost), prices));
-        ds.addSql(QStringLiteral("FROM BONS_LIG F"));
-        ds.addSql(QStringLiteral("LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID"));
-        ds.addSql(QStringLiteral("WHERE F.BON_ID>0 AND F.BON_ID=:BON_ID") + QLatin1String(l.condition));
-        ds.setUpdatingTable(QStringLiteral("BONS_LIG"));
-        ds.setKeyFields(QStringLiteral("LIG_ID"));
-        ds.setKeyGenerator(QStringLiteral("LIG_ID"), QStringLiteral("BONS_LIG_LIG_ID_GEN"));
-        ds.setMasterSource(l.master);
-        ds.setIndexFieldNames(QStringLiteral("LIG_ID"));
+        setUpQuery(ds, {.sql = {select.arg(QLatin1String(l.cost)),
+                                "FROM BONS_LIG F",
+                                "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
+                                QStringLiteral("WHERE F.BON_ID>0 AND F.BON_ID=:BON_ID") + QLatin1String(l.condition)},
+                        .table = "BONS_LIG", .key = "LIG_ID", .generator = "BONS_LIG_LIG_ID_GEN", .index = "LIG_ID",
+                        .master = l.master});
 
         calc(ds, QStringLiteral("Remise"), ValueType::Double, 0, kNumber);
         amounts(ds, {"PRIX_HT", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "Mont_TTC"});

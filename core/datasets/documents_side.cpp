@@ -5,6 +5,7 @@
 
 #include "core/codes.h"
 #include "core/datasets/fields_p.h"
+#include "core/datasets/query_p.h"
 
 namespace gc::core {
 
@@ -23,21 +24,18 @@ void TData1::setUpSideDocuments()
                           {&DEVIS, &DEVIS_LIG, &S_DEVIS, SideKind::Quote}};
     for (const Side &s : sides) {
         Dataset &h = *s.head;
-        h.clearSql();
-        h.addSql(QStringLiteral("SELECT O.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, "
-                                "M.LIBELET AS MODE_REG, C.BON_NUM AS CONV_NUM"));
-        h.addSql(QStringLiteral("FROM OTHERS O"));
-        h.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = O.TIERE_ID"));
-        h.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = O.REG_ID"));
-        // The sale or purchase the document was turned into, while it exists.
-        h.addSql(QStringLiteral("LEFT JOIN BONS C ON C.BON_ID = O.CONV_BON_ID"));
-        h.addSql(QStringLiteral("WHERE O.TP=%1").arg(s.kind));
-        h.addSql(QStringLiteral("ORDER BY O.BON_NUM"));
-        h.setUpdatingTable(QStringLiteral("OTHERS"));
-        h.setKeyFields(QStringLiteral("BON_ID"));
-        h.setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("OTHERS_BON_ID_GEN"));
-        h.setIndexFieldNames(QStringLiteral("BON_NUM"));
-        h.setSqlOrder(QStringLiteral("BON_NUM"));   // years of notes: the first rows come first
+        // CONV_NUM: the sale or purchase the document was turned into, while it exists. Ordered
+        // by the server (sqlOrder): years of notes, the first rows come first.
+        setUpQuery(h, {.sql = {"SELECT O.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, "
+                               "M.LIBELET AS MODE_REG, C.BON_NUM AS CONV_NUM",
+                               "FROM OTHERS O",
+                               "LEFT JOIN TIERS T ON T.TIERE_ID = O.TIERE_ID",
+                               "LEFT JOIN MODE_REG M ON M.REG_ID = O.REG_ID",
+                               "LEFT JOIN BONS C ON C.BON_ID = O.CONV_BON_ID",
+                               QStringLiteral("WHERE O.TP=%1").arg(s.kind),
+                               "ORDER BY O.BON_NUM"},
+                       .table = "OTHERS", .key = "BON_ID", .generator = "OTHERS_BON_ID_GEN", .index = "BON_NUM",
+                       .sqlOrder = "BON_NUM"});
         h.setAutoCommit(false);
         amounts(h, {"MONT_HT"});
         for (const char *money : {"MONT_REMISE", "MONT_P"})
@@ -54,17 +52,14 @@ void TData1::setUpSideDocuments()
                QStringLiteral("LIBELET"), 30);
 
         Dataset &l = *s.lines;
-        l.clearSql();
-        l.addSql(QStringLiteral("SELECT F.*, %1, A.UNIT, A.REFER, A.QPC, A.POID, A.STOCK, A.UG, A.BARRES, A.DDP")
-                     .arg(&l == &BCM_LIG ? QStringLiteral("A.DESIGN, A.TVA AS TVA2") : QStringLiteral("A.DESIGN AS DESIGN1")));
-        l.addSql(QStringLiteral("FROM OTHERS_LIG F"));
-        l.addSql(QStringLiteral("LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID"));
-        l.addSql(QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(s.kind));
-        l.setUpdatingTable(QStringLiteral("OTHERS_LIG"));
-        l.setKeyFields(QStringLiteral("LIG_ID"));
-        l.setKeyGenerator(QStringLiteral("LIG_ID"), QStringLiteral("OTHERS_LIG_LIG_ID_GEN"));
-        l.setMasterSource(s.source);
-        l.setIndexFieldNames(QStringLiteral("LIG_ID"));
+        setUpQuery(l, {.sql = {QStringLiteral("SELECT F.*, %1, A.UNIT, A.REFER, A.QPC, A.POID, A.STOCK, A.UG, A.BARRES, A.DDP")
+                                   .arg(&l == &BCM_LIG ? QStringLiteral("A.DESIGN, A.TVA AS TVA2")
+                                                       : QStringLiteral("A.DESIGN AS DESIGN1")),
+                               "FROM OTHERS_LIG F",
+                               "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
+                               QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(s.kind)},
+                       .table = "OTHERS_LIG", .key = "LIG_ID", .generator = "OTHERS_LIG_LIG_ID_GEN", .index = "LIG_ID",
+                       .master = s.source});
         l.setAutoCommit(false);
         amounts(l, {"PRIX_HT", "PRIX_TTC", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "Mont_TTC"});
         calc(l, QStringLiteral("CARTON"), ValueType::String, 15);
@@ -73,11 +68,8 @@ void TData1::setUpSideDocuments()
     }
 
     // The current party's orders (TP 1: SideKind::Order).
-    setLines(TR_BCM, {"SELECT * FROM OTHERS", "WHERE TIERE_ID=:TIERE_ID AND TP=1", "ORDER BY BON_DATE"});
-    TR_BCM.setUpdatingTable(QStringLiteral("OTHERS"));
-    TR_BCM.setMasterSource(&S_TIERS);
-    TR_BCM.setIndexFieldNames(QStringLiteral("BON_DATE"));
-    TR_BCM.setSqlOrder(QStringLiteral("BON_DATE"));
+    setUpQuery(TR_BCM, {.sql = {"SELECT * FROM OTHERS", "WHERE TIERE_ID=:TIERE_ID AND TP=1", "ORDER BY BON_DATE"},
+                        .table = "OTHERS", .index = "BON_DATE", .sqlOrder = "BON_DATE", .master = &S_TIERS});
 }
 
 } // namespace gc::core

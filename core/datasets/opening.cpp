@@ -6,6 +6,7 @@
 #include "core/codes.h"
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
+#include "core/datasets/query_p.h"
 #include "core/privacy.h"
 #include "platform/db/errors.h"
 
@@ -82,13 +83,7 @@ int TData1::runRepairSection(const QString &section, int only)
 
 void TData1::openPatternA(Dataset &dataset, const QString &section)
 {
-    try {
-        dataset.open();
-        return;
-    } catch (const gc::db::Error &) {
-    }
-    runRepairSection(section);
-    dataset.open();
+    datasets::openRepairing(dataset, [&] { runRepairSection(section); });
 }
 
 void TData1::openPatternB(Dataset &dataset, const QString &section)

@@ -4,6 +4,7 @@
 #include "core/data.h"
 
 #include "core/datasets/fields_p.h"
+#include "core/datasets/query_p.h"
 
 namespace gc::core {
 
@@ -25,18 +26,14 @@ void TData1::setUpOthers()
 
     MODE_REG.setTableName(QStringLiteral("MODE_REG"));
     MODE_REG.setIndexFieldNames(QStringLiteral("REG_ID"));
-    setLines(REGIONS, {"SELECT * FROM REGIONS"});
-    REGIONS.setUpdatingTable(QStringLiteral("REGIONS"));
-    REGIONS.setKeyFields(QStringLiteral("REG_ID"));
-    REGIONS.setKeyGenerator(QStringLiteral("REG_ID"), QStringLiteral("REGIONS_REG_ID_GEN"));
-    REGIONS.setIndexFieldNames(QStringLiteral("LIBELET"));
+    setUpQuery(REGIONS, {.sql = {"SELECT * FROM REGIONS"}, .table = "REGIONS", .key = "REG_ID",
+                         .generator = "REGIONS_REG_ID_GEN", .index = "LIBELET"});
 
     setUpWebOrders();
 
     // Print log of the current sale, newest first.
-    setLines(IMP, {"SELECT * FROM IMP WHERE BON_ID=:BON_ID", "ORDER BY BON_ID,IMP_DATE desc,IMP_TIME desc"});
-    IMP.setUpdatingTable(QStringLiteral("IMP"));
-    IMP.setMasterSource(&S_VENTES);
+    setUpQuery(IMP, {.sql = {"SELECT * FROM IMP WHERE BON_ID=:BON_ID", "ORDER BY BON_ID,IMP_DATE desc,IMP_TIME desc"},
+                     .table = "IMP", .master = &S_VENTES});
     stored(IMP, QStringLiteral("MONT"), gc::kAmountMask.toString());
     calc(IMP, QStringLiteral("DATEHEURE"), ValueType::String, 25);
 

@@ -4,6 +4,7 @@
 #include "core/data.h"
 
 #include "core/datasets/fields_p.h"
+#include "core/datasets/query_p.h"
 #include "core/rules/dueamount.h"
 
 namespace gc::core {
@@ -12,11 +13,9 @@ using namespace datasets;
 
 void TData1::setUpThirdParties()
 {
-    setLines(TIERS, {"SELECT T.*, T.T_CREANCE AS CREANCE, T.T_DETTE AS DETTE", "FROM TIERS T", "WHERE T.TIERE_ID>0"});
-    TIERS.setUpdatingTable(QStringLiteral("TIERS"));
-    TIERS.setKeyFields(QStringLiteral("TIERE_ID"));
-    TIERS.setKeyGenerator(QStringLiteral("TIERE_ID"), QStringLiteral("TIERS_TIERE_ID_GEN"));
-    TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    setUpQuery(TIERS, {.sql = {"SELECT T.*, T.T_CREANCE AS CREANCE, T.T_DETTE AS DETTE", "FROM TIERS T",
+                               "WHERE T.TIERE_ID>0"},
+                       .table = "TIERS", .key = "TIERE_ID", .generator = "TIERS_TIERE_ID_GEN", .index = "SOCIETE"});
     TIERS.setFilterCaseInsensitive(true);   // name filters of the pickers and lists
     // Columns later releases added (the open-time repair of TIERS).
     storedAll(TIERS, {"TIERE_ID2", "TR_WEB", "USER_ID2", "RMS", "TECHEANCE"});
@@ -27,52 +26,43 @@ void TData1::setUpThirdParties()
            QStringLiteral("LIBELET"), 60);
 
     // Suppliers: TR 1 PartyRole::Supplier, 3 PartyRole::Both.
-    setLines(FOURNIS, {"SELECT * FROM TIERS", "WHERE TR=1 OR TR=3"});
-    FOURNIS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    setUpQuery(FOURNIS, {.sql = {"SELECT * FROM TIERS", "WHERE TR=1 OR TR=3"}, .index = "SOCIETE"});
 
     // Suppliers with their number of articles; those without any are filtered out.
-    setLines(ArtFours, {"SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, COUNT(A.ART_ID) AS ART",
-                        "FROM TIERS T",
-                        "LEFT JOIN ARTICLES A ON A.TIERE_ID = T.TIERE_ID",
-                        "WHERE T.TR=1 OR T.TR=3",
-                        "GROUP BY T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE"});
-    ArtFours.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    setUpQuery(ArtFours, {.sql = {"SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, COUNT(A.ART_ID) AS ART",
+                                  "FROM TIERS T",
+                                  "LEFT JOIN ARTICLES A ON A.TIERE_ID = T.TIERE_ID",
+                                  "WHERE T.TR=1 OR T.TR=3",
+                                  "GROUP BY T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE"},
+                          .index = "SOCIETE"});
     ArtFours.setFilter(QStringLiteral("ART>0"));
     ArtFours.setFiltered(true);
 
     // The party's statement: every document and payment row. "TP+0" keeps the kind index out of
     // the plan: the rows come through the party's date index alone, instead of the server first
     // marking every row of kinds 0 to 9 of the folder at each opening.
-    setLines(TR_BONS, {"SELECT B.*, T.TR,0.00 AS CREANCE, 0.00 AS DETTE, M.LIBELET AS MODE_REG",
-                       "FROM BONS B",
-                       "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
-                       "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
-                       "WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID",
-                       "ORDER BY B.BON_DATE, B.HEURE"});
+    const QStringList rows = {"FROM BONS B",
+                              "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
+                              "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
+                              "WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID",
+                              "ORDER BY B.BON_DATE, B.HEURE"};
     // The same rows with the running debt (purchases) and receivable (sales) after each row.
     const QString owed = dueSql(QStringLiteral("F.")) + QStringLiteral("-COALESCE(F.MONT_P,0)");
     const QString upTo = QStringLiteral(
         "F.TIERE_ID=B.TIERE_ID AND (F.BON_DATE<B.BON_DATE OR (F.BON_DATE=B.BON_DATE AND F.HEURE<=B.HEURE))");
-    TRBONS.clearSql();
-    TRBONS.addSql(QStringLiteral("SELECT B.*, T.TR,"));
-    TRBONS.addSql(QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP BETWEEN 2 AND 9),0) AS CREANCE,")
-                      .arg(owed, upTo));
-    TRBONS.addSql(QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP=1),0) AS DETTE,")
-                      .arg(owed, upTo));
-    TRBONS.addSql(QStringLiteral("M.LIBELET AS MODE_REG"));
-    TRBONS.addSql(QStringLiteral("FROM BONS B"));
-    TRBONS.addSql(QStringLiteral("LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID"));
-    TRBONS.addSql(QStringLiteral("LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID"));
-    TRBONS.addSql(QStringLiteral("WHERE B.TP+0<10 AND B.TIERE_ID=:TIERE_ID"));
-    TRBONS.addSql(QStringLiteral("ORDER BY B.BON_DATE, B.HEURE"));
-
-    for (Dataset *ds : {&TR_BONS, &TRBONS}) {
-        ds->setUpdatingTable(QStringLiteral("BONS"));
-        ds->setKeyFields(QStringLiteral("BON_ID"));
-        ds->setKeyGenerator(QStringLiteral("BON_ID"), QStringLiteral("BONS_BON_ID_GEN"));
-        ds->setMasterSource(&S_TIERS);
-        ds->setIndexFieldNames(QStringLiteral("BON_DATE;HEURE"));
-        ds->setSqlOrder(QStringLiteral("BON_DATE;HEURE"));   // a busy party's rows come as they are shown
+    const QStringList runningColumns = {
+        "SELECT B.*, T.TR,",
+        QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP BETWEEN 2 AND 9),0) AS CREANCE,")
+            .arg(owed, upTo),
+        QStringLiteral("COALESCE((SELECT SUM(%1) FROM BONS F WHERE %2 AND F.TP=1),0) AS DETTE,").arg(owed, upTo),
+        "M.LIBELET AS MODE_REG"};
+    const std::pair<Dataset *, QStringList> queries[] = {
+        {&TR_BONS, QStringList{"SELECT B.*, T.TR,0.00 AS CREANCE, 0.00 AS DETTE, M.LIBELET AS MODE_REG"} + rows},
+        {&TRBONS, runningColumns + rows}};
+    for (const auto &[ds, sql] : queries) {
+        // A busy party's rows come as they are shown (sqlOrder).
+        setUpQuery(*ds, {.sql = sql, .table = "BONS", .key = "BON_ID", .generator = "BONS_BON_ID_GEN",
+                         .index = "BON_DATE;HEURE", .sqlOrder = "BON_DATE;HEURE", .master = &S_TIERS});
         amounts(*ds, {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TT0", "MONT_TTC", "MONT_NET", "MONT_IP",
                       "BENIFICE", "MONT_FACT", "SOLDES", "SOLDECREANCE", "SOLDEDETTE", "OLD_SOLDE",
                       "ACHAT_FACT", "ACHAT_P", "VENTE_FACT", "VENTE_P", "SLD2", "SOLDE_SLD"});
@@ -93,13 +83,11 @@ void TData1::setUpThirdParties()
     for (const char *n : {"ECHEANCE2_A", "EC_A", "ECHEANCE2_V", "EC_V"})
         calc(TRBONS, QString::fromLatin1(n), ValueType::Integer);
 
-    setLines(TR_LIG, {"SELECT F.*, A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC, A.QPP",
-                      "FROM BONS_LIG F",
-                      "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
-                      "WHERE F.BON_ID>0 AND F.BON_ID=:BON_ID"});
-    TR_LIG.setUpdatingTable(QStringLiteral("BONS_LIG"));
-    TR_LIG.setKeyFields(QStringLiteral("LIG_ID"));
-    TR_LIG.setMasterSource(&S_TR_BONS);
+    setUpQuery(TR_LIG, {.sql = {"SELECT F.*, A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC, A.QPP",
+                                "FROM BONS_LIG F",
+                                "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
+                                "WHERE F.BON_ID>0 AND F.BON_ID=:BON_ID"},
+                        .table = "BONS_LIG", .key = "LIG_ID", .master = &S_TR_BONS});
     stored(TR_LIG, QStringLiteral("DDP2"));
     calc(TR_LIG, QStringLiteral("DESIGN"), ValueType::String, 200);
     amounts(TR_LIG, {"PRIX_HT", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "Mont_TTC", "PRIX_TTC"});

@@ -235,13 +235,8 @@ void deleteGuard(TData1 &d, Dataset &ds)
                                          "d'administrateur"));
         throw gc::db::Abort();
     }
-    const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
-    if (!typed)
+    if (!companyPasswordTyped(d))
         throw gc::db::Abort();
-    if (!companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
-        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
-        throw gc::db::Abort();
-    }
 }
 
 template <class... A>

@@ -92,20 +92,8 @@ inline void restartTextFilter(gc::ui::ListScreen &list)
         list.onTextFilter(QString());
 }
 
-// Before a validated document is modified: the data module's password dialog, its text compared
-// with the company record's PASSE as shown. True when they match; a wrong one is told, a
-// cancelled dialog is not.
-inline bool companyPasswordTyped(gc::core::TData1 &d)
-{
-    const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
-    if (!typed)
-        return false;
-    if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
-        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
-        return false;
-    }
-    return true;
-}
+// Before a validated document is modified: the company's password asked (core/passwords.h).
+using gc::core::companyPasswordTyped;
 
 // Before a document of the purchase side is printed: it must be confirmed ("CE BON N'EST PAS
 // VALIDEE" otherwise), then the purchase print dialog says how. Nothing when either stops it.

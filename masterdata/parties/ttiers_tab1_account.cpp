@@ -143,18 +143,7 @@ void TTIERS_TAB1::relocate(bool refreshRecords)
         d.TR_BONS.refreshRecord();
 }
 
-bool TTIERS_TAB1::passwordAccepted()
-{
-    gc::core::TData1 &d = Data1();
-    const std::optional<QString> typed = d.PasswordDialog ? d.PasswordDialog() : std::nullopt;
-    if (!typed)
-        return false;
-    if (!gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {
-        gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
-        return false;
-    }
-    return true;
-}
+bool TTIERS_TAB1::passwordAccepted() { return gc::core::companyPasswordTyped(Data1()); }
 
 void TTIERS_TAB1::NouveauClick()
 {
