@@ -6,57 +6,43 @@
 
 namespace gc::core {
 
-// BONS.TP: the kind of a stock-moving document.
+// BONS.TP, the kind of a stock-moving document: a wholesale sale, a counter ticket, a transfer
+// to an annex outlet...; NoStock is kept by the database rules and left out of every document
+// query.
 namespace DocKind {
-inline constexpr int Production = 0;
-inline constexpr int Purchase = 1;
-inline constexpr int Sale = 2;        // wholesale
-inline constexpr int Counter = 3;     // counter ticket
-inline constexpr int Annex = 4;       // transfer to an annex outlet
-inline constexpr int NoStock = 10;    // kept by the database rules, left out of every document query
-} // namespace DocKind
+inline constexpr int Production = 0, Purchase = 1, Sale = 2, Counter = 3, Annex = 4, NoStock = 10;
+}
 
-// OTHERS.TP: the kind of a side document (no stock effect).
+// OTHERS.TP, the kind of a side document (no stock effect).
 namespace SideKind {
-inline constexpr int Order = 1;
-inline constexpr int DeliveryNote = 2;
-inline constexpr int Quote = 3;
-} // namespace SideKind
+inline constexpr int Order = 1, DeliveryNote = 2, Quote = 3;
+}
 
-// BONS.AV: the sign of a document and of its lines.
+// BONS.AV, the sign of a document and of its lines.
 namespace DocSign {
-inline constexpr int Ordinary = 1;
-inline constexpr int CreditNote = -1;
-} // namespace DocSign
+inline constexpr int Ordinary = 1, CreditNote = -1;
+}
 
-// TIERS.TR: the role of a party.
+// TIERS.TR, the role of a party; Annex is an annex outlet.
 namespace PartyRole {
-inline constexpr int Annex = 0;       // annex outlet
-inline constexpr int Supplier = 1;
-inline constexpr int Customer = 2;
-inline constexpr int Both = 3;
-} // namespace PartyRole
+inline constexpr int Annex = 0, Supplier = 1, Customer = 2, Both = 3;
+}
 
-// BONS_LIG.ST: the state of a document line.
+// BONS_LIG.ST, the state of a document line; FreeUnits: the free units of an article already on
+// the document.
 namespace LineState {
-inline constexpr int Ordinary = 0;
-inline constexpr int FreeUnits = -1;  // free units of an article already on the document
-} // namespace LineState
+inline constexpr int Ordinary = 0, FreeUnits = -1;
+}
 
-// ARTICLES.ST: the type of an article.
+// ARTICLES.ST, the type of an article; Finished is a finished product, FollowUp an article with
+// a follow-up reminder.
 namespace ArticleType {
-inline constexpr int Simple = 0;
-inline constexpr int Service = 1;
-inline constexpr int Finished = 4;    // finished product
-inline constexpr int Composite = 5;
-inline constexpr int FollowUp = 6;    // with a follow-up reminder
-} // namespace ArticleType
+inline constexpr int Simple = 0, Service = 1, Finished = 4, Composite = 5, FollowUp = 6;
+}
 
-// USERS.TP: the type of a user.
+// USERS.TP, the type of a user.
 namespace UserType {
-inline constexpr int Administrator = 0;
-inline constexpr int Sales = 1;
-inline constexpr int Storekeeper = 2;
-} // namespace UserType
+inline constexpr int Administrator = 0, Sales = 1, Storekeeper = 2;
+}
 
 } // namespace gc::core
