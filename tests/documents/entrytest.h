@@ -7,7 +7,7 @@
 #include "core/session/loginstate.h"
 #include "documents/base/entryscreen.h"
 #include "platform/ui/form.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "core/data2.h"
 #include "core/session/loginstate.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 #include "tests/platform/ui/widgettest.h"
 #include "platform/ui/dbcontrols.h"
 

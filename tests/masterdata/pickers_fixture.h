@@ -1,7 +1,7 @@
 #pragma once
 // A folder opened through the data module with a widget application, for the screens.
 
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>

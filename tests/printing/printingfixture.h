@@ -7,7 +7,7 @@
 #include "core/data2.h"
 #include "platform/report/output.h"
 #include "printing/frame/documentform.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 #include "tests/platform/report/testsupport.h"
 
 #include <QPrinter>

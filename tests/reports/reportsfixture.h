@@ -9,7 +9,7 @@
 #include "reports/base/drivers.h"
 #include "reports/base/listreport.h"
 #include "reports/base/trpt1.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include "platform/report/page.h"

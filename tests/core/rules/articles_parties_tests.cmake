@@ -1,7 +1,7 @@
 # Tests of the article, composite-article, inventory, third-party and statement rules of the
 # data module, and of the amount in words.
 gc_add_test(test_rules_articles_parties
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules1_fixture.h ${CMAKE_CURRENT_LIST_DIR}/rules1_fixture.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rulestest.h ${CMAKE_CURRENT_LIST_DIR}/rulestest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/test_rules_articles.cpp ${CMAKE_CURRENT_LIST_DIR}/test_rules_thirdparties.cpp
   LIBS gc_data gc_coretestsupport
   FIXTURES gc_template)

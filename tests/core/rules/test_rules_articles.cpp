@@ -2,7 +2,7 @@
 // fill and the duplicate question, prices and margins in each price mode, breakdown texts,
 // deletion guard, composite roll-up and initial-stock lines.
 
-#include "tests/core/rules/rules1_fixture.h"
+#include "tests/core/rules/rulestest.h"
 
 #include "platform/db/errors.h"
 

@@ -2,7 +2,7 @@
 // the lines numbered in the company's order (the same order the SQL form gives), the quota stop,
 // a purchase's expiry dates given to its articles, the number and the lines' date.
 
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 
 #include "core/rules/confirmation.h"
 #include "core/rules/lineorder.h"

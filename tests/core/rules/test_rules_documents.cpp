@@ -1,7 +1,7 @@
 // Whole documents walked through the data module's datasets on a fresh folder: headers and
 // their computed columns, lines with the quantity rule, side documents and their transaction.
 
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 
 #include "core/rules/documenttexts.h"
 #include "core/rules/dueamount.h"

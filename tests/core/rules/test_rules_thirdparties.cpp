@@ -2,7 +2,7 @@
 // balances, statement rows with running balances, payment-row defaults, payment-mode changes,
 // due days, deletion guards and the web login of a party taken off the shop.
 
-#include "tests/core/rules/rules1_fixture.h"
+#include "tests/core/rules/rulestest.h"
 
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"

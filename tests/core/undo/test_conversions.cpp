@@ -4,7 +4,7 @@
 // and the mark a converted quote or order keeps.
 
 #include "core/conversions.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 
 using namespace gc::test;
 

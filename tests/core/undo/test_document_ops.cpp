@@ -2,7 +2,7 @@
 // numbering, straight on the folder.
 
 #include "core/documentops.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 
 using namespace gc::test;
 

@@ -3,7 +3,7 @@
 // when one statement fails.
 
 #include "core/undo/undoscript.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 
 #include <ostream>
 

@@ -4,7 +4,7 @@
 #include "documents/dialogs/diagprix.h"
 #include "documents/dialogs/ds1.h"
 #include "platform/ui/dbcontrols.h"
-#include "tests/core/rules/rules2_fixture.h"
+#include "tests/core/rules/documentrulestest.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "tests/core/rules/rules1_fixture.h"
+#include "tests/core/rules/rulestest.h"
 
 #include "platform/db/statement.h"
 
