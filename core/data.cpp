@@ -225,6 +225,7 @@ void TData1::DataModuleCreate()
         USERSConnection.connect();
         repairFolderList(USERSConnection);
         repairUserPasswords(USERSConnection);
+        repairUserRightColumns(USERSConnection);
     });
 
     // The settings database is always this installation's own, whatever the database root.

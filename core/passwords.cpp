@@ -1,6 +1,7 @@
 #include "core/passwords.h"
 
 #include "core/data.h"
+#include "core/session/rights.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -182,6 +183,13 @@ void repairUserPasswords(gc::db::Connection &users)
         runIgnoring(users, QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SERIES ON LOGIN_FAILS (USER_ID, PC_NAME, CLEARED)"));
         runIgnoring(users, QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SEEN ON LOGIN_FAILS (SEEN)"));
     }
+}
+
+void repairUserRightColumns(gc::db::Connection &users)
+{
+    for (const RightColumn &c : rightColumns())
+        if (!users.columnExists(QStringLiteral("USERS"), QString::fromLatin1(c.column)))
+            runIgnoring(users, QStringLiteral("ALTER TABLE USERS ADD %1 SMALLINT").arg(QLatin1String(c.column)));
 }
 
 void repairCompanyPasswords(gc::db::Connection &folder)

@@ -50,6 +50,10 @@ bool userPasswordMatches(TData1 &data, const QString &typed);
 // The columns and the table of this file, added when missing; errors are ignored (the
 // passwords then stay as they are).
 void repairUserPasswords(gc::db::Connection &users);
+// The right columns of the rights table (core/session/rights.h) a users database made before
+// them lacks, added empty: only administrators have such a right until a box grants it. Errors
+// are ignored (another workstation may hold the table; the right then stays unreadable).
+void repairUserRightColumns(gc::db::Connection &users);
 void repairCompanyPasswords(gc::db::Connection &folder);
 
 // ---- Failed sign-ins ----
