@@ -5,9 +5,9 @@
 #include "core/database/installation.h"
 #include "core/database/update.h"
 #include "mainwindow/gcmain.h"
+#include "platform/hooks/prompt.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractButton>
@@ -52,14 +52,14 @@ void paintTheme(TGcMain1 *m)
 
 FileDialogs &fileDialogs()
 {
-    static FileDialogs dialogs{
-        [](const QString &folder, const QString &fileName) {
-            return QFileDialog::getSaveFileName(GcMain1(), QString(), QDir(folder).filePath(fileName),
-                                                QStringLiteral("*.fbk"));
-        },
-        [](const QString &folder) {
-            return QFileDialog::getOpenFileName(GcMain1(), QString(), folder, QStringLiteral("*.fbk"));
-        }};
+    static FileDialogs dialogs {[](const QString &folder, const QString &fileName) {
+                                    return QFileDialog::getSaveFileName(
+                                        GcMain1(), QString(), QDir(folder).filePath(fileName), QStringLiteral("*.fbk"));
+                                },
+                                [](const QString &folder) {
+                                    return QFileDialog::getOpenFileName(GcMain1(), QString(), folder,
+                                                                        QStringLiteral("*.fbk"));
+                                }};
     return dialogs;
 }
 
@@ -100,8 +100,7 @@ void openFolderDatabase(const QString &database, bool upgrade)
                 m->DossierdeTravails1Click();
             else
                 d.TableOpen();
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
         throw;
     }
 }
@@ -124,7 +123,8 @@ void TT3Click()
     TGcMain1 *m = GcMain1();
     if (!m || m->currentFolderId() <= 0)
         return;
-    const QString file = fileDialogs().save(programDir(), gc::core::backupDateText(gc::os::today()) + QStringLiteral(".fbk"));
+    const QString file =
+        fileDialogs().save(programDir(), gc::core::backupDateText(gc::os::today()) + QStringLiteral(".fbk"));
     if (file.isEmpty())
         return;
     try {
@@ -159,7 +159,9 @@ void TT4Click()
     auto &c = gc::core::Data1().FBConnection1;
     c.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::hooks::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) {
+        return gc::hooks::askOverwrite(gc::core::replaceWithBackupQuestion(date));
+    };
     gc::core::RestoreResult result;
     try {
         result = gc::core::restoreFolderDatabase(file, live, m->backupProgram(), options);
@@ -199,8 +201,8 @@ void Consulter1Click()
     const QString back = onCopy ? copy : c.params().path;
     try {
         if (!QDir().mkpath(copyFolder))
-            throw gc::core::FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
-                                                .arg(QDir::toNativeSeparators(copyFolder)));
+            throw gc::core::FolderFileError(
+                QStringLiteral("Le dossier %1 ne peut pas être créé.").arg(QDir::toNativeSeparators(copyFolder)));
         // A copy already consulted is let go before it is replaced.
         if (onCopy)
             c.close();
@@ -212,8 +214,7 @@ void Consulter1Click()
         if (!c.connected()) {
             try {
                 openFolderDatabase(onCopy ? back : liveDatabase(), false);
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
         }
         if (auto *f = dynamic_cast<const gc::core::FolderFileError *>(&e))
             gc::hooks::showError(f->message());
@@ -246,8 +247,9 @@ void Action1Execute()
     if (id > 0 && !root.isEmpty() && !onAnotherComputer(root)) {
         const QString mount = gc::core::installationDrives(programDir()).mountPoint(QStringLiteral("D"));
         if (!mount.isEmpty() && QDir(mount).exists())
-            copied = gc::core::copyFolder(gc::core::folderDir(root, id),
-                                          QDir(mount).filePath(QStringLiteral("Brevan/Donnees/") + gc::core::folderCode(id)));
+            copied = gc::core::copyFolder(
+                gc::core::folderDir(root, id),
+                QDir(mount).filePath(QStringLiteral("Brevan/Donnees/") + gc::core::folderCode(id)));
     }
     if (copied)
         gc::hooks::showNotice(QStringLiteral("Copie effectuée avec succès"));

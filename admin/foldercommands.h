@@ -31,10 +31,10 @@ void openFolderDatabase(const QString &database, bool upgrade);
 // The quit button returns to the current year (true) or quits again (false).
 void setReturnButton(bool returns);
 
-void TT3Click();          // "&Sauvegarde"
-void TT4Click();          // "Restore"
-void Consulter1Click();   // "Consulter"
-void retour();            // back to the live folder database
-void Action1Execute();    // Ctrl+S: copy of the data folder
+void TT3Click();        // "&Sauvegarde"
+void TT4Click();        // "Restore"
+void Consulter1Click(); // "Consulter"
+void retour();          // back to the live folder database
+void Action1Execute();  // Ctrl+S: copy of the data folder
 
 } // namespace gc::admin

@@ -5,13 +5,13 @@
 #include "core/data.h"
 #include "core/screens/passe.h"
 #include "core/screens/passe2.h"
-#include "core/session/loginstate.h"
 #include "core/session/commands.h"
+#include "core/session/loginstate.h"
 #include "mainwindow/gcmain.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
-#include "platform/os/process.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/process.h"
 
 namespace gc::admin {
 

@@ -22,7 +22,8 @@ TArchives1::TArchives1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TArch
     setEnterButton(ui->ToolButton1);
     setButtonResult(ui->ToolButton2, gc::ui::ModalResult::Cancel);
     setEscButton(ui->ToolButton2);
-    connect(ui->ToolButton1, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { ToolButton1Click(); }); });
+    connect(ui->ToolButton1, &QPushButton::clicked, this,
+            [this] { gc::hooks::guarded([this] { ToolButton1Click(); }); });
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
 }
 

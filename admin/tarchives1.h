@@ -6,7 +6,9 @@
 
 class QLineEdit;
 class QPushButton;
-namespace Ui { class TArchives1; }
+namespace Ui {
+class TArchives1;
+}
 
 namespace gc::admin {
 
@@ -17,8 +19,8 @@ public:
     ~TArchives1() override;
 
     QLineEdit *Archi() const;
-    QPushButton *ToolButton1() const;   // "Ok (Entree)"
-    QPushButton *ToolButton2() const;   // "Annuler (Esc)"
+    QPushButton *ToolButton1() const; // "Ok (Entree)"
+    QPushButton *ToolButton2() const; // "Annuler (Esc)"
 
     void FormActivate();
     void ToolButton1Click();

@@ -9,9 +9,9 @@
 #include "core/yearend/closing.h"
 #include "mainwindow/gcmain.h"
 #include "platform/db/statement.h"
-#include "platform/os/clock.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/clock.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tclot1.h"
@@ -75,7 +75,7 @@ void TCLOT1::BitBtn1Click()
     const QStringList obstacles = gc::core::closingObstacles(d.FBConnection1, closingDate);
     if (!obstacles.isEmpty()) {
         gc::hooks::showError(QStringLiteral("La clôture est refusée, le dossier contient :\r- %1")
-                              .arg(obstacles.join(QStringLiteral("\r- "))));
+                                 .arg(obstacles.join(QStringLiteral("\r- "))));
         return;
     }
 

@@ -11,7 +11,9 @@
 class QDateEdit;
 class QProgressBar;
 class QPushButton;
-namespace Ui { class TCLOT1; }
+namespace Ui {
+class TCLOT1;
+}
 
 namespace gc::admin {
 
@@ -25,8 +27,8 @@ public:
 
     QDateEdit *ClotDate() const;
     QProgressBar *ProgressBar1() const;
-    QPushButton *BitBtn1() const;   // "Ok (Entree)"
-    QPushButton *BitBtn2() const;   // "Annuler (Esc)"
+    QPushButton *BitBtn1() const; // "Ok (Entree)"
+    QPushButton *BitBtn2() const; // "Annuler (Esc)"
 
     void FormActivate();
     void BitBtn1Click();

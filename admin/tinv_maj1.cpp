@@ -5,10 +5,10 @@
 #include "core/database/backup.h"
 #include "core/yearend/carryover.h"
 #include "mainwindow/gcmain.h"
-#include "platform/os/places.h"
-#include "platform/ui/datagrid.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/places.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tinv_maj1.h"
@@ -90,8 +90,8 @@ void TINV_MAJ1::openPrevious()
     FBConnection0.close();
     const QString path = previousDatabase();
     if (path.isEmpty())
-        throw gc::core::CarryOverError(QStringLiteral("Le dossier de l'exercice précédent n'est pas accessible : %1")
-                                           .arg(ui->Edit1->text()));
+        throw gc::core::CarryOverError(
+            QStringLiteral("Le dossier de l'exercice précédent n'est pas accessible : %1").arg(ui->Edit1->text()));
     FBConnection0.setDatabase(path);
     ARTICLES.open();
     ARTICLES0.open();

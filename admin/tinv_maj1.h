@@ -10,8 +10,12 @@
 
 class QLineEdit;
 class QPushButton;
-namespace Ui { class TINV_MAJ1; }
-namespace gc::ui { class DataGrid; }
+namespace Ui {
+class TINV_MAJ1;
+}
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::admin {
 
@@ -23,11 +27,11 @@ public:
 
     // The previous year's folder offered: <program folder>/<ANNEE-1>.
     static QString defaultYearFolder();
-    QLineEdit *Edit1() const;             // the previous year's folder
-    QPushButton *SCButton1() const;       // "Mise à jour inventair"
-    QPushButton *ToolButton1() const;     // "Fermer"
-    gc::ui::DataGrid *DBGrid1() const;    // current articles
-    gc::ui::DataGrid *DBGrid2() const;    // previous year's articles
+    QLineEdit *Edit1() const;          // the previous year's folder
+    QPushButton *SCButton1() const;    // "Mise à jour inventair"
+    QPushButton *ToolButton1() const;  // "Fermer"
+    gc::ui::DataGrid *DBGrid1() const; // current articles
+    gc::ui::DataGrid *DBGrid2() const; // previous year's articles
 
     void FormCreate();
     void FormActivate();
@@ -37,10 +41,10 @@ public:
     QString previousDatabase() const;
 
     gc::db::Connection FBConnection0;
-    gc::db::Dataset ARTICLES{QStringLiteral("ARTICLES")};
-    gc::db::Dataset ARTICLES0{QStringLiteral("ARTICLES0")};
-    gc::db::DataSource S_ARTICLES{&ARTICLES};
-    gc::db::DataSource S_ARTICLES0{&ARTICLES0};
+    gc::db::Dataset ARTICLES {QStringLiteral("ARTICLES")};
+    gc::db::Dataset ARTICLES0 {QStringLiteral("ARTICLES0")};
+    gc::db::DataSource S_ARTICLES {&ARTICLES};
+    gc::db::DataSource S_ARTICLES0 {&ARTICLES0};
 
 private:
     void openPrevious();

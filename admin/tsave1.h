@@ -7,7 +7,9 @@
 
 class QLineEdit;
 class QPushButton;
-namespace Ui { class Tsave1; }
+namespace Ui {
+class Tsave1;
+}
 
 namespace gc::admin {
 
@@ -20,8 +22,8 @@ public:
     ~Tsave1() override;
 
     QLineEdit *Archi() const;
-    QPushButton *BitBtn1() const;   // "Ok (Entree)"
-    QPushButton *BitBtn2() const;   // "Annuler (Esc)"
+    QPushButton *BitBtn1() const; // "Ok (Entree)"
+    QPushButton *BitBtn2() const; // "Annuler (Esc)"
 
     void FormCreate();
     void FormActivate();

@@ -32,9 +32,10 @@ int main(int argc, char **argv)
             gc::db::setupSharedEngine({root, {}, {}});
         } catch (const gc::db::Error &e) {
             throw gc::db::ExplainedError(
-                QStringLiteral("Le dossier du programme ne peut pas être écrit (lecture seule ou droits insuffisants) : "
-                               "le moteur de bases de données doit y garder ses fichiers (%1). Donnez les droits "
-                               "d'écriture sur ce dossier.")
+                QStringLiteral(
+                    "Le dossier du programme ne peut pas être écrit (lecture seule ou droits insuffisants) : "
+                    "le moteur de bases de données doit y garder ses fichiers (%1). Donnez les droits "
+                    "d'écriture sur ce dossier.")
                     .arg(QDir::toNativeSeparators(root)),
                 e.message());
         }

@@ -6,67 +6,67 @@
 #include "admin/tclot1.h"
 #include "admin/tinv_maj1.h"
 
-#include "core/screens/ab.h"
 #include "core/data.h"
 #include "core/database/backup.h"
 #include "core/database/installation.h"
-#include "core/screens/index2.h"
 #include "core/login.h"
-#include "documents/dialogs/calc.h"
+#include "core/screens/ab.h"
+#include "core/screens/index2.h"
+#include "core/screens/passe.h"
+#include "core/session/commands.h"
+#include "core/session/loginstate.h"
 #include "documents/base/dialoghooks.h"
+#include "documents/counter/tdeta_tab1.h"
+#include "documents/delivery_notes/tblv1.h"
+#include "documents/delivery_notes/tblv_tab1.h"
+#include "documents/delivery_notes/tnumb1.h"
+#include "documents/dialogs/calc.h"
 #include "documents/dialogs/numf.h"
 #include "documents/dialogs/rms.h"
-#include "documents/purchases/tachats1.h"
-#include "documents/transfers/tannexe1.h"
-#include "documents/sales/tventes1.h"
+#include "documents/orders/tbcm1.h"
+#include "documents/orders/tbcm_tab1.h"
+#include "documents/production/tprod1.h"
+#include "documents/production/tprod_tab1.h"
 #include "documents/purchases/tach_tab1.h"
+#include "documents/purchases/tachats1.h"
+#include "documents/quotes/tprofs1.h"
+#include "documents/quotes/tprofs_tab1.h"
 #include "documents/sales/tven_tab1.h"
-#include "mainwindow/gcmain.h"
+#include "documents/sales/tventes1.h"
+#include "documents/transfers/tannexe1.h"
+#include "documents/web_orders/tweb_orders_tab1.h"
 #include "mainwindow/adminscreens.h"
 #include "mainwindow/commandfailure.h"
+#include "mainwindow/gcmain.h"
 #include "mainwindow/thome1.h"
-#include "core/screens/passe.h"
 #include "masterdata/articles/tart_find1.h"
 #include "masterdata/articles/tart_tab1.h"
+#include "masterdata/articles/tbardlg1.h"
 #include "masterdata/articles/tfm_find1.h"
 #include "masterdata/articles/tfm_tab1.h"
-#include "masterdata/articles/tbardlg1.h"
 #include "masterdata/articles/ttps1.h"
-#include "masterdata/treasury/tcaissebnq1.h"
-#include "masterdata/treasury/tfrais1.h"
-#include "masterdata/payroll/tpaiye1.h"
 #include "masterdata/parties/tnumt1.h"
 #include "masterdata/parties/tregdlg1.h"
 #include "masterdata/parties/ttiers_find1.h"
-#include "documents/orders/tbcm1.h"
-#include "documents/orders/tbcm_tab1.h"
-#include "documents/delivery_notes/tblv1.h"
-#include "documents/delivery_notes/tblv_tab1.h"
-#include "documents/counter/tdeta_tab1.h"
-#include "documents/delivery_notes/tnumb1.h"
-#include "printing/frame/tprndlg11.h"
-#include "documents/production/tprod1.h"
-#include "documents/production/tprod_tab1.h"
-#include "documents/quotes/tprofs1.h"
-#include "documents/quotes/tprofs_tab1.h"
 #include "masterdata/parties/ttiers_tab1.h"
-#include "reports/taxes/ttvadlg1.h"
-#include "documents/web_orders/tweb_orders_tab1.h"
-#include "reports/daily/alerts.h"
-#include "reports/base/drivers.h"
-#include "reports/statements/partystatements.h"
-#include "reports/statements/statements.h"
-#include "reports/treasury/treasury.h"
-#include "reports/base/trpt1.h"
-#include "core/session/commands.h"
-#include "core/session/loginstate.h"
-#include "platform/ui/application.h"
-#include "platform/ui/childwindows.h"
+#include "masterdata/payroll/tpaiye1.h"
+#include "masterdata/treasury/tcaissebnq1.h"
+#include "masterdata/treasury/tfrais1.h"
 #include "platform/hooks/failurelog.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/application.h"
+#include "platform/ui/childwindows.h"
 #include "platform/ui/theme.h"
+#include "printing/frame/tprndlg11.h"
 #include "printing/frame/tprndlg21.h"
 #include "printing/pay/payforms.h"
+#include "reports/base/drivers.h"
+#include "reports/base/trpt1.h"
+#include "reports/daily/alerts.h"
+#include "reports/statements/partystatements.h"
+#include "reports/statements/statements.h"
+#include "reports/taxes/ttvadlg1.h"
+#include "reports/treasury/treasury.h"
 
 #include "core/data2.h"
 #include "core/database/exportfolder.h"
@@ -85,13 +85,12 @@
 
 namespace gc::app {
 
-using gc::mainwindow::TGcMain1;
 using gc::hooks::guarded;
+using gc::mainwindow::TGcMain1;
 
 Startup::Startup(StartupOptions options)
     : options_(std::move(options)), lock_(QString::fromLatin1(kInstanceName), options_.lockFolder)
-{
-}
+{ }
 
 Startup::~Startup()
 {
@@ -124,9 +123,7 @@ template <class T> void Startup::createDialog(const QString &name)
 
 template <class T> void Startup::createList(const QString &name)
 {
-    guarded([&] {
-        add(name, main_->childWindows().ensure(name, [this] { return new T(main_.get()); }));
-    });
+    guarded([&] { add(name, main_->childWindows().ensure(name, [this] { return new T(main_.get()); })); });
 }
 
 void Startup::createScreens()
@@ -169,7 +166,7 @@ void Startup::createScreens()
         }
         if (!full.isEmpty()) {
             gc::hooks::showError(full.join(QLatin1Char('\r'))
-                              + QStringLiteral("\rLibérez de la place sur le disque puis relancez le programme."));
+                                 + QStringLiteral("\rLibérez de la place sur le disque puis relancez le programme."));
             terminate_ = true;
             return;
         }
@@ -197,8 +194,9 @@ void Startup::createScreens()
     gc::documents::installDocumentDialogs(*data_);
     // A lost users or settings database is offered back from its newest backup.
     guarded([m] {
-        for (const gc::core::MissingDatabase &missing : gc::core::missingInstallationDatabases(
-                 gc::core::usersDatabasePath(m->databaseRoot()), gc::core::paramsDatabasePath(m->ProgramDir), m->ProgramDir))
+        for (const gc::core::MissingDatabase &missing :
+             gc::core::missingInstallationDatabases(gc::core::usersDatabasePath(m->databaseRoot()),
+                                                    gc::core::paramsDatabasePath(m->ProgramDir), m->ProgramDir))
             if (gc::hooks::askYesNo(gc::core::restoreMissingQuestion(missing)))
                 gc::core::restoreInstallationDatabase(missing.backup, missing.database, m->backupProgram());
     });
@@ -316,8 +314,8 @@ void Startup::restoreFromLogin(int dosId)
     TGcMain1 *m = main_.get();
     if (!m || !data_ || dosId <= 0)
         return;
-    const QString autoSave = gc::os::joinPath(gc::os::joinPath(m->ProgramDir, QStringLiteral("AutoSave")),
-                                              gc::core::folderCode(dosId));
+    const QString autoSave =
+        gc::os::joinPath(gc::os::joinPath(m->ProgramDir, QStringLiteral("AutoSave")), gc::core::folderCode(dosId));
     const QString file = chooseBackupFile
                              ? chooseBackupFile(autoSave)
                              : QFileDialog::getOpenFileName(m, QString(), autoSave, QStringLiteral("*.fbk"));
@@ -330,9 +328,12 @@ void Startup::restoreFromLogin(int dosId)
     if (folder.connected() && folder.connectionString() == database)
         folder.close();
     gc::core::RestoreOptions options;
-    options.confirm = [](const QString &date) { return gc::hooks::askOverwrite(gc::core::replaceWithBackupQuestion(date)); };
+    options.confirm = [](const QString &date) {
+        return gc::hooks::askOverwrite(gc::core::replaceWithBackupQuestion(date));
+    };
     try {
-        const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(file, database, m->backupProgram(), options);
+        const gc::core::RestoreResult result =
+            gc::core::restoreFolderDatabase(file, database, m->backupProgram(), options);
         if (result.restored)
             gc::hooks::showNotice(gc::core::restoredText(result));
     } catch (const gc::core::FolderFileError &e) {
@@ -370,43 +371,74 @@ void Startup::Creation()
         return;
     created_ = true;
     const auto step = [] { gc::core::advanceLoginGauge(); };
-    step(); createDialog<gc::reports::TTvaDlg1>(QStringLiteral("TvaDlg1"));
-    step(); createDialog<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
-    step(); createDialog<gc::reports::TPrnDlg31>(QStringLiteral("PrnDlg31"));
-    step(); createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
-    step(); createDialog<gc::documents::TNumB1>(QStringLiteral("NumB1"));
-    step(); createDialog<gc::masterdata::TNumT1>(QStringLiteral("NumT1"));
-    step(); createList<gc::masterdata::TArt_Tab1>(QStringLiteral("Art_Tab1"));
-    step(); createList<gc::masterdata::TFM_TAB1>(QStringLiteral("FM_TAB1"));
-    step(); createDialog<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
-    step(); createList<gc::masterdata::TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
-    step(); createDialog<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
-    step(); createDialog<gc::masterdata::TFM_FIND1>(QStringLiteral("FM_FIND1"));
-    step(); createDialog<gc::reports::Trpt1>(QStringLiteral("rpt1"));
-    step(); createDialog<gc::documents::TBCM1>(QStringLiteral("BCM1"));
-    step(); createList<gc::documents::TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
-    step(); createDialog<gc::documents::TBLV1>(QStringLiteral("BLV1"));
-    step(); createList<gc::documents::TBLV_TAB1>(QStringLiteral("BLV_TAB1"));
-    step(); createDialog<gc::documents::TPROFS1>(QStringLiteral("PROFS1"));
-    step(); createList<gc::documents::TPROFS_TAB1>(QStringLiteral("PROFS_TAB1"));
-    step(); createDialog<gc::documents::TRMS1>(QStringLiteral("RMS1"));
-    step(); createDialog<gc::documents::TCalc1>(QStringLiteral("Calc1"));
-    step(); createList<gc::documents::TACH_TAB1>(QStringLiteral("ACH_TAB1"));
-    step(); createDialog<gc::documents::TACHATS1>(QStringLiteral("ACHATS1"));
-    step(); createList<gc::documents::TPROD_TAB1>(QStringLiteral("PROD_TAB1"));
-    step(); createDialog<gc::documents::TPROD1>(QStringLiteral("PROD1"));
-    step(); createList<gc::documents::TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
-    step(); createDialog<gc::documents::TVENTES1>(QStringLiteral("VENTES1"));
-    step(); createList<gc::documents::TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
-    step(); createDialog<gc::documents::TANNEXE1>(QStringLiteral("ANNEXE1"));
-    step(); createList<gc::documents::TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
-    step(); createList<gc::mainwindow::THome1>(QStringLiteral("Home1"));
+    step();
+    createDialog<gc::reports::TTvaDlg1>(QStringLiteral("TvaDlg1"));
+    step();
+    createDialog<gc::printing::TPrnDlg11>(QStringLiteral("PrnDlg11"));
+    step();
+    createDialog<gc::reports::TPrnDlg31>(QStringLiteral("PrnDlg31"));
+    step();
+    createDialog<gc::masterdata::TRegDlg1>(QStringLiteral("RegDlg1"));
+    step();
+    createDialog<gc::documents::TNumB1>(QStringLiteral("NumB1"));
+    step();
+    createDialog<gc::masterdata::TNumT1>(QStringLiteral("NumT1"));
+    step();
+    createList<gc::masterdata::TArt_Tab1>(QStringLiteral("Art_Tab1"));
+    step();
+    createList<gc::masterdata::TFM_TAB1>(QStringLiteral("FM_TAB1"));
+    step();
+    createDialog<gc::masterdata::Tart_find1>(QStringLiteral("art_find1"));
+    step();
+    createList<gc::masterdata::TTIERS_TAB1>(QStringLiteral("TIERS_TAB1"));
+    step();
+    createDialog<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
+    step();
+    createDialog<gc::masterdata::TFM_FIND1>(QStringLiteral("FM_FIND1"));
+    step();
+    createDialog<gc::reports::Trpt1>(QStringLiteral("rpt1"));
+    step();
+    createDialog<gc::documents::TBCM1>(QStringLiteral("BCM1"));
+    step();
+    createList<gc::documents::TBCM_TAB1>(QStringLiteral("BCM_TAB1"));
+    step();
+    createDialog<gc::documents::TBLV1>(QStringLiteral("BLV1"));
+    step();
+    createList<gc::documents::TBLV_TAB1>(QStringLiteral("BLV_TAB1"));
+    step();
+    createDialog<gc::documents::TPROFS1>(QStringLiteral("PROFS1"));
+    step();
+    createList<gc::documents::TPROFS_TAB1>(QStringLiteral("PROFS_TAB1"));
+    step();
+    createDialog<gc::documents::TRMS1>(QStringLiteral("RMS1"));
+    step();
+    createDialog<gc::documents::TCalc1>(QStringLiteral("Calc1"));
+    step();
+    createList<gc::documents::TACH_TAB1>(QStringLiteral("ACH_TAB1"));
+    step();
+    createDialog<gc::documents::TACHATS1>(QStringLiteral("ACHATS1"));
+    step();
+    createList<gc::documents::TPROD_TAB1>(QStringLiteral("PROD_TAB1"));
+    step();
+    createDialog<gc::documents::TPROD1>(QStringLiteral("PROD1"));
+    step();
+    createList<gc::documents::TVEN_TAB1>(QStringLiteral("VEN_TAB1"));
+    step();
+    createDialog<gc::documents::TVENTES1>(QStringLiteral("VENTES1"));
+    step();
+    createList<gc::documents::TDETA_TAB1>(QStringLiteral("DETA_TAB1"));
+    step();
+    createDialog<gc::documents::TANNEXE1>(QStringLiteral("ANNEXE1"));
+    step();
+    createList<gc::documents::TWEB_ORDERS_TAB1>(QStringLiteral("WEB_ORDERS_TAB1"));
+    step();
+    createList<gc::mainwindow::THome1>(QStringLiteral("Home1"));
     registerReportCommands();
     // The entry screens, shown modally on the document the caller made current in Data1 (the
     // orders and quotes on the current BCM / DEVIS row).
-    for (const auto &[handler, form] : {std::pair{"TVENTES1", "VENTES1"}, std::pair{"TACHATS1", "ACHATS1"},
-                                        std::pair{"TANNEXE1", "ANNEXE1"}, std::pair{"TBLV1", "BLV1"},
-                                        std::pair{"TBCM1", "BCM1"}, std::pair{"TPROFS1", "PROFS1"}})
+    for (const auto &[handler, form] :
+         {std::pair {"TVENTES1", "VENTES1"}, std::pair {"TACHATS1", "ACHATS1"}, std::pair {"TANNEXE1", "ANNEXE1"},
+          std::pair {"TBLV1", "BLV1"}, std::pair {"TBCM1", "BCM1"}, std::pair {"TPROFS1", "PROFS1"}})
         gc::core::commands().setOpener(QString::fromLatin1(handler), [this, form = QString::fromLatin1(form)] {
             if (auto *entry = qobject_cast<gc::ui::Form *>(screen(form)))
                 entry->showModal();
@@ -432,7 +464,8 @@ void Startup::registerAdministrationCommands()
     commands.setOpener(QStringLiteral("T8Click"), &gc::admin::T8Click);
     commands.setOpener(QStringLiteral("T70Click"), [] { guarded([] { gc::admin::T70Click(); }); });
     commands.setOpener(QStringLiteral("T71Click"), [] { guarded([] { gc::admin::T71Click(); }); });
-    commands.setOpener(QStringLiteral("ChangerMotdepasse1Click"), [] { guarded([] { gc::admin::ChangerMotdepasse1Click(); }); });
+    commands.setOpener(QStringLiteral("ChangerMotdepasse1Click"),
+                       [] { guarded([] { gc::admin::ChangerMotdepasse1Click(); }); });
     commands.setOpener(QStringLiteral("Archives11Click"), gc::mainwindow::modalScreen<gc::admin::TArchives1>(main));
     commands.setOpener(QStringLiteral("T4Click"), gc::mainwindow::modalScreen<gc::admin::TCLOT1>(main));
     commands.setOpener(QStringLiteral("T10Click"), gc::mainwindow::modalScreen<gc::admin::TINV_MAJ1>(main));
@@ -498,15 +531,17 @@ void Startup::registerReportCommands()
         gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] { driver(*ctx); });
     // The opening balances compare with the previous year's archive: a folder in its first year
     // has none, which is said in plain words. Any other failure is shown and logged.
-    for (const auto &[handler, driver] : {std::pair<const char *, Driver>{"Clients1Click", &gc::reports::Clients1Click},
-                                          std::pair<const char *, Driver>{"Fournisseurs1Click", &gc::reports::Fournisseurs1Click}})
+    for (const auto &[handler, driver] :
+         {std::pair<const char *, Driver> {"Clients1Click", &gc::reports::Clients1Click},
+          std::pair<const char *, Driver> {"Fournisseurs1Click", &gc::reports::Fournisseurs1Click}})
         gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] {
             guarded([&] {
                 try {
                     driver(*ctx);
                 } catch (const gc::db::DatabaseError &e) {
                     if (gc::core::failureKind(e) != gc::core::FailureKind::Missing)
-                        throw gc::mainwindow::commandFailure(QStringLiteral("La liste des soldes initiaux n'a pas pu être établie"), e);
+                        throw gc::mainwindow::commandFailure(
+                            QStringLiteral("La liste des soldes initiaux n'a pas pu être établie"), e);
                     gc::hooks::showError(QString::fromUtf8(kNoPreviousYearText));
                 }
             });
@@ -514,7 +549,9 @@ void Startup::registerReportCommands()
 
     // Reports started from other screens, by class name.
     // The statement dialog of the party list, which keeps the period of the statements.
-    const auto statementDialog = [this] { return qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31"))); };
+    const auto statementDialog = [this] {
+        return qobject_cast<gc::reports::TPrnDlg31 *>(screen(QStringLiteral("PrnDlg31")));
+    };
     // The party account's "ETATS (F7)": the statement dialog for the current TIERS row, then the
     // chosen statement of its period.
     gc::core::commands().setOpener(QStringLiteral("TPrnDlg31"), [statementDialog, ctx] {
@@ -528,9 +565,11 @@ void Startup::registerReportCommands()
         if (dialog->ETR->isChecked())
             gc::reports::previewSettlements(*ctx->data, dialog->dt1->date(), dialog->dt2->date(), today);
         if (dialog->ETRD->isChecked())
-            gc::reports::previewStatement(*ctx->data, QStringLiteral("TEFiche1"), dialog->dt1->date(), dialog->dt2->date(), today);
+            gc::reports::previewStatement(*ctx->data, QStringLiteral("TEFiche1"), dialog->dt1->date(),
+                                          dialog->dt2->date(), today);
         if (dialog->CHR->isChecked())
-            gc::reports::previewStatement(*ctx->data, QStringLiteral("TEtatTR1"), dialog->dt1->date(), dialog->dt2->date(), today);
+            gc::reports::previewStatement(*ctx->data, QStringLiteral("TEtatTR1"), dialog->dt1->date(),
+                                          dialog->dt2->date(), today);
     });
     // "Etat des Bénéfices" of a party's statements: the statement by invoice of the kept party
     // over the period chosen in the statement dialog.
@@ -545,7 +584,8 @@ void Startup::registerReportCommands()
     // The statements the list of third parties prepares itself (party list on the party, statement
     // rows filtered to the period of the statement dialog), by class name.
     for (const char *statement : {"TRegs1", "TRegsCLFR1", "TEtatTR1", "TEFiche1"})
-        gc::core::commands().setOpener(QString::fromLatin1(statement), [statementDialog, ctx, name = QString::fromLatin1(statement)] {
+        gc::core::commands().setOpener(QString::fromLatin1(statement), [statementDialog, ctx,
+                                                                        name = QString::fromLatin1(statement)] {
             auto *dialog = statementDialog();
             if (!dialog || !ctx->data)
                 return;
@@ -577,7 +617,8 @@ void Startup::registerReportCommands()
             return;
         gc::core::TData21 &d = *ctx->data21;
         int page = 0;
-        const gc::db::Dataset *lists[] = {&d.GET_LISTE_DDP, &d.GET_LISTE_MIN, &d.GET_LISTE_CL, &d.GET_LISTE_FR, &d.Rappels};
+        const gc::db::Dataset *lists[] = {&d.GET_LISTE_DDP, &d.GET_LISTE_MIN, &d.GET_LISTE_CL, &d.GET_LISTE_FR,
+                                          &d.Rappels};
         for (int i = 0; i < 5 && !page; ++i)
             if (lists[i]->active())
                 page = i + 1;

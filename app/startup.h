@@ -15,8 +15,16 @@
 
 class QWidget;
 
-namespace gc::core { class TData1; class TData21; class Tab1; class TINDEX21; struct LoginHost; }
-namespace gc::mainwindow { class TGcMain1; }
+namespace gc::core {
+class TData1;
+class TData21;
+class Tab1;
+class TINDEX21;
+struct LoginHost;
+} // namespace gc::core
+namespace gc::mainwindow {
+class TGcMain1;
+}
 
 namespace gc::app {
 
@@ -27,7 +35,7 @@ inline constexpr const char *kApplicationTitle = "Gestion commerciale";
 inline constexpr const char *kNoPreviousYearText = "Pas d'exercice précédent pour ce dossier.";
 
 struct StartupOptions {
-    QString lockFolder;   // where the instance lock lives; empty: the system's temporary folder
+    QString lockFolder; // where the instance lock lives; empty: the system's temporary folder
 };
 
 class Startup {

@@ -47,7 +47,7 @@ inline bool runGenerator(const QString &root, const QStringList &more = {})
     QProcess gen;
     gen.setProcessEnvironment(gc::db::engineEnvironment());
     gen.setProcessChannelMode(QProcess::ForwardedChannels);
-    gen.start(QStringLiteral(GC_BIGFOLDER_PROGRAM), QStringList{root} + more);
+    gen.start(QStringLiteral(GC_BIGFOLDER_PROGRAM), QStringList {root} + more);
     if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
         QDir(root).removeRecursively();
         return false;

@@ -60,8 +60,7 @@ inline void offscreenUnlessSet()
 
 // Runs `work` (the benchmarks, its result code returned) with a data module that is destroyed
 // after it, as the program closes it; stdout is flushed for bench/run to read it back.
-template <class Work>
-int withDataModule(Work &&work)
+template <class Work> int withDataModule(Work &&work)
 {
     int rc = 0;
     {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace gcbench {
 
@@ -23,7 +23,7 @@ inline double median(std::vector<double> v)
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal: bench/run reads the output back to collect the ratios.
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) { }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
@@ -39,12 +39,10 @@ public:
     // The time of each benchmark: the median of its repetitions (the only run without them).
     std::map<std::string, double> times;
     std::map<std::string, std::vector<double>> samples;
-
 };
 
 // Runs `work` with the clock of `state` stopped: what an iteration needs but does not measure.
-template <class Work>
-void untimed(benchmark::State &state, Work &&work)
+template <class Work> void untimed(benchmark::State &state, Work &&work)
 {
     state.PauseTiming();
     work();

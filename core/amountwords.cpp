@@ -11,8 +11,8 @@ namespace gc::core {
 namespace {
 
 // Index 1 to 16.
-const char *const kNumbers[] = {"",     "Un",   "Deux", "Trois",    "Quatre",   "Cinq",    "Six",    "Sept", "Huit",
-                                "Neuf", "Dix",  "Onze", "Douze",    "Treize",   "Quatorze", "Quinze", "Seize"};
+const char *const kNumbers[] = {"",     "Un",  "Deux", "Trois", "Quatre", "Cinq",     "Six",    "Sept", "Huit",
+                                "Neuf", "Dix", "Onze", "Douze", "Treize", "Quatorze", "Quinze", "Seize"};
 // By tens digit; 7 and 9 are written through 6 and 8.
 const char *const kTens[] = {"", "", "Vingt", "Trente", "Quarante", "Cinquante", "Soixante", "", "Quatre-vingt"};
 // Scale of each group of three digits (group 0 only ever shows its hundreds word).

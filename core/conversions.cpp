@@ -5,10 +5,10 @@
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
-#include "platform/hooks/prompt.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/hooks/prompt.h"
 
 #include <QDate>
 #include <QTime>
@@ -46,9 +46,9 @@ Row readRow(TData1 &data, const QString &sql, int id, const char *missing)
 
 // What the company record says about new documents.
 struct Company {
-    int paymentMode = 1;   // NUM
-    QString remark;        // OBS
-    bool averageCost = false;   // STOCK "1": lines cost the article's average cost
+    int paymentMode = 1;      // NUM
+    QString remark;           // OBS
+    bool averageCost = false; // STOCK "1": lines cost the article's average cost
 };
 
 Company company(TData1 &data)
@@ -182,11 +182,11 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
                        "WHERE L.BON_ID=:ID ORDER BY L.TRIE, L.LIG_ID"),
         quoteId);
     for (const Row &r : lines) {
-        Line l{r[0], r[1], r[3], orZero(r[4]), r[5], Value(), r[6], r[2].toMoney()};
+        Line l {r[0], r[1], r[3], orZero(r[4]), r[5], Value(), r[6], r[2].toMoney()};
         const Money stock = r[8].toMoney();
         if (l.quantity > stock) {
-            ShortLine s{int(r[0].toInt()), r[6].toString().trimmed().isEmpty() ? r[7].toString() : r[6].toString(),
-                        l.quantity, stock};
+            ShortLine s {int(r[0].toInt()), r[6].toString().trimmed().isEmpty() ? r[7].toString() : r[6].toString(),
+                         l.quantity, stock};
             if (stock <= Money()) {
                 result.leftOut.push_back(s);
                 continue;
@@ -205,19 +205,38 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
         const int id = newDocumentId(data);
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
-                    {{"OK", 0}, {"ES", 0}, {"TP", 2}, {"AV", 1}, {"RG", 0}, {"BON_DATE", today},
-                     {"DATE_LIV", today}, {"HEURE", QTime::currentTime()}, {"VALID", 0},
-                     {"PC_NAME", data.pcName()}, {"REG_ID", firm.paymentMode}, {"OBS", firm.remark},
-                     {"LIVRED", 1}, {"TIERE_ID", quote[0]}, {"MONT_HT_BRUT", quote[1]}, {"MONT_TVA", quote[2]},
-                     {"MONT_ESCOM", quote[3]}, {"MONT_REMISE", quote[4]}, {"BCM", quote[5]},
-                     {"MONT_P", quote[6]}, {"TIMBRE", quote[7]}, {"N_CHEQUE", quote[8]},
-                     {"USER_ID", quote[9]}, {"CAT_ID", quote[10]}});
+                    {{"OK", 0},
+                     {"ES", 0},
+                     {"TP", 2},
+                     {"AV", 1},
+                     {"RG", 0},
+                     {"BON_DATE", today},
+                     {"DATE_LIV", today},
+                     {"HEURE", QTime::currentTime()},
+                     {"VALID", 0},
+                     {"PC_NAME", data.pcName()},
+                     {"REG_ID", firm.paymentMode},
+                     {"OBS", firm.remark},
+                     {"LIVRED", 1},
+                     {"TIERE_ID", quote[0]},
+                     {"MONT_HT_BRUT", quote[1]},
+                     {"MONT_TVA", quote[2]},
+                     {"MONT_ESCOM", quote[3]},
+                     {"MONT_REMISE", quote[4]},
+                     {"BCM", quote[5]},
+                     {"MONT_P", quote[6]},
+                     {"TIMBRE", quote[7]},
+                     {"N_CHEQUE", quote[8]},
+                     {"USER_ID", quote[9]},
+                     {"CAT_ID", quote[10]}});
         int n = 0;
         for (const Line &l : sold) {
-            std::vector<std::pair<const char *, Value>> columns{
-                {"BON_ID", id}, {"TP", 2}, {"AV", 1}, {"ART_ID", l.article}, {"TVA", l.rate},
-                {"QUANTITE", l.quantity}, {"PRIX", l.price}, {"RMS", l.discount}, {"ST", l.kind},
-                {"TRIE", ++n}, {"ES", -1}, {"DESIGN2", l.designation}, {"BON_DATE", today}};
+            std::vector<std::pair<const char *, Value>> columns {
+                {"BON_ID", id},        {"TP", 2},           {"AV", 1},
+                {"ART_ID", l.article}, {"TVA", l.rate},     {"QUANTITE", l.quantity},
+                {"PRIX", l.price},     {"RMS", l.discount}, {"ST", l.kind},
+                {"TRIE", ++n},         {"ES", -1},          {"DESIGN2", l.designation},
+                {"BON_DATE", today}};
             if (!l.cost.isNull())
                 columns.emplace_back("PMPA", l.cost);
             insertLine(data, columns);
@@ -245,16 +264,38 @@ int purchaseFromOrder(TData1 &data, int orderId)
         const int id = newDocumentId(data);
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
-                    {{"OK", 0}, {"ES", 0}, {"TP", 1}, {"AV", 1}, {"RG", 0}, {"TIERE_ID", orZero(order[0])},
-                     {"BON_DATE", today}, {"DATE_LIV", today}, {"HEURE", QTime::currentTime()}, {"VALID", 0},
-                     {"PC_NAME", data.pcName()}, {"REG_ID", firm.paymentMode}, {"OBS", firm.remark},
-                     {"LIVRED", 1}, {"BCM", order[1]}, {"N_CHEQUE", order[2]}, {"USER_ID", orZero(order[3])},
+                    {{"OK", 0},
+                     {"ES", 0},
+                     {"TP", 1},
+                     {"AV", 1},
+                     {"RG", 0},
+                     {"TIERE_ID", orZero(order[0])},
+                     {"BON_DATE", today},
+                     {"DATE_LIV", today},
+                     {"HEURE", QTime::currentTime()},
+                     {"VALID", 0},
+                     {"PC_NAME", data.pcName()},
+                     {"REG_ID", firm.paymentMode},
+                     {"OBS", firm.remark},
+                     {"LIVRED", 1},
+                     {"BCM", order[1]},
+                     {"N_CHEQUE", order[2]},
+                     {"USER_ID", orZero(order[3])},
                      {"CAT_ID", 0}});
         int n = 0;
         for (const Row &r : lines)
-            insertLine(data, {{"BON_ID", id}, {"TP", 1}, {"AV", 1}, {"TRIE", ++n}, {"ES", 1}, {"ART_ID", r[0]},
-                              {"QUANTITE", r[1]}, {"PRIX", r[2]}, {"RMS", orZero(r[3])}, {"TVA", r[4]},
-                              {"ST", r[5]}, {"BON_DATE", today}});
+            insertLine(data, {{"BON_ID", id},
+                              {"TP", 1},
+                              {"AV", 1},
+                              {"TRIE", ++n},
+                              {"ES", 1},
+                              {"ART_ID", r[0]},
+                              {"QUANTITE", r[1]},
+                              {"PRIX", r[2]},
+                              {"RMS", orZero(r[3])},
+                              {"TVA", r[4]},
+                              {"ST", r[5]},
+                              {"BON_DATE", today}});
         markConverted(data, orderId, id);
         return id;
     });
@@ -279,13 +320,30 @@ int saleFromWebOrder(TData1 &data, int orderId)
         const int id = fresh ? newDocumentId(data) : int(earlier.front()[0].toInt());
         const QDate today = QDate::currentDate();
         writeHeader(data, id, fresh,
-                    {{"OK", 0}, {"ES", 0}, {"TP", 2}, {"AV", 1}, {"RG", 0}, {"VALID", 0}, {"LIVRED", 0},
-                     {"BON_DATE", today}, {"DATE_LIV", today}, {"HEURE", QTime::currentTime()},
-                     {"ORDER_ID", orderId}, {"TIERE_ID", order[0]}, {"USER_ID", currentUser(data)},
-                     {"PC_NAME", data.pcName()}, {"REG_ID", firm.paymentMode}, {"MONT_TVA", Money()},
-                     {"MONT_ESCOM", Money()}, {"MONT_REMISE", Money()}, {"MONT_P", Money()},
-                     {"TIMBRE", Money()}, {"BCM", QString::number(orderId)}, {"CAT_ID", order[2]},
-                     {"ESC", order[3]}, {"OBS", order[1]}});
+                    {{"OK", 0},
+                     {"ES", 0},
+                     {"TP", 2},
+                     {"AV", 1},
+                     {"RG", 0},
+                     {"VALID", 0},
+                     {"LIVRED", 0},
+                     {"BON_DATE", today},
+                     {"DATE_LIV", today},
+                     {"HEURE", QTime::currentTime()},
+                     {"ORDER_ID", orderId},
+                     {"TIERE_ID", order[0]},
+                     {"USER_ID", currentUser(data)},
+                     {"PC_NAME", data.pcName()},
+                     {"REG_ID", firm.paymentMode},
+                     {"MONT_TVA", Money()},
+                     {"MONT_ESCOM", Money()},
+                     {"MONT_REMISE", Money()},
+                     {"MONT_P", Money()},
+                     {"TIMBRE", Money()},
+                     {"BCM", QString::number(orderId)},
+                     {"CAT_ID", order[2]},
+                     {"ESC", order[3]},
+                     {"OBS", order[1]}});
         {
             Statement del(data.FBConnection1);
             del.setSql(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID=:ID"));
@@ -296,10 +354,18 @@ int saleFromWebOrder(TData1 &data, int orderId)
         for (const Row &it : items) {
             // Free units are given: no price and no discount, whatever the shop wrote.
             const bool freeUnit = it[4].toInt() == 1;
-            insertLine(data, {{"BON_ID", id}, {"TP", 2}, {"AV", 1}, {"ART_ID", it[0]}, {"TVA", 0},
-                              {"QUANTITE", it[1]}, {"ES", -1}, {"PRIX", freeUnit ? Value(Money()) : orZero(it[2])},
-                              {"RMS", freeUnit ? Value(Money()) : orZero(it[3])}, {"ST", freeUnit ? -1 : 0},
-                              {"TRIE", ++n}, {"BON_DATE", today}});
+            insertLine(data, {{"BON_ID", id},
+                              {"TP", 2},
+                              {"AV", 1},
+                              {"ART_ID", it[0]},
+                              {"TVA", 0},
+                              {"QUANTITE", it[1]},
+                              {"ES", -1},
+                              {"PRIX", freeUnit ? Value(Money()) : orZero(it[2])},
+                              {"RMS", freeUnit ? Value(Money()) : orZero(it[3])},
+                              {"ST", freeUnit ? -1 : 0},
+                              {"TRIE", ++n},
+                              {"BON_DATE", today}});
         }
         return id;
     });
@@ -322,8 +388,7 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
         return;
     try {
         l.refresh();
-    } catch (...) {
-    }
+    } catch (...) { }
     auto field = [](const gc::db::Dataset &ds, const char *name) -> gc::db::Field & {
         return ds.fieldByName(QString::fromLatin1(name));
     };
@@ -361,13 +426,15 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
             del.setParam(QStringLiteral("ID"), orderId);
             del.execute();
             Statement ins(d.FBConnection1, &t);
-            ins.setSql(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, "
-                                      "DISCOUNT_PERCENTAGE, IS_FREE_UNIT) VALUES (GEN_ID(WEB_ORDER_ITEMS_GEN, 1), "
-                                      ":O, :P, :Q, :PR, :D, :F)"));
+            ins.setSql(
+                QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, "
+                               "DISCOUNT_PERCENTAGE, IS_FREE_UNIT) VALUES (GEN_ID(WEB_ORDER_ITEMS_GEN, 1), "
+                               ":O, :P, :Q, :PR, :D, :F)"));
             for (int r = 0; r < l.recordCount(); ++r) {
                 ins.setParam(QStringLiteral("O"), orderId);
                 ins.setParam(QStringLiteral("P"), l.valueAt(r, field(l, "ART_ID")));
-                ins.setParam(QStringLiteral("Q"), std::int64_t(l.valueAt(r, field(l, "QUANTITE")).toMoney().truncated()));
+                ins.setParam(QStringLiteral("Q"),
+                             std::int64_t(l.valueAt(r, field(l, "QUANTITE")).toMoney().truncated()));
                 ins.setParam(QStringLiteral("PR"), l.valueAt(r, field(l, "PRIX")));
                 ins.setParam(QStringLiteral("D"), l.valueAt(r, field(l, "RMS")));
                 ins.setParam(QStringLiteral("F"), l.valueAt(r, field(l, "ST")).toInt() == LineState::FreeUnits ? 1 : 0);
@@ -379,8 +446,7 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
         if (t.active()) {
             try {
                 t.rollback();
-            } catch (...) {
-            }
+            } catch (...) { }
         }
         throw;
     }
@@ -388,8 +454,7 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
         try {
             if (o->active())
                 o->refresh();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     if (!h.isEditing())
         h.edit();

@@ -11,7 +11,9 @@
 #include <functional>
 #include <vector>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::core {
 
@@ -19,8 +21,8 @@ class TData1;
 
 // The document a quote or a purchase order was already turned into, while it still exists.
 struct MadeDocument {
-    int bonId = 0;               // 0: none
-    std::int64_t number = 0;     // its number as the lists show it
+    int bonId = 0;           // 0: none
+    std::int64_t number = 0; // its number as the lists show it
     explicit operator bool() const { return bonId > 0; }
 };
 MadeDocument documentMadeFrom(TData1 &data, int sourceId);
@@ -33,14 +35,14 @@ void keepMarkOfDocumentKept(TData1 &data, int sourceId, int madeId, int previous
 // A quote line whose quantity the stock does not cover.
 struct ShortLine {
     int article = 0;
-    QString designation;   // the line's own designation, else the article's
+    QString designation; // the line's own designation, else the article's
     gc::Money wanted;
-    gc::Money available;   // the article's stock, 0 or less when there is none
+    gc::Money available; // the article's stock, 0 or less when there is none
 };
 
 struct SaleFromQuote {
-    int saleId = 0;                   // 0 when no line could be sold
-    std::vector<ShortLine> leftOut;   // the lines left out for want of stock, in line order
+    int saleId = 0;                 // 0 when no line could be sold
+    std::vector<ShortLine> leftOut; // the lines left out for want of stock, in line order
 };
 
 // A wholesale sale (unconfirmed) of quote `quoteId`'s customer, amounts and lines, in the
@@ -49,8 +51,7 @@ struct SaleFromQuote {
 // article has no stock left is left out; for a line the stock covers only in part,
 // `useAvailable` says whether to sell what there is (else the line keeps its quantity). The
 // quote keeps the sale's id (CONV_BON_ID).
-SaleFromQuote saleFromQuote(TData1 &data, int quoteId,
-                            const std::function<bool(const ShortLine &)> &useAvailable);
+SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(const ShortLine &)> &useAvailable);
 
 // A purchase (unconfirmed) of order `orderId`'s supplier and lines, in the order's line
 // order, at the articles' current rates, each line keeping its kind (else its article's).

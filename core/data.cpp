@@ -31,8 +31,7 @@ void repairFolderList(gc::db::Connection &users)
                 s.execute();
             }
             t.commit();
-        } catch (const gc::db::DatabaseError &) {
-        }
+        } catch (const gc::db::DatabaseError &) { }
     };
     bool hasDefault = true;
     try {
@@ -41,8 +40,7 @@ void repairFolderList(gc::db::Connection &users)
         s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'DOSS'"
                                 " AND RDB$FIELD_NAME = 'DOS_TP' AND RDB$DEFAULT_SOURCE IS NULL"));
         hasDefault = s.scalar().toInt() == 0;
-    } catch (const gc::db::DatabaseError &) {
-    }
+    } catch (const gc::db::DatabaseError &) { }
     if (!hasDefault)
         run(QStringLiteral("ALTER TABLE DOSS ALTER DOS_TP SET DEFAULT 0"));
     run(QStringLiteral("UPDATE DOSS SET DOS_TP = 0 WHERE DOS_TP IS NULL"));
@@ -74,11 +72,9 @@ void bindFromMaster(gc::db::Statement &statement, const gc::db::DataSource &mast
 }
 
 TData1::TData1(QObject *parent)
-    : QObject(parent),
-      IBCTransaction1(FBConnection1.defaultTransaction()),
+    : QObject(parent), IBCTransaction1(FBConnection1.defaultTransaction()),
       USERSTransaction2(USERSConnection.defaultTransaction()),
-      PARAMSTransaction3(PARAMSConnection.defaultTransaction()),
-      SYSCOTransaction4(SYSCOConnection.defaultTransaction())
+      PARAMSTransaction3(PARAMSConnection.defaultTransaction()), SYSCOTransaction4(SYSCOConnection.defaultTransaction())
 {
     setObjectName(QStringLiteral("Data1"));
     if (!g_data1)
@@ -94,8 +90,7 @@ TData1::~TData1()
 {
     try {
         DataModuleDestroy();
-    } catch (...) {
-    }
+    } catch (...) { }
     if (g_data1 == this)
         g_data1 = nullptr;
 }
@@ -106,13 +101,13 @@ QString TData1::pcName() const { return hostText(host_.computerName).left(kPcNam
 
 std::vector<Dataset *> TData1::datasets()
 {
-    return {&SOCIETE, &ACHATS, &VENTES, &DETAILS, &ANNEXE, &PROD, &ACH_LIG, &VEN_LIG, &DETA_LIG,
-            &ANX_LIG, &PROD_LIG, &PROD_IN, &SUMPROD, &BCM, &BLV, &DEVIS, &BCM_LIG, &BLV_LIG,
-            &DEVIS_LIG, &TR_BCM, &TIERS, &FOURNIS, &ArtFours, &TR_BONS, &TRBONS, &TR_LIG, &ART_TR,
-            &ART_TR2, &ARTICLES, &ART_LIG, &SUMARTLIG, &ENTREES, &SORTIES, &MVM, &MVMTR, &FAMILS1,
-            &FAMILS2, &FMINV1, &FMINV2, &FRINV, &INV, &MODE_REG, &REGIONS, &BARRES, &VBAR, &IBV,
-            &IBD, &WEB_ORDERS, &WEB_ORDERS_LIG, &ORDERS, &ORDERS_LIG, &IMP, &DOSS, &USERS,
-            &USERSDB, &PARAMS};
+    return {&SOCIETE,   &ACHATS,   &VENTES,     &DETAILS,        &ANNEXE,   &PROD,       &ACH_LIG, &VEN_LIG, &DETA_LIG,
+            &ANX_LIG,   &PROD_LIG, &PROD_IN,    &SUMPROD,        &BCM,      &BLV,        &DEVIS,   &BCM_LIG, &BLV_LIG,
+            &DEVIS_LIG, &TR_BCM,   &TIERS,      &FOURNIS,        &ArtFours, &TR_BONS,    &TRBONS,  &TR_LIG,  &ART_TR,
+            &ART_TR2,   &ARTICLES, &ART_LIG,    &SUMARTLIG,      &ENTREES,  &SORTIES,    &MVM,     &MVMTR,   &FAMILS1,
+            &FAMILS2,   &FMINV1,   &FMINV2,     &FRINV,          &INV,      &MODE_REG,   &REGIONS, &BARRES,  &VBAR,
+            &IBV,       &IBD,      &WEB_ORDERS, &WEB_ORDERS_LIG, &ORDERS,   &ORDERS_LIG, &IMP,     &DOSS,    &USERS,
+            &USERSDB,   &PARAMS};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,8 +140,7 @@ void TData1::setUpComponents()
     setUpOthers();
 
     // Statements.
-    VALID1.setSql(QStringLiteral(
-        "UPDATE BONS SET VALID=1 WHERE BON_DATE<:DT AND (VALID<1 OR VALID IS NULL)"));
+    VALID1.setSql(QStringLiteral("UPDATE BONS SET VALID=1 WHERE BON_DATE<:DT AND (VALID<1 OR VALID IS NULL)"));
     VALID2.setSql(QStringLiteral("UPDATE BONS SET VALID=2 WHERE BON_DATE<=:DT AND NBP>0 AND VALID<2"));
     VALID3.setSql(QStringLiteral("UPDATE BONS SET VALID=3 WHERE BON_DATE<=:DT AND NBL>0 AND VALID<3"));
     ES_ALL.setSql(QStringLiteral("UPDATE BONS SET ES=0 where ES IS NULL"));
@@ -159,7 +153,7 @@ void TData1::setUpComponents()
 
     // Scripts.
     IBCSQL1.afterExecute = [this] { IBCSQL1AfterExecute(); };
-    static const char *const bracket[] = {"STOCK_MAJ", "PMP_MAJ", "BONS_BU", "NEW_BONS_NUM",
+    static const char *const bracket[] = {"STOCK_MAJ",    "PMP_MAJ",      "BONS_BU",       "NEW_BONS_NUM",
                                           "NEW_FACT_NUM", "TR_MAJ_SOLDE", "BONS_MONT_BONS"};
     for (const char *t : bracket) {
         IBCScript300.add(QStringLiteral("ALTER TRIGGER %1 INACTIVE;").arg(QLatin1String(t)));
@@ -197,8 +191,9 @@ void useWholeTableUpdate(Dataset &dataset, const QString &table)
         for (Field *f : ds.fields())
             if (f->isStored() && f->updatable() && f->origin().compare(table, Qt::CaseInsensitive) == 0)
                 sets << QStringLiteral("\"%1\" = :%1").arg(f->fieldName().toUpper());
-        ds.setUpdateSql(sets.isEmpty() ? QString()
-                                       : QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
+        ds.setUpdateSql(sets.isEmpty()
+                            ? QString()
+                            : QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
         if (previous)
             previous(ds);
     };
@@ -300,7 +295,8 @@ void TData1::SOCIETECalcFields(Dataset &ds)
     f("TelMob").setAsString(telMob);
     f("FaxFax").setAsString(QStringLiteral("Fax : ") + s("FAX"));
     f("MailMail").setAsString(QStringLiteral("Mail : ") + s("MAIL"));
-    QString faxMail = blank(f("FAX")) ? QStringLiteral("Fax :                    ") : QStringLiteral("Fax : ") + s("FAX");
+    QString faxMail =
+        blank(f("FAX")) ? QStringLiteral("Fax :                    ") : QStringLiteral("Fax : ") + s("FAX");
     if (!blank(f("MAIL")))
         faxMail += QStringLiteral("   Mail : ") + s("MAIL");
     f("FaxMail").setAsString(faxMail);

@@ -39,14 +39,14 @@ namespace gc::core {
 // What the data module reads from, and writes back to, the main window's login state.
 // Every member may be left empty: text reads give "", numbers 0, writes do nothing.
 struct TData1Host {
-    std::function<QString()> databaseRoot;     // "host:folder" or a plain folder (PATCH.TXT)
+    std::function<QString()> databaseRoot; // "host:folder" or a plain folder (PATCH.TXT)
     std::function<QString()> programDir;
     std::function<QString()> computerName;
     std::function<int()> currentUserId;
-    std::function<int()> currentUserType;      // a UserType (core/codes.h)
-    std::function<int()> currentUserPrivate;   // 5: the user sees only their own sales
-    std::function<void(int year, int month, int day)> setToday;   // TodayYear, TodayMonth, TodayDay
-    std::function<void()> advanceGauge;        // one step of the login dialog's progress gauge
+    std::function<int()> currentUserType;                       // a UserType (core/codes.h)
+    std::function<int()> currentUserPrivate;                    // 5: the user sees only their own sales
+    std::function<void(int year, int month, int day)> setToday; // TodayYear, TodayMonth, TodayDay
+    std::function<void()> advanceGauge;                         // one step of the login dialog's progress gauge
 };
 
 // Binds each parameter of `statement` to the same-named field of `master`'s current row
@@ -65,7 +65,7 @@ class TData1 : public QObject {
     Q_OBJECT
 public:
     explicit TData1(QObject *parent = nullptr);
-    ~TData1() override;   // DataModuleDestroy
+    ~TData1() override; // DataModuleDestroy
 
     void setHost(TData1Host host);
     const TData1Host &host() const { return host_; }
@@ -86,7 +86,7 @@ public:
     // ---- Public state ----
     int TablesOpened = 0;
     QDate FiscalStart;
-    int CurrentTR = 0;               // a PartyRole (core/codes.h)
+    int CurrentTR = 0; // a PartyRole (core/codes.h)
     int SavedTiereId = 0;
     int SavedBonId = 0;
     // Whether statements and printed notes show the customer's balance: the login state's
@@ -102,10 +102,10 @@ public:
     // ---- Dataset rules, each group in its own file under core/rules/ ----
     // Each install function attaches its group's handlers to the datasets' slots; they run
     // once, at construction. A group declares its handlers in its own block below.
-    void installArticleRules();       // core/rules/articles.cpp
-    void installThirdPartyRules();    // core/rules/thirdparties.cpp
-    void installDocumentRules();      // core/rules/documents.cpp
-    void installWebRules();           // core/rules/web.cpp
+    void installArticleRules();    // core/rules/articles.cpp
+    void installThirdPartyRules(); // core/rules/thirdparties.cpp
+    void installDocumentRules();   // core/rules/documents.cpp
+    void installWebRules();        // core/rules/web.cpp
 
     // ---- Article, composite-article and inventory rules ----
     // Price mode of SOCIETE.VALID taken when ARTICLES last opened: 0 manual (prices and margins
@@ -159,7 +159,7 @@ public:
     void SUMARTLIGCalcFields(gc::db::Dataset &DataSet);
     void INVCalcFields(gc::db::Dataset &DataSet);
     void INVNewRecord(gc::db::Dataset &DataSet);
-    void INVCOLISChange(gc::db::Field &Sender);      // on COLIS and VRAC
+    void INVCOLISChange(gc::db::Field &Sender); // on COLIS and VRAC
     void INVQUANTITEChange(gc::db::Field &Sender);
     // ---- end of article rules ----
 
@@ -178,17 +178,17 @@ public:
     void TIERSBeforeRefresh(gc::db::Dataset &DataSet);
     void TIERSAfterRefresh(gc::db::Dataset &DataSet);
     void TIERSBeforeDelete(gc::db::Dataset &DataSet);
-    void TIERSBeforePost(gc::db::Dataset &DataSet);  // notes whether TR_WEB changes
-    void TIERSAfterPost(gc::db::Dataset &DataSet);   // the shop login follows a change of TR_WEB
+    void TIERSBeforePost(gc::db::Dataset &DataSet); // notes whether TR_WEB changes
+    void TIERSAfterPost(gc::db::Dataset &DataSet);  // the shop login follows a change of TR_WEB
     void TR_BONSNewRecord(gc::db::Dataset &DataSet);
     void TR_BONSBeforeInsert(gc::db::Dataset &DataSet);
     void TR_BONSCalcFields(gc::db::Dataset &DataSet);
-    void TR_BONSAfterPost(gc::db::Dataset &DataSet);  // also after a delete
+    void TR_BONSAfterPost(gc::db::Dataset &DataSet); // also after a delete
     void TR_BONSBeforeDelete(gc::db::Dataset &DataSet);
     void TR_BONSBeforeRefresh(gc::db::Dataset &DataSet);
     void TR_BONSAfterRefresh(gc::db::Dataset &DataSet);
     void TRBONSCalcFields(gc::db::Dataset &DataSet);
-    void TR_ACHATSREG_IDChange(gc::db::Field &Sender);  // on TR_BONS.REG_ID and TRBONS.REG_ID
+    void TR_ACHATSREG_IDChange(gc::db::Field &Sender); // on TR_BONS.REG_ID and TRBONS.REG_ID
     void TR_LIGCalcFields(gc::db::Dataset &DataSet);
 
     // Amount in words (core/amountwords.h): Convert reads AmountText and writes AmountWords;
@@ -201,81 +201,161 @@ public:
     // its dataset or field slot by installDocumentRules(); screens detach, replace and call them.
     using DS = gc::db::Dataset;
     using FLD = gc::db::Field;
-    void installLineRules();           // core/rules/documents_lines.cpp
-    void installSideDocumentRules();   // core/rules/documents_side.cpp
+    void installLineRules();         // core/rules/documents_lines.cpp
+    void installSideDocumentRules(); // core/rules/documents_side.cpp
 
     // Header datasets.
-    void ACHATSNewRecord(DS &DataSet);    void VENTESNewRecord(DS &DataSet);    void DETAILSNewRecord(DS &DataSet);
-    void PRODNewRecord(DS &DataSet);      void ANNEXENewRecord(DS &DataSet);
-    void ACHATSCalcFields(DS &DataSet);   void VENTESCalcFields(DS &DataSet);   void DETAILSCalcFields(DS &DataSet);
-    void PRODCalcFields(DS &DataSet);     void ANNEXECalcFields(DS &DataSet);
-    void ACHATSBeforeInsert(DS &DataSet); void VENTESBeforeInsert(DS &DataSet); void DETAILSBeforeInsert(DS &DataSet);
-    void PRODBeforeInsert(DS &DataSet);   void ANNEXEBeforeInsert(DS &DataSet);
-    void ACHATSBeforePost(DS &DataSet);   void VENTESBeforePost(DS &DataSet);   void DETAILSBeforePost(DS &DataSet);
-    void PRODBeforePost(DS &DataSet);     void ANNEXEBeforePost(DS &DataSet);
-    void ACHATSAfterPost(DS &DataSet);    void VENTESAfterPost(DS &DataSet);    void DETAILSAfterPost(DS &DataSet);
-    void PRODAfterPost(DS &DataSet);      void ANNEXEAfterPost(DS &DataSet);
-    void ACHATSBeforeDelete(DS &DataSet); void VENTESBeforeDelete(DS &DataSet); void DETAILSBeforeDelete(DS &DataSet);
-    void PRODBeforeDelete(DS &DataSet);   void ANNEXEBeforeDelete(DS &DataSet);
-    void ACHATSBeforeRefresh(DS &DataSet); void VENTESBeforeRefresh(DS &DataSet); void DETAILSBeforeRefresh(DS &DataSet);
-    void PRODBeforeRefresh(DS &DataSet);  void ANNEXEBeforeRefresh(DS &DataSet);
-    void ACHATSREG_IDChange(FLD &Sender); void VENTESREG_IDChange(FLD &Sender); void DETAILSREG_IDChange(FLD &Sender);
-    void PRODREG_IDChange(FLD &Sender);   void ANNEXEREG_IDChange(FLD &Sender);
-    void ACHATSMONT_HT_BRUTChange(FLD &Sender); void VENTESMONT_HT_BRUTChange(FLD &Sender);
-    void DETAILSMONT_HT_BRUTChange(FLD &Sender); void PRODMONT_HT_BRUTChange(FLD &Sender);
+    void ACHATSNewRecord(DS &DataSet);
+    void VENTESNewRecord(DS &DataSet);
+    void DETAILSNewRecord(DS &DataSet);
+    void PRODNewRecord(DS &DataSet);
+    void ANNEXENewRecord(DS &DataSet);
+    void ACHATSCalcFields(DS &DataSet);
+    void VENTESCalcFields(DS &DataSet);
+    void DETAILSCalcFields(DS &DataSet);
+    void PRODCalcFields(DS &DataSet);
+    void ANNEXECalcFields(DS &DataSet);
+    void ACHATSBeforeInsert(DS &DataSet);
+    void VENTESBeforeInsert(DS &DataSet);
+    void DETAILSBeforeInsert(DS &DataSet);
+    void PRODBeforeInsert(DS &DataSet);
+    void ANNEXEBeforeInsert(DS &DataSet);
+    void ACHATSBeforePost(DS &DataSet);
+    void VENTESBeforePost(DS &DataSet);
+    void DETAILSBeforePost(DS &DataSet);
+    void PRODBeforePost(DS &DataSet);
+    void ANNEXEBeforePost(DS &DataSet);
+    void ACHATSAfterPost(DS &DataSet);
+    void VENTESAfterPost(DS &DataSet);
+    void DETAILSAfterPost(DS &DataSet);
+    void PRODAfterPost(DS &DataSet);
+    void ANNEXEAfterPost(DS &DataSet);
+    void ACHATSBeforeDelete(DS &DataSet);
+    void VENTESBeforeDelete(DS &DataSet);
+    void DETAILSBeforeDelete(DS &DataSet);
+    void PRODBeforeDelete(DS &DataSet);
+    void ANNEXEBeforeDelete(DS &DataSet);
+    void ACHATSBeforeRefresh(DS &DataSet);
+    void VENTESBeforeRefresh(DS &DataSet);
+    void DETAILSBeforeRefresh(DS &DataSet);
+    void PRODBeforeRefresh(DS &DataSet);
+    void ANNEXEBeforeRefresh(DS &DataSet);
+    void ACHATSREG_IDChange(FLD &Sender);
+    void VENTESREG_IDChange(FLD &Sender);
+    void DETAILSREG_IDChange(FLD &Sender);
+    void PRODREG_IDChange(FLD &Sender);
+    void ANNEXEREG_IDChange(FLD &Sender);
+    void ACHATSMONT_HT_BRUTChange(FLD &Sender);
+    void VENTESMONT_HT_BRUTChange(FLD &Sender);
+    void DETAILSMONT_HT_BRUTChange(FLD &Sender);
+    void PRODMONT_HT_BRUTChange(FLD &Sender);
     void ANNEXEMONT_HT_BRUTChange(FLD &Sender);
-    void ACHATSMONT_REMISEChange(FLD &Sender); void VENTESMONT_REMISEChange(FLD &Sender);
-    void DETAILSMONT_REMISEChange(FLD &Sender); void PRODMONT_REMISEChange(FLD &Sender);
+    void ACHATSMONT_REMISEChange(FLD &Sender);
+    void VENTESMONT_REMISEChange(FLD &Sender);
+    void DETAILSMONT_REMISEChange(FLD &Sender);
+    void PRODMONT_REMISEChange(FLD &Sender);
     void ANNEXEMONT_REMISEChange(FLD &Sender);
     void DETAILSMONT_ESCOMChange(FLD &Sender);
 
     // Line datasets.
-    void ACH_LIGNewRecord(DS &DataSet);  void VEN_LIGNewRecord(DS &DataSet);  void DETA_LIGNewRecord(DS &DataSet);
-    void PROD_LIGNewRecord(DS &DataSet); void PROD_INNewRecord(DS &DataSet);  void ANX_LIGNewRecord(DS &DataSet);
-    void ACH_LIGCalcFields(DS &DataSet); void VEN_LIGCalcFields(DS &DataSet); void DETA_LIGCalcFields(DS &DataSet);
-    void PROD_LIGCalcFields(DS &DataSet); void PROD_INCalcFields(DS &DataSet); void ANX_LIGCalcFields(DS &DataSet);
-    void ACH_LIGBeforePost(DS &DataSet); void VEN_LIGBeforePost(DS &DataSet); void DETA_LIGBeforePost(DS &DataSet);
-    void PROD_LIGBeforePost(DS &DataSet); void PROD_INBeforePost(DS &DataSet); void ANX_LIGBeforePost(DS &DataSet);
+    void ACH_LIGNewRecord(DS &DataSet);
+    void VEN_LIGNewRecord(DS &DataSet);
+    void DETA_LIGNewRecord(DS &DataSet);
+    void PROD_LIGNewRecord(DS &DataSet);
+    void PROD_INNewRecord(DS &DataSet);
+    void ANX_LIGNewRecord(DS &DataSet);
+    void ACH_LIGCalcFields(DS &DataSet);
+    void VEN_LIGCalcFields(DS &DataSet);
+    void DETA_LIGCalcFields(DS &DataSet);
+    void PROD_LIGCalcFields(DS &DataSet);
+    void PROD_INCalcFields(DS &DataSet);
+    void ANX_LIGCalcFields(DS &DataSet);
+    void ACH_LIGBeforePost(DS &DataSet);
+    void VEN_LIGBeforePost(DS &DataSet);
+    void DETA_LIGBeforePost(DS &DataSet);
+    void PROD_LIGBeforePost(DS &DataSet);
+    void PROD_INBeforePost(DS &DataSet);
+    void ANX_LIGBeforePost(DS &DataSet);
     // Also each dataset's after-delete handler.
-    void ACH_LIGAfterPost(DS &DataSet);  void VEN_LIGAfterPost(DS &DataSet);  void DETA_LIGAfterPost(DS &DataSet);
-    void PROD_LIGAfterPost(DS &DataSet); void PROD_INAfterPost(DS &DataSet);  void ANX_LIGAfterPost(DS &DataSet);
-    void ACH_LIGBeforeDelete(DS &DataSet); void VEN_LIGBeforeDelete(DS &DataSet); void DETA_LIGBeforeDelete(DS &DataSet);
-    void PROD_LIGBeforeDelete(DS &DataSet); void ANX_LIGBeforeDelete(DS &DataSet);
-    void ACH_LIGBeforeRefresh(DS &DataSet); void VEN_LIGBeforeRefresh(DS &DataSet); void DETA_LIGBeforeRefresh(DS &DataSet);
-    void PROD_LIGBeforeRefresh(DS &DataSet); void PROD_INBeforeRefresh(DS &DataSet); void ANX_LIGBeforeRefresh(DS &DataSet);
+    void ACH_LIGAfterPost(DS &DataSet);
+    void VEN_LIGAfterPost(DS &DataSet);
+    void DETA_LIGAfterPost(DS &DataSet);
+    void PROD_LIGAfterPost(DS &DataSet);
+    void PROD_INAfterPost(DS &DataSet);
+    void ANX_LIGAfterPost(DS &DataSet);
+    void ACH_LIGBeforeDelete(DS &DataSet);
+    void VEN_LIGBeforeDelete(DS &DataSet);
+    void DETA_LIGBeforeDelete(DS &DataSet);
+    void PROD_LIGBeforeDelete(DS &DataSet);
+    void ANX_LIGBeforeDelete(DS &DataSet);
+    void ACH_LIGBeforeRefresh(DS &DataSet);
+    void VEN_LIGBeforeRefresh(DS &DataSet);
+    void DETA_LIGBeforeRefresh(DS &DataSet);
+    void PROD_LIGBeforeRefresh(DS &DataSet);
+    void PROD_INBeforeRefresh(DS &DataSet);
+    void ANX_LIGBeforeRefresh(DS &DataSet);
     // COLIS or VRAC changed.
-    void ACH_LIGCOLISChange(FLD &Sender); void VEN_LIGCOLISChange(FLD &Sender);
-    void DETA_LIGCOLISChange(FLD &Sender); void ANX_LIGCOLISChange(FLD &Sender);
-    void VEN_LIGPRIXChange(FLD &Sender); void DETA_LIGPRIXChange(FLD &Sender); void ANX_LIGPRIXChange(FLD &Sender);
-    void VEN_LIGRMSChange(FLD &Sender);  void DETA_LIGRMSChange(FLD &Sender);  void ANX_LIGRMSChange(FLD &Sender);
+    void ACH_LIGCOLISChange(FLD &Sender);
+    void VEN_LIGCOLISChange(FLD &Sender);
+    void DETA_LIGCOLISChange(FLD &Sender);
+    void ANX_LIGCOLISChange(FLD &Sender);
+    void VEN_LIGPRIXChange(FLD &Sender);
+    void DETA_LIGPRIXChange(FLD &Sender);
+    void ANX_LIGPRIXChange(FLD &Sender);
+    void VEN_LIGRMSChange(FLD &Sender);
+    void DETA_LIGRMSChange(FLD &Sender);
+    void ANX_LIGRMSChange(FLD &Sender);
     // The quantity rules (one engine, one member per line dataset).
-    void VEN_LIGQUANTITEChange(FLD &Sender); void DETA_LIGQUANTITEChange(FLD &Sender);
-    void ANX_LIGQUANTITEChange(FLD &Sender); void ACH_LIGQUANTITEChange(FLD &Sender);
-    void PROD_LIGQUANTITEChange(FLD &Sender); void PROD_INQUANTITEChange(FLD &Sender);
+    void VEN_LIGQUANTITEChange(FLD &Sender);
+    void DETA_LIGQUANTITEChange(FLD &Sender);
+    void ANX_LIGQUANTITEChange(FLD &Sender);
+    void ACH_LIGQUANTITEChange(FLD &Sender);
+    void PROD_LIGQUANTITEChange(FLD &Sender);
+    void PROD_INQUANTITEChange(FLD &Sender);
 
     // Side documents.
-    void BCMNewRecord(DS &DataSet); void BLVNewRecord(DS &DataSet); void DEVISNewRecord(DS &DataSet);
-    void BCM_LIGNewRecord(DS &DataSet); void BLV_LIGNewRecord(DS &DataSet); void DEVIS_LIGNewRecord(DS &DataSet);
-    void BCMCalcFields(DS &DataSet); void BLVCalcFields(DS &DataSet); void DEVISCalcFields(DS &DataSet);
-    void BCM_LIGCalcFields(DS &DataSet); void BLV_LIGCalcFields(DS &DataSet); void DEVIS_LIGCalcFields(DS &DataSet);
-    void BCMBeforeRefresh(DS &DataSet); void BLVBeforeRefresh(DS &DataSet); void DEVISBeforeRefresh(DS &DataSet);
-    void BCM_LIGBeforeRefresh(DS &DataSet); void BLV_LIGBeforeRefresh(DS &DataSet); void DEVIS_LIGBeforeRefresh(DS &DataSet);
-    void BCM_LIGAfterPost(DS &DataSet); void BLV_LIGAfterPost(DS &DataSet); void DEVIS_LIGAfterPost(DS &DataSet);
-    void BLVREG_IDChange(FLD &Sender);   // REG_ID or MONT_P changed
-    void BLVESCChange(FLD &Sender); void DEVISESCChange(FLD &Sender);
-    void BCM_LIGCOLISChange(FLD &Sender); void BLV_LIGCOLISChange(FLD &Sender); void DEVIS_LIGCOLISChange(FLD &Sender);
-    void BCM_LIGQUANTITEChange(FLD &Sender); void BLV_LIGQUANTITEChange(FLD &Sender);
+    void BCMNewRecord(DS &DataSet);
+    void BLVNewRecord(DS &DataSet);
+    void DEVISNewRecord(DS &DataSet);
+    void BCM_LIGNewRecord(DS &DataSet);
+    void BLV_LIGNewRecord(DS &DataSet);
+    void DEVIS_LIGNewRecord(DS &DataSet);
+    void BCMCalcFields(DS &DataSet);
+    void BLVCalcFields(DS &DataSet);
+    void DEVISCalcFields(DS &DataSet);
+    void BCM_LIGCalcFields(DS &DataSet);
+    void BLV_LIGCalcFields(DS &DataSet);
+    void DEVIS_LIGCalcFields(DS &DataSet);
+    void BCMBeforeRefresh(DS &DataSet);
+    void BLVBeforeRefresh(DS &DataSet);
+    void DEVISBeforeRefresh(DS &DataSet);
+    void BCM_LIGBeforeRefresh(DS &DataSet);
+    void BLV_LIGBeforeRefresh(DS &DataSet);
+    void DEVIS_LIGBeforeRefresh(DS &DataSet);
+    void BCM_LIGAfterPost(DS &DataSet);
+    void BLV_LIGAfterPost(DS &DataSet);
+    void DEVIS_LIGAfterPost(DS &DataSet);
+    void BLVREG_IDChange(FLD &Sender); // REG_ID or MONT_P changed
+    void BLVESCChange(FLD &Sender);
+    void DEVISESCChange(FLD &Sender);
+    void BCM_LIGCOLISChange(FLD &Sender);
+    void BLV_LIGCOLISChange(FLD &Sender);
+    void DEVIS_LIGCOLISChange(FLD &Sender);
+    void BCM_LIGQUANTITEChange(FLD &Sender);
+    void BLV_LIGQUANTITEChange(FLD &Sender);
 
     // The side documents (BCM, BLV, DEVIS and their lines) post into this transaction, never
     // committed by a post: the entry screen ends it as a whole when it closes.
     gc::db::Transaction &sideTransaction() { return *SideTransaction_; }
-    void commitSideDocuments();     // commit (retaining); the six datasets are re-read
-    void rollbackSideDocuments();   // rollback (retaining); the six datasets are re-read
+    void commitSideDocuments();   // commit (retaining); the six datasets are re-read
+    void rollbackSideDocuments(); // rollback (retaining); the six datasets are re-read
 
     // What the rules ask of the screens, replaceable (tests answer without a window).
     // The free-units dialog TRMS1: QT, the caption of TUG and UG go in; on OK (true) the texts
     // of QT and UG come back, each a decimal number.
-    struct FreeUnitsTexts { QString QT, TUG, UG; };
+    struct FreeUnitsTexts {
+        QString QT, TUG, UG;
+    };
     std::function<bool(FreeUnitsTexts &)> FreeUnitsDialog;
     // The password dialog Tpasse1: the typed text, or nothing when it was not closed with OK.
     std::function<std::optional<QString>()> PasswordDialog;
@@ -296,6 +376,7 @@ public:
 private:
     // Owned by BCM (a child object), so it goes before the connection does.
     QPointer<gc::db::Transaction> SideTransaction_;
+
 public:
     // ---- end of document rules ----
 
@@ -303,11 +384,11 @@ public:
     // The same rules serve both pairs: WEB_ORDERS / WEB_ORDERS_LIG (open orders) and
     // ORDERS / ORDERS_LIG (every order).
     void WEB_ORDERSBeforeInsert(gc::db::Dataset &dataset);
-    void WEB_ORDERSAfterPost(gc::db::Dataset &dataset);      // also after a delete
+    void WEB_ORDERSAfterPost(gc::db::Dataset &dataset); // also after a delete
     void WEB_ORDERSBeforeRefresh(gc::db::Dataset &dataset);
     void WEB_ORDERS_LIGNewRecord(gc::db::Dataset &dataset);
     void WEB_ORDERS_LIGCalcFields(gc::db::Dataset &dataset);
-    void WEB_ORDERS_LIGAfterPost(gc::db::Dataset &dataset);  // also after a delete
+    void WEB_ORDERS_LIGAfterPost(gc::db::Dataset &dataset); // also after a delete
     void WEB_ORDERS_LIGBeforeRefresh(gc::db::Dataset &dataset);
     void ORDERSBeforeInsert(gc::db::Dataset &dataset);
     void ORDERSAfterPost(gc::db::Dataset &dataset);
@@ -317,8 +398,8 @@ public:
     void ORDERS_LIGAfterPost(gc::db::Dataset &dataset);
     void ORDERS_LIGBeforeRefresh(gc::db::Dataset &dataset);
     // What the listeners' handlers IBCAlerter1Event / IBCAlerter2Event run.
-    void webOrderEvent(const QString &name, int count);   // refresh the four order datasets
-    void newSaleEvent(const QString &name, int count);    // storekeeper: refresh sales, beep
+    void webOrderEvent(const QString &name, int count); // refresh the four order datasets
+    void newSaleEvent(const QString &name, int count);  // storekeeper: refresh sales, beep
     // On TIERS.TR_WEB: the customer's shop user name (MAIL).
     void TIERSTR_WEBChange(gc::db::Field &field);
     // Set by TIERSBeforePost when the row being posted turns TR_WEB on (true) or off (false).
@@ -338,134 +419,134 @@ public:
     gc::db::Transaction &SYSCOTransaction4;
 
     // ---- Datasets ----
-    gc::db::Dataset SOCIETE{QStringLiteral("SOCIETE")};
-    gc::db::Dataset ACHATS{QStringLiteral("ACHATS")};
-    gc::db::Dataset VENTES{QStringLiteral("VENTES")};
-    gc::db::Dataset DETAILS{QStringLiteral("DETAILS")};
-    gc::db::Dataset ANNEXE{QStringLiteral("ANNEXE")};
-    gc::db::Dataset PROD{QStringLiteral("PROD")};
-    gc::db::Dataset ACH_LIG{QStringLiteral("ACH_LIG")};
-    gc::db::Dataset VEN_LIG{QStringLiteral("VEN_LIG")};
-    gc::db::Dataset DETA_LIG{QStringLiteral("DETA_LIG")};
-    gc::db::Dataset ANX_LIG{QStringLiteral("ANX_LIG")};
-    gc::db::Dataset PROD_LIG{QStringLiteral("PROD_LIG")};
-    gc::db::Dataset PROD_IN{QStringLiteral("PROD_IN")};
-    gc::db::Dataset SUMPROD{QStringLiteral("SUMPROD")};
-    gc::db::Dataset BCM{QStringLiteral("BCM")};
-    gc::db::Dataset BLV{QStringLiteral("BLV")};
-    gc::db::Dataset DEVIS{QStringLiteral("DEVIS")};
-    gc::db::Dataset BCM_LIG{QStringLiteral("BCM_LIG")};
-    gc::db::Dataset BLV_LIG{QStringLiteral("BLV_LIG")};
-    gc::db::Dataset DEVIS_LIG{QStringLiteral("DEVIS_LIG")};
-    gc::db::Dataset TR_BCM{QStringLiteral("TR_BCM")};
-    gc::db::Dataset TIERS{QStringLiteral("TIERS")};
-    gc::db::Dataset FOURNIS{QStringLiteral("FOURNIS")};
-    gc::db::Dataset ArtFours{QStringLiteral("ArtFours")};
-    gc::db::Dataset TR_BONS{QStringLiteral("TR_BONS")};
-    gc::db::Dataset TRBONS{QStringLiteral("TRBONS")};
-    gc::db::Dataset TR_LIG{QStringLiteral("TR_LIG")};
-    gc::db::Dataset ART_TR{QStringLiteral("ART_TR")};
-    gc::db::Dataset ART_TR2{QStringLiteral("ART_TR2")};
-    gc::db::Dataset ARTICLES{QStringLiteral("ARTICLES")};
-    gc::db::Dataset ART_LIG{QStringLiteral("ART_LIG")};
-    gc::db::Dataset SUMARTLIG{QStringLiteral("SUMARTLIG")};
-    gc::db::Dataset ENTREES{QStringLiteral("ENTREES")};
-    gc::db::Dataset SORTIES{QStringLiteral("SORTIES")};
-    gc::db::Dataset MVM{QStringLiteral("MVM")};
-    gc::db::Dataset MVM1{QStringLiteral("MVM1")};   // statement holders, copied into MVM
-    gc::db::Dataset MVM2{QStringLiteral("MVM2")};
-    gc::db::Dataset MVMTR{QStringLiteral("MVMTR")};
-    gc::db::Dataset FAMILS1{QStringLiteral("FAMILS1")};
-    gc::db::Dataset FAMILS2{QStringLiteral("FAMILS2")};
-    gc::db::Dataset FMINV1{QStringLiteral("FMINV1")};
-    gc::db::Dataset FMINV2{QStringLiteral("FMINV2")};
-    gc::db::Dataset FRINV{QStringLiteral("FRINV")};
-    gc::db::Dataset INV{QStringLiteral("INV")};
-    gc::db::Dataset MODE_REG{QStringLiteral("MODE_REG")};
-    gc::db::Dataset REGIONS{QStringLiteral("REGIONS")};
-    gc::db::Dataset BARRES{QStringLiteral("BARRES")};
-    gc::db::Dataset VBAR{QStringLiteral("VBAR")};
-    gc::db::Dataset IBV{QStringLiteral("IBV")};
-    gc::db::Dataset IBD{QStringLiteral("IBD")};
-    gc::db::Dataset WEB_ORDERS{QStringLiteral("WEB_ORDERS")};
-    gc::db::Dataset WEB_ORDERS_LIG{QStringLiteral("WEB_ORDERS_LIG")};
-    gc::db::Dataset ORDERS{QStringLiteral("ORDERS")};
-    gc::db::Dataset ORDERS_LIG{QStringLiteral("ORDERS_LIG")};
-    gc::db::Dataset IMP{QStringLiteral("IMP")};
-    gc::db::Dataset DOSS{QStringLiteral("DOSS")};
-    gc::db::Dataset USERS{QStringLiteral("USERS")};
-    gc::db::Dataset USERSDB{QStringLiteral("USERSDB")};
-    gc::db::Dataset PARAMS{QStringLiteral("PARAMS")};
+    gc::db::Dataset SOCIETE {QStringLiteral("SOCIETE")};
+    gc::db::Dataset ACHATS {QStringLiteral("ACHATS")};
+    gc::db::Dataset VENTES {QStringLiteral("VENTES")};
+    gc::db::Dataset DETAILS {QStringLiteral("DETAILS")};
+    gc::db::Dataset ANNEXE {QStringLiteral("ANNEXE")};
+    gc::db::Dataset PROD {QStringLiteral("PROD")};
+    gc::db::Dataset ACH_LIG {QStringLiteral("ACH_LIG")};
+    gc::db::Dataset VEN_LIG {QStringLiteral("VEN_LIG")};
+    gc::db::Dataset DETA_LIG {QStringLiteral("DETA_LIG")};
+    gc::db::Dataset ANX_LIG {QStringLiteral("ANX_LIG")};
+    gc::db::Dataset PROD_LIG {QStringLiteral("PROD_LIG")};
+    gc::db::Dataset PROD_IN {QStringLiteral("PROD_IN")};
+    gc::db::Dataset SUMPROD {QStringLiteral("SUMPROD")};
+    gc::db::Dataset BCM {QStringLiteral("BCM")};
+    gc::db::Dataset BLV {QStringLiteral("BLV")};
+    gc::db::Dataset DEVIS {QStringLiteral("DEVIS")};
+    gc::db::Dataset BCM_LIG {QStringLiteral("BCM_LIG")};
+    gc::db::Dataset BLV_LIG {QStringLiteral("BLV_LIG")};
+    gc::db::Dataset DEVIS_LIG {QStringLiteral("DEVIS_LIG")};
+    gc::db::Dataset TR_BCM {QStringLiteral("TR_BCM")};
+    gc::db::Dataset TIERS {QStringLiteral("TIERS")};
+    gc::db::Dataset FOURNIS {QStringLiteral("FOURNIS")};
+    gc::db::Dataset ArtFours {QStringLiteral("ArtFours")};
+    gc::db::Dataset TR_BONS {QStringLiteral("TR_BONS")};
+    gc::db::Dataset TRBONS {QStringLiteral("TRBONS")};
+    gc::db::Dataset TR_LIG {QStringLiteral("TR_LIG")};
+    gc::db::Dataset ART_TR {QStringLiteral("ART_TR")};
+    gc::db::Dataset ART_TR2 {QStringLiteral("ART_TR2")};
+    gc::db::Dataset ARTICLES {QStringLiteral("ARTICLES")};
+    gc::db::Dataset ART_LIG {QStringLiteral("ART_LIG")};
+    gc::db::Dataset SUMARTLIG {QStringLiteral("SUMARTLIG")};
+    gc::db::Dataset ENTREES {QStringLiteral("ENTREES")};
+    gc::db::Dataset SORTIES {QStringLiteral("SORTIES")};
+    gc::db::Dataset MVM {QStringLiteral("MVM")};
+    gc::db::Dataset MVM1 {QStringLiteral("MVM1")}; // statement holders, copied into MVM
+    gc::db::Dataset MVM2 {QStringLiteral("MVM2")};
+    gc::db::Dataset MVMTR {QStringLiteral("MVMTR")};
+    gc::db::Dataset FAMILS1 {QStringLiteral("FAMILS1")};
+    gc::db::Dataset FAMILS2 {QStringLiteral("FAMILS2")};
+    gc::db::Dataset FMINV1 {QStringLiteral("FMINV1")};
+    gc::db::Dataset FMINV2 {QStringLiteral("FMINV2")};
+    gc::db::Dataset FRINV {QStringLiteral("FRINV")};
+    gc::db::Dataset INV {QStringLiteral("INV")};
+    gc::db::Dataset MODE_REG {QStringLiteral("MODE_REG")};
+    gc::db::Dataset REGIONS {QStringLiteral("REGIONS")};
+    gc::db::Dataset BARRES {QStringLiteral("BARRES")};
+    gc::db::Dataset VBAR {QStringLiteral("VBAR")};
+    gc::db::Dataset IBV {QStringLiteral("IBV")};
+    gc::db::Dataset IBD {QStringLiteral("IBD")};
+    gc::db::Dataset WEB_ORDERS {QStringLiteral("WEB_ORDERS")};
+    gc::db::Dataset WEB_ORDERS_LIG {QStringLiteral("WEB_ORDERS_LIG")};
+    gc::db::Dataset ORDERS {QStringLiteral("ORDERS")};
+    gc::db::Dataset ORDERS_LIG {QStringLiteral("ORDERS_LIG")};
+    gc::db::Dataset IMP {QStringLiteral("IMP")};
+    gc::db::Dataset DOSS {QStringLiteral("DOSS")};
+    gc::db::Dataset USERS {QStringLiteral("USERS")};
+    gc::db::Dataset USERSDB {QStringLiteral("USERSDB")};
+    gc::db::Dataset PARAMS {QStringLiteral("PARAMS")};
 
     // ---- Data sources (S_ + dataset) ----
-    gc::db::DataSource S_SOCIETE{&SOCIETE};
-    gc::db::DataSource S_ACHATS{&ACHATS};
-    gc::db::DataSource S_VENTES{&VENTES};
-    gc::db::DataSource S_DETAILS{&DETAILS};
-    gc::db::DataSource S_ANNEXE{&ANNEXE};
-    gc::db::DataSource S_PROD{&PROD};
-    gc::db::DataSource S_ACH_LIG{&ACH_LIG};
-    gc::db::DataSource S_VEN_LIG{&VEN_LIG};
-    gc::db::DataSource S_DETA_LIG{&DETA_LIG};
-    gc::db::DataSource S_ANX_LIG{&ANX_LIG};
-    gc::db::DataSource S_PROD_LIG{&PROD_LIG};
-    gc::db::DataSource S_PROD_IN{&PROD_IN};
-    gc::db::DataSource S_SUMPROD{&SUMPROD};
-    gc::db::DataSource S_BCM{&BCM};
-    gc::db::DataSource S_BLV{&BLV};
-    gc::db::DataSource S_DEVIS{&DEVIS};
-    gc::db::DataSource S_BCM_LIG{&BCM_LIG};
-    gc::db::DataSource S_BLV_LIG{&BLV_LIG};
-    gc::db::DataSource S_DEVIS_LIG{&DEVIS_LIG};
-    gc::db::DataSource S_TR_BCM{&TR_BCM};
-    gc::db::DataSource S_TIERS{&TIERS};
-    gc::db::DataSource S_FOURNIS{&FOURNIS};
-    gc::db::DataSource S_ArtFours{&ArtFours};
-    gc::db::DataSource S_TR_BONS{&TR_BONS};
-    gc::db::DataSource S_TRBONS{&TRBONS};
-    gc::db::DataSource S_TR_LIG{&TR_LIG};
-    gc::db::DataSource S_ART_TR{&ART_TR};
-    gc::db::DataSource S_ART_TR2{&ART_TR2};
-    gc::db::DataSource S_ARTICLES{&ARTICLES};
-    gc::db::DataSource S_ART_LIG{&ART_LIG};
-    gc::db::DataSource S_SUMARTLIG{&SUMARTLIG};
-    gc::db::DataSource S_ENTREES{&ENTREES};
-    gc::db::DataSource S_SORTIES{&SORTIES};
-    gc::db::DataSource S_MVM{&MVM};
-    gc::db::DataSource S_MVMTR{&MVMTR};
-    gc::db::DataSource S_FAMILS1{&FAMILS1};
-    gc::db::DataSource S_FAMILS2{&FAMILS2};
-    gc::db::DataSource S_FMINV1{&FMINV1};
-    gc::db::DataSource S_FMINV2{&FMINV2};
-    gc::db::DataSource S_FRINV{&FRINV};
-    gc::db::DataSource S_INV{&INV};
-    gc::db::DataSource S_MODE_REG{&MODE_REG};
-    gc::db::DataSource S_REGIONS{&REGIONS};
-    gc::db::DataSource S_BARRES{&BARRES};
-    gc::db::DataSource S_VBAR{&VBAR};
-    gc::db::DataSource S_IBV{&IBV};
-    gc::db::DataSource S_IBD{&IBD};
-    gc::db::DataSource S_WEB_ORDERS{&WEB_ORDERS};
-    gc::db::DataSource S_WEB_ORDERS_LIG{&WEB_ORDERS_LIG};
-    gc::db::DataSource S_ORDERS{&ORDERS};
-    gc::db::DataSource S_ORDERS_LIG{&ORDERS_LIG};
-    gc::db::DataSource S_IMP{&IMP};
-    gc::db::DataSource S_DOSS{&DOSS};
-    gc::db::DataSource S_USERS{&USERS};
-    gc::db::DataSource S_USERSDB{&USERSDB};
-    gc::db::DataSource S_PARAMS{&PARAMS};
+    gc::db::DataSource S_SOCIETE {&SOCIETE};
+    gc::db::DataSource S_ACHATS {&ACHATS};
+    gc::db::DataSource S_VENTES {&VENTES};
+    gc::db::DataSource S_DETAILS {&DETAILS};
+    gc::db::DataSource S_ANNEXE {&ANNEXE};
+    gc::db::DataSource S_PROD {&PROD};
+    gc::db::DataSource S_ACH_LIG {&ACH_LIG};
+    gc::db::DataSource S_VEN_LIG {&VEN_LIG};
+    gc::db::DataSource S_DETA_LIG {&DETA_LIG};
+    gc::db::DataSource S_ANX_LIG {&ANX_LIG};
+    gc::db::DataSource S_PROD_LIG {&PROD_LIG};
+    gc::db::DataSource S_PROD_IN {&PROD_IN};
+    gc::db::DataSource S_SUMPROD {&SUMPROD};
+    gc::db::DataSource S_BCM {&BCM};
+    gc::db::DataSource S_BLV {&BLV};
+    gc::db::DataSource S_DEVIS {&DEVIS};
+    gc::db::DataSource S_BCM_LIG {&BCM_LIG};
+    gc::db::DataSource S_BLV_LIG {&BLV_LIG};
+    gc::db::DataSource S_DEVIS_LIG {&DEVIS_LIG};
+    gc::db::DataSource S_TR_BCM {&TR_BCM};
+    gc::db::DataSource S_TIERS {&TIERS};
+    gc::db::DataSource S_FOURNIS {&FOURNIS};
+    gc::db::DataSource S_ArtFours {&ArtFours};
+    gc::db::DataSource S_TR_BONS {&TR_BONS};
+    gc::db::DataSource S_TRBONS {&TRBONS};
+    gc::db::DataSource S_TR_LIG {&TR_LIG};
+    gc::db::DataSource S_ART_TR {&ART_TR};
+    gc::db::DataSource S_ART_TR2 {&ART_TR2};
+    gc::db::DataSource S_ARTICLES {&ARTICLES};
+    gc::db::DataSource S_ART_LIG {&ART_LIG};
+    gc::db::DataSource S_SUMARTLIG {&SUMARTLIG};
+    gc::db::DataSource S_ENTREES {&ENTREES};
+    gc::db::DataSource S_SORTIES {&SORTIES};
+    gc::db::DataSource S_MVM {&MVM};
+    gc::db::DataSource S_MVMTR {&MVMTR};
+    gc::db::DataSource S_FAMILS1 {&FAMILS1};
+    gc::db::DataSource S_FAMILS2 {&FAMILS2};
+    gc::db::DataSource S_FMINV1 {&FMINV1};
+    gc::db::DataSource S_FMINV2 {&FMINV2};
+    gc::db::DataSource S_FRINV {&FRINV};
+    gc::db::DataSource S_INV {&INV};
+    gc::db::DataSource S_MODE_REG {&MODE_REG};
+    gc::db::DataSource S_REGIONS {&REGIONS};
+    gc::db::DataSource S_BARRES {&BARRES};
+    gc::db::DataSource S_VBAR {&VBAR};
+    gc::db::DataSource S_IBV {&IBV};
+    gc::db::DataSource S_IBD {&IBD};
+    gc::db::DataSource S_WEB_ORDERS {&WEB_ORDERS};
+    gc::db::DataSource S_WEB_ORDERS_LIG {&WEB_ORDERS_LIG};
+    gc::db::DataSource S_ORDERS {&ORDERS};
+    gc::db::DataSource S_ORDERS_LIG {&ORDERS_LIG};
+    gc::db::DataSource S_IMP {&IMP};
+    gc::db::DataSource S_DOSS {&DOSS};
+    gc::db::DataSource S_USERS {&USERS};
+    gc::db::DataSource S_USERSDB {&USERSDB};
+    gc::db::DataSource S_PARAMS {&PARAMS};
 
     // ---- Statements ----
-    gc::db::Statement VALID1{FBConnection1};
-    gc::db::Statement VALID2{FBConnection1};
-    gc::db::Statement VALID3{FBConnection1};
-    gc::db::Statement ES_ALL{FBConnection1};
-    gc::db::Statement SOLDE_T{FBConnection1};
-    gc::db::Statement MAJ_STOCK_ALL{FBConnection1};
-    gc::db::Statement MAJ_SLD{FBConnection1};
-    gc::db::Statement DLAst{FBConnection1};   // parameters from S_ACH_LIG (bindFromMaster)
-    gc::db::Statement DLV{FBConnection1};     // from S_VEN_LIG
-    gc::db::Statement DLD{FBConnection1};     // from S_DETA_LIG
+    gc::db::Statement VALID1 {FBConnection1};
+    gc::db::Statement VALID2 {FBConnection1};
+    gc::db::Statement VALID3 {FBConnection1};
+    gc::db::Statement ES_ALL {FBConnection1};
+    gc::db::Statement SOLDE_T {FBConnection1};
+    gc::db::Statement MAJ_STOCK_ALL {FBConnection1};
+    gc::db::Statement MAJ_SLD {FBConnection1};
+    gc::db::Statement DLAst {FBConnection1}; // parameters from S_ACH_LIG (bindFromMaster)
+    gc::db::Statement DLV {FBConnection1};   // from S_VEN_LIG
+    gc::db::Statement DLD {FBConnection1};   // from S_DETA_LIG
 
     // ---- Scripts ----
     // The general script: screens fill it and run it with runIBCSQL1(); the script's
@@ -478,8 +559,8 @@ public:
     gc::db::Script IBCScript400;
 
     // ---- Database-event listeners ----
-    gc::db::EventListener IBCAlerter1{FBConnection1};
-    gc::db::EventListener IBCAlerter2{FBConnection1};
+    gc::db::EventListener IBCAlerter1 {FBConnection1};
+    gc::db::EventListener IBCAlerter2 {FBConnection1};
     // Their handlers, run on the main thread once no rule is running.
     gc::db::Handler<const QString &, int> IBCAlerter1Event;
     gc::db::Handler<const QString &, int> IBCAlerter2Event;
@@ -505,7 +586,7 @@ private:
     int runRepairSection(const QString &section, int only = -1);
     void openPatternA(gc::db::Dataset &dataset, const QString &section);
     void openPatternB(gc::db::Dataset &dataset, const QString &section);
-    void openStep(gc::db::Dataset &dataset);   // gauge step, then open
+    void openStep(gc::db::Dataset &dataset); // gauge step, then open
     void gaugeStep();
     void normaliseSociete();
 

@@ -9,12 +9,12 @@
 
 namespace gc::core {
 
+using datasets::setUpQuery;
 using gc::db::Dataset;
 using gc::db::Field;
 using gc::db::FieldKind;
 using gc::db::Value;
 using gc::db::ValueType;
-using datasets::setUpQuery;
 
 namespace {
 
@@ -92,9 +92,9 @@ TData21::~TData21()
 
 std::vector<Dataset *> TData21::datasets()
 {
-    return {&EMPLOYERS, &PAIES_TAB, &PAIES, &PAIES_LIG, &Acomptes, &SumAcomptes, &FRAIS, &SumFrais,
-            &SumFrais4, &GET_LISTE_CL, &GET_LISTE_FR, &GET_LISTE_MIN, &GET_LISTE_DDP, &Rappels, &SurStock,
-            &SOCIETE1, &SOCIETE2, &SOCIETE3};
+    return {&EMPLOYERS,     &PAIES_TAB, &PAIES,     &PAIES_LIG,    &Acomptes,     &SumAcomptes,
+            &FRAIS,         &SumFrais,  &SumFrais4, &GET_LISTE_CL, &GET_LISTE_FR, &GET_LISTE_MIN,
+            &GET_LISTE_DDP, &Rappels,   &SurStock,  &SOCIETE1,     &SOCIETE2,     &SOCIETE3};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,20 +103,30 @@ std::vector<Dataset *> TData21::datasets()
 
 void TData21::setUpPayroll()
 {
-    setUpQuery(EMPLOYERS, {.sql = {"SELECT E.* FROM EMPLOYERS E", "ORDER BY E.NOM"}, .table = "EMPLOYERS",
-                           .key = "EMP_ID", .generator = "EMPLOYERS_ID_GEN", .index = "NOM"});
+    setUpQuery(EMPLOYERS, {.sql = {"SELECT E.* FROM EMPLOYERS E", "ORDER BY E.NOM"},
+                           .table = "EMPLOYERS",
+                           .key = "EMP_ID",
+                           .generator = "EMPLOYERS_ID_GEN",
+                           .index = "NOM"});
     lookup(EMPLOYERS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
     lookup(EMPLOYERS, "mont_ht", ValueType::Money, 0, SumFrais4, "EMP_ID", "EMP_ID", "MONT_HT");
 
-    setUpQuery(PAIES_TAB, {.sql = {"SELECT * FROM PAIE_TAB"}, .table = "PAIE_TAB", .key = "PAIE_ID", .index = "PAIE_ID"});
+    setUpQuery(PAIES_TAB,
+               {.sql = {"SELECT * FROM PAIE_TAB"}, .table = "PAIE_TAB", .key = "PAIE_ID", .index = "PAIE_ID"});
 
     // One pay sheet per employee and month (the screen restricts the month).
-    setUpQuery(PAIES, {.sql = {"SELECT * FROM PAIES", "WHERE EMP_ID=:EMP_ID"}, .table = "PAIES", .key = "EMP_ID;MOIS",
-                       .index = "MOIS", .master = &S_EMPLOYERS});
+    setUpQuery(PAIES, {.sql = {"SELECT * FROM PAIES", "WHERE EMP_ID=:EMP_ID"},
+                       .table = "PAIES",
+                       .key = "EMP_ID;MOIS",
+                       .index = "MOIS",
+                       .master = &S_EMPLOYERS});
     PAIES.onNewRecord = [this](Dataset &ds) { PAIESNewRecord(ds); };
 
     setUpQuery(PAIES_LIG, {.sql = {"SELECT * FROM PAIE_LIG", "WHERE EMP_ID=:EMP_ID AND MOIS=:MOIS", "ORDER BY PAIE_ID"},
-                           .table = "PAIE_LIG", .key = "EMP_ID;MOIS;PAIE_ID", .index = "PAIE_ID", .master = &S_PAIES});
+                           .table = "PAIE_LIG",
+                           .key = "EMP_ID;MOIS;PAIE_ID",
+                           .index = "PAIE_ID",
+                           .master = &S_PAIES});
     calc(PAIES_LIG, "MONT", ValueType::Money);
     calc(PAIES_LIG, "GAIN", ValueType::Money);
     calc(PAIES_LIG, "RETENUE", ValueType::Money);
@@ -128,9 +138,13 @@ void TData21::setUpPayroll()
     PAIES_LIG.beforePost = [this](Dataset &ds) { PAIES_LIGNewRecord(ds); };
 
     // Advances on pay of the current employee.
-    setUpQuery(Acomptes, {.sql = {kFraisColumns, "FROM FRAIS F", "WHERE F.TP=1 AND F.EMP_ID=:EMP_ID", "ORDER BY F.FRAIS_ID"},
-                          .table = "FRAIS", .key = "FRAIS_ID", .generator = "FRAIS_ID_GEN", .index = "FRAIS_ID",
-                          .master = &S_EMPLOYERS});
+    setUpQuery(Acomptes,
+               {.sql = {kFraisColumns, "FROM FRAIS F", "WHERE F.TP=1 AND F.EMP_ID=:EMP_ID", "ORDER BY F.FRAIS_ID"},
+                .table = "FRAIS",
+                .key = "FRAIS_ID",
+                .generator = "FRAIS_ID_GEN",
+                .index = "FRAIS_ID",
+                .master = &S_EMPLOYERS});
     calc(Acomptes, "MONT_TTC", ValueType::Money);
     Acomptes.onCalcFields = [this](Dataset &ds) { AcomptesCalcFields(ds); };
     Acomptes.onNewRecord = [this](Dataset &ds) { AcomptesNewRecord(ds); };
@@ -138,8 +152,7 @@ void TData21::setUpPayroll()
     Acomptes.afterDelete = [this](Dataset &ds) { AcomptesAfterPost(ds); };
 
     // Advances (and any other employee row of FRAIS with TP > 0) of the current employee in a period.
-    setLines(SumAcomptes, {"SELECT SUM(F.MONT_HT) AS MONT_HT, SUM(F.MONT_TVA) AS MONT_TVA",
-                           "FROM FRAIS F",
+    setLines(SumAcomptes, {"SELECT SUM(F.MONT_HT) AS MONT_HT, SUM(F.MONT_TVA) AS MONT_TVA", "FROM FRAIS F",
                            "WHERE F.EMP_ID=:EMP_ID AND F.TP>0 AND F.FRAIS_DATE BETWEEN :DT1 AND :DT2"});
     SumAcomptes.setMasterSource(&S_EMPLOYERS);
     calc(SumAcomptes, "Total", ValueType::Money);
@@ -148,8 +161,11 @@ void TData21::setUpPayroll()
 
 void TData21::setUpExpenses()
 {
-    setUpQuery(FRAIS, {.sql = {kFraisColumns, "FROM FRAIS F", "WHERE F.TP=0", "ORDER BY F.FRAIS_DATE"}, .table = "FRAIS",
-                       .key = "FRAIS_ID", .generator = "FRAIS_ID_GEN", .index = "FRAIS_DATE"});
+    setUpQuery(FRAIS, {.sql = {kFraisColumns, "FROM FRAIS F", "WHERE F.TP=0", "ORDER BY F.FRAIS_DATE"},
+                       .table = "FRAIS",
+                       .key = "FRAIS_ID",
+                       .generator = "FRAIS_ID_GEN",
+                       .index = "FRAIS_DATE"});
     calc(FRAIS, "MONT_TTC", ValueType::Money);
     lookup(FRAIS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
     FRAIS.onCalcFields = [this](Dataset &ds) { FRAISCalcFields(ds); };
@@ -157,17 +173,14 @@ void TData21::setUpExpenses()
     FRAIS.afterPost = [this](Dataset &ds) { FRAISAfterPost(ds); };
     FRAIS.afterDelete = [this](Dataset &ds) { FRAISAfterPost(ds); };
 
-    setLines(SumFrais, {"SELECT SUM(F.MONT_HT) AS MONT_HT, SUM(F.MONT_TVA) AS MONT_TVA",
-                        "FROM FRAIS F",
+    setLines(SumFrais, {"SELECT SUM(F.MONT_HT) AS MONT_HT, SUM(F.MONT_TVA) AS MONT_TVA", "FROM FRAIS F",
                         "WHERE F.TP=0 AND F.FRAIS_DATE BETWEEN :DT1 AND :DT2"});
     calc(SumFrais, "Total", ValueType::Money);
     SumFrais.onCalcFields = [this](Dataset &ds) { SumFraisCalcFields(ds); };
 
     // Per employee, every FRAIS row (expenses and advances) of the period.
-    setLines(SumFrais4, {"SELECT F.EMP_ID, SUM(F.MONT_HT) AS MONT_HT",
-                         "FROM FRAIS F",
-                         "WHERE F.FRAIS_DATE BETWEEN :DT1 AND :DT2",
-                         "GROUP BY F.EMP_ID"});
+    setLines(SumFrais4, {"SELECT F.EMP_ID, SUM(F.MONT_HT) AS MONT_HT", "FROM FRAIS F",
+                         "WHERE F.FRAIS_DATE BETWEEN :DT1 AND :DT2", "GROUP BY F.EMP_ID"});
 }
 
 void TData21::setUpAlerts()
@@ -179,8 +192,8 @@ void TData21::setUpAlerts()
         const char *roles;
         const char *kinds;
     };
-    for (const Dues &d : {Dues{&GET_LISTE_CL, "T.TR IN (2,3)", "B.TP BETWEEN 2 AND 9"},
-                          Dues{&GET_LISTE_FR, "T.TR IN (1,3)", "B.TP=1"}}) {
+    for (const Dues &d : {Dues {&GET_LISTE_CL, "T.TR IN (2,3)", "B.TP BETWEEN 2 AND 9"},
+                          Dues {&GET_LISTE_FR, "T.TR IN (1,3)", "B.TP=1"}}) {
         Dataset &ds = *d.ds;
         ds.clearSql();
         ds.addSql(QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, T.TR,"));
@@ -189,8 +202,10 @@ void TData21::setUpAlerts()
         ds.addSql(QStringLiteral("JOIN BONS B ON B.TIERE_ID = T.TIERE_ID"));
         ds.addSql(QStringLiteral("WHERE T.TIERE_ID>0 AND %1 AND COALESCE(T.T_CREANCE,0)-COALESCE(T.T_DETTE,0)<>0")
                       .arg(QLatin1String(d.roles)));
-        ds.addSql(QStringLiteral("AND %1 AND B.RG=0 AND B.OK=1 AND B.BON_DATE+COALESCE(B.ECHEANCE,0)<=:DT").arg(QLatin1String(d.kinds)));
-        ds.addSql(QStringLiteral("GROUP BY T.TIERE_ID, T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, T.TR, T.T_CREANCE, T.T_DETTE"));
+        ds.addSql(QStringLiteral("AND %1 AND B.RG=0 AND B.OK=1 AND B.BON_DATE+COALESCE(B.ECHEANCE,0)<=:DT")
+                      .arg(QLatin1String(d.kinds)));
+        ds.addSql(
+            QStringLiteral("GROUP BY T.TIERE_ID, T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, T.TR, T.T_CREANCE, T.T_DETTE"));
         ds.addSql(QStringLiteral("ORDER BY T.SOCIETE"));
         calc(ds, "SOLDES", ValueType::Money);
     }
@@ -199,13 +214,11 @@ void TData21::setUpAlerts()
     GET_LISTE_FR.beforeOpen = [this](Dataset &ds) { GET_LISTE_FRBeforeOpen(ds); };
     GET_LISTE_FR.onCalcFields = [this](Dataset &ds) { GET_LISTE_FRCalcFields(ds); };
 
-    setLines(GET_LISTE_MIN, {"SELECT A.* FROM ARTICLES A",
-                             "WHERE A.STOCK<=A.STOCK_MIN AND A.STOCK_MIN>0",
+    setLines(GET_LISTE_MIN, {"SELECT A.* FROM ARTICLES A", "WHERE A.STOCK<=A.STOCK_MIN AND A.STOCK_MIN>0",
                              "ORDER BY A.STOCK_MIN, A.DESIGN"});
 
-    setLines(GET_LISTE_DDP, {"SELECT A.* FROM ARTICLES A",
-                             "WHERE A.STOCK>0 AND A.DDP<=:DT",
-                             "ORDER BY A.DDP, A.DESIGN"});
+    setLines(GET_LISTE_DDP,
+             {"SELECT A.* FROM ARTICLES A", "WHERE A.STOCK>0 AND A.DDP<=:DT", "ORDER BY A.DDP, A.DESIGN"});
     calc(GET_LISTE_DDP, "RESTE", ValueType::Integer);
     GET_LISTE_DDP.beforeOpen = [this](Dataset &ds) { GET_LISTE_DDPBeforeOpen(ds); };
     GET_LISTE_DDP.onCalcFields = [this](Dataset &ds) { GET_LISTE_DDPCalcFields(ds); };
@@ -213,14 +226,13 @@ void TData21::setUpAlerts()
     // Follow-up reminders: lines of articles of type 6 sold to a named customer at least
     // 183 days ago. Saving a row writes back the line kind only.
     setUpQuery(Rappels, {.sql = {"SELECT L.LIG_ID, L.ST, L.QUANTITE, L.PRIX, A.DESIGN, B.BON_DATE, B.BON_NUM,",
-                                 "T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, B.BON_DATE+183 AS DATE_RAP",
-                                 "FROM BONS_LIG L",
-                                 "JOIN BONS B ON B.BON_ID = L.BON_ID",
-                                 "JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
+                                 "T.SOCIETE, T.ADRESSE, T.TEL, T.MOB, B.BON_DATE+183 AS DATE_RAP", "FROM BONS_LIG L",
+                                 "JOIN BONS B ON B.BON_ID = L.BON_ID", "JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
                                  "JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
                                  "WHERE B.TP BETWEEN 2 AND 9 AND B.TIERE_ID>0 AND A.ST=6 AND B.BON_DATE+183<=:DT",
                                  "ORDER BY A.DESIGN, B.BON_DATE, T.SOCIETE"},
-                         .table = "BONS_LIG", .key = "LIG_ID"});
+                         .table = "BONS_LIG",
+                         .key = "LIG_ID"});
     Rappels.setUpdateSql(QStringLiteral("UPDATE BONS_LIG SET ST=:ST WHERE LIG_ID=:OLD_LIG_ID"));
     Rappels.setFilter(QStringLiteral("ST=6"));
     Rappels.setFiltered(true);
@@ -228,14 +240,11 @@ void TData21::setUpAlerts()
 
     // Articles whose stock exceeds what was sold in the period; an article without any sale
     // in the period has sold 0.
-    setLines(SurStock, {"SELECT S.* FROM (",
-                        "SELECT A.ART_ID, A.DESIGN, A.STOCK, A.PMPA,",
+    setLines(SurStock, {"SELECT S.* FROM (", "SELECT A.ART_ID, A.DESIGN, A.STOCK, A.PMPA,",
                         "COALESCE((SELECT SUM(L.QUANTITE) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID",
                         "WHERE L.ART_ID = A.ART_ID AND B.TP BETWEEN 2 AND 9",
-                        "AND B.BON_DATE BETWEEN :DT1 AND :DT2), 0) AS VENTES",
-                        "FROM ARTICLES A) S",
-                        "WHERE S.STOCK > S.VENTES",
-                        "ORDER BY S.DESIGN"});
+                        "AND B.BON_DATE BETWEEN :DT1 AND :DT2), 0) AS VENTES", "FROM ARTICLES A) S",
+                        "WHERE S.STOCK > S.VENTES", "ORDER BY S.DESIGN"});
     calc(SurStock, "SUR_Stock", ValueType::Money);
     SurStock.onCalcFields = [this](Dataset &ds) { SurStockCalcFields(ds); };
 }
@@ -300,7 +309,7 @@ void TData21::PAIES_LIGCalcFields(Dataset &ds)
     const Value calcMode = field(ds, "CALC").value();
     const std::int64_t mode = calcMode.isNull() ? 0 : calcMode.toInt();
     if (n.isZero() || (mode != 1 && mode != 2 && mode != 3))
-        return;   // no amount for an unknown mode (nor for a zero divisor)
+        return; // no amount for an unknown mode (nor for a zero divisor)
     // Mode 1 divides first, modes 2 and 3 multiply first; the amount is rounded to the cent once
     // (half away from zero), as it prints: the slip's totals add the rounded lines.
     mont.setAsMoney((mode == 1 ? base / n * t : t * base / n).roundedHalfUp(2));
@@ -437,9 +446,9 @@ void TData21::letterheadTexts(Dataset &ds)
         faxMail += QStringLiteral("   Mail : ") + s("MAIL");
     field(ds, "FaxMail").setAsString(faxMail);
     field(ds, "RibRib").setAsString(QStringLiteral("RIB : ") + s("COMPTE"));
-    field(ds, "FISCO").setAsString(QStringLiteral("N°RC : ") + s("RC") + QStringLiteral("     NIF : ") + s("NIF")
-                                   + QStringLiteral("     Article : ") + s("ART") + QStringLiteral("     NIS : ")
-                                   + s("NIS"));
+    field(ds, "FISCO")
+        .setAsString(QStringLiteral("N°RC : ") + s("RC") + QStringLiteral("     NIF : ") + s("NIF")
+                     + QStringLiteral("     Article : ") + s("ART") + QStringLiteral("     NIS : ") + s("NIS"));
 }
 
 void TData21::SOCIETE1CalcFields(Dataset &ds) { letterheadTexts(ds); }

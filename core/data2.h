@@ -27,15 +27,15 @@ public:
 
     // ---- Events ----
     void PAIES_LIGCalcFields(gc::db::Dataset &dataset);
-    void PAIES_LIGNewRecord(gc::db::Dataset &dataset);   // also before each post of a pay line
+    void PAIES_LIGNewRecord(gc::db::Dataset &dataset); // also before each post of a pay line
     void PAIESNewRecord(gc::db::Dataset &dataset);
     void AcomptesCalcFields(gc::db::Dataset &dataset);
     void AcomptesNewRecord(gc::db::Dataset &dataset);
-    void AcomptesAfterPost(gc::db::Dataset &dataset);    // also after a delete
+    void AcomptesAfterPost(gc::db::Dataset &dataset); // also after a delete
     void SumAcomptesCalcFields(gc::db::Dataset &dataset);
     void FRAISCalcFields(gc::db::Dataset &dataset);
     void FRAISNewRecord(gc::db::Dataset &dataset);
-    void FRAISAfterPost(gc::db::Dataset &dataset);       // also after a delete
+    void FRAISAfterPost(gc::db::Dataset &dataset); // also after a delete
     void SumFraisCalcFields(gc::db::Dataset &dataset);
     void GET_LISTE_CLBeforeOpen(gc::db::Dataset &dataset);
     void GET_LISTE_CLCalcFields(gc::db::Dataset &dataset);
@@ -50,16 +50,16 @@ public:
     void SOCIETE3CalcFields(gc::db::Dataset &dataset);
 
     // ---- Scripts creating what an older folder lacks ----
-    gc::db::Script P1;          // table PAIE_TAB
-    gc::db::Script P2;          // table PAIES
-    gc::db::Script P3;          // table PAIE_LIG
-    gc::db::Script S1;          // table SOCIETE1
-    gc::db::Script S2;          // table SOCIETE2
-    gc::db::Script S3;          // table SOCIETE3
-    gc::db::Script IBCQuery5;   // column FRAIS.CAT_ID
-    gc::db::Script RM1;         // column TIERS.RMS
-    gc::db::Script RM2;         // TIERS.NIF widened
-    gc::db::Script RM3;         // column TIERS.TECHEANCE
+    gc::db::Script P1;        // table PAIE_TAB
+    gc::db::Script P2;        // table PAIES
+    gc::db::Script P3;        // table PAIE_LIG
+    gc::db::Script S1;        // table SOCIETE1
+    gc::db::Script S2;        // table SOCIETE2
+    gc::db::Script S3;        // table SOCIETE3
+    gc::db::Script IBCQuery5; // column FRAIS.CAT_ID
+    gc::db::Script RM1;       // column TIERS.RMS
+    gc::db::Script RM2;       // TIERS.NIF widened
+    gc::db::Script RM3;       // column TIERS.TECHEANCE
     // Runs a script on the folder connection and commits; a failure propagates.
     void runScript(gc::db::Script &script);
     // Opens the dataset; when that fails, runs the script and opens again (a failure of
@@ -67,46 +67,46 @@ public:
     void openCreating(gc::db::Dataset &dataset, gc::db::Script &script);
 
     // ---- Employees and payroll ----
-    gc::db::Dataset EMPLOYERS{QStringLiteral("EMPLOYERS")};
-    gc::db::Dataset PAIES_TAB{QStringLiteral("PAIES_TAB")};
-    gc::db::Dataset PAIES{QStringLiteral("PAIES")};
-    gc::db::Dataset PAIES_LIG{QStringLiteral("PAIES_LIG")};
-    gc::db::Dataset Acomptes{QStringLiteral("Acomptes")};
-    gc::db::Dataset SumAcomptes{QStringLiteral("SumAcomptes")};
+    gc::db::Dataset EMPLOYERS {QStringLiteral("EMPLOYERS")};
+    gc::db::Dataset PAIES_TAB {QStringLiteral("PAIES_TAB")};
+    gc::db::Dataset PAIES {QStringLiteral("PAIES")};
+    gc::db::Dataset PAIES_LIG {QStringLiteral("PAIES_LIG")};
+    gc::db::Dataset Acomptes {QStringLiteral("Acomptes")};
+    gc::db::Dataset SumAcomptes {QStringLiteral("SumAcomptes")};
     // ---- Expenses ----
-    gc::db::Dataset FRAIS{QStringLiteral("FRAIS")};
-    gc::db::Dataset SumFrais{QStringLiteral("SumFrais")};
-    gc::db::Dataset SumFrais4{QStringLiteral("SumFrais4")};
+    gc::db::Dataset FRAIS {QStringLiteral("FRAIS")};
+    gc::db::Dataset SumFrais {QStringLiteral("SumFrais")};
+    gc::db::Dataset SumFrais4 {QStringLiteral("SumFrais4")};
     // ---- Alert lists ----
-    gc::db::Dataset GET_LISTE_CL{QStringLiteral("GET_LISTE_CL")};
-    gc::db::Dataset GET_LISTE_FR{QStringLiteral("GET_LISTE_FR")};
-    gc::db::Dataset GET_LISTE_MIN{QStringLiteral("GET_LISTE_MIN")};
-    gc::db::Dataset GET_LISTE_DDP{QStringLiteral("GET_LISTE_DDP")};
-    gc::db::Dataset Rappels{QStringLiteral("Rappels")};
-    gc::db::Dataset SurStock{QStringLiteral("SurStock")};
+    gc::db::Dataset GET_LISTE_CL {QStringLiteral("GET_LISTE_CL")};
+    gc::db::Dataset GET_LISTE_FR {QStringLiteral("GET_LISTE_FR")};
+    gc::db::Dataset GET_LISTE_MIN {QStringLiteral("GET_LISTE_MIN")};
+    gc::db::Dataset GET_LISTE_DDP {QStringLiteral("GET_LISTE_DDP")};
+    gc::db::Dataset Rappels {QStringLiteral("Rappels")};
+    gc::db::Dataset SurStock {QStringLiteral("SurStock")};
     // ---- Alternative letterheads ----
-    gc::db::Dataset SOCIETE1{QStringLiteral("SOCIETE1")};
-    gc::db::Dataset SOCIETE2{QStringLiteral("SOCIETE2")};
-    gc::db::Dataset SOCIETE3{QStringLiteral("SOCIETE3")};
+    gc::db::Dataset SOCIETE1 {QStringLiteral("SOCIETE1")};
+    gc::db::Dataset SOCIETE2 {QStringLiteral("SOCIETE2")};
+    gc::db::Dataset SOCIETE3 {QStringLiteral("SOCIETE3")};
 
-    gc::db::DataSource S_EMPLOYERS{&EMPLOYERS};
-    gc::db::DataSource S_PAIES_TAB{&PAIES_TAB};
-    gc::db::DataSource S_PAIES{&PAIES};
-    gc::db::DataSource S_PAIES_LIG{&PAIES_LIG};
-    gc::db::DataSource S_Acomptes{&Acomptes};
-    gc::db::DataSource S_SumAcomptes{&SumAcomptes};
-    gc::db::DataSource S_FRAIS{&FRAIS};
-    gc::db::DataSource S_SumFrais{&SumFrais};
-    gc::db::DataSource S_SumFrais4{&SumFrais4};
-    gc::db::DataSource S_GET_LISTE_CL{&GET_LISTE_CL};
-    gc::db::DataSource S_GET_LISTE_FR{&GET_LISTE_FR};
-    gc::db::DataSource S_GET_LISTE_MIN{&GET_LISTE_MIN};
-    gc::db::DataSource S_GET_LISTE_DDP{&GET_LISTE_DDP};
-    gc::db::DataSource S_Rappels{&Rappels};
-    gc::db::DataSource S_SurStock{&SurStock};
-    gc::db::DataSource S_SOCIETE1{&SOCIETE1};
-    gc::db::DataSource S_SOCIETE2{&SOCIETE2};
-    gc::db::DataSource S_SOCIETE3{&SOCIETE3};
+    gc::db::DataSource S_EMPLOYERS {&EMPLOYERS};
+    gc::db::DataSource S_PAIES_TAB {&PAIES_TAB};
+    gc::db::DataSource S_PAIES {&PAIES};
+    gc::db::DataSource S_PAIES_LIG {&PAIES_LIG};
+    gc::db::DataSource S_Acomptes {&Acomptes};
+    gc::db::DataSource S_SumAcomptes {&SumAcomptes};
+    gc::db::DataSource S_FRAIS {&FRAIS};
+    gc::db::DataSource S_SumFrais {&SumFrais};
+    gc::db::DataSource S_SumFrais4 {&SumFrais4};
+    gc::db::DataSource S_GET_LISTE_CL {&GET_LISTE_CL};
+    gc::db::DataSource S_GET_LISTE_FR {&GET_LISTE_FR};
+    gc::db::DataSource S_GET_LISTE_MIN {&GET_LISTE_MIN};
+    gc::db::DataSource S_GET_LISTE_DDP {&GET_LISTE_DDP};
+    gc::db::DataSource S_Rappels {&Rappels};
+    gc::db::DataSource S_SurStock {&SurStock};
+    gc::db::DataSource S_SOCIETE1 {&SOCIETE1};
+    gc::db::DataSource S_SOCIETE2 {&SOCIETE2};
+    gc::db::DataSource S_SOCIETE3 {&SOCIETE3};
 
     // Every dataset of the module, in declaration order.
     std::vector<gc::db::Dataset *> datasets();

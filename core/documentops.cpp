@@ -68,8 +68,7 @@ int renumberDocuments(TData1 &data, int tp)
     } catch (...) {
         try {
             t.rollback();
-        } catch (const gc::db::Error &) {
-        }
+        } catch (const gc::db::Error &) { }
         throw;
     }
 }
@@ -89,10 +88,22 @@ QStringList unconfirmedDocuments(TData1 &data)
         QString kind, party;
         switch (tp) {
         case DocKind::Production: kind = QStringLiteral("Bon de production"); break;
-        case DocKind::Purchase: kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat"); party = QStringLiteral("fournisseur"); break;
-        case DocKind::Sale: kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente"); party = QStringLiteral("client"); break;
-        case DocKind::Counter: kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir"); party = QStringLiteral("client"); break;
-        case DocKind::Annex: kind = QStringLiteral("Transfert annexe"); party = QStringLiteral("client"); break;
+        case DocKind::Purchase:
+            kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat");
+            party = QStringLiteral("fournisseur");
+            break;
+        case DocKind::Sale:
+            kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente");
+            party = QStringLiteral("client");
+            break;
+        case DocKind::Counter:
+            kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir");
+            party = QStringLiteral("client");
+            break;
+        case DocKind::Annex:
+            kind = QStringLiteral("Transfert annexe");
+            party = QStringLiteral("client");
+            break;
         default: kind = QStringLiteral("Bon"); break;
         }
         QString line = QStringLiteral("%1 n° %2").arg(kind, s.value(2).toString());
@@ -111,9 +122,11 @@ QString unconfirmedDocumentsNotice(const QStringList &documents)
 {
     if (documents.isEmpty())
         return {};
-    return QStringLiteral("Documents restés non validés sur ce poste (le programme a été arrêté pendant leur saisie) :\r- ")
+    return QStringLiteral(
+               "Documents restés non validés sur ce poste (le programme a été arrêté pendant leur saisie) :\r- ")
            + documents.join(QStringLiteral("\r- "))
-           + QStringLiteral("\rOuvrez-les pour les valider ou les supprimer : leur stock et leurs montants sont déjà comptés.");
+           + QStringLiteral(
+               "\rOuvrez-les pour les valider ou les supprimer : leur stock et leurs montants sont déjà comptés.");
 }
 
 void dropDocument(TData1 &data, int bonId)
@@ -154,11 +167,11 @@ int duplicateSale(TData1 &data, int sourceBonId)
             s.execute();
         }
         {
-            static const char *const copied[] = {"OBS", "TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM",
-                                                 "MONT_REMISE", "BCM", "MONT_P", "TIMBRE", "N_CHEQUE",
-                                                 "USER_ID", "CAT_ID", "LIVRED"};
-            QStringList sets{QStringLiteral("HEURE=:HEURE"), QStringLiteral("PC_NAME=:PC_NAME"),
-                             QStringLiteral("REG_ID=:REG_ID")};
+            static const char *const copied[] = {"OBS",         "TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM",
+                                                 "MONT_REMISE", "BCM",      "MONT_P",       "TIMBRE",   "N_CHEQUE",
+                                                 "USER_ID",     "CAT_ID",   "LIVRED"};
+            QStringList sets {QStringLiteral("HEURE=:HEURE"), QStringLiteral("PC_NAME=:PC_NAME"),
+                              QStringLiteral("REG_ID=:REG_ID")};
             for (const char *c : copied)
                 sets << QStringLiteral("%1=:%1").arg(QLatin1String(c));
             Statement s(data.FBConnection1);
@@ -204,8 +217,7 @@ namespace {
 
 // Runs `work` in the side documents' transaction: when it throws, everything the transaction
 // holds is rolled back and the error passed on.
-template <class F>
-auto inSideTransaction(TData1 &data, F &&work)
+template <class F> auto inSideTransaction(TData1 &data, F &&work)
 {
     try {
         return work();
@@ -257,8 +269,9 @@ int duplicateQuote(TData1 &data, int sourceId)
             rows.push_back(src.row());
         src.close();
         Statement line(data.FBConnection1, &t);
-        line.setSql(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ART_ID, TVA, QUANTITE, PRIX, RMS, TRIE, ES, ST)\n"
-                                   "VALUES (:BON, 3, 1, :ART, :TVA, :QTE, :PRIX, :RMS, :TRIE, -1, :ST)"));
+        line.setSql(
+            QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ART_ID, TVA, QUANTITE, PRIX, RMS, TRIE, ES, ST)\n"
+                           "VALUES (:BON, 3, 1, :ART, :TVA, :QTE, :PRIX, :RMS, :TRIE, -1, :ST)"));
         int n = 0;
         for (const std::vector<Value> &r : rows) {
             line.setParam(QStringLiteral("BON"), copy);
@@ -282,7 +295,7 @@ void costQuotes(TData1 &data)
         cost.setSql(QStringLiteral("UPDATE OTHERS O SET O.MONT_ACH =\n"
                                    " (SELECT COALESCE(SUM(L.QUANTITE * L.PMPA * L.AV), 0) FROM OTHERS_LIG L\n"
                                    "  WHERE L.BON_ID = O.BON_ID)\n"
-                                   "WHERE O.TP = 3"));   // the quotes (SideKind::Quote)
+                                   "WHERE O.TP = 3")); // the quotes (SideKind::Quote)
         cost.execute();
         return 0;
     });
@@ -293,9 +306,10 @@ void numberQuoteLines(TData1 &data)
     inSideTransaction(data, [&] {
         gc::db::Transaction &t = data.sideTransaction();
         Statement walk(data.FBConnection1, &t);
-        walk.setSql(QStringLiteral("SELECT L.BON_ID, L.LIG_ID FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID\n"
-                                   "WHERE L.TP = 3 ORDER BY L.BON_ID, ")   // the quotes (SideKind::Quote)
-                    + lineOrderSql(lineOrder(data)));
+        walk.setSql(
+            QStringLiteral("SELECT L.BON_ID, L.LIG_ID FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID\n"
+                           "WHERE L.TP = 3 ORDER BY L.BON_ID, ") // the quotes (SideKind::Quote)
+            + lineOrderSql(lineOrder(data)));
         std::vector<std::pair<std::int64_t, std::int64_t>> rows;
         walk.open();
         while (walk.fetch())
@@ -377,8 +391,8 @@ void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, co
     const bool storable = gc::fitsWin1256(typed) && !(f && f->size() > 0 && letters > f->size());
     documents.setParam(kTextParam, storable ? QString(QLatin1Char('%') + likePattern(typed) + QLatin1Char('%'))
                                             : QStringLiteral("%"));
-    const QString typedCondition = serverCondition(column) + (storable ? QString() : QStringLiteral(" AND 1=0"))
-                                   + QLatin1Char(')');
+    const QString typedCondition =
+        serverCondition(column) + (storable ? QString() : QStringLiteral(" AND 1=0")) + QLatin1Char(')');
     // Added to the dataset's own conditions, never in their place.
     documents.setSqlFilter(own.trimmed().isEmpty() ? typedCondition : own + QStringLiteral(" AND ") + typedCondition);
 }

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::core {
 
@@ -20,8 +22,7 @@ class TData1;
 // Runs `work` on the folder connection `c` with the automatic commit off: committed (retaining)
 // when it returns, rolled back (retaining) when it throws; the automatic commit is on again in
 // both cases.
-template <class F>
-auto inOneTransaction(gc::db::Connection &c, F &&work)
+template <class F> auto inOneTransaction(gc::db::Connection &c, F &&work)
 {
     gc::db::Transaction &t = c.defaultTransaction();
     const gc::db::RestoreOnExit restore([&c] { c.setAutoCommit(true); });

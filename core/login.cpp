@@ -15,10 +15,10 @@
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/hooks/prompt.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/os/process.h"
-#include "platform/hooks/prompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,8 +39,7 @@ template <class F> void ignoringErrors(F &&f)
 {
     try {
         f();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
 }
 
 void commitDefault(Connection &c)
@@ -53,7 +52,8 @@ void commitDefault(Connection &c)
 
 QString emptyingBackupName(const QDateTime &when)
 {
-    return QStringLiteral("AVANT_VIDAGE_") + when.toString(QStringLiteral("yyyy_MM_dd_HHmmss")) + QStringLiteral(".fbk");
+    return QStringLiteral("AVANT_VIDAGE_") + when.toString(QStringLiteral("yyyy_MM_dd_HHmmss"))
+           + QStringLiteral(".fbk");
 }
 
 QString deleteFolderQuestion(const QString &folderName)
@@ -167,7 +167,7 @@ bool LoginFlow::signIn(const QString &password)
         return gc::hooks::askYesNo(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
     });
     // A folder that cannot be opened is named with what to do about it, not in the engine's words.
-    const FailureSubject subject{DatabaseFile::Folder, folderDatabase(dosId), dosId, selectedFolderName()};
+    const FailureSubject subject {DatabaseFile::Folder, folderDatabase(dosId), dosId, selectedFolderName()};
     // The new folder answers before anything of the current one is closed.
     try {
         Connection probe;
@@ -205,7 +205,8 @@ bool LoginFlow::offerSecurityPasswordChange()
 {
     Dataset &users = data_.USERS;
     Dataset &societe = data_.SOCIETE;
-    if (!askNewPassword || users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator)
+    if (!askNewPassword || users.isEmpty()
+        || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator)
         return false;
     const QString current = QString::fromLatin1(kDefaultSecurityPassword);
     if (!societe.active() || societe.isEmpty() || !storedPasswordMatches(societe, QStringLiteral("PASSE"), current))
@@ -482,8 +483,9 @@ bool LoginFlow::databaseFree(int dosId, const QString &database)
         const QString canonical = QFileInfo(a).canonicalFilePath();
         return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
     };
-    if (main.connected() && (databaseOf(main) == folderDatabase(dosId) || databaseOf(main) == database
-                             || same(databaseOf(main), file))) {
+    if (main.connected()
+        && (databaseOf(main) == folderDatabase(dosId) || databaseOf(main) == database
+            || same(databaseOf(main), file))) {
         gc::hooks::showError(QString::fromUtf8(kFolderOpenText).arg(code));
         return false;
     }
@@ -616,11 +618,12 @@ bool LoginFlow::emptyDatabase()
     // The company record may lack columns of this release.
     repairColumns(folder, QStringLiteral("SOCIETE"));
 
-    static const char *const tables[] = {"BONS", "OTHERS", "EMPLOYERS", "FRAIS", "CAISSE",
-                                         "SOCIETE", "TIERS", "ARTICLES", "ART_FAMILS1", "ART_FAMILS2"};
+    static const char *const tables[] = {"BONS",    "OTHERS", "EMPLOYERS", "FRAIS",       "CAISSE",
+                                         "SOCIETE", "TIERS",  "ARTICLES",  "ART_FAMILS1", "ART_FAMILS2"};
     static const char *const generators[] = {
-        "BONS_BON_ID_GEN", "OTHERS_BON_ID_GEN", "EMPLOYERS_ID_GEN", "FRAIS_ID_GEN", "CAISSE_CAIS_ID_GEN",
-        "TIERS_TIERE_ID_GEN", "ARTICLES_ART_ID_GEN", "ART_FAMILS1_FAMILS1_ID_GEN", "ART_FAMILS2_FAMILS2_ID_GEN"};
+        "BONS_BON_ID_GEN",     "OTHERS_BON_ID_GEN",          "EMPLOYERS_ID_GEN",
+        "FRAIS_ID_GEN",        "CAISSE_CAIS_ID_GEN",         "TIERS_TIERE_ID_GEN",
+        "ARTICLES_ART_ID_GEN", "ART_FAMILS1_FAMILS1_ID_GEN", "ART_FAMILS2_FAMILS2_ID_GEN"};
 
     gc::db::Transaction t(folder);
     try {
@@ -637,12 +640,11 @@ bool LoginFlow::emptyDatabase()
         // The anonymous counter customer and a company record with the settings of a new business.
         run(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
                            "VALUES (0, 2, 'CLIENT COMPTOIR', 1, 0, 0, 0, 0)"));
-        run(QStringLiteral(
-                "INSERT INTO SOCIETE (NOM, ANNEE, WIL, NIS_2, STOCK, ANIM, MODEL, PRM, FACT, ETS, AROND, "
-                "TIMBRE, TRIE, PRIX1, PRIX2, PRIX3, PRIX4, VALID, PRIXGR, PRIXDT, NUM, COPIE, BAR_FORMAT, "
-                "CALC, PASSE, PASSE2, BANQ_INI, CAIS_INI) "
-                "VALUES ('NOUVELLE SOCIETE', 2019, :WIL, 'C', '2', 0, 1, 0, 'H', 'Design', 0, "
-                "1, 0, :P1, :P2, :P3, :P4, 0, 1, 2, 1, 1, 1, 0, '0000', '0000', 0, 0)"),
+        run(QStringLiteral("INSERT INTO SOCIETE (NOM, ANNEE, WIL, NIS_2, STOCK, ANIM, MODEL, PRM, FACT, ETS, AROND, "
+                           "TIMBRE, TRIE, PRIX1, PRIX2, PRIX3, PRIX4, VALID, PRIXGR, PRIXDT, NUM, COPIE, BAR_FORMAT, "
+                           "CALC, PASSE, PASSE2, BANQ_INI, CAIS_INI) "
+                           "VALUES ('NOUVELLE SOCIETE', 2019, :WIL, 'C', '2', 0, 1, 0, 'H', 'Design', 0, "
+                           "1, 0, :P1, :P2, :P3, :P4, 0, 1, 2, 1, 1, 1, 0, '0000', '0000', 0, 0)"),
             {{QStringLiteral("WIL"), QString::fromLatin1(kSchemaDateText)},
              {QStringLiteral("P1"), QStringLiteral("Prix de Gros")},
              {QStringLiteral("P2"), QStringLiteral("Prix de Détails")},

@@ -32,7 +32,8 @@ inline constexpr const char *kEmptyDatabaseNoBackupText =
 QString emptyingBackupName(const QDateTime &when);
 inline constexpr const char *kValidateAllDone = "OK toutes les opérations sont validées";
 // Refusals of the deletion of a folder's database.
-inline constexpr const char *kFolderOpenText = "Le dossier %1 est ouvert : sa base de données ne peut pas être supprimée.";
+inline constexpr const char *kFolderOpenText =
+    "Le dossier %1 est ouvert : sa base de données ne peut pas être supprimée.";
 inline constexpr const char *kFolderInUseText =
     "La base de données du dossier %1 est utilisée par un autre poste : elle ne peut pas être supprimée.";
 inline constexpr const char *kFolderElsewhereText =
@@ -56,25 +57,25 @@ QString deleteFolderQuestion(const QString &folderName);
 // The user who signed in, as the main window keeps it.
 struct SignedInUser {
     int id = 0;
-    int type = 0;          // 0 administrator, 1 sales, 2 storekeeper
-    int privateSales = 0;  // 5: sees only their own sales documents
+    int type = 0;         // 0 administrator, 1 sales, 2 storekeeper
+    int privateSales = 0; // 5: sees only their own sales documents
 };
 
 // What the login reads from, and does through, the main window. Any member may be left empty.
 struct LoginHost {
-    std::function<QString()> databaseRoot;            // "host:folder" or a folder
+    std::function<QString()> databaseRoot; // "host:folder" or a folder
     std::function<QString()> programDir;
-    std::function<int()> changeFolderMode;            // 1 once the user changed folder
-    std::function<void(int dosId)> setFolderTheme;    // normal theme, or folder 2's
+    std::function<int()> changeFolderMode;         // 1 once the user changed folder
+    std::function<void(int dosId)> setFolderTheme; // normal theme, or folder 2's
     std::function<void(const SignedInUser &)> setCurrentUser;
     std::function<void(const QString &)> setSchemaDate;
-    std::function<void(int)> setCapsLockState;        // 1 on, 0 off
-    std::function<void()> createScreens;              // the screens that live for the whole run
-    std::function<void()> openFolder;                 // every dataset, rights, dashboard
-    std::function<void(int dosId)> restoreBackup;     // restore into that folder, not opening it
-    std::function<bool()> folderOpen;                 // a folder is open in the main window
-    std::function<void()> terminate;                  // the application is asked to end
-    std::function<QString()> backupTool;              // the engine's backup tool ("gbak" unless set)
+    std::function<void(int)> setCapsLockState;    // 1 on, 0 off
+    std::function<void()> createScreens;          // the screens that live for the whole run
+    std::function<void()> openFolder;             // every dataset, rights, dashboard
+    std::function<void(int dosId)> restoreBackup; // restore into that folder, not opening it
+    std::function<bool()> folderOpen;             // a folder is open in the main window
+    std::function<void()> terminate;              // the application is asked to end
+    std::function<QString()> backupTool;          // the engine's backup tool ("gbak" unless set)
 };
 
 // One login dialog's work. Made when the dialog is created: it remembers the folder open at
@@ -97,9 +98,9 @@ public:
     std::function<QDate()> today;
 
     // ---- The selection ----
-    int selectedFolderId() const;     // 0 when no folder row is current
+    int selectedFolderId() const; // 0 when no folder row is current
     QString selectedFolderName() const;
-    QString folderDatabase(int dosId) const;   // under the database root
+    QString folderDatabase(int dosId) const; // under the database root
     QString folderPrintLog(int dosId) const;
     QString programFolderDir(int dosId) const; // <program folder>/DATA/GC<id>
     QString markerFile(int dosId) const;       // <program folder>/<id>
@@ -127,14 +128,14 @@ public:
     void toggleHiddenFolders();
 
     // ---- Maintenance keys ----
-    bool restoreBackup();      // F9
+    bool restoreBackup(); // F9
     // Ctrl+Shift+F9: the chosen administrator's password, then the maintenance code; refused
     // while another workstation is attached; a backup into AutoSave/GC<id> first.
     bool emptyDatabase();
     // Where the backup before the last emptying went ("" when none was written).
     const QString &lastEmptyingBackup() const { return emptyingBackup_; }
-    bool runUpdate();          // F11
-    bool validateAll();        // F12
+    bool runUpdate();   // F11
+    bool validateAll(); // F12
 
     // ---- Closing ----
     // The dialog closes without signing in: the folder open before is connected again when a

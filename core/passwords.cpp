@@ -56,8 +56,7 @@ void runIgnoring(gc::db::Connection &c, const QString &sql)
             s.execute();
         }
         t.commit();
-    } catch (const gc::db::DatabaseError &) {
-    }
+    } catch (const gc::db::DatabaseError &) { }
 }
 
 std::function<void(int)> &waiter()
@@ -176,11 +175,13 @@ void repairUserPasswords(gc::db::Connection &users)
     if (!users.columnExists(QStringLiteral("USERS"), QStringLiteral("PASSWORD_H")))
         runIgnoring(users, QStringLiteral("ALTER TABLE USERS ADD PASSWORD_H VARCHAR(120)"));
     if (!users.tableExists(QStringLiteral("LOGIN_FAILS"))) {
-        runIgnoring(users, QStringLiteral("CREATE TABLE LOGIN_FAILS (FAIL_TIME TIMESTAMP NOT NULL, PC_NAME VARCHAR(40), "
-                                          "USER_ID INTEGER, USER_NAME VARCHAR(40), CLEARED SMALLINT DEFAULT 0 NOT NULL, "
-                                          "SEEN SMALLINT DEFAULT 0 NOT NULL)"));
+        runIgnoring(users,
+                    QStringLiteral("CREATE TABLE LOGIN_FAILS (FAIL_TIME TIMESTAMP NOT NULL, PC_NAME VARCHAR(40), "
+                                   "USER_ID INTEGER, USER_NAME VARCHAR(40), CLEARED SMALLINT DEFAULT 0 NOT NULL, "
+                                   "SEEN SMALLINT DEFAULT 0 NOT NULL)"));
         // The rows are kept: each sign-in reads only the open series and the unread ones.
-        runIgnoring(users, QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SERIES ON LOGIN_FAILS (USER_ID, PC_NAME, CLEARED)"));
+        runIgnoring(users,
+                    QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SERIES ON LOGIN_FAILS (USER_ID, PC_NAME, CLEARED)"));
         runIgnoring(users, QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SEEN ON LOGIN_FAILS (SEEN)"));
     }
 }
@@ -223,8 +224,7 @@ void waitBeforeSignIn(int seconds)
 
 SignInAttempts::SignInAttempts(gc::db::Connection &users, const QString &workstation)
     : users_(users), workstation_(workstation)
-{
-}
+{ }
 
 int SignInAttempts::waitBefore(int userId, const QDateTime &now)
 {
@@ -232,7 +232,8 @@ int SignInAttempts::waitBefore(int userId, const QDateTime &now)
     try {
         gc::db::Transaction t(users_);
         gc::db::Statement s(users_, &t);
-        s.setSql(QStringLiteral("SELECT COUNT(*), MAX(FAIL_TIME) FROM LOGIN_FAILS WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"));
+        s.setSql(QStringLiteral(
+            "SELECT COUNT(*), MAX(FAIL_TIME) FROM LOGIN_FAILS WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"));
         s.setParam(QStringLiteral("U"), userId);
         s.setParam(QStringLiteral("W"), workstation_);
         s.open();
@@ -264,30 +265,33 @@ void writeFailures(gc::db::Connection &users, const QString &sql, const std::fun
             s.execute();
         }
         t.commit();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
 }
 
 } // namespace
 
 void SignInAttempts::failed(int userId, const QString &userName, const QDateTime &now)
 {
-    writeFailures(users_, QStringLiteral("INSERT INTO LOGIN_FAILS (FAIL_TIME, PC_NAME, USER_ID, USER_NAME) VALUES (:T, :W, :U, :N)"),
-                  [&](gc::db::Statement &s) {
-                      s.setParam(QStringLiteral("T"), now);
-                      s.setParam(QStringLiteral("W"), workstation_.left(40));
-                      s.setParam(QStringLiteral("U"), userId);
-                      s.setParam(QStringLiteral("N"), userName.left(40));
-                  });
+    writeFailures(
+        users_,
+        QStringLiteral("INSERT INTO LOGIN_FAILS (FAIL_TIME, PC_NAME, USER_ID, USER_NAME) VALUES (:T, :W, :U, :N)"),
+        [&](gc::db::Statement &s) {
+            s.setParam(QStringLiteral("T"), now);
+            s.setParam(QStringLiteral("W"), workstation_.left(40));
+            s.setParam(QStringLiteral("U"), userId);
+            s.setParam(QStringLiteral("N"), userName.left(40));
+        });
 }
 
 void SignInAttempts::succeeded(int userId)
 {
-    writeFailures(users_, QStringLiteral("UPDATE LOGIN_FAILS SET CLEARED = 1 WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"),
-                  [&](gc::db::Statement &s) {
-                      s.setParam(QStringLiteral("U"), userId);
-                      s.setParam(QStringLiteral("W"), workstation_);
-                  });
+    writeFailures(
+        users_,
+        QStringLiteral("UPDATE LOGIN_FAILS SET CLEARED = 1 WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"),
+        [&](gc::db::Statement &s) {
+            s.setParam(QStringLiteral("U"), userId);
+            s.setParam(QStringLiteral("W"), workstation_);
+        });
 }
 
 QStringList SignInAttempts::takeUnread()
@@ -298,17 +302,18 @@ QStringList SignInAttempts::takeUnread()
         gc::db::Transaction t(users_);
         {
             gc::db::Statement s(users_, &t);
-            s.setSql(QStringLiteral("SELECT CAST(MIN(FAIL_TIME) AS DATE), PC_NAME, USER_NAME, COUNT(*), MIN(FAIL_TIME), MAX(FAIL_TIME) "
-                                    "FROM LOGIN_FAILS WHERE SEEN = 0 GROUP BY CAST(FAIL_TIME AS DATE), PC_NAME, USER_NAME "
-                                    "ORDER BY 5"));
+            s.setSql(QStringLiteral(
+                "SELECT CAST(MIN(FAIL_TIME) AS DATE), PC_NAME, USER_NAME, COUNT(*), MIN(FAIL_TIME), MAX(FAIL_TIME) "
+                "FROM LOGIN_FAILS WHERE SEEN = 0 GROUP BY CAST(FAIL_TIME AS DATE), PC_NAME, USER_NAME "
+                "ORDER BY 5"));
             s.open();
             while (s.fetch()) {
                 const QDateTime first = s.value(4).toDateTime(), last = s.value(5).toDateTime();
                 const int count = int(s.value(3).toInt());
                 QString line = QStringLiteral("%1 de %2 à %3 : poste %4, utilisateur %5")
-                                   .arg(first.toString(QStringLiteral("dd/MM/yyyy")), first.toString(QStringLiteral("HH:mm")),
-                                        last.toString(QStringLiteral("HH:mm")), s.value(1).toString().trimmed(),
-                                        s.value(2).toString().trimmed());
+                                   .arg(first.toString(QStringLiteral("dd/MM/yyyy")),
+                                        first.toString(QStringLiteral("HH:mm")), last.toString(QStringLiteral("HH:mm")),
+                                        s.value(1).toString().trimmed(), s.value(2).toString().trimmed());
                 line += count > 1 ? QStringLiteral(" (%1 essais)").arg(count) : QStringLiteral(" (1 essai)");
                 lines << line;
             }
@@ -331,7 +336,8 @@ QString failedSignInsText(const QStringList &lines)
         return {};
     const int shown = 12;
     QStringList list = lines.mid(std::max<qsizetype>(0, lines.size() - shown));
-    QString text = QStringLiteral("Mots de passe erronés depuis la dernière lecture :\r- ") + list.join(QStringLiteral("\r- "));
+    QString text =
+        QStringLiteral("Mots de passe erronés depuis la dernière lecture :\r- ") + list.join(QStringLiteral("\r- "));
     if (lines.size() > shown)
         text += QStringLiteral("\r(et %1 jours ou postes plus anciens)").arg(lines.size() - shown);
     return text;

@@ -11,7 +11,10 @@
 #include <QStringList>
 #include <functional>
 
-namespace gc::db { class Connection; class Dataset; }
+namespace gc::db {
+class Connection;
+class Dataset;
+} // namespace gc::db
 
 namespace gc::core {
 
@@ -20,7 +23,8 @@ class TData1;
 // A new password is typed twice.
 inline constexpr const char *kNewPasswordCaption = "Nouveau Mot de Passe";
 inline constexpr const char *kConfirmPasswordCaption = "Confirmez le nouveau mot de passe";
-inline constexpr const char *kPasswordsDifferText = "Les deux mots de passe saisis sont différents : rien n'est changé.";
+inline constexpr const char *kPasswordsDifferText =
+    "Les deux mots de passe saisis sont différents : rien n'est changé.";
 
 // "pbkdf2-sha256$<iterations>$<salt>$<key>", salt and key in base 64; a new salt each time.
 QString passwordHash(const QString &password);

@@ -7,7 +7,7 @@
 namespace gc::core {
 
 namespace {
-constexpr int kPrivateFlag = 5;   // USERS.TVATIMBRE of a private user
+constexpr int kPrivateFlag = 5; // USERS.TVATIMBRE of a private user
 
 QString column(const QString &alias, const char *name)
 {

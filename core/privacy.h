@@ -8,7 +8,7 @@
 namespace gc::db {
 class Dataset;
 class Statement;
-}
+} // namespace gc::db
 
 namespace gc::core {
 
@@ -16,8 +16,8 @@ class TData1;
 
 class SalesPrivacy {
 public:
-    SalesPrivacy() = default;                 // no restriction
-    SalesPrivacy(bool restricted, int userId) : restricted_(restricted), userId_(userId) {}
+    SalesPrivacy() = default; // no restriction
+    SalesPrivacy(bool restricted, int userId) : restricted_(restricted), userId_(userId) { }
     // The signed-in user's restriction, as the data module's host tells it.
     static SalesPrivacy of(const TData1 &data);
 

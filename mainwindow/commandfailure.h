@@ -17,7 +17,8 @@ inline gc::db::ExplainedError commandFailure(const QString &what, const gc::db::
 {
     QString why = gc::core::explainDatabaseError(e);
     if (why.isEmpty())
-        why = QStringLiteral("erreur de la base de données (le détail est dans %1).").arg(QString::fromLatin1(gc::hooks::kFailureLogName));
+        why = QStringLiteral("erreur de la base de données (le détail est dans %1).")
+                  .arg(QString::fromLatin1(gc::hooks::kFailureLogName));
     return gc::db::ExplainedError(what + QStringLiteral(" : ") + why, e.message());
 }
 

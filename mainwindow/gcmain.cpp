@@ -3,25 +3,25 @@
 
 #include "core/company.h"
 #include "core/data.h"
-#include "core/documentops.h"
-#include "core/session/commands.h"
 #include "core/database/backup.h"
-#include "core/database/restore.h"
 #include "core/database/failures.h"
 #include "core/database/installation.h"
+#include "core/database/restore.h"
+#include "core/documentops.h"
+#include "core/session/commands.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/screenrights.h"
 #include "mainwindow/thome1.h"
 #include "platform/db/fbenv.h"
+#include "platform/hooks/failurelog.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/os/capslock.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
-#include "platform/hooks/failurelog.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/keys.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractButton>
@@ -29,19 +29,19 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
-#include <QLocale>
-#include <QStandardPaths>
-#include <QMdiSubWindow>
-#include <QProcess>
-#include <QToolButton>
-#include <QHBoxLayout>
-#include <QGuiApplication>
 #include <QKeySequence>
+#include <QLocale>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QToolButton>
 #include <clocale>
 
 #ifndef GC_GBAK_PROGRAM
@@ -79,26 +79,26 @@ QList<QKeyCombination> keysOf(const CommandRow &row)
 QIcon toolbarIcon(const QString &button)
 {
     static const QHash<QString, QString> names = {
-        {QStringLiteral("BarBtn01"), QStringLiteral("package-x-generic")},      // Articles
-        {QStringLiteral("BarBtn02"), QStringLiteral("x-office-address-book")},  // Fournisseurs
-        {QStringLiteral("BarBtn05"), QStringLiteral("system-users")},           // Clients
-        {QStringLiteral("BarBtn03"), QStringLiteral("folder-download")},        // Achats: goods in
-        {QStringLiteral("BarBtn04"), QStringLiteral("document-new")},           // B.Com
-        {QStringLiteral("BarBtn06"), QStringLiteral("document-send")},          // Ventes: goods out
-        {QStringLiteral("webbtn"), QStringLiteral("web-browser")},              // WEB
-        {QStringLiteral("BarBtn09"), QStringLiteral("x-office-document")},      // Factures
-        {QStringLiteral("BarBtn08"), QStringLiteral("document-properties")},    // Proformas
-        {QStringLiteral("BarBtn07"), QStringLiteral("computer")},               // Comptoir
-        {QStringLiteral("BarBtn10"), QStringLiteral("x-office-spreadsheet")},   // Frais
-        {QStringLiteral("BarBtn12"), QStringLiteral("application-exit")},       // Quitter
+        {QStringLiteral("BarBtn01"), QStringLiteral("package-x-generic")},     // Articles
+        {QStringLiteral("BarBtn02"), QStringLiteral("x-office-address-book")}, // Fournisseurs
+        {QStringLiteral("BarBtn05"), QStringLiteral("system-users")},          // Clients
+        {QStringLiteral("BarBtn03"), QStringLiteral("folder-download")},       // Achats: goods in
+        {QStringLiteral("BarBtn04"), QStringLiteral("document-new")},          // B.Com
+        {QStringLiteral("BarBtn06"), QStringLiteral("document-send")},         // Ventes: goods out
+        {QStringLiteral("webbtn"), QStringLiteral("web-browser")},             // WEB
+        {QStringLiteral("BarBtn09"), QStringLiteral("x-office-document")},     // Factures
+        {QStringLiteral("BarBtn08"), QStringLiteral("document-properties")},   // Proformas
+        {QStringLiteral("BarBtn07"), QStringLiteral("computer")},              // Comptoir
+        {QStringLiteral("BarBtn10"), QStringLiteral("x-office-spreadsheet")},  // Frais
+        {QStringLiteral("BarBtn12"), QStringLiteral("application-exit")},      // Quitter
     };
     const QString name = names.value(button);
     if (name.isEmpty())
         return {};
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                            QStandardPaths::LocateDirectory))
+        for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                            QStringLiteral("icons"), QStandardPaths::LocateDirectory))
             if (!paths.contains(dir))
                 paths << dir;
         QIcon::setThemeSearchPaths(paths);
@@ -257,11 +257,12 @@ void TGcMain1::FormCreate()
         const bool server = gc::os::folderExists(gc::os::findCaseInsensitive(here, QStringLiteral("DATA")));
         const QString host = server ? ComputerName() : QString::fromLatin1(kServerHostName);
         if (!gc::os::writeTextFile(patch, host + QLatin1Char(':') + ProgramDir, gc::os::FinalNewline::No))
-            throw gc::db::ExplainedError(QStringLiteral("Impossible d'écrire le fichier %1 : le dossier du programme est en "
-                                                        "lecture seule ou sans droits d'écriture. Donnez les droits "
-                                                        "d'écriture sur ce dossier.")
-                                             .arg(QDir::toNativeSeparators(patch)),
-                                         QString());
+            throw gc::db::ExplainedError(
+                QStringLiteral("Impossible d'écrire le fichier %1 : le dossier du programme est en "
+                               "lecture seule ou sans droits d'écriture. Donnez les droits "
+                               "d'écriture sur ce dossier.")
+                    .arg(QDir::toNativeSeparators(patch)),
+                QString());
     }
     auto root = gc::os::readTextFile(patch, gc::os::Trim::Yes);
     if (!root)
@@ -276,7 +277,9 @@ void TGcMain1::FormCreate()
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
         const QString problem = gc::core::databaseRootProblem(patch, bytes);
         if (!problem.isEmpty())
-            throw gc::db::ExplainedError(problem, QStringLiteral("PATCH.TXT : ") + QString::fromLatin1(bytes.left(200).toPercentEncoding(" /:\\._-")));
+            throw gc::db::ExplainedError(problem,
+                                         QStringLiteral("PATCH.TXT : ")
+                                             + QString::fromLatin1(bytes.left(200).toPercentEncoding(" /:\\._-")));
     }
     state().DatabaseRoot = *root;
     ui->Memo1->setPlainText(*root);
@@ -327,7 +330,8 @@ void TGcMain1::FormClose()
     const int id = currentFolderId();
     if (id > 0) {
         // 2. The folder marker file; a missing one is no error.
-        gc::os::removeFile(gc::os::findCaseInsensitive(QDir::currentPath(), QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'))));
+        gc::os::removeFile(
+            gc::os::findCaseInsensitive(QDir::currentPath(), QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'))));
         // 3.
         gc::hooks::guarded([this] { AUTOSAV(); });
     }
@@ -540,9 +544,8 @@ void TGcMain1::setUpCommands()
 
     // The commands reached only by a key, for an administrator also from the toolbar.
     ui->toolbar2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->toolbar2, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        showAdministratorMenu(pos);
-    });
+    connect(ui->toolbar2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { showAdministratorMenu(pos); });
 }
 
 QStringList TGcMain1::contextCommands() const
@@ -565,7 +568,8 @@ void TGcMain1::showAdministratorMenu(const QPoint &pos)
     QMenu menu(this);
     for (const QString &name : names) {
         const CommandRow *row = findCommand(name);
-        QAction *a = menu.addAction(QStringLiteral("%1\t%2").arg(QString::fromUtf8(row->caption), QString::fromLatin1(row->keys)));
+        QAction *a = menu.addAction(
+            QStringLiteral("%1\t%2").arg(QString::fromUtf8(row->caption), QString::fromLatin1(row->keys)));
         connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
     }
     menu.exec(ui->toolbar2->mapToGlobal(pos));
@@ -664,7 +668,8 @@ void TGcMain1::ActiveMenu2()
     for (const char *name : {"Art_Tab1", "art_find1"})
         applyArticleScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), rights);
     for (const char *name : {"ACHATS1", "VENTES1"})
-        applyEntryScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), gc::core::LineGrid::PurchaseOrSale, rights);
+        applyEntryScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), gc::core::LineGrid::PurchaseOrSale,
+                               rights);
     applyEntryScreenRights(findChild<QWidget *>(QStringLiteral("DETA_TAB1")), gc::core::LineGrid::Counter, rights);
     if (auto *home = findChild<gc::mainwindow::THome1 *>())
         home->applyRights();

@@ -18,7 +18,9 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class TGcMain1; }
+namespace Ui {
+class TGcMain1;
+}
 class QAction;
 class QMenu;
 class QAbstractButton;
@@ -26,20 +28,23 @@ class QPlainTextEdit;
 class QFrame;
 class QProcess;
 
-namespace gc::ui { class ChildWindows; class AppShortcuts; }
+namespace gc::ui {
+class ChildWindows;
+class AppShortcuts;
+} // namespace gc::ui
 
 namespace gc::mainwindow {
 
 // The host that names the database server machine in a new PATCH.TXT of a workstation
 // (a program folder without DATA).
 inline constexpr const char *kServerHostName = "SERVEUR";
-using gc::core::kThemeNormal;
 using gc::core::kThemeFolder2;
+using gc::core::kThemeNormal;
 
 class TGcMain1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TGcMain1(QWidget *parent = nullptr);   // runs FormCreate
+    explicit TGcMain1(QWidget *parent = nullptr); // runs FormCreate
     ~TGcMain1() override;
 
     // The run's shared state (core/session/loginstate.h), under the names the screens know.
@@ -89,31 +94,31 @@ public:
     void setEndRequested() { endRequested_ = true; }
 
     // ---- Commands ----
-    void DossierdeTravails1Click();   // opens the folder FBConnection1 now points at
-    void Dossiers1Click();            // change of company folder
-    void BarBtn12Click();             // quit (asks first)
-    void AUTOSAV();                   // automatic backup of the open folder's database
-    void ActiveMenu2();               // the rights of the signed-in user on menus, toolbar and screens
+    void DossierdeTravails1Click(); // opens the folder FBConnection1 now points at
+    void Dossiers1Click();          // change of company folder
+    void BarBtn12Click();           // quit (asks first)
+    void AUTOSAV();                 // automatic backup of the open folder's database
+    void ActiveMenu2();             // the rights of the signed-in user on menus, toolbar and screens
 
     // ---- Screen openers (the handlers of the command table) ----
     // The shared first steps of the openers and report drivers: the statement and movement
     // datasets closed (step 1), the search boxes emptied and the filters of ARTICLES and TIERS
     // removed (step 2).
     void reset(bool closeDatasets = true, bool clearSearches = true);
-    void F1Click();                   // article families
-    void F2Click();                   // article file
-    void F3Click();                   // customers
-    void F4Click();                   // suppliers
-    void ANNEXES1Click();             // annex outlets
-    void FactAchat1Click();           // purchases
-    void FactVente1Click();           // wholesale sales
-    void A1Click();                   // orders
-    void FactProformat1Click();       // quotes
-    void BarBtn7Click();              // delivery notes ("Factures")
-    void SortieExeptioneles1Click();  // counter sales
-    void Production2Click();          // production (PRODUCTION1Click is the same)
-    void Commandesenligne1Click();    // web orders
-    void T9Click();                   // recomputation (also "Recalculer les benifices")
+    void F1Click();                  // article families
+    void F2Click();                  // article file
+    void F3Click();                  // customers
+    void F4Click();                  // suppliers
+    void ANNEXES1Click();            // annex outlets
+    void FactAchat1Click();          // purchases
+    void FactVente1Click();          // wholesale sales
+    void A1Click();                  // orders
+    void FactProformat1Click();      // quotes
+    void BarBtn7Click();             // delivery notes ("Factures")
+    void SortieExeptioneles1Click(); // counter sales
+    void Production2Click();         // production (PRODUCTION1Click is the same)
+    void Commandesenligne1Click();   // web orders
+    void T9Click();                  // recomputation (also "Recalculer les benifices")
 
     // Runs the command of a row of the command table (menu item, button or key) when its item
     // is usable; false when it is not (disabled, hidden, or no folder open).
@@ -149,9 +154,9 @@ public:
     // ---- Frame ----
     // The lists and the dashboard are child windows of this window.
     gc::ui::ChildWindows &childWindows();
-    QAction *action(const QString &name) const;          // a menu item by component name
-    QMenu *menu(const QString &name) const;              // a (sub)menu by component name
-    QAbstractButton *button(const QString &name) const;  // a toolbar button by component name
+    QAction *action(const QString &name) const;         // a menu item by component name
+    QMenu *menu(const QString &name) const;             // a (sub)menu by component name
+    QAbstractButton *button(const QString &name) const; // a toolbar button by component name
     // Whether a folder has been opened in this run.
     bool folderOpen() const;
     // A long-lived screen by form name ("Art_Tab1", "VEN_TAB1"...): a child window or a dialog
@@ -172,7 +177,7 @@ private:
     void restoreCapsLock();
 
     Ui::TGcMain1 *ui = nullptr;
-    QHash<QString, QObject *> commands_;   // menu items, buttons and key actions by name
+    QHash<QString, QObject *> commands_; // menu items, buttons and key actions by name
     std::unique_ptr<gc::ui::ChildWindows> children_;
     gc::ui::AppShortcuts *shortcuts_ = nullptr;
     gc::os::ScreenSaverInhibitor screenSaver_;

@@ -7,20 +7,20 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/session/commands.h"
-#include "platform/db/connection.h"
-#include "mainwindow/commandfailure.h"
-#include "mainwindow/commandtable.h"
-#include "documents/purchases/tach_tab1.h"
-#include "masterdata/articles/tart_tab1.h"
-#include "documents/orders/tbcm_tab1.h"
-#include "documents/delivery_notes/tblv_tab1.h"
 #include "documents/counter/tdeta_tab1.h"
-#include "masterdata/articles/tfm_tab1.h"
+#include "documents/delivery_notes/tblv_tab1.h"
+#include "documents/orders/tbcm_tab1.h"
 #include "documents/production/tprod_tab1.h"
+#include "documents/purchases/tach_tab1.h"
 #include "documents/quotes/tprofs_tab1.h"
-#include "masterdata/parties/ttiers_tab1.h"
 #include "documents/sales/tven_tab1.h"
 #include "documents/web_orders/tweb_orders_tab1.h"
+#include "mainwindow/commandfailure.h"
+#include "mainwindow/commandtable.h"
+#include "masterdata/articles/tart_tab1.h"
+#include "masterdata/articles/tfm_tab1.h"
+#include "masterdata/parties/ttiers_tab1.h"
+#include "platform/db/connection.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -43,11 +43,11 @@ using gc::db::Dataset;
 
 // Colours of the lists: the coloured columns of the sales and of the purchases and production,
 // the grid lines of the customers, the suppliers and the annex outlets.
-const QColor kSalesColumns(202, 221, 240);      // pale blue
-const QColor kPurchaseColumns(225, 244, 221);   // pale green
-const QColor kCustomerGrid(238, 244, 249);      // blue-grey
-const QColor kSupplierGrid(244, 252, 243);      // green-grey
-const QColor kAnnexGrid(243, 231, 207);         // sand
+const QColor kSalesColumns(202, 221, 240);    // pale blue
+const QColor kPurchaseColumns(225, 244, 221); // pale green
+const QColor kCustomerGrid(238, 244, 249);    // blue-grey
+const QColor kSupplierGrid(244, 252, 243);    // green-grey
+const QColor kAnnexGrid(243, 231, 207);       // sand
 
 // The long-lived list screens, by form name, with how to make one: the start-up makes them
 // under these names; the main window makes one itself when it runs without the start-up.
@@ -121,7 +121,8 @@ void filterBy(Dataset &ds, const QString &text)
 // when another one was put on them.
 void orderByNumber(Dataset &ds)
 {
-    if (!ds.indexFieldNames().isEmpty() && ds.indexFieldNames().compare(QLatin1String("BON_NUM"), Qt::CaseInsensitive) != 0)
+    if (!ds.indexFieldNames().isEmpty()
+        && ds.indexFieldNames().compare(QLatin1String("BON_NUM"), Qt::CaseInsensitive) != 0)
         ds.setIndexFieldNames(QStringLiteral("BON_NUM"));
     else if (ds.indexFieldNames().isEmpty() && ds.sql().indexOf(QLatin1String("ORDER BY"), 0, Qt::CaseInsensitive) < 0)
         ds.setIndexFieldNames(QStringLiteral("BON_NUM"));
@@ -219,13 +220,13 @@ namespace {
 
 // The customer, supplier and annex lists: one screen, three kinds of third party.
 struct PartyList {
-    int currentTR;         // a gc::core::PartyRole
+    int currentTR; // a gc::core::PartyRole
     const char *filter;
-    bool reindex;          // TIERS ordered by name (customers only)
-    bool priceCategories;  // the price-category choice is enabled
+    bool reindex;         // TIERS ordered by name (customers only)
+    bool priceCategories; // the price-category choice is enabled
     QColor gridColour;
-    const char *caption;   // of the detail toggle
-    const char *title;     // of the window: the menu's name of the role
+    const char *caption; // of the detail toggle
+    const char *title;   // of the window: the menu's name of the role
 };
 
 } // namespace
@@ -289,12 +290,14 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
 // The filters are on TIERS.TR: 2 customers, 1 suppliers, 3 both, 0 annex outlets.
 void TGcMain1::F3Click()
 {
-    openParties(*this, {PartyRole::Customer, "TR=2 or TR=3", true, true, kCustomerGrid, "Information Client", "Clients"});
+    openParties(*this,
+                {PartyRole::Customer, "TR=2 or TR=3", true, true, kCustomerGrid, "Information Client", "Clients"});
 }
 
 void TGcMain1::F4Click()
 {
-    openParties(*this, {PartyRole::Supplier, "TR=1 or TR=3", false, false, kSupplierGrid, "Information Fournisseur", "Fournisseurs"});
+    openParties(*this, {PartyRole::Supplier, "TR=1 or TR=3", false, false, kSupplierGrid, "Information Fournisseur",
+                        "Fournisseurs"});
 }
 
 void TGcMain1::ANNEXES1Click()
@@ -308,7 +311,8 @@ namespace {
 // the customers), every document in number order (read again first when `readAgain`), on the
 // last one, the screen's grids bound to the documents and their lines.
 void prepareDocumentList(TGcMain1 &w, const char *name, const char *searchBox, int tr, Dataset &documents,
-                         Dataset *readAgain, gc::db::DataSource &master, gc::db::DataSource &lines, const QColor &columnColour)
+                         Dataset *readAgain, gc::db::DataSource &master, gc::db::DataSource &lines,
+                         const QColor &columnColour)
 {
     auto &d = gc::core::Data1();
     w.reset();
@@ -332,7 +336,8 @@ void prepareDocumentList(TGcMain1 &w, const char *name, const char *searchBox, i
 void TGcMain1::FactAchat1Click()
 {
     auto &d = gc::core::Data1();
-    prepareDocumentList(*this, "ACH_TAB1", "edit1", PartyRole::Supplier, d.ACHATS, nullptr, d.S_ACHATS, d.S_ACH_LIG, kPurchaseColumns);
+    prepareDocumentList(*this, "ACH_TAB1", "edit1", PartyRole::Supplier, d.ACHATS, nullptr, d.S_ACHATS, d.S_ACH_LIG,
+                        kPurchaseColumns);
     showList(QStringLiteral("ACH_TAB1"));
 }
 
@@ -341,7 +346,8 @@ void TGcMain1::FactVente1Click()
     auto &d = gc::core::Data1();
     if (QAbstractButton *b = button(QStringLiteral("BarBtn06")))
         b->setEnabled(true);
-    prepareDocumentList(*this, "VEN_TAB1", "edit1", PartyRole::Customer, d.VENTES, &d.VEN_LIG, d.S_VENTES, d.S_VEN_LIG, kSalesColumns);
+    prepareDocumentList(*this, "VEN_TAB1", "edit1", PartyRole::Customer, d.VENTES, &d.VEN_LIG, d.S_VENTES, d.S_VEN_LIG,
+                        kSalesColumns);
     showList(QStringLiteral("VEN_TAB1"));
 }
 
@@ -399,7 +405,8 @@ void TGcMain1::SortieExeptioneles1Click()
 void TGcMain1::Production2Click()
 {
     auto &d = gc::core::Data1();
-    prepareDocumentList(*this, "PROD_TAB1", "Edit1", PartyRole::Supplier, d.PROD, nullptr, d.S_PROD, d.S_PROD_LIG, kPurchaseColumns);
+    prepareDocumentList(*this, "PROD_TAB1", "Edit1", PartyRole::Supplier, d.PROD, nullptr, d.S_PROD, d.S_PROD_LIG,
+                        kPurchaseColumns);
     showList(QStringLiteral("PROD_TAB1"));
 }
 

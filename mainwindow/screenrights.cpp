@@ -32,9 +32,10 @@ void applyLineGridRights(gc::ui::DataGrid *grid, gc::core::LineGrid kind, const 
         return;
     const QStringList locked = rights.lockedLineFields(kind);
     // Every field a right may lock gets its state, so that a lock is also lifted.
-    const QStringList governed = kind == gc::core::LineGrid::Counter
-                                     ? QStringList{QStringLiteral("PRIX")}
-                                     : QStringList{QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("PRIX")};
+    const QStringList governed =
+        kind == gc::core::LineGrid::Counter
+            ? QStringList {QStringLiteral("PRIX")}
+            : QStringList {QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("PRIX")};
     for (const QString &field : governed) {
         if (gc::ui::GridColumn *column = grid->columnByField(field))
             column->setReadOnly(locked.contains(field));

@@ -8,7 +8,9 @@
 
 class QWidget;
 
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::mainwindow {
 

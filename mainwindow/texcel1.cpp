@@ -5,9 +5,9 @@
 #include "core/data.h"
 #include "core/database/exportfolder.h"
 #include "core/session/loginstate.h"
+#include "platform/hooks/guarded.h"
 #include "platform/report/datasetdata.h"
 #include "platform/report/xlsxexport.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include "ui_texcel1.h"
@@ -28,17 +28,18 @@ QStringList names(std::initializer_list<const char *> list)
     return out;
 }
 
-const QStringList kArticleColumns = names({"ART_ID", "REFER", "DESIGN", "UNIT", "STOCK_INV", "PRIX_INV", "STOCK", "CARTON",
-                                            "PMPA", "PRIX1", "PRIX2", "PRIX3", "PRIX4", "DDP", "PPA"});
-const QStringList kPartyColumns = names({"SOCIETE", "ADRESSE", "TEL", "MOB", "FAX", "MAIL", "RC", "NIF", "ART", "NIS",
-                                          "SOLDECREANCE", "SOLDEDETTE"});
-const QStringList kPurchaseColumns = names({"BON_NUM", "BON_DATE", "N_F_ACHAT", "MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA",
-                                             "MONT_TTC", "MODE_REG", "MONT_P", "TIMBRE", "MONT_NET", "N_CHEQUE", "MONT_IP",
-                                             "SOCIETE", "ADRESSE", "USER"});
-const QStringList kCounterColumns = names({"BON_NUM", "BON_DATE", "MONT_HT", "MONT_TVA", "MONT_TTC", "MODE_REG", "TIMBRE",
-                                            "MONT_NET", "USER"});
-const QStringList kLineColumns = names({"BON_NUM", "BON_DATE", "ART_ID", "REFER", "DESIGN", "UNIT", "TVA", "QUANTITE", "PRIX",
-                                         "RMS", "PRIX_HT", "MONT_HT_BRUT", "MONT_HT", "MONT_TVA", "Mont_TTC", "PMPA"});
+const QStringList kArticleColumns = names({"ART_ID", "REFER", "DESIGN", "UNIT", "STOCK_INV", "PRIX_INV", "STOCK",
+                                           "CARTON", "PMPA", "PRIX1", "PRIX2", "PRIX3", "PRIX4", "DDP", "PPA"});
+const QStringList kPartyColumns =
+    names({"SOCIETE", "ADRESSE", "TEL", "MOB", "FAX", "MAIL", "RC", "NIF", "ART", "NIS", "SOLDECREANCE", "SOLDEDETTE"});
+const QStringList kPurchaseColumns =
+    names({"BON_NUM", "BON_DATE", "N_F_ACHAT", "MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA", "MONT_TTC", "MODE_REG",
+           "MONT_P", "TIMBRE", "MONT_NET", "N_CHEQUE", "MONT_IP", "SOCIETE", "ADRESSE", "USER"});
+const QStringList kCounterColumns =
+    names({"BON_NUM", "BON_DATE", "MONT_HT", "MONT_TVA", "MONT_TTC", "MODE_REG", "TIMBRE", "MONT_NET", "USER"});
+const QStringList kLineColumns =
+    names({"BON_NUM", "BON_DATE", "ART_ID", "REFER", "DESIGN", "UNIT", "TVA", "QUANTITE", "PRIX", "RMS", "PRIX_HT",
+           "MONT_HT_BRUT", "MONT_HT", "MONT_TVA", "Mont_TTC", "PMPA"});
 
 // The shared dataset goes back to the row it was on, and to the client filter it had.
 class KeepPlace {
@@ -57,8 +58,7 @@ public:
                 ds_.setFiltered(filtered_);
             if (ds_.active() && mark_.isValid())
                 ds_.gotoBookmark(mark_);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     KeepPlace(const KeepPlace &) = delete;
     KeepPlace &operator=(const KeepPlace &) = delete;
@@ -78,14 +78,19 @@ TEXCEL1::TEXCEL1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     setButtonResult(ui->FermerBtn, gc::ui::ModalResult::Cancel);
     setEscButton(ui->FermerBtn);
     const std::pair<QPushButton *, void (TEXCEL1::*)()> buttons[] = {
-        {ui->BARTICLES, &TEXCEL1::ARTICLESClick},   {ui->BCLIENTS, &TEXCEL1::CLIENTSClick},
-        {ui->BFOURNISSEURS, &TEXCEL1::FOURNISSEURSClick}, {ui->BACHATS, &TEXCEL1::ACHATSClick},
-        {ui->BVENTES, &TEXCEL1::VENTESClick},       {ui->BCOMPTOIR, &TEXCEL1::COMPTOIRClick},
-        {ui->BDetAchats, &TEXCEL1::DetAchatsClick}, {ui->BDetVentes, &TEXCEL1::DetVentesClick},
+        {ui->BARTICLES, &TEXCEL1::ARTICLESClick},
+        {ui->BCLIENTS, &TEXCEL1::CLIENTSClick},
+        {ui->BFOURNISSEURS, &TEXCEL1::FOURNISSEURSClick},
+        {ui->BACHATS, &TEXCEL1::ACHATSClick},
+        {ui->BVENTES, &TEXCEL1::VENTESClick},
+        {ui->BCOMPTOIR, &TEXCEL1::COMPTOIRClick},
+        {ui->BDetAchats, &TEXCEL1::DetAchatsClick},
+        {ui->BDetVentes, &TEXCEL1::DetVentesClick},
         {ui->BDetComptoir, &TEXCEL1::DetComptoirClick},
     };
     for (const auto &[button, handler] : buttons) {
-        connect(button, &QPushButton::clicked, this, [this, h = handler] { gc::hooks::guarded([&] { (this->*h)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, h = handler] { gc::hooks::guarded([&] { (this->*h)(); }); });
     }
 
     LIGNES.setSql(QStringLiteral("SELECT B.BON_NUM, F.*, A.DESIGN, A.UNIT, A.REFER\n"
@@ -104,7 +109,7 @@ TEXCEL1::TEXCEL1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
 
 TEXCEL1::~TEXCEL1() = default;
 
-void TEXCEL1::FormActivate() {}
+void TEXCEL1::FormActivate() { }
 
 QStringList TEXCEL1::headerLines()
 {
@@ -121,7 +126,9 @@ QStringList TEXCEL1::headerLines()
 void TEXCEL1::linesCalcFields(Dataset &ds)
 {
     const auto m = [&ds](const char *f) { return ds.fieldByName(QString::fromLatin1(f)).asMoney(); };
-    const auto set = [&ds](const char *f, gc::Money v) { ds.fieldByName(QString::fromLatin1(f)).setAsMoney(v.roundedHalfUp(2)); };
+    const auto set = [&ds](const char *f, gc::Money v) {
+        ds.fieldByName(QString::fromLatin1(f)).setAsMoney(v.roundedHalfUp(2));
+    };
     const gc::Money hundred = gc::Money::fromInt(100);
     const gc::Money prix = m("PRIX"), rms = m("RMS"), quantite = m("QUANTITE"), tva = m("TVA");
     const gc::Money brut = quantite * prix;
@@ -179,9 +186,15 @@ void TEXCEL1::exportLines(int kind, const QString &file)
     LIGNES.close();
 }
 
-void TEXCEL1::ARTICLESClick() { exportList(gc::core::Data1().ARTICLES, kArticleColumns, QStringLiteral("ARTICLES.xlsx")); }
+void TEXCEL1::ARTICLESClick()
+{
+    exportList(gc::core::Data1().ARTICLES, kArticleColumns, QStringLiteral("ARTICLES.xlsx"));
+}
 void TEXCEL1::CLIENTSClick() { exportParties(QStringLiteral("TR=2 or TR=3"), QStringLiteral("CLIENTS.xlsx")); }
-void TEXCEL1::FOURNISSEURSClick() { exportParties(QStringLiteral("TR=1 or TR=3"), QStringLiteral("FOURNISSEURS.xlsx")); }
+void TEXCEL1::FOURNISSEURSClick()
+{
+    exportParties(QStringLiteral("TR=1 or TR=3"), QStringLiteral("FOURNISSEURS.xlsx"));
+}
 void TEXCEL1::ACHATSClick() { exportList(gc::core::Data1().ACHATS, kPurchaseColumns, QStringLiteral("ACHATS.xlsx")); }
 
 void TEXCEL1::VENTESClick()
@@ -192,7 +205,10 @@ void TEXCEL1::VENTESClick()
 }
 
 // The counter sales have a workbook of their own: the sales workbook stays as written.
-void TEXCEL1::COMPTOIRClick() { exportList(gc::core::Data1().DETAILS, kCounterColumns, QStringLiteral("COMPTOIR.xlsx")); }
+void TEXCEL1::COMPTOIRClick()
+{
+    exportList(gc::core::Data1().DETAILS, kCounterColumns, QStringLiteral("COMPTOIR.xlsx"));
+}
 
 void TEXCEL1::DetAchatsClick() { exportLines(gc::core::DocKind::Purchase, QStringLiteral("ACHATS_Details.xlsx")); }
 void TEXCEL1::DetVentesClick() { exportLines(gc::core::DocKind::Sale, QStringLiteral("VENTES_Details.xlsx")); }

@@ -9,7 +9,9 @@
 
 #include <memory>
 
-namespace Ui { class TEXCEL1; }
+namespace Ui {
+class TEXCEL1;
+}
 class QPushButton;
 
 namespace gc::mainwindow {
@@ -21,7 +23,7 @@ public:
     ~TEXCEL1() override;
 
     // The lines of one kind of document (parameter TP), with their amounts; owned by the screen.
-    gc::db::Dataset LIGNES{QStringLiteral("LIGNES")};
+    gc::db::Dataset LIGNES {QStringLiteral("LIGNES")};
 
     // Whether a written workbook is handed to the desktop's application (the tests say no).
     bool openExports = true;
@@ -46,7 +48,7 @@ public:
 private:
     void exportList(gc::db::Dataset &ds, const QStringList &fields, const QString &file);
     void exportParties(const QString &roleFilter, const QString &file);
-    void exportLines(int kind, const QString &file);   // kind: a gc::core::DocKind
+    void exportLines(int kind, const QString &file); // kind: a gc::core::DocKind
     void linesCalcFields(gc::db::Dataset &ds);
     void write(gc::db::Dataset &ds, const QStringList &fields, const QStringList &header, const QString &file);
 

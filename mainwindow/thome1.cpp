@@ -7,13 +7,13 @@
 #include "core/database/exportfolder.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
+#include "platform/hooks/guarded.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/report/datasetdata.h"
 #include "platform/report/xlsxexport.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include "ui_thome1.h"
@@ -35,13 +35,13 @@ using gc::db::Dataset;
 const QString kPictureFile = QStringLiteral("BMP.TXT");
 
 // Reminders done (line kind other than 6) are drawn apart.
-const QColor kDoneBackground(230, 225, 204);   // beige
-const QColor kDoneSelected(51, 123, 204);      // blue
+const QColor kDoneBackground(230, 225, 204); // beige
+const QColor kDoneSelected(51, 123, 204);    // blue
 
 // Runs f on a double-click of the watched widget.
 class DoubleClick : public QObject {
 public:
-    DoubleClick(QObject *parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    DoubleClick(QObject *parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) { }
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::MouseButtonDblClick) {
@@ -50,13 +50,14 @@ public:
         }
         return false;
     }
+
 private:
     std::function<void()> f_;
 };
 
 struct GridColumnDef {
     const char *field;
-    const char *title;   // nullptr: the field's label
+    const char *title; // nullptr: the field's label
 };
 
 void setColumns(gc::ui::DataGrid *grid, gc::db::DataSource *source, std::initializer_list<GridColumnDef> columns)
@@ -92,7 +93,8 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
     const auto click = [this](QAbstractButton *b, std::function<void()> f) {
         connect(b, &QAbstractButton::clicked, this, [f] { gc::hooks::guarded(f); });
     };
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { gc::hooks::guarded([this] { PageControl1Change(); }); });
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
+            [this] { gc::hooks::guarded([this] { PageControl1Change(); }); });
     click(ui->CalculerCL, [this] { CalculerClick(3); });
     click(ui->CalculerFR, [this] { CalculerClick(4); });
     click(ui->CheckBox1, [this] { CheckBox1Click(); });
@@ -111,15 +113,32 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
     }
     if (gc::core::hasData21()) {
         gc::core::TData21 &d = gc::core::Data21();
-        setColumns(ui->DBGrid1, &d.S_GET_LISTE_DDP, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"DDP", nullptr}, {"RESTE", nullptr}});
-        setColumns(ui->DBGrid2, &d.S_GET_LISTE_MIN, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"STOCK_MIN", nullptr}});
-        for (auto [grid, source] : {std::pair{ui->DBGrid3, &d.S_GET_LISTE_CL}, std::pair{ui->DBGrid4, &d.S_GET_LISTE_FR}})
-            setColumns(grid, source, {{"SOCIETE", nullptr}, {"ADRESSE", nullptr}, {"TEL", nullptr}, {"MOB", nullptr},
-                                      {"SOLDES", "SOLDE"}, {"SLD", "Solde échu"}});
-        setColumns(ui->DBGrid5, &d.S_Rappels, {{"DESIGN", nullptr}, {"BON_DATE", nullptr}, {"BON_NUM", nullptr}, {"SOCIETE", nullptr},
-                                               {"QUANTITE", nullptr}, {"DATE_RAP", "Date d'éxpiration"}});
-        setColumns(ui->DBGrid6, &d.S_SurStock, {{"ART_ID", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"VENTES", nullptr},
-                                                {"SUR_Stock", nullptr}});
+        setColumns(ui->DBGrid1, &d.S_GET_LISTE_DDP,
+                   {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"DDP", nullptr}, {"RESTE", nullptr}});
+        setColumns(ui->DBGrid2, &d.S_GET_LISTE_MIN,
+                   {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"STOCK_MIN", nullptr}});
+        for (auto [grid, source] :
+             {std::pair {ui->DBGrid3, &d.S_GET_LISTE_CL}, std::pair {ui->DBGrid4, &d.S_GET_LISTE_FR}})
+            setColumns(grid, source,
+                       {{"SOCIETE", nullptr},
+                        {"ADRESSE", nullptr},
+                        {"TEL", nullptr},
+                        {"MOB", nullptr},
+                        {"SOLDES", "SOLDE"},
+                        {"SLD", "Solde échu"}});
+        setColumns(ui->DBGrid5, &d.S_Rappels,
+                   {{"DESIGN", nullptr},
+                    {"BON_DATE", nullptr},
+                    {"BON_NUM", nullptr},
+                    {"SOCIETE", nullptr},
+                    {"QUANTITE", nullptr},
+                    {"DATE_RAP", "Date d'éxpiration"}});
+        setColumns(ui->DBGrid6, &d.S_SurStock,
+                   {{"ART_ID", nullptr},
+                    {"DESIGN", nullptr},
+                    {"STOCK", nullptr},
+                    {"VENTES", nullptr},
+                    {"SUR_Stock", nullptr}});
         ui->DBGrid5->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
             const gc::db::Field *st = cell.dataset.findField(QStringLiteral("ST"));
             if (!st || st->isNull() || st->asInteger() == 6)
@@ -162,7 +181,8 @@ Dataset *THome1::tabDataset(int tab)
     if (!gc::core::hasData21())
         return nullptr;
     gc::core::TData21 &d = gc::core::Data21();
-    Dataset *sets[] = {nullptr, &d.GET_LISTE_DDP, &d.GET_LISTE_MIN, &d.GET_LISTE_CL, &d.GET_LISTE_FR, &d.Rappels, &d.SurStock};
+    Dataset *sets[] = {nullptr,         &d.GET_LISTE_DDP, &d.GET_LISTE_MIN, &d.GET_LISTE_CL,
+                       &d.GET_LISTE_FR, &d.Rappels,       &d.SurStock};
     return tab >= 0 && tab <= 6 ? sets[tab] : nullptr;
 }
 
@@ -205,7 +225,7 @@ void THome1::FormShow()
         }
     }
     if (ui->PageControl1->currentIndex() != 0)
-        ui->PageControl1->setCurrentIndex(0);   // the tab rule runs on the change
+        ui->PageControl1->setCurrentIndex(0); // the tab rule runs on the change
     else
         PageControl1Change();
 }
@@ -257,10 +277,10 @@ void THome1::loadPicture()
 // E.
 void THome1::Image1DblClick()
 {
-    const QString chosen = choosePicture
-                               ? choosePicture(programDir())
-                               : QFileDialog::getOpenFileName(this, QString(), programDir(),
-                                                              QStringLiteral("Images (*.bmp *.jpg *.jpeg *.png *.gif)"));
+    const QString chosen =
+        choosePicture ? choosePicture(programDir())
+                      : QFileDialog::getOpenFileName(this, QString(), programDir(),
+                                                     QStringLiteral("Images (*.bmp *.jpg *.jpeg *.png *.gif)"));
     if (chosen.isEmpty())
         return;
     const QString file = gc::os::findCaseInsensitive(programDir(), kPictureFile);
@@ -362,7 +382,7 @@ void THome1::ProformaClick()
         return;
     gc::core::CommandOpeners &registry = gc::core::commands();
     if (!registry.contains(QStringLiteral("TPROFS1")))
-        return;   // the quote entry screen is not part of this program yet
+        return; // the quote entry screen is not part of this program yet
     gc::core::TData1 &d = gc::core::Data1();
     gc::db::Dataset &sur = gc::core::Data21().SurStock;
     Dataset &devis = d.DEVIS;
@@ -377,7 +397,9 @@ void THome1::ProformaClick()
     if (!lignes.active())
         lignes.open();
     devis.insert();
-    const auto set = [](Dataset &ds, const char *f, const gc::db::Value &v) { ds.fieldByName(QString::fromLatin1(f)).setValue(v); };
+    const auto set = [](Dataset &ds, const char *f, const gc::db::Value &v) {
+        ds.fieldByName(QString::fromLatin1(f)).setValue(v);
+    };
     set(devis, "OK", 0);
     set(devis, "TP", gc::core::SideKind::Quote);
     set(devis, "AV", gc::core::DocSign::Ordinary);

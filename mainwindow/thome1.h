@@ -10,10 +10,14 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class THome1; }
+namespace Ui {
+class THome1;
+}
 class QTimer;
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::mainwindow {
 
@@ -32,16 +36,16 @@ public:
     // The alert dataset of a tab (1 to 6); null for the others.
     static gc::db::Dataset *tabDataset(int tab);
 
-    void PageControl1Change();    // the tab rule
-    void FormShow();              // back to the first tab
+    void PageControl1Change(); // the tab rule
+    void FormShow();           // back to the first tab
     void FormActivate();
     void Timer1Timer();
     void Image1DblClick();
-    void CalculerClick(int tab);  // tabs 3 and 4
+    void CalculerClick(int tab); // tabs 3 and 4
     void CheckBox1Click();
     void CacherClick();
     void AfficherClick();
-    void AfficherSSClick();       // the overstock list of the period
+    void AfficherSSClick(); // the overstock list of the period
     void ExcelClick();
     void ProformaClick();
     void ImprimerClick();

@@ -1,9 +1,9 @@
 #include "mainwindow/tparams1.h"
 
 #include "core/data.h"
+#include "platform/hooks/guarded.h"
 #include "platform/os/printers.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tparams1.h"
@@ -45,8 +45,8 @@ const Choice kChoices[] = {
 };
 
 // The edits of the company record.
-const char *const kEdits[] = {"ANNEE", "TVA", "LIC", "TIMBRE", "ART_2", "PRIX1", "PRIX2", "PRIX3", "PRIX4",
-                              "MARGE1", "MARGE2", "MARGE3", "MARGE4"};
+const char *const kEdits[] = {"ANNEE", "TVA",   "LIC",    "TIMBRE", "ART_2",  "PRIX1", "PRIX2",
+                              "PRIX3", "PRIX4", "MARGE1", "MARGE2", "MARGE3", "MARGE4"};
 const char *const kChecks[] = {"AROND", "CALC", "BAR_FORMAT"};
 
 QStringList texts(std::initializer_list<const char *> list)
@@ -138,7 +138,8 @@ TParams1::TParams1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
         gc::db::DataSource *params = &d.S_PARAMS;
         for (const Choice &c : kChoices) {
             const QString name = QString::fromLatin1(c.name);
-            findChild<gc::ui::DBRadioGroup *>(name)->bind(name.startsWith(QLatin1String("P_")) ? params : societe, columnOf(c.name));
+            findChild<gc::ui::DBRadioGroup *>(name)->bind(name.startsWith(QLatin1String("P_")) ? params : societe,
+                                                          columnOf(c.name));
         }
         for (const char *e : kEdits)
             findChild<gc::ui::DBEdit *>(QString::fromLatin1(e))->bind(societe, QString::fromLatin1(e));
@@ -156,7 +157,7 @@ TParams1::TParams1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     // laptop's height.
     auto *fourth = new QVBoxLayout;
     fourth->setObjectName(QStringLiteral("colFourth"));
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->FACT, ui->ETS, ui->VALID, ui->PRIXGR, ui->PRIXDT}) {
+    for (QWidget *w : std::initializer_list<QWidget *> {ui->FACT, ui->ETS, ui->VALID, ui->PRIXGR, ui->PRIXDT}) {
         for (QBoxLayout *from : {ui->colLeft, ui->colMid})
             from->removeWidget(w);
         fourth->addWidget(w);
@@ -199,7 +200,8 @@ void TParams1::FormActivate()
 
 void TParams1::sourceStateChange()
 {
-    const bool editing = gc::core::hasData1() && (gc::core::Data1().SOCIETE.isEditing() || gc::core::Data1().PARAMS.isEditing());
+    const bool editing =
+        gc::core::hasData1() && (gc::core::Data1().SOCIETE.isEditing() || gc::core::Data1().PARAMS.isEditing());
     ui->FermerBtn->setEnabled(!editing);
     ui->OKBtn->setEnabled(editing);
     ui->AnnulBtn->setEnabled(editing);
@@ -278,8 +280,10 @@ void TParams1::ModelSwitch()
     // the choice has it.
     gc::ui::DBRadioGroup *model = ui->MODEL;
     if (model->columns() == 1) {
-        model->setItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-        model->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+        model->setItems(
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+        model->setValues(
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
         model->setColumns(3);
     } else {
         model->setItems({QStringLiteral("1"), QStringLiteral("2")});

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <memory>
 
-namespace Ui { class TParams1; }
+namespace Ui {
+class TParams1;
+}
 
 namespace gc::mainwindow {
 
@@ -25,10 +27,10 @@ public:
 
     void OKBtnClick();
     void AnnulBtnClick();
-    void AppliquerBtnClick();   // the default VAT into every article
-    void MarginsClick();        // F11: the default margins into every article
-    void ModelSwitch();         // F9
-    void RepricingSwitch();     // Ctrl+Alt+I
+    void AppliquerBtnClick(); // the default VAT into every article
+    void MarginsClick();      // F11: the default margins into every article
+    void ModelSwitch();       // F9
+    void RepricingSwitch();   // Ctrl+Alt+I
     void FormActivate() override;
     void FormClose();
 

@@ -2,8 +2,8 @@
 
 #include "core/data.h"
 #include "core/data2.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tsociete1.h"
@@ -16,8 +16,8 @@ namespace {
 
 using gc::db::Dataset;
 
-const char *const kIdentity[] = {"NOM", "ACTIVITE", "ACTIVITE_2", "RUE", "VILE", "RC", "NIF", "ART", "NIS",
-                                 "TEL", "FAX", "MOB", "MAIL", "COMPTE", "COMPTE2", "CAPITAL"};
+const char *const kIdentity[] = {"NOM", "ACTIVITE", "ACTIVITE_2", "RUE", "VILE", "RC",     "NIF",     "ART",
+                                 "NIS", "TEL",      "FAX",        "MOB", "MAIL", "COMPTE", "COMPTE2", "CAPITAL"};
 
 } // namespace
 
@@ -33,14 +33,17 @@ Tsociete1::Tsociete1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const std::pair<const char *, const char *> items[] = {
-        {"SOCIETEPRINCIPALE1", "SOCIETE PRINCIPALE"}, {"SOCIETE11", "SOCIETE 1"}, {"SOCIETE21", "SOCIETE 2"}, {"SOCIETE31", "SOCIETE 3"}};
+    const std::pair<const char *, const char *> items[] = {{"SOCIETEPRINCIPALE1", "SOCIETE PRINCIPALE"},
+                                                           {"SOCIETE11", "SOCIETE 1"},
+                                                           {"SOCIETE21", "SOCIETE 2"},
+                                                           {"SOCIETE31", "SOCIETE 3"}};
     for (int i = 0; i < 4; ++i) {
         QAction *a = PopupMenu1->addAction(QString::fromLatin1(items[i].second));
         a->setObjectName(QString::fromLatin1(items[i].first));
         connect(a, &QAction::triggered, this, [this, i] { gc::hooks::guarded([this, i] { showTable(i); }); });
     }
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
     if (gc::core::hasData1()) {
         bindIdentity(&gc::core::Data1().S_SOCIETE);

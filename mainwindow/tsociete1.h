@@ -8,10 +8,15 @@
 
 #include <memory>
 
-namespace Ui { class Tsociete1; }
+namespace Ui {
+class Tsociete1;
+}
 class QMenu;
 
-namespace gc::db { class Dataset; class DataSource; }
+namespace gc::db {
+class Dataset;
+class DataSource;
+} // namespace gc::db
 
 namespace gc::mainwindow {
 

@@ -6,10 +6,10 @@
 #include "core/rules/useraccounts.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/theme.h"
 
 #include "ui_tutilisats1.h"
@@ -69,8 +69,10 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     click(ui->AnnulBtn, &TUtilisats1::AnnulBtnClick);
     setButtonResult(ui->FermerBtn, gc::ui::ModalResult::Cancel);
 
-    ui->DBRadioGroup1->setItems({QStringLiteral("Administrateur"), QStringLiteral("Commercial"), QStringLiteral("Magasinier")});
-    ui->DBRadioGroup1->setValues({QString::number(gc::core::UserType::Administrator), QString::number(gc::core::UserType::Sales),
+    ui->DBRadioGroup1->setItems(
+        {QStringLiteral("Administrateur"), QStringLiteral("Commercial"), QStringLiteral("Magasinier")});
+    ui->DBRadioGroup1->setValues({QString::number(gc::core::UserType::Administrator),
+                                  QString::number(gc::core::UserType::Sales),
                                   QString::number(gc::core::UserType::Storekeeper)});
 
     if (gc::core::hasData1()) {
@@ -158,7 +160,8 @@ void TUtilisats1::SuppBtnClick()
     const gc::db::Field &id = users.fieldByName(QStringLiteral("USER_ID"));
     const gc::db::Field &type = users.fieldByName(QStringLiteral("TP"));
     if (!id.isNull() && id.asInteger() == gc::core::loginState().CurrentUserId) {
-        gc::hooks::showError(QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
+        gc::hooks::showError(
+            QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
         return;
     }
     if (!type.isNull() && type.asInteger() == gc::core::UserType::Administrator) {

@@ -10,9 +10,13 @@
 #include <functional>
 #include <memory>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
-namespace Ui { class TUtilisats1; }
+namespace Ui {
+class TUtilisats1;
+}
 
 namespace gc::mainwindow {
 

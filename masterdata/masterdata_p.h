@@ -13,14 +13,13 @@ class QDate;
 class QDateEdit;
 class QEvent;
 class QLineEdit;
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::masterdata {
 
-inline gc::db::Field &F(gc::db::Dataset &ds, const char *name)
-{
-    return ds.fieldByName(QString::fromLatin1(name));
-}
+inline gc::db::Field &F(gc::db::Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
 
 // The fiscal year of the company record; the current year while it has none.
 int fiscalYear();

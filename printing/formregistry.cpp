@@ -69,7 +69,8 @@ bool hasDocumentForm(const QString &className)
     return !base.isEmpty() && registry().contains(base);
 }
 
-std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName)
+std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data,
+                                                 const QString &reportName)
 {
     if (reportName.isEmpty())
         return createDocumentForm(className, data);

@@ -1,8 +1,8 @@
 // P3: opening the sales list on the five-year folder, as far as its first screen of rows: the
 // documents dataset of sales opened through the data module (its calculated and
-// looked-up fields) and a screen's worth of rows read as the list's grid reads them, against the raw fetch of the same first
-// page through a cursor on the same query. Prints "P3 <ratio>" last, the ratio of the medians of
-// five repetitions.
+// looked-up fields) and a screen's worth of rows read as the list's grid reads them, against the raw fetch of the same
+// first page through a cursor on the same query. Prints "P3 <ratio>" last, the ratio of the medians of five
+// repetitions.
 #include "core/data.h"
 #include "core/database/installation.h"
 #include "platform/db/statement.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kPage = 30;   // rows of the list on one screen
+constexpr int kPage = 30; // rows of the list on one screen
 
 gc::core::TData1 *data = nullptr;
 

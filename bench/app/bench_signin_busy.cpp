@@ -38,7 +38,7 @@ void exec(gc::db::Connection &c, const QString &sql)
 
 void signInWhileBusy(benchmark::State &state, bool whole, std::vector<double> &times)
 {
-    gc::db::Connection other;   // the second workstation, entering a document
+    gc::db::Connection other; // the second workstation, entering a document
     other.setDatabase(g_database);
     other.connect();
     gc::db::Connection folder;
@@ -49,9 +49,10 @@ void signInWhileBusy(benchmark::State &state, bool whole, std::vector<double> &t
         state.PauseTiming();
         // A marker of the program's year but older than its schema date: what a folder left by
         // the earlier behaviour shows at each sign-in (no recomputation is offered).
-        exec(folder, whole ? QStringLiteral("UPDATE SOCIETE SET WIL = '01/03/2026'")
-                           : QStringLiteral("UPDATE SOCIETE SET WIL = '%1%2'")
-                                 .arg(QLatin1String(gc::core::kSchemaDateText), QLatin1String(gc::core::kSoleUsePendingMark)));
+        exec(folder,
+             whole ? QStringLiteral("UPDATE SOCIETE SET WIL = '01/03/2026'")
+                   : QStringLiteral("UPDATE SOCIETE SET WIL = '%1%2'")
+                         .arg(QLatin1String(gc::core::kSchemaDateText), QLatin1String(gc::core::kSoleUsePendingMark)));
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -71,7 +72,11 @@ void signInWhileBusy(benchmark::State &state, bool whole, std::vector<double> &t
 void SignInBusyWholeRun(benchmark::State &state) { signInWhileBusy(state, true, g_wholeTimes); }
 void SignInBusyPendingStep(benchmark::State &state) { signInWhileBusy(state, false, g_pendingTimes); }
 BENCHMARK(SignInBusyWholeRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->ReportAggregatesOnly(true);
-BENCHMARK(SignInBusyPendingStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SignInBusyPendingStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -102,7 +107,8 @@ int main(int argc, char **argv)
     const double whole = gcbench::median(g_wholeTimes), pending = gcbench::median(g_pendingTimes);
     if (pending <= 0)
         return 1;
-    std::printf("SIGNIN_BUSY %.0f ms (whole update run at each sign-in), %.1f ms (pending step only)\n", whole, pending);
+    std::printf("SIGNIN_BUSY %.0f ms (whole update run at each sign-in), %.1f ms (pending step only)\n", whole,
+                pending);
     std::printf("P4B %.2f\n", whole / pending);
     return 0;
 }

@@ -22,9 +22,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -43,7 +43,7 @@ constexpr int kArticles = 2000;
 constexpr int kSuppliers = 100;
 constexpr int kCustomers = 400;
 constexpr int kDocumentsPerCommit = 2000;
-constexpr int kFillPageBuffers = 100000;   // 400 MB of 4 KB pages
+constexpr int kFillPageBuffers = 100000; // 400 MB of 4 KB pages
 
 // Header settings of the database: forced writes and the page cache of each attachment
 // (0: the engine's default). Set by an attachment of its own, as gfix does.
@@ -56,8 +56,8 @@ void setHeader(const QString &path, bool forcedWrites, int pageBuffers)
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
         dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
         dpb->insertInt(&st, isc_dpb_set_page_buffers, pageBuffers);
-        Firebird::IAttachment *a = gc::db::fbProvider()->attachDatabase(
-            &st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        Firebird::IAttachment *a = gc::db::fbProvider()->attachDatabase(&st, path.toUtf8().constData(),
+                                                                        dpb->getBufferLength(&st), dpb->getBuffer(&st));
         dpb->dispose();
         a->detach(&st);
     } catch (const Firebird::FbException &e) {
@@ -71,7 +71,7 @@ void setHeader(const QString &path, bool forcedWrites, int pageBuffers)
 
 struct Generator {
     gc::db::Connection &c;
-    std::mt19937 rng{20260420};
+    std::mt19937 rng {20260420};
     std::unique_ptr<gc::db::Transaction> tr;
     long long rows = 0;
     long long documentRows = 0;
@@ -114,7 +114,7 @@ struct Generator {
             art->setParam(QStringLiteral("DESIGN"), QStringLiteral("ARTICLE %1").arg(i));
             art->setParam(QStringLiteral("REFER"), QStringLiteral("R%1").arg(i));
             art->setParam(QStringLiteral("FAM"), pick(1, 20));
-            art->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
+            art->setParam(QStringLiteral("TVA"), std::array {0, 9, 19}[std::size_t(pick(0, 2))]);
             art->setParam(QStringLiteral("SINV"), pick(0, 200));
             art->setParam(QStringLiteral("PINV"), cost);
             art->setParam(QStringLiteral("P1"), cost * 12 / 10);
@@ -126,13 +126,14 @@ struct Generator {
             art->execute();
             ++rows;
         }
-        auto tiers = prepare(QStringLiteral(
-            "INSERT INTO TIERS (TR, SOCIETE, CAT_ID, ADRESSE, TEL, T_CREANCE, T_DETTE, USER_ID2, TR_WEB)"
-            " VALUES (:TR, :NOM, :CAT, :ADR, :TEL, 0, 0, 0, 0)"));
+        auto tiers = prepare(
+            QStringLiteral("INSERT INTO TIERS (TR, SOCIETE, CAT_ID, ADRESSE, TEL, T_CREANCE, T_DETTE, USER_ID2, TR_WEB)"
+                           " VALUES (:TR, :NOM, :CAT, :ADR, :TEL, 0, 0, 0, 0)"));
         for (int i = 1; i <= kSuppliers + kCustomers; ++i) {
             const bool supplier = i <= kSuppliers;
             tiers->setParam(QStringLiteral("TR"), supplier ? 1 : 2);
-            tiers->setParam(QStringLiteral("NOM"), (supplier ? QStringLiteral("FOURNISSEUR %1") : QStringLiteral("CLIENT %1")).arg(i));
+            tiers->setParam(QStringLiteral("NOM"),
+                            (supplier ? QStringLiteral("FOURNISSEUR %1") : QStringLiteral("CLIENT %1")).arg(i));
             tiers->setParam(QStringLiteral("CAT"), pick(1, 4));
             tiers->setParam(QStringLiteral("ADR"), QStringLiteral("%1 RUE DES ORANGERS").arg(i));
             tiers->setParam(QStringLiteral("TEL"), QStringLiteral("0550%1").arg(i, 6, 10, QLatin1Char('0')));
@@ -162,21 +163,23 @@ struct Generator {
         for (int i = 0; i < count; ++i) {
             const int roll = pick(1, 100);
             const bool payment = roll > 90;
-            const int tp = payment       ? (pick(0, 1) ? DocKind::Purchase : DocKind::Sale)
+            const int tp = payment      ? (pick(0, 1) ? DocKind::Purchase : DocKind::Sale)
                            : roll <= 20 ? DocKind::Purchase
                            : roll <= 75 ? DocKind::Sale
                                         : DocKind::Counter;
             specs.push_back({first.addDays(days * i / std::max(1, count)), tp, payment});
         }
         std::stable_sort(specs.begin(), specs.end(), [](const DocSpec &a, const DocSpec &b) {
-            return a.date != b.date ? a.date < b.date : (a.tp == DocKind::Purchase && !a.payment) > (b.tp == DocKind::Purchase && !b.payment);
+            return a.date != b.date
+                       ? a.date < b.date
+                       : (a.tp == DocKind::Purchase && !a.payment) > (b.tp == DocKind::Purchase && !b.payment);
         });
         auto doc = prepare(QStringLiteral(
             "INSERT INTO BONS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, MONT_P, ECHEANCE)"
             " VALUES ('BENCH', :TP, :AV, :RG, :D, :H, :TIERS, :REG, 1, :PAYE, 0) RETURNING BON_ID"));
-        auto line = prepare(QStringLiteral(
-            "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-            " VALUES (:BON, :D, :TP, :AV, 0, :ART, :Q, :PRIX, :TVA, :RMS, :TRIE)"));
+        auto line = prepare(
+            QStringLiteral("INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                           " VALUES (:BON, :D, :TP, :AV, 0, :ART, :Q, :PRIX, :TVA, :RMS, :TRIE)"));
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < count; ++i) {
@@ -186,8 +189,8 @@ struct Generator {
             const bool payment = spec.payment;
             const int party = tp == DocKind::Purchase  ? pick(1, kSuppliers)
                               : tp == DocKind::Counter ? 0
-                              : pick(1, 5) == 1 ? kSuppliers + 1
-                                                : pick(kSuppliers + 1, kSuppliers + kCustomers);
+                              : pick(1, 5) == 1        ? kSuppliers + 1
+                                                       : pick(kSuppliers + 1, kSuppliers + kCustomers);
             const int reg = payment ? pick(2, 4) : tp == DocKind::Counter ? 2 : pick(1, 5);
             const int av = (!payment && pick(1, 50) == 1) ? DocSign::CreditNote : DocSign::Ordinary;
             doc->setParam(QStringLiteral("TP"), tp);
@@ -203,7 +206,7 @@ struct Generator {
             ++rows;
             ++documentRows;
             if (!payment) {
-                const int lines = pick(1, 11);   // 6 on average
+                const int lines = pick(1, 11); // 6 on average
                 for (int k = 0; k < lines; ++k) {
                     line->setParam(QStringLiteral("BON"), bonId);
                     line->setParam(QStringLiteral("D"), spec.date);
@@ -212,7 +215,7 @@ struct Generator {
                     line->setParam(QStringLiteral("ART"), pick(1, 50) == 1 ? 1 : pick(2, kArticles));
                     line->setParam(QStringLiteral("Q"), tp == DocKind::Purchase ? pick(10, 150) : pick(1, 48));
                     line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
-                    line->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
+                    line->setParam(QStringLiteral("TVA"), std::array {0, 9, 19}[std::size_t(pick(0, 2))]);
                     line->setParam(QStringLiteral("RMS"), pick(1, 10) == 1 ? pick(1, 10) : 0);
                     line->setParam(QStringLiteral("TRIE"), k + 1);
                     line->execute();
@@ -223,7 +226,8 @@ struct Generator {
             if ((i + 1) % kDocumentsPerCommit == 0) {
                 commit();
                 const double s = timer.elapsed() / 1000.0;
-                std::printf("%d documents, %lld lignes en tout, %.0f lignes/s\n", i + 1, rows, rows / std::max(s, 0.001));
+                std::printf("%d documents, %lld lignes en tout, %.0f lignes/s\n", i + 1, rows,
+                            rows / std::max(s, 0.001));
                 std::fflush(stdout);
             }
         }
@@ -236,18 +240,19 @@ struct Generator {
         const QDate last = QDate::currentDate().addDays(-1);
         const QDate first = last.addYears(-years);
         const qint64 days = first.daysTo(last);
-        auto doc = prepare(QStringLiteral(
-            "INSERT INTO OTHERS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, ECHEANCE)"
-            " VALUES ('BENCH', :TP, 1, 0, :D, :H, :TIERS, :REG, 1, 0) RETURNING BON_ID"));
-        auto line = prepare(QStringLiteral(
-            "INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-            " VALUES (:BON, :TP, 1, 0, :ART, :Q, :PRIX, :TVA, 0, :TRIE)"));
+        auto doc = prepare(
+            QStringLiteral("INSERT INTO OTHERS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, ECHEANCE)"
+                           " VALUES ('BENCH', :TP, 1, 0, :D, :H, :TIERS, :REG, 1, 0) RETURNING BON_ID"));
+        auto line =
+            prepare(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                                   " VALUES (:BON, :TP, 1, 0, :ART, :Q, :PRIX, :TVA, 0, :TRIE)"));
         for (int i = 0; i < count; ++i) {
             const int tp = pick(SideKind::Order, SideKind::Quote);
             doc->setParam(QStringLiteral("TP"), tp);
             doc->setParam(QStringLiteral("D"), first.addDays(days * i / std::max(1, count)));
             doc->setParam(QStringLiteral("H"), QTime(pick(8, 18), pick(0, 59)));
-            doc->setParam(QStringLiteral("TIERS"), tp == SideKind::Order ? pick(1, kSuppliers) : pick(kSuppliers + 1, kSuppliers + kCustomers));
+            doc->setParam(QStringLiteral("TIERS"),
+                          tp == SideKind::Order ? pick(1, kSuppliers) : pick(kSuppliers + 1, kSuppliers + kCustomers));
             doc->setParam(QStringLiteral("REG"), pick(1, 4));
             doc->execute();
             const int bonId = int(doc->outputs().at(0).toInt());
@@ -259,7 +264,7 @@ struct Generator {
                 line->setParam(QStringLiteral("ART"), pick(1, kArticles));
                 line->setParam(QStringLiteral("Q"), pick(1, 48));
                 line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
-                line->setParam(QStringLiteral("TVA"), std::array{0, 9, 19}[std::size_t(pick(0, 2))]);
+                line->setParam(QStringLiteral("TVA"), std::array {0, 9, 19}[std::size_t(pick(0, 2))]);
                 line->setParam(QStringLiteral("TRIE"), k);
                 line->execute();
                 ++rows;

@@ -45,11 +45,10 @@ void prepareDatabase(const QString &folder)
     for (int i = 0; i < 10; ++i)
         exec(QStringLiteral("INSERT INTO DIGITS VALUES (%1)").arg(i));
     static_assert(kRows == 100000, "five digits");
-    exec(QStringLiteral(
-        "INSERT INTO LINES SELECT N, N / 7, MOD(N, 913), MOD(N, 50) + 0.25, MOD(N, 1000) * 1.5, "
-        "'Article de test numero ' || N, DATEADD(MOD(N, 700) DAY TO DATE '2024-01-01') FROM "
-        "(SELECT A.D * 10000 + B.D * 1000 + C.D * 100 + E.D * 10 + F.D AS N "
-        "FROM DIGITS A, DIGITS B, DIGITS C, DIGITS E, DIGITS F)"));
+    exec(QStringLiteral("INSERT INTO LINES SELECT N, N / 7, MOD(N, 913), MOD(N, 50) + 0.25, MOD(N, 1000) * 1.5, "
+                        "'Article de test numero ' || N, DATEADD(MOD(N, 700) DAY TO DATE '2024-01-01') FROM "
+                        "(SELECT A.D * 10000 + B.D * 1000 + C.D * 100 + E.D * 10 + F.D AS N "
+                        "FROM DIGITS A, DIGITS B, DIGITS C, DIGITS E, DIGITS F)"));
     db = &c;
 }
 
@@ -127,7 +126,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir folder;
     prepareDatabase(folder.path());
-    fetchRaw();   // warm the page cache
+    fetchRaw(); // warm the page cache
 
     size_t rawBytes, datasetBytes;
     {

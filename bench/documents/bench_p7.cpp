@@ -9,8 +9,8 @@
 #include "documents/sales/tventes1.h"
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
-#include "platform/ui/datagrid.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
 
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"

@@ -25,7 +25,7 @@
 namespace {
 
 QString g_database;
-const QString kTyped = QStringLiteral("CLIENT 1");   // the part of the name typed
+const QString kTyped = QStringLiteral("CLIENT 1"); // the part of the name typed
 
 const char *const kStatement[] = {
     "SELECT B.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.FAX, T.TECHEANCE, "
@@ -51,8 +51,7 @@ void prepare(gc::db::Dataset &ds, gc::db::Connection &c, const QString &extra)
 }
 
 // Times `find` (the count of the rows it finds) on a connection of its own to the folder.
-template <class Find>
-void countRows(benchmark::State &state, Find &&find)
+template <class Find> void countRows(benchmark::State &state, Find &&find)
 {
     gc::db::Connection c;
     c.setDatabase(g_database);

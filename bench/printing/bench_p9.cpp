@@ -29,7 +29,7 @@ constexpr int kLines = 300;
 
 TData1 *data = nullptr;
 QString outDir;
-std::vector<int> numbers;   // BON_NUM of the range, in order
+std::vector<int> numbers; // BON_NUM of the range, in order
 
 void exec(const QString &sql) { gcbench::execute(*data, sql); }
 
@@ -51,9 +51,10 @@ void prepare(const QString &root, TData1 &d)
         d.VENTES.insert();
         d.VENTES.post();
         const QString id = d.VENTES.fieldByName(QStringLiteral("BON_ID")).asString();
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                            "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, TRIE) "
-                            "VALUES (%2, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, 1, 0, 1, 3, 120 + :I, 19, :I); I = I + 1; END END")
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                 "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, TRIE) "
+                 "VALUES (%2, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, 1, 0, 1, 3, 120 + :I, 19, :I); I = I + 1; END END")
                  .arg(kLines)
                  .arg(id));
         d.VENTES.refreshRecord();

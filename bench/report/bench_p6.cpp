@@ -16,13 +16,13 @@ using namespace gc::report;
 
 namespace {
 
-const QStringList fields{"BON_ID", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"};
+const QStringList fields {"BON_ID", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"};
 constexpr int lineCount = 300;
 constexpr int linesPerPage = 45;
 
 struct Invoice {
-    MemoryData doc{"VENTES", {"BON_ID"}};
-    MemoryData lines{"VEN_LIG", fields};
+    MemoryData doc {"VENTES", {"BON_ID"}};
+    MemoryData lines {"VEN_LIG", fields};
     Report report;
 
     Invoice()

@@ -26,7 +26,8 @@ using gc::core::TData1;
 TData1 *data = nullptr;
 const QDate kToday = QDate::currentDate();
 // The last 1 December before today.
-const QDate kDate = QDate(kToday.year(), 12, 1) < kToday ? QDate(kToday.year(), 12, 1) : QDate(kToday.year() - 1, 12, 1);
+const QDate kDate =
+    QDate(kToday.year(), 12, 1) < kToday ? QDate(kToday.year(), 12, 1) : QDate(kToday.year() - 1, 12, 1);
 
 void List(benchmark::State &state) { gcbench::inventoryList(state, *data, kDate, kToday); }
 BENCHMARK(List)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -37,7 +38,8 @@ void Figures(benchmark::State &state)
     for (auto _ : state) {
         gc::db::Transaction tx(data->FBConnection1);
         tx.setReadOnly(true);
-        rows = gc::reports::stockAtDate(data->FBConnection1, tx, kDate, gc::reports::StockWay::Automatic, kToday).size();
+        rows =
+            gc::reports::stockAtDate(data->FBConnection1, tx, kDate, gc::reports::StockWay::Automatic, kToday).size();
         tx.commit();
         benchmark::DoNotOptimize(rows);
     }

@@ -14,12 +14,12 @@
 #include "platform/db/transaction.h"
 #include "reports/base/drivers.h"
 #include "reports/base/listreport.h"
-#include "reports/daily/recette.h"
 #include "reports/base/trpt1.h"
+#include "reports/daily/recette.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
 
@@ -112,12 +112,13 @@ void SharedSalesWalk(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         v.setIndexFieldNames(QStringLiteral("BON_DATE;BON_NUM"));
-        v.setFilter(QStringLiteral("BON_DATE>='%1' and BON_DATE<='%2'").arg(kFrom.toString(QStringLiteral("dd/MM/yyyy")),
-                                                                          kTo.toString(QStringLiteral("dd/MM/yyyy"))));
+        v.setFilter(QStringLiteral("BON_DATE>='%1' and BON_DATE<='%2'")
+                        .arg(kFrom.toString(QStringLiteral("dd/MM/yyyy")), kTo.toString(QStringLiteral("dd/MM/yyyy"))));
         v.setFiltered(true);
         rows = 0;
         for (v.first(); !v.eof(); v.next()) {
-            for (const char *f : {"BON_DATE", "BON_NUM", "SOCIETE", "MODE_REG", "MONT_HT", "MONT_TVA2", "TIMBRE", "MONT_TTC"})
+            for (const char *f :
+                 {"BON_DATE", "BON_NUM", "SOCIETE", "MODE_REG", "MONT_HT", "MONT_TVA2", "TIMBRE", "MONT_TTC"})
                 benchmark::DoNotOptimize(v.fieldByName(QString::fromLatin1(f)).value());
             ++rows;
         }
@@ -133,13 +134,15 @@ void PaymentsJournalSql(benchmark::State &state)
 {
     int rows = 0;
     for (auto _ : state) {
-        rows = fetchAll(QStringLiteral("SELECT B.*, T.SOCIETE FROM BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
-                                       "WHERE B.TP=2 AND B.BON_DATE>=:DT1 AND B.BON_DATE<=:DT2 AND B.REG_ID<>0 "
-                                       "ORDER BY B.BON_DATE, B.HEURE, B.TP"));
-        fetchAll(QStringLiteral("SELECT M.REG_ID, M.LIBELET, SUM(B.MONT_HT_BRUT-B.MONT_REMISE-B.MONT_ESCOM), SUM(B.MONT_TVA), "
-                                "SUM(B.MONT_P), SUM(B.MONT_ESCOM), SUM(B.MONT_REMISE), SUM(B.MONT_HT_BRUT), SUM(B.TIMBRE) "
-                                "FROM MODE_REG M, BONS B WHERE M.REG_ID=B.REG_ID AND B.TP=2 AND B.BON_DATE>=:DT1 "
-                                "AND B.BON_DATE<=:DT2 AND B.REG_ID<>0 GROUP BY M.REG_ID, M.LIBELET"));
+        rows =
+            fetchAll(QStringLiteral("SELECT B.*, T.SOCIETE FROM BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
+                                    "WHERE B.TP=2 AND B.BON_DATE>=:DT1 AND B.BON_DATE<=:DT2 AND B.REG_ID<>0 "
+                                    "ORDER BY B.BON_DATE, B.HEURE, B.TP"));
+        fetchAll(QStringLiteral(
+            "SELECT M.REG_ID, M.LIBELET, SUM(B.MONT_HT_BRUT-B.MONT_REMISE-B.MONT_ESCOM), SUM(B.MONT_TVA), "
+            "SUM(B.MONT_P), SUM(B.MONT_ESCOM), SUM(B.MONT_REMISE), SUM(B.MONT_HT_BRUT), SUM(B.TIMBRE) "
+            "FROM MODE_REG M, BONS B WHERE M.REG_ID=B.REG_ID AND B.TP=2 AND B.BON_DATE>=:DT1 "
+            "AND B.BON_DATE<=:DT2 AND B.REG_ID<>0 GROUP BY M.REG_ID, M.LIBELET"));
     }
     state.counters["rows"] = rows;
 }
@@ -150,12 +153,14 @@ void VatStatement(benchmark::State &s) { runDriver(s, &gc::reports::TVAdesVentes
 void VatStatementSql(benchmark::State &state)
 {
     for (auto _ : state)
-        for (const char *payment : {"AND (B.REG_ID=3 OR B.REG_ID=4)", "AND (B.REG_ID=2 OR B.REG_ID=5)", "AND (B.REG_ID=1)", ""})
-            fetchAll(QStringLiteral("SELECT BL.TVA, SUM((BL.QUANTITE*BL.PRIX*BL.AV)-((BL.QUANTITE*BL.PRIX*BL.AV)*BL.RMS/100)), "
-                                    "SUM(((BL.QUANTITE*BL.PRIX*BL.AV)-((BL.QUANTITE*BL.PRIX*BL.AV)*BL.RMS/100))*BL.TVA/100) "
-                                    "FROM TVA T, BONS_LIG BL, BONS B WHERE (B.TP=2 OR B.TP=5) AND T.TVA = BL.TVA "
-                                    "AND BL.BON_ID = B.BON_ID AND B.BON_DATE>=:DT1 AND B.BON_DATE<=:DT2 %1 "
-                                    "GROUP BY BL.TVA ORDER BY BL.TVA")
+        for (const char *payment :
+             {"AND (B.REG_ID=3 OR B.REG_ID=4)", "AND (B.REG_ID=2 OR B.REG_ID=5)", "AND (B.REG_ID=1)", ""})
+            fetchAll(QStringLiteral(
+                         "SELECT BL.TVA, SUM((BL.QUANTITE*BL.PRIX*BL.AV)-((BL.QUANTITE*BL.PRIX*BL.AV)*BL.RMS/100)), "
+                         "SUM(((BL.QUANTITE*BL.PRIX*BL.AV)-((BL.QUANTITE*BL.PRIX*BL.AV)*BL.RMS/100))*BL.TVA/100) "
+                         "FROM TVA T, BONS_LIG BL, BONS B WHERE (B.TP=2 OR B.TP=5) AND T.TVA = BL.TVA "
+                         "AND BL.BON_ID = B.BON_ID AND B.BON_DATE>=:DT1 AND B.BON_DATE<=:DT2 %1 "
+                         "GROUP BY BL.TVA ORDER BY BL.TVA")
                          .arg(QLatin1String(payment)));
 }
 
@@ -186,7 +191,7 @@ void DailyReport(benchmark::State &state)
         screen.cdt->setChecked(true);
         screen.dt1->setDate(kFrom);
         screen.dt2->setDate(kTo);
-        screen.SpeedButton2Click();   // "Imprimer" on "Récape" computes the period, then prints
+        screen.SpeedButton2Click(); // "Imprimer" on "Récape" computes the period, then prints
         if (pagesPrepared == 0)
             state.SkipWithError("no page prepared");
     }
@@ -196,14 +201,17 @@ void DailyReportSql(benchmark::State &state)
 {
     for (auto _ : state) {
         QStringList cols;
-        for (const char *cond : {"TP=2 AND RG=0 AND REG_ID IN (2,5)", "TP=2 AND RG=0 AND REG_ID IN (3,4)", "TP=2 AND RG=0 AND REG_ID=1",
-                                 "TP=2 AND RG=0", "TP=1 AND RG=0 AND REG_ID IN (2,5)", "TP=1 AND RG=0 AND REG_ID IN (3,4)",
-                                 "TP=1 AND RG=0 AND REG_ID=1", "TP=1 AND RG=0", "TP=3"})
+        for (const char *cond :
+             {"TP=2 AND RG=0 AND REG_ID IN (2,5)", "TP=2 AND RG=0 AND REG_ID IN (3,4)", "TP=2 AND RG=0 AND REG_ID=1",
+              "TP=2 AND RG=0", "TP=1 AND RG=0 AND REG_ID IN (2,5)", "TP=1 AND RG=0 AND REG_ID IN (3,4)",
+              "TP=1 AND RG=0 AND REG_ID=1", "TP=1 AND RG=0", "TP=3"})
             cols << QStringLiteral("SUM(CASE WHEN %1 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA END), "
                                    "SUM(CASE WHEN %1 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA-MONT_P END), "
-                                   "SUM(CASE WHEN %1 THEN MONT_P END)").arg(QLatin1String(cond));
-        for (const char *cond : {"RG=1 AND TP=2 AND REG_ID IN (2,5)", "RG=1 AND TP=2 AND REG_ID IN (3,4)", "RG=1 AND TP=2",
-                                 "RG=1 AND TP=1 AND REG_ID IN (2,5)", "RG=1 AND TP=1 AND REG_ID IN (3,4)", "RG=1 AND TP=1"})
+                                   "SUM(CASE WHEN %1 THEN MONT_P END)")
+                        .arg(QLatin1String(cond));
+        for (const char *cond :
+             {"RG=1 AND TP=2 AND REG_ID IN (2,5)", "RG=1 AND TP=2 AND REG_ID IN (3,4)", "RG=1 AND TP=2",
+              "RG=1 AND TP=1 AND REG_ID IN (2,5)", "RG=1 AND TP=1 AND REG_ID IN (3,4)", "RG=1 AND TP=1"})
             cols << QStringLiteral("SUM(CASE WHEN %1 THEN MONT_P END)").arg(QLatin1String(cond));
         cols << QStringLiteral("SUM(CASE WHEN TP=2 THEN TIMBRE END)")
              << QStringLiteral("SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-MONT_ACH END)")
@@ -275,15 +283,20 @@ int main(int argc, char **argv)
         auto &out = gc::reports::reportOutput();
         out.preview = [](gc::reports::Report &r) { pagesPrepared = int(r.run(gc::report::PassKind::Preview).size()); };
         out.print = out.preview;
-        out.previewComposite = [](gc::report::CompositeReport &r) { pagesPrepared = int(r.run(gc::report::PassKind::Preview).size()); };
+        out.previewComposite = [](gc::report::CompositeReport &r) {
+            pagesPrepared = int(r.run(gc::report::PassKind::Preview).size());
+        };
         out.printComposite = out.previewComposite;
 
         const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
-        const std::pair<const char *, const char *> pairs[] = {
-            {"SalesJournal", "SalesJournalSql"},       {"SalesJournalRms", "SalesJournalSql"},
-            {"PurchasesJournal", "PurchasesJournalSql"}, {"CounterJournal", "CounterJournalSql"},
-            {"PaymentsJournal", "PaymentsJournalSql"}, {"VatStatement", "VatStatementSql"},
-            {"Etat104", "Etat104Sql"},                 {"DailyReport", "DailyReportSql"}};
+        const std::pair<const char *, const char *> pairs[] = {{"SalesJournal", "SalesJournalSql"},
+                                                               {"SalesJournalRms", "SalesJournalSql"},
+                                                               {"PurchasesJournal", "PurchasesJournalSql"},
+                                                               {"CounterJournal", "CounterJournalSql"},
+                                                               {"PaymentsJournal", "PaymentsJournalSql"},
+                                                               {"VatStatement", "VatStatementSql"},
+                                                               {"Etat104", "Etat104Sql"},
+                                                               {"DailyReport", "DailyReportSql"}};
         int rc = 0;
         double worst = 0;
         for (const auto &[m, r] : pairs) {

@@ -28,10 +28,11 @@ void prepare(const QString &root, TData1 &d)
     gcbench::openFreshFolder(root, d);
     data = &d;
     for (int a = 1; a <= kArticles; ++a) {
-        gcbench::execute(d, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX2) "
-                                           "VALUES (%1, 'PâTES ALIMENTAIRES SPAGHETTI N°%1 SACHET 500G', 0, 9, %2, 85.50)")
-                                .arg(a)
-                                .arg(kStock));
+        gcbench::execute(d,
+                         QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX2) "
+                                        "VALUES (%1, 'PâTES ALIMENTAIRES SPAGHETTI N°%1 SACHET 500G', 0, 9, %2, 85.50)")
+                             .arg(a)
+                             .arg(kStock));
         gcbench::execute(d, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(%1)").arg(a));
     }
     d.ARTICLES.refresh();
@@ -51,11 +52,12 @@ void BM_SheetLabels(benchmark::State &state)
 
 void BM_BareRows(benchmark::State &state)
 {
-    const QString rows = QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-        "INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) VALUES ('BENCH', :I + 1, 1, 85.50, 'X', 1); "
-        "I = I + 1; END END")
-                             .arg(kArticles * kStock);
+    const QString rows =
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+            "INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) VALUES ('BENCH', :I + 1, 1, 85.50, 'X', 1); "
+            "I = I + 1; END END")
+            .arg(kArticles * kStock);
     for (auto _ : state) {
         gcbench::untimed(state, [] { gcbench::execute(*data, QStringLiteral("DELETE FROM BARRES")); });
         gcbench::execute(*data, rows);

@@ -24,7 +24,7 @@ using gc::db::Value;
 
 namespace {
 
-constexpr int kLinesPerDocument = 20;   // a fresh sale every 20 lines keeps the re-reads comparable
+constexpr int kLinesPerDocument = 20; // a fresh sale every 20 lines keeps the re-reads comparable
 
 TData1 *data = nullptr;
 

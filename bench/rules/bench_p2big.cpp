@@ -110,12 +110,17 @@ int main(int argc, char **argv)
     int rc = 0;
     {
         fresh.data = openFolder(freshDir.path());
-        execute(*fresh.data, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX1, PMPA, QUOTA) "
-                                         "VALUES (1, 'ARTICLE', 0, 19, 1000, 120, 80, 0)"));
-        execute(*fresh.data, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
-                                         "VALUES (1, 1, 'FOURNISSEUR', 1, 0, 0, 0, 0)"));
-        execute(*fresh.data, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
-                                         "VALUES (2, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
+        execute(*fresh.data,
+                QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PRIX1, PMPA, QUOTA) "
+                               "VALUES (1, 'ARTICLE', 0, 19, 1000, 120, 80, 0)"));
+        execute(
+            *fresh.data,
+            QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+                           "VALUES (1, 1, 'FOURNISSEUR', 1, 0, 0, 0, 0)"));
+        execute(
+            *fresh.data,
+            QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+                           "VALUES (2, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
         execute(*fresh.data, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(1)"));
         fresh.data->ARTICLES.refresh();
         fresh.supplier = 1;
@@ -124,15 +129,16 @@ int main(int argc, char **argv)
         big.data = openFolder(bigDir.path());
         // The busiest article sells more than it buys: give it stock, as the fresh folder's
         // article has, so that both post the same kind of line (no negative-stock event).
-        execute(*big.data, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV + 1000000, STOCK = STOCK + 1000000 "
-                                       "WHERE ART_ID = 1"));
+        execute(*big.data,
+                QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV + 1000000, STOCK = STOCK + 1000000 "
+                               "WHERE ART_ID = 1"));
         execute(*big.data, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(1)"));
         execute(*big.data, QStringLiteral("EXECUTE PROCEDURE PMP(1)"));
         big.data->ARTICLES.refresh();
         big.supplier = 1;
         big.customer = 101;
-        rc = gcbench::runWithRatios(argc, argv, {{"P2S", "BM_SaleBig", "BM_SaleFresh"},
-                                                 {"P2P", "BM_PurchaseBig", "BM_PurchaseFresh"}});
+        rc = gcbench::runWithRatios(
+            argc, argv, {{"P2S", "BM_SaleBig", "BM_SaleFresh"}, {"P2P", "BM_PurchaseBig", "BM_PurchaseFresh"}});
         for (Target *t : {&fresh, &big}) {
             t->data->DataModuleDestroy();
             t->data.reset();

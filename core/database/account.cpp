@@ -23,6 +23,9 @@ gc::db::DatabaseAccount readDatabaseAccount(const QString &programFolder)
     return account;
 }
 
-void loadDatabaseAccount(const QString &programFolder) { gc::db::setDatabaseAccount(readDatabaseAccount(programFolder)); }
+void loadDatabaseAccount(const QString &programFolder)
+{
+    gc::db::setDatabaseAccount(readDatabaseAccount(programFolder));
+}
 
 } // namespace gc::core

@@ -2,9 +2,9 @@
 
 #include "core/database/account.h"
 #include "core/database/installation.h"
-#include "platform/os/files.h"
 #include "platform/db/connection.h"
 #include "platform/db/fbenv.h"
+#include "platform/os/files.h"
 #include "platform/os/process.h"
 
 #include <QDateTime>
@@ -31,8 +31,8 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
 {
     const QFileInfo info(target);
     if (!info.dir().exists() && !QDir().mkpath(info.absolutePath()))
-        throw FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
-                                  .arg(QDir::toNativeSeparators(info.absolutePath())));
+        throw FolderFileError(
+            QStringLiteral("Le dossier %1 ne peut pas être créé.").arg(QDir::toNativeSeparators(info.absolutePath())));
     // Room for the backup: the database's size at most (a database of another computer, or a
     // size unknown, at least the program's minimum).
     const qint64 size = QFileInfo(database).size();
@@ -43,9 +43,9 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     // one is complete.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    const QStringList arguments = QStringList{QStringLiteral("-v"), QStringLiteral("-t")}
+    const QStringList arguments = QStringList {QStringLiteral("-v"), QStringLiteral("-t")}
                                   + gc::db::accountToolArguments()
-                                  + QStringList{database, QDir::toNativeSeparators(partial)};
+                                  + QStringList {database, QDir::toNativeSeparators(partial)};
     gc::os::ProcessOptions options;
     options.environment = gc::db::engineEnvironment();
     options.waitText = QStringLiteral("Sauvegarde en cours...");
@@ -54,13 +54,15 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     if (!run.succeeded() || !QFileInfo(partial).isFile() || QFileInfo(partial).size() == 0) {
         QFile::remove(partial);
         if (volumeFull(run, true))
-            throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(diskSpaceText(info.absolutePath())));
+            throw FolderFileError(
+                QStringLiteral("La sauvegarde a échoué.\n%1").arg(diskSpaceText(info.absolutePath())));
         throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak, true)));
     }
     // One replacing step: the target is the earlier backup or the new one, never missing.
     if (!replaceFile(partial, target)) {
         QFile::remove(partial);
-        throw FolderFileError(QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(target)));
+        throw FolderFileError(
+            QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(target)));
     }
 }
 
@@ -69,7 +71,8 @@ namespace {
 QString besideBackup(const QString &folderBackup, const char *which)
 {
     const QFileInfo info(folderBackup);
-    return info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + QLatin1String(which) + QStringLiteral(".fbk"));
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + QLatin1String(which)
+                               + QStringLiteral(".fbk"));
 }
 
 bool onAnotherComputer(const QString &database)
@@ -109,8 +112,8 @@ void backupInstallationDatabases(const QString &folderBackup, const QString &use
         try {
             backupFolderDatabase(database, target, gbak);
         } catch (const FolderFileError &e) {
-            throw FolderFileError(QStringLiteral("La sauvegarde de %1 a échoué.\n%2")
-                                      .arg(QFileInfo(database).fileName(), e.message()));
+            throw FolderFileError(
+                QStringLiteral("La sauvegarde de %1 a échoué.\n%2").arg(QFileInfo(database).fileName(), e.message()));
         }
     }
 }
@@ -141,8 +144,9 @@ void restoreInstallationDatabase(const QString &backup, const QString &database,
 {
     const QString partial = database + QStringLiteral(".part");
     QFile::remove(partial);
-    const QStringList arguments = QStringList{QStringLiteral("-c"), QStringLiteral("-v")} + gc::db::accountToolArguments()
-                                  + QStringList{QDir::toNativeSeparators(backup), QDir::toNativeSeparators(partial)};
+    const QStringList arguments = QStringList {QStringLiteral("-c"), QStringLiteral("-v")}
+                                  + gc::db::accountToolArguments()
+                                  + QStringList {QDir::toNativeSeparators(backup), QDir::toNativeSeparators(partial)};
     gc::os::ProcessOptions options;
     options.environment = gc::db::engineEnvironment();
     options.waitText = QStringLiteral("Restauration en cours...");
@@ -178,8 +182,9 @@ void archiveThroughServer(const QString &database, const QString &target, const 
         throw FolderFileError(QStringLiteral("Le dossier temporaire de ce poste ne peut pas être créé."));
     const QString backup = here.filePath(QStringLiteral("GESTION_ARCHIVE.fbk"));
     backupFolderDatabase(database, backup, gbak);
-    const QStringList arguments = QStringList{QStringLiteral("-c"), QStringLiteral("-v")} + gc::db::accountToolArguments()
-                                  + QStringList{QDir::toNativeSeparators(backup), target};
+    const QStringList arguments = QStringList {QStringLiteral("-c"), QStringLiteral("-v")}
+                                  + gc::db::accountToolArguments()
+                                  + QStringList {QDir::toNativeSeparators(backup), target};
     gc::os::ProcessOptions options;
     options.environment = gc::db::engineEnvironment();
     options.waitText = QStringLiteral("Restauration en cours...");
@@ -188,12 +193,12 @@ void archiveThroughServer(const QString &database, const QString &target, const 
     gc::db::Connection place;
     place.setDatabase(target);
     if (!run.succeeded())
-        throw FolderFileError(QStringLiteral("L'archive %1 n'est pas écrite sur le poste qui contient les données (%2) : "
-                                             "le dossier %3 doit y exister, sans archive de cette année. Créez-le sur ce "
-                                             "poste, ou faites la clôture depuis ce poste.\n%4")
-                                  .arg(QDir::toNativeSeparators(place.params().path), place.params().host,
-                                       QDir::toNativeSeparators(QFileInfo(place.params().path).path()),
-                                       toolFailureText(run, gbak)));
+        throw FolderFileError(
+            QStringLiteral("L'archive %1 n'est pas écrite sur le poste qui contient les données (%2) : "
+                           "le dossier %3 doit y exister, sans archive de cette année. Créez-le sur ce "
+                           "poste, ou faites la clôture depuis ce poste.\n%4")
+                .arg(QDir::toNativeSeparators(place.params().path), place.params().host,
+                     QDir::toNativeSeparators(QFileInfo(place.params().path).path()), toolFailureText(run, gbak)));
 }
 
 } // namespace
@@ -210,8 +215,8 @@ void archiveFolderDatabase(const QString &database, const QString &target, const
     }
     const QFileInfo info(file);
     if (!QDir().mkpath(info.absolutePath()))
-        throw FolderFileError(QStringLiteral("Le dossier %1 ne peut pas être créé.")
-                                  .arg(QDir::toNativeSeparators(info.absolutePath())));
+        throw FolderFileError(
+            QStringLiteral("Le dossier %1 ne peut pas être créé.").arg(QDir::toNativeSeparators(info.absolutePath())));
     const QString backup = info.dir().filePath(info.completeBaseName() + QStringLiteral("_ARCHIVE.fbk"));
     try {
         backupFolderDatabase(database, backup, gbak);
@@ -246,7 +251,8 @@ bool copyFolder(const QString &source, const QString &target)
     if (source.isEmpty() || !from.exists() || !QDir().mkpath(target))
         return false;
     bool ok = true;
-    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = from.relativeFilePath(path);

@@ -10,7 +10,7 @@ namespace gc::core {
 
 namespace {
 
-constexpr int kWorkstationLength = 20;   // DOC_EDITS.PC_NAME
+constexpr int kWorkstationLength = 20; // DOC_EDITS.PC_NAME
 
 QString holderOf(gc::db::Connection &folder, int bonId)
 {

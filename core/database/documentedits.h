@@ -7,7 +7,9 @@
 
 #include <QString>
 
-namespace gc::db { class Connection; }
+namespace gc::db {
+class Connection;
+}
 
 namespace gc::core {
 

@@ -156,14 +156,11 @@ FailureKind failureKind(const gc::db::DatabaseError &e)
     if (e.hasCode(kIoError)) {
         switch (e.systemError()) {
         case ENOENT:
-        case ENOTDIR:
-            return FailureKind::Missing;
+        case ENOTDIR: return FailureKind::Missing;
         case EACCES:
         case EPERM:
-        case EROFS:
-            return FailureKind::AccessDenied;
-        default:
-            return FailureKind::Damaged;
+        case EROFS: return FailureKind::AccessDenied;
+        default: return FailureKind::Damaged;
         }
     }
     if (anyOf(e, {kBadDbFormat, kDbCorrupt, kBugCheck, kWrongOds, kIoReadErr, kIo32BitExceeded}))
@@ -174,7 +171,7 @@ FailureKind failureKind(const gc::db::DatabaseError &e)
         return FailureKind::Conflict;
     if (e.hasCode(kForeignKey))
         return e.message().contains(QLatin1String("references are present")) ? FailureKind::StillReferenced
-                                                                              : FailureKind::MissingReference;
+                                                                             : FailureKind::MissingReference;
     return FailureKind::Other;
 }
 
@@ -183,27 +180,27 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
     const QString file = fileText(s.database);
     const QString folder = folderLabel(s);
     switch (failureKind(e)) {
-    case FailureKind::Other:
-        return {};
+    case FailureKind::Other: return {};
     case FailureKind::Missing:
         switch (s.file) {
         case DatabaseFile::Folder:
-            return QStringLiteral("La base du dossier %1est introuvable : restaurez la dernière sauvegarde (F9).\rFichier attendu : %2")
+            return QStringLiteral(
+                       "La base du dossier %1est introuvable : restaurez la dernière sauvegarde (F9).\rFichier attendu : %2")
                 .arg(folder, file);
         case DatabaseFile::Users:
             return QStringLiteral("La base des utilisateurs est introuvable : remettez USERS.FDB à sa place depuis une "
                                   "sauvegarde, ou corrigez le chemin des données dans PATCH.TXT.\rFichier attendu : %1")
                 .arg(file);
         case DatabaseFile::Params:
-            return QStringLiteral("La base des réglages de ce poste est introuvable : remettez PARAMS.FDB dans le dossier "
-                                  "du programme depuis une sauvegarde.\rFichier attendu : %1")
+            return QStringLiteral(
+                       "La base des réglages de ce poste est introuvable : remettez PARAMS.FDB dans le dossier "
+                       "du programme depuis une sauvegarde.\rFichier attendu : %1")
                 .arg(file);
         case DatabaseFile::PrintLog:
             return QStringLiteral("Le journal des impressions du dossier est introuvable : les impressions ne sont pas "
                                   "enregistrées.\rFichier attendu : %1")
                 .arg(file);
-        case DatabaseFile::Other:
-            break;
+        case DatabaseFile::Other: break;
         }
         return QStringLiteral("La base de données %1 est introuvable.").arg(file);
     case FailureKind::Damaged:
@@ -223,13 +220,13 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
             return QStringLiteral("Le journal des impressions du dossier est endommagé : remettez SYSCO.GDB depuis une "
                                   "sauvegarde.\rFichier : %1")
                 .arg(file);
-        case DatabaseFile::Other:
-            break;
+        case DatabaseFile::Other: break;
         }
         return QStringLiteral("La base de données %1 est endommagée : remettez-la depuis une sauvegarde.").arg(file);
     case FailureKind::AccessDenied:
-        return QStringLiteral("La base de données %1 ne peut pas être modifiée (lecture seule ou droits insuffisants) : "
-                              "le programme doit pouvoir écrire dans ses bases et dans leurs dossiers.")
+        return QStringLiteral(
+                   "La base de données %1 ne peut pas être modifiée (lecture seule ou droits insuffisants) : "
+                   "le programme doit pouvoir écrire dans ses bases et dans leurs dossiers.")
             .arg(file);
     case FailureKind::LockFolder:
         return QStringLiteral("Le dossier du programme ne peut pas être écrit (lecture seule ou droits insuffisants) : "
@@ -244,8 +241,9 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
         const QString port = place.host.isEmpty() || place.path == QLatin1String("?")
                                  ? QString()
                                  : QStringLiteral(" sur le port %1").arg(place.port);
-        return QStringLiteral("Serveur %1 injoignable%2 : vérifiez qu'il est allumé, relié au réseau, et que son service "
-                              "de bases de données fonctionne.\rBase demandée : %3")
+        return QStringLiteral(
+                   "Serveur %1 injoignable%2 : vérifiez qu'il est allumé, relié au réseau, et que son service "
+                   "de bases de données fonctionne.\rBase demandée : %3")
             .arg(host.isEmpty() ? QStringLiteral("de bases de données") : host, port, file);
     }
     case FailureKind::ConnectionLost: {
@@ -255,12 +253,14 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
             .arg(host.isEmpty() ? QString() : QLatin1Char(' ') + host);
     }
     case FailureKind::AccountRefused:
-        return QStringLiteral("Compte de base refusé : le serveur de bases de données n'accepte pas l'utilisateur « %1 » "
-                              "et son mot de passe pour %2. Corrigez la section [Base] de GESTION.INI.")
+        return QStringLiteral(
+                   "Compte de base refusé : le serveur de bases de données n'accepte pas l'utilisateur « %1 » "
+                   "et son mot de passe pour %2. Corrigez la section [Base] de GESTION.INI.")
             .arg(gc::db::databaseAccount().user, file);
     case FailureKind::ShutDown:
-        return QStringLiteral("La base de données %1 est hors service (une restauration ou une maintenance l'a arrêtée) : "
-                              "réessayez dans un moment, ou restaurez la dernière sauvegarde (F9).")
+        return QStringLiteral(
+                   "La base de données %1 est hors service (une restauration ou une maintenance l'a arrêtée) : "
+                   "réessayez dans un moment, ou restaurez la dernière sauvegarde (F9).")
             .arg(file);
     case FailureKind::MissingValue: {
         const QString column = columnOf(e.message());
@@ -296,7 +296,8 @@ QString explainDatabaseError(const gc::db::DatabaseError &e)
     const QString name = QFileInfo(placeOf(path).path).fileName().toUpper();
     if (name == QLatin1String("GESTION.FDB")) {
         s.file = DatabaseFile::Folder;
-        static const QRegularExpression gc(QStringLiteral("GC(\\d+)[\\\\/][^\\\\/]*$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression gc(QStringLiteral("GC(\\d+)[\\\\/][^\\\\/]*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = gc.match(path);
         if (m.hasMatch())
             s.dosId = m.captured(1).toInt();

@@ -10,20 +10,20 @@ namespace gc::core {
 
 // What the engine's answer says, whatever the file.
 enum class FailureKind {
-    Other,              // none of the common failures: the engine's text stays
-    Missing,            // the file is not there
-    Damaged,            // the file is there but is not a readable database
-    AccessDenied,       // the file or its folder cannot be written
-    LockFolder,         // the engine cannot use its lock files in the program folder
-    ServerUnreachable,  // no server answers at the host named
-    ConnectionLost,     // the server dropped the connection (stopped, restarted, network cut)
-    AccountRefused,     // the server refuses the account of GESTION.INI
-    ShutDown,           // the database was taken out of service
-    MissingValue,       // a value the row needs was left empty
-    Conflict,           // another workstation is writing the same row
-    HeldByServer,       // a Firebird server of this computer holds the file for the workstations
-    MissingReference,   // the row names a row that is not there (deleted elsewhere)
-    StillReferenced,    // the row cannot go: other rows name it
+    Other,             // none of the common failures: the engine's text stays
+    Missing,           // the file is not there
+    Damaged,           // the file is there but is not a readable database
+    AccessDenied,      // the file or its folder cannot be written
+    LockFolder,        // the engine cannot use its lock files in the program folder
+    ServerUnreachable, // no server answers at the host named
+    ConnectionLost,    // the server dropped the connection (stopped, restarted, network cut)
+    AccountRefused,    // the server refuses the account of GESTION.INI
+    ShutDown,          // the database was taken out of service
+    MissingValue,      // a value the row needs was left empty
+    Conflict,          // another workstation is writing the same row
+    HeldByServer,      // a Firebird server of this computer holds the file for the workstations
+    MissingReference,  // the row names a row that is not there (deleted elsewhere)
+    StillReferenced,   // the row cannot go: other rows name it
 };
 FailureKind failureKind(const gc::db::DatabaseError &e);
 
@@ -31,9 +31,9 @@ FailureKind failureKind(const gc::db::DatabaseError &e);
 enum class DatabaseFile { Other, Folder, Users, Params, PrintLog };
 struct FailureSubject {
     DatabaseFile file = DatabaseFile::Other;
-    QString database;      // as connected: a path, or "host/port:path"
-    int dosId = 0;         // a folder's id
-    QString folderName;    // a folder's DOS_NAME
+    QString database;   // as connected: a path, or "host/port:path"
+    int dosId = 0;      // a folder's id
+    QString folderName; // a folder's DOS_NAME
 };
 
 // The sentence for `e` met on `subject`; empty when it is none of the common failures.

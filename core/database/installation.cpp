@@ -25,7 +25,8 @@ using Params = std::vector<std::pair<QString, gc::db::Value>>;
 void createDatabase(const QString &path, SchemaDb db, const Params &seedParams)
 {
     if (QFileInfo::exists(path))
-        throw InstallationError(QStringLiteral("La base de données existe déjà : %1").arg(QDir::toNativeSeparators(path)));
+        throw InstallationError(
+            QStringLiteral("La base de données existe déjà : %1").arg(QDir::toNativeSeparators(path)));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw InstallationError(QStringLiteral("Impossible de créer le dossier %1")
                                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
@@ -77,15 +78,21 @@ QString folderDatabasePath(const QString &dataRoot, int dosId)
     return folderDir(dataRoot, dosId) + QStringLiteral("/GESTION.FDB");
 }
 
-QString printLogPath(const QString &dataRoot, int dosId) { return folderDir(dataRoot, dosId) + QStringLiteral("/SYSCO.GDB"); }
+QString printLogPath(const QString &dataRoot, int dosId)
+{
+    return folderDir(dataRoot, dosId) + QStringLiteral("/SYSCO.GDB");
+}
 QString usersDatabasePath(const QString &dataRoot) { return QDir(dataRoot).filePath(QStringLiteral("USERS.FDB")); }
-QString paramsDatabasePath(const QString &programDir) { return QDir(programDir).filePath(QStringLiteral("PARAMS.FDB")); }
+QString paramsDatabasePath(const QString &programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("PARAMS.FDB"));
+}
 
 void createFolderDatabase(const QString &path, int fiscalYear)
 {
-    createDatabase(path, SchemaDb::Gestion,
-                   {{QStringLiteral("ANNEE"), fiscalYear},
-                    {QStringLiteral("WIL"), QString::fromLatin1(kSchemaDateText)}});
+    createDatabase(
+        path, SchemaDb::Gestion,
+        {{QStringLiteral("ANNEE"), fiscalYear}, {QStringLiteral("WIL"), QString::fromLatin1(kSchemaDateText)}});
 }
 
 void createPrintLog(const QString &path) { createDatabase(path, SchemaDb::Sysco, {}); }

@@ -13,8 +13,9 @@ namespace gc::core {
 class InstallationError : public std::runtime_error {
 public:
     explicit InstallationError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+        : std::runtime_error(message.toStdString()), message_(message) { }
     const QString &message() const { return message_; }
+
 private:
     QString message_;
 };
@@ -23,8 +24,8 @@ inline constexpr const char *kDefaultAdminName = "ADMIN";
 inline constexpr const char *kDefaultAdminPassword = "admin";
 
 struct InstallationOptions {
-    QString programDir;                                       // PARAMS.FDB; empty: the data root
-    int fiscalYear = 0;                                       // 0: the current year
+    QString programDir; // PARAMS.FDB; empty: the data root
+    int fiscalYear = 0; // 0: the current year
     QString adminName = QString::fromLatin1(kDefaultAdminName);
     QString adminPassword = QString::fromLatin1(kDefaultAdminPassword);
 };
@@ -33,10 +34,10 @@ struct InstallationOptions {
 QString folderCode(int dosId);
 // <root>/DATA/GC<id>
 QString folderDir(const QString &dataRoot, int dosId);
-QString folderDatabasePath(const QString &dataRoot, int dosId);   // .../GESTION.FDB
-QString printLogPath(const QString &dataRoot, int dosId);         // .../SYSCO.GDB
-QString usersDatabasePath(const QString &dataRoot);               // <root>/USERS.FDB
-QString paramsDatabasePath(const QString &programDir);            // <program folder>/PARAMS.FDB
+QString folderDatabasePath(const QString &dataRoot, int dosId); // .../GESTION.FDB
+QString printLogPath(const QString &dataRoot, int dosId);       // .../SYSCO.GDB
+QString usersDatabasePath(const QString &dataRoot);             // <root>/USERS.FDB
+QString paramsDatabasePath(const QString &programDir);          // <program folder>/PARAMS.FDB
 
 // Creates USERS.FDB, PARAMS.FDB, DATA/GC01/GESTION.FDB and DATA/GC01/SYSCO.GDB (page size 4096,
 // WIN1256, dialect 3) with their seed. Refuses, creating nothing, when any of them exists.

@@ -15,10 +15,10 @@
 namespace gc::core {
 
 // Engine codes of the failures a concurrent confirmation causes.
-inline constexpr long kGdsDeadlock = 335544336;           // isc_deadlock (update conflict in wait mode)
-inline constexpr long kGdsUpdateConflict = 335544451;     // isc_update_conflict
-inline constexpr long kGdsLockConflict = 335544345;       // isc_lock_conflict (no-wait transactions)
-inline constexpr long kGdsUniqueViolation = 335544665;    // isc_unique_key_violation
+inline constexpr long kGdsDeadlock = 335544336;        // isc_deadlock (update conflict in wait mode)
+inline constexpr long kGdsUpdateConflict = 335544451;  // isc_update_conflict
+inline constexpr long kGdsLockConflict = 335544345;    // isc_lock_conflict (no-wait transactions)
+inline constexpr long kGdsUniqueViolation = 335544665; // isc_unique_key_violation
 
 // Whether `e` is the failure of a confirmation that met a concurrent one, so that running it
 // again in a new transaction gives it the next number.
@@ -27,13 +27,11 @@ inline bool isNumberingConflict(const gc::db::DatabaseError &e)
     switch (e.gdsCode()) {
     case kGdsDeadlock:
     case kGdsUpdateConflict:
-    case kGdsLockConflict:
-        return true;
+    case kGdsLockConflict: return true;
     case kGdsUniqueViolation:
         // Only the lock row of the numbering: any other duplicate is the user's to see.
         return e.message().contains(QLatin1String("NUM_LOCK"), Qt::CaseInsensitive);
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -41,8 +39,7 @@ inline bool isNumberingConflict(const gc::db::DatabaseError &e)
 // because of a concurrent confirmation, rolls back and runs it again, up to `maxAttempts`
 // times in all. Any other failure (and the last conflict) propagates after the rollback.
 // Returns the number of attempts made.
-template <class Work>
-int runWithNumberingRetry(gc::db::Connection &connection, Work &&work, int maxAttempts = 10)
+template <class Work> int runWithNumberingRetry(gc::db::Connection &connection, Work &&work, int maxAttempts = 10)
 {
     for (int attempt = 1;; ++attempt) {
         gc::db::Transaction transaction(connection);

@@ -9,7 +9,7 @@ namespace gc::core {
 
 namespace {
 
-constexpr long kUniqueKeyViolation = 335544665;   // isc_unique_key_violation
+constexpr long kUniqueKeyViolation = 335544665; // isc_unique_key_violation
 constexpr int kClashRetries = 20;
 
 void insertPrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry, const QTime &time)
@@ -17,9 +17,9 @@ void insertPrintLog(gc::db::Connection &sysco, const PrintLogEntry &entry, const
     gc::db::Transaction t(sysco);
     {
         gc::db::Statement s(sysco, &t);
-        s.setSql(QStringLiteral(
-            "INSERT INTO IMP (BON_ID, IMP_DATE, IMP_TIME, USER_ID, PC_NAME, IMP_TP, MONT, USER_NAME)"
-            " VALUES (:BON_ID, :IMP_DATE, :IMP_TIME, :USER_ID, :PC_NAME, :IMP_TP, :MONT, :USER_NAME)"));
+        s.setSql(
+            QStringLiteral("INSERT INTO IMP (BON_ID, IMP_DATE, IMP_TIME, USER_ID, PC_NAME, IMP_TP, MONT, USER_NAME)"
+                           " VALUES (:BON_ID, :IMP_DATE, :IMP_TIME, :USER_ID, :PC_NAME, :IMP_TP, :MONT, :USER_NAME)"));
         s.setParam(QStringLiteral("BON_ID"), entry.bonId);
         s.setParam(QStringLiteral("IMP_DATE"), entry.date);
         s.setParam(QStringLiteral("IMP_TIME"), time);
@@ -80,7 +80,7 @@ std::vector<PrintLogEntry> printHistory(gc::db::Connection &sysco, int bonId)
             e.time = s.value(cTime).toTime();
             e.userId = int(s.value(cUser).toInt());
             e.workstation = s.value(cPc).toString();
-            e.kind = s.value(cTp).toString().trimmed();   // CHAR(20) comes back padded
+            e.kind = s.value(cTp).toString().trimmed(); // CHAR(20) comes back padded
             e.amount = s.value(cMont).toMoney();
             if (cName >= 0)
                 e.userName = s.value(cName).toString();
@@ -94,7 +94,8 @@ std::vector<PrintLogEntry> printHistory(gc::db::Connection &sysco, int bonId)
 
 QString printDateTimeText(const QDate &date, const QTime &time)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("    ") + time.toString(QStringLiteral("HH:mm"));
+    return date.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("    ")
+           + time.toString(QStringLiteral("HH:mm"));
 }
 
 } // namespace gc::core

@@ -9,7 +9,9 @@
 #include <QTime>
 #include <vector>
 
-namespace gc::db { class Connection; }
+namespace gc::db {
+class Connection;
+}
 
 namespace gc::core {
 
@@ -20,14 +22,14 @@ inline constexpr const char *kPrintNote = "B.P";
 inline constexpr const char *kPrintCashDeliveryNote = "B.L.C";
 
 struct PrintLogEntry {
-    int bonId = 0;             // BONS.BON_ID of the folder database
-    QString kind;              // IMP_TP
-    QDate date;                // IMP_DATE
-    QTime time;                // IMP_TIME
+    int bonId = 0; // BONS.BON_ID of the folder database
+    QString kind;  // IMP_TP
+    QDate date;    // IMP_DATE
+    QTime time;    // IMP_TIME
     int userId = 0;
     QString userName;
-    QString workstation;       // PC_NAME
-    Money amount;              // MONT
+    QString workstation; // PC_NAME
+    Money amount;        // MONT
 };
 
 // The query of the print-history dialog, with :BON_ID.

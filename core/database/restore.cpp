@@ -31,8 +31,8 @@ namespace {
 QString keptName(const QFileInfo &database)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_HHmmss"));
-    QString name = database.dir().filePath(database.completeBaseName() + QLatin1Char('_') + stamp
-                                           + QLatin1Char('.') + database.suffix());
+    QString name = database.dir().filePath(database.completeBaseName() + QLatin1Char('_') + stamp + QLatin1Char('.')
+                                           + database.suffix());
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = database.dir().filePath(database.completeBaseName() + QLatin1Char('_') + stamp + QLatin1Char('_')
                                        + QString::number(n) + QLatin1Char('.') + database.suffix());
@@ -90,14 +90,15 @@ bool fileUnusable(const QString &database)
 // the group cannot be given (a program that does not run as the files' owner or administrator).
 bool takeOwnership(const QString &file, const QString &model)
 {
-    struct stat was {};
+    struct stat was { };
     if (::stat(QFile::encodeName(model).constData(), &was) != 0)
-        return true;   // nothing to take after
+        return true; // nothing to take after
     const QByteArray path = QFile::encodeName(file);
-    struct stat now {};
+    struct stat now { };
     if (::stat(path.constData(), &now) != 0)
         return false;
-    if ((now.st_uid != was.st_uid || now.st_gid != was.st_gid) && ::chown(path.constData(), was.st_uid, was.st_gid) != 0) {
+    if ((now.st_uid != was.st_uid || now.st_gid != was.st_gid)
+        && ::chown(path.constData(), was.st_uid, was.st_gid) != 0) {
         // The group alone still lets the server in through the group's permissions.
         if (now.st_gid != was.st_gid && ::chown(path.constData(), uid_t(-1), was.st_gid) != 0)
             return false;
@@ -141,7 +142,8 @@ void logToolNote(const QString &line)
     QFile log(backupToolLogFile());
     if (!log.open(QIODevice::Append | QIODevice::Text))
         return;
-    log.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8() + line.toUtf8() + '\n');
+    log.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8() + line.toUtf8()
+              + '\n');
 }
 
 bool volumeFull(const gc::os::ProcessResult &run, bool writingBackup)
@@ -192,18 +194,25 @@ QString toolFailureText(const gc::os::ProcessResult &run, const QString &tool, b
         return QStringLiteral("L'outil de sauvegarde %1 ne peut pas être lancé.").arg(QDir::toNativeSeparators(tool));
     const QString output = QString::fromLocal8Bit(run.errors + run.output);
     if (volumeFull(run, writingBackup))
-        return QStringLiteral("Espace disque insuffisant : le disque de destination est plein.\nLe détail est enregistré dans %1.")
+        return QStringLiteral(
+                   "Espace disque insuffisant : le disque de destination est plein.\nLe détail est enregistré dans %1.")
             .arg(QDir::toNativeSeparators(backupToolLogFile()));
-    static const char *const notABackup[] = {"expected backup description record", "Press return to reopen",
-                                             "unexpected end of file", "not a valid backup", "Invalid backup",
-                                             "expected record length", "bad attribute", "Unexpected I/O error while reading"};
+    static const char *const notABackup[] = {"expected backup description record",
+                                             "Press return to reopen",
+                                             "unexpected end of file",
+                                             "not a valid backup",
+                                             "Invalid backup",
+                                             "expected record length",
+                                             "bad attribute",
+                                             "Unexpected I/O error while reading"};
     QString text = QStringLiteral("L'outil de sauvegarde a signalé une erreur.");
     for (const char *pattern : notABackup)
         if (output.contains(QString::fromLatin1(pattern), Qt::CaseInsensitive)) {
             text = QStringLiteral("Ce fichier n'est pas une sauvegarde complète de dossier.");
             break;
         }
-    return text + QStringLiteral("\nLe détail est enregistré dans %1.").arg(QDir::toNativeSeparators(backupToolLogFile()));
+    return text
+           + QStringLiteral("\nLe détail est enregistré dans %1.").arg(QDir::toNativeSeparators(backupToolLogFile()));
 }
 
 
@@ -233,8 +242,9 @@ int otherAttachments(const QString &database)
     if (const QString file = fileOfThisComputer(database); !file.isEmpty() && !QFileInfo::exists(file))
         return 0;
     try {
-        return countOn(database, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
-                                                " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
+        return countOn(database,
+                       QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A"
+                                      " WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
     } catch (const gc::db::Error &e) {
         throw FolderFileError(QStringLiteral("La base de données %1 ne peut pas être vérifiée : %2")
                                   .arg(QDir::toNativeSeparators(database), e.message()));
@@ -259,8 +269,8 @@ QString backupFileDate(const QString &backupFile)
     if (f.open(QIODevice::ReadOnly)) {
         // The tool writes the date of the backup near the start, as "Sun Dec 13 06:01:03 2026".
         const QString head = QString::fromLatin1(f.read(512));
-        static const QRegularExpression stamp(QStringLiteral(
-            "[A-Z][a-z]{2} ([A-Z][a-z]{2}) +([0-9]{1,2}) ([0-9]{2}:[0-9]{2}:[0-9]{2}) ([0-9]{4})"));
+        static const QRegularExpression stamp(
+            QStringLiteral("[A-Z][a-z]{2} ([A-Z][a-z]{2}) +([0-9]{1,2}) ([0-9]{2}:[0-9]{2}:[0-9]{2}) ([0-9]{4})"));
         const QRegularExpressionMatch m = stamp.match(head);
         if (m.hasMatch())
             when = QLocale::c().toDateTime(m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ')
@@ -281,7 +291,8 @@ QString restoredText(const RestoreResult &result)
 {
     QString text = QStringLiteral("La sauvegarde du %1 a été restaurée.").arg(result.backupDate);
     if (!result.kept.isEmpty())
-        text += QStringLiteral("\nLes données remplacées sont conservées dans %1.").arg(QDir::toNativeSeparators(result.kept));
+        text += QStringLiteral("\nLes données remplacées sont conservées dans %1.")
+                    .arg(QDir::toNativeSeparators(result.kept));
     return text;
 }
 
@@ -295,7 +306,7 @@ void takeDatabaseAlone(const QString &database)
         others = otherAttachments(database);
     } catch (const FolderFileError &) {
         if (local && fileUnusable(file))
-            return;   // nobody can be working on a file that is no database
+            return; // nobody can be working on a file that is no database
         throw FolderFileError(inUse);
     }
     if (others > 0)
@@ -345,10 +356,10 @@ bool replaceFile(const QString &from, const QString &to)
 QStringList keptDatabases(const QString &database)
 {
     const QFileInfo info(database);
-    const QRegularExpression kept(QStringLiteral("^%1_[0-9]{4}_[0-9]{2}_[0-9]{2}_[0-9]{6}(_[0-9]+)?\\.%2$")
-                                      .arg(QRegularExpression::escape(info.completeBaseName()),
-                                           QRegularExpression::escape(info.suffix())),
-                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression kept(
+        QStringLiteral("^%1_[0-9]{4}_[0-9]{2}_[0-9]{2}_[0-9]{6}(_[0-9]+)?\\.%2$")
+            .arg(QRegularExpression::escape(info.completeBaseName()), QRegularExpression::escape(info.suffix())),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (const QString &name : info.dir().entryList(QDir::Files, QDir::Name | QDir::Reversed))
         if (kept.match(name).hasMatch())
@@ -383,7 +394,8 @@ bool recoverFolderDatabase(const QString &database, const std::function<bool(con
     QFile::remove(partial);
     if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, file)) {
         QFile::remove(partial);
-        throw FolderFileError(QStringLiteral("La copie %1 ne peut pas être reprise.").arg(QDir::toNativeSeparators(kept.first())));
+        throw FolderFileError(
+            QStringLiteral("La copie %1 ne peut pas être reprise.").arg(QDir::toNativeSeparators(kept.first())));
     }
     QFile(file).setPermissions(QFile(kept.first()).permissions());
     releaseDatabase(database);
@@ -400,16 +412,16 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         throw FolderFileError(QStringLiteral("Le fichier %1 n'existe pas.").arg(QDir::toNativeSeparators(backupFile)));
     const QFileInfo target(file);
     if (!target.dir().exists())
-        throw FolderFileError(QStringLiteral("Le dossier %1 n'existe pas.")
-                                  .arg(QDir::toNativeSeparators(target.absolutePath())));
+        throw FolderFileError(
+            QStringLiteral("Le dossier %1 n'existe pas.").arg(QDir::toNativeSeparators(target.absolutePath())));
 
-    const QString restored = target.dir().filePath(target.completeBaseName() + QStringLiteral("_RESTORE.")
-                                                   + target.suffix());
+    const QString restored =
+        target.dir().filePath(target.completeBaseName() + QStringLiteral("_RESTORE.") + target.suffix());
     QFile::remove(restored);
     // The installation's account, as for every connection.
-    const QStringList arguments = QStringList{QStringLiteral("-r"), QStringLiteral("o"), QStringLiteral("-v")}
-                                  + gc::db::accountToolArguments()
-                                  + QStringList{QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(restored)};
+    const QStringList arguments =
+        QStringList {QStringLiteral("-r"), QStringLiteral("o"), QStringLiteral("-v")} + gc::db::accountToolArguments()
+        + QStringList {QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(restored)};
     gc::os::ProcessOptions options;
     options.environment = gc::db::engineEnvironment();
     options.waitText = QStringLiteral("Restauration en cours...");
@@ -431,10 +443,11 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
     // permissions of the file it replaces, or the server would no longer open it.
     if (!takeOwnership(restored, file)) {
         QFile::remove(restored);
-        throw FolderFileError(QString::fromUtf8(kRestoreFailed)
-                              + QStringLiteral("\nLe fichier restauré ne peut pas recevoir le propriétaire et les droits de %1 : "
-                                               "lancez la restauration avec le compte propriétaire des données.")
-                                    .arg(QDir::toNativeSeparators(file)));
+        throw FolderFileError(
+            QString::fromUtf8(kRestoreFailed)
+            + QStringLiteral("\nLe fichier restauré ne peut pas recevoir le propriétaire et les droits de %1 : "
+                             "lancez la restauration avec le compte propriétaire des données.")
+                  .arg(QDir::toNativeSeparators(file)));
     }
 
     const QString inUse = QStringLiteral("La base de données est utilisée par un autre poste : "

@@ -16,9 +16,9 @@ namespace gc::core {
 // A refusal or a failure, with a French text for the user.
 class FolderFileError : public std::runtime_error {
 public:
-    explicit FolderFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit FolderFileError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
     const QString &message() const { return message_; }
+
 private:
     QString message_;
 };
@@ -78,9 +78,9 @@ struct RestoreOptions {
     std::function<void(const QString &stage)> reached;
 };
 struct RestoreResult {
-    bool restored = false;   // false: the user declined, nothing changed
+    bool restored = false; // false: the user declined, nothing changed
     QString backupDate;
-    QString kept;            // the replaced database's dated file, empty when none
+    QString kept; // the replaced database's dated file, empty when none
 };
 
 // "Remplacer les données actuelles par la sauvegarde du … ?", asked to the user.

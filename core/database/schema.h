@@ -16,14 +16,14 @@ namespace gc::core {
 // The databases of an installation, as the scripts name them ("-- @on gestion").
 enum class SchemaDb { Gestion, Users, Params, Sysco };
 
-QString schemaDbName(SchemaDb db);                       // "gestion", "users", ...
+QString schemaDbName(SchemaDb db); // "gestion", "users", ...
 bool schemaDbFromName(const QString &name, SchemaDb *db);
 
 // One statement of a script with the directive comments that stand before it.
 // A trailing item holds the directives after the last statement and no SQL.
 struct ScriptItem {
-    QStringList directives;   // comment lines, trimmed, "--" included
-    QString sql;              // without its terminator and leading comments
+    QStringList directives; // comment lines, trimmed, "--" included
+    QString sql;            // without its terminator and leading comments
 };
 
 // Cuts a script with the data layer's splitter (SET TERM honoured) and keeps, for each
@@ -38,8 +38,8 @@ QString schemaScript(const QString &relativePath);
 class SchemaCatalogue {
 public:
     struct Column {
-        QString name;         // upper case
-        QString definition;   // the column's line, without its trailing comma
+        QString name;       // upper case
+        QString definition; // the column's line, without its trailing comma
     };
 
     // The catalogue of a database, parsed once per process.

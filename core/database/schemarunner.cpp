@@ -20,8 +20,8 @@ bool isDropOfMissing(const QString &sql, const QString &message)
     if (!drop.match(sql).hasMatch())
         return false;
     return message.contains(QLatin1String("not found"), Qt::CaseInsensitive)
-        || message.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)
-        || message.contains(QLatin1String("doesn't exist"), Qt::CaseInsensitive);
+           || message.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)
+           || message.contains(QLatin1String("doesn't exist"), Qt::CaseInsensitive);
 }
 
 // A constraint as the creation scripts write it ("ALTER TABLE T ADD CONSTRAINT N FOREIGN KEY
@@ -45,9 +45,9 @@ QString constraintOfStatement(const QString &sql)
     auto rule = [&](const char *on) {
         static const QString names[] = {QStringLiteral("CASCADE"), QStringLiteral("SET NULL"),
                                         QStringLiteral("SET DEFAULT")};
-        const QRegularExpression r(QStringLiteral("ON\\s+%1\\s+(CASCADE|SET\\s+NULL|SET\\s+DEFAULT)")
-                                       .arg(QLatin1String(on)),
-                                   QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression r(
+            QStringLiteral("ON\\s+%1\\s+(CASCADE|SET\\s+NULL|SET\\s+DEFAULT)").arg(QLatin1String(on)),
+            QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch rm = r.match(m.captured(6));
         if (!rm.hasMatch())
             return QStringLiteral("RESTRICT");
@@ -58,7 +58,7 @@ QString constraintOfStatement(const QString &sql)
         return QStringLiteral("RESTRICT");
     };
     QString kind = m.captured(2).simplified().toUpper();
-    QStringList parts{kind, m.captured(1).toUpper(), list(m.captured(3))};
+    QStringList parts {kind, m.captured(1).toUpper(), list(m.captured(3))};
     if (kind == QLatin1String("FOREIGN KEY"))
         parts << m.captured(4).toUpper() << list(m.captured(5)) << rule("UPDATE") << rule("DELETE");
     return parts.join(QLatin1Char('|'));
@@ -98,9 +98,11 @@ QString constraintInDatabase(gc::db::Connection &c, const QString &name)
     for (int i = 0; i < 7; ++i)
         row << s.value(i).toString();
     s.close();
-    QStringList parts{row[0], row[1], segments(row[2])};
+    QStringList parts {row[0], row[1], segments(row[2])};
     if (row[0] == QLatin1String("FOREIGN KEY")) {
-        auto rule = [](const QString &r) { return r == QLatin1String("NO ACTION") || r.isEmpty() ? QStringLiteral("RESTRICT") : r; };
+        auto rule = [](const QString &r) {
+            return r == QLatin1String("NO ACTION") || r.isEmpty() ? QStringLiteral("RESTRICT") : r;
+        };
         parts << row[3] << segments(row[4]) << rule(row[5]) << rule(row[6]);
     }
     return parts.join(QLatin1Char('|'));
@@ -126,7 +128,7 @@ void markBulkTransaction(gc::db::Transaction &transaction)
     s.scalar();
 }
 
-SchemaRunner::SchemaRunner(const SchemaTargets &targets) : targets_(targets) {}
+SchemaRunner::SchemaRunner(const SchemaTargets &targets) : targets_(targets) { }
 
 bool SchemaRunner::execute(SchemaDb db, const QString &sql, bool strict, bool bulk)
 {
@@ -155,8 +157,7 @@ bool SchemaRunner::execute(SchemaDb db, const QString &sql, bool strict, bool bu
         try {
             if (t.active())
                 t.rollback();
-        } catch (const gc::db::Error &) {
-        }
+        } catch (const gc::db::Error &) { }
         if (isDropOfMissing(sql, e.message()))
             return true;
         if (strict)
@@ -219,7 +220,7 @@ void SchemaRunner::directive(const QString &line, bool *strict, bool *bulk)
         return;
     }
     if (!body.startsWith(QLatin1Char('@')))
-        return;   // an ordinary comment
+        return; // an ordinary comment
     const QString name = body.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     const QString arg = body.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty);
     const bool isStrict = *strict || allStrict_;
@@ -253,15 +254,15 @@ void SchemaRunner::directive(const QString &line, bool *strict, bool *bulk)
             if (present == wanted)
                 return;
             if (!present.isEmpty() && name == QLatin1String("@replace")) {
-                const QString table = sql.section(QRegularExpression(QStringLiteral("\\s+")), 2, 2,
-                                                  QString::SectionSkipEmpty);
+                const QString table =
+                    sql.section(QRegularExpression(QStringLiteral("\\s+")), 2, 2, QString::SectionSkipEmpty);
                 execute(current_, QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, arg), isStrict, false);
             }
         }
         execute(current_, sql, isStrict, false);
     } else if (name == QLatin1String("@add-column")) {
         const QString sql = SchemaCatalogue::of(current_).addColumnStatement(arg.section(QLatin1Char('.'), 0, 0),
-                                                                              arg.section(QLatin1Char('.'), 1, 1));
+                                                                             arg.section(QLatin1Char('.'), 1, 1));
         if (sql.isEmpty())
             throw gc::db::UsageError(QStringLiteral("Colonne inconnue des scripts de création : %1").arg(arg));
         execute(current_, sql, isStrict, false);

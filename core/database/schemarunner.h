@@ -14,7 +14,10 @@
 #include <functional>
 #include <vector>
 
-namespace gc::db { class Connection; class Transaction; }
+namespace gc::db {
+class Connection;
+class Transaction;
+} // namespace gc::db
 
 namespace gc::core {
 

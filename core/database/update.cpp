@@ -61,10 +61,12 @@ void widenLabelKey(gc::db::Connection &folder)
         }
         t.commit();
     };
-    const bool narrow = scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                                              "ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME='BARRES' "
-                                              "AND RF.RDB$FIELD_NAME='ID' AND F.RDB$FIELD_TYPE=7"))
-                            .toInt() > 0;
+    const bool narrow =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                              "ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME='BARRES' "
+                              "AND RF.RDB$FIELD_NAME='ID' AND F.RDB$FIELD_TYPE=7"))
+            .toInt()
+        > 0;
     if (!narrow)
         return;
     // The engine changes no column of a key: the key goes while the column is widened, and
@@ -72,18 +74,20 @@ void widenLabelKey(gc::db::Connection &folder)
     const QString key = scalar(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
                                               "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
                             .toString();
-    const QString columns = key.isEmpty() ? QString()
-                                          : scalar(QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ', ') FROM "
-                                                                  "(SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
-                                                                  "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME=C.RDB$INDEX_NAME "
-                                                                  "WHERE C.RDB$CONSTRAINT_NAME='%1' ORDER BY S.RDB$FIELD_POSITION) S")
-                                                       .arg(key))
-                                                .toString();
+    const QString columns =
+        key.isEmpty() ? QString()
+                      : scalar(QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ', ') FROM "
+                                              "(SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+                                              "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME=C.RDB$INDEX_NAME "
+                                              "WHERE C.RDB$CONSTRAINT_NAME='%1' ORDER BY S.RDB$FIELD_POSITION) S")
+                                   .arg(key))
+                            .toString();
     if (!key.isEmpty())
         run(QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
     run(QStringLiteral("ALTER TABLE BARRES ALTER ID TYPE INTEGER"));
     run(QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT %1 PRIMARY KEY (%2)")
-            .arg(key.isEmpty() ? QStringLiteral("PK_BARRES") : key, columns.isEmpty() ? QStringLiteral("ID") : columns));
+            .arg(key.isEmpty() ? QStringLiteral("PK_BARRES") : key,
+                 columns.isEmpty() ? QStringLiteral("ID") : columns));
 }
 
 QDate programSchemaDate() { return fromText(QString::fromLatin1(kSchemaDateText)); }
@@ -241,23 +245,22 @@ bool finishSoleUseStep(gc::db::Connection &folder)
     {
         gc::db::Transaction t(folder);
         gc::db::Statement s(folder, &t);
-        s.setSql(QStringLiteral(
-            "EXECUTE BLOCK AS\n"
-            "DECLARE VARIABLE ID INTEGER;\n"
-            "BEGIN\n"
-            "  IF (NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A\n"
-            "                   WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION\n"
-            "                     AND A.MON$SYSTEM_FLAG = 0)) THEN\n"
-            "  BEGIN\n"
-            "    DELETE FROM BONS B WHERE B.OK=0 AND B.MONT_HT_BRUT=0 AND B.MONT_P=0;\n"
-            "    FOR SELECT BON_ID FROM BONS\n"
-            "         WHERE OK IS DISTINCT FROM 1 AND COALESCE(TRIM(PC_NAME), '') = ''\n"
-            "         ORDER BY BON_DATE, HEURE, BON_ID\n"
-            "          INTO :ID\n"
-            "    DO\n"
-            "      UPDATE BONS SET OK = 1 WHERE BON_ID = :ID;\n"
-            "  END\n"
-            "END"));
+        s.setSql(QStringLiteral("EXECUTE BLOCK AS\n"
+                                "DECLARE VARIABLE ID INTEGER;\n"
+                                "BEGIN\n"
+                                "  IF (NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A\n"
+                                "                   WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION\n"
+                                "                     AND A.MON$SYSTEM_FLAG = 0)) THEN\n"
+                                "  BEGIN\n"
+                                "    DELETE FROM BONS B WHERE B.OK=0 AND B.MONT_HT_BRUT=0 AND B.MONT_P=0;\n"
+                                "    FOR SELECT BON_ID FROM BONS\n"
+                                "         WHERE OK IS DISTINCT FROM 1 AND COALESCE(TRIM(PC_NAME), '') = ''\n"
+                                "         ORDER BY BON_DATE, HEURE, BON_ID\n"
+                                "          INTO :ID\n"
+                                "    DO\n"
+                                "      UPDATE BONS SET OK = 1 WHERE BON_ID = :ID;\n"
+                                "  END\n"
+                                "END"));
         s.execute();
         t.commit();
     }
@@ -271,11 +274,15 @@ bool finishSoleUseStep(gc::db::Connection &folder)
 void runDailyValidation(gc::db::Connection &folder, const QDate &today)
 {
     const QString due = QStringLiteral("IIF(NBL > 0, 3, IIF(NBP > 0, 2, 1)) - COALESCE(VALID, 0) > 0");
-    runBulk(folder,
-            {QStringLiteral("UPDATE BONS SET VALID = 1 WHERE %1 AND BON_DATE + 0 < :DT AND (VALID < 1 OR VALID IS NULL)").arg(due),
-             QStringLiteral("UPDATE BONS SET VALID = 2 WHERE %1 AND BON_DATE + 0 <= :DT AND NBP > 0 AND VALID < 2").arg(due),
-             QStringLiteral("UPDATE BONS SET VALID = 3 WHERE %1 AND BON_DATE + 0 <= :DT AND NBL > 0 AND VALID < 3").arg(due)},
-            today);
+    runBulk(
+        folder,
+        {QStringLiteral("UPDATE BONS SET VALID = 1 WHERE %1 AND BON_DATE + 0 < :DT AND (VALID < 1 OR VALID IS NULL)")
+             .arg(due),
+         QStringLiteral("UPDATE BONS SET VALID = 2 WHERE %1 AND BON_DATE + 0 <= :DT AND NBP > 0 AND VALID < 2")
+             .arg(due),
+         QStringLiteral("UPDATE BONS SET VALID = 3 WHERE %1 AND BON_DATE + 0 <= :DT AND NBL > 0 AND VALID < 3")
+             .arg(due)},
+        today);
 }
 
 void fillLineDates(gc::db::Connection &folder)
@@ -294,9 +301,9 @@ void fillLineDates(gc::db::Connection &folder)
 
 QStringList columnRepairSections()
 {
-    return {QStringLiteral("TR_BONS"), QStringLiteral("TR_LIG"), QStringLiteral("SOCIETE"),
-            QStringLiteral("TIERS"), QStringLiteral("ARTICLES"), QStringLiteral("ART_LIG"),
-            QStringLiteral("PARAMS"), QStringLiteral("BCM"), QStringLiteral("SIDE_DOCUMENTS"),
+    return {QStringLiteral("TR_BONS"),    QStringLiteral("TR_LIG"),   QStringLiteral("SOCIETE"),
+            QStringLiteral("TIERS"),      QStringLiteral("ARTICLES"), QStringLiteral("ART_LIG"),
+            QStringLiteral("PARAMS"),     QStringLiteral("BCM"),      QStringLiteral("SIDE_DOCUMENTS"),
             QStringLiteral("WEB_ORDERS"), QStringLiteral("VENTES")};
 }
 
@@ -317,8 +324,7 @@ void openWithRepair(const std::function<void()> &open, gc::db::Connection &folde
     try {
         open();
         return;
-    } catch (const gc::db::DatabaseError &) {
-    }
+    } catch (const gc::db::DatabaseError &) { }
     repairColumns(folder, section, params);
     open();
 }
@@ -348,7 +354,7 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
         try {
             sysco->ensureConnected();
         } catch (const gc::db::DatabaseError &) {
-            sysco = nullptr;   // a folder without a print log is updated without it
+            sysco = nullptr; // a folder without a print log is updated without it
         }
     }
     BoundedLockWait bounded(&folder, sysco);

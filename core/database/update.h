@@ -12,7 +12,9 @@
 #include <functional>
 #include <vector>
 
-namespace gc::db { class Connection; }
+namespace gc::db {
+class Connection;
+}
 
 namespace gc::core {
 
@@ -52,7 +54,7 @@ struct DocumentLeftBeingEntered {
     int bonId = 0;
     QString workstation;
     QString party;
-    gc::Money amount;   // MONT_TTC
+    gc::Money amount; // MONT_TTC
 };
 std::vector<DocumentLeftBeingEntered> documentsLeftBeingEntered(gc::db::Connection &folder);
 // What the administrator is told of them; empty when there are none.
@@ -75,14 +77,16 @@ struct UpdateRunOptions {
 class UpdateAborted : public gc::db::DatabaseError {
 public:
     UpdateAborted(int step, const gc::db::DatabaseError &cause)
-        : gc::db::DatabaseError(cause.message(), cause.sqlCode(), cause.gdsCode()), step_(step) {}
+        : gc::db::DatabaseError(cause.message(), cause.sqlCode(), cause.gdsCode()), step_(step)
+    { }
     int step() const { return step_; }
+
 private:
     int step_;
 };
 
 struct UpdateRunResult {
-    SchemaRunResult statements;      // ignored failures, for the log
+    SchemaRunResult statements; // ignored failures, for the log
     bool recomputeOffered = false;
     bool recomputed = false;
     // Empty documents being entered (or entered by no named workstation) were left alone
@@ -110,8 +114,7 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
 // (documentedits.h), created when missing, whatever the folder's schema date; a failure is
 // left for the next sign-in.
 void ensureSignInIndexes(gc::db::Connection &folder);
-bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
-                          const UpdateRunOptions &options = {});
+bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options = {});
 
 // The recomputation offered by the run: balances of the parties, then each row's remaining
 // balance. Errors are ignored.
@@ -123,8 +126,7 @@ void runFullRecompute(gc::db::Connection &folder);
 // The open-time column repair of one dataset: adds (or renames) the columns that an older
 // folder lacks, each failure ignored. Sections: TR_BONS, TR_LIG, SOCIETE, TIERS, ARTICLES,
 // ART_LIG, PARAMS (on the settings database), BCM, SIDE_DOCUMENTS, WEB_ORDERS, VENTES.
-SchemaRunResult repairColumns(gc::db::Connection &folder, const QString &section,
-                              gc::db::Connection *params = nullptr);
+SchemaRunResult repairColumns(gc::db::Connection &folder, const QString &section, gc::db::Connection *params = nullptr);
 QStringList columnRepairSections();
 // Opens a dataset with the repair: tries `open`; when it fails, runs the section and opens
 // again (a second failure propagates).

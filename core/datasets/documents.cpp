@@ -20,23 +20,29 @@ void TData1::setUpDocuments()
         const char *partyColumns;
     };
     const Doc docs[] = {
-        {&ACHATS, DocKind::Purchase, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
-        {&VENTES, DocKind::Sale, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.FAX, T.TECHEANCE, T.REGION, T.TR"},
-        {&DETAILS, DocKind::Counter, "T.SOCIETE AS SOCIETE_TR, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
-        {&ANNEXE, DocKind::Annex, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION, T.TR"},
-        {&PROD, DocKind::Production, "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
+        {&ACHATS, DocKind::Purchase,
+         "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
+        {&VENTES, DocKind::Sale,
+         "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.FAX, T.TECHEANCE, T.REGION, T.TR"},
+        {&DETAILS, DocKind::Counter,
+         "T.SOCIETE AS SOCIETE_TR, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
+        {&ANNEXE, DocKind::Annex,
+         "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION, T.TR"},
+        {&PROD, DocKind::Production,
+         "T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TECHEANCE, T.REGION"},
     };
     for (const Doc &d : docs) {
         Dataset &ds = *d.ds;
         // Sorted by the server: a client-side order would read every document of the kind at
         // opening, and the sign-in would wait for rows nobody looks at.
-        setUpQuery(ds, {.sql = {QStringLiteral("SELECT B.*, %1, M.LIBELET AS MODE_REG").arg(QLatin1String(d.partyColumns)),
-                                "FROM BONS B",
-                                "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
-                                "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
-                                QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(d.kind),
-                                "ORDER BY B.BON_NUM"},
-                        .table = "BONS", .key = "BON_ID", .generator = "BONS_BON_ID_GEN"});
+        setUpQuery(ds,
+                   {.sql = {QStringLiteral("SELECT B.*, %1, M.LIBELET AS MODE_REG").arg(QLatin1String(d.partyColumns)),
+                            "FROM BONS B", "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
+                            "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
+                            QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(d.kind), "ORDER BY B.BON_NUM"},
+                    .table = "BONS",
+                    .key = "BON_ID",
+                    .generator = "BONS_BON_ID_GEN"});
         ds.setFiltered(true);
 
         amounts(ds, {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "MONT_IP", "MONT_NET"});

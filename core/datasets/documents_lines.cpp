@@ -34,11 +34,13 @@ void TData1::setUpLines()
     };
     for (const Lines &l : lines) {
         Dataset &ds = *l.ds;
-        setUpQuery(ds, {.sql = {select.arg(QLatin1String(l.cost)),
-                                "FROM BONS_LIG F",
+        setUpQuery(ds, {.sql = {select.arg(QLatin1String(l.cost)), "FROM BONS_LIG F",
                                 "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
                                 QStringLiteral("WHERE F.BON_ID>0 AND F.BON_ID=:BON_ID") + QLatin1String(l.condition)},
-                        .table = "BONS_LIG", .key = "LIG_ID", .generator = "BONS_LIG_LIG_ID_GEN", .index = "LIG_ID",
+                        .table = "BONS_LIG",
+                        .key = "LIG_ID",
+                        .generator = "BONS_LIG_LIG_ID_GEN",
+                        .index = "LIG_ID",
                         .master = l.master});
 
         calc(ds, QStringLiteral("Remise"), ValueType::Double, 0, kNumber);
@@ -62,8 +64,7 @@ void TData1::setUpLines()
     // Cost roll-up of a production output over its inputs.
     setLines(SUMPROD, {"SELECT SUM(F.PMPA) AS PMPA, SUM(F.PRIX) AS PRIX,",
                        "SUM(F.QUANTITE*F.PMPA*(100+COALESCE(F.TVA,0)))/100 AS PMPA_TTC,",
-                       "SUM(F.QUANTITE*F.PRIX*(100+COALESCE(F.TVA,0)))/100 AS PRIX_TTC",
-                       "FROM BONS_LIG F",
+                       "SUM(F.QUANTITE*F.PRIX*(100+COALESCE(F.TVA,0)))/100 AS PRIX_TTC", "FROM BONS_LIG F",
                        "WHERE F.BON_ID=:BON_ID AND F.ST=0 AND F.IN_ART_ID=:ART_ID"});
     SUMPROD.setMasterSource(&S_PROD_LIG);
 

@@ -52,7 +52,7 @@ inline void storedAll(Dataset &ds, std::initializer_list<const char *> names)
 }
 
 inline Field &lookup(Dataset &ds, const QString &name, Dataset &from, const QString &key, const QString &fromKey,
-              const QString &result, int size)
+                     const QString &result, int size)
 {
     Field &f = ds.addField(name, FieldKind::Lookup, ValueType::String, size);
     f.setLookup(&from, key, fromKey, result);

@@ -118,27 +118,27 @@ void TData1::TableOpen()
     VENTES.setSqlFilter(privacy.ownRows(QStringLiteral("B")));
     privacy.bind(VENTES);
 
-    openPatternA(TR_BONS, QStringLiteral("TR_BONS"));            // 2
-    openPatternB(TR_LIG, QStringLiteral("TR_LIG"));              // 3
-    OpenSociete();                                               // 4
-    normaliseSociete();                                          // 5
+    openPatternA(TR_BONS, QStringLiteral("TR_BONS")); // 2
+    openPatternB(TR_LIG, QStringLiteral("TR_LIG"));   // 3
+    OpenSociete();                                    // 4
+    normaliseSociete();                               // 5
 
-    for (Dataset *ds : {&ACH_LIG, &VEN_LIG, &DETA_LIG, &TR_LIG})  // 6
+    for (Dataset *ds : {&ACH_LIG, &VEN_LIG, &DETA_LIG, &TR_LIG}) // 6
         ds->setIndexFieldNames(QStringLiteral("TRIE"));
 
-    for (Dataset *ds : {&USERS, &MODE_REG, &REGIONS})            // 7
+    for (Dataset *ds : {&USERS, &MODE_REG, &REGIONS}) // 7
         openStep(*ds);
 
-    gaugeStep();                                                 // 8
+    gaugeStep(); // 8
     openPatternA(TIERS, QStringLiteral("TIERS"));
 
-    for (Dataset *ds : {&FOURNIS, &FAMILS1, &FAMILS2})           // 9
+    for (Dataset *ds : {&FOURNIS, &FAMILS1, &FAMILS2}) // 9
         openStep(*ds);
 
-    gaugeStep();                                                 // 10
+    gaugeStep(); // 10
     openPatternA(ARTICLES, QStringLiteral("ARTICLES"));
 
-    gaugeStep();                                                 // 11
+    gaugeStep(); // 11
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (ART_LIG.active())
             break;
@@ -149,30 +149,30 @@ void TData1::TableOpen()
         }
     }
 
-    gaugeStep();                                                 // 12
+    gaugeStep(); // 12
     openPatternA(BCM, QStringLiteral("SIDE_DOCUMENTS"));
     for (Dataset *ds : {&BCM_LIG, &BLV, &BLV_LIG, &DEVIS, &DEVIS_LIG})
         openStep(*ds);
 
-    gaugeStep();                                                 // 13
+    gaugeStep(); // 13
     openPatternA(PARAMS, QStringLiteral("PARAMS"));
 
-    runRepairSection(QStringLiteral("BCM"));                     // 14
+    runRepairSection(QStringLiteral("BCM")); // 14
 
-    openStep(ACHATS);                                            // 15
+    openStep(ACHATS); // 15
     gaugeStep();
     openPatternB(ACH_LIG, QStringLiteral("TR_LIG"));
 
-    for (Dataset *ds : {&PROD, &PROD_LIG, &PROD_IN})             // 16
+    for (Dataset *ds : {&PROD, &PROD_LIG, &PROD_IN}) // 16
         openStep(*ds);
 
-    gaugeStep();                                                 // 17
+    gaugeStep(); // 17
     openPatternB(WEB_ORDERS, QStringLiteral("WEB_ORDERS"));
 
     // 18. Open web orders; a user other than an administrator sees those assigned to nobody
     // or to them.
-    const QString open = QStringLiteral(
-        "(STATUS='pending' or STATUS='order_handling' or STATUS='order_handling_accepted')");
+    const QString open =
+        QStringLiteral("(STATUS='pending' or STATUS='order_handling' or STATUS='order_handling_accepted')");
     const QString mine = QStringLiteral("(COALESCE(USER_ID2,0)=0 OR USER_ID2=:CUR_USER_ID)");
     if (hostInt(host_.currentUserType) == UserType::Administrator) {
         WEB_ORDERS.setSqlFilter(open);
@@ -186,19 +186,18 @@ void TData1::TableOpen()
     for (Dataset *ds : {&WEB_ORDERS, &ORDERS, &WEB_ORDERS_LIG, &ORDERS_LIG})
         openStep(*ds);
 
-    gaugeStep();                                                 // 19
+    gaugeStep(); // 19
     openPatternB(VENTES, QStringLiteral("VENTES"));
 
-    for (Dataset *ds : {&VEN_LIG, &DETAILS, &DETA_LIG, &ANNEXE, &ANX_LIG})   // 20
+    for (Dataset *ds : {&VEN_LIG, &DETAILS, &DETA_LIG, &ANNEXE, &ANX_LIG}) // 20
         openStep(*ds);
     gaugeStep();
 
-    TablesOpened = 1;                                            // 21
+    TablesOpened = 1; // 21
 
     // 22. Today's parts, the year being the fiscal year.
     const QDate today = QDate::currentDate();
-    const int year = SOCIETE.isEmpty() ? today.year()
-                                       : int(SOCIETE.fieldByName(QStringLiteral("ANNEE")).asInteger());
+    const int year = SOCIETE.isEmpty() ? today.year() : int(SOCIETE.fieldByName(QStringLiteral("ANNEE")).asInteger());
     if (host_.setToday)
         host_.setToday(year, today.month(), today.day());
     FiscalStart = QDate(year, 1, 1);
@@ -210,7 +209,7 @@ void TData1::TableOpen()
     else if (!anim.isNull() && anim.toInt() == 1)
         MVM.setSql(MVM2.sql());
 
-    IBCAlerter1.start();                                         // 24
+    IBCAlerter1.start(); // 24
     IBCAlerter2.start();
 }
 

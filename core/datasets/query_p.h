@@ -15,14 +15,14 @@ namespace gc::core::datasets {
 
 // What is left empty is not set.
 struct Query {
-    QStringList sql = {};                   // the SELECT, line by line
-    QString table = {};                     // the table a post writes
-    QString key = {};                       // its key fields, ";"-joined
-    QString generator = {};                 // the generator numbering a new row's `generated` field
-    QString generated = key;                //   (the key unless named)
-    QString index = {};                     // the client-side order, ";"-joined
-    QString sqlOrder = {};                  // the index the query's ORDER BY gives
-    gc::db::DataSource *master = nullptr;   // its parameters come from the master's current row
+    QStringList sql = {};                 // the SELECT, line by line
+    QString table = {};                   // the table a post writes
+    QString key = {};                     // its key fields, ";"-joined
+    QString generator = {};               // the generator numbering a new row's `generated` field
+    QString generated = key;              //   (the key unless named)
+    QString index = {};                   // the client-side order, ";"-joined
+    QString sqlOrder = {};                // the index the query's ORDER BY gives
+    gc::db::DataSource *master = nullptr; // its parameters come from the master's current row
 };
 
 inline void setUpQuery(gc::db::Dataset &ds, const Query &q)
@@ -51,8 +51,7 @@ inline void openRepairing(gc::db::Dataset &dataset, const std::function<void()> 
     try {
         dataset.open();
         return;
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
     repair();
     dataset.open();
 }

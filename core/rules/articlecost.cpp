@@ -50,8 +50,9 @@ bool recalculateAverageCosts(TData1 &d)
     Dataset &a = d.ARTICLES;
 
     Statement dateNull(db);
-    dateNull.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT D.BON_DATE FROM BONS D WHERE D.BON_ID=G.BON_ID) "
-                                   "WHERE G.BON_DATE IS NULL"));
+    dateNull.setSql(
+        QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT D.BON_DATE FROM BONS D WHERE D.BON_ID=G.BON_ID) "
+                       "WHERE G.BON_DATE IS NULL"));
     dateNull.execute();
 
     // One row per purchase line: identical lines of one article each add their quantity.
@@ -198,10 +199,9 @@ bool designationsToCapitals(TData1 &d)
 void resetDiscountFlags(TData1 &d)
 {
     Connection &db = d.FBConnection1;
-    for (const char *sql : {"UPDATE ARTICLES SET CASH=0 WHERE CASH<>0",
-                            "UPDATE ARTICLES SET CASH=1 WHERE DESIGN CONTAINING 'CASH '",
-                            "UPDATE ARTICLES SET SHP=1 WHERE CASH=1",
-                            "UPDATE ARTICLES SET SHP=1 WHERE DEFAULT_PRICE>0"}) {
+    for (const char *sql :
+         {"UPDATE ARTICLES SET CASH=0 WHERE CASH<>0", "UPDATE ARTICLES SET CASH=1 WHERE DESIGN CONTAINING 'CASH '",
+          "UPDATE ARTICLES SET SHP=1 WHERE CASH=1", "UPDATE ARTICLES SET SHP=1 WHERE DEFAULT_PRICE>0"}) {
         Statement s(db);
         s.setSql(QString::fromLatin1(sql));
         s.execute();

@@ -4,9 +4,9 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
-#include "core/rules/shoprows_p.h"
-#include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
+#include "core/rules/fields_p.h"
+#include "core/rules/shoprows_p.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -46,7 +46,10 @@ constexpr int kProductionInput = 5;
 
 QString nth(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
 
-bool stockOnLastPrice(const TData1 &d) { return companyValue(d, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("2"); }
+bool stockOnLastPrice(const TData1 &d)
+{
+    return companyValue(d, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("2");
+}
 
 QString barcodeOf(std::int64_t artId)
 {
@@ -239,9 +242,9 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
     const bool onLastPrice = stockOnLastPrice(*this);
 
     // Derived prices.
-    fld(ds, "DESIGN3").setAsString(qpc > Money::fromInt(1)
-                                       ? text(ds, "DESIGN") + QStringLiteral(" /") + qpc.toShortString()
-                                       : text(ds, "DESIGN"));
+    fld(ds, "DESIGN3")
+        .setAsString(qpc > Money::fromInt(1) ? text(ds, "DESIGN") + QStringLiteral(" /") + qpc.toShortString()
+                                             : text(ds, "DESIGN"));
     fld(ds, "PRIX00").setValue(prix0 > Money() ? val(ds, "PRIX0") : val(ds, "PMPA"));
     deriveArticlePrices(ds, ArticlePriceMode);
 
@@ -389,23 +392,21 @@ void TData1::ARTICLESBeforeDelete(Dataset &ds)
     // Every line that names the article, in any period, documents, side documents and web
     // orders alike: such an article is kept.
     gc::db::Statement count(FBConnection1);
-    count.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS_LIG WHERE ART_ID=:ART_ID)"
-                                " + (SELECT COUNT(*) FROM OTHERS_LIG WHERE ART_ID=:ART_ID)"
-                                " + (SELECT COUNT(*) FROM WEB_ORDER_ITEMS WHERE PRODUCT_ID=:ART_ID) FROM RDB$DATABASE"));
+    count.setSql(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS_LIG WHERE ART_ID=:ART_ID)"
+                       " + (SELECT COUNT(*) FROM OTHERS_LIG WHERE ART_ID=:ART_ID)"
+                       " + (SELECT COUNT(*) FROM WEB_ORDER_ITEMS WHERE PRODUCT_ID=:ART_ID) FROM RDB$DATABASE"));
     count.setParam(QStringLiteral("ART_ID"), fld(ds, "ART_ID").value());
     if (count.scalar().toInt() > 0) {
         gc::hooks::showNotice(QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
-                                          "Cet Article a Un ou Plusieurs mouvements"));
+                                             "Cet Article a Un ou Plusieurs mouvements"));
         throw Abort();
     }
     // Its shop product goes with it once the row is deleted.
     noteShopRow(ds, fld(ds, "ART_ID").value());
 }
 
-void TData1::ARTICLESBeforeRefresh(Dataset &ds)
-{
-    SavedArtId = ds.isEmpty() ? 0 : int(fld(ds, "ART_ID").asInteger());
-}
+void TData1::ARTICLESBeforeRefresh(Dataset &ds) { SavedArtId = ds.isEmpty() ? 0 : int(fld(ds, "ART_ID").asInteger()); }
 
 void TData1::ARTICLESAfterRefresh(Dataset &ds)
 {
@@ -457,8 +458,7 @@ void TData1::MVMCalcFields(Dataset &ds)
         operation.setAsString(QStringLiteral("SORTIE PRODUCTION"));
         out.setValue(quantity);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -508,7 +508,7 @@ void rollUp(TData1 &d, const Value &artId)
         return;
     const std::int64_t st = fld(a, "ST").asInteger();
     if (st != ArticleType::Finished && st != ArticleType::Composite)
-        return;   // nothing of another article type follows its components
+        return; // nothing of another article type follows its components
     Dataset &sum = d.SUMARTLIG;
     a.edit();
     setMoney(a, "PMPA", num(sum, "PMPA"));
@@ -522,8 +522,7 @@ void rollUp(TData1 &d, const Value &artId)
     a.post();
     try {
         a.refreshRecord();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
 }
 
 } // namespace
@@ -552,8 +551,7 @@ void TData1::ART_LIGAfterPost(Dataset &ds)
 {
     try {
         ds.refreshRecord();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
     const Value artId = fld(ds, "ART_ID").value();
     reopen(SUMARTLIG);
     rollUp(*this, artId);
@@ -630,7 +628,7 @@ void TData1::INVCalcFields(Dataset &ds)
 
 void TData1::INVNewRecord(Dataset &)
 {
-    throw Abort();   // the initial-stock grid edits existing lines only
+    throw Abort(); // the initial-stock grid edits existing lines only
 }
 
 void TData1::INVCOLISChange(Field &sender)

@@ -9,14 +9,14 @@
 namespace gc::core::rules {
 
 struct Breakdown {
-    Money whole;   // whole cartons, truncated toward zero
-    Money rest;    // what is left: quantity - perCarton * whole
+    Money whole; // whole cartons, truncated toward zero
+    Money rest;  // what is left: quantity - perCarton * whole
 };
 
 // `perCarton` must be positive.
 inline Breakdown breakDown(Money quantity, Money perCarton)
 {
-    const std::int64_t whole = quantity.raw() / perCarton.raw();   // exact, toward zero
+    const std::int64_t whole = quantity.raw() / perCarton.raw(); // exact, toward zero
     const Money w = Money::fromInt(whole);
     return {w, quantity - perCarton * w};
 }

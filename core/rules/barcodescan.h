@@ -5,7 +5,9 @@
 
 #include <QString>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::core {
 
@@ -15,10 +17,10 @@ QString paddedBarcode(const QString &typed);
 
 // Who scans, which decides the lookups after the two barcode ones.
 enum class BarcodeScan {
-    ArticleSearch,   // the article pickers: barcodes only
-    DeliveryNote,    // delivery notes: barcodes only
-    EntryScreen,     // sales, purchases, annex transfers: then the reference
-    Counter,         // counter sales: then the reference
+    ArticleSearch, // the article pickers: barcodes only
+    DeliveryNote,  // delivery notes: barcodes only
+    EntryScreen,   // sales, purchases, annex transfers: then the reference
+    Counter,       // counter sales: then the reference
 };
 
 // Makes the scanned article the current row of `articles` (case ignored, whole values):

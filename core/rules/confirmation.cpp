@@ -31,8 +31,7 @@ void refreshQuietly(Dataset &ds)
 {
     try {
         ds.refresh();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 } // namespace
@@ -47,8 +46,7 @@ void postLine(Dataset &l)
     } catch (...) {
         try {
             l.cancel();
-        } catch (...) {
-        }
+        } catch (...) { }
         throw;
     }
 }
@@ -78,7 +76,7 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
                 const Money quota = moneyOf(l, "QUOTA");
                 if (quota > Money() && moneyOf(l, "QUANTITE") > quota) {
                     gc::hooks::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
-                                      + quota.toShortString());
+                                         + quota.toShortString());
                     if (!how.administrator && data.BlockOverQuota != 0) {
                         stopped = true;
                         break;

@@ -5,7 +5,10 @@
 // document's number and its lines' date. The screen asks for the confirmation; these do the
 // writes on the data module's datasets.
 
-namespace gc::db { class Dataset; class DataSource; }
+namespace gc::db {
+class Dataset;
+class DataSource;
+} // namespace gc::db
 
 namespace gc::core {
 
@@ -17,8 +20,8 @@ void postLine(gc::db::Dataset &lines);
 
 // How the lines are numbered at confirmation.
 struct LineNumbering {
-    bool stockAndQuota = false;   // warn of a negative stock, check the quotas (sales)
-    bool administrator = false;   // a quota exceeded never stops an administrator
+    bool stockAndQuota = false; // warn of a negative stock, check the quotas (sales)
+    bool administrator = false; // a quota exceeded never stops an administrator
 };
 
 // Re-reads `lines`, the lines of the document being confirmed, sorts them in the company's line

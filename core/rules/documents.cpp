@@ -24,8 +24,8 @@ enum class Head { Purchase, Sale, Counter, Production, Annex };
 
 struct HeaderMember {
     Head head;
-    int kind;          // TP
-    int paidUpper;     // MONT_P := MONT_TTC on a REG_ID change for modes 2 .. paidUpper
+    int kind;      // TP
+    int paidUpper; // MONT_P := MONT_TTC on a REG_ID change for modes 2 .. paidUpper
 };
 
 HeaderMember memberOf(TData1 &d, const Dataset &ds)
@@ -55,7 +55,8 @@ void newDocument(TData1 &d, Dataset &ds)
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
     // A date outside the folder's fiscal year is taken all the same, but said.
-    if (const QString outside = outsideFiscalYearText(int(companyInt(d, "ANNEE")), QDate::currentDate()); !outside.isEmpty())
+    if (const QString outside = outsideFiscalYearText(int(companyInt(d, "ANNEE")), QDate::currentDate());
+        !outside.isEmpty())
         gc::hooks::showNotice(outside);
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
     const std::int64_t mode = companyInt(d, "NUM");
@@ -132,7 +133,7 @@ void headerCalc(TData1 &d, Dataset &ds)
             e2.clear();
     }
     if (head == Head::Counter)
-        setM(ds, "REMISE", remise);   // a counter sale shows its line discounts alone
+        setM(ds, "REMISE", remise); // a counter sale shows its line discounts alone
     if (head == Head::Sale || head == Head::Annex) {
         const Money remiseTtc = M(ds, "MONT_TVA0") + allRemise - tva2;
         setM(ds, "REMISE_TTC", remiseTtc);
@@ -152,8 +153,9 @@ void headerCalc(TData1 &d, Dataset &ds)
     }
     if (head == Head::Sale || head == Head::Annex) {
         const QTime time = V(ds, "HEURE").toTime();
-        setText(ds, "BON_DATE2", bonDate.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
-                                     + time.toString(QStringLiteral("HH:mm")));
+        setText(ds, "BON_DATE2",
+                bonDate.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
+                    + time.toString(QStringLiteral("HH:mm")));
     }
     if (head != Head::Counter) {
         const std::int64_t fact = I(ds, "FACT_NUM");
@@ -232,15 +234,14 @@ void deleteGuard(TData1 &d, Dataset &ds)
     const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;
     if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
-                                         "d'administrateur"));
+                                            "d'administrateur"));
         throw gc::db::Abort();
     }
     if (!companyPasswordTyped(d))
         throw gc::db::Abort();
 }
 
-template <class... A>
-void bind(Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
+template <class... A> void bind(Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
 {
     slot = [d, method](A... args) { (d->*method)(std::forward<A>(args)...); };
 }
@@ -249,16 +250,19 @@ void bind(Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
 
 // ---- Header handlers ----
 
-#define GC_HEADER_RULES(NAME)                                                                          \
-    void TData1::NAME##NewRecord(DS &DataSet) { newDocument(*this, DataSet); }                         \
-    void TData1::NAME##CalcFields(DS &DataSet) { headerCalc(*this, DataSet); }                         \
-    void TData1::NAME##BeforeInsert(DS &DataSet) { beforeInsert(DataSet); }                           \
-    void TData1::NAME##BeforePost(DS &DataSet) { beforePost(*this, DataSet); }                         \
-    void TData1::NAME##AfterPost(DS &DataSet) { afterPost(DataSet); }                                  \
-    void TData1::NAME##BeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }                      \
-    void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                            \
-    void TData1::NAME##REG_IDChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), memberOf(*this, NAME).paidUpper); } \
-    void TData1::NAME##MONT_HT_BRUTChange(FLD &Sender) { NAME##REG_IDChange(Sender); }                 \
+#define GC_HEADER_RULES(NAME)                                                                                          \
+    void TData1::NAME##NewRecord(DS &DataSet) { newDocument(*this, DataSet); }                                         \
+    void TData1::NAME##CalcFields(DS &DataSet) { headerCalc(*this, DataSet); }                                         \
+    void TData1::NAME##BeforeInsert(DS &DataSet) { beforeInsert(DataSet); }                                            \
+    void TData1::NAME##BeforePost(DS &DataSet) { beforePost(*this, DataSet); }                                         \
+    void TData1::NAME##AfterPost(DS &DataSet) { afterPost(DataSet); }                                                  \
+    void TData1::NAME##BeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }                                      \
+    void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                                            \
+    void TData1::NAME##REG_IDChange(FLD &Sender)                                                                       \
+    {                                                                                                                  \
+        paymentRule(*this, Sender.dataset(), memberOf(*this, NAME).paidUpper);                                         \
+    }                                                                                                                  \
+    void TData1::NAME##MONT_HT_BRUTChange(FLD &Sender) { NAME##REG_IDChange(Sender); }                                 \
     void TData1::NAME##MONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), 4); }
 
 GC_HEADER_RULES(ACHATS)
@@ -281,11 +285,14 @@ void TData1::installDocumentRules()
             (TData1::*beforeRefresh)(DS &);
         void (TData1::*regId)(FLD &), (TData1::*brut)(FLD &), (TData1::*remise)(FLD &);
     };
-#define GC_HEADER_SLOTS(NAME)                                                                           \
-    HeaderSlots{&NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforeInsert, \
-                &TData1::NAME##BeforePost, &TData1::NAME##AfterPost, &TData1::NAME##BeforeDelete,        \
-                &TData1::NAME##BeforeRefresh, &TData1::NAME##REG_IDChange,                               \
-                &TData1::NAME##MONT_HT_BRUTChange, &TData1::NAME##MONT_REMISEChange}
+#define GC_HEADER_SLOTS(NAME)                                                                                          \
+    HeaderSlots                                                                                                        \
+    {                                                                                                                  \
+        &NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforeInsert,                       \
+            &TData1::NAME##BeforePost, &TData1::NAME##AfterPost, &TData1::NAME##BeforeDelete,                          \
+            &TData1::NAME##BeforeRefresh, &TData1::NAME##REG_IDChange, &TData1::NAME##MONT_HT_BRUTChange,              \
+            &TData1::NAME##MONT_REMISEChange                                                                           \
+    }
     const HeaderSlots headers[] = {GC_HEADER_SLOTS(ACHATS), GC_HEADER_SLOTS(VENTES), GC_HEADER_SLOTS(DETAILS),
                                    GC_HEADER_SLOTS(PROD), GC_HEADER_SLOTS(ANNEXE)};
 #undef GC_HEADER_SLOTS

@@ -68,7 +68,7 @@ void newLine(TData1 &d, Dataset &ds)
     F(ds, "AV").setValue(F(h, "AV").value());
     if (m.kind == LineKind::Component)
         F(ds, "IN_ART_ID").setValue(F(d.PROD_LIG, "ART_ID").value());
-    setI(ds, "TRIE", ds.recordCount());   // the new line is already among them
+    setI(ds, "TRIE", ds.recordCount()); // the new line is already among them
     setI(ds, "ES", m.es);
     const Money esc = M(h, "ESC");
     if (!esc.isZero()) {
@@ -160,9 +160,7 @@ void afterLineChange(TData1 &d, Dataset &ds)
     const LineMember m = lineMember(d, ds);
     const bool reread = componentsRemoved().erase(&ds) > 0;
     switch (m.kind) {
-    case LineKind::Sale:
-        quietly([&] { ds.refresh(); });
-        break;
+    case LineKind::Sale: quietly([&] { ds.refresh(); }); break;
     case LineKind::Product:
         quietly([&] { d.PROD_LIG.refresh(); });
         quietly([&] { d.PROD_IN.refresh(); });
@@ -201,7 +199,7 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
         del.execute();
     } catch (const gc::db::Error &) {
-        gc::hooks::reportException(std::current_exception());   // in French, the engine's text logged
+        gc::hooks::reportException(std::current_exception()); // in French, the engine's text logged
         throw gc::db::Abort();
     }
 }
@@ -222,7 +220,7 @@ void removeCompositeComponents(TData1 &d, Dataset &ds)
         del.execute();
         componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &) {
-        gc::hooks::reportException(std::current_exception());   // in French, the engine's text logged
+        gc::hooks::reportException(std::current_exception()); // in French, the engine's text logged
         throw gc::db::Abort();
     }
 }
@@ -270,22 +268,21 @@ void notDiscountable(Field &sender)
     }
 }
 
-template <class... A>
-void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
+template <class... A> void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
 {
     slot = [d, method](A... args) { (d->*method)(std::forward<A>(args)...); };
 }
 
 } // namespace
 
-#define GC_LINE_RULES(NAME)                                                                 \
-    void TData1::NAME##NewRecord(DS &DataSet) { newLine(*this, DataSet); }                  \
-    void TData1::NAME##CalcFields(DS &DataSet) { lineCalc(*this, DataSet); }                \
-    void TData1::NAME##BeforePost(DS &DataSet)                                              \
-    {                                                                                       \
-        F(DataSet, "AV").setValue(F(*lineMember(*this, DataSet).header, "AV").value());     \
-    }                                                                                       \
-    void TData1::NAME##AfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }          \
+#define GC_LINE_RULES(NAME)                                                                                            \
+    void TData1::NAME##NewRecord(DS &DataSet) { newLine(*this, DataSet); }                                             \
+    void TData1::NAME##CalcFields(DS &DataSet) { lineCalc(*this, DataSet); }                                           \
+    void TData1::NAME##BeforePost(DS &DataSet)                                                                         \
+    {                                                                                                                  \
+        F(DataSet, "AV").setValue(F(*lineMember(*this, DataSet).header, "AV").value());                                \
+    }                                                                                                                  \
+    void TData1::NAME##AfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }                                     \
     void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }
 
 GC_LINE_RULES(ACH_LIG)
@@ -296,11 +293,11 @@ GC_LINE_RULES(PROD_IN)
 GC_LINE_RULES(ANX_LIG)
 #undef GC_LINE_RULES
 
-#define GC_LINE_DELETE(NAME)                                                                \
-    void TData1::NAME##BeforeDelete(DS &DataSet)                                            \
-    {                                                                                       \
-        removeFreeUnitLines(*this, DataSet);                                                \
-        removeCompositeComponents(*this, DataSet);                                          \
+#define GC_LINE_DELETE(NAME)                                                                                           \
+    void TData1::NAME##BeforeDelete(DS &DataSet)                                                                       \
+    {                                                                                                                  \
+        removeFreeUnitLines(*this, DataSet);                                                                           \
+        removeCompositeComponents(*this, DataSet);                                                                     \
     }
 GC_LINE_DELETE(ACH_LIG)
 GC_LINE_DELETE(VEN_LIG)
@@ -338,7 +335,8 @@ void TData1::ANX_LIGPRIXChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
     const Money prix = M(ds, "PRIX");
-    if (I(ds, "ST") < ArticleType::Finished && prix > Money() && I(ds, "TP") >= DocKind::Sale && M(ds, "PMPA_RMS") > prix)
+    if (I(ds, "ST") < ArticleType::Finished && prix > Money() && I(ds, "TP") >= DocKind::Sale
+        && M(ds, "PMPA_RMS") > prix)
         priceBelowCost(true);
 }
 
@@ -350,25 +348,27 @@ void TData1::installLineRules()
 {
     struct LineSlots {
         Dataset *ds;
-        void (TData1::*newRecord)(DS &), (TData1::*calc)(DS &), (TData1::*beforePost)(DS &),
-            (TData1::*afterPost)(DS &), (TData1::*beforeDelete)(DS &), (TData1::*beforeRefresh)(DS &);
-        void (TData1::*cartons)(FLD &), (TData1::*price)(FLD &), (TData1::*discount)(FLD &),
-            (TData1::*quantity)(FLD &);
+        void (TData1::*newRecord)(DS &), (TData1::*calc)(DS &), (TData1::*beforePost)(DS &), (TData1::*afterPost)(DS &),
+            (TData1::*beforeDelete)(DS &), (TData1::*beforeRefresh)(DS &);
+        void (TData1::*cartons)(FLD &), (TData1::*price)(FLD &), (TData1::*discount)(FLD &), (TData1::*quantity)(FLD &);
     };
-#define GC_LINE_SLOTS(NAME, DELETE, CARTONS, PRICE, RMS)                                                   \
-    LineSlots{&NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforePost,   \
-              &TData1::NAME##AfterPost, DELETE, &TData1::NAME##BeforeRefresh, CARTONS, PRICE, RMS,        \
-              &TData1::NAME##QUANTITEChange}
+#define GC_LINE_SLOTS(NAME, DELETE, CARTONS, PRICE, RMS)                                                               \
+    LineSlots                                                                                                          \
+    {                                                                                                                  \
+        &NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforePost,                         \
+            &TData1::NAME##AfterPost, DELETE, &TData1::NAME##BeforeRefresh, CARTONS, PRICE, RMS,                       \
+            &TData1::NAME##QUANTITEChange                                                                              \
+    }
     const LineSlots lines[] = {
         GC_LINE_SLOTS(ACH_LIG, &TData1::ACH_LIGBeforeDelete, &TData1::ACH_LIGCOLISChange, nullptr, nullptr),
-        GC_LINE_SLOTS(VEN_LIG, &TData1::VEN_LIGBeforeDelete, &TData1::VEN_LIGCOLISChange,
-                      &TData1::VEN_LIGPRIXChange, &TData1::VEN_LIGRMSChange),
+        GC_LINE_SLOTS(VEN_LIG, &TData1::VEN_LIGBeforeDelete, &TData1::VEN_LIGCOLISChange, &TData1::VEN_LIGPRIXChange,
+                      &TData1::VEN_LIGRMSChange),
         GC_LINE_SLOTS(DETA_LIG, &TData1::DETA_LIGBeforeDelete, &TData1::DETA_LIGCOLISChange,
                       &TData1::DETA_LIGPRIXChange, &TData1::DETA_LIGRMSChange),
         GC_LINE_SLOTS(PROD_LIG, &TData1::PROD_LIGBeforeDelete, nullptr, nullptr, nullptr),
         GC_LINE_SLOTS(PROD_IN, nullptr, nullptr, nullptr, nullptr),
-        GC_LINE_SLOTS(ANX_LIG, &TData1::ANX_LIGBeforeDelete, &TData1::ANX_LIGCOLISChange,
-                      &TData1::ANX_LIGPRIXChange, &TData1::ANX_LIGRMSChange),
+        GC_LINE_SLOTS(ANX_LIG, &TData1::ANX_LIGBeforeDelete, &TData1::ANX_LIGCOLISChange, &TData1::ANX_LIGPRIXChange,
+                      &TData1::ANX_LIGRMSChange),
     };
 #undef GC_LINE_SLOTS
     for (const LineSlots &l : lines) {

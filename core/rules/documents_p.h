@@ -3,8 +3,8 @@
 
 #include "core/company.h"
 #include "core/data.h"
-#include "core/rules/fields_p.h"
 #include "core/rules/documenttexts.h"
+#include "core/rules/fields_p.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 
@@ -56,13 +56,11 @@ LineMember lineMember(TData1 &d, const Dataset &lines);
 void rereadHeader(Dataset &header);
 
 // Runs `step`, swallowing every error of the data layer (re-reads after a post).
-template <class F>
-void quietly(F &&step)
+template <class F> void quietly(F &&step)
 {
     try {
         step();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
 }
 
 // Posts a record being edited or inserted (the before-refresh rule).

@@ -71,15 +71,17 @@ void sideCalc(TData1 &d, Dataset &ds)
             setM(ds, "TIMBRE", timbre);
         ttc = ht - escom + vat + timbre;
         const QTime time = F(ds, "HEURE").value().toTime();
-        F(ds, "BON_DATE2").setAsString(F(ds, "BON_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                       + QStringLiteral(" / ") + time.toString(QStringLiteral("HH:mm")));
+        F(ds, "BON_DATE2")
+            .setAsString(F(ds, "BON_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
+                         + time.toString(QStringLiteral("HH:mm")));
     }
     setM(ds, "MONT_TTC", ttc);
     setM(ds, "MONT_IP", ttc - M(ds, "MONT_P"));
     // A quote's total already holds its stamp duty: its net amount is that total.
     setM(ds, "MONT_NET", s == Side::Order ? ttc + timbre : ttc);
-    F(ds, "BON_NUM2").setAsString(
-        numberWithYear(QStringLiteral("%1").arg(I(ds, "BON_NUM"), 4, 10, QLatin1Char('0')), F(ds, "BON_DATE").asDate()));
+    F(ds, "BON_NUM2")
+        .setAsString(numberWithYear(QStringLiteral("%1").arg(I(ds, "BON_NUM"), 4, 10, QLatin1Char('0')),
+                                    F(ds, "BON_DATE").asDate()));
 }
 
 void newSideLine(TData1 &d, Dataset &ds)
@@ -166,8 +168,7 @@ void sideQuantity(TData1 &d, Field &qty)
     ds.edit();
 }
 
-template <class... A>
-void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
+template <class... A> void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
 {
     slot = [d, method](A... args) { (d->*method)(std::forward<A>(args)...); };
 }
@@ -183,14 +184,14 @@ void refreshQuietly(Dataset &ds)
 
 } // namespace
 
-#define GC_SIDE_RULES(HEAD, LINES)                                                              \
-    void TData1::HEAD##NewRecord(DS &DataSet) { newSideDocument(*this, DataSet); }              \
-    void TData1::HEAD##CalcFields(DS &DataSet) { sideCalc(*this, DataSet); }                    \
-    void TData1::HEAD##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                     \
-    void TData1::LINES##NewRecord(DS &DataSet) { newSideLine(*this, DataSet); }                 \
-    void TData1::LINES##CalcFields(DS &DataSet) { sideLineCalc(*this, DataSet); }               \
-    void TData1::LINES##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                    \
-    void TData1::LINES##AfterPost(DS &DataSet) { afterSideLineChange(*this, DataSet); }         \
+#define GC_SIDE_RULES(HEAD, LINES)                                                                                     \
+    void TData1::HEAD##NewRecord(DS &DataSet) { newSideDocument(*this, DataSet); }                                     \
+    void TData1::HEAD##CalcFields(DS &DataSet) { sideCalc(*this, DataSet); }                                           \
+    void TData1::HEAD##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                                            \
+    void TData1::LINES##NewRecord(DS &DataSet) { newSideLine(*this, DataSet); }                                        \
+    void TData1::LINES##CalcFields(DS &DataSet) { sideLineCalc(*this, DataSet); }                                      \
+    void TData1::LINES##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                                           \
+    void TData1::LINES##AfterPost(DS &DataSet) { afterSideLineChange(*this, DataSet); }                                \
     void TData1::LINES##COLISChange(FLD &Sender) { sideCartons(*this, Sender); }
 
 GC_SIDE_RULES(BCM, BCM_LIG)
@@ -247,16 +248,16 @@ void TData1::installSideDocumentRules()
         ds->setAutoCommit(false);
     }
 
-#define GC_SIDE_SLOTS(HEAD, LINES)                                                                   \
-    bind(HEAD.onNewRecord, this, &TData1::HEAD##NewRecord);                                          \
-    bind(HEAD.onCalcFields, this, &TData1::HEAD##CalcFields);                                        \
-    bind(HEAD.beforeRefresh, this, &TData1::HEAD##BeforeRefresh);                                   \
-    bind(LINES.onNewRecord, this, &TData1::LINES##NewRecord);                                        \
-    bind(LINES.onCalcFields, this, &TData1::LINES##CalcFields);                                      \
-    bind(LINES.beforeRefresh, this, &TData1::LINES##BeforeRefresh);                                 \
-    bind(LINES.afterPost, this, &TData1::LINES##AfterPost);                                          \
-    bind(LINES.afterDelete, this, &TData1::LINES##AfterPost);                                        \
-    bind(declared(LINES, "COLIS").onChange, this, &TData1::LINES##COLISChange);                      \
+#define GC_SIDE_SLOTS(HEAD, LINES)                                                                                     \
+    bind(HEAD.onNewRecord, this, &TData1::HEAD##NewRecord);                                                            \
+    bind(HEAD.onCalcFields, this, &TData1::HEAD##CalcFields);                                                          \
+    bind(HEAD.beforeRefresh, this, &TData1::HEAD##BeforeRefresh);                                                      \
+    bind(LINES.onNewRecord, this, &TData1::LINES##NewRecord);                                                          \
+    bind(LINES.onCalcFields, this, &TData1::LINES##CalcFields);                                                        \
+    bind(LINES.beforeRefresh, this, &TData1::LINES##BeforeRefresh);                                                    \
+    bind(LINES.afterPost, this, &TData1::LINES##AfterPost);                                                            \
+    bind(LINES.afterDelete, this, &TData1::LINES##AfterPost);                                                          \
+    bind(declared(LINES, "COLIS").onChange, this, &TData1::LINES##COLISChange);                                        \
     bind(declared(LINES, "VRAC").onChange, this, &TData1::LINES##COLISChange);
     GC_SIDE_SLOTS(BCM, BCM_LIG)
     GC_SIDE_SLOTS(BLV, BLV_LIG)

@@ -21,7 +21,8 @@ QString documentNumberCode(std::int64_t number)
 
 QString numberWithYear(const QString &text, const QDate &date)
 {
-    return QStringLiteral("N° ") + text + QLatin1Char('/') + (date.isValid() ? date.toString(QStringLiteral("yyyy")) : QString());
+    return QStringLiteral("N° ") + text + QLatin1Char('/')
+           + (date.isValid() ? date.toString(QStringLiteral("yyyy")) : QString());
 }
 
 QString cartonBreakdown(Money quantity, Money perCarton)

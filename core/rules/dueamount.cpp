@@ -5,7 +5,7 @@
 namespace gc::core {
 
 namespace {
-__extension__ typedef __int128 i128;   // exact product of two amounts
+__extension__ typedef __int128 i128; // exact product of two amounts
 }
 
 Money proratedVat(Money vat, Money base, Money discount)

@@ -58,34 +58,36 @@ int labelsForStock(const gc::Money &stock)
     return int(n);
 }
 
-QString labelRowsSql()
-{
-    return QStringLiteral("SELECT * FROM BARRES WHERE PC_NAME=:PC_NAME ORDER BY ID");
-}
+QString labelRowsSql() { return QStringLiteral("SELECT * FROM BARRES WHERE PC_NAME=:PC_NAME ORDER BY ID"); }
 
 void prepareLabelTable(TData1 &d)
 {
     Connection &db = d.FBConnection1;
     if (d.BARRES.active())
         d.BARRES.close();
-    const bool exists = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='BARRES'")).toInt() > 0;
+    const bool exists =
+        scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='BARRES'")).toInt() > 0;
     if (!exists) {
-        run(db, QStringLiteral("CREATE TABLE BARRES (ID INTEGER NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
-                               "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL)"));
+        run(db,
+            QStringLiteral("CREATE TABLE BARRES (ID INTEGER NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
+                           "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL)"));
         run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
     } else {
         // An older table's keys may stop at 32 767 cells.
         widenLabelKey(db);
-        const bool hasColumn = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
-                                                         "WHERE RDB$RELATION_NAME='BARRES' AND RDB$FIELD_NAME='PC_NAME'"))
-                                   .toInt() > 0;
+        const bool hasColumn =
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                      "WHERE RDB$RELATION_NAME='BARRES' AND RDB$FIELD_NAME='PC_NAME'"))
+                .toInt()
+            > 0;
         if (!hasColumn) {
             // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
             run(db, QStringLiteral("DELETE FROM BARRES"));
             run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(15) DEFAULT '' NOT NULL"));
-            const QString key = scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
-                                                          "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
-                                    .toString();
+            const QString key =
+                scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                          "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
+                    .toString();
             if (!key.isEmpty())
                 run(db, QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
             run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
@@ -124,8 +126,9 @@ int writeSheetLabels(TData1 &d, const SheetLabels &request)
         return request.fromStock ? labelsForStock(a.fieldByName(QStringLiteral("STOCK")).asMoney()) : request.count;
     };
     const auto runOf = [&](int visible, std::int64_t count) {
-        return LabelRun{a.fieldByName(QStringLiteral("ART_ID")).value(), a.fieldByName(QStringLiteral("PRIX2")).asMoney(),
-                        a.fieldByName(QStringLiteral("DESIGN")).asString(), visible, count};
+        return LabelRun {a.fieldByName(QStringLiteral("ART_ID")).value(),
+                         a.fieldByName(QStringLiteral("PRIX2")).asMoney(),
+                         a.fieldByName(QStringLiteral("DESIGN")).asString(), visible, count};
     };
 
     // The whole print is planned before anything is written, so a sheet too large for the

@@ -28,10 +28,10 @@ void prepareLabelTable(TData1 &d);
 void clearLabelTable(TData1 &d);
 
 struct SheetLabels {
-    bool allArticles = false;   // every article in stock, else the current article of ARTICLES
-    bool fromStock = false;     // each article's own stock gives its number of labels
-    int count = 1;              // else this number for each article
-    int blanks = 0;             // blank cells before the first label
+    bool allArticles = false; // every article in stock, else the current article of ARTICLES
+    bool fromStock = false;   // each article's own stock gives its number of labels
+    int count = 1;            // else this number for each article
+    int blanks = 0;           // blank cells before the first label
 };
 // Writes the rows of one print (after prepareLabelTable), all of them or none; the number of rows
 // written. A print of more than kMaxSheetLabels cells is refused before anything is written.

@@ -126,7 +126,8 @@ PaymentSplit splitPayment(Money paid, std::optional<Money> classTwoBalance)
 void assignSubTotalClasses(gc::db::Connection &connection)
 {
     const QString total = dueSql();
-    const QString linked = QStringLiteral("(SELECT COALESCE(T.TIERE_ID2,0) FROM TIERS T WHERE T.TIERE_ID=BONS.TIERE_ID)");
+    const QString linked =
+        QStringLiteral("(SELECT COALESCE(T.TIERE_ID2,0) FROM TIERS T WHERE T.TIERE_ID=BONS.TIERE_ID)");
     const QStringList steps = {
         QStringLiteral("EXECUTE PROCEDURE UP_MONTS"),
         QStringLiteral("UPDATE BONS SET WEB=0, SUB_TOTAL1=COALESCE(SUB_TOTAL1,0), SUB_TOTAL2=COALESCE(SUB_TOTAL2,0),"

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace gc::db { class Connection; }
+namespace gc::db {
+class Connection;
+}
 
 namespace gc::core::party {
 
@@ -27,8 +29,8 @@ struct WebAccount {
 };
 
 enum class WebNames {
-    Pharmacies,   // names starting with PHARMACIE or PARAPHARM
-    Everyone,     // every party
+    Pharmacies, // names starting with PHARMACIE or PARAPHARM
+    Everyone,   // every party
 };
 
 // The successive posts the web user names make on a party named `name` with id `id`, in
@@ -42,12 +44,12 @@ void applyWebNames(gc::db::Connection &connection, const std::vector<std::pair<i
 
 // The totals of a party's rows dated up to a day (the account's footer).
 struct PartyTotals {
-    Money total;         // amount due of every row
+    Money total; // amount due of every row
     Money paid;
-    Money debt;          // kind 1: amount due less paid
-    Money receivable;    // kind 2
-    Money subTotal2;     // kind 2: SUB_TOTAL2
-    Money paid2;         // kind 2: MONT_P2
+    Money debt;       // kind 1: amount due less paid
+    Money receivable; // kind 2
+    Money subTotal2;  // kind 2: SUB_TOTAL2
+    Money paid2;      // kind 2: MONT_P2
     // The balances of sub-total classes 1 and 2, known only while class 2 still owes.
     std::optional<Money> balance1() const;
     std::optional<Money> balance2() const;

@@ -4,8 +4,8 @@
 // hidden repricing flag, and the explosion of a composite article or of a product's bill of
 // materials. Each member of the family differs only by the table below.
 
-#include "core/database/failures.h"
 #include "core/rules/quantityrule.h"
+#include "core/database/failures.h"
 
 #include "core/codes.h"
 #include "core/data.h"
@@ -32,12 +32,12 @@ enum class Reprice { None, Category, Counter };
 enum class Explode { None, Composite, BillOfMaterials };
 
 struct QuantityMember {
-    bool outOfStock = false;       // the article's out-of-stock warning first
+    bool outOfStock = false; // the article's out-of-stock warning first
     bool quota = false;
-    Dataset *freeQuery = nullptr;  // former free quantity of the article on the document
+    Dataset *freeQuery = nullptr; // former free quantity of the article on the document
     StockTest stock = StockTest::None;
     FreeUnits free = FreeUnits::None;
-    bool pricePaused = false;      // the price rule rests while the free-unit line is written
+    bool pricePaused = false; // the price rule rests while the free-unit line is written
     Reprice reprice = Reprice::None;
     Explode explode = Explode::None;
     bool componentsAtCost = false; // composite components priced at their cost
@@ -51,7 +51,8 @@ QuantityMember memberFor(TData1 &d, LineKind kind)
         m = {false, true, &d.IBV, StockTest::Out, FreeUnits::Sale, true, Reprice::Category, Explode::Composite, false};
         break;
     case LineKind::Counter:
-        m = {true, true, &d.IBD, StockTest::Out, FreeUnits::Counter, false, Reprice::Counter, Explode::Composite, false};
+        m = {true, true, &d.IBD, StockTest::Out, FreeUnits::Counter, false, Reprice::Counter, Explode::Composite,
+             false};
         break;
     case LineKind::Annex:
         m = {false, true, d.IBA, StockTest::Out, FreeUnits::Sale, true, Reprice::Category, Explode::Composite, false};
@@ -61,12 +62,8 @@ QuantityMember memberFor(TData1 &d, LineKind kind)
         m = {false, false, nullptr, StockTest::Return, FreeUnits::Purchase, false, Reprice::None, Explode::Composite,
              true};
         break;
-    case LineKind::Product:
-        m.explode = Explode::BillOfMaterials;
-        break;
-    case LineKind::Component:
-        m.stock = StockTest::Consumed;
-        break;
+    case LineKind::Product: m.explode = Explode::BillOfMaterials; break;
+    case LineKind::Component: m.stock = StockTest::Consumed; break;
     }
     return m;
 }
@@ -97,8 +94,7 @@ Money freeQuantity(Dataset &query)
 using FieldGuard = HandlerGuard<gc::db::Field &>;
 
 // Positions the dataset on the first row that `pred` accepts.
-template <class P>
-bool findRow(Dataset &ds, P pred)
+template <class P> bool findRow(Dataset &ds, P pred)
 {
     for (ds.first(); !ds.eof(); ds.next())
         if (pred())
@@ -144,8 +140,7 @@ public:
     Run(TData1 &d, Field &quantity)
         : d(d), ds(quantity.dataset()), qty(quantity), line(lineMember(d, ds)), h(*line.header),
           m(memberFor(d, line.kind))
-    {
-    }
+    { }
 
     void go()
     {
@@ -196,7 +191,7 @@ private:
             const Money quota = M(ds, "QUOTA");
             if (quota > Money() && M(ds, "QUANTITE") > quota) {
                 gc::hooks::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
-                                  + QString::number(quota.truncated()));
+                                     + QString::number(quota.truncated()));
                 if (userType(d) != UserType::Administrator && d.BlockOverQuota != 0) {
                     cancelPending(ds);
                     return false;
@@ -233,8 +228,8 @@ private:
     static bool askMaximum(Money n)
     {
         return gc::hooks::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
-                                               "Maximal disponible ")
-                                + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
+                                                  "Maximal disponible ")
+                                   + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
     }
 
     bool negativeStockAllowed() const { return companyInt(d, "CALC") == 1; }
@@ -259,8 +254,7 @@ private:
             n = available;
             ask = signedQ > Money() && signedQ > available;
             break;
-        case StockTest::None:
-            return;
+        case StockTest::None: return;
         }
         if (!ask)
             return;
@@ -278,13 +272,13 @@ private:
         const std::int64_t proposed = (now * ug / 100).truncated();
         if (ug <= Money() || proposed < 1)
             return true;
-        TData1::FreeUnitsTexts texts{qty.editText(), F(ds, "UG").editText(), QString::number(proposed)};
+        TData1::FreeUnitsTexts texts {qty.editText(), F(ds, "UG").editText(), QString::number(proposed)};
         if (!d.FreeUnitsDialog || !d.FreeUnitsDialog(texts))
             return true;
         const std::optional<Money> sold = Money::parse(texts.QT);
         std::optional<Money> free = Money::parse(texts.UG);
         if (!sold || !free)
-            return true;   // the dialog keeps such texts to itself
+            return true; // the dialog keeps such texts to itself
 
         const Money stockNow = M(ds, "STOCK");
         bool short_ = false;
@@ -302,8 +296,7 @@ private:
             short_ = (*sold + *free) * av + available < Money();
             n = stockNow;
             break;
-        case FreeUnits::None:
-            return true;
+        case FreeUnits::None: return true;
         }
         if (short_) {
             if (negativeStockAllowed()) {
@@ -328,7 +321,8 @@ private:
         ds.post();
         {
             gc::hooks::ColumnEnterPause pause(ds);
-            const bool found = findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == LineState::FreeUnits; });
+            const bool found =
+                findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == LineState::FreeUnits; });
             if (found)
                 ds.edit();
             else
@@ -346,7 +340,7 @@ private:
                 setM(ds, "RMS", Money());
                 ds.post();
             } catch (const gc::db::Error &) {
-                gc::hooks::reportException(std::current_exception());   // in French, the engine's text logged
+                gc::hooks::reportException(std::current_exception()); // in French, the engine's text logged
                 cancelPending(ds);
             }
         }
@@ -425,7 +419,9 @@ private:
         const std::int64_t cat = I(h, "CAT_ID");
         for (const Component &c : parts) {
             cancelPending(ds);
-            auto sameArticle = [&] { return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != LineState::FreeUnits; };
+            auto sameArticle = [&] {
+                return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != LineState::FreeUnits;
+            };
             const bool found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") == compositeId; });
             if (found)
                 ds.edit();
@@ -519,10 +515,7 @@ private:
 
 } // namespace
 
-void runQuantityRule(TData1 &data, gc::db::Field &quantity)
-{
-    Run(data, quantity).go();
-}
+void runQuantityRule(TData1 &data, gc::db::Field &quantity) { Run(data, quantity).go(); }
 
 void TData1::VEN_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
 void TData1::DETA_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }

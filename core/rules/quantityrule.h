@@ -2,7 +2,9 @@
 // The quantity rule of the document lines: one engine for sales, counter sales, annex
 // transfers, purchases, production products and production components.
 
-namespace gc::db { class Field; }
+namespace gc::db {
+class Field;
+}
 
 namespace gc::core {
 

@@ -6,14 +6,14 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/passwords.h"
-#include "core/rules/shoprows_p.h"
-#include "core/rules/fields_p.h"
 #include "core/rules/articles_breakdown.h"
 #include "core/rules/documenttexts.h"
 #include "core/rules/dueamount.h"
+#include "core/rules/fields_p.h"
+#include "core/rules/shoprows_p.h"
 #include "platform/db/errors.h"
-#include "platform/os/clock.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/clock.h"
 
 namespace gc::core {
 
@@ -276,8 +276,9 @@ void TData1::TIERSAfterPost(Dataset &ds)
     const bool on = *TiersWebTurned;
     TiersWebTurned.reset();
     gc::db::Statement s(FBConnection1);
-    s.setSql(on ? QStringLiteral("EXECUTE PROCEDURE MAJ_WEB_USERS(:TIERE_ID)")
-                : QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE=0 WHERE USER_ID=:TIERE_ID AND COALESCE(IS_ACTIVE,1)<>0"));
+    s.setSql(
+        on ? QStringLiteral("EXECUTE PROCEDURE MAJ_WEB_USERS(:TIERE_ID)")
+           : QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE=0 WHERE USER_ID=:TIERE_ID AND COALESCE(IS_ACTIVE,1)<>0"));
     s.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
     s.execute();
 }
@@ -313,13 +314,11 @@ void TData1::TR_BONSAfterPost(Dataset &ds)
     // The balances kept by the database show at once.
     try {
         ds.refreshRecord();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
     try {
         if (TIERS.active())
             TIERS.refreshRecord();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
 }
 
 void TData1::TR_BONSBeforeDelete(Dataset &ds)
@@ -329,7 +328,7 @@ void TData1::TR_BONSBeforeDelete(Dataset &ds)
     const int userType = host().currentUserType ? host().currentUserType() : UserType::Administrator;
     if (integer(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\r"
-                                         "Vous ne possédez pas les droits d'administrateur"));
+                                            "Vous ne possédez pas les droits d'administrateur"));
         throw Abort();
     }
     const std::optional<QString> typed = AskSecurityPassword ? AskSecurityPassword() : std::nullopt;
@@ -360,7 +359,7 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
 {
     Dataset &ds = sender.dataset();
     if (integer(ds, "RG") != 0)
-        return;   // a payment row keeps what was typed
+        return; // a payment row keeps what was typed
     const std::int64_t mode = sender.asInteger();
     if (mode == 1)
         setMoney(ds, "MONT_P", Money());

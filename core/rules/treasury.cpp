@@ -98,11 +98,14 @@ void repairCashTable(gc::db::Connection &db)
     // other workstation that has the table open, so none is made without need.
     const auto column = [&](const char *name) {
         Statement s(db);
-        s.setSql(QStringLiteral("SELECT COALESCE(RF.RDB$NULL_FLAG, 0), IIF(RF.RDB$DEFAULT_SOURCE IS NULL, 0, 1) "
-                                "FROM RDB$RELATION_FIELDS RF WHERE RF.RDB$RELATION_NAME='CAISSE' AND RF.RDB$FIELD_NAME=:F"));
+        s.setSql(
+            QStringLiteral("SELECT COALESCE(RF.RDB$NULL_FLAG, 0), IIF(RF.RDB$DEFAULT_SOURCE IS NULL, 0, 1) "
+                           "FROM RDB$RELATION_FIELDS RF WHERE RF.RDB$RELATION_NAME='CAISSE' AND RF.RDB$FIELD_NAME=:F"));
         s.setParam(QStringLiteral("F"), gc::db::Value(QString::fromLatin1(name)));
         s.open();
-        struct { bool exists = false, notNull = false, hasDefault = false; } c;
+        struct {
+            bool exists = false, notNull = false, hasDefault = false;
+        } c;
         if (s.fetch()) {
             c.exists = true;
             c.notNull = s.value(0).toInt() == 1;
@@ -116,8 +119,7 @@ void repairCashTable(gc::db::Connection &db)
             Statement s(db);
             s.setSql(QString::fromLatin1(sql));
             s.execute();
-        } catch (const gc::db::Error &) {
-        }
+        } catch (const gc::db::Error &) { }
     };
     if (!column("OBS").exists)
         run("ALTER TABLE CAISSE ADD OBS VARCHAR(250)");

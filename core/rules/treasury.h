@@ -8,7 +8,9 @@
 
 #include <QString>
 
-namespace gc::db { class Connection; }
+namespace gc::db {
+class Connection;
+}
 
 namespace gc::core {
 
@@ -20,12 +22,12 @@ QString bookName(Book book);
 QString bookModes(Book book);
 
 struct BookTotals {
-    gc::Money capital;   // "Solde Début d'année :"
-    gc::Money entree;    // "Autres Entrées :"
-    gc::Money sortie;    // "Autres Sorties :"
-    gc::Money achats;    // "Sorties Achats /"
-    gc::Money ventes;    // "Entrées Ventes :" (documents and payment rows of kinds 2 to 9)
-    gc::Money frais;     // "SortiesFrais :"
+    gc::Money capital; // "Solde Début d'année :"
+    gc::Money entree;  // "Autres Entrées :"
+    gc::Money sortie;  // "Autres Sorties :"
+    gc::Money achats;  // "Sorties Achats /"
+    gc::Money ventes;  // "Entrées Ventes :" (documents and payment rows of kinds 2 to 9)
+    gc::Money frais;   // "SortiesFrais :"
     gc::Money fin() const { return capital + ventes + entree - achats - sortie - frais; }
 };
 

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::core::users {
 

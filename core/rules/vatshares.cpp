@@ -13,7 +13,8 @@ namespace {
 // from the form descriptions, never from the user.
 void openLines(gc::db::Statement &q, const QString &select, const QString &linesTable, const gc::db::Value &bonId)
 {
-    const QString table = linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
+    const QString table =
+        linesTable == QLatin1String("OTHERS_LIG") ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG");
     q.setSql(select.arg(table));
     q.setParam(QStringLiteral("BON_ID"), bonId);
     q.open();
@@ -37,9 +38,12 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
     gc::db::Statement q(folder, transaction);
     // The base of a rate adds up its lines, each rounded to the cent as the document's totals do;
     // its VAT is rounded once.
-    openLines(q, QStringLiteral(
-        "SELECT D1.TVA, SUM((ROUND(D1.QUANTITE*D1.PRIX, 2) - ROUND(ROUND(D1.QUANTITE*D1.PRIX, 2)*D1.RMS/100, 2))*D1.AV) AS MONT_HT"
-        " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA"), linesTable, bonId);
+    openLines(
+        q,
+        QStringLiteral(
+            "SELECT D1.TVA, SUM((ROUND(D1.QUANTITE*D1.PRIX, 2) - ROUND(ROUND(D1.QUANTITE*D1.PRIX, 2)*D1.RMS/100, 2))*D1.AV) AS MONT_HT"
+            " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA"),
+        linesTable, bonId);
     while (q.fetch()) {
         const gc::Money rate = q.value(0).toMoney(), base = q.value(1).toMoney().roundedHalfUp(2);
         rows.push_back({rate, base, (base * rate / 100).roundedHalfUp(2)});
@@ -55,14 +59,16 @@ std::vector<VatRow> vatRowsAsStored(gc::db::Connection &folder, const gc::db::Va
     if (bonId.isNull())
         return rows;
     gc::db::Statement q(folder, transaction);
-    openLines(q, QStringLiteral("SELECT COALESCE(TVA, 0), QUANTITE, PRIX, COALESCE(RMS, 0), COALESCE(AV, 1) FROM %1"
-                                " WHERE BON_ID=:BON_ID ORDER BY TVA"), linesTable, bonId);
+    openLines(q,
+              QStringLiteral("SELECT COALESCE(TVA, 0), QUANTITE, PRIX, COALESCE(RMS, 0), COALESCE(AV, 1) FROM %1"
+                             " WHERE BON_ID=:BON_ID ORDER BY TVA"),
+              linesTable, bonId);
     // The unrounded amount after discount of each rate, and its unrounded VAT.
     std::vector<gc::Money> bases, vats;
     while (q.fetch()) {
         const gc::Money rate = q.value(0).toMoney();
-        const gc::Money amount = q.value(1).toMoney() * q.value(2).toMoney() * (gc::Money::fromInt(100) - q.value(3).toMoney())
-                                 / 100 * q.value(4).toInt();
+        const gc::Money amount = q.value(1).toMoney() * q.value(2).toMoney()
+                                 * (gc::Money::fromInt(100) - q.value(3).toMoney()) / 100 * q.value(4).toInt();
         if (rows.empty() || rows.back().rate != rate) {
             rows.push_back({rate, {}, {}});
             bases.push_back({});
@@ -103,7 +109,7 @@ std::vector<gc::Money> shareOut(gc::Money total, const std::vector<gc::Money> &w
         given += share[i];
     }
     if (sum == 0) {
-        share[0] = whole;   // no weights: the first row takes it all
+        share[0] = whole; // no weights: the first row takes it all
         given = whole;
     }
     std::vector<size_t> order(weights.size());
@@ -135,7 +141,9 @@ std::vector<VatRow> discountedVatRows(std::vector<VatRow> rows, gc::Money discou
 std::vector<gc::Money> ttcShares(const std::vector<std::pair<gc::Money, gc::Money>> &lines,
                                  const std::vector<gc::Money> &quantities)
 {
-    const auto oneUnit = [&](size_t i) { return i < quantities.size() && quantities[i].abs() == gc::Money::fromInt(1); };
+    const auto oneUnit = [&](size_t i) {
+        return i < quantities.size() && quantities[i].abs() == gc::Money::fromInt(1);
+    };
     const gc::Money cent = gc::Money::fromRaw(gc::Money::Scale / 100);
     std::vector<gc::Money> vat(lines.size()), exact(lines.size());
     std::map<gc::Money, std::vector<size_t>> byRate;
@@ -180,8 +188,12 @@ std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, cons
     if (bonId.isNull())
         return shares;
     gc::db::Statement q(folder, transaction);
-    openLines(q, QStringLiteral("SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
-                                " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID"), linesTable, bonId);
+    openLines(
+        q,
+        QStringLiteral(
+            "SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
+            " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID"),
+        linesTable, bonId);
     std::vector<std::int64_t> ids;
     std::vector<std::pair<gc::Money, gc::Money>> lines;
     std::vector<gc::Money> quantities;
@@ -201,7 +213,7 @@ QString unitPriceText(gc::Money amount, gc::Money quantity)
 {
     __extension__ typedef __int128 i128;
     const std::int64_t cents = amount.roundedHalfUp(2).raw() / (gc::Money::Scale / 100);
-    const std::int64_t q = quantity.raw();   // 1/10000
+    const std::int64_t q = quantity.raw(); // 1/10000
     if (q == 0)
         return QString();
     const auto roundDiv = [](i128 n, i128 d) {

@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
-namespace gc::db { class Connection; class Transaction; }
+namespace gc::db {
+class Connection;
+class Transaction;
+} // namespace gc::db
 
 namespace gc::core {
 

@@ -25,13 +25,11 @@ using gc::db::Value;
 namespace {
 
 // Runs f; a failure of the data layer is ignored (the follow-up refreshes after a post).
-template <class F>
-void ignoringFailure(F &&f)
+template <class F> void ignoringFailure(F &&f)
 {
     try {
         f();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
 void postPending(Dataset &ds)
@@ -116,7 +114,8 @@ void TData1::WEB_ORDERS_LIGCalcFields(Dataset &ds)
     itemAmounts(ds);
     // Stock left once the item is served.
     ds.fieldByName(QStringLiteral("STOCK2"))
-        .setAsMoney(ds.fieldByName(QStringLiteral("STOCK")).asMoney() - ds.fieldByName(QStringLiteral("QUANTITY")).asMoney());
+        .setAsMoney(ds.fieldByName(QStringLiteral("STOCK")).asMoney()
+                    - ds.fieldByName(QStringLiteral("QUANTITY")).asMoney());
 }
 
 void TData1::WEB_ORDERS_LIGAfterPost(Dataset &)
@@ -218,10 +217,11 @@ void retireFromShop(gc::db::Connection &c, const Dataset &ds, ShopRow row)
     gc::db::Statement s(c);
     // A login of the shop stays for its history but can no longer sign in; a product no order
     // names leaves the shop.
-    s.setSql(row == ShopRow::User
-                 ? QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE = 0 WHERE USER_ID = :ID AND COALESCE(IS_ACTIVE, 1) <> 0")
-                 : QStringLiteral("DELETE FROM WEB_PRODUCTS P WHERE P.PRODUCT_ID = :ID"
-                                  " AND NOT EXISTS (SELECT 1 FROM WEB_ORDER_ITEMS I WHERE I.PRODUCT_ID = P.PRODUCT_ID)"));
+    s.setSql(
+        row == ShopRow::User
+            ? QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE = 0 WHERE USER_ID = :ID AND COALESCE(IS_ACTIVE, 1) <> 0")
+            : QStringLiteral("DELETE FROM WEB_PRODUCTS P WHERE P.PRODUCT_ID = :ID"
+                             " AND NOT EXISTS (SELECT 1 FROM WEB_ORDER_ITEMS I WHERE I.PRODUCT_ID = P.PRODUCT_ID)"));
     s.setParam(QStringLiteral("ID"), key);
     s.execute();
 }

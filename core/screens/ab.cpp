@@ -3,15 +3,15 @@
 #include "core/data.h"
 #include "core/database/update.h"
 #include "core/screens/index2.h"
-#include "core/screens/sos.h"
 #include "core/screens/passe.h"
 #include "core/screens/passe2.h"
+#include "core/screens/sos.h"
+#include "platform/hooks/prompt.h"
 #include "platform/os/capslock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/keys.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/widgets.h"
 
@@ -35,8 +35,7 @@ void advanceLoginGauge()
         shownLogin->ProgressBar()->step();
 }
 
-Tab1::Tab1(LoginHost host, QWidget *parent)
-    : gc::ui::Form(parent), ui(new Ui::Tab1), host_(std::move(host))
+Tab1::Tab1(LoginHost host, QWidget *parent) : gc::ui::Form(parent), ui(new Ui::Tab1), host_(std::move(host))
 {
     ui->setupUi(this);
     ui->MAJ->hide();
@@ -103,10 +102,7 @@ Tab1::Tab1(LoginHost host, QWidget *parent)
     shownLogin = this;
 }
 
-Tab1::~Tab1()
-{
-    delete ui;
-}
+Tab1::~Tab1() { delete ui; }
 
 gc::ui::DataGrid *Tab1::DBGrid1() const { return ui->DBGrid1; }
 gc::ui::DBLookupCombo *Tab1::Lookup2() const { return ui->Lookup2; }
@@ -203,7 +199,7 @@ void Tab1::Action11Execute()
     struct PanelOff {
         QLabel *panel;
         ~PanelOff() { panel->hide(); }
-    } off{ui->MAJ};
+    } off {ui->MAJ};
     flow_->runUpdate();
 }
 

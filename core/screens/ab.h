@@ -19,8 +19,15 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-namespace Ui { class Tab1; }
-namespace gc::ui { class DataGrid; class DBLookupCombo; class Gauge; class KeyForwarder; }
+namespace Ui {
+class Tab1;
+}
+namespace gc::ui {
+class DataGrid;
+class DBLookupCombo;
+class Gauge;
+class KeyForwarder;
+} // namespace gc::ui
 
 namespace gc::core {
 
@@ -33,28 +40,28 @@ public:
     LoginFlow &flow() { return *flow_; }
 
     // ---- Components ----
-    gc::ui::DataGrid *DBGrid1() const;        // folders: DOS, DOS_NAME
-    gc::ui::DBLookupCombo *Lookup2() const;   // "Utilisateur :"
-    QLineEdit *Edit1() const;                 // "Mot de passe :"
-    QPushButton *BitBtn2() const;             // "OK (Entree)"
-    QPushButton *BitBtn1() const;             // "Annuler (Esc)"
+    gc::ui::DataGrid *DBGrid1() const;      // folders: DOS, DOS_NAME
+    gc::ui::DBLookupCombo *Lookup2() const; // "Utilisateur :"
+    QLineEdit *Edit1() const;               // "Mot de passe :"
+    QPushButton *BitBtn2() const;           // "OK (Entree)"
+    QPushButton *BitBtn1() const;           // "Annuler (Esc)"
     gc::ui::Gauge *ProgressBar() const;
-    QLabel *MAJ() const;                      // "Mise à jour en cours"
+    QLabel *MAJ() const; // "Mise à jour en cours"
     QMenu *PopupMenu1() const { return popup_; }
 
     // ---- Handlers ----
     void FormActivate();
     void FormClose();
-    void BitBtn2Click();   // sign in
-    void BitBtn1Click();   // cancel
+    void BitBtn2Click(); // sign in
+    void BitBtn1Click(); // cancel
     void Nouveau1Click();
     void Modifier1Click();
     void Suprimer1Click();
-    void Action1Execute();    // F9
-    void Action2Execute();    // Ctrl+Shift+F9
-    void Action3Execute();    // F12
-    void Action5Execute();    // F5
-    void Action11Execute();   // F11
+    void Action1Execute();  // F9
+    void Action2Execute();  // Ctrl+Shift+F9
+    void Action3Execute();  // F12
+    void Action5Execute();  // F5
+    void Action11Execute(); // F11
 
     // The password dialog (Tpasse1 unless replaced) and the folder dialog (TSOS1 unless replaced).
     std::function<std::optional<QString>()> passwordDialog;

@@ -13,8 +13,7 @@ void IMPCalcFields(gc::db::Dataset &imp)
 {
     const gc::db::Value date = imp.fieldByName(QStringLiteral("IMP_DATE")).value();
     const gc::db::Value time = imp.fieldByName(QStringLiteral("IMP_TIME")).value();
-    imp.fieldByName(QStringLiteral("DATEHEURE"))
-        .setAsString(printDateTimeText(date.toDate(), time.toTime()));
+    imp.fieldByName(QStringLiteral("DATEHEURE")).setAsString(printDateTimeText(date.toDate(), time.toTime()));
 }
 
 TIMPBONS1::TIMPBONS1(QWidget *parent, std::optional<int> bonId)

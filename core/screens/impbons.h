@@ -7,9 +7,16 @@
 #include <optional>
 
 class QPushButton;
-namespace Ui { class TIMPBONS1; }
-namespace gc::ui { class DataGrid; }
-namespace gc::db { class Dataset; class DataSource; }
+namespace Ui {
+class TIMPBONS1;
+}
+namespace gc::ui {
+class DataGrid;
+}
+namespace gc::db {
+class Dataset;
+class DataSource;
+} // namespace gc::db
 
 namespace gc::core {
 
@@ -22,10 +29,10 @@ public:
     ~TIMPBONS1() override;
 
     gc::ui::DataGrid *DBGrid1() const;
-    QPushButton *SCSpeedButton1() const;   // "Fermer (Esc)"
+    QPushButton *SCSpeedButton1() const; // "Fermer (Esc)"
 
-    void FormActivate();   // opens IMP (the print log's error when it is not reachable)
-    void FormClose();      // closes IMP
+    void FormActivate(); // opens IMP (the print log's error when it is not reachable)
+    void FormClose();    // closes IMP
     void SCSpeedButton1Click();
 
 private:

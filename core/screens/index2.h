@@ -6,7 +6,9 @@
 #include "platform/ui/form.h"
 
 class QPushButton;
-namespace Ui { class TINDEX21; }
+namespace Ui {
+class TINDEX21;
+}
 
 namespace gc::core {
 
@@ -16,8 +18,8 @@ public:
     explicit TINDEX21(QWidget *parent = nullptr);
     ~TINDEX21() override;
 
-    QPushButton *BitBtn1() const;   // "OK (Entree)"
-    QPushButton *BitBtn2() const;   // "Plus tard (Esc)"
+    QPushButton *BitBtn1() const; // "OK (Entree)"
+    QPushButton *BitBtn2() const; // "Plus tard (Esc)"
 
     void FormActivate();
     // The full recomputation on the open folder, then the dialog closes with OK. A failure

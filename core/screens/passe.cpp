@@ -41,11 +41,8 @@ protected:
         case QEvent::WindowActivate:
         case QEvent::FocusIn:
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            update();
-            break;
-        default:
-            break;
+        case QEvent::KeyRelease: update(); break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }

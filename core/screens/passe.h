@@ -10,7 +10,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace Ui { class Tpasse1; }
+namespace Ui {
+class Tpasse1;
+}
 
 namespace gc::core {
 
@@ -20,8 +22,8 @@ class PasswordForm : public gc::ui::Form {
     Q_OBJECT
 public:
     QLineEdit *Edit1() const { return edit_; }
-    QPushButton *BitBtn1() const { return ok_; }       // "Ok (Entree)"
-    QPushButton *BitBtn2() const { return cancel_; }   // "Annuler (Esc)"
+    QPushButton *BitBtn1() const { return ok_; }     // "Ok (Entree)"
+    QPushButton *BitBtn2() const { return cancel_; } // "Annuler (Esc)"
 
 protected:
     using gc::ui::Form::Form;

@@ -8,7 +8,9 @@
 #include <QString>
 #include <optional>
 
-namespace Ui { class Tpasse21; }
+namespace Ui {
+class Tpasse21;
+}
 
 namespace gc::core {
 

@@ -5,8 +5,13 @@
 #include "platform/ui/form.h"
 
 class QPushButton;
-namespace Ui { class TSOS1; }
-namespace gc::ui { class DBEdit; class DBCheckBox; }
+namespace Ui {
+class TSOS1;
+}
+namespace gc::ui {
+class DBEdit;
+class DBCheckBox;
+} // namespace gc::ui
 
 namespace gc::core {
 
@@ -16,11 +21,11 @@ public:
     explicit TSOS1(QWidget *parent = nullptr);
     ~TSOS1() override;
 
-    gc::ui::DBEdit *DBEdit1() const;          // DOS_ID
-    gc::ui::DBEdit *DBEdit2() const;          // DOS_NAME
-    gc::ui::DBCheckBox *DBCheckBox1() const;  // DOS_TP, "Caché"
-    QPushButton *BitBtn1() const;             // OK
-    QPushButton *BitBtn2() const;             // cancel
+    gc::ui::DBEdit *DBEdit1() const;         // DOS_ID
+    gc::ui::DBEdit *DBEdit2() const;         // DOS_NAME
+    gc::ui::DBCheckBox *DBCheckBox1() const; // DOS_TP, "Caché"
+    QPushButton *BitBtn1() const;            // OK
+    QPushButton *BitBtn2() const;            // cancel
 
     void FormActivate();
     void BitBtn1Click();

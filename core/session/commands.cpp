@@ -46,7 +46,7 @@ bool CommandOpeners::run(const QString &handler) const
     if (onRun)
         onRun(handler);
     if (it->opener) {
-        const Opener keep = it->opener;   // an opener may replace itself while it runs
+        const Opener keep = it->opener; // an opener may replace itself while it runs
         keep();
     }
     return true;

@@ -23,10 +23,10 @@ public:
 
     // What a handler's opener is.
     enum class Stage {
-        Missing,       // no opener at all
-        Built,         // opens its screen or report
-        Pending,       // does nothing until the library of its screen sets its opener
-        Empty,         // does nothing, and is meant to (a handler left empty)
+        Missing, // no opener at all
+        Built,   // opens its screen or report
+        Pending, // does nothing until the library of its screen sets its opener
+        Empty,   // does nothing, and is meant to (a handler left empty)
     };
 
     // Sets the opener of `handler`: it replaces whatever the main window registered.
@@ -49,7 +49,7 @@ private:
     struct Entry {
         Opener opener;
         Stage stage = Stage::Missing;
-        bool replaced = false;   // set by setOpener
+        bool replaced = false; // set by setOpener
     };
     void set(const QString &handler, Opener opener, Stage stage);
     QHash<QString, Entry> entries_;

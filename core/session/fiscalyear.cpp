@@ -11,9 +11,10 @@ QString outsideFiscalYearText(int year, const QDate &today)
     if (year <= 0 || !today.isValid() || today.year() == year)
         return {};
     if (today.year() < year)
-        return QStringLiteral("Attention : la date du jour (%1) est avant l'exercice %2 du dossier (sa clôture est déjà "
-                              "faite). Un document saisi aujourd'hui prend une date de l'exercice précédent : vérifiez "
-                              "la date de l'ordinateur, ou donnez au document une date de %2.")
+        return QStringLiteral(
+                   "Attention : la date du jour (%1) est avant l'exercice %2 du dossier (sa clôture est déjà "
+                   "faite). Un document saisi aujourd'hui prend une date de l'exercice précédent : vérifiez "
+                   "la date de l'ordinateur, ou donnez au document une date de %2.")
             .arg(dateText(today))
             .arg(year);
     return QStringLiteral("Attention : la date du jour (%1) est après l'exercice %2 du dossier. Faites la clôture de "

@@ -38,17 +38,26 @@ constexpr RightColumn kRightColumns[] = {
     {R::DailyReport, "RECETTE", "Rapp journalier"},
     {R::Expenses, "FRAIS", "FRAIS"},
     {R::Archives, "ARCHIVES", "ARCHIVES"},
-    {R::Always, "TVATIMBRE", "Privé", 5},   // sees only their own sales (core/privacy.h)
+    {R::Always, "TVATIMBRE", "Privé", 5}, // sees only their own sales (core/privacy.h)
     {R::Always, kPackages, "Colisage"},
     {R::Always, kPrices, "Prix de vente"},
-    {R::Always, kDocumentDate, "Date du bon"},        // changes the date and number of a document
-    {R::Always, kSettlementDate, "Date Versement"},   // changes the date of a settlement
+    {R::Always, kDocumentDate, "Date du bon"},      // changes the date and number of a document
+    {R::Always, kSettlementDate, "Date Versement"}, // changes the date of a settlement
     // No box.
     {R::Folders, "DOSS", nullptr, 2},
     // Not read by this program; kept, and cleared for a new user.
-    {R::Always, "SOCIETE"}, {R::Always, "UTILISATEURS"}, {R::Always, "BACUPRESTOR"}, {R::Always, "CLOTURE"},
-    {R::Always, "INVENTAIR"}, {R::Always, "NEWACHATS"}, {R::Always, "ACHATSVALID"}, {R::Always, "NEWVENTES"},
-    {R::Always, "VENTESVALID"}, {R::Always, "NEWDETAILS"}, {R::Always, "DETAILSVALID"}, {R::Always, "CREANCEDETTE"},
+    {R::Always, "SOCIETE"},
+    {R::Always, "UTILISATEURS"},
+    {R::Always, "BACUPRESTOR"},
+    {R::Always, "CLOTURE"},
+    {R::Always, "INVENTAIR"},
+    {R::Always, "NEWACHATS"},
+    {R::Always, "ACHATSVALID"},
+    {R::Always, "NEWVENTES"},
+    {R::Always, "VENTESVALID"},
+    {R::Always, "NEWDETAILS"},
+    {R::Always, "DETAILSVALID"},
+    {R::Always, "CREANCEDETTE"},
 };
 
 // A row read at sign-in for a command right.
@@ -149,8 +158,8 @@ QStringList UserRights::lockedLineFields(LineGrid grid) const
 
 const QStringList &UserRights::marginEdits()
 {
-    static const QStringList names{QStringLiteral("MARGE1"), QStringLiteral("MARGE2"), QStringLiteral("MARGE3"),
-                                   QStringLiteral("MARGE4")};
+    static const QStringList names {QStringLiteral("MARGE1"), QStringLiteral("MARGE2"), QStringLiteral("MARGE3"),
+                                    QStringLiteral("MARGE4")};
     return names;
 }
 

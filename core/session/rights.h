@@ -22,22 +22,22 @@ namespace gc::core {
 // The right a command of the main window is subject to. Each right but Always and
 // Administrator has its row in rightColumns(), which says the USERS column that grants it.
 enum class Right : std::uint8_t {
-    Always,          // not subject to the rights
-    Administrator,   // administrators only
-    Folders,         // "Dossiers"
-    Articles,        // "&Articles"
+    Always,        // not subject to the rights
+    Administrator, // administrators only
+    Folders,       // "Dossiers"
+    Articles,      // "&Articles"
     Customers,
     Suppliers,
-    Purchases,       // "Achats", "B.Com"
+    Purchases, // "Achats", "B.Com"
     Sales,
-    Counter,         // "Comptoir"
-    DeliveryNotes,   // "Factures"
-    Quotes,          // "Proformas"
+    Counter,       // "Comptoir"
+    DeliveryNotes, // "Factures"
+    Quotes,        // "Proformas"
     Journals,
-    DailyReport,     // "RAPPORT JOURNALIER"
+    DailyReport, // "RAPPORT JOURNALIER"
     Expenses,
     Archives,
-    Count,           // the number of rights: a new right goes before it
+    Count, // the number of rights: a new right goes before it
 };
 
 // A right column of USERS: the command right its value grants a user who is not an
@@ -45,10 +45,10 @@ enum class Right : std::uint8_t {
 // UserRights for a lock of the screens (STOCK_INI, PMPA, BANQUECAISE, EXCEL, ETATCONS), by
 // mayChangeDate() (CLIENTSLISTE, FOURNISLISTE), by the sales privacy (TVATIMBRE), or by nothing.
 struct RightColumn {
-    Right right = Right::Always;      // the command right it grants; Always: none
-    const char *column = nullptr;     // the USERS column (SMALLINT)
-    const char *caption = nullptr;    // its box on the users screen (UTF-8); nullptr: no box
-    int grants = 1;                   // the value a ticked box stores; the only one granting `right`
+    Right right = Right::Always;   // the command right it grants; Always: none
+    const char *column = nullptr;  // the USERS column (SMALLINT)
+    const char *caption = nullptr; // its box on the users screen (UTF-8); nullptr: no box
+    int grants = 1;                // the value a ticked box stores; the only one granting `right`
 };
 
 // Every right column of USERS, in the order of the boxes of the users screen, then those
@@ -61,8 +61,8 @@ RightColumn rightColumn(Right r);
 // The dates a user who is not an administrator changes only with a right column of their USERS
 // row. The screen concerned asks each time it is shown, not at sign-in.
 enum class DateRight : std::uint8_t {
-    Document,     // a document's date, time and number: "Date du bon" (CLIENTSLISTE)
-    Settlement,   // a settlement's date and time: "Date Versement" (FOURNISLISTE)
+    Document,   // a document's date, time and number: "Date du bon" (CLIENTSLISTE)
+    Settlement, // a settlement's date and time: "Date Versement" (FOURNISLISTE)
 };
 
 // The row of rightColumns() that grants a date right.
@@ -74,16 +74,16 @@ bool mayChangeDate(DateRight r, bool administrator, const std::function<std::opt
 
 // The dashboard's buttons, each subject to the rights of the command it stands for.
 enum class DashboardButton : std::uint8_t {
-    Proforma,            // a quote priced at the cost: "Proformas" and the cost right (PMPA)
-    Excel,               // an export: "Exporter  vers EXCEL" (administrators)
-    CustomersDue,        // "Calculer" of the customers' dues: "Clients"
-    SuppliersDue,        // "Calculer" of the suppliers' dues: "Fournisseurs"
+    Proforma,     // a quote priced at the cost: "Proformas" and the cost right (PMPA)
+    Excel,        // an export: "Exporter  vers EXCEL" (administrators)
+    CustomersDue, // "Calculer" of the customers' dues: "Clients"
+    SuppliersDue, // "Calculer" of the suppliers' dues: "Fournisseurs"
 };
 
 // The line grids whose columns the rights lock.
 enum class LineGrid : std::uint8_t {
-    PurchaseOrSale,   // LignesGrid of the purchase and of the sales entry
-    Counter,          // LignesGrid of the counter sales
+    PurchaseOrSale, // LignesGrid of the purchase and of the sales entry
+    Counter,        // LignesGrid of the counter sales
 };
 
 class UserRights {
@@ -105,18 +105,18 @@ public:
     bool allows(DashboardButton b) const;
 
     // ---- Article file and article search ----
-    bool initialStockEnabled() const { return initialStock_; }   // Panel_INI enabled (STOCK_INI)
-    bool costsVisible() const { return costs_; }                 // Panel_INI, Panel_PMP, MARGE1..4 shown (PMPA)
-    bool movementsEnabled() const { return movements_; }         // the movements button SMVM (BANQUECAISE)
+    bool initialStockEnabled() const { return initialStock_; } // Panel_INI enabled (STOCK_INI)
+    bool costsVisible() const { return costs_; }               // Panel_INI, Panel_PMP, MARGE1..4 shown (PMPA)
+    bool movementsEnabled() const { return movements_; }       // the movements button SMVM (BANQUECAISE)
 
     // ---- Line grids of the entry screens ----
-    bool packageColumnsEditable() const { return packages_; }    // EXCEL ("Colisage")
-    bool priceColumnsEditable() const { return prices_; }        // ETATCONS ("Prix de vente")
+    bool packageColumnsEditable() const { return packages_; } // EXCEL ("Colisage")
+    bool priceColumnsEditable() const { return prices_; }     // ETATCONS ("Prix de vente")
     // The fields of the grid's columns that are read-only for this user.
     QStringList lockedLineFields(LineGrid grid) const;
 
     // The margin boxes of the article screens, shown only with the costs.
-    static const QStringList &marginEdits();       // MARGE1 .. MARGE4
+    static const QStringList &marginEdits(); // MARGE1 .. MARGE4
 
     // The right columns of USERS read here.
     static QStringList columns();
@@ -125,7 +125,7 @@ public:
 
 private:
     int userType_ = UserType::Administrator;
-    std::uint32_t granted_ = 0;   // one bit per Right, for a user who is not an administrator
+    std::uint32_t granted_ = 0; // one bit per Right, for a user who is not an administrator
     bool initialStock_ = true;
     bool costs_ = true;
     bool movements_ = true;

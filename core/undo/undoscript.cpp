@@ -69,7 +69,7 @@ void addLines(gc::db::Script &script, const StoredDocument &doc)
         gc::db::Script::Params params;
         for (const auto &[name, value] : line) {
             if (name == QLatin1String("LIG_ID"))
-                continue;   // a new row: its id comes from the generator
+                continue; // a new row: its id comes from the generator
             names << name;
             marks << QLatin1Char(':') + name;
             params.emplace_back(name, name == QLatin1String("BON_ID") ? Value(doc.bonId) : value);
@@ -140,8 +140,7 @@ bool run(gc::db::Script &script, gc::db::Connection &connection)
         // Refused at the very end: nothing of the undo is kept, and the user is told why.
         try {
             tra.rollbackRetaining();
-        } catch (const gc::db::Error &) {
-        }
+        } catch (const gc::db::Error &) { }
         if (ok)
             gc::hooks::showError(QString::fromUtf8(kUndoFailedText) + QStringLiteral(" :\r") + e.message());
         ok = false;

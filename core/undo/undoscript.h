@@ -21,8 +21,13 @@
 #include <utility>
 #include <vector>
 
-namespace gc::db { class Connection; class Transaction; }
-namespace gc::core { class TData1; }
+namespace gc::db {
+class Connection;
+class Transaction;
+} // namespace gc::db
+namespace gc::core {
+class TData1;
+}
 
 namespace gc::core::undo {
 
@@ -31,20 +36,19 @@ using Columns = std::vector<std::pair<QString, gc::db::Value>>;
 // A document as stored: its BONS row and its BONS_LIG rows, each column with its value.
 struct StoredDocument {
     int bonId = 0;
-    Columns header;               // empty when the document does not exist
-    std::vector<Columns> lines;   // in LIG_ID order
+    Columns header;             // empty when the document does not exist
+    std::vector<Columns> lines; // in LIG_ID order
     bool exists() const { return !header.empty(); }
     gc::db::Value headerValue(const QString &column) const;
     gc::db::Value lineValue(std::size_t line, const QString &column) const;
 };
 
 // Reads document `bonId` as committed (or as seen by `transaction`).
-StoredDocument readDocument(gc::db::Connection &connection, int bonId,
-                            gc::db::Transaction *transaction = nullptr);
+StoredDocument readDocument(gc::db::Connection &connection, int bonId, gc::db::Transaction *transaction = nullptr);
 
 enum class Order {
-    RestoreFirst,   // header restore, line delete, line inserts
-    LinesFirst,     // line delete, line inserts, header restore
+    RestoreFirst, // header restore, line delete, line inserts
+    LinesFirst,   // line delete, line inserts, header restore
 };
 
 struct Options {

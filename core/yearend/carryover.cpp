@@ -69,8 +69,7 @@ int carryOverOpeningStock(gc::db::Connection &current, const QString &previousDa
     } catch (const std::exception &e) {
         try {
             t.rollback();
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
         const auto *db = dynamic_cast<const gc::db::Error *>(&e);
         throw CarryOverError(QStringLiteral("La mise à jour de l'inventaire a échoué :\r%1")
                                  .arg(db ? db->message() : QString::fromLocal8Bit(e.what())));

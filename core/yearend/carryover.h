@@ -6,14 +6,17 @@
 #include <QString>
 #include <stdexcept>
 
-namespace gc::db { class Connection; }
+namespace gc::db {
+class Connection;
+}
 
 namespace gc::core {
 
 class CarryOverError : public std::runtime_error {
 public:
-    explicit CarryOverError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit CarryOverError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
     const QString &message() const { return message_; }
+
 private:
     QString message_;
 };

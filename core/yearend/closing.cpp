@@ -57,20 +57,20 @@ void describe(Connection &c, Transaction &t, const QString &sql, const QDate &cl
     while (s.fetch()) {
         ++count;
         if (examples.size() < 5)
-            examples << QStringLiteral("n° %1 du %2").arg(s.value(0).toString(), s.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            examples << QStringLiteral("n° %1 du %2")
+                            .arg(s.value(0).toString(), s.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     }
     s.close();
     if (count > 0)
-        out << QStringLiteral("%1 %2 : %3%4").arg(count).arg(what, examples.join(QStringLiteral(", ")),
-                                                  count > examples.size() ? QStringLiteral(", ...") : QString());
+        out << QStringLiteral("%1 %2 : %3%4")
+                   .arg(count)
+                   .arg(what, examples.join(QStringLiteral(", ")),
+                        count > examples.size() ? QStringLiteral(", ...") : QString());
 }
 
 } // namespace
 
-QDate proposedClosingDate(const QDate &today)
-{
-    return today.month() == 12 ? QDate(today.year() + 1, 1, 1) : today;
-}
+QDate proposedClosingDate(const QDate &today) { return today.month() == 12 ? QDate(today.year() + 1, 1, 1) : today; }
 
 QStringList closingObstacles(Connection &c, const QDate &closingDate)
 {
@@ -82,8 +82,10 @@ QStringList closingObstacles(Connection &c, const QDate &closingDate)
              closingDate, QStringLiteral("pièce(s) datée(s) après le %1 (BONS)").arg(after), found);
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM OTHERS WHERE BON_DATE > :D ORDER BY BON_DATE, BON_ID"),
              closingDate, QStringLiteral("pièce(s) annexe(s) datée(s) après le %1 (OTHERS)").arg(after), found);
-    describe(c, t, QStringLiteral("SELECT FRAIS_ID, FRAIS_DATE FROM FRAIS WHERE FRAIS_DATE > :D ORDER BY FRAIS_DATE, FRAIS_ID"),
-             closingDate, QStringLiteral("frais daté(s) après le %1 (FRAIS)").arg(after), found);
+    describe(
+        c, t,
+        QStringLiteral("SELECT FRAIS_ID, FRAIS_DATE FROM FRAIS WHERE FRAIS_DATE > :D ORDER BY FRAIS_DATE, FRAIS_ID"),
+        closingDate, QStringLiteral("frais daté(s) après le %1 (FRAIS)").arg(after), found);
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM BONS WHERE OK = 0 ORDER BY BON_DATE, BON_ID"),
              closingDate, QStringLiteral("pièce(s) en cours de saisie, non validée(s) (BONS)"), found);
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM OTHERS WHERE OK = 0 ORDER BY BON_DATE, BON_ID"),
@@ -168,8 +170,7 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
     // An obsolete trigger of older folders, blind to the bulk transaction below.
     try {
         runCommitted(c, QStringLiteral("DROP TRIGGER TR_MODIF_STOCK_SUP"));
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 
     // The whole closing is one transaction: the engine keeps either the year as it was or
     // the new year, whatever stops the program on the way. The transaction is a bulk one: the
@@ -185,9 +186,10 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
         // the new year are taken from them, never from a figure left stale. The cost walk
         // covers the articles bought during the year; the others keep the cost they were given.
         run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
-        run(c, t, QStringLiteral("EXECUTE BLOCK AS DECLARE A INTEGER; BEGIN"
-                                 " FOR SELECT DISTINCT L.ART_ID FROM BONS_LIG L WHERE L.TP = 1 AND L.ART_ID IS NOT NULL"
-                                 " INTO :A DO EXECUTE PROCEDURE PMP_WALK(:A, 0); END"));
+        run(c, t,
+            QStringLiteral("EXECUTE BLOCK AS DECLARE A INTEGER; BEGIN"
+                           " FOR SELECT DISTINCT L.ART_ID FROM BONS_LIG L WHERE L.TP = 1 AND L.ART_ID IS NOT NULL"
+                           " INTO :A DO EXECUTE PROCEDURE PMP_WALK(:A, 0); END"));
         run(c, t, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
         const std::vector<OpeningRow> rows = openingRows(c, t);
         advance();
@@ -221,9 +223,10 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
         // this transaction, and the generator follows once it is committed.
         for (const OpeningRow &r : rows) {
             run(c, t,
-                QStringLiteral("INSERT INTO BONS (BON_ID, TP, BON_NUM, BON_DATE, HEURE, AV, RG, USER_ID, TIERE_ID, REG_ID,"
-                               " MONT_P, MONT_HT_BRUT, OK, FACTURED, ESC, MONT_ESCOM, MONT_REMISE, MONT_TVA, TIMBRE, MONT_ACH)"
-                               " VALUES (:ID, :TP, :NUM, :D, :H, 1, 1, :U, :T, 0, 0, :M, 1, 0, 0, 0, 0, 0, 0, 0)"),
+                QStringLiteral(
+                    "INSERT INTO BONS (BON_ID, TP, BON_NUM, BON_DATE, HEURE, AV, RG, USER_ID, TIERE_ID, REG_ID,"
+                    " MONT_P, MONT_HT_BRUT, OK, FACTURED, ESC, MONT_ESCOM, MONT_REMISE, MONT_TVA, TIMBRE, MONT_ACH)"
+                    " VALUES (:ID, :TP, :NUM, :D, :H, 1, 1, :U, :T, 0, 0, :M, 1, 0, 0, 0, 0, 0, 0, 0)"),
                 {{QStringLiteral("ID"), ++openings},
                  {QStringLiteral("TP"), r.tp},
                  {QStringLiteral("NUM"), r.bonNum},
@@ -255,8 +258,7 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
     for (const auto &[generator, value] : generators) {
         try {
             c.setGenerator(QString::fromLatin1(generator), value);
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
     }
     advance();
     return result;

@@ -17,14 +17,18 @@
 #include <stdexcept>
 #include <vector>
 
-namespace gc::db { class Connection; class Transaction; }
+namespace gc::db {
+class Connection;
+class Transaction;
+} // namespace gc::db
 
 namespace gc::core {
 
 class ClosingError : public std::runtime_error {
 public:
-    explicit ClosingError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit ClosingError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
     const QString &message() const { return message_; }
+
 private:
     QString message_;
 };
@@ -32,7 +36,7 @@ private:
 // One opening row: the balance a party carries into the new year.
 struct OpeningRow {
     int tiereId = 0;
-    int tp = 0;          // DocKind::Purchase: a debt to a supplier, DocKind::Sale: a receivable
+    int tp = 0; // DocKind::Purchase: a debt to a supplier, DocKind::Sale: a receivable
     int bonNum = 0;
     gc::Money amount;
 };
@@ -42,9 +46,8 @@ QDate proposedClosingDate(const QDate &today);
 
 // The attachments to the folder other than `c`'s own (other workstations, other programs).
 int otherWorkstations(gc::db::Connection &c);
-inline constexpr const char *kClosingInUseText =
-    "La clôture est refusée : le dossier est ouvert sur un autre poste.\r"
-    "Quittez le programme sur les autres postes puis recommencez.";
+inline constexpr const char *kClosingInUseText = "La clôture est refusée : le dossier est ouvert sur un autre poste.\r"
+                                                 "Quittez le programme sur les autres postes puis recommencez.";
 
 // What stops a closing at `closingDate`, one line each; empty when nothing does.
 QStringList closingObstacles(gc::db::Connection &c, const QDate &closingDate);

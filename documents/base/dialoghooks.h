@@ -2,7 +2,9 @@
 // Puts the document dialogs behind the data module's hooks (the free-units dialog of the
 // quantity rules).
 
-namespace gc::core { class TData1; }
+namespace gc::core {
+class TData1;
+}
 
 namespace gc::documents {
 

@@ -11,16 +11,16 @@
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/dialogs/numf.h"
-#include "printing/frame/tprndlg11.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
+#include "platform/hooks/prompt.h"
+#include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/form.h"
-#include "platform/ui/application.h"
-#include "platform/hooks/prompt.h"
 #include "printing/frame/documentform.h"
+#include "printing/frame/tprndlg11.h"
 #include "printing/frame/tprndlg21.h"
 
 #include <QAbstractButton>
@@ -223,15 +223,9 @@ int fieldInt(const Dataset &ds, const char *name)
     return f ? int(f->asInteger()) : 0;
 }
 
-int DocumentList::companyInt(const char *column) const
-{
-    return int(gc::core::companyInt(data(), column));
-}
+int DocumentList::companyInt(const char *column) const { return int(gc::core::companyInt(data(), column)); }
 
-QString DocumentList::companyText(const char *column) const
-{
-    return gc::core::companyText(data(), column);
-}
+QString DocumentList::companyText(const char *column) const { return gc::core::companyText(data(), column); }
 
 int DocumentList::runEntry(bool consult)
 {
@@ -276,9 +270,9 @@ bool DocumentList::commitSideDocuments(const QString &refused)
         } catch (const gc::db::Error &) {
             // the refusal is what the user is told
         }
-        gc::hooks::showError((refused.isEmpty() ? QStringLiteral("Les changements n'ont pas pu être enregistrés")
-                                             : refused)
-                          + QStringLiteral(" : refus de la base de données. Rien n'a été changé."));
+        gc::hooks::showError(
+            (refused.isEmpty() ? QStringLiteral("Les changements n'ont pas pu être enregistrés") : refused)
+            + QStringLiteral(" : refus de la base de données. Rien n'a été changé."));
         return false;
     }
 }
@@ -472,7 +466,8 @@ void DocumentList::DeleteClick()
     gc::core::TData1 &d = data();
     d.FBConnection1.setAutoCommit(true);
     Dataset &h = header();
-    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
+    const QString number =
+        h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
     if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
         return;
     if (!h.active())
@@ -481,7 +476,7 @@ void DocumentList::DeleteClick()
     const int tiere = h.isEmpty() ? 0 : int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger());
     try {
         if (!h.deleteRecord()) {
-            relocate(id);   // refused: the rule has said why
+            relocate(id); // refused: the rule has said why
             return;
         }
         h.refresh();
@@ -533,10 +528,7 @@ void DocumentList::PrintHistoryClick()
         hooks.showPrintHistory(currentId());
 }
 
-bool DocumentList::narrowed() const
-{
-    return !header().filter().isEmpty() || gc::core::hasServerTextFilter(header());
-}
+bool DocumentList::narrowed() const { return !header().filter().isEmpty() || gc::core::hasServerTextFilter(header()); }
 
 void DocumentList::RenumberClick()
 {
@@ -545,7 +537,7 @@ void DocumentList::RenumberClick()
         return;
     }
     if (!gc::hooks::askYesNo(QStringLiteral("Renuméroter tous les bons de la liste (1, 2, 3...) dans l'ordre de leurs "
-                                         "numéros ?")))
+                                            "numéros ?")))
         return;
     const int id = currentId();
     gc::core::renumberDocuments(data(), kind_.tp);

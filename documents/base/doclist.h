@@ -15,9 +15,16 @@
 #include <functional>
 #include <optional>
 
-namespace gc::core { class TData1; }
-namespace gc::db { class Dataset; class DataSource; }
-namespace gc::ui { struct CellStyle; }
+namespace gc::core {
+class TData1;
+}
+namespace gc::db {
+class Dataset;
+class DataSource;
+} // namespace gc::db
+namespace gc::ui {
+struct CellStyle;
+}
 
 namespace gc::documents {
 
@@ -50,12 +57,12 @@ class DocumentList : public gc::ui::ListScreen {
     Q_OBJECT
 public:
     struct Kind {
-        const char *formName;        // "VEN_TAB1"
-        int tp;                      // document kind
+        const char *formName; // "VEN_TAB1"
+        int tp;               // document kind
         bool sales;
-        const char *entryScreen;     // object name of the entry screen ("VENTES1")
-        int sideKind = 0;            // side documents: OTHERS.TP (1 orders, 2 delivery notes, 3 quotes)
-        bool production = false;     // production notes (PROD, PROD_LIG) instead of sales or purchases
+        const char *entryScreen; // object name of the entry screen ("VENTES1")
+        int sideKind = 0;        // side documents: OTHERS.TP (1 orders, 2 delivery notes, 3 quotes)
+        bool production = false; // production notes (PROD, PROD_LIG) instead of sales or purchases
     };
     DocumentList(const Kind &kind, QWidget *parent);
     ~DocumentList() override;
@@ -69,7 +76,7 @@ public:
     gc::db::DataSource &linesSource() const;
 
     // ---- Commands shared by both lists ----
-    void NewClick();          // F1
+    void NewClick(); // F1
     void ConsultClick();
     void ModifyClick();       // F3: modify with undo
     void DeleteClick();       // F4

@@ -12,21 +12,21 @@
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "documents/dialogs/calc.h"
 #include "documents/dialogs/diagprix.h"
 #include "documents/dialogs/ds1.h"
 #include "documents/dialogs/rms.h"
-#include "documents/base/entrynames.h"
-#include "documents/base/rowreads.h"
 #include "masterdata/articles/tart_find1.h"
 #include "masterdata/parties/ttiers_find1.h"
 #include "platform/db/handlers.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datalink.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/fieldbinder.h"
-#include "platform/hooks/guarded.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/theme.h"
 
@@ -90,7 +90,7 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
         // The dialog's OK wants a number in its sold-quantity box too: the line's quantity.
         Field *qty = lines().findField(QStringLiteral("QUANTITE"));
         const QString sold = qty && !lines().isEmpty() ? qty->editText() : QStringLiteral("0");
-        gc::core::TData1::FreeUnitsTexts texts{sold, percent, proposed};
+        gc::core::TData1::FreeUnitsTexts texts {sold, percent, proposed};
         if (!dialog->ask(texts))
             return std::nullopt;
         return texts.UG;
@@ -238,7 +238,7 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
     click(pmpa, [this] { pmpaClick(); });
     RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { RadioGroup2Click(); };
 
-    for (QWidget *w : std::initializer_list<QWidget *>{CODEBARRE, TRSolde, RadioGroup2, pmpa})
+    for (QWidget *w : std::initializer_list<QWidget *> {CODEBARRE, TRSolde, RadioGroup2, pmpa})
         w->installEventFilter(this);
 
     setUpGrid();
@@ -249,7 +249,8 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
         LignesGrid->setDataSource(&linesSource());
         BENIFICE->setDisplayMask(gc::kAmountMask.toString());
         gc::ui::screenRegistry().offerGrid(
-            lines(), {this, LignesGrid, {{gc::hooks::GridStep::NewRow, 1}, {gc::hooks::GridStep::FreeUnits, quantityColumn()}}});
+            lines(),
+            {this, LignesGrid, {{gc::hooks::GridStep::NewRow, 1}, {gc::hooks::GridStep::FreeUnits, quantityColumn()}}});
     }
 }
 
@@ -269,10 +270,10 @@ void EntryScreen::setUpGrid()
 {
     const bool sale = traits_.kind == EntryKind::Sale;
     const char *amount = sale || traits_.kind == EntryKind::Annex ? "MG" : "Mont_TTC";
-    QStringList fields{QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"),
-                       QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("QUANTITE"),
-                       QStringLiteral("PRIX"), QStringLiteral("RMS"), QStringLiteral("PRIX_HT"),
-                       QStringLiteral("MONT_HT"), QString::fromLatin1(amount), QStringLiteral("TVA")};
+    QStringList fields {QStringLiteral("TRIE"),    QStringLiteral("REFER"),     QStringLiteral("DESIGN"),
+                        QStringLiteral("COLIS"),   QStringLiteral("VRAC"),      QStringLiteral("QUANTITE"),
+                        QStringLiteral("PRIX"),    QStringLiteral("RMS"),       QStringLiteral("PRIX_HT"),
+                        QStringLiteral("MONT_HT"), QString::fromLatin1(amount), QStringLiteral("TVA")};
     if (traits_.stockColumn)
         fields << QString::fromLatin1(traits_.stockColumn);
     if (traits_.benefit)
@@ -310,10 +311,7 @@ gc::ui::GridColumn &EntryScreen::lineColumn(const char *field) const
     return *LignesGrid->columnByField(QString::fromLatin1(field));
 }
 
-int EntryScreen::quantityColumn() const
-{
-    return lineColumn("QUANTITE").index();
-}
+int EntryScreen::quantityColumn() const { return lineColumn("QUANTITE").index(); }
 
 void EntryScreen::addGuardedKey(Qt::Key k, std::function<void()> action)
 {
@@ -334,8 +332,8 @@ void EntryScreen::setLineKeys(const LineKeys &keys)
 
 void EntryScreen::hideStockMovingControls()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{TRSolde, NouveauSolde, Colis, pmpa, PanelQT, PanelPRIX, SaveAll,
-                                                       LIG4, LIG5})
+    for (QWidget *w :
+         std::initializer_list<QWidget *> {TRSolde, NouveauSolde, Colis, pmpa, PanelQT, PanelPRIX, SaveAll, LIG4, LIG5})
         w->setVisible(false);
     for (QLabel *l : findChildren<QLabel *>())
         if (l->text() == QLatin1String("Ancien Solde :") || l->text() == QLatin1String("Nouveau Solde :"))
@@ -367,9 +365,11 @@ void EntryScreen::setUpBalance()
     TR_BONS_ = std::make_unique<Dataset>(QStringLiteral("TR_BONS"), this);
     Dataset &b = *TR_BONS_;
     b.setConnection(&data().FBConnection1);
-    const QString sum = traits_.balanceWithEscTtc
-                            ? QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC)")
-                            : QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P)");
+    const QString sum =
+        traits_.balanceWithEscTtc
+            ? QStringLiteral(
+                "(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC)")
+            : QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P)");
     b.addSql(QStringLiteral("SELECT T.TIERE_ID,T.TR,"));
     b.addSql(sum);
     // TP 1: purchases (DocKind::Purchase); 2 to 9: sales, counter tickets, annex transfers.
@@ -398,8 +398,8 @@ void EntryScreen::setUpBalance()
     net->bind(&headerSource(), QStringLiteral("MONT_TTC"));
     connect(net, &gc::ui::FieldLink::dataChanged, this, [this, net] {
         const Field *f = net->field();
-        const QString now = f && isVisible() ? f->asString() + QLatin1Char('/') + F(header(), "TIERE_ID").asString()
-                                             : QString();
+        const QString now =
+            f && isVisible() ? f->asString() + QLatin1Char('/') + F(header(), "TIERE_ID").asString() : QString();
         if (now == netSeen_)
             return;
         netSeen_ = now;
@@ -429,15 +429,9 @@ bool EntryScreen::editingMode() const
     return LignesGrid->options().testFlag(gc::ui::GridOption::Editing) && !LignesGrid->isReadOnly();
 }
 
-int EntryScreen::companyInt(const char *column) const
-{
-    return int(gc::core::companyInt(data(), column));
-}
+int EntryScreen::companyInt(const char *column) const { return int(gc::core::companyInt(data(), column)); }
 
-QString EntryScreen::companyText(const char *column) const
-{
-    return gc::core::companyText(data(), column).trimmed();
-}
+QString EntryScreen::companyText(const char *column) const { return gc::core::companyText(data(), column).trimmed(); }
 
 bool EntryScreen::companyPasswordGiven(const char *column)
 {
@@ -464,10 +458,7 @@ bool EntryScreen::isAdministrator() const
     return gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator;
 }
 
-void EntryScreen::selectRemembered()
-{
-    LignesGrid->setSelectedIndex(column_);
-}
+void EntryScreen::selectRemembered() { LignesGrid->setSelectedIndex(column_); }
 
 void EntryScreen::attachGridHandlers(bool on)
 {
@@ -499,10 +490,7 @@ void EntryScreen::refreshBalance()
 
 // ---- Lifecycle ----
 
-void EntryScreen::FormCreate()
-{
-    column_ = traits_.columnAtCreate;
-}
+void EntryScreen::FormCreate() { column_ = traits_.columnAtCreate; }
 
 void EntryScreen::FormShow()
 {

@@ -40,10 +40,23 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace gc::core { class TData1; }
-namespace gc::db { class Field; class Statement; }
-namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; class DBLookupCombo; class DBCheckBox;
-                   struct CellInfo; struct CellStyle; class GridColumn; }
+namespace gc::core {
+class TData1;
+}
+namespace gc::db {
+class Field;
+class Statement;
+} // namespace gc::db
+namespace gc::ui {
+class DataGrid;
+class DBEdit;
+class DBRadioGroup;
+class DBLookupCombo;
+class DBCheckBox;
+struct CellInfo;
+struct CellStyle;
+class GridColumn;
+} // namespace gc::ui
 
 namespace gc::documents {
 
@@ -60,32 +73,32 @@ DocumentDatasets datasetsOf(EntryKind kind);
 
 struct EntryTraits {
     EntryKind kind = EntryKind::Sale;
-    const char *formName = "";        // object name of the screen ("VENTES1")
+    const char *formName = ""; // object name of the screen ("VENTES1")
     const char *caption = "";
-    const char *searchCaller = "";    // the name given to the article search
-    int partyRole = gc::core::PartyRole::Customer;   // CurrentTR while the picker is shown
-    const char *noPartyText = "";     // article choice before the party is chosen
-    bool balanceWithEscTtc = true;    // the balance sums subtract ESCTTC
-    int columnAtCreate = 5;           // remembered column when the screen is made
-    bool resetColumnOnShow = true;    // and at each showing
-    bool priceLevels = true;          // price-level group, "Prix d'Achat", repricing
-    bool benefit = false;             // F12
-    const char *benefitPassword = "PASSE2";   // the company's password F12 asks for
-    int benefitDesignWidth = 470;     // the designation's width beside the cost (0: kept)
-    bool stockAndQuotaAtOk = false;   // OK warns of negative stock and checks quotas
-    bool webOrder = false;            // OK writes the lines back into the web order
-    bool renumberAtOk = true;         // OK sorts and renumbers the lines
-    bool calculatorKeys = true;       // F9, F11, + and - in the grid
-    bool discountGuard = true;        // non-discountable articles keep no discount
+    const char *searchCaller = "";                 // the name given to the article search
+    int partyRole = gc::core::PartyRole::Customer; // CurrentTR while the picker is shown
+    const char *noPartyText = "";                  // article choice before the party is chosen
+    bool balanceWithEscTtc = true;                 // the balance sums subtract ESCTTC
+    int columnAtCreate = 5;                        // remembered column when the screen is made
+    bool resetColumnOnShow = true;                 // and at each showing
+    bool priceLevels = true;                       // price-level group, "Prix d'Achat", repricing
+    bool benefit = false;                          // F12
+    const char *benefitPassword = "PASSE2";        // the company's password F12 asks for
+    int benefitDesignWidth = 470;                  // the designation's width beside the cost (0: kept)
+    bool stockAndQuotaAtOk = false;                // OK warns of negative stock and checks quotas
+    bool webOrder = false;                         // OK writes the lines back into the web order
+    bool renumberAtOk = true;                      // OK sorts and renumbers the lines
+    bool calculatorKeys = true;                    // F9, F11, + and - in the grid
+    bool discountGuard = true;                     // non-discountable articles keep no discount
     int designWidth = 540;
     const char *stockColumn = nullptr;   // the stock column shown after TVA (nullptr: none)
     bool colouredLines = true;           // red on negative stock, free units shaded
     bool administratorByUserRow = false; // administrator test on USERS.TP instead of the login
     // The scan and the article choice.
-    gc::core::BarcodeScan barcodeScan = gc::core::BarcodeScan::EntryScreen;   // the lookups of a scan
-    bool emptyScanPicks = false;      // an empty scan opens the article search
-    bool partyNeeded = true;          // an article is chosen only once the document has its party
-    bool pendingLineArticle = false;  // a pending new line's article counts, the list empty or not
+    gc::core::BarcodeScan barcodeScan = gc::core::BarcodeScan::EntryScreen; // the lookups of a scan
+    bool emptyScanPicks = false;                                            // an empty scan opens the article search
+    bool partyNeeded = true;         // an article is chosen only once the document has its party
+    bool pendingLineArticle = false; // a pending new line's article counts, the list empty or not
     // The article chosen already stands on another line: AskReplace asks "Article déja
     // Facturé\rVoulez vous vraiment remplacer ?" and refills that line on Yes; Tell says "Article
     // déja Facturé" and puts the article on the current line all the same.
@@ -137,27 +150,26 @@ public:
 
     // ---- Controls (object names are the screen's component names) ----
     gc::ui::DataGrid *LignesGrid = nullptr;
-    QLineEdit *CODEBARRE = nullptr;        // "Code Barre :"
-    QLineEdit *TRSolde = nullptr;          // "Ancien Solde :"
-    QLabel *NouveauSolde = nullptr;        // "Nouveau Solde :"
+    QLineEdit *CODEBARRE = nullptr; // "Code Barre :"
+    QLineEdit *TRSolde = nullptr;   // "Ancien Solde :"
+    QLabel *NouveauSolde = nullptr; // "Nouveau Solde :"
     QCheckBox *Colis = nullptr;
-    QCheckBox *pmpa = nullptr;             // "Prix d'Achat"
-    gc::ui::DBRadioGroup *RadioGroup2 = nullptr;   // price levels
-    QPushButton *TRFind = nullptr;         // "Liste (F2)"
-    QPushButton *inserachbtn = nullptr;    // "OK (F8)"
-    QPushButton *annulachbtn = nullptr;    // "Annul (F10)"
-    QPushButton *SaveAll = nullptr;        // "Save"
-    QPushButton *LIG1 = nullptr, *LIG2 = nullptr, *LIG3 = nullptr, *LIG4 = nullptr, *LIG5 = nullptr,
-                *LIG6 = nullptr;
-    QPushButton *PanelQT = nullptr;        // "QT" "F9"
-    QPushButton *PanelPRIX = nullptr;      // "PRIX" "F11"
-    QGroupBox *BenificeGroup = nullptr;    // "Benifice (F12)"
+    QCheckBox *pmpa = nullptr;                   // "Prix d'Achat"
+    gc::ui::DBRadioGroup *RadioGroup2 = nullptr; // price levels
+    QPushButton *TRFind = nullptr;               // "Liste (F2)"
+    QPushButton *inserachbtn = nullptr;          // "OK (F8)"
+    QPushButton *annulachbtn = nullptr;          // "Annul (F10)"
+    QPushButton *SaveAll = nullptr;              // "Save"
+    QPushButton *LIG1 = nullptr, *LIG2 = nullptr, *LIG3 = nullptr, *LIG4 = nullptr, *LIG5 = nullptr, *LIG6 = nullptr;
+    QPushButton *PanelQT = nullptr;     // "QT" "F9"
+    QPushButton *PanelPRIX = nullptr;   // "PRIX" "F11"
+    QGroupBox *BenificeGroup = nullptr; // "Benifice (F12)"
     gc::ui::DBEdit *BENIFICE = nullptr, *BENIFICE2 = nullptr;
 
     // ---- Screen state ----
     int rememberedColumn() const { return column_; }
     bool benefitShown() const { return benefitShown_; }
-    bool editingMode() const;   // the grid edits (not a consultation)
+    bool editingMode() const; // the grid edits (not a consultation)
 
     // ---- Handlers ----
     void FormCreate();
@@ -232,7 +244,7 @@ protected:
         form.setupUi(this);
         keepNameAndCaption();
     }
-    void keepNameAndCaption();   // the traits' object name and caption set again
+    void keepNameAndCaption(); // the traits' object name and caption set again
     // Binds every control of the header layout that names a column in its "field" property.
     void bindHeaderControls();
     // Puts the buttons, grid and boxes shared by the three screens under `layout`.
@@ -257,7 +269,7 @@ protected:
     // true when both are there.
     bool partyAndLinesGiven(const std::function<bool()> &hasLines);
 
-    void postLine();            // posts a pending line, cancels it when the post fails
+    void postLine(); // posts a pending line, cancels it when the post fails
     // The price column of the line grid is read-only for the signed-in user (the "Prix de
     // vente" right): no key, panel or calculator writes a line's price then.
     bool priceLocked() const;
@@ -315,7 +327,7 @@ protected:
     void numberDocument();
     void postHeader();
     int companyInt(const char *column) const;
-    QString companyText(const char *column) const;   // trimmed
+    QString companyText(const char *column) const; // trimmed
     int headerInt(const char *column) const;
     // Asks the password and compares it with the company's `column`; a wrong one is told.
     bool companyPasswordGiven(const char *column);
@@ -349,13 +361,13 @@ private:
     EntryTraits traits_;
     std::unique_ptr<gc::db::Dataset> TR_BONS_;
     std::unique_ptr<gc::db::DataSource> S_TR_BONS_;
-    QString netSeen_;   // the net and party "Nouveau Solde" was last refreshed for
+    QString netSeen_; // the net and party "Nouveau Solde" was last refreshed for
     int column_ = 5;
     bool benefitShown_ = false;
-    bool checkpointOfNew_ = false;   // Save recorded a script for a document opened as new
+    bool checkpointOfNew_ = false; // Save recorded a script for a document opened as new
     bool openedAsNew_ = false;
     bool partyListOpen_ = false;
-    bool boxAtActivation_ = false;   // the next activation gives the keys to the barcode box
+    bool boxAtActivation_ = false; // the next activation gives the keys to the barcode box
     QString savedIndex_;
 };
 

@@ -52,10 +52,7 @@ void EntryScreen::abandonSideDocumentEdits()
     quietly([&] { data().rollbackSideDocuments(); });
 }
 
-void EntryScreen::runUpdt()
-{
-    gc::core::dateDocumentLines(data(), headerSource());
-}
+void EntryScreen::runUpdt() { gc::core::dateDocumentLines(data(), headerSource()); }
 
 void EntryScreen::FormClose()
 {
@@ -116,10 +113,7 @@ void EntryScreen::confirmNumber()
     h.refreshRecord();
 }
 
-void EntryScreen::numberDocument()
-{
-    gc::core::confirmDocument(data(), header());
-}
+void EntryScreen::numberDocument() { gc::core::confirmDocument(data(), header()); }
 
 void EntryScreen::releaseEntryControls()
 {
@@ -145,8 +139,8 @@ bool EntryScreen::checkCanConfirm()
         return false;
     }
     Dataset &l = lines();
-    const bool noLine = l.isEmpty() || (l.recordCount() == 1 && l.state() == gc::db::DatasetState::Insert
-                                        && I(l, "ART_ID") == 0);
+    const bool noLine =
+        l.isEmpty() || (l.recordCount() == 1 && l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0);
     if (noLine) {
         gc::hooks::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
         if (!header().isEditing())

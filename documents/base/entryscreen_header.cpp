@@ -136,7 +136,7 @@ void EntryScreen::afterPartyChosen()
         const int partyCat = int(I(tiers, "CAT_ID"));
         if (cat > 0 && cat != partyCat) {
             if (gc::hooks::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
-                                                "Voulez vous l'appliquer ?"))) {
+                                                   "Voulez vous l'appliquer ?"))) {
                 F(h, "CAT_ID").setAsInteger(partyCat);
                 h.post();
                 h.edit();
@@ -171,7 +171,7 @@ void EntryScreen::afterPartyChosen()
     const Money partyDiscount = M(tiers, "RMS");
     if (M(h, "ESC") != partyDiscount) {
         if (gc::hooks::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
-                             + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
+                                + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
             if (!h.isEditing())
                 h.edit();
             F(h, "ESC").setAsMoney(partyDiscount);
@@ -231,7 +231,8 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
             return;
     } else {
         const QString caption = companyText(QStringLiteral("PRIX%1").arg(item + 1).toLatin1().constData());
-        if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
+        if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption
+                                 + QStringLiteral(" pour ce bon ?")))
             return;
     }
     const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();
@@ -243,7 +244,8 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
             const std::int64_t st = I(l, "ST");
             if (byArticle) {
                 // Free-unit lines stay free whatever the price level.
-                if (st != gc::core::LineState::FreeUnits && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+                if (st != gc::core::LineState::FreeUnits
+                    && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
                     l.edit();
                     F(l, "PRIX").setAsMoney(M(data().ARTICLES, priceColumn.constData()));
                     postLine();
@@ -290,8 +292,7 @@ void EntryScreen::applyDocumentDiscount()
                     F(l, "RMS").setAsMoney(esc);
                     try {
                         postLine();
-                    } catch (...) {
-                    }
+                    } catch (...) { }
                 }
                 l.next();
             }
@@ -300,10 +301,7 @@ void EntryScreen::applyDocumentDiscount()
     });
 }
 
-void EntryScreen::SUMEdit3Exit()
-{
-    applyDocumentDiscount();
-}
+void EntryScreen::SUMEdit3Exit() { applyDocumentDiscount(); }
 
 void EntryScreen::SCDBEdit13Exit()
 {
@@ -322,9 +320,6 @@ void EntryScreen::DBLookupComboBox1Click()
     SCDBEdit13Exit();
 }
 
-void EntryScreen::FACTExit()
-{
-    postHeader();
-}
+void EntryScreen::FACTExit() { postHeader(); }
 
 } // namespace gc::documents

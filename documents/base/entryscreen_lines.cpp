@@ -54,10 +54,7 @@ bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
     return true;
 }
 
-void EntryScreen::postLine()
-{
-    gc::core::postLine(lines());
-}
+void EntryScreen::postLine() { gc::core::postLine(lines()); }
 
 bool EntryScreen::partyBeforeArticle()
 {
@@ -184,8 +181,8 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     F(l, "ST").setAsInteger(st);
     F(l, "PRIX").setAsMoney(Money());
     // Priced up to the finished products for an annex, up to the composites otherwise.
-    const std::int64_t limit = traits_.kind == EntryKind::Annex ? gc::core::ArticleType::Finished
-                                                                : gc::core::ArticleType::Composite;
+    const std::int64_t limit =
+        traits_.kind == EntryKind::Annex ? gc::core::ArticleType::Finished : gc::core::ArticleType::Composite;
     if (st < limit) {
         int cat = headerInt("CAT_ID");
         if (cat < 0 || cat > 4)
@@ -213,10 +210,7 @@ void EntryScreen::discountGuard()
     postLine();
 }
 
-void EntryScreen::LignesGridEditButtonClick()
-{
-    chooseArticle();
-}
+void EntryScreen::LignesGridEditButtonClick() { chooseArticle(); }
 
 void EntryScreen::LignesGridColEnter()
 {
@@ -316,10 +310,7 @@ void EntryScreen::afterArticleChoice(bool chosen)
     selectRemembered();
 }
 
-void EntryScreen::CODEBARREEnter()
-{
-    CODEBARRE->clear();
-}
+void EntryScreen::CODEBARREEnter() { CODEBARRE->clear(); }
 
 void EntryScreen::CODEBARREKeyDown(int key, QLineEdit *box)
 {
@@ -348,8 +339,9 @@ void EntryScreen::scan(const QString &text)
         HandlerGuard pause(LignesGrid->onColEnter);
         LignesGrid->setSelectedIndex(quantityColumn());
         // An empty scan, where the traits take it, is the article search's choice.
-        const bool found = text.isEmpty() ? hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller))
-                                          : gc::core::locateScannedArticle(a, text, traits_.barcodeScan);
+        const bool found = text.isEmpty()
+                               ? hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller))
+                               : gc::core::locateScannedArticle(a, text, traits_.barcodeScan);
         if (!found) {
             focusBox();
             return;
@@ -368,7 +360,8 @@ void EntryScreen::scan(const QString &text)
             if (fresh)
                 F(l, "COLIS").setAsMoney(Money::fromInt(1));
             else
-                F(l, "QUANTITE").setAsMoney(M(l, "QUANTITE") + (M(l, "QPC") > Money() ? M(l, "QPC") : Money::fromInt(1)));
+                F(l, "QUANTITE")
+                    .setAsMoney(M(l, "QUANTITE") + (M(l, "QPC") > Money() ? M(l, "QPC") : Money::fromInt(1)));
         } else {
             F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
         }
@@ -443,8 +436,8 @@ void EntryScreen::Action6Execute()
     postLine();
     const Money ug = M(l, "UG");
     const Money proposed = Money::fromInt((M(l, "QUANTITE") * ug / Money::fromInt(100)).truncated());
-    const std::optional<QString> answer = hooks.freeUnits ? hooks.freeUnits(ug.toShortString(), proposed.toShortString())
-                                                          : std::nullopt;
+    const std::optional<QString> answer =
+        hooks.freeUnits ? hooks.freeUnits(ug.toShortString(), proposed.toShortString()) : std::nullopt;
     if (!answer)
         return;
     // Checked before anything changes: a refused text leaves the document as it was.
@@ -598,7 +591,7 @@ void EntryScreen::stepQuantity(int delta)
         return;
     Money step = Money::fromInt(1);
     if (Colis && Colis->isChecked() && M(l, "QPC") > Money())
-        step = M(l, "QPC");   // one carton more or less, the loose units kept
+        step = M(l, "QPC"); // one carton more or less, the loose units kept
     if (delta < 0 && q < step)
         return;
     if (!l.isEditing())

@@ -4,7 +4,9 @@
 
 #include <functional>
 
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::documents {
 

@@ -7,9 +7,9 @@
 #include "core/data.h"
 #include "core/passwords.h"
 #include "documents/base/doclist.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/listscreen.h"
-#include "platform/hooks/prompt.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -21,8 +21,8 @@ namespace gc::documents {
 
 struct EntryCommands {
     std::function<void()> add, consult, modify, remove;
-    bool consultItem = true;   // "Consulter (F2)" in the popup menu
-    bool consultKey = false;   // F2 as a key of the screen
+    bool consultItem = true; // "Consulter (F2)" in the popup menu
+    bool consultKey = false; // F2 as a key of the screen
 };
 
 // The object names of the buttons of the commands; a button without a name is not made.
@@ -112,7 +112,8 @@ inline std::optional<ReportRun> confirmedPrintRun(DocumentList &list)
 
 // The name columns `documentColumns` of the document grid and the designation of the line grid
 // aligned `a`.
-inline void alignNameColumns(gc::ui::ListScreen &list, Qt::Alignment a, std::initializer_list<const char *> documentColumns)
+inline void alignNameColumns(gc::ui::ListScreen &list, Qt::Alignment a,
+                             std::initializer_list<const char *> documentColumns)
 {
     for (const char *column : documentColumns)
         list.MaitreGrid->columnByField(QString::fromLatin1(column))->setAlignment(a);

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::documents {
 

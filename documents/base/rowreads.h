@@ -54,8 +54,7 @@ template <class Fn> void quietly(Fn &&f)
 {
     try {
         f();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // The dataset's rows read again, or read the first time when it is closed.

@@ -64,7 +64,7 @@ protected:
     }
 
 private:
-    int madeBefore_ = 0;   // what the source was turned into before this conversion
+    int madeBefore_ = 0; // what the source was turned into before this conversion
 };
 
 } // namespace gc::documents

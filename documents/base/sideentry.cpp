@@ -7,10 +7,10 @@
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/theme.h"
 
 #include <QCheckBox>
@@ -59,17 +59,22 @@ void SideEntryScreen::setUpSideControls(const std::vector<std::pair<const char *
     gc::ui::setClickHandler(annulachbtn, [this] { cancelEntry(); });
 
     // The screen's keys replace those of the stock-moving documents.
-    setLineKeys({[this] { addLine(); }, [this] { if (TRFind->isEnabled()) chooseParty(); }, [this] { modifyLine(); },
-                 [this] { deleteLine(); }, [this] { if (inserachbtn->isEnabled()) validate(); },
+    setLineKeys({[this] { addLine(); },
+                 [this] {
+                     if (TRFind->isEnabled())
+                         chooseParty();
+                 },
+                 [this] { modifyLine(); }, [this] { deleteLine(); },
+                 [this] {
+                     if (inserachbtn->isEnabled())
+                         validate();
+                 },
                  [this] { cancelEntry(); }});
 }
 
 // ---- Helpers ----
 
-void SideEntryScreen::focusQuantity()
-{
-    LignesGrid->setSelectedIndex(kQuantityColumn);
-}
+void SideEntryScreen::focusQuantity() { LignesGrid->setSelectedIndex(kQuantityColumn); }
 
 void SideEntryScreen::refreshQuietly(Dataset &ds)
 {

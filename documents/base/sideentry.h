@@ -30,13 +30,13 @@ public:
     // ---- Handlers ----
     void activate();
     void closing();
-    void chooseParty();       // "Liste (F2)"
-    void addLine();           // "Ajouter (F1)"
-    void modifyLine();        // "Modifier (F3)"
-    void deleteLine();        // "Supprim (F4)"
-    void pickArticle();       // column 0, the grid's edit button
-    void validate();          // "OK (F8)"
-    void cancelEntry();       // "Annul (F10)"
+    void chooseParty(); // "Liste (F2)"
+    void addLine();     // "Ajouter (F1)"
+    void modifyLine();  // "Modifier (F3)"
+    void deleteLine();  // "Supprim (F4)"
+    void pickArticle(); // column 0, the grid's edit button
+    void validate();    // "OK (F8)"
+    void cancelEntry(); // "Annul (F10)"
     void gridKey(int key);
 
     // The document has lines (a pending empty new line is no line).
@@ -47,10 +47,10 @@ protected:
     // that had an article already.
     virtual void fillFromArticle(bool replacing) = 0;
     // After the party is chosen (the header already carries it).
-    virtual void partyChosen() {}
+    virtual void partyChosen() { }
     // Extra steps of the screen at activation and at closing.
-    virtual void activated() {}
-    virtual void closed() {}
+    virtual void activated() { }
+    virtual void closed() { }
     // The line order of the validation: sorts and numbers the lines.
     virtual void orderLinesAtValidation() = 0;
 

@@ -153,17 +153,16 @@ void SideDocumentList::ModifySideClick()
     relocate(id);
 }
 
-void SideDocumentList::ConsultSideClick()
-{
-    consultCurrent();
-}
+void SideDocumentList::ConsultSideClick() { consultCurrent(); }
 
 void SideDocumentList::DeleteSideClick()
 {
     Dataset &h = header();
-    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
+    const QString number =
+        h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
     // The deletion is kept at once.
-    if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number + QStringLiteral("\" de la table des Facture ?")))
+    if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number
+                           + QStringLiteral("\" de la table des Facture ?")))
         commitSideDocuments();
 }
 

@@ -19,12 +19,12 @@ public:
     SideDocumentList(const Kind &kind, QWidget *parent);
     ~SideDocumentList() override;
 
-    QLineEdit *Edit1 = nullptr;   // "Recherche :"
+    QLineEdit *Edit1 = nullptr; // "Recherche :"
 
-    void NewSideClick();       // "Nouveau (F1)"
-    void ConsultSideClick();   // F2
-    void ModifySideClick();    // "Modifier  (F3)"
-    void DeleteSideClick();    // "Supprimer (F4)"
+    void NewSideClick();     // "Nouveau (F1)"
+    void ConsultSideClick(); // F2
+    void ModifySideClick();  // "Modifier  (F3)"
+    void DeleteSideClick();  // "Supprimer (F4)"
     // The form named `form` previewed on the current document alone (nothing on an empty name).
     void printForm(const QString &form);
 

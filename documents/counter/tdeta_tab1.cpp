@@ -9,9 +9,9 @@
 #include "core/session/rights.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/theme.h"
 #include "printing/notes/counterprinting.h"
@@ -33,26 +33,24 @@ constexpr int kQuantityColumn = 2;
 const EntryTraits &TDETA_TAB1::counterTraits()
 {
     // What differs from the entry screens' defaults.
-    static const EntryTraits traits{
-        .kind = EntryKind::Counter,
-        .formName = "DETA_TAB1",
-        .caption = "Ventes au comptoir",
-        .searchCaller = "DETA_TAB1",
-        .balanceWithEscTtc = false,
-        .columnAtCreate = kQuantityColumn,
-        .benefit = true,
-        .benefitPassword = "PASSE",
-        .benefitDesignWidth = 0,
-        .renumberAtOk = false,
-        .discountGuard = false,
-        .colouredLines = false,
-        .barcodeScan = gc::core::BarcodeScan::Counter,
-        .emptyScanPicks = true,
-        .partyNeeded = false,   // a ticket has no party
-        .pendingLineArticle = true,
-        .articleTwice = EntryTraits::ArticleTwice::Tell,
-        .scanPostsFilledLine = false
-    };
+    static const EntryTraits traits {.kind = EntryKind::Counter,
+                                     .formName = "DETA_TAB1",
+                                     .caption = "Ventes au comptoir",
+                                     .searchCaller = "DETA_TAB1",
+                                     .balanceWithEscTtc = false,
+                                     .columnAtCreate = kQuantityColumn,
+                                     .benefit = true,
+                                     .benefitPassword = "PASSE",
+                                     .benefitDesignWidth = 0,
+                                     .renumberAtOk = false,
+                                     .discountGuard = false,
+                                     .colouredLines = false,
+                                     .barcodeScan = gc::core::BarcodeScan::Counter,
+                                     .emptyScanPicks = true,
+                                     .partyNeeded = false, // a ticket has no party
+                                     .pendingLineArticle = true,
+                                     .articleTwice = EntryTraits::ArticleTwice::Tell,
+                                     .scanPostsFilledLine = false};
     return traits;
 }
 
@@ -103,8 +101,8 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
     ui->AutoF1->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { storeSettings(); }); };
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }); });
 
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->CodeBarre, ui->HEURE, ui->ESC, RadioGroup2, ui->DBRadioGroup1,
-                                                       ui->AutoF1, ui->DBGrid1, ui->Edit1})
+    for (QWidget *w : std::initializer_list<QWidget *> {ui->CodeBarre, ui->HEURE, ui->ESC, RadioGroup2,
+                                                        ui->DBRadioGroup1, ui->AutoF1, ui->DBGrid1, ui->Edit1})
         w->installEventFilter(this);
 
     setUpListGrid();
@@ -117,8 +115,10 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
         ui->STOCK->bind(&linesSource(), QStringLiteral("STOCK"));
         ui->DBRadioGroup1->bind(&data().S_SOCIETE, QStringLiteral("NCP"));
         ui->AutoF1->bind(&data().S_SOCIETE, QStringLiteral("AUTO_F1"));
-        gc::ui::screenRegistry().offerGrid(
-            lines(), {this, LignesGrid, {{gc::hooks::GridStep::NewRow, lineColumn("DESIGN")}, {gc::hooks::GridStep::FreeUnits, lineColumn("QUANTITE")}}});
+        gc::ui::screenRegistry().offerGrid(lines(), {this,
+                                                     LignesGrid,
+                                                     {{gc::hooks::GridStep::NewRow, lineColumn("DESIGN")},
+                                                      {gc::hooks::GridStep::FreeUnits, lineColumn("QUANTITE")}}});
     }
     // Creation: the barcode box empty and disabled, the list state.
     CodeBarre->clear();
@@ -185,15 +185,15 @@ int TDETA_TAB1::level() const
 // customer name, remark and discount boxes follow too.
 void TDETA_TAB1::unlockTicket(bool on, bool withTextBoxes)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->BON_DATE, ui->HEURE, ui->LIG1, ui->LIG2, ui->LIG3, ui->PanelQT,
-                                                       ui->PanelPRIX, RadioGroup2, ui->ValiderBtn, ui->ValiderImpBtn,
-                                                       ui->AnnulerBtn, ui->CodeBarre})
+    for (QWidget *w : std::initializer_list<QWidget *> {ui->BON_DATE, ui->HEURE, ui->LIG1, ui->LIG2, ui->LIG3,
+                                                        ui->PanelQT, ui->PanelPRIX, RadioGroup2, ui->ValiderBtn,
+                                                        ui->ValiderImpBtn, ui->AnnulerBtn, ui->CodeBarre})
         w->setEnabled(on);
     if (withTextBoxes || on)
-        for (QWidget *w : std::initializer_list<QWidget *>{ui->BCM, ui->OBS, ui->ESC, ui->MONT_REMISE, ui->MONT_ESCOM})
+        for (QWidget *w : std::initializer_list<QWidget *> {ui->BCM, ui->OBS, ui->ESC, ui->MONT_REMISE, ui->MONT_ESCOM})
             w->setEnabled(on);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->NouvBtn, ui->AvoirBtn, ui->DBGrid1, ui->ModifBtn, ui->SupprBtn,
-                                                       ui->TicketBtn, ui->FactureBtn, ui->FermerBtn})
+    for (QWidget *w : std::initializer_list<QWidget *> {ui->NouvBtn, ui->AvoirBtn, ui->DBGrid1, ui->ModifBtn,
+                                                        ui->SupprBtn, ui->TicketBtn, ui->FactureBtn, ui->FermerBtn})
         w->setEnabled(!on);
 }
 
@@ -237,11 +237,13 @@ void TDETA_TAB1::FormActivate()
     gc::ui::applyTheme(this);
     LignesGrid->applyFixedColor();
     ui->DBGrid1->applyFixedColor();
-    quietly([&] { d.ARTICLES.setIndexFieldNames(entryMode() == 2 ? QStringLiteral("ETS") : QStringLiteral("BARRES")); });
+    quietly(
+        [&] { d.ARTICLES.setIndexFieldNames(entryMode() == 2 ? QStringLiteral("ETS") : QStringLiteral("BARRES")); });
     {
         HandlerGuard quiet(RadioGroup2->onClick);
         if (RadioGroup2->items().isEmpty() || RadioGroup2->items().at(0) != companyText("PRIX1"))
-            RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+            RadioGroup2->setItems(
+                {companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
         if (!entering()) {
             const int dt = companyInt("PRIXDT");
             RadioGroup2->setItemIndex(dt >= 1 && dt <= 4 ? dt - 1 : -1);
@@ -253,8 +255,8 @@ void TDETA_TAB1::FormActivate()
     designColumn().setEditButton(entering() && entryMode() == 2);
     if (NouvBtn->isEnabled())
         LignesGrid->setReadOnly(true);
-    const bool mayDate = gc::core::mayChangeDate(gc::core::DateRight::Document, gc::core::loginState().isAdministrator(),
-                                                 rowIntegers(d.USERS));
+    const bool mayDate = gc::core::mayChangeDate(gc::core::DateRight::Document,
+                                                 gc::core::loginState().isAdministrator(), rowIntegers(d.USERS));
     ui->BON_DATE->setReadOnly(!mayDate);
     ui->HEURE->setReadOnly(!mayDate);
 }
@@ -327,7 +329,7 @@ void TDETA_TAB1::readSettings()
     // As another workstation may have stored them since: the folder's row read again.
     Dataset &s = data().SOCIETE;
     if (s.active() && !s.isEditing())
-        s.refresh();   // one row
+        s.refresh(); // one row
 }
 
 void TDETA_TAB1::applyEntryMode()

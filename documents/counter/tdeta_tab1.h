@@ -17,8 +17,12 @@ class QAction;
 class QLineEdit;
 class QPushButton;
 
-namespace Ui { class TDETA_TAB1; }
-namespace gc::ui { class GridColumn; }
+namespace Ui {
+class TDETA_TAB1;
+}
+namespace gc::ui {
+class GridColumn;
+}
 
 namespace gc::documents {
 
@@ -35,7 +39,7 @@ public:
     // ---- Controls the callers and the tests reach by name ----
     QLineEdit *CodeBarre = nullptr;
     QPushButton *NouvBtn = nullptr;
-    QAction *BLNonValides = nullptr;   // the tickets' popup: every workstation's unconfirmed tickets
+    QAction *BLNonValides = nullptr; // the tickets' popup: every workstation's unconfirmed tickets
 
     // "BL Non Validés" on or off (refused while a ticket is being entered).
     void setNotConfirmedView(bool on);
@@ -44,7 +48,7 @@ public:
     // ---- State ----
     int ticketId() const { return ticketId_; }
     int ticketSign() const { return sign_; }
-    bool entering() const;          // a ticket is being entered or edited
+    bool entering() const; // a ticket is being entered or edited
     bool profitShown() const { return benefitShown(); }
 
 public Q_SLOTS:
@@ -57,28 +61,28 @@ public:
     void FormActivate();
     void FormClose();
     void WindowHidden();
-    void NouvBtnClick();            // "Nouveau" (an ordinary ticket)
-    void AvoirBtnClick();           // "Avoir" (a credit note)
-    void ModifBtnClick();           // edit of the ticket, under the undo script
-    void SupprBtnClick();           // delete of the ticket
-    void TicketBtnClick();          // F7
-    void FactureBtnClick();         // F8
+    void NouvBtnClick();    // "Nouveau" (an ordinary ticket)
+    void AvoirBtnClick();   // "Avoir" (a credit note)
+    void ModifBtnClick();   // edit of the ticket, under the undo script
+    void SupprBtnClick();   // delete of the ticket
+    void TicketBtnClick();  // F7
+    void FactureBtnClick(); // F8
     void ActualiserClick();
-    void ValiderClick();            // F5
-    void ValiderImprimerClick();    // F6
-    void AnnulerClick();            // Esc
-    void LIG1Click();               // "Ajouter (F1)"
-    void LIG2Click();               // "Modifier (F3)" of the line
-    void LIG3Click();               // "Supprim (F4)"
-    void QTClick();                 // F2
-    void PRIXClick();               // F9
-    void RadioGroup2Click();        // price level
+    void ValiderClick();         // F5
+    void ValiderImprimerClick(); // F6
+    void AnnulerClick();         // Esc
+    void LIG1Click();            // "Ajouter (F1)"
+    void LIG2Click();            // "Modifier (F3)" of the line
+    void LIG3Click();            // "Supprim (F4)"
+    void QTClick();              // F2
+    void PRIXClick();            // F9
+    void RadioGroup2Click();     // price level
     void RadioGroup2Exit();
-    void ESCExit();                 // header discount
+    void ESCExit(); // header discount
     void CodeBarreKeyDown(int key);
     void CodeBarreKeyPress(QChar key);
     void HEUREKeyDown(int key);
-    void Edit1Change();             // "Clé :"
+    void Edit1Change(); // "Clé :"
     void LignesGridEditButtonClick();
     void LignesGridColEnter();
     void LignesGridKeyDown(int key);
@@ -100,8 +104,8 @@ protected:
 private:
     bool notConfirmedView_ = false;
     QStringList normalSql_;
-    void storeSettings();   // the folder's settings changed here (entry mode, Auto F1), stored
-    void readSettings();    // and read again as stored, another workstation's change included
+    void storeSettings(); // the folder's settings changed here (entry mode, Auto F1), stored
+    void readSettings();  // and read again as stored, another workstation's change included
     void newTicket(int sign);
     void unlockTicket(bool on, bool withTextBoxes);
     void lockForList();
@@ -115,15 +119,15 @@ private:
     // Each line of the ticket edited by `write` and posted (cancelled when refused), the line
     // rules resting.
     void rewriteLines(const std::function<void()> &write);
-    void setUpListGrid();   // the tickets
-    void setUpLineGrid();   // the current ticket's lines
+    void setUpListGrid(); // the tickets
+    void setUpLineGrid(); // the current ticket's lines
     void setUpKeys();
     void onKey(void (TDETA_TAB1::*whenEntering)(), void (TDETA_TAB1::*otherwise)());
     int entryMode() const;
     // The line grid's column showing `field`: its index, -1 when none shows it.
     int lineColumn(const char *field) const;
-    gc::ui::GridColumn &designColumn() const;   // DESIGN, its button picks the article
-    gc::ui::GridColumn &costColumn() const;     // PMPA, shown with the profit
+    gc::ui::GridColumn &designColumn() const; // DESIGN, its button picks the article
+    gc::ui::GridColumn &costColumn() const;   // PMPA, shown with the profit
     int level() const;
 
     std::unique_ptr<Ui::TDETA_TAB1> ui;

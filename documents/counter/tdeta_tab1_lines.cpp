@@ -18,9 +18,14 @@ namespace gc::documents {
 
 void TDETA_TAB1::setUpLineGrid()
 {
-    setColumnsWithTitles(*LignesGrid, {{"TRIE", "N°"}, {"DESIGN", "Désignation"}, {"QUANTITE", "Quantité"},
-                                       {"PRIX", "Prix Unit"}, {"RMS", "Rms"}, {"PRIX_TTC", "Prix remisé"},
-                                       {"Mont_TTC", "Montant"}, {"PMPA"}});
+    setColumnsWithTitles(*LignesGrid, {{"TRIE", "N°"},
+                                       {"DESIGN", "Désignation"},
+                                       {"QUANTITE", "Quantité"},
+                                       {"PRIX", "Prix Unit"},
+                                       {"RMS", "Rms"},
+                                       {"PRIX_TTC", "Prix remisé"},
+                                       {"Mont_TTC", "Montant"},
+                                       {"PMPA"}});
     for (const char *field : {"TRIE", "DESIGN", "PRIX_TTC", "Mont_TTC", "PMPA"})
         LignesGrid->columnByField(QString::fromLatin1(field))->setReadOnly(true);
     costColumn().setVisible(false);
@@ -212,11 +217,12 @@ void TDETA_TAB1::RadioGroup2Click()
     if (l.isEmpty() || lv == 0)
         return;
     if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + RadioGroup2->items().value(lv - 1)
-                          + QStringLiteral(" pour ce bon ?")))
+                             + QStringLiteral(" pour ce bon ?")))
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
     rewriteLines([&] {
-        if (I(l, "ST") == gc::core::LineState::Ordinary && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
+        if (I(l, "ST") == gc::core::LineState::Ordinary
+            && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
             F(l, "PRIX").setAsMoney(M(data().ARTICLES, column.constData()));
     });
     h.edit();

@@ -110,7 +110,8 @@ void TDETA_TAB1::printNarrowed(const std::function<void()> &print)
 // the print that follows a confirmation.
 void TDETA_TAB1::printByTable(bool fromList)
 {
-    const gc::printing::CounterPrint p = gc::printing::counterTicketPrint(companyInt("MODEL"), companyInt("COPIE"), fromList);
+    const gc::printing::CounterPrint p =
+        gc::printing::counterTicketPrint(companyInt("MODEL"), companyInt("COPIE"), fromList);
     if (p.report.isEmpty() || !runForm)
         return;
     printNarrowed([&] { runForm(p.form, p.report, p.preview); });
@@ -146,9 +147,7 @@ void TDETA_TAB1::ActualiserClick()
 {
     gc::core::TData1 &d = data();
     Dataset &h = header();
-    quietly([&] {
-        h.setFilter(QString());
-    });
+    quietly([&] { h.setFilter(QString()); });
     quietly([&] { gc::core::dropEmptyTickets(d, entering() ? ticketId_ : 0); });
     quietly([&] { lines().refresh(); });
     quietly([&] { h.refresh(); });

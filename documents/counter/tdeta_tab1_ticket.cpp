@@ -105,7 +105,9 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
     lockForList();
     designColumn().setEditButton(true);
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (QWidget *quit = top->objectName() == QLatin1String("BarBtn12") ? top : top->findChild<QWidget *>(QStringLiteral("BarBtn12")))
+        if (QWidget *quit = top->objectName() == QLatin1String("BarBtn12")
+                                ? top
+                                : top->findChild<QWidget *>(QStringLiteral("BarBtn12")))
             quit->setEnabled(true);
     d.EditArtIds.clear();
     d.EditQuantities.clear();

@@ -12,10 +12,10 @@
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/theme.h"
 
 #include <QCheckBox>
@@ -70,7 +70,7 @@ int TBLV1::lineColumn(const char *field) const
 const EntryTraits &TBLV1::deliveryTraits()
 {
     static const EntryTraits traits = [] {
-        EntryTraits t = plainEntryTraits();   // the note's own price-level group, below
+        EntryTraits t = plainEntryTraits(); // the note's own price-level group, below
         t.kind = EntryKind::DeliveryNote;
         t.formName = "BLV1";
         t.caption = "BLV";
@@ -234,8 +234,9 @@ void TBLV1::FormClose()
             d.commitSideDocuments();
         } catch (const std::exception &e) {
             quietly([&] { d.rollbackSideDocuments(); });
-            gc::hooks::showError(QStringLiteral("Le bon n'a pas pu être enregistré ; ses modifications sont annulées.\r")
-                              + QString::fromUtf8(e.what()));
+            gc::hooks::showError(
+                QStringLiteral("Le bon n'a pas pu être enregistré ; ses modifications sont annulées.\r")
+                + QString::fromUtf8(e.what()));
         }
     } else {
         // Everything the note's entry posted disappears, a note made for it included.
@@ -288,7 +289,8 @@ void TBLV1::RadioGroup2Click()
         l.first();
         while (!l.eof()) {
             // Services keep their price; so does a line whose article is not listed.
-            if (I(l, "ST") != gc::core::ArticleType::Service && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+            if (I(l, "ST") != gc::core::ArticleType::Service
+                && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
                 l.edit();
                 F(l, "PRIX").setAsMoney(M(a, column));
                 postLine();
@@ -331,10 +333,7 @@ void TBLV1::fillLine(bool fromScan)
     F(l, "PMPA").setAsMoney(!fromScan || averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
 }
 
-void TBLV1::LignesGridEditButtonClick()
-{
-    chooseArticle();
-}
+void TBLV1::LignesGridEditButtonClick() { chooseArticle(); }
 
 void TBLV1::LignesGridColEnter()
 {
@@ -402,10 +401,7 @@ void TBLV1::chooseArticle()
     done();
 }
 
-void TBLV1::CODEBARREEnter()
-{
-    CODEBARRE->clear();
-}
+void TBLV1::CODEBARREEnter() { CODEBARRE->clear(); }
 
 void TBLV1::CODEBARREKeyDown(int key)
 {
@@ -461,10 +457,7 @@ void TBLV1::LIG2Click()
         chooseArticle();
 }
 
-void TBLV1::LIG3Click()
-{
-    deleteLineAsked(lines(), "DESIGN");
-}
+void TBLV1::LIG3Click() { deleteLineAsked(lines(), "DESIGN"); }
 
 void TBLV1::LIG6Click()
 {

@@ -13,7 +13,9 @@
 class QLineEdit;
 class QPushButton;
 
-namespace Ui { class TBLV1; }
+namespace Ui {
+class TBLV1;
+}
 
 namespace gc::documents {
 
@@ -37,9 +39,9 @@ public:
     // to documents); true on OK, the chosen document being TR_BONS' current row.
     std::function<bool()> pickDocument;
 
-    QPushButton *SCSpeedButton1 = nullptr;   // "Importer"
-    QPushButton *BitBtn2 = nullptr;          // "Recalculer"
-    QLineEdit *Reduction = nullptr;          // whole percentage of the price reduction
+    QPushButton *SCSpeedButton1 = nullptr; // "Importer"
+    QPushButton *BitBtn2 = nullptr;        // "Recalculer"
+    QLineEdit *Reduction = nullptr;        // whole percentage of the price reduction
 
     // ---- Handlers ----
     void FormCreate();
@@ -59,8 +61,8 @@ public:
     void LIG6Click();
     void InserAchBtnClick();
     void AnnulAchBtnClick();
-    void SCSpeedButton1Click();   // import
-    void BitBtn2Click();          // price reduction
+    void SCSpeedButton1Click(); // import
+    void BitBtn2Click();        // price reduction
     void DBLookupComboBox1Exit();
     void SCDBEdit13Exit();
     // The screen's new-line rule of BLV_LIG while it is active.
@@ -84,7 +86,7 @@ private:
     bool confirmAndCommit();
 
     std::unique_ptr<Ui::TBLV1> ui;
-    bool filling_ = false;   // lines inserted by the screen itself: no article choice on them
+    bool filling_ = false; // lines inserted by the screen itself: no article choice on them
 };
 
 } // namespace gc::documents

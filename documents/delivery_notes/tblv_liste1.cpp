@@ -2,8 +2,8 @@
 
 #include "core/data.h"
 #include "documents/base/gridcolumns.h"
-#include "platform/ui/datagrid.h"
 #include "platform/hooks/guarded.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -19,9 +19,16 @@ TBLV_LISTE1::TBLV_LISTE1(QWidget *parent) : Form(parent)
     auto *layout = new QVBoxLayout(this);
     MaitreGrid = new gc::ui::DataGrid(this);
     MaitreGrid->setObjectName(QStringLiteral("MaitreGrid"));
-    setColumnsWithTitles(*MaitreGrid, {{"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"N_FACT", "N°BL"},
-                                       {"FACT_NUM", "N_FACT"}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"},
-                                       {"MONT_P", "Mont_p"}, {"ECHEANCE2", "Ech"}, {"EC", "Rest"}});
+    setColumnsWithTitles(*MaitreGrid, {{"TPS", "TP"},
+                                       {"BON_DATE", "DATE"},
+                                       {"HEURE", "Heure"},
+                                       {"N_FACT", "N°BL"},
+                                       {"FACT_NUM", "N_FACT"},
+                                       {"MODE_REG", "Mode.Reg"},
+                                       {"MONT_TTC", "Mont_Fact"},
+                                       {"MONT_P", "Mont_p"},
+                                       {"ECHEANCE2", "Ech"},
+                                       {"EC", "Rest"}});
     MaitreGrid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     MaitreGrid->setReadOnly(true);
     layout->addWidget(MaitreGrid, 2);

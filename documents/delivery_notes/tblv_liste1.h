@@ -6,7 +6,9 @@
 
 class QPushButton;
 
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::documents {
 
@@ -18,8 +20,8 @@ public:
 
     gc::ui::DataGrid *MaitreGrid = nullptr;
     gc::ui::DataGrid *LignesGrid = nullptr;
-    QPushButton *ToolButton1 = nullptr;   // "Ok (Entree)"
-    QPushButton *ToolButton2 = nullptr;   // "Annuler (Esc)"
+    QPushButton *ToolButton1 = nullptr; // "Ok (Entree)"
+    QPushButton *ToolButton2 = nullptr; // "Annuler (Esc)"
 
     void FormActivate();
     void ToolButton1Click();

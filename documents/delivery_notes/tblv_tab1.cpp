@@ -7,9 +7,9 @@
 #include "core/rules/lineorder.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
+#include "documents/base/entrynames.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
-#include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "documents/delivery_notes/tnumb1.h"
 #include "platform/db/dataset.h"
@@ -72,12 +72,20 @@ QString deliveryNotePrintForm(int button, int model)
     }
 }
 
-TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind{"BLV_TAB1", 2, false, "BLV1", 2}, parent)
+TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind {"BLV_TAB1", 2, false, "BLV1", 2}, parent)
 {
     setWindowTitle(QStringLiteral("Bons de Livraison"));
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"SOCIETE"},
-                                       {"ADRESSE"}, {"MONT_HT"}, {"MONT_REMISE"}, {"MODE_REG", "Mod.Reg"}, {"MONT_P"},
-                                       {"LIVRED", "Livré"}, {"USER"}});
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"},
+                                       {"HEURE", "Heure"},
+                                       {"BON_NUM", "N_BON"},
+                                       {"SOCIETE"},
+                                       {"ADRESSE"},
+                                       {"MONT_HT"},
+                                       {"MONT_REMISE"},
+                                       {"MODE_REG", "Mod.Reg"},
+                                       {"MONT_P"},
+                                       {"LIVRED", "Livré"},
+                                       {"USER"}});
     MaitreGrid->setOptions(MaitreGrid->options() | gc::ui::GridOption::RowSelect);
     LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
                             QStringLiteral("CARTON"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
@@ -93,8 +101,8 @@ TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind{"BLV_TAB1", 2, false, 
         }
     }
 
-    EntryCommands entry{[this] { NouvBtnClick(); }, [this] { BtnConsClick(); }, [this] { modifbtnClick(); },
-                        [this] { SupprimerClick(); }};
+    EntryCommands entry {[this] { NouvBtnClick(); }, [this] { BtnConsClick(); }, [this] { modifbtnClick(); },
+                         [this] { SupprimerClick(); }};
     entry.consultKey = true;
     addEntryButtons(*this, entry, {"NouvBtn", nullptr, "modifbtn", "SupprimerBtn"});
     for (int i = 0; i < 5; ++i)
@@ -140,7 +148,7 @@ TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind{"BLV_TAB1", 2, false, 
 
 TBLV_TAB1::~TBLV_TAB1() = default;
 
-void TBLV_TAB1::alignColumns() {}
+void TBLV_TAB1::alignColumns() { }
 
 void TBLV_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
@@ -234,10 +242,7 @@ void TBLV_TAB1::NouvBtnClick()
 
 // ---- Consult, modify, delete ----
 
-void TBLV_TAB1::BtnConsClick()
-{
-    consultCurrent();
-}
+void TBLV_TAB1::BtnConsClick() { consultCurrent(); }
 
 void TBLV_TAB1::modifbtnClick()
 {
@@ -258,7 +263,8 @@ void TBLV_TAB1::SupprimerClick()
 {
     Dataset &h = header();
     const QString number = h.active() && !h.isEmpty() ? F(h, "BON_NUM").displayText() : QString();
-    if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number + QStringLiteral("\" de la table des Facture ?")))
+    if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number
+                           + QStringLiteral("\" de la table des Facture ?")))
         commitSideDocuments(QStringLiteral("La suppression du bon n'a pas pu être enregistrée"));
 }
 
@@ -294,7 +300,7 @@ void TBLV_TAB1::RenumberNotes()
     // next number when it is confirmed, and the database's numbering of a confirmation cannot
     // undo the order given here.
     h.setIndexFieldNames(QStringLiteral("BON_ID"));
-    h.setFilter(QStringLiteral("TP=2 AND RG=0 AND OK=1"));   // TP 2: SideKind::DeliveryNote
+    h.setFilter(QStringLiteral("TP=2 AND RG=0 AND OK=1")); // TP 2: SideKind::DeliveryNote
     try {
         int n = 0;
         h.first();

@@ -38,16 +38,16 @@ public:
     // The id of the note last given to the entry screen.
     int enteredId() const { return enteredId_; }
 
-    void NouvBtnClick();          // F1
-    void BtnConsClick();          // F2
-    void modifbtnClick();         // F3
-    void SupprimerClick();        // F4
-    void DeleteAllClick();        // F8
-    void RenumberNotes();         // Ctrl+N
-    void LineOrderClick();        // Ctrl+F9
-    void PurchaseCostClick();     // F9
+    void NouvBtnClick();      // F1
+    void BtnConsClick();      // F2
+    void modifbtnClick();     // F3
+    void SupprimerClick();    // F4
+    void DeleteAllClick();    // F8
+    void RenumberNotes();     // Ctrl+N
+    void LineOrderClick();    // Ctrl+F9
+    void PurchaseCostClick(); // F9
     void PrintClick(int button);
-    Q_INVOKABLE void SCSpeedButton2Click();   // "Actualiser"
+    Q_INVOKABLE void SCSpeedButton2Click(); // "Actualiser"
 
 protected:
     void alignColumns() override;

@@ -15,9 +15,9 @@ public:
     explicit TNumB1(QWidget *parent = nullptr);
     ~TNumB1() override;
 
-    QLineEdit *Edit2 = nullptr;        // "BL N° :"
-    QPushButton *OkBtn = nullptr;      // "Ok (Entree)"
-    QPushButton *CancelBtn = nullptr;  // "Annuler (Esc)"
+    QLineEdit *Edit2 = nullptr;       // "BL N° :"
+    QPushButton *OkBtn = nullptr;     // "Ok (Entree)"
+    QPushButton *CancelBtn = nullptr; // "Annuler (Esc)"
 };
 
 } // namespace gc::documents

@@ -5,7 +5,9 @@
 
 #include <memory>
 
-namespace Ui { class TCalc1; }
+namespace Ui {
+class TCalc1;
+}
 class QLineEdit;
 class QPushButton;
 
@@ -18,10 +20,10 @@ public:
     ~TCalc1() override;
 
     QLineEdit *DC;
-    QPushButton *B[11];   // B0 .. B9, B10 "."
+    QPushButton *B[11]; // B0 .. B9, B10 "."
     QPushButton *BC, *BB, *BOK, *BESC;
 
-    void digitClick(int d);   // B0Click .. B9Click
+    void digitClick(int d); // B0Click .. B9Click
     void B10Click();
     void BCClick();
     void BBClick();
@@ -33,7 +35,7 @@ protected:
 private:
     std::unique_ptr<Ui::TCalc1> ui;
     bool freshlyShown_ = false;
-    bool replaceNext_ = false;   // the number shown is replaced by the next key
+    bool replaceNext_ = false; // the number shown is replaced by the next key
 };
 
 } // namespace gc::documents

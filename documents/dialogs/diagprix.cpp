@@ -51,15 +51,16 @@ void TDiagPrix1::RadioGroup1Click()
     DerPrix.last();
 }
 
-void TDiagPrix1::prepare(gc::db::Connection &connection, const gc::db::Value &document,
-                         const gc::db::Value &article, int party)
+void TDiagPrix1::prepare(gc::db::Connection &connection, const gc::db::Value &document, const gc::db::Value &article,
+                         int party)
 {
     DerPrix.close();
     DerPrix.setConnection(&connection);
     DerPrix.clearSql();
-    for (const char *line : {"select DISTINCT B.TIERE_ID, B.BON_NUM, B.BON_DATE, A.ART_ID, A.QUANTITE, (PRIX-(PRIX*RMS/100)) AS PRIX",
-                             "FROM BONS_LIG A, BONS B", "where A.BON_ID=B.BON_ID", "and A.BON_ID<>:BON_ID",
-                             "and A.ART_ID=:ART_ID", "Order by B.BON_DATE, B.BON_NUM"})
+    for (const char *line :
+         {"select DISTINCT B.TIERE_ID, B.BON_NUM, B.BON_DATE, A.ART_ID, A.QUANTITE, (PRIX-(PRIX*RMS/100)) AS PRIX",
+          "FROM BONS_LIG A, BONS B", "where A.BON_ID=B.BON_ID", "and A.BON_ID<>:BON_ID", "and A.ART_ID=:ART_ID",
+          "Order by B.BON_DATE, B.BON_NUM"})
         DerPrix.addSql(QString::fromLatin1(line));
     DerPrix.setParam(QStringLiteral("ART_ID"), article);
     DerPrix.setParam(QStringLiteral("BON_ID"), document);

@@ -8,12 +8,16 @@
 
 #include <memory>
 
-namespace Ui { class TDiagPrix1; }
+namespace Ui {
+class TDiagPrix1;
+}
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::documents {
 
@@ -26,8 +30,8 @@ public:
     gc::ui::DataGrid *DBGrid1;
     QGroupBox *RadioGroup1;
     QPushButton *SCButton1;
-    gc::db::Dataset DerPrix{QStringLiteral("DerPrix")};
-    gc::db::DataSource S_DerPrix{&DerPrix};
+    gc::db::Dataset DerPrix {QStringLiteral("DerPrix")};
+    gc::db::DataSource S_DerPrix {&DerPrix};
     qint16 FilterTiereId = 0;
 
     int itemIndex() const;

@@ -16,7 +16,7 @@ TDS1::TDS1(QWidget *parent) : Form(parent), ui(std::make_unique<Ui::TDS1>())
     setButtonResult(annulachbtn, gc::ui::ModalResult::Cancel);
     addKey(QKeyCombination(Qt::Key_F8), inserachbtn);
     addKey(QKeyCombination(Qt::Key_F10), annulachbtn);
-    setEnterButton(inserachbtn);   // Enter in the edit closes with OK
+    setEnterButton(inserachbtn); // Enter in the edit closes with OK
     setEscButton(annulachbtn);
     onActivate = [this](gc::ui::Form &) { gc::ui::applyTheme(this); };
 }

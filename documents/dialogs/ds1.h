@@ -6,10 +6,14 @@
 
 #include <memory>
 
-namespace Ui { class TDS1; }
+namespace Ui {
+class TDS1;
+}
 class QPushButton;
 
-namespace gc::ui { class DBEdit; }
+namespace gc::ui {
+class DBEdit;
+}
 
 namespace gc::documents {
 

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class TNumF1; }
+namespace Ui {
+class TNumF1;
+}
 class QRadioButton;
 class QToolButton;
 

@@ -7,7 +7,9 @@
 
 #include <memory>
 
-namespace Ui { class TRMS1; }
+namespace Ui {
+class TRMS1;
+}
 class QLabel;
 class QLineEdit;
 class QToolButton;

@@ -4,15 +4,15 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/barcodescan.h"
 #include "core/rules/lineorder.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
-#include "core/rules/barcodescan.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -57,8 +57,14 @@ TBCM1::TBCM1(QWidget *parent) : SideEntryScreen(orderTraits(), parent), ui(std::
     RadioGroup2->setVisible(false);
     BenificeGroup->setVisible(false);
     LIG6->setVisible(false);
-    setUpSideControls({{"REFER", 150}, {"DESIGN", 395}, {"COLIS", 50}, {"VRAC", 50}, {"QUANTITE", 65}, {"PRIX", 80},
-                       {"MONT_HT", 150}, {"TVA", 40}});
+    setUpSideControls({{"REFER", 150},
+                       {"DESIGN", 395},
+                       {"COLIS", 50},
+                       {"VRAC", 50},
+                       {"QUANTITE", 65},
+                       {"PRIX", 80},
+                       {"MONT_HT", 150},
+                       {"TVA", 40}});
     LignesGrid->columnByField(QStringLiteral("TVA"))->setReadOnly(false);
     // A line bought dearer than the article's last purchase price stands out.
     LignesGrid->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
@@ -144,7 +150,7 @@ void TBCM1::scanBarcode(const QString &text)
     if (!a.filter().isEmpty())
         a.setFilter(QString());
     if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote))
-        return;   // an unknown code changes nothing
+        return; // an unknown code changes nothing
     quietly([&] {
         if (l.isEditing())
             l.cancel();
@@ -219,13 +225,13 @@ void TBCM1::supplierProposal()
         "order by A.DESIGN"));
     artbcm.setParam(QStringLiteral("TIERE_ID"), headerInt("TIERE_ID"));
     Statement sorties(d.FBConnection1);
-    sorties.setSql(QStringLiteral(
-        "select ART_ID,SUM(BL.quantite*BL.AV) as quantite,SUM(BL.quantite*BL.AV*BL.prix) as Valeure\n"
-        "from BONS_LIG BL, BONS B\n"
-        "where BL.BON_ID=B.BON_ID\n"
-        "AND BL.ART_ID=:ART_ID\n"
-        "and (B.BON_Date>=:dt1 and B.BON_Date<=:dt2) and BL.TP>1 AND BL.TP<10\n"
-        "Group By BL.ART_ID"));
+    sorties.setSql(
+        QStringLiteral("select ART_ID,SUM(BL.quantite*BL.AV) as quantite,SUM(BL.quantite*BL.AV*BL.prix) as Valeure\n"
+                       "from BONS_LIG BL, BONS B\n"
+                       "where BL.BON_ID=B.BON_ID\n"
+                       "AND BL.ART_ID=:ART_ID\n"
+                       "and (B.BON_Date>=:dt1 and B.BON_Date<=:dt2) and BL.TP>1 AND BL.TP<10\n"
+                       "Group By BL.ART_ID"));
     setPeriodParams(sorties);
     proposeFrom(artbcm, [&](Statement &row) -> std::optional<ProposedLine> {
         const int article = row.value(0).toInt();
@@ -237,7 +243,7 @@ void TBCM1::supplierProposal()
             sold = money(sorties.value(1));
         sorties.close();
         if (stock < sold)
-            return ProposedLine{article, int(row.value(3).toInt()), sold - stock, prix0, net > prix0 ? 1 : 0};
+            return ProposedLine {article, int(row.value(3).toInt()), sold - stock, prix0, net > prix0 ? 1 : 0};
         return std::nullopt;
     });
 }
@@ -262,7 +268,7 @@ void TBCM1::globalProposal()
             return std::nullopt;
         const Money sold = money(qty), stock = money(row.value(3));
         if (stock < sold)
-            return ProposedLine{article, int(row.value(4).toInt()), sold - stock, money(row.value(5)), -2};
+            return ProposedLine {article, int(row.value(4).toInt()), sold - stock, money(row.value(5)), -2};
         return std::nullopt;
     });
 }

@@ -12,8 +12,12 @@
 
 class QDateEdit;
 
-namespace Ui { class TBCM1; }
-namespace gc::db { class Statement; }
+namespace Ui {
+class TBCM1;
+}
+namespace gc::db {
+class Statement;
+}
 
 namespace gc::documents {
 
@@ -24,10 +28,10 @@ public:
     ~TBCM1() override;
     static const EntryTraits &orderTraits();
 
-    QDateEdit *DateTimePicker1 = nullptr;   // "Du :"
-    QDateEdit *DateTimePicker2 = nullptr;   // "Au :"
-    QPushButton *BCMFour = nullptr;         // "Bon de commande (Fournisseur) "
-    QPushButton *BCMGlobal = nullptr;       // "Bon de commande (Global)"
+    QDateEdit *DateTimePicker1 = nullptr; // "Du :"
+    QDateEdit *DateTimePicker2 = nullptr; // "Au :"
+    QPushButton *BCMFour = nullptr;       // "Bon de commande (Fournisseur) "
+    QPushButton *BCMGlobal = nullptr;     // "Bon de commande (Global)"
 
     void setPeriod();
     void scanBarcode(const QString &text);
@@ -49,12 +53,13 @@ private:
         int article = 0;
         int tva = 0;
         gc::Money quantity, price;
-        int st = -2;   // -2: not set
+        int st = -2; // -2: not set
     };
     void replaceLines(const std::vector<ProposedLine> &proposal);
     // The lines proposed by the rows of `rows` (`line` says what a row proposes, if anything), in
     // place of the order's lines; the lines stay when `rows` has none.
-    void proposeFrom(gc::db::Statement &rows, const std::function<std::optional<ProposedLine>(gc::db::Statement &)> &line);
+    void proposeFrom(gc::db::Statement &rows,
+                     const std::function<std::optional<ProposedLine>(gc::db::Statement &)> &line);
     // The period of the pickers on the :dt1 and :dt2 parameters of `s`.
     void setPeriodParams(gc::db::Statement &s) const;
 

@@ -2,14 +2,14 @@
 
 #include "core/conversions.h"
 #include "core/data.h"
-#include "documents/base/entrynames.h"
-#include "documents/base/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "platform/db/dataset.h"
 #include "platform/db/handlers.h"
-#include "platform/ui/datagrid.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,13 +17,28 @@
 
 namespace gc::documents {
 
-TBCM_TAB1::TBCM_TAB1(QWidget *parent) : ConvertingSideList(Kind{"BCM_TAB1", 1, false, "BCM1", 1}, parent)
+TBCM_TAB1::TBCM_TAB1(QWidget *parent) : ConvertingSideList(Kind {"BCM_TAB1", 1, false, "BCM1", 1}, parent)
 {
-    setUpColumns({{"BON_DATE", 80}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 240}, {"ADRESSE", 220},
-                  {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"USER", 120},
+    setUpColumns({{"BON_DATE", 80},
+                  {"HEURE", 55},
+                  {"BON_NUM", 64},
+                  {"SOCIETE", 240},
+                  {"ADRESSE", 220},
+                  {"MONT_HT", 100},
+                  {"MONT_REMISE", 80},
+                  {"MODE_REG", 80},
+                  {"MONT_P", 100},
+                  {"USER", 120},
                   {"CONV_NUM", 70}},
-                 {{"REFER", 124}, {"DESIGN", 356}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
-                  {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 140}});
+                 {{"REFER", 124},
+                  {"DESIGN", 356},
+                  {"TVA", 50},
+                  {"CARTON", 100},
+                  {"QUANTITE", 100},
+                  {"PRIX", 110},
+                  {"RMS", 50},
+                  {"PRIX_HT", 110},
+                  {"MONT_HT", 140}});
     // The purchase the order was turned into.
     if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
         c->setTitle(QStringLiteral("Achat N°"));
@@ -39,13 +54,17 @@ TBCM_TAB1::~TBCM_TAB1() = default;
 void TBCM_TAB1::QuantityPrintClick()
 {
     const int model = companyInt("MODEL");
-    printForm(model == 3 ? QStringLiteral("TFBcm31") : model == 4 ? QStringLiteral("TFBcm41") : QStringLiteral("TFBcm11"));
+    printForm(model == 3   ? QStringLiteral("TFBcm31")
+              : model == 4 ? QStringLiteral("TFBcm41")
+                           : QStringLiteral("TFBcm11"));
 }
 
 void TBCM_TAB1::ValuedPrintClick()
 {
     const int model = companyInt("MODEL");
-    printForm(model == 3 ? QStringLiteral("TFBcm321") : model == 4 ? QStringLiteral("TFBcm421") : QStringLiteral("TFBcm21"));
+    printForm(model == 3   ? QStringLiteral("TFBcm321")
+              : model == 4 ? QStringLiteral("TFBcm421")
+                           : QStringLiteral("TFBcm21"));
 }
 
 void TBCM_TAB1::ConsultationPrintClick()
@@ -60,7 +79,8 @@ int TBCM_TAB1::BcmToPurchaseClick()
     gc::core::TData1 &d = data();
     Dataset &order = header();
     // An order already bought is bought again only when the user says so.
-    const std::optional<int> orderId = conversionSource(QStringLiteral("Ce bon de commande a déjà été transformé en achat N° %1 : continuer ?"));
+    const std::optional<int> orderId =
+        conversionSource(QStringLiteral("Ce bon de commande a déjà été transformé en achat N° %1 : continuer ?"));
     if (!orderId)
         return 0;
     const int purchase = gc::core::purchaseFromOrder(d, *orderId);

@@ -12,9 +12,9 @@ public:
     explicit TBCM_TAB1(QWidget *parent = nullptr);
     ~TBCM_TAB1() override;
 
-    void QuantityPrintClick();   // "Bon de com. Quantité (F5)"
-    void ValuedPrintClick();     // "Bon de com. Valeure (F5)"
-    void ConsultationPrintClick();   // "Consultation"
+    void QuantityPrintClick();     // "Bon de com. Quantité (F5)"
+    void ValuedPrintClick();       // "Bon de com. Valeure (F5)"
+    void ConsultationPrintClick(); // "Consultation"
     // "Bcm -> Achat": a new purchase made of the current order by the core (after a question
     // when the order was already bought), opened on the purchase entry screen. The new
     // purchase's id, 0 when none was made.

@@ -8,18 +8,18 @@
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
-#include "documents/base/gridcolumns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entryscreen_p.h"
 #include "documents/base/entrysteps.h"
+#include "documents/base/gridcolumns.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/theme.h"
 
@@ -51,20 +51,18 @@ TPROD1::Side TPROD1::component() const { return {data().PROD_IN, Lignesgrid2, fa
 const EntryTraits &TPROD1::productionTraits()
 {
     // What differs from the entry screens' defaults.
-    static const EntryTraits traits{
-        .kind = EntryKind::Production,
-        .formName = "PROD1",
-        .caption = "BONS",
-        .searchCaller = "PROD1",
-        .partyRole = gc::core::PartyRole::Supplier,
-        .columnAtCreate = kNoColumn,
-        .resetColumnOnShow = false,
-        .priceLevels = false,
-        .renumberAtOk = false,
-        .calculatorKeys = false,
-        .discountGuard = false,
-        .designWidth = 400
-    };
+    static const EntryTraits traits {.kind = EntryKind::Production,
+                                     .formName = "PROD1",
+                                     .caption = "BONS",
+                                     .searchCaller = "PROD1",
+                                     .partyRole = gc::core::PartyRole::Supplier,
+                                     .columnAtCreate = kNoColumn,
+                                     .resetColumnOnShow = false,
+                                     .priceLevels = false,
+                                     .renumberAtOk = false,
+                                     .calculatorKeys = false,
+                                     .discountGuard = false,
+                                     .designWidth = 400};
     return traits;
 }
 
@@ -153,8 +151,8 @@ TPROD1::~TPROD1()
 
 void TPROD1::setUpLineGrid(gc::ui::DataGrid *grid)
 {
-    setColumnsWithWidths(*grid, {{"TRIE", 25}, {"REFER", 120}, {"DESIGN", 400}, {"QUANTITE", 70}, {"PRIX", 100},
-                                 {"MONT_HT", 150}});
+    setColumnsWithWidths(
+        *grid, {{"TRIE", 25}, {"REFER", 120}, {"DESIGN", 400}, {"QUANTITE", 70}, {"PRIX", 100}, {"MONT_HT", 150}});
     auto column = [grid](const char *field) { return grid->columnByField(QString::fromLatin1(field)); };
     column("TRIE")->setTitle(QStringLiteral("N°"));
     column("QUANTITE")->setTitle(QStringLiteral("Quantité"));
@@ -204,8 +202,8 @@ void TPROD1::ProductionActivate()
     if (!consultation_)
         attachPickEvents(true);
     // Date, time and number: the administrator, or a user holding the right "Date du bon".
-    const bool mayDate = gc::core::mayChangeDate(gc::core::DateRight::Document, gc::core::loginState().isAdministrator(),
-                                                 rowIntegers(data().USERS));
+    const bool mayDate = gc::core::mayChangeDate(gc::core::DateRight::Document,
+                                                 gc::core::loginState().isAdministrator(), rowIntegers(data().USERS));
     for (const char *name : {"BON_DATE", "HEURE", "BON_NUM"})
         if (auto *e = findChild<gc::ui::DBEdit *>(QString::fromLatin1(name)))
             e->setReadOnly(!mayDate);
@@ -350,7 +348,7 @@ void TPROD1::pick(const Side &side)
     if (consultation_ || g->isReadOnly() || !g->options().testFlag(gc::ui::GridOption::Editing))
         return;
     if (!side.product && data().PROD_LIG.isEmpty())
-        return;   // a component belongs to a product line
+        return; // a component belongs to a product line
     gc::core::TData1 &d = data();
     Dataset &l = side.lines;
     Dataset &a = d.ARTICLES;

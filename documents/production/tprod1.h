@@ -11,7 +11,9 @@
 
 #include <memory>
 
-namespace Ui { class TPROD1; }
+namespace Ui {
+class TPROD1;
+}
 
 namespace gc::documents {
 
@@ -23,8 +25,8 @@ public:
     static const EntryTraits &productionTraits();
 
     // ---- Controls (LignesGrid, inserachbtn, annulachbtn and LIG1..LIG3 come from the base) ----
-    gc::ui::DataGrid *Lignesgrid2 = nullptr;   // component lines
-    QPushButton *LIGIN1 = nullptr, *LIGIN2 = nullptr, *LIGIN3 = nullptr;   // component panel
+    gc::ui::DataGrid *Lignesgrid2 = nullptr;                             // component lines
+    QPushButton *LIGIN1 = nullptr, *LIGIN2 = nullptr, *LIGIN3 = nullptr; // component panel
 
     // Reading only: the product grid in row selection, OK disabled, Esc on Annul, and (unlike
     // an entry) the line buttons, the component grid and the article pick disabled, so that
@@ -44,8 +46,8 @@ public:
     void AddComponentClick();
     void ModifyComponentClick();
     void DeleteComponentClick();
-    void ValidateClick();      // F8
-    void CancelClick();        // F10
+    void ValidateClick(); // F8
+    void CancelClick();   // F10
     void GridKey(gc::ui::DataGrid *grid, int key);
 
 protected:

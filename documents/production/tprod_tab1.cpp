@@ -38,7 +38,7 @@ TPROD1 *productionEntry()
 }
 
 TPROD_TAB1::TPROD_TAB1(QWidget *parent)
-    : DocumentList(Kind{"PROD_TAB1", gc::core::DocKind::Production, false, "PROD1", 0, true}, parent)
+    : DocumentList(Kind {"PROD_TAB1", gc::core::DocKind::Production, false, "PROD1", 0, true}, parent)
 {
     setWindowTitle(QStringLiteral("Production"));
     Edit1 = edit1;
@@ -140,20 +140,14 @@ void TPROD_TAB1::widenFor(int screenWidth)
     LignesGrid->columnByField(QStringLiteral("DESIGN"))->setWidth(300 + design);
 }
 
-void TPROD_TAB1::alignColumns()
-{
-    alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"});
-}
+void TPROD_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"}); }
 
 void TPROD_TAB1::TextFilter(const QString &pattern)
 {
     gc::core::setDocumentTextFilter(header(), QStringLiteral("SOCIETE"), pattern);
 }
 
-void TPROD_TAB1::F5Click()
-{
-    restartTextFilter(*this);
-}
+void TPROD_TAB1::F5Click() { restartTextFilter(*this); }
 
 void TPROD_TAB1::ModifyProdClick()
 {

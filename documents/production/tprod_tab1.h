@@ -18,14 +18,14 @@ public:
     explicit TPROD_TAB1(QWidget *parent = nullptr);
     ~TPROD_TAB1() override;
 
-    QLineEdit *Edit1 = nullptr;        // "Recherche :" (the number box)
-    QLineEdit *Edit2 = nullptr;        // the name box
-    gc::ui::DataGrid *CRDBGrid1 = nullptr;   // component lines of the current product
+    QLineEdit *Edit1 = nullptr;            // "Recherche :" (the number box)
+    QLineEdit *Edit2 = nullptr;            // the name box
+    gc::ui::DataGrid *CRDBGrid1 = nullptr; // component lines of the current product
 
     // F3: only a confirmed note; the password when it is validated at stage 1; undone from its
     // script when the entry is not closed with OK.
     void ModifyProdClick();
-    void PrintClick();     // F7, F8
+    void PrintClick(); // F7, F8
     void F5Click();
     void TextFilter(const QString &pattern);
 

@@ -50,18 +50,34 @@ CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, b
     return s;
 }
 
-TACH_TAB1::TACH_TAB1(QWidget *parent)
-    : DocumentList(Kind{"ACH_TAB1", 1, false, "ACHATS1"}, parent)
+TACH_TAB1::TACH_TAB1(QWidget *parent) : DocumentList(Kind {"ACH_TAB1", 1, false, "ACHATS1"}, parent)
 {
     setWindowTitle(QStringLiteral("Achats"));
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"},
-                                       {"FACT_NUM", "N_FACT"}, {"SOCIETE"}, {"ADRESSE"}, {"MONT_HT"},
-                                       {"MONT_TVA2", "MONT_TVA"}, {"MONT_TTC"}, {"REMISE"}, {"MODE_REG", "Mod.Reg"},
-                                       {"MONT_P"}, {"USER"}, {"NIMP", "Imp(F9)"}});
-    setColumnsWithTitles(*LignesGrid, {{"REFER"}, {"DESIGN"}, {"TVA"}, {"Carton", "COLIS"}, {"QUANTITE"}, {"PRIX"},
-                                       {"RMS"}, {"PRIX_HT"}, {"MONT_HT"}});
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"},
+                                       {"HEURE", "Heure"},
+                                       {"BON_NUM", "N_BON"},
+                                       {"FACT_NUM", "N_FACT"},
+                                       {"SOCIETE"},
+                                       {"ADRESSE"},
+                                       {"MONT_HT"},
+                                       {"MONT_TVA2", "MONT_TVA"},
+                                       {"MONT_TTC"},
+                                       {"REMISE"},
+                                       {"MODE_REG", "Mod.Reg"},
+                                       {"MONT_P"},
+                                       {"USER"},
+                                       {"NIMP", "Imp(F9)"}});
+    setColumnsWithTitles(*LignesGrid, {{"REFER"},
+                                       {"DESIGN"},
+                                       {"TVA"},
+                                       {"Carton", "COLIS"},
+                                       {"QUANTITE"},
+                                       {"PRIX"},
+                                       {"RMS"},
+                                       {"PRIX_HT"},
+                                       {"MONT_HT"}});
     // Wider name columns on the common laptop screens.
     const int width = gc::ui::screenWidth(this);
     const int extra = width == 1366 ? 0 : width == 1360 ? 1 : -1;
@@ -82,8 +98,9 @@ TACH_TAB1::TACH_TAB1(QWidget *parent)
 
     addEntryPopupItems(*this, entry);
     addPopupSeparator();
-    BLNonValides = addPopupItem("BLNonValides1", QStringLiteral("BL Non Validés"),
-                                [this] { setNotConfirmedView(BLNonValides->isChecked()); }, true);
+    BLNonValides = addPopupItem(
+        "BLNonValides1", QStringLiteral("BL Non Validés"), [this] { setNotConfirmedView(BLNonValides->isChecked()); },
+        true);
 
     addEntryKeys(*this, entry);
     addKeyAction("ActFiltre", Qt::Key_F5, [this] { F5Click(); });
@@ -96,10 +113,7 @@ TACH_TAB1::TACH_TAB1(QWidget *parent)
 
 TACH_TAB1::~TACH_TAB1() = default;
 
-void TACH_TAB1::alignColumns()
-{
-    alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"});
-}
+void TACH_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"}); }
 
 void TACH_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
@@ -130,15 +144,9 @@ void TACH_TAB1::setNotConfirmedView(bool on)
         h.last();
 }
 
-bool TACH_TAB1::narrowed() const
-{
-    return DocumentList::narrowed() || notConfirmedView_;
-}
+bool TACH_TAB1::narrowed() const { return DocumentList::narrowed() || notConfirmedView_; }
 
-void TACH_TAB1::F5Click()
-{
-    restartTextFilter(*this);
-}
+void TACH_TAB1::F5Click() { restartTextFilter(*this); }
 
 void TACH_TAB1::ValuedPrintClick() { print(true); }
 void TACH_TAB1::QuantityPrintClick() { print(false); }
@@ -152,7 +160,9 @@ void TACH_TAB1::print(bool valued)
     const int model = companyInt("MODEL");
     withDocumentOnly([&] {
         if (valued)
-            report(model == 3 ? QStringLiteral("TFACH31") : model == 4 ? QStringLiteral("TFACH41") : QStringLiteral("TFACH11"),
+            report(model == 3   ? QStringLiteral("TFACH31")
+                   : model == 4 ? QStringLiteral("TFACH41")
+                                : QStringLiteral("TFACH11"),
                    run);
         else if (model != 3 && model != 4)
             report(QStringLiteral("TBACH11"), run);

@@ -19,9 +19,9 @@ public:
     explicit TACH_TAB1(QWidget *parent = nullptr);
     ~TACH_TAB1() override;
 
-    void ValuedPrintClick();     // "Imprimer (Valeure)"
-    void QuantityPrintClick();   // "Imprimer (Quantité)"
-    void F5Click();              // the text box emptied and given the focus
+    void ValuedPrintClick();   // "Imprimer (Valeure)"
+    void QuantityPrintClick(); // "Imprimer (Quantité)"
+    void F5Click();            // the text box emptied and given the focus
     void TextFilter(const QString &pattern);
     // "BL Non Validés": the purchases not confirmed, of every workstation, or the usual list.
     void setNotConfirmedView(bool on);

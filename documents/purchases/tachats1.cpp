@@ -10,24 +10,22 @@ namespace gc::documents {
 const EntryTraits &TACHATS1::purchaseTraits()
 {
     // What differs from the entry screens' defaults.
-    static const EntryTraits traits{
-        .kind = EntryKind::Purchase,
-        .formName = "ACHATS1",
-        .caption = "A C H A T S",
-        .searchCaller = "ACHATS1",
-        .partyRole = gc::core::PartyRole::Supplier,
-        .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR",
-        .balanceWithEscTtc = false,
-        .columnAtCreate = 7,
-        .resetColumnOnShow = false,
-        .priceLevels = false,
-        .renumberAtOk = false,
-        .calculatorKeys = false,
-        .discountGuard = false,
-        .designWidth = 546,
-        .stockColumn = "STOCK",
-        .administratorByUserRow = true
-    };
+    static const EntryTraits traits {.kind = EntryKind::Purchase,
+                                     .formName = "ACHATS1",
+                                     .caption = "A C H A T S",
+                                     .searchCaller = "ACHATS1",
+                                     .partyRole = gc::core::PartyRole::Supplier,
+                                     .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR",
+                                     .balanceWithEscTtc = false,
+                                     .columnAtCreate = 7,
+                                     .resetColumnOnShow = false,
+                                     .priceLevels = false,
+                                     .renumberAtOk = false,
+                                     .calculatorKeys = false,
+                                     .discountGuard = false,
+                                     .designWidth = 546,
+                                     .stockColumn = "STOCK",
+                                     .administratorByUserRow = true};
     return traits;
 }
 

@@ -5,7 +5,9 @@
 
 #include <memory>
 
-namespace Ui { class TACHATS1; }
+namespace Ui {
+class TACHATS1;
+}
 
 namespace gc::documents {
 

@@ -8,10 +8,10 @@
 #include "documents/base/entrysteps.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/handlers.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ QByteArray priceColumn(int level) { return QStringLiteral("PRIX%1").arg(level).t
 const EntryTraits &TPROFS1::quoteTraits()
 {
     static const EntryTraits traits = [] {
-        EntryTraits t = plainEntryTraits();   // the quote's own price levels, below
+        EntryTraits t = plainEntryTraits(); // the quote's own price levels, below
         t.kind = EntryKind::Quote;
         t.formName = "PROFS1";
         t.caption = "DEVIS";
@@ -53,8 +53,16 @@ TPROFS1::TPROFS1(QWidget *parent) : SideEntryScreen(quoteTraits(), parent), ui(s
         if (l->text() == QLatin1String("Code Barre :"))
             l->setVisible(false);
     BenificeGroup->setTitle(QStringLiteral("Benifice (F12)"));
-    setUpSideControls({{"REFER", 148}, {"DESIGN", 309}, {"COLIS", 50}, {"VRAC", 50}, {"QUANTITE", 65}, {"PRIX", 80},
-                       {"RMS", 40}, {"PRIX_HT", 80}, {"MONT_HT", 120}, {"TVA", 40}});
+    setUpSideControls({{"REFER", 148},
+                       {"DESIGN", 309},
+                       {"COLIS", 50},
+                       {"VRAC", 50},
+                       {"QUANTITE", 65},
+                       {"PRIX", 80},
+                       {"RMS", 40},
+                       {"PRIX_HT", 80},
+                       {"MONT_HT", 120},
+                       {"TVA", 40}});
     LignesGrid->columnByField(QStringLiteral("PRIX_HT"))->setTitle(QStringLiteral("PRIX_Remisé"));
 
     RadioGroup2->setVisible(true);
@@ -111,11 +119,10 @@ void TPROFS1::reprice()
     const int item = RadioGroup2->itemIndex();
     if (item < 0 || item > 3 || !hasLines())
         return;
-    static const char *const questions[] = {
-        "Voulez vous appliquer le Prix de Gros à tous les Articles ?",
-        "Voulez vous appliquer le Prix demis Gros à tous les Articles ?",
-        "Voulez vous appliquer le Prix de Détails à tous les Articles ?",
-        "Voulez vous appliquer le Prix SUP à tous les Articles ?"};
+    static const char *const questions[] = {"Voulez vous appliquer le Prix de Gros à tous les Articles ?",
+                                            "Voulez vous appliquer le Prix demis Gros à tous les Articles ?",
+                                            "Voulez vous appliquer le Prix de Détails à tous les Articles ?",
+                                            "Voulez vous appliquer le Prix SUP à tous les Articles ?"};
     if (!gc::hooks::askYesNo(QString::fromUtf8(questions[item])))
         return;
     Dataset &l = lines();

@@ -10,7 +10,9 @@
 
 class QSpinBox;
 
-namespace Ui { class TPROFS1; }
+namespace Ui {
+class TPROFS1;
+}
 
 namespace gc::documents {
 
@@ -21,16 +23,16 @@ public:
     ~TPROFS1() override;
     static const EntryTraits &quoteTraits();
 
-    QSpinBox *SpinEdit1 = nullptr;          // the percentage
-    QPushButton *AugmenterBtn = nullptr;    // "Augmenter les prix %"
+    QSpinBox *SpinEdit1 = nullptr;       // the percentage
+    QPushButton *AugmenterBtn = nullptr; // "Augmenter les prix %"
 
     void loadPriceLevels();
-    void showPriceLevel(int cat);           // without repricing
-    void reprice();                         // click on the price levels
-    void priceLevelLeft();                  // leaving the price levels
-    void designation();                     // "Designation"
-    void raisePrices();                     // "Augmenter les prix %"
-    void marginBox();                       // F12
+    void showPriceLevel(int cat); // without repricing
+    void reprice();               // click on the price levels
+    void priceLevelLeft();        // leaving the price levels
+    void designation();           // "Designation"
+    void raisePrices();           // "Augmenter les prix %"
+    void marginBox();             // F12
     bool marginShown() const { return marginShown_; }
 
 protected:

@@ -4,16 +4,16 @@
 #include "core/conversions.h"
 #include "core/data.h"
 #include "core/documentops.h"
-#include "documents/base/entrynames.h"
-#include "documents/base/rowreads.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
+#include "documents/base/entrynames.h"
+#include "documents/base/rowreads.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
-#include "platform/ui/datagrid.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,14 +23,30 @@ namespace gc::documents {
 using gc::db::Statement;
 
 TPROFS_TAB1::TPROFS_TAB1(QWidget *parent)
-    : ConvertingSideList(Kind{"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote},
+    : ConvertingSideList(Kind {"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote},
                          parent)
 {
-    setUpColumns({{"BON_DATE", 78}, {"HEURE", 55}, {"BON_NUM", 64}, {"SOCIETE", 230}, {"ADRESSE", 200},
-                  {"MONT_HT", 100}, {"MONT_REMISE", 80}, {"MODE_REG", 80}, {"MONT_P", 100}, {"LIVRED", 50},
-                  {"USER", 100}, {"CONV_NUM", 70}},
-                 {{"REFER", 150}, {"DESIGN", 335}, {"TVA", 50}, {"CARTON", 100}, {"QUANTITE", 100}, {"PRIX", 110},
-                  {"RMS", 50}, {"PRIX_HT", 110}, {"MONT_HT", 135}});
+    setUpColumns({{"BON_DATE", 78},
+                  {"HEURE", 55},
+                  {"BON_NUM", 64},
+                  {"SOCIETE", 230},
+                  {"ADRESSE", 200},
+                  {"MONT_HT", 100},
+                  {"MONT_REMISE", 80},
+                  {"MODE_REG", 80},
+                  {"MONT_P", 100},
+                  {"LIVRED", 50},
+                  {"USER", 100},
+                  {"CONV_NUM", 70}},
+                 {{"REFER", 150},
+                  {"DESIGN", 335},
+                  {"TVA", 50},
+                  {"CARTON", 100},
+                  {"QUANTITE", 100},
+                  {"PRIX", 110},
+                  {"RMS", 50},
+                  {"PRIX_HT", 110},
+                  {"MONT_HT", 135}});
     // The sale the quote was turned into.
     if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
         c->setTitle(QStringLiteral("Vente N°"));
@@ -52,7 +68,9 @@ void TPROFS_TAB1::PrintClick(int command)
 {
     const int model = companyInt("MODEL");
     if (command == 0) {
-        printForm(model == 3 ? QStringLiteral("TFProf31") : model == 4 ? QStringLiteral("TFProf41") : QStringLiteral("TFProf11"));
+        printForm(model == 3   ? QStringLiteral("TFProf31")
+                  : model == 4 ? QStringLiteral("TFProf41")
+                               : QStringLiteral("TFProf11"));
         return;
     }
     if (model == 3 || model == 4)
@@ -86,20 +104,22 @@ int TPROFS_TAB1::ProformaToSaleClick()
     gc::core::TData1 &d = data();
     Dataset &quote = header();
     // A quote already sold is sold again only when the user says so.
-    const std::optional<int> quoteId = conversionSource(QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?"));
+    const std::optional<int> quoteId =
+        conversionSource(QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?"));
     if (!quoteId)
         return 0;
     const gc::core::SaleFromQuote made = gc::core::saleFromQuote(d, *quoteId, [](const gc::core::ShortLine &l) {
         return gc::hooks::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
-                                               "Maximal disponible ")
-                                + l.available.toShortString() + QStringLiteral(" ?"));
+                                                  "Maximal disponible ")
+                                   + l.available.toShortString() + QStringLiteral(" ?"));
     });
     quietly([&] { quote.refreshRecord(); });
     if (!made.leftOut.empty()) {
         QStringList lines;
         for (const gc::core::ShortLine &l : made.leftOut)
             lines << QStringLiteral("%1 : %2").arg(l.designation.trimmed(), l.wanted.toShortString());
-        gc::hooks::showNotice(QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\r") + lines.join(QLatin1Char('\r')));
+        gc::hooks::showNotice(QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\r")
+                              + lines.join(QLatin1Char('\r')));
     }
     if (made.saleId == 0)
         return 0;
@@ -113,13 +133,12 @@ int TPROFS_TAB1::ProformaToSaleClick()
         if (ventes.sqlFilter() != userFilter) {
             try {
                 ventes.setSqlFilter(userFilter);
-            } catch (...) {
-            }
+            } catch (...) { }
         }
     });
     showMade(ventes, venLig, sale);
 
-    d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));   // customers (PartyRole::Customer, Both)
+    d.TIERS.setFilter(QStringLiteral("TR=2 or TR=3")); // customers (PartyRole::Customer, Both)
     d.TIERS.setFiltered(true);
     gc::core::commands().run(QStringLiteral("TVENTES1"));
     markMadeDocumentKept(*quoteId, sale);

@@ -8,8 +8,8 @@
 #include "documents/base/notconfirmed.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter.h"
-#include "platform/ui/application.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/application.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,9 +61,11 @@ CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool sele
     }
     // 4. The status cell by stage.
     if (!selected && statusCell) {
-        static const QColor stage[][2] = {
-            {kBlack, QColor(0xC0, 0xC0, 0xC0)}, {kRed, kLightYellow}, {kBlack, QColor(0xD2, 0xFB, 0xD5)},
-            {kBlack, QColor(0xCA, 0xDD, 0xF0)}, {kBlack, kWhite}};
+        static const QColor stage[][2] = {{kBlack, QColor(0xC0, 0xC0, 0xC0)},
+                                          {kRed, kLightYellow},
+                                          {kBlack, QColor(0xD2, 0xFB, 0xD5)},
+                                          {kBlack, QColor(0xCA, 0xDD, 0xF0)},
+                                          {kBlack, kWhite}};
         if (row.valid >= 0 && row.valid <= 4) {
             s.foreground = stage[row.valid][0];
             s.background = stage[row.valid][1];
@@ -104,14 +106,13 @@ QStringList directPrintForms(int key, int model, bool discount)
     return {counter, QStringLiteral("TBQT11")};
 }
 
-TVEN_TAB1::TVEN_TAB1(QWidget *parent)
-    : DocumentList(Kind{"VEN_TAB1", 2, true, "VENTES1"}, parent)
+TVEN_TAB1::TVEN_TAB1(QWidget *parent) : DocumentList(Kind {"VEN_TAB1", 2, true, "VENTES1"}, parent)
 {
     setWindowTitle(QStringLiteral("Ventes"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("USER"),
-                         QStringLiteral("STATUS")});
+    ComboBox1->addItems(
+        {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("USER"), QStringLiteral("STATUS")});
     ComboBox1->setCurrentIndex(0);
     addToTopBar(ComboBox1);
     LV = new QCheckBox(QStringLiteral("BL Non Livrés"), this);
@@ -120,13 +121,32 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent)
     connect(LV, &QCheckBox::clicked, this, [this] { gc::hooks::guarded([this] { LVClick(); }); });
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"},
-                                       {"FACT_NUM", "N° Fact"}, {"ORDER_ID", "Order_ID"}, {"SOCIETE"}, {"ADRESSE"},
-                                       {"MONT_HT"}, {"MONT_TVA2", "MONT_TVA"}, {"MONT_TTC"}, {"REMISE"},
-                                       {"MODE_REG", "Mod.Reg"}, {"MONT_P"}, {"USER"}, {"NBP", "BP"}, {"NBL", "BL"},
+    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"},
+                                       {"HEURE", "Heure"},
+                                       {"BON_NUM", "N_BON"},
+                                       {"FACT_NUM", "N° Fact"},
+                                       {"ORDER_ID", "Order_ID"},
+                                       {"SOCIETE"},
+                                       {"ADRESSE"},
+                                       {"MONT_HT"},
+                                       {"MONT_TVA2", "MONT_TVA"},
+                                       {"MONT_TTC"},
+                                       {"REMISE"},
+                                       {"MODE_REG", "Mod.Reg"},
+                                       {"MONT_P"},
+                                       {"USER"},
+                                       {"NBP", "BP"},
+                                       {"NBL", "BL"},
                                        {"STATUS2", "STATUS"}});
-    setColumnsWithTitles(*LignesGrid, {{"REFER"}, {"DESIGN"}, {"TVA"}, {"CARTON", "COLIS"}, {"QUANTITE"}, {"PRIX"},
-                                       {"RMS"}, {"PRIX_HT"}, {"MONT_HT"}});
+    setColumnsWithTitles(*LignesGrid, {{"REFER"},
+                                       {"DESIGN"},
+                                       {"TVA"},
+                                       {"CARTON", "COLIS"},
+                                       {"QUANTITE"},
+                                       {"PRIX"},
+                                       {"RMS"},
+                                       {"PRIX_HT"},
+                                       {"MONT_HT"}});
     MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
     LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawLine(c, s); };
 
@@ -138,12 +158,12 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent)
     addPopupItem("Imprimer1", QStringLiteral("Imprimer            (F5)"), [this] { PrintClick(); });
     addPopupSeparator();
     addPopupItem("Dupliquer1", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });
-    BLNonValides = addPopupItem("BLNonValides1", QStringLiteral("BL Non Validés"), [this] {
-        setView(BLNonValides->isChecked() ? View::NotConfirmed : View::Normal);
-    }, true);
-    RGNonValides = addPopupItem("RGNonValides1", QStringLiteral("RG Non Validés"), [this] {
-        setView(RGNonValides->isChecked() ? View::PaymentsNotConfirmed : View::Normal);
-    }, true);
+    BLNonValides = addPopupItem(
+        "BLNonValides1", QStringLiteral("BL Non Validés"),
+        [this] { setView(BLNonValides->isChecked() ? View::NotConfirmed : View::Normal); }, true);
+    RGNonValides = addPopupItem(
+        "RGNonValides1", QStringLiteral("RG Non Validés"),
+        [this] { setView(RGNonValides->isChecked() ? View::PaymentsNotConfirmed : View::Normal); }, true);
     addPopupSeparator();
     addPopupItem("ValiderVente1", QStringLiteral("VALIDER VENTE"), [this] { ValidateSaleClick(); });
     addPopupItem("ValiderReglement1", QStringLiteral("VALIDER REGLEMENT"), [this] { ValidatePaymentClick(); });
@@ -164,10 +184,7 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent)
 
 TVEN_TAB1::~TVEN_TAB1() = default;
 
-void TVEN_TAB1::alignColumns()
-{
-    alignNameColumns(*this, nameAlignment(), {"ORDER_ID", "SOCIETE"});
-}
+void TVEN_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"ORDER_ID", "SOCIETE"}); }
 
 void TVEN_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
@@ -187,10 +204,7 @@ void TVEN_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
     styleDocumentLine(cell.dataset, QStringLiteral("STOCK2"), style);
 }
 
-bool TVEN_TAB1::narrowed() const
-{
-    return DocumentList::narrowed() || view_ != View::Normal || LV->isChecked();
-}
+bool TVEN_TAB1::narrowed() const { return DocumentList::narrowed() || view_ != View::Normal || LV->isChecked(); }
 
 void TVEN_TAB1::TextFilter(const QString &pattern)
 {

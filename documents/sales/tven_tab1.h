@@ -29,20 +29,20 @@ public:
     explicit TVEN_TAB1(QWidget *parent = nullptr);
     ~TVEN_TAB1() override;
 
-    QComboBox *ComboBox1 = nullptr;   // the column of the text filter
-    QCheckBox *LV = nullptr;          // "BL Non Livrés"
+    QComboBox *ComboBox1 = nullptr; // the column of the text filter
+    QCheckBox *LV = nullptr;        // "BL Non Livrés"
     QAction *BLNonValides = nullptr;
     QAction *RGNonValides = nullptr;
 
     enum class View { Normal, NotConfirmed, PaymentsNotConfirmed };
     View view() const { return view_; }
 
-    void PrintClick();             // F7, F8: the print gate
-    void SalesSlipClick();         // F6
-    void DirectPrintClick(int key);   // F11, F12
+    void PrintClick();              // F7, F8: the print gate
+    void SalesSlipClick();          // F6
+    void DirectPrintClick(int key); // F11, F12
     void DuplicateClick();
-    void ValidateSaleClick();      // "VALIDER VENTE"
-    void ValidatePaymentClick();   // "VALIDER REGLEMENT"
+    void ValidateSaleClick();    // "VALIDER VENTE"
+    void ValidatePaymentClick(); // "VALIDER REGLEMENT"
     void LVClick();
     void setView(View v);
     void TextFilter(const QString &pattern);

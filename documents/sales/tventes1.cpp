@@ -7,16 +7,14 @@ namespace gc::documents {
 const EntryTraits &TVENTES1::salesTraits()
 {
     // What differs from the entry screens' defaults.
-    static const EntryTraits traits{
-        .formName = "VENTES1",
-        .caption = "V E N T E S",
-        .searchCaller = "VENTES1",
-        .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT",
-        .benefit = true,
-        .stockAndQuotaAtOk = true,
-        .webOrder = true,
-        .stockColumn = "STOCK2"
-    };
+    static const EntryTraits traits {.formName = "VENTES1",
+                                     .caption = "V E N T E S",
+                                     .searchCaller = "VENTES1",
+                                     .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT",
+                                     .benefit = true,
+                                     .stockAndQuotaAtOk = true,
+                                     .webOrder = true,
+                                     .stockColumn = "STOCK2"};
     return traits;
 }
 

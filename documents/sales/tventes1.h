@@ -6,7 +6,9 @@
 
 #include <memory>
 
-namespace Ui { class TVENTES1; }
+namespace Ui {
+class TVENTES1;
+}
 
 namespace gc::documents {
 

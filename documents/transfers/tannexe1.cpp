@@ -9,18 +9,16 @@ namespace gc::documents {
 const EntryTraits &TANNEXE1::annexTraits()
 {
     // What differs from the entry screens' defaults.
-    static const EntryTraits traits{
-        .kind = EntryKind::Annex,
-        .formName = "ANNEXE1",
-        .caption = "V E N T E S",
-        .searchCaller = "ANNEXE1",
-        .partyRole = gc::core::PartyRole::Annex,
-        .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT",
-        .balanceWithEscTtc = false,
-        .designWidth = 600,
-        .colouredLines = false,
-        .administratorByUserRow = true
-    };
+    static const EntryTraits traits {.kind = EntryKind::Annex,
+                                     .formName = "ANNEXE1",
+                                     .caption = "V E N T E S",
+                                     .searchCaller = "ANNEXE1",
+                                     .partyRole = gc::core::PartyRole::Annex,
+                                     .noPartyText = "VOUS DEVEZ D'ABORD SAISIR UN CLIENT",
+                                     .balanceWithEscTtc = false,
+                                     .designWidth = 600,
+                                     .colouredLines = false,
+                                     .administratorByUserRow = true};
     return traits;
 }
 

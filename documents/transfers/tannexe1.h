@@ -6,7 +6,9 @@
 
 #include <memory>
 
-namespace Ui { class TANNEXE1; }
+namespace Ui {
+class TANNEXE1;
+}
 
 namespace gc::documents {
 

@@ -1,7 +1,7 @@
 #include "documents/web_orders/tweb_orders_tab1.h"
 
-#include "core/conversions.h"
 #include "core/codes.h"
+#include "core/conversions.h"
 #include "core/data.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
@@ -12,9 +12,9 @@
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
-#include "platform/ui/datagrid.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/theme.h"
 
 #include <QDate>
@@ -87,10 +87,9 @@ TWEB_ORDERS_TAB1::TWEB_ORDERS_TAB1(QWidget *parent) : gc::ui::Form(parent)
     PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 400px; }"));
     layout->addWidget(PageControl1, 1);
 
-    auto page = [this](const char *name, const QString &caption, gc::ui::DataGrid *&orders,
-                       gc::ui::DataGrid *&items, const char *ordersName, const char *itemsName,
-                       QPushButton *&process, QPushButton *&reject, const char *processName,
-                       const char *rejectName) {
+    auto page = [this](const char *name, const QString &caption, gc::ui::DataGrid *&orders, gc::ui::DataGrid *&items,
+                       const char *ordersName, const char *itemsName, QPushButton *&process, QPushButton *&reject,
+                       const char *processName, const char *rejectName) {
         auto *sheet = new QWidget(PageControl1);
         sheet->setObjectName(QString::fromLatin1(name));
         auto *v = new QVBoxLayout(sheet);
@@ -165,18 +164,28 @@ gc::core::TData1 &TWEB_ORDERS_TAB1::data() const { return gc::core::Data1(); }
 
 void TWEB_ORDERS_TAB1::setUpOrderGrid(gc::ui::DataGrid *g)
 {
-    setColumnsWithTitles(*g, {{"CREATED_AT", "DATE_TIME"}, {"ORDER_ID", "N°_COM."}, {"ORDER_CODE", "CODE_COM."},
-                              {"BON_CODE", "NUM_BL"}, {"SOCIETE", "SOCIETE"}, {"ADRESSE", "ADRESSE"},
-                              {"STATUS", "STATUS"}, {"TOTAL_AMOUNT", "MONTANT_TOTAL"}});
+    setColumnsWithTitles(*g, {{"CREATED_AT", "DATE_TIME"},
+                              {"ORDER_ID", "N°_COM."},
+                              {"ORDER_CODE", "CODE_COM."},
+                              {"BON_CODE", "NUM_BL"},
+                              {"SOCIETE", "SOCIETE"},
+                              {"ADRESSE", "ADRESSE"},
+                              {"STATUS", "STATUS"},
+                              {"TOTAL_AMOUNT", "MONTANT_TOTAL"}});
     g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::AlwaysShowSelection);
     g->setReadOnly(true);
 }
 
 void TWEB_ORDERS_TAB1::setUpItemGrid(gc::ui::DataGrid *g)
 {
-    setColumnsWithTitles(*g, {{"PRODUCT_ID", "ART_ID"}, {"DESIGN1", "DESIGNATION"}, {"QUANTITY", "QUANTITE"},
-                              {"PRICE", "PRIX"}, {"DISCOUNT_PERCENTAGE", "REMISE"}, {"PRIX_RMS", "PRIX Remisé"},
-                              {"MONTANT", "MONTANT"}, {"STOCK2", "STOCK2"}});
+    setColumnsWithTitles(*g, {{"PRODUCT_ID", "ART_ID"},
+                              {"DESIGN1", "DESIGNATION"},
+                              {"QUANTITY", "QUANTITE"},
+                              {"PRICE", "PRIX"},
+                              {"DISCOUNT_PERCENTAGE", "REMISE"},
+                              {"PRIX_RMS", "PRIX Remisé"},
+                              {"MONTANT", "MONTANT"},
+                              {"STOCK2", "STOCK2"}});
     g->setOptions(gc::ui::consultationOptions());
     g->setReadOnly(true);
     g->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
@@ -213,8 +222,7 @@ void TWEB_ORDERS_TAB1::FormActivate()
 
 bool TWEB_ORDERS_TAB1::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool orderGrid = watched == DBGrid1 || watched == DBGrid3
-                           || (DBGrid1->view() && watched == DBGrid1->view())
+    const bool orderGrid = watched == DBGrid1 || watched == DBGrid3 || (DBGrid1->view() && watched == DBGrid1->view())
                            || (DBGrid3->view() && watched == DBGrid3->view());
     auto emptyBox = [this] {
         clearing_ = true;
@@ -234,13 +242,17 @@ bool TWEB_ORDERS_TAB1::eventFilter(QObject *watched, QEvent *event)
     } else if (orderGrid && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         switch (k->key()) {
-        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-        case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
-            emptyBox();
-            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: emptyBox(); break;
         default:
             if (k->text().size() == 1 && k->text().at(0).isDigit()) {
-                Edit1->setText(Edit1->text() + k->text());   // the box searches
+                Edit1->setText(Edit1->text() + k->text()); // the box searches
                 return true;
             }
         }
@@ -263,7 +275,7 @@ void TWEB_ORDERS_TAB1::RefreshClick()
     gc::core::TData1 &d = data();
     // Each page comes back to its order: an order not yet processed has no document, so it is
     // found again by its own number.
-    for (auto [orders, items] : {std::pair{&d.WEB_ORDERS, &d.WEB_ORDERS_LIG}, std::pair{&d.ORDERS, &d.ORDERS_LIG}}) {
+    for (auto [orders, items] : {std::pair {&d.WEB_ORDERS, &d.WEB_ORDERS_LIG}, std::pair {&d.ORDERS, &d.ORDERS_LIG}}) {
         const int orderId = int(I(*orders, "ORDER_ID"));
         orders->setFilter(QString());
         refreshOrOpen(*orders);
@@ -281,12 +293,13 @@ void TWEB_ORDERS_TAB1::RejectClick()
         gc::hooks::showError(kDone);
         return;
     }
-    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, "ORDER_CODE"))))
+    if (!gc::hooks::askOkCancel(
+            QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, "ORDER_CODE"))))
         return;
     data().FBConnection1.setAutoCommit(true);
     w.edit();
     F(w, "STATUS").setAsString(kRejected);
-    w.post();   // committed at once; the data module re-reads the web datasets
+    w.post(); // committed at once; the data module re-reads the web datasets
 }
 
 void TWEB_ORDERS_TAB1::waitForAnswer(int orderId)
@@ -334,7 +347,7 @@ void TWEB_ORDERS_TAB1::ProcessClick()
         quietly([&] { w.refresh(); });
     }
     if (!locateOrder(w, orderId) || T(w, "STATUS") != kAccepted)
-        return;   // not accepted yet: the button takes it up again from here
+        return; // not accepted yet: the button takes it up again from here
     buildSale(orderId);
 
     const bool confirmed = hooks.showSale && hooks.showSale();
@@ -371,12 +384,12 @@ void TWEB_ORDERS_TAB1::buildSale(int orderId)
     else
         v.open();
     if (!v.locate(QStringLiteral("BON_ID"), Value(bonId))) {
-        v.setFilter(QString());   // a typed search of the sales list would hide it
+        v.setFilter(QString()); // a typed search of the sales list would hide it
         v.locate(QStringLiteral("BON_ID"), Value(bonId));
     }
     quietly([&] { d.VEN_LIG.refresh(); });
     Dataset &tiers = d.TIERS;
-    tiers.setFilter(QStringLiteral("TR=2 or TR=3"));   // PartyRole::Customer or Both
+    tiers.setFilter(QStringLiteral("TR=2 or TR=3")); // PartyRole::Customer or Both
     tiers.setFiltered(true);
     if (tiers.active())
         tiers.locate(QStringLiteral("TIERE_ID"), Value(customer));

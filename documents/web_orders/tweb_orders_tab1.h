@@ -16,9 +16,17 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace gc::core { class TData1; }
-namespace gc::db { class Dataset; }
-namespace gc::ui { class DataGrid; struct CellInfo; struct CellStyle; }
+namespace gc::core {
+class TData1;
+}
+namespace gc::db {
+class Dataset;
+}
+namespace gc::ui {
+class DataGrid;
+struct CellInfo;
+struct CellStyle;
+} // namespace gc::ui
 
 namespace gc::documents {
 
@@ -43,20 +51,20 @@ public:
     // How long processing waits for the companion program (milliseconds).
     int answerWait = 2000;
 
-    QPushButton *CloseBtn = nullptr;     // "Fermer (Esc)"
-    QLineEdit *Edit1 = nullptr;          // "Recherche :"
-    QPushButton *RefreshBtn = nullptr;   // "Actualiser"
+    QPushButton *CloseBtn = nullptr;   // "Fermer (Esc)"
+    QLineEdit *Edit1 = nullptr;        // "Recherche :"
+    QPushButton *RefreshBtn = nullptr; // "Actualiser"
     QTabWidget *PageControl1 = nullptr;
-    gc::ui::DataGrid *DBGrid1 = nullptr, *DBGrid2 = nullptr;   // in progress: orders, items
-    gc::ui::DataGrid *DBGrid3 = nullptr, *DBGrid4 = nullptr;   // all orders: orders, items
+    gc::ui::DataGrid *DBGrid1 = nullptr, *DBGrid2 = nullptr; // in progress: orders, items
+    gc::ui::DataGrid *DBGrid3 = nullptr, *DBGrid4 = nullptr; // all orders: orders, items
     QPushButton *TraiterBtn = nullptr, *RejeterBtn = nullptr;
     QPushButton *TraiterBtn2 = nullptr, *RejeterBtn2 = nullptr;
 
     gc::core::TData1 &data() const;
 
-    void ProcessClick();   // "Traiter la commande"
-    void RejectClick();    // "Supprimer et Rejeter la commande", F4
-    void RefreshClick();   // "Actualiser"
+    void ProcessClick(); // "Traiter la commande"
+    void RejectClick();  // "Supprimer et Rejeter la commande", F4
+    void RefreshClick(); // "Actualiser"
     void Search(const QString &text);
 
 protected:

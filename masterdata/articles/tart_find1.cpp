@@ -2,16 +2,16 @@
 
 #include "core/codes.h"
 #include "core/rules/barcodescan.h"
-#include "masterdata/masterdata_p.h"
 #include "masterdata/articles/tartfinddb1.h"
+#include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/os/files.h"
 #include "platform/os/places.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/keys.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/uicontrols.h"
 #include "platform/ui/widgets.h"
 #include "ui_tart_find1.h"
@@ -43,8 +43,7 @@ const char *const kCodeFields[] = {"REFER", "BARRES", "ART_ID"};
 const char *const kTenthFields[] = {"LOT", "PPA", "PMPA"};
 
 // The column of `grid` bound to one of `fields`; null when none is.
-template <std::size_t N>
-gc::ui::GridColumn *columnOfAny(gc::ui::DataGrid *grid, const char *const (&fields)[N])
+template <std::size_t N> gc::ui::GridColumn *columnOfAny(gc::ui::DataGrid *grid, const char *const (&fields)[N])
 {
     for (const char *f : fields)
         if (gc::ui::GridColumn *c = grid->columnByField(QString::fromLatin1(f)))
@@ -67,8 +66,8 @@ QString articlePhotoPath(const QString &programDir, int folderId, const QString 
         return photo;
     const QString folder = QStringLiteral("%1").arg(folderId, 2, 10, QLatin1Char('0'));
     for (qint64 id : {photoId, artId}) {
-        const QString path = gc::os::findPathCaseInsensitive(
-            programDir, QStringLiteral("IMAGE/%1/%2.JPG").arg(folder).arg(id));
+        const QString path =
+            gc::os::findPathCaseInsensitive(programDir, QStringLiteral("IMAGE/%1/%2.JPG").arg(folder).arg(id));
         if (gc::os::fileExists(path))
             return path;
     }
@@ -78,12 +77,11 @@ QString articlePhotoPath(const QString &programDir, int folderId, const QString 
 Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::Tart_find1>())
 {
     ui->setupUi(this);
-    GC_UI_CONTROLS(ui, Edit1, Edit2, CodeBarre, FamilleBox, StockCheck, SLISTE, DTS, SMVM, FiltreBtn,
-                   ActualiserBtn, NouvBtn, ModifBtn, SupprBtn, FamillesBtn, ImprimerBtn, OKBtn, AnnulBtn,
-                   OkDialogBtn, AnnulDialogBtn, DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5, Card, PanelMvm,
-                   Panel_INI, Panel_PMP, Panel_TVA, Panel_PRIX, Panel_UG, Panel_PPA, CacherPrix, Image1,
-                   TousBtn, PeriodBtn, dt1, dt2, QtEntrees, ValEntrees, QtSorties, ValSorties, QtStock,
-                   ValStock, QtCommander);
+    GC_UI_CONTROLS(ui, Edit1, Edit2, CodeBarre, FamilleBox, StockCheck, SLISTE, DTS, SMVM, FiltreBtn, ActualiserBtn,
+                   NouvBtn, ModifBtn, SupprBtn, FamillesBtn, ImprimerBtn, OKBtn, AnnulBtn, OkDialogBtn, AnnulDialogBtn,
+                   DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5, Card, PanelMvm, Panel_INI, Panel_PMP, Panel_TVA,
+                   Panel_PRIX, Panel_UG, Panel_PPA, CacherPrix, Image1, TousBtn, PeriodBtn, dt1, dt2, QtEntrees,
+                   ValEntrees, QtSorties, ValSorties, QtStock, ValStock, QtCommander);
     MARGE[0] = ui->MARGE1;
     MARGE[1] = ui->MARGE2;
     MARGE[2] = ui->MARGE3;
@@ -91,14 +89,17 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
 
     setOkButton(OkDialogBtn);
     setCancelButton(AnnulDialogBtn);
-    ui->ST->setItems({QStringLiteral("Simple"), QStringLiteral("Produit Fini"), QStringLiteral("Composé"), QStringLiteral("Service")});
+    ui->ST->setItems({QStringLiteral("Simple"), QStringLiteral("Produit Fini"), QStringLiteral("Composé"),
+                      QStringLiteral("Service")});
     ui->ST->setValues({QString::number(ArticleType::Simple), QString::number(ArticleType::Finished),
                        QString::number(ArticleType::Composite), QString::number(ArticleType::Service)});
     ui->ST->setColumns(2);
-    ui->CASH->setItems({QStringLiteral("Remisable"), QStringLiteral("Non Remisable"), QStringLiteral("Cash Non Remisable")});
+    ui->CASH->setItems(
+        {QStringLiteral("Remisable"), QStringLiteral("Non Remisable"), QStringLiteral("Cash Non Remisable")});
     ui->CASH->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     ui->CASH->setColumns(2);
-    ui->UNIT->setItems({QStringLiteral("Pcs"), QStringLiteral("Bts"), QStringLiteral("Dz"), QStringLiteral("Prs"), QStringLiteral("Kg")});
+    ui->UNIT->setItems({QStringLiteral("Pcs"), QStringLiteral("Bts"), QStringLiteral("Dz"), QStringLiteral("Prs"),
+                        QStringLiteral("Kg")});
     ui->TVA->setItems({QStringLiteral("00"), QStringLiteral("09"), QStringLiteral("19")});
     ui->TVA->setValues({QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("19")});
     for (int n = 1; n <= 4; ++n)
@@ -118,12 +119,23 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         gc::core::TData1 &d = Data1();
         setBoundSource(nullptr);
         DBGrid1->setDataSource(&d.S_ARTICLES);
-        addColumns(DBGrid1, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"CARTON", "Collis"}, {"STOCK", "Stock"},
-            {"PRIX1", nullptr}, {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr}, {"DDP", nullptr},
-            {"LOT", nullptr}});
+        addColumns(DBGrid1, {{"REFER", nullptr},
+                             {"DESIGN", nullptr},
+                             {"CARTON", "Collis"},
+                             {"STOCK", "Stock"},
+                             {"PRIX1", nullptr},
+                             {"PRIX2", nullptr},
+                             {"PRIX3", nullptr},
+                             {"PRIX4", nullptr},
+                             {"DDP", nullptr},
+                             {"LOT", nullptr}});
         DBGrid2->setDataSource(&d.S_MVM);
-        addColumns(DBGrid2, {{"BON_DATE2", "DATE"}, {"BON_NUM2", "Fact"}, {"operation", nullptr},
-            {"entree", "Entrée"}, {"sortie", "Sortie"}, {"PRIX", nullptr}});
+        addColumns(DBGrid2, {{"BON_DATE2", "DATE"},
+                             {"BON_NUM2", "Fact"},
+                             {"operation", nullptr},
+                             {"entree", "Entrée"},
+                             {"sortie", "Sortie"},
+                             {"PRIX", nullptr}});
         DBGrid4->setDataSource(&d.S_MVMTR);
         DBGrid4->setColumns({QStringLiteral("TIERS"), QStringLiteral("QUANTITE"), QStringLiteral("MONTANT")});
         DBGrid3->setDataSource(&d.S_ART_LIG);
@@ -203,8 +215,14 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     gc::ui::setClickHandler(TousBtn, [this] { TousClick(); });
     gc::ui::setClickHandler(PeriodBtn, [this] { PeriodClick(); });
     gc::ui::setClickHandler(FiltreBtn, [this] { DBGrid1->toggleFilterBar(); });
-    gc::ui::setClickHandler(FamillesBtn, [this] { if (openFamilies) openFamilies(); });
-    gc::ui::setClickHandler(ImprimerBtn, [this] { if (openLabels) openLabels(); });
+    gc::ui::setClickHandler(FamillesBtn, [this] {
+        if (openFamilies)
+            openFamilies();
+    });
+    gc::ui::setClickHandler(ImprimerBtn, [this] {
+        if (openLabels)
+            openLabels();
+    });
     connect(CacherPrix, &QCheckBox::toggled, this, [this] { CacherPrixClick(); });
     connect(StockCheck, &QCheckBox::toggled, this, [this](bool on) {
         gc::hooks::guarded([&] { Data1().ARTICLES.setSqlFilter(on ? QStringLiteral("stock>0") : QString()); });
@@ -217,14 +235,20 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
             if (dt1->isEnabled())
                 gc::hooks::guarded([&] { PeriodClick(); });
         });
-    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
-                       static_cast<QWidget *>(CodeBarre), static_cast<QWidget *>(FamilleBox)})
+    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(CodeBarre),
+                       static_cast<QWidget *>(FamilleBox)})
         w->installEventFilter(this);
     if (QWidget *margin = findChild<QWidget *>(QStringLiteral("MARGE1")))
         margin->installEventFilter(this);
 
-    addKey(QKeyCombination(Qt::Key_F1), [this] { if (Card->isVisible()) NouvBtnClick(); });
-    addKey(QKeyCombination(Qt::Key_F4), [this] { if (Card->isVisible() && SupprBtn->isEnabled()) SupprBtnClick(); });
+    addKey(QKeyCombination(Qt::Key_F1), [this] {
+        if (Card->isVisible())
+            NouvBtnClick();
+    });
+    addKey(QKeyCombination(Qt::Key_F4), [this] {
+        if (Card->isVisible() && SupprBtn->isEnabled())
+            SupprBtnClick();
+    });
     addKey(QKeyCombination(Qt::Key_F5), [this] {
         if (Edit2->text().isEmpty())
             return;
@@ -237,8 +261,10 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     });
     addKey(QKeyCombination(Qt::Key_F11), [this] { switchTenthColumn(); });
     addKey(QKeyCombination(Qt::Key_F12), [this] { toggleStockCondition(); });
-    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D), [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("DESIGN")); });
-    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("REFER")); });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D),
+           [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("DESIGN")); });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R),
+           [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("REFER")); });
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
         addKey(QKeyCombination(k), [this] { gc::hooks::guarded([&] { onEnter(); }); });
     // Esc in the card being edited is its "Annuler (Esc)", before a box undoes its own typing;
@@ -261,7 +287,7 @@ void Tart_find1::FormCreate()
 {
     ui->PageControl1->setCurrentIndex(0);
     ui->PageControl2->setCurrentIndex(0);
-    QStringList web{QStringLiteral("Non afficher"), QStringLiteral("CLIENT")};
+    QStringList web {QStringLiteral("Non afficher"), QStringLiteral("CLIENT")};
     const QStringList captions = priceCaptions();
     web += captions;
     ui->DEFAULT_PRICE->setItems(web);
@@ -272,7 +298,8 @@ void Tart_find1::FormCreate()
     if (!gc::core::hasData1())
         return;
     const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
-    DBGrid1->columnByField(QStringLiteral("DESIGN"))->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    DBGrid1->columnByField(QStringLiteral("DESIGN"))
+        ->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     const QString ets = gc::core::companyText(Data1(), "ETS").trimmed();
     Dataset &a = Data1().ARTICLES;
     if (a.findField(ets))
@@ -471,7 +498,8 @@ void Tart_find1::search(const QString &text)
     if (text.isEmpty() || !gc::core::hasData1() || !Data1().ARTICLES.active())
         return;
     Dataset &a = Data1().ARTICLES;
-    const QString field = a.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+    const QString field =
+        a.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
     a.locate(field, Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
 }
 
@@ -532,7 +560,7 @@ void Tart_find1::onEnter()
         else if (lines.isEditing())
             lines.post();
     } else if (f && Card->isAncestorOf(f) && Data1().ARTICLES.isEditing()) {
-        OKBtnClick();   // "Ok (Entree)" of the card
+        OKBtnClick(); // "Ok (Entree)" of the card
     } else if (OkDialogBtn->isEnabled() && OkDialogBtn->isVisible()) {
         okClick();
     }
@@ -732,7 +760,7 @@ void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
     const qint64 st = integer("ST");
     if (st == ArticleType::Service)
         s.foreground = QColor(0x00, 0x5B, 0x00);
-    if (st >= ArticleType::Finished) {   // finished, composite, with a follow-up
+    if (st >= ArticleType::Finished) { // finished, composite, with a follow-up
         s.foreground = c.selected ? QColor(Qt::green) : QColor(Qt::white);
         s.background = c.selected ? QColor(0x33, 0x7B, 0xCC) : QColor(Qt::gray);
     }
@@ -826,8 +854,7 @@ void Tart_find1::composeLine()
         try {
             if (!lines.isEmpty())
                 lines.refreshRecord();
-        } catch (const gc::db::Error &) {
-        }
+        } catch (const gc::db::Error &) { }
     } else {
         try {
             if (current > 0) {
@@ -839,14 +866,12 @@ void Tart_find1::composeLine()
                 else if (!lines.isEmpty() && F(lines, "ART_ID_LIG").asInteger() <= 0)
                     lines.deleteRecord();
             }
-        } catch (const gc::db::Error &) {
-        }
+        } catch (const gc::db::Error &) { }
         focusQuantity();
     }
     try {
         lines.refresh();
-    } catch (const gc::db::Error &) {
-    }
+    } catch (const gc::db::Error &) { }
 }
 
 } // namespace gc::masterdata

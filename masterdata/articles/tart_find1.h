@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class Tart_find1; }
+namespace Ui {
+class Tart_find1;
+}
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -18,9 +20,16 @@ class QTabWidget;
 class QToolButton;
 
 namespace gc::ui {
-class DataGrid; class DBEdit; class DBLookupCombo; class DBRadioGroup; class DBComboBox; class DBNavigator;
-class DatePicker; struct CellInfo; struct CellStyle;
-}
+class DataGrid;
+class DBEdit;
+class DBLookupCombo;
+class DBRadioGroup;
+class DBComboBox;
+class DBNavigator;
+class DatePicker;
+struct CellInfo;
+struct CellStyle;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -37,20 +46,20 @@ public:
     explicit Tart_find1(QWidget *parent = nullptr);
     ~Tart_find1() override;
 
-    QLineEdit *Edit1;          // incremental search
-    QLineEdit *Edit2;          // words filter
-    QLineEdit *CodeBarre;      // barcode box
+    QLineEdit *Edit1;     // incremental search
+    QLineEdit *Edit2;     // words filter
+    QLineEdit *CodeBarre; // barcode box
     gc::ui::DBLookupCombo *FamilleBox;
-    QCheckBox *StockCheck;     // "Stock>0"
+    QCheckBox *StockCheck; // "Stock>0"
     QToolButton *SLISTE, *DTS, *SMVM, *FiltreBtn, *ActualiserBtn, *NouvBtn, *ModifBtn, *SupprBtn;
     QToolButton *FamillesBtn, *ImprimerBtn;
-    QToolButton *OKBtn, *AnnulBtn;                 // of the card
-    QToolButton *OkDialogBtn, *AnnulDialogBtn;     // of the dialog
-    gc::ui::DataGrid *DBGrid1;                     // the list
-    gc::ui::DataGrid *DBGrid2;                     // movements
-    gc::ui::DataGrid *DBGrid3;                     // composite lines
-    gc::ui::DataGrid *DBGrid4;                     // movements per party
-    gc::ui::DataGrid *DBGrid5;                     // sums of the composite lines
+    QToolButton *OKBtn, *AnnulBtn;             // of the card
+    QToolButton *OkDialogBtn, *AnnulDialogBtn; // of the dialog
+    gc::ui::DataGrid *DBGrid1;                 // the list
+    gc::ui::DataGrid *DBGrid2;                 // movements
+    gc::ui::DataGrid *DBGrid3;                 // composite lines
+    gc::ui::DataGrid *DBGrid4;                 // movements per party
+    gc::ui::DataGrid *DBGrid5;                 // sums of the composite lines
     QFrame *Card, *PanelMvm;
     QWidget *Panel_INI, *Panel_PMP, *Panel_TVA, *Panel_PRIX, *Panel_UG, *Panel_PPA;
     gc::ui::DBEdit *MARGE[4];
@@ -73,7 +82,7 @@ public:
     void NouvBtnClick();
     void ModifBtnClick();
     void SupprBtnClick();
-    void OKBtnClick();      // the card's OK rule
+    void OKBtnClick(); // the card's OK rule
     void AnnulBtnClick();
     // Esc and the window's close: while an article is being edited, the card's cancel.
     void reject() override;
@@ -85,15 +94,15 @@ public:
     void CacherPrixClick();
     void showPhoto();
     void computeTotals();
-    void composeLine();     // the edit button of the component grid
+    void composeLine(); // the edit button of the component grid
     // The current line of the component grid is there (being inserted or stored) without its
     // component.
     bool lineWithoutComponent() const;
     // The card closed: the list enabled, with the focus.
     void backToList();
     void stateWatcher();
-    void toggleStockCondition();   // F12
-    void switchTenthColumn();      // F11
+    void toggleStockCondition(); // F12
+    void switchTenthColumn();    // F11
 
     // The default picture of the main window.
     QPixmap defaultPhoto;

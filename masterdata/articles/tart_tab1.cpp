@@ -1,17 +1,17 @@
 #include "masterdata/articles/tart_tab1.h"
 
 #include "core/rules/articlecost.h"
-#include "masterdata/masterdata_p.h"
-#include "masterdata/articles/tbardlg21.h"
 #include "masterdata/articles/tbardlg1.h"
+#include "masterdata/articles/tbardlg21.h"
 #include "masterdata/articles/tfm_find1.h"
-#include "reports/treasury/treasury.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
+#include "masterdata/masterdata_p.h"
 #include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/widgets.h"
+#include "reports/treasury/treasury.h"
 #include "ui_tart_tab1.h"
 
 #include <QPointer>
@@ -90,10 +90,19 @@ TArt_Tab1::TArt_Tab1(QWidget *parent) : Tart_find1(parent), parts(std::make_uniq
     };
 
     addKey(QKeyCombination(Qt::Key_F1), [this] { NouvBtnClick(); });
-    addKey(QKeyCombination(Qt::Key_F3), [this] { if (ModifBtn->isEnabled()) ModifBtnClick(); });
-    addKey(QKeyCombination(Qt::Key_F4), [this] { if (SupprBtn->isEnabled()) SupprBtnClick(); });
+    addKey(QKeyCombination(Qt::Key_F3), [this] {
+        if (ModifBtn->isEnabled())
+            ModifBtnClick();
+    });
+    addKey(QKeyCombination(Qt::Key_F4), [this] {
+        if (SupprBtn->isEnabled())
+            SupprBtnClick();
+    });
     addKey(QKeyCombination(Qt::Key_F7), [this] { clearExpiryDates(); });
-    addKey(QKeyCombination(Qt::Key_F8), [this] { if (openSheetLabels) openSheetLabels(); });
+    addKey(QKeyCombination(Qt::Key_F8), [this] {
+        if (openSheetLabels)
+            openSheetLabels();
+    });
     addKey(QKeyCombination(Qt::Key_F9), [this] { capitals(); });
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_M),
            [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("marge1")); });

@@ -5,7 +5,9 @@
 
 #include "masterdata/articles/tart_find1.h"
 
-namespace Ui { class TArt_Tab1; }
+namespace Ui {
+class TArt_Tab1;
+}
 class QRadioButton;
 
 namespace gc::masterdata {
@@ -16,7 +18,7 @@ public:
     explicit TArt_Tab1(QWidget *parent = nullptr);
     ~TArt_Tab1() override;
 
-    QRadioButton *MR1, *MR2;                // second movement tab: "Tous" / "Period"
+    QRadioButton *MR1, *MR2; // second movement tab: "Tous" / "Period"
     gc::ui::DatePicker *TR2, *TR4;
     QToolButton *FermerBtn, *SCSpeedButton3, *SCSpeedButton15;
 
@@ -29,10 +31,10 @@ public:
     void FermerClick();
     void MR1Click();
     void MR2Click();
-    void recalculateCosts();     // Ctrl+Shift+P
-    void clearExpiryDates();     // F7
-    void capitals();             // F9
-    void resetDiscounts();       // Ctrl+Alt+W
+    void recalculateCosts(); // Ctrl+Shift+P
+    void clearExpiryDates(); // F7
+    void capitals();         // F9
+    void resetDiscounts();   // Ctrl+Alt+W
     void printMovements(bool all);
 
     // The sheet-label dialog of F8 (replaceable by a test).

@@ -22,8 +22,7 @@ using gc::db::Value;
 TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TARTFINDDB1>())
 {
     ui->setupUi(this);
-    GC_UI_CONTROLS(ui, Edit1, Edit2, CodeBarre, StockCheck, FiltreBtn, ActualiserBtn, OKBtn, AnnulBtn,
-                   DBGrid1);
+    GC_UI_CONTROLS(ui, Edit1, Edit2, CodeBarre, StockCheck, FiltreBtn, ActualiserBtn, OKBtn, AnnulBtn, DBGrid1);
     setOkButton(OKBtn);
     setCancelButton(AnnulBtn);
 
@@ -66,8 +65,8 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty() || !ARTICLESDB.active())
             return;
-        const QString field = ARTICLESDB.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER")
-                                                                                       : QStringLiteral("DESIGN");
+        const QString field =
+            ARTICLESDB.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
         ARTICLESDB.locate(field, Value(t), gc::db::CaseInsensitive | gc::db::PartialKey);
     });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });
@@ -97,15 +96,18 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     addKey(QKeyCombination(Qt::Key_F12), [this] {
         ARTICLESDB.setSqlFilter(ARTICLESDB.sqlFilter().isEmpty() ? QStringLiteral("STOCK>0") : QString());
     });
-    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D), [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("DESIGN")); });
-    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("REFER")); });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D),
+           [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("DESIGN")); });
+    addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R),
+           [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("REFER")); });
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
         addKey(QKeyCombination(k), [this] { gc::hooks::guarded([&] { onEnter(); }); });
 
     if (gc::core::hasData1()) {
         ARTICLESDB.setConnection(&Data1().FBConnection1);
         const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
-        DBGrid1->columnByField(QStringLiteral("DESIGN"))->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        DBGrid1->columnByField(QStringLiteral("DESIGN"))
+            ->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 }
 

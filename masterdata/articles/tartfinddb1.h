@@ -10,11 +10,17 @@
 #include <QLineEdit>
 #include <memory>
 
-namespace Ui { class TARTFINDDB1; }
+namespace Ui {
+class TARTFINDDB1;
+}
 class QCheckBox;
 class QToolButton;
 
-namespace gc::ui { class DataGrid; struct CellInfo; struct CellStyle; }
+namespace gc::ui {
+class DataGrid;
+struct CellInfo;
+struct CellStyle;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -24,8 +30,8 @@ public:
     explicit TARTFINDDB1(QWidget *parent = nullptr);
     ~TARTFINDDB1() override;
 
-    gc::db::Dataset ARTICLESDB{QStringLiteral("ARTICLESDB")};
-    gc::db::DataSource S_ARTICLESDB{&ARTICLESDB};
+    gc::db::Dataset ARTICLESDB {QStringLiteral("ARTICLESDB")};
+    gc::db::DataSource S_ARTICLESDB {&ARTICLESDB};
 
     QLineEdit *Edit1, *Edit2, *CodeBarre;
     QCheckBox *StockCheck;

@@ -1,8 +1,8 @@
 #include "masterdata/articles/tbardlg1.h"
 
 #include "masterdata/masterdata_p.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/uicontrols.h"
 #include "printing/labels/tbarres1.h"
 #include "ui_tbardlg1.h"
@@ -36,9 +36,10 @@ TBarDLG1::TBarDLG1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     setEnterButton(OkBtn);
     setCancelButton(FermerBtn, gc::ui::ModalResult::Cancel);
     if (gc::core::hasData1())
-        setBoundSource(&Data1().S_PARAMS);   // "Fermer (Esc)" cancels a pending change of the settings
+        setBoundSource(&Data1().S_PARAMS); // "Fermer (Esc)" cancels a pending change of the settings
 
-    BAR_FORMAT->setItems({QStringLiteral("Bobine 20 x 40"), QStringLiteral("Bobine 35 x 45"), QStringLiteral("Bobine 45 x 57")});
+    BAR_FORMAT->setItems(
+        {QStringLiteral("Bobine 20 x 40"), QStringLiteral("Bobine 35 x 45"), QStringLiteral("Bobine 45 x 57")});
     BAR_FORMAT->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     CodeChoice->setItems({QStringLiteral("Code barre"), QStringLiteral("Reference")});
     CodeChoice->setItemIndex(0);
@@ -60,7 +61,7 @@ TBarDLG1::TBarDLG1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
 
 TBarDLG1::~TBarDLG1() = default;
 
-void TBarDLG1::FormActivate() {}
+void TBarDLG1::FormActivate() { }
 
 void TBarDLG1::OkBtnClick()
 {

@@ -7,12 +7,20 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class TBarDLG1; }
+namespace Ui {
+class TBarDLG1;
+}
 class QSpinBox;
 class QToolButton;
-namespace gc::ui { class DBRadioGroup; }
-namespace gc::report { class Report; }
-namespace gc::printing { class TBarres1; }
+namespace gc::ui {
+class DBRadioGroup;
+}
+namespace gc::report {
+class Report;
+}
+namespace gc::printing {
+class TBarres1;
+}
 
 namespace gc::masterdata {
 

@@ -2,8 +2,8 @@
 
 #include "core/rules/labels.h"
 #include "masterdata/masterdata_p.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/uicontrols.h"
 #include "printing/labels/tbarres21.h"
 #include "ui_tbardlg21.h"

@@ -7,11 +7,17 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class TBarDLG21; }
+namespace Ui {
+class TBarDLG21;
+}
 class QSpinBox;
 class QToolButton;
-namespace gc::ui { class DBRadioGroup; }
-namespace gc::printing { class TBarres21; }
+namespace gc::ui {
+class DBRadioGroup;
+}
+namespace gc::printing {
+class TBarres21;
+}
 
 namespace gc::masterdata {
 
@@ -22,8 +28,8 @@ public:
     ~TBarDLG21() override;
 
     QSpinBox *Colone, *Ligne, *Nombre;
-    gc::ui::DBRadioGroup *ArticleChoice;   // "Article Séléctioné" / "Tous les Articles"
-    gc::ui::DBRadioGroup *TicketChoice;    // "Nombre" / "Stock Disponible"
+    gc::ui::DBRadioGroup *ArticleChoice; // "Article Séléctioné" / "Tous les Articles"
+    gc::ui::DBRadioGroup *TicketChoice;  // "Nombre" / "Stock Disponible"
     QToolButton *OkBtn, *AnnulBtn;
 
     void FormActivate() override;

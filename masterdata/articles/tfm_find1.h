@@ -5,9 +5,14 @@
 
 #include <memory>
 
-namespace Ui { class TFM_FIND1; }
+namespace Ui {
+class TFM_FIND1;
+}
 class QToolButton;
-namespace gc::ui { class DataGrid; class DBNavigator; }
+namespace gc::ui {
+class DataGrid;
+class DBNavigator;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 

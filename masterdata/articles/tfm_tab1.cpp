@@ -1,9 +1,9 @@
 #include "masterdata/articles/tfm_tab1.h"
 
 #include "masterdata/masterdata_p.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/uicontrols.h"
 #include "ui_tfm_tab1.h"
 
@@ -40,14 +40,23 @@ TFM_TAB1::TFM_TAB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     DBGrid1->setOptions(gc::ui::editingOptions());
     DBGrid2->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     DBGrid2->setReadOnly(true);
-    DBNavigator1->setVisibleButtons(gc::ui::DBNavigator::Insert | gc::ui::DBNavigator::Delete | gc::ui::DBNavigator::Edit
-                                    | gc::ui::DBNavigator::Post | gc::ui::DBNavigator::Cancel | gc::ui::DBNavigator::Refresh);
+    DBNavigator1->setVisibleButtons(gc::ui::DBNavigator::Insert | gc::ui::DBNavigator::Delete
+                                    | gc::ui::DBNavigator::Edit | gc::ui::DBNavigator::Post
+                                    | gc::ui::DBNavigator::Cancel | gc::ui::DBNavigator::Refresh);
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = Data1();
         DBGrid2->setDataSource(&d.S_ARTICLES);
-        addColumns(DBGrid2, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", "U.C"}, {"CARTON", "Colliers"},
-            {"STOCK", "Stock"}, {"PRIX1", nullptr}, {"PRIX2", nullptr}, {"PRIX3", nullptr}, {"PRIX4", nullptr},
-            {"DDP", nullptr}, {"PPA", nullptr}});
+        addColumns(DBGrid2, {{"REFER", nullptr},
+                             {"DESIGN", nullptr},
+                             {"QPC", "U.C"},
+                             {"CARTON", "Colliers"},
+                             {"STOCK", "Stock"},
+                             {"PRIX1", nullptr},
+                             {"PRIX2", nullptr},
+                             {"PRIX3", nullptr},
+                             {"PRIX4", nullptr},
+                             {"DDP", nullptr},
+                             {"PPA", nullptr}});
     }
     connect(DosSbOX, &QComboBox::currentIndexChanged, this, [this] { gc::hooks::guarded([&] { DosSbOXChange(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit1Change(); }); });
@@ -85,7 +94,8 @@ void TFM_TAB1::Edit1Change()
     Dataset &a = Data1().ARTICLES;
     if (text.isEmpty() || !a.active())
         return;
-    const QString field = a.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+    const QString field =
+        a.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
     a.locate(field, Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
 }
 

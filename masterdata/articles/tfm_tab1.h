@@ -6,11 +6,16 @@
 
 #include <memory>
 
-namespace Ui { class TFM_TAB1; }
+namespace Ui {
+class TFM_TAB1;
+}
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-namespace gc::ui { class DataGrid; class DBNavigator; }
+namespace gc::ui {
+class DataGrid;
+class DBNavigator;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -20,8 +25,8 @@ public:
     explicit TFM_TAB1(QWidget *parent = nullptr);
     ~TFM_TAB1() override;
 
-    QComboBox *DosSbOX;              // "Famille d'Article 1" / "Famille d'Article 2"
-    QLineEdit *Edit1, *Edit2;        // incremental search, words filter
+    QComboBox *DosSbOX;       // "Famille d'Article 1" / "Famille d'Article 2"
+    QLineEdit *Edit1, *Edit2; // incremental search, words filter
     QToolButton *FermerBtn;
     gc::ui::DataGrid *DBGrid1, *DBGrid2;
     gc::ui::DBNavigator *DBNavigator1;

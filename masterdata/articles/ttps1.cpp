@@ -17,8 +17,14 @@ TTPS1::TTPS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTPS
     DBGrid1->setOptions(gc::ui::editingOptions());
     if (gc::core::hasData1()) {
         DBGrid1->setDataSource(&Data1().S_INV);
-        addColumns(DBGrid1, {{"REFER", nullptr}, {"DESIGN", nullptr}, {"QPC", nullptr}, {"COLIS", nullptr},
-            {"VRAC", nullptr}, {"QUANTITE", "Quantité"}, {"PRIX", nullptr}, {"MONT_HT", nullptr}});
+        addColumns(DBGrid1, {{"REFER", nullptr},
+                             {"DESIGN", nullptr},
+                             {"QPC", nullptr},
+                             {"COLIS", nullptr},
+                             {"VRAC", nullptr},
+                             {"QUANTITE", "Quantité"},
+                             {"PRIX", nullptr},
+                             {"MONT_HT", nullptr}});
         DBGrid1->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
     }
 }

@@ -6,9 +6,13 @@
 
 #include <memory>
 
-namespace Ui { class TTPS1; }
+namespace Ui {
+class TTPS1;
+}
 class QToolButton;
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::masterdata {
 

@@ -2,11 +2,11 @@
 
 #include "core/codes.h"
 #include "masterdata/masterdata_p.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ const QColor kStatementCursor(20, 126, 214);
 const QColor kNegativeCursor(26, 221, 15);
 } // namespace
 
-PartySide::PartySide(const Widgets &w, const Variant &v) : w(w), v_(v) {}
+PartySide::PartySide(const Widgets &w, const Variant &v) : w(w), v_(v) { }
 
 void PartySide::bind()
 {
@@ -85,14 +85,23 @@ void PartySide::bind()
     w.category->bind(&d.S_TIERS, QStringLiteral("CAT_ID"));
 
     w.statement->setDataSource(&d.S_TR_BONS);
-    addColumns(w.statement, {{"TPS", "TP"}, {"BON_DATE", "DATE"}, {"HEURE", "Heure"},
-        {v_.numberColumn, v_.numberTitle}, {"MODE_REG", "Mode.Reg"}, {"MONT_TTC", "Mont_Fact"},
-        {"MONT_P", "Mont_p"}, {"MONT_IP", nullptr}, {"ECHEANCE2", "Ech"}, {"EC", "Rest"}, {"SLD2", "SOLDE"}});
+    addColumns(w.statement, {{"TPS", "TP"},
+                             {"BON_DATE", "DATE"},
+                             {"HEURE", "Heure"},
+                             {v_.numberColumn, v_.numberTitle},
+                             {"MODE_REG", "Mode.Reg"},
+                             {"MONT_TTC", "Mont_Fact"},
+                             {"MONT_P", "Mont_p"},
+                             {"MONT_IP", nullptr},
+                             {"ECHEANCE2", "Ech"},
+                             {"EC", "Rest"},
+                             {"SLD2", "SOLDE"}});
     solde_ = w.statement->columnByField(QStringLiteral("SLD2"));
     solde_->setColor(kCreditNote);
     w.lines->setDataSource(&d.S_TR_LIG);
-    addColumns(w.lines, {{"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"},
-        {"MONT_HT", nullptr}});
+    addColumns(
+        w.lines,
+        {{"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"}, {"MONT_HT", nullptr}});
     if (v_.soldeEmptyWhenCleared && !d.ShowVoucherBalances)
         solde_->setFieldName(QString());
 }
@@ -111,10 +120,7 @@ void PartySide::create()
     statementSql_ = d.TR_BONS.sql();
 }
 
-bool PartySide::browsing()
-{
-    return !gc::core::hasData1() || !Data1().TIERS.isEditing();
-}
+bool PartySide::browsing() { return !gc::core::hasData1() || !Data1().TIERS.isEditing(); }
 
 void PartySide::search(const QString &text)
 {
@@ -126,10 +132,10 @@ void PartySide::search(const QString &text)
 void PartySide::applyNameFilter()
 {
     gc::core::TData1 &d = Data1();
-    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR);   // 3: both roles
+    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR); // 3: both roles
     const QString text = w.filter->text();
-    d.TIERS.setFilter(text.isEmpty() ? role
-                                     : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
+    d.TIERS.setFilter(
+        text.isEmpty() ? role : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
     d.TIERS.setFiltered(true);
 }
 
@@ -307,7 +313,9 @@ void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) c
         else if (role >= PartyRole::Both)
             s.foreground = Qt::black;
         else
-            s.foreground = balance > gc::Money() ? QColor(Qt::black) : balance == gc::Money() ? QColor(Qt::blue) : QColor(Qt::red);
+            s.foreground = balance > gc::Money()    ? QColor(Qt::black)
+                           : balance == gc::Money() ? QColor(Qt::blue)
+                                                    : QColor(Qt::red);
     }
 }
 

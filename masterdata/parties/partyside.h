@@ -13,7 +13,14 @@ class QCheckBox;
 class QLineEdit;
 class QWidget;
 
-namespace gc::ui { class DataGrid; class DBEdit; class DBRadioGroup; class GridColumn; struct CellInfo; struct CellStyle; }
+namespace gc::ui {
+class DataGrid;
+class DBEdit;
+class DBRadioGroup;
+class GridColumn;
+struct CellInfo;
+struct CellStyle;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -21,22 +28,22 @@ class PartySide {
 public:
     struct Widgets {
         QWidget *screen = nullptr;
-        QLineEdit *search = nullptr;          // "Recherche :"
-        QLineEdit *filter = nullptr;          // the name filter
-        gc::ui::DataGrid *list = nullptr;     // parties
-        QWidget *panel = nullptr;             // detail panel
-        gc::ui::DBRadioGroup *role = nullptr;       // TR
-        gc::ui::DBRadioGroup *category = nullptr;   // CAT_ID
+        QLineEdit *search = nullptr;              // "Recherche :"
+        QLineEdit *filter = nullptr;              // the name filter
+        gc::ui::DataGrid *list = nullptr;         // parties
+        QWidget *panel = nullptr;                 // detail panel
+        gc::ui::DBRadioGroup *role = nullptr;     // TR
+        gc::ui::DBRadioGroup *category = nullptr; // CAT_ID
         gc::ui::DataGrid *statement = nullptr;
         gc::ui::DataGrid *lines = nullptr;
-        QCheckBox *balances = nullptr;        // "Afficher les soldes par bons (F8)"
+        QCheckBox *balances = nullptr; // "Afficher les soldes par bons (F8)"
     };
     // Where the list of third parties differs from the picker.
     struct Variant {
-        const char *numberColumn = "BON_NUM";   // the statement's number column and its title
+        const char *numberColumn = "BON_NUM"; // the statement's number column and its title
         const char *numberTitle = "N°BL";
-        bool soldeEmptyWhenCleared = false;     // running balance off: the "SOLDE" column shows nothing
-        bool accountColours = false;            // balances never blue, a negative current row in green
+        bool soldeEmptyWhenCleared = false; // running balance off: the "SOLDE" column shows nothing
+        bool accountColours = false;        // balances never blue, a negative current row in green
     };
 
     PartySide(const Widgets &w, const Variant &v);

@@ -20,7 +20,7 @@ TNumT1::~TNumT1() = default;
 
 void TNumT1::FormActivate()
 {
-    const int valid = companyValid ? companyValid()
+    const int valid = companyValid           ? companyValid()
                       : gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "VALID").trimmed().toInt()
                                              : 0;
     Facture->setText(valid == 1 ? QStringLiteral("Facture") : QStringLiteral("BON"));

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class TNumT1; }
+namespace Ui {
+class TNumT1;
+}
 class QRadioButton;
 class QToolButton;
 
@@ -18,9 +20,9 @@ public:
     explicit TNumT1(QWidget *parent = nullptr);
     ~TNumT1() override;
 
-    QRadioButton *Facture;     // an ordinary document
-    QRadioButton *Avoir;       // a credit note
-    QRadioButton *Versement;   // a payment row
+    QRadioButton *Facture;   // an ordinary document
+    QRadioButton *Avoir;     // a credit note
+    QRadioButton *Versement; // a payment row
     QToolButton *ToolButton1;
     QToolButton *ToolButton2;
 

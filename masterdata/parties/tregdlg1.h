@@ -6,10 +6,16 @@
 
 #include <memory>
 
-namespace Ui { class TRegDlg1; }
+namespace Ui {
+class TRegDlg1;
+}
 class QToolButton;
 
-namespace gc::ui { class DBEdit; class DBLookupCombo; class DBRadioGroup; }
+namespace gc::ui {
+class DBEdit;
+class DBLookupCombo;
+class DBRadioGroup;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -21,7 +27,7 @@ public:
 
     gc::ui::DBLookupCombo *REG_ID;
     gc::ui::DBEdit *BON_DATE, *HEURE, *MONT_HT_BRUT, *MONT_P, *N_CHEQUE, *OBS;
-    gc::ui::DBRadioGroup *TP;     // the kind of an opening balance (mode 0 only)
+    gc::ui::DBRadioGroup *TP; // the kind of an opening balance (mode 0 only)
     QToolButton *OKBtn;
     QToolButton *AnnulBtn;
 

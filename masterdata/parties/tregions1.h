@@ -5,10 +5,15 @@
 
 #include <memory>
 
-namespace Ui { class TRegions1; }
+namespace Ui {
+class TRegions1;
+}
 class QToolButton;
 
-namespace gc::ui { class DataGrid; class DBNavigator; }
+namespace gc::ui {
+class DataGrid;
+class DBNavigator;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 

@@ -3,11 +3,11 @@
 #include "masterdata/masterdata_p.h"
 #include "masterdata/parties/partyside.h"
 #include "masterdata/parties/tregions1.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/keys.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/uicontrols.h"
 #include "ui_ttiers_find1.h"
@@ -30,14 +30,15 @@ const QColor kCustomerList(238, 244, 249);
 TTIERS_FIND1::TTIERS_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTIERS_FIND1>())
 {
     ui->setupUi(this);
-    GC_UI_CONTROLS(ui, Edit1, Edit2, FiltreBtn, InfoBtn, ActualiserBtn, DBGrid1, Panel1, REGION, USER_ID2,
-                   RegionBtn, TR, CAT_ID, NouvBtn, ModifBtn, SupprBtn, OKPanelBtn, AnnulPanelBtn, DBGrid2,
-                   DBGrid3, CheckBox1, OKBtn, AnnulBtn);
+    GC_UI_CONTROLS(ui, Edit1, Edit2, FiltreBtn, InfoBtn, ActualiserBtn, DBGrid1, Panel1, REGION, USER_ID2, RegionBtn,
+                   TR, CAT_ID, NouvBtn, ModifBtn, SupprBtn, OKPanelBtn, AnnulPanelBtn, DBGrid2, DBGrid3, CheckBox1,
+                   OKBtn, AnnulBtn);
 
     setOkButton(OKBtn);
     setCancelButton(AnnulBtn);
-    side_ = std::make_unique<PartySide>(PartySide::Widgets{this, Edit1, Edit2, DBGrid1, Panel1, TR, CAT_ID, DBGrid2, DBGrid3, CheckBox1},
-                                        PartySide::Variant{});
+    side_ = std::make_unique<PartySide>(
+        PartySide::Widgets {this, Edit1, Edit2, DBGrid1, Panel1, TR, CAT_ID, DBGrid2, DBGrid3, CheckBox1},
+        PartySide::Variant {});
     side_->bind();
     if (gc::core::hasData1())
         setBoundSource(&Data1().S_TIERS);

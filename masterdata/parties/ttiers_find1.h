@@ -9,12 +9,21 @@
 #include <QLineEdit>
 #include <memory>
 
-namespace Ui { class TTIERS_FIND1; }
+namespace Ui {
+class TTIERS_FIND1;
+}
 class QCheckBox;
 class QFrame;
 class QToolButton;
 
-namespace gc::ui { class DataGrid; class DBEdit; class DBLookupCombo; class DBRadioGroup; struct CellInfo; struct CellStyle; }
+namespace gc::ui {
+class DataGrid;
+class DBEdit;
+class DBLookupCombo;
+class DBRadioGroup;
+struct CellInfo;
+struct CellStyle;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -26,18 +35,18 @@ public:
     explicit TTIERS_FIND1(QWidget *parent = nullptr);
     ~TTIERS_FIND1() override;
 
-    QLineEdit *Edit1;              // "Recherche :"
-    QLineEdit *Edit2;              // name filter
+    QLineEdit *Edit1; // "Recherche :"
+    QLineEdit *Edit2; // name filter
     QToolButton *FiltreBtn, *InfoBtn, *ActualiserBtn;
-    gc::ui::DataGrid *DBGrid1;     // parties
-    QFrame *Panel1;                // detail panel
+    gc::ui::DataGrid *DBGrid1; // parties
+    QFrame *Panel1;            // detail panel
     gc::ui::DBLookupCombo *REGION, *USER_ID2;
     QToolButton *RegionBtn;
     gc::ui::DBRadioGroup *TR, *CAT_ID;
     QToolButton *NouvBtn, *ModifBtn, *SupprBtn, *OKPanelBtn, *AnnulPanelBtn;
-    gc::ui::DataGrid *DBGrid2;     // statement
-    gc::ui::DataGrid *DBGrid3;     // lines of the statement row
-    QCheckBox *CheckBox1;          // running balance per document
+    gc::ui::DataGrid *DBGrid2; // statement
+    gc::ui::DataGrid *DBGrid3; // lines of the statement row
+    QCheckBox *CheckBox1;      // running balance per document
     QToolButton *OKBtn, *AnnulBtn;
 
     void FormCreate();

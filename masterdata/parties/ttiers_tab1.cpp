@@ -10,12 +10,12 @@
 #include "masterdata/parties/partyside.h"
 #include "masterdata/parties/tregions1.h"
 #include "masterdata/parties/ttiers_tab1_p.h"
+#include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/keys.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/uicontrols.h"
 #include "ui_ttiers_tab1.h"
 
@@ -41,16 +41,15 @@ const QColor kCustomerList(220, 233, 245);
 TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::TTIERS_TAB1>())
 {
     ui->setupUi(this);
-    GC_UI_CONTROLS(ui, FermerBtn, ActualiserBtn, SLISTE, FiltreBtn, Edit1, Edit2, Grid1, Panel1, TR,
-                   RadioGroup2, NouvBtn, ModifBtn, SupprBtn, OKPanelBtn, AnnulPanelBtn, DBGrid2, DBGrid3,
-                   SOLDE_1, SOLDE_2, CheckBox1, NouveauBtn, ModifierBtn, SupprimerBtn, ImprimerBtn, EtatsBtn,
-                   ConsulterBtn);
+    GC_UI_CONTROLS(ui, FermerBtn, ActualiserBtn, SLISTE, FiltreBtn, Edit1, Edit2, Grid1, Panel1, TR, RadioGroup2,
+                   NouvBtn, ModifBtn, SupprBtn, OKPanelBtn, AnnulPanelBtn, DBGrid2, DBGrid3, SOLDE_1, SOLDE_2,
+                   CheckBox1, NouveauBtn, ModifierBtn, SupprimerBtn, ImprimerBtn, EtatsBtn, ConsulterBtn);
     SOLDE_1->setReadOnly(true);
     SOLDE_2->setReadOnly(true);
 
     side_ = std::make_unique<PartySide>(
-        PartySide::Widgets{this, Edit1, Edit2, Grid1, Panel1, TR, RadioGroup2, DBGrid2, DBGrid3, CheckBox1},
-        PartySide::Variant{"N_FACT", "N°Fact", true, true});
+        PartySide::Widgets {this, Edit1, Edit2, Grid1, Panel1, TR, RadioGroup2, DBGrid2, DBGrid3, CheckBox1},
+        PartySide::Variant {"N_FACT", "N°Fact", true, true});
     side_->bind();
     installDefaultHooks();
 
@@ -86,9 +85,10 @@ TTIERS_TAB1::TTIERS_TAB1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_u
         {"WebTous1", "Noms web de tous les tiers listés", "Ctrl+Alt+X", &TTIERS_TAB1::webNamesForEveryone},
         {"TiersLies1", "Tiers liés et sous-totaux", "Ctrl+Alt+T", &TTIERS_TAB1::linkedParties},
     };
-    std::vector<QAction *> bulkActions{bulkStart};
+    std::vector<QAction *> bulkActions {bulkStart};
     for (const auto &b : bulk) {
-        QAction *a = PopupMenu1->addAction(QStringLiteral("%1\t%2").arg(QString::fromUtf8(b.caption), QLatin1String(b.keys)));
+        QAction *a =
+            PopupMenu1->addAction(QStringLiteral("%1\t%2").arg(QString::fromUtf8(b.caption), QLatin1String(b.keys)));
         a->setObjectName(QString::fromLatin1(b.name));
         connect(a, &QAction::triggered, this, [this, run = b.run] { gc::hooks::guarded([&] { (this->*run)(); }); });
         bulkActions.push_back(a);
@@ -226,8 +226,7 @@ void TTIERS_TAB1::ActualiserClick() { side_->refresh(true); }
 namespace {
 
 // Runs `f` on every listed party from the first; a database error stops the walk and is shown.
-template <class F>
-void eachParty(Dataset &tiers, F &&f)
+template <class F> void eachParty(Dataset &tiers, F &&f)
 {
     gc::hooks::guarded([&] {
         tiers.first();
@@ -245,7 +244,7 @@ void eachParty(Dataset &tiers, F &&f)
 void TTIERS_TAB1::namesToCapitals()
 {
     if (!gc::hooks::askOkCancel(QStringLiteral("CETTE OPERATION VAS CONVERTIR TOUT LES NOMS EN MAJISCULE\r"
-                                            "Voulez vous continuer a executer")))
+                                               "Voulez vous continuer a executer")))
         return;
     gc::core::TData1 &d = Data1();
     d.TIERS.setIndexFieldNames(QStringLiteral("TIERE_ID"));
@@ -269,8 +268,8 @@ void TTIERS_TAB1::namesToCapitals()
 void TTIERS_TAB1::recomputeBalances()
 {
     if (!gc::hooks::askOkCancel(QStringLiteral("ACTUALISATION DE TOUS LES SOLDES\r"
-                                            "CETTE OPERATION RISQUE DE PRENDRE PLUS D'UNE HEURE\r"
-                                            "Voulez vous continuer a executer")))
+                                               "CETTE OPERATION RISQUE DE PRENDRE PLUS D'UNE HEURE\r"
+                                               "Voulez vous continuer a executer")))
         return;
     gc::core::TData1 &d = Data1();
     eachParty(d.TIERS, [&] {
@@ -287,8 +286,9 @@ void TTIERS_TAB1::recomputeRunningBalances()
 {
     gc::core::TData1 &d = Data1();
     eachParty(d.TIERS, [&] {
-        execute(QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:V_TIERE_ID, :V_DATE2)"),
-                {{QStringLiteral("V_TIERE_ID"), intOf(d.TIERS, "TIERE_ID")}, {QStringLiteral("V_DATE2"), gc::os::today()}});
+        execute(
+            QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:V_TIERE_ID, :V_DATE2)"),
+            {{QStringLiteral("V_TIERE_ID"), intOf(d.TIERS, "TIERE_ID")}, {QStringLiteral("V_DATE2"), gc::os::today()}});
     });
 }
 
@@ -312,8 +312,9 @@ void TTIERS_TAB1::webNames(bool everyone)
 
 void TTIERS_TAB1::linkedParties()
 {
-    if (!gc::hooks::askOkCancel(QStringLiteral("Cette opération va réécrire les documents et les règlements de tous les tiers "
-                                            "liés et leurs sous-totaux.\rVoulez vous continuer ?")))
+    if (!gc::hooks::askOkCancel(
+            QStringLiteral("Cette opération va réécrire les documents et les règlements de tous les tiers "
+                           "liés et leurs sous-totaux.\rVoulez vous continuer ?")))
         return;
     gc::core::TData1 &d = Data1();
     if (!gc::hooks::guarded([&] { gc::core::party::assignSubTotalClasses(d.FBConnection1); }))

@@ -16,14 +16,19 @@
 #include <memory>
 #include <optional>
 
-namespace Ui { class TTIERS_TAB1; }
+namespace Ui {
+class TTIERS_TAB1;
+}
 class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QMenu;
 class QToolButton;
 
-namespace gc::ui { class DataGrid; class DBRadioGroup; }
+namespace gc::ui {
+class DataGrid;
+class DBRadioGroup;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -69,13 +74,13 @@ public:
 
     QToolButton *FermerBtn, *ActualiserBtn, *SLISTE, *FiltreBtn;
     QLineEdit *Edit1, *Edit2;
-    gc::ui::DataGrid *Grid1;        // parties
+    gc::ui::DataGrid *Grid1; // parties
     QMenu *PopupMenu1;
-    QFrame *Panel1;                 // detail panel
+    QFrame *Panel1; // detail panel
     gc::ui::DBRadioGroup *TR, *RadioGroup2;
     QToolButton *NouvBtn, *ModifBtn, *SupprBtn, *OKPanelBtn, *AnnulPanelBtn;
-    gc::ui::DataGrid *DBGrid2;      // statement
-    gc::ui::DataGrid *DBGrid3;      // lines of the statement row
+    gc::ui::DataGrid *DBGrid2; // statement
+    gc::ui::DataGrid *DBGrid3; // lines of the statement row
     QLineEdit *SOLDE_1, *SOLDE_2;
     QCheckBox *CheckBox1;
     QToolButton *NouveauBtn, *ModifierBtn, *SupprimerBtn, *ImprimerBtn, *EtatsBtn, *ConsulterBtn;
@@ -87,14 +92,14 @@ public:
     // ---- Party side ----
     void FermerClick();
     void ActualiserClick();
-    void namesToCapitals();        // F9
-    void recomputeBalances();      // Ctrl+F9
-    void recomputeRunningBalances();   // F12
-    void rewriteOpeningBalances(); // Ctrl+Alt+S
+    void namesToCapitals();          // F9
+    void recomputeBalances();        // Ctrl+F9
+    void recomputeRunningBalances(); // F12
+    void rewriteOpeningBalances();   // Ctrl+Alt+S
     void webNames(bool everyone);
-    void webNamesForPharmacies() { webNames(false); }   // Ctrl+Alt+W
-    void webNamesForEveryone() { webNames(true); }      // Ctrl+Alt+X
-    void linkedParties();          // Ctrl+Alt+T
+    void webNamesForPharmacies() { webNames(false); } // Ctrl+Alt+W
+    void webNamesForEveryone() { webNames(true); }    // Ctrl+Alt+X
+    void linkedParties();                             // Ctrl+Alt+T
 
     // ---- Account ----
     void NouveauClick();

@@ -32,10 +32,7 @@ using gc::ui::ModalResult::Ok;
 
 namespace {
 
-int currentId(Dataset &ds, const char *key)
-{
-    return ds.active() && !ds.isEmpty() ? intOf(ds, key) : 0;
-}
+int currentId(Dataset &ds, const char *key) { return ds.active() && !ds.isEmpty() ? intOf(ds, key) : 0; }
 
 QString balanceText(gc::Money amount) { return amount.format(gc::kAmountMask); }
 
@@ -79,8 +76,7 @@ bool openForEntry(gc::core::TData1 &d, const DocumentKind &k)
 }
 
 // Runs `f` with `ds` restricted to one row, then gives the dataset its former filter back.
-template <class F>
-void withOnly(Dataset &ds, int bonId, F &&f)
+template <class F> void withOnly(Dataset &ds, int bonId, F &&f)
 {
     gc::db::RestoreOnExit back([&ds, filter = ds.filter(), filtered = ds.filtered()] {
         ds.setFilter(filter);
@@ -121,7 +117,8 @@ void TTIERS_TAB1::annexRepair()
 {
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
-    if (d.TIERS.isEmpty() || st.isEmpty() || intOf(d.TIERS, "TR") != PartyRole::Annex || intOf(st, "TP") == DocKind::Annex)
+    if (d.TIERS.isEmpty() || st.isEmpty() || intOf(d.TIERS, "TR") != PartyRole::Annex
+        || intOf(st, "TP") == DocKind::Annex)
         return;
     st.edit();
     F(st, "TP").setAsInteger(DocKind::Annex);
@@ -272,7 +269,8 @@ void TTIERS_TAB1::splitAndConfirmPayment()
     // find its own former class-2 part already paid.
     const gc::core::party::PartyTotals totals =
         gc::core::party::partyTotals(d.FBConnection1, party, gc::os::today(), id);
-    const gc::core::party::PaymentSplit split = gc::core::party::splitPayment(F(st, "MONT_P").asMoney(), totals.balance2());
+    const gc::core::party::PaymentSplit split =
+        gc::core::party::splitPayment(F(st, "MONT_P").asMoney(), totals.balance2());
     F(st, "MONT_P1").setAsMoney(split.class1);
     F(st, "MONT_P2").setAsMoney(split.class2);
     F(st, "OK").setAsInteger(1);
@@ -286,7 +284,8 @@ void TTIERS_TAB1::ModifierClick()
     if (!st.active() || st.isEmpty() || d.TIERS.isEmpty())
         return;
     if (intOf(st, "REG_ID") == 0 && !gc::core::loginState().isAdministrator()) {
-        gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"));
+        gc::hooks::showError(
+            QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"));
         return;
     }
     if (intOf(st, "VALID") > 0) {
@@ -403,7 +402,8 @@ void TTIERS_TAB1::SupprimerClick()
         return;
     if (intOf(st, "VALID") > 0)
         gc::hooks::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
-    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + F(st, "N_FACT").displayText() + QStringLiteral(" ?")))
+    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + F(st, "N_FACT").displayText()
+                                + QStringLiteral(" ?")))
         return;
     d.SavedBonId = lastRowId_ = intOf(st, "BON_ID");
     d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
@@ -448,7 +448,8 @@ void TTIERS_TAB1::ImprimerClick()
             Dataset &h = kind == DocKind::Purchase ? d.ACHATS : d.VENTES;
             withOnly(h, id, [&] {
                 if (hooks.showPrintDialog)
-                    hooks.showPrintDialog(kind == DocKind::Purchase ? QStringLiteral("PrnDlg11") : QStringLiteral("PrnDlg21"));
+                    hooks.showPrintDialog(kind == DocKind::Purchase ? QStringLiteral("PrnDlg11")
+                                                                    : QStringLiteral("PrnDlg21"));
             });
         } else if (kind == DocKind::Annex) {
             d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
@@ -475,7 +476,8 @@ void TTIERS_TAB1::EtatsClick()
     if (!chosen)
         return;
     const int party = d.SavedTiereId;
-    const QString period = QStringLiteral("BON_DATE>='%1' and BON_DATE<='%2'").arg(dateText(chosen->from), dateText(chosen->to));
+    const QString period =
+        QStringLiteral("BON_DATE>='%1' and BON_DATE<='%2'").arg(dateText(chosen->from), dateText(chosen->to));
     auto run = [&](const QString &report) {
         if (hooks.runReport)
             hooks.runReport(report);

@@ -21,8 +21,8 @@
 namespace gc::masterdata {
 
 using gc::core::Data1;
-using gc::ui::ModalResult::Ok;
 using gc::ui::startupForm;
+using gc::ui::ModalResult::Ok;
 
 namespace {
 
@@ -75,7 +75,8 @@ void TTIERS_TAB1::installDefaultHooks()
             return;
         if (auto *b = entry->findChild<QAbstractButton *>(QStringLiteral("TRFind")))
             b->setEnabled(partyButton);
-        if (auto *group = entry->findChild<gc::ui::DBRadioGroup *>(QStringLiteral("RadioGroup2")); group && category >= 0) {
+        if (auto *group = entry->findChild<gc::ui::DBRadioGroup *>(QStringLiteral("RadioGroup2"));
+            group && category >= 0) {
             // The category is the new document's: the choice's click rule does not run.
             gc::db::HandlerGuard quiet(group->onClick);
             group->setItemIndex(category);
@@ -93,7 +94,7 @@ void TTIERS_TAB1::installDefaultHooks()
         // (F10)" answers Esc; everything is put back afterwards.
         QPointer<QAbstractButton> party, ok, cancel;
         QPointer<gc::ui::DataGrid> grid;
-        gc::ui::GridOptions options{};
+        gc::ui::GridOptions options {};
         bool readOnly = false;
         gc::db::Handler<gc::ui::DataGrid &>::Function colEnter;
         QAbstractButton *escButton = nullptr;

@@ -4,15 +4,15 @@
 #include "core/data2.h"
 #include "core/rules/payroll.h"
 #include "core/session/commands.h"
-#include "platform/ui/uicontrols.h"
-#include "reports/treasury/treasury.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/treasury/tfrais1.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/uicontrols.h"
+#include "reports/treasury/treasury.h"
 #include "ui_tpaiye1.h"
 
 #include <QPointer>
@@ -34,9 +34,9 @@ const QString kDeleteQuestion = QStringLiteral("Voulez vous vraiment Supprimer c
 TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TPAIYE1>())
 {
     ui->setupUi(this);
-    GC_UI_CONTROLS(ui, RadioMois, RadioTout, MoisBox, NouvEmp, ModifEmp, OkEmp, AnnulEmp, SupprEmp, NouvAdv,
-                   ModifAdv, SupprAdv, OkAdv, AnnulAdv, CalculBtn, AttestBtn, FicheBtn, AcomptesBtn,
-                   FermerBtn, GridEmp, GridAcomptes, GridPaie);
+    GC_UI_CONTROLS(ui, RadioMois, RadioTout, MoisBox, NouvEmp, ModifEmp, OkEmp, AnnulEmp, SupprEmp, NouvAdv, ModifAdv,
+                   SupprAdv, OkAdv, AnnulAdv, CalculBtn, AttestBtn, FicheBtn, AcomptesBtn, FermerBtn, GridEmp,
+                   GridAcomptes, GridPaie);
     {
         QSignalBlocker quiet(MoisBox);
         MoisBox->addItems(monthNames());
@@ -68,7 +68,8 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         ui->ADV_REG->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
         ui->ADV_REG->bind(&d.S_Acomptes, QStringLiteral("REG_ID"));
         for (const char *f : {"SAL_BASE", "SAL_POSTE", "SAL_IMPOS", "MOIS", "JR", "JM"})
-            findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))->bind(&d.S_PAIES, QString::fromLatin1(f));
+            findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))
+                ->bind(&d.S_PAIES, QString::fromLatin1(f));
         GridEmp->setDataSource(&d.S_EMPLOYERS);
         GridEmp->setColumns({QStringLiteral("NOM"), QStringLiteral("FONCTION")});
         GridEmp->columnByField(QStringLiteral("NOM"))->setTitle(QStringLiteral("Nom et Prénom"));
@@ -77,8 +78,9 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         GridAcomptes->columnByField(QStringLiteral("FRAIS_DATE"))->setTitle(QStringLiteral("Date"));
         GridAcomptes->columnByField(QStringLiteral("MODE_REG"))->setTitle(QStringLiteral("Mode_Reg"));
         GridPaie->setDataSource(&d.S_PAIES_LIG);
-        GridPaie->setColumns({QStringLiteral("PAIE_ID"), QStringLiteral("DESIGN"), QStringLiteral("BASE"), QStringLiteral("NBR"),
-                              QStringLiteral("TAUX"), QStringLiteral("GAIN"), QStringLiteral("RETENUE"), QStringLiteral("CALC")});
+        GridPaie->setColumns({QStringLiteral("PAIE_ID"), QStringLiteral("DESIGN"), QStringLiteral("BASE"),
+                              QStringLiteral("NBR"), QStringLiteral("TAUX"), QStringLiteral("GAIN"),
+                              QStringLiteral("RETENUE"), QStringLiteral("CALC")});
         ui->NavPaie->setDataSource(&d.S_PAIES_LIG);
     }
 
@@ -86,7 +88,10 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     const auto adv = [] { return &Data21().Acomptes; };
     gc::ui::setClickHandler(NouvEmp, [emp] { emp()->insert(); });
     gc::ui::setClickHandler(ModifEmp, [emp] { emp()->edit(); });
-    gc::ui::setClickHandler(OkEmp, [emp] { if (emp()->isEditing()) emp()->post(); });
+    gc::ui::setClickHandler(OkEmp, [emp] {
+        if (emp()->isEditing())
+            emp()->post();
+    });
     gc::ui::setClickHandler(AnnulEmp, [emp] { emp()->cancel(); });
     gc::ui::setClickHandler(SupprEmp, [this] { deleteEmployee(); });
     gc::ui::setClickHandler(NouvAdv, [adv] { adv()->insert(); });
@@ -115,8 +120,14 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     if (gc::core::hasData21()) {
         gc::core::TData21 &d = Data21();
         QPointer<TPAIYE1> self = this;
-        d.S_EMPLOYERS.onStateChange = [self](gc::db::DataSource &) { if (self) self->employeeState(); };
-        d.S_Acomptes.onStateChange = [self](gc::db::DataSource &) { if (self) self->advanceState(); };
+        d.S_EMPLOYERS.onStateChange = [self](gc::db::DataSource &) {
+            if (self)
+                self->employeeState();
+        };
+        d.S_Acomptes.onStateChange = [self](gc::db::DataSource &) {
+            if (self)
+                self->advanceState();
+        };
     }
     employeeState();
     advanceState();
@@ -137,7 +148,10 @@ void TPAIYE1::FormActivate()
         g->applyFixedColor();
 }
 
-int TPAIYE1::month() const { return RadioMois->isChecked() && MoisBox->currentIndex() >= 0 ? MoisBox->currentIndex() + 1 : 0; }
+int TPAIYE1::month() const
+{
+    return RadioMois->isChecked() && MoisBox->currentIndex() >= 0 ? MoisBox->currentIndex() + 1 : 0;
+}
 
 void TPAIYE1::employeeState()
 {
@@ -229,9 +243,10 @@ void TPAIYE1::printAdvances()
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
     // Under "Tout" every advance is listed: the period printed is the one they cover.
-    const auto [from, to] = RadioTout->isChecked()
-                                ? gc::reports::listedPeriod(Data21().Acomptes, QStringLiteral("FRAIS_DATE"), periodStart, periodEnd)
-                                : std::pair{periodStart, periodEnd};
+    const auto [from, to] =
+        RadioTout->isChecked()
+            ? gc::reports::listedPeriod(Data21().Acomptes, QStringLiteral("FRAIS_DATE"), periodStart, periodEnd)
+            : std::pair {periodStart, periodEnd};
     form.setLabel(form.QuickRep2, QStringLiteral("dt1"), from.toString(QStringLiteral("dd/MM/yyyy")));
     form.setLabel(form.QuickRep2, QStringLiteral("dt2"), to.toString(QStringLiteral("dd/MM/yyyy")));
     gc::reports::showReport(form.QuickRep2);
@@ -260,7 +275,8 @@ void TPAIYE1::run(QWidget *parent, const std::function<void(TPAIYE1 &)> &show)
         // Older folders lack the employee card's columns; the table keeps its rows.
         d.EMPLOYERS.open();
     }
-    for (auto [ds, script] : {std::pair{&d.PAIES_TAB, &d.P1}, std::pair{&d.PAIES, &d.P2}, std::pair{&d.PAIES_LIG, &d.P3}})
+    for (auto [ds, script] :
+         {std::pair {&d.PAIES_TAB, &d.P1}, std::pair {&d.PAIES, &d.P2}, std::pair {&d.PAIES_LIG, &d.P3}})
         if (!ds->active())
             d.openCreating(*ds, *script);
     {

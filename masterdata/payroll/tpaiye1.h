@@ -7,11 +7,15 @@
 #include <QDate>
 #include <memory>
 
-namespace Ui { class TPAIYE1; }
+namespace Ui {
+class TPAIYE1;
+}
 class QComboBox;
 class QRadioButton;
 class QToolButton;
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::masterdata {
 

@@ -4,9 +4,9 @@
 #include "core/session/commands.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/db/field.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 #include "platform/ui/uicontrols.h"
 #include "reports/treasury/treasury.h"
 #include "ui_tcaissebnq1.h"
@@ -24,8 +24,7 @@ using gc::db::Value;
 TCAISSEBNQ1::BookView::BookView(Book b)
     : book(b), movements(gc::core::bookName(b)), sales(QStringLiteral("%1_VEN").arg(gc::core::bookName(b))),
       purchases(QStringLiteral("%1_ACH").arg(gc::core::bookName(b)))
-{
-}
+{ }
 
 TCAISSEBNQ1::TCAISSEBNQ1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TCAISSEBNQ1>())
 {
@@ -74,8 +73,12 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
 
     b.grid->setOptions(gc::ui::editingOptions());
     b.grid->setDataSource(&b.S_movements);
-    addColumns(b.grid, {{"CAIS_DATE", "DATE"}, {"MONT_DEBUT", "Entreée"}, {"MONT_RET", "Sortie"},
-        {"REG_ID", "Mode"}, {"TP", "Type"}, {"OBS", "Observation"}});
+    addColumns(b.grid, {{"CAIS_DATE", "DATE"},
+                        {"MONT_DEBUT", "Entreée"},
+                        {"MONT_RET", "Sortie"},
+                        {"REG_ID", "Mode"},
+                        {"TP", "Type"},
+                        {"OBS", "Observation"}});
     // Payment modes, shown by name: 0 opening balance, then the modes of the folder.
     b.grid->columnByField(QStringLiteral("REG_ID"))
         ->setPickList({QStringLiteral("0=SOLDE"), QStringLiteral("1=A Terme"), QStringLiteral("2=Espèces"),
@@ -83,12 +86,15 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
     b.grid->columnByField(QStringLiteral("TP"))->setPickList({QStringLiteral("BANQUE"), QStringLiteral("CAISSE")});
     if (auto *nav = findChild<gc::ui::DBNavigator *>(QStringLiteral("Nav") + s))
         nav->setDataSource(&b.S_movements);
-    for (auto [grid, source] : {std::pair{b.salesGrid, &b.S_sales}, std::pair{b.purchasesGrid, &b.S_purchases}}) {
+    for (auto [grid, source] : {std::pair {b.salesGrid, &b.S_sales}, std::pair {b.purchasesGrid, &b.S_purchases}}) {
         grid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
         grid->setReadOnly(true);
         grid->setDataSource(source);
-        addColumns(grid, {{"BON_DATE", "DATE"}, {"BON_NUM", "N_Fact"}, {"SOCIETE", "Societe"},
-            {"N_CHEQUE", "N_cheque"}, {"MONT_P", "Montant"}});
+        addColumns(grid, {{"BON_DATE", "DATE"},
+                          {"BON_NUM", "N_Fact"},
+                          {"SOCIETE", "Societe"},
+                          {"N_CHEQUE", "N_cheque"},
+                          {"MONT_P", "Montant"}});
     }
 }
 

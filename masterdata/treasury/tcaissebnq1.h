@@ -9,11 +9,15 @@
 
 #include <memory>
 
-namespace Ui { class TCAISSEBNQ1; }
+namespace Ui {
+class TCAISSEBNQ1;
+}
 class QLabel;
 class QTabWidget;
 class QToolButton;
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::masterdata {
 
@@ -27,15 +31,15 @@ public:
     struct BookView {
         gc::core::Book book;
         gc::db::Dataset movements, sales, purchases;
-        gc::db::DataSource S_movements{&movements}, S_sales{&sales}, S_purchases{&purchases};
+        gc::db::DataSource S_movements {&movements}, S_sales {&sales}, S_purchases {&purchases};
         gc::core::BookTotals totals;
         gc::ui::DataGrid *grid = nullptr, *salesGrid = nullptr, *purchasesGrid = nullptr;
         QLabel *salesSum = nullptr, *purchasesSum = nullptr;
         QTabWidget *pages = nullptr;
         explicit BookView(gc::core::Book b);
     };
-    BookView BANQUE{gc::core::Book::Bank};
-    BookView CAISSE{gc::core::Book::Cash};
+    BookView BANQUE {gc::core::Book::Bank};
+    BookView CAISSE {gc::core::Book::Cash};
     QTabWidget *PageControl1;
     QToolButton *ImprimerBtn, *FermerBtn;
 

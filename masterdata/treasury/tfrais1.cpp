@@ -3,14 +3,14 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/session/commands.h"
-#include "platform/ui/uicontrols.h"
-#include "reports/treasury/treasury.h"
 #include "masterdata/masterdata_p.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/uicontrols.h"
 #include "platform/ui/widgets.h"
+#include "reports/treasury/treasury.h"
 #include "ui_tfrais1.h"
 
 #include <QPointer>
@@ -25,9 +25,10 @@ using gc::db::Value;
 
 QStringList monthNames()
 {
-    return {QStringLiteral("JANVIER"), QStringLiteral("FEVRIER"), QStringLiteral("MARS"), QStringLiteral("AVRIL"),
-            QStringLiteral("MAI"), QStringLiteral("JUIN"), QStringLiteral("JUILLER"), QStringLiteral("AOUT"),
-            QStringLiteral("SEPTEMBRE"), QStringLiteral("OCTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DECEMBRE")};
+    return {QStringLiteral("JANVIER"), QStringLiteral("FEVRIER"),  QStringLiteral("MARS"),
+            QStringLiteral("AVRIL"),   QStringLiteral("MAI"),      QStringLiteral("JUIN"),
+            QStringLiteral("JUILLER"), QStringLiteral("AOUT"),     QStringLiteral("SEPTEMBRE"),
+            QStringLiteral("OCTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DECEMBRE")};
 }
 
 std::pair<QDate, QDate> monthPeriod(int year, int month)
@@ -54,8 +55,8 @@ void reopenTotals(const QDate &from, const QDate &to)
 TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TFRAIS1>())
 {
     ui->setupUi(this);
-    GC_UI_CONTROLS(ui, cmt, DT1, DT2, MoisBox, NouvBtn, ModifBtn, SupprBtn, OkBtn, AnnulBtn, ImprimerBtn,
-                   FermerBtn, DBGrid1, DBGrid2);
+    GC_UI_CONTROLS(ui, cmt, DT1, DT2, MoisBox, NouvBtn, ModifBtn, SupprBtn, OkBtn, AnnulBtn, ImprimerBtn, FermerBtn,
+                   DBGrid1, DBGrid2);
     {
         QSignalBlocker quiet(MoisBox);
         MoisBox->addItems(monthNames());
@@ -80,8 +81,13 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         ui->REG_ID->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
         ui->REG_ID->bind(&d.S_FRAIS, QStringLiteral("REG_ID"));
         DBGrid1->setDataSource(&d.S_FRAIS);
-        addColumns(DBGrid1, {{"FRAIS_DATE", "Date"}, {"LIBELLE", nullptr}, {"MODE_REG", "Mode_Reg"},
-            {"MONT_HT", nullptr}, {"MONT_TVA", "Mont_Tva"}, {"MONT_TTC", nullptr}, {"N_CHEQUE", nullptr}});
+        addColumns(DBGrid1, {{"FRAIS_DATE", "Date"},
+                             {"LIBELLE", nullptr},
+                             {"MODE_REG", "Mode_Reg"},
+                             {"MONT_HT", nullptr},
+                             {"MONT_TVA", "Mont_Tva"},
+                             {"MONT_TTC", nullptr},
+                             {"N_CHEQUE", nullptr}});
         DBGrid2->setDataSource(&d.S_SumFrais);
         DBGrid2->setColumns({QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("Total")});
         DBGrid2->columnByField(QStringLiteral("MONT_HT"))->setTitle(QStringLiteral("mont_ht"));
@@ -229,9 +235,9 @@ void TFRAIS1::ImprimerBtnClick()
     if (!gc::core::hasData1())
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
-    const auto [from, to] = cmt->isChecked()
-                                ? gc::reports::listedPeriod(Data21().FRAIS, QStringLiteral("FRAIS_DATE"), DT1->date(), DT2->date())
-                                : std::pair{DT1->date(), DT2->date()};
+    const auto [from, to] = cmt->isChecked() ? gc::reports::listedPeriod(Data21().FRAIS, QStringLiteral("FRAIS_DATE"),
+                                                                         DT1->date(), DT2->date())
+                                             : std::pair {DT1->date(), DT2->date()};
     form.setLabel(form.QuickRep1, QStringLiteral("dt1"), gc::reports::dateText(from));
     form.setLabel(form.QuickRep1, QStringLiteral("dt2"), gc::reports::dateText(to));
     gc::reports::showReport(form.QuickRep1);

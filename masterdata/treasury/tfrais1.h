@@ -6,11 +6,16 @@
 
 #include <memory>
 
-namespace Ui { class TFRAIS1; }
+namespace Ui {
+class TFRAIS1;
+}
 class QComboBox;
 class QRadioButton;
 class QToolButton;
-namespace gc::ui { class DataGrid; class DatePicker; }
+namespace gc::ui {
+class DataGrid;
+class DatePicker;
+} // namespace gc::ui
 
 namespace gc::masterdata {
 
@@ -25,8 +30,8 @@ public:
     explicit TFRAIS1(QWidget *parent = nullptr);
     ~TFRAIS1() override;
 
-    QRadioButton *cmt;              // "TOUT :"
-    gc::ui::DatePicker *DT1, *DT2;  // "Du :", "Au : "
+    QRadioButton *cmt;             // "TOUT :"
+    gc::ui::DatePicker *DT1, *DT2; // "Du :", "Au : "
     QComboBox *MoisBox;
     QToolButton *NouvBtn, *ModifBtn, *SupprBtn, *OkBtn, *AnnulBtn, *ImprimerBtn, *FermerBtn;
     gc::ui::DataGrid *DBGrid1, *DBGrid2;

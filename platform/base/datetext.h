@@ -10,13 +10,13 @@
 
 namespace gc {
 
-QString formatDate(const QDate &d);                 // "dd/mm/yyyy"; empty for an invalid date
-std::optional<QDate> parseDate(QStringView text);   // "d/m/yyyy" and "dd/mm/yyyy"; nullopt when unreadable
-QString formatTime(const QTime &t);                 // "HH:MM"
-QString formatLongTime(const QTime &t);             // "HH:MM:SS"
-QString formatDateTimeSlash(const QDateTime &dt);   // "dd/mm/yyyy / HH:MM"
-QString formatDateTimeWide(const QDateTime &dt);    // "dd/mm/yyyy    HH:MM" (four spaces)
-QString formatSqlDate(const QDate &d);              // "yyyy-mm-dd", for the rare literal in composed SQL
+QString formatDate(const QDate &d);               // "dd/mm/yyyy"; empty for an invalid date
+std::optional<QDate> parseDate(QStringView text); // "d/m/yyyy" and "dd/mm/yyyy"; nullopt when unreadable
+QString formatTime(const QTime &t);               // "HH:MM"
+QString formatLongTime(const QTime &t);           // "HH:MM:SS"
+QString formatDateTimeSlash(const QDateTime &dt); // "dd/mm/yyyy / HH:MM"
+QString formatDateTimeWide(const QDateTime &dt);  // "dd/mm/yyyy    HH:MM" (four spaces)
+QString formatSqlDate(const QDate &d);            // "yyyy-mm-dd", for the rare literal in composed SQL
 // Shortest text of a double: at most 15 significant digits, no exponent, no trailing zeros.
 QString shortestText(double v);
 

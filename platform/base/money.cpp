@@ -64,10 +64,7 @@ std::int64_t saturate(i128 v)
     return static_cast<std::int64_t>(v);
 }
 
-int clampDecimals(int decimals)
-{
-    return decimals < 0 ? 0 : (decimals > Money::Decimals ? Money::Decimals : decimals);
-}
+int clampDecimals(int decimals) { return decimals < 0 ? 0 : (decimals > Money::Decimals ? Money::Decimals : decimals); }
 
 // Magnitude of a raw value as unsigned, valid for INT64_MIN too.
 std::uint64_t magnitude(std::int64_t raw)
@@ -82,10 +79,7 @@ void splitDigits(std::uint64_t units, QString &whole, QString &fraction)
     fraction = QString::number(units % Money::Scale).rightJustified(Money::Decimals, u'0');
 }
 
-bool isPlaceholder(QChar c)
-{
-    return c == u'0' || c == u'#';
-}
+bool isPlaceholder(QChar c) { return c == u'0' || c == u'#'; }
 
 } // namespace
 
@@ -116,10 +110,7 @@ static std::int64_t roundUnits(long double units)
     return static_cast<std::int64_t>(units);
 }
 
-Money Money::fromLongDouble(long double v)
-{
-    return fromRaw(roundUnits(v * static_cast<long double>(Scale)));
-}
+Money Money::fromLongDouble(long double v) { return fromRaw(roundUnits(v * static_cast<long double>(Scale))); }
 
 std::optional<Money> Money::parse(QStringView text)
 {
@@ -130,7 +121,7 @@ std::optional<Money> Money::parse(QStringView text)
         negative = text[i] == u'-';
         ++i;
     }
-    i128 units = 0;       // accumulated digits, scaled to 1/10000 at the end
+    i128 units = 0; // accumulated digits, scaled to 1/10000 at the end
     int fractionDigits = 0;
     bool sawDigit = false;
     bool sawPoint = false;
@@ -199,17 +190,15 @@ Money Money::roundedHalfUp(int decimals) const
     return fromRaw(saturate(divHalfUp(raw_, step) * step));
 }
 
-Money operator*(Money a, Money b)
-{
-    return Money::fromRaw(saturate(divHalfEven(i128(a.raw_) * b.raw_, Money::Scale)));
-}
+Money operator*(Money a, Money b) { return Money::fromRaw(saturate(divHalfEven(i128(a.raw_) * b.raw_, Money::Scale))); }
 
 Money operator/(Money a, Money b)
 {
     if (b.raw_ == 0)
         return {};
     // The units cancel out: a/b in units of 1/10000 is a.raw * 10000 / b.raw.
-    return Money::fromRaw(roundUnits(static_cast<long double>(a.raw_) * Money::Scale / static_cast<long double>(b.raw_)));
+    return Money::fromRaw(
+        roundUnits(static_cast<long double>(a.raw_) * Money::Scale / static_cast<long double>(b.raw_)));
 }
 
 Money operator/(Money a, std::int64_t n)

@@ -18,7 +18,12 @@ public:
     constexpr Money() = default;
 
     // Raw value in units of 1/10000.
-    static constexpr Money fromRaw(std::int64_t units) { Money m; m.raw_ = units; return m; }
+    static constexpr Money fromRaw(std::int64_t units)
+    {
+        Money m;
+        m.raw_ = units;
+        return m;
+    }
     static constexpr Money fromInt(std::int64_t whole) { return fromRaw(whole * Scale); }
     // A scaled integer as Firebird stores NUMERIC: value * 10^-scale (scale 0..18).
     // Digits beyond the fourth decimal are rounded half-to-even.
@@ -48,8 +53,16 @@ public:
     friend constexpr Money operator+(Money a, Money b) { return fromRaw(a.raw_ + b.raw_); }
     friend constexpr Money operator-(Money a, Money b) { return fromRaw(a.raw_ - b.raw_); }
     friend constexpr Money operator-(Money a) { return fromRaw(-a.raw_); }
-    Money &operator+=(Money o) { raw_ += o.raw_; return *this; }
-    Money &operator-=(Money o) { raw_ -= o.raw_; return *this; }
+    Money &operator+=(Money o)
+    {
+        raw_ += o.raw_;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        raw_ -= o.raw_;
+        return *this;
+    }
     // Products are exact then rounded half-to-even to 0.0001 (128-bit intermediate).
     friend Money operator*(Money a, Money b);
     friend Money operator*(Money a, std::int64_t n) { return fromRaw(a.raw_ * n); }

@@ -21,9 +21,9 @@ struct Connection::Impl {
     int lockTimeout = 0;
     bool closing = false;
     bool reconnecting = false;
-    std::uint64_t lossesSeen = 0;   // detail::connectionLossCount() when last checked
-    QElapsedTimer sinceChecked;     // since the attachment was last known to be alive
-    bool lostPending = false;       // attached again after a loss: reconnected() still to say
+    std::uint64_t lossesSeen = 0; // detail::connectionLossCount() when last checked
+    QElapsedTimer sinceChecked;   // since the attachment was last known to be alive
+    bool lostPending = false;     // attached again after a loss: reconnected() still to say
     std::vector<Dataset *> datasets;
     std::vector<Statement *> statements;
     std::vector<Transaction *> transactions;
@@ -31,8 +31,7 @@ struct Connection::Impl {
 
 namespace {
 
-template <class T>
-void removeOne(std::vector<T *> &list, T *item)
+template <class T> void removeOne(std::vector<T *> &list, T *item)
 {
     auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end())
@@ -84,7 +83,7 @@ const DatabaseAccount &databaseAccount() { return configuredAccount(); }
 QStringList accountToolArguments()
 {
     const DatabaseAccount &account = databaseAccount();
-    QStringList arguments{QStringLiteral("-user"), account.user};
+    QStringList arguments {QStringLiteral("-user"), account.user};
     if (!account.password.isEmpty())
         arguments << QStringLiteral("-password") << account.password;
     return arguments;
@@ -106,8 +105,10 @@ Firebird::IAttachment *openAttachment(const Connection &c, bool create, const Ex
             extra(&status, dpb);
         const QByteArray where = c.connectionString().toUtf8();
         Firebird::IAttachment *a =
-            create ? fbProvider()->createDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status))
-                   : fbProvider()->attachDatabase(&status, where.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+            create ? fbProvider()->createDatabase(&status, where.constData(), dpb->getBufferLength(&status),
+                                                  dpb->getBuffer(&status))
+                   : fbProvider()->attachDatabase(&status, where.constData(), dpb->getBufferLength(&status),
+                                                  dpb->getBuffer(&status));
         dpb->dispose();
         keepProgramSignalHandlers();
         return a;
@@ -194,8 +195,8 @@ void Connection::setDatabase(const QString &hostAndPath)
     const QString text = hostAndPath.trimmed();
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     // "C:\..." or "C:/..." is a drive, not a host.
-    const bool drive = colon == 1 && text.size() > 2
-                       && (text.at(2) == QLatin1Char('\\') || text.at(2) == QLatin1Char('/'));
+    const bool drive =
+        colon == 1 && text.size() > 2 && (text.at(2) == QLatin1Char('\\') || text.at(2) == QLatin1Char('/'));
     if (colon > 0 && !drive) {
         QString host = text.left(colon);
         p.path = text.mid(colon + 1);
@@ -241,10 +242,11 @@ void Connection::createDatabase(int pageSize, const QString &charset)
     close();
     if (d->params.path.isEmpty())
         throw DatabaseError(QStringLiteral("Aucune base de données n'est indiquée"));
-    d->attachment = openAttachment(*this, true, [pageSize, &charset](Firebird::ThrowStatusWrapper *st, Firebird::IXpbBuilder *dpb) {
-        dpb->insertInt(st, isc_dpb_page_size, pageSize);
-        dpb->insertString(st, isc_dpb_set_db_charset, charset.toUtf8().constData());
-    });
+    d->attachment =
+        openAttachment(*this, true, [pageSize, &charset](Firebird::ThrowStatusWrapper *st, Firebird::IXpbBuilder *dpb) {
+            dpb->insertInt(st, isc_dpb_page_size, pageSize);
+            dpb->insertString(st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+        });
     detail::connectionChanged();
     Q_EMIT connectedChanged(true);
 }
@@ -255,7 +257,10 @@ void Connection::close()
     if (!d->attachment || d->closing)
         return;
     d->closing = true;
-    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{d->closing};
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset {d->closing};
 
     Q_EMIT aboutToClose();
     // Statements first: their cursors and prepared forms belong to the attachment.
@@ -306,7 +311,8 @@ void Connection::ensureConnected()
         return;
     const std::uint64_t losses = detail::connectionLossCount();
     const bool lossSeen = losses != d->lossesSeen;
-    const bool idle = !d->params.host.isEmpty() && (!d->sinceChecked.isValid() || d->sinceChecked.elapsed() > kIdleCheckMs);
+    const bool idle =
+        !d->params.host.isEmpty() && (!d->sinceChecked.isValid() || d->sinceChecked.elapsed() > kIdleCheckMs);
     if (!lossSeen && !idle) {
         d->sinceChecked.start();
         return;
@@ -330,7 +336,10 @@ void Connection::ensureConnected()
 void Connection::reconnect()
 {
     d->reconnecting = true;
-    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{d->reconnecting};
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset {d->reconnecting};
 
     // Whoever holds something of the lost attachment lets it go first (cursors, event
     // registrations); then its statements, transactions and the attachment itself.
@@ -352,7 +361,7 @@ void Connection::reconnect()
     detail::connectionChanged();
     Q_EMIT connectedChanged(false);
 
-    connect();   // throws while the server is still away: the next use tries again
+    connect(); // throws while the server is still away: the next use tries again
     d->lostPending = false;
     Q_EMIT reconnected();
 }
@@ -385,9 +394,10 @@ bool Connection::tableExists(const QString &table)
 
 bool Connection::columnExists(const QString &table, const QString &column)
 {
-    return exists(*this,
-                  QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :N1 AND RDB$FIELD_NAME = :N2"),
-                  {table, column});
+    return exists(
+        *this,
+        QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :N1 AND RDB$FIELD_NAME = :N2"),
+        {table, column});
 }
 
 bool Connection::triggerExists(const QString &trigger)

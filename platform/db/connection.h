@@ -11,7 +11,12 @@
 #include <memory>
 #include <vector>
 
-namespace Firebird { class IAttachment; class IStatus; class IMaster; class IUtil; }
+namespace Firebird {
+class IAttachment;
+class IStatus;
+class IMaster;
+class IUtil;
+} // namespace Firebird
 
 namespace gc::db {
 
@@ -40,10 +45,10 @@ void shutDownDatabase(const QString &hostAndPath);
 void bringDatabaseOnline(const QString &hostAndPath);
 
 struct ConnectParams {
-    QString host;           // empty: embedded engine
+    QString host; // empty: embedded engine
     int port = 3050;
-    QString path;           // database file (the server's own path when a host is given)
-    QString user;           // empty: the configured account's, with its password
+    QString path; // database file (the server's own path when a host is given)
+    QString user; // empty: the configured account's, with its password
     QString password;
 };
 
@@ -59,8 +64,8 @@ public:
     // "host:path" (a drive letter "C:\..." is a path, not a host) or a plain path.
     void setDatabase(const QString &hostAndPath);
 
-    void connect();                 // throws DatabaseError with the engine's text
-    void close();                   // rolls back the default transaction (retaining), closes every dataset of this connection
+    void connect(); // throws DatabaseError with the engine's text
+    void close();   // rolls back the default transaction (retaining), closes every dataset of this connection
     bool connected() const;
     // Connects when closed: statements call it first. An attachment the server has dropped (it
     // stopped or restarted, the network was cut) is made again there: the handles of the lost

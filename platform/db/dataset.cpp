@@ -13,8 +13,8 @@
 namespace gc::db {
 
 struct Dataset::Row {
-    std::vector<Value> values;   // the source's columns, then the calculated and lookup slots
-    std::uint64_t id = 0;        // identity, in fetch order (also the natural order of ties)
+    std::vector<Value> values; // the source's columns, then the calculated and lookup slots
+    std::uint64_t id = 0;      // identity, in fetch order (also the natural order of ties)
     bool calcValid = false;
 };
 
@@ -44,7 +44,7 @@ void appendKey(QString &out, const Value &v)
 
 } // namespace
 
-Dataset::Dataset(const QString &name, QObject *parent) : QObject(parent), name_(name) {}
+Dataset::Dataset(const QString &name, QObject *parent) : QObject(parent), name_(name) { }
 
 Dataset::~Dataset()
 {
@@ -226,14 +226,11 @@ void Dataset::reindexFields()
     fieldIndex_.clear();
     for (Field *f : fieldList_)
         fieldIndex_.insert(f->name().toUpper(), f);
-    for (Field *f : fieldList_)   // column names win over full names
+    for (Field *f : fieldList_) // column names win over full names
         fieldIndex_.insert(f->fieldName_.toUpper(), f);
 }
 
-Field *Dataset::findField(const QString &name) const
-{
-    return fieldIndex_.value(name.trimmed().toUpper(), nullptr);
-}
+Field *Dataset::findField(const QString &name) const { return fieldIndex_.value(name.trimmed().toUpper(), nullptr); }
 
 Field &Dataset::fieldByName(const QString &name) const
 {
@@ -276,7 +273,8 @@ void Dataset::assignField(Field &f, const Value &v)
     if (!active() || f.slot_ < 0)
         throw UsageError(QStringLiteral("Le champ %1 ne peut pas être modifié : %2 est fermé").arg(f.name(), name_));
     if (readRow_ && !calcRow_)
-        throw UsageError(QStringLiteral("Le champ %1 ne peut pas être modifié pendant la lecture d'une autre ligne").arg(f.name()));
+        throw UsageError(
+            QStringLiteral("Le champ %1 ne peut pas être modifié pendant la lecture d'une autre ligne").arg(f.name()));
     if (f.kind_ != FieldKind::Data) {
         // Shown until the next recomputation; triggers none.
         Row *r = activeRow();
@@ -290,7 +288,8 @@ void Dataset::assignField(Field &f, const Value &v)
         return;
     }
     if (calcRow_)
-        throw UsageError(QStringLiteral("Le champ %1 ne peut pas être modifié pendant le calcul des champs").arg(f.name()));
+        throw UsageError(
+            QStringLiteral("Le champ %1 ne peut pas être modifié pendant le calcul des champs").arg(f.name()));
     if (!isEditing())
         throw UsageError(QStringLiteral("%1 n'est pas en modification ni en insertion").arg(name_));
     if (f.readOnly_)
@@ -571,8 +570,8 @@ void Dataset::open()
             Field *f = fieldList_[i];
             if (f->automatic_ && columnIndex(cols, f->fieldName_) < 0) {
                 fieldList_.erase(fieldList_.begin() + long(i));
-                fieldStore_.erase(std::find_if(fieldStore_.begin(), fieldStore_.end(),
-                                               [f](const auto &p) { return p.get() == f; }));
+                fieldStore_.erase(
+                    std::find_if(fieldStore_.begin(), fieldStore_.end(), [f](const auto &p) { return p.get() == f; }));
                 continue;
             }
             f->slot_ = -1;
@@ -593,7 +592,7 @@ void Dataset::open()
                 fieldList_.push_back(f);
             }
             if (f->kind_ != FieldKind::Data)
-                continue;   // the column is hidden behind a calculated field of the same name
+                continue; // the column is hidden behind a calculated field of the same name
             f->slot_ = int(i);
             f->type_ = c.type;
             if (c.size > 0)
@@ -608,7 +607,8 @@ void Dataset::open()
         for (Field *f : fieldList_) {
             if (f->kind_ == FieldKind::Data) {
                 if (f->slot_ < 0)
-                    throw UsageError(QStringLiteral("Champ %1 introuvable dans les colonnes de %2").arg(f->fieldName_, name_));
+                    throw UsageError(
+                        QStringLiteral("Champ %1 introuvable dans les colonnes de %2").arg(f->fieldName_, name_));
                 continue;
             }
             f->slot_ = columnCount_ + int(calcFields_.size());
@@ -815,7 +815,7 @@ void Dataset::setCursor(int index, bool fireScroll)
 
 void Dataset::setFilter(const QString &text)
 {
-    FilterExpression probe(text);   // syntax first: a bad text changes nothing
+    FilterExpression probe(text); // syntax first: a bad text changes nothing
     if (active() && filtered_) {
         checkBrowseMode();
         const QString old = filterText_;
@@ -1020,7 +1020,7 @@ void Dataset::requery(int fallbackIndex)
             throw UsageError(QStringLiteral("Les colonnes de %1 ont changé : fermez et rouvrez").arg(name_));
     } catch (...) {
         if (opened)
-            stopFetching();   // the rows stay; the previous cursor is gone
+            stopFetching(); // the rows stay; the previous cursor is gone
         throw;
     }
     std::vector<std::unique_ptr<Row>> oldRows;
@@ -1102,7 +1102,7 @@ bool Dataset::insertRow(bool append)
     checkBrowseMode();
     if (append) {
         settleView();
-        fetchRemaining();   // the new row goes after every row
+        fetchRemaining(); // the new row goes after every row
     } else {
         ensureRows(1);
     }
@@ -1137,7 +1137,7 @@ bool Dataset::insertRow(bool append)
         fillFromMaster(r);
         notifyState();
         onNewRecord(*this);
-        modified_ = false;   // what OnNewRecord gave is not a change of the user's
+        modified_ = false; // what OnNewRecord gave is not a change of the user's
     } catch (const Abort &) {
         if (state_ == DatasetState::Insert && editRow_ == r)
             discardInsert();
@@ -1424,7 +1424,7 @@ bool Dataset::gotoBookmark(const Bookmark &b)
     checkBrowseMode();
     settleView();
     int idx = -1;
-    for (size_t i = 0; i < view_.size() && idx < 0; ++i)   // a bookmarked row is already fetched
+    for (size_t i = 0; i < view_.size() && idx < 0; ++i) // a bookmarked row is already fetched
         if (view_[i]->id == b.rowId)
             idx = int(i);
     if (idx < 0 && !b.key.empty()) {
@@ -1448,7 +1448,10 @@ bool Dataset::locate(const QString &fields, const std::vector<Value> &values, Lo
     settleView();
     const std::vector<Field *> fs = resolveFields(fields);
     if (fs.size() != values.size() || fs.empty())
-        throw UsageError(QStringLiteral("Recherche dans %1 : %2 champs pour %3 valeurs").arg(name_).arg(fs.size()).arg(values.size()));
+        throw UsageError(QStringLiteral("Recherche dans %1 : %2 champs pour %3 valeurs")
+                             .arg(name_)
+                             .arg(fs.size())
+                             .arg(values.size()));
     const bool ci = options & CaseInsensitive;
     const bool partial = options & PartialKey;
     const auto cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -1464,7 +1467,7 @@ bool Dataset::locate(const QString &fields, const std::vector<Value> &values, Lo
         try {
             targets.push_back(convertValue(values[i], fs[i]->type_, fs[i]->displayLabel()));
         } catch (const ConversionError &) {
-            return false;   // no row can hold a value of another type
+            return false; // no row can hold a value of another type
         }
     }
     if (std::any_of(fs.begin(), fs.end(), [](Field *f) { return f->kind_ != FieldKind::Data; })) {

@@ -69,11 +69,11 @@ public:
     void setName(const QString &name);
 
     // ---- Where the rows come from (changed while closed) ----
-    void setConnection(Connection *c);          // registers the dataset; the connection's close closes it
+    void setConnection(Connection *c); // registers the dataset; the connection's close closes it
     Connection *connection() const { return connection_; }
-    void setTransaction(Transaction *t);        // a dedicated transaction; nullptr: the connection's default
+    void setTransaction(Transaction *t); // a dedicated transaction; nullptr: the connection's default
     Transaction *transaction() const { return transaction_; }
-    Transaction &activeTransaction() const;     // the dedicated one or the default
+    Transaction &activeTransaction() const; // the dedicated one or the default
 
     // Table kind: every column of the table, all editable.
     void setTableName(const QString &table);
@@ -110,7 +110,7 @@ public:
     // Parameters (":NAME", any case). A value stays until set again.
     void setParam(const QString &name, const Value &v);
     Value param(const QString &name) const;
-    QStringList paramNames() const;             // of the open statement; empty when closed
+    QStringList paramNames() const; // of the open statement; empty when closed
     // Any other source of rows; replaces the table/SQL.
     void setRowSource(std::shared_ptr<RowSource> source);
     RowSource *rowSource() const { return customSource_.get(); }
@@ -129,10 +129,10 @@ public:
 
     // ---- Fields ----
     // Declares a field before the first open (a stored one takes its column's type at open).
-    Field &addField(const QString &fieldName, FieldKind kind = FieldKind::Data,
-                    ValueType type = ValueType::String, int size = 0);
-    Field *findField(const QString &name) const;     // column or full name, any case
-    Field &fieldByName(const QString &name) const;   // UsageError when absent
+    Field &addField(const QString &fieldName, FieldKind kind = FieldKind::Data, ValueType type = ValueType::String,
+                    int size = 0);
+    Field *findField(const QString &name) const;   // column or full name, any case
+    Field &fieldByName(const QString &name) const; // UsageError when absent
     const std::vector<Field *> &fields() const { return fieldList_; }
 
     // ---- Open, close, refresh ----
@@ -149,11 +149,11 @@ public:
     // ---- Editing ----
     bool insert();
     bool append();
-    bool edit();               // false on an empty dataset: it never inserts
+    bool edit(); // false on an empty dataset: it never inserts
     // Bound controls first give their typed text to their fields (DataSource::aboutToPost).
-    bool post();               // false in Browse, or on a silent abort
+    bool post(); // false in Browse, or on a silent abort
     void cancel();
-    bool deleteRecord();       // false on an empty dataset or a silent abort
+    bool deleteRecord(); // false on an empty dataset or a silent abort
     // Whether a stored field was assigned since the edit began (for an insert: since
     // OnNewRecord returned). False in Browse.
     bool modified() const { return isEditing() && modified_; }
@@ -165,7 +165,7 @@ public:
     void prior();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    int recNo() const { return cur_ + 1; }      // 1-based; 0 when empty
+    int recNo() const { return cur_ + 1; } // 1-based; 0 when empty
     void setRecNo(int n);
     int recordCount() const;
     bool isEmpty() const;
@@ -175,7 +175,7 @@ public:
     bool locate(const QString &fields, const std::vector<Value> &values, LocateOptions options = 0);
     bool locate(const QString &fields, const Value &value, LocateOptions options = 0)
     {
-        return locate(fields, std::vector<Value>{value}, options);
+        return locate(fields, std::vector<Value> {value}, options);
     }
 
     // ---- Reading a row without moving ----
@@ -188,7 +188,7 @@ public:
     bool readRow(int row, const std::function<void()> &read) const;
 
     // ---- Client-side filter ----
-    void setFilter(const QString &text);        // FilterSyntaxError on a bad text (the old one stays)
+    void setFilter(const QString &text); // FilterSyntaxError on a bad text (the old one stays)
     const QString &filter() const { return filterText_; }
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
@@ -196,7 +196,7 @@ public:
     bool filterCaseInsensitive() const { return filterCi_; }
 
     // ---- Client-side order ----
-    void setIndexFieldNames(const QString &names);   // ";"-joined, ascending, any case
+    void setIndexFieldNames(const QString &names); // ";"-joined, ascending, any case
     const QString &indexFieldNames() const { return indexText_; }
     // The order the query's own ORDER BY gives, as index field names (same collation as the
     // client's comparison: numbers, dates and times). While the index is that one and no row
@@ -306,7 +306,7 @@ private:
     std::shared_ptr<RowSource> customSource_;
     mutable std::unique_ptr<RowSource> sqlSource_;
     QMetaObject::Connection closeLink_, lostLink_, backLink_;
-    bool rereadPending_ = false;   // open when its attachment was lost: read again once back
+    bool rereadPending_ = false; // open when its attachment was lost: read again once back
 
     std::vector<std::unique_ptr<Field>> fieldStore_;
     std::vector<Field *> fieldList_;
@@ -316,7 +316,7 @@ private:
     DatasetState state_ = DatasetState::Inactive;
     int columnCount_ = 0;
     int slotCount_ = 0;
-    std::vector<Field *> calcFields_;      // calculated and lookup, in declaration order
+    std::vector<Field *> calcFields_; // calculated and lookup, in declaration order
     bool hasCalc_ = false;
     std::vector<std::unique_ptr<Row>> rows_;
     std::vector<Row *> view_;
@@ -325,15 +325,15 @@ private:
     bool viewDirty_ = false;
     std::uint64_t nextRowId_ = 1;
     Row *calcRow_ = nullptr;
-    mutable Row *readRow_ = nullptr;       // the row readRow() shows
+    mutable Row *readRow_ = nullptr; // the row readRow() shows
 
     // fetching on demand
-    bool fetching_ = false;                // the source's cursor holds more rows
+    bool fetching_ = false; // the source's cursor holds more rows
     bool fetchAll_ = false;
     int fetchPacket_ = 1;
-    QString sqlOrderText_;                 // the index the query's ORDER BY gives
-    bool sqlOrderBroken_ = false;          // a row posted here may stand out of the query's order
-    QSet<QString> insertedKeys_;          // rows posted by insert while fetching: skipped when the cursor returns them
+    QString sqlOrderText_;        // the index the query's ORDER BY gives
+    bool sqlOrderBroken_ = false; // a row posted here may stand out of the query's order
+    QSet<QString> insertedKeys_;  // rows posted by insert while fetching: skipped when the cursor returns them
     QMetaObject::Connection endLink_;
 
     Row *editRow_ = nullptr;

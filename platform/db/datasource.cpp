@@ -4,10 +4,7 @@
 
 namespace gc::db {
 
-DataSource::DataSource(Dataset *dataset, QObject *parent) : QObject(parent)
-{
-    setDataset(dataset);
-}
+DataSource::DataSource(Dataset *dataset, QObject *parent) : QObject(parent) { setDataset(dataset); }
 
 DataSource::~DataSource()
 {
@@ -32,10 +29,7 @@ void DataSource::setDataset(Dataset *dataset)
     masterMoved();
 }
 
-DatasetState DataSource::state() const
-{
-    return dataset_ ? dataset_->state() : DatasetState::Inactive;
-}
+DatasetState DataSource::state() const { return dataset_ ? dataset_->state() : DatasetState::Inactive; }
 
 void DataSource::stateEvent()
 {
@@ -72,9 +66,6 @@ void DataSource::addDetail(Dataset *d)
         details_.append(d);
 }
 
-void DataSource::removeDetail(Dataset *d)
-{
-    details_.removeAll(d);
-}
+void DataSource::removeDetail(Dataset *d) { details_.removeAll(d); }
 
 } // namespace gc::db

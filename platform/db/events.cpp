@@ -17,7 +17,7 @@ namespace {
 // The event parameter block: version, then for each name its length, the name and a count.
 std::vector<unsigned char> eventBlock(const std::vector<QByteArray> &names)
 {
-    std::vector<unsigned char> block{1};   // EPB_version1
+    std::vector<unsigned char> block {1}; // EPB_version1
     for (const QByteArray &n : names) {
         block.push_back(static_cast<unsigned char>(n.size()));
         block.insert(block.end(), n.begin(), n.end());
@@ -34,18 +34,18 @@ std::uint32_t readCount(const unsigned char *p)
 // What the engine thread and the main thread share.
 struct Shared {
     std::mutex mutex;
-    EventListener *target = nullptr;    // null once stopped
+    EventListener *target = nullptr; // null once stopped
     Firebird::IAttachment *attachment = nullptr;
     Firebird::IEvents *events = nullptr;
     std::vector<QByteArray> names;
-    std::vector<unsigned char> block;   // counts as last seen
-    bool first = true;                  // the first call reports the counts at registration
+    std::vector<unsigned char> block; // counts as last seen
+    bool first = true;                // the first call reports the counts at registration
     std::condition_variable registered;
 };
 
 class Callback final : public Firebird::IEventCallbackImpl<Callback, Firebird::ThrowStatusWrapper> {
 public:
-    explicit Callback(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    explicit Callback(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) { }
 
     void addRef() override { ++refs_; }
     int release() override
@@ -95,10 +95,10 @@ public:
                 previous->release();
 
             if (first)
-                return;   // the first call only reports the counts at registration
+                return; // the first call only reports the counts at registration
             for (const auto &[name, count] : fired)
-                QMetaObject::invokeMethod(shared_->target, "post", Qt::QueuedConnection,
-                                          Q_ARG(QString, name), Q_ARG(int, count));
+                QMetaObject::invokeMethod(shared_->target, "post", Qt::QueuedConnection, Q_ARG(QString, name),
+                                          Q_ARG(int, count));
         } catch (...) {
             // An engine failure here (detached attachment...) ends the registration quietly.
         }
@@ -106,7 +106,7 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_;
-    std::atomic<int> refs_{1};
+    std::atomic<int> refs_ {1};
 };
 
 } // namespace
@@ -122,9 +122,9 @@ struct EventListener::Impl {
     std::deque<std::pair<QString, int>> pending;
     QTimer retry;
     bool delivering = false;
-    bool restartWhenBack = false;   // running when the attachment was lost
+    bool restartWhenBack = false; // running when the attachment was lost
 
-    explicit Impl(Connection &c) : connection(c) {}
+    explicit Impl(Connection &c) : connection(c) { }
 };
 
 EventListener::EventListener(Connection &connection, QObject *parent)
@@ -217,7 +217,7 @@ void EventListener::stop()
     if (events) {
         detail::Status status;
         try {
-            events->cancel(status.get());   // releases the interface on success
+            events->cancel(status.get()); // releases the interface on success
         } catch (const Firebird::FbException &) {
             events->release();
         }
@@ -232,13 +232,16 @@ bool EventListener::isRunning() const { return d->shared != nullptr; }
 void EventListener::setGate(std::function<bool()> gate) { d->gate = std::move(gate); }
 void EventListener::setRetryInterval(int ms) { d->retry.setInterval(ms); }
 void EventListener::setHandler(std::function<void(const QString &, int)> handler) { d->handler = std::move(handler); }
-void EventListener::setErrorHandler(std::function<void(std::exception_ptr)> handler) { d->errorHandler = std::move(handler); }
+void EventListener::setErrorHandler(std::function<void(std::exception_ptr)> handler)
+{
+    d->errorHandler = std::move(handler);
+}
 int EventListener::pendingCount() const { return int(d->pending.size()); }
 
 void EventListener::post(const QString &name, int count)
 {
     if (!d->shared)
-        return;   // queued before stop()
+        return; // queued before stop()
     d->pending.emplace_back(name, count);
     flush();
 }
@@ -246,9 +249,12 @@ void EventListener::post(const QString &name, int count)
 void EventListener::flush()
 {
     if (d->delivering)
-        return;   // the outer delivery loop takes it
+        return; // the outer delivery loop takes it
     d->delivering = true;
-    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{d->delivering};
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset {d->delivering};
     QPointer<EventListener> self(this);
     while (!d->pending.empty()) {
         if (d->gate && !d->gate()) {

@@ -25,7 +25,7 @@ namespace {
 std::mutex setupMutex;
 QString currentRoot;
 QString currentLock;
-std::atomic<bool> clientLoaded{false};
+std::atomic<bool> clientLoaded {false};
 
 const char *const kConf =
     "# Configuration of the embedded engine used by this program.\n"
@@ -72,7 +72,7 @@ void linkInto(const QString &target, const QString &link)
             return;
         QFile::remove(link);
     } else if (existing.exists()) {
-        return;   // a real file or folder put there on purpose stays
+        return; // a real file or folder put there on purpose stays
     }
     if (!QFile::link(target, link) && !QFileInfo(link).exists())
         throw Error(QStringLiteral("Impossible de préparer le dossier du moteur : lien %1").arg(link));
@@ -80,10 +80,7 @@ void linkInto(const QString &target, const QString &link)
 
 } // namespace
 
-QString systemFirebirdRoot()
-{
-    return QStringLiteral(GC_FIREBIRD_SYSTEM_ROOT);
-}
+QString systemFirebirdRoot() { return QStringLiteral(GC_FIREBIRD_SYSTEM_ROOT); }
 
 void prepareEngineRoot(const QString &root, const QByteArray &conf, const QString &systemRoot)
 {
@@ -115,7 +112,8 @@ void setupSharedEngine(const EngineSetup &setup)
 {
     std::lock_guard lock(setupMutex);
     const QString root = QDir(setup.configRoot).absolutePath();
-    const QString lockDir = QDir(setup.lockDir.isEmpty() ? root + QStringLiteral("/lock") : setup.lockDir).absolutePath();
+    const QString lockDir =
+        QDir(setup.lockDir.isEmpty() ? root + QStringLiteral("/lock") : setup.lockDir).absolutePath();
     if (!currentRoot.isEmpty()) {
         if (currentRoot == root && currentLock == lockDir)
             return;
@@ -182,11 +180,11 @@ void keepProgramSignalHandlers()
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
         const struct sigaction &mine = g_programHandlers[i];
         if (!ownHandler(mine))
-            continue;   // the program left the signal to the library
-        struct sigaction now {};
+            continue; // the program left the signal to the library
+        struct sigaction now { };
         ::sigaction(kEndSignals[i], nullptr, &now);
-        const bool same = (now.sa_flags & SA_SIGINFO) ? now.sa_sigaction == mine.sa_sigaction
-                                                      : now.sa_handler == mine.sa_handler;
+        const bool same =
+            (now.sa_flags & SA_SIGINFO) ? now.sa_sigaction == mine.sa_sigaction : now.sa_handler == mine.sa_handler;
         if (!same)
             ::sigaction(kEndSignals[i], &mine, nullptr);
     }
@@ -225,7 +223,7 @@ Firebird::IProvider *fbProvider()
 namespace gc::db::detail {
 
 namespace {
-std::atomic<std::uint64_t> g_losses{0};
+std::atomic<std::uint64_t> g_losses {0};
 } // namespace
 
 std::uint64_t connectionLossCount() { return g_losses.load(); }
@@ -265,9 +263,6 @@ DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context)
     return error;
 }
 
-void rethrow(const Firebird::FbException &e, const QString &context)
-{
-    throw toDatabaseError(e.getStatus(), context);
-}
+void rethrow(const Firebird::FbException &e, const QString &context) { throw toDatabaseError(e.getStatus(), context); }
 
 } // namespace gc::db::detail

@@ -10,14 +10,18 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-namespace Firebird { class IMaster; class IUtil; class IProvider; }
+namespace Firebird {
+class IMaster;
+class IUtil;
+class IProvider;
+} // namespace Firebird
 
 namespace gc::db {
 
 struct EngineSetup {
-    QString configRoot;   // our root: firebird.conf written here, the rest linked
-    QString lockDir;      // lock tables shared by every process of this installation; empty: <configRoot>/lock
-    QString systemRoot;   // the installed engine's root; empty: the build's default
+    QString configRoot; // our root: firebird.conf written here, the rest linked
+    QString lockDir;    // lock tables shared by every process of this installation; empty: <configRoot>/lock
+    QString systemRoot; // the installed engine's root; empty: the build's default
 };
 
 // Makes `root` an engine root: the installed engine's plugins, libraries and messages linked,

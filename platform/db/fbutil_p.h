@@ -16,7 +16,11 @@ namespace gc::db::detail {
 class Status {
 public:
     Status() = default;
-    ~Status() { if (raw_) raw_->dispose(); }
+    ~Status()
+    {
+        if (raw_)
+            raw_->dispose();
+    }
     Status(const Status &) = delete;
     Status &operator=(const Status &) = delete;
     Firebird::ThrowStatusWrapper *operator&() { return get(); }
@@ -29,6 +33,7 @@ public:
         wrapper_->clearException();
         return &*wrapper_;
     }
+
 private:
     Firebird::IStatus *raw_ = nullptr;
     std::optional<Firebird::ThrowStatusWrapper> wrapper_;
@@ -39,8 +44,7 @@ DatabaseError toDatabaseError(Firebird::IStatus *status, const QString &context 
 [[noreturn]] void rethrow(const Firebird::FbException &e, const QString &context = {});
 
 // Runs f; an engine failure becomes a DatabaseError.
-template <class F>
-auto guarded(F &&f, const QString &context = {}) -> decltype(f())
+template <class F> auto guarded(F &&f, const QString &context = {}) -> decltype(f())
 {
     try {
         return f();

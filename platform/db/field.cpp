@@ -55,8 +55,7 @@ std::int64_t roundToInt(const Value &v, const QString &what)
             conversionFailed(v, ValueType::Integer, what);
         return n;
     }
-    default:
-        conversionFailed(v, ValueType::Integer, what);
+    default: conversionFailed(v, ValueType::Integer, what);
     }
 }
 
@@ -64,7 +63,7 @@ std::int64_t roundToInt(const Value &v, const QString &what)
 
 namespace {
 std::mutex notNullLock;
-QSet<QString> notNullColumns;   // "RELATION.COLUMN"
+QSet<QString> notNullColumns; // "RELATION.COLUMN"
 } // namespace
 
 void noteNotNullColumn(const QString &relation, const QString &column)
@@ -92,8 +91,9 @@ void checkTypedText(const Field &f, const QString &text)
     }
     if (f.size() > 0 && text.size() > f.size())
         throw RangeError(QStringLiteral("Texte trop long pour le champ %1 : %2 caractères au plus")
-                             .arg(f.displayLabel()).arg(f.size()));
-    if (!fitsWin1256(storableCapitals(text)))   // accented capitals are stored as base capitals
+                             .arg(f.displayLabel())
+                             .arg(f.size()));
+    if (!fitsWin1256(storableCapitals(text))) // accented capitals are stored as base capitals
         throw ConversionError(QStringLiteral("Le champ %1 contient un caractère que le dossier ne peut pas enregistrer")
                                   .arg(f.displayLabel()));
 }
@@ -107,8 +107,7 @@ Value convertValue(const Value &v, ValueType t, const QString &what)
         return Value();
     try {
         switch (t) {
-        case ValueType::Integer:
-            return Value(roundToInt(v, what));
+        case ValueType::Integer: return Value(roundToInt(v, what));
         case ValueType::Money:
             if (v.type() == ValueType::Date || v.type() == ValueType::Time || v.type() == ValueType::Timestamp)
                 conversionFailed(v, t, what);
@@ -129,12 +128,9 @@ Value convertValue(const Value &v, ValueType t, const QString &what)
             if (isNumber(v.type()))
                 conversionFailed(v, t, what);
             return Value(v.toDateTime());
-        case ValueType::String:
-            return Value(v.toString());
-        case ValueType::Blob:
-            return Value(v.toBytes());
-        case ValueType::Null:
-            break;
+        case ValueType::String: return Value(v.toString());
+        case ValueType::Blob: return Value(v.toBytes());
+        case ValueType::Null: break;
         }
     } catch (const ConversionError &) {
         conversionFailed(v, t, what);
@@ -149,17 +145,39 @@ int compareValues(const Value &a, const Value &b, bool ci)
     const ValueType ta = a.type(), tb = b.type();
     if (ta == tb) {
         switch (ta) {
-        case ValueType::Integer: { auto x = *a.get<std::int64_t>(), y = *b.get<std::int64_t>(); return (x > y) - (x < y); }
-        case ValueType::Money: { auto x = *a.get<Money>(), y = *b.get<Money>(); return (x > y) - (x < y); }
-        case ValueType::Double: { auto x = *a.get<double>(), y = *b.get<double>(); return (x > y) - (x < y); }
-        case ValueType::Date: { auto x = *a.get<QDate>(), y = *b.get<QDate>(); return (x > y) - (x < y); }
-        case ValueType::Time: { auto x = *a.get<QTime>(), y = *b.get<QTime>(); return (x > y) - (x < y); }
-        case ValueType::Timestamp: { auto x = *a.get<QDateTime>(), y = *b.get<QDateTime>(); return (x > y) - (x < y); }
+        case ValueType::Integer: {
+            auto x = *a.get<std::int64_t>(), y = *b.get<std::int64_t>();
+            return (x > y) - (x < y);
+        }
+        case ValueType::Money: {
+            auto x = *a.get<Money>(), y = *b.get<Money>();
+            return (x > y) - (x < y);
+        }
+        case ValueType::Double: {
+            auto x = *a.get<double>(), y = *b.get<double>();
+            return (x > y) - (x < y);
+        }
+        case ValueType::Date: {
+            auto x = *a.get<QDate>(), y = *b.get<QDate>();
+            return (x > y) - (x < y);
+        }
+        case ValueType::Time: {
+            auto x = *a.get<QTime>(), y = *b.get<QTime>();
+            return (x > y) - (x < y);
+        }
+        case ValueType::Timestamp: {
+            auto x = *a.get<QDateTime>(), y = *b.get<QDateTime>();
+            return (x > y) - (x < y);
+        }
         case ValueType::String: {
-            const int c = QString::compare(*a.get<QString>(), *b.get<QString>(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            const int c =
+                QString::compare(*a.get<QString>(), *b.get<QString>(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
             return (c > 0) - (c < 0);
         }
-        case ValueType::Blob: { const auto &x = *a.get<QByteArray>(), &y = *b.get<QByteArray>(); return (x > y) - (x < y); }
+        case ValueType::Blob: {
+            const auto &x = *a.get<QByteArray>(), &y = *b.get<QByteArray>();
+            return (x > y) - (x < y);
+        }
         case ValueType::Null: return 0;
         }
     }
@@ -172,7 +190,8 @@ int compareValues(const Value &a, const Value &b, bool ci)
         const long double y = tb == ValueType::Money ? b.get<Money>()->toLongDouble() : (long double)b.toDouble();
         return (x > y) - (x < y);
     }
-    const bool dates = (ta == ValueType::Date || ta == ValueType::Timestamp) && (tb == ValueType::Date || tb == ValueType::Timestamp);
+    const bool dates =
+        (ta == ValueType::Date || ta == ValueType::Timestamp) && (tb == ValueType::Date || tb == ValueType::Timestamp);
     if (dates) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return (x > y) - (x < y);
@@ -183,8 +202,7 @@ int compareValues(const Value &a, const Value &b, bool ci)
 
 Field::Field(Dataset *ds, const QString &fieldName, FieldKind kind, ValueType type, int size)
     : dataset_(ds), fieldName_(fieldName), kind_(kind), type_(type), size_(size)
-{
-}
+{ }
 
 QString Field::name() const { return dataset_->name() + fieldName_; }
 
@@ -254,14 +272,20 @@ void Field::checkRange(const Value &v) const
         const std::int64_t n = *v.get<std::int64_t>();
         const std::int64_t lim = std::int64_t(1) << (intBits_ - 1);
         if (n < -lim || n >= lim)
-            throw RangeError(QStringLiteral("%1 n'est pas une valeur correcte pour le champ %2 : les valeurs admises vont de %3 à %4")
-                                 .arg(n).arg(displayLabel()).arg(-lim).arg(lim - 1));
+            throw RangeError(
+                QStringLiteral(
+                    "%1 n'est pas une valeur correcte pour le champ %2 : les valeurs admises vont de %3 à %4")
+                    .arg(n)
+                    .arg(displayLabel())
+                    .arg(-lim)
+                    .arg(lim - 1));
     }
     const bool low = !min_.isNull() && compareValues(v, min_) < 0;
     const bool high = !max_.isNull() && compareValues(v, max_) > 0;
     if (low || high)
-        throw RangeError(QStringLiteral("%1 n'est pas une valeur correcte pour le champ %2 : les valeurs admises vont de %3")
-                             .arg(v.toString(), displayLabel(), rangeText()));
+        throw RangeError(
+            QStringLiteral("%1 n'est pas une valeur correcte pour le champ %2 : les valeurs admises vont de %3")
+                .arg(v.toString(), displayLabel(), rangeText()));
 }
 
 } // namespace gc::db

@@ -29,21 +29,25 @@ public:
     Field &operator=(const Field &) = delete;
 
     Dataset &dataset() const { return *dataset_; }
-    QString name() const;                       // dataset name + column
-    const QString &fieldName() const { return fieldName_; }   // the column (upper case as declared)
+    QString name() const;                                   // dataset name + column
+    const QString &fieldName() const { return fieldName_; } // the column (upper case as declared)
 
     FieldKind kind() const { return kind_; }
-    void setKind(FieldKind k);                  // only while the dataset is closed
+    void setKind(FieldKind k); // only while the dataset is closed
     bool isStored() const { return kind_ == FieldKind::Data; }
 
     ValueType dataType() const { return type_; }
-    void setDataType(ValueType t);              // stored fields take their column's type at open
+    void setDataType(ValueType t); // stored fields take their column's type at open
     int size() const { return size_; }
     void setSize(int s) { size_ = s; }
     // 16 for SMALLINT, 32 for INTEGER, 64 for BIGINT; integers outside it raise RangeError.
     int integerBits() const { return intBits_; }
     // Set by the program, it stays; otherwise each open takes the column's width.
-    void setIntegerBits(int bits) { intBits_ = bits; intBitsSet_ = true; }
+    void setIntegerBits(int bits)
+    {
+        intBits_ = bits;
+        intBitsSet_ = true;
+    }
 
     const QString &displayLabel() const { return displayLabel_.isEmpty() ? fieldName_ : displayLabel_; }
     void setDisplayLabel(const QString &s) { displayLabel_ = s; }
@@ -51,7 +55,7 @@ public:
     void setDisplayFormat(const QString &mask) { displayFormat_ = mask; }
     const Value &minValue() const { return min_; }
     const Value &maxValue() const { return max_; }
-    void setMinValue(const Value &v) { min_ = v; }     // null: no limit
+    void setMinValue(const Value &v) { min_ = v; } // null: no limit
     void setMaxValue(const Value &v) { max_ = v; }
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
@@ -60,7 +64,7 @@ public:
 
     // Stored fields: whether a post sends this column (a column of the updating table).
     bool updatable() const { return updatable_; }
-    const QString &origin() const { return originRelation_; }   // the column's table, empty for expressions
+    const QString &origin() const { return originRelation_; } // the column's table, empty for expressions
 
     // Lookup: this dataset's key fields (";"), the lookup dataset, its key fields and result field.
     void setLookup(Dataset *lookupDataset, const QString &keyFields, const QString &lookupKeyFields,
@@ -81,7 +85,7 @@ public:
     Value oldValue() const;
 
     QString asString() const { return value().toString(); }
-    void setAsString(const QString &text);      // "" clears non-text fields
+    void setAsString(const QString &text); // "" clears non-text fields
     std::int64_t asInteger() const { return value().toInt(); }
     void setAsInteger(std::int64_t v) { setValue(Value(v)); }
     double asFloat() const { return value().toDouble(); }
@@ -94,8 +98,8 @@ public:
     void setAsDateTime(const QDateTime &d) { setValue(Value(d)); }
     bool asBoolean() const { return value().toInt() != 0; }
 
-    QString displayText() const;                // through DisplayFormat
-    QString editText() const { return asString(); }   // general format
+    QString displayText() const;                    // through DisplayFormat
+    QString editText() const { return asString(); } // general format
     void setEditText(const QString &text) { setAsString(text); }
 
     Handler<Field &> onChange;
@@ -119,14 +123,14 @@ private:
     bool readOnly_ = false;
     bool required_ = false;
     bool updatable_ = false;
-    bool automatic_ = false;     // made at open from a column, not declared
+    bool automatic_ = false; // made at open from a column, not declared
     QString originRelation_;
     QString originField_;
 
     Dataset *lookupDataset_ = nullptr;
     QString keyFields_, lookupKeyFields_, lookupResultField_;
 
-    int slot_ = -1;              // index in the row's values while open
+    int slot_ = -1; // index in the row's values while open
 };
 
 } // namespace gc::db

@@ -85,7 +85,7 @@ bool wildcardMatch(QStringView text, QStringView pattern, bool ci)
 
 class FilterParser {
 public:
-    FilterParser(FilterExpression &e, const QString &text) : e_(e), s_(text) {}
+    FilterParser(FilterExpression &e, const QString &text) : e_(e), s_(text) { }
 
     void run()
     {
@@ -103,8 +103,8 @@ private:
 
     [[noreturn]] void fail(const QString &what) const
     {
-        throw FilterSyntaxError(QStringLiteral("Filtre incorrect : %1 à la position %2 dans « %3 »")
-                                    .arg(what).arg(i_ + 1).arg(s_));
+        throw FilterSyntaxError(
+            QStringLiteral("Filtre incorrect : %1 à la position %2 dans « %3 »").arg(what).arg(i_ + 1).arg(s_));
     }
     void skip()
     {
@@ -189,7 +189,7 @@ private:
             ++i_;
         QString name = s_.mid(b, i_ - b);
         if (i_ < s_.size() && s_[i_] == QLatin1Char('.')) {
-            ++i_;   // alias: ignored
+            ++i_; // alias: ignored
             if (i_ >= s_.size() || !identStart(s_[i_]))
                 fail(QStringLiteral("nom de champ attendu après l'alias"));
             b = i_;
@@ -209,15 +209,27 @@ private:
         using Op = FilterExpression::Op;
         auto at = [&](qsizetype k) { return i_ + k < s_.size() ? s_[i_ + k] : QChar(); };
         const QChar c = at(0);
-        if (c == QLatin1Char('=')) { i_ += 1; return Op::Eq; }
+        if (c == QLatin1Char('=')) {
+            i_ += 1;
+            return Op::Eq;
+        }
         if (c == QLatin1Char('<')) {
-            if (at(1) == QLatin1Char('>')) { i_ += 2; return Op::Ne; }
-            if (at(1) == QLatin1Char('=')) { i_ += 2; return Op::Le; }
+            if (at(1) == QLatin1Char('>')) {
+                i_ += 2;
+                return Op::Ne;
+            }
+            if (at(1) == QLatin1Char('=')) {
+                i_ += 2;
+                return Op::Le;
+            }
             i_ += 1;
             return Op::Lt;
         }
         if (c == QLatin1Char('>')) {
-            if (at(1) == QLatin1Char('=')) { i_ += 2; return Op::Ge; }
+            if (at(1) == QLatin1Char('=')) {
+                i_ += 2;
+                return Op::Ge;
+            }
             i_ += 1;
             return Op::Gt;
         }
@@ -252,10 +264,16 @@ private:
         if (s_[i_] == QLatin1Char('-') || s_[i_] == QLatin1Char('+'))
             ++i_;
         qsizetype digits = 0;
-        while (i_ < s_.size() && s_[i_].isDigit()) { ++i_; ++digits; }
+        while (i_ < s_.size() && s_[i_].isDigit()) {
+            ++i_;
+            ++digits;
+        }
         if (i_ < s_.size() && s_[i_] == QLatin1Char('.')) {
             ++i_;
-            while (i_ < s_.size() && s_[i_].isDigit()) { ++i_; ++digits; }
+            while (i_ < s_.size() && s_[i_].isDigit()) {
+                ++i_;
+                ++digits;
+            }
         }
         if (digits == 0 || (i_ < s_.size() && identChar(s_[i_]))) {
             i_ = b;
@@ -270,10 +288,7 @@ private:
     qsizetype i_ = 0;
 };
 
-FilterExpression::FilterExpression(const QString &text) : text_(text)
-{
-    FilterParser(*this, text_).run();
-}
+FilterExpression::FilterExpression(const QString &text) : text_(text) { FilterParser(*this, text_).run(); }
 
 QStringList FilterExpression::names() const
 {
@@ -291,8 +306,8 @@ void FilterExpression::bind(const Resolver &resolve)
             continue;
         const Slot s = resolve(n.name);
         if (s.index < 0)
-            throw FilterSyntaxError(QStringLiteral("Filtre incorrect : champ « %1 » introuvable dans « %2 »")
-                                        .arg(n.name, text_));
+            throw FilterSyntaxError(
+                QStringLiteral("Filtre incorrect : champ « %1 » introuvable dans « %2 »").arg(n.name, text_));
         n.slot = s.index;
         QString literal = n.literal;
         n.pieces.clear();
@@ -311,11 +326,12 @@ void FilterExpression::bind(const Resolver &resolve)
             } catch (const ConversionError &) {
                 if (s.type != ValueType::Integer)
                     throw;
-                n.value = convertValue(Value(literal), ValueType::Money, n.name);   // "QTE>0.5"
+                n.value = convertValue(Value(literal), ValueType::Money, n.name); // "QTE>0.5"
             }
         } catch (const Error &) {
-            throw FilterSyntaxError(QStringLiteral("Filtre incorrect : « %1 » n'est pas une valeur pour le champ %2 dans « %3 »")
-                                        .arg(n.literal, n.name, text_));
+            throw FilterSyntaxError(
+                QStringLiteral("Filtre incorrect : « %1 » n'est pas une valeur pour le champ %2 dans « %3 »")
+                    .arg(n.literal, n.name, text_));
         }
     }
 }
@@ -334,8 +350,7 @@ bool FilterExpression::eval(int idx, const std::vector<Value> &row, bool ci) con
             if (!eval(c, row, ci))
                 return false;
         return true;
-    case Node::Cmp:
-        break;
+    case Node::Cmp: break;
     }
     const Value &v = row[size_t(n.slot)];
     if (v.isNull() || n.value.isNull())

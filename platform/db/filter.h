@@ -34,7 +34,7 @@ public:
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 
     struct Slot {
-        int index = -1;                       // position in the row's values; -1: unknown name
+        int index = -1; // position in the row's values; -1: unknown name
         ValueType type = ValueType::String;
     };
     using Resolver = std::function<Slot(const QString &name)>;
@@ -46,7 +46,7 @@ public:
 
     bool isEmpty() const { return nodes_.empty(); }
     const QString &text() const { return text_; }
-    QStringList names() const;                // field names used, without alias, as written
+    QStringList names() const; // field names used, without alias, as written
 
     // Throws FilterSyntaxError for an unknown name or a literal that does not fit its field.
     void bind(const Resolver &resolve);
@@ -55,15 +55,15 @@ public:
 private:
     struct Node {
         enum Kind { Or, And, Cmp } kind = Cmp;
-        std::vector<int> children;            // Or/And
-        QString name;                         // Cmp
+        std::vector<int> children; // Or/And
+        QString name;              // Cmp
         Op op = Op::Eq;
-        QString literal;                      // as written, quotes removed
+        QString literal; // as written, quotes removed
         bool quoted = false;
         int slot = -1;
-        Value value;                          // the literal in the field's type
+        Value value; // the literal in the field's type
         bool wildcard = false;
-        QStringList pieces;                   // of a wildcard literal, escapes removed
+        QStringList pieces; // of a wildcard literal, escapes removed
     };
     bool eval(int node, const std::vector<Value> &row, bool ci) const;
 

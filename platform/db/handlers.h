@@ -31,8 +31,7 @@ public:
     RuleScope &operator=(const RuleScope &) = delete;
 };
 
-template <class... Args>
-class Handler {
+template <class... Args> class Handler {
 public:
     using Function = std::function<void(Args...)>;
 
@@ -42,17 +41,22 @@ public:
 
     // Attaches f, replacing whatever was attached (an empty function detaches).
     void attach(Function f) { fn_ = std::move(f); }
-    Handler &operator=(Function f) { fn_ = std::move(f); return *this; }
+    Handler &operator=(Function f)
+    {
+        fn_ = std::move(f);
+        return *this;
+    }
     void detach() { fn_ = nullptr; }
     bool attached() const { return static_cast<bool>(fn_); }
     explicit operator bool() const { return attached(); }
     const Function &function() const { return fn_; }
 
     // Runs the attached function, if any, as a rule. Exceptions pass through.
-    void operator()(Args... args) const {
+    void operator()(Args... args) const
+    {
         if (!fn_)
             return;
-        Function keep = fn_;   // the handler may replace itself while it runs
+        Function keep = fn_; // the handler may replace itself while it runs
         RuleScope scope;
         keep(std::forward<Args>(args)...);
     }
@@ -63,12 +67,13 @@ private:
 };
 
 // Detaches (or replaces) a handler for the life of the guard; restores the previous one on exit.
-template <class... Args>
-class HandlerGuard {
+template <class... Args> class HandlerGuard {
 public:
     explicit HandlerGuard(Handler<Args...> &h) : h_(h), saved_(h.function()) { h_.detach(); }
-    HandlerGuard(Handler<Args...> &h, typename Handler<Args...>::Function replacement)
-        : h_(h), saved_(h.function()) { h_.attach(std::move(replacement)); }
+    HandlerGuard(Handler<Args...> &h, typename Handler<Args...>::Function replacement) : h_(h), saved_(h.function())
+    {
+        h_.attach(std::move(replacement));
+    }
     ~HandlerGuard() { h_.attach(std::move(saved_)); }
     HandlerGuard(const HandlerGuard &) = delete;
     HandlerGuard &operator=(const HandlerGuard &) = delete;
@@ -81,22 +86,22 @@ private:
     typename Handler<Args...>::Function saved_;
 };
 
-template <class... Args>
-HandlerGuard(Handler<Args...> &) -> HandlerGuard<Args...>;
-template <class... Args, class F>
-HandlerGuard(Handler<Args...> &, F) -> HandlerGuard<Args...>;
+template <class... Args> HandlerGuard(Handler<Args...> &) -> HandlerGuard<Args...>;
+template <class... Args, class F> HandlerGuard(Handler<Args...> &, F) -> HandlerGuard<Args...>;
 
 // Runs `restore` when the scope ends, however it ends. Exceptions thrown by `restore`
 // during unwinding are swallowed so that the original one reaches its handler.
-template <class F>
-class RestoreOnExit {
+template <class F> class RestoreOnExit {
 public:
-    explicit RestoreOnExit(F f) : f_(std::move(f)) {}
-    ~RestoreOnExit() noexcept(false) {
+    explicit RestoreOnExit(F f) : f_(std::move(f)) { }
+    ~RestoreOnExit() noexcept(false)
+    {
         if (!active_)
             return;
         if (std::uncaught_exceptions() > uncaught_) {
-            try { f_(); } catch (...) {}
+            try {
+                f_();
+            } catch (...) { }
         } else {
             f_();
         }
@@ -113,8 +118,8 @@ private:
 
 // Saves a property through its getter now and writes it back through the setter on exit:
 //   auto keep = restoreProperty(ds, &Dataset::filter, &Dataset::setFilter);
-template <class Obj, class Getter, class Setter>
-auto restoreProperty(Obj &obj, Getter get, Setter set) {
+template <class Obj, class Getter, class Setter> auto restoreProperty(Obj &obj, Getter get, Setter set)
+{
     auto saved = (obj.*get)();
     return RestoreOnExit([&obj, set, saved = std::move(saved)]() { (obj.*set)(saved); });
 }

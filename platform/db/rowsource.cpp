@@ -182,10 +182,10 @@ struct SqlRowSource::Impl {
     std::unique_ptr<Statement> refresh;
     QString selectSql;
     std::vector<SourceColumn> columns;
-    QString table;              // updating table, empty when read-only
-    std::vector<int> keys;      // key columns
+    QString table;         // updating table, empty when read-only
+    std::vector<int> keys; // key columns
     bool tableKind = false;
-    std::uint64_t epoch = 0;    // statementEpoch() when `select` was prepared
+    std::uint64_t epoch = 0; // statementEpoch() when `select` was prepared
 
     Connection &connection() const
     {
@@ -206,11 +206,10 @@ struct SqlRowSource::Impl {
     QStringList primaryKey()
     {
         Statement s(connection(), &transaction());
-        s.setSql(QStringLiteral(
-            "SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
-            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-            "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-            "ORDER BY S.RDB$FIELD_POSITION"));
+        s.setSql(QStringLiteral("SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+                                "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                                "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                "ORDER BY S.RDB$FIELD_POSITION"));
         s.setParam(QStringLiteral("T"), table.toUpper());
         s.open();
         QStringList out;
@@ -300,11 +299,12 @@ struct SqlRowSource::Impl {
     void requireKeys(const char *what) const
     {
         if (keys.empty())
-            throw UsageError(QStringLiteral("%1 impossible sur %2 : aucun champ clé").arg(QLatin1String(what), ds->name()));
+            throw UsageError(
+                QStringLiteral("%1 impossible sur %2 : aucun champ clé").arg(QLatin1String(what), ds->name()));
     }
 };
 
-SqlRowSource::SqlRowSource() : d(std::make_unique<Impl>()) {}
+SqlRowSource::SqlRowSource() : d(std::make_unique<Impl>()) { }
 SqlRowSource::~SqlRowSource() = default;
 
 std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
@@ -337,8 +337,10 @@ std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
         std::vector<int> keys;
         bool tableKind;
         std::uint64_t epoch;
-    } saved{std::move(d->select), std::move(d->refresh), d->selectSql, d->table, d->columns, d->keys, d->tableKind,
-            d->epoch};
+    } saved {std::move(d->select), std::move(d->refresh),
+             d->selectSql,         d->table,
+             d->columns,           d->keys,
+             d->tableKind,         d->epoch};
     try {
         d->tableKind = tableKind;
         d->selectSql = sql;
@@ -361,8 +363,8 @@ std::vector<SourceColumn> SqlRowSource::open(Dataset &ds)
                 noteNotNullColumn(ci.relation, ci.field);
             if (ci.integerBits > 0)
                 col.integerBits = ci.integerBits;
-            col.updatable = !d->table.isEmpty() && !ci.field.isEmpty()
-                            && ci.relation.compare(d->table, Qt::CaseInsensitive) == 0;
+            col.updatable =
+                !d->table.isEmpty() && !ci.field.isEmpty() && ci.relation.compare(d->table, Qt::CaseInsensitive) == 0;
             d->columns.push_back(col);
         }
         d->findKeys();
@@ -400,10 +402,7 @@ void SqlRowSource::close()
 
 std::vector<int> SqlRowSource::keyColumns(const Dataset &) const { return d->keys; }
 
-QStringList SqlRowSource::paramNames() const
-{
-    return d->select ? d->select->paramNames() : QStringList();
-}
+QStringList SqlRowSource::paramNames() const { return d->select ? d->select->paramNames() : QStringList(); }
 
 bool SqlRowSource::canInsert(const Dataset &) const { return !d->table.isEmpty(); }
 bool SqlRowSource::canUpdate(const Dataset &ds) const
@@ -427,10 +426,9 @@ void SqlRowSource::insertRow(Dataset &ds, std::vector<Value> &row, const std::ve
         vals << QLatin1Char(':') + p;
         binds.emplace_back(p, row[i]);
     }
-    QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d->table)
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(d->table, cols.join(QStringLiteral(", ")),
-                                                                 vals.join(QStringLiteral(", ")));
+    QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d->table)
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(d->table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
     QStringList ret;
     for (int k : d->keys)
         ret << quoted(d->columns[size_t(k)].field);
@@ -502,7 +500,7 @@ void SqlRowSource::deleteRow(Dataset &ds, const std::vector<Value> &row)
 bool SqlRowSource::refreshRow(Dataset &ds, std::vector<Value> &row)
 {
     if (!d->refresh)
-        return true;   // nothing to re-read by: the row stays as posted
+        return true; // nothing to re-read by: the row stays as posted
     Statement &s = *d->refresh;
     for (const QString &p : s.paramNames()) {
         if (p.startsWith(QLatin1String("GC_KEY"))) {
@@ -526,10 +524,7 @@ Value SqlRowSource::nextKey(Dataset &, const QString &generator)
     return Value(d->connection().nextGeneratorValue(generator));
 }
 
-void SqlRowSource::commitPoint(Dataset &)
-{
-    d->transaction().autoCommitPoint();
-}
+void SqlRowSource::commitPoint(Dataset &) { d->transaction().autoCommitPoint(); }
 
 QString SqlRowSource::addCondition(const QString &select, const QString &condition)
 {
@@ -540,11 +535,11 @@ QString SqlRowSource::addCondition(const QString &select, const QString &conditi
     const auto tokens = detail::tokenizeSql(select);
     int depth = 0;
     bool fromSeen = false;
-    qsizetype wherePos = -1;      // just after the top-level WHERE
-    qsizetype endPos = -1;        // start of the first clause that follows the WHERE
-    qsizetype lastContent = 0;    // end of the last token that is not blank, comment or ';'
-    static const char *const enders[] = {"GROUP", "HAVING", "ORDER", "PLAN", "ROWS", "UNION",
-                                         "FOR", "WITH", "FETCH", "OFFSET"};
+    qsizetype wherePos = -1;   // just after the top-level WHERE
+    qsizetype endPos = -1;     // start of the first clause that follows the WHERE
+    qsizetype lastContent = 0; // end of the last token that is not blank, comment or ';'
+    static const char *const enders[] = {"GROUP", "HAVING", "ORDER", "PLAN",  "ROWS",
+                                         "UNION", "FOR",    "WITH",  "FETCH", "OFFSET"};
     for (const SqlToken &t : tokens) {
         if (t.kind == SqlToken::Symbol) {
             const QChar c = select[t.pos];
@@ -584,8 +579,8 @@ QString SqlRowSource::addCondition(const QString &select, const QString &conditi
     const QString tail = select.mid(endPos);
     QString out;
     if (wherePos >= 0) {
-        out = select.left(wherePos) + QStringLiteral(" (") + head.mid(wherePos).trimmed()
-              + QStringLiteral(") AND (") + cond + QStringLiteral(")");
+        out = select.left(wherePos) + QStringLiteral(" (") + head.mid(wherePos).trimmed() + QStringLiteral(") AND (")
+              + cond + QStringLiteral(")");
     } else {
         QString h = head;
         while (!h.isEmpty() && h.back().isSpace())
@@ -655,9 +650,9 @@ QString SqlRowSource::tableQualifier(const QString &select, const QString &table
                      || (t.kind == SqlToken::Symbol && select[t.pos] == QLatin1Char(','))))
             words.push_back(t);
     }
-    static const char *const notAlias[] = {"WHERE", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "OUTER",
-                                           "CROSS", "NATURAL", "ON", "GROUP", "ORDER", "HAVING", "PLAN",
-                                           "UNION", "ROWS", "FOR", "WITH", "USING"};
+    static const char *const notAlias[] = {"WHERE", "JOIN",    "LEFT", "RIGHT", "FULL",  "INNER",  "OUTER",
+                                           "CROSS", "NATURAL", "ON",   "GROUP", "ORDER", "HAVING", "PLAN",
+                                           "UNION", "ROWS",    "FOR",  "WITH",  "USING"};
     for (size_t i = 0; i + 1 < words.size(); ++i) {
         const bool intro = detail::wordIs(select, words[i], QLatin1StringView("FROM"))
                            || detail::wordIs(select, words[i], QLatin1StringView("JOIN"))

@@ -8,8 +8,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace gc::db {
@@ -18,12 +18,12 @@ class Dataset;
 class Statement;
 
 struct SourceColumn {
-    QString name;          // output name (upper case)
-    QString field;         // underlying column, empty for expressions
-    QString relation;      // underlying table, empty for expressions
+    QString name;     // output name (upper case)
+    QString field;    // underlying column, empty for expressions
+    QString relation; // underlying table, empty for expressions
     ValueType type = ValueType::String;
-    int size = 0;          // characters for text
-    int integerBits = 64;  // 16, 32 or 64 for integers
+    int size = 0;         // characters for text
+    int integerBits = 64; // 16, 32 or 64 for integers
     bool updatable = false;
 };
 
@@ -59,7 +59,7 @@ public:
     // A new key value from a generator.
     virtual Value nextKey(Dataset &ds, const QString &generator) = 0;
     // Called after each successful post or delete when the dataset auto-commits.
-    virtual void commitPoint(Dataset &) {}
+    virtual void commitPoint(Dataset &) { }
 };
 
 // Rows held in memory: a fixed column list and the rows the program adds. Writes made through
@@ -86,7 +86,11 @@ public:
     std::vector<SourceColumn> open(Dataset &ds) override;
     bool fetch(std::vector<Value> &row) override;
     bool fetchesOnDemand() const override { return onDemand; }
-    void close() override { pos_ = end_ = 0; open_ = false; }
+    void close() override
+    {
+        pos_ = end_ = 0;
+        open_ = false;
+    }
     std::vector<int> keyColumns(const Dataset &ds) const override;
     bool canInsert(const Dataset &) const override { return !readOnly; }
     bool canUpdate(const Dataset &) const override { return !readOnly; }
@@ -105,7 +109,7 @@ private:
     std::vector<Value> defaults_;
     QHash<QString, std::int64_t> generators_;
     size_t pos_ = 0;
-    size_t end_ = 0;     // the rows there were at open
+    size_t end_ = 0; // the rows there were at open
     bool open_ = false;
 };
 

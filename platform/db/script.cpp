@@ -29,7 +29,10 @@ std::vector<SqlToken> tokenizeSql(QStringView sql)
             ++i;
             while (i < n) {
                 if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) { i += 2; continue; }
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -79,8 +82,9 @@ PsqlKind psqlKind(QStringView sql, const std::vector<SqlToken> &tokens, std::siz
     if (words.size() >= 2 && words[0] == QLatin1String("EXECUTE") && words[1] == QLatin1String("BLOCK"))
         return PsqlKind::Block;
     qsizetype k = 0;
-    if (words.size() > 0 && (words[0] == QLatin1String("CREATE") || words[0] == QLatin1String("ALTER")
-                             || words[0] == QLatin1String("RECREATE"))) {
+    if (words.size() > 0
+        && (words[0] == QLatin1String("CREATE") || words[0] == QLatin1String("ALTER")
+            || words[0] == QLatin1String("RECREATE"))) {
         k = 1;
         if (words.size() > 2 && words[1] == QLatin1String("OR") && words[2] == QLatin1String("ALTER"))
             k = 3;
@@ -111,13 +115,13 @@ QStringList Script::split(const QString &text)
     QStringList out;
     QString terminator = QStringLiteral(";");
 
-    std::size_t stmtFirst = 0;       // first token of the current statement
-    qsizetype stmtStart = 0;         // its position in the text
+    std::size_t stmtFirst = 0; // first token of the current statement
+    qsizetype stmtStart = 0;   // its position in the text
     bool kindKnown = false;
     detail::PsqlKind kind = detail::PsqlKind::None;
-    bool inBody = false;             // after the top-level AS of a PSQL statement
+    bool inBody = false; // after the top-level AS of a PSQL statement
     bool bodySeen = false;
-    int depth = 0;                   // BEGIN/CASE ... END nesting
+    int depth = 0; // BEGIN/CASE ... END nesting
     int parens = 0;
     bool hasContent = false;
 
@@ -176,8 +180,10 @@ QStringList Script::split(const QString &text)
         hasContent = true;
         if (t.kind == SqlToken::Symbol) {
             const QChar c = text.at(t.pos);
-            if (c == QLatin1Char('(')) ++parens;
-            else if (c == QLatin1Char(')')) --parens;
+            if (c == QLatin1Char('('))
+                ++parens;
+            else if (c == QLatin1Char(')'))
+                --parens;
             continue;
         }
         if (t.kind != SqlToken::Word || kind == detail::PsqlKind::None)
@@ -228,8 +234,12 @@ Script::Result Script::execute(Connection &connection, Mode mode, Transaction *t
         Connection &c;
         bool saved;
         bool active;
-        ~AutoCommitRestore() { if (active) c.setAutoCommit(saved); }
-    } restore{connection, connection.autoCommit(), mode == Mode::Atomic};
+        ~AutoCommitRestore()
+        {
+            if (active)
+                c.setAutoCommit(saved);
+        }
+    } restore {connection, connection.autoCommit(), mode == Mode::Atomic};
     if (mode == Mode::Atomic)
         connection.setAutoCommit(false);
 

@@ -26,13 +26,13 @@ QString quoteSqlString(const QString &text);
 class Script {
 public:
     enum class Mode {
-        Whole,          // stop at the first failure and throw the engine's error
-        IgnoreErrors,   // run every statement; failures are recorded, not thrown
-        Atomic,         // one transaction without auto-commit: all or nothing
+        Whole,        // stop at the first failure and throw the engine's error
+        IgnoreErrors, // run every statement; failures are recorded, not thrown
+        Atomic,       // one transaction without auto-commit: all or nothing
     };
 
     struct Failure {
-        int index = 0;           // position among the statements run (0-based)
+        int index = 0; // position among the statements run (0-based)
         QString statement;
         QString message;
         int sqlCode = 0;
@@ -40,8 +40,8 @@ public:
     };
 
     struct Result {
-        int executed = 0;                 // statements that succeeded
-        std::vector<Failure> failures;    // IgnoreErrors only
+        int executed = 0;              // statements that succeeded
+        std::vector<Failure> failures; // IgnoreErrors only
         bool ok() const { return failures.empty(); }
     };
 
@@ -49,10 +49,10 @@ public:
 
     Script() = default;
 
-    void clear();                           // lines and parameterised statements
-    void add(const QString &line);          // one line of text
-    void setText(const QString &text);      // replaces everything
-    QString text() const;                   // the lines, joined by "\n"
+    void clear();                      // lines and parameterised statements
+    void add(const QString &line);     // one line of text
+    void setText(const QString &text); // replaces everything
+    QString text() const;              // the lines, joined by "\n"
     const QStringList &lines() const;
 
     // A statement with named parameters and their values, run after the text.

@@ -22,7 +22,7 @@ constexpr int kConcurrentUpdateAttempts = 50;
 // An update conflict met by a writing statement of a read-committed transaction.
 bool isConcurrentUpdate(const DatabaseError &e)
 {
-    constexpr long kGdsDeadlock = 335544336;         // update conflict after a wait
+    constexpr long kGdsDeadlock = 335544336; // update conflict after a wait
     constexpr long kGdsUpdateConflict = 335544451;
     return e.gdsCode() == kGdsDeadlock || e.gdsCode() == kGdsUpdateConflict;
 }
@@ -39,7 +39,7 @@ constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUnicodeFss = 3;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr qsizetype kMaxVarcharBytes = 32765;
-constexpr int kJulianDayOfEngineEpoch = 2400001;   // 17 November 1858
+constexpr int kJulianDayOfEngineEpoch = 2400001; // 17 November 1858
 
 inline QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kJulianDayOfEngineEpoch); }
 inline QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
@@ -47,15 +47,33 @@ inline ISC_DATE encodeDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - k
 inline ISC_TIME encodeTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
 
 // How a column of the output message becomes a Value.
-enum class Decode { Short, Long, Int64, ScaledShort, ScaledLong, ScaledInt64, Float, Double,
-                    Date, Time, Timestamp, Char, Varchar, TextBlob, BinaryBlob, Boolean, Null, Unsupported };
+enum class Decode {
+    Short,
+    Long,
+    Int64,
+    ScaledShort,
+    ScaledLong,
+    ScaledInt64,
+    Float,
+    Double,
+    Date,
+    Time,
+    Timestamp,
+    Char,
+    Varchar,
+    TextBlob,
+    BinaryBlob,
+    Boolean,
+    Null,
+    Unsupported
+};
 
 struct OutColumn {
     Decode decode;
     unsigned offset;
     unsigned nullOffset;
     unsigned length;
-    int scale;   // decimals
+    int scale; // decimals
 };
 
 struct InParam {
@@ -76,9 +94,9 @@ struct Statement::Impl {
     Transaction *transaction = nullptr;
 
     QString sql;
-    QByteArray translated;             // the engine's form, "?" for each parameter
-    std::vector<int> paramSlots;            // for each "?", its index in names/values
-    QStringList names;                 // unique, upper case
+    QByteArray translated;       // the engine's form, "?" for each parameter
+    std::vector<int> paramSlots; // for each "?", its index in names/values
+    QStringList names;           // unique, upper case
     std::vector<Value> values;
 
     Status status;
@@ -102,7 +120,7 @@ struct Statement::Impl {
     std::vector<Value> outputs;
     std::int64_t affected = 0;
 
-    explicit Impl(Connection &c) : connection(c) {}
+    explicit Impl(Connection &c) : connection(c) { }
 
     Transaction &tra() { return transaction ? *transaction : connection.defaultTransaction(); }
 
@@ -122,10 +140,22 @@ void Statement::Impl::release()
         cursor->release();
         cursor = nullptr;
     }
-    if (inMeta) { inMeta->release(); inMeta = nullptr; }
-    if (serverIn) { serverIn->release(); serverIn = nullptr; }
-    if (outMeta) { outMeta->release(); outMeta = nullptr; }
-    if (stmt) { stmt->release(); stmt = nullptr; }
+    if (inMeta) {
+        inMeta->release();
+        inMeta = nullptr;
+    }
+    if (serverIn) {
+        serverIn->release();
+        serverIn = nullptr;
+    }
+    if (outMeta) {
+        outMeta->release();
+        outMeta = nullptr;
+    }
+    if (stmt) {
+        stmt->release();
+        stmt = nullptr;
+    }
     inShape.clear();
     serverParams.clear();
     outColumns.clear();
@@ -151,8 +181,10 @@ void Statement::Impl::parse()
     for (const SqlToken &t : tokens) {
         if (t.kind == SqlToken::Symbol) {
             const QChar c = sql.at(t.pos);
-            if (c == QLatin1Char('(')) ++parens;
-            else if (c == QLatin1Char(')')) --parens;
+            if (c == QLatin1Char('('))
+                ++parens;
+            else if (c == QLatin1Char(')'))
+                --parens;
         }
         if (kind == detail::PsqlKind::Block && parens == 0 && detail::wordIs(sql, t, QLatin1StringView("AS")))
             translating = false;
@@ -201,7 +233,8 @@ void Statement::Impl::prepare()
     });
     if (serverParams.size() != paramSlots.size()) {
         const QString text = QStringLiteral("Paramètres inattendus dans la requête : %1 attendus, %2 nommés")
-                                 .arg(serverParams.size()).arg(paramSlots.size());
+                                 .arg(serverParams.size())
+                                 .arg(paramSlots.size());
         release();
         throw UsageError(text);
     }
@@ -250,21 +283,29 @@ void Statement::Impl::describeOutput()
         default: c.decode = Decode::Unsupported; break;
         }
         switch (c.decode) {
-        case Decode::Short: case Decode::Long: case Decode::Int64: case Decode::Boolean:
-            info.type = ValueType::Integer; break;
-        case Decode::ScaledShort: case Decode::ScaledLong: case Decode::ScaledInt64:
-            info.type = ValueType::Money; break;
-        case Decode::Float: case Decode::Double: info.type = ValueType::Double; break;
+        case Decode::Short:
+        case Decode::Long:
+        case Decode::Int64:
+        case Decode::Boolean: info.type = ValueType::Integer; break;
+        case Decode::ScaledShort:
+        case Decode::ScaledLong:
+        case Decode::ScaledInt64: info.type = ValueType::Money; break;
+        case Decode::Float:
+        case Decode::Double: info.type = ValueType::Double; break;
         case Decode::Date: info.type = ValueType::Date; break;
         case Decode::Time: info.type = ValueType::Time; break;
         case Decode::Timestamp: info.type = ValueType::Timestamp; break;
-        case Decode::Char: case Decode::Varchar: case Decode::TextBlob:
-            info.type = ValueType::String; break;
+        case Decode::Char:
+        case Decode::Varchar:
+        case Decode::TextBlob: info.type = ValueType::String; break;
         case Decode::BinaryBlob: info.type = ValueType::Blob; break;
-        case Decode::Null: case Decode::Unsupported: info.type = ValueType::Null; break;
+        case Decode::Null:
+        case Decode::Unsupported: info.type = ValueType::Null; break;
         }
-        info.integerBits = c.decode == Decode::Short ? 16 : c.decode == Decode::Long ? 32
-                           : c.decode == Decode::Int64 ? 64 : 0;
+        info.integerBits = c.decode == Decode::Short   ? 16
+                           : c.decode == Decode::Long  ? 32
+                           : c.decode == Decode::Int64 ? 64
+                                                       : 0;
         if (c.decode == Decode::Char || c.decode == Decode::Varchar) {
             const unsigned perChar = charSet == kCharsetUtf8 ? 4 : charSet == kCharsetUnicodeFss ? 3 : 1;
             info.size = int(length / perChar);
@@ -296,34 +337,62 @@ void Statement::Impl::buildInput()
             p.length = 1;
             v = Value(std::int64_t(v.toInt() != 0));
         } else if (v.type() == ValueType::String || v.type() == ValueType::Blob) {
-            if (serverNumeric && server.scale < 0) v = Value(v.toMoney());
-            else if (serverNumeric) v = Value(v.toInt());
-            else if (server.type == SQL_FLOAT || server.type == SQL_DOUBLE || server.type == SQL_D_FLOAT) v = Value(v.toDouble());
-            else if (server.type == SQL_TYPE_DATE) v = Value(v.toDate());
-            else if (server.type == SQL_TYPE_TIME) v = Value(v.toTime());
-            else if (server.type == SQL_TIMESTAMP) v = Value(v.toDateTime());
+            if (serverNumeric && server.scale < 0)
+                v = Value(v.toMoney());
+            else if (serverNumeric)
+                v = Value(v.toInt());
+            else if (server.type == SQL_FLOAT || server.type == SQL_DOUBLE || server.type == SQL_D_FLOAT)
+                v = Value(v.toDouble());
+            else if (server.type == SQL_TYPE_DATE)
+                v = Value(v.toDate());
+            else if (server.type == SQL_TYPE_TIME)
+                v = Value(v.toTime());
+            else if (server.type == SQL_TIMESTAMP)
+                v = Value(v.toDateTime());
         }
         if (server.type != SQL_BLOB && server.type != SQL_BOOLEAN) {
             switch (v.type()) {
             case ValueType::Null: p = server; break;
-            case ValueType::Integer: p.type = SQL_INT64; p.length = 8; break;
-            case ValueType::Money: p.type = SQL_INT64; p.length = 8; p.scale = -Money::Decimals; break;
-            case ValueType::Double: p.type = SQL_DOUBLE; p.length = 8; break;
-            case ValueType::Date: p.type = SQL_TYPE_DATE; p.length = 4; break;
-            case ValueType::Time: p.type = SQL_TYPE_TIME; p.length = 4; break;
-            case ValueType::Timestamp: p.type = SQL_TIMESTAMP; p.length = 8; break;
+            case ValueType::Integer:
+                p.type = SQL_INT64;
+                p.length = 8;
+                break;
+            case ValueType::Money:
+                p.type = SQL_INT64;
+                p.length = 8;
+                p.scale = -Money::Decimals;
+                break;
+            case ValueType::Double:
+                p.type = SQL_DOUBLE;
+                p.length = 8;
+                break;
+            case ValueType::Date:
+                p.type = SQL_TYPE_DATE;
+                p.length = 4;
+                break;
+            case ValueType::Time:
+                p.type = SQL_TYPE_TIME;
+                p.length = 4;
+                break;
+            case ValueType::Timestamp:
+                p.type = SQL_TIMESTAMP;
+                p.length = 8;
+                break;
             case ValueType::String:
             case ValueType::Blob: {
-                const qsizetype bytes = v.type() == ValueType::String ? v.get<QString>()->toUtf8().size()
-                                                                      : v.get<QByteArray>()->size();
+                const qsizetype bytes =
+                    v.type() == ValueType::String ? v.get<QString>()->toUtf8().size() : v.get<QByteArray>()->size();
                 if (bytes > kMaxVarcharBytes)
                     throw ConversionError(QStringLiteral("Texte trop long pour un paramètre : %1 octets, %2 au plus")
-                                              .arg(bytes).arg(kMaxVarcharBytes));
+                                              .arg(bytes)
+                                              .arg(kMaxVarcharBytes));
                 p.type = SQL_VARYING;
                 p.charSet = v.type() == ValueType::String ? kCharsetUtf8 : kCharsetOctets;
                 // Keep the largest length seen so that repeated executions reuse the message.
-                const unsigned previous = i < inShape.size() && inShape[i].type == SQL_VARYING
-                                                  && inShape[i].charSet == p.charSet ? inShape[i].length : 0;
+                const unsigned previous =
+                    i < inShape.size() && inShape[i].type == SQL_VARYING && inShape[i].charSet == p.charSet
+                        ? inShape[i].length
+                        : 0;
                 p.length = std::max<unsigned>({unsigned(bytes), previous, 1u});
                 break;
             }
@@ -334,7 +403,10 @@ void Statement::Impl::buildInput()
 
     auto *st = status.get();
     if (!inMeta || shape != inShape) {
-        if (inMeta) { inMeta->release(); inMeta = nullptr; }
+        if (inMeta) {
+            inMeta->release();
+            inMeta = nullptr;
+        }
         Firebird::IMetadataBuilder *builder = fbMaster()->getMetadataBuilder(st, unsigned(n));
         try {
             for (unsigned i = 0; i < n; ++i) {
@@ -383,12 +455,24 @@ void Statement::Impl::buildInput()
             std::memcpy(data, &x, sizeof x);
             break;
         }
-        case SQL_DOUBLE: { const double x = v.toDouble(); std::memcpy(data, &x, sizeof x); break; }
-        case SQL_TYPE_DATE: { const ISC_DATE x = encodeDate(v.toDate()); std::memcpy(data, &x, sizeof x); break; }
-        case SQL_TYPE_TIME: { const ISC_TIME x = encodeTime(v.toTime()); std::memcpy(data, &x, sizeof x); break; }
+        case SQL_DOUBLE: {
+            const double x = v.toDouble();
+            std::memcpy(data, &x, sizeof x);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const ISC_DATE x = encodeDate(v.toDate());
+            std::memcpy(data, &x, sizeof x);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const ISC_TIME x = encodeTime(v.toTime());
+            std::memcpy(data, &x, sizeof x);
+            break;
+        }
         case SQL_TIMESTAMP: {
             const QDateTime dt = v.toDateTime();
-            const ISC_TIMESTAMP x{encodeDate(dt.date()), encodeTime(dt.time())};
+            const ISC_TIMESTAMP x {encodeDate(dt.date()), encodeTime(dt.time())};
             std::memcpy(data, &x, sizeof x);
             break;
         }
@@ -399,8 +483,7 @@ void Statement::Impl::buildInput()
             std::memcpy(data + sizeof len, bytes.constData(), len);
             break;
         }
-        default:
-            throw UsageError(QStringLiteral("Type de paramètre non pris en charge"));
+        default: throw UsageError(QStringLiteral("Type de paramètre non pris en charge"));
         }
     }
 }
@@ -432,7 +515,7 @@ QByteArray Statement::Impl::readBlob(const ISC_QUAD &id)
 ISC_QUAD Statement::Impl::writeBlob(const QByteArray &bytes)
 {
     auto *st = status.get();
-    ISC_QUAD id{};
+    ISC_QUAD id {};
     Firebird::IBlob *blob = connection.attachment()->createBlob(st, tra().handle(), &id, 0, nullptr);
     try {
         constexpr qsizetype kSegment = 32768;
@@ -461,16 +544,66 @@ void Statement::Impl::decodeRow(std::vector<Value> &into)
         }
         const unsigned char *p = buf + c.offset;
         switch (c.decode) {
-        case Decode::Short: { std::int16_t x; std::memcpy(&x, p, 2); into[i] = Value(std::int64_t(x)); break; }
-        case Decode::Long: { std::int32_t x; std::memcpy(&x, p, 4); into[i] = Value(std::int64_t(x)); break; }
-        case Decode::Int64: { std::int64_t x; std::memcpy(&x, p, 8); into[i] = Value(x); break; }
-        case Decode::ScaledShort: { std::int16_t x; std::memcpy(&x, p, 2); into[i] = Value(Money::fromScaled(x, c.scale)); break; }
-        case Decode::ScaledLong: { std::int32_t x; std::memcpy(&x, p, 4); into[i] = Value(Money::fromScaled(x, c.scale)); break; }
-        case Decode::ScaledInt64: { std::int64_t x; std::memcpy(&x, p, 8); into[i] = Value(Money::fromScaled(x, c.scale)); break; }
-        case Decode::Float: { float x; std::memcpy(&x, p, 4); into[i] = Value(double(x)); break; }
-        case Decode::Double: { double x; std::memcpy(&x, p, 8); into[i] = Value(x); break; }
-        case Decode::Date: { ISC_DATE x; std::memcpy(&x, p, 4); into[i] = Value(decodeDate(x)); break; }
-        case Decode::Time: { ISC_TIME x; std::memcpy(&x, p, 4); into[i] = Value(decodeTime(x)); break; }
+        case Decode::Short: {
+            std::int16_t x;
+            std::memcpy(&x, p, 2);
+            into[i] = Value(std::int64_t(x));
+            break;
+        }
+        case Decode::Long: {
+            std::int32_t x;
+            std::memcpy(&x, p, 4);
+            into[i] = Value(std::int64_t(x));
+            break;
+        }
+        case Decode::Int64: {
+            std::int64_t x;
+            std::memcpy(&x, p, 8);
+            into[i] = Value(x);
+            break;
+        }
+        case Decode::ScaledShort: {
+            std::int16_t x;
+            std::memcpy(&x, p, 2);
+            into[i] = Value(Money::fromScaled(x, c.scale));
+            break;
+        }
+        case Decode::ScaledLong: {
+            std::int32_t x;
+            std::memcpy(&x, p, 4);
+            into[i] = Value(Money::fromScaled(x, c.scale));
+            break;
+        }
+        case Decode::ScaledInt64: {
+            std::int64_t x;
+            std::memcpy(&x, p, 8);
+            into[i] = Value(Money::fromScaled(x, c.scale));
+            break;
+        }
+        case Decode::Float: {
+            float x;
+            std::memcpy(&x, p, 4);
+            into[i] = Value(double(x));
+            break;
+        }
+        case Decode::Double: {
+            double x;
+            std::memcpy(&x, p, 8);
+            into[i] = Value(x);
+            break;
+        }
+        case Decode::Date: {
+            ISC_DATE x;
+            std::memcpy(&x, p, 4);
+            into[i] = Value(decodeDate(x));
+            break;
+        }
+        case Decode::Time: {
+            ISC_TIME x;
+            std::memcpy(&x, p, 4);
+            into[i] = Value(decodeTime(x));
+            break;
+        }
         case Decode::Timestamp: {
             ISC_TIMESTAMP x;
             std::memcpy(&x, p, sizeof x);
@@ -506,8 +639,7 @@ void Statement::Impl::decodeRow(std::vector<Value> &into)
     }
 }
 
-Statement::Statement(Connection &connection, Transaction *transaction)
-    : d(std::make_unique<Impl>(connection))
+Statement::Statement(Connection &connection, Transaction *transaction) : d(std::make_unique<Impl>(connection))
 {
     d->transaction = transaction;
     connection.registerStatement(this);
@@ -563,8 +695,8 @@ Value Statement::param(const QString &name) const
 }
 
 namespace {
-std::atomic<std::uint64_t> g_epoch{1};
-std::atomic<bool> g_definitionPending{false};
+std::atomic<std::uint64_t> g_epoch {1};
+std::atomic<bool> g_definitionPending {false};
 } // namespace
 
 std::uint64_t statementEpoch() { return g_epoch.load(); }
@@ -672,9 +804,9 @@ void Statement::close()
     if (!d->cursor)
         return;
     try {
-        d->cursor->close(d->status.get());   // releases the interface on success
+        d->cursor->close(d->status.get()); // releases the interface on success
     } catch (const Firebird::FbException &) {
-        d->cursor->release();              // the transaction may have ended under the cursor
+        d->cursor->release(); // the transaction may have ended under the cursor
     }
     d->cursor = nullptr;
     d->cursorTransaction = nullptr;

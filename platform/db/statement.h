@@ -17,9 +17,9 @@ class Connection;
 class Transaction;
 
 struct ColumnInfo {
-    QString name;        // the output name (alias when given), upper case as the engine reports it
-    QString field;       // the underlying column name, empty for expressions
-    QString relation;    // the underlying table, empty for expressions
+    QString name;     // the output name (alias when given), upper case as the engine reports it
+    QString field;    // the underlying column name, empty for expressions
+    QString relation; // the underlying table, empty for expressions
     ValueType type = ValueType::String;
     int size = 0;        // characters for strings
     int integerBits = 0; // 16, 32 or 64 for SMALLINT, INTEGER and BIGINT; 0 for other types
@@ -42,14 +42,15 @@ public:
 
     Connection &connection() const;
     Transaction &transaction() const;
-    void setTransaction(Transaction *t);    // nullptr: the connection's default
+    void setTransaction(Transaction *t); // nullptr: the connection's default
 
-    void setSql(const QString &sql);        // closes, forgets the prepared form; parameters with the same names keep their values
+    void
+    setSql(const QString &sql); // closes, forgets the prepared form; parameters with the same names keep their values
     const QString &sql() const;
 
-    QStringList paramNames() const;         // in order of first appearance, upper case, unique
+    QStringList paramNames() const; // in order of first appearance, upper case, unique
     bool hasParam(const QString &name) const;
-    void setParam(const QString &name, const Value &v);   // unknown name: UsageError
+    void setParam(const QString &name, const Value &v); // unknown name: UsageError
     Value param(const QString &name) const;
 
     // Runs a statement without a result set (or takes the single output row of
@@ -61,9 +62,9 @@ public:
     void close();
     bool isOpen() const;
 
-    const std::vector<ColumnInfo> &columns();     // prepares when needed
-    int columnIndex(const QString &name) const;   // case-insensitive, -1 when absent
-    const Value &value(int column) const;          // current row
+    const std::vector<ColumnInfo> &columns();   // prepares when needed
+    int columnIndex(const QString &name) const; // case-insensitive, -1 when absent
+    const Value &value(int column) const;       // current row
     const std::vector<Value> &row() const;
 
     // Output row of execute() for EXECUTE PROCEDURE / RETURNING.

@@ -12,10 +12,10 @@ struct Transaction::Impl {
     Firebird::ITransaction *handle = nullptr;
     bool isDefault = false;
     bool readOnly = false;
-    bool lost = false;   // unconfirmed work went with a lost attachment
+    bool lost = false; // unconfirmed work went with a lost attachment
     Status status;
 
-    explicit Impl(Connection &c) : connection(c) {}
+    explicit Impl(Connection &c) : connection(c) { }
     // Drops the handle without asking the engine (the attachment is going away).
     void forget()
     {
@@ -64,7 +64,7 @@ namespace {
     // The engine's conn_lost code, so that the failure is told as a lost connection.
     throw DatabaseError(QStringLiteral("La connexion au serveur a été perdue pendant l'opération : "
                                        "ce qui n'était pas encore enregistré est abandonné."),
-                        -901, std::vector<long>{335544648L}, 0);
+                        -901, std::vector<long> {335544648L}, 0);
 }
 
 } // namespace
@@ -86,16 +86,21 @@ void Transaction::start()
     // never another transaction's pending rows; conflicting writers wait.
     // With the connection's lock timeout, a writer waits that long and then fails instead.
     const int timeout = d->connection.lockTimeout();
-    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                 isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 4,
+    const unsigned char tpb[] = {isc_tpb_version3,
+                                 isc_tpb_write,
+                                 isc_tpb_read_committed,
+                                 isc_tpb_rec_version,
+                                 isc_tpb_wait,
+                                 isc_tpb_lock_timeout,
+                                 4,
                                  static_cast<unsigned char>(timeout & 0xff),
                                  static_cast<unsigned char>((timeout >> 8) & 0xff),
                                  static_cast<unsigned char>((timeout >> 16) & 0xff),
                                  static_cast<unsigned char>((timeout >> 24) & 0xff)};
     const unsigned tpbLength = timeout > 0 ? sizeof tpb : 5;
     // Read-only read committed: a reader the engine does not count as interested in old versions.
-    static const unsigned char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                            isc_tpb_rec_version, isc_tpb_nowait};
+    static const unsigned char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                            isc_tpb_nowait};
     d->handle = guarded([&] {
         if (d->readOnly)
             return d->connection.attachment()->startTransaction(d->status.get(), sizeof readTpb, readTpb);
@@ -113,7 +118,7 @@ void Transaction::commit()
     if (!d->handle)
         return;
     guarded([&] { d->handle->commit(d->status.get()); });
-    d->handle = nullptr;   // a successful commit releases the interface
+    d->handle = nullptr; // a successful commit releases the interface
     detail::transactionEnded();
 }
 

@@ -5,7 +5,9 @@
 #include <QObject>
 #include <memory>
 
-namespace Firebird { class ITransaction; }
+namespace Firebird {
+class ITransaction;
+}
 
 namespace gc::db {
 
@@ -15,11 +17,11 @@ class Transaction : public QObject {
     Q_OBJECT
 public:
     explicit Transaction(Connection &connection, QObject *parent = nullptr);
-    ~Transaction() override;   // rolls back when still active
+    ~Transaction() override; // rolls back when still active
 
     Connection &connection() const;
     bool active() const;
-    void start();              // no-op when active
+    void start(); // no-op when active
     void commit();
     void commitRetaining();
     void rollback();
@@ -37,7 +39,7 @@ public:
     // commits retaining when this is the default transaction and the connection auto-commits.
     void autoCommitPoint();
 
-    Firebird::ITransaction *handle();   // starts it when needed
+    Firebird::ITransaction *handle(); // starts it when needed
 
 Q_SIGNALS:
     // A commit or rollback is about to end the started transaction (the retaining ones do not):
@@ -47,7 +49,7 @@ Q_SIGNALS:
 private:
     friend class Connection;
     void markDefault();
-    void forgetHandle();   // drops the handle without asking the engine (the attachment is going)
+    void forgetHandle(); // drops the handle without asking the engine (the attachment is going)
     // The attachment was lost under the transaction: the handle is dropped, and a transaction
     // that may have held unconfirmed work refuses to start again, commit included, until it is
     // rolled back, so that the rest of that work never lands alone.

@@ -44,8 +44,7 @@ std::optional<QDateTime> parseDateTime(QStringView text)
 
 // A date, time or time stamp read from text by `read`: blank text is the empty value, text that
 // `read` does not take cannot be converted to `what`.
-template <class T, class Read>
-T readText(const QString &s, const char *what, Read read)
+template <class T, class Read> T readText(const QString &s, const char *what, Read read)
 {
     if (s.trimmed().isEmpty())
         return T();
@@ -84,8 +83,7 @@ std::int64_t Value::toInt() const
     case ValueType::Blob: return Value(QString::fromUtf8(*get<QByteArray>())).toInt();
     case ValueType::Date:
     case ValueType::Time:
-    case ValueType::Timestamp:
-        break;
+    case ValueType::Timestamp: break;
     }
     cannotConvert(toString(), "un entier");
 }
@@ -113,8 +111,7 @@ Money Value::toMoney() const
     case ValueType::Blob: return Value(QString::fromUtf8(*get<QByteArray>())).toMoney();
     case ValueType::Date:
     case ValueType::Time:
-    case ValueType::Timestamp:
-        break;
+    case ValueType::Timestamp: break;
     }
     cannotConvert(toString(), "un nombre");
 }
@@ -132,7 +129,7 @@ double Value::toDouble() const
         if (t.isEmpty())
             return 0.0;
         bool ok = false;
-        const double v = t.toDouble(&ok);   // QString::toDouble reads "." whatever the locale
+        const double v = t.toDouble(&ok); // QString::toDouble reads "." whatever the locale
         if (ok)
             return v;
         cannotConvert(s, "un nombre");
@@ -140,8 +137,7 @@ double Value::toDouble() const
     case ValueType::Blob: return Value(QString::fromUtf8(*get<QByteArray>())).toDouble();
     case ValueType::Date:
     case ValueType::Time:
-    case ValueType::Timestamp:
-        break;
+    case ValueType::Timestamp: break;
     }
     cannotConvert(toString(), "un nombre");
 }
@@ -158,8 +154,7 @@ QDate Value::toDate() const
                 return dt->date();
             return std::nullopt;
         });
-    default:
-        break;
+    default: break;
     }
     cannotConvert(toString(), "une date");
 }
@@ -178,8 +173,7 @@ QTime Value::toTime() const
                 return dt->time();
             return std::nullopt;
         });
-    default:
-        break;
+    default: break;
     }
     cannotConvert(toString(), "une heure");
 }
@@ -193,8 +187,7 @@ QDateTime Value::toDateTime() const
     case ValueType::Timestamp: return *get<QDateTime>();
     case ValueType::String:
         return readText<QDateTime>(*get<QString>(), "une date", [](const QString &s) { return parseDateTime(s); });
-    default:
-        break;
+    default: break;
     }
     cannotConvert(toString(), "une date");
 }

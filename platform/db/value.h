@@ -18,17 +18,29 @@ enum class ValueType { Null, Integer, Money, Double, Date, Time, Timestamp, Stri
 class Value {
 public:
     Value() = default;
-    Value(std::nullptr_t) {}
-    Value(int v) : v_(std::int64_t(v)) {}
-    Value(std::int64_t v) : v_(v) {}
-    Value(Money v) : v_(v) {}
-    Value(double v) : v_(v) {}
-    Value(const QDate &v) { if (v.isValid()) v_ = v; }
-    Value(const QTime &v) { if (v.isValid()) v_ = v; }
-    Value(const QDateTime &v) { if (v.isValid()) v_ = v; }
-    Value(const QString &v) : v_(v) {}
-    Value(const char *v) : v_(QString::fromUtf8(v)) {}
-    Value(const QByteArray &v) : v_(v) {}
+    Value(std::nullptr_t) { }
+    Value(int v) : v_(std::int64_t(v)) { }
+    Value(std::int64_t v) : v_(v) { }
+    Value(Money v) : v_(v) { }
+    Value(double v) : v_(v) { }
+    Value(const QDate &v)
+    {
+        if (v.isValid())
+            v_ = v;
+    }
+    Value(const QTime &v)
+    {
+        if (v.isValid())
+            v_ = v;
+    }
+    Value(const QDateTime &v)
+    {
+        if (v.isValid())
+            v_ = v;
+    }
+    Value(const QString &v) : v_(v) { }
+    Value(const char *v) : v_(QString::fromUtf8(v)) { }
+    Value(const QByteArray &v) : v_(v) { }
 
     ValueType type() const { return static_cast<ValueType>(v_.index()); }
     bool isNull() const { return v_.index() == 0; }
@@ -44,7 +56,7 @@ public:
     QDate toDate() const;
     QTime toTime() const;
     QDateTime toDateTime() const;
-    QString toString() const;       // general format: shortest decimals, dd/mm/yyyy, "" for null
+    QString toString() const; // general format: shortest decimals, dd/mm/yyyy, "" for null
     QByteArray toBytes() const;
 
     friend bool operator==(const Value &a, const Value &b) { return a.v_ == b.v_; }

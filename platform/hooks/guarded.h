@@ -7,7 +7,9 @@
 #include <exception>
 #include <functional>
 
-namespace gc::db { class DatabaseError; }
+namespace gc::db {
+class DatabaseError;
+}
 
 namespace gc::hooks {
 

@@ -52,7 +52,7 @@ Answer LogPrompts::ask(const Prompt &p)
     return Answer::Ok;
 }
 
-ScriptedPrompts::ScriptedPrompts() : previous_(setPromptService(this)) {}
+ScriptedPrompts::ScriptedPrompts() : previous_(setPromptService(this)) { }
 ScriptedPrompts::~ScriptedPrompts() { setPromptService(previous_); }
 
 Answer ScriptedPrompts::ask(const Prompt &p)

@@ -14,9 +14,9 @@ enum class Answer { Ok, Cancel, Yes, No };
 
 struct Prompt {
     PromptKind kind = PromptKind::Notice;
-    QString text;      // a carriage return in the text starts a new line
-    QString title;     // empty: the program's title ("Erreur" for errors)
-    bool defaultNo = false;   // a question whose Enter answers "Non" / "Annuler"
+    QString text;           // a carriage return in the text starts a new line
+    QString title;          // empty: the program's title ("Erreur" for errors)
+    bool defaultNo = false; // a question whose Enter answers "Non" / "Annuler"
 };
 
 class PromptService {
@@ -33,8 +33,8 @@ PromptService *setPromptService(PromptService *service);
 
 void showError(const QString &text);
 void showNotice(const QString &text);
-bool askYesNo(const QString &text);      // true for "Oui"
-bool askOkCancel(const QString &text);   // true for "OK"
+bool askYesNo(const QString &text);    // true for "Oui"
+bool askOkCancel(const QString &text); // true for "OK"
 // A question that replaces or destroys what exists (a file, a database): "Non" is the answer
 // Enter gives. True for "Oui".
 bool askOverwrite(const QString &text);
@@ -56,11 +56,16 @@ class ScriptedPrompts : public PromptService {
 public:
     ScriptedPrompts();
     ~ScriptedPrompts() override;
-    ScriptedPrompts &answer(Answer a) { answers_.push_back(a); return *this; }
+    ScriptedPrompts &answer(Answer a)
+    {
+        answers_.push_back(a);
+        return *this;
+    }
     Answer ask(const Prompt &p) override;
     const std::vector<Prompt> &asked() const { return asked_; }
     QStringList texts() const;
     int pending() const { return int(answers_.size()); }
+
 private:
     PromptService *previous_;
     std::deque<Answer> answers_;

@@ -8,9 +8,9 @@ namespace {
 class NoScreens : public ScreenHooks {
 public:
     bool isEditing(const gc::db::Dataset &) const override { return false; }
-    void selectColumn(const gc::db::Dataset &, GridStep) override {}
-    void setColumnEnterAttached(const gc::db::Dataset &, bool) override {}
-    void beep() override {}
+    void selectColumn(const gc::db::Dataset &, GridStep) override { }
+    void setColumnEnterAttached(const gc::db::Dataset &, bool) override { }
+    void beep() override { }
 };
 
 NoScreens &noScreens()
@@ -21,7 +21,10 @@ NoScreens &noScreens()
 
 ScreenHooks *current = nullptr;
 
-QString stepName(GridStep step) { return step == GridStep::NewRow ? QStringLiteral("NewRow") : QStringLiteral("FreeUnits"); }
+QString stepName(GridStep step)
+{
+    return step == GridStep::NewRow ? QStringLiteral("NewRow") : QStringLiteral("FreeUnits");
+}
 } // namespace
 
 ScreenHooks &screens() { return current ? *current : noScreens(); }
@@ -33,7 +36,7 @@ ScreenHooks *setScreenHooks(ScreenHooks *hooks)
     return previous;
 }
 
-RecordingScreenHooks::RecordingScreenHooks() : previous_(setScreenHooks(this)) {}
+RecordingScreenHooks::RecordingScreenHooks() : previous_(setScreenHooks(this)) { }
 RecordingScreenHooks::~RecordingScreenHooks() { setScreenHooks(previous_); }
 
 bool RecordingScreenHooks::isEditing(const gc::db::Dataset &ds) const { return editing.contains(ds.name()); }

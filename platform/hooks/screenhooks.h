@@ -8,14 +8,16 @@
 #include <QString>
 #include <QStringList>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::hooks {
 
 // The steps of a rule after which the grid's selected column moves.
 enum class GridStep {
-    NewRow,      // a new row was given its defaults
-    FreeUnits,   // the free-unit row was written after the row of the sold quantity
+    NewRow,    // a new row was given its defaults
+    FreeUnits, // the free-unit row was written after the row of the sold quantity
 };
 
 class ScreenHooks {
@@ -42,6 +44,7 @@ public:
     ~ColumnEnterPause() { screens().setColumnEnterAttached(ds_, true); }
     ColumnEnterPause(const ColumnEnterPause &) = delete;
     ColumnEnterPause &operator=(const ColumnEnterPause &) = delete;
+
 private:
     const gc::db::Dataset &ds_;
 };
@@ -52,12 +55,13 @@ class RecordingScreenHooks : public ScreenHooks {
 public:
     RecordingScreenHooks();
     ~RecordingScreenHooks() override;
-    QStringList editing;    // dataset names
-    QStringList calls;      // "column VEN_LIG NewRow", "detach VEN_LIG", "attach VEN_LIG", "beep"
+    QStringList editing; // dataset names
+    QStringList calls;   // "column VEN_LIG NewRow", "detach VEN_LIG", "attach VEN_LIG", "beep"
     bool isEditing(const gc::db::Dataset &ds) const override;
     void selectColumn(const gc::db::Dataset &ds, GridStep step) override;
     void setColumnEnterAttached(const gc::db::Dataset &ds, bool attached) override;
     void beep() override { calls << QStringLiteral("beep"); }
+
 private:
     ScreenHooks *previous_;
 };

@@ -89,7 +89,7 @@ private:
     XkbLockModifiersFn lockModifiers_ = nullptr;
 };
 
-std::atomic<CapsLock *> installed{nullptr};
+std::atomic<CapsLock *> installed {nullptr};
 
 } // namespace
 
@@ -101,9 +101,6 @@ CapsLock &CapsLock::current()
     return session;
 }
 
-void CapsLock::install(CapsLock *replacement)
-{
-    installed.store(replacement);
-}
+void CapsLock::install(CapsLock *replacement) { installed.store(replacement); }
 
 } // namespace gc::os

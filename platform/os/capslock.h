@@ -27,7 +27,7 @@ public:
 // A keyboard held in memory, for tests.
 class FakeCapsLock : public CapsLock {
 public:
-    explicit FakeCapsLock(bool on = false, bool controllable = true) : on_(on), controllable_(controllable) {}
+    explicit FakeCapsLock(bool on = false, bool controllable = true) : on_(on), controllable_(controllable) { }
     bool canControl() const override { return controllable_; }
     bool isOn() const override { return on_; }
     void press() override

@@ -23,25 +23,13 @@ QDateTime now()
     return fixed ? *fixed : QDateTime::currentDateTime();
 }
 
-QDate today()
-{
-    return now().date();
-}
+QDate today() { return now().date(); }
 
-int currentYear()
-{
-    return today().year();
-}
+int currentYear() { return today().year(); }
 
-int currentMonth()
-{
-    return today().month();
-}
+int currentMonth() { return today().month(); }
 
-int currentDay()
-{
-    return today().day();
-}
+int currentDay() { return today().day(); }
 
 void setClockOverride(std::optional<QDateTime> moment)
 {
@@ -49,14 +37,8 @@ void setClockOverride(std::optional<QDateTime> moment)
     clockOverride = std::move(moment);
 }
 
-ScopedClock::ScopedClock(const QDateTime &moment) : previous_(currentOverride())
-{
-    setClockOverride(moment);
-}
+ScopedClock::ScopedClock(const QDateTime &moment) : previous_(currentOverride()) { setClockOverride(moment); }
 
-ScopedClock::~ScopedClock()
-{
-    setClockOverride(previous_);
-}
+ScopedClock::~ScopedClock() { setClockOverride(previous_); }
 
 } // namespace gc::os

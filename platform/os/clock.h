@@ -8,7 +8,7 @@
 
 namespace gc::os {
 
-QDateTime now();      // local time
+QDateTime now(); // local time
 QDate today();
 int currentYear();
 int currentMonth();

@@ -8,10 +8,7 @@
 
 namespace gc::os {
 
-QString joinPath(const QString &a, const QString &b)
-{
-    return joinPath({a, b});
-}
+QString joinPath(const QString &a, const QString &b) { return joinPath({a, b}); }
 
 QString joinPath(std::initializer_list<QString> segments)
 {
@@ -41,8 +38,8 @@ QString findCaseInsensitive(const QString &folder, const QString &name)
     if (QFileInfo::exists(exact))
         return exact;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return joinPath(folder, entry);
@@ -64,10 +61,7 @@ bool fileExists(const QString &path)
     return info.exists() && !info.isDir();
 }
 
-bool folderExists(const QString &path)
-{
-    return QFileInfo(path).isDir();
-}
+bool folderExists(const QString &path) { return QFileInfo(path).isDir(); }
 
 std::optional<QString> readTextFile(const QString &path, Trim trim)
 {
@@ -174,7 +168,7 @@ QString sanitizeFileName(QStringView name)
     for (QChar c : name) {
         const auto category = c.category();
         const bool control = category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph;
+                             || category == QChar::Separator_Paragraph;
         out += (control || forbidden.contains(c)) ? QChar(u'_') : c;
     }
     qsizetype dots = 0;

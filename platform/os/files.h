@@ -14,7 +14,7 @@ namespace gc::os {
 // A file-system operation that the caller cannot carry on without.
 class OsError : public std::runtime_error {
 public:
-    explicit OsError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit OsError(const QString &message) : std::runtime_error(message.toStdString()) { }
 };
 
 // Joins path segments with "/", without doubling separators; empty segments are skipped.
@@ -28,7 +28,7 @@ QString findCaseInsensitive(const QString &folder, const QString &name);
 // Same, segment by segment, for a relative path such as "IMAGE/12/3.JPG".
 QString findPathCaseInsensitive(const QString &folder, const QString &relativePath);
 
-bool fileExists(const QString &path);   // a file (not a folder)
+bool fileExists(const QString &path); // a file (not a folder)
 bool folderExists(const QString &path);
 
 enum class Trim { No, Yes };

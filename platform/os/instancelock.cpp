@@ -20,10 +20,7 @@ InstanceLock::InstanceLock(QString name, QString folder)
     path_ = joinPath(folder, sanitizeFileName(name) + QStringLiteral(".lock"));
 }
 
-InstanceLock::~InstanceLock()
-{
-    release();
-}
+InstanceLock::~InstanceLock() { release(); }
 
 bool InstanceLock::tryAcquire()
 {

@@ -3,15 +3,9 @@
 
 namespace gc::os {
 
-QStringList printerNames()
-{
-    return QPrinterInfo::availablePrinterNames();
-}
+QStringList printerNames() { return QPrinterInfo::availablePrinterNames(); }
 
-QString defaultPrinterName()
-{
-    return QPrinterInfo::defaultPrinterName();
-}
+QString defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
 
 std::optional<QPrinterInfo> printerByName(const QString &name)
 {

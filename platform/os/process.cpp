@@ -78,8 +78,12 @@ bool startDetached(const QString &program, const QStringList &arguments, const Q
 
 QStringList desktopCalculators()
 {
-    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("mate-calc"),
-            QStringLiteral("galculator"), QStringLiteral("qalculate-qt"), QStringLiteral("qalculate-gtk"),
+    return {QStringLiteral("gnome-calculator"),
+            QStringLiteral("kcalc"),
+            QStringLiteral("mate-calc"),
+            QStringLiteral("galculator"),
+            QStringLiteral("qalculate-qt"),
+            QStringLiteral("qalculate-gtk"),
             QStringLiteral("xcalc")};
 }
 

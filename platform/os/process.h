@@ -13,20 +13,20 @@ class QProcess;
 namespace gc::os {
 
 struct ProcessResult {
-    bool started = false;   // false: the program could not be run at all
+    bool started = false; // false: the program could not be run at all
     bool crashed = false;
-    bool timedOut = false;  // killed after the time limit
+    bool timedOut = false; // killed after the time limit
     int exitCode = -1;
-    QByteArray output;      // standard output
-    QByteArray errors;      // standard error
+    QByteArray output; // standard output
+    QByteArray errors; // standard error
 
     bool succeeded() const { return started && !crashed && !timedOut && exitCode == 0; }
 };
 
 struct ProcessOptions {
-    QString workingFolder;  // the current folder when empty
-    int timeoutMs = -1;     // -1: wait as long as it takes
-    std::optional<QProcessEnvironment> environment;   // the program's own when unset
+    QString workingFolder;                          // the current folder when empty
+    int timeoutMs = -1;                             // -1: wait as long as it takes
+    std::optional<QProcessEnvironment> environment; // the program's own when unset
     // Shown to the user while the program runs, through the installed process waiter (a
     // progress window that keeps the screens painted); empty: a plain blocking wait.
     QString waitText;

@@ -21,10 +21,7 @@ constexpr int kTimeoutMs = 2000;
 } // namespace
 #endif
 
-ScreenSaverInhibitor::~ScreenSaverInhibitor()
-{
-    release();
-}
+ScreenSaverInhibitor::~ScreenSaverInhibitor() { release(); }
 
 bool ScreenSaverInhibitor::inhibit(const QString &application, const QString &reason)
 {

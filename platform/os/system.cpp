@@ -36,10 +36,7 @@ void setComputerNameOverride(std::optional<QString> name)
     nameOverride = std::move(name);
 }
 
-QString programFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
+QString programFolder() { return QCoreApplication::applicationDirPath(); }
 
 bool enterProgramFolder()
 {

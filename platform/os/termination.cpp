@@ -2,8 +2,8 @@
 
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,14 +35,14 @@ TerminationRequests::TerminationRequests(std::function<void(int)> onRequest, QOb
     : QObject(parent), onRequest_(std::move(onRequest))
 {
     if (g_writeFd >= 0)
-        return;   // one receiver for the process
+        return; // one receiver for the process
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     g_readFd = fds[0];
     g_writeFd = fds[1];
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

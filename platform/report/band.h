@@ -13,7 +13,7 @@ namespace gc::report {
 
 class Band {
 public:
-    Band(BandKind kind, QString name, int height) : name(std::move(name)), height(height), kind_(kind) {}
+    Band(BandKind kind, QString name, int height) : name(std::move(name)), height(height), kind_(kind) { }
     Band(const Band &) = delete;
     Band &operator=(const Band &) = delete;
 
@@ -22,9 +22,9 @@ public:
     QString name;
     int height;
     bool enabled = true;
-    QColor color;                 // invalid: no fill
+    QColor color; // invalid: no fill
     Frame frame;
-    bool forceNewPage = false;    // starts a new page unless the page is still empty
+    bool forceNewPage = false; // starts a new page unless the page is still empty
 
     // Before the band prints: clear `print` to skip it this time (it then takes no space).
     std::function<void(Band &band, bool &print)> beforePrint;

@@ -24,7 +24,7 @@ std::vector<Page> CompositeReport::run(PassKind kind)
         struct NumberedOn {
             Report *r;
             ~NumberedOn() { r->firstPageNumber = 1; }
-        } numbered{r};
+        } numbered {r};
         r->firstPageNumber = int(all.size()) + 1;
         const std::vector<Page> &pages = r->run(kind);
         all.insert(all.end(), pages.begin(), pages.end());
@@ -34,10 +34,7 @@ std::vector<Page> CompositeReport::run(PassKind kind)
     return all;
 }
 
-void CompositeReport::prepare()
-{
-    run(PassKind::Prepare);
-}
+void CompositeReport::prepare() { run(PassKind::Prepare); }
 
 void CompositeReport::print()
 {
@@ -51,10 +48,7 @@ void CompositeReport::printTo(QPrinter &printer)
         reports_.front()->printTo(printer);
 }
 
-void CompositeReport::exportPdf(const QString &fileName)
-{
-    writePdf(run(PassKind::Export), fileName, displayTitle());
-}
+void CompositeReport::exportPdf(const QString &fileName) { writePdf(run(PassKind::Export), fileName, displayTitle()); }
 
 void CompositeReport::preview(QWidget *parent)
 {

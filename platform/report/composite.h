@@ -11,7 +11,7 @@ namespace gc::report {
 class CompositeReport {
 public:
     QString name;
-    QString title;   // as Report::title; empty: the first report's
+    QString title; // as Report::title; empty: the first report's
     QString displayTitle() const;
     void add(Report *report) { reports_.push_back(report); }
     const std::vector<Report *> &reports() const { return reports_; }
@@ -19,7 +19,7 @@ public:
     void prepare();
     void preview(QWidget *parent = nullptr);
     void print();
-    void printTo(QPrinter &printer);   // the first report only, as print()
+    void printTo(QPrinter &printer); // the first report only, as print()
     void exportPdf(const QString &fileName);
     // Runs every report with a pass of `kind` and returns the chained pages, renumbered.
     std::vector<Page> run(PassKind kind);

@@ -4,7 +4,7 @@
 
 namespace gc::report {
 
-DatasetData::DatasetData(db::Dataset &dataset, QString name) : ds_(dataset), name_(std::move(name)) {}
+DatasetData::DatasetData(db::Dataset &dataset, QString name) : ds_(dataset), name_(std::move(name)) { }
 
 QString DatasetData::name() const { return name_.isEmpty() ? ds_.name() : name_; }
 

@@ -22,7 +22,7 @@ Num toNum(const db::Value &v)
     try {
         return {true, v.toMoney()};
     } catch (...) {
-        return {};   // a text that is not a number counts 0, as a null does
+        return {}; // a text that is not a number counts 0, as a null does
     }
 }
 
@@ -33,15 +33,19 @@ struct Expression::Node {
     Money number;
     QString dataset, field;
     std::unique_ptr<Node> a, b;
-    Num total;            // SUM
-    std::int64_t count = 0;   // COUNT
+    Num total;              // SUM
+    std::int64_t count = 0; // COUNT
 
     Num num(const Scope &s) const
     {
         switch (kind) {
         case Number: return {true, number};
         case Field: return toNum(fieldValue(s));
-        case Neg: { Num x = a->num(s); x.m = -x.m; return x; }
+        case Neg: {
+            Num x = a->num(s);
+            x.m = -x.m;
+            return x;
+        }
         case Sum: return total;
         case Count: return {true, Money::fromInt(count)};
         default: break;
@@ -81,22 +85,23 @@ struct Expression::Node {
             ++count;
             return;
         }
-        if (a) a->accumulate(s);
-        if (b) b->accumulate(s);
+        if (a)
+            a->accumulate(s);
+        if (b)
+            b->accumulate(s);
     }
 
     void reset()
     {
         total = {};
         count = 0;
-        if (a) a->reset();
-        if (b) b->reset();
+        if (a)
+            a->reset();
+        if (b)
+            b->reset();
     }
 
-    bool aggregate() const
-    {
-        return kind == Sum || kind == Count || (a && a->aggregate()) || (b && b->aggregate());
-    }
+    bool aggregate() const { return kind == Sum || kind == Count || (a && a->aggregate()) || (b && b->aggregate()); }
 };
 
 namespace {
@@ -106,7 +111,7 @@ using NodePtr = std::unique_ptr<Node>;
 
 class Parser {
 public:
-    explicit Parser(const QString &t) : s(t) {}
+    explicit Parser(const QString &t) : s(t) { }
 
     NodePtr parseAll()
     {
@@ -120,10 +125,23 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        throw ReportError(QStringLiteral("Expression incorrecte « %1 » (position %2) : %3").arg(s).arg(i + 1).arg(what));
+        throw ReportError(
+            QStringLiteral("Expression incorrecte « %1 » (position %2) : %3").arg(s).arg(i + 1).arg(what));
     }
-    void skip() { while (i < s.size() && s[i].isSpace()) ++i; }
-    bool eat(QChar c) { skip(); if (i < s.size() && s[i] == c) { ++i; return true; } return false; }
+    void skip()
+    {
+        while (i < s.size() && s[i].isSpace())
+            ++i;
+    }
+    bool eat(QChar c)
+    {
+        skip();
+        if (i < s.size() && s[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    }
 
     static NodePtr make(Node::Kind k, NodePtr a = {}, NodePtr b = {})
     {
@@ -138,18 +156,24 @@ private:
     {
         NodePtr n = term();
         for (;;) {
-            if (eat(u'+')) n = make(Node::Add, std::move(n), term());
-            else if (eat(u'-')) n = make(Node::Sub, std::move(n), term());
-            else return n;
+            if (eat(u'+'))
+                n = make(Node::Add, std::move(n), term());
+            else if (eat(u'-'))
+                n = make(Node::Sub, std::move(n), term());
+            else
+                return n;
         }
     }
     NodePtr term()
     {
         NodePtr n = factor();
         for (;;) {
-            if (eat(u'*')) n = make(Node::Mul, std::move(n), factor());
-            else if (eat(u'/')) n = make(Node::Div, std::move(n), factor());
-            else return n;
+            if (eat(u'*'))
+                n = make(Node::Mul, std::move(n), factor());
+            else if (eat(u'/'))
+                n = make(Node::Div, std::move(n), factor());
+            else
+                return n;
         }
     }
     QString ident()
@@ -165,11 +189,14 @@ private:
         skip();
         if (i >= s.size())
             fail(QStringLiteral("expression incomplète"));
-        if (eat(u'-')) return make(Node::Neg, factor());
-        if (eat(u'+')) return factor();
+        if (eat(u'-'))
+            return make(Node::Neg, factor());
+        if (eat(u'+'))
+            return factor();
         if (eat(u'(')) {
             NodePtr n = expr();
-            if (!eat(u')')) fail(QStringLiteral("« ) » attendue"));
+            if (!eat(u')'))
+                fail(QStringLiteral("« ) » attendue"));
             return n;
         }
         if (s[i].isDigit() || s[i] == u'.') {
@@ -177,7 +204,8 @@ private:
             while (i < s.size() && (s[i].isDigit() || s[i] == u'.'))
                 ++i;
             const auto m = Money::parse(QStringView(s).mid(start, i - start));
-            if (!m) fail(QStringLiteral("nombre incorrect"));
+            if (!m)
+                fail(QStringLiteral("nombre incorrect"));
             auto n = make(Node::Number);
             n->number = *m;
             return n;
@@ -187,18 +215,21 @@ private:
         const QString name = ident();
         if (name.compare(u"SUM", Qt::CaseInsensitive) == 0 && eat(u'(')) {
             NodePtr inner = expr();
-            if (!eat(u')')) fail(QStringLiteral("« ) » attendue"));
+            if (!eat(u')'))
+                fail(QStringLiteral("« ) » attendue"));
             return make(Node::Sum, std::move(inner));
         }
         if (name.compare(u"COUNT", Qt::CaseInsensitive) == 0) {
-            if (eat(u'(') && !eat(u')')) fail(QStringLiteral("« ) » attendue"));
+            if (eat(u'(') && !eat(u')'))
+                fail(QStringLiteral("« ) » attendue"));
             return make(Node::Count);
         }
         auto n = make(Node::Field);
         if (eat(u'.')) {
             n->dataset = name;
             n->field = ident();
-            if (n->field.isEmpty()) fail(QStringLiteral("nom de champ attendu"));
+            if (n->field.isEmpty())
+                fail(QStringLiteral("nom de champ attendu"));
         } else {
             n->field = name;
         }

@@ -39,7 +39,10 @@ QString qtDateMask(const QString &mask)
             ++j;
         const qsizetype n = j - i;
         switch (c) {
-        case u'd': case u'y': case u's': case u'z':
+        case u'd':
+        case u'y':
+        case u's':
+        case u'z':
             out += QString(n, QChar(c));
             afterHour = false;
             break;
@@ -73,20 +76,14 @@ QString qtDateMask(const QString &mask)
 QString formatValue(const db::Value &v, const QString &mask)
 {
     switch (v.type()) {
-    case db::ValueType::Null:
-        return {};
+    case db::ValueType::Null: return {};
     case db::ValueType::Integer:
     case db::ValueType::Money:
-    case db::ValueType::Double:
-        return mask.isEmpty() ? v.toString() : v.toMoney().format(mask);
-    case db::ValueType::Date:
-        return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMask(mask));
-    case db::ValueType::Time:
-        return mask.isEmpty() ? formatTime(v.toTime()) : v.toTime().toString(qtDateMask(mask));
-    case db::ValueType::Timestamp:
-        return mask.isEmpty() ? v.toString() : v.toDateTime().toString(qtDateMask(mask));
-    default:
-        return v.toString();
+    case db::ValueType::Double: return mask.isEmpty() ? v.toString() : v.toMoney().format(mask);
+    case db::ValueType::Date: return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMask(mask));
+    case db::ValueType::Time: return mask.isEmpty() ? formatTime(v.toTime()) : v.toTime().toString(qtDateMask(mask));
+    case db::ValueType::Timestamp: return mask.isEmpty() ? v.toString() : v.toDateTime().toString(qtDateMask(mask));
+    default: return v.toString();
     }
 }
 
@@ -95,10 +92,14 @@ void Printable::printFrame(PrintContext &ctx, const QRectF &r) const
     if (!frame.any())
         return;
     const QPen pen(frame.color, frame.width);
-    if (frame.top) ctx.line(QLineF(r.topLeft(), r.topRight()), pen);
-    if (frame.bottom) ctx.line(QLineF(r.bottomLeft(), r.bottomRight()), pen);
-    if (frame.left) ctx.line(QLineF(r.topLeft(), r.bottomLeft()), pen);
-    if (frame.right) ctx.line(QLineF(r.topRight(), r.bottomRight()), pen);
+    if (frame.top)
+        ctx.line(QLineF(r.topLeft(), r.topRight()), pen);
+    if (frame.bottom)
+        ctx.line(QLineF(r.bottomLeft(), r.bottomRight()), pen);
+    if (frame.left)
+        ctx.line(QLineF(r.topLeft(), r.bottomLeft()), pen);
+    if (frame.right)
+        ctx.line(QLineF(r.topRight(), r.bottomRight()), pen);
 }
 
 QStringList fitLines(const QStringList &lines, QFont &font, double width)
@@ -224,15 +225,9 @@ QString DataText::text(Report &) const
     return formatValue(data->value(field), mask);
 }
 
-ExprText::ExprText(QString name, const QString &expression) : TextItem(std::move(name))
-{
-    setExpression(expression);
-}
+ExprText::ExprText(QString name, const QString &expression) : TextItem(std::move(name)) { setExpression(expression); }
 
-void ExprText::setExpression(const QString &expression)
-{
-    expr_ = Expression::parse(expression);
-}
+void ExprText::setExpression(const QString &expression) { expr_ = Expression::parse(expression); }
 
 namespace {
 Expression::Scope scopeFor(Report &report, const Band *master)
@@ -245,15 +240,9 @@ Expression::Scope scopeFor(Report &report, const Band *master)
 }
 } // namespace
 
-db::Value ExprText::value(Report &report) const
-{
-    return expr_.evaluate(scopeFor(report, master));
-}
+db::Value ExprText::value(Report &report) const { return expr_.evaluate(scopeFor(report, master)); }
 
-QString ExprText::text(Report &report) const
-{
-    return formatValue(value(report), mask);
-}
+QString ExprText::text(Report &report) const { return formatValue(value(report), mask); }
 
 void ExprText::print(PrintContext &ctx, QPointF offset)
 {
@@ -270,15 +259,9 @@ void ExprText::print(PrintContext &ctx, QPointF offset)
     alignment = saved;
 }
 
-void ExprText::prepare(Report &)
-{
-    expr_.reset();
-}
+void ExprText::prepare(Report &) { expr_.reset(); }
 
-void ExprText::accumulate(Report &report)
-{
-    expr_.accumulate(scopeFor(report, master));
-}
+void ExprText::accumulate(Report &report) { expr_.accumulate(scopeFor(report, master)); }
 
 QString SysData::text(Report &report) const
 {
@@ -291,10 +274,7 @@ QString SysData::text(Report &report) const
     return prefix;
 }
 
-void SysData::print(PrintContext &ctx, QPointF offset)
-{
-    TextItem::print(ctx, offset);
-}
+void SysData::print(PrintContext &ctx, QPointF offset) { TextItem::print(ctx, offset); }
 
 bool ImageItem::loadFile(const QString &path)
 {
@@ -319,12 +299,14 @@ void ImageItem::print(PrintContext &ctx, QPointF offset)
             ctx.image(r, picture);
         } else {
             // Unscaled: one picture pixel per report pixel, cut to the item.
-            const QImage part = picture.copy(0, 0, std::min(width, picture.width()), std::min(height, picture.height()));
+            const QImage part =
+                picture.copy(0, 0, std::min(width, picture.width()), std::min(height, picture.height()));
             ctx.image(QRectF(r.topLeft(), QSizeF(part.size())), part);
         }
     }
     printFrame(ctx, r);
-    ctx.record(name, QStringLiteral("image"), r, picture.isNull() ? QString() : QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
+    ctx.record(name, QStringLiteral("image"), r,
+               picture.isNull() ? QString() : QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
 }
 
 void Shape::print(PrintContext &ctx, QPointF offset)

@@ -55,7 +55,7 @@ public:
 // The base of every item: position, size, frame and the enabled check.
 class Printable {
 public:
-    explicit Printable(QString name = {}) : name(std::move(name)) {}
+    explicit Printable(QString name = {}) : name(std::move(name)) { }
     virtual ~Printable() = default;
     Printable(const Printable &) = delete;
     Printable &operator=(const Printable &) = delete;
@@ -67,12 +67,18 @@ public:
 
     Band *band() const { return band_; }
     QRect geometry() const { return QRect(left, top, width, height); }
-    void setGeometry(int l, int t, int w, int h) { left = l; top = t; width = w; height = h; }
+    void setGeometry(int l, int t, int w, int h)
+    {
+        left = l;
+        top = t;
+        width = w;
+        height = h;
+    }
     // The test printables pass before they print: a disabled item prints nothing.
     bool isPrintable() const { return enabled; }
 
     // Once per pass, before the first page.
-    virtual void prepare(Report &report) {}
+    virtual void prepare(Report &report) { }
     // The height the item needs on this band (more than `height` for stretching text).
     virtual int neededHeight(Report &report) { return height; }
     // Lays the item out with the band's origin at `offset` (page coordinates, report pixels).
@@ -98,7 +104,7 @@ public:
     QFont font = reportFont();
     int alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;
-    QColor background;          // invalid: transparent
+    QColor background; // invalid: transparent
     bool wordWrap = false;
     bool autoStretch = false;
     // The distance between the tops of wrapped lines; 0: the font's line height. A form that
@@ -126,7 +132,7 @@ private:
 
 class Label : public TextItem {
 public:
-    explicit Label(QString name = {}, QString caption = {}) : TextItem(std::move(name)), caption(std::move(caption)) {}
+    explicit Label(QString name = {}, QString caption = {}) : TextItem(std::move(name)), caption(std::move(caption)) { }
     QString caption;
     QString text(Report &) const override { return caption; }
 
@@ -140,7 +146,8 @@ protected:
 class DataText : public TextItem {
 public:
     explicit DataText(QString name = {}, ReportData *data = nullptr, QString field = {})
-        : TextItem(std::move(name)), data(data), field(std::move(field)) {}
+        : TextItem(std::move(name)), data(data), field(std::move(field))
+    { }
     ReportData *data;
     QString field;
     QString mask;
@@ -189,7 +196,7 @@ inline constexpr char16_t PageCountMark = u'\uE000';
 class SysData : public TextItem {
 public:
     enum Kind { PageNumber, PageCount, Date, Time };
-    SysData(QString name = {}, Kind kind = PageNumber) : TextItem(std::move(name)), kind(kind) {}
+    SysData(QString name = {}, Kind kind = PageNumber) : TextItem(std::move(name)), kind(kind) { }
     Kind kind;
     QString prefix;
     QString text(Report &report) const override;
@@ -214,10 +221,10 @@ public:
 class Shape : public Printable {
 public:
     enum Kind { Rectangle, HorizontalLine, VerticalLine, Diagonal };
-    Shape(QString name = {}, Kind kind = Rectangle) : Printable(std::move(name)), kind(kind) {}
+    Shape(QString name = {}, Kind kind = Rectangle) : Printable(std::move(name)), kind(kind) { }
     Kind kind;
-    QPen pen{Qt::black, 1};
-    QBrush brush = Qt::NoBrush;   // Qt::BDiagPattern etc. for a hatched box
+    QPen pen {Qt::black, 1};
+    QBrush brush = Qt::NoBrush; // Qt::BDiagPattern etc. for a hatched box
     void print(PrintContext &ctx, QPointF offset) override;
 };
 

@@ -98,15 +98,9 @@ QImage renderToImage(const Page &page, double dpi)
     return img;
 }
 
-QStringList installedPrinters()
-{
-    return os::printerNames();
-}
+QStringList installedPrinters() { return os::printerNames(); }
 
-int printerIndexOf(const QString &name)
-{
-    return int(installedPrinters().indexOf(name));
-}
+int printerIndexOf(const QString &name) { return int(installedPrinters().indexOf(name)); }
 
 std::unique_ptr<QPrinter> choosePrinter(int index, const QString &name)
 {

@@ -69,12 +69,17 @@ QString dumpPages(const std::vector<Page> &pages)
     for (const Page &p : pages) {
         out += QStringLiteral("page %1 (%2 x %3)\n").arg(p.number).arg(p.sizePx.width()).arg(p.sizePx.height());
         for (const BandRecord &b : p.bands) {
-            out += QStringLiteral("  %1 %2 y=%3 h=%4\n").arg(bandKindName(b.kind), b.name)
-                       .arg(b.rect.top(), 0, 'f', 1).arg(b.rect.height(), 0, 'f', 1);
+            out += QStringLiteral("  %1 %2 y=%3 h=%4\n")
+                       .arg(bandKindName(b.kind), b.name)
+                       .arg(b.rect.top(), 0, 'f', 1)
+                       .arg(b.rect.height(), 0, 'f', 1);
             for (const ItemRecord &i : b.items)
-                out += QStringLiteral("    %1 %2 [%3,%4 %5x%6] \"%7\"\n").arg(i.kind, i.name)
-                           .arg(i.rect.left(), 0, 'f', 1).arg(i.rect.top(), 0, 'f', 1)
-                           .arg(i.rect.width(), 0, 'f', 1).arg(i.rect.height(), 0, 'f', 1)
+                out += QStringLiteral("    %1 %2 [%3,%4 %5x%6] \"%7\"\n")
+                           .arg(i.kind, i.name)
+                           .arg(i.rect.left(), 0, 'f', 1)
+                           .arg(i.rect.top(), 0, 'f', 1)
+                           .arg(i.rect.width(), 0, 'f', 1)
+                           .arg(i.rect.height(), 0, 'f', 1)
                            .arg(QString(i.text).replace(u'\n', QLatin1String("\\n")));
         }
     }
@@ -104,9 +109,7 @@ void renderPage(const Page &page, QPainter &p, double scale)
             p.setBrush(op.brush);
             p.drawRect(op.rect);
             break;
-        case DrawOp::Image:
-            p.drawImage(op.rect, op.image);
-            break;
+        case DrawOp::Image: p.drawImage(op.rect, op.image); break;
         case DrawOp::Drawing: {
             const QTransform t = p.transform();
             p.save();

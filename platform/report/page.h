@@ -2,12 +2,12 @@
 // A laid-out page: what the output passes draw (a list of drawing operations in report pixels)
 // and what tests read back (the bands placed on it, their positions and the texts of their items).
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QLineF>
 #include <QPen>
-#include <QBrush>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -20,8 +20,18 @@ class QPainter;
 namespace gc::report {
 
 enum class BandKind {
-    PageHeader, Title, ColumnHeader, GroupHeader, SubDetailHeader, SubDetail, Detail,
-    SubDetailFooter, GroupFooter, Summary, PageFooter, Child
+    PageHeader,
+    Title,
+    ColumnHeader,
+    GroupHeader,
+    SubDetailHeader,
+    SubDetail,
+    Detail,
+    SubDetailFooter,
+    GroupFooter,
+    Summary,
+    PageFooter,
+    Child
 };
 QString bandKindName(BandKind k);
 
@@ -35,12 +45,12 @@ const QFont &blankFont();
 
 struct DrawOp {
     enum Kind { Text, Line, Rect, Image, Drawing } kind = Text;
-    QRectF rect;                // Text, Rect, Image, Drawing
-    QLineF line;                // Line
-    QString text;               // one line of text
+    QRectF rect;  // Text, Rect, Image, Drawing
+    QLineF line;  // Line
+    QString text; // one line of text
     QFont font = blankFont();
-    int flags = 0;              // Qt::Alignment for Text
-    int shrunkFrom = 0;         // Text drawn smaller to fit its rectangle: the item's own pixel size
+    int flags = 0;      // Qt::Alignment for Text
+    int shrunkFrom = 0; // Text drawn smaller to fit its rectangle: the item's own pixel size
     QPen pen = Qt::NoPen;
     QBrush brush = Qt::NoBrush;
     QImage image;
@@ -49,15 +59,15 @@ struct DrawOp {
 
 struct ItemRecord {
     QString name;
-    QString kind;       // "label", "data", "expr", "sysdata", "image", "shape", or the printable's own
-    QRectF rect;        // page coordinates, report pixels
-    QString text;       // the printed text, wrapped lines joined by '\n'; the picture name of an image
+    QString kind; // "label", "data", "expr", "sysdata", "image", "shape", or the printable's own
+    QRectF rect;  // page coordinates, report pixels
+    QString text; // the printed text, wrapped lines joined by '\n'; the picture name of an image
 };
 
 struct BandRecord {
     BandKind kind;
     QString name;
-    QRectF rect;        // page coordinates, report pixels
+    QRectF rect; // page coordinates, report pixels
     std::vector<ItemRecord> items;
 
     const ItemRecord *item(const QString &name) const;
@@ -65,7 +75,7 @@ struct BandRecord {
 
 struct Page {
     int number = 0;
-    QSizeF sizePx;      // report pixels
+    QSizeF sizePx; // report pixels
     QSizeF sizeMm;
     std::vector<BandRecord> bands;
     std::vector<DrawOp> ops;

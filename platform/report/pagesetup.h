@@ -16,8 +16,7 @@ constexpr double pxToMm(double px) { return px * 25.4 / PixelsPerInch; }
 // parse, a file that cannot be written, a barcode text the symbology cannot encode.
 class ReportError : public std::runtime_error {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit ReportError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) { }
     const QString &message() const { return message_; }
 
 private:
@@ -27,7 +26,7 @@ private:
 enum class Orientation { Portrait, Landscape };
 
 struct PageSetup {
-    QSizeF paperMm{210.0, 297.0};
+    QSizeF paperMm {210.0, 297.0};
     double leftMm = 0, topMm = 0, rightMm = 0, bottomMm = 0;
     // Several detail columns across the page (label sheets): filled down, then across.
     int columns = 1;
@@ -45,7 +44,7 @@ struct PageSetup {
 
     PageSetup &margins(double left, double top, double right, double bottom);
 
-    int widthPx() const;    // whole report pixels, rounded
+    int widthPx() const; // whole report pixels, rounded
     int heightPx() const;
 };
 

@@ -24,13 +24,10 @@ bool isText(const ItemRecord &i)
 bool wanted(const BandRecord &b, bool firstPage)
 {
     switch (b.kind) {
-    case BandKind::PageFooter:
-        return false;
+    case BandKind::PageFooter: return false;
     case BandKind::PageHeader:
-    case BandKind::ColumnHeader:
-        return firstPage;
-    default:
-        return true;
+    case BandKind::ColumnHeader: return firstPage;
+    default: return true;
     }
 }
 
@@ -99,7 +96,8 @@ std::vector<SheetRow> pageRows(const std::vector<Page> &pages)
                 lines[int(std::lround(i.rect.top()))].push_back(std::move(c));
             }
             for (auto &[top, line] : lines) {
-                std::stable_sort(line.begin(), line.end(), [](const SheetCell &a, const SheetCell &b) { return a.column < b.column; });
+                std::stable_sort(line.begin(), line.end(),
+                                 [](const SheetCell &a, const SheetCell &b) { return a.column < b.column; });
                 rows.push_back(std::move(line));
             }
         }
@@ -113,7 +111,7 @@ void writePagesXlsx(const std::vector<Page> &pages, const QString &fileName, con
     if (!wb)
         throw ReportError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheetName(sheetTitle).constData());
-    std::map<int, lxw_format *> formats;   // by number of decimals
+    std::map<int, lxw_format *> formats; // by number of decimals
     const auto format = [&](int decimals) {
         auto &f = formats[decimals];
         if (!f) {
@@ -124,7 +122,7 @@ void writePagesXlsx(const std::vector<Page> &pages, const QString &fileName, con
         return f;
     };
 
-    std::map<int, std::size_t> widths;   // characters, by column
+    std::map<int, std::size_t> widths; // characters, by column
     lxw_row_t r = 0;
     for (const SheetRow &row : pageRows(pages)) {
         for (const SheetCell &c : row) {
@@ -143,10 +141,12 @@ void writePagesXlsx(const std::vector<Page> &pages, const QString &fileName, con
         ++r;
     }
     for (const auto &[col, w] : widths)
-        worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), double(std::clamp<std::size_t>(w + 2, 6, 60)), nullptr);
+        worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), double(std::clamp<std::size_t>(w + 2, 6, 60)),
+                             nullptr);
 
     if (const lxw_error err = workbook_close(wb); err != LXW_NO_ERROR)
-        throw ReportError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, QString::fromUtf8(lxw_strerror(err))));
+        throw ReportError(QStringLiteral("Impossible d'écrire le fichier %1 : %2")
+                              .arg(fileName, QString::fromUtf8(lxw_strerror(err))));
 }
 
 } // namespace gc::report

@@ -15,8 +15,8 @@ namespace gc::report {
 
 struct SheetCell {
     int column = 0;
-    QString text;       // as printed
-    QVariant number;    // a double when the text is a number
+    QString text;    // as printed
+    QVariant number; // a double when the text is a number
 };
 using SheetRow = std::vector<SheetCell>;
 

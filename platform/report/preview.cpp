@@ -10,8 +10,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -53,7 +53,8 @@ PreviewDialog::PreviewDialog(PreviewSource source, QWidget *parent) : QDialog(pa
     for (int z : {50, 75, 100, 125, 150, 200})
         zoomBox_->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
     zoomBox_->setCurrentIndex(2);
-    connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
     bar->addWidget(zoomBox_);
     button(QStringLiteral("Imprimer"), &PreviewDialog::printWithDialog);
     button(QStringLiteral("Enregistrer"), &PreviewDialog::saveWithDialog);
@@ -134,7 +135,7 @@ void PreviewDialog::printWithDialog()
     try {
         chosen = choosePrinter(source_.printerIndex, source_.printerName);
     } catch (const ReportError &) {
-        chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);   // none installed: the dialog says so
+        chosen = std::make_unique<QPrinter>(QPrinter::HighResolution); // none installed: the dialog says so
     }
     QPrinter &printer = *chosen;
     printer.setCopyCount(source_.copies);
@@ -151,8 +152,9 @@ void PreviewDialog::printWithDialog()
 
 void PreviewDialog::saveWithDialog()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), proposedFileName(QStringLiteral(".pdf")),
-                                                      QStringLiteral("Document PDF (*.pdf)"));
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), proposedFileName(QStringLiteral(".pdf")),
+                                     QStringLiteral("Document PDF (*.pdf)"));
     if (file.isEmpty())
         return;
     try {
@@ -164,7 +166,8 @@ void PreviewDialog::saveWithDialog()
 
 void PreviewDialog::exportWithDialog()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter vers Excel"), proposedFileName(QStringLiteral(".xlsx")),
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter vers Excel"),
+                                                proposedFileName(QStringLiteral(".xlsx")),
                                                 QStringLiteral("Classeur Excel (*.xlsx)"));
     if (file.isEmpty())
         return;

@@ -19,10 +19,10 @@ namespace gc::report {
 struct PreviewSource {
     QString title;
     int copies = 1;
-    int printerIndex = -1;     // the report's own printer, offered first by the print button
+    int printerIndex = -1; // the report's own printer, offered first by the print button
     QString printerName;
     bool maximized = false;
-    std::function<std::vector<Page>()> pages;               // the preview pass
+    std::function<std::vector<Page>()> pages;                // the preview pass
     std::function<void(QPrinter &, int copies)> print;       // a printer pass
     std::function<void(const QString &fileName)> exportPdf;  // an export pass
     std::function<void(const QString &fileName)> exportXlsx; // an export pass written as a sheet

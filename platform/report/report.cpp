@@ -29,7 +29,7 @@ void forEachBand(Band *b, const std::function<void(Band &)> &fn)
 // One pass: lays the bands out page by page and records what the pages show.
 class Report::Layout : public PrintContext {
 public:
-    Layout(Report &r, PassKind kind) : r_(r), kind_(kind) {}
+    Layout(Report &r, PassKind kind) : r_(r), kind_(kind) { }
 
     Report &report() override { return r_; }
     PassKind pass() const override { return kind_; }
@@ -147,10 +147,7 @@ private:
     }
 
     double leftPx() const { return mmToPx(r_.page.leftMm); }
-    double bodyWidth() const
-    {
-        return mmToPx(r_.page.paperMm.width() - r_.page.leftMm - r_.page.rightMm);
-    }
+    double bodyWidth() const { return mmToPx(r_.page.paperMm.width() - r_.page.leftMm - r_.page.rightMm); }
     double columnWidth() const
     {
         const int n = std::max(1, r_.page.columns);
@@ -303,10 +300,14 @@ private:
             it->print(*this, r.topLeft());
         if (b.frame.any()) {
             const QPen pen(b.frame.color, b.frame.width);
-            if (b.frame.top) line(QLineF(r.topLeft(), r.topRight()), pen);
-            if (b.frame.bottom) line(QLineF(r.bottomLeft(), r.bottomRight()), pen);
-            if (b.frame.left) line(QLineF(r.topLeft(), r.bottomLeft()), pen);
-            if (b.frame.right) line(QLineF(r.topRight(), r.bottomRight()), pen);
+            if (b.frame.top)
+                line(QLineF(r.topLeft(), r.topRight()), pen);
+            if (b.frame.bottom)
+                line(QLineF(r.bottomLeft(), r.bottomRight()), pen);
+            if (b.frame.left)
+                line(QLineF(r.topLeft(), r.bottomLeft()), pen);
+            if (b.frame.right)
+                line(QLineF(r.topRight(), r.bottomRight()), pen);
         }
         bandIndex_ = -1;
     }
@@ -334,7 +335,7 @@ private:
         if (Band *h = s.header())
             printBand(*h);
         if (d.eof()) {
-            printBand(s);   // one empty line: its data texts find no row
+            printBand(s); // one empty line: its data texts find no row
         } else {
             for (; !d.eof(); d.next())
                 printBand(s);
@@ -403,7 +404,7 @@ private:
     int bandIndex_ = -1;
 };
 
-Report::Report(QString name) : name(std::move(name)) {}
+Report::Report(QString name) : name(std::move(name)) { }
 Report::~Report() = default;
 
 Band &Report::addBand(BandKind kind, QString name, int height)
@@ -430,18 +431,18 @@ Band &Report::addGroup(QString name, int height, const QString &expression)
     return *groups_.back();
 }
 
-void Report::addData(const ReportData *data)
-{
-    extraData_.push_back(data);
-}
+void Report::addData(const ReportData *data) { extraData_.push_back(data); }
 
 std::vector<Band *> Report::bandsInOrder() const
 {
     std::vector<Band *> all;
     const auto add = [&all](Band &b) { all.push_back(&b); };
-    for (const auto &b : bands_) forEachBand(b.get(), add);
-    for (const auto &b : groups_) forEachBand(b.get(), add);
-    for (const auto &b : subDetails_) forEachBand(b.get(), add);
+    for (const auto &b : bands_)
+        forEachBand(b.get(), add);
+    for (const auto &b : groups_)
+        forEachBand(b.get(), add);
+    for (const auto &b : subDetails_)
+        forEachBand(b.get(), add);
     return all;
 }
 
@@ -489,10 +490,7 @@ const std::vector<Page> &Report::run(PassKind kind)
     return pages_;
 }
 
-void Report::prepare()
-{
-    run(PassKind::Prepare);
-}
+void Report::prepare() { run(PassKind::Prepare); }
 
 void Report::exportPdf(const QString &fileName)
 {
@@ -555,13 +553,15 @@ Band &Band::addChild(QString n, int h)
 
 Band &Band::addHeader(QString n, int h)
 {
-    header_ = std::make_unique<Band>(kind_ == BandKind::SubDetail ? BandKind::SubDetailHeader : BandKind::GroupHeader, std::move(n), h);
+    header_ = std::make_unique<Band>(kind_ == BandKind::SubDetail ? BandKind::SubDetailHeader : BandKind::GroupHeader,
+                                     std::move(n), h);
     return *header_;
 }
 
 Band &Band::addFooter(QString n, int h)
 {
-    footer_ = std::make_unique<Band>(kind_ == BandKind::SubDetail ? BandKind::SubDetailFooter : BandKind::GroupFooter, std::move(n), h);
+    footer_ = std::make_unique<Band>(kind_ == BandKind::SubDetail ? BandKind::SubDetailFooter : BandKind::GroupFooter,
+                                     std::move(n), h);
     return *footer_;
 }
 

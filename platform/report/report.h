@@ -9,12 +9,12 @@
 //
 // Page order: onStartPage; page header (from page 2 unless firstPageHeader), title (page 1), column
 // header; for each master row its group headers, its sub-details in order (each with header, rows,
-// footer), then the detail (or the detail first, then the sub-details, with DetailFirst); group footers when the group changes; the summary; the page footer and
-// its child anchored at the bottom of every page (of the last unless !lastPageFooter). The body's
-// space is reckoned after onStartPage. A band that does not fit moves to the next page (the next
-// column on multi-column pages); a band taller than an empty page is cut to the page.
-// A group footer prints once the master has moved on to the next group's first row (or its end):
-// it shows sums and counts, not the master's fields.
+// footer), then the detail (or the detail first, then the sub-details, with DetailFirst); group footers when the group
+// changes; the summary; the page footer and its child anchored at the bottom of every page (of the last unless
+// !lastPageFooter). The body's space is reckoned after onStartPage. A band that does not fit moves to the next page
+// (the next column on multi-column pages); a band taller than an empty page is cut to the page. A group footer prints
+// once the master has moved on to the next group's first row (or its end): it shows sums and counts, not the master's
+// fields.
 
 #include "platform/report/band.h"
 #include "platform/report/page.h"
@@ -50,21 +50,21 @@ public:
     // names it proposes and the sheet's name. Empty: the name.
     QString title;
     PageSetup page = PageSetup::a4();
-    ReportData *master = nullptr;      // none: the detail prints once
-    bool printIfEmpty = true;          // false: an empty master prints no page at all
+    ReportData *master = nullptr; // none: the detail prints once
+    bool printIfEmpty = true;     // false: an empty master prints no page at all
     RowOrder rowOrder = RowOrder::SubDetailsFirst;
     bool firstPageHeader = true;
     bool lastPageFooter = true;
-    int copies = 1;                    // 1 to 10000
-    int printerIndex = -1;             // index in the installed printers; -1 the default
-    QString printerName;               // an exact printer name, preferred to the index when set
+    int copies = 1;        // 1 to 10000
+    int printerIndex = -1; // index in the installed printers; -1 the default
+    QString printerName;   // an exact printer name, preferred to the index when set
     bool previewMaximized = false;
     // The number the first page prints: a report that follows others in one document numbers
     // its pages on from theirs. Page events still count the report's own pages from 1.
     int firstPageNumber = 1;
 
-    std::function<void(Report &)> beforePrint;     // once per pass, before the first page
-    std::function<void(Report &)> afterPrint;      // after a printer pass only
+    std::function<void(Report &)> beforePrint; // once per pass, before the first page
+    std::function<void(Report &)> afterPrint;  // after a printer pass only
     std::function<void(Report &, int page)> onStartPage;
 
     // One band of each of these kinds: PageHeader, Title, ColumnHeader, Detail, Summary, PageFooter.
@@ -83,7 +83,7 @@ public:
 
     // Operations.
     void prepare();
-    void preview(QWidget *parent = nullptr);            // modal
+    void preview(QWidget *parent = nullptr); // modal
     // On the chosen printer without dialog; throws ReportError when no printer is installed.
     void print();
     // A printer pass on `printer` (the PDF printer stand-in in tests); copies < 1: the report's.
@@ -97,12 +97,12 @@ public:
 
     // Run-time state.
     PassKind pass() const { return pass_; }
-    int passCount() const { return passCount_; }    // passes run so far
-    int pageNumber() const { return pageNumber_; }  // the page being laid out, from 1
-    int printedPageNumber() const { return pageNumber_ + firstPageNumber - 1; }   // the number it prints
+    int passCount() const { return passCount_; }                                // passes run so far
+    int pageNumber() const { return pageNumber_; }                              // the page being laid out, from 1
+    int printedPageNumber() const { return pageNumber_ + firstPageNumber - 1; } // the number it prints
     // The title, or the name when there is none.
     QString displayTitle() const { return title.isEmpty() ? name : title; }
-    int pageCount() const { return int(pages_.size()); }   // after a pass: its pages
+    int pageCount() const { return int(pages_.size()); } // after a pass: its pages
     // While a band's beforePrint runs: the body height left on the page below the bands already
     // placed, in whole report pixels (a band up to this height prints on this page).
     int spaceLeft() const { return spaceLeft_; }
@@ -117,7 +117,7 @@ private:
 
     std::vector<Band *> bandsInOrder() const;
 
-    std::vector<std::unique_ptr<Band>> bands_;     // fixed kinds
+    std::vector<std::unique_ptr<Band>> bands_; // fixed kinds
     std::vector<std::unique_ptr<Band>> subDetails_;
     std::vector<std::unique_ptr<Band>> groups_;
     std::vector<const ReportData *> extraData_;

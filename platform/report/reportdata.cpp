@@ -5,7 +5,8 @@
 namespace gc::report {
 
 MemoryData::MemoryData(QString name, QStringList fields)
-    : name_(std::move(name)), fields_(std::move(fields)), labels_(fields_) {}
+    : name_(std::move(name)), fields_(std::move(fields)), labels_(fields_)
+{ }
 
 void MemoryData::addRow(std::vector<db::Value> row)
 {
@@ -75,10 +76,7 @@ int MemoryData::recordCount() const
     return int(visible_.size());
 }
 
-bool MemoryData::hasField(const QString &field) const
-{
-    return column(field) >= 0;
-}
+bool MemoryData::hasField(const QString &field) const { return column(field) >= 0; }
 
 db::Value MemoryData::value(const QString &field) const
 {

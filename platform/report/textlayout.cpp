@@ -72,9 +72,6 @@ int lineCount(const QString &text, const QFont &font, double widthPx)
     return int(wrapText(text, font, widthPx).size());
 }
 
-double lineHeight(const QFont &font)
-{
-    return QFontMetricsF(toReportPixels(font)).height();
-}
+double lineHeight(const QFont &font) { return QFontMetricsF(toReportPixels(font)).height(); }
 
 } // namespace gc::report

@@ -15,7 +15,7 @@ lxw_datetime toLxw(const QDateTime &dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second()) + t.msec() / 1000.0};
+    return lxw_datetime {d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second()) + t.msec() / 1000.0};
 }
 
 } // namespace
@@ -63,15 +63,10 @@ void XlsxExporter::exportFile()
                 const auto col = lxw_col_t(c);
                 switch (v.type()) {
                 case db::ValueType::Null:
-                case db::ValueType::Blob:
-                    break;
-                case db::ValueType::Integer:
-                    worksheet_write_number(ws, row, col, double(v.toInt()), whole);
-                    break;
+                case db::ValueType::Blob: break;
+                case db::ValueType::Integer: worksheet_write_number(ws, row, col, double(v.toInt()), whole); break;
                 case db::ValueType::Money:
-                case db::ValueType::Double:
-                    worksheet_write_number(ws, row, col, v.toDouble(), decimal);
-                    break;
+                case db::ValueType::Double: worksheet_write_number(ws, row, col, v.toDouble(), decimal); break;
                 case db::ValueType::Date:
                 case db::ValueType::Timestamp: {
                     lxw_datetime dt = toLxw(v.toDateTime());
@@ -93,7 +88,8 @@ void XlsxExporter::exportFile()
     lines(footer);
 
     if (const lxw_error err = workbook_close(wb); err != LXW_NO_ERROR)
-        throw ReportError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, QString::fromUtf8(lxw_strerror(err))));
+        throw ReportError(QStringLiteral("Impossible d'écrire le fichier %1 : %2")
+                              .arg(fileName, QString::fromUtf8(lxw_strerror(err))));
     if (openAfterExport)
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }

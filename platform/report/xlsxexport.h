@@ -14,11 +14,11 @@ class ReportData;
 class XlsxExporter {
 public:
     ReportData *data = nullptr;
-    QStringList fields;      // in column order; a field the data lacks is skipped
-    QStringList header;      // lines above the captions, one per row in the first column
-    QStringList footer;      // lines below the records
+    QStringList fields; // in column order; a field the data lacks is skipped
+    QStringList header; // lines above the captions, one per row in the first column
+    QStringList footer; // lines below the records
     QString fileName;
-    bool openAfterExport = false;   // hands the file to the desktop's opener (a missing one is no failure)
+    bool openAfterExport = false; // hands the file to the desktop's opener (a missing one is no failure)
 
     // Walks the data from its first record to its end. Throws ReportError when the file cannot be written.
     void exportFile();

@@ -14,7 +14,7 @@
 
 namespace gc::ui {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
@@ -59,8 +59,7 @@ public:
                 }
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }

@@ -126,7 +126,8 @@ bool ChildWindows::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowTitleChange) {
         // The child window's title is the screen's caption.
-        if (auto *w = qobject_cast<QWidget *>(watched); w && qobject_cast<QScrollArea *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+        if (auto *w = qobject_cast<QWidget *>(watched);
+            w && qobject_cast<QScrollArea *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
             w->parentWidget()->parentWidget()->setWindowTitle(w->windowTitle());
         return QObject::eventFilter(watched, event);
     }

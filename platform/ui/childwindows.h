@@ -26,7 +26,7 @@ public:
     QWidget *find(const QString &name) const;
     bool contains(const QString &name) const { return find(name) != nullptr; }
 
-    void show(const QString &name);           // shows, raises and activates it
+    void show(const QString &name); // shows, raises and activates it
     void showMaximized(const QString &name);
     void hide(const QString &name);
     void raise(const QString &name);

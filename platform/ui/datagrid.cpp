@@ -4,9 +4,9 @@
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/db/filter.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid_p.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QApplication>
@@ -39,14 +39,15 @@ QHash<QString, QHash<QString, int>> &userWidths()
     return widths;
 }
 
-int g_sizing = 0;   // the grid itself sets widths: not the user's
+int g_sizing = 0; // the grid itself sets widths: not the user's
 
 // The column that takes what the others leave: the name or designation.
 bool isNameColumn(const QString &field)
 {
-    static const QStringList names{QStringLiteral("DESIGN"), QStringLiteral("DESIGNATION"), QStringLiteral("SOCIETE"),
-                                   QStringLiteral("NOM"), QStringLiteral("NOM_PRENOM"), QStringLiteral("LIBELLE"),
-                                   QStringLiteral("TIERS"), QStringLiteral("CLIENT"), QStringLiteral("FOURNISSEUR")};
+    static const QStringList names {
+        QStringLiteral("DESIGN"), QStringLiteral("DESIGNATION"), QStringLiteral("SOCIETE"),
+        QStringLiteral("NOM"),    QStringLiteral("NOM_PRENOM"),  QStringLiteral("LIBELLE"),
+        QStringLiteral("TIERS"),  QStringLiteral("CLIENT"),      QStringLiteral("FOURNISSEUR")};
     return names.contains(field.toUpper());
 }
 
@@ -61,7 +62,7 @@ int naturalWidth(const QTableView &view, const GridColumn &c)
         switch (f->dataType()) {
         case db::ValueType::Integer: chars = 7; break;
         case db::ValueType::Money:
-        case db::ValueType::Double: chars = 13; break;       // 9,999,999.99
+        case db::ValueType::Double: chars = 13; break; // 9,999,999.99
         case db::ValueType::Date: chars = 10; break;
         case db::ValueType::Time: chars = 8; break;
         case db::ValueType::Timestamp: chars = 19; break;
@@ -120,7 +121,7 @@ void fitColumns(DataGrid &grid)
     struct Sized {
         const GridColumn *col;
         int width;
-        int least;       // below it the text gives no more; -1: the width stays
+        int least; // below it the text gives no more; -1: the width stays
     };
     std::vector<Sized> sized;
     int used = 0;
@@ -129,7 +130,7 @@ void fitColumns(DataGrid &grid)
     for (const auto &c : grid.columns()) {
         if (!c->visible())
             continue;
-        Sized s{c.get(), kept.value(c->fieldName(), -1), -1};
+        Sized s {c.get(), kept.value(c->fieldName(), -1), -1};
         if (s.width < 0)
             s.width = c->width() >= 0 ? c->width() : naturalWidth(*view, *c);
         if (!kept.contains(c->fieldName())) {
@@ -183,13 +184,14 @@ void fitColumns(DataGrid &grid)
 // Fits the columns again when the grid's view changes size.
 class WidthFitter : public QObject {
 public:
-    explicit WidthFitter(DataGrid *grid) : QObject(grid), grid_(grid) {}
+    explicit WidthFitter(DataGrid *grid) : QObject(grid), grid_(grid) { }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize)
             fitColumns(*grid_);
         return QObject::eventFilter(watched, event);
     }
+
 private:
     DataGrid *grid_;
 };
@@ -197,20 +199,24 @@ private:
 
 GridOptions editingOptions()
 {
-    return GridOption::Editing | GridOption::Titles | GridOption::Indicator | GridOption::ColumnResize |
-           GridOption::Lines | GridOption::Tabs | GridOption::ConfirmDelete | GridOption::CancelOnExit;
+    return GridOption::Editing | GridOption::Titles | GridOption::Indicator | GridOption::ColumnResize
+           | GridOption::Lines | GridOption::Tabs | GridOption::ConfirmDelete | GridOption::CancelOnExit;
 }
 
 GridOptions consultationOptions()
 {
-    return GridOption::Titles | GridOption::Indicator | GridOption::ColumnResize | GridOption::Lines |
-           GridOption::RowSelect | GridOption::AlwaysShowSelection;
+    return GridOption::Titles | GridOption::Indicator | GridOption::ColumnResize | GridOption::Lines
+           | GridOption::RowSelect | GridOption::AlwaysShowSelection;
 }
 
 // ---------------------------------------------------------------- columns
 
 void GridColumn::changed() { grid_->columnChanged(index_); }
-void GridColumn::setFieldName(const QString &name) { fieldName_ = name; changed(); }
+void GridColumn::setFieldName(const QString &name)
+{
+    fieldName_ = name;
+    changed();
+}
 
 db::Field *GridColumn::field() const
 {
@@ -227,8 +233,16 @@ QString GridColumn::title() const
     return fieldName_;
 }
 
-void GridColumn::setTitle(const QString &t) { title_ = t; changed(); }
-void GridColumn::setWidth(int w) { width_ = w; changed(); }
+void GridColumn::setTitle(const QString &t)
+{
+    title_ = t;
+    changed();
+}
+void GridColumn::setWidth(int w)
+{
+    width_ = w;
+    changed();
+}
 
 Qt::Alignment GridColumn::alignment() const
 {
@@ -238,17 +252,45 @@ Qt::Alignment GridColumn::alignment() const
     return (f && isNumeric(f->dataType()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-void GridColumn::setAlignment(Qt::Alignment a) { alignment_ = a; changed(); }
-void GridColumn::setVisible(bool on) { visible_ = on; changed(); }
-void GridColumn::setFormat(const QString &mask) { format_ = mask; changed(); }
-void GridColumn::setReadOnly(bool on) { readOnly_ = on; changed(); }
-void GridColumn::setColor(const QColor &c) { color_ = c; changed(); }
-void GridColumn::setPickList(const QStringList &items) { pickList_ = items; changed(); }
-void GridColumn::setEditButton(bool on) { editButton_ = on; changed(); }
+void GridColumn::setAlignment(Qt::Alignment a)
+{
+    alignment_ = a;
+    changed();
+}
+void GridColumn::setVisible(bool on)
+{
+    visible_ = on;
+    changed();
+}
+void GridColumn::setFormat(const QString &mask)
+{
+    format_ = mask;
+    changed();
+}
+void GridColumn::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    changed();
+}
+void GridColumn::setColor(const QColor &c)
+{
+    color_ = c;
+    changed();
+}
+void GridColumn::setPickList(const QStringList &items)
+{
+    pickList_ = items;
+    changed();
+}
+void GridColumn::setEditButton(bool on)
+{
+    editButton_ = on;
+    changed();
+}
 
 // ---------------------------------------------------------------- model
 
-GridModel::GridModel(DataGrid *grid) : QAbstractTableModel(grid), grid_(grid) {}
+GridModel::GridModel(DataGrid *grid) : QAbstractTableModel(grid), grid_(grid) { }
 
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
@@ -266,7 +308,7 @@ GridModel::Row GridModel::readRow(int row) const
                 if (!col->format().isEmpty() && isNumeric(v.type()))
                     c.text = v.toMoney().format(col->format());
                 else if (v.type() == db::ValueType::Money && f->displayFormat().isEmpty())
-                    c.text = v.toMoney().format(kAmountMask);   // amounts no mask is given for
+                    c.text = v.toMoney().format(kAmountMask); // amounts no mask is given for
                 else
                     c.text = f->displayText();
                 c.edit = f->editText();
@@ -275,16 +317,14 @@ GridModel::Row GridModel::readRow(int row) const
                         c.text = pickMeaning(item);
                         break;
                     }
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
         }
         if (grid_->onDrawCell) {
             for (int sel = 0; sel < 2; ++sel) {
-                CellInfo info{*grid_, *ds, row, col->index(), *col, sel == 1};
+                CellInfo info {*grid_, *ds, row, col->index(), *col, sel == 1};
                 try {
                     grid_->onDrawCell(info, c.style[sel]);
-                } catch (const std::exception &) {
-                }
+                } catch (const std::exception &) { }
             }
             if (c.style[0].text)
                 c.text = *c.style[0].text;
@@ -332,9 +372,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(grid_->column(index.column()).alignment());
         return {};
     }
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::BackgroundRole &&
-        role != Qt::ForegroundRole && role != Qt::FontRole && role != SelectedBackgroundRole &&
-        role != SelectedForegroundRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole
+        && role != Qt::FontRole && role != SelectedBackgroundRole && role != SelectedForegroundRole)
         return {};
     const Cell *c = cell(index.row(), index.column());
     if (!c)
@@ -344,8 +383,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole: return c->edit;
     case Qt::BackgroundRole: return c->style[0].background.isValid() ? QVariant(c->style[0].background) : QVariant();
     case Qt::ForegroundRole: return c->style[0].foreground.isValid() ? QVariant(c->style[0].foreground) : QVariant();
-    case SelectedBackgroundRole: return c->style[1].background.isValid() ? QVariant(c->style[1].background) : QVariant();
-    case SelectedForegroundRole: return c->style[1].foreground.isValid() ? QVariant(c->style[1].foreground) : QVariant();
+    case SelectedBackgroundRole:
+        return c->style[1].background.isValid() ? QVariant(c->style[1].background) : QVariant();
+    case SelectedForegroundRole:
+        return c->style[1].foreground.isValid() ? QVariant(c->style[1].foreground) : QVariant();
     case Qt::FontRole:
         if (c->style[0].bold) {
             QFont f = grid_->view()->font();
@@ -580,14 +621,12 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(&rows_, &DatasetRows::changed, this, [this] {
         db::Dataset *ds = dataset();
         if (ds && ds->state() == db::DatasetState::Insert)
-            insertArmed_ = true;      // the insert is over: OnNewRecord's values are not the user's
+            insertArmed_ = true; // the insert is over: OnNewRecord's values are not the user's
         model_->rowsChanged();
         if (filterBarVisible())
             updateCount();
     });
-    connect(&rows_, &DatasetRows::fieldChanged, this, [this](db::Field *) {
-        model_->fieldChanged();
-    });
+    connect(&rows_, &DatasetRows::fieldChanged, this, [this](db::Field *) { model_->fieldChanged(); });
     connect(&rows_, &DatasetRows::stateChanged, this, &DataGrid::onState);
     connect(&rows_, &DatasetRows::aboutToPost, this, [this] {
         if (!commitEdit())
@@ -608,10 +647,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     setOptions(editingOptions());
 }
 
-DataGrid::~DataGrid()
-{
-    disconnect(qApp, nullptr, this, nullptr);
-}
+DataGrid::~DataGrid() { disconnect(qApp, nullptr, this, nullptr); }
 
 QTableView *DataGrid::view() const { return view_; }
 QAbstractItemModel *DataGrid::model() const { return model_; }
@@ -734,7 +770,7 @@ void DataGrid::viewMoved(const QModelIndex &current, const QModelIndex &)
     if (ds && ds->active() && current.row() != rows_.current()) {
         GridOperation op(model_);
         if (ds->state() == db::DatasetState::Insert && insertArmed_ && !ds->modified())
-            ds->cancel();      // leaving a new row nobody typed in drops it
+            ds->cancel(); // leaving a new row nobody typed in drops it
         else
             gc::hooks::guarded([&] { ds->setRecNo(current.row() + 1); });
     }
@@ -803,8 +839,9 @@ bool DataGrid::keyFromView(QKeyEvent *e)
     const bool untouchedInsert = ds->state() == db::DatasetState::Insert && insertArmed_ && !ds->modified();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const int column = view_->currentIndex().column();
-    if (pickerCell(column) && ((enter && (mods == Qt::NoModifier || mods == Qt::ControlModifier))
-                               || (key == Qt::Key_F2 && mods == Qt::NoModifier))) {
+    if (pickerCell(column)
+        && ((enter && (mods == Qt::NoModifier || mods == Qt::ControlModifier))
+            || (key == Qt::Key_F2 && mods == Qt::NoModifier))) {
         editButtonClicked();
         return true;
     }
@@ -842,7 +879,8 @@ bool DataGrid::deleteCurrent()
     db::Dataset *ds = dataset();
     if (!ds || ds->isEmpty())
         return false;
-    if ((options_ & GridOption::ConfirmDelete) && !gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?")))
+    if ((options_ & GridOption::ConfirmDelete)
+        && !gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?")))
         return false;
     GridOperation op(model_);
     bool ok = false;
@@ -923,15 +961,15 @@ void DataGrid::applyOptions()
     view_->horizontalHeader()->setVisible(options_ & GridOption::Titles);
     view_->verticalHeader()->setVisible(options_ & GridOption::Indicator);
     view_->horizontalHeader()->setSectionResizeMode(options_ & GridOption::ColumnResize ? QHeaderView::Interactive
-                                                                                          : QHeaderView::Fixed);
+                                                                                        : QHeaderView::Fixed);
     view_->setShowGrid(options_ & GridOption::Lines);
     view_->setTabKeyNavigation(options_ & GridOption::Tabs);
     view_->setSelectionBehavior(options_ & GridOption::RowSelect ? QAbstractItemView::SelectRows
                                                                  : QAbstractItemView::SelectItems);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     const bool editable = (options_ & GridOption::Editing) && !readOnly_;
-    view_->setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                                          QAbstractItemView::SelectedClicked
+    view_->setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::SelectedClicked
                                     : QAbstractItemView::NoEditTriggers);
     if (!editable)
         static_cast<GridView *>(view_)->dropEditor();
@@ -939,10 +977,12 @@ void DataGrid::applyOptions()
     const QPalette base = QApplication::palette(view_);
     if (options_ & GridOption::AlwaysShowSelection) {
         pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     pal.color(QPalette::Active, QPalette::HighlightedText));
     } else {
         pal.setColor(QPalette::Inactive, QPalette::Highlight, base.color(QPalette::Inactive, QPalette::Highlight));
-        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, base.color(QPalette::Inactive, QPalette::HighlightedText));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     base.color(QPalette::Inactive, QPalette::HighlightedText));
     }
     view_->setPalette(pal);
     view_->viewport()->update();
@@ -1017,7 +1057,7 @@ void DataGrid::setFilterBarVisible(bool on)
     db::Dataset *ds = dataset();
     if (on) {
         if (ds && ds->active())
-            saved_ = SavedOrder{ds->filter(), ds->filtered(), ds->filterCaseInsensitive(), ds->indexFieldNames()};
+            saved_ = SavedOrder {ds->filter(), ds->filtered(), ds->filterCaseInsensitive(), ds->indexFieldNames()};
         QSignalBlocker block(filterColumn_);
         filterColumn_->clear();
         for (const auto &c : columns_)
@@ -1059,7 +1099,8 @@ void DataGrid::applyFilterBar()
     QString cond;
     if (!text.isEmpty() && f) {
         if (f->dataType() == db::ValueType::String)
-            cond = f->fieldName() + QStringLiteral(" = ") + db::quoteFilterText(QLatin1Char('*') + text + QLatin1Char('*'));
+            cond = f->fieldName() + QStringLiteral(" = ")
+                   + db::quoteFilterText(QLatin1Char('*') + text + QLatin1Char('*'));
         else
             cond = f->fieldName() + QStringLiteral(" = ") + db::quoteFilterText(text);
     }
@@ -1080,9 +1121,6 @@ void DataGrid::applyFilterBar()
     updateCount();
 }
 
-void DataGrid::updateCount()
-{
-    countLabel_->setText(QStringLiteral("%1 enregistrement(s)").arg(rows_.count()));
-}
+void DataGrid::updateCount() { countLabel_->setText(QStringLiteral("%1 enregistrement(s)").arg(rows_.count())); }
 
 } // namespace gc::ui

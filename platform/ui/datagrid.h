@@ -32,9 +32,9 @@ class GridModel;
 class GridView;
 
 enum class GridOption : unsigned {
-    Editing = 1u << 0,             // cells can be edited
-    Titles = 1u << 1,              // column titles
-    Indicator = 1u << 2,           // the row indicator at the left
+    Editing = 1u << 0,   // cells can be edited
+    Titles = 1u << 1,    // column titles
+    Indicator = 1u << 2, // the row indicator at the left
     ColumnResize = 1u << 3,
     Lines = 1u << 4,               // cell lines
     Tabs = 1u << 5,                // Tab moves between columns
@@ -54,30 +54,30 @@ class GridColumn {
 public:
     int index() const { return index_; }
     const QString &fieldName() const { return fieldName_; }
-    void setFieldName(const QString &name);          // rebinds the column to another field
+    void setFieldName(const QString &name); // rebinds the column to another field
     db::Field *field() const;
-    QString title() const;                           // the field's DisplayLabel unless set
+    QString title() const; // the field's DisplayLabel unless set
     void setTitle(const QString &t);
     int width() const { return width_; }
     void setWidth(int w);
-    Qt::Alignment alignment() const;                 // right for numbers unless set
+    Qt::Alignment alignment() const; // right for numbers unless set
     void setAlignment(Qt::Alignment a);
     bool visible() const { return visible_; }
     void setVisible(bool on);
-    const QString &format() const { return format_; }   // number mask; empty: the field's DisplayFormat
+    const QString &format() const { return format_; } // number mask; empty: the field's DisplayFormat
     void setFormat(const QString &mask);
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on);
-    QColor color() const { return color_; }          // background; invalid: the grid's
+    QColor color() const { return color_; } // background; invalid: the grid's
     void setColor(const QColor &c);
     const QStringList &pickList() const { return pickList_; }
     void setPickList(const QStringList &items);
-    bool hasEditButton() const { return editButton_; }   // an ellipsis button in the editor
+    bool hasEditButton() const { return editButton_; } // an ellipsis button in the editor
     void setEditButton(bool on);
 
 private:
     friend class DataGrid;
-    GridColumn(DataGrid *grid, int index, const QString &field) : grid_(grid), index_(index), fieldName_(field) {}
+    GridColumn(DataGrid *grid, int index, const QString &field) : grid_(grid), index_(index), fieldName_(field) { }
     void changed();
     DataGrid *grid_;
     int index_;
@@ -103,10 +103,10 @@ struct CellInfo {
     bool selected;
 };
 struct CellStyle {
-    QColor background;    // invalid: the default
+    QColor background; // invalid: the default
     QColor foreground;
     bool bold = false;
-    std::optional<QString> text;   // set: shown in place of the field's text
+    std::optional<QString> text; // set: shown in place of the field's text
 };
 
 class DataGrid : public QWidget, public BoundControl {
@@ -115,7 +115,7 @@ public:
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
 
-    void setDataSource(db::DataSource *source);   // can change at run time
+    void setDataSource(db::DataSource *source); // can change at run time
     db::DataSource *dataSource() const { return rows_.dataSource(); }
     db::Dataset *dataset() const { return rows_.dataset(); }
     QTableView *view() const;
@@ -126,12 +126,12 @@ public:
     GridColumn &addColumn(const QString &fieldName);
     void setColumns(const QStringList &fieldNames);
     int columnCount() const { return int(columns_.size()); }
-    GridColumn &column(int index);                   // UsageError when out of range
+    GridColumn &column(int index); // UsageError when out of range
     GridColumn *columnByField(const QString &fieldName);
 
     // ---- Selected column ----
     int selectedIndex() const { return selectedColumn_; }
-    void setSelectedIndex(int column);               // fires onColEnter when it changes
+    void setSelectedIndex(int column); // fires onColEnter when it changes
     db::Handler<DataGrid &> onColEnter;
 
     // ---- Options ----
@@ -147,8 +147,8 @@ public:
 
     // ---- Drawing ----
     db::Handler<const CellInfo &, CellStyle &> onDrawCell;
-    void setGridColor(const QColor &c);              // background of the whole grid
-    void applyFixedColor();                          // title and indicator cells in the theme colour
+    void setGridColor(const QColor &c); // background of the whole grid
+    void applyFixedColor();             // title and indicator cells in the theme colour
     // Sort marks shown in the titles, set by code (the dataset's order is not touched).
     void setSortMark(int column, std::optional<Qt::SortOrder> order);
     std::optional<Qt::SortOrder> sortMark(int column) const;

@@ -48,7 +48,7 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         return;
     if (holds_ > 0) {
         if (editor == editor_)
-            editor_ = nullptr;     // no longer the open editor: nothing commits it again
+            editor_ = nullptr; // no longer the open editor: nothing commits it again
         if (!closing_.contains(editor))
             closing_.append(editor);
         // Hiding the focused editor would hand the focus on as a Tab does, moving the current
@@ -92,7 +92,7 @@ void EllipsisEdit::resizeEvent(QResizeEvent *e)
     setTextMargins(0, 0, w, 0);
 }
 
-GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) { }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -135,7 +135,7 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         text = combo->currentIndex() >= 0 ? combo->currentData().toString() : combo->currentText();
     else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         if (!edit->isModified() || edit->isReadOnly())
-            return;      // nothing typed: the field is left as it is
+            return; // nothing typed: the field is left as it is
         text = edit->text();
     }
     model->setData(index, text, Qt::EditRole);
@@ -162,9 +162,9 @@ bool DataGrid::commitCell(int row, int column, const QString &text)
     // A refusal names what the user sees over the cell, the column's title, not the field.
     CaptionedField named(f, columns_[size_t(column)]->title());
     const bool ok = startEdit(dataSource()) && gc::hooks::guarded([&] {
-        db::checkTypedText(*f, text);
-        f->setAsString(text);
-    });
+                        db::checkTypedText(*f, text);
+                        f->setAsString(text);
+                    });
     lastCommitFailed_ = !ok;
     return ok;
 }

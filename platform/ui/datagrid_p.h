@@ -13,13 +13,13 @@ class QToolButton;
 namespace gc::ui {
 
 // For the length of a scope: `Begin` called on the object at construction, `End` at the end.
-template <class T, void (T::*Begin)(), void (T::*End)()>
-class ScopedCall {
+template <class T, void (T::*Begin)(), void (T::*End)()> class ScopedCall {
 public:
     explicit ScopedCall(T *object) : object_(object) { (object_->*Begin)(); }
     ~ScopedCall() { (object_->*End)(); }
     ScopedCall(const ScopedCall &) = delete;
     ScopedCall &operator=(const ScopedCall &) = delete;
+
 private:
     T *object_;
 };
@@ -50,18 +50,18 @@ public:
     // Operations of the grid: notifications that arrive meanwhile are applied once at the end.
     void beginOperation() { ++depth_; }
     void endOperation();
-    void refreshAll();          // columns or source changed
-    void rowsChanged();         // a nullptr data notification or a state change
-    void fieldChanged();        // one field of the current row
+    void refreshAll();   // columns or source changed
+    void rowsChanged();  // a nullptr data notification or a state change
+    void fieldChanged(); // one field of the current row
     int cachedRows() const { return int(cache_.size()); }
 
 private:
     struct Cell {
         QString text, edit;
-        CellStyle style[2];     // normal, selected
+        CellStyle style[2]; // normal, selected
     };
     using Row = std::vector<Cell>;
-    Row readRow(int row) const;    // the dataset's fields show `row`
+    Row readRow(int row) const; // the dataset's fields show `row`
     void fill(int row) const;
     const Cell *cell(int row, int column) const;
     void apply();
@@ -83,8 +83,8 @@ using GridOperation = ScopedCall<GridModel, &GridModel::beginOperation, &GridMod
 class GridView : public QTableView {
 public:
     explicit GridView(DataGrid *grid);
-    void dropEditor();                 // closes an open editor without committing it
-    void commitOpenEditor();           // gives an open editor's text to the field, then closes it
+    void dropEditor();       // closes an open editor without committing it
+    void commitOpenEditor(); // gives an open editor's text to the field, then closes it
     void setEditor(QWidget *w) { editor_ = w; }
     QWidget *editor() const { return editor_; }
 
@@ -107,7 +107,7 @@ private:
     DataGrid *grid_;
     QPointer<QWidget> editor_;
     int holds_ = 0;
-    QList<QPointer<QWidget>> closing_;   // editors whose close waits for the holds to end
+    QList<QPointer<QWidget>> closing_; // editors whose close waits for the holds to end
 };
 
 using EditorHold = ScopedCall<GridView, &GridView::holdEditor, &GridView::releaseEditor>;
@@ -117,8 +117,10 @@ class EllipsisEdit : public QLineEdit {
 public:
     explicit EllipsisEdit(QWidget *parent);
     QToolButton *button() const { return button_; }
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
+
 private:
     QToolButton *button_;
 };
@@ -131,6 +133,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
 private:
     DataGrid *grid_;
 };

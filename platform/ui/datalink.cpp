@@ -5,8 +5,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
-#include "platform/ui/application.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +20,7 @@
 
 namespace gc::ui {
 
-FieldLink::FieldLink(QObject *parent) : QObject(parent) {}
+FieldLink::FieldLink(QObject *parent) : QObject(parent) { }
 
 void FieldLink::bind(db::DataSource *source, const QString &fieldName)
 {
@@ -67,10 +67,7 @@ bool FieldLink::canModify() const
     return editing() || source_->autoEdit();
 }
 
-bool FieldLink::edit()
-{
-    return canModify() && startEdit(source_);
-}
+bool FieldLink::edit() { return canModify() && startEdit(source_); }
 
 bool startEdit(db::DataSource *source)
 {

@@ -15,7 +15,7 @@ class QWidget;
 namespace gc::db {
 class Dataset;
 class Field;
-}
+} // namespace gc::db
 
 namespace gc::ui {
 

@@ -2,7 +2,7 @@
 
 namespace gc::ui {
 
-DatasetRows::DatasetRows(QObject *parent) : QObject(parent) {}
+DatasetRows::DatasetRows(QObject *parent) : QObject(parent) { }
 
 void DatasetRows::setDataSource(db::DataSource *source)
 {

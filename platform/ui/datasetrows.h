@@ -24,8 +24,8 @@ public:
     db::DataSource *dataSource() const { return source_; }
     db::Dataset *dataset() const;
     bool active() const;
-    int count() const;          // visible rows; 0 when closed
-    int current() const;        // 0-based current row; -1 when none
+    int count() const;   // visible rows; 0 when closed
+    int current() const; // 0-based current row; -1 when none
 
     // Calls read(row) for each row of [first, last], the dataset's fields showing that row.
     // Returns false when some rows could not be read.

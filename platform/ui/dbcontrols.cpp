@@ -3,8 +3,8 @@
 #include "platform/base/datetext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
-#include "platform/ui/application.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/application.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -41,9 +41,10 @@ bool changesText(const QKeyEvent *e)
 bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 bool isPrintable(const QKeyEvent *e)
 {
-    return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !e->text().isEmpty() && e->text()[0].isPrint();
+    return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !e->text().isEmpty()
+           && e->text()[0].isPrint();
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------- DBEdit
 
@@ -124,10 +125,7 @@ bool DBEdit::write(const QString &text)
     return ok;
 }
 
-bool DBEdit::commitEdit()
-{
-    return !pending_ || write(text());
-}
+bool DBEdit::commitEdit() { return !pending_ || write(text()); }
 
 void DBEdit::keyPressEvent(QKeyEvent *e)
 {
@@ -277,7 +275,8 @@ void DBCheckBox::nextCheckState()
 
 // ---------------------------------------------------------------- DBRadioGroup
 
-DBRadioGroup::DBRadioGroup(QWidget *parent) : QGroupBox(parent), group_(new QButtonGroup(this)), grid_(new QGridLayout(this))
+DBRadioGroup::DBRadioGroup(QWidget *parent)
+    : QGroupBox(parent), group_(new QButtonGroup(this)), grid_(new QGridLayout(this))
 {
     connect(&link_, &FieldLink::dataChanged, this, &DBRadioGroup::readField);
     connect(group_, &QButtonGroup::idClicked, this, &DBRadioGroup::clicked);
@@ -460,7 +459,7 @@ void DBComboBox::keyPressEvent(QKeyEvent *e)
 // The list rows by their display field; keys and texts are read once per change of the list.
 class LookupListModel : public QAbstractListModel {
 public:
-    explicit LookupListModel(DBLookupCombo *combo) : QAbstractListModel(combo), combo_(combo) {}
+    explicit LookupListModel(DBLookupCombo *combo) : QAbstractListModel(combo), combo_(combo) { }
     int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -649,12 +648,17 @@ DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    struct Def { Button b; const char *name; const char *text; const char *tip; };
+    struct Def {
+        Button b;
+        const char *name;
+        const char *text;
+        const char *tip;
+    };
     static const Def defs[] = {
-        {First, "First", "|\u25C0", "Premier"}, {Prior, "Prior", "\u25C0", "Précédent"},
-        {Next, "Next", "\u25B6", "Suivant"}, {Last, "Last", "\u25B6|", "Dernier"},
-        {Insert, "Insert", "+", "Insérer"}, {Delete, "Delete", "\u2212", "Supprimer"},
-        {Edit, "Edit", "\u270E", "Modifier"}, {Post, "Post", "\u2713", "Enregistrer"},
+        {First, "First", "|\u25C0", "Premier"},  {Prior, "Prior", "\u25C0", "Précédent"},
+        {Next, "Next", "\u25B6", "Suivant"},     {Last, "Last", "\u25B6|", "Dernier"},
+        {Insert, "Insert", "+", "Insérer"},      {Delete, "Delete", "\u2212", "Supprimer"},
+        {Edit, "Edit", "\u270E", "Modifier"},    {Post, "Post", "\u2713", "Enregistrer"},
         {Cancel, "Cancel", "\u2715", "Annuler"}, {Refresh, "Refresh", "\u21BB", "Rafraîchir"},
     };
     for (const Def &d : defs) {
@@ -710,7 +714,8 @@ void DBNavigator::press(Button b)
         case Last: ds->last(); break;
         case Insert: ds->insert(); break;
         case Delete:
-            if (!ds->isEmpty() && (!confirmDelete_ || gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?"))))
+            if (!ds->isEmpty()
+                && (!confirmDelete_ || gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?"))))
                 ds->deleteRecord();
             break;
         case Edit: ds->edit(); break;
@@ -732,11 +737,16 @@ void DBNavigator::updateButtons()
     for (const auto &[which, w] : buttons_) {
         bool on = false;
         switch (which) {
-        case First: case Prior: on = browse && rows && !ds->bof(); break;
-        case Next: case Last: on = browse && rows && !ds->eof(); break;
-        case Insert: case Refresh: on = browse; break;
-        case Delete: case Edit: on = browse && rows; break;
-        case Post: case Cancel: on = editing; break;
+        case First:
+        case Prior: on = browse && rows && !ds->bof(); break;
+        case Next:
+        case Last: on = browse && rows && !ds->eof(); break;
+        case Insert:
+        case Refresh: on = browse; break;
+        case Delete:
+        case Edit: on = browse && rows; break;
+        case Post:
+        case Cancel: on = editing; break;
         default: break;
         }
         w->setEnabled(on);

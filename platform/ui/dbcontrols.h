@@ -35,7 +35,11 @@ public:
     void setKind(Kind k);
     Kind kind() const { return kind_; }
     // Number mask shown when the edit has not the focus; empty: the field's DisplayFormat.
-    void setDisplayMask(const QString &mask) { mask_ = mask; readField(); }
+    void setDisplayMask(const QString &mask)
+    {
+        mask_ = mask;
+        readField();
+    }
     void setPassword(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
     bool pending() const { return pending_; }
     bool commitEdit() override;
@@ -63,9 +67,11 @@ public:
     FieldLink &link() { return link_; }
     bool commitEdit() override;
     void readField();
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+
 private:
     FieldLink link_;
     bool pending_ = false;
@@ -83,8 +89,10 @@ public:
     const QString &valueChecked() const { return checked_; }
     const QString &valueUnchecked() const { return unchecked_; }
     void readField();
+
 protected:
     void nextCheckState() override;
+
 private:
     FieldLink link_;
     QString checked_ = QStringLiteral("1");
@@ -100,19 +108,20 @@ public:
     explicit DBRadioGroup(QWidget *parent = nullptr);
     void bind(db::DataSource *source, const QString &fieldName) { link_.bind(source, fieldName); }
     FieldLink &link() { return link_; }
-    void setItems(const QStringList &items);        // replaces the buttons; the choice is read again
+    void setItems(const QStringList &items); // replaces the buttons; the choice is read again
     const QStringList &items() const { return items_; }
     void setValues(const QStringList &values);
     const QStringList &values() const { return values_; }
     void setColumns(int n);
     int columns() const { return columns_; }
     int itemIndex() const { return index_; }
-    void setItemIndex(int i);                      // code's choice: stored in the field when bound
-    QString value() const;                         // stored text of the choice; empty for none
+    void setItemIndex(int i); // code's choice: stored in the field when bound
+    QString value() const;    // stored text of the choice; empty for none
     QString valueOf(int i) const;
     QAbstractButton *button(int i) const;
     db::Handler<DBRadioGroup &> onClick;
     void readField();
+
 private:
     void rebuild();
     void show(int i);
@@ -138,8 +147,10 @@ public:
     QString value() const;
     void setTypeAhead(bool on) { typeAhead_ = on; }
     void readField();
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void picked(int i);
     FieldLink link_;
@@ -166,8 +177,10 @@ public:
     void setTypeAhead(bool on) { typeAhead_ = on; }
     db::Handler<DBLookupCombo &> onClick;
     void readField();
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void picked(int i);
     void showKey();
@@ -186,6 +199,7 @@ public:
     explicit DBLabel(QWidget *parent = nullptr);
     void bind(db::DataSource *source, const QString &fieldName) { link_.bind(source, fieldName); }
     FieldLink &link() { return link_; }
+
 private:
     FieldLink link_;
 };
@@ -197,6 +211,7 @@ public:
     explicit DBImage(QWidget *parent = nullptr);
     void bind(db::DataSource *source, const QString &fieldName) { link_.bind(source, fieldName); }
     FieldLink &link() { return link_; }
+
 private:
     FieldLink link_;
 };
@@ -204,14 +219,26 @@ private:
 class DBNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum Button { First = 1, Prior = 2, Next = 4, Last = 8, Insert = 16, Delete = 32, Edit = 64,
-                  Post = 128, Cancel = 256, Refresh = 512, All = 1023 };
+    enum Button {
+        First = 1,
+        Prior = 2,
+        Next = 4,
+        Last = 8,
+        Insert = 16,
+        Delete = 32,
+        Edit = 64,
+        Post = 128,
+        Cancel = 256,
+        Refresh = 512,
+        All = 1023
+    };
     explicit DBNavigator(QWidget *parent = nullptr);
     void setDataSource(db::DataSource *source);
     void setVisibleButtons(int buttons);
     void setConfirmDelete(bool on) { confirmDelete_ = on; }
     QToolButton *button(Button b) const;
     void press(Button b);
+
 private:
     void updateButtons();
     QPointer<db::DataSource> source_;

@@ -47,7 +47,7 @@ public:
     void cancelBound();
 
     // Run at each activation, after the theme is painted.
-    virtual void FormActivate() {}
+    virtual void FormActivate() { }
 
     // UsageError when the dialog has no such control.
     template <class T = QWidget> T *component(const QString &name) const

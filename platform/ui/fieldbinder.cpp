@@ -21,8 +21,7 @@ void bindFieldControls(QWidget &root, gc::db::DataSource *source, const std::fun
             else if (kind == QLatin1String("number"))
                 e->setKind(DBEdit::Kind::Number);
             e->bind(source, field);
-        }
-        else if (auto *c = qobject_cast<DBCheckBox *>(w))
+        } else if (auto *c = qobject_cast<DBCheckBox *>(w))
             c->bind(source, field);
         else if (auto *l = qobject_cast<DBLookupCombo *>(w)) {
             l->bind(source, field);

@@ -7,7 +7,9 @@
 
 class QWidget;
 
-namespace gc::db { class DataSource; }
+namespace gc::db {
+class DataSource;
+}
 
 namespace gc::ui {
 

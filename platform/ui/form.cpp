@@ -127,7 +127,7 @@ QObject *freshHolder(QObject *owner, const char *name)
     h->setObjectName(n);
     return h;
 }
-}
+} // namespace
 
 void followEditState(QAbstractButton *esc, db::DataSource *source, const QString &pending, const QString &idle)
 {
@@ -193,7 +193,8 @@ void hideBorderIcons(QWidget *w)
     if (!w)
         return;
     Qt::WindowFlags f = w->windowFlags();
-    f &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint);
+    f &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint
+           | Qt::WindowSystemMenuHint);
     w->setWindowFlags(f | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 

@@ -23,10 +23,10 @@ namespace gc::ui {
 namespace ModalResult {
 constexpr int None = 0;
 constexpr int Ok = 1;
-constexpr int Cancel = 2;        // also the title-bar close and a plain close()
-constexpr int Print = 6;         // "Imprimer" of the print dialogs
-constexpr int PrintDirect = 7;   // print without preview
-}
+constexpr int Cancel = 2;      // also the title-bar close and a plain close()
+constexpr int Print = 6;       // "Imprimer" of the print dialogs
+constexpr int PrintDirect = 7; // print without preview
+} // namespace ModalResult
 
 class Form : public QDialog {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     void setButtonResult(QAbstractButton *button, int r);
     int showModal() { return exec(); }
     void done(int r) override;
-    void reject() override;     // Esc, the title-bar close and close(): result 2
+    void reject() override; // Esc, the title-bar close and close(): result 2
 
     // ---- Keys: seen before any control of the form, editors included ----
     // The action runs whatever has the focus, and whatever state its button is in.
@@ -107,8 +107,7 @@ int screenWidth(const QWidget *w = nullptr);
 
 // A form made at start-up, found by its object name: a top-level window of that name and type,
 // or the first one inside a top-level window; nullptr when there is none.
-template <class T = Form>
-T *startupForm(const QString &name)
+template <class T = Form> T *startupForm(const QString &name)
 {
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (auto *t = qobject_cast<T *>(top); t && t->objectName() == name)
@@ -120,8 +119,7 @@ T *startupForm(const QString &name)
 }
 
 // The form made at start-up under `name`, else a new one on `parent` that `own` keeps alive.
-template <class T>
-T *startupFormOrNew(const QString &name, std::unique_ptr<T> &own, QWidget *parent)
+template <class T> T *startupFormOrNew(const QString &name, std::unique_ptr<T> &own, QWidget *parent)
 {
     if (T *f = startupForm<T>(name))
         return f;

@@ -18,10 +18,7 @@ QKeyCombination keyOf(const QKeyEvent *e)
     return QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key()));
 }
 
-KeyMap::KeyMap(QWidget *scope) : QObject(scope), scope_(scope)
-{
-    qApp->installEventFilter(this);
-}
+KeyMap::KeyMap(QWidget *scope) : QObject(scope), scope_(scope) { qApp->installEventFilter(this); }
 
 KeyMap::~KeyMap()
 {
@@ -50,10 +47,7 @@ const KeyMap::Entry *KeyMap::find(QKeyCombination key) const
     return nullptr;
 }
 
-bool KeyMap::inScope(QWidget *w) const
-{
-    return scope_ && w && (w == scope_ || scope_->isAncestorOf(w));
-}
+bool KeyMap::inScope(QWidget *w) const { return scope_ && w && (w == scope_ || scope_->isAncestorOf(w)); }
 
 namespace {
 // Widgets that use Enter and Esc themselves.
@@ -69,7 +63,7 @@ bool usesEnterAndEsc(QWidget *w)
 }
 
 bool usable(QAbstractButton *b) { return b && b->isEnabled() && b->isVisible(); }
-}
+} // namespace
 
 std::function<void()> KeyMap::resolve(QKeyEvent *e, QWidget *target) const
 {
@@ -88,7 +82,10 @@ std::function<void()> KeyMap::resolve(QKeyEvent *e, QWidget *target) const
     QPointer<QAbstractButton> b = isEnter ? enter_ : esc_;
     if (!usable(b))
         return {};
-    return [b] { if (usable(b)) b->click(); };
+    return [b] {
+        if (usable(b))
+            b->click();
+    };
 }
 
 bool KeyMap::eventFilter(QObject *watched, QEvent *event)
@@ -120,12 +117,18 @@ void clickEvenIfDisabled(QAbstractButton *b)
         Q_EMIT b->clicked(b->isChecked());
 }
 
-AppShortcuts::AppShortcuts(QWidget *window) : QObject(window), map_(window) {}
+AppShortcuts::AppShortcuts(QWidget *window) : QObject(window), map_(window) { }
 
 void AppShortcuts::add(QKeyCombination key, QAction *action)
 {
     QPointer<QAction> a = action;
-    map_.add(key, [a] { if (a) a->trigger(); }, [a] { return a && a->isEnabled(); });
+    map_.add(
+        key,
+        [a] {
+            if (a)
+                a->trigger();
+        },
+        [a] { return a && a->isEnabled(); });
 }
 
 void AppShortcuts::add(QKeyCombination key, std::function<void()> f, std::function<bool()> enabled)
@@ -133,7 +136,7 @@ void AppShortcuts::add(QKeyCombination key, std::function<void()> f, std::functi
     map_.add(key, std::move(f), std::move(enabled));
 }
 
-MenuBar::MenuBar(QWidget *parent) : QMenuBar(parent) {}
+MenuBar::MenuBar(QWidget *parent) : QMenuBar(parent) { }
 
 bool MenuBar::event(QEvent *e)
 {
@@ -155,26 +158,27 @@ void MenuBar::keyPressEvent(QKeyEvent *e)
     QMenuBar::keyPressEvent(e);
 }
 
-KeyForwarder::KeyForwarder(QWidget *from, QLineEdit *to) : QObject(from), to_(to)
-{
-    from->installEventFilter(this);
-}
+KeyForwarder::KeyForwarder(QWidget *from, QLineEdit *to) : QObject(from), to_(to) { from->installEventFilter(this); }
 
 bool KeyForwarder::isForwardable(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == ' ' || u == '*' || u == '-' || u == '/' || u == '_' || (u >= '0' && u <= '9') ||
-           (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    return u == ' ' || u == '*' || u == '-' || u == '/' || u == '_' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')
+           || (u >= 'a' && u <= 'z');
 }
 
 bool KeyForwarder::isNavigation(int key)
 {
     switch (key) {
-    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
     }
 }
 

@@ -78,6 +78,7 @@ public:
     void add(QKeyCombination key, QAction *action);
     void add(QKeyCombination key, std::function<void()> f, std::function<bool()> enabled = {});
     KeyMap &map() { return map_; }
+
 private:
     KeyMap map_;
 };
@@ -87,6 +88,7 @@ class MenuBar : public QMenuBar {
     Q_OBJECT
 public:
     explicit MenuBar(QWidget *parent = nullptr);
+
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -100,8 +102,10 @@ public:
     KeyForwarder(QWidget *from, QLineEdit *to);
     static bool isForwardable(QChar c);
     static bool isNavigation(int key);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<QLineEdit> to_;
 };

@@ -141,7 +141,7 @@ QAction *ListScreen::addKeyAction(const char *objectName, QKeyCombination key, s
     auto *a = new QAction(ActionList1);
     a->setObjectName(QString::fromLatin1(objectName));
     a->setShortcut(QKeySequence(key));
-    a->setShortcutContext(Qt::WidgetShortcut);   // the form's key map runs it
+    a->setShortcutContext(Qt::WidgetShortcut); // the form's key map runs it
     connect(a, &QAction::triggered, this, [action = std::move(action)] { gc::hooks::guarded(action); });
     addKey(key, [a] { a->trigger(); });
     return a;
@@ -224,7 +224,7 @@ bool ListScreen::eventFilter(QObject *watched, QEvent *event)
                               && (reason() == Qt::ActiveWindowFocusReason || reason() == Qt::PopupFocusReason);
         switch (byWindow ? QEvent::None : event->type()) {
         case QEvent::FocusIn: {
-            clearing_ = box == edit1;   // entering the number box empties it without a search
+            clearing_ = box == edit1; // entering the number box empties it without a search
             box->clear();
             clearing_ = false;
             break;
@@ -246,8 +246,7 @@ bool ListScreen::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return Form::eventFilter(watched, event);

@@ -46,16 +46,16 @@ public:
     ~ListScreen() override;
 
     // ---- Controls ----
-    QLabel *numberLabel = nullptr;     // "N°BL :"
-    QLineEdit *edit1 = nullptr;        // number box
-    QPushButton *filterBarButton = nullptr;   // "Filtre F5:"
-    QLineEdit *edit2 = nullptr;        // text box
-    QPushButton *refreshButton = nullptr;     // "ACTUALISER"
+    QLabel *numberLabel = nullptr;          // "N°BL :"
+    QLineEdit *edit1 = nullptr;             // number box
+    QPushButton *filterBarButton = nullptr; // "Filtre F5:"
+    QLineEdit *edit2 = nullptr;             // text box
+    QPushButton *refreshButton = nullptr;   // "ACTUALISER"
     DataGrid *MaitreGrid = nullptr;
     DataGrid *LignesGrid = nullptr;
     QMenu *PopupMenu1 = nullptr;
-    QObject *ActionList1 = nullptr;    // the screen's actions, one per key
-    QPushButton *closeButton = nullptr;   // "Fermer (Esc)"
+    QObject *ActionList1 = nullptr;     // the screen's actions, one per key
+    QPushButton *closeButton = nullptr; // "Fermer (Esc)"
 
     // The top bar, for a screen's own controls: they go before the refresh button.
     void addToTopBar(QWidget *w);

@@ -44,8 +44,9 @@ gc::hooks::Answer MessageBoxPrompts::ask(const gc::hooks::Prompt &p)
 void MessageBoxPrompts::prepare(QMessageBox &box, const gc::hooks::Prompt &p)
 {
     box.setText(displayText(p.text));
-    box.setWindowTitle(!p.title.isEmpty() ? p.title
-                       : p.kind == gc::hooks::PromptKind::Error ? QStringLiteral("Erreur") : gc::hooks::applicationTitle());
+    box.setWindowTitle(!p.title.isEmpty()                       ? p.title
+                       : p.kind == gc::hooks::PromptKind::Error ? QStringLiteral("Erreur")
+                                                                : gc::hooks::applicationTitle());
     QPushButton *ok = nullptr, *cancel = nullptr, *yes = nullptr, *no = nullptr;
     switch (p.kind) {
     case gc::hooks::PromptKind::Error:
@@ -89,11 +90,16 @@ gc::hooks::Answer MessageBoxPrompts::answerOf(const QMessageBox &box, const gc::
         default: break;
         }
     }
-    if (clicked && clicked == yes) return gc::hooks::Answer::Yes;
-    if (clicked && clicked == no) return gc::hooks::Answer::No;
-    if (clicked && clicked == cancel) return gc::hooks::Answer::Cancel;
-    if (p.kind == gc::hooks::PromptKind::YesNo) return gc::hooks::Answer::No;
-    if (p.kind == gc::hooks::PromptKind::OkCancel && clicked != ok) return gc::hooks::Answer::Cancel;
+    if (clicked && clicked == yes)
+        return gc::hooks::Answer::Yes;
+    if (clicked && clicked == no)
+        return gc::hooks::Answer::No;
+    if (clicked && clicked == cancel)
+        return gc::hooks::Answer::Cancel;
+    if (p.kind == gc::hooks::PromptKind::YesNo)
+        return gc::hooks::Answer::No;
+    if (p.kind == gc::hooks::PromptKind::OkCancel && clicked != ok)
+        return gc::hooks::Answer::Cancel;
     return gc::hooks::Answer::Ok;
 }
 

@@ -22,9 +22,9 @@ namespace gc::ui {
 class DataGrid;
 
 struct GridOffer {
-    QWidget *screen = nullptr;            // judged active or not
+    QWidget *screen = nullptr; // judged active or not
     DataGrid *grid = nullptr;
-    std::map<gc::hooks::GridStep, int> columns;      // the selected column after each step
+    std::map<gc::hooks::GridStep, int> columns; // the selected column after each step
 };
 
 class ScreenRegistry : public gc::hooks::ScreenHooks {

@@ -9,15 +9,9 @@ namespace {
 QColor current = QColor(238, 237, 230);
 }
 
-QColor colorFromBgr(qint64 bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QColor colorFromBgr(qint64 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
-qint64 bgrFromColor(const QColor &c)
-{
-    return qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16);
-}
+qint64 bgrFromColor(const QColor &c) { return qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16); }
 
 std::optional<QColor> parseThemeColor(const QString &text)
 {

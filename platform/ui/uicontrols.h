@@ -9,8 +9,8 @@
 
 #define GC_UI_CONTROLS(ui, ...) __VA_OPT__(GC_UI_EXPAND_(GC_UI_CONTROLS_STEP_(ui, __VA_ARGS__)))
 
-#define GC_UI_CONTROLS_STEP_(ui, name, ...)                                                        \
-    name = (ui)->name;                                                                             \
+#define GC_UI_CONTROLS_STEP_(ui, name, ...)                                                                            \
+    name = (ui)->name;                                                                                                 \
     __VA_OPT__(GC_UI_CONTROLS_AGAIN_ GC_UI_PARENS_(ui, __VA_ARGS__))
 #define GC_UI_CONTROLS_AGAIN_() GC_UI_CONTROLS_STEP_
 #define GC_UI_PARENS_ ()

@@ -1,7 +1,7 @@
 #include "platform/ui/waitwindow.h"
 
-#include "platform/os/process.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/process.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,7 +26,7 @@ void waitWithProgressWindow(QProcess &process, const QString &text)
     label->setObjectName(QStringLiteral("Label1"));
     auto *bar = new QProgressBar(&window);
     bar->setObjectName(QStringLiteral("ProgressBar1"));
-    bar->setRange(0, 0);   // running, with no known end
+    bar->setRange(0, 0); // running, with no known end
     bar->setMinimumWidth(320);
     layout->addWidget(label);
     layout->addWidget(bar);

@@ -13,7 +13,8 @@ namespace gc::printing {
 namespace {
 
 // The open amount of a row: gross less discounts plus VAT (less its share of the settlement
-// discount), with or without the stamp duty, the payment discount and the amount paid. A null column counts as 0 (it must not drop the row).
+// discount), with or without the stamp duty, the payment discount and the amount paid. A null column counts as 0 (it
+// must not drop the row).
 QString owed(bool stamp, bool paymentDiscount, bool paid)
 {
     QString s = QStringLiteral("COALESCE(F.MONT_HT_BRUT,0)-COALESCE(F.MONT_REMISE,0)-COALESCE(F.MONT_ESCOM,0)+")
@@ -56,7 +57,10 @@ qint64 i(const gc::db::Dataset &ds, const char *field)
     return f && !f->value().isNull() ? f->value().toInt() : 0;
 }
 
-void set(gc::db::Dataset &ds, const char *field, gc::Money v) { ds.fieldByName(QString::fromLatin1(field)).setAsMoney(v); }
+void set(gc::db::Dataset &ds, const char *field, gc::Money v)
+{
+    ds.fieldByName(QString::fromLatin1(field)).setAsMoney(v);
+}
 
 } // namespace
 
@@ -107,8 +111,9 @@ BalanceQuery::BalanceQuery(core::TData1 &data, BalanceVariant variant, gc::db::D
     TR_BONS.setKeyFields(QStringLiteral("BON_ID"));
     for (const char *n : {"CREANCE", "DETTE", "VERS", "VRG", "FACT"})
         amountField(TR_BONS, n, gc::db::FieldKind::Data);
-    for (const char *n : {"MONT_HT", "MONT_TTC", "MONT_IP", "TIMBRE_C", "MONT_NET", "BENIFICE", "OLD_SOLDE", "SOLDECREANCE",
-                          "SOLDEDETTE", "MONT_FACT", "ACHAT_FACT", "ACHAT_P", "VENTE_FACT", "VENTE_P", "SOLDES"})
+    for (const char *n :
+         {"MONT_HT", "MONT_TTC", "MONT_IP", "TIMBRE_C", "MONT_NET", "BENIFICE", "OLD_SOLDE", "SOLDECREANCE",
+          "SOLDEDETTE", "MONT_FACT", "ACHAT_FACT", "ACHAT_P", "VENTE_FACT", "VENTE_P", "SOLDES"})
         amountField(TR_BONS, n);
     TR_BONS.addField(QStringLiteral("N_FACT"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 5);
     TR_BONS.addField(QStringLiteral("DTecheance"), gc::db::FieldKind::Calculated, gc::db::ValueType::Date)
@@ -135,7 +140,8 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     using namespace gc::core;
     const qint64 tp = i(ds, "TP");
     ds.fieldByName(QStringLiteral("N_FACT"))
-        .setAsString(tp >= DocKind::Purchase && tp <= DocKind::Counter ? QString::number(i(ds, "BON_NUM")) : QStringLiteral("--"));
+        .setAsString(tp >= DocKind::Purchase && tp <= DocKind::Counter ? QString::number(i(ds, "BON_NUM"))
+                                                                       : QStringLiteral("--"));
     const gc::Money ht = m(ds, "MONT_HT_BRUT") - m(ds, "MONT_REMISE") - m(ds, "MONT_ESCOM");
     const gc::Money ttc = ht + m(ds, "MONT_TVA");
     set(ds, "MONT_HT", ht);
@@ -162,7 +168,8 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "BENIFICE", ht - m(ds, "MONT_ACH"));
     set(ds, "MONT_FACT", i(ds, "REG_ID") != 0 ? ttc : gc::Money());
     const gc::Money creance = m(ds, "CREANCE"), dette = m(ds, "DETTE");
-    set(ds, "SOLDES", variant_ == BalanceVariant::Receipt ? creance - dette : creance - dette + m(ds, "FACT") - m(ds, "VERS"));
+    set(ds, "SOLDES",
+        variant_ == BalanceVariant::Receipt ? creance - dette : creance - dette + m(ds, "FACT") - m(ds, "VERS"));
     set(ds, "SOLDECREANCE", creance - dette);
     set(ds, "SOLDEDETTE", dette - creance);
     set(ds, "OLD_SOLDE", creance - dette);

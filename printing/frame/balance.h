@@ -10,8 +10,12 @@
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 
-namespace gc::core { class TData1; }
-namespace gc::db { class DataSource; }
+namespace gc::core {
+class TData1;
+}
+namespace gc::db {
+class DataSource;
+}
 
 namespace gc::printing {
 
@@ -32,10 +36,10 @@ public:
     // On the folder connection and main transaction, following `master` (its TIERE_ID and BON_ID).
     BalanceQuery(core::TData1 &data, BalanceVariant variant, gc::db::DataSource *master);
 
-    gc::db::Dataset TR_BONS{QStringLiteral("TR_BONS")};
+    gc::db::Dataset TR_BONS {QStringLiteral("TR_BONS")};
     BalanceVariant variant() const { return variant_; }
 
-    void open();    // a database error reaches the caller and stops the print
+    void open(); // a database error reaches the caller and stops the print
     void close() { TR_BONS.close(); }
 
     // The computed columns of the row (also run by the dataset on each open or refresh).

@@ -17,11 +17,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <cmath>
 #include <numeric>
-#include <QFontMetricsF>
 
 // The pictures the forms carry themselves, linked in with the library.
 static void initFormPictures()
@@ -39,7 +39,7 @@ using namespace gc::report;
 
 namespace {
 
-constexpr int BodyWidth = 745;        // A4 less 6.4 mm each side
+constexpr int BodyWidth = 745; // A4 less 6.4 mm each side
 
 gc::db::Dataset &datasetNamed(core::TData1 &data, const QString &name)
 {
@@ -78,11 +78,12 @@ int titleTop(Letterhead letterhead)
 
 namespace {
 bool is(const QString &field, const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
-}
+} // namespace
 
 bool PrintedLines::hasField(const QString &field) const
 {
-    return is(field, "PRIX_NET_TTC") || is(field, "PRIX_NET_HT") || is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE") || DatasetData::hasField(field);
+    return is(field, "PRIX_NET_TTC") || is(field, "PRIX_NET_HT") || is(field, "MONT_ACH_LIGNE")
+           || is(field, "PMPA_LIGNE") || DatasetData::hasField(field);
 }
 
 gc::db::Value PrintedLines::value(const QString &field) const
@@ -91,13 +92,16 @@ gc::db::Value PrintedLines::value(const QString &field) const
         // The unit price with taxes after the line's discount that its printed amount implies,
         // with as many decimals (2 to 6) as quantity x price needs to give that amount.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
-        return qty.isNull() ? gc::db::Value() : gc::db::Value(core::unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
+        return qty.isNull()
+                   ? gc::db::Value()
+                   : gc::db::Value(core::unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
     }
     if (is(field, "PRIX_NET_HT")) {
         // The same before tax: the unit price after the line's discount its amount implies.
         const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
         return qty.isNull() ? gc::db::Value()
-                            : gc::db::Value(core::unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(), qty.toMoney()));
+                            : gc::db::Value(core::unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(),
+                                                                qty.toMoney()));
     }
     if (is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE")) {
         // The cost a document counts (MONT_ACH): quantity x cost rounded to the cent, on the lines
@@ -110,7 +114,8 @@ gc::db::Value PrintedLines::value(const QString &field) const
             return cost;
         return gc::db::Value(core::unitPriceText(cost, qty.toMoney()));
     }
-    if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID")) && DatasetData::hasField(QStringLiteral("BON_ID"))) {
+    if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID"))
+        && DatasetData::hasField(QStringLiteral("BON_ID"))) {
         const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
         const gc::db::Value lig = DatasetData::value(QStringLiteral("LIG_ID"));
         if (!bon.isNull() && !lig.isNull()) {
@@ -154,13 +159,16 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     : data_(data), spec_(std::move(spec)), doc_(datasetNamed(data, spec_.documentData)),
       lines_(datasetNamed(data, spec_.linesData)), company_(data.SOCIETE),
       letterhead_(spec_.letterheadSource ? spec_.letterheadSource(data) : &data.SOCIETE), docData_(doc_),
-      lineData_(lines_, [this](const gc::db::Value &bon) {
-          // The side documents' lines are in OTHERS_LIG, every other document's in BONS_LIG.
-          const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
-                            || spec_.linesData == QLatin1String("DEVIS_LIG");
-          return core::lineTtcShares(data_.FBConnection1, bon, side ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"),
-                               &doc_.activeTransaction());
-      }),
+      lineData_(lines_,
+                [this](const gc::db::Value &bon) {
+                    // The side documents' lines are in OTHERS_LIG, every other document's in BONS_LIG.
+                    const bool side = spec_.linesData == QLatin1String("BLV_LIG")
+                                      || spec_.linesData == QLatin1String("BCM_LIG")
+                                      || spec_.linesData == QLatin1String("DEVIS_LIG");
+                    return core::lineTtcShares(data_.FBConnection1, bon,
+                                               side ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"),
+                                               &doc_.activeTransaction());
+                }),
       companyData_(company_)
 {
     initFormPictures();
@@ -180,7 +188,8 @@ DocumentForm::DocumentForm(core::TData1 &data, DocumentFormSpec spec)
     }
     if (spec_.customPaper)
         report_.page = spec_.pageOverride;
-    tableWidth_ = std::min(BodyWidth, int(std::floor(mmToPx(report_.page.paperMm.width() - report_.page.leftMm - report_.page.rightMm))));
+    tableWidth_ = std::min(
+        BodyWidth, int(std::floor(mmToPx(report_.page.paperMm.width() - report_.page.leftMm - report_.page.rightMm))));
     report_.name = spec_.reportName.isEmpty() ? spec_.className : spec_.reportName;
     report_.master = &docData_;
     if (spec_.balance) {
@@ -257,15 +266,18 @@ void DocumentForm::buildLetterhead()
     switch (spec_.letterhead) {
     case Letterhead::Company: {
         auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
-        img.setGeometry(0, 0, 181, 159);   // 48 x 42 mm
+        img.setGeometry(0, 0, 181, 159); // 48 x 42 mm
         img.frame.setAll(true);
         const int x = 190, w = tableWidth_ - 190;
         field(h, &companyData_, QStringLiteral("QRDBText1"), QStringLiteral("NOM"), x, 0, w, 26, center, 16, true);
-        field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 28, w, 18, center, 11, true);
-        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE"), x, 46, w, 18, center, 11, true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 28, w, 18, center, 11,
+              true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE"), x, 46, w, 18, center, 11,
+              true);
         fitActivity(h);
         label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), 420, 64, 92, 16);
-        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask = gc::kAmountMask.toString();
+        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask =
+            gc::kAmountMask.toString();
         shape(h, QStringLiteral("CAP_RULE"), Shape::HorizontalLine, 362, 64, 300, 16);
         field(h, &companyData_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 84, w, 16, center);
         field(h, &companyData_, QStringLiteral("TelMob"), QStringLiteral("TelMob"), x, 100, w, 16, center);
@@ -280,11 +292,13 @@ void DocumentForm::buildLetterhead()
     }
     case Letterhead::Picture: {
         auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
-        img.setGeometry((tableWidth_ - 299) / 2, 0, 299, 125);   // 79 x 33 mm, unscaled
+        img.setGeometry((tableWidth_ - 299) / 2, 0, 299, 125); // 79 x 33 mm, unscaled
         img.stretch = false;
         // Without the picture the seller is still named: the company's name and address.
-        field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 30, tableWidth_, 26, center, 16, true);
-        field(h, &companyData_, QStringLiteral("SELLER_ADR"), QStringLiteral("adresse"), 0, 58, tableWidth_, 18, center, 10);
+        field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 30, tableWidth_, 26, center, 16,
+              true);
+        field(h, &companyData_, QStringLiteral("SELLER_ADR"), QStringLiteral("adresse"), 0, 58, tableWidth_, 18, center,
+              10);
         break;
     }
     case Letterhead::Side: {
@@ -292,11 +306,13 @@ void DocumentForm::buildLetterhead()
         img.setGeometry(0, 0, 299, 125);
         img.stretch = false;
         // Without the picture the company's name takes its place; the address prints beside it.
-        auto &name = field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 20, 299, 60, center, 14, true);
+        auto &name = field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 20, 299, 60,
+                           center, 14, true);
         name.wordWrap = true;
         const int x = 310, w = tableWidth_ - 310;
         field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 0, w, 18, center, 11, true);
-        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), x, 18, w, 16, center, 10, true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), x, 18, w, 16, center, 10,
+              true);
         fitActivity(h);
         field(h, &companyData_, QStringLiteral("RUE"), QStringLiteral("RUE"), x, 36, w, 15, center);
         field(h, &companyData_, QStringLiteral("VILE"), QStringLiteral("VILE"), x, 51, w, 15, center);
@@ -312,8 +328,7 @@ void DocumentForm::buildLetterhead()
         // Set at creation: the counter's name and telephone, or the company's name and address.
         label(h, QStringLiteral("NOM2TEL2"), QString(), 0, 0, tableWidth_, 22, center, 11, true);
         break;
-    case Letterhead::Plain:
-        break;
+    case Letterhead::Plain: break;
     case Letterhead::Table: {
         // The alternative letterhead: its lines centred across the page, then its identifiers.
         DatasetData *d = &letterData();
@@ -331,9 +346,10 @@ void DocumentForm::buildLetterhead()
         const int q = w / 4;
         for (int i = 0; i < 4; ++i) {
             const QString fld = QString::fromLatin1(ids[i].field);
-            label(h, QStringLiteral("LH_") + fld + QStringLiteral("_L"), QString::fromLatin1(ids[i].caption), q * i, 114, 40,
-                  16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
-            field(h, d, QStringLiteral("LH_") + fld, fld, q * i + 42, 114, q - 44, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
+            label(h, QStringLiteral("LH_") + fld + QStringLiteral("_L"), QString::fromLatin1(ids[i].caption), q * i,
+                  114, 40, 16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+            field(h, d, QStringLiteral("LH_") + fld, fld, q * i + 42, 114, q - 44, 16, Qt::AlignLeft | Qt::AlignVCenter,
+                  8);
         }
         field(h, d, QStringLiteral("RibRib"), QStringLiteral("RibRib"), 0, 130, w, 16, center);
         break;
@@ -357,13 +373,15 @@ void DocumentForm::buildHeader()
     // Narrow paper (80 mm): the customer goes under the title instead of beside it.
     const bool narrow = tableWidth_ < 400;
     const int titleWidth = narrow ? tableWidth_ : 300;
-    int rowTop = top + 28;   // under the rows of the title block
+    int rowTop = top + 28; // under the rows of the title block
     title_ = &label(h, QStringLiteral("TITRE"), spec_.title, 0, top, titleWidth, 26, Qt::AlignLeft | Qt::AlignVCenter,
                     narrow ? 12 : 16, true);
     if (spec_.numberAndDate) {
-        field(h, &docData_, QStringLiteral("N_FACT"), spec_.numberField, 0, top + 28, titleWidth, 18, Qt::AlignLeft | Qt::AlignVCenter,
-              11, true).mask = spec_.numberMask;
-        label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+        field(h, &docData_, QStringLiteral("N_FACT"), spec_.numberField, 0, top + 28, titleWidth, 18,
+              Qt::AlignLeft | Qt::AlignVCenter, 11, true)
+            .mask = spec_.numberMask;
+        label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16,
+              Qt::AlignLeft | Qt::AlignVCenter, 9, true);
         field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 80, 16).mask =
             QStringLiteral("dd/mm/yyyy");
         rowTop = top + 66;
@@ -373,7 +391,8 @@ void DocumentForm::buildHeader()
             rowTop += 18;
         }
         for (const Extra &r : spec_.documentRows) {
-            label(h, r.field + QStringLiteral("_L"), r.caption, 0, rowTop, 95, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true);
+            label(h, r.field + QStringLiteral("_L"), r.caption, 0, rowTop, 95, 16, Qt::AlignLeft | Qt::AlignVCenter, 9,
+                  true);
             field(h, &docData_, QStringLiteral("DOC_") + r.field, r.field, 97, rowTop, 220, 16).mask = r.mask;
             rowTop += 18;
         }
@@ -387,46 +406,53 @@ void DocumentForm::buildHeader()
     // The customer.
     std::vector<Extra> rows = spec_.partyRows;
     if (rows.empty())
-        rows = {headerRow(QStringLiteral("Client :"), QStringLiteral("SOCIETE")), headerRow(QString(), QStringLiteral("ADRESSE")),
-                headerRow(QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")), headerRow(QStringLiteral("R.C  :"), QStringLiteral("RC")),
-                headerRow(QStringLiteral("NIF  :"), QStringLiteral("NIF")), headerRow(QStringLiteral("A.I   :"), QStringLiteral("ART")),
-                headerRow(QStringLiteral("NIS :"), QStringLiteral("NIS")), headerRow(QStringLiteral("NIN :"), QStringLiteral("FAX"))};
+        rows = {headerRow(QStringLiteral("Client :"), QStringLiteral("SOCIETE")),
+                headerRow(QString(), QStringLiteral("ADRESSE")),
+                headerRow(QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")),
+                headerRow(QStringLiteral("R.C  :"), QStringLiteral("RC")),
+                headerRow(QStringLiteral("NIF  :"), QStringLiteral("NIF")),
+                headerRow(QStringLiteral("A.I   :"), QStringLiteral("ART")),
+                headerRow(QStringLiteral("NIS :"), QStringLiteral("NIS")),
+                headerRow(QStringLiteral("NIN :"), QStringLiteral("FAX"))};
     if (!spec_.partyBlock)
         rows.clear();
     // On a narrow page (A5 portrait) the frame takes more of the width, as the name needs it.
     const int x = narrow ? 0 : std::min(330, tableWidth_ - 330), w = tableWidth_ - x;
     const int boxTop = narrow ? top + (spec_.numberAndDate ? 86 : 28) : top;
     if (!rows.empty()) {
-    // Fitted rows end above the column titles.
-    const int rowHeight = spec_.partyRowHeight > 0 ? spec_.partyRowHeight
-                                                   : std::clamp((spec_.headerHeight - 22 - top - 8) / int(rows.size()), 10, 14);
-    shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, boxTop, w, int(rows.size()) * rowHeight + 6);
-    // Fitted captions may be longer than the invoices' ("Fournisseur :").
-    int captionWidth = spec_.partyCaptionWidth;
-    if (captionWidth <= 0) {
-        captionWidth = 62;
-        for (const Extra &r : rows)
-            captionWidth = std::max(captionWidth, int(r.caption.size()) * 7);
-    }
-    partyBox_ = static_cast<Shape *>(h.item(QStringLiteral("CLIENT_BOX")));
-    partyTop_ = boxTop;
-    partyRowHeight_ = rowHeight;
-    int y = boxTop + 3;
-    for (const Extra &r : rows) {
-        const QString &f = r.field;
-        const QString &caption = r.caption;
-        const int lw = caption.isEmpty() ? 0 : captionWidth;
-        PartyRow row;
-        if (lw)
-            row.caption = &label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
-        if (!f.isEmpty()) {
-            row.value = &field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight,
-                               Qt::AlignLeft | Qt::AlignVCenter, f == QLatin1String("SOCIETE") ? 10 : 8, f == QLatin1String("SOCIETE"));
-            row.value->shrinkToFit = true;   // a long name or address stays inside the customer's frame
+        // Fitted rows end above the column titles.
+        const int rowHeight = spec_.partyRowHeight > 0
+                                  ? spec_.partyRowHeight
+                                  : std::clamp((spec_.headerHeight - 22 - top - 8) / int(rows.size()), 10, 14);
+        shape(h, QStringLiteral("CLIENT_BOX"), Shape::Rectangle, x, boxTop, w, int(rows.size()) * rowHeight + 6);
+        // Fitted captions may be longer than the invoices' ("Fournisseur :").
+        int captionWidth = spec_.partyCaptionWidth;
+        if (captionWidth <= 0) {
+            captionWidth = 62;
+            for (const Extra &r : rows)
+                captionWidth = std::max(captionWidth, int(r.caption.size()) * 7);
         }
-        party_.push_back(row);
-        y += rowHeight;
-    }
+        partyBox_ = static_cast<Shape *>(h.item(QStringLiteral("CLIENT_BOX")));
+        partyTop_ = boxTop;
+        partyRowHeight_ = rowHeight;
+        int y = boxTop + 3;
+        for (const Extra &r : rows) {
+            const QString &f = r.field;
+            const QString &caption = r.caption;
+            const int lw = caption.isEmpty() ? 0 : captionWidth;
+            PartyRow row;
+            if (lw)
+                row.caption = &label(h, f + QStringLiteral("_L"), caption, x + 4, y, lw, rowHeight,
+                                     Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+            if (!f.isEmpty()) {
+                row.value = &field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight,
+                                   Qt::AlignLeft | Qt::AlignVCenter, f == QLatin1String("SOCIETE") ? 10 : 8,
+                                   f == QLatin1String("SOCIETE"));
+                row.value->shrinkToFit = true; // a long name or address stays inside the customer's frame
+            }
+            party_.push_back(row);
+            y += rowHeight;
+        }
     }
 
     // From page 2 on: the total of the lines printed on the pages before.
@@ -458,9 +484,9 @@ void DocumentForm::buildLines()
     titleRow_.push_back(&shape(h, QStringLiteral("TITLES_BOX"), Shape::Rectangle, 0, titleTop, tableWidth_, 22));
     Band &l = report_.addSubDetail(QStringLiteral("QRSubDetail2"), spec_.lineHeight, &lineData_);
     QRSubDetail2 = &l;
-    l.printIfEmpty = true;   // a document without lines prints one empty line
+    l.printIfEmpty = true; // a document without lines prints one empty line
     for (const Column &c : spec_.columns) {
-        PlacedColumn p{&c};
+        PlacedColumn p {&c};
         p.title = &label(h, c.name + QStringLiteral("_T"), c.caption, 0, titleTop, c.width, 22,
                          Qt::AlignHCenter | Qt::AlignVCenter, 9, true);
         titleRow_.push_back(p.title);
@@ -519,7 +545,8 @@ void DocumentForm::buildSecondLines()
         t->shrinkToFit = !c.designation();
         t->alignment = c.align | Qt::AlignVCenter;
         t->setGeometry(0, 1, c.width, spec_.lineHeight - 2);
-        second_.push_back({i, t, &shape(l, c.name + QStringLiteral("_R2"), Shape::VerticalLine, 0, 0, 1, spec_.lineHeight)});
+        second_.push_back(
+            {i, t, &shape(l, c.name + QStringLiteral("_R2"), Shape::VerticalLine, 0, 0, 1, spec_.lineHeight)});
     }
     secondEnd_ = &shape(l, QStringLiteral("END_R2"), Shape::VerticalLine, tableWidth_ - 1, 0, 1, spec_.lineHeight);
     l.frame.bottom = true;
@@ -529,7 +556,8 @@ void DocumentForm::buildSecondLines()
         for (SecondColumn &c : second_)
             if (spec_.columns[c.index].designation())
                 design = c.text;
-        const int n = design && !secondLines_->isEmpty() ? lineCount(design->text(report_), design->font, design->width) : 0;
+        const int n =
+            design && !secondLines_->isEmpty() ? lineCount(design->text(report_), design->font, design->width) : 0;
         b.height = std::max(spec_.lineHeight, n * 18 + 2);
         for (SecondColumn &c : second_) {
             c.text->height = b.height - 2;
@@ -570,9 +598,11 @@ void DocumentForm::buildFooter()
 
     // Payment.
     if (spec_.paymentRows) {
-        totals(label(f, QStringLiteral("MODE_L"), spec_.modeCaption, 0, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        totals(label(f, QStringLiteral("MODE_L"), spec_.modeCaption, 0, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9,
+                     true));
         totals(field(f, &docData_, QStringLiteral("MODE_REG"), QStringLiteral("MODE_REG"), 72, 4, 150, 16));
-        totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter,
+                     9, true));
         totals(field(f, &docData_, QStringLiteral("N_CHEQUE"), QStringLiteral("N_CHEQUE"), 297, 4, 133, 16));
     }
 
@@ -584,12 +614,12 @@ void DocumentForm::buildFooter()
         const int cols[3][2] = {{4, 60}, {70, 110}, {185, 110}};
         const char *titles[3] = {"TVA", "Base HT", "Mont TVA"};
         for (int c = 0; c < 3; ++c)
-            totals(label(f, QStringLiteral("VAT_T%1").arg(c + 1), QString::fromLatin1(titles[c]), cols[c][0], 28, cols[c][1],
-                         18, Qt::AlignHCenter | Qt::AlignVCenter, 9, true));
+            totals(label(f, QStringLiteral("VAT_T%1").arg(c + 1), QString::fromLatin1(titles[c]), cols[c][0], 28,
+                         cols[c][1], 18, Qt::AlignHCenter | Qt::AlignVCenter, 9, true));
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
-                vat_[r][c] = &label(f, QStringLiteral("VAT_%1_%2").arg(r + 1).arg(c + 1), QString(), cols[c][0], 46 + 18 * r,
-                                    cols[c][1], 18, Qt::AlignRight | Qt::AlignVCenter);
+                vat_[r][c] = &label(f, QStringLiteral("VAT_%1_%2").arg(r + 1).arg(c + 1), QString(), cols[c][0],
+                                    46 + 18 * r, cols[c][1], 18, Qt::AlignRight | Qt::AlignVCenter);
                 totals(*vat_[r][c]);
             }
         wordsTop = 108;
@@ -599,7 +629,8 @@ void DocumentForm::buildFooter()
         wordsCaption_ = &label(f, QStringLiteral("WORDS_L"), spec_.wordsCaption, 0, wordsTop, 430, 16,
                                Qt::AlignLeft | Qt::AlignVCenter, 9, true);
         totals(*wordsCaption_);
-        words_ = &label(f, QStringLiteral("WORDS"), QString(), 0, wordsTop + 16, 430, 34, Qt::AlignLeft | Qt::AlignTop, 9);
+        words_ =
+            &label(f, QStringLiteral("WORDS"), QString(), 0, wordsTop + 16, 430, 34, Qt::AlignLeft | Qt::AlignTop, 9);
         words_->wordWrap = true;
         totals(*words_);
     }
@@ -611,9 +642,11 @@ void DocumentForm::buildFooter()
     for (const TotalRow &r : spec_.totals) {
         std::vector<Printable *> items;
         const QString n = r.field;
-        items.push_back(&label(f, n + QStringLiteral("_L"), r.caption, x + 4, 0, 150, 20, Qt::AlignLeft | Qt::AlignVCenter, 9, true));
+        items.push_back(&label(f, n + QStringLiteral("_L"), r.caption, x + 4, 0, 150, 20,
+                               Qt::AlignLeft | Qt::AlignVCenter, 9, true));
         if (!r.rateField.isEmpty()) {
-            auto &rate = field(f, &docData_, n + QStringLiteral("_RATE"), r.rateField, x + 150, 0, 60, 20, Qt::AlignRight | Qt::AlignVCenter);
+            auto &rate = field(f, &docData_, n + QStringLiteral("_RATE"), r.rateField, x + 150, 0, 60, 20,
+                               Qt::AlignRight | Qt::AlignVCenter);
             rate.mask = QStringLiteral("0.00 %");
             items.push_back(&rate);
         }
@@ -627,7 +660,8 @@ void DocumentForm::buildFooter()
     if (carries() && !spec_.runningSumField.isEmpty() && !spec_.carriedCaption.isEmpty()) {
         carriedItems_.push_back(&label(f, QStringLiteral("CARRIED_L"), spec_.carriedCaption, x + 4, 6, 170, 20,
                                        Qt::AlignLeft | Qt::AlignVCenter, 9, true));
-        auto &sum = f.add<ExprText>(QStringLiteral("CARRIED_SUM"), QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
+        auto &sum = f.add<ExprText>(QStringLiteral("CARRIED_SUM"),
+                                    QStringLiteral("SUM(%1.%2)").arg(spec_.linesData, spec_.runningSumField));
         sum.setGeometry(x + 176, 6, w - 180, 20);
         sum.alignment = Qt::AlignRight | Qt::AlignVCenter;
         sum.mask = spec_.runningSumMask;
@@ -642,7 +676,8 @@ void DocumentForm::buildFooter()
         const int px = narrow ? 140 : x;
         no.setGeometry(px - 125, F - 18, 60, 16);
         no.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        label(f, QStringLiteral("PAGE_SEP"), QStringLiteral("/"), px - 63, F - 18, 10, 16, Qt::AlignHCenter | Qt::AlignVCenter);
+        label(f, QStringLiteral("PAGE_SEP"), QStringLiteral("/"), px - 63, F - 18, 10, 16,
+              Qt::AlignHCenter | Qt::AlignVCenter);
         PP = &label(f, QStringLiteral("PP"), QStringLiteral("00"), px - 51, F - 18, 40, 16);
     }
     f.beforePrint = [this](Band &, bool &) { fillWords(); };
@@ -667,8 +702,10 @@ void DocumentForm::buildFooter()
             const int q = tableWidth_ / 4;
             for (int i = 0; i < 4; ++i) {
                 const QString fld = QString::fromLatin1(ids[i].field);
-                label(c, fld + QStringLiteral("_L"), QString::fromLatin1(ids[i].caption), q * i, 4, 45, 16, Qt::AlignLeft | Qt::AlignVCenter, 8, true);
-                field(c, &companyData_, QStringLiteral("SOC_") + fld, fld, q * i + 46, 4, q - 48, 16, Qt::AlignLeft | Qt::AlignVCenter, 8);
+                label(c, fld + QStringLiteral("_L"), QString::fromLatin1(ids[i].caption), q * i, 4, 45, 16,
+                      Qt::AlignLeft | Qt::AlignVCenter, 8, true);
+                field(c, &companyData_, QStringLiteral("SOC_") + fld, fld, q * i + 46, 4, q - 48, 16,
+                      Qt::AlignLeft | Qt::AlignVCenter, 8);
             }
         }
     }
@@ -679,8 +716,8 @@ void DocumentForm::buildFooter()
 void DocumentForm::collectExtras()
 {
     const int F = spec_.footerHeight;
-    const auto footer = [F](Extra::Source source, const QString &caption, const QString &field, int left, int fromFoot, int captionWidth,
-                            int valueWidth, double points) {
+    const auto footer = [F](Extra::Source source, const QString &caption, const QString &field, int left, int fromFoot,
+                            int captionWidth, int valueWidth, double points) {
         Extra e;
         e.where = Extra::Footer;
         e.source = source;
@@ -694,13 +731,15 @@ void DocumentForm::collectExtras()
         return e;
     };
     if (spec_.printedBy) {
-        extras_.push_back(footer(Extra::Document, QStringLiteral("Etablie par :"), QStringLiteral("USER"), 0, 36, 82, 150, 8));
+        extras_.push_back(
+            footer(Extra::Document, QStringLiteral("Etablie par :"), QStringLiteral("USER"), 0, 36, 82, 150, 8));
         Extra at = footer(Extra::PrintDateTime, QStringLiteral("Imprimé le :"), QString(), 0, 18, 82, 150, 8);
         at.name = QStringLiteral("PRINTED");
         extras_.push_back(at);
     }
     if (!spec_.observationsField.isEmpty()) {
-        Extra obs = footer(Extra::Document, QStringLiteral("  Observations  "), spec_.observationsField, 0, 76, 102, 330, 8);
+        Extra obs =
+            footer(Extra::Document, QStringLiteral("  Observations  "), spec_.observationsField, 0, 76, 102, 330, 8);
         obs.name = QStringLiteral("OBS");
         obs.captionPoints = 9;
         obs.height = 36;
@@ -739,20 +778,29 @@ void DocumentForm::buildExtras()
     if (afterLines)
         SummaryBand1 = &report_.addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), spec_.afterLinesHeight);
     for (const Extra &e : extras_) {
-        Band &b = e.where == Extra::Header ? *PageHeaderBand2 : e.where == Extra::Footer ? *PageFooterBand1 : *SummaryBand1;
-        const QString n = !e.name.isEmpty() ? e.name : !e.field.isEmpty() ? e.field : QStringLiteral("X%1").arg(extraItems_.size());
+        Band &b = e.where == Extra::Header   ? *PageHeaderBand2
+                  : e.where == Extra::Footer ? *PageFooterBand1
+                                             : *SummaryBand1;
+        const QString n = !e.name.isEmpty()    ? e.name
+                          : !e.field.isEmpty() ? e.field
+                                               : QStringLiteral("X%1").arg(extraItems_.size());
         const int align = (e.align & Qt::AlignVertical_Mask) ? e.align : e.align | Qt::AlignVCenter;
         const int h = e.height;
         if (e.captionWidth > 0 || e.source == Extra::Caption) {
-            Label &c = label(b, n + QStringLiteral("_L"), e.caption, e.left, e.top, e.captionWidth > 0 ? e.captionWidth : e.valueWidth, 16,
-                             Qt::AlignLeft | Qt::AlignVCenter, e.captionPoints > 0 ? e.captionPoints : e.points, e.captionBold);
+            Label &c = label(b, n + QStringLiteral("_L"), e.caption, e.left, e.top,
+                             e.captionWidth > 0 ? e.captionWidth : e.valueWidth, 16, Qt::AlignLeft | Qt::AlignVCenter,
+                             e.captionPoints > 0 ? e.captionPoints : e.points, e.captionBold);
             extraItems_.push_back({&e, &c, e.source == Extra::Caption});
         }
         const int vx = e.left + e.captionWidth;
         TextItem *v = nullptr;
         switch (e.source) {
-        case Extra::Document: v = &field(b, &docData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold); break;
-        case Extra::CompanyField: v = &field(b, &companyData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold); break;
+        case Extra::Document:
+            v = &field(b, &docData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold);
+            break;
+        case Extra::CompanyField:
+            v = &field(b, &companyData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold);
+            break;
         case Extra::OtherData: {
             otherData_.push_back(std::make_unique<DatasetData>(datasetNamed(data_, e.data)));
             report_.addData(otherData_.back().get());
@@ -796,9 +844,8 @@ void DocumentForm::buildExtras()
         if (auto *d = dynamic_cast<DataText *>(v)) {
             d->mask = e.mask;
             d->wordWrap = e.wrap;
-            d->shrinkToFit = e.wrap;   // a wrapping value stays inside its box
-        }
-        else if (auto *x = dynamic_cast<ExprText *>(v))
+            d->shrinkToFit = e.wrap; // a wrapping value stays inside its box
+        } else if (auto *x = dynamic_cast<ExprText *>(v))
             x->mask = e.mask;
         if (v)
             extraItems_.push_back({&e, v, true});
@@ -839,12 +886,14 @@ void DocumentForm::FormCreate()
         c.text->width = p.text->width;
         c.rule->left = p.rule->left;
         if (p.column->designation())
-            c.text->alignment = (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
-                                | Qt::AlignVCenter;
+            c.text->alignment =
+                (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+                | Qt::AlignVCenter;
     }
     if (designation_)
-        designation_->alignment = (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
-                                  | Qt::AlignVCenter;
+        designation_->alignment =
+            (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
+            | Qt::AlignVCenter;
     // Forms of models 3 and 4 keep their detail band's design height until the first measure.
     DetailBand1->height = 0;
 }
@@ -860,18 +909,24 @@ void DocumentForm::fillFirmBlock()
         parts.removeAll(QString());
         return parts.join(sep);
     };
-    const auto captioned = [](const QString &caption, const QString &v) { return v.isEmpty() ? QString() : caption + v; };
+    const auto captioned = [](const QString &caption, const QString &v) {
+        return v.isEmpty() ? QString() : caption + v;
+    };
     const struct {
         const char *item;
         QString text;
     } lines[] = {
         {"FIRM", value("NOM")},
-        {"FIRM_SIEGE", captioned(QStringLiteral("Siège Social : "), joined({value("RUE"), value("VILE")}, QStringLiteral("   ")))},
-        {"FIRM_TEL", captioned(QStringLiteral("Tel : "), joined({value("TEL"), value("MOB")}, QStringLiteral("   /   ")))},
+        {"FIRM_SIEGE",
+         captioned(QStringLiteral("Siège Social : "), joined({value("RUE"), value("VILE")}, QStringLiteral("   ")))},
+        {"FIRM_TEL",
+         captioned(QStringLiteral("Tel : "), joined({value("TEL"), value("MOB")}, QStringLiteral("   /   ")))},
         {"FIRM_MAIL", captioned(QStringLiteral("Email : "), value("MAIL"))},
-        {"FISCO", joined({captioned(QStringLiteral("N°RC : "), value("RC")), captioned(QStringLiteral("NIF : "), value("NIF")),
-                          captioned(QStringLiteral("Article : "), value("ART")), captioned(QStringLiteral("NIS : "), value("NIS"))},
-                         QStringLiteral("     "))},
+        {"FISCO",
+         joined({captioned(QStringLiteral("N°RC : "), value("RC")), captioned(QStringLiteral("NIF : "), value("NIF")),
+                 captioned(QStringLiteral("Article : "), value("ART")),
+                 captioned(QStringLiteral("NIS : "), value("NIS"))},
+                QStringLiteral("     "))},
         {"FIRM_BANK", captioned(QStringLiteral("RIB : "), value("COMPTE"))},
     };
     for (const auto &l : lines)
@@ -888,21 +943,25 @@ void DocumentForm::applyLetterheadSettings()
         // The counter's own name and telephone when either is set; otherwise the seller is the
         // company, named with its address.
         auto *line = static_cast<Label *>(h.item(QStringLiteral("NOM2TEL2")));
-        if (!core::companyText(data_, "NOM_2").trimmed().isEmpty() || !core::companyText(data_, "TEL_2").trimmed().isEmpty())
+        if (!core::companyText(data_, "NOM_2").trimmed().isEmpty()
+            || !core::companyText(data_, "TEL_2").trimmed().isEmpty())
             line->caption = core::companyText(data_, "NOM2TEL2").trimmed();
         else
-            line->caption = QStringList{core::companyText(data_, "NOM").trimmed(), core::companyText(data_, "adresse").trimmed()}
-                                .filter(QRegularExpression(QStringLiteral("\\S")))
-                                .join(QStringLiteral("   -   "));
+            line->caption =
+                QStringList {core::companyText(data_, "NOM").trimmed(), core::companyText(data_, "adresse").trimmed()}
+                    .filter(QRegularExpression(QStringLiteral("\\S")))
+                    .join(QStringLiteral("   -   "));
         line->enabled = !line->caption.isEmpty();
         return;
     }
     const QString dir = data_.host().programDir ? data_.host().programDir() : QString();
-    const char *file = spec_.letterhead == Letterhead::Company ? "LOGO.JPG" : spec_.letterhead == Letterhead::Picture ? "LOGO1.JPG" : "LOGO2.JPG";
+    const char *file = spec_.letterhead == Letterhead::Company   ? "LOGO.JPG"
+                       : spec_.letterhead == Letterhead::Picture ? "LOGO1.JPG"
+                                                                 : "LOGO2.JPG";
     const QString name = spec_.logoFile.isEmpty() ? QString::fromLatin1(file) : spec_.logoFile;
     auto *img = report_.itemAs<ImageItem>(QStringLiteral("QRImage1"));
     const QString path = dir.isEmpty() ? name : QDir(dir).filePath(name);
-    const bool loaded = img->loadFile(path);   // an unreadable picture stops the print (ReportError)
+    const bool loaded = img->loadFile(path); // an unreadable picture stops the print (ReportError)
     if (loaded)
         img->frame.setAll(false);
     for (const char *n : {"SELLER_NOM", "SELLER_ADR"})
@@ -1063,10 +1122,13 @@ void DocumentForm::beforeReport()
     lineData_.forget();
     lastRecordError.clear();
     if (title_)
-        title_->caption = !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")).toInt() == core::DocSign::CreditNote ? spec_.creditTitle
-                                                                                                                : spec_.title;
+        title_->caption =
+            !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")).toInt() == core::DocSign::CreditNote
+                ? spec_.creditTitle
+                : spec_.title;
     if (barcode_)
-        barcode_->setBarText(QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));
+        barcode_->setBarText(
+            QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));
     fillWords();
     fillVatTable();
     if (balance_)
@@ -1159,8 +1221,8 @@ void DocumentForm::fillVatTable()
         return;
     std::vector<core::VatRow> rows;
     if (doc_.active() && !doc_.isEmpty())
-        rows = core::vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
-                       &doc_.activeTransaction());
+        rows = core::vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(),
+                             spec_.vatLinesTable, &doc_.activeTransaction());
     // A document stored by an older version kept the totals it was counted with: its table is
     // printed as those totals were computed, so that it agrees with them.
     if (!rows.empty() && doc_.findField(QStringLiteral("MONT_TVA")) && doc_.findField(QStringLiteral("MONT_HT_BRUT"))) {
@@ -1173,15 +1235,15 @@ void DocumentForm::fillVatTable()
             base += r.base, vat += r.vat;
         const gc::Money storedBase = m("MONT_HT_BRUT") - m("MONT_REMISE"), storedVat = m("MONT_TVA");
         if (base != storedBase || vat != storedVat)
-            rows = core::vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(), spec_.vatLinesTable,
-                                   &doc_.activeTransaction(), storedBase, storedVat);
+            rows = core::vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(),
+                                         spec_.vatLinesTable, &doc_.activeTransaction(), storedBase, storedVat);
     }
     // The document's own discount comes off the table as off the totals.
     if (const gc::db::Field *escom = doc_.active() ? doc_.findField(QStringLiteral("MONT_ESCOM")) : nullptr;
         escom && !escom->asMoney().isZero() && doc_.findField(QStringLiteral("MONT_TVA2")))
         rows = core::discountedVatRows(std::move(rows), escom->asMoney(),
-                                 doc_.fieldByName(QStringLiteral("MONT_TVA")).asMoney()
-                                     - doc_.fieldByName(QStringLiteral("MONT_TVA2")).asMoney());
+                                       doc_.fieldByName(QStringLiteral("MONT_TVA")).asMoney()
+                                           - doc_.fieldByName(QStringLiteral("MONT_TVA2")).asMoney());
     for (int r = 0; r < 3; ++r) {
         const bool has = r < int(rows.size());
         vat_[r][0]->caption = has ? rows[r].rate.toShortString() : QString();
@@ -1241,8 +1303,8 @@ void DocumentForm::recordPrint()
                 e.userName = u->value().toString();
             core::writePrintLog(data_.SYSCOConnection, e);
         } catch (const gc::db::Error &ex) {
-            const gc::db::ExplainedError told = core::explainedFailure(
-                ex, {core::DatabaseFile::PrintLog, data_.SYSCOConnection.connectionString()});
+            const gc::db::ExplainedError told =
+                core::explainedFailure(ex, {core::DatabaseFile::PrintLog, data_.SYSCOConnection.connectionString()});
             gc::hooks::logFailure(told.message(), told.technical());
             logError = told.message();
         } catch (const std::exception &ex) {

@@ -35,8 +35,14 @@
 class QPrinter;
 class QWidget;
 
-namespace gc::core { class TData1; }
-namespace gc::db { class Connection; class Dataset; class Transaction; }
+namespace gc::core {
+class TData1;
+}
+namespace gc::db {
+class Connection;
+class Dataset;
+class Transaction;
+} // namespace gc::db
 
 namespace gc::printing {
 
@@ -52,26 +58,33 @@ struct Test {
     Op op = Eq;
     QString value;
 };
-inline Test company(QString field, Test::Op op, QString value = {}) { return {Test::Company, std::move(field), op, std::move(value)}; }
-inline Test document(QString field, Test::Op op, QString value = {}) { return {Test::Document, std::move(field), op, std::move(value)}; }
+inline Test company(QString field, Test::Op op, QString value = {})
+{
+    return {Test::Company, std::move(field), op, std::move(value)};
+}
+inline Test document(QString field, Test::Op op, QString value = {})
+{
+    return {Test::Document, std::move(field), op, std::move(value)};
+}
 
 // Holds when it has no alternative, or when every test of one of its alternatives holds.
 struct When {
     std::vector<std::vector<Test>> anyOf;
     bool always() const { return anyOf.empty(); }
 };
-inline When when(std::vector<Test> all) { return When{{std::move(all)}}; }
-inline When either(std::vector<std::vector<Test>> alternatives) { return When{std::move(alternatives)}; }
+inline When when(std::vector<Test> all) { return When {{std::move(all)}}; }
+inline When either(std::vector<std::vector<Test>> alternatives) { return When {std::move(alternatives)}; }
 
 // ---- The description ----
 
 enum class Letterhead {
-    Company,   // models 1, 2, 5: LOGO.JPG at the top left and the company lines beside it
-    Picture,   // model 3: LOGO1.JPG alone, the fixed firm block under the footer
-    Side,      // model 4: LOGO2.JPG with the company lines beside it, the fiscal identifiers under the footer
-    CounterLine, // counter notes: no picture, only the counter header line (SOCIETE.NOM2TEL2) when NOM_2 or TEL_2 is set
+    Company,     // models 1, 2, 5: LOGO.JPG at the top left and the company lines beside it
+    Picture,     // model 3: LOGO1.JPG alone, the fixed firm block under the footer
+    Side,        // model 4: LOGO2.JPG with the company lines beside it, the fiscal identifiers under the footer
+    CounterLine, // counter notes: no picture, only the counter header line (SOCIETE.NOM2TEL2) when NOM_2 or TEL_2 is
+                 // set
     Plain,       // tickets: nothing but what the description's extras put in the header
-    Table,     // an alternative letterhead table (SOCIETE1-3): its lines centred, no picture
+    Table,       // an alternative letterhead table (SOCIETE1-3): its lines centred, no picture
 };
 enum class Paper { A4, A5, Roll80, Letter };
 
@@ -87,19 +100,19 @@ enum class FillRule {
 // A column of the lines. The columns are laid out left to right from the table's left edge; the
 // one without width (the designation) takes the width the shown columns leave.
 struct Column {
-    QString name;            // its items are named after it: the text `name`, the title `name`+"_T", the rule `name`+"_R"
+    QString name; // its items are named after it: the text `name`, the title `name`+"_T", the rule `name`+"_R"
     QString caption;
-    QString field;           // a field of the lines; "#" the running line number; "=expr" a computed value
+    QString field; // a field of the lines; "#" the running line number; "=expr" a computed value
     int width = 0;
     QString mask;
     int align = Qt::AlignRight;
-    When show;               // the column prints when this holds
+    When show; // the column prints when this holds
     struct Alternative {
         When when;
         QString caption;
         QString field;
     };
-    std::vector<Alternative> alternatives;   // the first that holds gives the caption and the field
+    std::vector<Alternative> alternatives; // the first that holds gives the caption and the field
     bool designation() const { return width == 0; }
 };
 
@@ -111,19 +124,19 @@ inline const QString StampRateToken = QStringLiteral("{taux}");
 // A row whose amount is empty (null) is not printed.
 struct TotalRow {
     QString caption;
-    QString field;           // a field of the document
-    QString rateField;       // e.g. ESC2, with mask "0.00 %"
+    QString field;     // a field of the document
+    QString rateField; // e.g. ESC2, with mask "0.00 %"
     When show;
-    QString mask;            // none: the form's totals mask
-    std::vector<std::pair<When, QString>> captions;   // the first that holds replaces `caption`
+    QString mask;                                   // none: the form's totals mask
+    std::vector<std::pair<When, QString>> captions; // the first that holds replaces `caption`
 };
 
 // What a printer run records.
 struct PrintRecord {
-    QString kind;            // IMP_TP of the log row; empty: no row
-    QString counter;         // NBL or NBP; empty: none
-    int valid = -1;          // the stage VALID is set to; -1: unchanged
-    bool reportErrors = false;   // the log row's error is shown (after the counter and stage are saved)
+    QString kind;              // IMP_TP of the log row; empty: no row
+    QString counter;           // NBL or NBP; empty: none
+    int valid = -1;            // the stage VALID is set to; -1: unchanged
+    bool reportErrors = false; // the log row's error is shown (after the counter and stage are saved)
 };
 
 // A caption and a value placed at a given spot of the page header, of the page footer or of the
@@ -131,22 +144,22 @@ struct PrintRecord {
 struct Extra {
     enum Where { Header, Footer, AfterLines };
     enum Source {
-        Document,    // a field of the document
-        LinesSum,    // the sum of a field of the lines, over the lines printed so far
-        Balance,     // a field of the form's balance query
-        CompanyField,// a field of the company record
-        OtherData,   // a field of the data module's dataset named `data` (its current row)
-        PrintDate,   // the printing date dd/mm/yyyy
-        PrintTime,   // the printing time HH:MM
-        Caption,     // the caption alone
+        Document,      // a field of the document
+        LinesSum,      // the sum of a field of the lines, over the lines printed so far
+        Balance,       // a field of the form's balance query
+        CompanyField,  // a field of the company record
+        OtherData,     // a field of the data module's dataset named `data` (its current row)
+        PrintDate,     // the printing date dd/mm/yyyy
+        PrintTime,     // the printing time HH:MM
+        Caption,       // the caption alone
         PrintDateTime, // the printing date and time "dd/mm/yyyy / HH:MM"
-        Picture,     // the picture file `field` of the program folder, in the value's box, when it exists
+        Picture,       // the picture file `field` of the program folder, in the value's box, when it exists
     };
     enum Shown {
         Always,
-        LastPage,       // with the totals
-        CarriedPages,   // with the carried-forward total
-        WithBalance,    // with the balance block (PrintBalance)
+        LastPage,     // with the totals
+        CarriedPages, // with the carried-forward total
+        WithBalance,  // with the balance block (PrintBalance)
     };
     Where where = Footer;
     Source source = Document;
@@ -154,19 +167,19 @@ struct Extra {
     QString field;
     QString mask;
     int left = 0, top = 0;
-    int captionWidth = 0;       // 0: no caption item
+    int captionWidth = 0; // 0: no caption item
     int valueWidth = 100;
-    int align = Qt::AlignLeft;  // of the value
-    When show;                  // the value and its caption print when this holds
+    int align = Qt::AlignLeft; // of the value
+    When show;                 // the value and its caption print when this holds
     Shown shown = Always;
     bool bold = false;
     double points = 9;
-    QString name;               // the value's item name; empty: the field's
-    QString data;               // OtherData: the dataset's name
-    int height = 16;            // of the value (the caption is 16 high)
-    double captionPoints = 0;   // 0: points
+    QString name;             // the value's item name; empty: the field's
+    QString data;             // OtherData: the dataset's name
+    int height = 16;          // of the value (the caption is 16 high)
+    double captionPoints = 0; // 0: points
     bool captionBold = true;
-    bool wrap = false;          // the value wraps its words
+    bool wrap = false; // the value wraps its words
 };
 
 // A caption and a field of the document that the builder places itself: the rows of the party
@@ -185,54 +198,54 @@ inline Extra headerRow(QString caption, QString field, QString mask = {})
 int titleTop(Letterhead letterhead);
 
 struct DocumentFormSpec {
-    QString className;                       // "TFHT11"
+    QString className; // "TFHT11"
     QString documentData = QStringLiteral("VENTES");
     QString linesData = QStringLiteral("VEN_LIG");
-    QString title;                           // "FACTURE"
-    QString creditTitle;                     // for a document of sign -1; empty: the title
+    QString title;       // "FACTURE"
+    QString creditTitle; // for a document of sign -1; empty: the title
     QString numberField = QStringLiteral("N_FACT2");
     QString numberMask;
     Letterhead letterhead = Letterhead::Company;
     Paper paper = Paper::A4;
     int headerHeight = 360;
     int footerHeight = 183;
-    int childHeight = 0;                     // band under the footer (models 3 and 4)
+    int childHeight = 0; // band under the footer (models 3 and 4)
     int lineHeight = 20;
     std::vector<Column> columns;
-    QString runningSumField;                 // line field of "Report H.T :" and the carried-forward total
+    QString runningSumField; // line field of "Report H.T :" and the carried-forward total
     QString runningSumMask = gc::kAmountMask.toString();
     QString carriedCaption = QStringLiteral("Total à Reporter HT :");
-    QString reportCaption = QStringLiteral("Report H.T :");   // from page 2, with the running sum
+    QString reportCaption = QStringLiteral("Report H.T :"); // from page 2, with the running sum
     std::vector<TotalRow> totals;
     QString totalsMask = gc::kAmountMask.toString();
     // Height of the totals frame on the last page: the first that holds; none: from the rows.
     std::vector<std::pair<When, int>> totalsFrame;
     int carriedFrame = 32;
     bool vatTable = false;
-    bool vatFrameGrows = false;              // the VAT frame takes a third row's height only when needed
+    bool vatFrameGrows = false; // the VAT frame takes a third row's height only when needed
     QString wordsCaption = QStringLiteral("Arrêtée la présente facture à la somme de  :");
     QString modeCaption = QStringLiteral("Mode Règ");
     QString pieceCaption = QStringLiteral("N° Pièce");
     bool pageNumbers = true;
     FillRule fill = FillRule::PageCount;
-    bool fillerColumnRules = false;          // the filler continues the column rules
-    int barcodePrefix = 0;                   // 1 or 2: the document barcode in the column header area
+    bool fillerColumnRules = false; // the filler continues the column rules
+    int barcodePrefix = 0;          // 1 or 2: the document barcode in the column header area
     PrintRecord record;
 
     // ---- Notes, counter notes and tickets ----
-    bool words = true;                       // the amount in words
-    bool barcodeInFooter = false;            // the document barcode at the bottom left of the footer
+    bool words = true;            // the amount in words
+    bool barcodeInFooter = false; // the document barcode at the bottom left of the footer
     std::vector<Extra> extras;
-    int afterLinesHeight = 0;                // the block printed once after the lines (extras AfterLines)
+    int afterLinesHeight = 0; // the block printed once after the lines (extras AfterLines)
     // The form's own balance query; the extras of source Balance print its fields.
     std::optional<BalanceVariant> balance;
-    bool balanceOnLastPage = false;          // model-1 notes: the balance block only on the last page
-    bool balanceAlways = false;              // shown whatever PrintBalance says (80 mm ticket)
-    bool numberAndDate = true;               // the number, date and order reference under the title
-    bool orderReference = true;              // "Ref Commande :" with the number and date
-    bool zebra = false;                      // lines on white and light grey in turn
-    QString reportName;                      // the report's name when the form holds several (QuickRep80A)
-    report::PageSetup pageOverride;                // used when paper is custom (see customPaper)
+    bool balanceOnLastPage = false; // model-1 notes: the balance block only on the last page
+    bool balanceAlways = false;     // shown whatever PrintBalance says (80 mm ticket)
+    bool numberAndDate = true;      // the number, date and order reference under the title
+    bool orderReference = true;     // "Ref Commande :" with the number and date
+    bool zebra = false;             // lines on white and light grey in turn
+    QString reportName;             // the report's name when the form holds several (QuickRep80A)
+    report::PageSetup pageOverride; // used when paper is custom (see customPaper)
     bool customPaper = false;
     // The dataset the letterhead fields read (an alternative letterhead table); none: SOCIETE.
     std::function<gc::db::Dataset *(core::TData1 &)> letterheadSource;
@@ -245,7 +258,7 @@ struct DocumentFormSpec {
     // wide as the longest needs.
     int partyRowHeight = 14;
     int partyCaptionWidth = 62;
-    std::vector<Extra> documentRows;         // rows under the date (N° Ordre, N° Origin...)
+    std::vector<Extra> documentRows; // rows under the date (N° Ordre, N° Origin...)
     QString wordsField = QStringLiteral("MONT_NET");
     QString vatLinesTable = QStringLiteral("BONS_LIG");
     // Footer layout from the number of lines N and the page: true the totals, false the
@@ -254,21 +267,21 @@ struct DocumentFormSpec {
     // Filler height before each pass from N and the space the page leaves for lines (base);
     // replaces the record-count fill. `topEdge` says whether the filler closes the table.
     std::function<int(int lines, int base, bool &topEdge)> recordFill;
-    bool reportFollowsLayout = false;        // "Report H.T :" with the last-page layout, not from page 2
+    bool reportFollowsLayout = false; // "Report H.T :" with the last-page layout, not from page 2
     // The pages follow the rows as their designations wrap: the last page of the prepare pass
     // takes the totals block, every page before it the carried-forward total, whatever the count
     // of lines the page-layout or fill rule reckons (that rule still serves a pass not prepared).
     bool carryByPages = false;
-    QString secondLinesData;                 // a second line band after the first (same columns)
-    bool printedBy = false;                  // "Etablie par :" USER and "Imprimé le :" date / time
-    QString linesSumCaption;                 // a sum of a line field in the footer ("Cartons")
+    QString secondLinesData; // a second line band after the first (same columns)
+    bool printedBy = false;  // "Etablie par :" USER and "Imprimé le :" date / time
+    QString linesSumCaption; // a sum of a line field in the footer ("Cartons")
     QString linesSumField;
     QString linesSumMask = QStringLiteral("00");
-    QString logoFile;                        // none: the letterhead's own picture
-    bool recentre = true;                    // without a picture the company lines are centred (Company)
-    bool paymentRows = true;                 // payment mode and cheque number in the footer
-    QString observationsField;               // "  Observations  " with this document field in the footer
-    std::vector<QString> footerNotes;        // fixed lines at the foot of the footer
+    QString logoFile;                 // none: the letterhead's own picture
+    bool recentre = true;             // without a picture the company lines are centred (Company)
+    bool paymentRows = true;          // payment mode and cheque number in the footer
+    QString observationsField;        // "  Observations  " with this document field in the footer
+    std::vector<QString> footerNotes; // fixed lines at the foot of the footer
 };
 
 // The lines of a form: the amount with taxes "Mont_TTC" reads the line's share (core::lineTtcShares),
@@ -279,7 +292,7 @@ struct DocumentFormSpec {
 class PrintedLines : public report::DatasetData {
 public:
     using Shares = std::function<std::map<std::int64_t, gc::Money>(const gc::db::Value &bonId)>;
-    PrintedLines(gc::db::Dataset &lines, Shares shares) : DatasetData(lines), shares_(std::move(shares)) {}
+    PrintedLines(gc::db::Dataset &lines, Shares shares) : DatasetData(lines), shares_(std::move(shares)) { }
     gc::db::Value value(const QString &field) const override;
     bool hasField(const QString &field) const override;
     void forget() { cache_.clear(); }
@@ -299,17 +312,17 @@ private:
 //                     (a delivery note's MONT_HT keeps its document discount)
 class PrintedDocument : public report::DatasetData {
 public:
-    explicit PrintedDocument(gc::db::Dataset &document) : DatasetData(document) {}
+    explicit PrintedDocument(gc::db::Dataset &document) : DatasetData(document) { }
     gc::db::Value value(const QString &field) const override;
     bool hasField(const QString &field) const override;
 };
 
 // A form class named Name on `Base`, made from the data module and the spec `specOf(#Name)`,
 // then any further arguments of Base's constructor: the print headers declare their forms with it.
-#define GC_FORM_CLASS(Name, Base, specOf, ...)                                                   \
-    class Name : public Base {                                                                  \
-    public:                                                                                     \
-        explicit Name(core::TData1 &data) : Base(data, specOf(#Name) __VA_OPT__(, ) __VA_ARGS__) {} \
+#define GC_FORM_CLASS(Name, Base, specOf, ...)                                                                         \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        explicit Name(core::TData1 &data) : Base(data, specOf(#Name) __VA_OPT__(, ) __VA_ARGS__) { }                   \
     };
 
 // ---- The builder ----
@@ -330,9 +343,9 @@ public:
     // The prepare pass: the pagination is measured for the document(s) now in the dataset.
     void prepare();
     void preview(QWidget *parent = nullptr);
-    void print();                               // on the report's printer (printerIndex / printerName)
-    void printTo(QPrinter &printer);            // a printer pass on `printer`
-    void exportPdf(const QString &fileName);    // a PDF file, no print record
+    void print();                            // on the report's printer (printerIndex / printerName)
+    void printTo(QPrinter &printer);         // a printer pass on `printer`
+    void exportPdf(const QString &fileName); // a PDF file, no print record
 
     // Filled by the description, for tests and the family variants.
     report::Band *PageHeaderBand2 = nullptr;
@@ -340,7 +353,7 @@ public:
     report::Band *DetailBand1 = nullptr;
     report::Band *PageFooterBand1 = nullptr;
     report::Band *ChildBand1 = nullptr;
-    report::Band *QRSubDetail3 = nullptr;   // the second line band, when described
+    report::Band *QRSubDetail3 = nullptr; // the second line band, when described
     report::Label *PP = nullptr;
 
     // Pagination state (reset at creation and by prepare(); the rules in printing/frame/pagination.cpp).
@@ -394,12 +407,13 @@ private:
     void fillVatTable();
     // The rows of the party box for the document printed: two lines for a value that needs them.
     void layoutParty();
-    QString stampRateText() const;   // "1.5%": the rate the document's stamp was computed at
+    QString stampRateText() const; // "1.5%": the rate the document's stamp was computed at
     void recordPrint();
     report::Label &label(report::Band &b, const QString &name, const QString &caption, int l, int t, int w, int h,
                          int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9, bool bold = false);
     report::DataText &field(report::Band &b, report::ReportData *d, const QString &name, const QString &f, int l, int t,
-                            int w, int h, int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9, bool bold = false);
+                            int w, int h, int align = Qt::AlignLeft | Qt::AlignVCenter, double points = 9,
+                            bool bold = false);
     report::Shape &shape(report::Band &b, const QString &name, report::Shape::Kind k, int l, int t, int w, int h);
 
     DocumentFormSpec spec_;
@@ -421,17 +435,17 @@ private:
     };
     std::vector<SecondColumn> second_;
     report::Shape *secondEnd_ = nullptr;
-    report::Report report_{QStringLiteral("QuickRep1")};
+    report::Report report_ {QStringLiteral("QuickRep1")};
 
     struct PlacedColumn {
         const Column *column;
         report::TextItem *text = nullptr;
         report::Label *title = nullptr;
-        report::Shape *rule = nullptr;      // the rule at the column's left edge
+        report::Shape *rule = nullptr; // the rule at the column's left edge
         report::Shape *fillerRule = nullptr;
     };
     std::vector<PlacedColumn> placed_;
-    report::Shape *lastRule_ = nullptr, *lastFillerRule_ = nullptr;   // the table's right edge
+    report::Shape *lastRule_ = nullptr, *lastFillerRule_ = nullptr; // the table's right edge
     report::DataText *designation_ = nullptr;
     std::vector<report::Printable *> totalsItems_, carriedItems_, reportItems_;
     std::vector<std::pair<const TotalRow *, std::vector<report::Printable *>>> totalRows_;
@@ -445,8 +459,8 @@ private:
     std::vector<PartyRow> party_;
     report::Shape *partyBox_ = nullptr;
     int partyTop_ = 0, partyRowHeight_ = 14;
-    std::vector<report::Printable *> titleRow_;   // the column titles and their box
-    int headerGrowth_ = 0;                         // what the party rows added to the header's height
+    std::vector<report::Printable *> titleRow_; // the column titles and their box
+    int headerGrowth_ = 0;                      // what the party rows added to the header's height
     QRCodeBarre *barcode_ = nullptr;
     bool lastLayout_ = true;
     int tableWidth_ = 745;
@@ -464,7 +478,7 @@ private:
     };
     std::vector<ExtraItem> extraItems_;
     std::vector<std::unique_ptr<report::DatasetData>> otherData_;
-    std::vector<std::pair<report::ImageItem *, QString>> pictures_;   // loaded at creation
+    std::vector<std::pair<report::ImageItem *, QString>> pictures_; // loaded at creation
     bool extraShown(const Extra &e, bool lastPage) const;
 };
 
@@ -476,7 +490,8 @@ void registerDocumentForm(const QString &className, DocumentFormFactory factory)
 std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data);
 // Forms that hold several reports (the counter tickets): the one named `reportName` ("QuickRep80A");
 // an empty name or "QuickRep1" gives the form's first report. Registered as "<class>.<report>".
-std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data, const QString &reportName);
+std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data,
+                                                 const QString &reportName);
 bool hasDocumentForm(const QString &className);
 
 } // namespace gc::printing

@@ -17,7 +17,8 @@ inline const QString DateMask = QStringLiteral("dd/mm/yyyy");
 
 // A column; the designation (no width) is left-aligned, numbers, units, references, packages and
 // lots are centred, the rest right-aligned.
-inline Column col(const char *name, const char *caption, const char *field, int width, QString mask = {}, When show = {})
+inline Column col(const char *name, const char *caption, const char *field, int width, QString mask = {},
+                  When show = {})
 {
     Column c;
     c.name = QString::fromLatin1(name);
@@ -42,7 +43,8 @@ inline Column::Alternative alt(When w, const char *caption, const char *field)
 
 inline TotalRow row(const char *caption, const char *field, const char *rate = "", When show = {}, QString mask = {})
 {
-    return {QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(rate), std::move(show), std::move(mask)};
+    return {QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(rate), std::move(show),
+            std::move(mask)};
 }
 
 // The stamp duty row, its caption saying the rate it was computed at; not printed without a stamp.
@@ -62,7 +64,8 @@ inline When hasDocumentDiscount()
 // discounts after them, the stamp duty; each printed only when it has an amount.
 inline std::vector<TotalRow> linesDiscountsStamp(const char *linesCaption = "Total T.T.C :")
 {
-    return {row(linesCaption, "MONT_TTC_LIGNES"), row("Remise :", "REMISE_TOTALE_TTC", "", hasDocumentDiscount()), stampRow()};
+    return {row(linesCaption, "MONT_TTC_LIGNES"), row("Remise :", "REMISE_TOTALE_TTC", "", hasDocumentDiscount()),
+            stampRow()};
 }
 
 // The end of a totals block on a document that may have a payment discount: with one, the amount
@@ -141,8 +144,9 @@ inline When dueDays() { return when({document("ECHEANCE", Test::Gt, "0")}); }
 // The party rows of the side documents (no NIN line).
 inline std::vector<Extra> sideCustomerRows(const char *first = "Client :")
 {
-    return {hrow(first, "SOCIETE"), hrow("", "ADRESSE"), hrow("Activité :", "ACTIVITE"), hrow("R.C  :", "RC"),
-            hrow("NIF  :", "NIF"),  hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+    return {hrow(first, "SOCIETE"), hrow("", "ADRESSE"),   hrow("Activité :", "ACTIVITE"),
+            hrow("R.C  :", "RC"),   hrow("NIF  :", "NIF"), hrow("A.I   :", "ART"),
+            hrow("NIS :", "NIS")};
 }
 
 // The party rows share the header down to the column titles, captions as wide as they need.
@@ -192,7 +196,7 @@ inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const
             col("PPA", "PPA", ppa, 70, Amount, lotColumns),
             col("QT", "QT", "QUANTITE", 55, Plain),
             col("UNIT", "Unit", "UNIT", 45),
-            col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85),   // after the line's discount: quantity x price = amount
+            col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85), // after the line's discount: quantity x price = amount
             col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
 }
 
@@ -205,8 +209,7 @@ inline void ttcTotals(DocumentFormSpec &s)
     s.reportCaption = QStringLiteral("Report T.T.C :");
     s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
     s.totals = {row("Montant T.T.C :", "MONT_TTC_LIGNES"),
-                row("Remise :", "REMISE_PIED_TTC", "ESC2", when({document("MONT_ESCOM", Test::NotZero)})),
-                stampRow(),
+                row("Remise :", "REMISE_PIED_TTC", "ESC2", when({document("MONT_ESCOM", Test::NotZero)})), stampRow(),
                 row("Remise sur paiement :", "ESCTTC", "", when({document("ESCTTC", Test::NotZero)})),
                 row("Net à payer :", "MONT_TTC")};
     s.totalsFrame.clear();
@@ -238,9 +241,12 @@ inline void model34(DocumentFormSpec &s, bool model3)
 // The model-3/4 body of the invoices, the delivery-note prints and the transfer note.
 inline std::vector<Column> body34()
 {
-    return {col("NUM", "n°", "#", 30),       col("DESIGN", "Designation", "DESIGN", 0),
-            col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, Plain),
-            col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+    return {col("NUM", "n°", "#", 30),
+            col("DESIGN", "Designation", "DESIGN", 0),
+            col("TVA", "Tva", "TVA", 40),
+            col("QT", "Qtité", "QUANTITE", 60, Plain),
+            col("UNIT", "Unité", "UNIT", 55),
+            col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
             col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
 }
 
@@ -250,7 +256,8 @@ inline std::vector<Column> body34()
 inline std::vector<TotalRow> totals34(const char *stampCaption = "Timbre ({taux}) :", const char *htField = "MONT_HT")
 {
     std::vector<TotalRow> t = {row("Remise Globale :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
-                               row("Montant   H.T :", htField), row("Montant   T.V.A   :", "MONT_TVA2"), stampRow(stampCaption)};
+                               row("Montant   H.T :", htField), row("Montant   T.V.A   :", "MONT_TVA2"),
+                               stampRow(stampCaption)};
     paymentDiscountAndNet(t, "Montant   T.T.C :", "Net à Payer :");
     return t;
 }
@@ -271,12 +278,12 @@ struct CaptionField {
 
 // The customer's balance, one row of 18 pixels each from `top`, shown with the balance block;
 // returns the top under the last row.
-inline int balanceRows(DocumentFormSpec &s, Extra::Where where, std::initializer_list<CaptionField> rows, int left, int top,
-                       int captionWidth, int valueWidth)
+inline int balanceRows(DocumentFormSpec &s, Extra::Where where, std::initializer_list<CaptionField> rows, int left,
+                       int top, int captionWidth, int valueWidth)
 {
     for (const CaptionField &r : rows) {
-        s.extras.push_back(aligned(extra(where, Extra::Balance, r.caption, r.field, left, top, captionWidth, valueWidth, Amount,
-                                         Extra::WithBalance),
+        s.extras.push_back(aligned(extra(where, Extra::Balance, r.caption, r.field, left, top, captionWidth, valueWidth,
+                                         Amount, Extra::WithBalance),
                                    Qt::AlignRight));
         top += 18;
     }

@@ -1,8 +1,8 @@
 // How a form fills its pages: each line as tall as its designation wraps, the table closed at
 // the foot of every page, the filler that strikes the empty space, and which pages end with the
 // carried-forward total and which with the totals.
-#include "printing/frame/documentform.h"
 #include "platform/report/textlayout.h"
+#include "printing/frame/documentform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@ using namespace gc::report;
 
 namespace {
 
-constexpr int Allowance = 83;         // the fill rules' margin allowance
-constexpr int LinesPerPage = 25;      // LineThresholds and RecordCount
-constexpr int MaxGroups = 8;          // up to 200 lines
+constexpr int Allowance = 83;    // the fill rules' margin allowance
+constexpr int LinesPerPage = 25; // LineThresholds and RecordCount
+constexpr int MaxGroups = 8;     // up to 200 lines
 
 } // namespace
 
@@ -25,14 +25,16 @@ void DocumentForm::planFiller()
 {
     if (spec_.recordFill) {
         const int n = lines_.active() ? lines_.recordCount() : 0;
-        const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
+        const int base =
+            report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
         bool topEdge = true;
         fillerHeight = std::max(0, spec_.recordFill(n, base, topEdge));
         DetailBand1->frame.top = topEdge;
     } else if (spec_.fill == FillRule::RecordCount) {
         // Every line 21 pixels, 25 to a page: the filler is known before the pass.
         const int n = lines_.active() ? lines_.recordCount() : 0;
-        const int base = report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
+        const int base =
+            report_.pageHeightPx() - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - 82;
         int h = 0;
         if (n <= LinesPerPage)
             h = base - 21 * n;
@@ -70,7 +72,7 @@ bool DocumentForm::endsPage(int height) const
     if (report_.page.lengthFitsContent)
         return false;
     // The next line, measured like this one, either fits under it or starts the next page.
-    const int next = lines_.recNo();   // 0-based index of the following row
+    const int next = lines_.recNo(); // 0-based index of the following row
     const gc::db::Field *f = designation_ ? lines_.findField(designation_->field) : nullptr;
     const QString t = f ? formatValue(lines_.valueAt(next, *f), designation_->mask) : QString();
     const int nextHeight = rowHeight(designation_ ? lineCount(t, designation_->font, designation_->width) : 0);
@@ -108,9 +110,7 @@ void DocumentForm::onLineBefore(Band &band)
         }
         break;
     case FillRule::RecordCount:
-    case FillRule::None:
-        ruleHeight = band.height;
-        break;
+    case FillRule::None: ruleHeight = band.height; break;
     }
     ruleHeight = std::min(std::max(ruleHeight, 0), band.height);
     for (PlacedColumn &p : placed_) {
@@ -237,7 +237,8 @@ void DocumentForm::setLayout(bool lastPage)
     totalsFrame_->height = lastPage ? frame : spec_.carriedFrame;
     for (const ExtraItem &x : extraItems_) {
         x.item->enabled = extraShown(*x.extra, lastPage) && holds(x.extra->show);
-        if (auto *caption = dynamic_cast<Label *>(x.item); caption && !x.value && x.extra->caption.contains(StampRateToken))
+        if (auto *caption = dynamic_cast<Label *>(x.item);
+            caption && !x.value && x.extra->caption.contains(StampRateToken))
             caption->caption = QString(x.extra->caption).replace(StampRateToken, rate);
     }
 }
@@ -262,8 +263,7 @@ void DocumentForm::onFillerAfter()
     const int reportHeight = report_.pageHeightPx();
     switch (spec_.fill) {
     case FillRule::None:
-    case FillRule::RecordCount:
-        break;
+    case FillRule::RecordCount: break;
     case FillRule::PageCount: {
         const int pp = PP ? PP->caption.toInt() : 1;
         int h;
@@ -277,7 +277,8 @@ void DocumentForm::onFillerAfter()
         break;
     }
     case FillRule::LineThresholds: {
-        const int base = reportHeight - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - Allowance;
+        const int base =
+            reportHeight - spec_.headerHeight - spec_.footerHeight - spec_.childHeight - usedHeight - Allowance;
         if (lineTotal <= LinesPerPage) {
             fillerHeight = std::max(0, base);
         } else if (lineTotal <= LinesPerPage * MaxGroups) {

@@ -24,11 +24,13 @@ constexpr double ExportDpi = 600.0;
 bool isCode128(BarcodeType t)
 {
     switch (t) {
-    case BarcodeType::Code128A: case BarcodeType::Code128B: case BarcodeType::Code128C:
-    case BarcodeType::CodeEAN128A: case BarcodeType::CodeEAN128B: case BarcodeType::CodeEAN128C:
-        return true;
-    default:
-        return false;
+    case BarcodeType::Code128A:
+    case BarcodeType::Code128B:
+    case BarcodeType::Code128C:
+    case BarcodeType::CodeEAN128A:
+    case BarcodeType::CodeEAN128B:
+    case BarcodeType::CodeEAN128C: return true;
+    default: return false;
     }
 }
 
@@ -48,7 +50,7 @@ QString typeName(BarcodeType t)
 // Everything a print needs, taken when the band is laid out (the text changes from band to band).
 struct Symbol {
     std::vector<bool> modules;
-    QString caption;                   // empty: no text
+    QString caption; // empty: no text
     BarcodeTextPosition position;
     QFont font;
     QColor background, bars;
@@ -76,16 +78,22 @@ void drawSymbol(QPainter &p, const QRectF &device, double scale, const Symbol &s
     const double barsHeight = std::round(std::max(1.0, device.height() - textHeight));
     const double left = std::round(device.left());
     for (int i = 0; i < n;) {
-        if (!s.modules[i]) { ++i; continue; }
+        if (!s.modules[i]) {
+            ++i;
+            continue;
+        }
         int j = i;
-        while (j < n && s.modules[j]) ++j;
+        while (j < n && s.modules[j])
+            ++j;
         p.fillRect(QRectF(left + double(i) * module, barsTop, double(j - i) * module, barsHeight), s.bars);
         i = j;
     }
     if (!s.caption.isEmpty()) {
         int align = Qt::AlignHCenter;
-        if (s.position == BarcodeTextPosition::TopLeft || s.position == BarcodeTextPosition::BottomLeft) align = Qt::AlignLeft;
-        if (s.position == BarcodeTextPosition::TopRight || s.position == BarcodeTextPosition::BottomRight) align = Qt::AlignRight;
+        if (s.position == BarcodeTextPosition::TopLeft || s.position == BarcodeTextPosition::BottomLeft)
+            align = Qt::AlignLeft;
+        if (s.position == BarcodeTextPosition::TopRight || s.position == BarcodeTextPosition::BottomRight)
+            align = Qt::AlignRight;
         const QRectF textRect(left, textOnTop ? device.top() : barsTop + barsHeight, symbolWidth, textHeight);
         p.setFont(f);
         p.setPen(s.bars);
@@ -102,10 +110,7 @@ QRCodeBarre::QRCodeBarre(QString name) : Printable(std::move(name))
     exportImages = 0;
 }
 
-void QRCodeBarre::prepare(report::Report &)
-{
-    exportImages = 0;
-}
+void QRCodeBarre::prepare(report::Report &) { exportImages = 0; }
 
 QString QRCodeBarre::documentCode(int prefix, qint64 bonId)
 {
@@ -124,7 +129,7 @@ std::vector<bool> QRCodeBarre::encode(BarcodeType type, const QString &text)
     sym->symbology = BARCODE_CODE128;
     sym->input_mode = UNICODE_MODE;
     sym->show_hrt = 0;
-    sym->scale = 0.5f;          // one raster pixel per module
+    sym->scale = 0.5f; // one raster pixel per module
     sym->height = 1.0f;
     sym->whitespace_width = 0;
     sym->border_width = 0;
@@ -133,7 +138,8 @@ std::vector<bool> QRCodeBarre::encode(BarcodeType type, const QString &text)
     if (rc < ZINT_ERROR)
         rc = ZBarcode_Buffer(sym.get(), 0);
     if (rc >= ZINT_ERROR)
-        throw report::ReportError(QStringLiteral("Code-barres « %1 » impossible : %2").arg(text, QString::fromLatin1(sym->errtxt)));
+        throw report::ReportError(
+            QStringLiteral("Code-barres « %1 » impossible : %2").arg(text, QString::fromLatin1(sym->errtxt)));
     if (sym->bitmap_width != sym->width || !sym->bitmap)
         throw report::ReportError(QStringLiteral("Code-barres « %1 » : tracé inattendu").arg(text));
     std::vector<bool> modules(size_t(sym->width));
@@ -175,7 +181,8 @@ void QRCodeBarre::print(report::PrintContext &ctx, QPointF offset)
             drawSymbol(p, QRectF(QPointF(0, 0), QSizeF(img.size())), scale, s);
         }
         ++exportImages;
-        const QString pictureName = QStringLiteral("QRCBExport") + QStringLiteral("%1").arg(exportImages, 8, 16, QChar(u'0')).toUpper();
+        const QString pictureName =
+            QStringLiteral("QRCBExport") + QStringLiteral("%1").arg(exportImages, 8, 16, QChar(u'0')).toUpper();
         img.setText(QStringLiteral("Name"), pictureName);
         ctx.image(r, img);
         recorded = pictureName;

@@ -19,10 +19,29 @@
 namespace gc::printing {
 
 enum class BarcodeType {
-    Code_2_5_interleaved, Code_2_5_industrial, Code_2_5_matrix, Code39, Code39Extended,
-    Code128A, Code128B, Code128C, Code93, Code93Extended, CodeMSI, CodePostNet, CodeCodabar,
-    CodeEAN8, CodeEAN13, CodeUPC_A, CodeUPC_E0, CodeUPC_E1, CodeUPC_Supp2, CodeUPC_Supp5,
-    CodeEAN128A, CodeEAN128B, CodeEAN128C
+    Code_2_5_interleaved,
+    Code_2_5_industrial,
+    Code_2_5_matrix,
+    Code39,
+    Code39Extended,
+    Code128A,
+    Code128B,
+    Code128C,
+    Code93,
+    Code93Extended,
+    CodeMSI,
+    CodePostNet,
+    CodeCodabar,
+    CodeEAN8,
+    CodeEAN13,
+    CodeUPC_A,
+    CodeUPC_E0,
+    CodeUPC_E1,
+    CodeUPC_Supp2,
+    CodeUPC_Supp5,
+    CodeEAN128A,
+    CodeEAN128B,
+    CodeEAN128C
 };
 enum class BarcodeTextOption { None, Code, Typ, Both };
 enum class BarcodeTextPosition { TopLeft, TopRight, TopCenter, BottomLeft, BottomRight, BottomCenter };
@@ -38,14 +57,14 @@ public:
     CheckSumMethod barCheckSumMethod = CheckSumMethod::None;
     QColor barColor = Qt::white;
     QColor barColorBar = Qt::black;
-    int barModul = 1;                 // narrowest bar in device pixels, at least
-    double barMinModuleMm = 0.0;      // and in millimetres on paper, whatever the resolution
+    int barModul = 1;            // narrowest bar in device pixels, at least
+    double barMinModuleMm = 0.0; // and in millimetres on paper, whatever the resolution
     double barRatio = 2.0;
     BarcodeTextOption barShowText = BarcodeTextOption::None;
     BarcodeTextPosition barShowTextPosition = BarcodeTextPosition::BottomCenter;
     BarcodeType barTyp = BarcodeType::CodeEAN128C;
     QFont font = report::reportFont();
-    std::function<void(QRCodeBarre &sender)> onPrint;   // first thing of every print
+    std::function<void(QRCodeBarre &sender)> onPrint; // first thing of every print
 
     // The text drawn at the next print.
     void setBarText(const QString &text) { text_ = text; }

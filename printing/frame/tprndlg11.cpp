@@ -9,7 +9,8 @@
 
 namespace gc::printing {
 
-TPrnDlg11::TPrnDlg11(QWidget *parent, core::TData1 *data) : Form(parent), ui(std::make_unique<Ui::TPrnDlg11>()), data_(data)
+TPrnDlg11::TPrnDlg11(QWidget *parent, core::TData1 *data)
+    : Form(parent), ui(std::make_unique<Ui::TPrnDlg11>()), data_(data)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("PrnDlg11"));

@@ -10,10 +10,14 @@
 
 #include <memory>
 
-namespace Ui { class TPrnDlg11; }
+namespace Ui {
+class TPrnDlg11;
+}
 #include <QPushButton>
 
-namespace gc::core { class TData1; }
+namespace gc::core {
+class TData1;
+}
 
 namespace gc::printing {
 
@@ -24,9 +28,9 @@ public:
     explicit TPrnDlg11(QWidget *parent = nullptr, core::TData1 *data = nullptr);
     ~TPrnDlg11() override;
 
-    QPushButton *PrButton;       // "Aperçu", default button, result 1
-    QPushButton *PrintButton;    // "Imprimer", result 6
-    QPushButton *CancelButton;   // "Annuler", Esc, result 2
+    QPushButton *PrButton;     // "Aperçu", default button, result 1
+    QPushButton *PrintButton;  // "Imprimer", result 6
+    QPushButton *CancelButton; // "Annuler", Esc, result 2
 
     // The valued receipt of the letterhead model (TFACH11, TFACH31 or TFACH41) of the current
     // purchase, previewed when the dialog's result is 1 and printed when it is 6.

@@ -3,10 +3,10 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "platform/db/errors.h"
+#include "platform/hooks/prompt.h"
 #include "platform/report/output.h"
 #include "platform/report/pagesetup.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "printing/frame/documentform.h"
 #include "ui_tprndlg21.h"
@@ -49,16 +49,17 @@ const char *const kValidationMessage =
 
 TPrnDlg21 *PrnDlg21() { return instance; }
 
-TPrnDlg21::TPrnDlg21(QWidget *parent, core::TData1 *data) : Form(parent), ui(std::make_unique<Ui::TPrnDlg21>()), data_(data)
+TPrnDlg21::TPrnDlg21(QWidget *parent, core::TData1 *data)
+    : Form(parent), ui(std::make_unique<Ui::TPrnDlg21>()), data_(data)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("PrnDlg21"));
-    QRadioButton *radios[11] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4,
-                                ui->RadioButton5, ui->RadioButton6, ui->RadioButton7, ui->RadioButton8,
+    QRadioButton *radios[11] = {ui->RadioButton1, ui->RadioButton2,  ui->RadioButton3, ui->RadioButton4,
+                                ui->RadioButton5, ui->RadioButton6,  ui->RadioButton7, ui->RadioButton8,
                                 ui->RadioButton9, ui->RadioButton10, ui->RadioButton11};
     std::copy(std::begin(radios), std::end(radios), std::begin(RadioButton));
-    GC_UI_CONTROLS(ui, DBRadioGroup1, Solde, AvecSolde, SansSolde, ticket, DU, AU, BitBtn1, BitBtn2, BitBtn3,
-                   BitBtn4, BitBtn5, BitBtn6, F10);
+    GC_UI_CONTROLS(ui, DBRadioGroup1, Solde, AvecSolde, SansSolde, ticket, DU, AU, BitBtn1, BitBtn2, BitBtn3, BitBtn4,
+                   BitBtn5, BitBtn6, F10);
     F11 = ui->F11;
     F12 = ui->F12;
 
@@ -82,7 +83,8 @@ TPrnDlg21::TPrnDlg21(QWidget *parent, core::TData1 *data) : Form(parent), ui(std
     const auto docsThen = [this](const std::function<void()> &then) {
         const QString docs = QDir(programDir()).filePath(QStringLiteral("DOCS"));
         if (!QDir().mkpath(docs)) {
-            gc::hooks::showError(QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(docs)));
+            gc::hooks::showError(
+                QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(docs)));
             return;
         }
         then();
@@ -164,29 +166,21 @@ QString TPrnDlg21::formFor(Choice c, int model, const QString &fact, bool discou
             return fact == QLatin1String("H") ? (discount ? QStringLiteral("TFHTR11") : QStringLiteral("TFHT11"))
                                               : (discount ? QStringLiteral("TFTTCR11") : QStringLiteral("TFTTC11"));
         return (discount ? QStringLiteral("TFHTR") : QStringLiteral("TFHT")) + d;
-    case BonLivraisonFacture:
-        return other ? QStringLiteral("TBVAL_TVA11") : QString();
+    case BonLivraisonFacture: return other ? QStringLiteral("TBVAL_TVA11") : QString();
     case BonLivraisonValeur:
         if (other)
             return discount ? QStringLiteral("TBVAL_HTR11") : QStringLiteral("TBVAL_HT11");
         if (discount)
             return QStringLiteral("TBVALR") + d;
         return vat ? QStringLiteral("TBVAL%1").arg(m3 ? 321 : 421) : QStringLiteral("TBVAL") + d;
-    case BonLivraisonQuantite:
-        return other ? QStringLiteral("TBQS11") : QStringLiteral("TBQT") + d;
-    case CaisseValeur:
-        return discount ? QStringLiteral("TCAISR11") : QStringLiteral("TCAIS11");
-    case CaisseQuantite:
-        return QStringLiteral("TBQT") + d;
-    case CaisseA5A:
-        return discount ? QStringLiteral("TCAISR5A1") : QStringLiteral("TCAIS5A1");
-    case CaisseA5B:
-        return discount ? QStringLiteral("TCAISR5B1") : QStringLiteral("TCAIS5B1");
+    case BonLivraisonQuantite: return other ? QStringLiteral("TBQS11") : QStringLiteral("TBQT") + d;
+    case CaisseValeur: return discount ? QStringLiteral("TCAISR11") : QStringLiteral("TCAIS11");
+    case CaisseQuantite: return QStringLiteral("TBQT") + d;
+    case CaisseA5A: return discount ? QStringLiteral("TCAISR5A1") : QStringLiteral("TCAIS5A1");
+    case CaisseA5B: return discount ? QStringLiteral("TCAISR5B1") : QStringLiteral("TCAIS5B1");
     case Caisse80A:
-    case Caisse80B:
-        return QStringLiteral("TCAIS51");
-    case BonCommande:
-        return QStringLiteral("TCBcm11");
+    case Caisse80B: return QStringLiteral("TCAIS51");
+    case BonCommande: return QStringLiteral("TCBcm11");
     }
     return {};
 }
@@ -219,9 +213,11 @@ QStringList TPrnDlg21::quickKeyForms(int key, int model, const QString &fact, bo
     return {};
 }
 
-QString TPrnDlg21::pdfFileName(const QString &programDir, const QString &bonNum, const QString &customer, const QString &user)
+QString TPrnDlg21::pdfFileName(const QString &programDir, const QString &bonNum, const QString &customer,
+                               const QString &user)
 {
-    const QString name = report::safeFileName(bonNum) + u'_' + report::safeFileName(customer) + u'_' + report::safeFileName(user);
+    const QString name =
+        report::safeFileName(bonNum) + u'_' + report::safeFileName(customer) + u'_' + report::safeFileName(user);
     return QDir(programDir).filePath(QStringLiteral("DOCS/") + name + QStringLiteral(".PDF"));
 }
 
@@ -282,25 +278,22 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, con
     }
     auto form = createDocumentForm(className, data(), reportName);
     if (!form)
-        return;   // a document that has no form here prints nothing
+        return; // a document that has no form here prints nothing
     if (withCopies && !ticket80)
         form->setCopies(ticket->value());
     form->prepare();
     const gc::db::Dataset &v = data().VENTES;
     switch (mode) {
-    case Preview:
-        previewForm(*form);
-        break;
-    case Print:
-        printForm(*form);
-        break;
+    case Preview: previewForm(*form); break;
+    case Print: printForm(*form); break;
     case PdfFile:
     case PdfPrinter: {
         const QString file = pdfFileName(programDir(), text(v, "BON_NUM"), text(v, "SOCIETE"), text(v, "USER"));
         // The folder of the file is made here, whoever asks for the PDF.
         const QString folder = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(folder))
-            throw report::ReportError(QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(folder)));
+            throw report::ReportError(
+                QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(folder)));
         if (mode == PdfFile) {
             form->exportPdf(file);
         } else {
@@ -311,9 +304,10 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, con
             form->printTo(printer);
         }
         if (!QFileInfo::exists(file))
-            throw report::ReportError(QStringLiteral("Le fichier PDF n'a pas été écrit : %1").arg(QDir::toNativeSeparators(file)));
+            throw report::ReportError(
+                QStringLiteral("Le fichier PDF n'a pas été écrit : %1").arg(QDir::toNativeSeparators(file)));
         gc::hooks::showNotice(QStringLiteral("Document enregistré dans le fichier :\r%1")
-                               .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+                                  .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
         break;
     }
     }
@@ -342,7 +336,8 @@ void TPrnDlg21::PrintCommand(int mode)
         if (!v.active() || v.isEmpty())
             return;
         // Validation before printing.
-        if (core::companyText(d, "BAR_PRINTER").trimmed() == QLatin1String("1") && text(v, "VALID") == QLatin1String("0")) {
+        if (core::companyText(d, "BAR_PRINTER").trimmed() == QLatin1String("1")
+            && text(v, "VALID") == QLatin1String("0")) {
             if (!gc::hooks::askOkCancel(QString::fromUtf8(kValidationMessage)))
                 return;
             v.edit();
@@ -364,7 +359,7 @@ void TPrnDlg21::PrintCommand(int mode)
         const QString form = formFor(choice(), core::companyText(d, "MODEL").trimmed().toInt(),
                                      core::companyText(d, "FACT").trimmed(), discount, vat);
         // The 80 mm ticket holds two reports: ticket A and the short ticket B.
-        const QString report = choice() == Caisse80A ? QStringLiteral("QuickRep80A")
+        const QString report = choice() == Caisse80A   ? QStringLiteral("QuickRep80A")
                                : choice() == Caisse80B ? QStringLiteral("QuickRep80B")
                                                        : QString();
         if (!form.isEmpty())
@@ -393,7 +388,7 @@ void TPrnDlg21::QuickKey(int key)
         const QStringList forms = quickKeyForms(key, core::companyText(d, "MODEL").trimmed().toInt(),
                                                 core::companyText(d, "FACT").trimmed(), remise, discount);
         // The range, composed from the numbers read (none: the current document).
-        std::vector<int> ids{KeptBonId};
+        std::vector<int> ids {KeptBonId};
         if (From >= 1 && To >= 1)
             ids = documentsWhere(QStringLiteral("TP=%1 AND AV=%2 AND RG=%3 AND (BON_NUM>=%4 AND BON_NUM<=%5)")
                                      .arg(text(v, "TP").toInt())

@@ -18,15 +18,21 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class TPrnDlg21; }
+namespace Ui {
+class TPrnDlg21;
+}
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QGroupBox;
 
-namespace gc::core { class TData1; }
-namespace gc::ui { class DBRadioGroup; }
+namespace gc::core {
+class TData1;
+}
+namespace gc::ui {
+class DBRadioGroup;
+}
 
 namespace gc::printing {
 
@@ -40,18 +46,28 @@ public:
     ~TPrnDlg21() override;
 
     // ---- Controls ----
-    QRadioButton *RadioButton[11];        // the eleven documents, in screen order
-    gc::ui::DBRadioGroup *DBRadioGroup1;  // " Type de Facturation  ": SOCIETE.FACT, "H" or "T"
+    QRadioButton *RadioButton[11];       // the eleven documents, in screen order
+    gc::ui::DBRadioGroup *DBRadioGroup1; // " Type de Facturation  ": SOCIETE.FACT, "H" or "T"
     QGroupBox *Solde;
     QRadioButton *AvecSolde, *SansSolde;
-    QSpinBox *ticket;                     // copies
-    QLineEdit *DU, *AU;                   // the range "De:" / "à:"
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6;   // Aperçu, Imprimer, Imprimer LOT, PDF W10/11, PDF W7/8, Fermer
+    QSpinBox *ticket;   // copies
+    QLineEdit *DU, *AU; // the range "De:" / "à:"
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5,
+        *BitBtn6; // Aperçu, Imprimer, Imprimer LOT, PDF W10/11, PDF W7/8, Fermer
     QPushButton *F10, *F11, *F12;
 
     enum Choice {
-        Facture, BonLivraisonFacture, BonLivraisonValeur, BonLivraisonQuantite, CaisseValeur, CaisseQuantite,
-        CaisseA5A, CaisseA5B, Caisse80A, Caisse80B, BonCommande
+        Facture,
+        BonLivraisonFacture,
+        BonLivraisonValeur,
+        BonLivraisonQuantite,
+        CaisseValeur,
+        CaisseQuantite,
+        CaisseA5A,
+        CaisseA5B,
+        Caisse80A,
+        Caisse80B,
+        BonCommande
     };
     enum Mode { Preview = 1, Print = 2, PrintRange = 3, PdfPrinter = 4, PdfFile = 5 };
 
@@ -71,7 +87,8 @@ public:
     static QStringList quickKeyForms(int key, int model, const QString &fact, bool remise, bool discount);
     // The PDF file of a document under the program folder: DOCS/<BON_NUM>_<SOCIETE>_<USER>.PDF, each
     // part made safe for a file name.
-    static QString pdfFileName(const QString &programDir, const QString &bonNum, const QString &customer, const QString &user);
+    static QString pdfFileName(const QString &programDir, const QString &bonNum, const QString &customer,
+                               const QString &user);
 
     // Range bounds kept from one use to the next (0 until a first range is read).
     std::int16_t From = 0, To = 0;

@@ -13,9 +13,11 @@ namespace {
 // FAX_2 holds "1" on model 1; hidden otherwise.
 Column referenceColumn(bool refOrBarcode)
 {
-    Column c = col("REF", "Refer.", "REFER", 70,
-                   {}, either({{company("MODEL", Test::Eq, "2")}, {company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}}));
-    c.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}), "N° Lot", "A_LOT"));
+    Column c = col("REF", "Refer.", "REFER", 70, {},
+                   either({{company("MODEL", Test::Eq, "2")},
+                           {company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}}));
+    c.alternatives.push_back(
+        alt(when({company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}), "N° Lot", "A_LOT"));
     if (refOrBarcode)
         c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES"));
     return c;
@@ -53,7 +55,7 @@ DocumentFormSpec grossInvoice(const char *name, std::vector<Column> leading)
                      col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)})
         s.columns.push_back(std::move(c));
     s.runningSumField = QStringLiteral("MONT_HT_BRUT");
-    s.totalsFrame = {{When{}, 174}};
+    s.totalsFrame = {{When {}, 174}};
     s.vatTable = true;
     s.vatFrameGrows = true;
     return s;
@@ -77,30 +79,33 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFHT11")) {
         DocumentFormSpec s = grossInvoice(
             "TFHT11",
-            {col("NUM", "n°", "#", 30),
-             col("REF", "Refer.", "REFER", 100, {}, when({company("MODEL", Test::Eq, "2")})),
-             col("DESIGN", "Designation", "DESIGN", 0),
-             col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
+            {col("NUM", "n°", "#", 30), col("REF", "Refer.", "REFER", 100, {}, when({company("MODEL", Test::Eq, "2")})),
+             col("DESIGN", "Designation", "DESIGN", 0), col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
              col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
              col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns)});
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
-                    row("Montant   H.T", "MONT_HT"),          row("Montant   T.V.A  ", "MONT_TVA2"),
-                    stampRow(),                                row("Montant   T.T.C", "MONT_TT0"),
-                    row("remise sur paiement :", "ESCTTC"),    row("NET à payer :", "MONT_TTC")};
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"),
+                    row("Remise :", "REMISE", "ESC2"),
+                    row("Montant   H.T", "MONT_HT"),
+                    row("Montant   T.V.A  ", "MONT_TVA2"),
+                    stampRow(),
+                    row("Montant   T.T.C", "MONT_TT0"),
+                    row("remise sur paiement :", "ESCTTC"),
+                    row("NET à payer :", "MONT_TTC")};
         return s;
     }
     if (n == QLatin1String("TFHTR11")) {
         DocumentFormSpec s = grossInvoice(
-            "TFHTR11",
-            {col("NUM", "n°", "#", 30),
-             referenceColumn(false),
-             col("DESIGN", "Designation", "DESIGN", 0),
-             col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
-             col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional())});
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE", "ESC2"),
-                    row("Montant H.T :", "MONT_HT"),          row("Montant   T.V.A :", "MONT_TVA2"),
-                    stampRow(),                                row("Montant   T.T.C :", "MONT_TT0"),
-                    row("Remise sur paiement :", "ESCTTC"),    row("Net à Payer :", "MONT_TTC")};
+            "TFHTR11", {col("NUM", "n°", "#", 30), referenceColumn(false), col("DESIGN", "Designation", "DESIGN", 0),
+                        col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
+                        col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional())});
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"),
+                    row("Remise :", "REMISE", "ESC2"),
+                    row("Montant H.T :", "MONT_HT"),
+                    row("Montant   T.V.A :", "MONT_TVA2"),
+                    stampRow(),
+                    row("Montant   T.T.C :", "MONT_TT0"),
+                    row("Remise sur paiement :", "ESCTTC"),
+                    row("Net à Payer :", "MONT_TTC")};
         s.carriedFrame = 174;
         return s;
     }
@@ -113,7 +118,8 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFTTCR11")) {
         DocumentFormSpec s = model1("TFTTCR11");
         Column ref = referenceColumn(true);
-        ref.alternatives.insert(ref.alternatives.begin() + 1, alt(when({company("ETS", Test::Eq, "REFER")}), "Refer.", "REFER"));
+        ref.alternatives.insert(ref.alternatives.begin() + 1,
+                                alt(when({company("ETS", Test::Eq, "REFER")}), "Refer.", "REFER"));
         s.columns = {col("NUM", "n°", "#", 30),
                      ref,
                      col("DESIGN", "Designation", "DESIGN", 0),

@@ -6,7 +6,7 @@
 
 namespace gc::printing {
 
-DocumentFormSpec invoiceSpec(const QString &className);   // TFHT11 ... TFHTR41; ReportError when unknown
+DocumentFormSpec invoiceSpec(const QString &className); // TFHT11 ... TFHTR41; ReportError when unknown
 // Makes the eight forms known to createDocumentForm().
 void registerInvoiceForms();
 

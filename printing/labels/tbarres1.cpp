@@ -103,7 +103,10 @@ report::Report *TBarres1::layout(int format)
     }
 }
 
-QString TBarres1::priceText(const gc::Money &price) { return price.format(QString(gc::kAmountMask.toString() + QStringLiteral(" D.A"))); }
+QString TBarres1::priceText(const gc::Money &price)
+{
+    return price.format(QString(gc::kAmountMask.toString() + QStringLiteral(" D.A")));
+}
 
 void TBarres1::setArticle(const ArticleLabel &label)
 {

@@ -11,11 +11,11 @@ class QRCodeBarre;
 
 // What a label shows.
 struct ArticleLabel {
-    QString company;     // SOCIETE.NOM
-    QString design;      // DESIGN
-    QString design3;     // DESIGN3
-    QString code;        // BARRES or REFER, printed as a barcode
-    gc::Money price;     // the chosen price level
+    QString company; // SOCIETE.NOM
+    QString design;  // DESIGN
+    QString design3; // DESIGN3
+    QString code;    // BARRES or REFER, printed as a barcode
+    gc::Money price; // the chosen price level
 };
 
 class TBarres1 {
@@ -24,9 +24,9 @@ public:
     TBarres1(const TBarres1 &) = delete;
     TBarres1 &operator=(const TBarres1 &) = delete;
 
-    report::Report QuickRep1{QStringLiteral("QuickRep1")};
-    report::Report QuickRep2{QStringLiteral("QuickRep2")};
-    report::Report QuickRep3{QStringLiteral("QuickRep3")};
+    report::Report QuickRep1 {QStringLiteral("QuickRep1")};
+    report::Report QuickRep2 {QStringLiteral("QuickRep2")};
+    report::Report QuickRep3 {QStringLiteral("QuickRep3")};
     QRCodeBarre *ARTBarre1 = nullptr;
     QRCodeBarre *ARTBarre2 = nullptr;
     QRCodeBarre *ARTBarre3 = nullptr;

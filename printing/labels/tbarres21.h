@@ -7,7 +7,9 @@
 
 #include <memory>
 
-namespace gc::db { class Dataset; }
+namespace gc::db {
+class Dataset;
+}
 
 namespace gc::printing {
 
@@ -19,7 +21,7 @@ public:
     TBarres21(const TBarres21 &) = delete;
     TBarres21 &operator=(const TBarres21 &) = delete;
 
-    report::Report QuickRep1{QStringLiteral("QuickRep1")};
+    report::Report QuickRep1 {QStringLiteral("QuickRep1")};
 
 private:
     std::unique_ptr<report::ReportData> data_;

@@ -42,28 +42,36 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     const bool a5 = layout != Layout::A4;
     const int top = headerTop(Letterhead::CounterLine);
     const auto H = Extra::Header;
-    s.extras.push_back(named(extra(H, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
-    s.extras.push_back(named(extra(H, Extra::Caption, "Echéance :", "", 0, top + 68, 0, 70), "ECHEANCE"));
-    s.extras.push_back(onlyWhen(named(extra(H, Extra::Document, "", "DTecheance", 72, top + 68, 0, 80, DateMask), "DTecheance"), dueDays()));
     s.extras.push_back(
-        onlyWhen(named(extra(H, Extra::Document, "", "ECHEANCE", 154, top + 68, 0, 60, QStringLiteral("0 jours")), "ECHEANCE_V"), dueDays()));
+        named(extra(H, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+    s.extras.push_back(named(extra(H, Extra::Caption, "Echéance :", "", 0, top + 68, 0, 70), "ECHEANCE"));
+    s.extras.push_back(onlyWhen(
+        named(extra(H, Extra::Document, "", "DTecheance", 72, top + 68, 0, 80, DateMask), "DTecheance"), dueDays()));
+    s.extras.push_back(onlyWhen(
+        named(extra(H, Extra::Document, "", "ECHEANCE", 154, top + 68, 0, 60, QStringLiteral("0 jours")), "ECHEANCE_V"),
+        dueDays()));
     s.partyRows = {hrow(layout == Layout::A ? "Client :" : "", "SOCIETE"), hrow("", "ADRESSE")};
     if (layout == Layout::A4)
         s.barcodePrefix = 2;
 
     // Lines.
     if (layout == Layout::A) {
-        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
-                     discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00")) : col("CART", "Colis", "CARTON", 60),
-                     col("QT", "Qtité", "QUANTITE", 55, Qty), col("PRIX", discount ? "P.Remisé" : "Prix.Unit", "PRIX_NET_TTC", 80),
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00"))
+                              : col("CART", "Colis", "CARTON", 60),
+                     col("QT", "Qtité", "QUANTITE", 55, Qty),
+                     col("PRIX", discount ? "P.Remisé" : "Prix.Unit", "PRIX_NET_TTC", 80),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 90, Amount)};
     } else {
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
-        ppa.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "A_LOT")};
+        ppa.alternatives = {
+            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "A_LOT")};
         if (discount) {
             // Model 1 without lot settings: the first optional column carries the packages.
             ppa.show = when({company("MODEL", Test::Ne, "2")});
-            ppa.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "PPA", "A_PPA"));
+            ppa.alternatives.push_back(
+                alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "PPA", "A_PPA"));
             ppa.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON"));
         }
         s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", "DESIGN", 0), ppa,
@@ -72,7 +80,8 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
             s.columns.push_back(col("CART", "Colis", "CARTON", 70));
         s.columns.push_back(col("QT", "Qtité", "QUANTITE", 55, Qty));
         // Without a discount column the price is the one the amount implies (after a discount).
-        s.columns.push_back(discount ? col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount) : col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 80));
+        s.columns.push_back(discount ? col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount)
+                                     : col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 80));
         if (discount) {
             s.columns.push_back(col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")));
             s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80));
@@ -89,45 +98,57 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     // the lines they add up to the note's amount as read. Each prints only when it has an amount.
     if (discount) {
         // The lines' total, the document's own discount with its taxes, then the payment discount.
-        s.extras.push_back(named(aligned(extra(W, Extra::Document, "Total T.T.C :", "MONT_TTC_LIGNES", rx, y, cw, vw, Amount),
-                                         Qt::AlignRight),
-                                 "LINES_TTC"));
+        s.extras.push_back(
+            named(aligned(extra(W, Extra::Document, "Total T.T.C :", "MONT_TTC_LIGNES", rx, y, cw, vw, Amount),
+                          Qt::AlignRight),
+                  "LINES_TTC"));
         y += 18;
         const When global = when({document("MONT_ESCOM", Test::NotZero)});
-        s.extras.push_back(onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
-                                                  Qt::AlignRight),
-                                          "ESC2"),
-                                    global));
-        s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "", "REMISE_PIED_TTC", rx + cw + 55, y, 0, vw - 55, Amount),
-                                            Qt::AlignRight),
-                                    global));
+        s.extras.push_back(onlyWhen(
+            named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
+                          Qt::AlignRight),
+                  "ESC2"),
+            global));
+        s.extras.push_back(
+            onlyWhen(aligned(extra(W, Extra::Document, "", "REMISE_PIED_TTC", rx + cw + 55, y, 0, vw - 55, Amount),
+                             Qt::AlignRight),
+                     global));
         y += 18;
     }
-    s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Timbre ({taux}) :", "TIMBRE", rx, y, cw, vw, Amount), Qt::AlignRight),
-                                when({document("TIMBRE", Test::NotZero)})));
+    s.extras.push_back(onlyWhen(
+        aligned(extra(W, Extra::Document, "Timbre ({taux}) :", "TIMBRE", rx, y, cw, vw, Amount), Qt::AlignRight),
+        when({document("TIMBRE", Test::NotZero)})));
     y += 18;
     if (discount)
-        s.extras.push_back(onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
-                                            Qt::AlignRight),
-                                    when({document("ESCTTC", Test::NotZero)})));
-    else   // no room for two rows: the document's discount and the payment discount together
-        s.extras.push_back(onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", rx, y, cw, vw, Amount),
-                                                  Qt::AlignRight),
-                                          "REMISE_TTC"),
-                                    hasDocumentDiscount()));
+        s.extras.push_back(
+            onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
+                             Qt::AlignRight),
+                     when({document("ESCTTC", Test::NotZero)})));
+    else // no room for two rows: the document's discount and the payment discount together
+        s.extras.push_back(
+            onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", rx, y, cw, vw, Amount),
+                                   Qt::AlignRight),
+                           "REMISE_TTC"),
+                     hasDocumentDiscount()));
     y += 18;
-    s.extras.push_back(aligned(extra(W, Extra::Document, bonCaption, "MONT_TTC", rx, y, cw, vw, Amount), Qt::AlignRight));
+    s.extras.push_back(
+        aligned(extra(W, Extra::Document, bonCaption, "MONT_TTC", rx, y, cw, vw, Amount), Qt::AlignRight));
     y += 22;
-    y = balanceRows(s, W, {{"Ancien Solde :", "OLD_SOLDE"}, {a5 ? "Verssements :" : "Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},
+    y = balanceRows(s, W,
+                    {{"Ancien Solde :", "OLD_SOLDE"},
+                     {a5 ? "Verssements :" : "Verssements du jour :", "VERS"},
+                     {"Solde du jour :", "SOLDES"}},
                     rx, y, cw, vw);
     const int lw = layout == Layout::A ? 240 : 400;
     s.extras.push_back(extra(W, Extra::Document, "Observations", "OBS", 0, 4, 90, lw - 90));
-    s.extras.push_back(named(extra(W, Extra::LinesSum, layout == Layout::A ? "Colis :" : "COLIS", "COLIS", 0, 22, 90, 60, QStringLiteral("0")),
+    s.extras.push_back(named(extra(W, Extra::LinesSum, layout == Layout::A ? "Colis :" : "COLIS", "COLIS", 0, 22, 90,
+                                   60, QStringLiteral("0")),
                              "COLIS"));
     if (layout == Layout::A4) {
         s.extras.push_back(extra(W, Extra::LinesSum, "Poids", "POID", 0, 40, 90, 60, QStringLiteral("0")));
         s.extras.push_back(extra(W, Extra::Document, "", "SUB_LABEL3", 0, 58, 0, 120));
-        s.extras.push_back(aligned(extra(W, Extra::Document, "", "SUB_TOTAL3", 120, 58, 0, 110, Amount), Qt::AlignRight));
+        s.extras.push_back(
+            aligned(extra(W, Extra::Document, "", "SUB_TOTAL3", 120, 58, 0, 110, Amount), Qt::AlignRight));
     }
     s.afterLinesHeight = layout == Layout::B ? 0 : std::max(y, 80) + 4;
     // The page footer: page n / N, who entered the note, when it was printed.
@@ -160,7 +181,8 @@ DocumentFormSpec ticket(const char *name, const char *report, double widthMm, do
     nom.bold = true;
     nom.points = 11;
     s.extras.push_back(nom);
-    s.extras.push_back(aligned(extra(Extra::Header, Extra::CompanyField, "", "TelMob", 0, 20, 0, 268), Qt::AlignHCenter));
+    s.extras.push_back(
+        aligned(extra(Extra::Header, Extra::CompanyField, "", "TelMob", 0, 20, 0, 268), Qt::AlignHCenter));
     return s;
 }
 
@@ -172,7 +194,11 @@ Extra logo(bool model3, int left, int top, int width, int height, const char *na
     return e;
 }
 
-void time(DocumentFormSpec &s) { s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE")); }
+void time(DocumentFormSpec &s)
+{
+    s.extras.push_back(named(
+        extra(Extra::Header, Extra::Document, "/", "HEURE", 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+}
 
 // A ticket tells the customer what the sale records as due, whatever the invoicing mode: the
 // unit prices with taxes after the line's discount, as many decimals as quantity x price needs to
@@ -180,25 +206,29 @@ void time(DocumentFormSpec &s) { s.extras.push_back(named(extra(Extra::Header, E
 Column unitPriceWithTaxes(const char *caption, int width = 60) { return col("PRIX", caption, "PRIX_NET_TTC", width); }
 void netToPay(DocumentFormSpec &s, int y)
 {
-    s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, y, 110, 150, Amount),
-                                     Qt::AlignRight),
-                             "NET_TTC"));
+    s.extras.push_back(
+        named(aligned(extra(Extra::AfterLines, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, y, 110, 150, Amount),
+                      Qt::AlignRight),
+              "NET_TTC"));
 }
 
 // Under a ticket's lines with taxes: their total, the sale's discounts after them with their
 // taxes and its stamp duty, each row only when it has an amount; returns the top under them.
-int ticketRows(DocumentFormSpec &s, int left, int top, int captionWidth, int valueWidth, const char *linesCaption = "Total T.T.C :")
+int ticketRows(DocumentFormSpec &s, int left, int top, int captionWidth, int valueWidth,
+               const char *linesCaption = "Total T.T.C :")
 {
     const auto A = Extra::AfterLines;
-    s.extras.push_back(named(aligned(extra(A, Extra::Document, linesCaption, "MONT_TTC_LIGNES", left, top, captionWidth, valueWidth, Amount),
-                                     Qt::AlignRight),
-                             "LINES_TTC"));
-    s.extras.push_back(onlyWhen(named(aligned(extra(A, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", left, top + 18, captionWidth,
-                                                    valueWidth, Amount),
+    s.extras.push_back(named(
+        aligned(extra(A, Extra::Document, linesCaption, "MONT_TTC_LIGNES", left, top, captionWidth, valueWidth, Amount),
+                Qt::AlignRight),
+        "LINES_TTC"));
+    s.extras.push_back(onlyWhen(named(aligned(extra(A, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", left, top + 18,
+                                                    captionWidth, valueWidth, Amount),
                                               Qt::AlignRight),
                                       "REMISE_TTC"),
                                 hasDocumentDiscount()));
-    s.extras.push_back(onlyWhen(aligned(extra(A, Extra::Document, "Timbre ({taux}) :", "TIMBRE", left, top + 36, captionWidth, valueWidth, Amount),
+    s.extras.push_back(onlyWhen(aligned(extra(A, Extra::Document, "Timbre ({taux}) :", "TIMBRE", left, top + 36,
+                                              captionWidth, valueWidth, Amount),
                                         Qt::AlignRight),
                                 when({document("TIMBRE", Test::NotZero)})));
     return top + 54;
@@ -218,13 +248,15 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     plainPages(s);
     // The name typed on the sale (BCM), on the sales without a third party too.
     s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? "BCM" : "")};
-    s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 60, Qty),
-                 col("PRIX", "P.U", "PRIX_NET_TTC", 90), col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
+    s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
+                 col("QT", "QT", "QUANTITE", 60, Qty), col("PRIX", "P.U", "PRIX_NET_TTC", 90),
+                 col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
     s.afterLinesHeight = 98;
     const auto A = Extra::AfterLines;
     // The lines with taxes, the stamp duty and the payment discount, then what the sale records as due.
     const int y = ticketRows(s, 440, 4, 130, 170);
-    s.extras.push_back(aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, y, 130, 170, Amount), Qt::AlignRight));
+    s.extras.push_back(
+        aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, y, 130, 170, Amount), Qt::AlignRight));
     s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 4, 0, 400));
     printedBy(s, A, 26, "/");
     // Models 3 and 4 end the receipt with their logo.
@@ -259,25 +291,35 @@ DocumentFormSpec build(const QString &n, const QString &report)
         }
         time(s);
         s.partyRows = {hrow("Client :", "SOCIETE")};
-        s.balance = BalanceVariant::B;   // as the A4 note of the same sale
+        s.balance = BalanceVariant::B; // as the A4 note of the same sale
         s.balanceAlways = true;
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("P.U", 70)};
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
+                         unitPriceWithTaxes("P.U", 70)};
             const int top = ticketRows(s, 0, 4, 130, 138, "Total :");
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Montant du bon", "MONT_TTC", 0, top, 130, 138, Amount), Qt::AlignRight));
-            const int y = balanceRows(s, A, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}},
-                                      0, top + 22, 130, 138);
+            s.extras.push_back(aligned(
+                extra(A, Extra::Document, "Montant du bon", "MONT_TTC", 0, top, 130, 138, Amount), Qt::AlignRight));
+            const int y = balanceRows(
+                s, A,
+                {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}}, 0,
+                top + 22, 130, 138);
             s.afterLinesHeight = y + 6;
         } else {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty), unitPriceWithTaxes("Prix", 55),
-                         col("MONT", "Montant", "Mont_TTC", 65, Amount)};
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty),
+                         unitPriceWithTaxes("Prix", 55), col("MONT", "Montant", "Mont_TTC", 65, Amount)};
             // The lines with taxes, the stamp duty, the net the sale records as due, then what was paid.
             ticketRows(s, 0, 4, 110, 158, "TOTAL :");
-            s.extras.push_back(aligned(extra(A, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, 58, 110, 158, Amount), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont_P", "MONT_P", 0, 76, 110, 158, Amount), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Balance, "Ancien Solde", "OLD_SOLDE", 0, 98, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
-            s.extras.push_back(aligned(extra(A, Extra::Balance, "Nouv Solde", "SOLDES", 0, 116, 110, 158, Amount, Extra::WithBalance), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, 58, 110, 158, Amount),
+                                       Qt::AlignRight));
+            s.extras.push_back(
+                aligned(extra(A, Extra::Document, "Mont_P", "MONT_P", 0, 76, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(aligned(
+                extra(A, Extra::Balance, "Ancien Solde", "OLD_SOLDE", 0, 98, 110, 158, Amount, Extra::WithBalance),
+                Qt::AlignRight));
+            s.extras.push_back(
+                aligned(extra(A, Extra::Balance, "Nouv Solde", "SOLDES", 0, 116, 110, 158, Amount, Extra::WithBalance),
+                        Qt::AlignRight));
             s.afterLinesHeight = 138;
         }
         return s;
@@ -297,20 +339,28 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.partyRows = {hrow("", "BCM")};
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("Prix", 70)};
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
+                         unitPriceWithTaxes("Prix", 70)};
             const int y = ticketRows(s, 0, 4, 110, 158);
-            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, y, 110, 158, Amount), Qt::AlignRight));
-            s.extras.push_back(named(aligned(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 22, 0, 268), Qt::AlignHCenter), "MERCI"));
-            Extra refund = named(extra(A, Extra::Caption, "Remboursement ou changement dans les 48 heures qui suivent", "", 0, y + 40, 0, 268), "REMB");
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, y, 110, 158, Amount),
+                                       Qt::AlignRight));
+            s.extras.push_back(named(
+                aligned(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 22, 0, 268), Qt::AlignHCenter),
+                "MERCI"));
+            Extra refund = named(extra(A, Extra::Caption, "Remboursement ou changement dans les 48 heures qui suivent",
+                                       "", 0, y + 40, 0, 268),
+                                 "REMB");
             refund.points = 6;
             s.extras.push_back(refund);
             s.afterLinesHeight = y + 60;
         } else {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("Prix")};
+            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
+                         unitPriceWithTaxes("Prix")};
             const int y = ticketRows(s, 0, 4, 110, 150);
             netToPay(s, y);
             s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, y + 20, 0, 268));
-            s.extras.push_back(named(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 40, 0, 268), "MERCI"));
+            s.extras.push_back(
+                named(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 40, 0, 268), "MERCI"));
             s.afterLinesHeight = y + 60;
         }
         return s;
@@ -324,24 +374,29 @@ DocumentFormSpec build(const QString &n, const QString &report)
         DocumentFormSpec s = ticket(m3 ? "TDet31" : "TDet41", "QuickRep2", 72.1, 297);
         s.documentData = QStringLiteral("DETAILS");
         s.linesData = QStringLiteral("DETA_LIG");
-        s.extras.pop_back();   // the name alone, no telephone line
+        s.extras.pop_back(); // the name alone, no telephone line
         s.numberAndDate = false;
         // Under the name the model's logo, then the date and time and the customer.
         s.extras.push_back(logo(m3, 69, 20, 130, 50, "LOGO"));
-        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Date et heure :", "BON_DATE", 0, 74, 95, 80, DateMask), "BON_DATE"));
-        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "", "HEURE", 177, 74, 0, 50, QStringLiteral("hh:nn")), "HEURE"));
+        s.extras.push_back(named(
+            extra(Extra::Header, Extra::Document, "Date et heure :", "BON_DATE", 0, 74, 95, 80, DateMask), "BON_DATE"));
+        s.extras.push_back(named(
+            extra(Extra::Header, Extra::Document, "", "HEURE", 177, 74, 0, 50, QStringLiteral("hh:nn")), "HEURE"));
         s.partyBlock = false;
-        Extra customer = named(extra(Extra::Header, Extra::Document, "Client :", "SOCIETE", 0, 92, 60, 208), "CLI_SOCIETE");
+        Extra customer =
+            named(extra(Extra::Header, Extra::Document, "Client :", "SOCIETE", 0, 92, 60, 208), "CLI_SOCIETE");
         customer.bold = true;
         // A long name wraps to a second line before it prints smaller.
         customer.wrap = true;
         customer.height = 30;
         s.extras.push_back(customer);
         s.headerHeight = 92 + 32 + 22;
-        s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty), unitPriceWithTaxes("P.U")};
+        s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
+                     unitPriceWithTaxes("P.U")};
         const int y = ticketRows(s, 0, 4, 110, 150);
         netToPay(s, y);
-        s.extras.push_back(named(extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, y + 22, 0, 260), "MERCI"));
+        s.extras.push_back(named(
+            extra(Extra::AfterLines, Extra::Caption, "Mercie pour votre visite", "", 0, y + 22, 0, 260), "MERCI"));
         s.afterLinesHeight = y + 42;
         return s;
     }
@@ -357,7 +412,9 @@ DocumentFormSpec build(const QString &n, const QString &report)
         plainPages(s);
         s.balance = BalanceVariant::D;
         s.record = {QString(), QStringLiteral("NBL"), -1, false};
-        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Heure :", "HEURE", 140, 40 + 48, 50, 50, QStringLiteral("hh:nn")), "HEURE"));
+        s.extras.push_back(named(
+            extra(Extra::Header, Extra::Document, "Heure :", "HEURE", 140, 40 + 48, 50, 50, QStringLiteral("hh:nn")),
+            "HEURE"));
         s.partyRows = {hrow("", "SOCIETE"), hrow("", "ADRESSE")};
         Column ref = col("REF", "Refer.", "REFER", 90);
         ref.alternatives = {alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES")};
@@ -369,9 +426,15 @@ DocumentFormSpec build(const QString &n, const QString &report)
                      col("PMPA", "Prix.Ach", "PMPA_LIGNE", 85),
                      col("MONT_ACH", "Mont Achat", "MONT_ACH_LIGNE", 95, Amount)};
         const auto A = Extra::AfterLines;
-        s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
-        s.extras.push_back(aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));
-        const int y = balanceRows(s, A, {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Vers du jour", "VERS"}, {"Solde Actuel", "SOLDES"}},
+        s.extras.push_back(
+            aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
+        s.extras.push_back(
+            aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));
+        const int y = balanceRows(s, A,
+                                  {{"Ancien Solde", "OLD_SOLDE"},
+                                   {"Ventes du jour", "FACT"},
+                                   {"Vers du jour", "VERS"},
+                                   {"Solde Actuel", "SOLDES"}},
                                   430, 44, 130, 170);
         s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 0, 4, 90, 60, QStringLiteral("00")));
         s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 320));
@@ -392,7 +455,10 @@ gc::db::Dataset *linesOf(core::TData1 &data, const QString &name)
 
 } // namespace
 
-DocumentFormSpec counterSpec(const QString &className, const QString &reportName) { return build(className, reportName); }
+DocumentFormSpec counterSpec(const QString &className, const QString &reportName)
+{
+    return build(className, reportName);
+}
 
 int ticketPrinterIndex(core::TData1 &data)
 {
@@ -440,18 +506,20 @@ CounterForm::CounterForm(core::TData1 &data, DocumentFormSpec spec, bool ticketP
 
 TCAIS51::TCAIS51(core::TData1 &data, const QString &report)
     : CounterForm(data, counterSpec(QStringLiteral("TCAIS51"), report), true, report == QLatin1String("QuickRep80B"))
-{
-}
+{ }
 
 TDet11::TDet11(core::TData1 &data, const QString &report)
-    : CounterForm(data, counterSpec(QStringLiteral("TDet11"), report), report != QLatin1String("QuickRep1") && !report.isEmpty(),
-                  report == QLatin1String("QuickRep80B"))
-{
-}
+    : CounterForm(data, counterSpec(QStringLiteral("TDet11"), report),
+                  report != QLatin1String("QuickRep1") && !report.isEmpty(), report == QLatin1String("QuickRep80B"))
+{ }
 
-TDet31::TDet31(core::TData1 &data, const QString &report) : CounterForm(data, counterSpec(QStringLiteral("TDet31"), report), true, false) {}
+TDet31::TDet31(core::TData1 &data, const QString &report)
+    : CounterForm(data, counterSpec(QStringLiteral("TDet31"), report), true, false)
+{ }
 
-TDet41::TDet41(core::TData1 &data, const QString &report) : CounterForm(data, counterSpec(QStringLiteral("TDet41"), report), true, false) {}
+TDet41::TDet41(core::TData1 &data, const QString &report)
+    : CounterForm(data, counterSpec(QStringLiteral("TDet41"), report), true, false)
+{ }
 
 int TCAISW1::footerHeight(int lines, int page)
 {
@@ -459,7 +527,7 @@ int TCAISW1::footerHeight(int lines, int page)
         return 0;
     if (lines > 220)
         return 107;
-    const int k = (lines - 1) / 44;   // 44 < n <= 88: 1, ... 176 < n <= 220: 4
+    const int k = (lines - 1) / 44; // 44 < n <= 88: 1, ... 176 < n <= 220: 4
     return page <= k ? 107 : 0;
 }
 
@@ -479,7 +547,8 @@ TCAISW1::TCAISW1(core::TData1 &data) : DocumentForm(data, counterSpec(QStringLit
 
 void registerCounterForms()
 {
-#define REG(Name) registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
+#define REG(Name)                                                                                                      \
+    registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
     REG(TCAIS11)
     REG(TCAISR11)
     REG(TCAIS5A1)
@@ -494,9 +563,9 @@ void registerCounterForms()
 #undef REG
     const struct {
         const char *form, *report;
-    } reports[] = {{"TCAIS51", "QuickRep80A"}, {"TCAIS51", "QuickRep80B"}, {"TDet11", "QuickRep1"}, {"TDet11", "QuickRep80A"},
-                   {"TDet11", "QuickRep80B"},  {"TDet31", "QuickRep1"},   {"TDet31", "QuickRep2"},  {"TDet41", "QuickRep1"},
-                   {"TDet41", "QuickRep2"}};
+    } reports[] = {{"TCAIS51", "QuickRep80A"}, {"TCAIS51", "QuickRep80B"}, {"TDet11", "QuickRep1"},
+                   {"TDet11", "QuickRep80A"},  {"TDet11", "QuickRep80B"},  {"TDet31", "QuickRep1"},
+                   {"TDet31", "QuickRep2"},    {"TDet41", "QuickRep1"},    {"TDet41", "QuickRep2"}};
     for (const auto &r : reports) {
         const QString form = QString::fromLatin1(r.form), report = QString::fromLatin1(r.report);
         registerDocumentForm(form + u'.' + report, [form, report](core::TData1 &d) -> std::unique_ptr<DocumentForm> {

@@ -13,7 +13,7 @@
 
 namespace gc::printing {
 
-DocumentFormSpec counterSpec(const QString &className, const QString &reportName = {});   // ReportError when unknown
+DocumentFormSpec counterSpec(const QString &className, const QString &reportName = {}); // ReportError when unknown
 void registerCounterForms();
 
 // The ticket printer's index in the installed printers: PARAMS.TICKET_PRINTER, -1 (the default

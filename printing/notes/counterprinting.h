@@ -5,7 +5,9 @@
 
 class QWidget;
 
-namespace gc::core { class TData1; }
+namespace gc::core {
+class TData1;
+}
 
 namespace gc::printing {
 

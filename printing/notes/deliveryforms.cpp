@@ -25,7 +25,8 @@ DocumentFormSpec note(const char *name, Letterhead l, bool creditTitle = true)
     s.words = false;
     s.paymentRows = false;
     const int top = headerTop(l);
-    s.extras.push_back(named(extra(Extra::Header, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+    s.extras.push_back(named(
+        extra(Extra::Header, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
     return s;
 }
 
@@ -34,13 +35,15 @@ void dueDate(DocumentFormSpec &s, bool days)
     const int top = headerTop(s.letterhead) + 84;
     s.extras.push_back(extra(Extra::Header, Extra::Caption, "Echéance :", "", 0, top, 0, 70));
     s.extras.back().name = QStringLiteral("ECHEANCE");
-    s.extras.push_back(onlyWhen(named(extra(Extra::Header, Extra::Document, "", "ECHEANCE", 72, top, 0, 30, QStringLiteral("0")),
-                                      "ECHEANCE_V"),
-                                dueDays()));
+    s.extras.push_back(onlyWhen(
+        named(extra(Extra::Header, Extra::Document, "", "ECHEANCE", 72, top, 0, 30, QStringLiteral("0")), "ECHEANCE_V"),
+        dueDays()));
     if (days)
-        s.extras.push_back(onlyWhen(named(extra(Extra::Header, Extra::Caption, "jours", "", 104, top, 0, 40), "JOURS"), dueDays()));
-    s.extras.push_back(onlyWhen(named(extra(Extra::Header, Extra::Document, "", "DTecheance", 146, top, 0, 80, DateMask), "DTecheance"),
-                                dueDays()));
+        s.extras.push_back(
+            onlyWhen(named(extra(Extra::Header, Extra::Caption, "jours", "", 104, top, 0, 40), "JOURS"), dueDays()));
+    s.extras.push_back(onlyWhen(
+        named(extra(Extra::Header, Extra::Document, "", "DTecheance", 146, top, 0, 80, DateMask), "DTecheance"),
+        dueDays()));
 }
 
 // Models 3 and 4: the letterhead picture, the fixed block under the footer.
@@ -48,9 +51,7 @@ DocumentFormSpec note34(const char *name, bool model3, bool creditTitle = true)
 {
     DocumentFormSpec s = note(name, model3 ? Letterhead::Picture : Letterhead::Side, creditTitle);
     model34(s, model3);
-    s.partyRows = {hrow("Client :", "SOCIETE"),
-                      hrow("Adresse :", "ADRESSE"),
-                      hrow("Tel :", "TEL")};
+    s.partyRows = {hrow("Client :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "TEL")};
     dueDate(s, false);
     s.balance = BalanceVariant::A;
     s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), -1, false};
@@ -59,8 +60,10 @@ DocumentFormSpec note34(const char *name, bool model3, bool creditTitle = true)
     s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 22, 90, 60, QStringLiteral("0")));
     s.extras.push_back(named(extra(F, Extra::Caption, "Facture à suivre", "", 200, 22, 0, 150), "SUIVRE"));
     printedBy(s, F, 40, "");
-    balanceRows(s, F, {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Versement", "VERS"}, {"Solde Actuel", "SOLDES"}}, 0, 80,
-                110, 120);
+    balanceRows(
+        s, F,
+        {{"Ancien Solde", "OLD_SOLDE"}, {"Ventes du jour", "FACT"}, {"Versement", "VERS"}, {"Solde Actuel", "SOLDES"}},
+        0, 80, 110, 120);
     if (!model3)
         s.extras.push_back(fixedPicture(F, 625, s.footerHeight - 34));
     return s;
@@ -74,9 +77,7 @@ DocumentFormSpec model1(const char *name)
     s.footerHeight = 183;
     s.fill = FillRule::PageCount;
     s.runningSumField = QStringLiteral("MONT_HT_BRUT");
-    s.partyRows = {hrow("Client :", "SOCIETE"),
-                      hrow("", "ADRESSE"),
-                      hrow("Activité :", "ACTIVITE")};
+    s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("Activité :", "ACTIVITE")};
     s.balance = BalanceVariant::B;
     s.balanceOnLastPage = true;
     s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), 3, true};
@@ -92,7 +93,9 @@ void model1Footer(DocumentFormSpec &s)
     s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 58, 90, 80, QStringLiteral("0")));
     s.extras.push_back(extra(F, Extra::Document, "", "SUB_LABEL3", 200, 40, 0, 110));
     s.extras.push_back(aligned(extra(F, Extra::Document, "", "SUB_TOTAL3", 200, 58, 0, 110, Amount), Qt::AlignRight));
-    balanceRows(s, F, {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}}, 0, 80, 130, 120);
+    balanceRows(s, F,
+                {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}}, 0,
+                80, 130, 120);
 }
 
 // Lines with taxes: the running total carried from page to page is theirs, and says so.
@@ -108,15 +111,18 @@ DocumentFormSpec build(const QString &n)
 {
     const When discountColumns = when({company("AROND", Test::NotZero)});
     const QString qty = QStringLiteral("0.00");
-    const QString lineAmount = Amount;   // as the totals: one number style on a page
+    const QString lineAmount = Amount; // as the totals: one number style on a page
 
     // ---- Models 3 and 4 ----
     if (n == QLatin1String("TBVAL31") || n == QLatin1String("TBVAL41")) {
         const bool m3 = n == QLatin1String("TBVAL31");
         DocumentFormSpec s = note34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
-        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 60, qty), col("UNIT", "Unité", "UNIT", 55),
-                     col("PRIX", "Prix", "PRIX_NET_TTC", 90), col("MONT", "Montant T.T.C", "Mont_TTC", 110, lineAmount)};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 60, qty),
+                     col("UNIT", "Unité", "UNIT", 55),
+                     col("PRIX", "Prix", "PRIX_NET_TTC", 90),
+                     col("MONT", "Montant T.T.C", "Mont_TTC", 110, lineAmount)};
         ttcRunningSum(s);
         s.totals = linesDiscountsStamp();
         s.totals.push_back(row("Mont du Bon :", "MONT_TTC"));
@@ -126,9 +132,12 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TBVAL321") || n == QLatin1String("TBVAL421")) {
         const bool m3 = n == QLatin1String("TBVAL321");
         DocumentFormSpec s = note34(m3 ? "TBVAL321" : "TBVAL421", m3);
-        s.columns = {col("NUM", "n°", "#", 30),        col("DESIGN", "Designation", "DESIGN", 0),
-                     col("TVA", "Tva", "TVA", 40),     col("QT", "Qtité", "QUANTITE", 60, qty),
-                     col("UNIT", "Unité", "UNIT", 55), col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("TVA", "Tva", "TVA", 40),
+                     col("QT", "Qtité", "QUANTITE", 60, qty),
+                     col("UNIT", "Unité", "UNIT", 55),
+                     col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
                      col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
         s.totals = totals34();
         return s;
@@ -160,7 +169,8 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TBVAL_HT11")) {
         DocumentFormSpec s = model1("TBVAL_HT11");
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
-        ppa.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT")};
+        ppa.alternatives = {
+            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT")};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
                      col("DESIGN", "Designation", "DESIGN", 0),
@@ -183,10 +193,11 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = model1("TBVAL_HTR11");
         // The lot column: the packages on model 1 without lot settings.
         Column lot = col("PPA", "N° Lot", "A_PPA", 70, {}, when({company("MODEL", Test::Ne, "2")}));
-        lot.alternatives = {alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")}), "PPA", "A_PPA"),
-                            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT"),
-                            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "N° Lot", "A_PPA"),
-                            alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON")};
+        lot.alternatives = {
+            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")}), "PPA", "A_PPA"),
+            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT"),
+            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "N° Lot", "A_PPA"),
+            alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON")};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
                      col("DESIGN", "Designation", "DESIGN", 0),
@@ -208,10 +219,9 @@ DocumentFormSpec build(const QString &n)
     }
     if (n == QLatin1String("TBVAL_TVA11")) {
         DocumentFormSpec s = model1("TBVAL_TVA11");
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),
-                          hrow("Activité :", "ACTIVITE"), hrow("R.C  :", "RC"),
-                          hrow("NIF  :", "NIF"),         hrow("A.I   :", "ART"),
-                          hrow("NIS :", "NIS")};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),   hrow("Activité :", "ACTIVITE"),
+                       hrow("R.C  :", "RC"),        hrow("NIF  :", "NIF"), hrow("A.I   :", "ART"),
+                       hrow("NIS :", "NIS")};
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("LOT", "N° Lot", "A_LOT", 70),
@@ -230,7 +240,7 @@ DocumentFormSpec build(const QString &n)
         s.totals = {row("Remise :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
                     row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), stampRow()};
         paymentDiscountAndNet(s.totals, "Montant   T.T.C", "Net à Payer :");
-        s.totalsFrame = {{When{}, 118}};
+        s.totalsFrame = {{When {}, 118}};
         s.extras.push_back(extra(Extra::Footer, Extra::Document, "Etablie par :", "USER", 0, 108, 90, 150));
         return s;
     }
@@ -257,7 +267,8 @@ DocumentFormSpec build(const QString &n)
         s.barcodePrefix = 1;
         s.afterLinesHeight = 62;
         const auto A = Extra::AfterLines;
-        s.extras.push_back(named(extra(A, Extra::LinesSum, "Cartons :", "COLIS", 0, 4, 90, 60, QStringLiteral("00")), "CARTONS"));
+        s.extras.push_back(
+            named(extra(A, Extra::LinesSum, "Cartons :", "COLIS", 0, 4, 90, 60, QStringLiteral("00")), "CARTONS"));
         s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 330));
         s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
         s.extras.push_back(extra(A, Extra::LinesSum, "Poids", "POID", 450, 4, 60, 80, QStringLiteral("0.00")));
@@ -270,9 +281,7 @@ DocumentFormSpec build(const QString &n)
         s.headerHeight = 360;
         s.footerHeight = 80;
         s.fill = FillRule::PageCount;
-        s.partyRows = {hrow("Client :", "SOCIETE"),
-                          hrow("", "ADRESSE"),
-                          hrow("Activité :", "ACTIVITE")};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("Activité :", "ACTIVITE")};
         dueDate(s, false);
         s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", "DESIGN", 0),
                      col("CART", "Colis", "CARTON", 90), col("QT", "Qtité", "QUANTITE", 70, qty)};
@@ -293,9 +302,7 @@ DocumentFormSpec build(const QString &n)
         s.footerHeight = 0;
         s.pageNumbers = false;
         s.fill = FillRule::None;
-        s.partyRows = {hrow("Client :", "SOCIETE"),
-                          hrow("Adresse :", "ADRESSE"),
-                          hrow("Tel :", "TEL")};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "TEL")};
         dueDate(s, false);
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
@@ -327,10 +334,14 @@ DocumentFormSpec build(const QString &n)
         plainPages(s);
         s.partyRows = {hrow("", "SOCIETE"), hrow("", "ADRESSE")};
         const int top = headerTop(Letterhead::Plain) + 70;
-        s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "Fournisseur :", "NOM", 0, top, 90, 230), "FOURNISSEUR"));
-        s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "", "adresse", 90, top + 16, 0, 230), "FOUR_ADRESSE"));
-        s.extras.push_back(named(extra(Extra::Header, Extra::CompanyField, "Tel :", "TEL", 90, top + 32, 40, 190), "FOUR_TEL"));
-        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 80, qty)};
+        s.extras.push_back(
+            named(extra(Extra::Header, Extra::CompanyField, "Fournisseur :", "NOM", 0, top, 90, 230), "FOURNISSEUR"));
+        s.extras.push_back(
+            named(extra(Extra::Header, Extra::CompanyField, "", "adresse", 90, top + 16, 0, 230), "FOUR_ADRESSE"));
+        s.extras.push_back(
+            named(extra(Extra::Header, Extra::CompanyField, "Tel :", "TEL", 90, top + 32, 40, 190), "FOUR_TEL"));
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 80, qty)};
         return s;
     }
     throw ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));
@@ -386,7 +397,8 @@ TBQS11::TBQS11(core::TData1 &data) : DocumentForm(data, deliverySpec(QStringLite
 
 void registerDeliveryForms()
 {
-#define REG(Name) registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
+#define REG(Name)                                                                                                      \
+    registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
     REG(TBVAL31)
     REG(TBVAL321)
     REG(TBVALR31)

@@ -6,7 +6,7 @@
 
 namespace gc::printing {
 
-DocumentFormSpec deliverySpec(const QString &className);   // ReportError when unknown
+DocumentFormSpec deliverySpec(const QString &className); // ReportError when unknown
 void registerDeliveryForms();
 
 #define GC_DELIVERY_FORM(Name) GC_FORM_CLASS(Name, DocumentForm, deliverySpec)

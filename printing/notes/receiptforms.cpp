@@ -19,7 +19,7 @@ DocumentFormSpec receipt(const char *name, Letterhead l, const char *title)
     DocumentFormSpec s;
     s.className = QString::fromLatin1(name);
     s.documentData = QStringLiteral("TR_BONS");
-    s.linesData = QStringLiteral("TR_LIG");   // a payment has no lines: the line band is switched off
+    s.linesData = QStringLiteral("TR_LIG"); // a payment has no lines: the line band is switched off
     s.title = QString::fromUtf8(title);
     s.letterhead = l;
     s.headerHeight = headerTop(l) + 30;
@@ -50,7 +50,9 @@ void body(DocumentFormSpec &s, bool narrow, bool dated, const char *printedCapti
         s.extras.push_back(tel);
     }
     if (dated)
-        s.extras.push_back(named(extra(A, Extra::Document, "DATE :", "BON_DATE", 450, 0, 50, 90, QStringLiteral("dd/mm/yyyy")), "DATE_PARTY"));
+        s.extras.push_back(
+            named(extra(A, Extra::Document, "DATE :", "BON_DATE", 450, 0, 50, 90, QStringLiteral("dd/mm/yyyy")),
+                  "DATE_PARTY"));
     s.extras.push_back(extra(A, Extra::Document, "Date :", "BON_DATE", 0, 62, 50, 90, QStringLiteral("dd/mm/yyyy")));
     s.extras.push_back(extra(A, Extra::Document, "Par :", "N_CHEQUE", narrow ? 0 : 300, narrow ? 80 : 62, 40, 200));
     if (printedCaption) {
@@ -71,13 +73,17 @@ DocumentFormSpec build(const QString &n)
     }
     if (n == QLatin1String("TB_VERS31") || n == QLatin1String("TB_VERS41")) {
         const bool m3 = n == QLatin1String("TB_VERS31");
-        DocumentFormSpec s = receipt(m3 ? "TB_VERS31" : "TB_VERS41", m3 ? Letterhead::Picture : Letterhead::Side, "RECU DE VERSEMENT");
+        DocumentFormSpec s =
+            receipt(m3 ? "TB_VERS31" : "TB_VERS41", m3 ? Letterhead::Picture : Letterhead::Side, "RECU DE VERSEMENT");
         if (m3)
-            s.childHeight = 90;   // the fixed firm block under the footer
+            s.childHeight = 90; // the fixed firm block under the footer
         s.balance = BalanceVariant::ReceiptDay;
         body(s, false, true, "Imp :");
-        s.extras.push_back(aligned(extra(Extra::AfterLines, Extra::Document, "Mont Versé   :", "MONT_P", 0, 126, 130, 170, BalanceMask), Qt::AlignRight));
-        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0, 144, 130, 170, BalanceMask),
+        s.extras.push_back(aligned(
+            extra(Extra::AfterLines, Extra::Document, "Mont Versé   :", "MONT_P", 0, 126, 130, 170, BalanceMask),
+            Qt::AlignRight));
+        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0, 144,
+                                               130, 170, BalanceMask),
                                          Qt::AlignRight),
                                  "SOLDES"));
         return s;
@@ -95,12 +101,16 @@ DocumentFormSpec build(const QString &n)
         s.extras.push_back(nom);
         s.extras.push_back(aligned(extra(H, Extra::CompanyField, "", "ACTIVITE", 0, 20, 0, 280), Qt::AlignHCenter));
         s.extras.push_back(aligned(extra(H, Extra::CompanyField, "", "RUE", 0, 36, 0, 280), Qt::AlignHCenter));
-        s.extras.push_back(named(aligned(extra(H, Extra::CompanyField, "", "NOM_2", 0, 52, 0, 280), Qt::AlignHCenter), "NOM_2"));
+        s.extras.push_back(
+            named(aligned(extra(H, Extra::CompanyField, "", "NOM_2", 0, 52, 0, 280), Qt::AlignHCenter), "NOM_2"));
         s.extras.push_back(named(extra(H, Extra::CompanyField, "Tel : ", "TEL_2", 60, 68, 40, 180), "TEL_2"));
         s.headerHeight = 40 + 30 + 60;
         body(s, true, false, nullptr);
-        s.extras.push_back(aligned(extra(Extra::AfterLines, Extra::Document, "Mont Vers :", "MONT_P", 0, 126, 110, 160, BalanceMask), Qt::AlignRight));
-        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Document, "Nouveau Solde :", "SOLDES", 0, 144, 110, 160, BalanceMask),
+        s.extras.push_back(
+            aligned(extra(Extra::AfterLines, Extra::Document, "Mont Vers :", "MONT_P", 0, 126, 110, 160, BalanceMask),
+                    Qt::AlignRight));
+        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Document, "Nouveau Solde :", "SOLDES", 0, 144,
+                                               110, 160, BalanceMask),
                                          Qt::AlignRight),
                                  "SOLDES"));
         return s;
@@ -181,9 +191,12 @@ ReceiptForm::ReceiptForm(core::TData1 &data, DocumentFormSpec spec) : DocumentFo
         const char *rows[] = {"Ancien Solde :", "Mont Versé   :", "Nouveau Solde :"};
         const char *names[] = {"OLD", "PAID", "NEW"};
         for (int r = 0; r < 3; ++r) {
-            add(QString::fromLatin1(names[r]) + QStringLiteral("_L"), QString::fromUtf8(rows[r]), 0, 108 + 18 * r, 130, Qt::AlignLeft, true);
-            add(QString::fromLatin1(names[r]) + QStringLiteral("_C"), QString(), 140, 108 + 18 * r, 170, Qt::AlignRight, false);
-            add(QString::fromLatin1(names[r]) + QStringLiteral("_D"), QString(), 320, 108 + 18 * r, 170, Qt::AlignRight, false);
+            add(QString::fromLatin1(names[r]) + QStringLiteral("_L"), QString::fromUtf8(rows[r]), 0, 108 + 18 * r, 130,
+                Qt::AlignLeft, true);
+            add(QString::fromLatin1(names[r]) + QStringLiteral("_C"), QString(), 140, 108 + 18 * r, 170, Qt::AlignRight,
+                false);
+            add(QString::fromLatin1(names[r]) + QStringLiteral("_D"), QString(), 320, 108 + 18 * r, 170, Qt::AlignRight,
+                false);
         }
     } else {
         add(QStringLiteral("OLD_L"), QStringLiteral("Ancien Solde :"), 0, 108, narrow ? 110 : 130, Qt::AlignLeft, true);

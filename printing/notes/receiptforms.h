@@ -11,7 +11,7 @@
 
 namespace gc::printing {
 
-DocumentFormSpec receiptSpec(const QString &className);   // ReportError when unknown
+DocumentFormSpec receiptSpec(const QString &className); // ReportError when unknown
 void registerReceiptForms();
 
 // The receipt class of a letterhead model.

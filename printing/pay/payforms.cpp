@@ -44,8 +44,8 @@ DataText &field(Band &b, ReportData *d, const QString &name, const QString &f, i
 // Caption then value on one row; a value longer than its box wraps to the lines the box holds,
 // then prints smaller, and never runs into the caption beside it. `h` above 18 gives the value
 // room for a second line.
-DataText &pair(Band &b, ReportData *d, const char *caption, const char *f, int l, int t, int cw, int w, const char *mask = "",
-               int h = 18)
+DataText &pair(Band &b, ReportData *d, const char *caption, const char *f, int l, int t, int cw, int w,
+               const char *mask = "", int h = 18)
 {
     label(b, QString::fromLatin1(f) + QStringLiteral("_L"), QString::fromUtf8(caption), l, t, cw, 18, Left, 9, true);
     DataText &v = field(b, d, QString::fromLatin1(f), QString::fromLatin1(f), l + cw, t, w, h);
@@ -80,7 +80,8 @@ TPaye1::TPaye1(core::TData21 &payroll)
         pair(d, &employee_, "Né(e) le :", "DTNESS", 0, 70, 150, 150, "dd/mm/yyyy");
         pair(d, &employee_, "à :", "LIEU", 320, 70, 30, 300);
         pair(d, &employee_, "Adresse :", "ADRESSE", 0, 100, 150, 560);
-        label(d, QStringLiteral("EXERCE"), QStringLiteral("Exerce au sein de notre établissement"), 0, 130, 400, 18, Left, 10);
+        label(d, QStringLiteral("EXERCE"), QStringLiteral("Exerce au sein de notre établissement"), 0, 130, 400, 18,
+              Left, 10);
         pair(d, &employee_, "Depuis :", "ENTREE", 0, 160, 150, 150, "dd/mm/yyyy");
         pair(d, &employee_, "En qualité de :", "FONCTION", 0, 190, 150, 400);
         pair(d, &employee_, "N° S.S :", "NSS", 0, 220, 150, 300);
@@ -88,8 +89,9 @@ TPaye1::TPaye1(core::TData21 &payroll)
         label(d, QStringLiteral("MOTIF"), QStringLiteral("Dossier administratif"), 150, 250, 300, 18);
         place(d, 300);
         Band &f = certificate_.addBand(BandKind::PageFooter, QStringLiteral("PageFooterBand1"), 30);
-        label(f, QStringLiteral("VALOIR"), QStringLiteral("La présente est délivrée pour servir et valoir ce que de droit"), 0,
-              4, Width, 18, Center, 9, true);
+        label(f, QStringLiteral("VALOIR"),
+              QStringLiteral("La présente est délivrée pour servir et valoir ce que de droit"), 0, 4, Width, 18, Center,
+              9, true);
     }
 
     // ---- Pay slip ----
@@ -119,18 +121,21 @@ TPaye1::TPaye1(core::TData21 &payroll)
         const struct {
             const char *caption;
             int left, width;
-        } cols[] = {{"Code", 0, 50}, {"Designations", 50, 255}, {"Nbre/Taux", 305, 80}, {"Montant", 385, 120},
-                    {"Gains", 505, 120}, {"Retenues", 625, 120}};
+        } cols[] = {{"Code", 0, 50},       {"Designations", 50, 255}, {"Nbre/Taux", 305, 80},
+                    {"Montant", 385, 120}, {"Gains", 505, 120},       {"Retenues", 625, 120}};
         for (const auto &c : cols) {
-            auto &t = label(d, QStringLiteral("COL_") + QString::fromLatin1(c.caption), QString::fromLatin1(c.caption), c.left,
-                            210, c.width, 22, Center, 9, true);
+            auto &t = label(d, QStringLiteral("COL_") + QString::fromLatin1(c.caption), QString::fromLatin1(c.caption),
+                            c.left, 210, c.width, 22, Center, 9, true);
             t.frame.setAll(true);
         }
         Band &l = slip_.addSubDetail(QStringLiteral("QRSubDetail1"), 20, &lines_);
         const char *fields[] = {"PAIE_ID", "DESIGN", "TAUX", "BASE", "GAIN", "RETENUE"};
         for (int i = 0; i < 6; ++i) {
-            auto &x = field(l, &lines_, QString::fromLatin1(fields[i]), QString::fromLatin1(fields[i]), cols[i].left + 3, 1,
-                            cols[i].width - 6, 18, i == 1 ? Left : i == 0 ? Center : Right);
+            auto &x = field(l, &lines_, QString::fromLatin1(fields[i]), QString::fromLatin1(fields[i]),
+                            cols[i].left + 3, 1, cols[i].width - 6, 18,
+                            i == 1   ? Left
+                            : i == 0 ? Center
+                                     : Right);
             if (i >= 3)
                 x.mask = gc::kAmountMask.toString();
         }
@@ -139,11 +144,15 @@ TPaye1::TPaye1(core::TData21 &payroll)
         Band &f = slip_.addBand(BandKind::PageFooter, QStringLiteral("PageFooterBand1"), 200);
         const struct {
             const char *caption, *name;
-        } totals[] = {{"Salaire de Poste", "SAL_POSTE"}, {"Salaire Imposable", "SAL_IMPOS"}, {"Total Gains", "TOTAL_GAINS"},
-                      {"Total Retenues", "TOTAL_RETENUES"}, {"NET A PAYER", "NET"}};
+        } totals[] = {{"Salaire de Poste", "SAL_POSTE"},
+                      {"Salaire Imposable", "SAL_IMPOS"},
+                      {"Total Gains", "TOTAL_GAINS"},
+                      {"Total Retenues", "TOTAL_RETENUES"},
+                      {"NET A PAYER", "NET"}};
         int y = 4;
         for (const auto &t : totals) {
-            label(f, QString::fromLatin1(t.name) + QStringLiteral("_L"), QString::fromLatin1(t.caption), 385, y, 180, 20, Left, 9, true);
+            label(f, QString::fromLatin1(t.name) + QStringLiteral("_L"), QString::fromLatin1(t.caption), 385, y, 180,
+                  20, Left, 9, true);
             label(f, QString::fromLatin1(t.name), QString(), 565, y, 180, 20, Right, 9, true);
             y += 22;
         }
@@ -188,13 +197,15 @@ void TPaye1::heading(Report &r, const QString &title)
     const int x = 190, w = Width - x;
     field(h, &company_, QStringLiteral("SOC_NOM"), QStringLiteral("NOM"), x, 0, w, 26, Center, 16, true);
     // The activity lines stay beside the picture: a long one wraps, then prints smaller.
-    for (auto [name, fld, t] : {std::tuple{"ACTIVITE1", "ACTIVITE", 28}, std::tuple{"ACTIVITE2", "ACTIVITE_2", 46}}) {
-        DataText &a = field(h, &company_, QString::fromLatin1(name), QString::fromLatin1(fld), x, t, w, 18, Center, 11, true);
+    for (auto [name, fld, t] : {std::tuple {"ACTIVITE1", "ACTIVITE", 28}, std::tuple {"ACTIVITE2", "ACTIVITE_2", 46}}) {
+        DataText &a =
+            field(h, &company_, QString::fromLatin1(name), QString::fromLatin1(fld), x, t, w, 18, Center, 11, true);
         a.wordWrap = a.shrinkToFit = true;
     }
     field(h, &company_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 66, w, 16, Center);
     label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), x + 100, 84, 100, 16);
-    field(h, &company_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), x + 200, 84, 150, 16).mask = gc::kAmountMask.toString();
+    field(h, &company_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), x + 200, 84, 150, 16).mask =
+        gc::kAmountMask.toString();
     auto &rule = h.add<Shape>(QStringLiteral("CAP_RULE"), Shape::HorizontalLine);
     rule.setGeometry(x + 100, 84, 300, 16);
     label(h, QStringLiteral("RC_L"), QStringLiteral("R.C  :"), 0, 130, 45, 16, Left, 8, true);
@@ -239,7 +250,8 @@ void TPaye1::place(Band &b, int top)
     field(b, &company_, QStringLiteral("A"), QStringLiteral("VILE"), 460, top, 140, 18);
     label(b, QStringLiteral("LE_L"), QStringLiteral("Le :"), 600, top, 35, 18, Left, 9, true);
     label(b, QStringLiteral("LE"), QString(), 635, top, 110, 18);
-    label(b, QStringLiteral("CACHET"), QStringLiteral("Cachet et signature de l'employeur"), 430, top + 24, 315, 18, Center, 9, true);
+    label(b, QStringLiteral("CACHET"), QStringLiteral("Cachet et signature de l'employeur"), 430, top + 24, 315, 18,
+          Center, 9, true);
 }
 
 bool TPaye1::setMonth(int month)

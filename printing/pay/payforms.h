@@ -12,7 +12,9 @@
 #include <QDate>
 #include <memory>
 
-namespace gc::core { class TData21; }
+namespace gc::core {
+class TData21;
+}
 
 namespace gc::printing {
 
@@ -43,8 +45,8 @@ private:
 
     core::TData21 &payroll_;
     report::DatasetData employee_, pay_, lines_, company_;
-    report::Report certificate_{QStringLiteral("QuickRep1")};
-    report::Report slip_{QStringLiteral("QuickRep2")};
+    report::Report certificate_ {QStringLiteral("QuickRep1")};
+    report::Report slip_ {QStringLiteral("QuickRep2")};
     int month_ = 0;
     bool hasPay_ = false;
 };

@@ -47,15 +47,16 @@ void valued(DocumentFormSpec &s)
                 row("Total HT :", "MONT_HT"),
                 row("Montant   T.V.A", "MONT_TVA2"),
                 row("Montant   T.T.C", "MONT_TTC_HT"),
-                row("Timbre ({taux})", "TIMBRE", "", when({document("REG_ID", Test::Ne, "1"), document("TIMBRE", Test::NotZero)})),
+                row("Timbre ({taux})", "TIMBRE", "",
+                    when({document("REG_ID", Test::Ne, "1"), document("TIMBRE", Test::NotZero)})),
                 row("Net à Payer", "MONT_NET", "", paid)};
-    s.totalsFrame = {{when({document("REG_ID", Test::Eq, "1")}), 68}, {When{}, 123}};
+    s.totalsFrame = {{when({document("REG_ID", Test::Eq, "1")}), 68}, {When {}, 123}};
     s.carriedFrame = 67;
 }
 
 std::vector<Column> receiptColumns(bool withReference, bool withValues)
 {
-    std::vector<Column> c{col("NUM", "n°", "#", 30)};
+    std::vector<Column> c {col("NUM", "n°", "#", 30)};
     if (withReference)
         c.push_back(reference("Refer ", 92));
     c.push_back(col("DESIGN", "Designation", "DESIGN", 0));
@@ -108,17 +109,21 @@ DocumentFormSpec build(const QString &n)
         s.className = QStringLiteral("TFPROD11");
         s.documentData = QStringLiteral("PROD");
         s.linesData = QStringLiteral("PROD_LIG");
-        s.secondLinesData = QStringLiteral("PROD_IN");   // the components of the produced article
+        s.secondLinesData = QStringLiteral("PROD_IN"); // the components of the produced article
         s.title = QStringLiteral("BON DE PRODUCTION");
         s.numberField = QStringLiteral("BON_NUM2");
         plainPages(s);
         s.partyBlock = false;
         s.footerHeight = 90;
-        s.columns = {col("NUM", "n°", "#", 30), reference("Refer ", 92),
-                     col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 70, Plain),
-                     col("PRIX", "P.U", "PRIX", 90, Plain), col("MONT", "Montant H.T", "MONT_HT", 110, Plain)};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     reference("Refer ", 92),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 70, Plain),
+                     col("PRIX", "P.U", "PRIX", 90, Plain),
+                     col("MONT", "Montant H.T", "MONT_HT", 110, Plain)};
         s.totalsMask = Plain;
-        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"), row("Montant   T.T.C", "MONT_TTC")};
+        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"),
+                    row("Montant   T.T.C", "MONT_TTC")};
         return s;
     }
     throw report::ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));

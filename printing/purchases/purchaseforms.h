@@ -6,7 +6,7 @@
 
 namespace gc::printing {
 
-DocumentFormSpec purchaseSpec(const QString &className);   // TFACH11 ... TFPROD11; ReportError when unknown
+DocumentFormSpec purchaseSpec(const QString &className); // TFACH11 ... TFPROD11; ReportError when unknown
 void registerPurchaseForms();
 
 #define GC_PURCHASE_FORM(Name) GC_FORM_CLASS(Name, DocumentForm, purchaseSpec)

@@ -58,7 +58,8 @@ DocumentFormSpec order(const char *name, const char *title)
 DocumentFormSpec orderTotals(DocumentFormSpec s)
 {
     s.footerHeight = 90;
-    s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA"), row("Montant   T.T.C :", "MONT_TTC")};
+    s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA"),
+                row("Montant   T.T.C :", "MONT_TTC")};
     return s;
 }
 
@@ -112,7 +113,8 @@ DocumentFormSpec alternativeQuote(const char *name, int which)
     s.footerHeight = 140;
     s.wordsField = QStringLiteral("MONT_TTC");
     s.wordsCaption = QStringLiteral("Arreter la presente facture à la somme de :");
-    s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"), row("Montant   T.T.C", "MONT_TTC")};
+    s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"),
+                row("Montant   T.T.C", "MONT_TTC")};
     return s;
 }
 
@@ -164,9 +166,13 @@ DocumentFormSpec build(const QString &n)
                      col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
         s.runningSumField = QStringLiteral("MONT_HT_BRUT");
         // REMISE holds the document discount too: the amount before tax after both.
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   H.T", "MONT_HT_NET"),
-                    row("Montant   T.V.A  ", "MONT_TVA2"),     stampRow(), row("Montant   T.T.C", "MONT_TTC")};
-        s.totalsFrame = {{When{}, 166}};
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"),
+                    row("Remise :", "REMISE"),
+                    row("Montant   H.T", "MONT_HT_NET"),
+                    row("Montant   T.V.A  ", "MONT_TVA2"),
+                    stampRow(),
+                    row("Montant   T.T.C", "MONT_TTC")};
+        s.totalsFrame = {{When {}, 166}};
         s.vatTable = true;
         s.vatFrameGrows = true;
         return s;
@@ -216,11 +222,15 @@ DocumentFormSpec build(const QString &n)
             s.orderReference = false;
             s.words = false;
             s.paymentRows = false;
-            s.columns = {col("NUM", "n°", "#", 30),         col("DESIGN", "Designation", "DESIGN", 0),
-                         col("UNIT", "Unit", "UNIT", 55),    col("QT", "Qtité", "QUANTITE", 60, Plain),
-                         col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+            s.columns = {col("NUM", "n°", "#", 30),
+                         col("DESIGN", "Designation", "DESIGN", 0),
+                         col("UNIT", "Unit", "UNIT", 55),
+                         col("QT", "Qtité", "QUANTITE", 60, Plain),
+                         col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                         col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
             s.carriedCaption = QStringLiteral("Total à Reporter :");
-            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise :", "REMISE"), row("Montant   NET", "MONT_HT_NET")};
+            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise :", "REMISE"),
+                        row("Montant   NET", "MONT_HT_NET")};
             s.observationsField = QStringLiteral("OBS");
             s.footerNotes = {QStringLiteral("Facture à suivre")};
         }
@@ -245,11 +255,13 @@ DocumentFormSpec build(const QString &n)
         s.headerHeight = 312;
         s.footerHeight = 90;
         const When expiry = when({company("AROND", Test::Ne, "0")});
-        s.columns = {col("NUM", "n°", "#", 30),   reference(),
+        s.columns = {col("NUM", "n°", "#", 30),
+                     reference(),
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("DDP", "D.D.P", "DDP", 80, QStringLiteral("dd/mm/yyyy"), expiry),
                      col("PPA", "PPA", "PPA", 70, Amount, expiry),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("CARTON", "Colis", "CARTON", 70)};
+                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("CARTON", "Colis", "CARTON", 70)};
         s.observationsField = QStringLiteral("OBS");
         s.linesSumCaption = QStringLiteral("COLIS");
         s.linesSumField = QStringLiteral("COLIS");
@@ -261,9 +273,10 @@ DocumentFormSpec build(const QString &n)
     const When notModel1 = when({company("MODEL", Test::Ne, "1")});
     if (n == QLatin1String("TFBcm11") || n == QLatin1String("TFBcm11.QuickRep2")) {
         const bool consultation = n != QLatin1String("TFBcm11");
-        DocumentFormSpec s = order(consultation ? "TFBcm11.QuickRep2" : "TFBcm11", consultation ? "Consultation" : "Bon de Commande");
-        s.columns = {col("NUM", "n°", "#", 30), reference("Référence", 115, notModel1), col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 70, Plain),
+        DocumentFormSpec s =
+            order(consultation ? "TFBcm11.QuickRep2" : "TFBcm11", consultation ? "Consultation" : "Bon de Commande");
+        s.columns = {col("NUM", "n°", "#", 30), reference("Référence", 115, notModel1),
+                     col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 70, Plain),
                      consultation ? col("PRIX", "Prix", "", 90) : col("CARTON", "Colis", "CARTON", 90)};
         if (consultation)
             s.linesSumField.clear();
@@ -273,8 +286,12 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = orderTotals(order("TFBcm21", "Bon de Commande"));
         Column fourth = col("CARTON", "Colis", "CARTON", 70);
         fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
-        s.columns = {col("NUM", "n°", "#", 30), reference("Refer.", 90, notModel1), col("DESIGN", "Designation", "DESIGN", 0),
-                     fourth, col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
+        s.columns = {col("NUM", "n°", "#", 30),
+                     reference("Refer.", 90, notModel1),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     fourth,
+                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         return s;
     }
@@ -288,7 +305,8 @@ DocumentFormSpec build(const QString &n)
         s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "")};
         if (valuedOrder)
             s = orderTotals(s);
-        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 70, Plain),
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 70, Plain),
                      col("CARTON", valuedOrder ? "Coulis" : "Colis", "CARTON", 80)};
         if (valuedOrder)
             s.columns.push_back(col("MONT", "Montant", "MONT_HT", 110, LineAmount));
@@ -299,10 +317,14 @@ DocumentFormSpec build(const QString &n)
     // ---- Quotes ----
     if (n == QLatin1String("TFProf11")) {
         DocumentFormSpec s = quote("TFProf11");
-        s.columns = {col("NUM", "n°", "#", 30),        reference("Refer.", 100),
-                     col("DESIGN", "Designation", "DESIGN", 0), col("UNIT", "Unit", "UNIT", 45),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-                     col("RMS", "R%", "RMS", 40, Plain), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     reference("Refer.", 100),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("UNIT", "Unit", "UNIT", 45),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                     col("RMS", "R%", "RMS", 40, Plain),
+                     col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.columns[1].alternatives.clear();
         s.fill = FillRule::PageCount;
         s.footerHeight = 180;
@@ -318,9 +340,12 @@ DocumentFormSpec build(const QString &n)
         const bool model3 = n == QLatin1String("TFProf31");
         DocumentFormSpec s = quote(model3 ? "TFProf31" : "TFProf41");
         model34(s, model3);
-        s.columns = {col("NUM", "n°", "#", 30),      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("UNIT", "Unit", "UNIT", 55), col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount), col("RMS", "R%", "RMS", 40, Plain),
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("UNIT", "Unit", "UNIT", 55),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                     col("RMS", "R%", "RMS", 40, Plain),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.totals = quoteTotals();
         s.vatTable = true;
@@ -332,11 +357,14 @@ DocumentFormSpec build(const QString &n)
         s.paper = Paper::Letter;
         s.title = QStringLiteral("PROFORMA");
         s.documentRows = {hrow("N°", "BON_NUM", "0000")};
-        s.partyRows = {hrow("Nom :", "SOCIETE"), hrow("", "ADRESSE"), hrow("R.C  :", "RC"), hrow("NIF  :", "NIF"),
-                       hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+        s.partyRows = {hrow("Nom :", "SOCIETE"), hrow("", "ADRESSE"),    hrow("R.C  :", "RC"),
+                       hrow("NIF  :", "NIF"),    hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
         s.lineHeight = 18;
-        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0), col("UNIT", "Unité", "UNIT", 55),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "P.U_HT", "PRIX", 90, Amount),
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("UNIT", "Unité", "UNIT", 55),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "P.U_HT", "PRIX", 90, Amount),
                      col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
         s.pageLayout = quote1Layout;
         s.carryByPages = true;
@@ -347,23 +375,30 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = alternativeQuote("TFprof_21", 2);
         s.title = QStringLiteral("PROFORMA");
         s.documentRows = {hrow("N°", "BON_NUM", "0000")};
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("R.C :", "RC"), hrow("NIF :", "NIF"),
-                       hrow("Art :", "ART"), hrow("NIS :", "NIS")};
-        s.columns = {col("NUM", "n°", "#", 30), col("REF", "Refer", "REFER", 90), col("DESIGN", "Designation", "DESIGN", 0),
-                     col("UNIT", "Unité", "UNIT", 55), col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "P.U_HT", "PRIX", 90, Amount), col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
-        s.observationsField = QStringLiteral("OBS_NONE");   // the box prints empty
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),  hrow("R.C :", "RC"),
+                       hrow("NIF :", "NIF"),        hrow("Art :", "ART"), hrow("NIS :", "NIS")};
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("REF", "Refer", "REFER", 90),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("UNIT", "Unité", "UNIT", 55),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "P.U_HT", "PRIX", 90, Amount),
+                     col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
+        s.observationsField = QStringLiteral("OBS_NONE"); // the box prints empty
         return s;
     }
     if (n == QLatin1String("TFprof_31")) {
         DocumentFormSpec s = alternativeQuote("TFprof_31", 3);
         s.title = QStringLiteral("Proforma");
         s.documentRows = {hrow("N°:", "BON_NUM", "0000")};
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("R.C  :", "RC"), hrow("NIF  :", "NIF"),
-                       hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),    hrow("R.C  :", "RC"),
+                       hrow("NIF  :", "NIF"),       hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
         s.lineHeight = 18;
-        s.columns = {col("NUM", "n°", "#", 30), col("REF", "code_art", "REFER", 90), col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain), col("PRIX", "PRIX", "PRIX", 90, LineAmount),
+        s.columns = {col("NUM", "n°", "#", 30),
+                     col("REF", "code_art", "REFER", 90),
+                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("PRIX", "PRIX", "PRIX", 90, LineAmount),
                      col("MONT", "MONTANT", "MONT_HT", 110, LineAmount)};
         s.wordsCaption = QStringLiteral("Proformat arretée à la somme de :");
         s.totals = {row("TOTAL   GENERAL ", "MONT_TTC", "", {}, Plain)};
@@ -419,25 +454,24 @@ DocumentFormSpec sideDocumentSpec(const QString &className) { return build(class
 TFBcm11::TFBcm11(core::TData1 &data)
     : DocumentForm(data, sideDocumentSpec(QStringLiteral("TFBcm11"))),
       consultation_(std::make_unique<DocumentForm>(data, sideDocumentSpec(QStringLiteral("TFBcm11.QuickRep2"))))
-{
-}
+{ }
 
 TFBcm11::~TFBcm11() = default;
 
 void registerSideDocumentForms()
 {
-#define GC_REGISTER(Name) registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
-    GC_REGISTER(TFBLV11) GC_REGISTER(TFBLVTTC11) GC_REGISTER(TFBLV31) GC_REGISTER(TFBLV41)
-    GC_REGISTER(TBLIV11) GC_REGISTER(TBLIVTTC11) GC_REGISTER(TBLIV31) GC_REGISTER(TBLIV41) GC_REGISTER(TBLIVQT11)
-    GC_REGISTER(TFBcm11) GC_REGISTER(TFBcm21) GC_REGISTER(TFBcm31) GC_REGISTER(TFBcm321) GC_REGISTER(TFBcm41)
-    GC_REGISTER(TFBcm421)
-    GC_REGISTER(TFProf11) GC_REGISTER(TFProf31) GC_REGISTER(TFProf41)
-    GC_REGISTER(TFprof_11) GC_REGISTER(TFprof_21) GC_REGISTER(TFprof_31)
-    GC_REGISTER(TTRANSF11)
+#define GC_REGISTER(Name)                                                                                              \
+    registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
+    GC_REGISTER(TFBLV11)
+    GC_REGISTER(TFBLVTTC11) GC_REGISTER(TFBLV31) GC_REGISTER(TFBLV41) GC_REGISTER(TBLIV11) GC_REGISTER(TBLIVTTC11)
+        GC_REGISTER(TBLIV31) GC_REGISTER(TBLIV41) GC_REGISTER(TBLIVQT11) GC_REGISTER(TFBcm11) GC_REGISTER(TFBcm21)
+            GC_REGISTER(TFBcm31) GC_REGISTER(TFBcm321) GC_REGISTER(TFBcm41) GC_REGISTER(TFBcm421) GC_REGISTER(TFProf11)
+                GC_REGISTER(TFProf31) GC_REGISTER(TFProf41) GC_REGISTER(TFprof_11) GC_REGISTER(TFprof_21) GC_REGISTER(
+                    TFprof_31) GC_REGISTER(TTRANSF11)
 #undef GC_REGISTER
-    registerDocumentForm(QStringLiteral("TFBcm11.QuickRep2"), [](core::TData1 &d) {
-        return std::make_unique<DocumentForm>(d, sideDocumentSpec(QStringLiteral("TFBcm11.QuickRep2")));
-    });
+                    registerDocumentForm(QStringLiteral("TFBcm11.QuickRep2"), [](core::TData1 &d) {
+                        return std::make_unique<DocumentForm>(d, sideDocumentSpec(QStringLiteral("TFBcm11.QuickRep2")));
+                    });
 }
 
 } // namespace gc::printing

@@ -11,7 +11,7 @@
 
 namespace gc::printing {
 
-DocumentFormSpec sideDocumentSpec(const QString &className);   // ReportError when unknown
+DocumentFormSpec sideDocumentSpec(const QString &className); // ReportError when unknown
 void registerSideDocumentForms();
 
 #define GC_SIDE_FORM(Name) GC_FORM_CLASS(Name, DocumentForm, sideDocumentSpec)

@@ -7,14 +7,14 @@
 #include "core/passwords.h"
 #include "core/session/fiscalyear.h"
 #include "platform/db/errors.h"
-#include "platform/report/xlsxexport.h"
 #include "platform/hooks/prompt.h"
-#include "reports/journals/journals.h"
-#include "reports/taxes/liste.h"
-#include "reports/daily/recette.h"
-#include "reports/taxes/taxes.h"
-#include "reports/statements/profits.h"
+#include "platform/report/xlsxexport.h"
 #include "reports/base/trpt1.h"
+#include "reports/daily/recette.h"
+#include "reports/journals/journals.h"
+#include "reports/statements/profits.h"
+#include "reports/taxes/liste.h"
+#include "reports/taxes/taxes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,19 +28,18 @@ namespace PartyRole = gc::core::PartyRole;
 namespace {
 
 // Runs `f` when the scope ends, however it ends.
-template <class F>
-class ScopeExit {
+template <class F> class ScopeExit {
 public:
-    explicit ScopeExit(F f) : f_(std::move(f)) {}
+    explicit ScopeExit(F f) : f_(std::move(f)) { }
     ~ScopeExit()
     {
         try {
             f_();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     ScopeExit(const ScopeExit &) = delete;
     ScopeExit &operator=(const ScopeExit &) = delete;
+
 private:
     F f_;
 };
@@ -51,19 +50,18 @@ class DatasetRestore {
 public:
     explicit DatasetRestore(Dataset &ds)
         : ds_(ds), filter_(ds.filter()), filtered_(ds.filtered()), index_(ds.indexFieldNames())
-    {
-    }
+    { }
     ~DatasetRestore()
     {
         try {
             ds_.setFilter(filter_);
             ds_.setFiltered(filtered_);
             ds_.setIndexFieldNames(index_);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     DatasetRestore(const DatasetRestore &) = delete;
     DatasetRestore &operator=(const DatasetRestore &) = delete;
+
 private:
     Dataset &ds_;
     QString filter_;
@@ -136,9 +134,14 @@ QString amountWords(gc::core::TData1 &data, const gc::db::Value &total)
 // The four company lines and the four identifier lines that head an Excel file.
 QStringList companyLines(ReportContext &ctx)
 {
-    return {gc::core::companyText(*ctx.data, "NOM"), gc::core::companyText(*ctx.data, "ACTIVITE"), gc::core::companyText(*ctx.data, "RUE"), gc::core::companyText(*ctx.data, "VILE"),
-            QStringLiteral("RC° :  ") + gc::core::companyText(*ctx.data, "RC"), QStringLiteral("NIF°:  ") + gc::core::companyText(*ctx.data, "NIF"),
-            QStringLiteral("ART+:  ") + gc::core::companyText(*ctx.data, "ART"), QStringLiteral("NIS°:  ") + gc::core::companyText(*ctx.data, "NIS")};
+    return {gc::core::companyText(*ctx.data, "NOM"),
+            gc::core::companyText(*ctx.data, "ACTIVITE"),
+            gc::core::companyText(*ctx.data, "RUE"),
+            gc::core::companyText(*ctx.data, "VILE"),
+            QStringLiteral("RC° :  ") + gc::core::companyText(*ctx.data, "RC"),
+            QStringLiteral("NIF°:  ") + gc::core::companyText(*ctx.data, "NIF"),
+            QStringLiteral("ART+:  ") + gc::core::companyText(*ctx.data, "ART"),
+            QStringLiteral("NIS°:  ") + gc::core::companyText(*ctx.data, "NIS")};
 }
 
 // A total of an Excel footer line, written as the printed page writes its amounts ("1,250.00").
@@ -151,9 +154,9 @@ struct JournalDef {
     int tp;
     const char *title;
     bool wide = false;
-    bool filterByLiv = true;      // false: the dates only
-    bool honourFact = false;      // "Facturées" filters and adds its SQL line
-    bool invoiceNumbers = false;  // "Facturées" shows FACT_NUM
+    bool filterByLiv = true;     // false: the dates only
+    bool honourFact = false;     // "Facturées" filters and adds its SQL line
+    bool invoiceNumbers = false; // "Facturées" shows FACT_NUM
     bool excel = false;
 };
 
@@ -176,6 +179,7 @@ public:
     }
     HideChoices(const HideChoices &) = delete;
     HideChoices &operator=(const HideChoices &) = delete;
+
 private:
     std::vector<std::pair<QWidget *, bool>> hidden_;
 };
@@ -185,14 +189,15 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
     reset(ctx);
     // A journal offers only the choices it applies: the counter and annex journals, whose
     // documents are delivered when entered, list by their dates alone.
-    HideChoices unused{def.filterByLiv ? nullptr : ctx.rpt1->LIV, def.honourFact ? nullptr : ctx.rpt1->FACT};
+    HideChoices unused {def.filterByLiv ? nullptr : ctx.rpt1->LIV, def.honourFact ? nullptr : ctx.rpt1->FACT};
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
     // The journal reads its documents itself, restricted on the server and in its read-only
     // transaction: the shared dataset of the kind (and the lines that follow it) stays as it is.
     Dataset &shared = *def.documents;
-    std::unique_ptr<TJour1> form = def.wide ? std::make_unique<TJour21>(*ctx.data) : std::make_unique<TJour1>(*ctx.data);
+    std::unique_ptr<TJour1> form =
+        def.wide ? std::make_unique<TJour21>(*ctx.data) : std::make_unique<TJour1>(*ctx.data);
     const bool invoiced = def.honourFact && p.fact == 1;
     JournalRows rows;
     rows.tp = def.tp;
@@ -218,18 +223,23 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
         gc::report::XlsxExporter x;
         gc::report::DatasetData rows(docs);
         x.data = &rows;
-        x.fields = {QStringLiteral("BON_DATE"), number, QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
-                    QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), QStringLiteral("TIMBRE"), QStringLiteral("MONT_TTC")};
-        x.header = QStringList{QStringLiteral("JOURNAL DES VENTES")} + companyLines(ctx)
-                   + QStringList{QString(), QStringLiteral("JOURNAL DES VENTES"),
-                                 QStringLiteral("DU: ") + dateText(p.from) + QStringLiteral("  AU: ") + dateText(p.to), QString()};
+        x.fields = {QStringLiteral("BON_DATE"), number,
+                    QStringLiteral("SOCIETE"),  QStringLiteral("MODE_REG"),
+                    QStringLiteral("MONT_HT"),  QStringLiteral("MONT_TVA2"),
+                    QStringLiteral("TIMBRE"),   QStringLiteral("MONT_TTC")};
+        x.header = QStringList {QStringLiteral("JOURNAL DES VENTES")} + companyLines(ctx)
+                   + QStringList {QString(), QStringLiteral("JOURNAL DES VENTES"),
+                                  QStringLiteral("DU: ") + dateText(p.from) + QStringLiteral("  AU: ") + dateText(p.to),
+                                  QString()};
         auto total = [&](const char *f) { return footerAmount(form->total(QString::fromLatin1(f))); };
-        x.footer = {QString(), QString(),
+        x.footer = {QString(),
+                    QString(),
                     QStringLiteral("TOTAL HT  :   :  ") + total("MONT_HT"),
                     QStringLiteral("TOTAL TTVA :   :  ") + total("MONT_TVA2"),
                     QStringLiteral("TOTAL TIMBRE :   :  ") + total("TMB"),
                     QStringLiteral("TOTAL TTC :   :  ") + total("MONT_TTC"),
-                    QString(), QString(),
+                    QString(),
+                    QString(),
                     QStringLiteral("Arretet le préset état à la somme de :   :  ") + words};
         x.fileName = exportPath(ctx, QStringLiteral("JOURNAL_DES_VENTES.xlsx"));
         x.openAfterExport = ctx.openExports;
@@ -246,7 +256,8 @@ QString exportPath(const ReportContext &ctx, const QString &fileName)
 {
     QString folder = ctx.exportFolder ? ctx.exportFolder() : QString();
     if (folder.isEmpty()) {
-        const QString program = ctx.data && ctx.data->host().programDir ? ctx.data->host().programDir() : QDir::currentPath();
+        const QString program =
+            ctx.data && ctx.data->host().programDir ? ctx.data->host().programDir() : QDir::currentPath();
         folder = QDir(program).filePath(QStringLiteral("Exports"));
     }
     QDir().mkpath(folder);
@@ -269,7 +280,7 @@ JournalDef invoicedSalesJournal(ReportContext &ctx)
 // A journal of a document kind filtered by its dates only.
 void runDatedJournal(ReportContext &ctx, Dataset *documents, int tp, const char *title)
 {
-    JournalDef d{documents, tp, title};
+    JournalDef d {documents, tp, title};
     d.filterByLiv = false;
     runJournal(ctx, d);
 }
@@ -369,19 +380,22 @@ void runEtat104(ReportContext &ctx, const Etat104 &def)
     writeMont(ctx, form.totalHT());
     form.setPeriod(form.QuickRep1, d1, d2);
     form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
-    form.setLabel(form.QuickRep1, QStringLiteral("Label2"), QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(*ctx.data, "ANNEE"));
+    form.setLabel(form.QuickRep1, QStringLiteral("Label2"),
+                  QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(*ctx.data, "ANNEE"));
     if (!def.excel) {
         showReport(form.QuickRep1);
         return;
     }
     gc::report::XlsxExporter x;
     x.data = &form.rows();
-    x.fields = {QStringLiteral("NO"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSEACTIVITE"), QStringLiteral("STRUCTURE"),
-                QStringLiteral("RC"), QStringLiteral("NIF"), QStringLiteral("ART"), QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2")};
-    x.header = companyLines(ctx) + QStringList{QString(), QString()};
-    QStringList footer{QString(), QString()};
+    x.fields = {QStringLiteral("NO"),        QStringLiteral("SOCIETE"), QStringLiteral("ADRESSEACTIVITE"),
+                QStringLiteral("STRUCTURE"), QStringLiteral("RC"),      QStringLiteral("NIF"),
+                QStringLiteral("ART"),       QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2")};
+    x.header = companyLines(ctx) + QStringList {QString(), QString()};
+    QStringList footer {QString(), QString()};
     writeMont(ctx, form.totalHT());
-    footer << QStringLiteral("TOTAL HT  :   :  ") + footerAmount(ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).value());
+    footer << QStringLiteral("TOTAL HT  :   :  ")
+                  + footerAmount(ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).value());
     writeMont(ctx, form.totalTTC());
     const gc::db::Value ttc = ctx.data->SOCIETE.fieldByName(QStringLiteral("MONT")).value();
     footer << QStringLiteral("TOTAL TTC :   :  ") + footerAmount(ttc);
@@ -418,12 +432,24 @@ void runBalances(ReportContext &ctx, int tr)
 
 } // namespace
 
-void Imprim11Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES CLIENTS", DocKind::Sale, true, false}); }
-void Imprim12Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY MONT_HT", "LISTE DES CLIENTS", DocKind::Sale, true, false}); }
-void EXCEL110Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "ETAT DETAILLE DES CLIENTS", DocKind::Sale, true, true}); }
-void E6Click(ReportContext &ctx) { runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES FOURNISSEURS", DocKind::Purchase, false, false}); }
-void E1Click(ReportContext &ctx) { runContacts(ctx, "TR=2 OR TR=3", "LISTE DES CLIENTS"); }   // Customer or Both
-void E2Click(ReportContext &ctx) { runContacts(ctx, "TR=1 OR TR=3", "LISTE DES FOURNISSEURS"); }   // Supplier or Both
+void Imprim11Click(ReportContext &ctx)
+{
+    runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES CLIENTS", DocKind::Sale, true, false});
+}
+void Imprim12Click(ReportContext &ctx)
+{
+    runEtat104(ctx, {"ORDER BY MONT_HT", "LISTE DES CLIENTS", DocKind::Sale, true, false});
+}
+void EXCEL110Click(ReportContext &ctx)
+{
+    runEtat104(ctx, {"ORDER BY SOCIETE", "ETAT DETAILLE DES CLIENTS", DocKind::Sale, true, true});
+}
+void E6Click(ReportContext &ctx)
+{
+    runEtat104(ctx, {"ORDER BY SOCIETE", "LISTE DES FOURNISSEURS", DocKind::Purchase, false, false});
+}
+void E1Click(ReportContext &ctx) { runContacts(ctx, "TR=2 OR TR=3", "LISTE DES CLIENTS"); }      // Customer or Both
+void E2Click(ReportContext &ctx) { runContacts(ctx, "TR=1 OR TR=3", "LISTE DES FOURNISSEURS"); } // Supplier or Both
 void Clients1Click(ReportContext &ctx) { runBalances(ctx, PartyRole::Customer); }
 void Fournisseurs1Click(ReportContext &ctx) { runBalances(ctx, PartyRole::Supplier); }
 
@@ -456,7 +482,7 @@ void runPayments(ReportContext &ctx, int tp, const char *title)
 {
     reset(ctx);
     ShowVers vers(*ctx.rpt1);
-    HideChoices unused{ctx.rpt1->FACT};   // by delivery, never by invoice
+    HideChoices unused {ctx.rpt1->FACT}; // by delivery, never by invoice
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
@@ -495,7 +521,7 @@ void runVat(ReportContext &ctx, int tp1, int tp2, const char *title)
 {
     if (ctx.closeStatements)
         ctx.closeStatements();
-    HideChoices unused{ctx.rpt1->LIV, ctx.rpt1->FACT};   // every document of the period
+    HideChoices unused {ctx.rpt1->LIV, ctx.rpt1->FACT}; // every document of the period
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
@@ -509,16 +535,22 @@ void runVat(ReportContext &ctx, int tp1, int tp2, const char *title)
 
 } // namespace
 
-void JournaldesAchats2Click(ReportContext &ctx) { runPayments(ctx, DocKind::Purchase, "Journal des Réglements Achats"); }
+void JournaldesAchats2Click(ReportContext &ctx)
+{
+    runPayments(ctx, DocKind::Purchase, "Journal des Réglements Achats");
+}
 void JournaldesVentes2Click(ReportContext &ctx) { runPayments(ctx, DocKind::Sale, "Journal des Réglements Ventes"); }
-void TVAdesAchats1Click(ReportContext &ctx) { runVat(ctx, DocKind::Purchase, DocKind::Purchase, "ETAT DE LA TVA Des Achats"); }
+void TVAdesAchats1Click(ReportContext &ctx)
+{
+    runVat(ctx, DocKind::Purchase, DocKind::Purchase, "ETAT DE LA TVA Des Achats");
+}
 void TVAdesVentes1Click(ReportContext &ctx) { runVat(ctx, DocKind::Sale, 5, "ETAT DE LA TVA Des Ventes"); }
 
 void E10Click(ReportContext &ctx)
 {
     if (ctx.closeStatements)
         ctx.closeStatements();
-    HideChoices unused{ctx.rpt1->LIV, ctx.rpt1->FACT};   // every document of the period
+    HideChoices unused {ctx.rpt1->LIV, ctx.rpt1->FACT}; // every document of the period
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;
@@ -543,8 +575,10 @@ void JournaldesVentesParRgions1Click(ReportContext &ctx)
     DatasetRestore keepRegions(regions);
     TJourG1 form(*ctx.data);
     const gc::db::Value region = regions.active() && !regions.isEmpty()
-                                     ? regions.fieldByName(QStringLiteral("REG_ID")).value() : gc::db::Value();
-    regions.setFilter(QStringLiteral("REG_ID=") + (region.isNull() ? QStringLiteral("-1") : QString::number(region.toInt())));
+                                     ? regions.fieldByName(QStringLiteral("REG_ID")).value()
+                                     : gc::db::Value();
+    regions.setFilter(QStringLiteral("REG_ID=")
+                      + (region.isNull() ? QStringLiteral("-1") : QString::number(region.toInt())));
     regions.setFiltered(true);
     form.openSales(region, p.from, p.to, p.liv);
     form.REGIONS.setParam(QStringLiteral("TP"), DocKind::Sale);
@@ -591,7 +625,8 @@ void EtatMonsuelTVAFournisseurs1Click(ReportContext &ctx)
                               ? monthNames().value(dlg.mt->currentIndex())
                               : QStringLiteral("Du : ") + dateText(p.from) + QStringLiteral("Au : ") + dateText(p.to);
     form.setLabel(form.QuickRep1, QStringLiteral("dt1"), label);
-    form.open(p.from, p.to, userFilter, userFilter.isEmpty() ? gc::db::Value() : achats.param(QStringLiteral("CUR_USER_ID")));
+    form.open(p.from, p.to, userFilter,
+              userFilter.isEmpty() ? gc::db::Value() : achats.param(QStringLiteral("CUR_USER_ID")));
     showComposite(form.QRCompositeReport1, p.result);
     form.closeQueries();
 }
@@ -618,15 +653,14 @@ bool companyPassword(ReportContext &ctx, bool complain)
 
 // Behind the company password (a wrong one told when `complain`), `run` on the period asked;
 // the dialogs reset first when `resetFirst`.
-template <class F>
-void withPasswordAndPeriod(ReportContext &ctx, bool complain, bool resetFirst, F run)
+template <class F> void withPasswordAndPeriod(ReportContext &ctx, bool complain, bool resetFirst, F run)
 {
     if (!companyPassword(ctx, complain))
         return;
     if (resetFirst)
         reset(ctx);
     // The profit statements count every sale of the period, delivered or not, invoiced or not.
-    HideChoices unused{ctx.rpt1->LIV, ctx.rpt1->FACT};
+    HideChoices unused {ctx.rpt1->LIV, ctx.rpt1->FACT};
     const Period p = askPeriod(ctx);
     if (p.result == gc::ui::ModalResult::Cancel)
         return;

@@ -5,18 +5,15 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
-#include "reports/stock/offer.h"
-#include "reports/statements/statements.h"
-#include "reports/stock/stock.h"
 #include "reports/base/trpt1.h"
+#include "reports/statements/statements.h"
+#include "reports/stock/offer.h"
+#include "reports/stock/stock.h"
 
 namespace gc::reports {
 
 namespace {
-int showModal(ReportContext &ctx, gc::ui::Form &form)
-{
-    return ctx.showModal ? ctx.showModal(form) : form.showModal();
-}
+int showModal(ReportContext &ctx, gc::ui::Form &form) { return ctx.showModal ? ctx.showModal(form) : form.showModal(); }
 } // namespace
 
 void S1Click(ReportContext &ctx)
@@ -35,7 +32,8 @@ void S2Click(ReportContext &ctx)
         ctx.reset();
     TInv21 form(*ctx.data);
     form.prepareCountSheet();
-    form.setLabel(form.QuickRep0, QStringLiteral("LabelDate1"), QStringLiteral("01/01/") + gc::core::companyText(*ctx.data, "ANNEE"));
+    form.setLabel(form.QuickRep0, QStringLiteral("LabelDate1"),
+                  QStringLiteral("01/01/") + gc::core::companyText(*ctx.data, "ANNEE"));
     showReport(form.QuickRep0);
 }
 

@@ -24,7 +24,7 @@ using gc::report::ReportData;
 
 ReportOutput &reportOutput()
 {
-    static ReportOutput out{
+    static ReportOutput out {
         [](Report &r) { r.preview(); },
         [](Report &r) { r.print(); },
         [](gc::report::CompositeReport &c) { c.preview(); },
@@ -77,8 +77,7 @@ ReportForm::~ReportForm()
     try {
         if (tx_->active())
             tx_->commit();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 gc::db::Dataset &ReportForm::query(const QString &name, const QString &sql)
@@ -123,10 +122,7 @@ ReportData *ReportForm::findData(const QString &name) const
     return r == ownRows_.end() ? nullptr : r->second;
 }
 
-void ReportForm::addRows(ReportData &rows)
-{
-    ownRows_[rows.name().toUpper()] = &rows;
-}
+void ReportForm::addRows(ReportData &rows) { ownRows_[rows.name().toUpper()] = &rows; }
 
 void ReportForm::setLabel(Report &report, const QString &item, const QString &text)
 {
@@ -192,7 +188,8 @@ Label &label(Band &band, const QString &name, const QString &caption, int left, 
 // size in pixels (their point size reads -1): the larger size is reckoned from the pixels.
 void enlarge(QFont &font, double points)
 {
-    const double current = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / gc::report::PixelsPerInch : font.pointSizeF();
+    const double current =
+        font.pixelSize() > 0 ? font.pixelSize() * 72.0 / gc::report::PixelsPerInch : font.pointSizeF();
     QFont larger = font;
     larger.setPointSizeF(std::max(1.0, current) + points);
     font = gc::report::toReportPixels(larger);
@@ -215,7 +212,8 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     image.setGeometry(0, 0, 100, 76);
     const QString file = logoFile(gc::core::companyText(data, "MODEL").toInt());
     const QString dir = data.host().programDir ? data.host().programDir() : QDir::currentPath();
-    bool picture = !file.isEmpty() && QFileInfo::exists(QDir(dir).filePath(file)) && image.loadFile(QDir(dir).filePath(file));
+    bool picture =
+        !file.isEmpty() && QFileInfo::exists(QDir(dir).filePath(file)) && image.loadFile(QDir(dir).filePath(file));
     image.enabled = picture;
     const int x = picture ? 110 : 1;
 
@@ -232,7 +230,8 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     rule(band, QStringLiteral("Tire1"), x, 78, 200);
     rule(band, QStringLiteral("Tire2"), x, 82, picture ? width - x : 545);
 
-    const QString activite = gc::core::companyText(data, "ACTIVITE"), activite2 = gc::core::companyText(data, "ACTIVITE_2");
+    const QString activite = gc::core::companyText(data, "ACTIVITE"),
+                  activite2 = gc::core::companyText(data, "ACTIVITE_2");
     const bool capital = gc::core::companyText(data, "CAPITAL").toDouble() > 0;
     if (activite2.trimmed().isEmpty()) {
         act1.enabled = false;
@@ -255,9 +254,12 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     int y = 116;
     if (spec.periodLabels) {
         const int mid = width / 2;
-        label(band, QStringLiteral("Du"), spec.periodCaption, mid - 190, y, 80).alignment = Qt::AlignRight | Qt::AlignVCenter;
-        label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), mid - 105, y, 90);
-        label(band, QStringLiteral("Au"), QStringLiteral("Au :"), mid, y, 40).alignment = Qt::AlignRight | Qt::AlignVCenter;
+        label(band, QStringLiteral("Du"), spec.periodCaption, mid - 190, y, 80).alignment =
+            Qt::AlignRight | Qt::AlignVCenter;
+        label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), mid - 105,
+              y, 90);
+        label(band, QStringLiteral("Au"), QStringLiteral("Au :"), mid, y, 40).alignment =
+            Qt::AlignRight | Qt::AlignVCenter;
         label(band, QStringLiteral("dt2"), dateText(QDate::currentDate()), mid + 45, y, 90);
         // The choices that restrict the report, set by its driver.
         label(band, QStringLiteral("OPTIONS"), QString(), mid + 150, y, width - mid - 150);
@@ -271,12 +273,12 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
 namespace {
 struct Placement {
     int left, width, align;
-    bool fixed = false;   // the column gives the alignment
+    bool fixed = false; // the column gives the alignment
 };
 
 Placement place(const ListSpec &spec, const Cell &c)
 {
-    Placement p{c.left >= 0 ? c.left : 0, c.width > 0 ? c.width : 60, 0};
+    Placement p {c.left >= 0 ? c.left : 0, c.width > 0 ? c.width : 60, 0};
     for (const Column &col : spec.columns)
         if (col.key == c.column) {
             if (c.left < 0)
@@ -308,19 +310,21 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         report.addData(d.second);
     const int width = report.page.widthPx() - int(gc::report::mmToPx(16));
 
-    std::map<QString, Band *> rowBands;   // block name -> the band its rows print in
+    std::map<QString, Band *> rowBands; // block name -> the band its rows print in
 
     // The lines under the header take the spec's size; the header's own lines keep the report's.
     auto addLines = [&](Band &band, const std::vector<Line> &lines, int top, const QString &ownRows, bool body = true) {
         int y = top;
         for (const Line &line : lines) {
             if (line.color.isValid()) {
-                auto &bg = band.add<gc::report::Shape>(line.name + QStringLiteral("_fond"), gc::report::Shape::Rectangle);
+                auto &bg =
+                    band.add<gc::report::Shape>(line.name + QStringLiteral("_fond"), gc::report::Shape::Rectangle);
                 bg.setGeometry(0, y, width, line.height);
                 bg.pen = QPen(line.frame ? Qt::black : line.color);
                 bg.brush = QBrush(line.color);
             } else if (line.frame) {
-                auto &fr = band.add<gc::report::Shape>(line.name + QStringLiteral("_cadre"), gc::report::Shape::Rectangle);
+                auto &fr =
+                    band.add<gc::report::Shape>(line.name + QStringLiteral("_cadre"), gc::report::Shape::Rectangle);
                 fr.setGeometry(0, y, width, line.height);
             }
             for (const Cell &c : line.cells) {
@@ -342,7 +346,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
                 item->setGeometry(p.left + pad, y, p.width - 2 * pad, line.height);
                 item->alignment = p.align;
                 if (auto *e = dynamic_cast<ExprText *>(item); e && !p.fixed && !c.centre)
-                    e->numbersRight = true;   // a quantity or a count without mask
+                    e->numbersRight = true; // a quantity or a count without mask
                 if (body && spec.points != 10)
                     item->font = gc::report::reportFont(gc::report::latinFontFamily(), spec.points);
                 item->font.setBold(c.bold);
@@ -378,8 +382,9 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         cap.font.setBold(true);
         for (std::size_t i = 0; i < spec.carried.size(); ++i) {
             const Placement p = place(spec, spec.carried[i]);
-            auto &l = label(target, spec.carried[i].name.isEmpty() ? QStringLiteral("REPORT%1").arg(i + 1) : spec.carried[i].name,
-                            QString(), p.left + kCellPadding, ty, p.width - 2 * kCellPadding);
+            auto &l = label(
+                target, spec.carried[i].name.isEmpty() ? QStringLiteral("REPORT%1").arg(i + 1) : spec.carried[i].name,
+                QString(), p.left + kCellPadding, ty, p.width - 2 * kCellPadding);
             l.alignment = Qt::AlignRight | Qt::AlignVCenter;
             l.font.setBold(true);
         }
@@ -409,7 +414,8 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         const QColor silver = b.shade;
         band.beforePrint = [&report, dataName, silver](Band &self, bool &) {
             const ReportData *d = report.findData(dataName);
-            const bool credit = d && !d->eof() && d->value(QStringLiteral("AV")).toInt() == gc::core::DocSign::CreditNote;
+            const bool credit =
+                d && !d->eof() && d->value(QStringLiteral("AV")).toInt() == gc::core::DocSign::CreditNote;
             self.color = credit ? silver : QColor(Qt::white);
         };
     };
@@ -489,7 +495,8 @@ void ReportForm::build(Report &report, const ListSpec &spec)
             fields.push_back(c.expr);
         std::vector<QString> names;
         for (std::size_t i = 0; i < spec.carried.size(); ++i)
-            names.push_back(spec.carried[i].name.isEmpty() ? QStringLiteral("REPORT%1").arg(i + 1) : spec.carried[i].name);
+            names.push_back(spec.carried[i].name.isEmpty() ? QStringLiteral("REPORT%1").arg(i + 1)
+                                                           : spec.carried[i].name);
         auto previous = report.beforePrint;
         report.beforePrint = [this, r, n = fields.size(), previous](Report &rep) {
             carried_[r].assign(n, gc::Money());

@@ -30,8 +30,8 @@ using gc::report::Report;
 // ---- How a prepared report leaves its driver ----
 // Replaceable: tests keep the pages instead of showing a window.
 struct ReportOutput {
-    std::function<void(Report &)> preview;       // default: the modal preview window
-    std::function<void(Report &)> print;         // default: the chosen printer
+    std::function<void(Report &)> preview; // default: the modal preview window
+    std::function<void(Report &)> print;   // default: the chosen printer
     std::function<void(gc::report::CompositeReport &)> previewComposite;
     std::function<void(gc::report::CompositeReport &)> printComposite;
 };
@@ -44,7 +44,7 @@ void showComposite(gc::report::CompositeReport &report, int modalResult = 1);
 // Every amount of a report groups its thousands the one way the screens show them ("1,190.00"):
 // a literal space between the digit places would print "1 190.00" beside it on the same page.
 inline const QString kAmount = QStringLiteral("###,###,##0.00");
-inline const QString kAmountWide = gc::kAmountMask.toString();   // the program's amount mask
+inline const QString kAmountWide = gc::kAmountMask.toString(); // the program's amount mask
 inline const QString kCount = QStringLiteral("00");
 inline const QString kDate = QStringLiteral("dd/mm/yyyy");
 
@@ -61,28 +61,28 @@ inline constexpr int kAmountWidth8 = 96;
 
 // ---- The description of a list report ----
 struct Column {
-    QString key;        // how cells name the column
-    QString header;     // the column header's text
+    QString key;    // how cells name the column
+    QString header; // the column header's text
     int left = 0;
     int width = 60;
-    int align = 0;      // 0: left for texts, right for amounts and other numbers
+    int align = 0; // 0: left for texts, right for amounts and other numbers
 };
 
 // One cell of a line: a fixed text, or an expression ("VENTES.MONT_HT", "SUM(Query1.STTC)",
 // "COUNT") shown through its mask. Sums and counts add up over the rows of block `over`
 // (the block's own rows for its footer lines).
 struct Cell {
-    QString column;     // a column key, or empty with explicit left/width
+    QString column; // a column key, or empty with explicit left/width
     QString text;
     QString expr;
     QString mask;
-    QString name;       // the item's name (what drivers and tests look for)
+    QString name; // the item's name (what drivers and tests look for)
     QString over;
-    int left = -1, width = 0;   // overrides the column's geometry
+    int left = -1, width = 0; // overrides the column's geometry
     bool bold = false;
-    bool wrap = false;          // wraps and stretches its line
-    bool reset = false;         // a sum or count that starts again after each printing (group totals)
-    bool centre = false;        // centred in its column
+    bool wrap = false;   // wraps and stretches its line
+    bool reset = false;  // a sum or count that starts again after each printing (group totals)
+    bool centre = false; // centred in its column
 };
 
 // Lays `columns` out from `left` in their order, `gap` apart: each column starts where the one
@@ -120,7 +120,7 @@ struct Line {
     QString name;
     std::vector<Cell> cells;
     int height = 17;
-    QColor color;       // background of the line
+    QColor color; // background of the line
     bool frame = false;
 };
 
@@ -156,14 +156,14 @@ inline Cell placedAt(int left, int width, const QString &text, const QString &ex
 
 // Rows of one data, with lines before and after them.
 struct Block {
-    QString name;               // the band's name (QRSubDetail1 ...)
-    QString data;               // the data the rows come from
-    std::vector<Line> heading;  // before the rows
-    std::vector<Line> rows;     // one set per row
-    std::vector<Line> footer;   // after the rows
-    bool shadeCreditNotes = false;   // rows whose AV is -1 on silver
+    QString name;                  // the band's name (QRSubDetail1 ...)
+    QString data;                  // the data the rows come from
+    std::vector<Line> heading;     // before the rows
+    std::vector<Line> rows;        // one set per row
+    std::vector<Line> footer;      // after the rows
+    bool shadeCreditNotes = false; // rows whose AV is -1 on silver
     QColor shade = QColor(192, 192, 192);
-    bool onlyWithRows = false;  // heading and footer only when the data has rows
+    bool onlyWithRows = false; // heading and footer only when the data has rows
 };
 
 // The cell of `data`'s `field` in `column`, shown through `mask` and named after the field.
@@ -198,18 +198,18 @@ struct ListSpec {
     QString title;                  // TIT1
     bool periodLabels = true;       // "Du :" dt1 "Au :" dt2
     QString periodCaption = QStringLiteral("Du :");
-    std::vector<Line> headerLines;  // under the title
+    std::vector<Line> headerLines; // under the title
     std::vector<Column> columns;
-    double points = 10;             // the size of the lines' texts and the column headers
+    double points = 10; // the size of the lines' texts and the column headers
     bool columnHeader = true;
     QColor columnHeaderColor = QColor(211, 211, 211);
-    std::optional<Block> master;    // the report's master: its rows in the detail band
+    std::optional<Block> master; // the report's master: its rows in the detail band
     bool printIfEmpty = true;
-    std::vector<Block> blocks;      // sub-details, in order
-    bool masterFirst = false;       // the master's row (a caption) prints above its blocks, not under them
-    std::vector<Line> detail;       // the detail band (once when there is no master)
+    std::vector<Block> blocks; // sub-details, in order
+    bool masterFirst = false;  // the master's row (a caption) prints above its blocks, not under them
+    std::vector<Line> detail;  // the detail band (once when there is no master)
     QColor detailColor;
-    std::vector<Line> closing;      // the summary band
+    std::vector<Line> closing; // the summary band
     // Totals carried from page to page ("Report :"): the column and the expression summed over
     // the master's printed rows; shown from page 2 on.
     std::vector<Cell> carried;
@@ -220,13 +220,12 @@ struct ListSpec {
 // back is not allowed to hide the first one).
 template <class F> class RestoreOnExit {
 public:
-    explicit RestoreOnExit(F f) : f_(std::move(f)) {}
+    explicit RestoreOnExit(F f) : f_(std::move(f)) { }
     ~RestoreOnExit()
     {
         try {
             f_();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     RestoreOnExit(const RestoreOnExit &) = delete;
     RestoreOnExit &operator=(const RestoreOnExit &) = delete;
@@ -277,8 +276,7 @@ protected:
 // ---- The company header ----
 // Adds the header (picture, name, activity and capital lines, rules, title, period labels) at
 // the top of `band` by the company record's rules, and returns the height it takes.
-int addCompanyHeader(Report &report, gc::report::Band &band, gc::core::TData1 &data, const ListSpec &spec,
-                     int width);
+int addCompanyHeader(Report &report, gc::report::Band &band, gc::core::TData1 &data, const ListSpec &spec, int width);
 // The picture file of a letterhead model, or empty: LOGO.JPG below 3, LOGO1.JPG for 3, LOGO2.JPG for 4.
 QString logoFile(int model);
 

@@ -44,10 +44,10 @@ static QDate today()
 
 const QStringList &monthNames()
 {
-    static const QStringList names{
-        QStringLiteral("JANVIER"), QStringLiteral("FEVRIER"), QStringLiteral("MARS"), QStringLiteral("AVRIL"),
-        QStringLiteral("MAI"), QStringLiteral("JUIN"), QStringLiteral("JUILLER"), QStringLiteral("AOUT"),
-        QStringLiteral("SEPTEMBRE"), QStringLiteral("OCTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DECEMBRE")};
+    static const QStringList names {QStringLiteral("JANVIER"), QStringLiteral("FEVRIER"),  QStringLiteral("MARS"),
+                                    QStringLiteral("AVRIL"),   QStringLiteral("MAI"),      QStringLiteral("JUIN"),
+                                    QStringLiteral("JUILLER"), QStringLiteral("AOUT"),     QStringLiteral("SEPTEMBRE"),
+                                    QStringLiteral("OCTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DECEMBRE")};
     return names;
 }
 
@@ -60,7 +60,7 @@ std::pair<QDate, QDate> monthPeriod(int year, int m)
 
 // ---- Trpt1 ----
 
-Trpt1::Trpt1(QWidget *parent) : Trpt1(parent, false) {}
+Trpt1::Trpt1(QWidget *parent) : Trpt1(parent, false) { }
 
 Trpt1::Trpt1(QWidget *parent, bool withRegion) : gc::ui::Form(parent)
 {
@@ -80,7 +80,7 @@ Trpt1::Trpt1(QWidget *parent, bool withRegion) : gc::ui::Form(parent)
     dt2 = findChild<gc::ui::DatePicker *>(QStringLiteral("dt2"));
     VERS = findChild<QCheckBox *>(QStringLiteral("VERS"));
     LIV = findChild<gc::ui::DBRadioGroup *>(QStringLiteral("LIV"));
-    FACT = findChild<gc::ui::DBRadioGroup *>(QStringLiteral("FACT"));   // none on the regional dialog
+    FACT = findChild<gc::ui::DBRadioGroup *>(QStringLiteral("FACT")); // none on the regional dialog
     BitBtn1 = findChild<QPushButton *>(QStringLiteral("BitBtn1"));
     BitBtn2 = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
 
@@ -142,7 +142,7 @@ void Trpt1::defaults()
     mt->setEnabled(false);
     const int type = periodHost().userType ? periodHost().userType() : 0;
     oneDay_ = type != 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{Label1, Label2, dt2, cmt, mt})
+    for (QWidget *w : std::initializer_list<QWidget *> {Label1, Label2, dt2, cmt, mt})
         w->setVisible(!oneDay_);
     if (oneDay_)
         dt2->setDate(dt1->date());

@@ -21,10 +21,10 @@ namespace gc::reports {
 // record (ANNEE, CALC), an administrator and the system date.
 struct PeriodHost {
     std::function<int()> fiscalYear;
-    std::function<int()> allowNegativeStock;   // CALC: 1 proposes the whole of a past year
+    std::function<int()> allowNegativeStock; // CALC: 1 proposes the whole of a past year
     std::function<int()> userType;
     std::function<QDate()> today;
-    std::function<void(int, int, int)> setToday;   // TodayYear, TodayMonth, TodayDay
+    std::function<void(int, int, int)> setToday; // TodayYear, TodayMonth, TodayDay
 };
 PeriodHost &periodHost();
 
@@ -43,11 +43,11 @@ public:
     QRadioButton *cdt = nullptr;
     gc::ui::DatePicker *dt1 = nullptr;
     gc::ui::DatePicker *dt2 = nullptr;
-    QLabel *Label1 = nullptr;   // "Du :"
-    QLabel *Label2 = nullptr;   // "Au :"
+    QLabel *Label1 = nullptr; // "Du :"
+    QLabel *Label2 = nullptr; // "Au :"
     QCheckBox *VERS = nullptr;
     gc::ui::DBRadioGroup *LIV = nullptr;
-    gc::ui::DBRadioGroup *FACT = nullptr;   // absent on TRptR1
+    gc::ui::DBRadioGroup *FACT = nullptr; // absent on TRptR1
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 

@@ -8,7 +8,7 @@ namespace gc::reports {
 namespace {
 struct Col {
     const char *header;
-    const char *field;   // the dataset's column; empty: an empty cell
+    const char *field; // the dataset's column; empty: an empty cell
     int width;
     QString mask;
     bool bold = false;
@@ -42,13 +42,16 @@ ListSpec alertSpec(const QString &name, const QString &title, const QString &sub
     }
     head.push_back(listLine(QStringLiteral("Date"), {caption, date}));
     s.headerLines = head;
-    s.columns = {{QStringLiteral("N"), name == QLatin1String("QuickRep2") || name == QLatin1String("QuickRep6")
-                                           ? QStringLiteral("n°") : QStringLiteral("N°"), 0, 34}};
+    s.columns = {{QStringLiteral("N"),
+                  name == QLatin1String("QuickRep2") || name == QLatin1String("QuickRep6") ? QStringLiteral("n°")
+                                                                                           : QStringLiteral("N°"),
+                  0, 34}};
     int x = 36;
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = data;
-    Line l = listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))});
+    Line l = listLine(QStringLiteral("Ligne"),
+                      {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))});
     for (const Col &c : cols) {
         const QString key = QString::fromLatin1(c.field[0] ? c.field : c.header);
         s.columns.push_back({key, QString::fromUtf8(c.header), x, c.width});
@@ -76,12 +79,12 @@ ListSpec alertSpec(const QString &name, const QString &title, const QString &sub
 
 TRECAPES1::TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &d21)
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
-      QuickRep3(QStringLiteral("QuickRep3")), QuickRep4(QStringLiteral("QuickRep4")), QuickRep5(QStringLiteral("QuickRep5")),
-      QuickRep6(QStringLiteral("QuickRep6"))
+      QuickRep3(QStringLiteral("QuickRep3")), QuickRep4(QStringLiteral("QuickRep4")),
+      QuickRep5(QStringLiteral("QuickRep5")), QuickRep6(QStringLiteral("QuickRep6"))
 {
     auto count = [](const QString &caption, const QString &name = QStringLiteral("NB")) {
         Cell c = textCell(QStringLiteral("DESIGN"), caption, true);
-        return std::vector<Cell>{c, exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, name)};
+        return std::vector<Cell> {c, exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, name)};
     };
 
     // Expiry: the value line is the stock of the listed articles at their cost.
@@ -89,44 +92,64 @@ TRECAPES1::TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &d21)
     std::vector<Cell> ddpTotal = count(QStringLiteral("TOTAL :"));
     Cell valCaption = textCell(QStringLiteral("PMPA"), QStringLiteral("Valeure :"), true);
     ddpTotal.push_back(valCaption);
-    ddpTotal.push_back(exprCell(QStringLiteral("DDP"), QStringLiteral("SUM(GET_LISTE_DDP.STOCK*GET_LISTE_DDP.PMPA)"), kAmountWide,
-                                QStringLiteral("VALEUR")));
-    build(QuickRep1, alertSpec(QStringLiteral("QuickRep1"), QStringLiteral("LISTE DES Péremptions"), {}, QStringLiteral("GET_LISTE_DDP"),
-                               {{"Refer", "REFER", 80, {}}, {"Désignation", "DESIGN", 238, {}}, {"Stock", "STOCK", 72, {}},
-                                {"PMPA", "PMPA", 80, kAmountWide}, {"Date de péremption", "DDP", 90, kDate}, {"Reste", "RESTE", 50, {}}},
+    ddpTotal.push_back(exprCell(QStringLiteral("DDP"), QStringLiteral("SUM(GET_LISTE_DDP.STOCK*GET_LISTE_DDP.PMPA)"),
+                                kAmountWide, QStringLiteral("VALEUR")));
+    build(QuickRep1, alertSpec(QStringLiteral("QuickRep1"), QStringLiteral("LISTE DES Péremptions"), {},
+                               QStringLiteral("GET_LISTE_DDP"),
+                               {{"Refer", "REFER", 80, {}},
+                                {"Désignation", "DESIGN", 238, {}},
+                                {"Stock", "STOCK", 72, {}},
+                                {"PMPA", "PMPA", 80, kAmountWide},
+                                {"Date de péremption", "DDP", 90, kDate},
+                                {"Reste", "RESTE", 50, {}}},
                                true, ddpTotal));
     QuickRep1.master = findData(QStringLiteral("GET_LISTE_DDP"));
 
     // Stock alert: the supplier column has no data in the alert list.
     dataOf(d21.GET_LISTE_MIN);
-    build(QuickRep2, alertSpec(QStringLiteral("QuickRep2"), QStringLiteral("Stock d'Alerte"), {}, QStringLiteral("GET_LISTE_MIN"),
-                               {{"REFER", "REFER", 80, {}}, {"Designation", "DESIGN", 236, {}}, {"MIN", "STOCK_MIN", 72, {}},
-                                {"Stock", "STOCK", 72, {}}, {"Fournisseur", "", 180, {}}},
-                               false, count(QStringLiteral("TOTAL Articles :"))));
+    build(QuickRep2,
+          alertSpec(QStringLiteral("QuickRep2"), QStringLiteral("Stock d'Alerte"), {}, QStringLiteral("GET_LISTE_MIN"),
+                    {{"REFER", "REFER", 80, {}},
+                     {"Designation", "DESIGN", 236, {}},
+                     {"MIN", "STOCK_MIN", 72, {}},
+                     {"Stock", "STOCK", 72, {}},
+                     {"Fournisseur", "", 180, {}}},
+                    false, count(QStringLiteral("TOTAL Articles :"))));
     QuickRep2.master = findData(QStringLiteral("GET_LISTE_MIN"));
 
-    const std::vector<Col> dues = {{"NOM ET PRENOM", "SOCIETE", 200, {}}, {"ADRESSE", "ADRESSE", 220, {}},
-                                   {"Tel", "TEL", 110, {}}, {"Montant", "SLD", 110, kAmountWide}};
-    for (auto [report, ds, side] : {std::tuple{&QuickRep3, &d21.GET_LISTE_CL, "CLIENTS"},
-                                    std::tuple{&QuickRep4, &d21.GET_LISTE_FR, "FOURNISSEURS"}}) {
+    const std::vector<Col> dues = {{"NOM ET PRENOM", "SOCIETE", 200, {}},
+                                   {"ADRESSE", "ADRESSE", 220, {}},
+                                   {"Tel", "TEL", 110, {}},
+                                   {"Montant", "SLD", 110, kAmountWide}};
+    for (auto [report, ds, side] : {std::tuple {&QuickRep3, &d21.GET_LISTE_CL, "CLIENTS"},
+                                    std::tuple {&QuickRep4, &d21.GET_LISTE_FR, "FOURNISSEURS"}}) {
         dataOf(*ds);
-        build(*report, alertSpec(report->name, QStringLiteral("LISTE DES ECHEANCES"), QString::fromLatin1(side), ds->name(), dues, true,
-                                 {exprCell(QStringLiteral("SLD"), QStringLiteral("SUM(%1.SLD)").arg(ds->name()), kAmountWide,
-                                           QStringLiteral("TOTAL"))}));
+        build(*report, alertSpec(report->name, QStringLiteral("LISTE DES ECHEANCES"), QString::fromLatin1(side),
+                                 ds->name(), dues, true,
+                                 {exprCell(QStringLiteral("SLD"), QStringLiteral("SUM(%1.SLD)").arg(ds->name()),
+                                           kAmountWide, QStringLiteral("TOTAL"))}));
         report->master = findData(ds->name());
     }
 
     dataOf(d21.Rappels);
-    build(QuickRep5, alertSpec(QStringLiteral("QuickRep5"), QStringLiteral("LISTE DES RAPPELS"), {}, QStringLiteral("Rappels"),
-                               {{"DESIGNATION", "DESIGN", 200, {}}, {"CLIENT", "SOCIETE", 170, {}}, {"Date", "BON_DATE", 75, kDate},
-                                {"N° BON", "BON_NUM", 60, {}}, {"QT", "QUANTITE", 60, {}}, {"Date Rappel", "DATE_RAP", 80, kDate}},
-                               true, {}));
+    build(QuickRep5,
+          alertSpec(QStringLiteral("QuickRep5"), QStringLiteral("LISTE DES RAPPELS"), {}, QStringLiteral("Rappels"),
+                    {{"DESIGNATION", "DESIGN", 200, {}},
+                     {"CLIENT", "SOCIETE", 170, {}},
+                     {"Date", "BON_DATE", 75, kDate},
+                     {"N° BON", "BON_NUM", 60, {}},
+                     {"QT", "QUANTITE", 60, {}},
+                     {"Date Rappel", "DATE_RAP", 80, kDate}},
+                    true, {}));
     QuickRep5.master = findData(QStringLiteral("Rappels"));
 
     dataOf(d21.SurStock);
     build(QuickRep6, alertSpec(QStringLiteral("QuickRep6"), QStringLiteral("SUR.STOCK"), {}, QStringLiteral("SurStock"),
-                               {{"REFER", "ART_ID", 60, QStringLiteral("000")}, {"Designation", "DESIGN", 280, {}},
-                                {"STOCK", "STOCK", 80, {}}, {"VENTES", "VENTES", 80, {}}, {"SUR_Stock", "SUR_Stock", 90, {}, true}},
+                               {{"REFER", "ART_ID", 60, QStringLiteral("000")},
+                                {"Designation", "DESIGN", 280, {}},
+                                {"STOCK", "STOCK", 80, {}},
+                                {"VENTES", "VENTES", 80, {}},
+                                {"SUR_Stock", "SUR_Stock", 90, {}, true}},
                                false, count(QStringLiteral("TOTAL Articles :"))));
     QuickRep6.master = findData(QStringLiteral("SurStock"));
     // Titles printed once carry no page number.

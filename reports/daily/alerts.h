@@ -13,12 +13,12 @@ namespace gc::reports {
 class TRECAPES1 : public ReportForm {
 public:
     TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &data21);
-    Report QuickRep1;   // expiry
-    Report QuickRep2;   // stock alert
-    Report QuickRep3;   // customer dues
-    Report QuickRep4;   // supplier dues
-    Report QuickRep5;   // reminders
-    Report QuickRep6;   // overstock
+    Report QuickRep1; // expiry
+    Report QuickRep2; // stock alert
+    Report QuickRep3; // customer dues
+    Report QuickRep4; // supplier dues
+    Report QuickRep5; // reminders
+    Report QuickRep6; // overstock
     // The layout of dashboard page `page` (1 expiry ... 6 overstock), or null.
     Report *layout(int page);
 };

@@ -7,9 +7,9 @@
 #include "core/rules/treasury.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
+#include "platform/hooks/prompt.h"
 #include "platform/report/items.h"
 #include "platform/ui/datagrid.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/uicontrols.h"
 
@@ -18,9 +18,9 @@
 
 namespace gc::reports {
 
+using gc::Money;
 using gc::db::Dataset;
 using gc::db::Value;
-using gc::Money;
 namespace DocKind = gc::core::DocKind;
 
 namespace {
@@ -57,7 +57,8 @@ QString fmt(Money m) { return m.format(kAmountWide); }
 void listingFields(Dataset &ds, bool rows)
 {
     for (const char *f : {"MONT_HT", "MONT_TTC", "MONT_IP"})
-        ds.addField(QString::fromLatin1(f), gc::db::FieldKind::Calculated, gc::db::ValueType::Money).setDisplayFormat(kAmount);
+        ds.addField(QString::fromLatin1(f), gc::db::FieldKind::Calculated, gc::db::ValueType::Money)
+            .setDisplayFormat(kAmount);
     if (rows) {
         ds.addField(QStringLiteral("MODE_REG"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 30);
         ds.addField(QStringLiteral("PIECE"), gc::db::FieldKind::Calculated, gc::db::ValueType::String, 30);
@@ -72,8 +73,9 @@ void listingFields(Dataset &ds, bool rows)
         if (rows) {
             // A payment's number meets a sale's: each says what it is.
             auto i = [&d](const char *f) { return int(d.fieldByName(QString::fromLatin1(f)).value().toInt()); };
-            d.fieldByName(QStringLiteral("PIECE")).setAsString(
-                gc::core::pieceNumber(i("TP"), i("RG"), d.fieldByName(QStringLiteral("BON_NUM")).asString()));
+            d.fieldByName(QStringLiteral("PIECE"))
+                .setAsString(
+                    gc::core::pieceNumber(i("TP"), i("RG"), d.fieldByName(QStringLiteral("BON_NUM")).asString()));
         }
         if (rows && gc::core::hasData1()) {
             Dataset &modes = gc::core::Data1().MODE_REG;
@@ -117,7 +119,8 @@ DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transact
     cols << QStringLiteral("SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM END) - "
                            "SUM(CASE WHEN TP=2 AND RG=0 THEN COALESCE(MONT_ACH, 0) END)");
     keys << QStringLiteral("Benif1.BENIF");
-    cols << QStringLiteral("SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0) END)");
+    cols << QStringLiteral(
+        "SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0) END)");
     keys << QStringLiteral("Benif2.BENIF");
 
     gc::db::Statement docs(connection, transaction);
@@ -169,8 +172,8 @@ DailyTotals DailyTotals::compute(const DailyFigures &f, Money s)
     t.Caisse3 = m("Ven_TERM.MONT_FACT") - m("Ach_Term.MONT_FACT");
     t.Entree4 = m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Ven_Chq.MONT_P")
                 + m("Reg_VenC.MONT_P") + m("Ven_TERM.MONT_IP");
-    t.Sortie4 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS") + m("Ach_Chq.MONT_P") + m("Reg_achC.MONT_P")
-                + m("FraisC.FRAIS") + m("Ach_Term.MONT_IP");
+    t.Sortie4 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS") + m("Ach_Chq.MONT_P")
+                + m("Reg_achC.MONT_P") + m("FraisC.FRAIS") + m("Ach_Term.MONT_IP");
     t.Caisse4 = (m("Ventes.MONT_FACT") + m("Reg_Ven.MONT_P") + m("Timbre.TIMBRE") + m("Details.MONT_FACT"))
                 - (m("Achats.MONT_FACT") + m("Reg_ach.MONT_P") + m("Frais.FRAIS"));
     t.b3 = m("Benif1.BENIF") + m("Benif2.BENIF") - m("Frais.FRAIS");
@@ -179,28 +182,42 @@ DailyTotals DailyTotals::compute(const DailyFigures &f, Money s)
 
 const std::vector<RecapRow> &recapRows()
 {
-    static const std::vector<RecapRow> rows{
-        {QStringLiteral("Solde DEBUT de journée :"), QStringLiteral("SOLDE DEBUT DE CAISSE ;"), {QStringLiteral("Solde00"), {}, {}, {}}},
-        {QStringLiteral("Ventes en Gros  :"), QStringLiteral("Ventes en Gros  :"),
-         {QStringLiteral("Ven_Esp.MONT_P"), QStringLiteral("Ven_Chq.MONT_P"), QStringLiteral("Ven_TERM.MONT_FACT"), QStringLiteral("Ventes.MONT_FACT")}},
-        {QStringLiteral("Reglements Clients :"), QStringLiteral("Reglements Clients :"),
+    static const std::vector<RecapRow> rows {
+        {QStringLiteral("Solde DEBUT de journée :"),
+         QStringLiteral("SOLDE DEBUT DE CAISSE ;"),
+         {QStringLiteral("Solde00"), {}, {}, {}}},
+        {QStringLiteral("Ventes en Gros  :"),
+         QStringLiteral("Ventes en Gros  :"),
+         {QStringLiteral("Ven_Esp.MONT_P"), QStringLiteral("Ven_Chq.MONT_P"), QStringLiteral("Ven_TERM.MONT_FACT"),
+          QStringLiteral("Ventes.MONT_FACT")}},
+        {QStringLiteral("Reglements Clients :"),
+         QStringLiteral("Reglements Clients :"),
          {QStringLiteral("Reg_VenE.MONT_P"), QStringLiteral("Reg_VenC.MONT_P"), {}, QStringLiteral("Reg_Ven.MONT_P")}},
-        {QStringLiteral("Ventes en Détails"), QStringLiteral("Ventes en Détails"),
+        {QStringLiteral("Ventes en Détails"),
+         QStringLiteral("Ventes en Détails"),
          {QStringLiteral("Details.MONT_P"), {}, {}, QStringLiteral("Details.MONT_FACT")}},
         // The stamp of a cash sale is in its paid amount already: it shows in the Total column only.
         {QStringLiteral("Timbre :"), QStringLiteral("Timbre :"), {{}, {}, {}, QStringLiteral("Timbre.TIMBRE")}},
-        {QStringLiteral("TOTAL Entrées :"), QStringLiteral("TOTAL Entrées :"),
+        {QStringLiteral("TOTAL Entrées :"),
+         QStringLiteral("TOTAL Entrées :"),
          {QStringLiteral("Entree1"), QStringLiteral("Entree2"), QStringLiteral("Entree3"), QStringLiteral("Entree4")}},
-        {QStringLiteral("Achats"), QStringLiteral("Achats"),
-         {QStringLiteral("Ach_Esp.MONT_P"), QStringLiteral("Ach_Chq.MONT_P"), QStringLiteral("Ach_Term.MONT_FACT"), QStringLiteral("Achats.MONT_FACT")}},
-        {QStringLiteral("Reglements Fournisseurs :"), QStringLiteral("Reglements Fournisseurs :"),
+        {QStringLiteral("Achats"),
+         QStringLiteral("Achats"),
+         {QStringLiteral("Ach_Esp.MONT_P"), QStringLiteral("Ach_Chq.MONT_P"), QStringLiteral("Ach_Term.MONT_FACT"),
+          QStringLiteral("Achats.MONT_FACT")}},
+        {QStringLiteral("Reglements Fournisseurs :"),
+         QStringLiteral("Reglements Fournisseurs :"),
          {QStringLiteral("Reg_achE.MONT_P"), QStringLiteral("Reg_achC.MONT_P"), {}, QStringLiteral("Reg_ach.MONT_P")}},
-        {QStringLiteral("Frais et Dépenses"), QStringLiteral("Frais et Dépenses"),
+        {QStringLiteral("Frais et Dépenses"),
+         QStringLiteral("Frais et Dépenses"),
          {QStringLiteral("FraisE.FRAIS"), QStringLiteral("FraisC.FRAIS"), {}, QStringLiteral("Frais.FRAIS")}},
-        {QStringLiteral("TOTAL Sorties :"), QStringLiteral("TOTAL Sorties :"),
+        {QStringLiteral("TOTAL Sorties :"),
+         QStringLiteral("TOTAL Sorties :"),
          {QStringLiteral("Sortie1"), QStringLiteral("Sortie2"), QStringLiteral("Sortie3"), QStringLiteral("Sortie4")}},
-        {QStringLiteral("Recette du jour :"), QStringLiteral("NET CAISSE ;"),
-         {QStringLiteral("Caisse_FIN"), QStringLiteral("Caisse2"), QStringLiteral("Caisse3"), QStringLiteral("Caisse4")}},
+        {QStringLiteral("Recette du jour :"),
+         QStringLiteral("NET CAISSE ;"),
+         {QStringLiteral("Caisse_FIN"), QStringLiteral("Caisse2"), QStringLiteral("Caisse3"),
+          QStringLiteral("Caisse4")}},
     };
     return rows;
 }
@@ -222,8 +239,8 @@ TRecette1::TRecette1(ReportContext &ctx, QWidget *parent)
 {
     tx_->setReadOnly(true);
     ui->setupUi(this);
-    GC_UI_CONTROLS(ui, cmt, mt, cdt, dt1, dt2, SpeedButton3, SpeedButton2, SCSpeedButton1, Solde00, GroupBox1,
-                   a11, b11, a12, b12, a2, b2, a3, b3, PageControl1);
+    GC_UI_CONTROLS(ui, cmt, mt, cdt, dt1, dt2, SpeedButton3, SpeedButton2, SCSpeedButton1, Solde00, GroupBox1, a11, b11,
+                   a12, b12, a2, b2, a3, b3, PageControl1);
     for (QLabel *l : {a11, b11, a12, b12, a2, b2, a3, b3})
         l->hide();
 
@@ -236,16 +253,18 @@ TRecette1::TRecette1(ReportContext &ctx, QWidget *parent)
 
     // The document pages: documents, their totals, payments, their total, the overall line.
     setUpQueries();
-    const QStringList documents{QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
-                                QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")};
-    const QStringList sums{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")};
-    const QStringList payments{QStringLiteral("BON_DATE"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_P")};
-    const QStringList paid{QStringLiteral("MONT_P")};
+    const QStringList documents {QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"),  QStringLiteral("SOCIETE"),
+                                 QStringLiteral("MODE_REG"), QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
+                                 QStringLiteral("MONT_IP")};
+    const QStringList sums {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")};
+    const QStringList payments {QStringLiteral("BON_DATE"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
+                                QStringLiteral("MONT_P")};
+    const QStringList paid {QStringLiteral("MONT_P")};
     const struct {
         gc::ui::DataGrid *grid;
         gc::db::DataSource *source;
         const QStringList &columns;
-        bool total;   // a one-line totals grid
+        bool total; // a one-line totals grid
     } grids[] = {{ui->DBGrid1, &S_GROS0, documents, false}, {ui->DBGrid2, &S_SUMS0, sums, true},
                  {ui->DBGrid3, &S_GROS1, payments, false},  {ui->DBGrid4, &S_SUMS1, paid, true},
                  {ui->DBGrid5, &S_SUMS, sums, true},        {ui->DBGrid6, &S_GROS0, documents, false},
@@ -354,7 +373,7 @@ void TRecette1::SpeedButton3Click()
 {
     figures_ = DailyFigures::read(ctx_.data->FBConnection1, tx_.get(), dt1->date(), dt2->date(),
                                   gc::core::SalesPrivacy::of(*ctx_.data));
-    tx_->commit();   // a fresh view at the next computation
+    tx_->commit(); // a fresh view at the next computation
     const Money opening = Money::fromLongDouble(Solde00->value());
     totals_ = DailyTotals::compute(figures_, opening);
     for (const auto &[name, label] : cells_) {
@@ -366,9 +385,10 @@ void TRecette1::SpeedButton3Click()
             if (QLabel *l = cell(recapCellName(key, c)))
                 l->setText(fmt(value));
     const std::pair<const char *, Money> computed[] = {
-        {"Entree1", totals_.Entree1}, {"Entree2", totals_.Entree2}, {"Entree3", totals_.Entree3}, {"Entree4", totals_.Entree4},
-        {"Sortie1", totals_.Sortie1}, {"Sortie2", totals_.Sortie2}, {"Sortie3", totals_.Sortie3}, {"Sortie4", totals_.Sortie4},
-        {"Caisse_FIN", totals_.Caisse_FIN}, {"Caisse2", totals_.Caisse2}, {"Caisse3", totals_.Caisse3}, {"Caisse4", totals_.Caisse4}};
+        {"Entree1", totals_.Entree1}, {"Entree2", totals_.Entree2}, {"Entree3", totals_.Entree3},
+        {"Entree4", totals_.Entree4}, {"Sortie1", totals_.Sortie1}, {"Sortie2", totals_.Sortie2},
+        {"Sortie3", totals_.Sortie3}, {"Sortie4", totals_.Sortie4}, {"Caisse_FIN", totals_.Caisse_FIN},
+        {"Caisse2", totals_.Caisse2}, {"Caisse3", totals_.Caisse3}, {"Caisse4", totals_.Caisse4}};
     for (const auto &[name, value] : computed)
         if (QLabel *l = cell(QString::fromLatin1(name))) {
             l->setText(fmt(value));
@@ -449,11 +469,13 @@ void TRecette1::SpeedButton2Click()
 
 TRecetteE1::TRecetteE1(gc::core::TData1 &data)
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
-      ETAT2(query(QStringLiteral("ETAT2"),
-                  QStringLiteral("SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(COALESCE(MONT_ACH, 0)) as ACHAT, "
-                                 "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0)) as MARGE FROM BONS WHERE RG=0 AND TP>=2 "   // TP 2 to 9: not NoStock
-                                 "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2%1 GROUP BY USER_ID")
-                      .arg(gc::core::SalesPrivacy::of(data).andCondition())))
+      ETAT2(query(
+          QStringLiteral("ETAT2"),
+          QStringLiteral(
+              "SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(COALESCE(MONT_ACH, 0)) as ACHAT, "
+              "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0)) as MARGE FROM BONS WHERE RG=0 AND TP>=2 " // TP 2 to 9: not NoStock
+              "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2%1 GROUP BY USER_ID")
+              .arg(gc::core::SalesPrivacy::of(data).andCondition())))
 {
     gc::core::SalesPrivacy::of(data).bind(ETAT2);
     buildPerUser();
@@ -478,13 +500,13 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
             if (row.cells[c].isEmpty())
                 continue;
             if (row.journalCaption == QLatin1String("NET CAISSE ;") && c > 0)
-                continue;   // the cash cell only
+                continue; // the cash cell only
             Cell v;
             v.column = cols[c];
             v.name = recapCellName(row.cells[c], c);
             if (v.name == QLatin1String("Caisse_FIN"))
                 v.name = QStringLiteral("NET_CAISSE");
-            v.mask = kAmountWide;   // right-aligned
+            v.mask = kAmountWide; // right-aligned
             v.text = QStringLiteral(" ");
             l.cells.push_back(v);
         }
@@ -519,8 +541,9 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
     build(QuickRep1, spec);
     // The second company header's names.
     const std::pair<const char *, const char *> names[] = {
-        {"QRImage1", "QRImage2"}, {"Nom1", "Nom2"}, {"Activite1", "Activite3"}, {"Activite2", "Activite4"},
-        {"adresse1", "adresse2"}, {"CAP1", "CAP4"}, {"CAP2", "CAP5"}, {"CAP3", "CAP6"}, {"Tire1", "Tire3"}, {"Tire2", "Tire4"}};
+        {"QRImage1", "QRImage2"}, {"Nom1", "Nom2"},  {"Activite1", "Activite3"}, {"Activite2", "Activite4"},
+        {"adresse1", "adresse2"}, {"CAP1", "CAP4"},  {"CAP2", "CAP5"},           {"CAP3", "CAP6"},
+        {"Tire1", "Tire3"},       {"Tire2", "Tire4"}};
     for (const auto &[from, to] : names)
         if (auto *item = QuickRep1.item(QString::fromLatin1(from)))
             item->name = QString::fromLatin1(to);
@@ -529,8 +552,9 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
 void TRecetteE1::buildPerUser()
 {
     users_ = std::make_unique<gc::report::MemoryData>(
-        QStringLiteral("ETAT2"), QStringList{QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"), QStringLiteral("VENTE"),
-                                             QStringLiteral("ACHAT"), QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")});
+        QStringLiteral("ETAT2"), QStringList {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"),
+                                              QStringLiteral("VENTE"), QStringLiteral("ACHAT"), QStringLiteral("MARGE"),
+                                              QStringLiteral("TAUX"), QStringLiteral("Taux1")});
     ListSpec spec;
     spec.name = QStringLiteral("QuickRep2");
     spec.title = QStringLiteral("Relevé des bénéfices");
@@ -552,8 +576,10 @@ void TRecetteE1::buildPerUser()
     master.data = QStringLiteral("ETAT2");
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {c("N", QStringLiteral("COUNT"), kCount, "N"), c("U", QStringLiteral("ETAT2.USER_NAME"), {}, "USER_NAME"),
-                 c("V", QStringLiteral("ETAT2.VENTE"), kAmountWide, "VENTE"), c("M", QStringLiteral("ETAT2.MARGE"), kAmountWide, "MARGE"),
+    row.cells = {c("N", QStringLiteral("COUNT"), kCount, "N"),
+                 c("U", QStringLiteral("ETAT2.USER_NAME"), {}, "USER_NAME"),
+                 c("V", QStringLiteral("ETAT2.VENTE"), kAmountWide, "VENTE"),
+                 c("M", QStringLiteral("ETAT2.MARGE"), kAmountWide, "MARGE"),
                  c("T", QStringLiteral("ETAT2.TAUX"), QStringLiteral("0.00"), "TAUX")};
     master.rows = {row};
     Line total;
@@ -593,7 +619,8 @@ void TRecetteE1::openPerUser(const QDate &from, const QDate &to)
                     name = users.valueAt(i, users.fieldByName(QStringLiteral("LIBELET"))).toString();
         const Money marge = m("MARGE"), achat = m("ACHAT");
         const Value taux = total > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / total * 100)) : Value();
-        const Value taux1 = achat > Money() ? Value(Money::fromLongDouble(marge.toLongDouble() / achat.toLongDouble() * 100)) : Value();
+        const Value taux1 =
+            achat > Money() ? Value(Money::fromLongDouble(marge.toLongDouble() / achat.toLongDouble() * 100)) : Value();
         users_->addRow({id, name, m("VENTE"), achat, marge, taux, taux1});
     }
     users_->first();
@@ -618,7 +645,8 @@ void TRecetteE1::fill(const TRecette1 &screen, const QString &userName)
             if (name == QLatin1String("Solde00"))
                 text = fmt(Money::fromLongDouble(screen.Solde00->value()));
             else if (name == QLatin1String("Details_MONT_FACT"))
-                text = fmt(screen.figures().value(QStringLiteral("Details.MONT_P")));   // the journal prints the paid amount
+                text =
+                    fmt(screen.figures().value(QStringLiteral("Details.MONT_P"))); // the journal prints the paid amount
             else if (QLabel *l = screen.cell(name))
                 text = l->text();
             if (name == QLatin1String("Caisse_FIN"))
@@ -635,7 +663,8 @@ void TRecetteE1::fill(const TRecette1 &screen, const QString &userName)
             setLabel(QuickRep1, QString::fromLatin1(name), label->text());
     }
     setLabel(QuickRep1, QStringLiteral("USER"), userName);
-    setLabel(QuickRep1, QStringLiteral("PRINTED"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    setLabel(QuickRep1, QStringLiteral("PRINTED"),
+             QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 }
 
 // ---- TRAPORT1: the daily listing ----
@@ -683,7 +712,7 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
             x.bold = true;
             h.cells.push_back(x);
         }
-        return std::vector<Line>{t, h};
+        return std::vector<Line> {t, h};
     };
     auto row = [](const QString &ds) {
         Line l;
@@ -698,8 +727,10 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
         };
         Cell number = c("NUM", "PIECE");
         number.name = ds + QStringLiteral("_BON_NUM");
-        l.cells = {c("DATE", "BON_DATE", kDate), number, c("SOC", "SOCIETE"), c("FACT", "MONT_TTC", kAmount),
-                   c("MODE", "MODE_REG"), c("P", "MONT_P", kAmount), c("CHQ", "N_CHEQUE")};
+        l.cells = {c("DATE", "BON_DATE", kDate), number,
+                   c("SOC", "SOCIETE"),          c("FACT", "MONT_TTC", kAmount),
+                   c("MODE", "MODE_REG"),        c("P", "MONT_P", kAmount),
+                   c("CHQ", "N_CHEQUE")};
         return l;
     };
     auto total = [](const QString &ds, const QString &caption) {
@@ -737,21 +768,25 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
     docs.data = QStringLiteral("GROS0");
     docs.shadeCreditNotes = true;
     docs.shade = QColor(211, 211, 211);
-    docs.heading = heads(purchases ? QStringLiteral("Bon d'Achat") : QStringLiteral("Bon de livraison"), QStringLiteral("TITRE1"));
+    docs.heading =
+        heads(purchases ? QStringLiteral("Bon d'Achat") : QStringLiteral("Bon de livraison"), QStringLiteral("TITRE1"));
     docs.rows = {row(QStringLiteral("GROS0"))};
     docs.footer = {total(QStringLiteral("GROS0"), QStringLiteral("TOTAL des Bons :"))};
     spec.blocks.push_back(docs);
     Block pays;
     pays.name = QStringLiteral("QRSubDetail2");
     pays.data = QStringLiteral("GROS1");
-    pays.heading = heads(tp == DocKind::Sale ? QStringLiteral("Règlement Client") : tp == DocKind::Purchase ? QStringLiteral("Règlement Fournisseur") : QString(),
+    pays.heading = heads(tp == DocKind::Sale       ? QStringLiteral("Règlement Client")
+                         : tp == DocKind::Purchase ? QStringLiteral("Règlement Fournisseur")
+                                                   : QString(),
                          QStringLiteral("TITRE2"));
     pays.rows = {row(QStringLiteral("GROS1"))};
     pays.footer = {total(QStringLiteral("GROS1"), QStringLiteral("TOTAL des Versements :"))};
     spec.blocks.push_back(pays);
 
     // Closing lines: by means of payment, then the three overall totals.
-    auto amounts = [&spec](const QString &caption, const QString &name, const QString &fact, const QString &paid, bool exprs) {
+    auto amounts = [&spec](const QString &caption, const QString &name, const QString &fact, const QString &paid,
+                           bool exprs) {
         Line l;
         l.name = name;
         l.frame = true;
@@ -778,10 +813,12 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
     auto v = [&f](const char *key) { return fmt(f.value(QString::fromLatin1(key))); };
     QString cashF, cashP, chqF, chqP, termF, termP;
     if (tp == DocKind::Sale) {
-        cashF = v("Ven_Esp.MONT_FACT"), cashP = v("Ven_Esp.MONT_P"), chqF = v("Ven_Chq.MONT_FACT"), chqP = v("Ven_Chq.MONT_P");
+        cashF = v("Ven_Esp.MONT_FACT"), cashP = v("Ven_Esp.MONT_P"), chqF = v("Ven_Chq.MONT_FACT"),
+        chqP = v("Ven_Chq.MONT_P");
         termF = v("Ven_TERM.MONT_FACT"), termP = QStringLiteral("0.00");
     } else if (tp == DocKind::Purchase) {
-        cashF = v("Ach_Esp.MONT_FACT"), cashP = v("Ach_Esp.MONT_P"), chqF = v("Ach_Chq.MONT_FACT"), chqP = v("Ach_Chq.MONT_P");
+        cashF = v("Ach_Esp.MONT_FACT"), cashP = v("Ach_Esp.MONT_P"), chqF = v("Ach_Chq.MONT_FACT"),
+        chqP = v("Ach_Chq.MONT_P");
         termF = v("Ach_Term.MONT_FACT"), termP = QStringLiteral("0.00");
     } else {
         cashF = v("Details.MONT_FACT"), cashP = v("Details.MONT_P");
@@ -802,13 +839,14 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
                     amounts(QStringLiteral("TOTAL EN ESPECES :"), QStringLiteral("ESPECES"), cashF, cashP, false),
                     amounts(QStringLiteral("TOTAL PAR CHEQUE :"), QStringLiteral("CHEQUE"), chqF, chqP, false),
                     amounts(QStringLiteral("TOTAL A TERME :"), QStringLiteral("TERME"), termF, termP, false),
-                    amounts(QStringLiteral("TOTAL DES VENTES :"), QStringLiteral("VENTES"), QStringLiteral("SUMS0.MONT_TTC"),
-                            QStringLiteral("SUMS0.MONT_P"), true),
+                    amounts(QStringLiteral("TOTAL DES VENTES :"), QStringLiteral("VENTES"),
+                            QStringLiteral("SUMS0.MONT_TTC"), QStringLiteral("SUMS0.MONT_P"), true),
                     amounts(QStringLiteral("TOTAL des Versements :"), QStringLiteral("VERSEMENTS"),
                             tp == DocKind::Counter ? QString() : QStringLiteral("SUMS1.MONT_TTC"),
-                            tp == DocKind::Counter ? QString() : QStringLiteral("SUMS1.MONT_P"), tp != DocKind::Counter),
-                    amounts(QStringLiteral("TOTAL GENERAL   :"), QStringLiteral("GENERAL"), QStringLiteral("SUMS.MONT_TTC"),
-                            QStringLiteral("SUMS.MONT_P"), true)};
+                            tp == DocKind::Counter ? QString() : QStringLiteral("SUMS1.MONT_P"),
+                            tp != DocKind::Counter),
+                    amounts(QStringLiteral("TOTAL GENERAL   :"), QStringLiteral("GENERAL"),
+                            QStringLiteral("SUMS.MONT_TTC"), QStringLiteral("SUMS.MONT_P"), true)};
     build(QuickRep2, spec);
 }
 

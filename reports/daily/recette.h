@@ -38,7 +38,7 @@ public:
     static DailyFigures read(gc::db::Connection &connection, gc::db::Transaction *transaction, const QDate &from,
                              const QDate &to, const gc::core::SalesPrivacy &privacy = {});
     gc::db::Value value(const QString &key) const;
-    gc::Money money(const QString &key) const { return value(key).toMoney(); }   // null counts 0
+    gc::Money money(const QString &key) const { return value(key).toMoney(); } // null counts 0
     std::map<QString, gc::db::Value> values;
 };
 
@@ -47,7 +47,7 @@ struct DailyTotals {
     gc::Money Entree1, Entree2, Entree3, Entree4;
     gc::Money Sortie1, Sortie2, Sortie3, Sortie4;
     gc::Money Caisse_FIN, Caisse2, Caisse3, Caisse4;
-    gc::Money b3;   // net profit
+    gc::Money b3; // net profit
     static DailyTotals compute(const DailyFigures &f, gc::Money openingCash);
 };
 
@@ -78,18 +78,18 @@ public:
     QPushButton *SpeedButton2 = nullptr;   // "Imprimer"
     QPushButton *SCSpeedButton1 = nullptr; // "Fermer (Esc)"
     QDoubleSpinBox *Solde00 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;        // the profit block
+    QGroupBox *GroupBox1 = nullptr; // the profit block
     QLabel *a11 = nullptr, *b11 = nullptr, *a12 = nullptr, *b12 = nullptr;
     QLabel *a2 = nullptr, *b2 = nullptr, *a3 = nullptr, *b3 = nullptr;
     QTabWidget *PageControl1 = nullptr;
 
     // Listing queries of the document pages.
-    gc::db::Dataset GROS0{QStringLiteral("GROS0")}, GROS1{QStringLiteral("GROS1")};
-    gc::db::Dataset SUMS0{QStringLiteral("SUMS0")}, SUMS1{QStringLiteral("SUMS1")}, SUMS{QStringLiteral("SUMS")};
+    gc::db::Dataset GROS0 {QStringLiteral("GROS0")}, GROS1 {QStringLiteral("GROS1")};
+    gc::db::Dataset SUMS0 {QStringLiteral("SUMS0")}, SUMS1 {QStringLiteral("SUMS1")}, SUMS {QStringLiteral("SUMS")};
 
-    void SpeedButton3Click();   // compute
-    void SpeedButton2Click();   // print
-    void Action1Execute();      // F12: the profit block
+    void SpeedButton3Click(); // compute
+    void SpeedButton2Click(); // print
+    void Action1Execute();    // F12: the profit block
     void PageControl1Change();
     void setOpeningCash(double value);
 
@@ -97,7 +97,7 @@ public:
     const DailyTotals &totals() const { return totals_; }
     QLabel *cell(const QString &name) const;
     bool dayMode() const { return cmt->isChecked(); }
-    int pageKind() const;   // the DocKind of a document page (sale, counter, purchase), 0 on "Récape"
+    int pageKind() const; // the DocKind of a document page (sale, counter, purchase), 0 on "Récape"
 
 private:
     void activate();
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<Ui::TRecette1> ui;
     ReportContext &ctx_;
     std::unique_ptr<gc::db::Transaction> tx_;
-    gc::db::DataSource S_GROS0{&GROS0}, S_GROS1{&GROS1}, S_SUMS0{&SUMS0}, S_SUMS1{&SUMS1}, S_SUMS{&SUMS};
+    gc::db::DataSource S_GROS0 {&GROS0}, S_GROS1 {&GROS1}, S_SUMS0 {&SUMS0}, S_SUMS1 {&SUMS1}, S_SUMS {&SUMS};
     DailyFigures figures_;
     DailyTotals totals_;
     std::map<QString, QLabel *> cells_;
@@ -117,7 +117,7 @@ public:
     explicit TRecetteE1(gc::core::TData1 &data);
     Report QuickRep1;
     Report QuickRep2;
-    gc::db::Dataset &ETAT2;   // sales, cost and margin per user
+    gc::db::Dataset &ETAT2; // sales, cost and margin per user
     // Fills the cash journal from the screen.
     void fill(const TRecette1 &screen, const QString &userName);
     // Opens ETAT2 for the period and computes each user's share of the total margin.

@@ -19,10 +19,7 @@ namespace {
 // starts just after it, a space from each of its neighbours.
 constexpr int kCountWidth = 54;
 
-Cell documentsCaption()
-{
-    return placed(60, 56, QStringLiteral("Factures"), QStringLiteral("FACTURES"));
-}
+Cell documentsCaption() { return placed(60, 56, QStringLiteral("Factures"), QStringLiteral("FACTURES")); }
 
 gc::Money m(const Dataset &ds, const char *f) { return ds.fieldByName(QString::fromLatin1(f)).asMoney(); }
 void setM(Dataset &ds, const char *f, gc::Money v) { ds.fieldByName(QString::fromLatin1(f)).setAsMoney(v); }
@@ -30,8 +27,8 @@ void setM(Dataset &ds, const char *f, gc::Money v) { ds.fieldByName(QString::fro
 // MONT_TVA2 and MONT_TTC of a totals row: the VAT after cash discount on the summed columns.
 void totalsCalcFields(Dataset &ds)
 {
-    const gc::Money tva2 = vatAfterCashDiscount(m(ds, "MONT_TVA"), m(ds, "MONT_HT_BRUT"), m(ds, "MONT_REMISE"),
-                                                m(ds, "MONT_ESCOM"));
+    const gc::Money tva2 =
+        vatAfterCashDiscount(m(ds, "MONT_TVA"), m(ds, "MONT_HT_BRUT"), m(ds, "MONT_REMISE"), m(ds, "MONT_ESCOM"));
     setM(ds, "MONT_TVA2", tva2);
     setM(ds, "MONT_TTC", m(ds, "MONT_HT") + tva2);
 }
@@ -43,16 +40,18 @@ void totalsCalcFields(Dataset &ds)
 Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
 {
     // Counter sales without a party print the name typed on the sale.
-    const QString societe = r.tp == gc::core::DocKind::Counter ? QStringLiteral("CASE WHEN COALESCE(B.TIERE_ID, 0) < 1 THEN B.BCM ELSE T.SOCIETE END")
-                                      : QStringLiteral("T.SOCIETE");
+    const QString societe = r.tp == gc::core::DocKind::Counter
+                                ? QStringLiteral("CASE WHEN COALESCE(B.TIERE_ID, 0) < 1 THEN B.BCM ELSE T.SOCIETE END")
+                                : QStringLiteral("T.SOCIETE");
     // The columns the journals print or compute from, not the hundred of a document: the
     // read of a year's documents costs by the column.
-    QString sql = QStringLiteral("SELECT B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.FACT_NUM, B.BON_DATE, B.TIERE_ID, "
-                                 "B.REG_ID, B.LIVRED, B.FACTURED, B.USER_ID, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, "
-                                 "B.MONT_TVA, B.TIMBRE, B.ESCTTC, %1 AS SOCIETE, M.LIBELET AS MODE_REG FROM BONS B "
-                                 "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
-                                 "WHERE B.TP=:TP AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2")
-                      .arg(societe);
+    QString sql =
+        QStringLiteral("SELECT B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.FACT_NUM, B.BON_DATE, B.TIERE_ID, "
+                       "B.REG_ID, B.LIVRED, B.FACTURED, B.USER_ID, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, "
+                       "B.MONT_TVA, B.TIMBRE, B.ESCTTC, %1 AS SOCIETE, M.LIBELET AS MODE_REG FROM BONS B "
+                       "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
+                       "WHERE B.TP=:TP AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2")
+            .arg(societe);
     if (r.invoiced)
         sql += QStringLiteral(" AND B.FACTURED=1");
     else if (r.liv == 1)
@@ -87,7 +86,9 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     return ds;
 }
 
-TJour1::TJour1(gc::core::TData1 &data, bool wide) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), wide_(wide) {}
+TJour1::TJour1(gc::core::TData1 &data, bool wide)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), wide_(wide)
+{ }
 
 namespace {
 const char *const kTotalFields[] = {"MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA2", "TMB", "MONT_TTC"};
@@ -102,7 +103,7 @@ void TJour1::computeTotals(Dataset &documents)
         amounts << QString::fromLatin1(f);
     // Per payment mode in the order of the modes, then overall, each line counted as printed.
     std::map<int, std::pair<QString, std::array<gc::Money, n>>> byMode;
-    std::array<gc::Money, n> all{};
+    std::array<gc::Money, n> all {};
     gc::db::Field &reg = documents.fieldByName(QStringLiteral("REG_ID"));
     gc::db::Field &mode = documents.fieldByName(QStringLiteral("MODE_REG"));
     std::vector<gc::db::Field *> fields;
@@ -118,10 +119,10 @@ void TJour1::computeTotals(Dataset &documents)
         }
     }
     documents.first();
-    modes_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("Query1"),
-                                                      QStringList{QStringLiteral("REG_ID"), QStringLiteral("LIBELET")} + amounts);
+    modes_ = std::make_unique<gc::report::MemoryData>(
+        QStringLiteral("Query1"), QStringList {QStringLiteral("REG_ID"), QStringLiteral("LIBELET")} + amounts);
     for (const auto &[id, row] : byMode) {
-        std::vector<gc::db::Value> values{gc::db::Value(id), gc::db::Value(row.first)};
+        std::vector<gc::db::Value> values {gc::db::Value(id), gc::db::Value(row.first)};
         for (const gc::Money &m : row.second)
             values.emplace_back(m);
         modes_->addRow(std::move(values));
@@ -148,7 +149,7 @@ void TJour1::addAmountCells(std::vector<Cell> &cells, const QString &data, const
                             const std::array<const char *, 6> &names) const
 {
     const char *const columns[] = {"HT", "TVA", "TIMBRE", "TTC", "BRUT", "REMISE"};
-    const QString fields[] = {QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"), stampField,
+    const QString fields[] = {QStringLiteral("MONT_HT"),  QStringLiteral("MONT_TVA2"),    stampField,
                               QStringLiteral("MONT_TTC"), QStringLiteral("MONT_HT_BRUT"), QStringLiteral("REMISE")};
     for (int i = 0; i < (wide_ ? 6 : 4); ++i)
         cells.push_back(exprCell(QString::fromLatin1(columns[i]), data + QLatin1Char('.') + fields[i], kAmount,
@@ -209,8 +210,9 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     modes.data = QStringLiteral("Query1");
     Line mode;
     mode.name = QStringLiteral("TotalMode");
-    mode.cells = {textCell(QStringLiteral("FACT"), QStringLiteral("Total"), true),
-                  exprCell(QStringLiteral("SOCIETE"), QStringLiteral("Query1.LIBELET"), QString(), QStringLiteral("LIBELET"))};
+    mode.cells = {
+        textCell(QStringLiteral("FACT"), QStringLiteral("Total"), true),
+        exprCell(QStringLiteral("SOCIETE"), QStringLiteral("Query1.LIBELET"), QString(), QStringLiteral("LIBELET"))};
     addAmountCells(mode.cells, QStringLiteral("Query1"), QStringLiteral("TMB"),
                    {"M_HT", "M_TVA", "M_TMB", "M_TTC", "M_BRUT", "M_REMISE"});
     modes.rows = {mode};
@@ -222,30 +224,36 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     if (!wide_) {
         Cell count = exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"));
         count.over = QStringLiteral("QRSubDetail1");
-        count.width = kCountWidth;   // a gap before "Factures"
+        count.width = kCountWidth; // a gap before "Factures"
         grand.cells.push_back(count);
         grand.cells.push_back(documentsCaption());
     }
     grand.cells.push_back(textCell(QStringLiteral("SOCIETE"), QStringLiteral("TOTAL GENERAL :"), true));
-    grand.cells.push_back(exprCell(QStringLiteral("HT"), QStringLiteral("Query2.MONT_HT"), kAmount, QStringLiteral("G_HT")));
-    grand.cells.push_back(exprCell(QStringLiteral("TVA"), QStringLiteral("Query2.MONT_TVA2"), kAmount, QStringLiteral("G_TVA")));
-    grand.cells.push_back(exprCell(QStringLiteral("TIMBRE"), QStringLiteral("Query2.TMB"), kAmount, QStringLiteral("G_TMB")));
-    grand.cells.push_back(exprCell(QStringLiteral("TTC"), QStringLiteral("Query2.MONT_TTC"), kAmount, QStringLiteral("G_TTC")));
+    grand.cells.push_back(
+        exprCell(QStringLiteral("HT"), QStringLiteral("Query2.MONT_HT"), kAmount, QStringLiteral("G_HT")));
+    grand.cells.push_back(
+        exprCell(QStringLiteral("TVA"), QStringLiteral("Query2.MONT_TVA2"), kAmount, QStringLiteral("G_TVA")));
+    grand.cells.push_back(
+        exprCell(QStringLiteral("TIMBRE"), QStringLiteral("Query2.TMB"), kAmount, QStringLiteral("G_TMB")));
+    grand.cells.push_back(
+        exprCell(QStringLiteral("TTC"), QStringLiteral("Query2.MONT_TTC"), kAmount, QStringLiteral("G_TTC")));
     if (wide_) {
-        grand.cells.push_back(exprCell(QStringLiteral("BRUT"), QStringLiteral("Query2.MONT_HT_BRUT"), kAmount, QStringLiteral("G_BRUT")));
-        grand.cells.push_back(exprCell(QStringLiteral("REMISE"), QStringLiteral("Query2.REMISE"), kAmount, QStringLiteral("G_REMISE")));
+        grand.cells.push_back(
+            exprCell(QStringLiteral("BRUT"), QStringLiteral("Query2.MONT_HT_BRUT"), kAmount, QStringLiteral("G_BRUT")));
+        grand.cells.push_back(
+            exprCell(QStringLiteral("REMISE"), QStringLiteral("Query2.REMISE"), kAmount, QStringLiteral("G_REMISE")));
     }
     spec.detail = {grand};
 
     if (!wide_) {
         Line rms;
         rms.name = QStringLiteral("Remises");
-        Cell sum = exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONT_REMISE + %1.MONT_ESCOM)").arg(ds), kAmount,
-                        QStringLiteral("rms"));
+        Cell sum = exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONT_REMISE + %1.MONT_ESCOM)").arg(ds),
+                            kAmount, QStringLiteral("rms"));
         sum.over = QStringLiteral("QRSubDetail1");
         rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
         rms.cells.front().width = 150;
-        rms.cells.front().left = spec.columns[5].left - 65;   // under the VAT column
+        rms.cells.front().left = spec.columns[5].left - 65; // under the VAT column
         spec.closing = {rms};
     }
     build(QuickRep1, spec);
@@ -282,7 +290,8 @@ QString paymentModeTotalsSql(const QString &columns, const char *ttc, const QStr
 {
     return QStringLiteral("select M.REG_ID, M.LIBELET, ") + columns
            + QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as ")
-           + QLatin1String(ttc) + QStringLiteral(" from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP ") + where;
+           + QLatin1String(ttc) + QStringLiteral(" from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP ")
+           + where;
 }
 } // namespace
 
@@ -290,21 +299,27 @@ QString paymentModeTotalsSql(const QString &columns, const char *ttc, const QStr
 
 TJourR1::TJourR1(gc::core::TData1 &data)
     : ReportForm(data),
-      Query1(query(QStringLiteral("Query1"),
-                   // The columns the journal prints, computes from or filters on (see runPayments).
-                   QStringLiteral("select B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.BON_DATE, B.HEURE, B.TIERE_ID, B.REG_ID, "
-                                  "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.TIMBRE, B.ESCTTC, "
-                                  "B.MONT_P, B.N_CHEQUE, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
-                                  "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0%1 ORDER BY B.BON_DATE, B.HEURE, B.TP")
-                       .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
-      IBCQuery1(query(QStringLiteral("IBCQuery1"),
-                      paymentModeTotalsSql(QStringLiteral("sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
-                                                          "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
-                                                          "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
-                                                          "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "
-                                                          "sum(B.ESCTTC) as ESCTTC, "),
-                                           "sttc", QStringLiteral("AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0")
-                                                       + gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      Query1(query(
+          QStringLiteral("Query1"),
+          // The columns the journal prints, computes from or filters on (see runPayments).
+          QStringLiteral(
+              "select B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.BON_DATE, B.HEURE, B.TIERE_ID, B.REG_ID, "
+              "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.TIMBRE, B.ESCTTC, "
+              "B.MONT_P, B.N_CHEQUE, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where B.TP=:TP "
+              "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0%1 ORDER BY B.BON_DATE, B.HEURE, B.TP")
+              .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      IBCQuery1(
+          query(QStringLiteral("IBCQuery1"),
+                paymentModeTotalsSql(
+                    QStringLiteral(
+                        "sum(B.Mont_ht_brut) as Mont_ht_brut, sum(B.Mont_remise+B.Mont_ESCOM) as REMISE, "
+                        "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
+                        "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
+                        "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "
+                        "sum(B.ESCTTC) as ESCTTC, "),
+                    "sttc",
+                    QStringLiteral("AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0")
+                        + gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     for (Dataset *q : {&Query1, &IBCQuery1})
@@ -315,7 +330,8 @@ TJourR1::TJourR1(gc::core::TData1 &data)
         Query1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
     Query1.onCalcFields = [this](Dataset &d) {
         const bool payment = d.fieldByName(QStringLiteral("RG")).value().toInt() == 1;
-        d.fieldByName(QStringLiteral("N_FACT")).setAsString(payment ? QStringLiteral("--") : d.fieldByName(QStringLiteral("BON_NUM")).asString());
+        d.fieldByName(QStringLiteral("N_FACT"))
+            .setAsString(payment ? QStringLiteral("--") : d.fieldByName(QStringLiteral("BON_NUM")).asString());
         // The amount of the document as its screen and the sales journal give it, stamp duty
         // included: what its payments settle, so that a document paid in full owes nothing.
         const gc::Money remise = m(d, "MONT_REMISE"), escom = m(d, "MONT_ESCOM");
@@ -325,7 +341,8 @@ TJourR1::TJourR1(gc::core::TData1 &data)
         setM(d, "MONT_HT", ht);
         setM(d, "MONT_TTC", ttc);
         setM(d, "MONT_IP", ttc.isZero() ? gc::Money() : ttc - m(d, "MONT_P"));
-        d.fieldByName(QStringLiteral("MODE_REG")).setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
+        d.fieldByName(QStringLiteral("MODE_REG"))
+            .setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
     };
     for (const char *f : {"MONT_TVA2", "MONT_TTC", "MONT_IP"})
         IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
@@ -359,14 +376,15 @@ void TJourR1::build()
     lines.shadeCreditNotes = true;
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                 exprCell(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
-                 exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
-                 exprCell(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
-                 exprCell(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
-                 exprCell(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
-                 exprCell(QStringLiteral("IP"), QStringLiteral("Query1.MONT_IP"), kAmount, QStringLiteral("MONT_IP")),
-                 exprCell(QStringLiteral("CHQ"), QStringLiteral("Query1.N_CHEQUE"), QString(), QStringLiteral("N_CHEQUE"))};
+    row.cells = {
+        exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+        exprCell(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
+        exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+        exprCell(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
+        exprCell(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
+        exprCell(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
+        exprCell(QStringLiteral("IP"), QStringLiteral("Query1.MONT_IP"), kAmount, QStringLiteral("MONT_IP")),
+        exprCell(QStringLiteral("CHQ"), QStringLiteral("Query1.N_CHEQUE"), QString(), QStringLiteral("N_CHEQUE"))};
     lines.rows = {row};
     spec.blocks.push_back(lines);
     Block modes;
@@ -375,10 +393,11 @@ void TJourR1::build()
     Line mode;
     mode.name = QStringLiteral("TotalMode");
     mode.color = QColor(255, 255, 225);
-    mode.cells = {textCell(QStringLiteral("NUM"), QStringLiteral("Total"), true),
-                  exprCell(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.LIBELET"), QString(), QStringLiteral("LIBELET")),
-                  exprCell(QStringLiteral("FACT"), QStringLiteral("IBCQuery1.MONT_TTC"), kAmount, QStringLiteral("M_TTC")),
-                  exprCell(QStringLiteral("P"), QStringLiteral("IBCQuery1.MONT_P"), kAmount, QStringLiteral("M_P"))};
+    mode.cells = {
+        textCell(QStringLiteral("NUM"), QStringLiteral("Total"), true),
+        exprCell(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.LIBELET"), QString(), QStringLiteral("LIBELET")),
+        exprCell(QStringLiteral("FACT"), QStringLiteral("IBCQuery1.MONT_TTC"), kAmount, QStringLiteral("M_TTC")),
+        exprCell(QStringLiteral("P"), QStringLiteral("IBCQuery1.MONT_P"), kAmount, QStringLiteral("M_P"))};
     modes.rows = {mode};
     spec.blocks.push_back(modes);
     Line grand;
@@ -386,13 +405,14 @@ void TJourR1::build()
     grand.color = QColor(211, 211, 211);
     const QString over = QStringLiteral("QRSubDetail1");
     Cell count = named(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"), over);
-    count.width = kCountWidth;   // a gap before "Factures"
-    grand.cells = {count,
-                   documentsCaption(),
-                   textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
-                   named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
-                   named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),
-                   named(QStringLiteral("IP"), QStringLiteral("SUM(Query1.MONT_IP)"), kAmount, QStringLiteral("G_IP"), over)};
+    count.width = kCountWidth; // a gap before "Factures"
+    grand.cells = {
+        count,
+        documentsCaption(),
+        textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
+        named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
+        named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),
+        named(QStringLiteral("IP"), QStringLiteral("SUM(Query1.MONT_IP)"), kAmount, QStringLiteral("G_IP"), over)};
     spec.closing = {grand};
     ReportForm::build(QuickRep1, spec);
 }
@@ -401,19 +421,21 @@ void TJourR1::build()
 
 TJourG1::TJourG1(gc::core::TData1 &data)
     : ReportForm(data),
-      VENTES(query(QStringLiteral("VENTES"),
-                   QStringLiteral("SELECT B.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TR, "
-                                  "T.TECHEANCE, T.REGION FROM BONS B LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
-                                  "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2%1 "
-                                  "ORDER BY B.BON_DATE, B.BON_NUM")
-                       .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      VENTES(query(
+          QStringLiteral("VENTES"),
+          QStringLiteral("SELECT B.*, T.SOCIETE, T.ADRESSE, T.ACTIVITE, T.RC, T.NIF, T.ART, T.NIS, T.TEL, T.TR, "
+                         "T.TECHEANCE, T.REGION FROM BONS B LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
+                         "WHERE T.REGION=:REG_ID AND B.TP=2 AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2%1 "
+                         "ORDER BY B.BON_DATE, B.BON_NUM")
+              .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       REGIONS(query(QStringLiteral("REGIONS"),
-                    paymentModeTotalsSql(QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
-                                                        "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "),
-                                         "STTC",
-                                         QStringLiteral("AND B.RG=0 AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 "
-                                                        "AND B.LIVRED<>0%1 Group By M.REG_ID, M.LIBELET")
-                                             .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B")))))),
+                    paymentModeTotalsSql(
+                        QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
+                                       "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "),
+                        "STTC",
+                        QStringLiteral("AND B.RG=0 AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 "
+                                       "AND B.LIVRED<>0%1 Group By M.REG_ID, M.LIBELET")
+                            .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B")))))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     for (Dataset *q : {&VENTES, &REGIONS})
@@ -424,7 +446,8 @@ TJourG1::TJourG1(gc::core::TData1 &data)
     VENTES.onCalcFields = [this](Dataset &d) {
         const gc::Money remise = m(d, "MONT_REMISE") + m(d, "MONT_ESCOM");
         const gc::Money ht = m(d, "MONT_HT_BRUT") - remise;
-        const gc::Money tva2 = vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), m(d, "MONT_REMISE"), m(d, "MONT_ESCOM"));
+        const gc::Money tva2 =
+            vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), m(d, "MONT_REMISE"), m(d, "MONT_ESCOM"));
         const gc::Money ttc = ht + tva2 + m(d, "TIMBRE");
         setM(d, "REMISE", remise);
         setM(d, "MONT_HT", ht);
@@ -433,7 +456,8 @@ TJourG1::TJourG1(gc::core::TData1 &data)
         setM(d, "BENIFICE", ht - m(d, "MONT_ACH"));
         if (!ttc.isZero())
             setM(d, "MONT_IP", ttc - m(d, "MONT_P"));
-        d.fieldByName(QStringLiteral("MODE_REG")).setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
+        d.fieldByName(QStringLiteral("MODE_REG"))
+            .setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
     };
 }
 
@@ -466,32 +490,36 @@ void TJourG1::build()
     Line region;
     region.name = QStringLiteral("Region");
     region.color = QColor(211, 211, 211);
-    region.cells = {exprCell(QStringLiteral("SOC"), QStringLiteral("REGION.LIBELET"), QString(), QStringLiteral("LIBELET"))};
+    region.cells = {
+        exprCell(QStringLiteral("SOC"), QStringLiteral("REGION.LIBELET"), QString(), QStringLiteral("LIBELET"))};
     Line heads;
     heads.name = QStringLiteral("Entetes");
     heads.color = QColor(211, 211, 211);
     for (const Column &c : spec.columns)
         heads.cells.push_back(textCell(c.key, c.header, true));
-    spec.headerLines = {region, heads};   // printed once: the region list holds the chosen region only
+    spec.headerLines = {region, heads}; // printed once: the region list holds the chosen region only
     Block lines;
     lines.name = QStringLiteral("QRSubDetail1");
     lines.data = QStringLiteral("VENTES");
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                 exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
-                 exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
-                 exprCell(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
-                 exprCell(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
-                 exprCell(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};
+    row.cells = {
+        exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+        exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
+        exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+        exprCell(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
+        exprCell(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
+        exprCell(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};
     lines.rows = {row};
     spec.blocks.push_back(lines);
     Line total;
     total.name = QStringLiteral("Total");
     total.frame = true;
     total.cells = {textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL"), true),
-                   named(QStringLiteral("TTC"), QStringLiteral("SUM(VENTES.MONT_TTC)"), kAmount, QStringLiteral("T_TTC"), lines.name),
-                   named(QStringLiteral("MARGE"), QStringLiteral("SUM(VENTES.BENIFICE)"), kAmount, QStringLiteral("T_MARGE"), lines.name)};
+                   named(QStringLiteral("TTC"), QStringLiteral("SUM(VENTES.MONT_TTC)"), kAmount,
+                         QStringLiteral("T_TTC"), lines.name),
+                   named(QStringLiteral("MARGE"), QStringLiteral("SUM(VENTES.BENIFICE)"), kAmount,
+                         QStringLiteral("T_MARGE"), lines.name)};
     spec.closing = {total};
     ReportForm::build(QuickRep1, spec);
 }

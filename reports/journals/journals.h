@@ -12,10 +12,10 @@ namespace gc::reports {
 
 // The documents a journal lists, read by its form over the period on the server.
 struct JournalRows {
-    int tp = gc::core::DocKind::Sale;   // Purchase, Sale, Counter or Annex
+    int tp = gc::core::DocKind::Sale; // Purchase, Sale, Counter or Annex
     QDate from, to;
-    int liv = 0;                // 0 all, 1 delivered (LIVRED<>0), 2 not delivered (LIVRED<>1)
-    bool invoiced = false;      // FACTURED=1, instead of the delivery choice
+    int liv = 0;           // 0 all, 1 delivered (LIVRED<>0), 2 not delivered (LIVRED<>1)
+    bool invoiced = false; // FACTURED=1, instead of the delivery choice
     // A private user's own sales only.
     gc::core::SalesPrivacy privacy;
 };
@@ -55,14 +55,14 @@ private:
 // The landscape journal with gross amount and discount.
 class TJour21 : public TJour1 {
 public:
-    explicit TJour21(gc::core::TData1 &data) : TJour1(data, true) {}
+    explicit TJour21(gc::core::TData1 &data) : TJour1(data, true) { }
 };
 
 class TJourG1 : public ReportForm {
 public:
     explicit TJourG1(gc::core::TData1 &data);
-    gc::db::Dataset &VENTES;    // sales of the region (parameter REG_ID)
-    gc::db::Dataset &REGIONS;   // totals per payment mode of delivered sales
+    gc::db::Dataset &VENTES;  // sales of the region (parameter REG_ID)
+    gc::db::Dataset &REGIONS; // totals per payment mode of delivered sales
     Report QuickRep1;
     // Opens VENTES on the region's sales of the period, by date then number; `liv` as in
     // JournalRows (0 all, 1 delivered, 2 not delivered).
@@ -73,8 +73,8 @@ public:
 class TJourR1 : public ReportForm {
 public:
     explicit TJourR1(gc::core::TData1 &data);
-    gc::db::Dataset &Query1;      // documents and payments
-    gc::db::Dataset &IBCQuery1;   // totals per payment mode
+    gc::db::Dataset &Query1;    // documents and payments
+    gc::db::Dataset &IBCQuery1; // totals per payment mode
     Report QuickRep1;
     void build();
 };

@@ -81,7 +81,7 @@ Money moneyOf(gc::db::Dataset &q, const char *f) { return q.fieldByName(QString:
 
 // ---- Purchases and sales side by side ----
 
-TRegsCLFR1::TRegsCLFR1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+TRegsCLFR1::TRegsCLFR1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) { }
 
 void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate &to, const QDate &today)
 {
@@ -90,17 +90,22 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     const QString before = QStringLiteral("(F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT))");
     const QString openingOn = QStringLiteral("(F.REG_ID = 0 AND F.BON_DATE = :DT)");
     QStringList sums;
-    for (const auto &[side, cond] : {std::pair{QStringLiteral("A"), QStringLiteral("F.TP = 1")}, std::pair{QStringLiteral("V"), QStringLiteral("F.TP > 1")}}) {
-        sums << QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN %3 ELSE 0 END) AS MONT_TTC_%4").arg(cond, before, amount, side)
+    for (const auto &[side, cond] : {std::pair {QStringLiteral("A"), QStringLiteral("F.TP = 1")},
+                                     std::pair {QStringLiteral("V"), QStringLiteral("F.TP > 1")}}) {
+        sums << QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN %3 ELSE 0 END) AS MONT_TTC_%4")
+                    .arg(cond, before, amount, side)
              << QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN F.MONT_P ELSE 0 END) AS MONT_P_%3").arg(cond, before, side)
-             << QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN COALESCE(F.SLD, 0) ELSE 0 END) AS SLD2_%3").arg(cond, openingOn, side);
+             << QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN COALESCE(F.SLD, 0) ELSE 0 END) AS SLD2_%3")
+                    .arg(cond, openingOn, side);
     }
-    gc::db::Dataset &rcc = query(QStringLiteral("RCC"), QStringLiteral("SELECT %1 FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10").arg(sums.join(QStringLiteral(", "))));
+    gc::db::Dataset &rcc =
+        query(QStringLiteral("RCC"), QStringLiteral("SELECT %1 FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10")
+                                         .arg(sums.join(QStringLiteral(", "))));
     rcc.setParam(QStringLiteral("DT"), from);
     rcc.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
     rcc.open();
-    const QStringList rccFields{QStringLiteral("MONT_TTC_A"), QStringLiteral("MONT_P_A"), QStringLiteral("SLD2_A"),
-                                QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"), QStringLiteral("SLD2_V")};
+    const QStringList rccFields {QStringLiteral("MONT_TTC_A"), QStringLiteral("MONT_P_A"), QStringLiteral("SLD2_A"),
+                                 QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"), QStringLiteral("SLD2_V")};
     std::vector<Value> rccRow;
     for (const QString &f : rccFields)
         rccRow.push_back(rcc.fieldByName(f).value().toMoney());
@@ -111,8 +116,9 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     rccRow.push_back(carriedA);
     rccRow.push_back(carriedV);
     rccRow.push_back(carried);
-    rcc_ = std::make_unique<MemoryData>(QStringLiteral("RCC"), rccFields + QStringList{QStringLiteral("MONT_IP_A"), QStringLiteral("MONT_IP_V"),
-                                                                                       QStringLiteral("SOLDES")});
+    rcc_ = std::make_unique<MemoryData>(
+        QStringLiteral("RCC"),
+        rccFields + QStringList {QStringLiteral("MONT_IP_A"), QStringLiteral("MONT_IP_V"), QStringLiteral("SOLDES")});
     rcc_->addRow(rccRow);
     rcc.close();
 
@@ -120,9 +126,10 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     const QString whole = QString::fromLatin1(kAmountNoEscTtc);
     gc::db::Dataset &rtt = query(
         QStringLiteral("RTT"),
-        QStringLiteral("SELECT SUM(CASE WHEN F.TP = 1 THEN %1 ELSE 0 END) AS MONT_TTC_A, SUM(CASE WHEN F.TP = 1 THEN F.MONT_P ELSE 0 END) AS MONT_P_A, "
-                       "SUM(CASE WHEN F.TP <> 1 THEN %1 ELSE 0 END) AS MONT_TTC_V, SUM(CASE WHEN F.TP <> 1 THEN F.MONT_P ELSE 0 END) AS MONT_P_V "
-                       "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10 AND F.BON_DATE <= :DT")
+        QStringLiteral(
+            "SELECT SUM(CASE WHEN F.TP = 1 THEN %1 ELSE 0 END) AS MONT_TTC_A, SUM(CASE WHEN F.TP = 1 THEN F.MONT_P ELSE 0 END) AS MONT_P_A, "
+            "SUM(CASE WHEN F.TP <> 1 THEN %1 ELSE 0 END) AS MONT_TTC_V, SUM(CASE WHEN F.TP <> 1 THEN F.MONT_P ELSE 0 END) AS MONT_P_V "
+            "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10 AND F.BON_DATE <= :DT")
             .arg(whole));
     rtt.setParam(QStringLiteral("DT"), today);
     rtt.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
@@ -132,21 +139,23 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     rtt.close();
     const Money dette = ttcA - pA, creance = ttcV - pV;
     const Money balance = tr == gc::core::PartyRole::Supplier ? dette - creance : creance - dette;
-    rtt_ = std::make_unique<MemoryData>(QStringLiteral("RTT"), QStringList{QStringLiteral("MONT_TTC_A"), QStringLiteral("MONT_P_A"),
-                                                                           QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"),
-                                                                           QStringLiteral("DETTE"), QStringLiteral("CREANCE"),
-                                                                           QStringLiteral("SOLDES")});
+    rtt_ = std::make_unique<MemoryData>(QStringLiteral("RTT"),
+                                        QStringList {QStringLiteral("MONT_TTC_A"), QStringLiteral("MONT_P_A"),
+                                                     QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"),
+                                                     QStringLiteral("DETTE"), QStringLiteral("CREANCE"),
+                                                     QStringLiteral("SOLDES")});
     rtt_->addRow({ttcA, pA, ttcV, pV, dette, creance, balance.isZero() ? Value() : Value(balance)});
 
     // The rows, each on its side; a side's marks (hatched boxes, stroke, hidden cells) follow its own cells.
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("TRBONS"),
-        QStringList{QStringLiteral("BON_DATE"), QStringLiteral("HEURE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"),
-                    QStringLiteral("MONT_TTC_A"), QStringLiteral("MONT_P_A"), QStringLiteral("SLD2_A"), QStringLiteral("ECHEANCE2_A"),
-                    QStringLiteral("EC_A"), QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"), QStringLiteral("SLD2_V"),
-                    QStringLiteral("ECHEANCE2_V"), QStringLiteral("EC_V"), QStringLiteral("SOLDES"), QStringLiteral("AV"),
-                    QStringLiteral("SLD"), QStringLiteral("HACHURE_A"), QStringLiteral("TRAIT_A"), QStringLiteral("HACHURE_V"),
-                    QStringLiteral("TRAIT_V")});
+        QStringList {QStringLiteral("BON_DATE"),    QStringLiteral("HEURE"),       QStringLiteral("N_FACT"),
+                     QStringLiteral("MODE_REG"),    QStringLiteral("MONT_TTC_A"),  QStringLiteral("MONT_P_A"),
+                     QStringLiteral("SLD2_A"),      QStringLiteral("ECHEANCE2_A"), QStringLiteral("EC_A"),
+                     QStringLiteral("MONT_TTC_V"),  QStringLiteral("MONT_P_V"),    QStringLiteral("SLD2_V"),
+                     QStringLiteral("ECHEANCE2_V"), QStringLiteral("EC_V"),        QStringLiteral("SOLDES"),
+                     QStringLiteral("AV"),          QStringLiteral("SLD"),         QStringLiteral("HACHURE_A"),
+                     QStringLiteral("TRAIT_A"),     QStringLiteral("HACHURE_V"),   QStringLiteral("TRAIT_V")});
     gc::db::Dataset &st = data.TRBONS;
     Money sumSld2A, sumSld2V;
     Value lastSoldes;
@@ -155,8 +164,8 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
         const bool purchase = at("TP").toInt() == gc::core::DocKind::Purchase;
         const bool mode5 = at("REG_ID").toInt() == 5;
         const QTime time = at("HEURE").toTime();
-        std::vector<Value> r{at("BON_DATE"), time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value(), at("N_FACT"),
-                             at("MODE_REG")};
+        std::vector<Value> r {at("BON_DATE"), time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value(),
+                              at("N_FACT"), at("MODE_REG")};
         bool marks[2][2] = {{false, false}, {false, false}};
         for (int side = 0; side < 2; ++side) {
             const char *s = side == 0 ? "_A" : "_V";
@@ -195,8 +204,10 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     s.title = QStringLiteral("ETAT DES REGLEMENTS");
     // Seven amount columns: the lines at 8 points, each amount whole.
     s.points = 8;
-    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 60},     {QStringLiteral("HEURE"), QString(), 0, 36},
-                 {QStringLiteral("BL"), QStringLiteral("N° BL"), 0, 46},        {QStringLiteral("MODE"), QStringLiteral("Mode"), 0, 56}};
+    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 60},
+                 {QStringLiteral("HEURE"), QString(), 0, 36},
+                 {QStringLiteral("BL"), QStringLiteral("N° BL"), 0, 46},
+                 {QStringLiteral("MODE"), QStringLiteral("Mode"), 0, 56}};
     for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")}) {
         s.columns.push_back({QStringLiteral("MONT_") + side, QStringLiteral("Montant"), 0, kAmountWidth8});
         s.columns.push_back({QStringLiteral("PAYE_") + side, QStringLiteral("Mont Payé"), 0, kAmountWidth8});
@@ -207,29 +218,38 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     s.columns.push_back({QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 0, kAmountWidth8});
     flowColumns(s.columns);
     const auto sideSpan = [&s](const QString &side) {
-        const Column first = columnOf(s.columns, QStringLiteral("MONT_") + side), last = columnOf(s.columns, QStringLiteral("RS_") + side);
-        return std::pair{first.left, last.left + last.width - first.left};
+        const Column first = columnOf(s.columns, QStringLiteral("MONT_") + side),
+                     last = columnOf(s.columns, QStringLiteral("RS_") + side);
+        return std::pair {first.left, last.left + last.width - first.left};
     };
     const int captionWidth = columnOf(s.columns, QStringLiteral("MONT_A")).left - 2;
-    Cell achats = placed(sideSpan(QStringLiteral("A")).first, sideSpan(QStringLiteral("A")).second, QStringLiteral("ACHATS"), QStringLiteral("ACHATS"), true);
-    Cell ventes = placed(sideSpan(QStringLiteral("V")).first, sideSpan(QStringLiteral("V")).second, QStringLiteral("VENTES"), QStringLiteral("VENTES"), true);
+    Cell achats = placed(sideSpan(QStringLiteral("A")).first, sideSpan(QStringLiteral("A")).second,
+                         QStringLiteral("ACHATS"), QStringLiteral("ACHATS"), true);
+    Cell ventes = placed(sideSpan(QStringLiteral("V")).first, sideSpan(QStringLiteral("V")).second,
+                         QStringLiteral("VENTES"), QStringLiteral("VENTES"), true);
     achats.centre = ventes.centre = true;
-    s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")), placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
-                     listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")), placed(72, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))}),
-                     listLine(QStringLiteral("Cotes"), {achats, ventes})};
+    s.headerLines = {
+        listLine(QStringLiteral("Societe"),
+                 {placed(0, 70, QStringLiteral("Societé :")),
+                  placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
+        listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")),
+                                             placed(72, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))}),
+        listLine(QStringLiteral("Cotes"), {achats, ventes})};
 
     auto sideCells = [](const QString &prefix, const QString &data, const QString &namePrefix, bool terms) {
         std::vector<Cell> cells;
         for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")}) {
-            cells.push_back(exprCell(QStringLiteral("MONT_") + side, prefix + QStringLiteral("MONT_TTC_") + side, kAmountWide,
-                                     namePrefix + QStringLiteral("MONT_TTC_") + side));
-            cells.push_back(exprCell(QStringLiteral("PAYE_") + side, prefix + QStringLiteral("MONT_P_") + side, kAmountWide,
-                                     namePrefix + QStringLiteral("MONT_P_") + side));
-            cells.push_back(exprCell(QStringLiteral("RES_") + side, prefix + QStringLiteral("SLD2_") + side, kAmountWide,
-                                     namePrefix + QStringLiteral("SLD2_") + side));
+            cells.push_back(exprCell(QStringLiteral("MONT_") + side, prefix + QStringLiteral("MONT_TTC_") + side,
+                                     kAmountWide, namePrefix + QStringLiteral("MONT_TTC_") + side));
+            cells.push_back(exprCell(QStringLiteral("PAYE_") + side, prefix + QStringLiteral("MONT_P_") + side,
+                                     kAmountWide, namePrefix + QStringLiteral("MONT_P_") + side));
+            cells.push_back(exprCell(QStringLiteral("RES_") + side, prefix + QStringLiteral("SLD2_") + side,
+                                     kAmountWide, namePrefix + QStringLiteral("SLD2_") + side));
             if (terms) {
-                cells.push_back(exprCell(QStringLiteral("EC_") + side, data + QStringLiteral(".ECHEANCE2_") + side, {}, QStringLiteral("ECHEANCE2_") + side));
-                cells.push_back(exprCell(QStringLiteral("RS_") + side, data + QStringLiteral(".EC_") + side, {}, QStringLiteral("EC_") + side));
+                cells.push_back(exprCell(QStringLiteral("EC_") + side, data + QStringLiteral(".ECHEANCE2_") + side, {},
+                                         QStringLiteral("ECHEANCE2_") + side));
+                cells.push_back(exprCell(QStringLiteral("RS_") + side, data + QStringLiteral(".EC_") + side, {},
+                                         QStringLiteral("EC_") + side));
             }
         }
         return cells;
@@ -239,27 +259,36 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     rows.name = QStringLiteral("QRSubDetail1");
     rows.data = QStringLiteral("TRBONS");
     rows.shadeCreditNotes = true;
-    Line opening = listLine(QStringLiteral("AncientSolde"), sideCells(QStringLiteral("RCC."), QStringLiteral("RCC"), QStringLiteral("RCC_"), false));
+    Line opening = listLine(QStringLiteral("AncientSolde"),
+                            sideCells(QStringLiteral("RCC."), QStringLiteral("RCC"), QStringLiteral("RCC_"), false));
     opening.cells.insert(opening.cells.begin(), caption(QStringLiteral("Ancient Solde :"), captionWidth));
-    opening.cells.push_back(exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.SOLDES"), kAmountWide, QStringLiteral("RCC_SOLDES")));
+    opening.cells.push_back(
+        exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.SOLDES"), kAmountWide, QStringLiteral("RCC_SOLDES")));
     rows.heading = {opening};
-    Line row = listLine(QStringLiteral("Ligne"), sideCells(QStringLiteral("TRBONS."), QStringLiteral("TRBONS"), QString(), true));
-    Cell soldes = exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
+    Line row = listLine(QStringLiteral("Ligne"),
+                        sideCells(QStringLiteral("TRBONS."), QStringLiteral("TRBONS"), QString(), true));
+    Cell soldes =
+        exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
     soldes.bold = true;
-    row.cells.insert(row.cells.begin(), {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                                         exprCell(QStringLiteral("HEURE"), QStringLiteral("TRBONS.HEURE"), {}, QStringLiteral("HEURE")),
-                                         exprCell(QStringLiteral("BL"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
-                                         exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG"))});
+    row.cells.insert(
+        row.cells.begin(),
+        {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+         exprCell(QStringLiteral("HEURE"), QStringLiteral("TRBONS.HEURE"), {}, QStringLiteral("HEURE")),
+         exprCell(QStringLiteral("BL"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
+         exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG"))});
     row.cells.push_back(soldes);
     rows.rows = {row};
     Line period = listLine(QStringLiteral("TotalPeriode"), {caption(QStringLiteral("Total période :"), captionWidth)});
     for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")})
         for (const QString &f : {QStringLiteral("MONT_TTC_"), QStringLiteral("MONT_P_"), QStringLiteral("SLD2_")}) {
-            const QString column = f == QLatin1String("MONT_TTC_") ? QStringLiteral("MONT_") : f == QLatin1String("MONT_P_") ? QStringLiteral("PAYE_")
-                                                                                                                            : QStringLiteral("RES_");
-            period.cells.push_back(exprCell(column + side, QStringLiteral("SUM(TRBONS.%1%2)").arg(f, side), kAmountWide, QStringLiteral("P_") + f + side));
+            const QString column = f == QLatin1String("MONT_TTC_") ? QStringLiteral("MONT_")
+                                   : f == QLatin1String("MONT_P_") ? QStringLiteral("PAYE_")
+                                                                   : QStringLiteral("RES_");
+            period.cells.push_back(exprCell(column + side, QStringLiteral("SUM(TRBONS.%1%2)").arg(f, side), kAmountWide,
+                                            QStringLiteral("P_") + f + side));
         }
-    Cell lastBalance = textCell(QStringLiteral("SOLDE"), lastSoldes.isNull() ? QString() : lastSoldes.toMoney().format(kAmountWide), true);
+    Cell lastBalance = textCell(QStringLiteral("SOLDE"),
+                                lastSoldes.isNull() ? QString() : lastSoldes.toMoney().format(kAmountWide), true);
     lastBalance.name = QStringLiteral("P_SOLDES");
     lastBalance.mask = kAmountWide;
     period.cells.push_back(lastBalance);
@@ -272,16 +301,19 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
         c.name = name;
         return c;
     };
-    Line general = listLine(QStringLiteral("TotalGeneral"),
-                        {caption(QStringLiteral("Total Général :"), captionWidth),
-                         exprCell(QStringLiteral("MONT_A"), QStringLiteral("RTT.MONT_TTC_A"), kAmountWide, QStringLiteral("G_MONT_TTC_A")),
-                         exprCell(QStringLiteral("PAYE_A"), QStringLiteral("RTT.MONT_P_A"), kAmountWide, QStringLiteral("G_MONT_P_A")),
-                         total(QStringLiteral("RES_A"), sumSld2A, QStringLiteral("G_SLD2_A")),
-                         exprCell(QStringLiteral("MONT_V"), QStringLiteral("RTT.MONT_TTC_V"), kAmountWide, QStringLiteral("G_MONT_TTC_V")),
-                         exprCell(QStringLiteral("PAYE_V"), QStringLiteral("RTT.MONT_P_V"), kAmountWide, QStringLiteral("G_MONT_P_V")),
-                         total(QStringLiteral("RES_V"), sumSld2V, QStringLiteral("G_SLD2_V")),
-                         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES"))},
-                        25);
+    Line general = listLine(
+        QStringLiteral("TotalGeneral"),
+        {caption(QStringLiteral("Total Général :"), captionWidth),
+         exprCell(QStringLiteral("MONT_A"), QStringLiteral("RTT.MONT_TTC_A"), kAmountWide,
+                  QStringLiteral("G_MONT_TTC_A")),
+         exprCell(QStringLiteral("PAYE_A"), QStringLiteral("RTT.MONT_P_A"), kAmountWide, QStringLiteral("G_MONT_P_A")),
+         total(QStringLiteral("RES_A"), sumSld2A, QStringLiteral("G_SLD2_A")),
+         exprCell(QStringLiteral("MONT_V"), QStringLiteral("RTT.MONT_TTC_V"), kAmountWide,
+                  QStringLiteral("G_MONT_TTC_V")),
+         exprCell(QStringLiteral("PAYE_V"), QStringLiteral("RTT.MONT_P_V"), kAmountWide, QStringLiteral("G_MONT_P_V")),
+         total(QStringLiteral("RES_V"), sumSld2V, QStringLiteral("G_SLD2_V")),
+         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES"))},
+        25);
     general.frame = true;
     s.closing = {general};
     s.detail = {listLine(QStringLiteral("Vide"), {}, 1)};
@@ -300,14 +332,18 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
         };
         std::vector<SideMarks> sides;
         for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")}) {
-            const Column amount = columnOf(s.columns, QStringLiteral("MONT_") + side), rest = columnOf(s.columns, QStringLiteral("RES_") + side);
-            auto &stroke = band->add<gc::report::Shape>(QStringLiteral("Trait_") + side, gc::report::Shape::HorizontalLine);
+            const Column amount = columnOf(s.columns, QStringLiteral("MONT_") + side),
+                         rest = columnOf(s.columns, QStringLiteral("RES_") + side);
+            auto &stroke =
+                band->add<gc::report::Shape>(QStringLiteral("Trait_") + side, gc::report::Shape::HorizontalLine);
             stroke.setGeometry(rest.left + 10, 8, rest.width - 20, 2);
             stroke.pen = QPen(Qt::black, 3);
-            auto &hatchAmount = band->add<gc::report::Shape>(QStringLiteral("HachureMontant_") + side, gc::report::Shape::Rectangle);
+            auto &hatchAmount =
+                band->add<gc::report::Shape>(QStringLiteral("HachureMontant_") + side, gc::report::Shape::Rectangle);
             hatchAmount.setGeometry(amount.left, 0, amount.width, 17);
             hatchAmount.brush = QBrush(Qt::black, Qt::BDiagPattern);
-            auto &hatchRest = band->add<gc::report::Shape>(QStringLiteral("HachureReste_") + side, gc::report::Shape::Rectangle);
+            auto &hatchRest =
+                band->add<gc::report::Shape>(QStringLiteral("HachureReste_") + side, gc::report::Shape::Rectangle);
             hatchRest.setGeometry(rest.left, 0, rest.width, 17);
             hatchRest.brush = QBrush(Qt::black, Qt::BDiagPattern);
             sides.push_back({&stroke, &hatchAmount, &hatchRest});
@@ -325,7 +361,8 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
             for (int i = 0; i < 2; ++i) {
                 const QString s = i == 0 ? QStringLiteral("_A") : QStringLiteral("_V");
                 sides[i].stroke->enabled = r->value(QStringLiteral("TRAIT") + s).toInt() == 1;
-                sides[i].hatchAmount->enabled = sides[i].hatchRest->enabled = r->value(QStringLiteral("HACHURE") + s).toInt() == 1;
+                sides[i].hatchAmount->enabled = sides[i].hatchRest->enabled =
+                    r->value(QStringLiteral("HACHURE") + s).toInt() == 1;
             }
             const bool negative = r->value(QStringLiteral("SOLDES")).toMoney() < Money();
             for (auto *t : terms)
@@ -336,22 +373,23 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
 
 // ---- Turnover statement ----
 
-TEtatTR1::TEtatTR1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+TEtatTR1::TEtatTR1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) { }
 
 void TEtatTR1::open(const QDate &from, const QDate &to)
 {
-    rows_ = std::make_unique<MemoryData>(
-        QStringLiteral("TRBONS"),
-        QStringList{QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"), QStringLiteral("N_CHEQUE"),
-                    QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TTC"), QStringLiteral("TIMBRE"),
-                    QStringLiteral("CHEQUE_MONT"), QStringLiteral("AV")});
+    rows_ = std::make_unique<MemoryData>(QStringLiteral("TRBONS"),
+                                         QStringList {QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"),
+                                                      QStringLiteral("MODE_REG"), QStringLiteral("N_CHEQUE"),
+                                                      QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"),
+                                                      QStringLiteral("MONT_TTC"), QStringLiteral("TIMBRE"),
+                                                      QStringLiteral("CHEQUE_MONT"), QStringLiteral("AV")});
     gc::db::Dataset &st = data.TRBONS;
     for (int i = 0; i < st.recordCount(); ++i) {
         auto at = [&](const char *f) { return rowValue(st, i, f); };
         // The last column shows the cheque number as an amount: a number prints, a text does not.
         const std::optional<Money> cheque = Money::parse(at("N_CHEQUE").toString().trimmed());
-        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), at("MONT_HT"), at("MONT_TVA"), at("MONT_TTC"),
-                       at("TIMBRE"), cheque ? Value(*cheque) : Value(), at("AV")});
+        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), at("MONT_HT"), at("MONT_TVA"),
+                       at("MONT_TTC"), at("TIMBRE"), cheque ? Value(*cheque) : Value(), at("AV")});
     }
     addRows(*rows_);
 
@@ -360,45 +398,62 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
     s.columnHeader = false;
     // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
     s.points = 8;
-    std::vector<Column> columns{{QStringLiteral("DATE"), QStringLiteral("Date_Fact"), 0, 60},      {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 0, 46},
-                                {QStringLiteral("MODE"), QStringLiteral("Mode_reg"), 0, 56},     {QStringLiteral("CHQ"), QStringLiteral("N_Cheque"), 0, 80},
-                                {QStringLiteral("HT"), QStringLiteral("Montant_HT"), 0, kAmountWidth8}, {QStringLiteral("TVA"), QStringLiteral("Montant_TVA"), 0, kAmountWidth8},
-                                {QStringLiteral("TTC"), QStringLiteral("Montant_TTC"), 0, kAmountWidth8}, {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 0, 80},
-                                {QStringLiteral("CHQ2"), QStringLiteral("N_Cheque"), 0, kAmountWidth8}};
+    std::vector<Column> columns {{QStringLiteral("DATE"), QStringLiteral("Date_Fact"), 0, 60},
+                                 {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 0, 46},
+                                 {QStringLiteral("MODE"), QStringLiteral("Mode_reg"), 0, 56},
+                                 {QStringLiteral("CHQ"), QStringLiteral("N_Cheque"), 0, 80},
+                                 {QStringLiteral("HT"), QStringLiteral("Montant_HT"), 0, kAmountWidth8},
+                                 {QStringLiteral("TVA"), QStringLiteral("Montant_TVA"), 0, kAmountWidth8},
+                                 {QStringLiteral("TTC"), QStringLiteral("Montant_TTC"), 0, kAmountWidth8},
+                                 {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 0, 80},
+                                 {QStringLiteral("CHQ2"), QStringLiteral("N_Cheque"), 0, kAmountWidth8}};
     flowColumns(columns);
     s.columns = columns;
     // The list of suppliers shows their purchases, every other list the sales.
     const bool purchases = data.CurrentTR == gc::core::PartyRole::Supplier;
-    Cell sales = placed(0, 733, purchases ? QStringLiteral("(Achats)") : QStringLiteral("(Ventes)"), QStringLiteral("SOUS_TITRE"), true);
+    Cell sales = placed(0, 733, purchases ? QStringLiteral("(Achats)") : QStringLiteral("(Ventes)"),
+                        QStringLiteral("SOUS_TITRE"), true);
     sales.centre = true;
-    s.headerLines = {listLine(QStringLiteral("SousTitre"), {sales}),
-                     listLine(QStringLiteral("Societe"), {placed(0, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
-                     listLine(QStringLiteral("Adresse"), {placed(0, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))}),
-                     listLine(QStringLiteral("Registres"), {placed(0, 60, QStringLiteral("N° R.C :")), placed(62, 150, tiersText(data, "RC"), QStringLiteral("RC")),
-                                                        placed(220, 60, QStringLiteral("N° C.F :")), placed(282, 150, tiersText(data, "NIF"), QStringLiteral("NIF")),
-                                                        placed(440, 60, QStringLiteral("N° ART :")), placed(502, 150, tiersText(data, "ART"), QStringLiteral("ART"))})};
+    s.headerLines = {
+        listLine(QStringLiteral("SousTitre"), {sales}),
+        listLine(QStringLiteral("Societe"),
+                 {placed(0, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
+        listLine(QStringLiteral("Adresse"), {placed(0, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))}),
+        listLine(QStringLiteral("Registres"), {placed(0, 60, QStringLiteral("N° R.C :")),
+                                               placed(62, 150, tiersText(data, "RC"), QStringLiteral("RC")),
+                                               placed(220, 60, QStringLiteral("N° C.F :")),
+                                               placed(282, 150, tiersText(data, "NIF"), QStringLiteral("NIF")),
+                                               placed(440, 60, QStringLiteral("N° ART :")),
+                                               placed(502, 150, tiersText(data, "ART"), QStringLiteral("ART"))})};
     Block rows;
     rows.name = QStringLiteral("QRSubDetail1");
     rows.data = QStringLiteral("TRBONS");
     rows.onlyWithRows = true;
     rows.heading = {headerLine(QStringLiteral("Entete"), columns, QStringLiteral("H_"))};
-    rows.rows = {listLine(QStringLiteral("Ligne"),
-                      {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                       exprCell(QStringLiteral("NUM"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
-                       exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
-                       exprCell(QStringLiteral("CHQ"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
-                       exprCell(QStringLiteral("HT"), QStringLiteral("TRBONS.MONT_HT"), kAmountWide, QStringLiteral("MONT_HT")),
-                       exprCell(QStringLiteral("TVA"), QStringLiteral("TRBONS.MONT_TVA"), kAmountWide, QStringLiteral("MONT_TVA")),
-                       exprCell(QStringLiteral("TTC"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
-                       exprCell(QStringLiteral("TIMBRE"), QStringLiteral("TRBONS.TIMBRE"), kAmountWide, QStringLiteral("TIMBRE")),
-                       exprCell(QStringLiteral("CHQ2"), QStringLiteral("TRBONS.CHEQUE_MONT"), kAmountWide, QStringLiteral("CHEQUE_MONT"))})};
+    rows.rows = {listLine(
+        QStringLiteral("Ligne"),
+        {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+         exprCell(QStringLiteral("NUM"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
+         exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
+         exprCell(QStringLiteral("CHQ"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
+         exprCell(QStringLiteral("HT"), QStringLiteral("TRBONS.MONT_HT"), kAmountWide, QStringLiteral("MONT_HT")),
+         exprCell(QStringLiteral("TVA"), QStringLiteral("TRBONS.MONT_TVA"), kAmountWide, QStringLiteral("MONT_TVA")),
+         exprCell(QStringLiteral("TTC"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
+         exprCell(QStringLiteral("TIMBRE"), QStringLiteral("TRBONS.TIMBRE"), kAmountWide, QStringLiteral("TIMBRE")),
+         exprCell(QStringLiteral("CHQ2"), QStringLiteral("TRBONS.CHEQUE_MONT"), kAmountWide,
+                  QStringLiteral("CHEQUE_MONT"))})};
     Line footer = listLine(QStringLiteral("Total"),
-                       {exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), {}, QStringLiteral("NB")),
-                        textCell(QStringLiteral("NUM"), QStringLiteral("Factures")), textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
-                        exprCell(QStringLiteral("HT"), QStringLiteral("SUM(TRBONS.MONT_HT)"), kAmountWide, QStringLiteral("T_MONT_HT")),
-                        exprCell(QStringLiteral("TVA"), QStringLiteral("SUM(TRBONS.MONT_TVA)"), kAmountWide, QStringLiteral("T_MONT_TVA")),
-                        exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide, QStringLiteral("T_MONT_TTC")),
-                        exprCell(QStringLiteral("TIMBRE"), QStringLiteral("SUM(TRBONS.TIMBRE)"), kAmountWide, QStringLiteral("T_TIMBRE"))});
+                           {exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), {}, QStringLiteral("NB")),
+                            textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
+                            textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
+                            exprCell(QStringLiteral("HT"), QStringLiteral("SUM(TRBONS.MONT_HT)"), kAmountWide,
+                                     QStringLiteral("T_MONT_HT")),
+                            exprCell(QStringLiteral("TVA"), QStringLiteral("SUM(TRBONS.MONT_TVA)"), kAmountWide,
+                                     QStringLiteral("T_MONT_TVA")),
+                            exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide,
+                                     QStringLiteral("T_MONT_TTC")),
+                            exprCell(QStringLiteral("TIMBRE"), QStringLiteral("SUM(TRBONS.TIMBRE)"), kAmountWide,
+                                     QStringLiteral("T_TIMBRE"))});
     footer.frame = true;
     rows.footer = {footer};
     s.blocks = {rows};
@@ -410,29 +465,31 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
 
 // ---- Detailed statement ----
 
-TEFiche1::TEFiche1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+TEFiche1::TEFiche1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) { }
 
 void TEFiche1::open(const QDate &from, const QDate &to)
 {
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("TRBONS"),
-        QStringList{QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"), QStringLiteral("N_CHEQUE"),
-                    QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_FACT"), QStringLiteral("SUM_P"),
-                    QStringLiteral("SUM_FACT"), QStringLiteral("SOLDES"), QStringLiteral("AV")});
+        QStringList {QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"),
+                     QStringLiteral("N_CHEQUE"), QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
+                     QStringLiteral("MONT_FACT"), QStringLiteral("SUM_P"), QStringLiteral("SUM_FACT"),
+                     QStringLiteral("SOLDES"), QStringLiteral("AV")});
     gc::db::Dataset &st = data.TRBONS;
     Money paid, invoiced;
     for (int i = 0; i < st.recordCount(); ++i) {
         auto at = [&](const char *f) { return rowValue(st, i, f); };
         paid += at("MONT_P").toMoney();
         invoiced += at("MONT_FACT").toMoney();
-        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), at("MONT_TTC"), at("MONT_P"), at("MONT_FACT"), paid,
-                       invoiced, at("SOLDES"), at("AV")});
+        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), at("MONT_TTC"), at("MONT_P"),
+                       at("MONT_FACT"), paid, invoiced, at("SOLDES"), at("AV")});
     }
     addRows(*rows_);
     lines_ = std::make_unique<MemoryData>(
         QStringLiteral("ART_TR"),
-        QStringList{QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"), QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
-                    QStringLiteral("PRIX"), QStringLiteral("AV"), QStringLiteral("Mont_TTC_A"), QStringLiteral("Mont_TTC_V"), QStringLiteral("REGLE")});
+        QStringList {QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"), QStringLiteral("DESIGN"),
+                     QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("AV"),
+                     QStringLiteral("Mont_TTC_A"), QStringLiteral("Mont_TTC_V"), QStringLiteral("REGLE")});
     gc::db::Dataset &art = data.ART_TR;
     if (art.active()) {
         // The number of the last line printed, so that each new document starts under a rule.
@@ -440,8 +497,8 @@ void TEFiche1::open(const QDate &from, const QDate &to)
         for (int i = 0; i < art.recordCount(); ++i) {
             auto at = [&](const char *f) { return rowValue(art, i, f); };
             const Value num = at("BON_NUM");
-            lines_->addRow({at("BON_DATE"), num, at("DESIGN"), at("QUANTITE"), at("PRIX"), at("AV"), at("Mont_TTC_A"), at("Mont_TTC_V"),
-                            num.toString() != kept.toString() ? 1 : 0});
+            lines_->addRow({at("BON_DATE"), num, at("DESIGN"), at("QUANTITE"), at("PRIX"), at("AV"), at("Mont_TTC_A"),
+                            at("Mont_TTC_V"), num.toString() != kept.toString() ? 1 : 0});
             kept = num;
         }
     }
@@ -453,67 +510,95 @@ void TEFiche1::open(const QDate &from, const QDate &to)
     s.columnHeader = false;
     // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
     s.points = 8;
-    std::vector<Column> settlements{{QStringLiteral("DATE"), QStringLiteral("date_reg"), 0, 60},     {QStringLiteral("FACT"), QStringLiteral("Fact"), 0, 46},
-                                    {QStringLiteral("MODE"), QStringLiteral("M-Reg"), 0, 56},      {QStringLiteral("CHQ"), QStringLiteral("N_CHEQUE"), 0, 70},
-                                    {QStringLiteral("MONT"), QStringLiteral("Mont_Fact"), 0, kAmountWidth8},  {QStringLiteral("PAYE"), QStringLiteral("Mont_p"), 0, kAmountWidth8},
-                                    {QStringLiteral("SPAYE"), QStringLiteral("Some Payé"), 0, kAmountWidth8}, {QStringLiteral("SFACT"), QStringLiteral("Some Fact"), 0, kAmountWidth8},
-                                    {QStringLiteral("SOLDE"), QStringLiteral("Solde"), 0, kAmountWidth8}};
-    std::vector<Column> articles{{QStringLiteral("L_DATE"), QStringLiteral("date_fact"), 0, 60},   {QStringLiteral("L_FACT"), QStringLiteral("Fact"), 0, 46},
-                                 {QStringLiteral("L_DESIGN"), QStringLiteral("Designation"), 0, 200}, {QStringLiteral("L_QTE"), QStringLiteral("quantite"), 0, 66},
-                                 {QStringLiteral("L_PRIX"), QStringLiteral("prix"), 0, 80},      {QStringLiteral("L_ACH"), QStringLiteral("Achats"), 0, kAmountWidth8},
-                                 {QStringLiteral("L_VEN"), QStringLiteral("Ventes"), 0, kAmountWidth8}};
+    std::vector<Column> settlements {{QStringLiteral("DATE"), QStringLiteral("date_reg"), 0, 60},
+                                     {QStringLiteral("FACT"), QStringLiteral("Fact"), 0, 46},
+                                     {QStringLiteral("MODE"), QStringLiteral("M-Reg"), 0, 56},
+                                     {QStringLiteral("CHQ"), QStringLiteral("N_CHEQUE"), 0, 70},
+                                     {QStringLiteral("MONT"), QStringLiteral("Mont_Fact"), 0, kAmountWidth8},
+                                     {QStringLiteral("PAYE"), QStringLiteral("Mont_p"), 0, kAmountWidth8},
+                                     {QStringLiteral("SPAYE"), QStringLiteral("Some Payé"), 0, kAmountWidth8},
+                                     {QStringLiteral("SFACT"), QStringLiteral("Some Fact"), 0, kAmountWidth8},
+                                     {QStringLiteral("SOLDE"), QStringLiteral("Solde"), 0, kAmountWidth8}};
+    std::vector<Column> articles {{QStringLiteral("L_DATE"), QStringLiteral("date_fact"), 0, 60},
+                                  {QStringLiteral("L_FACT"), QStringLiteral("Fact"), 0, 46},
+                                  {QStringLiteral("L_DESIGN"), QStringLiteral("Designation"), 0, 200},
+                                  {QStringLiteral("L_QTE"), QStringLiteral("quantite"), 0, 66},
+                                  {QStringLiteral("L_PRIX"), QStringLiteral("prix"), 0, 80},
+                                  {QStringLiteral("L_ACH"), QStringLiteral("Achats"), 0, kAmountWidth8},
+                                  {QStringLiteral("L_VEN"), QStringLiteral("Ventes"), 0, kAmountWidth8}};
     flowColumns(settlements);
     flowColumns(articles);
     s.columns = settlements;
     s.columns.insert(s.columns.end(), articles.begin(), articles.end());
-    s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")), placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
-                     listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")), placed(72, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))})};
+    s.headerLines = {
+        listLine(QStringLiteral("Societe"),
+                 {placed(0, 70, QStringLiteral("Societé :")),
+                  placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
+        listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")),
+                                             placed(72, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))})};
     Block regs;
     regs.name = QStringLiteral("QRSubDetail2");
     regs.data = QStringLiteral("TRBONS");
     regs.shadeCreditNotes = true;
-    regs.heading = {listLine(QStringLiteral("TitreReglements"), {placed(0, 300, QStringLiteral("Liste des Reglements"), QStringLiteral("LISTE_REGS"), true)}, 20),
-                    headerLine(QStringLiteral("EnteteReglements"), settlements, QStringLiteral("H_"))};
-    regs.rows = {listLine(QStringLiteral("Ligne"),
-                      {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                       exprCell(QStringLiteral("FACT"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
-                       exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
-                       exprCell(QStringLiteral("CHQ"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
-                       exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
-                       exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
-                       exprCell(QStringLiteral("SPAYE"), QStringLiteral("TRBONS.SUM_P"), kAmountWide, QStringLiteral("SUM_P")),
-                       exprCell(QStringLiteral("SFACT"), QStringLiteral("TRBONS.SUM_FACT"), kAmountWide, QStringLiteral("SUM_FACT")),
-                       exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"))})};
-    Cell balance = textCell(QStringLiteral("SOLDE"), data.TIERS.active() && !data.TIERS.isEmpty()
-                                                         ? data.TIERS.fieldByName(QStringLiteral("SOLDES")).value().toMoney().format(kAmountWide)
-                                                         : QString());
+    regs.heading = {
+        listLine(QStringLiteral("TitreReglements"),
+                 {placed(0, 300, QStringLiteral("Liste des Reglements"), QStringLiteral("LISTE_REGS"), true)}, 20),
+        headerLine(QStringLiteral("EnteteReglements"), settlements, QStringLiteral("H_"))};
+    regs.rows = {listLine(
+        QStringLiteral("Ligne"),
+        {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+         exprCell(QStringLiteral("FACT"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
+         exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
+         exprCell(QStringLiteral("CHQ"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
+         exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
+         exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
+         exprCell(QStringLiteral("SPAYE"), QStringLiteral("TRBONS.SUM_P"), kAmountWide, QStringLiteral("SUM_P")),
+         exprCell(QStringLiteral("SFACT"), QStringLiteral("TRBONS.SUM_FACT"), kAmountWide, QStringLiteral("SUM_FACT")),
+         exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"))})};
+    Cell balance = textCell(QStringLiteral("SOLDE"),
+                            data.TIERS.active() && !data.TIERS.isEmpty()
+                                ? data.TIERS.fieldByName(QStringLiteral("SOLDES")).value().toMoney().format(kAmountWide)
+                                : QString());
     balance.mask = kAmountWide;
     balance.name = QStringLiteral("T_SOLDES");
     balance.bold = true;
     Line regsTotal = listLine(QStringLiteral("TotalReglements"),
-                          {textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
-                           exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide, QStringLiteral("T_MONT_TTC")),
-                           exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide, QStringLiteral("T_MONT_P")),
-                           exprCell(QStringLiteral("SFACT"), QStringLiteral("SUM(TRBONS.MONT_FACT)"), kAmountWide, QStringLiteral("T_MONT_FACT")), balance});
+                              {textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
+                               exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide,
+                                        QStringLiteral("T_MONT_TTC")),
+                               exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide,
+                                        QStringLiteral("T_MONT_P")),
+                               exprCell(QStringLiteral("SFACT"), QStringLiteral("SUM(TRBONS.MONT_FACT)"), kAmountWide,
+                                        QStringLiteral("T_MONT_FACT")),
+                               balance});
     regsTotal.frame = true;
-    regs.footer = {regsTotal, listLine(QStringLiteral("TitreArticles"), {placed(0, 300, QStringLiteral("Liste détailée par articles"), QStringLiteral("LISTE_ARTS"), true)}, 24)};
+    regs.footer = {regsTotal, listLine(QStringLiteral("TitreArticles"),
+                                       {placed(0, 300, QStringLiteral("Liste détailée par articles"),
+                                               QStringLiteral("LISTE_ARTS"), true)},
+                                       24)};
 
     Block arts;
     arts.name = QStringLiteral("QRSubDetail3");
     arts.data = QStringLiteral("ART_TR");
     arts.shadeCreditNotes = true;
     arts.heading = {headerLine(QStringLiteral("EnteteArticles"), articles, QStringLiteral("H_"))};
-    arts.rows = {listLine(QStringLiteral("Ligne"),
-                      {exprCell(QStringLiteral("L_DATE"), QStringLiteral("ART_TR.BON_DATE"), kDate, QStringLiteral("L_BON_DATE")),
-                       exprCell(QStringLiteral("L_FACT"), QStringLiteral("ART_TR.BON_NUM"), {}, QStringLiteral("L_BON_NUM")),
-                       exprCell(QStringLiteral("L_DESIGN"), QStringLiteral("ART_TR.DESIGN"), {}, QStringLiteral("L_DESIGN")),
-                       exprCell(QStringLiteral("L_QTE"), QStringLiteral("ART_TR.QUANTITE"), QStringLiteral("###,###,##0.##"), QStringLiteral("L_QUANTITE")),
-                       exprCell(QStringLiteral("L_PRIX"), QStringLiteral("ART_TR.PRIX"), kAmountWide, QStringLiteral("L_PRIX")),
-                       exprCell(QStringLiteral("L_ACH"), QStringLiteral("ART_TR.Mont_TTC_A"), kAmountWide, QStringLiteral("L_MONT_TTC_A")),
-                       exprCell(QStringLiteral("L_VEN"), QStringLiteral("ART_TR.Mont_TTC_V"), kAmountWide, QStringLiteral("L_MONT_TTC_V"))})};
+    arts.rows = {listLine(
+        QStringLiteral("Ligne"),
+        {exprCell(QStringLiteral("L_DATE"), QStringLiteral("ART_TR.BON_DATE"), kDate, QStringLiteral("L_BON_DATE")),
+         exprCell(QStringLiteral("L_FACT"), QStringLiteral("ART_TR.BON_NUM"), {}, QStringLiteral("L_BON_NUM")),
+         exprCell(QStringLiteral("L_DESIGN"), QStringLiteral("ART_TR.DESIGN"), {}, QStringLiteral("L_DESIGN")),
+         exprCell(QStringLiteral("L_QTE"), QStringLiteral("ART_TR.QUANTITE"), QStringLiteral("###,###,##0.##"),
+                  QStringLiteral("L_QUANTITE")),
+         exprCell(QStringLiteral("L_PRIX"), QStringLiteral("ART_TR.PRIX"), kAmountWide, QStringLiteral("L_PRIX")),
+         exprCell(QStringLiteral("L_ACH"), QStringLiteral("ART_TR.Mont_TTC_A"), kAmountWide,
+                  QStringLiteral("L_MONT_TTC_A")),
+         exprCell(QStringLiteral("L_VEN"), QStringLiteral("ART_TR.Mont_TTC_V"), kAmountWide,
+                  QStringLiteral("L_MONT_TTC_V"))})};
     arts.footer = {listLine(QStringLiteral("TotalArticles"),
-                        {exprCell(QStringLiteral("L_ACH"), QStringLiteral("SUM(ART_TR.Mont_TTC_A)"), kAmountWide, QStringLiteral("T_MONT_TTC_A")),
-                         exprCell(QStringLiteral("L_VEN"), QStringLiteral("SUM(ART_TR.Mont_TTC_V)"), kAmountWide, QStringLiteral("T_MONT_TTC_V"))})};
+                            {exprCell(QStringLiteral("L_ACH"), QStringLiteral("SUM(ART_TR.Mont_TTC_A)"), kAmountWide,
+                                      QStringLiteral("T_MONT_TTC_A")),
+                             exprCell(QStringLiteral("L_VEN"), QStringLiteral("SUM(ART_TR.Mont_TTC_V)"), kAmountWide,
+                                      QStringLiteral("T_MONT_TTC_V"))})};
     s.blocks = {regs, arts};
     s.detail = {listLine(QStringLiteral("Vide"), {}, 1)};
     build(QuickRep1, s);
@@ -535,7 +620,8 @@ void TEFiche1::open(const QDate &from, const QDate &to)
 
 // ---- What the list of third parties previews ----
 
-bool previewPreparedStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to, const QDate &today)
+bool previewPreparedStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to,
+                              const QDate &today)
 {
     gc::db::Dataset &tiers = data.TIERS;
     if (!tiers.active() || tiers.isEmpty())
@@ -545,7 +631,7 @@ bool previewPreparedStatement(gc::core::TData1 &data, const QString &className, 
     if (!data.TRBONS.active())
         data.TRBONS.open();
     if (className == QLatin1String("TRegs1")) {
-        data.TRBONS.refresh();   // the unpaid parts were just brought up to date
+        data.TRBONS.refresh(); // the unpaid parts were just brought up to date
         TRegs1 form(data);
         form.open(party, tr, from, to, today);
         showReport(form.QuickRep1);

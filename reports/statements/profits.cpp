@@ -6,9 +6,9 @@
 
 namespace gc::reports {
 
+using gc::Money;
 using gc::db::Dataset;
 using gc::db::Value;
-using gc::Money;
 
 namespace {
 const QString kRate = QStringLiteral("0.00");
@@ -41,8 +41,7 @@ ProfitStatement::ProfitStatement(gc::core::TData1 &data, const QString &rows, co
     : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")),
       rows_(std::make_unique<gc::report::MemoryData>(rows, fields)),
       other_(std::make_unique<gc::report::MemoryData>(other, fields))
-{
-}
+{ }
 
 ListSpec ProfitStatement::titledSpec()
 {
@@ -67,23 +66,31 @@ void ProfitStatement::openForPeriod(Dataset &query, const QDate &from, const QDa
     query.open();
 }
 
-Money ProfitStatement::money(Dataset &d, const char *field) { return d.fieldByName(QString::fromLatin1(field)).asMoney(); }
+Money ProfitStatement::money(Dataset &d, const char *field)
+{
+    return d.fieldByName(QString::fromLatin1(field)).asMoney();
+}
 
 // ---- TEtat601 ----
 
 TEtat601::TEtat601(gc::core::TData1 &data)
     : ProfitStatement(data, QStringLiteral("ETAT2"), QStringLiteral("ETAT2D"),
-                      {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("VENTE"), QStringLiteral("ACHAT"),
-                       QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")}),
-      ETAT2(query(QStringLiteral("ETAT2"),
-                  QStringLiteral("select T.SOCIETE, T.ADRESSE, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, "
-                                 "SUM(COALESCE(D.MONT_ACH, 0)) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-COALESCE(D.MONT_ACH, 0)) as Marge "
-                                 "from TIERS T, BONS D WHERE T.TIERE_ID=D.TIERE_ID AND T.TR>=2 and D.TP=2 and D.RG=0 "
-                                 "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1 Group by T.SOCIETE, T.ADRESSE")
-                      .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("D"))))),
-      ETAT2D(query(QStringLiteral("ETAT2D"),
-                   QStringLiteral("select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(COALESCE(D.MONT_ACH, 0)) as Achat "
-                                  "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
+                      {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("VENTE"),
+                       QStringLiteral("ACHAT"), QStringLiteral("MARGE"), QStringLiteral("TAUX"),
+                       QStringLiteral("Taux1")}),
+      ETAT2(query(
+          QStringLiteral("ETAT2"),
+          QStringLiteral(
+              "select T.SOCIETE, T.ADRESSE, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, "
+              "SUM(COALESCE(D.MONT_ACH, 0)) as Achat, SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM-COALESCE(D.MONT_ACH, 0)) as Marge "
+              "from TIERS T, BONS D WHERE T.TIERE_ID=D.TIERE_ID AND T.TR>=2 and D.TP=2 and D.RG=0 "
+              "AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1 Group by T.SOCIETE, T.ADRESSE")
+              .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("D"))))),
+      ETAT2D(query(
+          QStringLiteral("ETAT2D"),
+          QStringLiteral(
+              "select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(COALESCE(D.MONT_ACH, 0)) as Achat "
+              "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
 {
     gc::core::SalesPrivacy::of(data).bind(ETAT2);
     ListSpec spec = titledSpec();
@@ -107,28 +114,42 @@ TEtat601::TEtat601(gc::core::TData1 &data)
     Line total;
     total.name = QStringLiteral("Total");
     total.frame = true;
-    total.cells = {t(QStringLiteral("CLI"), QStringLiteral("TOTAL")),
-                   over(c(QStringLiteral("V"), QStringLiteral("SUM(ETAT2.VENTE)"), kAmountWide, QStringLiteral("T_VENTE")), m),
-                   over(c(QStringLiteral("M"), QStringLiteral("SUM(ETAT2.MARGE)"), kAmountWide, QStringLiteral("T_MARGE")), m),
-                   over(c(QStringLiteral("T1"), QStringLiteral("SUM(ETAT2.MARGE)/SUM(ETAT2.ACHAT)*100"), kRate, QStringLiteral("T_T1")), m),
-                   over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("T_T2")), m)};
+    total.cells = {
+        t(QStringLiteral("CLI"), QStringLiteral("TOTAL")),
+        over(c(QStringLiteral("V"), QStringLiteral("SUM(ETAT2.VENTE)"), kAmountWide, QStringLiteral("T_VENTE")), m),
+        over(c(QStringLiteral("M"), QStringLiteral("SUM(ETAT2.MARGE)"), kAmountWide, QStringLiteral("T_MARGE")), m),
+        over(c(QStringLiteral("T1"), QStringLiteral("SUM(ETAT2.MARGE)/SUM(ETAT2.ACHAT)*100"), kRate,
+               QStringLiteral("T_T1")),
+             m),
+        over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("T_T2")),
+             m)};
     Line other;
     other.name = QStringLiteral("Details");
     other.frame = true;
-    other.cells = {t(QStringLiteral("CLI"), QStringLiteral("Sorties Détails")),
-                   c(QStringLiteral("V"), QStringLiteral("ETAT2D.VENTE"), kAmountWide, QStringLiteral("D_VENTE")),
-                   c(QStringLiteral("M"), QStringLiteral("ETAT2D.MARGE"), kAmountWide, QStringLiteral("D_MARGE")),
-                   c(QStringLiteral("T1"), QStringLiteral("ETAT2D.MARGE/ETAT2D.ACHAT*100"), kRate, QStringLiteral("D_T1")),
-                   over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("D_T2")), m)};
+    other.cells = {
+        t(QStringLiteral("CLI"), QStringLiteral("Sorties Détails")),
+        c(QStringLiteral("V"), QStringLiteral("ETAT2D.VENTE"), kAmountWide, QStringLiteral("D_VENTE")),
+        c(QStringLiteral("M"), QStringLiteral("ETAT2D.MARGE"), kAmountWide, QStringLiteral("D_MARGE")),
+        c(QStringLiteral("T1"), QStringLiteral("ETAT2D.MARGE/ETAT2D.ACHAT*100"), kRate, QStringLiteral("D_T1")),
+        over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("D_T2")),
+             m)};
     Line general;
     general.name = QStringLiteral("General");
     general.frame = true;
-    general.cells = {t(QStringLiteral("CLI"), QStringLiteral("TOTAL GENERAL")),
-                     over(c(QStringLiteral("V"), QStringLiteral("SUM(ETAT2.VENTE)+ETAT2D.VENTE"), kAmountWide, QStringLiteral("G_VENTE")), m),
-                     over(c(QStringLiteral("M"), QStringLiteral("SUM(ETAT2.MARGE)+ETAT2D.MARGE"), kAmountWide, QStringLiteral("G_MARGE")), m),
-                     over(c(QStringLiteral("T1"), QStringLiteral("(SUM(ETAT2.MARGE)+ETAT2D.MARGE)/(SUM(ETAT2.ACHAT)+ETAT2D.ACHAT)*100"), kRate,
-                            QStringLiteral("G_T1")), m),
-                     over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("G_T2")), m)};
+    general.cells = {
+        t(QStringLiteral("CLI"), QStringLiteral("TOTAL GENERAL")),
+        over(c(QStringLiteral("V"), QStringLiteral("SUM(ETAT2.VENTE)+ETAT2D.VENTE"), kAmountWide,
+               QStringLiteral("G_VENTE")),
+             m),
+        over(c(QStringLiteral("M"), QStringLiteral("SUM(ETAT2.MARGE)+ETAT2D.MARGE"), kAmountWide,
+               QStringLiteral("G_MARGE")),
+             m),
+        over(c(QStringLiteral("T1"),
+               QStringLiteral("(SUM(ETAT2.MARGE)+ETAT2D.MARGE)/(SUM(ETAT2.ACHAT)+ETAT2D.ACHAT)*100"), kRate,
+               QStringLiteral("G_T1")),
+             m),
+        over(c(QStringLiteral("T2"), QStringLiteral("SUM(ETAT2.TAUX)"), QStringLiteral("000"), QStringLiteral("G_T2")),
+             m)};
     master.footer = {total, other, general};
     spec.master = master;
     buildOverRows(spec);
@@ -141,14 +162,16 @@ void TEtat601::open(const QDate &from, const QDate &to)
     totalMargin_ = 0;
     for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
         totalMargin_ += (money(ETAT2, "VENTE") - money(ETAT2, "ACHAT")).toDouble();
-    auto add = [this](gc::report::MemoryData &to, const Value &societe, const Value &adresse, Money vente, Money achat) {
+    auto add = [this](gc::report::MemoryData &to, const Value &societe, const Value &adresse, Money vente,
+                      Money achat) {
         const Money marge = vente - achat;
-        const Value taux = totalMargin_ > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / totalMargin_ * 100)) : Value();
+        const Value taux =
+            totalMargin_ > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / totalMargin_ * 100)) : Value();
         to.addRow({societe, adresse, vente, achat, marge, taux, rate(marge, achat)});
     };
     for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
-        add(*rows_, ETAT2.fieldByName(QStringLiteral("SOCIETE")).value(), ETAT2.fieldByName(QStringLiteral("ADRESSE")).value(),
-            money(ETAT2, "VENTE"), money(ETAT2, "ACHAT"));
+        add(*rows_, ETAT2.fieldByName(QStringLiteral("SOCIETE")).value(),
+            ETAT2.fieldByName(QStringLiteral("ADRESSE")).value(), money(ETAT2, "VENTE"), money(ETAT2, "ACHAT"));
     ETAT2D.first();
     add(*other_, Value(), Value(), money(ETAT2D, "VENTE"), money(ETAT2D, "ACHAT"));
     rows_->first();
@@ -159,17 +182,21 @@ void TEtat601::open(const QDate &from, const QDate &to)
 
 TEtatCons1::TEtatCons1(gc::core::TData1 &data)
     : ProfitStatement(data, QStringLiteral("ETAT"), QStringLiteral("ETATD"),
-                      {QStringLiteral("BON_NUM"), QStringLiteral("BON_DATE"), QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"),
-                       QStringLiteral("VENTE"), QStringLiteral("ACHAT"), QStringLiteral("MARGE"), QStringLiteral("TAUX")}),
-      ETAT(query(QStringLiteral("ETAT"),
-                 QStringLiteral("select (d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, (d.MONT_ACH) as achat, d.BON_NUM, "
-                                "d.BON_DATE, T.Tiere_id, T.Societe from BONS d , TIERS T where d.rg=0 and d.tp=2 and "
-                                "d.TIERE_ID=T.TIERE_ID AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1 "
-                                "Order by d.BON_NUM, d.BON_DATE, T.Societe")
-                     .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d"))))),
-      ETATD(query(QStringLiteral("ETATD"),
-                  QStringLiteral("select sum(d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, sum(d.MONT_ACH) as achat from BONS d "
-                                 "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
+                      {QStringLiteral("BON_NUM"), QStringLiteral("BON_DATE"), QStringLiteral("TIERE_ID"),
+                       QStringLiteral("SOCIETE"), QStringLiteral("VENTE"), QStringLiteral("ACHAT"),
+                       QStringLiteral("MARGE"), QStringLiteral("TAUX")}),
+      ETAT(query(
+          QStringLiteral("ETAT"),
+          QStringLiteral("select (d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, (d.MONT_ACH) as achat, d.BON_NUM, "
+                         "d.BON_DATE, T.Tiere_id, T.Societe from BONS d , TIERS T where d.rg=0 and d.tp=2 and "
+                         "d.TIERE_ID=T.TIERE_ID AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1 "
+                         "Order by d.BON_NUM, d.BON_DATE, T.Societe")
+              .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d"))))),
+      ETATD(
+          query(QStringLiteral("ETATD"),
+                QStringLiteral(
+                    "select sum(d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, sum(d.MONT_ACH) as achat from BONS d "
+                    "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
 {
     gc::core::SalesPrivacy::of(data).bind(ETAT);
     ListSpec spec = titledSpec();
@@ -189,25 +216,27 @@ TEtatCons1::TEtatCons1(gc::core::TData1 &data)
                                   fieldCell(QStringLiteral("M"), d, QStringLiteral("MARGE"), kBig),
                                   fieldCell(QStringLiteral("T"), d, QStringLiteral("TAUX"), kRate)});
     const QString m = master.name;
-    auto line = [&](const char *name, const char *caption, const QString &v, const QString &a, const QString &rateExpr) {
+    auto line = [&](const char *name, const char *caption, const QString &v, const QString &a,
+                    const QString &rateExpr) {
         Line l;
         l.name = QString::fromLatin1(name);
         l.frame = true;
         const QString n = QString::fromLatin1(name);
-        l.cells = {t(QStringLiteral("C"), QString::fromUtf8(caption)),
-                   over(c(QStringLiteral("V"), v, kBig, n + QStringLiteral("_VENTE")), m),
-                   over(c(QStringLiteral("A"), a, kBig, n + QStringLiteral("_ACHAT")), m),
-                   over(c(QStringLiteral("M"), QStringLiteral("(%1)-(%2)").arg(v, a), kBig, n + QStringLiteral("_MARGE")), m),
-                   over(c(QStringLiteral("T"), rateExpr, kRate, n + QStringLiteral("_TAUX")), m)};
+        l.cells = {
+            t(QStringLiteral("C"), QString::fromUtf8(caption)),
+            over(c(QStringLiteral("V"), v, kBig, n + QStringLiteral("_VENTE")), m),
+            over(c(QStringLiteral("A"), a, kBig, n + QStringLiteral("_ACHAT")), m),
+            over(c(QStringLiteral("M"), QStringLiteral("(%1)-(%2)").arg(v, a), kBig, n + QStringLiteral("_MARGE")), m),
+            over(c(QStringLiteral("T"), rateExpr, kRate, n + QStringLiteral("_TAUX")), m)};
         return l;
     };
-    master.footer = {
-        line("Total", "TOTAL", QStringLiteral("SUM(ETAT.VENTE)"), QStringLiteral("SUM(ETAT.ACHAT)"),
-             QStringLiteral("SUM(ETAT.MARGE)/SUM(ETAT.ACHAT)*100")),
-        line("Details", "Sorties Détails", QStringLiteral("ETATD.VENTE"), QStringLiteral("ETATD.ACHAT"),
-             QStringLiteral("ETATD.MARGE/ETATD.ACHAT*100")),
-        line("General", "TOTAL GENERAL", QStringLiteral("SUM(ETAT.VENTE)+ETATD.VENTE"), QStringLiteral("SUM(ETAT.ACHAT)+ETATD.ACHAT"),
-             QStringLiteral("(SUM(ETAT.MARGE)+ETATD.MARGE)/(SUM(ETAT.ACHAT)+ETATD.ACHAT)*100"))};
+    master.footer = {line("Total", "TOTAL", QStringLiteral("SUM(ETAT.VENTE)"), QStringLiteral("SUM(ETAT.ACHAT)"),
+                          QStringLiteral("SUM(ETAT.MARGE)/SUM(ETAT.ACHAT)*100")),
+                     line("Details", "Sorties Détails", QStringLiteral("ETATD.VENTE"), QStringLiteral("ETATD.ACHAT"),
+                          QStringLiteral("ETATD.MARGE/ETATD.ACHAT*100")),
+                     line("General", "TOTAL GENERAL", QStringLiteral("SUM(ETAT.VENTE)+ETATD.VENTE"),
+                          QStringLiteral("SUM(ETAT.ACHAT)+ETATD.ACHAT"),
+                          QStringLiteral("(SUM(ETAT.MARGE)+ETATD.MARGE)/(SUM(ETAT.ACHAT)+ETATD.ACHAT)*100"))};
     spec.master = master;
     buildOverRows(spec);
 }
@@ -217,9 +246,12 @@ void TEtatCons1::open(const QDate &from, const QDate &to, bool oneCustomer)
     openForPeriod(ETAT, from, to);
     for (ETAT.first(); !ETAT.eof(); ETAT.next()) {
         const Money v = money(ETAT, "VENTE"), a = money(ETAT, "ACHAT");
-        rows_->addRow({ETAT.fieldByName(QStringLiteral("BON_NUM")).value(), ETAT.fieldByName(QStringLiteral("BON_DATE")).value(),
-                       ETAT.fieldByName(QStringLiteral("TIERE_ID")).value(), ETAT.fieldByName(QStringLiteral("SOCIETE")).value(), v, a,
-                       v - a, a.isZero() ? Value(Money::fromInt(100)) : Value(Money::fromLongDouble((v - a).toLongDouble() / a.toLongDouble() * 100))});
+        rows_->addRow({ETAT.fieldByName(QStringLiteral("BON_NUM")).value(),
+                       ETAT.fieldByName(QStringLiteral("BON_DATE")).value(),
+                       ETAT.fieldByName(QStringLiteral("TIERE_ID")).value(),
+                       ETAT.fieldByName(QStringLiteral("SOCIETE")).value(), v, a, v - a,
+                       a.isZero() ? Value(Money::fromInt(100))
+                                  : Value(Money::fromLongDouble((v - a).toLongDouble() / a.toLongDouble() * 100))});
     }
     rows_->first();
     if (!oneCustomer) {

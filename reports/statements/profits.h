@@ -2,8 +2,8 @@
 // The profit statements: ETAT 60 per customer (TEtat601), per invoice (TEtatCons1) and the
 // turnover per user (the second report of TRecetteE1, see recette.h).
 
-#include "reports/base/listreport.h"
 #include "platform/report/reportdata.h"
+#include "reports/base/listreport.h"
 
 namespace gc::reports {
 
@@ -30,8 +30,8 @@ protected:
 class TEtat601 : public ProfitStatement {
 public:
     explicit TEtat601(gc::core::TData1 &data);
-    gc::db::Dataset &ETAT2;    // per customer; the driver appends its order line
-    gc::db::Dataset &ETAT2D;   // the other sales as one row
+    gc::db::Dataset &ETAT2;  // per customer; the driver appends its order line
+    gc::db::Dataset &ETAT2D; // the other sales as one row
     // Opens both for the period and computes the margins and rates.
     void open(const QDate &from, const QDate &to);
     double totalMargin() const { return totalMargin_; }
@@ -43,8 +43,8 @@ private:
 class TEtatCons1 : public ProfitStatement {
 public:
     explicit TEtatCons1(gc::core::TData1 &data);
-    gc::db::Dataset &ETAT;    // one row per wholesale sale
-    gc::db::Dataset &ETATD;   // counter sales as one row
+    gc::db::Dataset &ETAT;  // one row per wholesale sale
+    gc::db::Dataset &ETATD; // counter sales as one row
     // Opens ETAT (and ETATD unless `oneCustomer`, the statement of one party) for the period.
     void open(const QDate &from, const QDate &to, bool oneCustomer = false);
 };

@@ -7,9 +7,9 @@
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
-#include "reports/statements/partystatements.h"
-#include "reports/base/trpt1.h"
 #include "platform/ui/theme.h"
+#include "reports/base/trpt1.h"
+#include "reports/statements/partystatements.h"
 #include "ui_tprndlg31.h"
 #include "ui_trp1.h"
 
@@ -49,20 +49,23 @@ TCliDT1::TCliDT1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLi
 {
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("CCTIERS"),
-        QStringList{QStringLiteral("TIERE_ID"), QStringLiteral("TR"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                    QStringLiteral("DETTE"), QStringLiteral("CREANCE"), QStringLiteral("SOLDES00"), QStringLiteral("SOLDES"),
-                    QStringLiteral("SOLDEDETTE"), QStringLiteral("SOLDECREANCE"), QStringLiteral("TP")});
+        QStringList {QStringLiteral("TIERE_ID"), QStringLiteral("TR"), QStringLiteral("SOCIETE"),
+                     QStringLiteral("ADRESSE"), QStringLiteral("DETTE"), QStringLiteral("CREANCE"),
+                     QStringLiteral("SOLDES00"), QStringLiteral("SOLDES"), QStringLiteral("SOLDEDETTE"),
+                     QStringLiteral("SOLDECREANCE"), QStringLiteral("TP")});
     addRows(*rows_);
 }
 
 void TCliDT1::open(const QDate &date, Debtors which)
 {
-    const QString sum = QStringLiteral("(SELECT SUM(%1) FROM BONS F WHERE F.TIERE_ID = T.TIERE_ID AND %2 AND F.BON_DATE <= :DT)");
-    gc::db::Dataset &q = query(QStringLiteral("CCTIERS"),
-                               QStringLiteral("SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, %1 AS DETTE, %2 AS CREANCE "
-                                              "FROM TIERS T WHERE T.TIERE_ID > 0 ORDER BY T.SOCIETE")
-                                   .arg(sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP = 1")),
-                                        sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP > 1 AND F.TP < 10"))));
+    const QString sum =
+        QStringLiteral("(SELECT SUM(%1) FROM BONS F WHERE F.TIERE_ID = T.TIERE_ID AND %2 AND F.BON_DATE <= :DT)");
+    gc::db::Dataset &q =
+        query(QStringLiteral("CCTIERS"),
+              QStringLiteral("SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, %1 AS DETTE, %2 AS CREANCE "
+                             "FROM TIERS T WHERE T.TIERE_ID > 0 ORDER BY T.SOCIETE")
+                  .arg(sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP = 1")),
+                       sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP > 1 AND F.TP < 10"))));
     q.setParam(QStringLiteral("DT"), date);
     q.setFetchAll(true);
     q.open();
@@ -96,8 +99,8 @@ void TCliDT1::open(const QDate &date, Debtors which)
                              : tr == PartyRole::Customer ? QStringLiteral(" C ")
                              : tr == PartyRole::Both     ? QStringLiteral("C/F")
                                                          : QString();
-        rows_->addRow({val("TIERE_ID"), tr, val("SOCIETE"), val("ADRESSE"), dette, creance, soldes00, soldes, soldeDette,
-                       soldeCreance, role});
+        rows_->addRow({val("TIERE_ID"), tr, val("SOCIETE"), val("ADRESSE"), dette, creance, soldes00, soldes,
+                       soldeDette, soldeCreance, role});
     }
     q.close();
 
@@ -123,14 +126,16 @@ void TCliDT1::open(const QDate &date, Debtors which)
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("CCTIERS");
-    rows.rows = {listLine(QStringLiteral("Ligne"),
-                      {exprCell(QStringLiteral("CODE"), QStringLiteral("COUNT"), {}, QStringLiteral("CODE")),
-                       exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                       exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                       exprCell(QStringLiteral("TP"), QStringLiteral("CCTIERS.TP"), {}, QStringLiteral("TP")),
-                       exprCell(QStringLiteral("DETTE"), QStringLiteral("CCTIERS.SOLDEDETTE"), kAmountWide, QStringLiteral("SOLDEDETTE")),
-                       exprCell(QStringLiteral("CREANCE"), QStringLiteral("CCTIERS.SOLDECREANCE"), kAmountWide,
-                                QStringLiteral("SOLDECREANCE"))})};
+    rows.rows = {
+        listLine(QStringLiteral("Ligne"),
+                 {exprCell(QStringLiteral("CODE"), QStringLiteral("COUNT"), {}, QStringLiteral("CODE")),
+                  exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                  exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                  exprCell(QStringLiteral("TP"), QStringLiteral("CCTIERS.TP"), {}, QStringLiteral("TP")),
+                  exprCell(QStringLiteral("DETTE"), QStringLiteral("CCTIERS.SOLDEDETTE"), kAmountWide,
+                           QStringLiteral("SOLDEDETTE")),
+                  exprCell(QStringLiteral("CREANCE"), QStringLiteral("CCTIERS.SOLDECREANCE"), kAmountWide,
+                           QStringLiteral("SOLDECREANCE"))})};
     // The net balance on the side that is ahead; nothing when they are equal.
     const QString ahead = (creance_ > dette_ ? creance_ - dette_ : Money()).format(kAmountWide);
     const QString behind = (dette_ > creance_ ? dette_ - creance_ : Money()).format(kAmountWide);
@@ -138,13 +143,15 @@ void TCliDT1::open(const QDate &date, Debtors which)
     soldeCreance.name = QStringLiteral("SOLDE_CREANCE");
     Cell soldeDette = textCell(QStringLiteral("DETTE"), dette_ > creance_ ? behind : QString(), true);
     soldeDette.name = QStringLiteral("SOLDE_DETTE");
-    soldeCreance.mask = soldeDette.mask = kAmountWide;   // right-aligned like the amounts above them
+    soldeCreance.mask = soldeDette.mask = kAmountWide; // right-aligned like the amounts above them
     rows.footer = {listLine(QStringLiteral("Total"),
-                        {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
-                         exprCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"), kAmountWide, QStringLiteral("TOTAL_DETTE")),
-                         exprCell(QStringLiteral("CREANCE"), QStringLiteral("SUM(CCTIERS.SOLDECREANCE)"), kAmountWide,
-                                  QStringLiteral("TOTAL_CREANCE"))}),
-                   listLine(QStringLiteral("Solde"), {textCell(QStringLiteral("ADR"), QStringLiteral("SOLDE :"), true), soldeDette, soldeCreance})};
+                            {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+                             exprCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"), kAmountWide,
+                                      QStringLiteral("TOTAL_DETTE")),
+                             exprCell(QStringLiteral("CREANCE"), QStringLiteral("SUM(CCTIERS.SOLDECREANCE)"),
+                                      kAmountWide, QStringLiteral("TOTAL_CREANCE"))}),
+                   listLine(QStringLiteral("Solde"), {textCell(QStringLiteral("ADR"), QStringLiteral("SOLDE :"), true),
+                                                      soldeDette, soldeCreance})};
     s.master = rows;
     build(QuickRep1, s);
     QuickRep1.master = rows_.get();
@@ -152,7 +159,8 @@ void TCliDT1::open(const QDate &date, Debtors which)
     if (gc::report::Band *detail = QuickRep1.band(gc::report::BandKind::Detail)) {
         MemoryData *data = rows_.get();
         detail->beforePrint = [data](gc::report::Band &b, bool &) {
-            b.color = data->value(QStringLiteral("TR")).toInt() == PartyRole::Both ? QColor(192, 192, 192) : QColor(Qt::white);
+            b.color = data->value(QStringLiteral("TR")).toInt() == PartyRole::Both ? QColor(192, 192, 192)
+                                                                                   : QColor(Qt::white);
         };
     }
 }
@@ -174,8 +182,8 @@ TRp1::TRp1(QWidget *parent) : gc::ui::Form(parent)
     dt1 = ui.dt1;
     dt1->setDate(QDate::currentDate());
     RadioGroup1 = ui.RadioGroup1;
-    RadioGroup1->setItems({QStringLiteral("Clients"), QStringLiteral("Fournisseurs + C/F"), QStringLiteral("Clients + C/F"),
-                           QStringLiteral("Fournisseurs"), QStringLiteral("Tous")});
+    RadioGroup1->setItems({QStringLiteral("Clients"), QStringLiteral("Fournisseurs + C/F"),
+                           QStringLiteral("Clients + C/F"), QStringLiteral("Fournisseurs"), QStringLiteral("Tous")});
     RadioGroup1->setItemIndex(0);
     BitBtn1 = ui.BitBtn1;
     BitBtn2 = ui.BitBtn2;
@@ -217,7 +225,7 @@ Cell centred(Cell c)
 
 } // namespace
 
-TRegs1::TRegs1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+TRegs1::TRegs1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) { }
 
 void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to, const QDate &today)
 {
@@ -225,11 +233,12 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     // Opening line at the first day: rows before it, and the opening-balance rows dated on it.
     gc::db::Dataset &rcc = query(
         QStringLiteral("RCC"),
-        QStringLiteral("SELECT SUM(CASE WHEN F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT) THEN %1 ELSE 0 END) AS MONT_TTC, "
-                       "SUM(CASE WHEN F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT) THEN F.MONT_P ELSE 0 END) AS MONT_P, "
-                       "SUM(CASE WHEN F.BON_DATE < :DT AND F.BON_DATE + COALESCE(F.ECHEANCE, 0) < :DT THEN F.MONT_P - %1 ELSE 0 END) AS S1, "
-                       "SUM(CASE WHEN F.REG_ID = 0 THEN F.SUB_TOTAL2 ELSE 0 END) AS MONT_P02 "
-                       "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10")
+        QStringLiteral(
+            "SELECT SUM(CASE WHEN F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT) THEN %1 ELSE 0 END) AS MONT_TTC, "
+            "SUM(CASE WHEN F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT) THEN F.MONT_P ELSE 0 END) AS MONT_P, "
+            "SUM(CASE WHEN F.BON_DATE < :DT AND F.BON_DATE + COALESCE(F.ECHEANCE, 0) < :DT THEN F.MONT_P - %1 ELSE 0 END) AS S1, "
+            "SUM(CASE WHEN F.REG_ID = 0 THEN F.SUB_TOTAL2 ELSE 0 END) AS MONT_P02 "
+            "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10")
             .arg(amount));
     rcc.setParam(QStringLiteral("DT"), from);
     rcc.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
@@ -238,9 +247,10 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     const gc::Money openP = rcc.fieldByName(QStringLiteral("MONT_P")).value().toMoney();
     const gc::Money s1 = rcc.fieldByName(QStringLiteral("S1")).value().toMoney();
     const gc::Money openSld = s1 <= gc::Money() ? -s1 : gc::Money();
-    rcc_ = std::make_unique<MemoryData>(QStringLiteral("RCC"), QStringList{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
-                                                                           QStringLiteral("MONT_IP"), QStringLiteral("SLD"),
-                                                                           QStringLiteral("MONT_P02")});
+    rcc_ = std::make_unique<MemoryData>(QStringLiteral("RCC"),
+                                        QStringList {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
+                                                     QStringLiteral("MONT_IP"), QStringLiteral("SLD"),
+                                                     QStringLiteral("MONT_P02")});
     rcc_->addRow({openTtc, openP, openTtc - openP, openSld, rcc.fieldByName(QStringLiteral("MONT_P02")).value()});
     rcc.close();
 
@@ -264,11 +274,13 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     const Money sub1 = sumOf("SUB_TOTAL1"), sub2 = sumOf("SUB_TOTAL2"), sub3 = sumOf("SUB_TOTAL3");
     rtt_ = std::make_unique<MemoryData>(
         QStringLiteral("RTT"),
-        QStringList{QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("SOLDES"), QStringLiteral("SUB_TOTAL1"),
-                    QStringLiteral("SUB_TOTAL2"), QStringLiteral("SUB_TOTAL3"), QStringLiteral("MONT_HT2"), QStringLiteral("MONT_P2"),
-                    QStringLiteral("SUB_LABEL1"), QStringLiteral("SUB_LABEL2"), QStringLiteral("SUB_LABEL3")});
-    rtt_->addRow({rtt.fieldByName(QStringLiteral("MONT_TTC")).value(), rtt.fieldByName(QStringLiteral("MONT_P")).value(),
-                  balance.isZero() ? Value() : Value(balance), sub1, sub2, sub3, sub2, sumOf("MONT_P2"),
+        QStringList {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("SOLDES"),
+                     QStringLiteral("SUB_TOTAL1"), QStringLiteral("SUB_TOTAL2"), QStringLiteral("SUB_TOTAL3"),
+                     QStringLiteral("MONT_HT2"), QStringLiteral("MONT_P2"), QStringLiteral("SUB_LABEL1"),
+                     QStringLiteral("SUB_LABEL2"), QStringLiteral("SUB_LABEL3")});
+    rtt_->addRow({rtt.fieldByName(QStringLiteral("MONT_TTC")).value(),
+                  rtt.fieldByName(QStringLiteral("MONT_P")).value(), balance.isZero() ? Value() : Value(balance), sub1,
+                  sub2, sub3, sub2, sumOf("MONT_P2"),
                   sub1.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Parapharm :"),
                   sub2.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Lait++ :"),
                   sub3.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Cash :")});
@@ -280,10 +292,11 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     // The statement rows, with the running overdue total and what each line shows of it.
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("TRBONS"),
-        QStringList{QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"), QStringLiteral("N_CHEQUE"),
-                    QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("SOLDES"), QStringLiteral("ECHEANCE2"),
-                    QStringLiteral("EC"), QStringLiteral("ECHU"), QStringLiteral("AV"), QStringLiteral("HACHURE"),
-                    QStringLiteral("TRAIT"), QStringLiteral("SLD"), QStringLiteral("SUB_TOTAL2")});
+        QStringList {QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"),
+                     QStringLiteral("N_CHEQUE"), QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
+                     QStringLiteral("SOLDES"), QStringLiteral("ECHEANCE2"), QStringLiteral("EC"),
+                     QStringLiteral("ECHU"), QStringLiteral("AV"), QStringLiteral("HACHURE"), QStringLiteral("TRAIT"),
+                     QStringLiteral("SLD"), QStringLiteral("SUB_TOTAL2")});
     gc::db::Dataset &st = data.TRBONS;
     gc::Money running = openSld;
     Value lastSoldes;
@@ -295,8 +308,9 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
         if (!sld2.isNull())
             running += sld2.toMoney();
         const Value echu = hatched || stroke ? Value() : Value(running);
-        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), hatched ? Value() : at("MONT_TTC"), at("MONT_P"),
-                       at("SOLDES"), at("ECHEANCE2"), at("EC"), echu, at("AV"), hatched ? 1 : 0, stroke ? 1 : 0, at("SLD"),
+        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), hatched ? Value() : at("MONT_TTC"),
+                       at("MONT_P"), at("SOLDES"), at("ECHEANCE2"), at("EC"), echu, at("AV"), hatched ? 1 : 0,
+                       stroke ? 1 : 0, at("SLD"),
                        st.findField(QStringLiteral("SUB_TOTAL2")) ? at("SUB_TOTAL2") : Value()});
         lastSoldes = at("SOLDES");
     }
@@ -309,18 +323,23 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     s.title = QStringLiteral("ETAT DES REGLEMENTS");
     // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
     s.points = 8;
-    s.columns = {{QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 60},     {QStringLiteral("BL"), QStringLiteral("N° BL"), 0, 46},
-                 {QStringLiteral("MODE"), QStringLiteral("Mode"), 0, 56},
-                 {QStringLiteral("PIECE"), special_ ? QStringLiteral("Spécial") : QStringLiteral("N° Pièce"), 0, kAmountWidth8},
-                 {QStringLiteral("MONT"), QStringLiteral("Montant"), 0, kAmountWidth8}, {QStringLiteral("PAYE"), QStringLiteral("Mont Payé"), 0, kAmountWidth8},
-                 {QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 0, kAmountWidth8}, {QStringLiteral("EC"), QStringLiteral("Ec"), 0, 26},
-                 {QStringLiteral("RS"), QStringLiteral("Rs"), 0, 26},           {QStringLiteral("ECHU"), QStringLiteral("Solde échu"), 0, kAmountWidth8}};
+    s.columns = {
+        {QStringLiteral("DATE"), QStringLiteral("Date_Reg"), 0, 60},
+        {QStringLiteral("BL"), QStringLiteral("N° BL"), 0, 46},
+        {QStringLiteral("MODE"), QStringLiteral("Mode"), 0, 56},
+        {QStringLiteral("PIECE"), special_ ? QStringLiteral("Spécial") : QStringLiteral("N° Pièce"), 0, kAmountWidth8},
+        {QStringLiteral("MONT"), QStringLiteral("Montant"), 0, kAmountWidth8},
+        {QStringLiteral("PAYE"), QStringLiteral("Mont Payé"), 0, kAmountWidth8},
+        {QStringLiteral("SOLDE"), QStringLiteral("Solde / jour"), 0, kAmountWidth8},
+        {QStringLiteral("EC"), QStringLiteral("Ec"), 0, 26},
+        {QStringLiteral("RS"), QStringLiteral("Rs"), 0, 26},
+        {QStringLiteral("ECHU"), QStringLiteral("Solde échu"), 0, kAmountWidth8}};
     flowColumns(s.columns);
     const auto column = [&s](const char *key) {
         for (const Column &c : s.columns)
             if (c.key == QLatin1String(key))
                 return c;
-        return Column{};
+        return Column {};
     };
     // A caption of a total line over the columns before the amounts.
     const auto caption = [&column](const QString &text) {
@@ -328,85 +347,108 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
         c.width = column("PIECE").left - 2;
         return c;
     };
-    const QString tiersName = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() : QString();
-    const QString tiersAddress = data.TIERS.active() && !data.TIERS.isEmpty() ? data.TIERS.fieldByName(QStringLiteral("ADRESSE")).asString() : QString();
-    s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")), placed(72, 400, tiersName, QStringLiteral("SOCIETE"), true)}),
-                     listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")), placed(72, 400, tiersAddress, QStringLiteral("ADRESSE"))})};
+    const QString tiersName = data.TIERS.active() && !data.TIERS.isEmpty()
+                                  ? data.TIERS.fieldByName(QStringLiteral("SOCIETE")).asString()
+                                  : QString();
+    const QString tiersAddress = data.TIERS.active() && !data.TIERS.isEmpty()
+                                     ? data.TIERS.fieldByName(QStringLiteral("ADRESSE")).asString()
+                                     : QString();
+    s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")),
+                                                          placed(72, 400, tiersName, QStringLiteral("SOCIETE"), true)}),
+                     listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")),
+                                                          placed(72, 400, tiersAddress, QStringLiteral("ADRESSE"))})};
     Block rows;
     rows.name = QStringLiteral("QRSubDetail1");
     rows.data = QStringLiteral("TRBONS");
     rows.shadeCreditNotes = true;
-    Line opening = listLine(QStringLiteral("AncientSolde"),
-                        {caption(QStringLiteral("Ancient Solde :")),
-                         exprCell(QStringLiteral("PIECE"), QStringLiteral("RCC.MONT_P02"), kAmountWide, QStringLiteral("RCC_MONT_P02")),
-                         exprCell(QStringLiteral("MONT"), QStringLiteral("RCC.MONT_TTC"), kAmountWide, QStringLiteral("RCC_MONT_TTC")),
-                         exprCell(QStringLiteral("PAYE"), QStringLiteral("RCC.MONT_P"), kAmountWide, QStringLiteral("RCC_MONT_P")),
-                         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.MONT_IP"), kAmountWide, QStringLiteral("RCC_MONT_IP")),
-                         exprCell(QStringLiteral("ECHU"), QStringLiteral("RCC.SLD"), kAmountWide, QStringLiteral("RCC_SLD"))});
+    Line opening = listLine(
+        QStringLiteral("AncientSolde"),
+        {caption(QStringLiteral("Ancient Solde :")),
+         exprCell(QStringLiteral("PIECE"), QStringLiteral("RCC.MONT_P02"), kAmountWide, QStringLiteral("RCC_MONT_P02")),
+         exprCell(QStringLiteral("MONT"), QStringLiteral("RCC.MONT_TTC"), kAmountWide, QStringLiteral("RCC_MONT_TTC")),
+         exprCell(QStringLiteral("PAYE"), QStringLiteral("RCC.MONT_P"), kAmountWide, QStringLiteral("RCC_MONT_P")),
+         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.MONT_IP"), kAmountWide, QStringLiteral("RCC_MONT_IP")),
+         exprCell(QStringLiteral("ECHU"), QStringLiteral("RCC.SLD"), kAmountWide, QStringLiteral("RCC_SLD"))});
     rows.heading = {opening};
-    Cell soldes = exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
+    Cell soldes =
+        exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
     soldes.bold = true;
-    rows.rows = {listLine(QStringLiteral("Ligne"),
-                      {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-                       exprCell(QStringLiteral("BL"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
-                       exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
-                       special_ ? exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.SUB_TOTAL2"), kAmountWide, QStringLiteral("SUB_TOTAL2"))
-                                : centred(exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))),
-                       exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
-                       exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")), soldes,
-                       exprCell(QStringLiteral("EC"), QStringLiteral("TRBONS.ECHEANCE2"), {}, QStringLiteral("ECHEANCE2")),
-                       exprCell(QStringLiteral("RS"), QStringLiteral("TRBONS.EC"), {}, QStringLiteral("EC")),
-                       exprCell(QStringLiteral("ECHU"), QStringLiteral("TRBONS.ECHU"), kAmountWide, QStringLiteral("ECHU"))})};
-    Cell lastBalance = textCell(QStringLiteral("SOLDE"), lastSoldes.isNull() ? QString() : lastSoldes.toMoney().format(kAmountWide), true);
+    rows.rows = {listLine(
+        QStringLiteral("Ligne"),
+        {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+         exprCell(QStringLiteral("BL"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
+         exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
+         special_ ? exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.SUB_TOTAL2"), kAmountWide,
+                             QStringLiteral("SUB_TOTAL2"))
+                  : centred(exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.N_CHEQUE"), {},
+                                     QStringLiteral("N_CHEQUE"))),
+         exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
+         exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
+         soldes, exprCell(QStringLiteral("EC"), QStringLiteral("TRBONS.ECHEANCE2"), {}, QStringLiteral("ECHEANCE2")),
+         exprCell(QStringLiteral("RS"), QStringLiteral("TRBONS.EC"), {}, QStringLiteral("EC")),
+         exprCell(QStringLiteral("ECHU"), QStringLiteral("TRBONS.ECHU"), kAmountWide, QStringLiteral("ECHU"))})};
+    Cell lastBalance = textCell(QStringLiteral("SOLDE"),
+                                lastSoldes.isNull() ? QString() : lastSoldes.toMoney().format(kAmountWide), true);
     lastBalance.name = QStringLiteral("P_SOLDES");
     Cell lastEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     lastEchu.name = QStringLiteral("P_ECHU");
-    lastBalance.mask = lastEchu.mask = kAmountWide;   // right-aligned like the amounts
+    lastBalance.mask = lastEchu.mask = kAmountWide; // right-aligned like the amounts
     rows.footer = {listLine(QStringLiteral("TotalPeriode"),
-                        {caption(QStringLiteral("Total période :")),
-                         exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide, QStringLiteral("P_MONT_TTC")),
-                         exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide, QStringLiteral("P_MONT_P")),
-                         lastBalance, lastEchu})};
+                            {caption(QStringLiteral("Total période :")),
+                             exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide,
+                                      QStringLiteral("P_MONT_TTC")),
+                             exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide,
+                                      QStringLiteral("P_MONT_P")),
+                             lastBalance, lastEchu})};
     if (special_)
-        rows.footer.front().cells.push_back(
-            exprCell(QStringLiteral("PIECE"), QStringLiteral("SUM(TRBONS.SUB_TOTAL2)"), kAmountWide, QStringLiteral("P_SUB_TOTAL2")));
+        rows.footer.front().cells.push_back(exprCell(QStringLiteral("PIECE"), QStringLiteral("SUM(TRBONS.SUB_TOTAL2)"),
+                                                     kAmountWide, QStringLiteral("P_SUB_TOTAL2")));
     s.blocks = {rows};
     Cell generalEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     generalEchu.name = QStringLiteral("G_ECHU");
     generalEchu.mask = kAmountWide;
-    Line general = listLine(QStringLiteral("TotalGeneral"),
-                        {caption(QStringLiteral("Total Général :")),
-                         exprCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), kAmountWide, QStringLiteral("G_MONT_TTC")),
-                         exprCell(QStringLiteral("PAYE"), QStringLiteral("RTT.MONT_P"), kAmountWide, QStringLiteral("G_MONT_P")),
-                         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES")), generalEchu});
+    Line general = listLine(
+        QStringLiteral("TotalGeneral"),
+        {caption(QStringLiteral("Total Général :")),
+         exprCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), kAmountWide, QStringLiteral("G_MONT_TTC")),
+         exprCell(QStringLiteral("PAYE"), QStringLiteral("RTT.MONT_P"), kAmountWide, QStringLiteral("G_MONT_P")),
+         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES")),
+         generalEchu});
     general.frame = true;
     general.height = 25;
     s.closing = {general};
     if (special_) {
         // The closing band grows to 95 with the recap of the two sub-totals.
-        general.cells.push_back(exprCell(QStringLiteral("PIECE"), QStringLiteral("RTT.SUB_TOTAL2"), kAmountWide, QStringLiteral("G_SUB_TOTAL2")));
+        general.cells.push_back(exprCell(QStringLiteral("PIECE"), QStringLiteral("RTT.SUB_TOTAL2"), kAmountWide,
+                                         QStringLiteral("G_SUB_TOTAL2")));
         auto amountAt = [](const QString &column, const Money &m, const QString &name) {
             Cell c = textCell(column, m.format(kAmountWide));
             c.name = name;
-            c.mask = kAmountWide;   // right-aligned like the amounts
+            c.mask = kAmountWide; // right-aligned like the amounts
             return c;
         };
         const Money other = rttTtc - sub2, otherPaid = rttP - rttP2;
         s.closing = {general,
                      listLine(QStringLiteral("Recape"),
-                          {textCell(QStringLiteral("DATE"), QStringLiteral("Récape :"), true), textCell(QStringLiteral("MONT"), QStringLiteral("Montant"), true),
-                           textCell(QStringLiteral("PAYE"), QStringLiteral("Mont_p"), true), textCell(QStringLiteral("SOLDE"), QStringLiteral("Solde"), true)},
-                          20),
+                              {textCell(QStringLiteral("DATE"), QStringLiteral("Récape :"), true),
+                               textCell(QStringLiteral("MONT"), QStringLiteral("Montant"), true),
+                               textCell(QStringLiteral("PAYE"), QStringLiteral("Mont_p"), true),
+                               textCell(QStringLiteral("SOLDE"), QStringLiteral("Solde"), true)},
+                              20),
                      listLine(QStringLiteral("Recape1"),
-                          {exprCell(QStringLiteral("DATE"), QStringLiteral("RTT.SUB_LABEL1"), {}, QStringLiteral("SUB_LABEL1")),
-                           amountAt(QStringLiteral("MONT"), other, QStringLiteral("R1_MONT")), amountAt(QStringLiteral("PAYE"), otherPaid, QStringLiteral("R1_PAYE")),
-                           amountAt(QStringLiteral("SOLDE"), other - otherPaid, QStringLiteral("R1_SOLDE"))},
-                          25),
+                              {exprCell(QStringLiteral("DATE"), QStringLiteral("RTT.SUB_LABEL1"), {},
+                                        QStringLiteral("SUB_LABEL1")),
+                               amountAt(QStringLiteral("MONT"), other, QStringLiteral("R1_MONT")),
+                               amountAt(QStringLiteral("PAYE"), otherPaid, QStringLiteral("R1_PAYE")),
+                               amountAt(QStringLiteral("SOLDE"), other - otherPaid, QStringLiteral("R1_SOLDE"))},
+                              25),
                      listLine(QStringLiteral("Recape2"),
-                          {exprCell(QStringLiteral("DATE"), QStringLiteral("RTT.SUB_LABEL2"), {}, QStringLiteral("SUB_LABEL2")),
-                           amountAt(QStringLiteral("MONT"), sub2, QStringLiteral("R2_MONT")), amountAt(QStringLiteral("PAYE"), rttP2, QStringLiteral("R2_PAYE")),
-                           amountAt(QStringLiteral("SOLDE"), sub2 - rttP2, QStringLiteral("R2_SOLDE"))},
-                          25)};
+                              {exprCell(QStringLiteral("DATE"), QStringLiteral("RTT.SUB_LABEL2"), {},
+                                        QStringLiteral("SUB_LABEL2")),
+                               amountAt(QStringLiteral("MONT"), sub2, QStringLiteral("R2_MONT")),
+                               amountAt(QStringLiteral("PAYE"), rttP2, QStringLiteral("R2_PAYE")),
+                               amountAt(QStringLiteral("SOLDE"), sub2 - rttP2, QStringLiteral("R2_SOLDE"))},
+                              25)};
         for (std::size_t i = 1; i < s.closing.size(); ++i)
             for (Cell &c : s.closing[i].cells)
                 if (c.column == QLatin1String("DATE"))
@@ -425,7 +467,8 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
         auto &stroke = band->add<gc::report::Shape>(QStringLiteral("Trait"), gc::report::Shape::HorizontalLine);
         stroke.setGeometry(echu.left + 10, 8, echu.width - 20, 2);
         stroke.pen = QPen(Qt::black, 3);
-        auto &hatchAmount = band->add<gc::report::Shape>(QStringLiteral("HachureMontant"), gc::report::Shape::Rectangle);
+        auto &hatchAmount =
+            band->add<gc::report::Shape>(QStringLiteral("HachureMontant"), gc::report::Shape::Rectangle);
         hatchAmount.setGeometry(mont.left, 0, mont.width, 17);
         hatchAmount.brush = QBrush(Qt::black, Qt::BDiagPattern);
         auto &hatchEchu = band->add<gc::report::Shape>(QStringLiteral("HachureEchu"), gc::report::Shape::Rectangle);
@@ -452,7 +495,8 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
     previewStatement(data, bothSides ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1"), from, to, today);
 }
 
-void previewStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to, const QDate &today)
+void previewStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to,
+                      const QDate &today)
 {
     gc::db::Dataset &tiers = data.TIERS;
     if (!tiers.active() || tiers.isEmpty())
@@ -556,7 +600,8 @@ static int dialogYear(const std::function<int()> &fiscalYear)
 {
     if (fiscalYear)
         return fiscalYear();
-    return gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "ANNEE").toInt() : QDate::currentDate().year();
+    return gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "ANNEE").toInt()
+                                : QDate::currentDate().year();
 }
 
 void TPrnDlg31::FormActivate()
@@ -571,7 +616,7 @@ void TPrnDlg31::FormActivate()
     dt2->setEnabled(true);
     mt->setCurrentIndex(0);
     mt->setEnabled(false);
-    Benif->setVisible(true);   // offered to every user; the statement itself asks the company password
+    Benif->setVisible(true); // offered to every user; the statement itself asks the company password
 }
 
 void TPrnDlg31::cmtClick()

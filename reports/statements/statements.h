@@ -88,7 +88,8 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
 // The same for any statement of the dialog ("TRegs1", "TRegsCLFR1", "TEtatTR1", "TEFiche1"):
 // the party list restricted to the party, the statement rows (and for the detailed statement the
 // article lines) restricted to the period, then given back as they were.
-void previewStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to, const QDate &today);
+void previewStatement(gc::core::TData1 &data, const QString &className, const QDate &from, const QDate &to,
+                      const QDate &today);
 
 // The statement print dialog of the list of third parties.
 class TPrnDlg31 : public gc::ui::Form {
@@ -102,9 +103,9 @@ public:
     gc::ui::DatePicker *dt2 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
-    std::function<QDate()> today;      // default: the system date
-    std::function<int()> fiscalYear;   // default: SOCIETE.ANNEE
-    std::function<int()> userType;     // default: an administrator
+    std::function<QDate()> today;    // default: the system date
+    std::function<int()> fiscalYear; // default: SOCIETE.ANNEE
+    std::function<int()> userType;   // default: an administrator
     void FormActivate();
     void cmtClick();
     void mtChange();

@@ -1,8 +1,8 @@
 #include "reports/stock/offer.h"
 
 #include "core/data.h"
-#include "reports/stock/stock.h"
 #include "platform/ui/theme.h"
+#include "reports/stock/stock.h"
 #include "ui_tdiagfm1.h"
 
 #include <QGridLayout>
@@ -14,36 +14,47 @@ using gc::Money;
 using gc::db::Value;
 using gc::report::MemoryData;
 
-TTRF21::TTRF21(gc::core::TData1 &data) : ReportForm(data) {}
+TTRF21::TTRF21(gc::core::TData1 &data) : ReportForm(data) { }
 
 void TTRF21::prepare(const OfferChoice &c)
 {
     grouped_ = c.group != 0;
-    const char *priceColumn = c.price == 0 ? "PMPA" : c.price == 2 ? "PRIX2" : c.price == 3 ? "PRIX3" : c.price == 4 ? "PRIX4" : "PRIX1";
-    const char *groupColumn = c.group == 1 ? "FAMILS1_ID" : c.group == 2 ? "FAMILS2_ID" : c.group == 3 ? "TIERE_ID" : "ART_ID";
-    gc::db::Dataset &q = query(QStringLiteral("ARTS_OFFRE"),
-                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.DDP, A.PPA, A.STOCK, A.%1 AS PRIX, A.%2 AS GRP_ID "
-                                              "FROM ARTICLES A")
-                                   .arg(QLatin1String(priceColumn), QLatin1String(groupColumn)));
+    const char *priceColumn = c.price == 0   ? "PMPA"
+                              : c.price == 2 ? "PRIX2"
+                              : c.price == 3 ? "PRIX3"
+                              : c.price == 4 ? "PRIX4"
+                                             : "PRIX1";
+    const char *groupColumn = c.group == 1   ? "FAMILS1_ID"
+                              : c.group == 2 ? "FAMILS2_ID"
+                              : c.group == 3 ? "TIERE_ID"
+                                             : "ART_ID";
+    gc::db::Dataset &q = query(
+        QStringLiteral("ARTS_OFFRE"),
+        QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.DDP, A.PPA, A.STOCK, A.%1 AS PRIX, A.%2 AS GRP_ID "
+                       "FROM ARTICLES A")
+            .arg(QLatin1String(priceColumn), QLatin1String(groupColumn)));
     q.setIndexFieldNames(c.sort == 1 ? QStringLiteral("REFER;DESIGN") : QStringLiteral("DESIGN"));
     q.setFetchAll(true);
     q.open();
     articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"),
-                                             QStringList{QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"), QStringLiteral("DESIGN"),
-                                                         QStringLiteral("QPC"), QStringLiteral("DDP"), QStringLiteral("PPA"),
-                                                         QStringLiteral("PRIX"), QStringLiteral("DISP")});
+                                             QStringList {QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"),
+                                                          QStringLiteral("DESIGN"), QStringLiteral("QPC"),
+                                                          QStringLiteral("DDP"), QStringLiteral("PPA"),
+                                                          QStringLiteral("PRIX"), QStringLiteral("DISP")});
     for (q.first(); !q.eof(); q.next()) {
         auto v = [&q](const char *f) { return q.fieldByName(QString::fromLatin1(f)).value(); };
         const Money stock = v("STOCK").toMoney();
         if (c.inStockOnly && stock <= Money())
             continue;
-        articles_->addRow({v("ART_ID"), v("GRP_ID").isNull() ? Value() : Value(v("GRP_ID").toInt()), v("DESIGN"), v("QPC"), v("DDP"),
-                           v("PPA"), c.noPrice ? Value() : v("PRIX"), stock <= Money() ? Value(QStringLiteral("ND")) : Value(QString())});
+        articles_->addRow({v("ART_ID"), v("GRP_ID").isNull() ? Value() : Value(v("GRP_ID").toInt()), v("DESIGN"),
+                           v("QPC"), v("DDP"), v("PPA"), c.noPrice ? Value() : v("PRIX"),
+                           stock <= Money() ? Value(QStringLiteral("ND")) : Value(QString())});
     }
     q.close();
     addRows(*articles_);
 
-    groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"), QStringList{QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
+    groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"),
+                                           QStringList {QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
     if (grouped_) {
         gc::db::Dataset &g = query(QStringLiteral("GROUPES"), articleGroupsSql(c.group, false));
         g.setIndexFieldNames(QStringLiteral("NOM"));
@@ -75,34 +86,42 @@ void TTRF21::prepare(const OfferChoice &c)
     date.width = 100;
     date.name = QStringLiteral("LabelDate1");
     s.headerLines = {listLine(QStringLiteral("Date"), {dateCaption, date})};
-    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 300},
-                 {QStringLiteral("QPC"), QStringLiteral("Colis"), 344, 50}, {QStringLiteral("DDP"), QStringLiteral("DDP"), 396, 75},
-                 {QStringLiteral("PPA"), QStringLiteral("PPA"), 473, 80},  {QStringLiteral("PRIX"), QStringLiteral("Prix"), 555, 95},
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},
+                 {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 300},
+                 {QStringLiteral("QPC"), QStringLiteral("Colis"), 344, 50},
+                 {QStringLiteral("DDP"), QStringLiteral("DDP"), 396, 75},
+                 {QStringLiteral("PPA"), QStringLiteral("PPA"), 473, 80},
+                 {QStringLiteral("PRIX"), QStringLiteral("Prix"), 555, 95},
                  {QStringLiteral("DISP"), QStringLiteral("Disp."), 652, 50}};
     Block rows;
     rows.name = grouped_ ? QStringLiteral("QRSubDetail1") : QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTICLES");
-    rows.rows = {listLine(QStringLiteral("Ligne"),
-                      {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                       exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
-                       exprCell(QStringLiteral("QPC"), QStringLiteral("ARTICLES.QPC"), {}, QStringLiteral("QPC")),
-                       exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
-                       exprCell(QStringLiteral("PPA"), QStringLiteral("ARTICLES.PPA"), kAmountWide, QStringLiteral("PPA")),
-                       exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
-                       exprCell(QStringLiteral("DISP"), QStringLiteral("ARTICLES.DISP"), {}, QStringLiteral("DISP"))})};
+    rows.rows = {listLine(
+        QStringLiteral("Ligne"),
+        {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+         exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+         exprCell(QStringLiteral("QPC"), QStringLiteral("ARTICLES.QPC"), {}, QStringLiteral("QPC")),
+         exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
+         exprCell(QStringLiteral("PPA"), QStringLiteral("ARTICLES.PPA"), kAmountWide, QStringLiteral("PPA")),
+         exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
+         exprCell(QStringLiteral("DISP"), QStringLiteral("ARTICLES.DISP"), {}, QStringLiteral("DISP"))})};
     auto &target = grouped_ ? QuickRep2 : QuickRep1;
     target = std::make_unique<Report>(grouped_ ? QStringLiteral("QuickRep2") : QStringLiteral("QuickRep1"));
     if (!grouped_) {
-        rows.footer = {listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
-                                                      exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))})};
+        rows.footer = {
+            listLine(QStringLiteral("Total"),
+                     {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                      exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))})};
         s.name = QStringLiteral("QuickRep1");
         s.master = rows;
         build(*target, s);
         target->master = articles_.get();
         return;
     }
-    Line total = listLine(QStringLiteral("TotalGroupe"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
-                                                      exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE"))});
+    Line total =
+        listLine(QStringLiteral("TotalGroupe"),
+                 {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
+                  exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE"))});
     total.cells[1].reset = true;
     rows.footer = {total};
     rows.onlyWithRows = true;
@@ -132,8 +151,8 @@ TDiagFm1::TDiagFm1(gc::core::TData1 &data, QWidget *parent) : gc::ui::Form(paren
     Ui::TDiagFm1 ui;
     ui.setupUi(this);
     Grouper = ui.Grouper;
-    Grouper->setItems({QStringLiteral("Tous"), QStringLiteral("Par Famille d'articles 1"), QStringLiteral("Par Famille d'articles 2"),
-                       QStringLiteral("Par fournisseur")});
+    Grouper->setItems({QStringLiteral("Tous"), QStringLiteral("Par Famille d'articles 1"),
+                       QStringLiteral("Par Famille d'articles 2"), QStringLiteral("Par fournisseur")});
     Grouper->setItemIndex(0);
     Grouper->onClick = [this](gc::ui::DBRadioGroup &) { GrouperClick(); };
     FMLookup = ui.FMLookup;

@@ -27,14 +27,8 @@ using gc::report::MemoryData;
 namespace {
 
 
-Money m(gc::db::Dataset &ds, const char *field)
-{
-    return ds.fieldByName(QString::fromLatin1(field)).value().toMoney();
-}
-Value v(gc::db::Dataset &ds, const char *field)
-{
-    return ds.fieldByName(QString::fromLatin1(field)).value();
-}
+Money m(gc::db::Dataset &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).value().toMoney(); }
+Value v(gc::db::Dataset &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).value(); }
 
 bool lessText(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
 
@@ -128,7 +122,7 @@ std::map<std::int64_t, Money> stockBackward(gc::db::Connection &connection, gc::
         s.open();
         while (s.fetch()) {
             if (s.value(0).isNull())
-                continue;   // a document without lines
+                continue; // a document without lines
             auto it = out.find(s.value(0).toInt());
             if (it != out.end() && !s.value(1).isNull())
                 it->second -= s.value(1).toMoney();
@@ -168,8 +162,8 @@ StockWay stockWayFor(gc::db::Connection &connection, gc::db::Transaction &tx, co
     return after * 2 <= span ? StockWay::Backward : StockWay::Forward;
 }
 
-std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date, StockWay way,
-                                          const QDate &today)
+std::map<std::int64_t, Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date,
+                                          StockWay way, const QDate &today)
 {
     if (way == StockWay::Automatic)
         way = stockWayFor(connection, tx, date, today);
@@ -204,7 +198,7 @@ QString articleGroupsSql(int group, bool suppliersOnly)
 
 QStringList priceChoices(gc::core::TData1 &data)
 {
-    QStringList prices{QStringLiteral("Prix d'Achat")};
+    QStringList prices {QStringLiteral("Prix d'Achat")};
     for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
         prices << gc::core::companyText(data, col);
     return prices;
@@ -218,7 +212,8 @@ void addFamilies(QComboBox &box, gc::core::TData1 &data, int level)
     if (!fam.active())
         fam.open();
     for (int i = 0; i < fam.recordCount(); ++i)
-        box.addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(), qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
+        box.addItem(fam.valueAt(i, fam.fieldByName(nom)).toString(),
+                    qlonglong(fam.valueAt(i, fam.fieldByName(key)).toInt()));
 }
 
 QString packInitial(Money stock, Money qpc)
@@ -237,12 +232,14 @@ QString packInitial(Money stock, Money qpc)
 // ---- Inventories ----
 
 InventoryForm::InventoryForm(gc::core::TData1 &data, bool initial)
-    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), initial_(initial)
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
+      initial_(initial)
 {
     // The reference column, under letterhead model 2 only (current stock lists).
     if (!initial_ && gc::core::companyText(data, "MODEL").toInt() == 2) {
         reference_ = true;
-        referenceField_ = gc::core::companyText(data, "ETS") == QLatin1String("BARRES") ? QStringLiteral("BARRES") : QStringLiteral("REFER");
+        referenceField_ = gc::core::companyText(data, "ETS") == QLatin1String("BARRES") ? QStringLiteral("BARRES")
+                                                                                        : QStringLiteral("REFER");
     }
 }
 
@@ -253,8 +250,9 @@ ListSpec InventoryForm::spec(bool grouped) const
     s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {listLine(QStringLiteral("Date"), {placedAt(300, 60, QStringLiteral("DATE :")),
-                                                    placedAt(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    s.headerLines = {
+        listLine(QStringLiteral("Date"), {placedAt(300, 60, QStringLiteral("DATE :")),
+                                          placedAt(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
     const int design = reference_ ? 137 : 44, designWidth = reference_ ? (grouped ? 275 : 295) : (grouped ? 370 : 385);
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40}};
     if (reference_)
@@ -263,7 +261,8 @@ ListSpec InventoryForm::spec(bool grouped) const
         s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), 44, 284});
         s.columns.push_back({QStringLiteral("UNIT"), QStringLiteral("Unité"), 330, 40});
     } else {
-        s.columns.push_back({QStringLiteral("DES"), QStringLiteral("Designation"), design, std::min(designWidth - 85, 370 - design)});
+        s.columns.push_back(
+            {QStringLiteral("DES"), QStringLiteral("Designation"), design, std::min(designWidth - 85, 370 - design)});
     }
     s.columns.push_back({QStringLiteral("STOCK"), QStringLiteral("Stock"), 372, 72});
     s.columns.push_back({QStringLiteral("COLIS"), QStringLiteral("Colis"), 446, 80});
@@ -274,22 +273,24 @@ ListSpec InventoryForm::spec(bool grouped) const
     Block rows;
     rows.name = QStringLiteral("QRSubDetail1");
     rows.data = QStringLiteral("ARTICLES");
-    std::vector<Cell> cells = {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                               exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
-                               exprCell(QStringLiteral("STOCK"), QStringLiteral("ARTICLES.STOCK"), {}, QStringLiteral("STOCK")),
-                               exprCell(QStringLiteral("COLIS"), QStringLiteral("ARTICLES.CARTON"), {}, QStringLiteral("CARTON")),
-                               exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
-                               exprCell(QStringLiteral("VAL"), QStringLiteral("ARTICLES.VALEUR"), valueMask, QStringLiteral("VALEUR"))};
+    std::vector<Cell> cells = {
+        exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+        exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+        exprCell(QStringLiteral("STOCK"), QStringLiteral("ARTICLES.STOCK"), {}, QStringLiteral("STOCK")),
+        exprCell(QStringLiteral("COLIS"), QStringLiteral("ARTICLES.CARTON"), {}, QStringLiteral("CARTON")),
+        exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
+        exprCell(QStringLiteral("VAL"), QStringLiteral("ARTICLES.VALEUR"), valueMask, QStringLiteral("VALEUR"))};
     if (reference_)
         cells.push_back(exprCell(QStringLiteral("REF"), QStringLiteral("ARTICLES.CODE"), {}, QStringLiteral("CODE")));
     if (initial_)
         cells.push_back(exprCell(QStringLiteral("UNIT"), QStringLiteral("ARTICLES.UNIT"), {}, QStringLiteral("UNIT")));
     rows.rows = {listLine(QStringLiteral("Ligne"), cells)};
 
-    Line total = listLine(QStringLiteral("TotalGeneral"),
-                      {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
-                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
-                       exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL"))});
+    Line total = listLine(
+        QStringLiteral("TotalGeneral"),
+        {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+         exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+         exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL"))});
     total.frame = true;
     Line blank = listLine(QStringLiteral("Blanc"), {}, initial_ ? 42 : 67);
     if (!grouped) {
@@ -301,13 +302,16 @@ ListSpec InventoryForm::spec(bool grouped) const
     Block caption;
     caption.name = QStringLiteral("GroupBand1");
     caption.data = QStringLiteral("GROUPES");
-    Line cap = listLine(QStringLiteral("Groupe"), {placedAt(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
+    Line cap = listLine(QStringLiteral("Groupe"),
+                        {placedAt(0, 500, QString(), QStringLiteral("GROUPES.NOM"), {}, QStringLiteral("GROUPE"))}, 20);
     cap.cells[0].bold = true;
     caption.rows = {cap};
-    Line groupTotal = listLine(QStringLiteral("TotalGroupe"),
-                           {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
-                            exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE")),
-                            exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask, QStringLiteral("TOTAL_GROUPE"))});
+    Line groupTotal =
+        listLine(QStringLiteral("TotalGroupe"),
+                 {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL Articles :"), true),
+                  exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB_GROUPE")),
+                  exprCell(QStringLiteral("VAL"), QStringLiteral("SUM(ARTICLES.VALEUR)"), valueMask,
+                           QStringLiteral("TOTAL_GROUPE"))});
     for (Cell &c : groupTotal.cells)
         c.reset = true;
     rows.footer = {groupTotal};
@@ -345,17 +349,22 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     if (atDate_)
         atDate = stockAtDate(data.FBConnection1, transaction(), c.date, StockWay::Automatic, today);
 
-    gc::db::Dataset &q = query(QStringLiteral("ARTS_INV"),
-                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.UNIT, A.DDP, A.ST, A.QPC, A.QPP, "
-                                              "A.FAMILS1_ID, A.FAMILS2_ID, A.TIERE_ID, A.STOCK, A.STOCK_INV, A.PMPA, A.PMPA_RMS, "
-                                              "A.PRIX_INV, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4 FROM ARTICLES A"));
+    gc::db::Dataset &q =
+        query(QStringLiteral("ARTS_INV"),
+              QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.UNIT, A.DDP, A.ST, A.QPC, A.QPP, "
+                             "A.FAMILS1_ID, A.FAMILS2_ID, A.TIERE_ID, A.STOCK, A.STOCK_INV, A.PMPA, A.PMPA_RMS, "
+                             "A.PRIX_INV, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4 FROM ARTICLES A"));
     q.close();
     q.setFetchAll(true);
     q.open();
     const bool afterDiscount = gc::core::companyText(data, "ANIM").toInt() != 0;
-    const char *priceColumn = c.price >= 1 && c.price <= 4 ? nullptr : (initial_ ? "PRIX_INV" : (afterDiscount ? "PMPA_RMS" : "PMPA"));
+    const char *priceColumn =
+        c.price >= 1 && c.price <= 4 ? nullptr : (initial_ ? "PRIX_INV" : (afterDiscount ? "PMPA_RMS" : "PMPA"));
     const QByteArray level = QByteArray("PRIX") + QByteArray::number(c.price);
-    const char *groupColumn = c.group == 1 ? "FAMILS1_ID" : c.group == 2 ? "FAMILS2_ID" : c.group == 3 ? "TIERE_ID" : nullptr;
+    const char *groupColumn = c.group == 1   ? "FAMILS1_ID"
+                              : c.group == 2 ? "FAMILS2_ID"
+                              : c.group == 3 ? "TIERE_ID"
+                                             : nullptr;
 
     struct Row {
         std::vector<Value> values;
@@ -371,21 +380,25 @@ bool InventoryForm::prepare(const InventoryChoice &c)
             continue;
         const Value group = groupColumn ? v(q, groupColumn) : Value();
         if (groupColumn && group.isNull())
-            continue;   // articles without a family or supplier are in no group
+            continue; // articles without a family or supplier are in no group
         const bool simple = v(q, "ST").toInt() == gc::core::ArticleType::Simple;
         QString pack;
         if (simple)
-            pack = initial_ ? packInitial(stock, m(q, "QPC"))
-                 : atDate_  ? packAtDate(stock, m(q, "QPC"), m(q, "QPP"))
-                            : packCurrent(stock, m(q, "QPC"));
+            pack = initial_  ? packInitial(stock, m(q, "QPC"))
+                   : atDate_ ? packAtDate(stock, m(q, "QPC"), m(q, "QPP"))
+                             : packCurrent(stock, m(q, "QPC"));
         const Money price = priceColumn ? m(q, priceColumn) : m(q, level.constData());
         const QString code = reference_ ? v(q, referenceField_.toLatin1().constData()).toString() : QString();
         Row r;
         r.design = v(q, "DESIGN").toString();
         r.refer = v(q, "REFER").toString();
         r.stock = stock;
-        r.values = {id, group.isNull() ? Value() : Value(group.toInt()), r.design, r.refer, code, v(q, "UNIT"), v(q, "DDP"),
-                    stock, pack, price, stock * price};
+        r.values = {id,           group.isNull() ? Value() : Value(group.toInt()),
+                    r.design,     r.refer,
+                    code,         v(q, "UNIT"),
+                    v(q, "DDP"),  stock,
+                    pack,         price,
+                    stock * price};
         if (groupColumn)
             usedGroups.insert(group.toInt());
         rows.push_back(std::move(r));
@@ -398,16 +411,17 @@ bool InventoryForm::prepare(const InventoryChoice &c)
             return a.stock < b.stock;
         return lessText(a.design, b.design);
     });
-    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"), QStringList{QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"),
-                                                                           QStringLiteral("DESIGN"), QStringLiteral("REFER"),
-                                                                           QStringLiteral("CODE"), QStringLiteral("UNIT"),
-                                                                           QStringLiteral("DDP"), QStringLiteral("STOCK"),
-                                                                           QStringLiteral("CARTON"), QStringLiteral("PRIX"),
-                                                                           QStringLiteral("VALEUR")});
+    articles_ = std::make_unique<MemoryData>(
+        QStringLiteral("ARTICLES"),
+        QStringList {QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"), QStringLiteral("DESIGN"),
+                     QStringLiteral("REFER"), QStringLiteral("CODE"), QStringLiteral("UNIT"), QStringLiteral("DDP"),
+                     QStringLiteral("STOCK"), QStringLiteral("CARTON"), QStringLiteral("PRIX"),
+                     QStringLiteral("VALEUR")});
     for (Row &r : rows)
         articles_->addRow(std::move(r.values));
 
-    groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"), QStringList{QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
+    groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"),
+                                           QStringList {QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
     if (groupColumn) {
         // The groups that have at least one article (whatever the stock filter), by name.
         gc::db::Dataset &g = query(QStringLiteral("GROUPES"), articleGroupsSql(c.group, true));
@@ -432,21 +446,24 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     return true;
 }
 
-TInv1::TInv1(gc::core::TData1 &data) : InventoryForm(data, false) {}
+TInv1::TInv1(gc::core::TData1 &data) : InventoryForm(data, false) { }
 
-TInv21::TInv21(gc::core::TData1 &data) : InventoryForm(data, true), QuickRep0(QStringLiteral("QuickRep0")) {}
+TInv21::TInv21(gc::core::TData1 &data) : InventoryForm(data, true), QuickRep0(QStringLiteral("QuickRep0")) { }
 
 void TInv21::prepareCountSheet()
 {
-    gc::db::Dataset &q = query(QStringLiteral("ARTS_VIERGE"),
-                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.DDP FROM ARTICLES A WHERE A.STOCK > 0"));
+    gc::db::Dataset &q =
+        query(QStringLiteral("ARTS_VIERGE"),
+              QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.DDP FROM ARTICLES A WHERE A.STOCK > 0"));
     q.close();
     // The article list's order: the company's search key.
     const QString key = gc::core::companyText(data, "ETS").trimmed().toUpper();
-    q.setIndexFieldNames(key == QLatin1String("REFER") || key == QLatin1String("BARRES") ? key : QStringLiteral("DESIGN"));
+    q.setIndexFieldNames(key == QLatin1String("REFER") || key == QLatin1String("BARRES") ? key
+                                                                                         : QStringLiteral("DESIGN"));
     q.open();
-    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"),
-                                             QStringList{QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("DDP")});
+    articles_ = std::make_unique<MemoryData>(
+        QStringLiteral("ARTICLES"),
+        QStringList {QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("DDP")});
     for (q.first(); !q.eof(); q.next())
         articles_->addRow({v(q, "ART_ID"), v(q, "DESIGN"), v(q, "DDP")});
     q.close();
@@ -457,26 +474,33 @@ void TInv21::prepareCountSheet()
     s.title = QStringLiteral("INVENTAIRE DES ARTICLES");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {listLine(QStringLiteral("Date"), {placedAt(300, 60, QStringLiteral("DATE :")),
-                                                    placedAt(362, 100, QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), {}, {},
-                                                       QStringLiteral("LabelDate1"))})};
-    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},       {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
-                 {QStringLiteral("DDP"), QStringLiteral("DDP"), 314, 70},  {QStringLiteral("E"), QStringLiteral("Expo"), 386, 60},
-                 {QStringLiteral("D1"), QStringLiteral("Depo1"), 448, 60}, {QStringLiteral("D2"), QStringLiteral("Depo2"), 510, 60},
-                 {QStringLiteral("D3"), QStringLiteral("Depo3"), 572, 60}, {QStringLiteral("T"), QStringLiteral("Total"), 634, 90}};
+    s.headerLines = {listLine(QStringLiteral("Date"),
+                              {placedAt(300, 60, QStringLiteral("DATE :")),
+                               placedAt(362, 100, QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), {},
+                                        {}, QStringLiteral("LabelDate1"))})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},
+                 {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
+                 {QStringLiteral("DDP"), QStringLiteral("DDP"), 314, 70},
+                 {QStringLiteral("E"), QStringLiteral("Expo"), 386, 60},
+                 {QStringLiteral("D1"), QStringLiteral("Depo1"), 448, 60},
+                 {QStringLiteral("D2"), QStringLiteral("Depo2"), 510, 60},
+                 {QStringLiteral("D3"), QStringLiteral("Depo3"), 572, 60},
+                 {QStringLiteral("T"), QStringLiteral("Total"), 634, 90}};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTICLES");
-    Line l = listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                                             exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
-                                             exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
-                                             textCell(QStringLiteral("E"), QString()), textCell(QStringLiteral("D1"), QString()),
-                                             textCell(QStringLiteral("D2"), QString()), textCell(QStringLiteral("D3"), QString()),
-                                             textCell(QStringLiteral("T"), QString())});
+    Line l = listLine(QStringLiteral("Ligne"),
+                      {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                       exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+                       exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
+                       textCell(QStringLiteral("E"), QString()), textCell(QStringLiteral("D1"), QString()),
+                       textCell(QStringLiteral("D2"), QString()), textCell(QStringLiteral("D3"), QString()),
+                       textCell(QStringLiteral("T"), QString())});
     l.frame = true;
     rows.rows = {l};
-    Line total = listLine(QStringLiteral("TotalGeneral"), {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
-                                                        exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))});
+    Line total = listLine(QStringLiteral("TotalGeneral"),
+                          {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+                           exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB"))});
     rows.footer = {total};
     s.master = rows;
     build(QuickRep0, s);
@@ -497,8 +521,8 @@ Tinvdiag1::Tinvdiag1(gc::core::TData1 &data, QWidget *parent) : gc::ui::Form(par
     Prix->setItems(priceChoices(data));
     Prix->setItemIndex(0);
     Group = ui.Group;
-    Group->setItems({QStringLiteral("Aucun"), QStringLiteral("Par Famille d'articles 1"), QStringLiteral("Par Famille d'articles 2"),
-                     QStringLiteral("Par Fournisseurs")});
+    Group->setItems({QStringLiteral("Aucun"), QStringLiteral("Par Famille d'articles 1"),
+                     QStringLiteral("Par Famille d'articles 2"), QStringLiteral("Par Fournisseurs")});
     Group->setItemIndex(0);
     Group->onClick = [this](gc::ui::DBRadioGroup &) { GroupClick(); };
     FMLookup = ui.FMLookup;
@@ -551,7 +575,8 @@ InventoryChoice Tinvdiag1::choice() const
     c.today = today ? today() : QDate::currentDate();
     c.price = std::max(0, Prix->itemIndex());
     c.group = std::max(0, Group->itemIndex());
-    c.family = (c.group == 1 || c.group == 2) && FMLookup->currentIndex() >= 0 ? FMLookup->currentData().toLongLong() : -1;
+    c.family =
+        (c.group == 1 || c.group == 2) && FMLookup->currentIndex() >= 0 ? FMLookup->currentData().toLongLong() : -1;
     c.sort = Tri2->isChecked() ? 2 : tri3->isChecked() ? 1 : 0;
     c.negatives = Stock->isChecked();
     return c;
@@ -572,7 +597,7 @@ void Tinvdiag1::BitBtn1Click()
 
 // ---- Stock balance of a period ----
 
-TInv41::TInv41(gc::core::TData1 &data) : ReportForm(data), QuickRep2(QStringLiteral("QuickRep2")) {}
+TInv41::TInv41(gc::core::TData1 &data) : ReportForm(data), QuickRep2(QStringLiteral("QuickRep2")) { }
 
 void TInv41::open(const QDate &from, const QDate &to)
 {
@@ -604,17 +629,18 @@ void TInv41::open(const QDate &from, const QDate &to)
     q.open();
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("ARTS"),
-        QStringList{QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("Q_INIT"), QStringLiteral("V_INIT"),
-                    QStringLiteral("Q_ACH"), QStringLiteral("V_ACH"), QStringLiteral("Q_VEN"), QStringLiteral("V_VEN"),
-                    QStringLiteral("VV_PMPA"), QStringLiteral("Q_FIN"), QStringLiteral("V_INIT2")});
+        QStringList {QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("Q_INIT"),
+                     QStringLiteral("V_INIT"), QStringLiteral("Q_ACH"), QStringLiteral("V_ACH"),
+                     QStringLiteral("Q_VEN"), QStringLiteral("V_VEN"), QStringLiteral("VV_PMPA"),
+                     QStringLiteral("Q_FIN"), QStringLiteral("V_INIT2")});
     for (q.first(); !q.eof(); q.next()) {
         const Money stockInv = m(q, "STOCK_INV");
         const Money opening = stockInv * m(q, "PRIX_INV");
         const Money qInit = stockInv + m(q, "QA_INV") - m(q, "QV_INV");
         const Money vInit = opening + m(q, "VA_INV") - m(q, "VV_INV");
         const Money vInit2 = opening + m(q, "VA_INV2") - m(q, "VV_INV2");
-        rows_->addRow({v(q, "REFER"), v(q, "DESIGN"), qInit, vInit, v(q, "Q_ACH"), v(q, "V_ACH"), v(q, "Q_VEN"), v(q, "V_VEN"),
-                       m(q, "Q_VEN") * m(q, "PMPA"), qInit + m(q, "Q_ACH") - m(q, "Q_VEN"), vInit2});
+        rows_->addRow({v(q, "REFER"), v(q, "DESIGN"), qInit, vInit, v(q, "Q_ACH"), v(q, "V_ACH"), v(q, "Q_VEN"),
+                       v(q, "V_VEN"), m(q, "Q_VEN") * m(q, "PMPA"), qInit + m(q, "Q_ACH") - m(q, "Q_VEN"), vInit2});
     }
     q.close();
     addRows(*rows_);
@@ -625,35 +651,45 @@ void TInv41::open(const QDate &from, const QDate &to)
     s.title = QStringLiteral("BALANCE DE STOCK");
     s.periodCaption = QStringLiteral("Edition Du :");
     s.printIfEmpty = false;
-    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},            {QStringLiteral("REF"), QStringLiteral("Référ."), 36, 90},
-                 {QStringLiteral("DES"), QStringLiteral("Designation"), 128, 180}, {QStringLiteral("QI"), QStringLiteral("QT"), 310, 72},
-                 {QStringLiteral("VI"), QStringLiteral("Valeur"), 384, kAmountWidth}, {QStringLiteral("QA"), QStringLiteral("QT"), 498, 72},
-                 {QStringLiteral("VA"), QStringLiteral("Valeur"), 572, kAmountWidth}, {QStringLiteral("QV"), QStringLiteral("QT"), 686, 72},
-                 {QStringLiteral("VV"), QStringLiteral("Valeur"), 760, kAmountWidth}, {QStringLiteral("QF"), QStringLiteral("QT"), 874, 72},
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},
+                 {QStringLiteral("REF"), QStringLiteral("Référ."), 36, 90},
+                 {QStringLiteral("DES"), QStringLiteral("Designation"), 128, 180},
+                 {QStringLiteral("QI"), QStringLiteral("QT"), 310, 72},
+                 {QStringLiteral("VI"), QStringLiteral("Valeur"), 384, kAmountWidth},
+                 {QStringLiteral("QA"), QStringLiteral("QT"), 498, 72},
+                 {QStringLiteral("VA"), QStringLiteral("Valeur"), 572, kAmountWidth},
+                 {QStringLiteral("QV"), QStringLiteral("QT"), 686, 72},
+                 {QStringLiteral("VV"), QStringLiteral("Valeur"), 760, kAmountWidth},
+                 {QStringLiteral("QF"), QStringLiteral("QT"), 874, 72},
                  {QStringLiteral("VF"), QStringLiteral("Valeur"), 948, kAmountWidth}};
-    s.headerLines = {listLine(QStringLiteral("Groupes"), {placedAt(310, 186, QStringLiteral("Stock initial")), placedAt(498, 186, QStringLiteral("Achats")),
-                                                       placedAt(686, 186, QStringLiteral("Aventes")), placedAt(874, 186, QStringLiteral("Stock Actuel"))})};
+    s.headerLines = {
+        listLine(QStringLiteral("Groupes"),
+                 {placedAt(310, 186, QStringLiteral("Stock initial")), placedAt(498, 186, QStringLiteral("Achats")),
+                  placedAt(686, 186, QStringLiteral("Aventes")), placedAt(874, 186, QStringLiteral("Stock Actuel"))})};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("ARTS");
-    rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                                                 exprCell(QStringLiteral("REF"), QStringLiteral("ARTS.REFER"), {}, QStringLiteral("REFER")),
-                                                 exprCell(QStringLiteral("DES"), QStringLiteral("ARTS.DESIGN"), {}, QStringLiteral("DESIGN")),
-                                                 exprCell(QStringLiteral("QI"), QStringLiteral("ARTS.Q_INIT"), {}, QStringLiteral("Q_INIT")),
-                                                 exprCell(QStringLiteral("VI"), QStringLiteral("ARTS.V_INIT"), kAmount, QStringLiteral("V_INIT")),
-                                                 exprCell(QStringLiteral("QA"), QStringLiteral("ARTS.Q_ACH"), {}, QStringLiteral("Q_ACH")),
-                                                 exprCell(QStringLiteral("VA"), QStringLiteral("ARTS.V_ACH"), kAmount, QStringLiteral("V_ACH")),
-                                                 exprCell(QStringLiteral("QV"), QStringLiteral("ARTS.Q_VEN"), {}, QStringLiteral("Q_VEN")),
-                                                 exprCell(QStringLiteral("VV"), QStringLiteral("ARTS.VV_PMPA"), kAmount, QStringLiteral("VV_PMPA")),
-                                                 exprCell(QStringLiteral("QF"), QStringLiteral("ARTS.Q_FIN"), {}, QStringLiteral("Q_FIN")),
-                                                 exprCell(QStringLiteral("VF"), QStringLiteral("ARTS.V_INIT2"), kAmount, QStringLiteral("V_INIT2"))})};
-    Line total = listLine(QStringLiteral("TotalGeneral"),
-                      {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
-                       exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
-                       exprCell(QStringLiteral("VI"), QStringLiteral("SUM(ARTS.V_INIT)"), kAmount, QStringLiteral("T_V_INIT")),
-                       exprCell(QStringLiteral("VA"), QStringLiteral("SUM(ARTS.V_ACH)"), kAmount, QStringLiteral("T_V_ACH")),
-                       exprCell(QStringLiteral("VV"), QStringLiteral("SUM(ARTS.V_VEN)"), kAmount, QStringLiteral("T_V_VEN")),
-                       exprCell(QStringLiteral("VF"), QStringLiteral("SUM(ARTS.V_INIT2)"), kAmount, QStringLiteral("T_V_INIT2"))});
+    rows.rows = {
+        listLine(QStringLiteral("Ligne"),
+                 {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                  exprCell(QStringLiteral("REF"), QStringLiteral("ARTS.REFER"), {}, QStringLiteral("REFER")),
+                  exprCell(QStringLiteral("DES"), QStringLiteral("ARTS.DESIGN"), {}, QStringLiteral("DESIGN")),
+                  exprCell(QStringLiteral("QI"), QStringLiteral("ARTS.Q_INIT"), {}, QStringLiteral("Q_INIT")),
+                  exprCell(QStringLiteral("VI"), QStringLiteral("ARTS.V_INIT"), kAmount, QStringLiteral("V_INIT")),
+                  exprCell(QStringLiteral("QA"), QStringLiteral("ARTS.Q_ACH"), {}, QStringLiteral("Q_ACH")),
+                  exprCell(QStringLiteral("VA"), QStringLiteral("ARTS.V_ACH"), kAmount, QStringLiteral("V_ACH")),
+                  exprCell(QStringLiteral("QV"), QStringLiteral("ARTS.Q_VEN"), {}, QStringLiteral("Q_VEN")),
+                  exprCell(QStringLiteral("VV"), QStringLiteral("ARTS.VV_PMPA"), kAmount, QStringLiteral("VV_PMPA")),
+                  exprCell(QStringLiteral("QF"), QStringLiteral("ARTS.Q_FIN"), {}, QStringLiteral("Q_FIN")),
+                  exprCell(QStringLiteral("VF"), QStringLiteral("ARTS.V_INIT2"), kAmount, QStringLiteral("V_INIT2"))})};
+    Line total = listLine(
+        QStringLiteral("TotalGeneral"),
+        {textCell(QStringLiteral("DES"), QStringLiteral("TOTAL GENERAL :"), true),
+         exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+         exprCell(QStringLiteral("VI"), QStringLiteral("SUM(ARTS.V_INIT)"), kAmount, QStringLiteral("T_V_INIT")),
+         exprCell(QStringLiteral("VA"), QStringLiteral("SUM(ARTS.V_ACH)"), kAmount, QStringLiteral("T_V_ACH")),
+         exprCell(QStringLiteral("VV"), QStringLiteral("SUM(ARTS.V_VEN)"), kAmount, QStringLiteral("T_V_VEN")),
+         exprCell(QStringLiteral("VF"), QStringLiteral("SUM(ARTS.V_INIT2)"), kAmount, QStringLiteral("T_V_INIT2"))});
     total.frame = true;
     rows.footer = {total};
     s.master = rows;
@@ -664,7 +700,7 @@ void TInv41::open(const QDate &from, const QDate &to)
 
 // ---- Stock balance per supplier ----
 
-TInv31::TInv31(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) {}
+TInv31::TInv31(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) { }
 
 void TInv31::open()
 {
@@ -673,26 +709,29 @@ void TInv31::open()
             .arg(QLatin1String(kinds), QLatin1String(price));
     };
     const char *in = "L.TP = 1", *out = "L.TP BETWEEN 2 AND 9";
-    gc::db::Dataset &q = query(
-        QStringLiteral("LISTEFournis"),
-        QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, "
-                       "(SELECT SUM(B.MONT_P) FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID) AS MONT_P, "
-                       "S.ACHATS, S.VENTES, S.A_ACHATS, S.A_VENTES, S.V_ACHATS, S.V_VENTES FROM TIERS T LEFT JOIN "
-                       "(SELECT A.TIERE_ID, %1 AS ACHATS, %2 AS VENTES, %3 AS A_ACHATS, %4 AS A_VENTES, %5 AS V_ACHATS, "
-                       "%6 AS V_VENTES FROM BONS_LIG L JOIN ARTICLES A ON A.ART_ID = L.ART_ID GROUP BY A.TIERE_ID) S "
-                       "ON S.TIERE_ID = T.TIERE_ID WHERE T.TR = 1 OR T.TR = 3 ORDER BY T.SOCIETE, T.ADRESSE")
-            .arg(sum(in, "L.PRIX"), sum(out, "L.PRIX"), sum(in, "A.PRIX0"), sum(out, "A.PRIX0"), sum(in, "A.PRIX1"),
-                 sum(out, "A.PRIX1")));
+    gc::db::Dataset &q =
+        query(QStringLiteral("LISTEFournis"),
+              QStringLiteral(
+                  "SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, "
+                  "(SELECT SUM(B.MONT_P) FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID) AS MONT_P, "
+                  "S.ACHATS, S.VENTES, S.A_ACHATS, S.A_VENTES, S.V_ACHATS, S.V_VENTES FROM TIERS T LEFT JOIN "
+                  "(SELECT A.TIERE_ID, %1 AS ACHATS, %2 AS VENTES, %3 AS A_ACHATS, %4 AS A_VENTES, %5 AS V_ACHATS, "
+                  "%6 AS V_VENTES FROM BONS_LIG L JOIN ARTICLES A ON A.ART_ID = L.ART_ID GROUP BY A.TIERE_ID) S "
+                  "ON S.TIERE_ID = T.TIERE_ID WHERE T.TR = 1 OR T.TR = 3 ORDER BY T.SOCIETE, T.ADRESSE")
+                  .arg(sum(in, "L.PRIX"), sum(out, "L.PRIX"), sum(in, "A.PRIX0"), sum(out, "A.PRIX0"),
+                       sum(in, "A.PRIX1"), sum(out, "A.PRIX1")));
     q.setFetchAll(true);
     q.open();
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("LISTEFournis"),
-        QStringList{QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_P"), QStringLiteral("ACHATS"),
-                    QStringLiteral("VENTES"), QStringLiteral("RESTE"), QStringLiteral("A_ACHATS"), QStringLiteral("A_VENTES"),
-                    QStringLiteral("A_RESTE"), QStringLiteral("V_ACHATS"), QStringLiteral("V_VENTES"), QStringLiteral("V_RESTE")});
+        QStringList {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_P"),
+                     QStringLiteral("ACHATS"), QStringLiteral("VENTES"), QStringLiteral("RESTE"),
+                     QStringLiteral("A_ACHATS"), QStringLiteral("A_VENTES"), QStringLiteral("A_RESTE"),
+                     QStringLiteral("V_ACHATS"), QStringLiteral("V_VENTES"), QStringLiteral("V_RESTE")});
     for (q.first(); !q.eof(); q.next())
-        rows_->addRow({v(q, "SOCIETE"), v(q, "ADRESSE"), v(q, "MONT_P"), v(q, "ACHATS"), v(q, "VENTES"), m(q, "ACHATS") - m(q, "VENTES"),
-                       v(q, "A_ACHATS"), v(q, "A_VENTES"), m(q, "A_ACHATS") - m(q, "A_VENTES"), v(q, "V_ACHATS"), v(q, "V_VENTES"),
+        rows_->addRow({v(q, "SOCIETE"), v(q, "ADRESSE"), v(q, "MONT_P"), v(q, "ACHATS"), v(q, "VENTES"),
+                       m(q, "ACHATS") - m(q, "VENTES"), v(q, "A_ACHATS"), v(q, "A_VENTES"),
+                       m(q, "A_ACHATS") - m(q, "A_VENTES"), v(q, "V_ACHATS"), v(q, "V_VENTES"),
                        m(q, "V_ACHATS") - m(q, "V_VENTES")});
     q.close();
     addRows(*rows_);
@@ -702,37 +741,53 @@ void TInv31::open()
     s.title = QStringLiteral("BALANCE DE STOCK");
     s.periodLabels = false;
     s.printIfEmpty = false;
-    s.headerLines = {listLine(QStringLiteral("Edition"), {placedAt(300, 90, QStringLiteral("Edition Du :")), placedAt(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
-    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},         {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 36, 200},
-                 {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 238, 230}, {QStringLiteral("ACH"), QStringLiteral("ACHATS"), 470, 120},
-                 {QStringLiteral("VEN"), QStringLiteral("VENTES"), 592, 120},  {QStringLiteral("RES"), QStringLiteral("RESTE"), 714, 120},
+    s.headerLines = {
+        listLine(QStringLiteral("Edition"), {placedAt(300, 90, QStringLiteral("Edition Du :")),
+                                             placedAt(392, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 34},
+                 {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 36, 200},
+                 {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 238, 230},
+                 {QStringLiteral("ACH"), QStringLiteral("ACHATS"), 470, 120},
+                 {QStringLiteral("VEN"), QStringLiteral("VENTES"), 592, 120},
+                 {QStringLiteral("RES"), QStringLiteral("RESTE"), 714, 120},
                  {QStringLiteral("VER"), QStringLiteral("VERSEMENTS"), 836, 130}};
     const QString d = QStringLiteral("LISTEFournis.");
     auto amount = [&d](const char *col, const char *field, const char *name) {
-        return exprCell(QString::fromLatin1(col), d + QString::fromLatin1(field), kAmountWide, QString::fromLatin1(name));
+        return exprCell(QString::fromLatin1(col), d + QString::fromLatin1(field), kAmountWide,
+                        QString::fromLatin1(name));
     };
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("LISTEFournis");
-    rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                                                 exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                                                 exprCell(QStringLiteral("ADR"), d + QStringLiteral("ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                                                 amount("ACH", "ACHATS", "ACHATS"), amount("VEN", "VENTES", "VENTES"),
-                                                 amount("RES", "RESTE", "RESTE"), amount("VER", "MONT_P", "MONT_P")}),
-                 listLine(QStringLiteral("DernierAchat"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
-                                                        amount("ACH", "A_ACHATS", "A_ACHATS"), amount("VEN", "A_VENTES", "A_VENTES"),
-                                                        amount("RES", "A_RESTE", "A_RESTE")}),
-                 listLine(QStringLiteral("DernierVente"), {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
-                                                        amount("ACH", "V_ACHATS", "V_ACHATS"), amount("VEN", "V_VENTES", "V_VENTES"),
-                                                        amount("RES", "V_RESTE", "V_RESTE")})};
+    rows.rows = {
+        listLine(QStringLiteral("Ligne"),
+                 {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                  exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
+                  exprCell(QStringLiteral("ADR"), d + QStringLiteral("ADRESSE"), {}, QStringLiteral("ADRESSE")),
+                  amount("ACH", "ACHATS", "ACHATS"), amount("VEN", "VENTES", "VENTES"), amount("RES", "RESTE", "RESTE"),
+                  amount("VER", "MONT_P", "MONT_P")}),
+        listLine(QStringLiteral("DernierAchat"),
+                 {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
+                  amount("ACH", "A_ACHATS", "A_ACHATS"), amount("VEN", "A_VENTES", "A_VENTES"),
+                  amount("RES", "A_RESTE", "A_RESTE")}),
+        listLine(QStringLiteral("DernierVente"),
+                 {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
+                  amount("ACH", "V_ACHATS", "V_ACHATS"), amount("VEN", "V_VENTES", "V_VENTES"),
+                  amount("RES", "V_RESTE", "V_RESTE")})};
     Line total = listLine(QStringLiteral("TotalGeneral"),
-                      {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
-                       exprCell(QStringLiteral("ACH"), d + QStringLiteral("ACHATS"), {}, {}), });
+                          {
+                              textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+                              exprCell(QStringLiteral("ACH"), d + QStringLiteral("ACHATS"), {}, {}),
+                          });
     total.cells = {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
-                   exprCell(QStringLiteral("ACH"), QStringLiteral("SUM(LISTEFournis.ACHATS)"), kAmountWide, QStringLiteral("T_ACHATS")),
-                   exprCell(QStringLiteral("VEN"), QStringLiteral("SUM(LISTEFournis.VENTES)"), kAmountWide, QStringLiteral("T_VENTES")),
-                   exprCell(QStringLiteral("RES"), QStringLiteral("SUM(LISTEFournis.A_RESTE)"), kAmountWide, QStringLiteral("T_RESTE")),
-                   exprCell(QStringLiteral("VER"), QStringLiteral("SUM(LISTEFournis.MONT_P)"), kAmountWide, QStringLiteral("T_MONT_P"))};
+                   exprCell(QStringLiteral("ACH"), QStringLiteral("SUM(LISTEFournis.ACHATS)"), kAmountWide,
+                            QStringLiteral("T_ACHATS")),
+                   exprCell(QStringLiteral("VEN"), QStringLiteral("SUM(LISTEFournis.VENTES)"), kAmountWide,
+                            QStringLiteral("T_VENTES")),
+                   exprCell(QStringLiteral("RES"), QStringLiteral("SUM(LISTEFournis.A_RESTE)"), kAmountWide,
+                            QStringLiteral("T_RESTE")),
+                   exprCell(QStringLiteral("VER"), QStringLiteral("SUM(LISTEFournis.MONT_P)"), kAmountWide,
+                            QStringLiteral("T_MONT_P"))};
     total.frame = true;
     rows.footer = {total};
     s.master = rows;
@@ -743,15 +798,16 @@ void TInv31::open()
 // ---- Sales by article and movements ----
 
 TJ_Prod1::TJ_Prod1(gc::core::TData1 &data, bool administrator)
-    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), administrator_(administrator)
-{
-}
+    : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
+      administrator_(administrator)
+{ }
 
 void TJ_Prod1::repairLineDates()
 {
     gc::db::Statement u(data.FBConnection1);
-    u.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B WHERE B.BON_ID=G.BON_ID) "
-                            "WHERE G.BON_DATE IS NULL"));
+    u.setSql(
+        QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B WHERE B.BON_ID=G.BON_ID) "
+                       "WHERE G.BON_DATE IS NULL"));
     u.execute();
     u.transaction().commitRetaining();
 }
@@ -760,21 +816,23 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
 {
     // A private user's sales count only when they entered them: the lines then join their document.
     const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
-    gc::db::Dataset &q = query(QStringLiteral("JART"),
-                               QStringLiteral("SELECT SUM(F.Quantite*F.AV) AS QUANTITE, SUM(F.Quantite*F.AV*F.Prix) AS VALEURE, "
-                                              "A.DESIGN, A.QPC, A.ST FROM BONS_LIG F LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID %1"
-                                              "WHERE F.TP>1 AND F.TP<10 AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2%2 "
-                                              "GROUP BY A.DESIGN, A.QPC, A.ST")
-                                   .arg(privacy.restricted() ? QStringLiteral("LEFT JOIN BONS B ON B.BON_ID = F.BON_ID ") : QString(),
-                                        privacy.andCondition(QStringLiteral("B"))));
+    gc::db::Dataset &q =
+        query(QStringLiteral("JART"),
+              QStringLiteral("SELECT SUM(F.Quantite*F.AV) AS QUANTITE, SUM(F.Quantite*F.AV*F.Prix) AS VALEURE, "
+                             "A.DESIGN, A.QPC, A.ST FROM BONS_LIG F LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID %1"
+                             "WHERE F.TP>1 AND F.TP<10 AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2%2 "
+                             "GROUP BY A.DESIGN, A.QPC, A.ST")
+                  .arg(privacy.restricted() ? QStringLiteral("LEFT JOIN BONS B ON B.BON_ID = F.BON_ID ") : QString(),
+                       privacy.andCondition(QStringLiteral("B"))));
     q.setParam(QStringLiteral("DT1"), from);
     q.setParam(QStringLiteral("DT2"), to);
     privacy.bind(q);
     q.setIndexFieldNames(QStringLiteral("DESIGN"));
     q.open();
-    jart_ = std::make_unique<MemoryData>(QStringLiteral("JART"), QStringList{QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
-                                                                             QStringLiteral("QPC"), QStringLiteral("CARTON"),
-                                                                             QStringLiteral("VALEURE")});
+    jart_ = std::make_unique<MemoryData>(QStringLiteral("JART"),
+                                         QStringList {QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
+                                                      QStringLiteral("QPC"), QStringLiteral("CARTON"),
+                                                      QStringLiteral("VALEURE")});
     for (q.first(); !q.eof(); q.next())
         jart_->addRow({v(q, "DESIGN"), v(q, "QUANTITE"), v(q, "QPC"), packInitial(m(q, "QUANTITE"), m(q, "QPC")),
                        administrator_ ? v(q, "VALEURE") : Value()});
@@ -784,21 +842,27 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
     s.headerEveryPage = true;
     s.printIfEmpty = false;
     s.title = QStringLiteral("Journal des ventes par Articles");
-    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},        {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 300},
-                 {QStringLiteral("Q"), QStringLiteral("QUANTITE"), 338, 80}, {QStringLiteral("QPC"), QStringLiteral("Q/C"), 420, 60},
-                 {QStringLiteral("C"), QStringLiteral("COLIS"), 482, 80},   {QStringLiteral("V"), QStringLiteral("Valeure"), 564, 120}};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},
+                 {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 300},
+                 {QStringLiteral("Q"), QStringLiteral("QUANTITE"), 338, 80},
+                 {QStringLiteral("QPC"), QStringLiteral("Q/C"), 420, 60},
+                 {QStringLiteral("C"), QStringLiteral("COLIS"), 482, 80},
+                 {QStringLiteral("V"), QStringLiteral("Valeure"), 564, 120}};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("JART");
-    rows.rows = {listLine(QStringLiteral("Ligne"), {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                                                 exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
-                                                 exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
-                                                 exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
-                                                 exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
-                                                 exprCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), kAmountWide, QStringLiteral("VALEURE"))})};
+    rows.rows = {listLine(
+        QStringLiteral("Ligne"),
+        {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+         exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
+         exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
+         exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
+         exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
+         exprCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), kAmountWide, QStringLiteral("VALEURE"))})};
     Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
     if (administrator_)
-        total.cells.push_back(exprCell(QStringLiteral("V"), QStringLiteral("SUM(JART.VALEURE)"), kAmountWide, QStringLiteral("TOTAL")));
+        total.cells.push_back(
+            exprCell(QStringLiteral("V"), QStringLiteral("SUM(JART.VALEURE)"), kAmountWide, QStringLiteral("TOTAL")));
     rows.footer = {total};
     s.master = rows;
     build(QuickRep1, s);
@@ -813,19 +877,20 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
                               "AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2)")
             .arg(QLatin1String(kinds), QLatin1String(value));
     };
-    gc::db::Dataset &q = query(QStringLiteral("JART2"),
-                               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA, "
-                                              "(A.STOCK_INV*A.PRIX_INV) AS VINV, (A.STOCK*A.PMPA) AS VSTOCK, "
-                                              "%1 AS QACHAT, %2 AS VACHAT, %3 AS QVENTE, %4 AS VVENTE FROM ARTICLES A ORDER BY A.DESIGN")
-                                   .arg(sub("F.TP=1", ""), sub("F.TP=1", "*F.PRIX"), sub("F.TP>1 AND F.TP<10", ""),
-                                        sub("F.TP>1 AND F.TP<10", "*F.PRIX")));
+    gc::db::Dataset &q =
+        query(QStringLiteral("JART2"),
+              QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA, "
+                             "(A.STOCK_INV*A.PRIX_INV) AS VINV, (A.STOCK*A.PMPA) AS VSTOCK, "
+                             "%1 AS QACHAT, %2 AS VACHAT, %3 AS QVENTE, %4 AS VVENTE FROM ARTICLES A ORDER BY A.DESIGN")
+                  .arg(sub("F.TP=1", ""), sub("F.TP=1", "*F.PRIX"), sub("F.TP>1 AND F.TP<10", ""),
+                       sub("F.TP>1 AND F.TP<10", "*F.PRIX")));
     q.setParam(QStringLiteral("DT1"), from);
     q.setParam(QStringLiteral("DT2"), to);
     q.setFetchAll(true);
     q.open();
-    const QStringList fields{QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV"), QStringLiteral("VINV"), QStringLiteral("QACHAT"),
-                             QStringLiteral("VACHAT"), QStringLiteral("QVENTE"), QStringLiteral("VVENTE"), QStringLiteral("STOCK"),
-                             QStringLiteral("VSTOCK")};
+    const QStringList fields {QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV"), QStringLiteral("VINV"),
+                              QStringLiteral("QACHAT"), QStringLiteral("VACHAT"),    QStringLiteral("QVENTE"),
+                              QStringLiteral("VVENTE"), QStringLiteral("STOCK"),     QStringLiteral("VSTOCK")};
     jart2_ = std::make_unique<MemoryData>(QStringLiteral("JART2"), fields);
     // The stock values are hidden from the users who do not see the sales values either.
     const auto value = [](const QString &field) { return field.startsWith(QLatin1Char('V')); };
@@ -842,20 +907,26 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
     s.printIfEmpty = false;
     s.orientation = gc::report::Orientation::Landscape;
     s.title = QStringLiteral("Journal des ventes par Articles");
-    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},           {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 270},
-                 {QStringLiteral("SI"), QStringLiteral("Stock_Ini"), 308, 72},   {QStringLiteral("VI"), QStringLiteral("Valeure"), 382, kAmountWidth},
-                 {QStringLiteral("QA"), QStringLiteral("Entrées"), 496, 72},     {QStringLiteral("VA"), QStringLiteral("Valeure"), 570, kAmountWidth},
-                 {QStringLiteral("QV"), QStringLiteral("Sorties"), 684, 72},     {QStringLiteral("VV"), QStringLiteral("Valeure"), 758, kAmountWidth},
-                 {QStringLiteral("S"), QStringLiteral("Stock"), 872, 72},        {QStringLiteral("VS"), QStringLiteral("Valeure"), 946, kAmountWidth}};
+    s.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 34},
+                 {QStringLiteral("DES"), QStringLiteral("DESIGNATION"), 36, 270},
+                 {QStringLiteral("SI"), QStringLiteral("Stock_Ini"), 308, 72},
+                 {QStringLiteral("VI"), QStringLiteral("Valeure"), 382, kAmountWidth},
+                 {QStringLiteral("QA"), QStringLiteral("Entrées"), 496, 72},
+                 {QStringLiteral("VA"), QStringLiteral("Valeure"), 570, kAmountWidth},
+                 {QStringLiteral("QV"), QStringLiteral("Sorties"), 684, 72},
+                 {QStringLiteral("VV"), QStringLiteral("Valeure"), 758, kAmountWidth},
+                 {QStringLiteral("S"), QStringLiteral("Stock"), 872, 72},
+                 {QStringLiteral("VS"), QStringLiteral("Valeure"), 946, kAmountWidth}};
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("JART2");
-    std::vector<Cell> cells{exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))};
-    const char *cols[][2] = {{"DES", "DESIGN"}, {"SI", "STOCK_INV"}, {"VI", "VINV"},   {"QA", "QACHAT"}, {"VA", "VACHAT"},
-                             {"QV", "QVENTE"},  {"VV", "VVENTE"},   {"S", "STOCK"}, {"VS", "VSTOCK"}};
+    std::vector<Cell> cells {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))};
+    const char *cols[][2] = {{"DES", "DESIGN"}, {"SI", "STOCK_INV"}, {"VI", "VINV"}, {"QA", "QACHAT"}, {"VA", "VACHAT"},
+                             {"QV", "QVENTE"},  {"VV", "VVENTE"},    {"S", "STOCK"}, {"VS", "VSTOCK"}};
     for (const auto &c : cols) {
         const QString field = QString::fromLatin1(c[1]);
-        cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field, value(field) ? kAmountWide : QString(), field));
+        cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field,
+                                 value(field) ? kAmountWide : QString(), field));
     }
     rows.rows = {listLine(QStringLiteral("Ligne"), cells)};
     Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});

@@ -30,8 +30,9 @@ QString stockAtDateSql();
 // document to `today`, so that the fewer lines are read.
 enum class StockWay { Automatic, Forward, Backward };
 // Article id -> stock at the end of `date`, read in `tx`.
-std::map<std::int64_t, gc::Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date,
-                                              StockWay way = StockWay::Automatic, const QDate &today = {});
+std::map<std::int64_t, gc::Money> stockAtDate(gc::db::Connection &connection, gc::db::Transaction &tx,
+                                              const QDate &date, StockWay way = StockWay::Automatic,
+                                              const QDate &today = {});
 // The way Automatic takes for `date`.
 StockWay stockWayFor(gc::db::Connection &connection, gc::db::Transaction &tx, const QDate &date, const QDate &today);
 
@@ -54,8 +55,8 @@ QString packInitial(gc::Money stock, gc::Money qpc);
 
 // ---- The inventories ----
 struct InventoryChoice {
-    bool initial = false;     // "Stock Initial" instead of "STOCK ACTUEL"
-    QDate date;               // the stock date; before `today` lists the stock at that date
+    bool initial = false; // "Stock Initial" instead of "STOCK ACTUEL"
+    QDate date;           // the stock date; before `today` lists the stock at that date
     QDate today;
     int price = 0;            // 0 purchase price, 1 to 4 the price levels
     int group = 0;            // 0 none, 1 family level 1, 2 family level 2, 3 supplier
@@ -80,8 +81,8 @@ public:
     // Whether the last prepare computed the stock at a date.
     bool atDate() const { return atDate_; }
 
-    Report QuickRep1;   // grouped
-    Report QuickRep2;   // flat
+    Report QuickRep1; // grouped
+    Report QuickRep2; // flat
 
 protected:
     void buildLayouts();
@@ -89,7 +90,7 @@ protected:
     bool initial_;
     bool grouped_ = false;
     bool atDate_ = false;
-    bool reference_ = false;   // the reference column (letterhead model 2)
+    bool reference_ = false; // the reference column (letterhead model 2)
     QString referenceField_;
     std::unique_ptr<gc::report::MemoryData> articles_, groups_;
 };
@@ -118,14 +119,14 @@ public:
     gc::ui::DBRadioGroup *TP = nullptr;
     gc::ui::DBRadioGroup *Prix = nullptr;
     gc::ui::DBRadioGroup *Group = nullptr;
-    QComboBox *FMLookup = nullptr;   // item data: the family key
+    QComboBox *FMLookup = nullptr; // item data: the family key
     QRadioButton *tri1 = nullptr, *tri3 = nullptr, *Tri2 = nullptr;
     QCheckBox *Stock = nullptr;
     gc::ui::DatePicker *dt = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
-    std::function<QDate()> today;   // default: the system date
+    std::function<QDate()> today; // default: the system date
 
     void FormActivate();
     void GroupClick();
@@ -146,8 +147,8 @@ public:
     TJ_Prod1(gc::core::TData1 &data, bool administrator);
     // Gives the lines without a date the date of their document (committed at once).
     void repairLineDates();
-    void openSales(const QDate &from, const QDate &to);       // QuickRep1
-    void openMovements(const QDate &from, const QDate &to);   // QuickRep2
+    void openSales(const QDate &from, const QDate &to);     // QuickRep1
+    void openMovements(const QDate &from, const QDate &to); // QuickRep2
     Report QuickRep1;
     Report QuickRep2;
 

@@ -52,20 +52,23 @@ ListSpec partyList(const QString &data, int width, const std::vector<Column> &mo
 } // namespace
 
 TListe1::TListe1(gc::core::TData1 &data, int kind)
-    : ReportForm(data), LISTE(query(QStringLiteral("LISTE"), listeSql(kind, gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d2"))))), QuickRep1(QStringLiteral("QuickRep1")),
-      QuickRep2(QStringLiteral("QuickRep2")), kind_(kind)
+    : ReportForm(data),
+      LISTE(query(QStringLiteral("LISTE"),
+                  listeSql(kind, gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d2"))))),
+      QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), kind_(kind)
 {
     rows_ = std::make_unique<gc::report::MemoryData>(
         QStringLiteral("LISTE"),
-        QStringList{QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                    QStringLiteral("ACTIVITE"), QStringLiteral("ADRESSEACTIVITE"), QStringLiteral("STRUCTURE"),
-                    QStringLiteral("RC"), QStringLiteral("NIF"), QStringLiteral("ART"), QStringLiteral("NIS"),
-                    QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TVA2"),
-                    QStringLiteral("MONT_ESCOM"), QStringLiteral("MONT_REMISE"), QStringLiteral("MONT_HT_BRUT"),
-                    QStringLiteral("MONT_TTC")});
+        QStringList {QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                     QStringLiteral("ACTIVITE"), QStringLiteral("ADRESSEACTIVITE"), QStringLiteral("STRUCTURE"),
+                     QStringLiteral("RC"), QStringLiteral("NIF"), QStringLiteral("ART"), QStringLiteral("NIS"),
+                     QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TVA2"),
+                     QStringLiteral("MONT_ESCOM"), QStringLiteral("MONT_REMISE"), QStringLiteral("MONT_HT_BRUT"),
+                     QStringLiteral("MONT_TTC")});
     balances_ = std::make_unique<gc::report::MemoryData>(
-        QStringLiteral("LISTE2"), QStringList{QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                                              QStringLiteral("SOLDE0"), QStringLiteral("SOLDE1"), QStringLiteral("ECART")});
+        QStringLiteral("LISTE2"),
+        QStringList {QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
+                     QStringLiteral("SOLDE0"), QStringLiteral("SOLDE1"), QStringLiteral("ECART")});
     buildEtat104();
     buildBalances();
 }
@@ -87,11 +90,13 @@ void TListe1::open(const QDate &from, const QDate &to, const QString &orderLine)
         auto m = [&](const char *f) { return v(f).toMoney(); };
         ++n;
         const QString adresse = v("ADRESSE").toString(), activite = v("ACTIVITE").toString();
-        const QString adresseActivite = activite.isEmpty() ? adresse : adresse + QStringLiteral(" (") + activite + QStringLiteral(")");
-        const gc::Money tva2 = vatAfterCashDiscount(m("MONT_TVA"), m("MONT_HT_BRUT"), m("MONT_REMISE"), m("MONT_ESCOM"));
-        rows_->addRow({n, n, v("SOCIETE"), v("ADRESSE"), v("ACTIVITE"), adresseActivite, v("STRUCTURE"), v("RC"), v("NIF"),
-                       v("ART"), v("NIS"), v("MONT_HT"), v("MONT_TVA"), tva2, v("MONT_ESCOM"), v("MONT_REMISE"),
-                       v("MONT_HT_BRUT"), v("MONT_TTC")});
+        const QString adresseActivite =
+            activite.isEmpty() ? adresse : adresse + QStringLiteral(" (") + activite + QStringLiteral(")");
+        const gc::Money tva2 =
+            vatAfterCashDiscount(m("MONT_TVA"), m("MONT_HT_BRUT"), m("MONT_REMISE"), m("MONT_ESCOM"));
+        rows_->addRow({n, n, v("SOCIETE"), v("ADRESSE"), v("ACTIVITE"), adresseActivite, v("STRUCTURE"), v("RC"),
+                       v("NIF"), v("ART"), v("NIS"), v("MONT_HT"), v("MONT_TVA"), tva2, v("MONT_ESCOM"),
+                       v("MONT_REMISE"), v("MONT_HT_BRUT"), v("MONT_TTC")});
         totalHT_ += m("MONT_HT");
         totalTTC_ += m("MONT_TTC");
     }
@@ -118,13 +123,18 @@ void TListe1::buildEtat104()
     Line ids;
     ids.name = QStringLiteral("Identifiants");
     ids.height = 18;
-    ids.cells = {at(right, 60, QStringLiteral("R.C  :")), at(right + 60, 200, gc::core::companyText(data, "RC"), {}, QStringLiteral("Rc")),
-                 at(0, 300, QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(data, "ANNEE"), {}, QStringLiteral("Label2"))};
+    ids.cells = {at(right, 60, QStringLiteral("R.C  :")),
+                 at(right + 60, 200, gc::core::companyText(data, "RC"), {}, QStringLiteral("Rc")),
+                 at(0, 300, QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(data, "ANNEE"), {},
+                    QStringLiteral("Label2"))};
     Line ids2;
     ids2.name = QStringLiteral("Identifiants2");
-    ids2.cells = {at(right, 60, QStringLiteral("NIF  :")), at(right + 60, 200, gc::core::companyText(data, "NIF"), {}, QStringLiteral("NIF")),
-                  at(0, 60, QStringLiteral("A.I   :")), at(60, 200, gc::core::companyText(data, "ART"), {}, QStringLiteral("ART")),
-                  at(right - 300, 60, QStringLiteral("NIS :")), at(right - 240, 200, gc::core::companyText(data, "NIS"), {}, QStringLiteral("Nis"))};
+    ids2.cells = {at(right, 60, QStringLiteral("NIF  :")),
+                  at(right + 60, 200, gc::core::companyText(data, "NIF"), {}, QStringLiteral("NIF")),
+                  at(0, 60, QStringLiteral("A.I   :")),
+                  at(60, 200, gc::core::companyText(data, "ART"), {}, QStringLiteral("ART")),
+                  at(right - 300, 60, QStringLiteral("NIS :")),
+                  at(right - 240, 200, gc::core::companyText(data, "NIS"), {}, QStringLiteral("Nis"))};
     spec.headerLines = {ids, ids2};
     spec.carried = {exprCell(QStringLiteral("HT"), QStringLiteral("MONT_HT"), kAmount, QStringLiteral("REPORT1")),
                     exprCell(QStringLiteral("TVA"), QStringLiteral("MONT_TVA2"), kAmount, QStringLiteral("REPORT2"))};
@@ -138,7 +148,9 @@ void TListe1::buildEtat104()
     adr.wrap = true;
     Cell nom = exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2"));
     nom.wrap = true;
-    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")), nom, adr,
+    row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")),
+                 nom,
+                 adr,
                  exprCell(QStringLiteral("RC"), QStringLiteral("LISTE.RC"), {}, QStringLiteral("CH5")),
                  exprCell(QStringLiteral("NIF"), QStringLiteral("LISTE.NIF"), {}, QStringLiteral("CH6")),
                  exprCell(QStringLiteral("ART"), QStringLiteral("LISTE.ART"), {}, QStringLiteral("CH7")),
@@ -148,10 +160,11 @@ void TListe1::buildEtat104()
     Line total;
     total.name = QStringLiteral("Total");
     total.frame = true;
-    total.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
-                   textCell(QStringLiteral("NOM"), QStringLiteral("TOTAL  :"), true),
-                   exprCell(QStringLiteral("HT"), QStringLiteral("SUM(LISTE.MONT_HT)"), kAmount, QStringLiteral("T_HT")),
-                   exprCell(QStringLiteral("TVA"), QStringLiteral("SUM(LISTE.MONT_TVA2)"), kAmount, QStringLiteral("T_TVA"))};
+    total.cells = {
+        exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+        textCell(QStringLiteral("NOM"), QStringLiteral("TOTAL  :"), true),
+        exprCell(QStringLiteral("HT"), QStringLiteral("SUM(LISTE.MONT_HT)"), kAmount, QStringLiteral("T_HT")),
+        exprCell(QStringLiteral("TVA"), QStringLiteral("SUM(LISTE.MONT_TVA2)"), kAmount, QStringLiteral("T_TVA"))};
     Line blank;
     blank.name = QStringLiteral("Blanc");
     blank.height = 40;
@@ -159,7 +172,7 @@ void TListe1::buildEtat104()
     spec.master = master;
 
     data_.clear();
-    build(QuickRep1, spec);   // LISTE is added below, once its data exists
+    build(QuickRep1, spec); // LISTE is added below, once its data exists
     QuickRep1.master = rows_.get();
     QuickRep1.addData(rows_.get());
 }
@@ -211,8 +224,9 @@ void TListe1::openBalances(int tr)
         gc::db::Dataset solde0(QStringLiteral("SOLDE0"));
         solde0.setConnection(&FBConnection1);
         solde0.setTransaction(&archiveTx);
-        solde0.setSql(tr == gc::core::PartyRole::Customer ? QStringLiteral("SELECT d1.TIERE_ID, (d1.T_CREANCE-d1.T_DETTE) as solde FROM TIERS d1")
-                              : QStringLiteral("SELECT d1.TIERE_ID, (d1.T_DETTE-d1.T_CREANCE) as solde FROM TIERS d1"));
+        solde0.setSql(tr == gc::core::PartyRole::Customer
+                          ? QStringLiteral("SELECT d1.TIERE_ID, (d1.T_CREANCE-d1.T_DETTE) as solde FROM TIERS d1")
+                          : QStringLiteral("SELECT d1.TIERE_ID, (d1.T_DETTE-d1.T_CREANCE) as solde FROM TIERS d1"));
         solde0.open();
         for (solde0.first(); !solde0.eof(); solde0.next()) {
             const auto id = solde0.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
@@ -224,21 +238,23 @@ void TListe1::openBalances(int tr)
     }
     // This year's opening balance: the first document with payment mode 0.
     std::map<std::int64_t, gc::Money> opening;
-    gc::db::Dataset &solde1 = findQuery(QStringLiteral("SOLDE1"))
-                                  ? *findQuery(QStringLiteral("SOLDE1"))
-                                  : query(QStringLiteral("SOLDE1"),
-                                          QStringLiteral("SELECT d1.TIERE_ID,(d2.Mont_ht_brut-d2.Mont_p) as solde FROM TIERS d1, "
-                                                         "BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.reg_id=0)"));
+    gc::db::Dataset &solde1 =
+        findQuery(QStringLiteral("SOLDE1"))
+            ? *findQuery(QStringLiteral("SOLDE1"))
+            : query(QStringLiteral("SOLDE1"),
+                    QStringLiteral("SELECT d1.TIERE_ID,(d2.Mont_ht_brut-d2.Mont_p) as solde FROM TIERS d1, "
+                                   "BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.reg_id=0)"));
     solde1.open();
     for (solde1.first(); !solde1.eof(); solde1.next()) {
         const auto id = solde1.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
         if (!opening.count(id))
             opening[id] = solde1.fieldByName(QStringLiteral("SOLDE")).asMoney();
     }
-    gc::db::Dataset &liste2 = findQuery(QStringLiteral("LISTE2"))
-                                  ? *findQuery(QStringLiteral("LISTE2"))
-                                  : query(QStringLiteral("LISTE2"), QStringLiteral("SELECT d1.TIERE_ID, d1.Societe,d1.ADRESSE FROM "
-                                                                                   "TIERS d1 WHERE d1.TR=:TR ORDER BY d1.Societe"));
+    gc::db::Dataset &liste2 =
+        findQuery(QStringLiteral("LISTE2"))
+            ? *findQuery(QStringLiteral("LISTE2"))
+            : query(QStringLiteral("LISTE2"), QStringLiteral("SELECT d1.TIERE_ID, d1.Societe,d1.ADRESSE FROM "
+                                                             "TIERS d1 WHERE d1.TR=:TR ORDER BY d1.Societe"));
     liste2.close();
     liste2.setParam(QStringLiteral("TR"), tr);
     liste2.open();
@@ -249,12 +265,14 @@ void TListe1::openBalances(int tr)
         const Value s1 = opening.count(id) ? Value(opening[id]) : Value();
         const gc::Money ecart = s0.toMoney() - s1.toMoney();
         if (ecart.isZero())
-            continue;   // AC = |SOLDE0 - SOLDE1| > 0 only
+            continue; // AC = |SOLDE0 - SOLDE1| > 0 only
         balances_->addRow({Value(std::int64_t(id)), liste2.fieldByName(QStringLiteral("SOCIETE")).value(),
                            liste2.fieldByName(QStringLiteral("ADRESSE")).value(), s0, s1, Value(ecart)});
     }
     balances_->first();
-    setLabel(QuickRep2, QStringLiteral("TIT1"), tr == gc::core::PartyRole::Supplier ? QStringLiteral("LISTE DES FOURNISSEURS") : QStringLiteral("LISTE DES CLIENTS"));
+    setLabel(QuickRep2, QStringLiteral("TIT1"),
+             tr == gc::core::PartyRole::Supplier ? QStringLiteral("LISTE DES FOURNISSEURS")
+                                                 : QStringLiteral("LISTE DES CLIENTS"));
 }
 
 // ---- TLISTE21 ----

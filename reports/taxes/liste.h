@@ -3,9 +3,9 @@
 // carried from page to page), its opening-balance check, and the contact list of parties.
 
 #include "core/codes.h"
-#include "reports/base/listreport.h"
 #include "platform/db/connection.h"
 #include "platform/report/reportdata.h"
+#include "reports/base/listreport.h"
 
 namespace gc::reports {
 
@@ -16,8 +16,8 @@ public:
     explicit TListe1(gc::core::TData1 &data, int kind = gc::core::DocKind::Sale);
 
     gc::db::Dataset &LISTE;
-    Report QuickRep1;   // the ETAT 104
-    Report QuickRep2;   // the opening-balance check
+    Report QuickRep1; // the ETAT 104
+    Report QuickRep2; // the opening-balance check
 
     // Opens LISTE for the period with the driver's order line, then reads its rows with the
     // computed fields (NO, CODE, ADRESSEACTIVITE, MONT_TVA2) into `rows`, which the report and

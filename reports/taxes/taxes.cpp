@@ -22,7 +22,8 @@ QString vatSql(const char *payment, const QString &own)
         .arg(QLatin1String(payment), own);
 }
 
-Cell col(const QString &column, const QString &expr, const QString &mask = {}, const QString &name = {}, bool bold = false)
+Cell col(const QString &column, const QString &expr, const QString &mask = {}, const QString &name = {},
+         bool bold = false)
 {
     Cell c = exprCell(column, expr, mask, name);
     c.bold = bold;
@@ -33,11 +34,16 @@ Cell col(const QString &column, const QString &expr, const QString &mask = {}, c
 // ---- Tetva1 ----
 
 Tetva1::Tetva1(gc::core::TData1 &data)
-    : ReportForm(data),
-      Query1(query(QStringLiteral("Query1"), vatSql("AND (B.REG_ID=3 OR B.REG_ID=4)", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
-      Query2(query(QStringLiteral("Query2"), vatSql("AND (B.REG_ID=2 OR B.REG_ID=5)", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
-      Query3(query(QStringLiteral("Query3"), vatSql("AND (B.REG_ID=1)", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
-      Query4(query(QStringLiteral("Query4"), vatSql("", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+    : ReportForm(data), Query1(query(QStringLiteral("Query1"),
+                                     vatSql("AND (B.REG_ID=3 OR B.REG_ID=4)",
+                                            gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      Query2(
+          query(QStringLiteral("Query2"), vatSql("AND (B.REG_ID=2 OR B.REG_ID=5)",
+                                                 gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      Query3(query(QStringLiteral("Query3"),
+                   vatSql("AND (B.REG_ID=1)", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
+      Query4(query(QStringLiteral("Query4"),
+                   vatSql("", gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     ListSpec spec;
@@ -57,7 +63,8 @@ Tetva1::Tetva1(gc::core::TData1 &data)
         q->addField(QStringLiteral("MONTANT_TTC"), gc::db::FieldKind::Calculated, gc::db::ValueType::Money);
         q->onCalcFields = [](Dataset &d) {
             d.fieldByName(QStringLiteral("MONTANT_TTC"))
-                .setAsMoney(d.fieldByName(QStringLiteral("MONTANT_HT")).asMoney() + d.fieldByName(QStringLiteral("MONTANT_TVA")).asMoney());
+                .setAsMoney(d.fieldByName(QStringLiteral("MONTANT_HT")).asMoney()
+                            + d.fieldByName(QStringLiteral("MONTANT_TVA")).asMoney());
         };
         dataOf(*q);
         const QString name = q->name();
@@ -69,7 +76,8 @@ Tetva1::Tetva1(gc::core::TData1 &data)
         head.name = name + QStringLiteral("_Titre");
         head.frame = true;
         head.height = 22;
-        head.cells = {placedAt(150, 200, QStringLiteral("ETAT de la TVA")), placedAt(350, 250, QString::fromUtf8(subtitle), {}, {}, name + QStringLiteral("_SousTitre"))};
+        head.cells = {placedAt(150, 200, QStringLiteral("ETAT de la TVA")),
+                      placedAt(350, 250, QString::fromUtf8(subtitle), {}, {}, name + QStringLiteral("_SousTitre"))};
         Line heads;
         heads.name = name + QStringLiteral("_Entetes");
         heads.color = QColor(211, 211, 211);
@@ -78,18 +86,24 @@ Tetva1::Tetva1(gc::core::TData1 &data)
         b.heading = {head, heads};
         Line row;
         row.name = name + QStringLiteral("_Ligne");
-        row.cells = {col(QStringLiteral("TVA"), name + QStringLiteral(".TVA"), kCount, name + QStringLiteral("_TVA")),
-                     col(QStringLiteral("HT"), name + QStringLiteral(".MONTANT_HT"), kAmountWide, name + QStringLiteral("_HT")),
-                     col(QStringLiteral("MTVA"), name + QStringLiteral(".MONTANT_TVA"), kAmountWide, name + QStringLiteral("_MTVA")),
-                     col(QStringLiteral("TTC"), name + QStringLiteral(".MONTANT_TTC"), kAmountWide, name + QStringLiteral("_TTC"))};
+        row.cells = {
+            col(QStringLiteral("TVA"), name + QStringLiteral(".TVA"), kCount, name + QStringLiteral("_TVA")),
+            col(QStringLiteral("HT"), name + QStringLiteral(".MONTANT_HT"), kAmountWide, name + QStringLiteral("_HT")),
+            col(QStringLiteral("MTVA"), name + QStringLiteral(".MONTANT_TVA"), kAmountWide,
+                name + QStringLiteral("_MTVA")),
+            col(QStringLiteral("TTC"), name + QStringLiteral(".MONTANT_TTC"), kAmountWide,
+                name + QStringLiteral("_TTC"))};
         b.rows = {row};
         Line total;
         total.name = name + QStringLiteral("_Total");
         total.frame = true;
         total.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("TOTAL :"), true),
-                       col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONTANT_HT)").arg(name), kAmountWide, name + QStringLiteral("_SHT"), true),
-                       col(QStringLiteral("MTVA"), QStringLiteral("SUM(%1.MONTANT_TVA)").arg(name), kAmountWide, name + QStringLiteral("_STVA"), true),
-                       col(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONTANT_TTC)").arg(name), kAmountWide, name + QStringLiteral("_STTC"), true)};
+                       col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONTANT_HT)").arg(name), kAmountWide,
+                           name + QStringLiteral("_SHT"), true),
+                       col(QStringLiteral("MTVA"), QStringLiteral("SUM(%1.MONTANT_TVA)").arg(name), kAmountWide,
+                           name + QStringLiteral("_STVA"), true),
+                       col(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONTANT_TTC)").arg(name), kAmountWide,
+                           name + QStringLiteral("_STTC"), true)};
         Line gap;
         gap.name = name + QStringLiteral("_Blanc");
         gap.height = 12;
@@ -117,11 +131,13 @@ void Tetva1::open(int tp1, int tp2, const QDate &from, const QDate &to)
 TTMBA1::TTMBA1(gc::core::TData1 &data)
     : ReportForm(data),
       TMBAch(query(QStringLiteral("TMBAch"),
-                   QStringLiteral("SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
-                                  "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=1) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)"))),
+                   QStringLiteral(
+                       "SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
+                       "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=1) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)"))),
       TMBVen(query(QStringLiteral("TMBVen"),
-                   QStringLiteral("SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
-                                  "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=2) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)")
+                   QStringLiteral(
+                       "SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
+                       "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=2) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)")
                        + gc::core::SalesPrivacy::of(data).andCondition())),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
@@ -150,20 +166,21 @@ TTMBA1::TTMBA1(gc::core::TData1 &data)
         Line v;
         v.name = q + QStringLiteral("_Valeurs");
         v.frame = true;
-        v.cells = {placedAt(left, 110, {}, q + QStringLiteral(".MONT_TTC"), kAmount, q + QStringLiteral("_TTC")),
-                   placedAt(left + 110, 110, {}, q + QStringLiteral(".MONT_P"), kAmount, q + QStringLiteral("_TVA")),
-                   placedAt(left + 220, 110, {}, q + QStringLiteral(".TIMBRE"), kAmount, q + QStringLiteral("_TIMBRE"))};
+        v.cells = {
+            placedAt(left, 110, {}, q + QStringLiteral(".MONT_TTC"), kAmount, q + QStringLiteral("_TTC")),
+            placedAt(left + 110, 110, {}, q + QStringLiteral(".MONT_P"), kAmount, q + QStringLiteral("_TVA")),
+            placedAt(left + 220, 110, {}, q + QStringLiteral(".TIMBRE"), kAmount, q + QStringLiteral("_TIMBRE"))};
         Line gap;
         gap.name = q + QStringLiteral("_Blanc");
         gap.height = 20;
-        return std::vector<Line>{t, h, v, gap};
+        return std::vector<Line> {t, h, v, gap};
     };
     for (const Line &l : block(QStringLiteral("TMBAch"), QStringLiteral("ETAT DU TIMBRE ACHATS"), 0))
         spec.detail.push_back(l);
     for (const Line &l : block(QStringLiteral("TMBVen"), QStringLiteral("ETAT DU TIMBRE VENTES"), 0))
         spec.detail.push_back(l);
     build(QuickRep1, spec);
-    QuickRep1.title = QStringLiteral("ETAT DU TIMBRE");   // no printed title: the two blocks carry theirs
+    QuickRep1.title = QStringLiteral("ETAT DU TIMBRE"); // no printed title: the two blocks carry theirs
 }
 
 // ---- TTvaFour1 ----
@@ -179,18 +196,21 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
                   QStringLiteral("SELECT F.* FROM FRAIS F WHERE F.TP=0 AND F.FRAIS_DATE>=:JDT1 AND F.FRAIS_DATE<=:JDT2 "
                                  "ORDER BY F.FRAIS_DATE"))),
       // Expenses only in the grand total (FRAIS.TP = 0), as in the expense list above it.
-      Query1(query(QStringLiteral("Query1"),
-                   QStringLiteral("Select SUM(D1.Mont_ht_brut-Mont_remise-Mont_escom) as Mont_ht1,SUM(D1.Mont_tva) as Mont_tva1 "
-                                  "from BONS D1 WHERE (D1.TP=1) AND (D1.BON_DATE>=:dt1)AND (D1.BON_DATE<=:dt2) UNION ALL "
-                                  "Select SUM(D2.mont_ht) as Mont_ht1,SUM(D2.Mont_tva) as Mont_tva1 from FRAIS D2 WHERE "
-                                  "(D2.TP=0) AND (D2.FRAIS_DATE>=:dt1)AND (D2.FRAIS_DATE<=:dt2)"))),
-      QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")), QuickRep3(QStringLiteral("QuickRep3"))
+      Query1(query(
+          QStringLiteral("Query1"),
+          QStringLiteral("Select SUM(D1.Mont_ht_brut-Mont_remise-Mont_escom) as Mont_ht1,SUM(D1.Mont_tva) as Mont_tva1 "
+                         "from BONS D1 WHERE (D1.TP=1) AND (D1.BON_DATE>=:dt1)AND (D1.BON_DATE<=:dt2) UNION ALL "
+                         "Select SUM(D2.mont_ht) as Mont_ht1,SUM(D2.Mont_tva) as Mont_tva1 from FRAIS D2 WHERE "
+                         "(D2.TP=0) AND (D2.FRAIS_DATE>=:dt1)AND (D2.FRAIS_DATE<=:dt2)"))),
+      QuickRep1(QStringLiteral("QuickRep1")), QuickRep2(QStringLiteral("QuickRep2")),
+      QuickRep3(QStringLiteral("QuickRep3"))
 {
     // The amount before VAT as the purchases' screen computes it.
     ACHATS.addField(QStringLiteral("MONT_HT"), gc::db::FieldKind::Calculated, gc::db::ValueType::Money);
     ACHATS.onCalcFields = [](Dataset &d) {
         const auto money = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
-        d.fieldByName(QStringLiteral("MONT_HT")).setAsMoney(money("MONT_HT_BRUT") - money("MONT_REMISE") - money("MONT_ESCOM"));
+        d.fieldByName(QStringLiteral("MONT_HT"))
+            .setAsMoney(money("MONT_HT_BRUT") - money("MONT_REMISE") - money("MONT_ESCOM"));
     };
     dataOf(ACHATS);
     dataOf(FRAIS);
@@ -204,8 +224,8 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
                                          {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 746, 84},
                                          {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 832, kAmountWidth},
                                          {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 946, kAmountWidth}};
-    auto list = [&](Report &report, const QString &ds, const std::vector<Line> &title, const char *date, const char *num,
-                    bool ids, const QString &totalCaption) {
+    auto list = [&](Report &report, const QString &ds, const std::vector<Line> &title, const char *date,
+                    const char *num, bool ids, const QString &totalCaption) {
         ListSpec spec;
         spec.name = report.name;
         spec.orientation = gc::report::Orientation::Landscape;
@@ -217,12 +237,13 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
         master.data = ds;
         Line row;
         row.name = QStringLiteral("Ligne");
-        row.cells = {col(QStringLiteral("SOC"), ds + QStringLiteral(".SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                     col(QStringLiteral("ADR"), ds + QStringLiteral(".ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                     col(QStringLiteral("DATE"), ds + QLatin1Char('.') + QLatin1String(date), kDate, QStringLiteral("DATE")),
-                     col(QStringLiteral("NUM"), ds + QLatin1Char('.') + QLatin1String(num), {}, QStringLiteral("NUM")),
-                     col(QStringLiteral("HT"), ds + QStringLiteral(".MONT_HT"), kAmount, QStringLiteral("MONT_HT")),
-                     col(QStringLiteral("TVA"), ds + QStringLiteral(".MONT_TVA"), kAmount, QStringLiteral("MONT_TVA"))};
+        row.cells = {
+            col(QStringLiteral("SOC"), ds + QStringLiteral(".SOCIETE"), {}, QStringLiteral("SOCIETE")),
+            col(QStringLiteral("ADR"), ds + QStringLiteral(".ADRESSE"), {}, QStringLiteral("ADRESSE")),
+            col(QStringLiteral("DATE"), ds + QLatin1Char('.') + QLatin1String(date), kDate, QStringLiteral("DATE")),
+            col(QStringLiteral("NUM"), ds + QLatin1Char('.') + QLatin1String(num), {}, QStringLiteral("NUM")),
+            col(QStringLiteral("HT"), ds + QStringLiteral(".MONT_HT"), kAmount, QStringLiteral("MONT_HT")),
+            col(QStringLiteral("TVA"), ds + QStringLiteral(".MONT_TVA"), kAmount, QStringLiteral("MONT_TVA"))};
         row.cells[0].wrap = row.cells[1].wrap = true;
         if (ids) {
             row.cells.push_back(col(QStringLiteral("RC"), ds + QStringLiteral(".RC"), {}, QStringLiteral("RC")));
@@ -232,10 +253,13 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
         Line total;
         total.name = QStringLiteral("Total");
         total.frame = true;
-        total.cells = {textCell(QStringLiteral("SOC"), totalCaption, true), col(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
-                       textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
-                       col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONT_HT)").arg(ds), kAmount, QStringLiteral("T_HT"), true),
-                       col(QStringLiteral("TVA"), QStringLiteral("SUM(%1.MONT_TVA)").arg(ds), kAmount, QStringLiteral("T_TVA"), true)};
+        total.cells = {
+            textCell(QStringLiteral("SOC"), totalCaption, true),
+            col(QStringLiteral("DATE"), QStringLiteral("COUNT"), kCount, QStringLiteral("NB")),
+            textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
+            col(QStringLiteral("HT"), QStringLiteral("SUM(%1.MONT_HT)").arg(ds), kAmount, QStringLiteral("T_HT"), true),
+            col(QStringLiteral("TVA"), QStringLiteral("SUM(%1.MONT_TVA)").arg(ds), kAmount, QStringLiteral("T_TVA"),
+                true)};
         master.footer = {total};
         spec.master = master;
         build(report, spec);
@@ -249,15 +273,21 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
     };
     Cell title = placedAt(300, 460, QStringLiteral("ETAT DE RECUPERATION DE LA TVA"), {}, {}, QStringLiteral("TIT1"));
     title.bold = true;
-    std::vector<Line> head1{
+    std::vector<Line> head1 {
         line(QStringLiteral("Titre"), {title}, 26),
-        line(QStringLiteral("Mois"), {placedAt(300, 90, QStringLiteral("Mois de :")), placedAt(392, 300, QString(), {}, {}, QStringLiteral("dt1"))}),
-        line(QStringLiteral("Nom"), {placedAt(0, 170, QStringLiteral("Nom / Raison Sociale :")), placedAt(172, 400, gc::core::companyText(data, "NOM"), {}, {}, QStringLiteral("Nom1"))}),
-        line(QStringLiteral("Art"), {placedAt(0, 170, QStringLiteral("Article d'Imposition :")), placedAt(172, 400, gc::core::companyText(data, "ART"), {}, {}, QStringLiteral("Ar"))}),
+        line(QStringLiteral("Mois"), {placedAt(300, 90, QStringLiteral("Mois de :")),
+                                      placedAt(392, 300, QString(), {}, {}, QStringLiteral("dt1"))}),
+        line(QStringLiteral("Nom"),
+             {placedAt(0, 170, QStringLiteral("Nom / Raison Sociale :")),
+              placedAt(172, 400, gc::core::companyText(data, "NOM"), {}, {}, QStringLiteral("Nom1"))}),
+        line(QStringLiteral("Art"),
+             {placedAt(0, 170, QStringLiteral("Article d'Imposition :")),
+              placedAt(172, 400, gc::core::companyText(data, "ART"), {}, {}, QStringLiteral("Ar"))}),
         line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Achats"))})};
     list(QuickRep1, QStringLiteral("ACHATS"), head1, "BON_DATE", "BON_NUM", true, QStringLiteral("TOTAL  (1) :"));
-    list(QuickRep2, QStringLiteral("FRAIS"), {line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Frais"))})}, "FRAIS_DATE",
-         "N_FACT", false, QStringLiteral("TOTAL  (2) :"));
+    list(QuickRep2, QStringLiteral("FRAIS"),
+         {line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Frais"))})}, "FRAIS_DATE", "N_FACT",
+         false, QStringLiteral("TOTAL  (2) :"));
 
     ListSpec grand;
     grand.name = QStringLiteral("QuickRep3");
@@ -280,7 +310,8 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
     caption.width = 400;
     Cell ht = col(QStringLiteral("HT"), QStringLiteral("SUM(Query1.MONT_HT1)"), kAmount, QStringLiteral("G_HT"), true);
     ht.over = rows.name;
-    Cell tva = col(QStringLiteral("TVA"), QStringLiteral("SUM(Query1.MONT_TVA1)"), kAmount, QStringLiteral("G_TVA"), true);
+    Cell tva =
+        col(QStringLiteral("TVA"), QStringLiteral("SUM(Query1.MONT_TVA1)"), kAmount, QStringLiteral("G_TVA"), true);
     tva.over = rows.name;
     total.cells = {caption, ht, tva};
     grand.closing = {total};

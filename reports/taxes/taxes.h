@@ -9,10 +9,10 @@ namespace gc::reports {
 class Tetva1 : public ReportForm {
 public:
     explicit Tetva1(gc::core::TData1 &data);
-    gc::db::Dataset &Query1;   // paid by cheque or transfer
-    gc::db::Dataset &Query2;   // cash
-    gc::db::Dataset &Query3;   // on account
-    gc::db::Dataset &Query4;   // all
+    gc::db::Dataset &Query1; // paid by cheque or transfer
+    gc::db::Dataset &Query2; // cash
+    gc::db::Dataset &Query3; // on account
+    gc::db::Dataset &Query4; // all
     Report QuickRep1;
     // Sets both kinds and the period on the four queries and opens them.
     void open(int tp1, int tp2, const QDate &from, const QDate &to);
@@ -29,15 +29,15 @@ public:
 class TTvaFour1 : public ReportForm {
 public:
     explicit TTvaFour1(gc::core::TData1 &data);
-    gc::db::Dataset &ACHATS;   // the purchases of the period, by supplier, date and number
-    gc::db::Dataset &FRAIS;    // the expenses of the period, by date
-    gc::db::Dataset &Query1;   // purchase and expense totals
+    gc::db::Dataset &ACHATS; // the purchases of the period, by supplier, date and number
+    gc::db::Dataset &FRAIS;  // the expenses of the period, by date
+    gc::db::Dataset &Query1; // purchase and expense totals
     // Opens the three reads on the period; `userFilter` (with its user parameter) is the
     // restriction the shared purchases carry for a private user.
     void open(const QDate &from, const QDate &to, const QString &userFilter = {}, const gc::db::Value &userId = {});
-    Report QuickRep1;          // purchases
-    Report QuickRep2;          // expenses
-    Report QuickRep3;          // grand total
+    Report QuickRep1; // purchases
+    Report QuickRep2; // expenses
+    Report QuickRep3; // grand total
     gc::report::CompositeReport QRCompositeReport1;
 };
 

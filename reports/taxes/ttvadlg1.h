@@ -10,7 +10,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace Ui { class TTvaDlg1; }
+namespace Ui {
+class TTvaDlg1;
+}
 
 namespace gc::reports {
 
@@ -21,9 +23,9 @@ public:
     ~TTvaDlg1() override;
 
     QLabel *Label1;
-    QLineEdit *Edit1;        // the amount, "0.00" until typed
-    QPushButton *BitBtn1;    // "OK"
-    QPushButton *BitBtn2;    // "Annuler"
+    QLineEdit *Edit1;     // the amount, "0.00" until typed
+    QPushButton *BitBtn1; // "OK"
+    QPushButton *BitBtn2; // "Annuler"
 
 private:
     std::unique_ptr<Ui::TTvaDlg1> ui;

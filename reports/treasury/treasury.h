@@ -21,8 +21,8 @@ public:
     Report QuickRep2;
 
 protected:
-    TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing, const QString &incomingTitle,
-              const QString &outgoingTitle);
+    TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::Dataset *outgoing,
+              const QString &incomingTitle, const QString &outgoingTitle);
 
 private:
     // The rows of a list as printed: each number with what it is beside it (a sale's and a
@@ -64,6 +64,7 @@ void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate
 
 // The period a list of every date covers: the first and last dates in `dateField` of the rows
 // `rows` holds as filtered, or `from` and `to` when it holds none.
-std::pair<QDate, QDate> listedPeriod(const gc::db::Dataset &rows, const QString &dateField, const QDate &from, const QDate &to);
+std::pair<QDate, QDate> listedPeriod(const gc::db::Dataset &rows, const QString &dateField, const QDate &from,
+                                     const QDate &to);
 
 } // namespace gc::reports

@@ -83,24 +83,29 @@ protected:
     // Counts and totals of the tables a backup must carry whole.
     QStringList figures()
     {
-        return {q(QStringLiteral("SELECT COUNT(*) || ' ' || COALESCE(SUM(STOCK), 0) || ' ' || COALESCE(SUM(STOCK_INV), 0) FROM ARTICLES")),
-                q(QStringLiteral("SELECT COUNT(*) || ' ' || COALESCE(SUM(T_CREANCE), 0) || ' ' || COALESCE(SUM(T_DETTE), 0) FROM TIERS")),
-                q(QStringLiteral("SELECT COUNT(*) || ' ' || COALESCE(SUM(MONT_HT_BRUT), 0) FROM BONS")),
-                q(QStringLiteral("SELECT COUNT(*) || ' ' || COALESCE(SUM(QUANTITE * PRIX), 0) FROM BONS_LIG"))};
+        return {
+            q(QStringLiteral(
+                "SELECT COUNT(*) || ' ' || COALESCE(SUM(STOCK), 0) || ' ' || COALESCE(SUM(STOCK_INV), 0) FROM ARTICLES")),
+            q(QStringLiteral(
+                "SELECT COUNT(*) || ' ' || COALESCE(SUM(T_CREANCE), 0) || ' ' || COALESCE(SUM(T_DETTE), 0) FROM TIERS")),
+            q(QStringLiteral("SELECT COUNT(*) || ' ' || COALESCE(SUM(MONT_HT_BRUT), 0) FROM BONS")),
+            q(QStringLiteral("SELECT COUNT(*) || ' ' || COALESCE(SUM(QUANTITE * PRIX), 0) FROM BONS_LIG"))};
     }
 
     // A party of role `tr`; its id.
     int addParty(int tr, const QString &name)
     {
         exec(QStringLiteral("INSERT INTO TIERS (TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (%1, '%2', 1, 0, 0)")
-                 .arg(tr).arg(name));
+                 .arg(tr)
+                 .arg(name));
         return q(QStringLiteral("SELECT MAX(TIERE_ID) FROM TIERS")).toInt();
     }
     int addArticle(const QString &design, const QString &initialStock, const QString &pmpa = QStringLiteral("0"),
                    const QString &prix0 = QStringLiteral("0"))
     {
-        exec(QStringLiteral("INSERT INTO ARTICLES (DESIGN, STOCK_INV, STOCK, PMPA, PRIX0) VALUES ('%1', %2, %2, %3, %4)")
-                 .arg(design, initialStock, pmpa, prix0));
+        exec(
+            QStringLiteral("INSERT INTO ARTICLES (DESIGN, STOCK_INV, STOCK, PMPA, PRIX0) VALUES ('%1', %2, %2, %3, %4)")
+                .arg(design, initialStock, pmpa, prix0));
         return q(QStringLiteral("SELECT MAX(ART_ID) FROM ARTICLES")).toInt();
     }
     // A document of kind `tp` (1 purchase, 2 sale) for a party; its id.
@@ -108,13 +113,21 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID)"
                             " VALUES (%1, 1, 0, %2, '%3', %4, %5, 0, 1)")
-                 .arg(tp).arg(ok).arg(date).arg(party).arg(amount));
+                 .arg(tp)
+                 .arg(ok)
+                 .arg(date)
+                 .arg(party)
+                 .arg(amount));
         return q(QStringLiteral("SELECT MAX(BON_ID) FROM BONS")).toInt();
     }
     void addLine(int bonId, int tp, int article, const QString &quantity, const QString &price)
     {
-        exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (%1, %2, 1, 0, %3, %4, %5)")
-                 .arg(bonId).arg(tp).arg(article).arg(quantity, price));
+        exec(QStringLiteral(
+                 "INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (%1, %2, 1, 0, %3, %4, %5)")
+                 .arg(bonId)
+                 .arg(tp)
+                 .arg(article)
+                 .arg(quantity, price));
     }
 
     gc::test::TestInstallation inst;

@@ -78,7 +78,7 @@ TEST_F(PastYears, ArchiveIsWrittenOnceAndReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(proposed.Archi()->text(), q(QStringLiteral("SELECT ANNEE FROM SOCIETE")));
 
     addArticle(QStringLiteral("PREMIER"), QStringLiteral("1"));
-    gc::admin::Tsave1::Outcome outcome{};
+    gc::admin::Tsave1::Outcome outcome {};
     EXPECT_TRUE(archive(QStringLiteral("2025"), {}, &outcome).isEmpty());
     EXPECT_EQ(outcome, gc::admin::Tsave1::Outcome::Written);
     const QString first = q(QStringLiteral("SELECT COUNT(*) FROM ARTICLES"));
@@ -86,16 +86,16 @@ TEST_F(PastYears, ArchiveIsWrittenOnceAndReplacedOnlyWhenTheUserAgrees)
 
     addArticle(QStringLiteral("SECOND"), QStringLiteral("1"));
     const QString overwrite = QStringLiteral("Fichier déja existant\rEtes vous sûr de vouloir le ecraser ???");
-    EXPECT_EQ(archive(QStringLiteral("2025"), {Answer::No}, &outcome), QStringList{overwrite});
+    EXPECT_EQ(archive(QStringLiteral("2025"), {Answer::No}, &outcome), QStringList {overwrite});
     EXPECT_EQ(outcome, gc::admin::Tsave1::Outcome::Kept);
     EXPECT_EQ(countIn(archivePath(QStringLiteral("2025")), QStringLiteral("SELECT COUNT(*) FROM ARTICLES")), first);
 
-    EXPECT_EQ(archive(QStringLiteral("2025"), {Answer::Yes}, &outcome), QStringList{overwrite});
+    EXPECT_EQ(archive(QStringLiteral("2025"), {Answer::Yes}, &outcome), QStringList {overwrite});
     EXPECT_EQ(outcome, gc::admin::Tsave1::Outcome::Written);
     EXPECT_EQ(countIn(archivePath(QStringLiteral("2025")), QStringLiteral("SELECT COUNT(*) FROM ARTICLES")),
               QString::number(first.toInt() + 1));
     EXPECT_EQ(QDir(QFileInfo(archivePath(QStringLiteral("2025"))).absolutePath()).entryList(QDir::Files),
-              QStringList{QStringLiteral("GESTION.FDB")});
+              QStringList {QStringLiteral("GESTION.FDB")});
 }
 
 // This computer's name when it leads to the loopback address (a server of the test's own listens
@@ -105,7 +105,7 @@ QString loopbackName()
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0)
         return {};
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_INET;
     addrinfo *found = nullptr;
     if (::getaddrinfo(name, nullptr, &hints, &found) != 0 || !found)
@@ -138,7 +138,7 @@ TEST_F(PastYears, AWorkstationsArchiveGoesBesideTheData)
     const QString root = state.DatabaseRoot;
     state.DatabaseRoot = QStringLiteral("%1/%2:%3").arg(host).arg(server->port()).arg(inst.root());
 
-    gc::admin::Tsave1::Outcome outcome{};
+    gc::admin::Tsave1::Outcome outcome {};
     const QStringList said = archive(QStringLiteral("2025"), {}, &outcome);
     EXPECT_EQ(outcome, gc::admin::Tsave1::Outcome::Failed);
     EXPECT_TRUE(said.value(0).contains(QStringLiteral("n'est pas écrite sur le poste qui contient les données")))
@@ -160,8 +160,10 @@ TEST_F(PastYears, TypedYearMustBeFourDigits)
     const char *typed[] = {"25", "20a5", "../.", "/202", " ", "2O25", "2.25"};
     for (const char *year : typed) {
         SCOPED_TRACE(year);
-        EXPECT_EQ(archive(QString::fromLatin1(year)), QStringList{QStringLiteral("L'année d'exercice doit comporter quatre chiffres.")});
-        EXPECT_EQ(openYear(QString::fromLatin1(year)), QStringList{QStringLiteral("L'année d'archive doit comporter quatre chiffres.")});
+        EXPECT_EQ(archive(QString::fromLatin1(year)),
+                  QStringList {QStringLiteral("L'année d'exercice doit comporter quatre chiffres.")});
+        EXPECT_EQ(openYear(QString::fromLatin1(year)),
+                  QStringList {QStringLiteral("L'année d'archive doit comporter quatre chiffres.")});
         EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(live()));
     }
     EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
@@ -176,7 +178,7 @@ TEST_F(PastYears, PastYearIsOpenedAndLeft)
     addArticle(QStringLiteral("DE 2026"), QStringLiteral("1"));
     const QStringList liveFigures = figures();
 
-    EXPECT_EQ(openYear(QStringLiteral("2025")), QStringList{QStringLiteral("Archive  2025  Chargé")});
+    EXPECT_EQ(openYear(QStringLiteral("2025")), QStringList {QStringLiteral("Archive  2025  Chargé")});
     EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(archivePath(QStringLiteral("2025"))));
     EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE DESIGN = 'DE 2026'")), QStringLiteral("0"));
     EXPECT_TRUE(data->ARTICLES.active());
@@ -186,7 +188,7 @@ TEST_F(PastYears, PastYearIsOpenedAndLeft)
     {
         ScriptedPrompts prompts;
         main->BarBtn12Click();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Retour à l'Exercice en Cours Acomplit")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Retour à l'Exercice en Cours Acomplit")});
     }
     EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(live()));
     EXPECT_EQ(figures(), liveFigures);
@@ -194,7 +196,7 @@ TEST_F(PastYears, PastYearIsOpenedAndLeft)
     EXPECT_FALSE(main->quitButtonReturns);
 
     // A year never archived: the current year stays, and no database is made for it.
-    EXPECT_EQ(openYear(QStringLiteral("2019")), QStringList{QStringLiteral("Archive Inexistant Dans ce Repertoir")});
+    EXPECT_EQ(openYear(QStringLiteral("2019")), QStringList {QStringLiteral("Archive Inexistant Dans ce Repertoir")});
     EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(live()));
     EXPECT_EQ(figures(), liveFigures);
     EXPECT_FALSE(QFileInfo::exists(archivePath(QStringLiteral("2019"))));
@@ -245,7 +247,8 @@ TEST_F(PastYears, OpeningStockIsCarriedOverFromThePreviousYear)
     screen.Edit1()->setText(QDir(root()).filePath(QStringLiteral("2010")));
     screen.SCButton1Click();
     ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("L'exercice précédent ne peut pas être lu"))) << prompts.texts()[0].toStdString();
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("L'exercice précédent ne peut pas être lu")))
+        << prompts.texts()[0].toStdString();
     EXPECT_EQ(figures(), before);
 }
 
@@ -255,13 +258,15 @@ TEST_F(PastYears, StockEmptiedForInventoryStaysZeroAfterRecomputation)
     data->SOCIETE.refresh();
     const int supplier = addParty(1, QStringLiteral("FOURNISSEUR"));
     const int article = addArticle(QStringLiteral("INVENTAIRE"), QStringLiteral("10"));
-    addLine(addDocument(1, supplier, QStringLiteral("0"), QStringLiteral("2025-01-10")), 1, article, QStringLiteral("5"),
-            QStringLiteral("80"));
+    addLine(addDocument(1, supplier, QStringLiteral("0"), QStringLiteral("2025-01-10")), 1, article,
+            QStringLiteral("5"), QStringLiteral("80"));
     addLine(addDocument(2, 0, QStringLiteral("0"), QStringLiteral("2025-01-11")), 2, article, QStringLiteral("3"),
             QStringLiteral("100"));
     const auto state = [&] {
-        return q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK || '/' || IIF(PRIX_INV = PMPA, 'PMPA', PRIX_INV) FROM ARTICLES WHERE ART_ID = %1")
-                     .arg(article));
+        return q(
+            QStringLiteral(
+                "SELECT STOCK_INV || '/' || STOCK || '/' || IIF(PRIX_INV = PMPA, 'PMPA', PRIX_INV) FROM ARTICLES WHERE ART_ID = %1")
+                .arg(article));
     };
     ASSERT_EQ(q(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID = %1").arg(article)), QStringLiteral("12"));
     const auto typePassword = [](const QString &text) {
@@ -272,18 +277,21 @@ TEST_F(PastYears, StockEmptiedForInventoryStaysZeroAfterRecomputation)
     };
 
     // Answered No, or a wrong password: nothing changes.
-    const QString before = q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(article));
+    const QString before =
+        q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(article));
     {
         ScriptedPrompts prompts;
         prompts.answer(Answer::No);
         typePassword(QStringLiteral("secret"));
         gc::admin::T5Click();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")});
+        EXPECT_EQ(prompts.texts(),
+                  QStringList {QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")});
         typePassword(QStringLiteral("faux"));
         gc::admin::T5Click();
         EXPECT_EQ(prompts.texts().size(), 1);
     }
-    EXPECT_EQ(q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(article)), before);
+    EXPECT_EQ(q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(article)),
+              before);
 
     {
         ScriptedPrompts prompts;
@@ -300,9 +308,13 @@ TEST_F(PastYears, StockEmptiedForInventoryStaysZeroAfterRecomputation)
     const int empty = addArticle(QStringLiteral("VIDE"), QStringLiteral("0"));
     const int remaining = addArticle(QStringLiteral("EN STOCK"), QStringLiteral("3"));
     gc::admin::deleteZeroStockArticles(folder());
-    EXPECT_EQ(q(QStringLiteral("SELECT LIST(ART_ID) FROM (SELECT ART_ID FROM ARTICLES WHERE ART_ID IN (%1, %2, %3) ORDER BY ART_ID)")
-                    .arg(article).arg(empty).arg(remaining)),
-              QStringLiteral("%1,%2").arg(article).arg(remaining));
+    EXPECT_EQ(
+        q(QStringLiteral(
+              "SELECT LIST(ART_ID) FROM (SELECT ART_ID FROM ARTICLES WHERE ART_ID IN (%1, %2, %3) ORDER BY ART_ID)")
+              .arg(article)
+              .arg(empty)
+              .arg(remaining)),
+        QStringLiteral("%1,%2").arg(article).arg(remaining));
 }
 
 } // namespace

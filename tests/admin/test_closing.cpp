@@ -47,24 +47,33 @@ protected:
                  .arg(settled)
                  .arg(q(QStringLiteral("SELECT MONT_HT_BRUT - COALESCE(MONT_REMISE, 0) - COALESCE(MONT_ESCOM, 0)"
                                        " + COALESCE(MONT_TVA, 0) + COALESCE(TIMBRE, 0) - COALESCE(ESCTTC, 0)"
-                                       " FROM BONS WHERE BON_ID = %1").arg(sale))));
-        exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, LIBELLE, MONT_TTC) VALUES (1, '2025-07-01', 'LOYER', 900)"));
-        exec(QStringLiteral("INSERT INTO OTHERS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT) VALUES (5, 1, 0, 1, '2025-08-01', %1, 50)")
-                 .arg(customer));
+                                       " FROM BONS WHERE BON_ID = %1")
+                            .arg(sale))));
+        exec(QStringLiteral(
+            "INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, LIBELLE, MONT_TTC) VALUES (1, '2025-07-01', 'LOYER', 900)"));
+        exec(
+            QStringLiteral(
+                "INSERT INTO OTHERS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT) VALUES (5, 1, 0, 1, '2025-08-01', %1, 50)")
+                .arg(customer));
     }
 
     QString balance(int party)
     {
-        return q(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID = %1").arg(party));
+        return q(QStringLiteral(
+                     "SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID = %1")
+                     .arg(party));
     }
     QString article(int id)
     {
-        return q(QStringLiteral("SELECT STOCK_INV || '/' || COALESCE(PRIX_INV, 0) || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(id));
+        return q(QStringLiteral(
+                     "SELECT STOCK_INV || '/' || COALESCE(PRIX_INV, 0) || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1")
+                     .arg(id));
     }
     QString inactiveTriggers()
     {
-        return q(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1 AND RDB$TRIGGER_NAME IN"
-                                " ('BONS_MONT_BONS', 'STOCK_MAJ', 'STOCK_SUP', 'PMP_MAJ', 'TR_MAJ_SOLDE')"));
+        return q(
+            QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1 AND RDB$TRIGGER_NAME IN"
+                           " ('BONS_MONT_BONS', 'STOCK_MAJ', 'STOCK_SUP', 'PMP_MAJ', 'TR_MAJ_SOLDE')"));
     }
 
     // Runs the closing at `date`: the archive dialog gets `year`, the password dialog `password`.
@@ -100,20 +109,22 @@ TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
 
     const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"));
     // The closing says it went through, and nothing else.
-    EXPECT_EQ(said, QStringList{QStringLiteral("La clôture est terminée : l'exercice 2026 est ouvert.")});
+    EXPECT_EQ(said, QStringList {QStringLiteral("La clôture est terminée : l'exercice 2026 est ouvert.")});
 
     // One opening row per party with a balance: suppliers, customers, then the parties that are both.
     EXPECT_EQ(gc::test::tableRows(folder(), QStringLiteral("BONS"), QStringLiteral("BON_ID")).size(), 3);
     const QString rows = q(QStringLiteral(
         "SELECT LIST(BON_ID || ':' || TP || ':' || RG || ':' || OK || ':' || REG_ID || ':' || TIERE_ID || ':' || MONT_HT_BRUT"
         " || ':' || BON_DATE || ':' || HEURE, ' ') FROM (SELECT * FROM BONS ORDER BY BON_ID)"));
-    EXPECT_EQ(rows, QStringLiteral("1:1:1:1:0:%1:1100.00:2025-12-31:00:30:00.0000 2:2:1:1:0:%2:1500.00:2025-12-31:00:30:00.0000"
-                                   " 3:1:1:1:0:%3:200.00:2025-12-31:00:30:00.0000")
+    EXPECT_EQ(rows, QStringLiteral(
+                        "1:1:1:1:0:%1:1100.00:2025-12-31:00:30:00.0000 2:2:1:1:0:%2:1500.00:2025-12-31:00:30:00.0000"
+                        " 3:1:1:1:0:%3:200.00:2025-12-31:00:30:00.0000")
                         .arg(supplier)
                         .arg(customer)
                         .arg(both));
     for (const char *table : {"BONS_LIG", "OTHERS", "OTHERS_LIG", "FRAIS", "TEMPS"})
-        EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), QStringLiteral("0")) << table;
+        EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), QStringLiteral("0"))
+            << table;
     // The balances carried, and nothing else.
     EXPECT_EQ(balance(supplier), QStringLiteral("0.00/1100.00"));
     EXPECT_EQ(balance(customer), QStringLiteral("1500.00/0.00"));
@@ -143,8 +154,8 @@ TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
 
 struct Obstacle {
     const char *name;
-    const char *sql;          // the row that stops the closing
-    const char *message;      // a part of the refusal
+    const char *sql;     // the row that stops the closing
+    const char *message; // a part of the refusal
 };
 
 TEST_F(Closing, DocumentsAfterTheDateOrBeingEnteredStopTheClosingBeforeAnything)
@@ -168,9 +179,11 @@ TEST_F(Closing, DocumentsAfterTheDateOrBeingEnteredStopTheClosingBeforeAnything)
         exec(QString::fromUtf8(o.sql));
         const QStringList before = figures();
         bool archiveShown = false;
-        const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
+        const QStringList said =
+            close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
         ASSERT_EQ(said.size(), 1);
-        EXPECT_TRUE(said[0].startsWith(QStringLiteral("La clôture est refusée, le dossier contient :"))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("La clôture est refusée, le dossier contient :")))
+            << said[0].toStdString();
         EXPECT_TRUE(said[0].contains(QString::fromUtf8(o.message))) << said[0].toStdString();
         EXPECT_FALSE(archiveShown);
         EXPECT_EQ(figures(), before);
@@ -187,7 +200,7 @@ TEST_F(Closing, WrongPasswordOrAFailedArchiveChangeNothing)
     const QStringList before = figures();
     {
         const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("faux"), QStringLiteral("2025"));
-        EXPECT_EQ(said, QStringList{QStringLiteral("Mot de passe Incorrecte")});
+        EXPECT_EQ(said, QStringList {QStringLiteral("Mot de passe Incorrecte")});
         EXPECT_EQ(figures(), before);
     }
     {
@@ -235,7 +248,8 @@ TEST_F(Closing, UnsetOrUnexpectedStockSettingKeepsTheYearsStock)
 TEST_F(Closing, WeightedCostIsCountedFromThePurchasesBeforeItIsCarried)
 {
     exec(QStringLiteral("UPDATE SOCIETE SET STOCK = '1'"));
-    const int oil = addArticle(QStringLiteral("HUILE"), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("50"));
+    const int oil =
+        addArticle(QStringLiteral("HUILE"), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("50"));
     exec(QStringLiteral("UPDATE ARTICLES SET PRIX_INV = 50 WHERE ART_ID = %1").arg(oil));
     addLine(addDocument(1, supplier, QStringLiteral("0"), QStringLiteral("2025-03-01")), 1, oil, QStringLiteral("10"),
             QStringLiteral("80"));
@@ -257,8 +271,9 @@ TEST_F(Closing, AnotherWorkstationAttachedStopsTheClosing)
     gc::db::Connection other;
     gc::test::openDatabase(other, live());
     bool archiveShown = false;
-    const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
-    EXPECT_EQ(said, QStringList{QString::fromUtf8(gc::core::kClosingInUseText)});
+    const QStringList said =
+        close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
+    EXPECT_EQ(said, QStringList {QString::fromUtf8(gc::core::kClosingInUseText)});
     EXPECT_FALSE(archiveShown);
     EXPECT_EQ(figures(), before);
     // The rule itself refuses too, whoever calls it.

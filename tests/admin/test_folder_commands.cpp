@@ -5,12 +5,12 @@
 #include "adminfixture.h"
 #include "core/passwords.h"
 
+#include "admin/stockcommands.h"
 #include "core/database/account.h"
-#include "platform/db/errors.h"
 #include "core/database/backup.h"
 #include "core/database/restore.h"
 #include "platform/db/connection.h"
-#include "admin/stockcommands.h"
+#include "platform/db/errors.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -24,10 +24,7 @@ namespace {
 
 using gc::hooks::ScriptedPrompts;
 
-QString quitCaption(gc::mainwindow::TGcMain1 &m)
-{
-    return m.button(QStringLiteral("BarBtn12"))->text();
-}
+QString quitCaption(gc::mainwindow::TGcMain1 &m) { return m.button(QStringLiteral("BarBtn12"))->text(); }
 
 void writeFile(const QString &path, const QByteArray &bytes, bool executable = false)
 {
@@ -54,7 +51,8 @@ protected:
         saveTo(file);
         ScriptedPrompts prompts;
         gc::admin::TT3Click();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Sauvegarde enregistrée dans ") + QDir::toNativeSeparators(file)});
+        EXPECT_EQ(prompts.texts(),
+                  QStringList {QStringLiteral("Sauvegarde enregistrée dans ") + QDir::toNativeSeparators(file)});
         EXPECT_TRUE(QFileInfo(file).size() > 0);
         // The users and the settings beside it.
         EXPECT_TRUE(gc::core::databaseOpens(restoredCopy(gc::core::usersBackupBeside(file))));
@@ -80,8 +78,8 @@ protected:
     {
         QProcess gbak;
         gbak.setProgram(gc::test::gbakProgram());
-        gbak.setArguments({QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-                           QStringLiteral("masterkey"), database, file});
+        gbak.setArguments({QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                           QStringLiteral("-password"), QStringLiteral("masterkey"), database, file});
         gbak.setProcessEnvironment(gc::test::engineEnvironment());
         gbak.start();
         ASSERT_TRUE(gbak.waitForFinished(120000));
@@ -116,10 +114,11 @@ TEST_F(FolderCommands, BackupThenRestoreGivesBackEveryRowAndTotal)
     prompts.answer(gc::hooks::Answer::Yes);
     gc::admin::TT4Click();
     ASSERT_EQ(prompts.texts().size(), 2) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompts.texts()[0], QStringLiteral("Remplacer les données actuelles par la sauvegarde du %1 ?").arg(date));
+    EXPECT_EQ(prompts.texts()[0],
+              QStringLiteral("Remplacer les données actuelles par la sauvegarde du %1 ?").arg(date));
     EXPECT_EQ(prompts.asked()[0].kind, gc::hooks::PromptKind::YesNo);
-    EXPECT_TRUE(prompts.texts()[1].startsWith(QStringLiteral("La sauvegarde du %1 a été restaurée.\nLes données remplacées sont conservées dans ")
-                                                  .arg(date)))
+    EXPECT_TRUE(prompts.texts()[1].startsWith(
+        QStringLiteral("La sauvegarde du %1 a été restaurée.\nLes données remplacées sont conservées dans ").arg(date)))
         << prompts.texts()[1].toStdString();
     ASSERT_TRUE(folder().connected());
     EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(live()));
@@ -131,7 +130,8 @@ TEST_F(FolderCommands, BackupThenRestoreGivesBackEveryRowAndTotal)
     ASSERT_EQ(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(files.filter(QRegularExpression(QStringLiteral("^GESTION_\\d{4}_\\d\\d_\\d\\d_\\d{6}\\.FDB$"))).size(), 1)
         << files.join(QLatin1Char(' ')).toStdString();
-    const QString kept = QDir(QFileInfo(live()).absolutePath()).filePath(files.filter(QStringLiteral("GESTION_")).value(0));
+    const QString kept =
+        QDir(QFileInfo(live()).absolutePath()).filePath(files.filter(QStringLiteral("GESTION_")).value(0));
     EXPECT_TRUE(prompts.texts()[1].endsWith(QDir::toNativeSeparators(kept) + QLatin1Char('.')));
     gc::db::Connection old;
     gc::test::openDatabase(old, kept);
@@ -155,8 +155,9 @@ TEST_F(FolderCommands, RestoreRefusesABackupOfAnotherDatabaseAndAsksBeforeReplac
         openFrom(users);
         ScriptedPrompts prompts;
         gc::admin::TT4Click();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("La restauration a échoué, la base de données est inchangée.\n"
-                                                              "Ce fichier n'est pas une sauvegarde de dossier de gestion.")});
+        EXPECT_EQ(prompts.texts(),
+                  QStringList {QStringLiteral("La restauration a échoué, la base de données est inchangée.\n"
+                                              "Ce fichier n'est pas une sauvegarde de dossier de gestion.")});
         EXPECT_EQ(figures(), before);
         EXPECT_EQ(dataFiles(), files);
         EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("1"));
@@ -190,14 +191,14 @@ TEST_F(FolderCommands, RestoreNeedsTheDatabaseAloneWhateverTheAccountSees)
             Account() { gc::db::setDatabaseAccount({QStringLiteral("CAISSE"), QString()}); }
             ~Account() { gc::db::setDatabaseAccount(saved); }
         } account;
-        gc::db::Connection other;   // the second workstation, under its own account
+        gc::db::Connection other; // the second workstation, under its own account
         gc::db::ConnectParams p;
         p.path = live();
         p.user = QStringLiteral("VENDEUR");
         p.password = QStringLiteral("x");
         other.setParams(p);
         other.connect();
-        EXPECT_EQ(gc::core::otherAttachments(live()), 0);   // what the account can see
+        EXPECT_EQ(gc::core::otherAttachments(live()), 0); // what the account can see
         bool asked = false;
         gc::core::RestoreOptions options;
         options.confirm = [&](const QString &) { return asked = true; };
@@ -277,7 +278,8 @@ TEST_F(FolderCommands, FailingBackupToolIsReportedAndLeavesNoFile)
     seed();
     const QString good = backupNow(QStringLiteral("bonne.fbk"));
     // A backup tool in the program folder that fails.
-    writeFile(QDir(root()).filePath(QStringLiteral("gbak")), "#!/bin/sh\necho 'gbak: ERROR: unavailable database' >&2\nexit 3\n", true);
+    writeFile(QDir(root()).filePath(QStringLiteral("gbak")),
+              "#!/bin/sh\necho 'gbak: ERROR: unavailable database' >&2\nexit 3\n", true);
     const QStringList before = figures();
 
     const QString target = QDir(root()).filePath(QStringLiteral("echec.fbk"));
@@ -329,7 +331,7 @@ TEST_F(FolderCommands, ConsultedBackupIsWorkedOnUntilReturn)
     {
         ScriptedPrompts prompts;
         gc::admin::Consulter1Click();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("SAVE  Chargé")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("SAVE  Chargé")});
     }
     const QString copy = QDir(root()).filePath(QStringLiteral("TMP/GC01/GESTION.FDB"));
     EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(copy));
@@ -341,8 +343,8 @@ TEST_F(FolderCommands, ConsultedBackupIsWorkedOnUntilReturn)
 
     {
         ScriptedPrompts prompts;
-        main->BarBtn12Click();   // "R e t o u r"
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Retour à l'Exercice en Cours Acomplit")});
+        main->BarBtn12Click(); // "R e t o u r"
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Retour à l'Exercice en Cours Acomplit")});
     }
     EXPECT_EQ(QFileInfo(folder().params().path), QFileInfo(live()));
     EXPECT_EQ(figures(), liveFigures);
@@ -351,8 +353,8 @@ TEST_F(FolderCommands, ConsultedBackupIsWorkedOnUntilReturn)
 }
 
 struct DriveCase {
-    const char *art2;      // SOCIETE.ART_2
-    bool mapped;           // [Lecteurs] maps E to a folder that exists
+    const char *art2; // SOCIETE.ART_2
+    bool mapped;      // [Lecteurs] maps E to a folder that exists
     bool secondCopy;
 };
 
@@ -361,7 +363,9 @@ TEST_F(FolderCommands, AutomaticBackupMakesTheSecondCopyOnlyOnAMappedDrive)
     // A backup tool that writes down the target of each call.
     const QString calls = QDir(root()).filePath(QStringLiteral("calls.txt"));
     writeFile(QDir(root()).filePath(QStringLiteral("gbak")),
-              "#!/bin/sh\nfor last; do :; done\necho \"$last\" >> \"" + calls.toUtf8() + "\"\necho sauvegarde > \"$last\"\n", true);
+              "#!/bin/sh\nfor last; do :; done\necho \"$last\" >> \"" + calls.toUtf8()
+                  + "\"\necho sauvegarde > \"$last\"\n",
+              true);
     QTemporaryDir drive;
     const DriveCase cases[] = {{"E", true, true}, {"", true, false}, {"F", true, false}, {"E", false, false}};
     for (const DriveCase &c : cases) {
@@ -399,7 +403,8 @@ TEST_F(FolderCommands, AutomaticBackupKeepsTheEarlierFileWhenTheToolFails)
     writeFile(target, "SAUVEGARDE DU MATIN");
     writeFile(QDir(root()).filePath(QStringLiteral("gbak")),
               "#!/bin/sh\nfor last; do :; done\nprintf 'tronque' > \"$last\"\n"
-              "echo 'gbak: ERROR: I/O error during write' >&2\nexit 1\n", true);
+              "echo 'gbak: ERROR: I/O error during write' >&2\nexit 1\n",
+              true);
     {
         ScriptedPrompts said;
         main->AUTOSAV();
@@ -413,7 +418,7 @@ TEST_F(FolderCommands, AutomaticBackupKeepsTheEarlierFileWhenTheToolFails)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("SAUVEGARDE DU MATIN"));
     kept.close();
-    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList{date});
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList {date});
     EXPECT_TRUE(main->lastAutoSaveFile().isEmpty());
     EXPECT_TRUE(logText().contains(QStringLiteral("I/O error during write")));
 
@@ -422,7 +427,8 @@ TEST_F(FolderCommands, AutomaticBackupKeepsTheEarlierFileWhenTheToolFails)
     {
         ScriptedPrompts said;
         main->AUTOSAV();
-        EXPECT_EQ(said.texts(), QStringList{QStringLiteral("Sauvegarde enregistrée dans ") + QDir::toNativeSeparators(target)});
+        EXPECT_EQ(said.texts(),
+                  QStringList {QStringLiteral("Sauvegarde enregistrée dans ") + QDir::toNativeSeparators(target)});
     }
     EXPECT_EQ(main->lastAutoSaveFile(), target);
     EXPECT_GT(QFileInfo(target).size(), 1000);
@@ -436,14 +442,14 @@ TEST_F(FolderCommands, FolderCopyGoesFromTheLocalDataFolderToTheMappedDrive)
         writeFile(QDir(root()).filePath(QString::fromLatin1(gc::core::kSettingsFile)), QByteArray());
         ScriptedPrompts prompts;
         gc::admin::Action1Execute();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Copie non effectuée")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Copie non effectuée")});
     }
     {
         writeFile(QDir(root()).filePath(QString::fromLatin1(gc::core::kSettingsFile)),
                   "[Lecteurs]\nD=" + drive.path().toUtf8() + "\n");
         ScriptedPrompts prompts;
         gc::admin::Action1Execute();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Copie effectuée avec succès")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Copie effectuée avec succès")});
         EXPECT_TRUE(QFileInfo::exists(QDir(drive.path()).filePath(QStringLiteral("Brevan/Donnees/GC01/GESTION.FDB"))));
     }
 }
@@ -460,17 +466,22 @@ TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
         std::optional<QString> typed, chosen, again;
         bool stored;
         const char *said;
-        const char *now;     // the password the column accepts afterwards
+        const char *now; // the password the column accepts afterwards
     };
     const Case cases[] = {
-        {"wrong password", "PASSE", QStringLiteral("xx"), QStringLiteral("n1"), QStringLiteral("n1"), false, "Mot de passe Incorrecte", "p1"},
-        {"password dialog cancelled", "PASSE", std::nullopt, QStringLiteral("n1"), QStringLiteral("n1"), false, "", "p1"},
-        {"new-password dialog cancelled", "PASSE", QStringLiteral("p1"), std::nullopt, QStringLiteral("n1"), false, "", "p1"},
+        {"wrong password", "PASSE", QStringLiteral("xx"), QStringLiteral("n1"), QStringLiteral("n1"), false,
+         "Mot de passe Incorrecte", "p1"},
+        {"password dialog cancelled", "PASSE", std::nullopt, QStringLiteral("n1"), QStringLiteral("n1"), false, "",
+         "p1"},
+        {"new-password dialog cancelled", "PASSE", QStringLiteral("p1"), std::nullopt, QStringLiteral("n1"), false, "",
+         "p1"},
         {"confirmation cancelled", "PASSE", QStringLiteral("p1"), QStringLiteral("n1"), std::nullopt, false, "", "p1"},
         {"typed twice differently", "PASSE", QStringLiteral("p1"), QStringLiteral("n1"), QStringLiteral("n2"), false,
          gc::core::kPasswordsDifferText, "p1"},
-        {"replaced, with an apostrophe", "PASSE", QStringLiteral("p1"), QStringLiteral("l'été"), QStringLiteral("l'été"), true, "", "l'été"},
-        {"replaced again, the old one hashed", "PASSE", QStringLiteral("l'été"), QStringLiteral("n3"), QStringLiteral("n3"), true, "", "n3"},
+        {"replaced, with an apostrophe", "PASSE", QStringLiteral("p1"), QStringLiteral("l'été"),
+         QStringLiteral("l'été"), true, "", "l'été"},
+        {"replaced again, the old one hashed", "PASSE", QStringLiteral("l'été"), QStringLiteral("n3"),
+         QStringLiteral("n3"), true, "", "n3"},
         {"second password", "PASSE2", QStringLiteral("p2"), QStringLiteral("n2"), QStringLiteral("n2"), true, "", "n2"},
     };
     for (const Case &c : cases) {
@@ -486,9 +497,12 @@ TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
         EXPECT_EQ(prompts.texts().join(QLatin1Char('|')), QString::fromUtf8(c.said)) << c.what;
         if (c.stored) {
             // Asked twice, never pre-filled: the dialogs only get their captions.
-            EXPECT_EQ(captions, (QStringList{QString::fromUtf8(gc::core::kNewPasswordCaption),
-                                             QString::fromUtf8(gc::core::kConfirmPasswordCaption)})) << c.what;
-            EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(%1, '') FROM SOCIETE").arg(QString::fromLatin1(c.column))), QString()) << c.what;
+            EXPECT_EQ(captions, (QStringList {QString::fromUtf8(gc::core::kNewPasswordCaption),
+                                              QString::fromUtf8(gc::core::kConfirmPasswordCaption)}))
+                << c.what;
+            EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(%1, '') FROM SOCIETE").arg(QString::fromLatin1(c.column))),
+                      QString())
+                << c.what;
         }
         const QString column = QString::fromLatin1(c.column);
         EXPECT_TRUE(gc::core::companyPasswordMatches(*data, column, QString::fromUtf8(c.now))) << c.what;
@@ -503,7 +517,8 @@ TEST_F(FolderCommands, PasswordsAreReplacedOnlyAfterTheCurrentOneIsGiven)
     const QString database = folder.connectionString();
     folder.close();
     folder.setDatabase(database + QStringLiteral(".absent"));
-    EXPECT_THROW(gc::core::companyPasswordMatches(*data, QStringLiteral("PASSE"), QStringLiteral("n3")), gc::db::DatabaseError);
+    EXPECT_THROW(gc::core::companyPasswordMatches(*data, QStringLiteral("PASSE"), QStringLiteral("n3")),
+                 gc::db::DatabaseError);
     folder.setDatabase(database);
     EXPECT_TRUE(gc::core::companyPasswordMatches(*data, QStringLiteral("PASSE"), QStringLiteral("n3")));
 }

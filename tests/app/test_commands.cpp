@@ -28,8 +28,8 @@ namespace gc::walk {
 namespace {
 
 using gc::core::CommandOpeners;
-using gc::mainwindow::commandTable;
 using gc::mainwindow::CommandRow;
+using gc::mainwindow::commandTable;
 
 // The handlers of the table that show nothing of the program, on purpose.
 const QHash<QString, QString> kShowNothing = {
@@ -123,8 +123,9 @@ protected:
                 return;
             }
             settling = nullptr;
-            shown << QStringLiteral("window ") + (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
-                                                                           : m->objectName());
+            shown << QStringLiteral("window ")
+                         + (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
+                                                      : m->objectName());
             if (auto *d = qobject_cast<QDialog *>(m))
                 d->reject();
             else
@@ -223,7 +224,8 @@ TEST_F(EveryCommand, TheIndexInHackingMatchesTheProgram)
     const auto fileNames = [&](const QString &file, const QString &name) {
         EXPECT_TRUE(QFileInfo::exists(root.filePath(file))) << file.toStdString() << " does not exist";
         if (name != QStringLiteral("—"))
-            EXPECT_TRUE(names(root.filePath(file), name)) << file.toStdString() << " does not name " << name.toStdString();
+            EXPECT_TRUE(names(root.filePath(file), name))
+                << file.toStdString() << " does not name " << name.toStdString();
     };
     const QStringList openerFiles = {root.filePath(QStringLiteral("app/startup.cpp")),
                                      root.filePath(QStringLiteral("mainwindow/openers.cpp")),
@@ -236,7 +238,8 @@ TEST_F(EveryCommand, TheIndexInHackingMatchesTheProgram)
         ASSERT_NE(command, nullptr) << row[1].toStdString() << " is not in the command table";
         indexed.insert(row[1]);
         EXPECT_EQ(QString::fromLatin1(command->handler ? command->handler : ""), row[2]) << row[1].toStdString();
-        EXPECT_TRUE(std::any_of(openerFiles.begin(), openerFiles.end(), [&](const QString &f) { return names(f, row[3]); }))
+        EXPECT_TRUE(
+            std::any_of(openerFiles.begin(), openerFiles.end(), [&](const QString &f) { return names(f, row[3]); }))
             << row[3].toStdString() << " is not where the openers are set";
         indexedScreens.insert(row[4]);
         fileNames(row[6], row[5]);
@@ -256,7 +259,8 @@ TEST_F(EveryCommand, TheIndexInHackingMatchesTheProgram)
             EXPECT_EQ(gc::core::commands().stage(row[3]), CommandOpeners::Stage::Built) << row[3].toStdString();
     }
     for (const QString &name : startup->screenNames())
-        EXPECT_TRUE(listed.contains(name) || indexedScreens.contains(name)) << name.toStdString() << " is not in the index";
+        EXPECT_TRUE(listed.contains(name) || indexedScreens.contains(name))
+            << name.toStdString() << " is not in the index";
     for (const QStringList &row : families) {
         ASSERT_EQ(row.size(), 3) << row.join(QLatin1Char('|')).toStdString();
         fileNames(row[1], row[2]);

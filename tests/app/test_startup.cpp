@@ -5,30 +5,30 @@
 #include "core/database/backup.h"
 #include "core/database/restore.h"
 
-#include "core/screens/ab.h"
-#include "core/data.h"
 #include "core/company.h"
+#include "core/data.h"
 #include "core/data2.h"
+#include "core/screens/ab.h"
+#include "core/screens/passe.h"
 #include "core/session/commands.h"
 #include "mainwindow/gcmain.h"
-#include "platform/os/system.h"
-#include "platform/ui/childwindows.h"
+#include "platform/db/connection.h"
 #include "platform/hooks/failurelog.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/system.h"
+#include "platform/ui/childwindows.h"
 #include "tests/core/coretestsupport.h"
-#include "tests/support/smalldisk.h"
 #include "tests/core/login/loginfixture.h"
-#include "core/screens/passe.h"
-#include "platform/db/connection.h"
 #include "tests/platform/ui/widgettest.h"
+#include "tests/support/smalldisk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -60,7 +60,10 @@ protected:
 
 TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)
 {
-    struct Case { bool otherRunning; QStringList prompts; };
+    struct Case {
+        bool otherRunning;
+        QStringList prompts;
+    };
     const Case cases[] = {
         {false, {}},
         {true, {QString::fromUtf8(gc::app::kAlreadyRunningText)}},
@@ -77,8 +80,8 @@ TEST_F(StartupTest, ASecondInstanceWarnsOnceAndGoesOn)
         EXPECT_EQ(prompts.texts(), c.prompts);
         EXPECT_EQ(startup.otherInstanceRunning(), c.otherRunning);
         // Start-up went on exactly as for a first instance.
-        EXPECT_EQ(startup.screenNames(), (QStringList{"GcMain1", "ab1", "NumF1", "passe1", "INDEX21", "NumA1", "Rp1",
-                                                      "Rp21", "PrnDlg21"}));
+        EXPECT_EQ(startup.screenNames(),
+                  (QStringList {"GcMain1", "ab1", "NumF1", "passe1", "INDEX21", "NumA1", "Rp1", "Rp21", "PrnDlg21"}));
         EXPECT_EQ(gc::hooks::applicationTitle(), QStringLiteral("Gestion commerciale"));
         EXPECT_EQ(startup.GcMain1()->windowTitle(), QStringLiteral("Gestion commerciale"));
         // The data module found the users database under the root the main window had loaded.
@@ -102,15 +105,16 @@ TEST_F(StartupTest, LongLivedScreensAreMadeBeforeAnyDatasetIsOpenAndOnlyOnce)
 
     const qsizetype made = startup.screenNames().size();
     startup.Creation();
-    const QStringList lists = {"Art_Tab1", "FM_TAB1", "TIERS_TAB1", "BCM_TAB1", "BLV_TAB1", "PROFS_TAB1",
-                               "ACH_TAB1", "PROD_TAB1", "VEN_TAB1", "DETA_TAB1", "WEB_ORDERS_TAB1", "Home1"};
-    const QStringList dialogs = {"TvaDlg1", "PrnDlg11", "PrnDlg31", "RegDlg1", "NumB1", "NumT1", "art_find1",
-                                 "TIERS_FIND1", "FM_FIND1", "rpt1", "BCM1", "BLV1", "PROFS1", "RMS1", "Calc1",
-                                 "ACHATS1", "PROD1", "VENTES1", "ANNEXE1"};
+    const QStringList lists = {"Art_Tab1", "FM_TAB1",   "TIERS_TAB1", "BCM_TAB1",  "BLV_TAB1",        "PROFS_TAB1",
+                               "ACH_TAB1", "PROD_TAB1", "VEN_TAB1",   "DETA_TAB1", "WEB_ORDERS_TAB1", "Home1"};
+    const QStringList dialogs = {"TvaDlg1",     "PrnDlg11", "PrnDlg31", "RegDlg1", "NumB1",  "NumT1",  "art_find1",
+                                 "TIERS_FIND1", "FM_FIND1", "rpt1",     "BCM1",    "BLV1",   "PROFS1", "RMS1",
+                                 "Calc1",       "ACHATS1",  "PROD1",    "VENTES1", "ANNEXE1"};
     // Every screen made is one of these, each made once: none failed or was left out.
     const QStringList created = startup.screenNames().mid(made);
     EXPECT_EQ(QSet<QString>(created.begin(), created.end()).size(), created.size());
-    const QSet<QString> expected = QSet<QString>(lists.begin(), lists.end()) | QSet<QString>(dialogs.begin(), dialogs.end());
+    const QSet<QString> expected =
+        QSet<QString>(lists.begin(), lists.end()) | QSet<QString>(dialogs.begin(), dialogs.end());
     EXPECT_EQ(QSet<QString>(created.begin(), created.end()), expected);
     for (const QString &n : lists) {
         ASSERT_TRUE(startup.screen(n)) << n.toStdString();
@@ -196,8 +200,8 @@ TEST_F(StartupTest, OpeningBalancesSayThereIsNoPreviousYearOnlyWhenThereIsNone)
     struct Case {
         const char *name;
         std::function<void()> place;
-        QString shown;         // the whole message, or its beginning when `logged`
-        const char *logged;    // what the failure log holds of the engine's text
+        QString shown;      // the whole message, or its beginning when `logged`
+        const char *logged; // what the failure log holds of the engine's text
     };
     const Case cases[] = {
         {"no archive", [] {}, noPreviousYear, nullptr},
@@ -209,8 +213,8 @@ TEST_F(StartupTest, OpeningBalancesSayThereIsNoPreviousYearOnlyWhenThereIsNone)
          },
          failed, "GESTION.FDB"},
         {"archive of the year that is not a folder's database",
-         [&] { ASSERT_TRUE(QFile::copy(inst.users(), archive(year))); }, failed + QStringLiteral("erreur de la base de données"),
-         "TIERS"},
+         [&] { ASSERT_TRUE(QFile::copy(inst.users(), archive(year))); },
+         failed + QStringLiteral("erreur de la base de données"), "TIERS"},
     };
     for (const Case &c : cases) {
         c.place();
@@ -228,8 +232,10 @@ TEST_F(StartupTest, OpeningBalancesSayThereIsNoPreviousYearOnlyWhenThereIsNone)
                 continue;
             }
             EXPECT_TRUE(shown.startsWith(c.shown)) << c.name << " " << handler << ": " << shown.toStdString();
-            EXPECT_TRUE(logText.contains(shown.section(QLatin1Char('\r'), 0, 0))) << c.name << " " << logText.toStdString();
-            EXPECT_TRUE(logText.contains(QString::fromLatin1(c.logged), Qt::CaseInsensitive)) << c.name << " " << logText.toStdString();
+            EXPECT_TRUE(logText.contains(shown.section(QLatin1Char('\r'), 0, 0)))
+                << c.name << " " << logText.toStdString();
+            EXPECT_TRUE(logText.contains(QString::fromLatin1(c.logged), Qt::CaseInsensitive))
+                << c.name << " " << logText.toStdString();
         }
     }
 }
@@ -242,7 +248,7 @@ TEST_F(StartupTest, SecondFolderColourReachesTheLeftToolbar)
     auto *toolbar = main->findChild<QWidget *>(QStringLiteral("toolbar2"));
     ASSERT_TRUE(toolbar);
     const gc::core::LoginHost host = startup.loginHost();
-    for (const auto &[folder, colour] : {std::pair{2, main->P2()}, std::pair{1, main->P1()}}) {
+    for (const auto &[folder, colour] : {std::pair {2, main->P2()}, std::pair {1, main->P1()}}) {
         host.setFolderTheme(folder);
         EXPECT_EQ(main->palette().color(QPalette::Window), colour) << folder;
         EXPECT_EQ(toolbar->palette().color(QPalette::Window), colour) << folder;
@@ -275,7 +281,8 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
     {
         gc::db::Connection c;
         gc::test::openDatabase(c, database);
-        gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (77, 2, 'APRES SAUVEGARDE')"));
+        gc::test::exec(c,
+                       QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (77, 2, 'APRES SAUVEGARDE')"));
     }
     ASSERT_EQ(folderQuery(afterBackup), QStringLiteral("1"));
     const QString broken = locks.filePath(QStringLiteral("ABIME.fbk"));
@@ -294,9 +301,9 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
         return chosen;
     };
     gc::hooks::ScriptedPrompts prompts;
-    prompts.answer(gc::hooks::Answer::Yes);   // the replacement asked once, at the last attempt
-    QStringList seen;   // what each attempt said
-    QString during;     // the folder's row 77 seen between the attempts
+    prompts.answer(gc::hooks::Answer::Yes); // the replacement asked once, at the last attempt
+    QStringList seen;                       // what each attempt said
+    QString during;                         // the folder's row 77 seen between the attempts
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<gc::core::Tab1 *>(QApplication::activeModalWidget());
         if (!dialog)
@@ -313,7 +320,7 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
         };
         restore(broken);
         {
-            gc::db::Connection other;   // another workstation on the folder
+            gc::db::Connection other; // another workstation on the folder
             gc::test::openDatabase(other, database);
             restore(backup);
         }
@@ -325,7 +332,8 @@ TEST_F(StartupTest, RestoreKeyOfTheLoginPutsABackupBackIntoTheFolder)
 
     ASSERT_EQ(seen.size(), 3);
     EXPECT_TRUE(seen[0].startsWith(QStringLiteral("La restauration a échoué"))) << seen[0].toStdString();
-    EXPECT_EQ(seen[1], QStringLiteral("La base de données est utilisée par un autre poste : la restauration n'est pas faite."));
+    EXPECT_EQ(seen[1],
+              QStringLiteral("La base de données est utilisée par un autre poste : la restauration n'est pas faite."));
     EXPECT_EQ(during, QStringLiteral("1"));
     const QString date = gc::core::backupFileDate(backup);
     EXPECT_TRUE(seen[2].startsWith(QStringLiteral("Remplacer les données actuelles par la sauvegarde du %1 ?|"
@@ -363,7 +371,8 @@ TEST_F(StartupTest, MissingUsersAndSettingsAreOfferedBackFromTheirBackup)
     prompts.answer(gc::hooks::Answer::Yes).answer(gc::hooks::Answer::Yes);
     startup.createScreens();
     ASSERT_EQ(prompts.texts().size(), 2) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Le fichier %1 est absent.").arg(QDir::toNativeSeparators(inst.users()))))
+    EXPECT_TRUE(prompts.texts()[0].startsWith(
+        QStringLiteral("Le fichier %1 est absent.").arg(QDir::toNativeSeparators(inst.users()))))
         << prompts.texts()[0].toStdString();
     EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("2026_12_13_USERS.fbk")));
     EXPECT_TRUE(prompts.texts()[1].contains(QStringLiteral("2026_12_13_PARAMS.fbk")));
@@ -387,7 +396,8 @@ TEST_F(StartupTest, AFullDiskStopsTheStartWithTheFreeSpace)
     ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Espace disque insuffisant : ")))
         << prompts.texts()[0].toStdString();
-    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral(" Mo libres dans %1.").arg(QDir::toNativeSeparators(disk.path()))))
+    EXPECT_TRUE(
+        prompts.texts()[0].contains(QStringLiteral(" Mo libres dans %1.").arg(QDir::toNativeSeparators(disk.path()))))
         << prompts.texts()[0].toStdString();
     EXPECT_TRUE(startup.terminateRequested());
     EXPECT_EQ(startup.screen(QStringLiteral("ab1")), nullptr);

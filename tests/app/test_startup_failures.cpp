@@ -27,8 +27,8 @@
 #include <QMap>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -51,8 +51,9 @@ QMap<QString, QByteArray> filesOf(const QString &root)
         if (QFileInfo(path).fileName() == kLog)
             continue;
         QFile f(path);
-        const QByteArray digest =
-            f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray("?");
+        const QByteArray digest = f.open(QIODevice::ReadOnly)
+                                      ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+                                      : QByteArray("?");
         files.insert(QDir(root).relativeFilePath(path), digest);
     }
     return files;
@@ -72,17 +73,17 @@ QByteArray readFile(const QString &path)
 }
 
 enum class Stage {
-    Start,    // the start-up stops with the message
-    SignIn,   // the login dialog shows it and stays
-    Print,    // sign-in and print go through without a word
+    Start,  // the start-up stops with the message
+    SignIn, // the login dialog shows it and stays
+    Print,  // sign-in and print go through without a word
 };
 
 struct Spoil {
     const char *name;
     std::function<void(const gc::test::TestInstallation &)> spoil;
     Stage stage;
-    QStringList says;   // pieces of the one message
-    bool accountTried = false;   // the users and settings databases were opened with the account
+    QStringList says;          // pieces of the one message
+    bool accountTried = false; // the users and settings databases were opened with the account
 };
 
 void PrintTo(const Spoil &s, std::ostream *os) { *os << s.name; }
@@ -116,29 +117,36 @@ const Spoil kSpoils[] = {
     {"FolderDatabaseIsAText",
      [](const auto &inst) { writeFile(inst.gestion(), QByteArray("Ceci n'est pas une base.\r\n").repeated(40)); },
      Stage::SignIn, kFolderDamaged},
-    {"UsersDatabaseMissing", [](const auto &inst) { QFile::remove(inst.users()); }, Stage::Start,
+    {"UsersDatabaseMissing",
+     [](const auto &inst) { QFile::remove(inst.users()); },
+     Stage::Start,
      {QStringLiteral("La base des utilisateurs est introuvable"), QStringLiteral("USERS.FDB")}},
     {"AccountRefused",
      [](const auto &inst) {
          writeFile(QDir(inst.root()).filePath(QStringLiteral("GESTION.INI")),
                    "[Base]\r\nUtilisateur=INCONNU\r\nMotDePasse=faux\r\n");
      },
-     Stage::Start, {QStringLiteral("Compte de base refusé"), QStringLiteral("INCONNU"), QStringLiteral("GESTION.INI")},
+     Stage::Start,
+     {QStringLiteral("Compte de base refusé"), QStringLiteral("INCONNU"), QStringLiteral("GESTION.INI")},
      true},
     {"PatchFileGarbage",
      [](const auto &inst) { writeFile(QDir(inst.root()).filePath(QStringLiteral("PATCH.TXT")), "n'importe quoi ici"); },
-     Stage::Start, {QStringLiteral("PATCH.TXT"), QStringLiteral("ne donne pas un chemin de données valable")}},
+     Stage::Start,
+     {QStringLiteral("PATCH.TXT"), QStringLiteral("ne donne pas un chemin de données valable")}},
     {"PatchFileBinary",
      [](const auto &inst) {
-         writeFile(QDir(inst.root()).filePath(QStringLiteral("PATCH.TXT")), QByteArray("\x00\x01\xfe\xff\x89PNG\x1a", 8));
+         writeFile(QDir(inst.root()).filePath(QStringLiteral("PATCH.TXT")),
+                   QByteArray("\x00\x01\xfe\xff\x89PNG\x1a", 8));
      },
-     Stage::Start, {QStringLiteral("PATCH.TXT"), QStringLiteral("est illisible")}},
+     Stage::Start,
+     {QStringLiteral("PATCH.TXT"), QStringLiteral("est illisible")}},
     {"ServerNotFound",
      [](const auto &inst) {
          // Port 1 of this computer: nothing listens, the refusal is at once.
          writeFile(QDir(inst.root()).filePath(QStringLiteral("PATCH.TXT")), ("127.0.0.1/1:" + inst.root()).toUtf8());
      },
-     Stage::Start, {QStringLiteral("Serveur 127.0.0.1 injoignable")}},
+     Stage::Start,
+     {QStringLiteral("Serveur 127.0.0.1 injoignable")}},
     {"PrintLogMissing", [](const auto &inst) { QFile::remove(inst.sysco()); }, Stage::Print, {}},
 };
 
@@ -185,7 +193,9 @@ protected:
         // The password itself is hashed at its first success, which comes before the folder's
         // refusal: the users and their rights are compared.
         if (file == QLatin1String("USERS.FDB"))
-            return gc::test::queryRows(c, QStringLiteral("SELECT USER_ID, LIBELET, TP, TVATIMBRE, PMPA, DOSS FROM USERS ORDER BY USER_ID"))
+            return gc::test::queryRows(
+                       c,
+                       QStringLiteral("SELECT USER_ID, LIBELET, TP, TVATIMBRE, PMPA, DOSS FROM USERS ORDER BY USER_ID"))
                    + gc::test::tableRows(c, QStringLiteral("DOSS"), QStringLiteral("DOS_ID"));
         return gc::test::tableRows(c, QStringLiteral("PARAMS"), QStringLiteral("1"));
     }
@@ -258,7 +268,8 @@ TEST_P(StartupFailure, IsToldInFrenchAndLeavesEveryFileAsItWas)
         for (const QString &piece : c.says)
             EXPECT_TRUE(text.contains(piece)) << "«" << piece.toStdString() << "» not in: " << text.toStdString();
         // Nothing of the engine's English reaches the user; its text is in the log.
-        for (const char *english : {"I/O error", "operation for file", "Unable to complete", "no permission", "Statement failed"})
+        for (const char *english :
+             {"I/O error", "operation for file", "Unable to complete", "no permission", "Statement failed"})
             EXPECT_FALSE(text.contains(QLatin1String(english))) << text.toStdString();
         const QByteArray log = readFile(gc::hooks::failureLogPath());
         EXPECT_TRUE(log.contains(text.left(30).toUtf8())) << log.toStdString();
@@ -349,13 +360,13 @@ TEST(FailureTexts, AnEmptyValueIsNamedInFrench)
     gc::hooks::setFailureLogFolder(inst.root());
     gc::hooks::setDatabaseErrorExplainer(&gc::core::explainDatabaseError);
     gc::hooks::ScriptedPrompts prompts;
-    EXPECT_FALSE(gc::hooks::guarded([&] {
-        gc::test::exec(c, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP) VALUES (0, -1, 3)"));
-    }));
+    EXPECT_FALSE(gc::hooks::guarded(
+        [&] { gc::test::exec(c, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP) VALUES (0, -1, 3)")); }));
     ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_EQ(prompts.texts().first(),
-              QStringLiteral("Une valeur obligatoire manque (le type de ligne : aucun article n'est choisi) : complétez "
-                             "la saisie ou abandonnez-la."));
+    EXPECT_EQ(
+        prompts.texts().first(),
+        QStringLiteral("Une valeur obligatoire manque (le type de ligne : aucun article n'est choisi) : complétez "
+                       "la saisie ou abandonnez-la."));
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include "core/data.h"
 #include "core/database/installation.h"
-#include "platform/os/system.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/os/system.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +20,8 @@ namespace gc::test {
 
 namespace {
 
-const QStringList kInstallationFiles = {
-    QStringLiteral("USERS.FDB"), QStringLiteral("PARAMS.FDB"),
-    QStringLiteral("DATA/GC01/GESTION.FDB"), QStringLiteral("DATA/GC01/SYSCO.GDB")};
+const QStringList kInstallationFiles = {QStringLiteral("USERS.FDB"), QStringLiteral("PARAMS.FDB"),
+                                        QStringLiteral("DATA/GC01/GESTION.FDB"), QStringLiteral("DATA/GC01/SYSCO.GDB")};
 
 QString templateSource()
 {
@@ -72,10 +71,7 @@ QString rowText(gc::db::Statement &s)
 
 } // namespace
 
-QString installationTemplateDir()
-{
-    return QFileInfo(templatePath()).absolutePath() + QStringLiteral("/gc_template");
-}
+QString installationTemplateDir() { return QFileInfo(templatePath()).absolutePath() + QStringLiteral("/gc_template"); }
 
 TestInstallation::TestInstallation()
 {
@@ -119,35 +115,40 @@ QStringList schemaSnapshot(gc::db::Connection &c)
         for (const QString &row : queryRows(c, sql))
             out.append(tag + QLatin1Char(' ') + row);
     };
-    add(QStringLiteral("COL"), QStringLiteral(
-        "SELECT TRIM(R.RDB$RELATION_NAME), TRIM(R.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE,"
-        " F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH),"
-        " COALESCE(R.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0),"
-        " TRIM(CAST(COALESCE(R.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS VARCHAR(200)))"
-        " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
-        " JOIN RDB$RELATIONS T ON T.RDB$RELATION_NAME = R.RDB$RELATION_NAME"
-        " WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"));
-    add(QStringLiteral("TRG"), QStringLiteral(
-        "SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE,"
-        " COALESCE(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS"
-        " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
-    add(QStringLiteral("PRC"), QStringLiteral(
-        "SELECT TRIM(P.RDB$PROCEDURE_NAME), (SELECT LIST(N, ',') FROM (SELECT TRIM(PP.RDB$PARAMETER_NAME) AS N"
-        "   FROM RDB$PROCEDURE_PARAMETERS PP WHERE PP.RDB$PROCEDURE_NAME = P.RDB$PROCEDURE_NAME"
-        "   ORDER BY PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER)),"
-        " P.RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES P WHERE COALESCE(P.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
-    add(QStringLiteral("GEN"), QStringLiteral(
-        "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
-    add(QStringLiteral("CON"), QStringLiteral(
-        "SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_TYPE), TRIM(RDB$CONSTRAINT_NAME)"
-        " FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ('FOREIGN KEY', 'UNIQUE', 'PRIMARY KEY')"
-        " ORDER BY 1, 3"));
-    add(QStringLiteral("IDX"), QStringLiteral(
-        "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0),"
-        " (SELECT LIST(F, ',') FROM (SELECT TRIM(S.RDB$FIELD_NAME) AS F FROM RDB$INDEX_SEGMENTS S"
-        "   WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME ORDER BY S.RDB$FIELD_POSITION))"
-        " FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"
-        " ORDER BY 1"));
+    add(QStringLiteral("COL"),
+        QStringLiteral(
+            "SELECT TRIM(R.RDB$RELATION_NAME), TRIM(R.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE,"
+            " F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH),"
+            " COALESCE(R.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0),"
+            " TRIM(CAST(COALESCE(R.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS VARCHAR(200)))"
+            " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+            " JOIN RDB$RELATIONS T ON T.RDB$RELATION_NAME = R.RDB$RELATION_NAME"
+            " WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"));
+    add(QStringLiteral("TRG"),
+        QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE,"
+                       " COALESCE(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS"
+                       " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    add(QStringLiteral("PRC"),
+        QStringLiteral(
+            "SELECT TRIM(P.RDB$PROCEDURE_NAME), (SELECT LIST(N, ',') FROM (SELECT TRIM(PP.RDB$PARAMETER_NAME) AS N"
+            "   FROM RDB$PROCEDURE_PARAMETERS PP WHERE PP.RDB$PROCEDURE_NAME = P.RDB$PROCEDURE_NAME"
+            "   ORDER BY PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER)),"
+            " P.RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES P WHERE COALESCE(P.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    add(QStringLiteral("GEN"),
+        QStringLiteral(
+            "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    add(QStringLiteral("CON"),
+        QStringLiteral(
+            "SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_TYPE), TRIM(RDB$CONSTRAINT_NAME)"
+            " FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ('FOREIGN KEY', 'UNIQUE', 'PRIMARY KEY')"
+            " ORDER BY 1, 3"));
+    add(QStringLiteral("IDX"),
+        QStringLiteral(
+            "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0),"
+            " (SELECT LIST(F, ',') FROM (SELECT TRIM(S.RDB$FIELD_NAME) AS F FROM RDB$INDEX_SEGMENTS S"
+            "   WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME ORDER BY S.RDB$FIELD_POSITION))"
+            " FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"
+            " ORDER BY 1"));
     return out;
 }
 
@@ -195,8 +196,7 @@ QString queryText(gc::db::Connection &c, const QString &sql)
     return first == QLatin1String("<null>") ? QString() : first;
 }
 
-void exec(gc::db::Connection &c, const QString &sql,
-          const std::vector<std::pair<QString, gc::db::Value>> &params)
+void exec(gc::db::Connection &c, const QString &sql, const std::vector<std::pair<QString, gc::db::Value>> &params)
 {
     gc::db::Statement s(c);
     s.setSql(sql);

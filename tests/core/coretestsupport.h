@@ -13,8 +13,13 @@
 #include <utility>
 #include <vector>
 
-namespace gc::db { class Connection; }
-namespace gc::core { class TData1; struct TData1Host; }
+namespace gc::db {
+class Connection;
+}
+namespace gc::core {
+class TData1;
+struct TData1Host;
+} // namespace gc::core
 
 namespace gc::test {
 
@@ -26,8 +31,8 @@ public:
     const QString &root() const { return dir_.path(); }
     QString users() const;
     QString params() const;
-    QString gestion() const;   // folder 1
-    QString sysco() const;     // folder 1
+    QString gestion() const; // folder 1
+    QString sysco() const;   // folder 1
 private:
     TempDir dir_;
 };
@@ -46,7 +51,7 @@ public:
     ~InProgramFolder();
     InProgramFolder(const InProgramFolder &) = delete;
     InProgramFolder &operator=(const InProgramFolder &) = delete;
-    bool entered() const { return entered_; }   // false when the folder could not be made current
+    bool entered() const { return entered_; } // false when the folder could not be made current
 private:
     QString previous_;
     bool entered_ = false;
@@ -74,7 +79,6 @@ QStringList tableRows(gc::db::Connection &c, const QString &table, const QString
 // The first column of the first row of `sql`, as text ("" for null).
 QString queryText(gc::db::Connection &c, const QString &sql);
 // Runs `sql` with its named parameters, then commits (retaining) when a transaction is active.
-void exec(gc::db::Connection &c, const QString &sql,
-          const std::vector<std::pair<QString, gc::db::Value>> &params = {});
+void exec(gc::db::Connection &c, const QString &sql, const std::vector<std::pair<QString, gc::db::Value>> &params = {});
 
 } // namespace gc::test

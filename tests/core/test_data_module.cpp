@@ -80,9 +80,12 @@ protected:
 
     void addSale(int bonId, int ok, const QString &pcName, int userId = 1)
     {
-        exec(side(), QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, PC_NAME, USER_ID, TIERE_ID, BON_NUM) "
-                                    "VALUES (:ID, 2, 0, :OK, :PC, :U, 0, :ID)"),
-             {{QStringLiteral("ID"), bonId}, {QStringLiteral("OK"), ok}, {QStringLiteral("PC"), pcName},
+        exec(side(),
+             QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, PC_NAME, USER_ID, TIERE_ID, BON_NUM) "
+                            "VALUES (:ID, 2, 0, :OK, :PC, :U, 0, :ID)"),
+             {{QStringLiteral("ID"), bonId},
+              {QStringLiteral("OK"), ok},
+              {QStringLiteral("PC"), pcName},
               {QStringLiteral("U"), userId}});
     }
 
@@ -99,8 +102,8 @@ TEST_F(DataModule, CreationConnectsUsersAndSettingsOnly)
     EXPECT_TRUE(data->PARAMSConnection.connected());
     for (Dataset *ds : {&data->DOSS, &data->USERS, &data->USERSDB, &data->PARAMS})
         EXPECT_TRUE(ds->active()) << ds->name().toStdString();
-    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(values(data->USERS, QStringLiteral("LIBELET")), QStringList{QStringLiteral("ADMIN")});
+    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), QStringList {QStringLiteral("1")});
+    EXPECT_EQ(values(data->USERS, QStringLiteral("LIBELET")), QStringList {QStringLiteral("ADMIN")});
     EXPECT_FALSE(data->SOCIETE.active());
     EXPECT_FALSE(data->VENTES.active());
     EXPECT_EQ(&gc::core::Data1(), data.get());
@@ -114,9 +117,9 @@ TEST_F(DataModule, FolderListHidesHiddenFolders)
         exec(users, QStringLiteral("INSERT INTO DOSS (DOS_ID, DOS_NAME, DOS_TP) VALUES (2, 'CACHE', 1)"));
     }
     auto data = create();
-    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), QStringList {QStringLiteral("1")});
     data->DOSS.setSqlFilter(QString());
-    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST_F(DataModule, FolderRowWithoutItsKindIsShown)
@@ -129,11 +132,12 @@ TEST_F(DataModule, FolderRowWithoutItsKindIsShown)
         exec(users, QStringLiteral("INSERT INTO DOSS (DOS_ID, DOS_NAME) VALUES (2, 'SANS GENRE')"));
     }
     auto data = create();
-    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(values(data->DOSS, QStringLiteral("DOS_ID")), (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
     Connection users;
     gc::test::openDatabase(users, inst.users());
     exec(users, QStringLiteral("INSERT INTO DOSS (DOS_ID, DOS_NAME) VALUES (3, 'NOUVEAU')"));
-    EXPECT_EQ(gc::test::queryText(users, QStringLiteral("SELECT LIST(DOS_TP, ',') FROM (SELECT DOS_TP FROM DOSS ORDER BY DOS_ID)")),
+    EXPECT_EQ(gc::test::queryText(
+                  users, QStringLiteral("SELECT LIST(DOS_TP, ',') FROM (SELECT DOS_TP FROM DOSS ORDER BY DOS_ID)")),
               QStringLiteral("0,0,0"));
 }
 
@@ -147,18 +151,21 @@ TEST_F(DataModule, RegionsTakeTheirKeyFromTheirGenerator)
         ASSERT_TRUE(regions.post());
     }
     exec(side(), QStringLiteral("INSERT INTO REGIONS (LIBELET) VALUES ('EST')"));
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT LIST(REG_ID || LIBELET, ',') FROM (SELECT * FROM REGIONS ORDER BY REG_ID)")),
-              QStringLiteral("1NORD,2SUD,3EST"));
+    EXPECT_EQ(
+        gc::test::queryText(
+            side(), QStringLiteral("SELECT LIST(REG_ID || LIBELET, ',') FROM (SELECT * FROM REGIONS ORDER BY REG_ID)")),
+        QStringLiteral("1NORD,2SUD,3EST"));
 }
 
 TEST_F(DataModule, TableOpenOpensTheFolderInOrderAndStartsListening)
 {
     auto data = openFolder();
-    const char *const opened[] = {"TR_BONS", "TR_LIG", "SOCIETE", "USERS", "MODE_REG", "REGIONS", "TIERS",
-                                  "FOURNIS", "FAMILS1", "FAMILS2", "ARTICLES", "ART_LIG", "BCM", "BCM_LIG",
-                                  "BLV", "BLV_LIG", "DEVIS", "DEVIS_LIG", "PARAMS", "ACHATS", "ACH_LIG", "PROD",
-                                  "PROD_LIG", "PROD_IN", "WEB_ORDERS", "ORDERS", "WEB_ORDERS_LIG", "ORDERS_LIG",
-                                  "VENTES", "VEN_LIG", "DETAILS", "DETA_LIG", "ANNEXE", "ANX_LIG"};
+    const char *const opened[] = {
+        "TR_BONS",    "TR_LIG",    "SOCIETE",        "USERS",      "MODE_REG", "REGIONS", "TIERS",    "FOURNIS",
+        "FAMILS1",    "FAMILS2",   "ARTICLES",       "ART_LIG",    "BCM",      "BCM_LIG", "BLV",      "BLV_LIG",
+        "DEVIS",      "DEVIS_LIG", "PARAMS",         "ACHATS",     "ACH_LIG",  "PROD",    "PROD_LIG", "PROD_IN",
+        "WEB_ORDERS", "ORDERS",    "WEB_ORDERS_LIG", "ORDERS_LIG", "VENTES",   "VEN_LIG", "DETAILS",  "DETA_LIG",
+        "ANNEXE",     "ANX_LIG"};
     for (const char *name : opened) {
         bool found = false;
         for (Dataset *d : data->datasets())
@@ -190,7 +197,7 @@ TEST_F(DataModule, DocumentListsOpenInNumberOrderWithoutReadingEveryDocument)
     for (const QString &id : values(data->VENTES, QStringLiteral("BON_ID")))
         if (id.toInt() >= 21 && id.toInt() <= 23)
             ids << id;
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("23"), QStringLiteral("22"), QStringLiteral("21")}));
+    EXPECT_EQ(ids, (QStringList {QStringLiteral("23"), QStringLiteral("22"), QStringLiteral("21")}));
 }
 
 // Records the engine read for `c`'s attachment so far. Each call reads in a transaction of its
@@ -222,7 +229,8 @@ TEST_F(DataModule, ListsOpenWithoutTheEngineReadingEveryRowOfTheirKind)
                                 "VALUES (1000 + 2 * :I, 1, 0, 1, 1, 0, :I + 1); "
                                 "INSERT INTO BONS (BON_ID, TP, RG, OK, USER_ID, TIERE_ID, BON_NUM) "
                                 "VALUES (1001 + 2 * :I, 2, 0, 1, 1, 0, :I + 1); "
-                                "I = I + 1; END END").arg(perKind));
+                                "I = I + 1; END END")
+                     .arg(perKind));
     // A folder brought up to date on years of notes: the update run made the number index on
     // the full table, beside indexes that keep the figures of the empty table they were made on.
     // The engine then believes those older indexes pick the rows best.
@@ -232,8 +240,11 @@ TEST_F(DataModule, ListsOpenWithoutTheEngineReadingEveryRowOfTheirKind)
         Dataset *list;
         const char *table;
         int kind;
-    } lists[] = {{&data->BCM, "OTHERS", 1}, {&data->BLV, "OTHERS", 2}, {&data->DEVIS, "OTHERS", 3},
-                 {&data->ACHATS, "BONS", 1}, {&data->VENTES, "BONS", 2}};
+    } lists[] = {{&data->BCM, "OTHERS", 1},
+                 {&data->BLV, "OTHERS", 2},
+                 {&data->DEVIS, "OTHERS", 3},
+                 {&data->ACHATS, "BONS", 1},
+                 {&data->VENTES, "BONS", 2}};
     for (const auto &c : lists) {
         Dataset *list = c.list;
         SCOPED_TRACE(list->name().toStdString());
@@ -244,7 +255,8 @@ TEST_F(DataModule, ListsOpenWithoutTheEngineReadingEveryRowOfTheirKind)
         ASSERT_FALSE(list->isEmpty());
         EXPECT_EQ(list->fieldByName(QStringLiteral("BON_NUM")).asString(),
                   gc::test::queryText(side(), QStringLiteral("SELECT MIN(BON_NUM) FROM %1 WHERE TP=%2 AND RG=0")
-                                                  .arg(QLatin1String(c.table)).arg(c.kind)));
+                                                  .arg(QLatin1String(c.table))
+                                                  .arg(c.kind)));
         // A few rows for the first one shown and its joins; a sort would read them all.
         EXPECT_LT(read, perKind / 4);
     }
@@ -265,17 +277,21 @@ TEST_F(DataModule, SaleLinesFollowTheCurrentSaleInLineOrder)
     addSale(10, 1, QStringLiteral("X"));
     addSale(11, 1, QStringLiteral("X"));
     exec(side(), QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN) VALUES (1, 'ARTICLE UN')"));
-    struct Line { int lig, bon, trie; } lines[] = {{100, 10, 2}, {101, 10, 1}, {102, 11, 1}};
+    struct Line {
+        int lig, bon, trie;
+    } lines[] = {{100, 10, 2}, {101, 10, 1}, {102, 11, 1}};
     for (const Line &l : lines)
-        exec(side(), QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, ST, ART_ID, QUANTITE, PRIX, TRIE) "
-                                    "VALUES (:L, :B, 2, 0, 1, 1, 10, :T)"),
+        exec(side(),
+             QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, ST, ART_ID, QUANTITE, PRIX, TRIE) "
+                            "VALUES (:L, :B, 2, 0, 1, 1, 10, :T)"),
              {{QStringLiteral("L"), l.lig}, {QStringLiteral("B"), l.bon}, {QStringLiteral("T"), l.trie}});
     auto data = openFolder();
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(10)));
-    EXPECT_EQ(values(data->VEN_LIG, QStringLiteral("LIG_ID")), (QStringList{QStringLiteral("101"), QStringLiteral("100")}));
+    EXPECT_EQ(values(data->VEN_LIG, QStringLiteral("LIG_ID")),
+              (QStringList {QStringLiteral("101"), QStringLiteral("100")}));
     EXPECT_EQ(data->VEN_LIG.fieldByName(QStringLiteral("DESIGN1")).asString(), QStringLiteral("ARTICLE UN"));
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(11)));
-    EXPECT_EQ(values(data->VEN_LIG, QStringLiteral("LIG_ID")), QStringList{QStringLiteral("102")});
+    EXPECT_EQ(values(data->VEN_LIG, QStringLiteral("LIG_ID")), QStringList {QStringLiteral("102")});
 }
 
 // Every statement of the catalogue is accepted by a current folder, including those that
@@ -300,7 +316,7 @@ TEST_F(DataModule, EveryCatalogueStatementOpens)
 TEST_F(DataModule, CompanyRecordIsNormalisedAtOpening)
 {
     struct Case {
-        const char *barFormat;   // SQL literal
+        const char *barFormat; // SQL literal
         const char *nis2;
         const char *prixgr;
         int barFormatAfter;
@@ -375,9 +391,9 @@ TEST_F(DataModule, DocumentsBeingEnteredStayOnTheirWorkstation)
         w->VENTES.refresh();
         w->ACHATS.refresh();
     }
-    EXPECT_EQ(values(wa->VENTES, QStringLiteral("BON_ID")), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-    EXPECT_EQ(values(wb->VENTES, QStringLiteral("BON_ID")), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(values(wa->ACHATS, QStringLiteral("BON_ID")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(values(wa->VENTES, QStringLiteral("BON_ID")), (QStringList {QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(values(wb->VENTES, QStringLiteral("BON_ID")), (QStringList {QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(values(wa->ACHATS, QStringLiteral("BON_ID")), QStringList {QStringLiteral("4")});
     EXPECT_TRUE(wb->ACHATS.isEmpty());
 
     // The anonymous party's statement shows the same rows.
@@ -395,8 +411,7 @@ TEST_F(DataModule, DocumentsBeingEnteredStayOnTheirWorkstation)
     wb->VENTES.refresh();
     QStringList seen = values(wb->VENTES, QStringLiteral("BON_ID"));
     seen.sort();
-    EXPECT_EQ(seen,
-              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 TEST_F(DataModule, PrivateSalesShowOnlyTheUsersDocuments)
@@ -407,19 +422,29 @@ TEST_F(DataModule, PrivateSalesShowOnlyTheUsersDocuments)
     priv.userId = 2;
     priv.userPrivate = 5;
     auto restricted = openFolder(priv);
-    EXPECT_EQ(values(restricted->VENTES, QStringLiteral("BON_ID")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(values(restricted->VENTES, QStringLiteral("BON_ID")), QStringList {QStringLiteral("2")});
     auto all = openFolder();
-    EXPECT_EQ(values(all->VENTES, QStringLiteral("BON_ID")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(values(all->VENTES, QStringLiteral("BON_ID")), (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST_F(DataModule, WebOrdersOfOtherUsersAreHiddenFromNonAdministrators)
 {
-    exec(side(), QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (5, 2, 'NUL', NULL, 1, 'c5@x.dz')"));
-    exec(side(), QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (6, 2, 'A MOI', 3, 1, 'c6@x.dz')"));
-    exec(side(), QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (7, 2, 'AUTRE', 4, 1, 'c7@x.dz')"));
+    exec(
+        side(),
+        QStringLiteral(
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (5, 2, 'NUL', NULL, 1, 'c5@x.dz')"));
+    exec(
+        side(),
+        QStringLiteral(
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (6, 2, 'A MOI', 3, 1, 'c6@x.dz')"));
+    exec(
+        side(),
+        QStringLiteral(
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (7, 2, 'AUTRE', 4, 1, 'c7@x.dz')"));
     for (int id : {5, 6, 7})
-        exec(side(), QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) "
-                                    "VALUES (:ID, 'W', :ID, 'pending')"),
+        exec(side(),
+             QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) "
+                            "VALUES (:ID, 'W', :ID, 'pending')"),
              {{QStringLiteral("ID"), id}});
     exec(side(), QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) "
                                 "VALUES (8, 'W', 5, 'rejected')"));
@@ -427,9 +452,10 @@ TEST_F(DataModule, WebOrdersOfOtherUsersAreHiddenFromNonAdministrators)
     sales.userId = 3;
     sales.userType = 1;
     auto data = openFolder(sales);
-    EXPECT_EQ(values(data->WEB_ORDERS, QStringLiteral("ORDER_ID")), (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
+    EXPECT_EQ(values(data->WEB_ORDERS, QStringLiteral("ORDER_ID")),
+              (QStringList {QStringLiteral("5"), QStringLiteral("6")}));
     EXPECT_EQ(values(data->ORDERS, QStringLiteral("ORDER_ID")),
-              (QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("8")}));
+              (QStringList {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("8")}));
     auto admin = openFolder();
     EXPECT_EQ(admin->WEB_ORDERS.recordCount(), 3);
     EXPECT_EQ(admin->ORDERS.recordCount(), 4);
@@ -442,7 +468,8 @@ TEST_F(DataModule, OlderFolderIsRepairedWhileOpening)
     QFile::remove(inst.gestion());
     QFile::remove(inst.sysco());
     gc::test::createLegacyFolder(inst.gestion(), inst.sysco());
-    const QString nimpBefore = gc::test::queryText(side(), QStringLiteral("SELECT NIMP FROM BONS WHERE NIMP IS NOT NULL"));
+    const QString nimpBefore =
+        gc::test::queryText(side(), QStringLiteral("SELECT NIMP FROM BONS WHERE NIMP IS NOT NULL"));
     ASSERT_FALSE(nimpBefore.isEmpty());
     // What the repair does not cover and an intermediate release already had.
     const auto &cat = gc::core::SchemaCatalogue::of(gc::core::SchemaDb::Gestion);
@@ -455,15 +482,14 @@ TEST_F(DataModule, OlderFolderIsRepairedWhileOpening)
 
     auto data = openFolder();
     EXPECT_EQ(data->TablesOpened, 1);
-    auto has = [&](const char *t, const char *c) {
-        return side().columnExists(QLatin1String(t), QLatin1String(c));
-    };
+    auto has = [&](const char *t, const char *c) { return side().columnExists(QLatin1String(t), QLatin1String(c)); };
     EXPECT_TRUE(has("BONS", "ESCTTC"));
     EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM BONS WHERE ESCTTC IS DISTINCT FROM 0")),
               QStringLiteral("0"));
     EXPECT_TRUE(has("TIERS", "USER_ID2"));
     EXPECT_FALSE(has("TIERS", "USER_ID"));
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT USER_ID2 FROM TIERS WHERE TIERE_ID=2")), QStringLiteral("3"));
+    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT USER_ID2 FROM TIERS WHERE TIERE_ID=2")),
+              QStringLiteral("3"));
     EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT NBL FROM BONS WHERE NBL IS NOT NULL")), nimpBefore);
     EXPECT_TRUE(has("BONS", "NIMP"));
     for (const char *c : {"NBP", "SUB_TOTAL1", "ORDER_ID", "MONT_P3"})
@@ -475,10 +501,13 @@ TEST_F(DataModule, OlderFolderIsRepairedWhileOpening)
         EXPECT_TRUE(has("ARTICLES", c)) << c;
     EXPECT_TRUE(side().tableExists(QStringLiteral("ART_LIG")));
     EXPECT_TRUE(side().procedureExists(QStringLiteral("MAJ_STOCK_TM")));
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral(
-                  "SELECT F.RDB$FIELD_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
-                  "ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME='BONS' AND R.RDB$FIELD_NAME='BCM'")),
-              QStringLiteral("100"));
+    EXPECT_EQ(
+        gc::test::queryText(
+            side(),
+            QStringLiteral(
+                "SELECT F.RDB$FIELD_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                "ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME='BONS' AND R.RDB$FIELD_NAME='BCM'")),
+        QStringLiteral("100"));
     EXPECT_TRUE(data->VENTES.findField(QStringLiteral("NBL")));
     EXPECT_TRUE(data->ART_LIG.active());
 }

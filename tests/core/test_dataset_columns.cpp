@@ -53,7 +53,7 @@ protected:
 
 struct Expected {
     const char *dataset;
-    const char *columns;   // blank-separated
+    const char *columns; // blank-separated
 };
 
 // Dataset by dataset, the columns the other screens read or write.
@@ -166,13 +166,14 @@ TEST_F(DatasetColumns, ListsComeInTheOrderTheyPrint)
     exec(side, QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (2, 'ALPHA')"));
     exec(side, QStringLiteral("INSERT INTO ART_FAMILS2 (FAMILS2_ID, FAMILS2_NOM) VALUES (1, 'ZETA')"));
     exec(side, QStringLiteral("INSERT INTO ART_FAMILS2 (FAMILS2_ID, FAMILS2_NOM) VALUES (2, 'ALPHA')"));
-    for (const auto &[id, name, tr] : {std::tuple{10, "ZED", 1}, std::tuple{11, "ABC", 3}, std::tuple{12, "MMM", 1},
-                                       std::tuple{7, "CLIENT", 2}})
+    for (const auto &[id, name, tr] :
+         {std::tuple {10, "ZED", 1}, std::tuple {11, "ABC", 3}, std::tuple {12, "MMM", 1}, std::tuple {7, "CLIENT", 2}})
         exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, ADRESSE) VALUES (:I, :T, :S, 'RUE')"),
              {{QStringLiteral("I"), id}, {QStringLiteral("T"), tr}, {QStringLiteral("S"), QString::fromLatin1(name)}});
-    for (const auto &[id, family, supplier] : {std::tuple{1, 1, 10}, std::tuple{2, 2, 11}, std::tuple{3, 2, 11}})
-        exec(side, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, FAMILS1_ID, FAMILS2_ID, TIERE_ID) "
-                                  "VALUES (:I, 'A', 0, 19, :F, :F, :S)"),
+    for (const auto &[id, family, supplier] : {std::tuple {1, 1, 10}, std::tuple {2, 2, 11}, std::tuple {3, 2, 11}})
+        exec(side,
+             QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, FAMILS1_ID, FAMILS2_ID, TIERE_ID) "
+                            "VALUES (:I, 'A', 0, 19, :F, :F, :S)"),
              {{QStringLiteral("I"), id}, {QStringLiteral("F"), family}, {QStringLiteral("S"), supplier}});
 
     EXPECT_EQ(names(data->FMINV1, "FAMILS1_NOM"), QStringList({QStringLiteral("ALPHA"), QStringLiteral("ZETA")}));
@@ -183,17 +184,20 @@ TEST_F(DatasetColumns, ListsComeInTheOrderTheyPrint)
     EXPECT_EQ(names(data->ArtFours, "ART"), QStringList({QStringLiteral("2"), QStringLiteral("1")}));
 
     // The party's lines by date, then by number.
-    for (const auto &[id, date, num] : {std::tuple{1, "2026-02-01", 1}, std::tuple{2, "2026-01-01", 5},
-                                        std::tuple{3, "2026-01-01", 2}}) {
+    for (const auto &[id, date, num] :
+         {std::tuple {1, "2026-02-01", 1}, std::tuple {2, "2026-01-01", 5}, std::tuple {3, "2026-01-01", 2}}) {
         // Being entered (OK 0): the numbers stay as given.
-        exec(side, QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, BON_DATE, BON_NUM) "
-                                  "VALUES (:I, 2, 1, 0, 0, 7, :D, :N)"),
-             {{QStringLiteral("I"), id}, {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
+        exec(side,
+             QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, BON_DATE, BON_NUM) "
+                            "VALUES (:I, 2, 1, 0, 0, 7, :D, :N)"),
+             {{QStringLiteral("I"), id},
+              {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
               {QStringLiteral("N"), num}});
         exec(side, QStringLiteral("UPDATE BONS SET BON_NUM = :N WHERE BON_ID = :I"),
              {{QStringLiteral("I"), id}, {QStringLiteral("N"), num}});
-        exec(side, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, ART_ID, QUANTITE, PRIX, TVA, ST, TP, AV) "
-                                  "VALUES (:I, 1, 1, 10, 19, 0, 2, 1)"),
+        exec(side,
+             QStringLiteral("INSERT INTO BONS_LIG (BON_ID, ART_ID, QUANTITE, PRIX, TVA, ST, TP, AV) "
+                            "VALUES (:I, 1, 1, 10, 19, 0, 2, 1)"),
              {{QStringLiteral("I"), id}});
     }
     data->TIERS.refresh();

@@ -53,7 +53,7 @@ inline QStringList errorsOf(const gc::hooks::ScriptedPrompts &p)
 // event loop as a user closes a message box; errors and notices take Ok, questions No.
 class ModalPrompts : public gc::hooks::PromptService {
 public:
-    ModalPrompts() : previous_(gc::hooks::setPromptService(this)) {}
+    ModalPrompts() : previous_(gc::hooks::setPromptService(this)) { }
     ~ModalPrompts() override { gc::hooks::setPromptService(previous_); }
     gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
     {
@@ -67,9 +67,9 @@ public:
             box.accept();
         });
         box.exec();
-        return p.kind == gc::hooks::PromptKind::YesNo ? gc::hooks::Answer::No
+        return p.kind == gc::hooks::PromptKind::YesNo      ? gc::hooks::Answer::No
                : p.kind == gc::hooks::PromptKind::OkCancel ? gc::hooks::Answer::Cancel
-                                                         : gc::hooks::Answer::Ok;
+                                                           : gc::hooks::Answer::Ok;
     }
     QStringList errors() const
     {
@@ -148,7 +148,9 @@ protected:
     // nothing is chosen while they are 0.
     void answerPickers(gc::documents::EntryScreen &s)
     {
-        s.hooks.pickParty = [this] { return party > 0 && data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party)); };
+        s.hooks.pickParty = [this] {
+            return party > 0 && data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
+        };
         s.hooks.pickArticle = [this](const QString &caller) {
             callers << caller;
             return article > 0 && data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(article));

@@ -4,9 +4,9 @@
 
 #include "core/data2.h"
 #include "core/session/loginstate.h"
+#include "platform/ui/dbcontrols.h"
 #include "tests/core/rules/documentrulestest.h"
 #include "tests/platform/ui/widgettest.h"
-#include "platform/ui/dbcontrols.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -13,8 +13,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QThread>
 #include <QFile>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,7 +58,7 @@ TEST(AutoSave, TheBackupToolGetsTheConfiguredAccount)
     host.programDir = [m] { return m->ProgramDir; };
     host.computerName = [m] { return m->ComputerName(); };
     data->setHost(host);
-    data->DataModuleCreate();   // embedded: the engine takes any password
+    data->DataModuleCreate(); // embedded: the engine takes any password
     data->FBConnection1.setDatabase(gc::core::folderDatabasePath(main->databaseRoot(), 1));
     data->FBConnection1.connect();
     main->DossierdeTravails1Click();
@@ -70,8 +70,9 @@ TEST(AutoSave, TheBackupToolGetsTheConfiguredAccount)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 6);
-    EXPECT_EQ(lines.mid(0, 6), QStringList({QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"),
-                                            QStringLiteral("SYSDBA"), QStringLiteral("-password"), QStringLiteral("serveur")}));
+    EXPECT_EQ(lines.mid(0, 6),
+              QStringList({QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"),
+                           QStringLiteral("SYSDBA"), QStringLiteral("-password"), QStringLiteral("serveur")}));
     EXPECT_EQ(lines.value(6), gc::core::folderDatabasePath(main->databaseRoot(), 1));
 
     main.reset();
@@ -110,11 +111,13 @@ TEST(AutoSave, AnEndRequestedBySignalClosesInOrderWithTheBackupLogged)
     gc::hooks::ScriptedPrompts prompts;
 
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    ASSERT_TRUE(gc::test::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return !received.empty();
-    }, 5000));
-    QThread::msleep(300);   // time for anything the engine would do on its own
+    ASSERT_TRUE(gc::test::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !received.empty();
+        },
+        5000));
+    QThread::msleep(300); // time for anything the engine would do on its own
     // The folder still answers when the close begins.
     {
         gc::db::Statement s(data->FBConnection1);
@@ -127,14 +130,15 @@ TEST(AutoSave, AnEndRequestedBySignalClosesInOrderWithTheBackupLogged)
     EXPECT_TRUE(prompts.asked().empty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 
     const QDir saves(QDir(inst.root()).filePath(QStringLiteral("AutoSave/GC01")));
-    const QString backup = saves.filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral(".fbk"));
+    const QString backup =
+        saves.filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral(".fbk"));
     EXPECT_EQ(main->lastAutoSaveFile(), backup);
     EXPECT_GT(QFileInfo(backup).size(), 0);
     EXPECT_TRUE(saves.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
     QFile log(QDir(inst.root()).filePath(QStringLiteral("SAUVEGARDE.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(
-        QStringLiteral("Fin demandée par le système : sauvegarde automatique faite")));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("Fin demandée par le système : sauvegarde automatique faite")));
     // The connections were let go by the close, before the engine's own end at exit.
     EXPECT_FALSE(data->FBConnection1.connected());
 

@@ -8,12 +8,12 @@
 #include "core/database/installation.h"
 #include "core/session/commands.h"
 #include "mainwindow/commandtable.h"
-#include "platform/ui/childwindows.h"
-#include "platform/ui/datagrid.h"
 #include "platform/db/connection.h"
 #include "platform/hooks/failurelog.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/childwindows.h"
+#include "platform/ui/datagrid.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 
@@ -22,9 +22,9 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -52,7 +52,11 @@ protected:
         gc::core::TData1Host host = gc::test::workstationHost(inst);
         TGcMain1 *m = main.get();
         host.currentUserType = [m] { return int(m->CurrentUserType); };
-        host.setToday = [m](int y, int mo, int d) { m->TodayYear = y; m->TodayMonth = mo; m->TodayDay = d; };
+        host.setToday = [m](int y, int mo, int d) {
+            m->TodayYear = y;
+            m->TodayMonth = mo;
+            m->TodayDay = d;
+        };
         gc::test::openFolder(*data, host, inst.gestion());
         ran.clear();
         gc::core::commands().onRun = [this](const QString &h) { ran << h; };
@@ -72,7 +76,8 @@ protected:
         QStringList sets;
         for (const QString &c : gc::core::UserRights::columns())
             sets << QStringLiteral("%1=%2").arg(c).arg(flags.value(c, 0));
-        gc::test::exec(data->USERSConnection, QStringLiteral("UPDATE USERS SET TP=%1, %2").arg(type).arg(sets.join(QLatin1Char(','))));
+        gc::test::exec(data->USERSConnection,
+                       QStringLiteral("UPDATE USERS SET TP=%1, %2").arg(type).arg(sets.join(QLatin1Char(','))));
         if (data->USERS.active())
             data->USERS.refresh();
         main->CurrentUserType = std::int16_t(type);
@@ -111,19 +116,19 @@ QSet<QString> setOf(std::initializer_list<const char *> names)
 // What a user who is not an administrator may use whatever their flags.
 // The year closing ("&CLOTURE") and the copy of the whole data folder (Ctrl+S) are for
 // administrators only.
-const QSet<QString> kForEverybody = setOf({"F1", "ChangerMotdepasse1", "Quitter1", "T8", "WEB1",
-                                           "CrancesetDettes1", "Clients1", "Fournisseurs1", "BarBtn12"});
+const QSet<QString> kForEverybody = setOf({"F1", "ChangerMotdepasse1", "Quitter1", "T8", "WEB1", "CrancesetDettes1",
+                                           "Clients1", "Fournisseurs1", "BarBtn12"});
 
 struct RightsCase {
     const char *name;
     int type;
     QHash<QString, int> flags;
-    QSet<QString> granted;   // on top of kForEverybody
+    QSet<QString> granted; // on top of kForEverybody
 };
 
 void PrintTo(const RightsCase &c, std::ostream *os) { *os << c.name; }
 
-class RightsOfUsers : public SignedIn, public ::testing::WithParamInterface<RightsCase> {};
+class RightsOfUsers : public SignedIn, public ::testing::WithParamInterface<RightsCase> { };
 
 TEST_P(RightsOfUsers, SeeExactlyWhatTheirFlagsGrant)
 {
@@ -135,24 +140,29 @@ TEST_P(RightsOfUsers, SeeExactlyWhatTheirFlagsGrant)
     EXPECT_EQ(expected - actual, QSet<QString>()) << "granted but not usable";
 }
 
-const QSet<QString> kJournals = setOf({"E41", "E42", "JournaldesAchats1", "JournaldesVentesG",
-                                       "JournaldesVentesenGrosEXCEL1", "JournaldesSortiesExept1",
-                                       "JournaldesVentesDetailsANNEXES1", "JournaldesVentesParRgions1",
-                                       "JournaldesTrabsferinternes1"});
+const QSet<QString> kJournals = setOf(
+    {"E41", "E42", "JournaldesAchats1", "JournaldesVentesG", "JournaldesVentesenGrosEXCEL1", "JournaldesSortiesExept1",
+     "JournaldesVentesDetailsANNEXES1", "JournaldesVentesParRgions1", "JournaldesTrabsferinternes1"});
 
 INSTANTIATE_TEST_SUITE_P(
     Types, RightsOfUsers,
     ::testing::Values(
-        RightsCase{"SalesWithNoFlag", 1, {}, {}},
-        RightsCase{"StorekeeperWithNoFlag", 2, {{"DOSS", 1}, {"BALANCE", 2}}, {}},
-        RightsCase{"SalesWithCustomersAndSales", 1, {{"CLIENTS", 1}, {"VENTESJOUR", 1}, {"DOSS", 2}},
-                   setOf({"F3", "BarBtn05", "V1", "BarBtn06", "Dossiers1"})},
-        RightsCase{"StorekeeperWithPurchasesAndArticles", 2, {{"ACHATSJOUR", 1}, {"BALANCE", 1}, {"FOURNIS", 1}},
-                   setOf({"A2", "BarBtn03", "BarBtn04", "F2", "BarBtn01", "F4", "BarBtn02"})},
-        RightsCase{"SalesWithCounterNotesQuotesExpenses", 1,
-                   {{"DETAILSJOUR", 1}, {"ETAT104", 1}, {"ETAT60", 1}, {"FRAIS", 1}, {"RECETTE", 1}, {"ARCHIVES", 1}},
-                   setOf({"V2", "BarBtn07", "V3", "BarBtn09", "V4", "BarBtn08", "F5", "BarBtn10", "B00", "E14", "T1"})},
-        RightsCase{"SalesWithJournals", 1, {{"JOURNEAUX", 1}}, kJournals}),
+        RightsCase {"SalesWithNoFlag", 1, {}, {}},
+        RightsCase {"StorekeeperWithNoFlag", 2, {{"DOSS", 1}, {"BALANCE", 2}}, {}},
+        RightsCase {"SalesWithCustomersAndSales",
+                    1,
+                    {{"CLIENTS", 1}, {"VENTESJOUR", 1}, {"DOSS", 2}},
+                    setOf({"F3", "BarBtn05", "V1", "BarBtn06", "Dossiers1"})},
+        RightsCase {"StorekeeperWithPurchasesAndArticles",
+                    2,
+                    {{"ACHATSJOUR", 1}, {"BALANCE", 1}, {"FOURNIS", 1}},
+                    setOf({"A2", "BarBtn03", "BarBtn04", "F2", "BarBtn01", "F4", "BarBtn02"})},
+        RightsCase {
+            "SalesWithCounterNotesQuotesExpenses",
+            1,
+            {{"DETAILSJOUR", 1}, {"ETAT104", 1}, {"ETAT60", 1}, {"FRAIS", 1}, {"RECETTE", 1}, {"ARCHIVES", 1}},
+            setOf({"V2", "BarBtn07", "V3", "BarBtn09", "V4", "BarBtn08", "F5", "BarBtn10", "B00", "E14", "T1"})},
+        RightsCase {"SalesWithJournals", 1, {{"JOURNEAUX", 1}}, kJournals}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SignedIn, AnAdministratorHasEveryCommandAndEveryToolbarButton)
@@ -160,7 +170,8 @@ TEST_F(SignedIn, AnAdministratorHasEveryCommandAndEveryToolbarButton)
     signIn(0, {});
     for (const auto &row : commandTable()) {
         const QString name = QString::fromLatin1(row.name);
-        const bool hidden = row.flags & (gc::mainwindow::Hidden | gc::mainwindow::Production | gc::mainwindow::WebOrders);
+        const bool hidden =
+            row.flags & (gc::mainwindow::Hidden | gc::mainwindow::Production | gc::mainwindow::WebOrders);
         if (!row.handler || hidden)
             continue;
         EXPECT_TRUE(main->commandUsable(name)) << row.name;
@@ -176,7 +187,7 @@ TEST_F(SignedIn, AnAdministratorHasEveryCommandAndEveryToolbarButton)
     EXPECT_EQ(gc::core::loginState().CurrentUserName, data->USERS.fieldByName(QStringLiteral("LIBELET")).asString());
     EXPECT_FALSE(gc::core::loginState().CurrentUserName.isEmpty());
     // The hidden key commands are offered to the administrator, not to the others.
-    EXPECT_EQ(main->contextCommands(), QStringList{QStringLiteral("Action1")});
+    EXPECT_EQ(main->contextCommands(), QStringList {QStringLiteral("Action1")});
     signIn(1, {});
     EXPECT_TRUE(main->contextCommands().isEmpty());
 }
@@ -197,8 +208,8 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
     sales->setObjectName(QStringLiteral("VENTES1"));
     auto *grid = new gc::ui::DataGrid(sales);
     grid->setObjectName(QStringLiteral("LignesGrid"));
-    grid->setColumns({QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"), QStringLiteral("UNITE"), QStringLiteral("COLIS"),
-                      QStringLiteral("VRAC"), QStringLiteral("TVA"), QStringLiteral("PRIX")});
+    grid->setColumns({QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"), QStringLiteral("UNITE"),
+                      QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("TVA"), QStringLiteral("PRIX")});
     const auto panel = [&](const char *n) { return articles->findChild<QWidget *>(QString::fromLatin1(n)); };
 
     signIn(1, {{"STOCK_INI", 0}, {"PMPA", 0}, {"BANQUECAISE", 0}, {"EXCEL", 0}, {"ETATCONS", 0}}, true);
@@ -228,10 +239,18 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
 // whose command is not usable opens no menu either.
 TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
 {
-    struct Key { Qt::Key key; const char *handler; };
+    struct Key {
+        Qt::Key key;
+        const char *handler;
+    };
     const Key keys[] = {
-        {Qt::Key_A, "F2Click"}, {Qt::Key_C, "F3Click"}, {Qt::Key_F, "F4Click"}, {Qt::Key_M, "A1Click"},
-        {Qt::Key_H, "FactAchat1Click"}, {Qt::Key_V, "FactVente1Click"}, {Qt::Key_P, "FactProformat1Click"},
+        {Qt::Key_A, "F2Click"},
+        {Qt::Key_C, "F3Click"},
+        {Qt::Key_F, "F4Click"},
+        {Qt::Key_M, "A1Click"},
+        {Qt::Key_H, "FactAchat1Click"},
+        {Qt::Key_V, "FactVente1Click"},
+        {Qt::Key_P, "FactProformat1Click"},
         {Qt::Key_D, "SortieExeptioneles1Click"},
     };
     gc::uitest::showActive(*main);
@@ -252,7 +271,7 @@ TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
     for (const Key &k : keys) {
         ran.clear();
         QTest::keyClick(main.get(), k.key, Qt::AltModifier);
-        EXPECT_EQ(ran, QStringList{QString::fromLatin1(k.handler)});
+        EXPECT_EQ(ran, QStringList {QString::fromLatin1(k.handler)});
         EXPECT_EQ(main->menuBar()->activeAction(), nullptr) << k.handler;
     }
     // F10 quits (after the question); the menu bar does not take it.
@@ -263,7 +282,7 @@ TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
         QTest::keyClick(main.get(), Qt::Key_F10);
         EXPECT_EQ(prompts.texts().size(), 1);
     }
-    EXPECT_EQ(ran, QStringList{QStringLiteral("BarBtn12Click")});
+    EXPECT_EQ(ran, QStringList {QStringLiteral("BarBtn12Click")});
     EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
     // A letter that no key of the action list takes still opens its menu.
     QTest::keyClick(main.get(), Qt::Key_E, Qt::AltModifier);
@@ -274,7 +293,7 @@ TEST_F(SignedIn, KeysAndButtonsFollowTheirMenuItems)
     ran.clear();
     main->button(QStringLiteral("BarBtn04"))->click();
     main->button(QStringLiteral("BarBtn09"))->click();
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("A1Click"), QStringLiteral("BarBtn7Click")}));
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("A1Click"), QStringLiteral("BarBtn7Click")}));
 }
 
 // Every command an administrator may use runs its handler; the lists come to the front. The
@@ -285,12 +304,20 @@ TEST_F(SignedIn, EveryUsableCommandRunsItsHandlerAndTheListsComeToTheFront)
     main->show();
     // The commands that ask a question or leave the window are run elsewhere.
     const QSet<QString> skip = setOf({"Quitter1", "BarBtn12", "Dossiers1", "T9", "Recalculerlesbenifices1"});
-    const QHash<QString, QString> lists{
-        {"F1Click", "FM_TAB1"}, {"F2Click", "Art_Tab1"}, {"F3Click", "TIERS_TAB1"}, {"F4Click", "TIERS_TAB1"},
-        {"ANNEXES1Click", "TIERS_TAB1"}, {"FactAchat1Click", "ACH_TAB1"}, {"FactVente1Click", "VEN_TAB1"},
-        {"A1Click", "BCM_TAB1"}, {"FactProformat1Click", "PROFS_TAB1"}, {"BarBtn7Click", "BLV_TAB1"},
-        {"SortieExeptioneles1Click", "DETA_TAB1"}, {"Production2Click", "PROD_TAB1"},
-        {"PRODUCTION1Click", "PROD_TAB1"}, {"Commandesenligne1Click", "WEB_ORDERS_TAB1"}};
+    const QHash<QString, QString> lists {{"F1Click", "FM_TAB1"},
+                                         {"F2Click", "Art_Tab1"},
+                                         {"F3Click", "TIERS_TAB1"},
+                                         {"F4Click", "TIERS_TAB1"},
+                                         {"ANNEXES1Click", "TIERS_TAB1"},
+                                         {"FactAchat1Click", "ACH_TAB1"},
+                                         {"FactVente1Click", "VEN_TAB1"},
+                                         {"A1Click", "BCM_TAB1"},
+                                         {"FactProformat1Click", "PROFS_TAB1"},
+                                         {"BarBtn7Click", "BLV_TAB1"},
+                                         {"SortieExeptioneles1Click", "DETA_TAB1"},
+                                         {"Production2Click", "PROD_TAB1"},
+                                         {"PRODUCTION1Click", "PROD_TAB1"},
+                                         {"Commandesenligne1Click", "WEB_ORDERS_TAB1"}};
     int listsOpened = 0;
     gc::hooks::ScriptedPrompts prompts;
     for (const auto &row : commandTable()) {
@@ -300,7 +327,7 @@ TEST_F(SignedIn, EveryUsableCommandRunsItsHandlerAndTheListsComeToTheFront)
         const QString handler = QString::fromLatin1(row.handler);
         ran.clear();
         EXPECT_TRUE(main->runCommand(name)) << row.name;
-        EXPECT_EQ(ran, QStringList{handler}) << row.name;
+        EXPECT_EQ(ran, QStringList {handler}) << row.name;
         EXPECT_NE(gc::core::commands().stage(handler), CommandOpeners::Stage::Missing) << row.handler;
         if (lists.contains(handler)) {
             EXPECT_TRUE(main->childWindows().isActive(lists.value(handler))) << row.name;
@@ -315,7 +342,12 @@ TEST_F(SignedIn, EveryUsableCommandRunsItsHandlerAndTheListsComeToTheFront)
 TEST_F(SignedIn, OpenersSetTheRoleOfThirdPartiesAndTheirFilter)
 {
     signIn(0, {});
-    struct Case { const char *command; void (TGcMain1::*opener)(); int currentTR; const char *filter; };
+    struct Case {
+        const char *command;
+        void (TGcMain1::*opener)();
+        int currentTR;
+        const char *filter;
+    };
     const Case cases[] = {
         {"F4", &TGcMain1::F4Click, 1, "TR=1 or TR=3"},
         {"F3", &TGcMain1::F3Click, 2, "TR=2 or TR=3"},
@@ -358,11 +390,13 @@ TEST_F(SignedIn, DocumentListsColourTheDateTimePartyAndPaymentColumns)
     const struct {
         void (TGcMain1::*opener)();
         const char *list;
-    } cases[] = {{&TGcMain1::FactVente1Click, "VEN_TAB1"}, {&TGcMain1::FactAchat1Click, "ACH_TAB1"},
+    } cases[] = {{&TGcMain1::FactVente1Click, "VEN_TAB1"},
+                 {&TGcMain1::FactAchat1Click, "ACH_TAB1"},
                  {&TGcMain1::Production2Click, "PROD_TAB1"}};
     for (const auto &c : cases) {
         (main.get()->*c.opener)();
-        auto *grid = main->findScreen(QString::fromLatin1(c.list))->findChild<gc::ui::DataGrid *>(QStringLiteral("MaitreGrid"));
+        auto *grid =
+            main->findScreen(QString::fromLatin1(c.list))->findChild<gc::ui::DataGrid *>(QStringLiteral("MaitreGrid"));
         ASSERT_NE(grid, nullptr) << c.list;
         QSet<QString> found;
         for (const auto &column : grid->columns())
@@ -400,7 +434,8 @@ TEST_F(SignedIn, TheWebOrderListSaysWhyItCannotBeReadUnlessItsTablesAreMissing)
     data->WEB_ORDERS.setSqlFilter(QStringLiteral("NO_SUCH_COLUMN=1"));
     const QStringList said = open();
     ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
-    EXPECT_TRUE(said[0].startsWith(QStringLiteral("La liste des commandes en ligne n'a pas pu être lue : "))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("La liste des commandes en ligne n'a pas pu être lue : ")))
+        << said[0].toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("NO_SUCH_COLUMN"))) << log().toStdString();
 
     // The tables dropped while the folder is open.
@@ -425,8 +460,10 @@ TEST_F(SignedIn, PartyListsAreTitledByTheirRole)
     const struct {
         void (TGcMain1::*opener)();
         const char *title;
-    } cases[] = {{&TGcMain1::F3Click, "Clients"}, {&TGcMain1::F4Click, "Fournisseurs"},
-                 {&TGcMain1::ANNEXES1Click, "Annexes"}, {&TGcMain1::F3Click, "Clients"}};
+    } cases[] = {{&TGcMain1::F3Click, "Clients"},
+                 {&TGcMain1::F4Click, "Fournisseurs"},
+                 {&TGcMain1::ANNEXES1Click, "Annexes"},
+                 {&TGcMain1::F3Click, "Clients"}};
     for (const auto &c : cases) {
         (main.get()->*c.opener)();
         auto *frame = main->childWindows().area()->findChild<QMdiSubWindow *>(QStringLiteral("TIERS_TAB1_window"));

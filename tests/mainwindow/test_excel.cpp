@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         AdminScreenTest::SetUp();
-        setSociete(QStringLiteral("NOM='SARL TEST', RUE='1 RUE A', VILE='ALGER', RC='RC1', NIF='NIF1', ART='ART1', NIS='NIS1'"));
+        setSociete(QStringLiteral(
+            "NOM='SARL TEST', RUE='1 RUE A', VILE='ALGER', RC='RC1', NIF='NIF1', ART='ART1', NIS='NIS1'"));
         addParty(10, 2);
         addParty(11, 1);
         addParty(12, 3);
@@ -73,8 +74,9 @@ protected:
     TEXCEL1 &screen() { return *owned; }
 };
 
-const QStringList kHeader = {QStringLiteral("SARL TEST"), QStringLiteral("1 RUE A   ALGER"), QStringLiteral("R.C° :  RC1"),
-                             QStringLiteral("NIF° :  NIF1"), QStringLiteral("ART° :  ART1"), QStringLiteral("NIS° :  NIS1")};
+const QStringList kHeader = {QStringLiteral("SARL TEST"),    QStringLiteral("1 RUE A   ALGER"),
+                             QStringLiteral("R.C° :  RC1"),  QStringLiteral("NIF° :  NIF1"),
+                             QStringLiteral("ART° :  ART1"), QStringLiteral("NIS° :  NIS1")};
 
 TEST_F(ExcelExport, PartiesOfEachRoleUnderTheCompanyHeaderAndTiersFilterKept)
 {
@@ -86,9 +88,15 @@ TEST_F(ExcelExport, PartiesOfEachRoleUnderTheCompanyHeaderAndTiersFilterKept)
     };
     const Case cases[] = {
         {&TEXCEL1::CLIENTSClick, "CLIENTS.xlsx", {QStringLiteral("TIERS 10"), QStringLiteral("TIERS 12")}, ""},
-        {&TEXCEL1::FOURNISSEURSClick, "FOURNISSEURS.xlsx", {QStringLiteral("TIERS 11"), QStringLiteral("TIERS 12")}, "TR=0"},
+        {&TEXCEL1::FOURNISSEURSClick,
+         "FOURNISSEURS.xlsx",
+         {QStringLiteral("TIERS 11"), QStringLiteral("TIERS 12")},
+         "TR=0"},
         // Twice in one opening: the header is there once.
-        {&TEXCEL1::CLIENTSClick, "CLIENTS.xlsx", {QStringLiteral("TIERS 10"), QStringLiteral("TIERS 12")}, "TR=1 or TR=3"},
+        {&TEXCEL1::CLIENTSClick,
+         "CLIENTS.xlsx",
+         {QStringLiteral("TIERS 10"), QStringLiteral("TIERS 12")},
+         "TR=1 or TR=3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -98,7 +106,7 @@ TEST_F(ExcelExport, PartiesOfEachRoleUnderTheCompanyHeaderAndTiersFilterKept)
         const QJsonArray rows = exported(c.click);
         EXPECT_TRUE(screen().lastFile().endsWith(QLatin1String(c.file)));
         for (int i = 0; i < kHeader.size(); ++i)
-            EXPECT_EQ(rowTexts(rows, i), QStringList{kHeader[i]}) << i;
+            EXPECT_EQ(rowTexts(rows, i), QStringList {kHeader[i]}) << i;
         EXPECT_TRUE(rowTexts(rows, 6).isEmpty());
         const QHash<QString, int> cols = captions(rows, 7);
         EXPECT_EQ(cols.size(), 12);
@@ -159,8 +167,9 @@ TEST_F(ExcelExport, DocumentLinesWithTheirAmountsPerKind)
     ASSERT_EQ(lines.size(), 2);
     const QStringList line = rowTexts(lines, 1);
     const std::pair<const char *, const char *> expected[] = {
-        {"QUANTITE", "2.00"}, {"PRIX", "100.00"}, {"RMS", "10.00"}, {"PRIX_HT", "90.00"}, {"MONT_HT_BRUT", "200.00"},
-        {"MONT_HT", "180.00"}, {"MONT_TVA", "34.20"}, {"MONT_TTC", "214.20"}, {"TVA", "19.00"}, {"REFER", "R1"},
+        {"QUANTITE", "2.00"},       {"PRIX", "100.00"},    {"RMS", "10.00"},      {"PRIX_HT", "90.00"},
+        {"MONT_HT_BRUT", "200.00"}, {"MONT_HT", "180.00"}, {"MONT_TVA", "34.20"}, {"MONT_TTC", "214.20"},
+        {"TVA", "19.00"},           {"REFER", "R1"},
     };
     for (const auto &[caption, value] : expected)
         EXPECT_EQ(line.value(cols.value(QString::fromLatin1(caption), -1)), QString::fromLatin1(value)) << caption;

@@ -6,11 +6,11 @@
 
 #include "core/data.h"
 #include "core/database/installation.h"
+#include "platform/hooks/prompt.h"
 #include "platform/os/capslock.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
@@ -82,7 +82,7 @@ struct PatchCase {
 
 void PrintTo(const PatchCase &c, std::ostream *os) { *os << c.name; }
 
-class PatchFile : public InFolder, public ::testing::WithParamInterface<PatchCase> {};
+class PatchFile : public InFolder, public ::testing::WithParamInterface<PatchCase> { };
 
 TEST_P(PatchFile, IsWrittenWhenMissingAndReadTrimmed)
 {
@@ -103,11 +103,10 @@ TEST_P(PatchFile, IsWrittenWhenMissingAndReadTrimmed)
 
 INSTANTIATE_TEST_SUITE_P(
     Creation, PatchFile,
-    ::testing::Values(
-        PatchCase{"ServerFirstStart", true, nullptr, "POSTE-A:%1", "POSTE-A:%1"},
-        PatchCase{"WorkstationFirstStart", false, nullptr, "SERVEUR:%1", "SERVEUR:%1"},
-        PatchCase{"ExistingKeptEvenWithData", true, "srv:/data", "", "srv:/data"},
-        PatchCase{"ExistingTrimmed", false, "  srv:/data/gc \r\n\r\n", "", "srv:/data/gc"}),
+    ::testing::Values(PatchCase {"ServerFirstStart", true, nullptr, "POSTE-A:%1", "POSTE-A:%1"},
+                      PatchCase {"WorkstationFirstStart", false, nullptr, "SERVEUR:%1", "SERVEUR:%1"},
+                      PatchCase {"ExistingKeptEvenWithData", true, "srv:/data", "", "srv:/data"},
+                      PatchCase {"ExistingTrimmed", false, "  srv:/data/gc \r\n\r\n", "", "srv:/data/gc"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(InFolder, ComputerNameIsCutTo15AndNamesTheServerInANewPatchFile)
@@ -122,7 +121,10 @@ TEST_F(InFolder, ComputerNameIsCutTo15AndNamesTheServerInANewPatchFile)
 // The databases of this computer are opened by the embedded engine; another host through its server.
 TEST_F(InFolder, DatabaseRootDropsThisComputer)
 {
-    struct Case { const char *patch; const char *root; };
+    struct Case {
+        const char *patch;
+        const char *root;
+    };
     const Case cases[] = {
         {"POSTE-A:/srv/gc", "/srv/gc"},
         {"poste-a:/srv/gc", "/srv/gc"},
@@ -131,7 +133,7 @@ TEST_F(InFolder, DatabaseRootDropsThisComputer)
         {"SERVEUR:/srv/gc", "SERVEUR:/srv/gc"},
         {"SERVEUR/3051:/srv/gc", "SERVEUR/3051:/srv/gc"},
         {"/srv/gc", "/srv/gc"},
-        {"\xEF\xBB\xBFPOSTE-A:/srv/gc\r\n", "/srv/gc"},   // saved by Notepad, with its byte-order mark
+        {"\xEF\xBB\xBFPOSTE-A:/srv/gc\r\n", "/srv/gc"}, // saved by Notepad, with its byte-order mark
     };
     for (const Case &c : cases) {
         write(path(QStringLiteral("PATCH.TXT")), c.patch);
@@ -143,14 +145,17 @@ TEST_F(InFolder, DatabaseRootDropsThisComputer)
 // A program folder copied with its PATCH.TXT: the data used is the original's, and it is said.
 TEST_F(InFolder, ACopiedProgramFolderSaysWhichDataFolderIsUsed)
 {
-    struct Case { QString patch; bool said; };
+    struct Case {
+        QString patch;
+        bool said;
+    };
     const Case cases[] = {
         {QStringLiteral("POSTE-A:/srv/original"), true},
         {QStringLiteral("localhost:/srv/original"), true},
         {QStringLiteral("/srv/original"), true},
         {QStringLiteral("POSTE-A:") + here(), false},
         {QStringLiteral("POSTE-A:") + here() + QStringLiteral("/"), false},
-        {QStringLiteral("SERVEUR:/srv/original"), false},   // a workstation of a server
+        {QStringLiteral("SERVEUR:/srv/original"), false}, // a workstation of a server
     };
     for (const Case &c : cases) {
         write(path(QStringLiteral("PATCH.TXT")), c.patch.toUtf8().constData());
@@ -158,10 +163,12 @@ TEST_F(InFolder, ACopiedProgramFolderSaysWhichDataFolderIsUsed)
         TGcMain1 w;
         if (c.said) {
             ASSERT_EQ(prompts.texts().size(), 1) << c.patch.toStdString();
-            EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("/srv/original"))) << prompts.texts().first().toStdString();
+            EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("/srv/original")))
+                << prompts.texts().first().toStdString();
             EXPECT_TRUE(prompts.texts().first().contains(here())) << prompts.texts().first().toStdString();
         } else {
-            EXPECT_TRUE(prompts.texts().isEmpty()) << c.patch.toStdString() << ": " << prompts.texts().join('|').toStdString();
+            EXPECT_TRUE(prompts.texts().isEmpty())
+                << c.patch.toStdString() << ": " << prompts.texts().join('|').toStdString();
         }
         EXPECT_EQ(w.Memo1(), c.patch);
     }
@@ -171,7 +178,12 @@ TEST_F(InFolder, ACopiedProgramFolderSaysWhichDataFolderIsUsed)
 
 TEST_F(InFolder, SigleIsRenamedUnlessLogoExists)
 {
-    struct Case { bool sigle; bool logo; QByteArray expectSigle; QByteArray expectLogo; };
+    struct Case {
+        bool sigle;
+        bool logo;
+        QByteArray expectSigle;
+        QByteArray expectLogo;
+    };
     const Case cases[] = {
         {true, false, "<missing>", "sigle"},
         {true, true, "sigle", "logo"},
@@ -222,14 +234,15 @@ TEST_F(InFolder, NumbersAndThemeAreFixedWhateverTheLocale)
 TEST_F(InFolder, FrameHasTheItemsAndOnlyBuiltCommandsAreEnabled)
 {
     TGcMain1 w;
-    struct Item { const char *name; const char *caption; bool enabled; };
+    struct Item {
+        const char *name;
+        const char *caption;
+        bool enabled;
+    };
     const Item actions[] = {
-        {"Dossiers1", "Dossiers", true},
-        {"Quitter1", "&Quitter", true},
-        {"F2", "&Articles", false},
-        {"V1", "&Ventes", false},
-        {"T8", "Calculatrice", false},
-        {"EntresExceptionnels1", "Entrées Exceptionnels", true},
+        {"Dossiers1", "Dossiers", true}, {"Quitter1", "&Quitter", true},
+        {"F2", "&Articles", false},      {"V1", "&Ventes", false},
+        {"T8", "Calculatrice", false},   {"EntresExceptionnels1", "Entrées Exceptionnels", true},
     };
     for (const Item &i : actions) {
         QAction *a = w.action(QString::fromLatin1(i.name));
@@ -260,7 +273,7 @@ TEST_F(InFolder, QuitAsksFirst)
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(gc::hooks::Answer::No);
         w.button(QStringLiteral("BarBtn12"))->click();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Etes vous sûr de vouloir quitter l'application'")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Etes vous sûr de vouloir quitter l'application'")});
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.closed());
     }
@@ -288,7 +301,11 @@ protected:
         host.programDir = [m] { return m->ProgramDir; };
         host.computerName = [m] { return m->ComputerName(); };
         host.currentUserType = [m] { return int(m->CurrentUserType); };
-        host.setToday = [m](int y, int mo, int d) { m->TodayYear = y; m->TodayMonth = mo; m->TodayDay = d; };
+        host.setToday = [m](int y, int mo, int d) {
+            m->TodayYear = y;
+            m->TodayMonth = mo;
+            m->TodayDay = d;
+        };
         data->setHost(host);
         data->DataModuleCreate();
         data->FBConnection1.setDatabase(gc::core::folderDatabasePath(main->databaseRoot(), 1));
@@ -335,23 +352,28 @@ TEST_F(OnInstallation, SignInNamesTheDocumentsLeftUnconfirmedHere)
     const QString here = data->pcName();
     gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES "
                                      "(41, 2, 'Société l''étoile du Sud — مؤسسة النجم للتجارة والتوزيع', 1)"));
-    gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (42, 1, 'Grossiste élégance', 1)"));
+    gc::test::exec(
+        c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (42, 1, 'Grossiste élégance', 1)"));
     auto doc = [&](int tp, int party, int ok, const QString &ws) {
-        gc::test::exec(c, QStringLiteral("INSERT INTO BONS (TP, RG, OK, AV, TIERE_ID, REG_ID, PC_NAME, BON_DATE) "
-                                         "VALUES (:TP, 0, :OK, 1, :T, 1, :WS, '2025-05-12')"),
-                       {{QStringLiteral("TP"), tp}, {QStringLiteral("OK"), ok}, {QStringLiteral("T"), party},
+        gc::test::exec(c,
+                       QStringLiteral("INSERT INTO BONS (TP, RG, OK, AV, TIERE_ID, REG_ID, PC_NAME, BON_DATE) "
+                                      "VALUES (:TP, 0, :OK, 1, :T, 1, :WS, '2025-05-12')"),
+                       {{QStringLiteral("TP"), tp},
+                        {QStringLiteral("OK"), ok},
+                        {QStringLiteral("T"), party},
                         {QStringLiteral("WS"), ws}});
     };
-    doc(2, 41, 1, here);                         // confirmed: 1
-    doc(2, 41, 0, here);                         // left unconfirmed here: provisional 2
-    doc(1, 42, 0, here);                         // a purchase left here
-    doc(2, 42, 0, QStringLiteral("POSTE-B"));    // another workstation's
+    doc(2, 41, 1, here);                      // confirmed: 1
+    doc(2, 41, 0, here);                      // left unconfirmed here: provisional 2
+    doc(1, 42, 0, here);                      // a purchase left here
+    doc(2, 42, 0, QStringLiteral("POSTE-B")); // another workstation's
     gc::hooks::ScriptedPrompts prompts;
     main->DossierdeTravails1Click();
     ASSERT_EQ(prompts.asked().size(), 1u) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const QString notice = prompts.asked().front().text;
     EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Notice);
-    EXPECT_TRUE(notice.contains(QStringLiteral("Vente n° 2 du 12/05/2025, client : Société l'étoile du Sud — مؤسسة النجم للتجارة والتوزيع")))
+    EXPECT_TRUE(notice.contains(
+        QStringLiteral("Vente n° 2 du 12/05/2025, client : Société l'étoile du Sud — مؤسسة النجم للتجارة والتوزيع")))
         << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("Achat n° 1 du 12/05/2025, fournisseur : Grossiste élégance")))
         << notice.toStdString();
@@ -388,26 +410,34 @@ TEST_F(OnInstallation, ShutdownDeletesTheMarkerBacksUpAndDisconnects)
 
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("01"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("AutoSave.TXT"))));
-    const QString backup = path(QStringLiteral("AutoSave/GC01/%1.fbk").arg(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd"))));
+    const QString backup =
+        path(QStringLiteral("AutoSave/GC01/%1.fbk").arg(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd"))));
     EXPECT_EQ(main->lastAutoSaveFile(), backup);
     EXPECT_FALSE(data->FBConnection1.connected());
     EXPECT_FALSE(data->USERSConnection.connected());
 
     // The backup tool runs on its own; its file is a backup once it can be restored.
     const QString restored = path(QStringLiteral("restored.fdb"));
-    const bool ok = gc::test::waitUntil([&] {
-        QFile::remove(restored);
-        QProcess gbak;
-        gbak.setProcessEnvironment(gc::test::engineEnvironment());
-        gbak.start(gc::test::gbakProgram(), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), backup, restored});
-        return gbak.waitForFinished(60000) && gbak.exitCode() == 0;
-    }, 120000);
+    const bool ok = gc::test::waitUntil(
+        [&] {
+            QFile::remove(restored);
+            QProcess gbak;
+            gbak.setProcessEnvironment(gc::test::engineEnvironment());
+            gbak.start(gc::test::gbakProgram(),
+                       {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), backup, restored});
+            return gbak.waitForFinished(60000) && gbak.exitCode() == 0;
+        },
+        120000);
     EXPECT_TRUE(ok) << "no usable backup at " << backup.toStdString();
 }
 
 TEST_F(InFolder, CapsLockIsSwitchedBackOffOnlyWhenTheLoginFoundItOff)
 {
-    struct Case { int state; bool onAtClose; int presses; };
+    struct Case {
+        int state;
+        bool onAtClose;
+        int presses;
+    };
     const Case cases[] = {{0, true, 1}, {0, false, 0}, {1, true, 0}};
     for (const Case &c : cases) {
         gc::os::FakeCapsLock caps(c.onAtClose);

@@ -1,8 +1,8 @@
 // The dashboard on a folder built for its alert lists: which list each tab reads, the amounts
 // due computed again, reminders hidden and shown, the overstock list to Excel and to a quote.
 
-#include "mainwindow/thome1.h"
 #include "core/session/loginstate.h"
+#include "mainwindow/thome1.h"
 
 #include "core/session/commands.h"
 #include "platform/os/clock.h"
@@ -37,10 +37,10 @@ protected:
             more.push_back({QStringLiteral("PMPA"), Value(gc::Money::fromInt(40))});
             addArticle(id, more);
         };
-        article(1, 5, {{QStringLiteral("STOCK_MIN"), Value(gc::Money::fromInt(10))}});   // at minimum stock
-        article(2, 8, {{QStringLiteral("DDP"), Value(today.addDays(10))}});             // expires within 30 days
-        article(3, 8, {{QStringLiteral("DDP"), Value(today.addDays(60))}});             // later
-        article(4, 100, {{QStringLiteral("ST"), 6}});                                    // followed up
+        article(1, 5, {{QStringLiteral("STOCK_MIN"), Value(gc::Money::fromInt(10))}}); // at minimum stock
+        article(2, 8, {{QStringLiteral("DDP"), Value(today.addDays(10))}});            // expires within 30 days
+        article(3, 8, {{QStringLiteral("DDP"), Value(today.addDays(60))}});            // later
+        article(4, 100, {{QStringLiteral("ST"), 6}});                                  // followed up
         addParty(10, 2);
         addParty(11, 2);
         data->TIERS.refresh();
@@ -58,7 +58,10 @@ protected:
         screen.reset();
         AdminScreenTest::TearDown();
     }
-    template <class W = QPushButton> W *c(const char *name) { return screen->findChild<W *>(QString::fromLatin1(name)); }
+    template <class W = QPushButton> W *c(const char *name)
+    {
+        return screen->findChild<W *>(QString::fromLatin1(name));
+    }
     void tab(int i) { c<QTabWidget>("PageControl1")->setCurrentIndex(i); }
     static QStringList column(Dataset &ds, const char *field)
     {
@@ -79,12 +82,14 @@ TEST_F(Dashboard, EachTabReadsItsOwnList)
     screen->FormShow();
     for (int i = 1; i <= 5; ++i)
         EXPECT_FALSE(THome1::tabDataset(i)->active()) << i;
-    struct Case { int tab; const char *field; QStringList rows; };
+    struct Case {
+        int tab;
+        const char *field;
+        QStringList rows;
+    };
     const Case cases[] = {
-        {1, "DESIGN", {QStringLiteral("ARTICLE 2")}},
-        {2, "DESIGN", {QStringLiteral("ARTICLE 1")}},
-        {3, "SOCIETE", {QStringLiteral("TIERS 10")}},
-        {4, "SOCIETE", {}},
+        {1, "DESIGN", {QStringLiteral("ARTICLE 2")}}, {2, "DESIGN", {QStringLiteral("ARTICLE 1")}},
+        {3, "SOCIETE", {QStringLiteral("TIERS 10")}}, {4, "SOCIETE", {}},
         {5, "DESIGN", {QStringLiteral("ARTICLE 4")}},
     };
     for (const Case &k : cases) {
@@ -110,10 +115,10 @@ TEST_F(Dashboard, CalculerKeepsOnlyPartiesWithAnAmountDue)
     addLine(data->VEN_LIG, 1, "1", "50");
     exec(QStringLiteral("UPDATE BONS SET OK=1, ECHEANCE=30 WHERE BON_ID=%1").arg(recent));
     tab(3);
-    EXPECT_EQ(column(data2->GET_LISTE_CL, "SOCIETE"), QStringList{QStringLiteral("TIERS 10")});
+    EXPECT_EQ(column(data2->GET_LISTE_CL, "SOCIETE"), QStringList {QStringLiteral("TIERS 10")});
     c("CalculerCL")->click();
     EXPECT_EQ(data2->GET_LISTE_CL.filter(), QStringLiteral("SLD<>0"));
-    EXPECT_EQ(column(data2->GET_LISTE_CL, "SOCIETE"), QStringList{QStringLiteral("TIERS 10")});
+    EXPECT_EQ(column(data2->GET_LISTE_CL, "SOCIETE"), QStringList {QStringLiteral("TIERS 10")});
     EXPECT_EQ(gc::Money::parse(column(data2->GET_LISTE_CL, "SLD").value(0))->toDouble(), 119.0);
 }
 
@@ -140,17 +145,20 @@ TEST_F(Dashboard, OverstockToExcelAndToAQuote)
     c("AfficherSSBtn")->click();
     Dataset &sur = data2->SurStock;
     // Every article holding more than it sold in the period, the unsold ones included.
-    ASSERT_EQ(column(sur, "ART_ID"), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
-    EXPECT_EQ(column(sur, "SUR_Stock"), (QStringList{QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("98")}));
+    ASSERT_EQ(column(sur, "ART_ID"),
+              (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(column(sur, "SUR_Stock"),
+              (QStringList {QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("98")}));
 
     c("ExcelBtn")->click();
     EXPECT_EQ(screen->lastExport(), QDir(inst.root()).filePath(QStringLiteral("Exports/ARTICLES_SST.xlsx")));
     const QJsonArray rows = readWorkbook(screen->lastExport());
     ASSERT_EQ(rows.size(), 7);
-    EXPECT_EQ(rowTexts(rows, 0), QStringList{QStringLiteral("SARL TEST")});
+    EXPECT_EQ(rowTexts(rows, 0), QStringList {QStringLiteral("SARL TEST")});
     EXPECT_TRUE(rowTexts(rows, 1).isEmpty());
-    EXPECT_EQ(rowTexts(rows, 6), (QStringList{QStringLiteral("4.00"), QStringLiteral("ARTICLE 4"), QStringLiteral("99.00"),
-                                              QStringLiteral("1.00"), QStringLiteral("98.00")}));
+    EXPECT_EQ(rowTexts(rows, 6),
+              (QStringList {QStringLiteral("4.00"), QStringLiteral("ARTICLE 4"), QStringLiteral("99.00"),
+                            QStringLiteral("1.00"), QStringLiteral("98.00")}));
 
     // Without the quote entry screen nothing is made.
     c("ProformaBtn")->click();
@@ -169,14 +177,18 @@ TEST_F(Dashboard, OverstockToExcelAndToAQuote)
         data->DEVIS.post();
         data->commitSideDocuments();
     });
-    gc::core::commands().setOpener(QStringLiteral("FactProformat1Click"), [&] { ran << QStringLiteral("FactProformat1Click"); });
+    gc::core::commands().setOpener(QStringLiteral("FactProformat1Click"),
+                                   [&] { ran << QStringLiteral("FactProformat1Click"); });
     c("ProformaBtn")->click();
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("TPROFS1"), QStringLiteral("FactProformat1Click")}));
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("TPROFS1"), QStringLiteral("FactProformat1Click")}));
     EXPECT_EQ(lines, 4);
-    EXPECT_EQ(query(QStringLiteral("SELECT TP || '/' || AV || '/' || TIERE_ID || '/' || REG_ID || '/' || OK FROM OTHERS")),
-              QStringLiteral("3/1/0/1/1"));
-    EXPECT_EQ(query(QStringLiteral("SELECT ART_ID || '/' || QUANTITE || '/' || PRIX || '/' || ES || '/' || TVA || '/' || TRIE FROM OTHERS_LIG WHERE ART_ID=4")),
-              QStringLiteral("4/98.00/40.00/-1/0/4"));
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT TP || '/' || AV || '/' || TIERE_ID || '/' || REG_ID || '/' || OK FROM OTHERS")),
+        QStringLiteral("3/1/0/1/1"));
+    EXPECT_EQ(
+        query(QStringLiteral(
+            "SELECT ART_ID || '/' || QUANTITE || '/' || PRIX || '/' || ES || '/' || TVA || '/' || TRIE FROM OTHERS_LIG WHERE ART_ID=4")),
+        QStringLiteral("4/98.00/40.00/-1/0/4"));
     EXPECT_EQ(F(data->DEVIS, "BON_ID").asInteger(), query(QStringLiteral("SELECT BON_ID FROM OTHERS")).toLongLong());
 }
 
@@ -193,7 +205,12 @@ TEST_F(Dashboard, ButtonsFollowTheRightsOfTheirCommands)
     const Case cases[] = {
         {"no right", {}, false, false, false, false},
         {"quotes without the cost", {{QStringLiteral("ETAT60"), 1}}, false, false, false, false},
-        {"quotes with the cost", {{QStringLiteral("ETAT60"), 1}, {QStringLiteral("PMPA"), 1}}, true, false, false, false},
+        {"quotes with the cost",
+         {{QStringLiteral("ETAT60"), 1}, {QStringLiteral("PMPA"), 1}},
+         true,
+         false,
+         false,
+         false},
         {"customers", {{QStringLiteral("CLIENTS"), 1}}, false, false, true, false},
         {"suppliers", {{QStringLiteral("FOURNIS"), 1}}, false, false, false, true},
     };
@@ -212,7 +229,8 @@ TEST_F(Dashboard, ButtonsFollowTheRightsOfTheirCommands)
         // Run anyway (a key, a script): nothing happens.
         auto ran = std::make_shared<QStringList>();
         gc::core::commands().setOpener(QStringLiteral("TPROFS1"), [ran] { *ran << QStringLiteral("TPROFS1"); });
-        gc::core::commands().setOpener(QStringLiteral("FactProformat1Click"), [ran] { *ran << QStringLiteral("Fact"); });
+        gc::core::commands().setOpener(QStringLiteral("FactProformat1Click"),
+                                       [ran] { *ran << QStringLiteral("Fact"); });
         const QString quotes = query(QStringLiteral("SELECT COUNT(*) FROM OTHERS"));
         if (!k.excel) {
             screen->ExcelClick();

@@ -46,11 +46,11 @@ protected:
         screen->FormActivate();
     }
     template <class W> W *c(const char *name) { return screen->findChild<W *>(QString::fromLatin1(name)); }
-    void type(const char *edit, const QString &text)
+    void type(const char *edit, const QString &text) { typeInto(c<DBEdit>(edit), text); }
+    QString company(const char *column)
     {
-        typeInto(c<DBEdit>(edit), text);
+        return query(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(column)));
     }
-    QString company(const char *column) { return query(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(column))); }
     QString installation(const char *column)
     {
         return gc::test::queryText(params, QStringLiteral("SELECT %1 FROM PARAMS").arg(QLatin1String(column)));
@@ -65,15 +65,28 @@ TEST_F(SettingsScreen, EverySettingIsSavedInItsRecord)
 {
     open();
     EXPECT_TRUE(browsing());
-    struct Choice { const char *control; int index; const char *column; const char *stored; bool installation; };
+    struct Choice {
+        const char *control;
+        int index;
+        const char *column;
+        const char *stored;
+        bool installation;
+    };
     const Choice choices[] = {
-        {"NIS_2", 1, "NIS_2", "P", false},         {"STOCK", 1, "STOCK", "2", false},
-        {"ANIM", 1, "ANIM", "1", false},           {"MODEL", 1, "MODEL", "2", false},
-        {"PRM", 1, "PRM", "1", false},             {"BAR_PRINTER", 1, "BAR_PRINTER", "0", false},
-        {"FACT", 1, "FACT", "T", false},           {"ETS", 2, "ETS", "BARRES", false},
-        {"DT", 3, "DT", "3", false},               {"TRIE", 2, "TRIE", "2", false},
-        {"VALID", 2, "VALID", "2", false},         {"PRIXGR", 3, "PRIXGR", "4", false},
-        {"PRIXDT", 0, "PRIXDT", "1", false},       {"COPIE", 2, "COPIE", "3", false},
+        {"NIS_2", 1, "NIS_2", "P", false},
+        {"STOCK", 1, "STOCK", "2", false},
+        {"ANIM", 1, "ANIM", "1", false},
+        {"MODEL", 1, "MODEL", "2", false},
+        {"PRM", 1, "PRM", "1", false},
+        {"BAR_PRINTER", 1, "BAR_PRINTER", "0", false},
+        {"FACT", 1, "FACT", "T", false},
+        {"ETS", 2, "ETS", "BARRES", false},
+        {"DT", 3, "DT", "3", false},
+        {"TRIE", 2, "TRIE", "2", false},
+        {"VALID", 2, "VALID", "2", false},
+        {"PRIXGR", 3, "PRIXGR", "4", false},
+        {"PRIXDT", 0, "PRIXDT", "1", false},
+        {"COPIE", 2, "COPIE", "3", false},
         {"P_BAR_FORMAT", 2, "BAR_FORMAT", "3", true},
     };
     for (const Choice &ch : choices)
@@ -99,15 +112,18 @@ TEST_F(SettingsScreen, EverySettingIsSavedInItsRecord)
     EXPECT_TRUE(browsing());
 
     for (const Choice &ch : choices)
-        EXPECT_EQ(ch.installation ? installation(ch.column) : company(ch.column).trimmed(), QString::fromLatin1(ch.stored)) << ch.control;
+        EXPECT_EQ(ch.installation ? installation(ch.column) : company(ch.column).trimmed(),
+                  QString::fromLatin1(ch.stored))
+            << ch.control;
     const std::pair<const char *, const char *> texts[] = {
-        {"ANNEE", "2026"}, {"TVA", "9"}, {"LIC", "30"}, {"TIMBRE", "1.5"}, {"ART_2", "E"}, {"PRIX1", "Gros"},
-        {"MARGE3", "12.5"}, {"AROND", "1"}, {"CALC", "1"}, {"BAR_FORMAT", "1"}, {"NUM", "3"}, {"OBS", "Merci"}};
+        {"ANNEE", "2026"},  {"TVA", "9"},   {"LIC", "30"}, {"TIMBRE", "1.5"},   {"ART_2", "E"}, {"PRIX1", "Gros"},
+        {"MARGE3", "12.5"}, {"AROND", "1"}, {"CALC", "1"}, {"BAR_FORMAT", "1"}, {"NUM", "3"},   {"OBS", "Merci"}};
     for (const auto &[column, value] : texts) {
         const QString v = company(column).trimmed();
         bool numeric = false;
         const double n = v.toDouble(&numeric);
-        EXPECT_TRUE(v == QString::fromLatin1(value) || (numeric && n == QString::fromLatin1(value).toDouble())) << column << " " << v.toStdString();
+        EXPECT_TRUE(v == QString::fromLatin1(value) || (numeric && n == QString::fromLatin1(value).toDouble()))
+            << column << " " << v.toStdString();
     }
 
     // "Annuler" drops what was not saved.
@@ -128,15 +144,20 @@ TEST_F(SettingsScreen, DefaultVatAndMarginsGoIntoEveryArticle)
     EXPECT_EQ(query(QStringLiteral("SELECT LIST(DISTINCT TVA) FROM ARTICLES")), QStringLiteral("9"));
 
     QTest::keyClick(screen.get(), Qt::Key_F11);
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE MARGE1=20 AND MARGE2 IS NULL AND MARGE3 IS NULL AND MARGE4=5")),
+    EXPECT_EQ(query(QStringLiteral(
+                  "SELECT COUNT(*) FROM ARTICLES WHERE MARGE1=20 AND MARGE2 IS NULL AND MARGE3 IS NULL AND MARGE4=5")),
               QStringLiteral("3"));
     EXPECT_EQ(c<QProgressBar>("ProgressBar1")->value(), 0);
 }
 
 TEST_F(SettingsScreen, HiddenRepricingFlagSwitchesBetweenZeroAndSeven)
 {
-    struct Case { const char *start; const char *first; const char *second; };
-    for (const Case &k : {Case{"0", "7", "0"}, Case{"3", "7", "0"}, Case{"NULL", "7", "0"}}) {
+    struct Case {
+        const char *start;
+        const char *first;
+        const char *second;
+    };
+    for (const Case &k : {Case {"0", "7", "0"}, Case {"3", "7", "0"}, Case {"NULL", "7", "0"}}) {
         gc::test::exec(params, QStringLiteral("UPDATE PARAMS SET PRIX_AUTO=%1").arg(QLatin1String(k.start)));
         data->PARAMS.refresh();
         open();
@@ -210,7 +231,8 @@ TEST_F(CompanyScreen, SwitchingAndClosingSaveWhatIsPending)
     type("NOM", QStringLiteral("SOCIETE MERE"));
     type("NOM_2", QStringLiteral("CAISSE MERE"));
     choose("SOCIETE11");
-    EXPECT_EQ(query(QStringLiteral("SELECT NOM || '/' || NOM_2 FROM SOCIETE")), QStringLiteral("SOCIETE MERE/CAISSE MERE"));
+    EXPECT_EQ(query(QStringLiteral("SELECT NOM || '/' || NOM_2 FROM SOCIETE")),
+              QStringLiteral("SOCIETE MERE/CAISSE MERE"));
     type("NOM", QStringLiteral("LETTRE 1"));
     screen->reject();
     EXPECT_EQ(query(QStringLiteral("SELECT NOM FROM SOCIETE1")), QStringLiteral("LETTRE 1"));

@@ -2,13 +2,13 @@
 // from the users database and turned into the rights the menus apply; deletion; the dialogs'
 // buttons.
 
-#include "mainwindow/tutilisats1.h"
 #include "core/session/loginstate.h"
+#include "mainwindow/tutilisats1.h"
 
 #include "core/passwords.h"
 #include "core/screens/passe2.h"
-#include "platform/hooks/prompt.h"
 #include "core/session/rights.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/mainwindow/adminfixture.h"
 
@@ -40,7 +40,10 @@ protected:
         users.close();
         AdminScreenTest::TearDown();
     }
-    template <class W = QPushButton> W *c(const char *name) { return screen->findChild<W *>(QString::fromLatin1(name)); }
+    template <class W = QPushButton> W *c(const char *name)
+    {
+        return screen->findChild<W *>(QString::fromLatin1(name));
+    }
     QString stored(const QString &column, int id)
     {
         return gc::test::queryText(users, QStringLiteral("SELECT %1 FROM USERS WHERE USER_ID=%2").arg(column).arg(id));
@@ -69,7 +72,11 @@ TEST_F(UsersScreen, ANewPasswordIsTypedTwiceAndTheOldIsNeverShown)
     EXPECT_EQ(first->echoMode(), QLineEdit::Password);
     EXPECT_EQ(second->echoMode(), QLineEdit::Password);
 
-    struct Case { const char *typed, *again; const char *said; bool changed; };
+    struct Case {
+        const char *typed, *again;
+        const char *said;
+        bool changed;
+    };
     const Case cases[] = {
         {"nouveau", "nouvea", gc::core::kPasswordsDifferText, false},
         {"", "", "", false},
@@ -77,7 +84,7 @@ TEST_F(UsersScreen, ANewPasswordIsTypedTwiceAndTheOldIsNeverShown)
     };
     for (const Case &k : cases) {
         gc::hooks::ScriptedPrompts prompts;
-        for (const auto &[edit, text] : {std::pair<QLineEdit *, const char *>{first, k.typed}, {second, k.again}}) {
+        for (const auto &[edit, text] : {std::pair<QLineEdit *, const char *> {first, k.typed}, {second, k.again}}) {
             edit->clear();
             QTest::keyClicks(edit, QString::fromUtf8(text));
         }
@@ -87,7 +94,8 @@ TEST_F(UsersScreen, ANewPasswordIsTypedTwiceAndTheOldIsNeverShown)
         EXPECT_EQ(prompts.texts().join('|'), QString::fromUtf8(k.said)) << k.typed << "/" << k.again;
         if (k.changed) {
             EXPECT_EQ(stored(QStringLiteral("PASSWORD"), 1), QString());
-            EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("nouveau"), stored(QStringLiteral("PASSWORD_H"), 1)));
+            EXPECT_TRUE(
+                gc::core::passwordHashMatches(QStringLiteral("nouveau"), stored(QStringLiteral("PASSWORD_H"), 1)));
             EXPECT_TRUE(browsing());
         } else {
             EXPECT_EQ(stored(QStringLiteral("PASSWORD"), 1), QStringLiteral("ancien")) << k.typed;
@@ -128,9 +136,9 @@ TEST_F(UsersScreen, NewUserWithRightsIsSavedAndGivesThoseRights)
     EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("secret"), stored(QStringLiteral("PASSWORD_H"), id)));
     EXPECT_TRUE(c<gc::ui::DBEdit>("DBEdit2")->text().isEmpty());
     EXPECT_EQ(stored(QStringLiteral("TP"), id), QStringLiteral("1"));
-    const std::pair<const char *, const char *> flags[] = {
-        {"PMPA", "1"}, {"CLIENTS", "1"}, {"TVATIMBRE", "5"}, {"ETATCONS", "1"}, {"BALANCE", "0"}, {"DOSS", "0"},
-        {"FOURNIS", "0"}, {"SOCIETE", "0"}, {"EXCEL", "0"}};
+    const std::pair<const char *, const char *> flags[] = {{"PMPA", "1"},     {"CLIENTS", "1"}, {"TVATIMBRE", "5"},
+                                                           {"ETATCONS", "1"}, {"BALANCE", "0"}, {"DOSS", "0"},
+                                                           {"FOURNIS", "0"},  {"SOCIETE", "0"}, {"EXCEL", "0"}};
     for (const auto &[column, value] : flags)
         EXPECT_EQ(stored(QString::fromLatin1(column), id), QString::fromLatin1(value)) << column;
     // The signed-in administrator is untouched.
@@ -138,10 +146,11 @@ TEST_F(UsersScreen, NewUserWithRightsIsSavedAndGivesThoseRights)
     EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("0"));
 
     // What the menus make of the row at the user's next sign-in.
-    const auto rights = gc::core::UserRights::forUser(gc::core::UserType::Sales, [&](const QString &column) -> std::optional<int> {
-        const QString v = stored(column, id);
-        return v.isEmpty() ? std::nullopt : std::optional<int>(v.toInt());
-    });
+    const auto rights =
+        gc::core::UserRights::forUser(gc::core::UserType::Sales, [&](const QString &column) -> std::optional<int> {
+            const QString v = stored(column, id);
+            return v.isEmpty() ? std::nullopt : std::optional<int>(v.toInt());
+        });
     EXPECT_TRUE(rights.allows(Right::Customers));
     EXPECT_FALSE(rights.allows(Right::Suppliers));
     EXPECT_FALSE(rights.allows(Right::Articles));
@@ -172,7 +181,7 @@ TEST_F(UsersScreen, DeletionAsksWithTheNameAndClosingSavesAPendingEdit)
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(gc::hooks::Answer::Cancel);
         c("SuppBtn")->click();
-        ASSERT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer STAGIAIRE")});
+        ASSERT_EQ(prompts.texts(), QStringList {QStringLiteral("Suprimer STAGIAIRE")});
         EXPECT_EQ(stored(QStringLiteral("LIBELET"), id), QStringLiteral("STAGIAIRE"));
         prompts.answer(gc::hooks::Answer::Ok);
         c("SuppBtn")->click();
@@ -220,7 +229,7 @@ TEST_F(UsersScreen, NeitherOneselfNorTheLastAdministratorIsDeleted)
         ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), 1));
         gc::hooks::ScriptedPrompts prompts;
         c("SuppBtn")->click();
-        EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(k.said)});
+        EXPECT_EQ(prompts.texts(), QStringList {QString::fromUtf8(k.said)});
         EXPECT_EQ(gc::test::queryText(users, QStringLiteral("SELECT COUNT(*) FROM USERS")), before);
     }
     // With a second administrator, the first one can go.
@@ -250,8 +259,8 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
         c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(role)->click();
         gc::hooks::ScriptedPrompts prompts;
         c("OKBtn")->click();
-        EXPECT_EQ(prompts.texts(), QStringList{refusal});
-        EXPECT_FALSE(browsing());   // the change stays on screen, to be corrected or given up
+        EXPECT_EQ(prompts.texts(), QStringList {refusal});
+        EXPECT_FALSE(browsing()); // the change stays on screen, to be corrected or given up
         EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("0"));
         c("AnnulBtn")->click();
     }
@@ -265,7 +274,7 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
         gc::hooks::ScriptedPrompts prompts;
         screen->show();
         screen->close();
-        EXPECT_EQ(prompts.texts(), QStringList{refusal});
+        EXPECT_EQ(prompts.texts(), QStringList {refusal});
         EXPECT_EQ(stored(QStringLiteral("TP"), 1), QStringLiteral("0"));
         EXPECT_FALSE(data->USERSDB.isEditing());
     }
@@ -287,7 +296,7 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
     ASSERT_TRUE(data->USERSDB.locate(QStringLiteral("USER_ID"), manager));
     c<gc::ui::DBRadioGroup>("DBRadioGroup1")->button(2)->click();
     c("OKBtn")->click();
-    EXPECT_EQ(prompts.texts(), QStringList{refusal});
+    EXPECT_EQ(prompts.texts(), QStringList {refusal});
     EXPECT_EQ(stored(QStringLiteral("TP"), manager), QStringLiteral("0"));
     c("AnnulBtn")->click();
 }
@@ -295,7 +304,7 @@ TEST_F(UsersScreen, TheLastAdministratorKeepsTheRole)
 TEST_F(UsersScreen, NewPasswordDialogIsEmptyMaskedAndUnderItsCaption)
 {
     struct Case {
-        const char *typed;   // nullptr: nothing typed
+        const char *typed; // nullptr: nothing typed
         bool ok;
         std::optional<QString> result;
     };
@@ -310,7 +319,8 @@ TEST_F(UsersScreen, NewPasswordDialogIsEmptyMaskedAndUnderItsCaption)
             ASSERT_TRUE(dialog);
             EXPECT_TRUE(dialog->Edit1()->text().isEmpty());
             EXPECT_EQ(dialog->Edit1()->echoMode(), QLineEdit::Password);
-            EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("Label1"))->text().contains(QStringLiteral("Confirmez")));
+            EXPECT_TRUE(
+                dialog->findChild<QLabel *>(QStringLiteral("Label1"))->text().contains(QStringLiteral("Confirmez")));
             if (k.typed)
                 dialog->Edit1()->setText(QString::fromLatin1(k.typed));
             (k.ok ? dialog->BitBtn1() : dialog->BitBtn2())->click();
@@ -321,7 +331,8 @@ TEST_F(UsersScreen, NewPasswordDialogIsEmptyMaskedAndUnderItsCaption)
     // "Annuler (Esc)" drops a pending change of the company record.
     ASSERT_TRUE(data->SOCIETE.edit());
     F(data->SOCIETE, "PASSE").setAsString(QStringLiteral("xx"));
-    QTimer::singleShot(0, [] { qobject_cast<gc::core::Tpasse21 *>(QApplication::activeModalWidget())->BitBtn2()->click(); });
+    QTimer::singleShot(
+        0, [] { qobject_cast<gc::core::Tpasse21 *>(QApplication::activeModalWidget())->BitBtn2()->click(); });
     gc::core::askNewPassword(QString());
     EXPECT_FALSE(data->SOCIETE.isEditing());
 }

@@ -16,7 +16,7 @@ class ScreenTest : public DocumentRulesTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();   // before the fixture's, which would make a bare core application
+        gc::uitest::ensureQtApp(); // before the fixture's, which would make a bare core application
         DocumentRulesTest::SetUp();
     }
 
@@ -29,7 +29,8 @@ protected:
         return id;
     }
     // An article with a designation and a barcode.
-    void article(int id, const QString &design, const QString &barcode, std::vector<std::pair<QString, Value>> more = {})
+    void article(int id, const QString &design, const QString &barcode,
+                 std::vector<std::pair<QString, Value>> more = {})
     {
         more.push_back({QStringLiteral("BARRES"), barcode});
         addArticle(id, more);

@@ -30,23 +30,24 @@ protected:
     void row(int tp, int rg, const QDate &date, const char *time, const char *gross, const char *stamp = "0",
              const char *paid = "0", const char *paymentDiscount = "0", int party = 5)
     {
-        exec(QStringLiteral(
-                 "EXECUTE BLOCK (TP INTEGER = :TP, RG INTEGER = :RG, D DATE = :D, H TIME = :H, G NUMERIC(16,2) = :G,"
-                 " S NUMERIC(16,2) = :S, P NUMERIC(16,2) = :P, E NUMERIC(16,2) = :E, T INTEGER = :T) AS BEGIN"
-                 " RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1');"
-                 " INSERT INTO BONS (BON_ID, TP, RG, AV, OK, TIERE_ID, BON_DATE, HEURE, MONT_HT_BRUT, MONT_REMISE, MONT_ESCOM,"
-                 " MONT_TVA, TIMBRE, MONT_P, ESCTTC, REG_ID, PC_NAME)"
-                 " VALUES (GEN_ID(BONS_BON_ID_GEN, 1), :TP, :RG, 1, 1, :T, :D, :H, :G, 0, 0, 0, :S, :P, :E, 5, 'POSTE1');"
-                 " RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END"),
-             {{QStringLiteral("TP"), tp},
-              {QStringLiteral("RG"), rg},
-              {QStringLiteral("D"), date},
-              {QStringLiteral("H"), QTime::fromString(QString::fromLatin1(time), QStringLiteral("hh:mm"))},
-              {QStringLiteral("G"), money(gross)},
-              {QStringLiteral("S"), money(stamp)},
-              {QStringLiteral("P"), money(paid)},
-              {QStringLiteral("E"), money(paymentDiscount)},
-              {QStringLiteral("T"), party}});
+        exec(
+            QStringLiteral(
+                "EXECUTE BLOCK (TP INTEGER = :TP, RG INTEGER = :RG, D DATE = :D, H TIME = :H, G NUMERIC(16,2) = :G,"
+                " S NUMERIC(16,2) = :S, P NUMERIC(16,2) = :P, E NUMERIC(16,2) = :E, T INTEGER = :T) AS BEGIN"
+                " RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1');"
+                " INSERT INTO BONS (BON_ID, TP, RG, AV, OK, TIERE_ID, BON_DATE, HEURE, MONT_HT_BRUT, MONT_REMISE, MONT_ESCOM,"
+                " MONT_TVA, TIMBRE, MONT_P, ESCTTC, REG_ID, PC_NAME)"
+                " VALUES (GEN_ID(BONS_BON_ID_GEN, 1), :TP, :RG, 1, 1, :T, :D, :H, :G, 0, 0, 0, :S, :P, :E, 5, 'POSTE1');"
+                " RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END"),
+            {{QStringLiteral("TP"), tp},
+             {QStringLiteral("RG"), rg},
+             {QStringLiteral("D"), date},
+             {QStringLiteral("H"), QTime::fromString(QString::fromLatin1(time), QStringLiteral("hh:mm"))},
+             {QStringLiteral("G"), money(gross)},
+             {QStringLiteral("S"), money(stamp)},
+             {QStringLiteral("P"), money(paid)},
+             {QStringLiteral("E"), money(paymentDiscount)},
+             {QStringLiteral("T"), party}});
     }
 
     // The history above and the printed sale; returns the sale's key, selected as the print dialog does.

@@ -20,7 +20,7 @@ class PrintingTest : public DocumentRulesTest {
 protected:
     void SetUp() override
     {
-        reporttest::ensureQtApp();   // before the fixture's, which would make a bare core application
+        reporttest::ensureQtApp(); // before the fixture's, which would make a bare core application
         DocumentRulesTest::SetUp();
         data->SYSCOConnection.setDatabase(inst.sysco());
         data->SYSCOConnection.connect();
@@ -29,10 +29,12 @@ protected:
                                   " FAX='025 11 22 34', MAIL='contact@alpha.dz', COMPTE='00799999000123456789',"
                                   " RC='09/00-1234567B21', NIF='000909012345678', ART='09019876543', NIS='0000123',"
                                   " MODEL=1, DT=0, ETS='DESIGN', PRM=0, FAX_2=NULL, FACT='H', BAR_PRINTER=0"));
-        exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, ADRESSE, CAT_ID, RC, NIF, ART, NIS, ACTIVITE)"
-                            " VALUES (5, 2, 'EPICERIE BETA', 'Cite 200 logts Medea', 1, 'RC-BETA', 'NIF-BETA', 'AI-BETA',"
-                            " 'NIS-BETA', 'Detail')"));
-        addArticle(1, {{QStringLiteral("STOCK_INV"), 100000}, {QStringLiteral("REFER"), QStringLiteral("REF-001")},
+        exec(QStringLiteral(
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, ADRESSE, CAT_ID, RC, NIF, ART, NIS, ACTIVITE)"
+            " VALUES (5, 2, 'EPICERIE BETA', 'Cite 200 logts Medea', 1, 'RC-BETA', 'NIF-BETA', 'AI-BETA',"
+            " 'NIS-BETA', 'Detail')"));
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 100000},
+                       {QStringLiteral("REFER"), QStringLiteral("REF-001")},
                        {QStringLiteral("BARRES"), QStringLiteral("6130001")}});
         addArticle(2, {{QStringLiteral("STOCK_INV"), 100000}, {QStringLiteral("TVA"), 9}});
         data->TIERS.refresh();
@@ -64,12 +66,19 @@ protected:
         const int id = int(data->VENTES.fieldByName(QStringLiteral("BON_ID")).value().toInt());
         int trie = 0;
         for (const Line &l : lines) {
-            exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE, DESIGN2)"
-                                " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, :AV, 0, :A, :Q, :P, :T, :R, :N, :D)"),
-                 {{QStringLiteral("B"), id}, {QStringLiteral("AV"), av}, {QStringLiteral("A"), l.article},
-                  {QStringLiteral("Q"), money(l.quantity)}, {QStringLiteral("P"), money(l.price)}, {QStringLiteral("T"), l.rate},
-                  {QStringLiteral("R"), money(l.discount)}, {QStringLiteral("N"), ++trie},
-                  {QStringLiteral("D"), l.design.isEmpty() ? gc::db::Value() : gc::db::Value(l.design)}});
+            exec(
+                QStringLiteral(
+                    "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE, DESIGN2)"
+                    " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, :AV, 0, :A, :Q, :P, :T, :R, :N, :D)"),
+                {{QStringLiteral("B"), id},
+                 {QStringLiteral("AV"), av},
+                 {QStringLiteral("A"), l.article},
+                 {QStringLiteral("Q"), money(l.quantity)},
+                 {QStringLiteral("P"), money(l.price)},
+                 {QStringLiteral("T"), l.rate},
+                 {QStringLiteral("R"), money(l.discount)},
+                 {QStringLiteral("N"), ++trie},
+                 {QStringLiteral("D"), l.design.isEmpty() ? gc::db::Value() : gc::db::Value(l.design)}});
         }
         data->VENTES.refreshRecord();
         data->VENTES.edit();
@@ -132,9 +141,11 @@ protected:
             gc::db::Dataset &s = i == 1 ? data2.SOCIETE1 : i == 2 ? data2.SOCIETE2 : data2.SOCIETE3;
             data2.openCreating(s, i == 1 ? data2.S1 : i == 2 ? data2.S2 : data2.S3);
             exec(QStringLiteral("DELETE FROM SOCIETE%1").arg(i));
-            exec(QStringLiteral("INSERT INTO SOCIETE%1 (NOM, ACTIVITE, RUE, VILE, TEL, RC, NIF, ART, NIS, COMPTE)"
-                                " VALUES ('FILIALE %1 SARL', 'Distribution %1', 'Rue %1', 'Ville %1', '02%1', 'RC-%1', 'NIF-%1',"
-                                " 'ART-%1', 'NIS-%1', 'RIB-%1')").arg(i));
+            exec(QStringLiteral(
+                     "INSERT INTO SOCIETE%1 (NOM, ACTIVITE, RUE, VILE, TEL, RC, NIF, ART, NIS, COMPTE)"
+                     " VALUES ('FILIALE %1 SARL', 'Distribution %1', 'Rue %1', 'Ville %1', '02%1', 'RC-%1', 'NIF-%1',"
+                     " 'ART-%1', 'NIS-%1', 'RIB-%1')")
+                     .arg(i));
         }
     }
 

@@ -55,7 +55,7 @@ std::vector<PrintingTest::Line> RealDocumentsTest::realLines()
     std::vector<Line> lines;
     for (int i = 0; i < 45; ++i) {
         const int article = 11 + i % 6;
-        Line l{article, quantities[i % 9], prices[i % 8], articleRate(article), discounts[i % 7]};
+        Line l {article, quantities[i % 9], prices[i % 8], articleRate(article), discounts[i % 7]};
         if (i % 11 == 5)
             l.design = own[(i / 11) % 2];
         lines.push_back(l);
@@ -81,15 +81,20 @@ int RealDocumentsTest::realCounterSale()
     static const struct {
         int article;
         const char *quantity, *price, *discount;
-    } lines[] = {{11, "2.5", "87.33", "0"},  {12, "0.75", "245.1", "5"}, {13, "1", "19.99", "0"},  {14, "2.5", "12.33", "7.5"},
-                 {15, "0.75", "33.35", "0"}, {16, "3", "8.41", "0"},     {11, "1.25", "1234.57", "2.5"}};
+    } lines[] = {{11, "2.5", "87.33", "0"},     {12, "0.75", "245.1", "5"}, {13, "1", "19.99", "0"},
+                 {14, "2.5", "12.33", "7.5"},   {15, "0.75", "33.35", "0"}, {16, "3", "8.41", "0"},
+                 {11, "1.25", "1234.57", "2.5"}};
     int trie = 0;
     for (const auto &l : lines)
         exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
                             " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 3, 1, 0, :A, :Q, :P, :T, :R, :N)"),
-             {{QStringLiteral("B"), id}, {QStringLiteral("A"), l.article}, {QStringLiteral("Q"), money(l.quantity)},
-              {QStringLiteral("P"), money(l.price)}, {QStringLiteral("T"), articleRate(l.article)},
-              {QStringLiteral("R"), money(l.discount)}, {QStringLiteral("N"), ++trie}});
+             {{QStringLiteral("B"), id},
+              {QStringLiteral("A"), l.article},
+              {QStringLiteral("Q"), money(l.quantity)},
+              {QStringLiteral("P"), money(l.price)},
+              {QStringLiteral("T"), articleRate(l.article)},
+              {QStringLiteral("R"), money(l.discount)},
+              {QStringLiteral("N"), ++trie}});
     exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2, BCM='CLIENT DE PASSAGE' WHERE BON_ID=%1").arg(id));
     data->DETAILS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
     data->DETAILS.setFiltered(true);
@@ -110,8 +115,12 @@ int RealDocumentsTest::realPurchase(int n)
         const Line &l = real[size_t(i) % real.size()];
         exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
                             " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, 1, 0, :A, :Q, :P, :T, :R, :N)"),
-             {{QStringLiteral("B"), id}, {QStringLiteral("A"), l.article}, {QStringLiteral("Q"), money(l.quantity)},
-              {QStringLiteral("P"), money(l.price)}, {QStringLiteral("T"), l.rate}, {QStringLiteral("R"), money(l.discount)},
+             {{QStringLiteral("B"), id},
+              {QStringLiteral("A"), l.article},
+              {QStringLiteral("Q"), money(l.quantity)},
+              {QStringLiteral("P"), money(l.price)},
+              {QStringLiteral("T"), l.rate},
+              {QStringLiteral("R"), money(l.discount)},
               {QStringLiteral("N"), i + 1}});
     }
     data->ACHATS.refreshRecord();
@@ -151,8 +160,9 @@ QString RealDocumentsTest::longestActivity()
 
 QString RealDocumentsTest::longestAddress()
 {
-    return QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4, appartement 17, lotissement El Wouroud, commune de"
-                          " Boudouaou Ctr, wilaya de Boumerdès, Algérie");
+    return QStringLiteral(
+        "Cité des 1200 logements, bâtiment C, escalier 4, appartement 17, lotissement El Wouroud, commune de"
+        " Boudouaou Ctr, wilaya de Boumerdès, Algérie");
 }
 
 void RealDocumentsTest::longestValues()

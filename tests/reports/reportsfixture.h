@@ -55,12 +55,14 @@ protected:
     {
         gc::uitest::ensureQtApp();
         DocumentRulesTest::SetUp();
-        setSociete(QStringLiteral("ANNEE=2026, NOM='SARL TEST', ACTIVITE='Commerce', RUE='1 rue', VILE='Alger', "
-                                  "RC='RC-1', NIF='NIF-1', ART='ART-1', NIS='NIS-1', PASSE='p1', PASSE2='p2', MARGE1=0, CALC=0"));
+        setSociete(QStringLiteral(
+            "ANNEE=2026, NOM='SARL TEST', ACTIVITE='Commerce', RUE='1 rue', VILE='Alger', "
+            "RC='RC-1', NIF='NIF-1', ART='ART-1', NIS='NIS-1', PASSE='p1', PASSE2='p2', MARGE1=0, CALC=0"));
         addParty(5, PartyRole::Customer);
         addParty(6, PartyRole::Customer);
         addParty(7, PartyRole::Supplier);
-        exec(QStringLiteral("UPDATE TIERS SET ADRESSE='Oran', ACTIVITE='Gros', RC='RC5', NIF='NIF5', ART='A5' WHERE TIERE_ID=5"));
+        exec(QStringLiteral(
+            "UPDATE TIERS SET ADRESSE='Oran', ACTIVITE='Gros', RC='RC5', NIF='NIF5', ART='A5' WHERE TIERE_ID=5"));
         exec(QStringLiteral("UPDATE TIERS SET ADRESSE='Blida', RC='RC6' WHERE TIERE_ID=6"));
         data->TIERS.refresh();
         rpt1 = std::make_unique<gc::reports::Trpt1>();
@@ -99,18 +101,26 @@ protected:
     // Inserts a document as given, with the stored rules left aside.
     void add(const Doc &d)
     {
-        exec(QStringLiteral(
-                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                 "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_HT_BRUT, MONT_REMISE, "
-                 "MONT_ESCOM, MONT_TVA, TIMBRE, MONT_P, LIVRED, FACTURED, FACT_NUM, MONT_ACH, OK, USER_ID) VALUES "
-                 "(GEN_ID(BONS_BON_ID_GEN, 1), %1, %2, %3, %4, '%5', %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17, 1, 1); "
-                 "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(d.tp).arg(d.av).arg(d.rg).arg(d.num).arg(QLatin1String(d.date)).arg(d.party).arg(d.reg)
-                 .arg(QLatin1String(d.brut), QLatin1String(d.remise), QLatin1String(d.escom), QLatin1String(d.tva),
-                      QLatin1String(d.timbre), QLatin1String(d.paid))
-                 .arg(d.livred).arg(d.factured)
-                 .arg(d.factNum ? QString::number(d.factNum) : QStringLiteral("NULL"))
-                 .arg(QLatin1String(d.ach)));
+        exec(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_HT_BRUT, MONT_REMISE, "
+                "MONT_ESCOM, MONT_TVA, TIMBRE, MONT_P, LIVRED, FACTURED, FACT_NUM, MONT_ACH, OK, USER_ID) VALUES "
+                "(GEN_ID(BONS_BON_ID_GEN, 1), %1, %2, %3, %4, '%5', %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17, 1, 1); "
+                "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                .arg(d.tp)
+                .arg(d.av)
+                .arg(d.rg)
+                .arg(d.num)
+                .arg(QLatin1String(d.date))
+                .arg(d.party)
+                .arg(d.reg)
+                .arg(QLatin1String(d.brut), QLatin1String(d.remise), QLatin1String(d.escom), QLatin1String(d.tva),
+                     QLatin1String(d.timbre), QLatin1String(d.paid))
+                .arg(d.livred)
+                .arg(d.factured)
+                .arg(d.factNum ? QString::number(d.factNum) : QStringLiteral("NULL"))
+                .arg(QLatin1String(d.ach)));
     }
     void refreshDocuments()
     {
@@ -120,7 +130,8 @@ protected:
 
     // Answers the next showing of the period dialog with these dates and choices (result 1),
     // or cancels it.
-    void answerPeriod(const QDate &from, const QDate &to, int liv = 0, int fact = 0, bool vers = false, bool cancel = false)
+    void answerPeriod(const QDate &from, const QDate &to, int liv = 0, int fact = 0, bool vers = false,
+                      bool cancel = false)
     {
         QTimer::singleShot(0, rpt1.get(), [=, this] {
             if (cancel) {
@@ -181,7 +192,8 @@ protected:
         for (const auto &p : pages)
             for (const auto &b : p.bands)
                 for (const auto &i : b.items)
-                    if ((i.kind == QLatin1String("expr") || i.kind == QLatin1String("data")) && spaced.match(i.text).hasMatch())
+                    if ((i.kind == QLatin1String("expr") || i.kind == QLatin1String("data"))
+                        && spaced.match(i.text).hasMatch())
                         out << i.name + QStringLiteral(": ") + i.text;
         return out;
     }

@@ -22,7 +22,7 @@ namespace {
 
 sockaddr_in loopback(int port)
 {
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -82,18 +82,20 @@ QProcessEnvironment serverEnvironment(const QString &root)
 
 } // namespace
 
-FirebirdServer::FirebirdServer(int preferredPort)
-    : root_(dir_.filePath(QStringLiteral("server")))
+FirebirdServer::FirebirdServer(int preferredPort) : root_(dir_.filePath(QStringLiteral("server")))
 {
     port_ = preferredPort > 0 && portFree(preferredPort) ? preferredPort : anyFreePort();
     const QString security = root_ + QStringLiteral("/security3.fdb");
-    const QByteArray conf = QStringLiteral(
-        "# The server of one test: its own port, security database and lock folder.\n"
-        "ServerMode = Super\n"
-        "RemoteServicePort = %1\n"
-        "RemoteBindAddress = 127.0.0.1\n"
-        "SecurityDatabase = %2\n"
-        "UdfAccess = None\n").arg(port_).arg(security).toUtf8();
+    const QByteArray conf =
+        QStringLiteral("# The server of one test: its own port, security database and lock folder.\n"
+                       "ServerMode = Super\n"
+                       "RemoteServicePort = %1\n"
+                       "RemoteBindAddress = 127.0.0.1\n"
+                       "SecurityDatabase = %2\n"
+                       "UdfAccess = None\n")
+            .arg(port_)
+            .arg(security)
+            .toUtf8();
     gc::db::prepareEngineRoot(root_, conf);
     QDir().mkpath(root_ + QStringLiteral("/lock"));
 
@@ -104,11 +106,12 @@ FirebirdServer::FirebirdServer(int preferredPort)
     isql.start(isqlProgram(), {QStringLiteral("-q")});
     isql.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA';\n"
                               "CREATE USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\n"
-                              "COMMIT;\n").arg(security).toUtf8());
+                              "COMMIT;\n")
+                   .arg(security)
+                   .toUtf8());
     isql.closeWriteChannel();
     if (!isql.waitForFinished(60000) || isql.exitCode() != 0 || !QFile::exists(security))
-        throw std::runtime_error("cannot make the server's security database: "
-                                 + isql.readAll().toStdString());
+        throw std::runtime_error("cannot make the server's security database: " + isql.readAll().toStdString());
 
     process_.setProcessEnvironment(serverEnvironment(root_));
     process_.setProcessChannelMode(QProcess::MergedChannels);

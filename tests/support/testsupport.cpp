@@ -5,14 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace gc::test {
@@ -24,7 +24,7 @@ QString testRoot()
     const QByteArray root = qgetenv("GC_TEST_ROOT");
     if (!root.isEmpty())
         return QFile::decodeName(root);
-    return QStringLiteral(GC_DEFAULT_TEST_ROOT);   // the build's own, when run outside ctest
+    return QStringLiteral(GC_DEFAULT_TEST_ROOT); // the build's own, when run outside ctest
 }
 
 QTemporaryDir &processDir()
@@ -47,8 +47,7 @@ const bool engineReadyAtStart = [] {
 
 } // namespace
 
-TempDir::TempDir()
-    : dir_(processDir().path() + QStringLiteral("/dir-XXXXXX")), path_(dir_.path())
+TempDir::TempDir() : dir_(processDir().path() + QStringLiteral("/dir-XXXXXX")), path_(dir_.path())
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -59,9 +58,7 @@ QString TempDir::filePath(const QString &name) const { return path_ + QLatin1Cha
 void ensureEngine()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        gc::db::setupSharedEngine({testRoot() + QStringLiteral("/firebird"), {}, {}});
-    });
+    std::call_once(once, [] { gc::db::setupSharedEngine({testRoot() + QStringLiteral("/firebird"), {}, {}}); });
 }
 
 QString templatePath() { return testRoot() + QStringLiteral("/template.fdb"); }
@@ -88,7 +85,7 @@ void createTemplateDatabase(const QString &path)
 QString freshDatabase(const QString &name)
 {
     ensureEngine();
-    static std::atomic<int> counter{0};
+    static std::atomic<int> counter {0};
     const QString folder = processDir().path() + QStringLiteral("/db%1").arg(++counter);
     QDir().mkpath(folder);
     const QString target = folder + QLatin1Char('/') + name;

@@ -18,6 +18,7 @@ public:
     TempDir();
     const QString &path() const { return path_; }
     QString filePath(const QString &name) const;
+
 private:
     QTemporaryDir dir_;
     QString path_;

@@ -90,8 +90,17 @@ int Folder::doc(const Doc &d)
         s.setSql(QStringLiteral(
             "INSERT INTO BONS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, ES, MONT_P, ESCTTC, ECHEANCE)"
             " VALUES ('TEST', :TP, :AV, :RG, :D, :H, :TIERS, :REG, :OK, :ES, :MP, :ESCTTC, 0) RETURNING BON_ID"));
-        bind(s, {{"TP", d.tp}, {"AV", d.av}, {"RG", d.rg}, {"D", d.date}, {"H", d.time}, {"TIERS", d.tiers},
-                 {"REG", d.reg}, {"OK", d.ok}, {"ES", d.es}, {"MP", d.montP}, {"ESCTTC", d.escttc}});
+        bind(s, {{"TP", d.tp},
+                 {"AV", d.av},
+                 {"RG", d.rg},
+                 {"D", d.date},
+                 {"H", d.time},
+                 {"TIERS", d.tiers},
+                 {"REG", d.reg},
+                 {"OK", d.ok},
+                 {"ES", d.es},
+                 {"MP", d.montP},
+                 {"ESCTTC", d.escttc}});
         s.execute();
         id = int(s.outputs().at(0).toInt());
     }
@@ -108,11 +117,20 @@ int Folder::line(int bonId, const Line &l)
     int id = 0;
     {
         gc::db::Statement s(c, &t);
-        s.setSql(QStringLiteral(
-            "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA)"
-            " VALUES (:BON, :D, :TP, :AV, :ST, :ART, :Q, :P, :TVA, :RMS, :PMPA) RETURNING LIG_ID"));
-        bind(s, {{"BON", bonId}, {"D", date}, {"TP", tp}, {"AV", av}, {"ST", l.st}, {"ART", l.art}, {"Q", l.q}, {"P", l.prix}, {"TVA", l.tva},
-                 {"RMS", l.rms}, {"PMPA", l.pmpa}});
+        s.setSql(
+            QStringLiteral("INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA)"
+                           " VALUES (:BON, :D, :TP, :AV, :ST, :ART, :Q, :P, :TVA, :RMS, :PMPA) RETURNING LIG_ID"));
+        bind(s, {{"BON", bonId},
+                 {"D", date},
+                 {"TP", tp},
+                 {"AV", av},
+                 {"ST", l.st},
+                 {"ART", l.art},
+                 {"Q", l.q},
+                 {"P", l.prix},
+                 {"TVA", l.tva},
+                 {"RMS", l.rms},
+                 {"PMPA", l.pmpa}});
         s.execute();
         id = int(s.outputs().at(0).toInt());
     }

@@ -18,14 +18,14 @@ namespace gc::test {
 using Params = std::vector<std::pair<QString, gc::db::Value>>;
 
 struct Doc {
-    int tp = 2;            // kind
-    int av = 1;            // 1 ordinary, -1 credit note
+    int tp = 2; // kind
+    int av = 1; // 1 ordinary, -1 credit note
     int tiers = 0;
-    int reg = 1;           // payment mode
-    int rg = 0;            // 0 document, 1 payment row
+    int reg = 1; // payment mode
+    int rg = 0;  // 0 document, 1 payment row
     int ok = 1;
-    int es = 0;            // numbering series
-    double montP = 0;      // amount paid as the workstation enters it
+    int es = 0;       // numbering series
+    double montP = 0; // amount paid as the workstation enters it
     double escttc = 0;
     QDate date = QDate(2025, 3, 10);
     QTime time = QTime(10, 0);
@@ -37,7 +37,7 @@ struct Line {
     double prix = 0;
     int tva = 0;
     double rms = 0;
-    int st = 0;            // line kind (-1 free units)
+    int st = 0; // line kind (-1 free units)
     double pmpa = 0;
 };
 

@@ -22,28 +22,45 @@ TEST(PartyBalance, FollowsInsertsUpdatesAndDeletes)
         double cCreance, cDette, sCreance, sDette;
     };
     const Step steps[] = {
-        {"sale on account", [&] { sale = f.doc({.tp = 2, .tiers = c}); line = f.line(sale, {.art = a, .q = 1, .prix = 1000}); },
+        {"sale on account",
+         [&] {
+             sale = f.doc({.tp = 2, .tiers = c});
+             line = f.line(sale, {.art = a, .q = 1, .prix = 1000});
+         },
          1000, 0, 0, 0},
-        {"sale paid by cheque", [&] { f.line(f.doc({.tp = 2, .tiers = c, .reg = 3}), {.art = a, .q = 1, .prix = 500}); },
-         1000, 0, 0, 0},
-        {"cash sale with its stamp", [&] { f.line(f.doc({.tp = 2, .tiers = c, .reg = 2}), {.art = a, .q = 1, .prix = 20000}); },
-         1000, 0, 0, 0},
-        {"deposit on a sale", [&] { f.line(f.doc({.tp = 2, .tiers = c, .reg = 5, .montP = 100}), {.art = a, .q = 1, .prix = 400}); },
-         1300, 0, 0, 0},
+        {"sale paid by cheque",
+         [&] { f.line(f.doc({.tp = 2, .tiers = c, .reg = 3}), {.art = a, .q = 1, .prix = 500}); }, 1000, 0, 0, 0},
+        {"cash sale with its stamp",
+         [&] { f.line(f.doc({.tp = 2, .tiers = c, .reg = 2}), {.art = a, .q = 1, .prix = 20000}); }, 1000, 0, 0, 0},
+        {"deposit on a sale",
+         [&] { f.line(f.doc({.tp = 2, .tiers = c, .reg = 5, .montP = 100}), {.art = a, .q = 1, .prix = 400}); }, 1300,
+         0, 0, 0},
         {"payment row", [&] { f.doc({.tp = 2, .tiers = c, .reg = 3, .rg = 1, .montP = 300}); }, 1000, 0, 0, 0},
-        {"purchase on account", [&] { f.line(f.doc({.tp = 1, .tiers = s}), {.art = a, .q = 1, .prix = 2000}); },
-         1000, 0, 0, 2000},
-        {"production note", [&] { f.line(f.doc({.tp = 0, .tiers = s}), {.art = a, .q = 1, .prix = 50}); },
-         1000, 0, 0, 2050},
+        {"purchase on account", [&] { f.line(f.doc({.tp = 1, .tiers = s}), {.art = a, .q = 1, .prix = 2000}); }, 1000,
+         0, 0, 2000},
+        {"production note", [&] { f.line(f.doc({.tp = 0, .tiers = s}), {.art = a, .q = 1, .prix = 50}); }, 1000, 0, 0,
+         2050},
         {"kind 10 counts nowhere", [&] { f.line(f.doc({.tp = 10, .tiers = c}), {.art = a, .q = 1, .prix = 400}); },
          1000, 0, 0, 2050},
-        {"discount on the amount with tax", [&] { f.exec(QStringLiteral("UPDATE BONS SET ESCTTC = 100 WHERE BON_ID = :B"), {{"B", sale}}); },
+        {"discount on the amount with tax",
+         [&] {
+             f.exec(QStringLiteral("UPDATE BONS SET ESCTTC = 100 WHERE BON_ID = :B"), {{"B", sale}});
+         },
          900, 0, 0, 2050},
-        {"line price changed", [&] { f.exec(QStringLiteral("UPDATE BONS_LIG SET PRIX = 1200 WHERE LIG_ID = :L"), {{"L", line}}); },
+        {"line price changed",
+         [&] {
+             f.exec(QStringLiteral("UPDATE BONS_LIG SET PRIX = 1200 WHERE LIG_ID = :L"), {{"L", line}});
+         },
          1100, 0, 0, 2050},
-        {"sale moved to the other party", [&] { f.exec(QStringLiteral("UPDATE BONS SET TIERE_ID = :S WHERE BON_ID = :B"), {{"S", s}, {"B", sale}}); },
+        {"sale moved to the other party",
+         [&] {
+             f.exec(QStringLiteral("UPDATE BONS SET TIERE_ID = :S WHERE BON_ID = :B"), {{"S", s}, {"B", sale}});
+         },
          0, 0, 1100, 2050},
-        {"sale deleted", [&] { f.exec(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :B"), {{"B", sale}}); },
+        {"sale deleted",
+         [&] {
+             f.exec(QStringLiteral("DELETE FROM BONS WHERE BON_ID = :B"), {{"B", sale}});
+         },
          0, 0, 0, 2050},
     };
     for (const Step &step : steps) {
@@ -71,7 +88,8 @@ TEST(PartyBalance, FollowsASaleTurnedIntoACreditNote)
     ASSERT_EQ(f.stock(a), 8);
 
     f.exec(QStringLiteral("UPDATE BONS SET AV = -1 WHERE BON_ID = :B"), {{"B", sale}});
-    EXPECT_EQ(f.value(QStringLiteral("SELECT MIN(AV) || '/' || MAX(AV) FROM BONS_LIG WHERE BON_ID = :B"), {{"B", sale}}).toString(),
+    EXPECT_EQ(f.value(QStringLiteral("SELECT MIN(AV) || '/' || MAX(AV) FROM BONS_LIG WHERE BON_ID = :B"), {{"B", sale}})
+                  .toString(),
               QStringLiteral("-1/-1"));
     EXPECT_EQ(f.bons(sale, QStringLiteral("MONT_HT_BRUT")), -1000);
     EXPECT_EQ(f.tiers(c, QStringLiteral("T_CREANCE")), -1000);
@@ -99,13 +117,13 @@ TEST(PartyBalance, FullRecountRepairsEveryParty)
 struct AllocationCase {
     const char *name;
     QDate until;
-    int echeance;        // payment term of the last sale
-    double expected[6];  // SLD of the rows below; -1 for null
+    int echeance;       // payment term of the last sale
+    double expected[6]; // SLD of the rows below; -1 for null
 };
 
 void PrintTo(const AllocationCase &k, std::ostream *os) { *os << k.name; }
 
-class Allocation : public ::testing::TestWithParam<AllocationCase> {};
+class Allocation : public ::testing::TestWithParam<AllocationCase> { };
 
 TEST_P(Allocation, PaysTheOldestRowsFirst)
 {
@@ -142,10 +160,11 @@ TEST_P(Allocation, PaysTheOldestRowsFirst)
 // second (500) keeps 200; after that nothing is left: the payment row owes nothing and the last
 // sale owes what is still unpaid once due, its whole amount before. The purchase side has
 // nothing paid. The row being entered is never written.
-INSTANTIATE_TEST_SUITE_P(Rows, Allocation, ::testing::Values(
-    AllocationCase{"Due", QDate(2025, 1, 10), 0, {0, 200, 0, 700, 400, -1}},
-    AllocationCase{"NotYetDue", QDate(2025, 1, 10), 30, {0, 200, 0, 800, 400, -1}},
-    AllocationCase{"UpToADate", QDate(2025, 1, 3), 0, {0, 200, 0, -1, 400, -1}}),
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Allocation,
+    ::testing::Values(AllocationCase {"Due", QDate(2025, 1, 10), 0, {0, 200, 0, 700, 400, -1}},
+                      AllocationCase {"NotYetDue", QDate(2025, 1, 10), 30, {0, 200, 0, 800, 400, -1}},
+                      AllocationCase {"UpToADate", QDate(2025, 1, 3), 0, {0, 200, 0, -1, 400, -1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A cash sale's stamp duty is part of what it costs the customer: paid with it, the sale owes

@@ -11,7 +11,7 @@ using namespace gc::test;
 namespace {
 
 struct Move {
-    int tp;          // 1 purchase, 2 sale
+    int tp; // 1 purchase, 2 sale
     double q;
     double prix = 0;
     double rms = 0;
@@ -21,15 +21,15 @@ struct Move {
 
 struct CostCase {
     const char *name;
-    int anim;                 // 1: costs after discount
+    int anim; // 1: costs after discount
     double stockInv, prixInv;
-    std::vector<Move> moves;  // one document a day, in order
+    std::vector<Move> moves; // one document a day, in order
     double pmpa, prix0, pmpaRms, prix0Rms;
 };
 
 void PrintTo(const CostCase &k, std::ostream *os) { *os << k.name; }
 
-class Cost : public ::testing::TestWithParam<CostCase> {};
+class Cost : public ::testing::TestWithParam<CostCase> { };
 
 void expectCost(Folder &f, int art, const CostCase &k, const char *path)
 {
@@ -59,19 +59,21 @@ TEST_P(Cost, IsTheSameAfterEachLineAndAfterTheFullRecomputation)
     expectCost(f, art, k, "after the full recomputation");
 }
 
-INSTANTIATE_TEST_SUITE_P(Purchases, Cost, ::testing::Values(
-    CostCase{"Average", 0, 0, 0, {{1, 10, 100}, {1, 10, 200}}, 150, 200, 150, 200},
-    CostCase{"OpeningStockCounts", 0, 10, 50, {{1, 10, 150}}, 100, 150, 100, 150},
-    // 25 units received for the price of 20: each costs 80; the last price stays 100.
-    CostCase{"FreeUnitsAveragedIn", 0, 0, 0, {{1, 20, 100}, {1, 5, 0, 0, -1}}, 80, 100, 80, 100},
-    CostCase{"FreeUnitsOnTopOfStock", 0, 20, 100, {{1, 5, 0}}, 80, 100, 80, 100},
-    CostCase{"DiscountBeforeSetting", 0, 0, 0, {{1, 10, 100, 10}}, 100, 100, 90, 90},
-    CostCase{"DiscountAfterSetting", 1, 0, 0, {{1, 10, 100, 10}, {1, 10, 200, 0}}, 145, 200, 145, 200},
-    // Sold out: the next purchase sets the cost afresh.
-    CostCase{"NoStockRestartsTheCost", 0, 0, 0, {{1, 10, 100}, {2, 15, 300}, {1, 10, 40}}, 40, 40, 40, 40},
-    CostCase{"SalesDoNotMoveTheCost", 0, 0, 0, {{1, 10, 100}, {2, 4, 300}, {1, 6, 200}}, 150, 200, 150, 200},
-    // A purchase credit note takes units out at their price.
-    CostCase{"PurchaseReturn", 0, 0, 0, {{1, 20, 100}, {1, 20, 200}, {1, 20, 200, 0, 0, -1}}, 100, 200, 100, 200}),
+INSTANTIATE_TEST_SUITE_P(
+    Purchases, Cost,
+    ::testing::Values(
+        CostCase {"Average", 0, 0, 0, {{1, 10, 100}, {1, 10, 200}}, 150, 200, 150, 200},
+        CostCase {"OpeningStockCounts", 0, 10, 50, {{1, 10, 150}}, 100, 150, 100, 150},
+        // 25 units received for the price of 20: each costs 80; the last price stays 100.
+        CostCase {"FreeUnitsAveragedIn", 0, 0, 0, {{1, 20, 100}, {1, 5, 0, 0, -1}}, 80, 100, 80, 100},
+        CostCase {"FreeUnitsOnTopOfStock", 0, 20, 100, {{1, 5, 0}}, 80, 100, 80, 100},
+        CostCase {"DiscountBeforeSetting", 0, 0, 0, {{1, 10, 100, 10}}, 100, 100, 90, 90},
+        CostCase {"DiscountAfterSetting", 1, 0, 0, {{1, 10, 100, 10}, {1, 10, 200, 0}}, 145, 200, 145, 200},
+        // Sold out: the next purchase sets the cost afresh.
+        CostCase {"NoStockRestartsTheCost", 0, 0, 0, {{1, 10, 100}, {2, 15, 300}, {1, 10, 40}}, 40, 40, 40, 40},
+        CostCase {"SalesDoNotMoveTheCost", 0, 0, 0, {{1, 10, 100}, {2, 4, 300}, {1, 6, 200}}, 150, 200, 150, 200},
+        // A purchase credit note takes units out at their price.
+        CostCase {"PurchaseReturn", 0, 0, 0, {{1, 20, 100}, {1, 20, 200}, {1, 20, 200, 0, 0, -1}}, 100, 200, 100, 200}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Cost, PurchaseLineChangesAndDeletionsRecomputeTheCost)

@@ -74,9 +74,9 @@ const QString kTotalsCounted = QStringLiteral(
     "   SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV) AS RM"
     "   FROM BONS_LIG L GROUP BY L.BON_ID, L.TVA) G ON G.BON_ID = B.BON_ID"
     " WHERE B.RG = 0 GROUP BY B.BON_ID ORDER BY B.BON_ID");
-const QString kTotalsStored = QStringLiteral(
-    "SELECT BON_ID, MONT_ACH, MONT_HT_BRUT, MONT_TVA0, MONT_TVA, MONT_REMISE, SUB_TOTAL1"
-    " FROM BONS WHERE RG = 0 ORDER BY BON_ID");
+const QString kTotalsStored =
+    QStringLiteral("SELECT BON_ID, MONT_ACH, MONT_HT_BRUT, MONT_TVA0, MONT_TVA, MONT_REMISE, SUB_TOTAL1"
+                   " FROM BONS WHERE RG = 0 ORDER BY BON_ID");
 const QString kStampAndPaid = QStringLiteral("SELECT BON_ID, TIMBRE, MONT_P FROM BONS ORDER BY BON_ID");
 
 // Stamp duty and amount paid as the document rule gives them from the stored totals.
@@ -94,12 +94,12 @@ Table recomputedStampAndPaid(Folder &f)
 }
 
 const QString kStockStored = QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID");
-const QString kStockCounted = QStringLiteral(
-    "SELECT A.ART_ID, COALESCE(A.STOCK_INV, 0)"
-    " + COALESCE((SELECT SUM(L.QUANTITE * L.AV * L.ES) FROM BONS_LIG L WHERE L.ART_ID = A.ART_ID), 0)"
-    " FROM ARTICLES A ORDER BY A.ART_ID");
-const QString kBalanceStored = QStringLiteral(
-    "SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS WHERE TIERE_ID > 0 ORDER BY TIERE_ID");
+const QString kStockCounted =
+    QStringLiteral("SELECT A.ART_ID, COALESCE(A.STOCK_INV, 0)"
+                   " + COALESCE((SELECT SUM(L.QUANTITE * L.AV * L.ES) FROM BONS_LIG L WHERE L.ART_ID = A.ART_ID), 0)"
+                   " FROM ARTICLES A ORDER BY A.ART_ID");
+const QString kBalanceStored =
+    QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS WHERE TIERE_ID > 0 ORDER BY TIERE_ID");
 const QString kBalanceCounted = QStringLiteral(
     "SELECT T.TIERE_ID,"
     " COALESCE((SELECT SUM(IIF(B.TP BETWEEN 2 AND 9, B.MONT_HT_BRUT - B.MONT_REMISE - B.MONT_ESCOM + B.MONT_TVA"
@@ -113,7 +113,7 @@ std::string differences(const Table &stored, const Table &counted)
     std::string out;
     for (const auto &[id, values] : counted) {
         const auto it = stored.find(id);
-        const std::vector<QString> s = it == stored.end() ? std::vector<QString>{} : it->second;
+        const std::vector<QString> s = it == stored.end() ? std::vector<QString> {} : it->second;
         if (s != values) {
             out += "\n  " + std::to_string(id) + ": stored";
             for (const QString &v : s)
@@ -145,8 +145,12 @@ struct History {
 
     int newDoc(int tp, int av, int party, int reg, QDate date)
     {
-        const int d = f.doc({.tp = tp, .av = av, .tiers = party, .reg = reg,
-                             .montP = reg == 5 ? double(pick(1, 50) * 10) : 0, .date = date,
+        const int d = f.doc({.tp = tp,
+                             .av = av,
+                             .tiers = party,
+                             .reg = reg,
+                             .montP = reg == 5 ? double(pick(1, 50) * 10) : 0,
+                             .date = date,
                              .time = QTime(pick(8, 18), pick(0, 59))});
         docs.push_back(d);
         return d;
@@ -156,9 +160,12 @@ struct History {
     {
         const int st = pick(1, 8) == 1 ? -1 : pick(1, 10) == 1 ? 4 : 0;
         const double price = st == -1 ? 0 : pick(1, 900) + pick(0, 99) / 100.0;
-        lines.push_back(f.line(doc, {.art = any(articles), .q = double(pick(1, 30)) + (pick(0, 3) == 0 ? 0.5 : 0),
-                                     .prix = price, .tva = std::array{0, 9, 19}[std::size_t(pick(0, 2))],
-                                     .rms = pick(1, 4) == 1 ? double(pick(1, 15)) : 0, .st = st,
+        lines.push_back(f.line(doc, {.art = any(articles),
+                                     .q = double(pick(1, 30)) + (pick(0, 3) == 0 ? 0.5 : 0),
+                                     .prix = price,
+                                     .tva = std::array {0, 9, 19}[std::size_t(pick(0, 2))],
+                                     .rms = pick(1, 4) == 1 ? double(pick(1, 15)) : 0,
+                                     .st = st,
                                      .pmpa = double(pick(0, 500))}));
     }
 
@@ -166,7 +173,8 @@ struct History {
     {
         while (!lines.empty()) {
             const std::size_t i = std::size_t(pick(0, int(lines.size()) - 1));
-            if (f.value(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE LIG_ID = :L"), {{"L", lines[i]}}).toInt() == 1)
+            if (f.value(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE LIG_ID = :L"), {{"L", lines[i]}}).toInt()
+                == 1)
                 return lines[i];
             lines.erase(lines.begin() + std::ptrdiff_t(i));
         }
@@ -188,7 +196,7 @@ struct History {
     {
         const int roll = pick(1, 100);
         if (roll <= 30 || docs.empty()) {
-            const int kind = std::array{0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 10}[std::size_t(pick(0, 10))];
+            const int kind = std::array {0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 10}[std::size_t(pick(0, 10))];
             const int party = kind <= 1 ? any(suppliers) : kind == 3 ? 0 : any(customers);
             const int d = newDoc(kind, pick(1, 12) == 1 ? -1 : 1, party, pick(1, 5), someDate());
             for (int n = pick(1, 4); n > 0; --n)
@@ -202,15 +210,22 @@ struct History {
             const int l = liveLine();
             if (!l)
                 return;
-            static const char *const edits[] = {
-                "QUANTITE = QUANTITE + 3", "QUANTITE = QUANTITE - 7", "PRIX = PRIX + 12.35", "RMS = 5",
-                "TVA = 19", "TRIE = 9", "LIVRED = 0", "DESIGN2 = 'X'", "PMPA = PMPA + 1"};
+            static const char *const edits[] = {"QUANTITE = QUANTITE + 3",
+                                                "QUANTITE = QUANTITE - 7",
+                                                "PRIX = PRIX + 12.35",
+                                                "RMS = 5",
+                                                "TVA = 19",
+                                                "TRIE = 9",
+                                                "LIVRED = 0",
+                                                "DESIGN2 = 'X'",
+                                                "PMPA = PMPA + 1"};
             f.exec(QStringLiteral("UPDATE BONS_LIG SET %1 WHERE LIG_ID = :L").arg(QLatin1String(edits[pick(0, 8)])),
                    {{"L", l}});
             log += "E";
         } else if (roll <= 67) {
             if (const int l = liveLine())
-                f.exec(QStringLiteral("UPDATE BONS_LIG SET ART_ID = :A WHERE LIG_ID = :L"), {{"A", any(articles)}, {"L", l}});
+                f.exec(QStringLiteral("UPDATE BONS_LIG SET ART_ID = :A WHERE LIG_ID = :L"),
+                       {{"A", any(articles)}, {"L", l}});
             log += "A";
         } else if (roll <= 75) {
             if (const int l = liveLine())
@@ -226,7 +241,7 @@ struct History {
                 return;
             const int tp = f.value(QStringLiteral("SELECT TP FROM BONS WHERE BON_ID = :B"), {{"B", d}}).toInt();
             switch (pick(0, 5)) {
-            case 0:   // another party of the same side
+            case 0: // another party of the same side
                 f.exec(QStringLiteral("UPDATE BONS SET TIERE_ID = :T WHERE BON_ID = :B"),
                        {{"T", tp <= 1 ? any(suppliers) : any(customers)}, {"B", d}});
                 break;
@@ -236,15 +251,12 @@ struct History {
             case 2:
                 f.exec(QStringLiteral("UPDATE BONS SET REG_ID = :R WHERE BON_ID = :B"), {{"R", pick(1, 4)}, {"B", d}});
                 break;
-            case 3:   // the document moves in time: its lines move in the cost walk
+            case 3: // the document moves in time: its lines move in the cost walk
                 f.exec(QStringLiteral("UPDATE BONS SET BON_DATE = :D WHERE BON_ID = :B"),
                        {{"D", today.addDays(-pick(0, 30))}, {"B", d}});
                 break;
-            case 4:
-                f.exec(QStringLiteral("UPDATE BONS SET AV = -AV WHERE BON_ID = :B"), {{"B", d}});
-                break;
-            default:
-                f.exec(QStringLiteral("UPDATE BONS SET OK = 1, VALID = 1 WHERE BON_ID = :B"), {{"B", d}});
+            case 4: f.exec(QStringLiteral("UPDATE BONS SET AV = -AV WHERE BON_ID = :B"), {{"B", d}}); break;
+            default: f.exec(QStringLiteral("UPDATE BONS SET OK = 1, VALID = 1 WHERE BON_ID = :B"), {{"B", d}});
             }
             log += "H";
         } else if (roll <= 92) {
@@ -255,8 +267,9 @@ struct History {
             log += "P";
         } else if (roll <= 95) {
             // The article screen changes the opening stock and the stock with it.
-            f.exec(QStringLiteral("UPDATE ARTICLES SET STOCK = STOCK - STOCK_INV + :N, STOCK_INV = :N WHERE ART_ID = :A"),
-                   {{"N", pick(0, 50)}, {"A", any(articles)}});
+            f.exec(
+                QStringLiteral("UPDATE ARTICLES SET STOCK = STOCK - STOCK_INV + :N, STOCK_INV = :N WHERE ART_ID = :A"),
+                {{"N", pick(0, 50)}, {"A", any(articles)}});
             log += "I";
         } else {
             // A bulk transaction changes a line behind the triggers' back; the next ordinary
@@ -267,9 +280,11 @@ struct History {
             gc::db::Transaction t(f.c);
             {
                 gc::db::Statement s(f.c, &t);
-                s.setSql(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1') FROM RDB$DATABASE"));
+                s.setSql(
+                    QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1') FROM RDB$DATABASE"));
                 s.scalar();
-                s.setSql(QStringLiteral("UPDATE BONS_LIG SET QUANTITE = QUANTITE + 11, PRIX = PRIX + 1 WHERE LIG_ID = :L"));
+                s.setSql(
+                    QStringLiteral("UPDATE BONS_LIG SET QUANTITE = QUANTITE + 11, PRIX = PRIX + 1 WHERE LIG_ID = :L"));
                 s.setParam(QStringLiteral("L"), l);
                 s.execute();
             }
@@ -280,14 +295,14 @@ struct History {
     }
 };
 
-class Equivalence : public ::testing::TestWithParam<int> {};
+class Equivalence : public ::testing::TestWithParam<int> { };
 
 TEST_P(Equivalence, StoredValuesEqualTheFullCount)
 {
     Folder f;
     const int seed = GetParam();
     f.setCompany(2025, 1, seed % 2);
-    History h{f, std::mt19937(unsigned(seed)), {}, {}, {}, {}, {}, QDate(2025, 1, 1), {}};
+    History h {f, std::mt19937(unsigned(seed)), {}, {}, {}, {}, {}, QDate(2025, 1, 1), {}};
     for (int i = 0; i < 6; ++i)
         h.articles.push_back(f.article(h.pick(0, 40), h.pick(10, 500), h.pick(0, 2)));
     for (int i = 0; i < 3; ++i)
@@ -333,9 +348,11 @@ TEST(Equivalence, CostAfterEachPurchaseEqualsTheWholeWalk)
     const int s = f.party(1), c = f.party(2);
     auto purchase = [&](QDate d, double q, double p, double rms = 0) {
         const int doc = f.doc({.tp = 1, .tiers = s, .date = d});
-        return std::pair{doc, f.line(doc, {.art = a, .q = q, .prix = p, .rms = rms})};
+        return std::pair {doc, f.line(doc, {.art = a, .q = q, .prix = p, .rms = rms})};
     };
-    auto sale = [&](QDate d, double q) { return f.line(f.doc({.tp = 2, .tiers = c, .date = d}), {.art = a, .q = q, .prix = 300}); };
+    auto sale = [&](QDate d, double q) {
+        return f.line(f.doc({.tp = 2, .tiers = c, .date = d}), {.art = a, .q = q, .prix = 300});
+    };
     auto check = [&](const char *what) { EXPECT_EQ(differences(rows(f, kCosts), walkedCosts(f)), "") << what; };
 
     purchase(QDate(2025, 1, 1), 10, 110);

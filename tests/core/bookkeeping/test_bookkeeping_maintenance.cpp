@@ -13,7 +13,8 @@ namespace {
 int inactiveTriggers(Folder &f)
 {
     return int(f.value(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"
-                                      " AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt());
+                                      " AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+                   .toInt());
 }
 
 std::int64_t generator(Folder &f, const QString &name)
@@ -23,9 +24,10 @@ std::int64_t generator(Folder &f, const QString &name)
 
 const std::pair<const char *, std::int64_t> kGenerators[] = {
     {"ART_FAMILS1_FAMILS1_ID_GEN", 4}, {"ART_FAMILS2_FAMILS2_ID_GEN", 0}, {"ARTICLES_ART_ID_GEN", 17},
-    {"TIERS_TIERE_ID_GEN", 9}, {"BONS_BON_ID_GEN", 23}, {"BONS_LIG_LIG_ID_GEN", 31},
-    {"OTHERS_BON_ID_GEN", 0}, {"OTHERS_LIG_LIG_ID_GEN", 0}, {"FRAIS_ID_GEN", 0}, {"CAISSE_CAIS_ID_GEN", 0},
-    {"EMPLOYERS_ID_GEN", 0}, {"MODE_REG_REG_ID_GEN", 5}, {"TVA_TVA_ID_GEN_NEW", 3}};
+    {"TIERS_TIERE_ID_GEN", 9},         {"BONS_BON_ID_GEN", 23},           {"BONS_LIG_LIG_ID_GEN", 31},
+    {"OTHERS_BON_ID_GEN", 0},          {"OTHERS_LIG_LIG_ID_GEN", 0},      {"FRAIS_ID_GEN", 0},
+    {"CAISSE_CAIS_ID_GEN", 0},         {"EMPLOYERS_ID_GEN", 0},           {"MODE_REG_REG_ID_GEN", 5},
+    {"TVA_TVA_ID_GEN_NEW", 3}};
 
 TEST(GenInit, SetsEachGeneratorToTheHighestKeyOfItsTable)
 {
@@ -34,7 +36,8 @@ TEST(GenInit, SetsEachGeneratorToTheHighestKeyOfItsTable)
     f.exec(QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN) VALUES (17, 'A')"));
     f.exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (9, 2, 'C')"));
     f.exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, REG_ID, OK) VALUES (23, 2, 1, 0, 1, 1)"));
-    f.exec(QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (31, 23, 2, 1, 0, 17, 1, 1)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (31, 23, 2, 1, 0, 17, 1, 1)"));
     for (const auto &[name, expected] : kGenerators)
         f.exec(QStringLiteral("SET GENERATOR %1 TO 1000").arg(QLatin1String(name)));
     f.exec(QStringLiteral("EXECUTE PROCEDURE GEN_INIT"));
@@ -87,11 +90,13 @@ TEST(BulkBypass, AppliesToItsOwnTransactionOnly)
             s.setSql(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1') FROM RDB$DATABASE"));
             s.scalar();
         }
-        s.setSql(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, REG_ID, OK, TIERE_ID) VALUES (:B, 2, 1, 0, 1, 1, :C)"));
+        s.setSql(QStringLiteral(
+            "INSERT INTO BONS (BON_ID, TP, AV, RG, REG_ID, OK, TIERE_ID) VALUES (:B, 2, 1, 0, 1, 1, :C)"));
         s.setParam(QStringLiteral("B"), bonId);
         s.setParam(QStringLiteral("C"), c);
         s.execute();
-        s.setSql(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (:B, 2, 1, 0, :A, 2, 50)"));
+        s.setSql(QStringLiteral(
+            "INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (:B, 2, 1, 0, :A, 2, 50)"));
         s.setParam(QStringLiteral("A"), a);
         s.execute();
     };
@@ -126,8 +131,9 @@ TEST(BulkBypass, AFailingRecomputationLeavesTheTriggersOn)
     const int sale = f.doc({.tp = 2});
     f.line(sale, {.art = a, .q = 2, .prix = 50, .pmpa = 30});
     f.exec(QStringLiteral("CREATE EXCEPTION GC_TEST_FAILURE 'step failed'"));
-    f.exec(QStringLiteral("CREATE TRIGGER GC_TEST_FAIL FOR BONS ACTIVE BEFORE UPDATE POSITION 30 AS BEGIN"
-                          " IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'GC_BULK') = '1') THEN EXCEPTION GC_TEST_FAILURE; END"));
+    f.exec(QStringLiteral(
+        "CREATE TRIGGER GC_TEST_FAIL FOR BONS ACTIVE BEFORE UPDATE POSITION 30 AS BEGIN"
+        " IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'GC_BULK') = '1') THEN EXCEPTION GC_TEST_FAILURE; END"));
     EXPECT_THROW(gc::core::runFullRecompute(f.c), gc::db::DatabaseError);
     EXPECT_EQ(inactiveTriggers(f), 0);
     EXPECT_EQ(f.bons(sale, QStringLiteral("MONT_ACH")), 60);

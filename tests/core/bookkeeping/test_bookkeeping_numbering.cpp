@@ -16,18 +16,20 @@ namespace {
 
 int number(Folder &f, int bon, const char *column = "BON_NUM")
 {
-    return int(f.value(QStringLiteral("SELECT %1 FROM BONS WHERE BON_ID = :ID").arg(QLatin1String(column)),
-                       {{"ID", bon}}).toInt());
+    return int(
+        f.value(QStringLiteral("SELECT %1 FROM BONS WHERE BON_ID = :ID").arg(QLatin1String(column)), {{"ID", bon}})
+            .toInt());
 }
 
 TEST(Numbering, RunsPerKindAndSeries)
 {
     Folder f;
-    struct Step { int tp, es, rg, expected; };
-    const Step steps[] = {
-        {2, 0, 0, 1}, {2, 0, 0, 2}, {3, 0, 0, 1}, {2, 1, 0, 1}, {1, 0, 0, 1},
-        {2, 0, 1, 3},          // a payment row takes a number but does not count
-        {2, 0, 0, 3}, {2, 1, 0, 2}, {3, 0, 0, 2}};
+    struct Step {
+        int tp, es, rg, expected;
+    };
+    const Step steps[] = {{2, 0, 0, 1}, {2, 0, 0, 2}, {3, 0, 0, 1},
+                          {2, 1, 0, 1}, {1, 0, 0, 1}, {2, 0, 1, 3}, // a payment row takes a number but does not count
+                          {2, 0, 0, 3}, {2, 1, 0, 2}, {3, 0, 0, 2}};
     for (const Step &s : steps)
         EXPECT_EQ(number(f, f.doc({.tp = s.tp, .rg = s.rg, .es = s.es})), s.expected)
             << "kind " << s.tp << " series " << s.es << " payment " << s.rg;
@@ -53,11 +55,14 @@ TEST(Numbering, ADocumentBeingEnteredGetsItsNumberWhenConfirmed)
 TEST(Numbering, InvoiceNumbersRunPerKindAndSeries)
 {
     Folder f;
-    struct Step { int tp, es, expected; };
+    struct Step {
+        int tp, es, expected;
+    };
     const Step steps[] = {{2, 0, 1}, {2, 0, 2}, {2, 1, 1}, {3, 0, 1}, {2, 0, 3}};
     for (const Step &s : steps) {
         const int bon = f.doc({.tp = s.tp, .es = s.es});
-        EXPECT_EQ(f.value(QStringLiteral("SELECT FACT_NUM FROM BONS WHERE BON_ID = :ID"), {{"ID", bon}}).isNull(), true);
+        EXPECT_EQ(f.value(QStringLiteral("SELECT FACT_NUM FROM BONS WHERE BON_ID = :ID"), {{"ID", bon}}).isNull(),
+                  true);
         f.exec(QStringLiteral("UPDATE BONS SET FACTURED = 1 WHERE BON_ID = :ID"), {{"ID", bon}});
         EXPECT_EQ(number(f, bon, "FACT_NUM"), s.expected) << "kind " << s.tp << " series " << s.es;
     }
@@ -96,16 +101,16 @@ TEST(Numbering, SideDocumentsRunPerKind)
 // retry runs its confirmation again: two different numbers, and no error reaches the user.
 struct RaceCase {
     const char *name;
-    const char *table;      // BONS or OTHERS
-    const char *confirm;    // the confirmation of row :ID
-    const char *column;     // the number it gives
-    int ok;                 // OK of the rows before confirmation
-    bool lockRowExists;     // a confirmation of that kind and series took place before
+    const char *table;   // BONS or OTHERS
+    const char *confirm; // the confirmation of row :ID
+    const char *column;  // the number it gives
+    int ok;              // OK of the rows before confirmation
+    bool lockRowExists;  // a confirmation of that kind and series took place before
 };
 
 void PrintTo(const RaceCase &k, std::ostream *os) { *os << k.name; }
 
-class ConcurrentConfirmation : public ::testing::TestWithParam<RaceCase> {};
+class ConcurrentConfirmation : public ::testing::TestWithParam<RaceCase> { };
 
 TEST_P(ConcurrentConfirmation, GivesTwoNumbersWithoutAnError)
 {
@@ -114,7 +119,8 @@ TEST_P(ConcurrentConfirmation, GivesTwoNumbersWithoutAnError)
     const bool side = QLatin1String(k.table) == QLatin1String("OTHERS");
     auto makeRow = [&] { return side ? sideDocument(f, 2, k.ok) : f.doc({.tp = 2, .ok = k.ok}); };
     const QString confirm = QString::fromLatin1(k.confirm);
-    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE BON_ID = :ID").arg(QLatin1String(k.column), QLatin1String(k.table));
+    const QString read =
+        QStringLiteral("SELECT %1 FROM %2 WHERE BON_ID = :ID").arg(QLatin1String(k.column), QLatin1String(k.table));
     int first = 1;
     if (k.lockRowExists) {
         f.exec(confirm, {{"ID", makeRow()}});
@@ -133,8 +139,8 @@ TEST_P(ConcurrentConfirmation, GivesTwoNumbersWithoutAnError)
     }
 
     // Workstation B confirms in a thread of its own: it waits for A.
-    std::atomic<long long> attachmentB{0};
-    std::atomic<bool> done{false};
+    std::atomic<long long> attachmentB {0};
+    std::atomic<bool> done {false};
     int attempts = 0;
     std::string error;
     std::thread workstationB([&] {
@@ -180,16 +186,18 @@ TEST_P(ConcurrentConfirmation, GivesTwoNumbersWithoutAnError)
 
     EXPECT_EQ(error, "");
     EXPECT_GE(attempts, 1);
-    const std::set<int> numbers{int(f.value(read, {{"ID", a}}).toInt()), int(f.value(read, {{"ID", b}}).toInt())};
-    EXPECT_EQ(numbers, (std::set<int>{first, first + 1}));
+    const std::set<int> numbers {int(f.value(read, {{"ID", a}}).toInt()), int(f.value(read, {{"ID", b}}).toInt())};
+    EXPECT_EQ(numbers, (std::set<int> {first, first + 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, ConcurrentConfirmation, ::testing::Values(
-    RaceCase{"FirstDocument", "BONS", "UPDATE BONS SET OK = 1 WHERE BON_ID = :ID", "BON_NUM", 0, false},
-    RaceCase{"NextDocument", "BONS", "UPDATE BONS SET OK = 1 WHERE BON_ID = :ID", "BON_NUM", 0, true},
-    RaceCase{"FirstInvoice", "BONS", "UPDATE BONS SET FACTURED = 1 WHERE BON_ID = :ID", "FACT_NUM", 1, false},
-    RaceCase{"NextInvoice", "BONS", "UPDATE BONS SET FACTURED = 1 WHERE BON_ID = :ID", "FACT_NUM", 1, true},
-    RaceCase{"NextSideDocument", "OTHERS", "UPDATE OTHERS SET OK = 1 WHERE BON_ID = :ID", "BON_NUM", 0, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ConcurrentConfirmation,
+    ::testing::Values(
+        RaceCase {"FirstDocument", "BONS", "UPDATE BONS SET OK = 1 WHERE BON_ID = :ID", "BON_NUM", 0, false},
+        RaceCase {"NextDocument", "BONS", "UPDATE BONS SET OK = 1 WHERE BON_ID = :ID", "BON_NUM", 0, true},
+        RaceCase {"FirstInvoice", "BONS", "UPDATE BONS SET FACTURED = 1 WHERE BON_ID = :ID", "FACT_NUM", 1, false},
+        RaceCase {"NextInvoice", "BONS", "UPDATE BONS SET FACTURED = 1 WHERE BON_ID = :ID", "FACT_NUM", 1, true},
+        RaceCase {"NextSideDocument", "OTHERS", "UPDATE OTHERS SET OK = 1 WHERE BON_ID = :ID", "BON_NUM", 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The retry runs the work again only for the failures of a concurrent confirmation, each
@@ -203,12 +211,19 @@ TEST(NumberingRetry, RunsTheWorkAgainOnlyAfterAConflict)
         bool retried;
     };
     const Case cases[] = {
-        {"UpdateConflict", DatabaseError(QStringLiteral("deadlock; update conflicts"), -913, gc::core::kGdsDeadlock), true},
+        {"UpdateConflict", DatabaseError(QStringLiteral("deadlock; update conflicts"), -913, gc::core::kGdsDeadlock),
+         true},
         {"LockConflict", DatabaseError(QStringLiteral("lock conflict"), -901, gc::core::kGdsLockConflict), true},
-        {"LockRowTakenFirst", DatabaseError(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_NUM_LOCK\" on table \"NUM_LOCK\""),
-                                            -803, gc::core::kGdsUniqueViolation), true},
-        {"OtherDuplicate", DatabaseError(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"UQ_OTHERS\" on table \"OTHERS\""),
-                                         -803, gc::core::kGdsUniqueViolation), false},
+        {"LockRowTakenFirst",
+         DatabaseError(
+             QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_NUM_LOCK\" on table \"NUM_LOCK\""),
+             -803, gc::core::kGdsUniqueViolation),
+         true},
+        {"OtherDuplicate",
+         DatabaseError(
+             QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"UQ_OTHERS\" on table \"OTHERS\""), -803,
+             gc::core::kGdsUniqueViolation),
+         false},
         {"OtherError", DatabaseError(QStringLiteral("arithmetic exception"), -802, 335544321), false}};
     for (const Case &k : cases) {
         Folder f;
@@ -232,7 +247,8 @@ TEST(NumberingRetry, RunsTheWorkAgainOnlyAfterAConflict)
         EXPECT_EQ(thrown, !k.retried) << k.name;
         EXPECT_EQ(attempts, k.retried ? 2 : 0) << k.name;
         EXPECT_EQ(f.value(QStringLiteral("SELECT COUNT(*) || ':' || COALESCE(MAX(REG_ID), 0) FROM REGIONS")).toString(),
-                  k.retried ? QStringLiteral("1:2") : QStringLiteral("0:0")) << k.name;
+                  k.retried ? QStringLiteral("1:2") : QStringLiteral("0:0"))
+            << k.name;
     }
 }
 
@@ -241,7 +257,8 @@ TEST(NumberingRetry, GivesUpAfterItsAttempts)
     Folder f;
     int calls = 0;
     EXPECT_THROW(gc::core::runWithNumberingRetry(
-                     f.c, [&](gc::db::Transaction &) {
+                     f.c,
+                     [&](gc::db::Transaction &) {
                          ++calls;
                          throw gc::db::DatabaseError(QStringLiteral("update conflicts"), -913, gc::core::kGdsDeadlock);
                      },

@@ -12,10 +12,12 @@ namespace {
 
 QString product(Folder &f, int art)
 {
-    return f.value(QStringLiteral(
-                       "SELECT \"NAME\" || '|' || REFER || '|' || PRICE || '|' || PRICE_CATEG_2 || '|' || PRODUCT_DISCOUNT"
-                       " || '|' || STOCK_QUANTITY || '|' || COALESCE(FREE_UNIT, '') || '|' || COALESCE(IS_CASH, '')"
-                       " FROM WEB_PRODUCTS WHERE PRODUCT_ID = :A"), {{"A", art}})
+    return f
+        .value(QStringLiteral(
+                   "SELECT \"NAME\" || '|' || REFER || '|' || PRICE || '|' || PRICE_CATEG_2 || '|' || PRODUCT_DISCOUNT"
+                   " || '|' || STOCK_QUANTITY || '|' || COALESCE(FREE_UNIT, '') || '|' || COALESCE(IS_CASH, '')"
+                   " FROM WEB_PRODUCTS WHERE PRODUCT_ID = :A"),
+               {{"A", art}})
         .toString();
 }
 
@@ -46,23 +48,28 @@ TEST(WebProducts, CopyTheArticlesWhenWhatTheShopShowsChanges)
     f.exec(QStringLiteral("DELETE FROM WEB_PRODUCTS"));
     f.exec(QStringLiteral("EXECUTE PROCEDURE MAJ_WEB_PRODUCTS_ALL"));
     EXPECT_EQ(f.value(QStringLiteral("SELECT COUNT(*) || '|' || MIN(PRODUCT_DISCOUNT) || '|' || MAX(PRODUCT_DISCOUNT)"
-                                     " FROM WEB_PRODUCTS")).toString(),
+                                     " FROM WEB_PRODUCTS"))
+                  .toString(),
               QStringLiteral("%1|-1.00|-1.00").arg(f.value(QStringLiteral("SELECT COUNT(*) FROM ARTICLES")).toInt()));
 }
 
 QString webUser(Folder &f, int id)
 {
-    return f.value(QStringLiteral("SELECT USERNAME || '|' || EMAIL || '|' || PASSWORD_HASH || '|' || USER_CATEGORY"
-                                  " || '|' || DISCOUNT || '|' || COALESCE(PHONE, '') || '|' || IS_ACTIVE"
-                                  " FROM WEB_USERS WHERE USER_ID = :ID"), {{"ID", id}})
+    return f
+        .value(QStringLiteral("SELECT USERNAME || '|' || EMAIL || '|' || PASSWORD_HASH || '|' || USER_CATEGORY"
+                              " || '|' || DISCOUNT || '|' || COALESCE(PHONE, '') || '|' || IS_ACTIVE"
+                              " FROM WEB_USERS WHERE USER_ID = :ID"),
+               {{"ID", id}})
         .toString();
 }
 
 TEST(WebUsers, CopyTheCustomersOfTheShop)
 {
     Folder f;
-    f.exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, MAIL, TEL, TR_WEB) VALUES (40, 2, 'A', 2, 'a@x.dz', '05', 1)"));
-    f.exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, MAIL, TR_WEB) VALUES (41, 2, 'B', 1, 'b@x.dz', 0)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, MAIL, TEL, TR_WEB) VALUES (40, 2, 'A', 2, 'a@x.dz', '05', 1)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, MAIL, TR_WEB) VALUES (41, 2, 'B', 1, 'b@x.dz', 0)"));
     EXPECT_EQ(webUser(f, 40), QStringLiteral("a@x.dz|a@x.dz|1234|2|0.00|05|1"));
     EXPECT_EQ(webUser(f, 41), QString()) << "not published";
 
@@ -84,7 +91,8 @@ TEST(WebOrders, TotalLeavesOutFreeUnitsAndTakesOffDiscounts)
     f.exec(QStringLiteral("INSERT INTO WEB_USERS (USER_ID, USERNAME) VALUES (1, 'u')"));
     f.exec(QStringLiteral("INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (1, 'p')"));
     for (int order : {1, 2})
-        f.exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID) VALUES (:O, 'C', 1)"), {{"O", order}});
+        f.exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID) VALUES (:O, 'C', 1)"),
+               {{"O", order}});
     auto total = [&](int order) {
         return f.num(QStringLiteral("SELECT TOTAL_AMOUNT FROM WEB_ORDERS WHERE ORDER_ID = :O"), {{"O", order}});
     };
@@ -119,7 +127,8 @@ TEST(DatabaseEvents, ArePostedForEachChange)
         {"INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (7, 'p')", "WEB_PRODUCTS_INSERT"},
         {"UPDATE WEB_PRODUCTS SET PRICE = 1 WHERE PRODUCT_ID = 7", "WEB_PRODUCTS_UPDATE"},
         {"INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID) VALUES (7, 'C', 7)", "WEB_ORDERS_INSERT"},
-        {"INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID) VALUES (7, 7, 7)", "WEB_ORDER_ITEMS_INSERT"},
+        {"INSERT INTO WEB_ORDER_ITEMS (ORDER_ITEM_ID, ORDER_ID, PRODUCT_ID) VALUES (7, 7, 7)",
+         "WEB_ORDER_ITEMS_INSERT"},
         {"UPDATE WEB_ORDER_ITEMS SET QUANTITY = 2 WHERE ORDER_ITEM_ID = 7", "WEB_ORDER_ITEMS_UPDATE"},
         {"UPDATE WEB_ORDERS SET STATUS = 'confirmed' WHERE ORDER_ID = 7", "confirmed"},
         {"UPDATE WEB_ORDERS SET NOTES = 'n' WHERE ORDER_ID = 7", "WEB_ORDERS_UPDATE"},

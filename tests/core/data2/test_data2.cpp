@@ -101,18 +101,18 @@ TEST_F(SecondDataModule, PaySheetOfAMonthAndItsLines)
         std::optional<int> taux;
         int calc;
         int tp;
-        std::optional<Money> mont;   // shown with two decimals
+        std::optional<Money> mont; // shown with two decimals
         bool gain;
         bool retenue;
     } lines[] = {
         {1, 30000, 22, 20, 1, 1, cents(2727273), true, false},        // prorated: base / days × days worked
-        {2, 30000, {}, {}, 1, 1, Money::fromInt(30000), true, false},  // empty count and rate: the base
-        {3, 40000, 100, 9, 2, -1, Money::fromInt(3600), false, true},  // 9 % withheld
+        {2, 30000, {}, {}, 1, 1, Money::fromInt(30000), true, false}, // empty count and rate: the base
+        {3, 40000, 100, 9, 2, -1, Money::fromInt(3600), false, true}, // 9 % withheld
         {4, 40000, 22, 11, 3, 1, Money::fromInt(20000), true, false},
-        {5, 40000, 22, 11, 4, 1, std::nullopt, false, false},          // unknown mode: no amount
-        {6, 5000, 100, 50, 1, 0, Money::fromInt(2500), false, false},  // neither earning nor deduction
-        {7, 1000, 3, 1, 1, 1, cents(33333), true, false},              // a third: 333.33, not 333.3333
-        {8, 1001, 200, 1, 2, -1, cents(501), false, true},              // 5.005: half a cent rounds up
+        {5, 40000, 22, 11, 4, 1, std::nullopt, false, false},         // unknown mode: no amount
+        {6, 5000, 100, 50, 1, 0, Money::fromInt(2500), false, false}, // neither earning nor deduction
+        {7, 1000, 3, 1, 1, 1, cents(33333), true, false},             // a third: 333.33, not 333.3333
+        {8, 1001, 200, 1, 2, -1, cents(501), false, true},            // 5.005: half a cent rounds up
     };
     for (const Line &l : lines) {
         SCOPED_TRACE(l.paieId);
@@ -129,7 +129,7 @@ TEST_F(SecondDataModule, PaySheetOfAMonthAndItsLines)
             pl.fieldByName(QStringLiteral("TAUX")).setAsMoney(Money::fromInt(*l.taux));
         ASSERT_TRUE(pl.post());
         if (l.mont) {
-            EXPECT_EQ(money(pl, "MONT"), *l.mont);   // rounded once, to the cent
+            EXPECT_EQ(money(pl, "MONT"), *l.mont); // rounded once, to the cent
         } else {
             EXPECT_TRUE(isNull(pl, "MONT"));
         }
@@ -143,7 +143,8 @@ TEST_F(SecondDataModule, PaySheetOfAMonthAndItsLines)
         }
     }
     // Every line belongs to the sheet: the employee and month were taken from the header.
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE EMP_ID=%1 AND MOIS=3").arg(empId)),
+    EXPECT_EQ(gc::test::queryText(
+                  side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE EMP_ID=%1 AND MOIS=3").arg(empId)),
               QStringLiteral("8"));
     EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG")), QStringLiteral("8"));
 
@@ -152,7 +153,8 @@ TEST_F(SecondDataModule, PaySheetOfAMonthAndItsLines)
     data2->PAIES_LIG.edit();
     data2->PAIES_LIG.fieldByName(QStringLiteral("MOIS")).setAsInteger(4);
     ASSERT_TRUE(data2->PAIES_LIG.post());
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE MOIS=3")), QStringLiteral("8"));
+    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE MOIS=3")),
+              QStringLiteral("8"));
 }
 
 // A folder without the payroll or letterhead tables, or the expense category, gets them the
@@ -167,8 +169,11 @@ TEST_F(SecondDataModule, MissingTablesAreCreatedOnFirstUse)
     struct Case {
         Dataset *ds;
         gc::db::Script *script;
-    } cases[] = {{&data2->PAIES_TAB, &data2->P1}, {&data2->PAIES, &data2->P2}, {&data2->PAIES_LIG, &data2->P3},
-                 {&data2->SOCIETE2, &data2->S2}, {&data2->FRAIS, &data2->IBCQuery5}};
+    } cases[] = {{&data2->PAIES_TAB, &data2->P1},
+                 {&data2->PAIES, &data2->P2},
+                 {&data2->PAIES_LIG, &data2->P3},
+                 {&data2->SOCIETE2, &data2->S2},
+                 {&data2->FRAIS, &data2->IBCQuery5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ds->name().toStdString());
         EXPECT_ANY_THROW(c.ds->open());
@@ -189,8 +194,9 @@ TEST_F(SecondDataModule, AdvancesAndExpensesAreSummed)
     open();
     const int other = addEmployee(QStringLiteral("AMRANI"));
     const int empId = addEmployee(QStringLiteral("BENALI"));
-    exec(side(), QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, TP, EMP_ID, MONT_HT, MONT_TVA) "
-                                "VALUES (900, '2024-03-02', 1, :E, 7000, 0)"),
+    exec(side(),
+         QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, TP, EMP_ID, MONT_HT, MONT_TVA) "
+                        "VALUES (900, '2024-03-02', 1, :E, 7000, 0)"),
          {{QStringLiteral("E"), other}});
     data1->MODE_REG.open();
     ASSERT_TRUE(data2->EMPLOYERS.locate(QStringLiteral("EMP_ID"), Value(empId)));
@@ -218,7 +224,7 @@ TEST_F(SecondDataModule, AdvancesAndExpensesAreSummed)
 
     advance(5000, 0);
     advance(2000, 100);
-    advance(1000, 0, QDate(2024, 2, 10));   // outside the period
+    advance(1000, 0, QDate(2024, 2, 10)); // outside the period
     EXPECT_EQ(money(adv, "MONT_TTC"), Money::fromInt(1000));
     EXPECT_EQ(adv.recordCount(), 3);
     EXPECT_EQ(money(sum, "MONT_HT"), Money::fromInt(7000));
@@ -245,7 +251,7 @@ TEST_F(SecondDataModule, AdvancesAndExpensesAreSummed)
     exp.fieldByName(QStringLiteral("MONT_TVA")).setAsMoney(Money::fromInt(190));
     ASSERT_TRUE(exp.post());
     EXPECT_EQ(money(exp, "MONT_TTC"), Money::fromInt(1190));
-    EXPECT_EQ(exp.recordCount(), 1);   // the advances are not expenses
+    EXPECT_EQ(exp.recordCount(), 1); // the advances are not expenses
     EXPECT_EQ(money(data2->SumFrais, "MONT_HT"), Money::fromInt(1000));
     EXPECT_EQ(money(data2->SumFrais, "Total"), Money::fromInt(1190));
     // Each employee's total of the period, advances included.
@@ -264,39 +270,54 @@ protected:
 
     void party(int id, int tr, const char *name)
     {
-        exec(side(), QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (:ID, :TR, :N)"),
-             {{QStringLiteral("ID"), id}, {QStringLiteral("TR"), tr}, {QStringLiteral("N"), QString::fromLatin1(name)}});
+        exec(
+            side(), QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (:ID, :TR, :N)"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("TR"), tr}, {QStringLiteral("N"), QString::fromLatin1(name)}});
     }
     // A confirmed document with its amount before tax; the database keeps the party's balance.
     void document(int bonId, int tp, int tiereId, int daysAgo, int echeance, std::int64_t amount)
     {
-        exec(side(), QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_DATE, ECHEANCE, MONT_HT_BRUT, REG_ID) "
-                                    "VALUES (:ID, :TP, 0, 1, :T, :D, :E, :M, 1)"),
-             {{QStringLiteral("ID"), bonId}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), tiereId},
-              {QStringLiteral("D"), date(-daysAgo)}, {QStringLiteral("E"), echeance},
+        exec(side(),
+             QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_DATE, ECHEANCE, MONT_HT_BRUT, REG_ID) "
+                            "VALUES (:ID, :TP, 0, 1, :T, :D, :E, :M, 1)"),
+             {{QStringLiteral("ID"), bonId},
+              {QStringLiteral("TP"), tp},
+              {QStringLiteral("T"), tiereId},
+              {QStringLiteral("D"), date(-daysAgo)},
+              {QStringLiteral("E"), echeance},
               {QStringLiteral("M"), Money::fromInt(amount)}});
     }
-    void article(int id, const char *design, int stock, int stockMin = 0, std::optional<int> expiresIn = {}, int type = 0)
+    void article(int id, const char *design, int stock, int stockMin = 0, std::optional<int> expiresIn = {},
+                 int type = 0)
     {
-        exec(side(), QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK, STOCK_MIN, DDP, ST) VALUES (:ID, :D, :S, :M, :E, :T)"),
-             {{QStringLiteral("ID"), id}, {QStringLiteral("D"), QString::fromLatin1(design)}, {QStringLiteral("S"), stock},
-              {QStringLiteral("M"), stockMin}, {QStringLiteral("E"), expiresIn ? Value(date(*expiresIn)) : Value()},
+        exec(side(),
+             QStringLiteral(
+                 "INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK, STOCK_MIN, DDP, ST) VALUES (:ID, :D, :S, :M, :E, :T)"),
+             {{QStringLiteral("ID"), id},
+              {QStringLiteral("D"), QString::fromLatin1(design)},
+              {QStringLiteral("S"), stock},
+              {QStringLiteral("M"), stockMin},
+              {QStringLiteral("E"), expiresIn ? Value(date(*expiresIn)) : Value()},
               {QStringLiteral("T"), type}});
     }
     void line(int ligId, int bonId, int artId, int quantity, int st = 0)
     {
-        exec(side(), QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, ST, ART_ID, QUANTITE, PRIX) "
-                                    "VALUES (:L, :B, 2, :ST, :A, :Q, 10)"),
-             {{QStringLiteral("L"), ligId}, {QStringLiteral("B"), bonId}, {QStringLiteral("ST"), st},
-              {QStringLiteral("A"), artId}, {QStringLiteral("Q"), quantity}});
+        exec(side(),
+             QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, ST, ART_ID, QUANTITE, PRIX) "
+                            "VALUES (:L, :B, 2, :ST, :A, :Q, 10)"),
+             {{QStringLiteral("L"), ligId},
+              {QStringLiteral("B"), bonId},
+              {QStringLiteral("ST"), st},
+              {QStringLiteral("A"), artId},
+              {QStringLiteral("Q"), quantity}});
     }
 };
 
 TEST_F(AlertLists, CustomersAndSuppliersWithAmountsDue)
 {
-    party(10, 2, "CLIENT DU");        // owes an invoice due 10 days ago
-    party(11, 2, "CLIENT A JOUR");    // invoiced and fully paid: balance 0
-    party(12, 2, "CLIENT PAS ECHU");  // owes an invoice not yet due
+    party(10, 2, "CLIENT DU");       // owes an invoice due 10 days ago
+    party(11, 2, "CLIENT A JOUR");   // invoiced and fully paid: balance 0
+    party(12, 2, "CLIENT PAS ECHU"); // owes an invoice not yet due
     party(20, 1, "FOURNISSEUR DU");
     document(1, 2, 10, 40, 30, 1000);
     document(2, 2, 11, 40, 0, 500);
@@ -307,13 +328,13 @@ TEST_F(AlertLists, CustomersAndSuppliersWithAmountsDue)
     exec(side(), QStringLiteral("EXECUTE PROCEDURE MAJ_SLD_ALL(:D)"), {{QStringLiteral("D"), date(0)}});
     open();
     data2->GET_LISTE_CL.open();
-    EXPECT_EQ(column(data2->GET_LISTE_CL, "SOCIETE"), QStringList{QStringLiteral("CLIENT DU")});
+    EXPECT_EQ(column(data2->GET_LISTE_CL, "SOCIETE"), QStringList {QStringLiteral("CLIENT DU")});
     data2->GET_LISTE_CL.first();
     EXPECT_EQ(money(data2->GET_LISTE_CL, "SLD"), Money::fromInt(1000));
     EXPECT_EQ(money(data2->GET_LISTE_CL, "SOLDES"), Money::fromInt(1000));
 
     data2->GET_LISTE_FR.open();
-    EXPECT_EQ(column(data2->GET_LISTE_FR, "SOCIETE"), QStringList{QStringLiteral("FOURNISSEUR DU")});
+    EXPECT_EQ(column(data2->GET_LISTE_FR, "SOCIETE"), QStringList {QStringLiteral("FOURNISSEUR DU")});
     data2->GET_LISTE_FR.first();
     EXPECT_EQ(money(data2->GET_LISTE_FR, "SOLDES"), Money::fromInt(300));
 }
@@ -329,10 +350,14 @@ TEST_F(AlertLists, AmountsDueAreWhatTheRunningBalanceLeavesOnConfirmedDocuments)
     exec(side(), QStringLiteral("UPDATE BONS SET OK=0 WHERE BON_ID=3"));
     document(4, 1, 20, 40, 0, 300);
     auto payment = [&](int bonId, int tp, int tiereId, std::int64_t amount) {
-        exec(side(), QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_DATE, ECHEANCE, REG_ID, MONT_P) "
-                                    "VALUES (:ID, :TP, 1, 1, :T, :D, 0, 2, :M)"),
-             {{QStringLiteral("ID"), bonId}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), tiereId},
-              {QStringLiteral("D"), date(-10)}, {QStringLiteral("M"), Money::fromInt(amount)}});
+        exec(side(),
+             QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_DATE, ECHEANCE, REG_ID, MONT_P) "
+                            "VALUES (:ID, :TP, 1, 1, :T, :D, 0, 2, :M)"),
+             {{QStringLiteral("ID"), bonId},
+              {QStringLiteral("TP"), tp},
+              {QStringLiteral("T"), tiereId},
+              {QStringLiteral("D"), date(-10)},
+              {QStringLiteral("M"), Money::fromInt(amount)}});
     };
     payment(5, 2, 10, 600);
     payment(6, 1, 20, 100);
@@ -342,14 +367,14 @@ TEST_F(AlertLists, AmountsDueAreWhatTheRunningBalanceLeavesOnConfirmedDocuments)
     // 1500 invoiced, 600 paid: 400 left on the first invoice, the second one untouched.
     Dataset &cl = data2->GET_LISTE_CL;
     cl.open();
-    EXPECT_EQ(column(cl, "SOCIETE"), QStringList{QStringLiteral("CLIENT PAIEMENT PARTIEL")});
+    EXPECT_EQ(column(cl, "SOCIETE"), QStringList {QStringLiteral("CLIENT PAIEMENT PARTIEL")});
     cl.first();
     EXPECT_EQ(money(cl, "SLD"), Money::fromInt(900));
     EXPECT_EQ(money(cl, "SOLDES"), Money::fromInt(900));
 
     Dataset &fr = data2->GET_LISTE_FR;
     fr.open();
-    EXPECT_EQ(column(fr, "SOCIETE"), QStringList{QStringLiteral("FOURNISSEUR PAYE EN PARTIE")});
+    EXPECT_EQ(column(fr, "SOCIETE"), QStringList {QStringLiteral("FOURNISSEUR PAYE EN PARTIE")});
     fr.first();
     EXPECT_EQ(money(fr, "SLD"), Money::fromInt(200));
     EXPECT_EQ(money(fr, "SOLDES"), Money::fromInt(200));
@@ -374,11 +399,13 @@ TEST_F(AlertLists, MinimumStockAndExpiry)
     exec(side(), QStringLiteral("UPDATE SOCIETE SET AROND=1, LIC='30'"));
     open();
     data2->GET_LISTE_MIN.open();
-    EXPECT_EQ(column(data2->GET_LISTE_MIN, "DESIGN"), (QStringList{QStringLiteral("AU MINIMUM"), QStringLiteral("SOUS LE MINIMUM")}));
+    EXPECT_EQ(column(data2->GET_LISTE_MIN, "DESIGN"),
+              (QStringList {QStringLiteral("AU MINIMUM"), QStringLiteral("SOUS LE MINIMUM")}));
 
     data2->GET_LISTE_DDP.open();
-    EXPECT_EQ(column(data2->GET_LISTE_DDP, "DESIGN"), (QStringList{QStringLiteral("PERIME"), QStringLiteral("SOUS LE MINIMUM")}));
-    EXPECT_EQ(column(data2->GET_LISTE_DDP, "RESTE"), (QStringList{QStringLiteral("5"), QStringLiteral("-10")}));
+    EXPECT_EQ(column(data2->GET_LISTE_DDP, "DESIGN"),
+              (QStringList {QStringLiteral("PERIME"), QStringLiteral("SOUS LE MINIMUM")}));
+    EXPECT_EQ(column(data2->GET_LISTE_DDP, "RESTE"), (QStringList {QStringLiteral("5"), QStringLiteral("-10")}));
 
     // A number of days that is not a number leaves the horizon where it was.
     exec(side(), QStringLiteral("UPDATE SOCIETE SET LIC='TRENTE'"));
@@ -398,23 +425,25 @@ TEST_F(AlertLists, FollowUpRemindersAreMarkedDone)
     article(2, "ORDINAIRE", 10);
     document(1, 2, 10, 200, 0, 100);
     document(2, 2, 10, 100, 0, 100);
-    line(11, 1, 1, 2, 6);    // sold 200 days ago: reminder due
-    line(12, 2, 1, 1, 6);    // 100 days ago: not yet
-    line(13, 1, 2, 1, 6);    // not a follow-up article
+    line(11, 1, 1, 2, 6); // sold 200 days ago: reminder due
+    line(12, 2, 1, 1, 6); // 100 days ago: not yet
+    line(13, 1, 2, 1, 6); // not a follow-up article
     open();
     Dataset &r = data2->Rappels;
     r.open();
-    EXPECT_EQ(column(r, "LIG_ID"), QStringList{QStringLiteral("11")});
+    EXPECT_EQ(column(r, "LIG_ID"), QStringList {QStringLiteral("11")});
     r.first();
     EXPECT_EQ(r.fieldByName(QStringLiteral("DATE_RAP")).asDate(), gc::os::today().addDays(-200 + 183));
     r.edit();
     r.fieldByName(QStringLiteral("ST")).setAsInteger(0);
-    r.fieldByName(QStringLiteral("QUANTITE")).setAsInteger(99);   // not written back
+    r.fieldByName(QStringLiteral("QUANTITE")).setAsInteger(99); // not written back
     ASSERT_TRUE(r.post());
     r.first();
     EXPECT_TRUE(r.isEmpty());
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT ST || '/' || CAST(QUANTITE AS INTEGER) FROM BONS_LIG WHERE LIG_ID=11")),
-              QStringLiteral("0/2"));
+    EXPECT_EQ(
+        gc::test::queryText(
+            side(), QStringLiteral("SELECT ST || '/' || CAST(QUANTITE AS INTEGER) FROM BONS_LIG WHERE LIG_ID=11")),
+        QStringLiteral("0/2"));
 }
 
 // Overstock: an article without any sale in the period has sold 0.
@@ -429,23 +458,28 @@ TEST_F(AlertLists, OverstockCountsUnsoldArticles)
     document(2, 2, 10, 90, 0, 100);
     line(11, 1, 1, 3);
     line(12, 1, 3, 10);
-    line(13, 2, 4, 50);   // before the period
-    exec(side(), QStringLiteral("UPDATE ARTICLES SET STOCK=CASE ART_ID WHEN 1 THEN 10 WHEN 2 THEN 4 WHEN 3 THEN 5 ELSE 8 END"));
+    line(13, 2, 4, 50); // before the period
+    exec(side(),
+         QStringLiteral("UPDATE ARTICLES SET STOCK=CASE ART_ID WHEN 1 THEN 10 WHEN 2 THEN 4 WHEN 3 THEN 5 ELSE 8 END"));
     open();
     Dataset &s = data2->SurStock;
     s.setParam(QStringLiteral("DT1"), gc::os::today().addDays(-30));
     s.setParam(QStringLiteral("DT2"), gc::os::today());
     s.open();
-    EXPECT_EQ(column(s, "DESIGN"), (QStringList{QStringLiteral("INVENDU"), QStringLiteral("PEU VENDU"), QStringLiteral("VENDU AVANT")}));
-    EXPECT_EQ(column(s, "VENTES"), (QStringList{QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0")}));
-    EXPECT_EQ(column(s, "SUR_Stock"), (QStringList{QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("8")}));
+    EXPECT_EQ(column(s, "DESIGN"),
+              (QStringList {QStringLiteral("INVENDU"), QStringLiteral("PEU VENDU"), QStringLiteral("VENDU AVANT")}));
+    EXPECT_EQ(column(s, "VENTES"), (QStringList {QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0")}));
+    EXPECT_EQ(column(s, "SUR_Stock"), (QStringList {QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("8")}));
 }
 
 TEST_F(SecondDataModule, LetterheadTexts)
 {
     exec(side(), QStringLiteral("DELETE FROM SOCIETE1"));
-    exec(side(), QStringLiteral("INSERT INTO SOCIETE1 (NOM, RUE, VILE, TEL, MOB, FAX, MAIL, COMPTE, RC, NIF, ART, NIS, CAPITAL) "
-                                "VALUES ('ETS', '2 RUE B', 'BLIDA', '025', '0661', NULL, 'x@y.dz', 'R1', 'RC', 'NF', 'AR', 'NS', 500000)"));
+    exec(
+        side(),
+        QStringLiteral(
+            "INSERT INTO SOCIETE1 (NOM, RUE, VILE, TEL, MOB, FAX, MAIL, COMPTE, RC, NIF, ART, NIS, CAPITAL) "
+            "VALUES ('ETS', '2 RUE B', 'BLIDA', '025', '0661', NULL, 'x@y.dz', 'R1', 'RC', 'NF', 'AR', 'NS', 500000)"));
     open();
     Dataset &s = data2->SOCIETE1;
     s.open();
@@ -455,7 +489,8 @@ TEST_F(SecondDataModule, LetterheadTexts)
     EXPECT_EQ(t("TelMob"), QStringLiteral("Tel : 025   0661"));
     EXPECT_EQ(t("FaxFax"), QStringLiteral("Fax : "));
     EXPECT_EQ(t("MailMail"), QStringLiteral("Mail : x@y.dz"));
-    EXPECT_EQ(t("FaxMail"), QStringLiteral("Fax :") + QString(20, QLatin1Char(' ')) + QStringLiteral("   Mail : x@y.dz"));
+    EXPECT_EQ(t("FaxMail"),
+              QStringLiteral("Fax :") + QString(20, QLatin1Char(' ')) + QStringLiteral("   Mail : x@y.dz"));
     EXPECT_EQ(t("RibRib"), QStringLiteral("RIB : R1"));
     EXPECT_EQ(t("FISCO"), QStringLiteral("N°RC : RC     NIF : NF     Article : AR     NIS : NS"));
     s.edit();

@@ -30,7 +30,12 @@ void writeFile(const QString &path, const QByteArray &text)
 
 TEST(DatabaseAccount, ReadFromTheProgramFolderWithTheEmbeddedDefaultForWhatIsMissing)
 {
-    struct Case { const char *file; const char *text; const char *user; const char *password; };
+    struct Case {
+        const char *file;
+        const char *text;
+        const char *user;
+        const char *password;
+    };
     const Case cases[] = {
         {nullptr, nullptr, "SYSDBA", "masterkey"},
         {"GESTION.INI", "[Base]\nUtilisateur=GERANT\nMotDePasse=\"s3cret;#x\"\n", "GERANT", "s3cret;#x"},

@@ -66,20 +66,23 @@ TEST(DataMachineRestore, RefusedWhileAWorkstationIsAttachedThroughTheServer)
         gc::db::Connection workstation;
         workstation.setDatabase(server->database(inst.gestion()));
         workstation.connect();
-        exec(workstation, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'AVANT', 1)"));
+        exec(workstation,
+             QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'AVANT', 1)"));
 
-        const QString named = throughServer ? QStringLiteral("127.0.0.1/%1:%2").arg(server->port()).arg(inst.gestion())
-                                            : inst.gestion();
+        const QString named =
+            throughServer ? QStringLiteral("127.0.0.1/%1:%2").arg(server->port()).arg(inst.gestion()) : inst.gestion();
         try {
             gc::core::restoreFolderDatabase(backup, named, gbakProgram());
             ADD_FAILURE() << "restored while a workstation works on the database";
         } catch (const gc::core::FolderFileError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("utilisée par un autre poste"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("utilisée par un autre poste")))
+                << e.message().toStdString();
         }
         EXPECT_EQ(besideTheDatabase(inst.gestion()), before);
 
         // The workstation's next commit lands in the database everyone uses.
-        exec(workstation, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (78, 2, 'APRES', 1)"));
+        exec(workstation,
+             QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (78, 2, 'APRES', 1)"));
         workstation.close();
         gc::db::Connection again;
         again.setDatabase(server->database(inst.gestion()));
@@ -110,7 +113,8 @@ TEST(DataMachineRestore, ThroughTheServerOfTheComputerReplacesTheFile)
         gc::db::Connection workstation;
         workstation.setDatabase(database);
         workstation.connect();
-        exec(workstation, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'APRES', 1)"));
+        exec(workstation,
+             QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'APRES', 1)"));
         workstation.close();
     }
     const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(backup, database, gbakProgram());
@@ -121,7 +125,8 @@ TEST(DataMachineRestore, ThroughTheServerOfTheComputerReplacesTheFile)
     gc::db::Connection workstation;
     workstation.setDatabase(database);
     workstation.connect();
-    EXPECT_EQ(queryText(workstation, QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID = 77")), QStringLiteral("0"));
+    EXPECT_EQ(queryText(workstation, QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID = 77")),
+              QStringLiteral("0"));
     workstation.close();
 }
 
@@ -141,13 +146,15 @@ TEST(DataMachineFailure, AFileHeldByTheServerSaysWhatToPutInPatchFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         const QString path = QString::fromLatin1(c.path);
-        const gc::db::DatabaseError e(QStringLiteral("I/O error during \"lock\" operation for file \"%1\"\n"
-                                                     "-Database already opened with engine instance, incompatible with current")
-                                          .arg(path),
-                                      -902, {kIoError, kAlreadyOpened}, 0);
+        const gc::db::DatabaseError e(
+            QStringLiteral("I/O error during \"lock\" operation for file \"%1\"\n"
+                           "-Database already opened with engine instance, incompatible with current")
+                .arg(path),
+            -902, {kIoError, kAlreadyOpened}, 0);
         EXPECT_EQ(gc::core::failureKind(e), gc::core::FailureKind::HeldByServer);
         const QString text = gc::core::failureText(e, {c.file, path, 1, QStringLiteral("SARL")});
-        EXPECT_TRUE(text.endsWith(QStringLiteral("PATCH.TXT du programme : 127.0.0.1:/srv/gestion"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("PATCH.TXT du programme : 127.0.0.1:/srv/gestion")))
+            << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("endommag"))) << text.toStdString();
     }
 }
@@ -186,7 +193,7 @@ TEST(DataMachineRestore, TheRestoredFileKeepsTheOwnerGroupAndModeOfTheReplacedOn
     gc::core::RestoreOptions options;
     options.keepReplaced = false;
     ASSERT_TRUE(gc::core::restoreFolderDatabase(backup, inst.gestion(), gbakProgram(), options).restored);
-    struct stat now {};
+    struct stat now { };
     ASSERT_EQ(::stat(path.constData(), &now), 0);
     EXPECT_EQ(now.st_uid, owner);
     EXPECT_EQ(now.st_gid, group);

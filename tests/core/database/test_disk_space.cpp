@@ -36,10 +36,11 @@ TEST(DiskSpace, BackupWithoutRoomSaysHowMuchIsFreeAndKeepsTheEarlierFile)
         gc::core::backupFolderDatabase(inst.gestion(), target, gc::test::gbakProgram());
         FAIL() << "a backup was written on a disk without room";
     } catch (const gc::core::FolderFileError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("La sauvegarde n'est pas faite.\nEspace disque insuffisant : 0 Mo libres dans %1.")
-                                   .arg(QDir::toNativeSeparators(disk.path())));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("La sauvegarde n'est pas faite.\nEspace disque insuffisant : 0 Mo libres dans %1.")
+                      .arg(QDir::toNativeSeparators(disk.path())));
     }
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("2026_12_13.fbk")});
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList {QStringLiteral("2026_12_13.fbk")});
     QFile earlier(target);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("sauvegarde de la veille"));
@@ -54,11 +55,11 @@ TEST(DiskSpace, TheBackupToolsDiskFullIsRecognised)
     gc::test::TestInstallation inst;
     gc::os::ProcessOptions options;
     options.environment = gc::db::engineEnvironment();
-    const gc::os::ProcessResult run = gc::os::runProcess(
-        gc::test::gbakProgram(),
-        QStringList{QStringLiteral("-v"), QStringLiteral("-t")} + gc::db::accountToolArguments()
-            + QStringList{inst.gestion(), QDir(disk.path()).filePath(QStringLiteral("plein.fbk"))},
-        options);
+    const gc::os::ProcessResult run =
+        gc::os::runProcess(gc::test::gbakProgram(),
+                           QStringList {QStringLiteral("-v"), QStringLiteral("-t")} + gc::db::accountToolArguments()
+                               + QStringList {inst.gestion(), QDir(disk.path()).filePath(QStringLiteral("plein.fbk"))},
+                           options);
     ASSERT_FALSE(run.succeeded());
     EXPECT_TRUE(gc::core::volumeFull(run, true)) << QByteArray(run.errors + run.output).right(600).toStdString();
     const QString said = gc::core::toolFailureText(run, gc::test::gbakProgram(), true);
@@ -81,7 +82,8 @@ TEST(DiskSpace, RestoreWithoutRoomLeavesTheDatabaseAsItWas)
     {
         gc::db::Connection c;
         gc::test::openDatabase(c, database);
-        gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'ACTUEL', 1)"));
+        gc::test::exec(c,
+                       QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'ACTUEL', 1)"));
     }
     try {
         gc::core::restoreFolderDatabase(backup, database, gc::test::gbakProgram());
@@ -89,10 +91,11 @@ TEST(DiskSpace, RestoreWithoutRoomLeavesTheDatabaseAsItWas)
     } catch (const gc::core::FolderFileError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Espace disque insuffisant"))) << e.message().toStdString();
     }
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("GESTION.FDB")});
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList {QStringLiteral("GESTION.FDB")});
     gc::db::Connection c;
     gc::test::openDatabase(c, database);
-    EXPECT_EQ(gc::test::queryText(c, QStringLiteral("SELECT SOCIETE FROM TIERS WHERE TIERE_ID = 77")), QStringLiteral("ACTUEL"));
+    EXPECT_EQ(gc::test::queryText(c, QStringLiteral("SELECT SOCIETE FROM TIERS WHERE TIERE_ID = 77")),
+              QStringLiteral("ACTUEL"));
     c.close();
 }
 

@@ -14,7 +14,7 @@ struct Case {
     const char *name;
     std::vector<long> codes;
     const char *engineText;
-    const char *database;       // the subject's database; empty: told from the engine's text alone
+    const char *database; // the subject's database; empty: told from the engine's text alone
     std::vector<const char *> says;
     std::vector<const char *> never;
 };
@@ -22,35 +22,59 @@ struct Case {
 const char *const kServerFolder = "127.0.0.1/3051:/srv/gc/GC01/GESTION.FDB";
 
 const Case kCases[] = {
-    {"ReadOnALostConnection", {335544721, 335544726},
+    {"ReadOnALostConnection",
+     {335544721, 335544726},
      "Unable to complete network request to host \"127.0.0.1\".\n-Error reading data from the connection.",
      kServerFolder,
      {"La connexion au serveur 127.0.0.1 a été perdue", "Recommencez-la"},
      {"Error reading", "injoignable"}},
-    {"WriteOnALostConnection", {335544721, 335544727},
+    {"WriteOnALostConnection",
+     {335544721, 335544727},
      "Unable to complete network request to host \"127.0.0.1\".\n-Error writing data to the connection.",
-     "", {"La connexion au serveur", "a été perdue"}, {"Error writing", "injoignable"}},
-    {"AWorkLostWithItsConnection", {335544648}, "connection lost", kServerFolder,
-     {"a été perdue", "l'opération n'a pas été faite"}, {}},
-    {"NoServerAtTheNamedPort", {335544721, 335544722},
-     "Unable to complete network request to host \"127.0.0.1\".\n-Failed to establish a connection.", kServerFolder,
-     {"Serveur 127.0.0.1 injoignable sur le port 3051", "/srv/gc/GC01/GESTION.FDB"}, {"Unable", "perdue"}},
-    {"NoServerPortUnknown", {335544721},
-     "Unable to complete network request to host \"srv-data\".\n-Failed to establish a connection.", "",
-     {"Serveur srv-data injoignable :"}, {"port", "Unable"}},
-    {"AccountRefused", {335544472}, "Your user name and password are not defined. Ask your database administrator",
-     kServerFolder, {"Compte de base refusé", "GESTION.INI"}, {"user name"}},
-    {"LineOfADeletedDocument", {335544558, 335544466},
+     "",
+     {"La connexion au serveur", "a été perdue"},
+     {"Error writing", "injoignable"}},
+    {"AWorkLostWithItsConnection",
+     {335544648},
+     "connection lost",
+     kServerFolder,
+     {"a été perdue", "l'opération n'a pas été faite"},
+     {}},
+    {"NoServerAtTheNamedPort",
+     {335544721, 335544722},
+     "Unable to complete network request to host \"127.0.0.1\".\n-Failed to establish a connection.",
+     kServerFolder,
+     {"Serveur 127.0.0.1 injoignable sur le port 3051", "/srv/gc/GC01/GESTION.FDB"},
+     {"Unable", "perdue"}},
+    {"NoServerPortUnknown",
+     {335544721},
+     "Unable to complete network request to host \"srv-data\".\n-Failed to establish a connection.",
+     "",
+     {"Serveur srv-data injoignable :"},
+     {"port", "Unable"}},
+    {"AccountRefused",
+     {335544472},
+     "Your user name and password are not defined. Ask your database administrator",
+     kServerFolder,
+     {"Compte de base refusé", "GESTION.INI"},
+     {"user name"}},
+    {"LineOfADeletedDocument",
+     {335544558, 335544466},
      "Operation violates CHECK constraint\nviolation of FOREIGN KEY constraint \"FK_BONS_LIG\" on table \"BONS_LIG\"\n"
      "-Foreign key reference target does not exist",
-     kServerFolder, {"la fiche à laquelle il se rattache n'existe plus"}, {"FOREIGN KEY", "Suppression"}},
-    {"DeletingARowOthersName", {335544466},
+     kServerFolder,
+     {"la fiche à laquelle il se rattache n'existe plus"},
+     {"FOREIGN KEY", "Suppression"}},
+    {"DeletingARowOthersName",
+     {335544466},
      "violation of FOREIGN KEY constraint \"FK_BONS\" on table \"BONS\"\n"
      "-Foreign key references are present for the record",
-     kServerFolder, {"Suppression refusée"}, {"FOREIGN KEY", "n'existe plus"}},
+     kServerFolder,
+     {"Suppression refusée"},
+     {"FOREIGN KEY", "n'existe plus"}},
 };
 
-class EngineAnswers : public ::testing::TestWithParam<Case> {};
+class EngineAnswers : public ::testing::TestWithParam<Case> { };
 
 TEST_P(EngineAnswers, OneFrenchSentencePerCause)
 {

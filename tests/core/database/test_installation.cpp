@@ -30,7 +30,7 @@ TEST(Installation, FolderPathsUseTwoDigitIds)
 
 TEST(Installation, CreatesTheFourDatabasesWithTheirSettings)
 {
-    TestInstallation inst;   // made by gc-createdb
+    TestInstallation inst; // made by gc-createdb
     for (const QString &path : {inst.users(), inst.params(), inst.gestion(), inst.sysco()}) {
         gc::db::Connection c;
         openDatabase(c, path);
@@ -95,11 +95,12 @@ TEST(Installation, LibraryCallTakesTheAdministratorAndYear)
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2031"));
     gc::db::Connection u;
     openDatabase(u, gc::core::usersDatabasePath(root.path()));
-    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || PASSWORD FROM USERS")), QStringLiteral("Gérant/1234"));
+    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || PASSWORD FROM USERS")),
+              QStringLiteral("Gérant/1234"));
 }
 
 // Whichever of the four files is already there, nothing is created and it is left as it was.
-class InstallationRefuses : public ::testing::TestWithParam<int> {};
+class InstallationRefuses : public ::testing::TestWithParam<int> { };
 
 TEST_P(InstallationRefuses, WhenAnyDatabaseExists)
 {

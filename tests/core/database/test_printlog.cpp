@@ -34,7 +34,7 @@ TEST(PrintLog, RowsComeBackNewestFirstForTheirDocumentOnly)
         e.date = p.date;
         e.time = p.time;
         e.userId = 2;
-        e.userName = QStringLiteral("Vendeur l'ancien");   // a quote in a value goes through as a value
+        e.userName = QStringLiteral("Vendeur l'ancien"); // a quote in a value goes through as a value
         e.workstation = QStringLiteral("POSTE-1");
         e.amount = gc::Money::fromScaled(p.cents, 2);
         gc::core::writePrintLog(sysco, e);

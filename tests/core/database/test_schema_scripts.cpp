@@ -17,7 +17,7 @@ struct ParseCase {
     std::vector<std::pair<QStringList, QString>> items;
 };
 
-class ParseScript : public ::testing::TestWithParam<ParseCase> {};
+class ParseScript : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(ParseScript, KeepsDirectivesWithTheirStatement)
 {
@@ -33,24 +33,23 @@ TEST_P(ParseScript, KeepsDirectivesWithTheirStatement)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseScript,
     ::testing::Values(
-        ParseCase{"DirectivesBeforeSetTermReachTheBlock",
-                  "-- @step 21\nSET TERM ^ ;\n\n-- strict\nEXECUTE BLOCK AS BEGIN END^\n\nSET TERM ; ^\n\n"
-                  "-- @install X\nDROP TABLE T;\n",
-                  {{{"-- @step 21", "-- strict"}, "EXECUTE BLOCK AS BEGIN END"},
-                   {{"-- @install X"}, "DROP TABLE T"}}},
-        ParseCase{"TrailingDirectivesAfterTheLastStatement",
-                  "DROP TABLE T;\n-- @install-all\n\n-- @step 27\n-- @action notice-done\n",
-                  {{{}, "DROP TABLE T"}, {{"-- @install-all", "-- @step 27", "-- @action notice-done"}, ""}}},
-        ParseCase{"CommentInsideABodyIsNotADirective",
-                  "CREATE OR ALTER PROCEDURE P AS\nBEGIN\n  -- @install X\n  EXIT;\nEND;\n",
-                  {{{}, "CREATE OR ALTER PROCEDURE P AS\nBEGIN\n  -- @install X\n  EXIT;\nEND"}}},
-        ParseCase{"SameStatementTwiceKeepsEachItsOwnDirectives",
-                  "-- @step 19\nALTER TABLE A DROP CONSTRAINT F;\n\n-- @step 25\nALTER TABLE A DROP CONSTRAINT F;\n",
-                  {{{"-- @step 19"}, "ALTER TABLE A DROP CONSTRAINT F"},
-                   {{"-- @step 25"}, "ALTER TABLE A DROP CONSTRAINT F"}}},
-        ParseCase{"BlockCommentBeforeAStatementIsDropped",
-                  "/* heading */\nCREATE TABLE T (\n    A INTEGER\n);\n",
-                  {{{}, "CREATE TABLE T (\n    A INTEGER\n)"}}}),
+        ParseCase {"DirectivesBeforeSetTermReachTheBlock",
+                   "-- @step 21\nSET TERM ^ ;\n\n-- strict\nEXECUTE BLOCK AS BEGIN END^\n\nSET TERM ; ^\n\n"
+                   "-- @install X\nDROP TABLE T;\n",
+                   {{{"-- @step 21", "-- strict"}, "EXECUTE BLOCK AS BEGIN END"}, {{"-- @install X"}, "DROP TABLE T"}}},
+        ParseCase {"TrailingDirectivesAfterTheLastStatement",
+                   "DROP TABLE T;\n-- @install-all\n\n-- @step 27\n-- @action notice-done\n",
+                   {{{}, "DROP TABLE T"}, {{"-- @install-all", "-- @step 27", "-- @action notice-done"}, ""}}},
+        ParseCase {"CommentInsideABodyIsNotADirective",
+                   "CREATE OR ALTER PROCEDURE P AS\nBEGIN\n  -- @install X\n  EXIT;\nEND;\n",
+                   {{{}, "CREATE OR ALTER PROCEDURE P AS\nBEGIN\n  -- @install X\n  EXIT;\nEND"}}},
+        ParseCase {"SameStatementTwiceKeepsEachItsOwnDirectives",
+                   "-- @step 19\nALTER TABLE A DROP CONSTRAINT F;\n\n-- @step 25\nALTER TABLE A DROP CONSTRAINT F;\n",
+                   {{{"-- @step 19"}, "ALTER TABLE A DROP CONSTRAINT F"},
+                    {{"-- @step 25"}, "ALTER TABLE A DROP CONSTRAINT F"}}},
+        ParseCase {"BlockCommentBeforeAStatementIsDropped",
+                   "/* heading */\nCREATE TABLE T (\n    A INTEGER\n);\n",
+                   {{{}, "CREATE TABLE T (\n    A INTEGER\n)"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SchemaCatalogue, FindsObjectsByTheHeadOfTheirStatement)
@@ -96,8 +95,8 @@ TEST(SchemaCatalogue, EveryNameInTheUpdateScriptsIsDefined)
     static const QRegularExpression onDb(QStringLiteral(R"(^--\s*@on\s+(\w+))"));
     static const QRegularExpression install(QStringLiteral(R"(^--\s*@(?:install|replace)\s+(\w+)$)"));
     static const QRegularExpression addColumn(QStringLiteral(R"(^--\s*@add-column\s+(\w+)\.(\w+)$)"));
-    for (const char *file : {"gestion/update/update_run.sql", "gestion/update/recompute.sql",
-                             "gestion/update/column_repair.sql"}) {
+    for (const char *file :
+         {"gestion/update/update_run.sql", "gestion/update/recompute.sql", "gestion/update/column_repair.sql"}) {
         SchemaDb db = SchemaDb::Gestion;
         int names = 0;
         for (const auto &item : parseScript(gc::core::schemaScript(QString::fromUtf8(file)))) {

@@ -4,9 +4,9 @@
 // indexes at its next sign-in.
 
 #include "core/data.h"
-#include "core/documentops.h"
 #include "core/database/documentedits.h"
 #include "core/database/update.h"
+#include "core/documentops.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -38,11 +38,14 @@ TEST(SignInIndexes, UnconfirmedDocumentsAreFoundWithoutReadingTheHistory)
     gc::test::openFolder(data, gc::test::workstationHost(inst), inst.gestion());
     gc::db::Connection &c = data.FBConnection1;
     // Five years of confirmed documents, one left unconfirmed here and one on another workstation.
-    exec(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                           "WHILE (I < 3000) DO BEGIN "
-                           "INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE, PC_NAME) "
-                           "VALUES (GEN_ID(BONS_BON_ID_GEN, 1), 2, 0, 1, 0, :I, DATEADD(-MOD(:I, 1800) DAY TO CURRENT_DATE), 'POSTE-A'); "
-                           "I = I + 1; END END"));
+    exec(
+        c,
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+            "WHILE (I < 3000) DO BEGIN "
+            "INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE, PC_NAME) "
+            "VALUES (GEN_ID(BONS_BON_ID_GEN, 1), 2, 0, 1, 0, :I, DATEADD(-MOD(:I, 1800) DAY TO CURRENT_DATE), 'POSTE-A'); "
+            "I = I + 1; END END"));
     exec(c, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE, PC_NAME) "
                            "VALUES (GEN_ID(BONS_BON_ID_GEN, 1), 2, 0, 0, 0, 9001, CURRENT_DATE, 'POSTE-A')"));
     exec(c, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE, PC_NAME) "
@@ -56,7 +59,7 @@ TEST(SignInIndexes, UnconfirmedDocumentsAreFoundWithoutReadingTheHistory)
                 gc::db::Connection alone;
                 gc::test::openDatabase(alone, inst.gestion());
                 exec(alone, QStringLiteral("DROP INDEX IDX_BONS_OK_PC"));
-            exec(alone, QStringLiteral("DROP INDEX IDX_BONS_ES"));
+                exec(alone, QStringLiteral("DROP INDEX IDX_BONS_ES"));
             }
             c.connect();
             gc::core::ensureSignInIndexes(c);

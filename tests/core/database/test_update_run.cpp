@@ -50,8 +50,12 @@ gc::core::UpdateRunOptions options(bool recompute = true)
 QStringList businessRows(gc::db::Connection &g)
 {
     QStringList rows;
-    for (const auto &[table, key] : {std::pair{"BONS", "BON_ID"}, {"BONS_LIG", "LIG_ID"}, {"TIERS", "TIERE_ID"},
-                                     {"ARTICLES", "ART_ID"}, {"SOCIETE", "NOM"}, {"OTHERS", "BON_ID"},
+    for (const auto &[table, key] : {std::pair {"BONS", "BON_ID"},
+                                     {"BONS_LIG", "LIG_ID"},
+                                     {"TIERS", "TIERE_ID"},
+                                     {"ARTICLES", "ART_ID"},
+                                     {"SOCIETE", "NOM"},
+                                     {"OTHERS", "BON_ID"},
                                      {"NUM_LOCK", "TBL, TP, ES"}})
         rows += tableRows(g, QString::fromUtf8(table), QString::fromUtf8(key));
     return rows;
@@ -72,10 +76,11 @@ TEST(UpdateRun, BringsALegacyFolderToTheLayoutOfANewOne)
     EXPECT_EQ(steps.front(), 1);
     EXPECT_EQ(steps.back(), 27);
     // The sale POSTE2 left being entered is named to the administrator, not confirmed.
-    EXPECT_EQ(notices, QStringList({QStringLiteral("Mise à jour en cours"), QStringLiteral("Mise a jour - bien installée -"),
-                                    QStringLiteral("Documents en cours de saisie laissés non validés, pour leur poste :\r"
-                                                   "- POSTE2 : CLIENT B, 180.00 DA\r"
-                                                   "Ils seront nommés à la prochaine ouverture de ces postes.")}));
+    EXPECT_EQ(notices,
+              QStringList({QStringLiteral("Mise à jour en cours"), QStringLiteral("Mise a jour - bien installée -"),
+                           QStringLiteral("Documents en cours de saisie laissés non validés, pour leur poste :\r"
+                                          "- POSTE2 : CLIENT B, 180.00 DA\r"
+                                          "Ils seront nommés à la prochaine ouverture de ces postes.")}));
     EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), gc::core::programSchemaDate());
 
     TestInstallation fresh;
@@ -88,8 +93,9 @@ TEST(UpdateRun, BringsALegacyFolderToTheLayoutOfANewOne)
     const QStringList oldLog = schemaSnapshot(legacy.sysco).filter(QRegularExpression(QStringLiteral("^(?!GEN )")));
     EXPECT_EQ(snapshotDiff(oldLog, schemaSnapshot(s)), "");
     // The print log's columns are in the order of a new one, its key first.
-    const QString order = QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME"
-                                         " FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IMP' ORDER BY RDB$FIELD_POSITION)");
+    const QString order =
+        QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME"
+                       " FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IMP' ORDER BY RDB$FIELD_POSITION)");
     EXPECT_EQ(queryText(legacy.sysco, order), queryText(s, order));
     EXPECT_TRUE(queryText(s, order).startsWith(QLatin1String("BON_ID,IMP_DATE,IMP_TIME,")));
 }
@@ -123,9 +129,11 @@ TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
         {"SELECT LIST(VALID, ',') FROM (SELECT VALID FROM BONS ORDER BY BON_ID)", "1,3,1,1"},
         {"SELECT COUNT(*) FROM BONS WHERE TIMBRE <> 0 AND REG_ID <> 2", "0"},
         // Line dates come from their document.
-        {"SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID WHERE L.BON_DATE IS DISTINCT FROM B.BON_DATE", "0"},
+        {"SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID = L.BON_ID WHERE L.BON_DATE IS DISTINCT FROM B.BON_DATE",
+         "0"},
         {"SELECT USER_ID2 FROM TIERS WHERE TIERE_ID = 2", "3"},
-        {"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TIERS' AND RDB$FIELD_NAME = 'USER_ID'", "0"},
+        {"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TIERS' AND RDB$FIELD_NAME = 'USER_ID'",
+         "0"},
         {"SELECT COMPTE FROM SOCIETE", "RIB 0001"},
         // Balances recomputed by the offered recomputation.
         {"SELECT T_DETTE FROM TIERS WHERE TIERE_ID = 1", "2261"},
@@ -141,9 +149,11 @@ TEST(UpdateRun, ChangesTheDataOfALegacyFolderAsExpected)
 
     // A region added after the run takes the key after the folder's regions.
     exec(g, QStringLiteral("INSERT INTO REGIONS (LIBELET) VALUES ('EST')"));
-    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(REG_ID || LIBELET, ',') FROM (SELECT * FROM REGIONS ORDER BY REG_ID)")),
+    EXPECT_EQ(queryText(g, QStringLiteral(
+                               "SELECT LIST(REG_ID || LIBELET, ',') FROM (SELECT * FROM REGIONS ORDER BY REG_ID)")),
               QStringLiteral("1NORD,2SUD,3EST"));
-    EXPECT_EQ(queryText(g, QStringLiteral("SELECT GEN_ID(REGIONS_REG_ID_GEN, 0) FROM RDB$DATABASE")), QStringLiteral("3"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT GEN_ID(REGIONS_REG_ID_GEN, 0) FROM RDB$DATABASE")),
+              QStringLiteral("3"));
 
     // The print log lost its rows before 2024 and its generated key.
     EXPECT_EQ(tableRows(legacy.sysco, QStringLiteral("IMP"), QStringLiteral("IMP_DATE")).size(), 2);
@@ -195,8 +205,9 @@ TEST(UpdateRun, ConfirmsOnlyUnnamedDocumentsBeingEnteredAndOnlyWhenAlone)
     // number and no workstation's name (an older release's).
     exec(g, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, NIMP, PC_NAME,"
                            " MONT_HT_BRUT, MONT_P) VALUES (6, 2, 0, 2, '2020-03-04', 2, 1, 0, 0, NULL, 120, 0)"));
-    exec(g, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
-                           " VALUES (6, 5, NULL, 2, 1, 0, 2, 2, 60, 0, 40)"));
+    exec(g,
+         QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                        " VALUES (6, 5, NULL, 2, 1, 0, 2, 2, 60, 0, 40)"));
     const QString entered = QStringLiteral("SELECT LIST(BON_ID || ':' || OK || ':' || BON_NUM, ',')"
                                            " FROM (SELECT * FROM BONS WHERE BON_ID IN (3, 6) ORDER BY BON_ID)");
     const QString sameNumber = QStringLiteral("SELECT COUNT(*) FROM (SELECT TP, ES, BON_NUM FROM BONS"
@@ -209,14 +220,14 @@ TEST(UpdateRun, ConfirmsOnlyUnnamedDocumentsBeingEnteredAndOnlyWhenAlone)
     };
 
     {
-        gc::db::Connection other;   // another workstation
+        gc::db::Connection other; // another workstation
         openDatabase(other, legacy.dir.filePath(QStringLiteral("GESTION.FDB")));
         EXPECT_EQ(queryText(other, QStringLiteral("SELECT COUNT(*) FROM BONS")), QStringLiteral("6"));
         const auto r = gc::core::runSchemaUpdate(g, &legacy.sysco, options());
         EXPECT_EQ(queryText(g, entered), QStringLiteral("3:0:2,6:0:2"));
         EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
         EXPECT_TRUE(r.waitsForSoleUse);
-        EXPECT_EQ(listed(r), QStringList{QStringLiteral("3 POSTE2 CLIENT B 180.00")});
+        EXPECT_EQ(listed(r), QStringList {QStringLiteral("3 POSTE2 CLIENT B 180.00")});
     }
 
     // Alone: the unnamed one takes the next number of its kind and series; POSTE2's stays.
@@ -225,7 +236,7 @@ TEST(UpdateRun, ConfirmsOnlyUnnamedDocumentsBeingEnteredAndOnlyWhenAlone)
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID = 2")), QStringLiteral("1"));
     EXPECT_EQ(queryText(g, sameNumber), QStringLiteral("0"));
     EXPECT_FALSE(r.waitsForSoleUse);
-    EXPECT_EQ(listed(r), QStringList{QStringLiteral("3 POSTE2 CLIENT B 180.00")});
+    EXPECT_EQ(listed(r), QStringList {QStringLiteral("3 POSTE2 CLIENT B 180.00")});
     // Numbered through the numbering trigger, which takes the lock row of the kind and series.
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM NUM_LOCK WHERE TBL = 'BONS' AND TP = 2")),
               QStringLiteral("1"));
@@ -291,7 +302,8 @@ TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
         EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("1"));
         EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
         EXPECT_TRUE(gc::core::soleUseStepPending(g));
-        EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QLatin1String(gc::core::kSchemaDateText) + QStringLiteral(" *"));
+        EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")),
+                  QLatin1String(gc::core::kSchemaDateText) + QStringLiteral(" *"));
         // Signed in again while the other workstation stays: no step of the run, the mark stays.
         const QStringList rows = businessRows(g);
         int steps = 0;
@@ -304,7 +316,8 @@ TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
     EXPECT_TRUE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, counted(steps)));
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(queryText(g, emptyOne), QStringLiteral("0"));
-    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(BON_ID, ',') FROM BONS WHERE OK IS DISTINCT FROM 1")), QStringLiteral("3"));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(BON_ID, ',') FROM BONS WHERE OK IS DISTINCT FROM 1")),
+              QStringLiteral("3"));
     EXPECT_EQ(gc::core::schemaMarker(g), gc::core::programSchemaDate());
     EXPECT_FALSE(gc::core::soleUseStepPending(g));
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QLatin1String(gc::core::kSchemaDateText));
@@ -326,11 +339,12 @@ TEST(SchemaRunner, TouchesAConstraintOnlyWhenItIsNotInPlace)
         " ORDER BY RDB$CONSTRAINT_NAME) RC LEFT JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME");
     const QString current = queryText(g, shape);
     ASSERT_EQ(current.count(QLatin1Char(' ')), 2) << qPrintable(current);
-    const QString script = QStringLiteral("-- @replace FK_BONS_LIG\n-- @replace UQ_BONS_LIG\n-- @install FK_BONS\n-- @install UQ_BONS\n");
+    const QString script =
+        QStringLiteral("-- @replace FK_BONS_LIG\n-- @replace UQ_BONS_LIG\n-- @install FK_BONS\n-- @install UQ_BONS\n");
     const struct {
         const char *name;
-        std::vector<const char *> change;   // what an older release left
-        int statements;                     // the runner's statements that do the work
+        std::vector<const char *> change; // what an older release left
+        int statements;                   // the runner's statements that do the work
     } cases[] = {
         {"all in place", {}, 0},
         {"line key without its cascades",
@@ -420,13 +434,15 @@ TEST(UpdateRun, StrictStepFailureStopsTheRunWithoutTheMarker)
     }
     EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), QDate(2020, 7, 27));
     EXPECT_FALSE(notices.contains(QStringLiteral("Mise a jour - bien installée -")));
-    EXPECT_EQ(queryText(legacy.gestion, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4")), QStringLiteral("1"));
+    EXPECT_EQ(queryText(legacy.gestion, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4")),
+              QStringLiteral("1"));
 
     // Once the cause is gone, the next sign-in runs it again to the end.
     exec(legacy.gestion, QStringLiteral("DROP TRIGGER GC_TEST_NO_DELETE"));
     EXPECT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, o));
     EXPECT_EQ(gc::core::schemaMarker(legacy.gestion), gc::core::programSchemaDate());
-    EXPECT_EQ(queryText(legacy.gestion, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4")), QStringLiteral("0"));
+    EXPECT_EQ(queryText(legacy.gestion, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = 4")),
+              QStringLiteral("0"));
 }
 
 TEST(UpdateRun, WorksWithoutAPrintLog)
@@ -473,14 +489,15 @@ TEST(ColumnRepair, BringsALegacyFolderToTheColumnsItsDatasetsRead)
         const char *table;
         const char *column;
     } added[] = {
-        {"BONS", "ESCTTC"}, {"BONS", "SUB_TOTAL3"}, {"BONS", "MONT_P3"}, {"BONS", "STATUS"}, {"BONS", "NBL"},
-        {"BONS", "NIMP"}, {"BONS", "NBP"}, {"BONS", "ORDER_ID"}, {"BONS_LIG", "DDP2"}, {"SOCIETE", "OBS"},
-        {"SOCIETE", "BANQ_INI"}, {"SOCIETE", "CAIS_INI"}, {"TIERS", "USER_ID2"}, {"TIERS", "TR_WEB"},
-        {"TIERS", "TECHEANCE"}, {"ARTICLES", "STOCK_TM"}, {"ARTICLES", "PMPA_RMS"}, {"OTHERS", "ORDER_ID"},
-        {"OTHERS", "BL_ID"},
+        {"BONS", "ESCTTC"},       {"BONS", "SUB_TOTAL3"}, {"BONS", "MONT_P3"},     {"BONS", "STATUS"},
+        {"BONS", "NBL"},          {"BONS", "NIMP"},       {"BONS", "NBP"},         {"BONS", "ORDER_ID"},
+        {"BONS_LIG", "DDP2"},     {"SOCIETE", "OBS"},     {"SOCIETE", "BANQ_INI"}, {"SOCIETE", "CAIS_INI"},
+        {"TIERS", "USER_ID2"},    {"TIERS", "TR_WEB"},    {"TIERS", "TECHEANCE"},  {"ARTICLES", "STOCK_TM"},
+        {"ARTICLES", "PMPA_RMS"}, {"OTHERS", "ORDER_ID"}, {"OTHERS", "BL_ID"},
     };
     for (const auto &c : added)
-        EXPECT_TRUE(g.columnExists(QString::fromUtf8(c.table), QString::fromUtf8(c.column))) << c.table << "." << c.column;
+        EXPECT_TRUE(g.columnExists(QString::fromUtf8(c.table), QString::fromUtf8(c.column)))
+            << c.table << "." << c.column;
     EXPECT_FALSE(g.columnExists(QStringLiteral("TIERS"), QStringLiteral("USER_ID")));
     EXPECT_TRUE(g.tableExists(QStringLiteral("ART_LIG")));
     EXPECT_TRUE(g.procedureExists(QStringLiteral("MAJ_STOCK_TM")));
@@ -489,10 +506,12 @@ TEST(ColumnRepair, BringsALegacyFolderToTheColumnsItsDatasetsRead)
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT NBL FROM BONS WHERE BON_ID = 2")), QStringLiteral("2"));
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE NIMP IS NOT NULL")), QStringLiteral("0"));
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT USER_ID2 FROM TIERS WHERE TIERE_ID = 2")), QStringLiteral("3"));
-    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE ESCTTC IS DISTINCT FROM 0")), QStringLiteral("0"));
-    EXPECT_EQ(queryText(g, QStringLiteral("SELECT NIF_LENGTH FROM (SELECT F.RDB$CHARACTER_LENGTH AS NIF_LENGTH"
-                                          " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
-                                          " WHERE R.RDB$RELATION_NAME = 'TIERS' AND R.RDB$FIELD_NAME = 'NIF')")),
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE ESCTTC IS DISTINCT FROM 0")),
+              QStringLiteral("0"));
+    EXPECT_EQ(queryText(g, QStringLiteral(
+                               "SELECT NIF_LENGTH FROM (SELECT F.RDB$CHARACTER_LENGTH AS NIF_LENGTH"
+                               " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+                               " WHERE R.RDB$RELATION_NAME = 'TIERS' AND R.RDB$FIELD_NAME = 'NIF')")),
               QStringLiteral("30"));
 
     // Run again (every opening does): nothing more to do, nothing lost.
@@ -539,16 +558,20 @@ TEST(LineDates, FillingThemReportsADatabaseError)
     gc::db::Connection folder;
     openDatabase(folder, inst.gestion());
     exec(folder, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA) VALUES (1, 'A', 0, 0)"));
-    exec(folder, QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, BON_DATE) VALUES (1, 2, 1, 0, 1, 0, '2026-03-01')"));
+    exec(folder,
+         QStringLiteral(
+             "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, BON_DATE) VALUES (1, 2, 1, 0, 1, 0, '2026-03-01')"));
     exec(folder, QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, ART_ID, QUANTITE, PRIX, TVA, ST, TP, AV) "
                                 "VALUES (1, 1, 1, 1, 10, 0, 0, 2, 1)"));
     exec(folder, QStringLiteral("UPDATE BONS_LIG SET BON_DATE = NULL"));
-    ASSERT_EQ(queryText(folder, QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")), QStringLiteral("1"));
+    ASSERT_EQ(queryText(folder, QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")),
+              QStringLiteral("1"));
     exec(folder, QStringLiteral("CREATE EXCEPTION GC_TEST_REFUSED 'refused'"));
     exec(folder, QStringLiteral("CREATE TRIGGER GC_TEST_NO_UPDATE FOR BONS_LIG BEFORE UPDATE AS "
                                 "BEGIN EXCEPTION GC_TEST_REFUSED; END"));
     EXPECT_THROW(gc::core::fillLineDates(folder), gc::db::DatabaseError);
-    EXPECT_EQ(queryText(folder, QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")), QStringLiteral("1"));
+    EXPECT_EQ(queryText(folder, QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")),
+              QStringLiteral("1"));
 
     exec(folder, QStringLiteral("DROP TRIGGER GC_TEST_NO_UPDATE"));
     gc::core::fillLineDates(folder);
@@ -563,12 +586,13 @@ namespace {
 // document its total with the full VAT.
 void previousRelease(gc::db::Connection &g)
 {
-    gc::test::exec(g, QStringLiteral("CREATE OR ALTER TRIGGER BONS_BU FOR BONS ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
-                           "BEGIN\n"
-                           "  IF (NEW.RG = 0 AND NEW.REG_ID IN (2, 3, 4)) THEN\n"
-                           "    NEW.MONT_P = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)\n"
-                           "                 - COALESCE(NEW.MONT_ESCOM, 0) + COALESCE(NEW.MONT_TVA, 0);\n"
-                           "END"));
+    gc::test::exec(
+        g, QStringLiteral("CREATE OR ALTER TRIGGER BONS_BU FOR BONS ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                          "BEGIN\n"
+                          "  IF (NEW.RG = 0 AND NEW.REG_ID IN (2, 3, 4)) THEN\n"
+                          "    NEW.MONT_P = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)\n"
+                          "                 - COALESCE(NEW.MONT_ESCOM, 0) + COALESCE(NEW.MONT_TVA, 0);\n"
+                          "END"));
     gc::test::exec(g, QStringLiteral("UPDATE SOCIETE SET WIL = '13/12/2026', TIMBRE = 0"));
 }
 

@@ -55,7 +55,10 @@ struct OtherWorkstation {
                        QStringLiteral("--gtest_also_run_disabled_tests")});
         process.waitForStarted(10000);
     }
-    bool waitUntilReady() { return waitFor([this] { return QFile::exists(ready()); }, 60000); }
+    bool waitUntilReady()
+    {
+        return waitFor([this] { return QFile::exists(ready()); }, 60000);
+    }
     // Killed as a workstation that is switched off: its attachment goes with it.
     void kill()
     {
@@ -102,10 +105,12 @@ TEST(UpdateWorkstation, DISABLED_KeepsTheDocumentsOpen)
     gc::db::Connection c;
     connectTo(c, database);
     if (env("GC_UW_SALE") == QLatin1String("1")) {
-        exec(c, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, PC_NAME,"
-                               " MONT_HT_BRUT, MONT_P) VALUES (10, 2, 0, 0, '2026-05-04', 2, 1, 0, 'POSTE-2', 507.40, 0)"));
-        exec(c, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
-                               " VALUES (10, 10, '2026-05-04', 2, 1, 0, 2, 2, 253.70, 0, 40)"));
+        exec(c, QStringLiteral(
+                    "INSERT INTO BONS (BON_ID, TP, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, PC_NAME,"
+                    " MONT_HT_BRUT, MONT_P) VALUES (10, 2, 0, 0, '2026-05-04', 2, 1, 0, 'POSTE-2', 507.40, 0)"));
+        exec(c, QStringLiteral(
+                    "INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                    " VALUES (10, 10, '2026-05-04', 2, 1, 0, 2, 2, 253.70, 0, 40)"));
     }
     gc::db::Transaction t(c);
     gc::db::Statement bons(c, &t);
@@ -119,7 +124,7 @@ TEST(UpdateWorkstation, DISABLED_KeepsTheDocumentsOpen)
     QFile ready(env("GC_UW_READY"));
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.close();
-    QThread::sleep(120);   // killed by the test long before
+    QThread::sleep(120); // killed by the test long before
 }
 
 // Signing in to a folder that needs the run while another workstation is attached: refused at
@@ -186,9 +191,11 @@ TEST(UpdateBesideAWorkstation, RunOverACurrentFolderDoesNotWaitForTheOther)
     {
         gc::db::Connection side;
         openDatabase(side, inst.gestion());
-        exec(side, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (2, 2, 'CLIENT B', 1, 0)"));
-        exec(side, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-                                  " VALUES (2, 'ARTICLE 2', 0, 19, 500, 40, 40, 100, '6130000000024', 'R2')"));
+        exec(side, QStringLiteral(
+                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (2, 2, 'CLIENT B', 1, 0)"));
+        exec(side, QStringLiteral(
+                       "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+                       " VALUES (2, 'ARTICLE 2', 0, 19, 500, 40, 40, 100, '6130000000024', 'R2')"));
         side.close();
     }
     std::unique_ptr<FirebirdServer> server;
@@ -213,7 +220,8 @@ TEST(UpdateBesideAWorkstation, RunOverACurrentFolderDoesNotWaitForTheOther)
     EXPECT_LT(timer.elapsed(), 15000);
     EXPECT_EQ(constraints(g), before);
     EXPECT_TRUE(notices.contains(QStringLiteral("Mise a jour - bien installée -")));
-    EXPECT_TRUE(notices.last().contains(QLatin1String("- POSTE-2 : CLIENT B, 507.40 DA"))) << qPrintable(notices.last());
+    EXPECT_TRUE(notices.last().contains(QLatin1String("- POSTE-2 : CLIENT B, 507.40 DA")))
+        << qPrintable(notices.last());
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT OK FROM BONS WHERE BON_ID = 10")), QStringLiteral("0"));
     EXPECT_FALSE(other.process.waitForFinished(0)) << other.process.readAll().toStdString();
 }

@@ -152,9 +152,7 @@ void LoginTest::answerPasswords(QStringList texts)
 
 void LoginTest::cancelPassword()
 {
-    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) {
-        QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
-    });
+    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) { QTest::mouseClick(d.BitBtn2(), Qt::LeftButton); });
 }
 
 QString LoginTest::usersQuery(const QString &sql)

@@ -3,11 +3,11 @@
 // what the login does to it, a keyboard held in memory, and the means to answer the dialogs
 // the login dialog opens modally.
 
-#include "core/screens/ab.h"
 #include "core/data.h"
 #include "core/login.h"
-#include "platform/os/capslock.h"
+#include "core/screens/ab.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/capslock.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 
@@ -66,8 +66,8 @@ protected:
 
     // Folder rows and databases.
     void addFolder(int id, const QString &name, bool hidden);
-    QString folderDatabase(int id) const;          // <root>/DATA/GC<id>/GESTION.FDB
-    void copyFolderDatabase(int id);               // a copy of folder 1's database and print log
+    QString folderDatabase(int id) const; // <root>/DATA/GC<id>/GESTION.FDB
+    void copyFolderDatabase(int id);      // a copy of folder 1's database and print log
     void addUser(int id, const QString &name, const QString &password, int type);
     // The row of DOSS the login works on, and the user.
     void selectFolder(gc::core::Tab1 &dialog, int id);
@@ -88,7 +88,7 @@ protected:
     gc::test::TestInstallation inst;
     std::unique_ptr<gc::core::TData1> data;
     FakeMainWindow main;
-    gc::os::FakeCapsLock caps{false};
+    gc::os::FakeCapsLock caps {false};
     std::unique_ptr<gc::os::ScopedCapsLock> scopedCaps;
 };
 

@@ -77,7 +77,7 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     EXPECT_EQ(main.schemaDate, QString::fromLatin1(gc::core::kSchemaDateText));
     EXPECT_EQ(main.screensCreated, 1);
     EXPECT_EQ(main.foldersOpened, 1);
-    EXPECT_EQ(main.themes, std::vector<int>{1});
+    EXPECT_EQ(main.themes, std::vector<int> {1});
 
     // The next sign-in preselects this user; the user list shows only them.
     EXPECT_EQ(data->PARAMS.fieldByName(QStringLiteral("USER_TP")).asInteger(), 1);
@@ -90,7 +90,8 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     // No update run on an up-to-date folder.
     EXPECT_EQ(main.terminations, 0);
     // This workstation's marks are cleared; the other's stays.
-    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT LIST(BON_ID || ' ' || PC_NAME) FROM DOC_EDITS")), QStringLiteral("41 POSTE-B"));
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT LIST(BON_ID || ' ' || PC_NAME) FROM DOC_EDITS")),
+              QStringLiteral("41 POSTE-B"));
 }
 
 // The security password a new folder comes with lets anybody who tries it delete confirmed
@@ -107,11 +108,11 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
     struct Case {
         const char *name;
         const char *stored;
-        int user;                          // 1 the administrator, 7 a salesperson
-        std::optional<Answer> answer;      // to the question, when it comes
-        std::optional<QString> typed;      // in the new-password dialog; nothing: Annuler
-        std::optional<QString> again;      // in the confirmation, when it comes; nothing: Annuler
-        const char *after;                 // the password the folder then accepts
+        int user;                     // 1 the administrator, 7 a salesperson
+        std::optional<Answer> answer; // to the question, when it comes
+        std::optional<QString> typed; // in the new-password dialog; nothing: Annuler
+        std::optional<QString> again; // in the confirmation, when it comes; nothing: Annuler
+        const char *after;            // the password the folder then accepts
         QStringList said;
     };
     const Case cases[] = {
@@ -119,7 +120,14 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
         {"declined", "0000", 1, Answer::No, std::nullopt, std::nullopt, "0000", {question}},
         {"dialog cancelled", "0000", 1, Answer::Yes, std::nullopt, std::nullopt, "0000", {question}},
         {"confirmation cancelled", "0000", 1, Answer::Yes, QStringLiteral("S3CRET"), std::nullopt, "0000", {question}},
-        {"typed differently", "0000", 1, Answer::Yes, QStringLiteral("S3CRET"), QStringLiteral("S3CRT"), "0000", {question, differ}},
+        {"typed differently",
+         "0000",
+         1,
+         Answer::Yes,
+         QStringLiteral("S3CRET"),
+         QStringLiteral("S3CRT"),
+         "0000",
+         {question, differ}},
         {"0000 again", "0000", 1, Answer::Yes, QStringLiteral("0000"), std::nullopt, "0000", {question, kept}},
         {"emptied", "0000", 1, Answer::Yes, QString(), std::nullopt, "0000", {question, kept}},
         {"own password", "1234", 1, std::nullopt, std::nullopt, std::nullopt, "1234", {}},
@@ -131,15 +139,14 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
         try {
             // The hash a change of the case before left; its column comes with the first sign-in.
             folderExec(1, QStringLiteral("UPDATE SOCIETE SET PASSE_H=NULL"));
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
         data->USERS.setFiltered(false);
         ScriptedPrompts prompts;
         if (c.answer)
             prompts.answer(*c.answer);
         auto dialog = showDialog();
         selectUser(*dialog, c.user);
-        QStringList shown;   // what each dialog held when it came: nothing, masked
+        QStringList shown; // what each dialog held when it came: nothing, masked
         // Typed as the administrator does, or Annuler.
         const auto typeOrCancel = [&shown](gc::core::Tpasse21 &d, const std::optional<QString> &text) {
             shown << d.Edit1()->text();
@@ -159,13 +166,15 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
                 typeOrCancel(d, c.typed);
             });
         }
-        ASSERT_TRUE(signIn(*dialog, c.user == 1 ? kAdmin : QStringLiteral("v7"))) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(signIn(*dialog, c.user == 1 ? kAdmin : QStringLiteral("v7")))
+            << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(prompts.texts(), c.said);
         EXPECT_EQ(prompts.pending(), 0);
         for (const QString &text : shown)
             EXPECT_TRUE(text.isEmpty()) << text.toStdString();
         data->SOCIETE.refresh();
-        EXPECT_TRUE(gc::core::storedPasswordMatches(data->SOCIETE, QStringLiteral("PASSE"), QString::fromLatin1(c.after)));
+        EXPECT_TRUE(
+            gc::core::storedPasswordMatches(data->SOCIETE, QStringLiteral("PASSE"), QString::fromLatin1(c.after)));
         main.changeFolderMode = 1;
     }
 }
@@ -176,7 +185,7 @@ TEST_F(LoginTest, SignInPreselectsTheLastUser)
     {
         ScriptedPrompts prompts;
         auto dialog = showDialog();
-        EXPECT_EQ(data->USERS.fieldByName(QStringLiteral("USER_ID")).asInteger(), 1);   // user_tp 0: the first
+        EXPECT_EQ(data->USERS.fieldByName(QStringLiteral("USER_ID")).asInteger(), 1); // user_tp 0: the first
         selectUser(*dialog, 7);
         ASSERT_TRUE(signIn(*dialog, QStringLiteral("v7")));
         EXPECT_EQ(main.user.id, 7);
@@ -210,14 +219,15 @@ TEST_F(LoginTest, OlderFolderIsBroughtUpToDateAtSignIn)
     EXPECT_TRUE(prompts.texts().contains(QString::fromUtf8(gc::core::kUpdateDoneText)));
     EXPECT_FALSE(dialog->MAJ()->isVisible());
 
-    EXPECT_EQ(folderQuery(2, QStringLiteral("SELECT WIL FROM SOCIETE")), QString::fromLatin1(gc::core::kSchemaDateText));
+    EXPECT_EQ(folderQuery(2, QStringLiteral("SELECT WIL FROM SOCIETE")),
+              QString::fromLatin1(gc::core::kSchemaDateText));
     gc::db::Connection c;
     gc::test::openDatabase(c, folderDatabase(2));
     EXPECT_TRUE(c.columnExists(QStringLiteral("BONS"), QStringLiteral("STATUS")));
     EXPECT_TRUE(c.columnExists(QStringLiteral("SOCIETE"), QStringLiteral("BANQ_INI")));
     EXPECT_TRUE(data->SOCIETE.active());
     EXPECT_EQ(data->TablesOpened, 1);
-    EXPECT_EQ(main.themes, std::vector<int>{2});
+    EXPECT_EQ(main.themes, std::vector<int> {2});
 }
 
 // ---- Change of folder ----
@@ -359,7 +369,7 @@ TEST_P(MaintenanceKeys, WrongPasswordIsRefused)
     answerPassword(QStringLiteral("Admin"));
     press(*dialog);
     EXPECT_FALSE(acted(prompts));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Mot de passe Incorrecte")});
 }
 
 TEST_P(MaintenanceKeys, NonAdministratorIsRefusedBeforeAnyPassword)
@@ -370,7 +380,7 @@ TEST_P(MaintenanceKeys, NonAdministratorIsRefusedBeforeAnyPassword)
     selectUser(*dialog, 8);
     press(*dialog);
     EXPECT_FALSE(acted(prompts));
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kNotAllowedText)});
+    EXPECT_EQ(prompts.texts(), QStringList {QString::fromUtf8(gc::core::kNotAllowedText)});
 }
 
 TEST_P(MaintenanceKeys, AdministratorPasswordLetsItAct)
@@ -380,7 +390,7 @@ TEST_P(MaintenanceKeys, AdministratorPasswordLetsItAct)
     answerPassword(kAdmin);
     press(*dialog);
     EXPECT_TRUE(acted(prompts)) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(data->FBConnection1.connected());   // worked on the side: nothing is open yet
+    EXPECT_FALSE(data->FBConnection1.connected()); // worked on the side: nothing is open yet
 }
 
 // The administrator's update key while another workstation is attached: refused in French
@@ -395,14 +405,14 @@ TEST_F(LoginTest, UpdateKeyIsRefusedWhileAnotherWorkstationIsAttached)
     answerPassword(kAdmin);
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();
     QTest::keyClick(target, Qt::Key_F11);
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kUpdateRefusedText)});
+    EXPECT_EQ(prompts.texts(), QStringList {QString::fromUtf8(gc::core::kUpdateRefusedText)});
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT WIL FROM SOCIETE")), QStringLiteral("01/03/2026"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MaintenanceKeys,
-                         ::testing::Values(KeyCase{"F9_restore", QKeyCombination(Qt::Key_F9)},
-                                           KeyCase{"F11_update", QKeyCombination(Qt::Key_F11)},
-                                           KeyCase{"F12_validate", QKeyCombination(Qt::Key_F12)}),
+                         ::testing::Values(KeyCase {"F9_restore", QKeyCombination(Qt::Key_F9)},
+                                           KeyCase {"F11_update", QKeyCombination(Qt::Key_F11)},
+                                           KeyCase {"F12_validate", QKeyCombination(Qt::Key_F12)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Emptying a folder database, behind the administrator's password and the maintenance code ----
@@ -412,8 +422,9 @@ protected:
     void SetUp() override
     {
         LoginTest::SetUp();
-        folderExec(1, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
-                                     "VALUES (9, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
+        folderExec(
+            1, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE, USER_ID2, TR_WEB) "
+                              "VALUES (9, 2, 'CLIENT', 1, 0, 0, 0, 0)"));
         folderExec(1, QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, TIERE_ID, BON_NUM, BON_DATE) "
                                      "VALUES (42, 2, 0, 1, 9, 42, CURRENT_DATE)"));
         addUser(7, QStringLiteral("VENDEUR"), QStringLiteral("v7"), 1);
@@ -438,8 +449,8 @@ TEST_F(EmptyDatabase, RefusedWithoutTheAdministratorsPasswordAndTheCodeOrWhileIn
     struct Case {
         const char *name;
         int user;
-        QStringList typed;        // the password dialogs, in order
-        bool attached;            // another workstation on the folder
+        QStringList typed; // the password dialogs, in order
+        bool attached;     // another workstation on the folder
         QStringList said;
     };
     const Case cases[] = {
@@ -447,7 +458,10 @@ TEST_F(EmptyDatabase, RefusedWithoutTheAdministratorsPasswordAndTheCodeOrWhileIn
         {"the code alone, in place of the password", 1, {code}, false, {QStringLiteral("Mot de passe Incorrecte")}},
         {"the password twice", 1, {kAdmin, kAdmin}, false, {QStringLiteral("Mot de passe Incorrecte")}},
         {"the question declined", 1, {kAdmin, code}, false, {QString::fromUtf8(gc::core::kEmptyDatabaseQuestion)}},
-        {"another workstation attached", 1, {kAdmin, code}, true,
+        {"another workstation attached",
+         1,
+         {kAdmin, code},
+         true,
          {QString::fromUtf8(gc::core::kEmptyDatabaseQuestion),
           QString::fromUtf8(gc::core::kEmptyDatabaseInUseText).arg(QStringLiteral("GC01"))}},
     };
@@ -487,7 +501,8 @@ TEST_F(EmptyDatabase, BacksTheFolderUpIntoAutoSaveThenEmptiesIt)
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT COUNT(*) FROM SOCIETE")), QStringLiteral("1"));
     EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT ANNEE || FACT || STOCK || MODEL || PRIXDT FROM SOCIETE")),
               QStringLiteral("2019H212"));
-    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT GEN_ID(BONS_BON_ID_GEN, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
+    EXPECT_EQ(folderQuery(1, QStringLiteral("SELECT GEN_ID(BONS_BON_ID_GEN, 0) FROM RDB$DATABASE")),
+              QStringLiteral("0"));
 
     // The folder as it was, restorable from AutoSave.
     const QStringList kept = backups();

@@ -6,9 +6,9 @@
 #include "core/database/installation.h"
 #include "core/database/printlog.h"
 #include "core/screens/impbons.h"
-#include "core/screens/sos.h"
 #include "core/screens/passe.h"
 #include "core/screens/passe2.h"
+#include "core/screens/sos.h"
 #include "platform/db/connection.h"
 #include "platform/os/process.h"
 #include "platform/ui/datagrid.h"
@@ -46,7 +46,7 @@ void fillFolderDialog(const QString &name, bool hide, bool ok = true)
             d.DBEdit2()->selectAll();
             QTest::keyClicks(d.DBEdit2(), name);
         }
-        if (hide)   // on the box itself
+        if (hide) // on the box itself
             QTest::mouseClick(d.DBCheckBox1(), Qt::LeftButton, {}, QPoint(6, d.DBCheckBox1()->height() / 2));
         QTest::mouseClick(ok ? d.BitBtn1() : d.BitBtn2(), Qt::LeftButton);
     });
@@ -68,7 +68,7 @@ TEST_F(LoginTest, NewFolderIdFollowsHiddenFoldersAndKeepsTheirDatabase)
     addFolder(2, QStringLiteral("CACHE"), true);
     ScriptedPrompts prompts;
     auto dialog = showDialog();
-    EXPECT_EQ(folderIds(data->DOSS), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(folderIds(data->DOSS), QStringList {QStringLiteral("1")});
 
     answerPassword(kAdmin);
     fillFolderDialog(QStringLiteral("NOUVEAU"), false);
@@ -79,13 +79,13 @@ TEST_F(LoginTest, NewFolderIdFollowsHiddenFoldersAndKeepsTheirDatabase)
               QStringLiteral("NOUVEAU/0"));
     EXPECT_TRUE(QFile::exists(folderDatabase(2)));
     EXPECT_TRUE(QDir(gc::core::folderDir(inst.root(), 3)).exists());
-    EXPECT_FALSE(QFile::exists(folderDatabase(3)));   // no database is made for a new folder
+    EXPECT_FALSE(QFile::exists(folderDatabase(3))); // no database is made for a new folder
     EXPECT_EQ(data->DOSS.fieldByName(QStringLiteral("DOS_ID")).asInteger(), 3);
 }
 
 TEST_F(LoginTest, NewFolderOverAnExistingDatabaseAsksBeforeDeletingIt)
 {
-    copyFolderDatabase(2);   // a database left in GC02 without a folder row
+    copyFolderDatabase(2); // a database left in GC02 without a folder row
     const qint64 size = QFileInfo(folderDatabase(2)).size();
     const QString question = QStringLiteral("Suprimer le dossier ;  AUTRE ?");
     auto dialog = showDialog();
@@ -99,7 +99,7 @@ TEST_F(LoginTest, NewFolderOverAnExistingDatabaseAsksBeforeDeletingIt)
         ScriptedPrompts prompts;
         prompts.answer(Answer::Cancel);
         newFolder();
-        EXPECT_EQ(prompts.texts(), QStringList{question});
+        EXPECT_EQ(prompts.texts(), QStringList {question});
         EXPECT_EQ(QFileInfo(folderDatabase(2)).size(), size);
         EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM DOSS")), QStringLiteral("1"));
     }
@@ -110,8 +110,8 @@ TEST_F(LoginTest, NewFolderOverAnExistingDatabaseAsksBeforeDeletingIt)
         ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         newFolder();
-        EXPECT_EQ(prompts.texts(), (QStringList{question, QString::fromUtf8(gc::core::kFolderInUseText)
-                                                              .arg(QStringLiteral("GC02"))}));
+        EXPECT_EQ(prompts.texts(),
+                  (QStringList {question, QString::fromUtf8(gc::core::kFolderInUseText).arg(QStringLiteral("GC02"))}));
         EXPECT_EQ(QFileInfo(folderDatabase(2)).size(), size);
         EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM DOSS")), QStringLiteral("1"));
     }
@@ -120,7 +120,7 @@ TEST_F(LoginTest, NewFolderOverAnExistingDatabaseAsksBeforeDeletingIt)
         ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         newFolder();
-        EXPECT_EQ(prompts.texts(), QStringList{question});
+        EXPECT_EQ(prompts.texts(), QStringList {question});
         EXPECT_FALSE(QFile::exists(folderDatabase(2)));
         EXPECT_TRUE(QDir(gc::core::folderDir(inst.root(), 2)).exists());
         EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS")),
@@ -158,12 +158,12 @@ TEST_F(LoginTest, EditRenamesOrHidesAndF5ShowsHiddenFolders)
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT DOS_NAME || '/' || DOS_TP FROM DOSS WHERE DOS_ID=2")),
               QStringLiteral("RENOMME/1"));
     data->DOSS.refresh();
-    EXPECT_EQ(folderIds(data->DOSS), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(folderIds(data->DOSS), QStringList {QStringLiteral("1")});
 
     QTest::keyClick(dialog.get(), Qt::Key_F5);
-    EXPECT_EQ(folderIds(data->DOSS), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(folderIds(data->DOSS), (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
     QTest::keyClick(dialog.get(), Qt::Key_F5);
-    EXPECT_EQ(folderIds(data->DOSS), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(folderIds(data->DOSS), QStringList {QStringLiteral("1")});
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
@@ -181,7 +181,7 @@ TEST_F(LoginTest, DeleteAsksThenRemovesDatabaseRowAndEmptyFolder)
         selectFolder(*dialog, 2);
         answerPassword(kAdmin);
         trigger(*dialog, "Suprimer1");
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer le dossier ;  DEUX ?")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Suprimer le dossier ;  DEUX ?")});
         EXPECT_TRUE(QFile::exists(folderDatabase(2)));
     }
     {
@@ -223,8 +223,9 @@ TEST_F(LoginTest, DeleteRefusesADatabaseInUse)
         ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         deleteFolder(2);
-        EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("Suprimer le dossier ;  DEUX ?"),
-                                                QString::fromUtf8(gc::core::kFolderInUseText).arg(QStringLiteral("GC02"))}));
+        EXPECT_EQ(prompts.texts(),
+                  (QStringList {QStringLiteral("Suprimer le dossier ;  DEUX ?"),
+                                QString::fromUtf8(gc::core::kFolderInUseText).arg(QStringLiteral("GC02"))}));
         EXPECT_TRUE(QFile::exists(folderDatabase(2)));
     }
     {
@@ -275,8 +276,9 @@ TEST_F(LoginTest, DeleteThroughTheServerChecksTheDataWhereTheyAre)
         ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         deleteFolder(*dialog);
-        EXPECT_EQ(prompts.texts(), (QStringList{question, QString::fromUtf8(gc::core::kFolderElsewhereText)
-                                                              .arg(QStringLiteral("GC02"), QStringLiteral("SERVEUR"))}));
+        EXPECT_EQ(prompts.texts(),
+                  (QStringList {question, QString::fromUtf8(gc::core::kFolderElsewhereText)
+                                              .arg(QStringLiteral("GC02"), QStringLiteral("SERVEUR"))}));
     }
     EXPECT_TRUE(QFile::exists(folderDatabase(2)));
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1,2"));
@@ -290,7 +292,8 @@ TEST_F(LoginTest, DeleteThroughTheServerChecksTheDataWhereTheyAre)
         ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         deleteFolder(*dialog);
-        EXPECT_EQ(prompts.texts(), (QStringList{question, QString::fromUtf8(gc::core::kFolderInUseText).arg(QStringLiteral("GC02"))}));
+        EXPECT_EQ(prompts.texts(),
+                  (QStringList {question, QString::fromUtf8(gc::core::kFolderInUseText).arg(QStringLiteral("GC02"))}));
         EXPECT_TRUE(QFile::exists(folderDatabase(2)));
         workstation.close();
     }
@@ -299,7 +302,7 @@ TEST_F(LoginTest, DeleteThroughTheServerChecksTheDataWhereTheyAre)
         ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         deleteFolder(*dialog);
-        EXPECT_EQ(prompts.texts(), QStringList{question});
+        EXPECT_EQ(prompts.texts(), QStringList {question});
     }
     EXPECT_FALSE(QFile::exists(folderDatabase(2)));
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID) FROM DOSS")), QStringLiteral("1"));
@@ -310,7 +313,7 @@ struct GuardCase {
 };
 void PrintTo(const GuardCase &c, std::ostream *os) { *os << c.item; }
 
-class FolderGuards : public LoginTest, public ::testing::WithParamInterface<GuardCase> {};
+class FolderGuards : public LoginTest, public ::testing::WithParamInterface<GuardCase> { };
 
 TEST_P(FolderGuards, NonAdministratorIsNotAllowed)
 {
@@ -320,7 +323,7 @@ TEST_P(FolderGuards, NonAdministratorIsNotAllowed)
     auto dialog = showDialog();
     selectUser(*dialog, 7);
     trigger(*dialog, GetParam().item);
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(gc::core::kNotAllowedText)});
+    EXPECT_EQ(prompts.texts(), QStringList {QString::fromUtf8(gc::core::kNotAllowedText)});
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS")), before);
     EXPECT_TRUE(QFile::exists(inst.gestion()));
 }
@@ -332,13 +335,13 @@ TEST_P(FolderGuards, WrongPasswordIsRefused)
     auto dialog = showDialog();
     answerPassword(QStringLiteral("ADMIN"));
     trigger(*dialog, GetParam().item);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Mot de passe Incorrecte")});
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT LIST(DOS_ID || '/' || DOS_NAME) FROM DOSS")), before);
     EXPECT_TRUE(QFile::exists(inst.gestion()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, FolderGuards,
-                         ::testing::Values(GuardCase{"Nouveau1"}, GuardCase{"Modifier1"}, GuardCase{"Suprimer1"}),
+                         ::testing::Values(GuardCase {"Nouveau1"}, GuardCase {"Modifier1"}, GuardCase {"Suprimer1"}),
                          [](const auto &info) { return std::string(info.param.item); });
 
 // ---- Keys of the user list ----
@@ -365,7 +368,7 @@ TEST_F(LoginTest, CapsLockStateIsRecordedOnceAndSwitchedOnAtClose)
     dialog->setFormActive(false);
     dialog->setFormActive(true);
     EXPECT_EQ(main.capsLockRecorded, 1);
-    caps.press();   // off again
+    caps.press(); // off again
     ASSERT_TRUE(signIn(*dialog, kAdmin));
     EXPECT_TRUE(caps.isOn());
     EXPECT_EQ(main.capsLockState, 0);
@@ -390,7 +393,7 @@ TEST_F(LoginTest, CompanionProgramStartsWhenPresentAndExecutable)
     f.close();
     {
         gc::core::LoginFlow flow(*data, host());
-        EXPECT_FALSE(flow.startCompanion());   // not executable
+        EXPECT_FALSE(flow.startCompanion()); // not executable
         ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
     }
     auto dialog = showDialog();
@@ -447,7 +450,7 @@ TEST_F(LoginTest, PasswordDialogIsMaskedAndClearedAtEachActivation)
     dialog.Edit1()->setText(QStringLiteral("secret"));
     QWidget other;
     gc::uitest::showActive(other);
-    EXPECT_EQ(dialog.Edit1()->text(), QStringLiteral("secret"));   // deactivation keeps it
+    EXPECT_EQ(dialog.Edit1()->text(), QStringLiteral("secret")); // deactivation keeps it
     gc::uitest::showActive(dialog);
     EXPECT_TRUE(dialog.Edit1()->text().isEmpty());
     dialog.hide();
@@ -456,20 +459,16 @@ TEST_F(LoginTest, PasswordDialogIsMaskedAndClearedAtEachActivation)
         bool ok;
         std::optional<QString> expected;
     };
-    for (const Case &c : {Case{true, QStringLiteral("x Y")}, Case{false, std::nullopt}}) {
+    for (const Case &c : {Case {true, QStringLiteral("x Y")}, Case {false, std::nullopt}}) {
         onNextModal<gc::core::Tpasse1>([c](gc::core::Tpasse1 &d) {
             QTest::keyClicks(d.Edit1(), QStringLiteral("x Y"));
             QTest::mouseClick(c.ok ? d.BitBtn1() : d.BitBtn2(), Qt::LeftButton);
         });
         EXPECT_EQ(gc::core::askPassword(), c.expected);
     }
-    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) {
-        QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
-    });
+    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) { QTest::mouseClick(d.BitBtn1(), Qt::LeftButton); });
     EXPECT_EQ(dialog.showModal(), gc::ui::ModalResult::Ok);
-    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) {
-        QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
-    });
+    onNextModal<gc::core::Tpasse1>([](gc::core::Tpasse1 &d) { QTest::mouseClick(d.BitBtn2(), Qt::LeftButton); });
     EXPECT_EQ(dialog.showModal(), gc::ui::ModalResult::Cancel);
 }
 
@@ -505,8 +504,8 @@ TEST_F(LoginTest, PrintHistoryShowsTheDocumentsPrintsNewestFirst)
     QStringList when;
     for (imp.first(); !imp.eof(); imp.next())
         when << imp.fieldByName(QStringLiteral("DATEHEURE")).asString();
-    EXPECT_EQ(when, (QStringList{QStringLiteral("02/03/2026    09:30"), QStringLiteral("02/03/2026    09:10"),
-                                 QStringLiteral("02/03/2026    09:05")}));
+    EXPECT_EQ(when, (QStringList {QStringLiteral("02/03/2026    09:30"), QStringLiteral("02/03/2026    09:10"),
+                                  QStringLiteral("02/03/2026    09:05")}));
     EXPECT_EQ(dialog.DBGrid1()->column(2).title(), QStringLiteral("Date & Heure"));
     EXPECT_EQ(dialog.DBGrid1()->model()->rowCount(), 3);
     QTest::mouseClick(dialog.SCSpeedButton1(), Qt::LeftButton);

@@ -81,7 +81,8 @@ protected:
             names << c.first;
             marks << QLatin1Char(':') + c.first;
         }
-        exec(QStringLiteral("INSERT INTO ARTICLES (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        exec(QStringLiteral("INSERT INTO ARTICLES (%1) VALUES (%2)")
+                 .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
              cols);
         exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(%1)").arg(id));
         data->ARTICLES.refresh();
@@ -89,13 +90,18 @@ protected:
     void addComponent(int composite, int component, const char *perUnit)
     {
         exec(QStringLiteral("INSERT INTO ART_LIG (ART_ID, ART_ID_LIG, QUANTITE) VALUES (:A, :C, :Q)"),
-             {{QStringLiteral("A"), composite}, {QStringLiteral("C"), component}, {QStringLiteral("Q"), money(perUnit)}});
+             {{QStringLiteral("A"), composite},
+              {QStringLiteral("C"), component},
+              {QStringLiteral("Q"), money(perUnit)}});
     }
     void addParty(int id, int tr, int cat = 1, int dueDays = 0)
     {
         exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (:I, :T, :S, :C, :D)"),
-             {{QStringLiteral("I"), id}, {QStringLiteral("T"), tr}, {QStringLiteral("S"), QStringLiteral("TIERS %1").arg(id)},
-              {QStringLiteral("C"), cat}, {QStringLiteral("D"), dueDays}});
+             {{QStringLiteral("I"), id},
+              {QStringLiteral("T"), tr},
+              {QStringLiteral("S"), QStringLiteral("TIERS %1").arg(id)},
+              {QStringLiteral("C"), cat},
+              {QStringLiteral("D"), dueDays}});
     }
     void setSociete(const QString &assignments)
     {
@@ -142,15 +148,18 @@ protected:
     }
     bool locateLine(Dataset &lines, int article, int st = 0)
     {
-        return lines.locate(QStringLiteral("ART_ID;ST"), std::vector<Value>{article, st});
+        return lines.locate(QStringLiteral("ART_ID;ST"), std::vector<Value> {article, st});
     }
     QString field(Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)).asString(); }
     Money amount(Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)).asMoney(); }
-    QString stock(int article) { return query(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID=%1").arg(article)); }
+    QString stock(int article)
+    {
+        return query(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID=%1").arg(article));
+    }
 
     struct FreeAnswer {
         bool ok = true;
-        QString qt, ug;   // null: keep what the rule proposed
+        QString qt, ug; // null: keep what the rule proposed
     };
 
     TestInstallation inst;

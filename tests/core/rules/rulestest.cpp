@@ -55,7 +55,8 @@ int RulesTest::addArticle(const QString &design, const QString &columns)
     const int id = int(value(QStringLiteral("SELECT GEN_ID(ARTICLES_ART_ID_GEN, 1) FROM RDB$DATABASE")).toInt());
     exec(QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, REFER, BARRES, ST, STOCK_INV, STOCK) "
                         "VALUES (:ID, :D, :ID, :B, 0, 0, 0)"),
-         {{QStringLiteral("ID"), id}, {QStringLiteral("D"), design},
+         {{QStringLiteral("ID"), id},
+          {QStringLiteral("D"), design},
           {QStringLiteral("B"), QString::number(id).rightJustified(13, QLatin1Char('0'))}});
     if (!columns.isEmpty())
         exec(QStringLiteral("UPDATE ARTICLES SET %1 WHERE ART_ID=:ID").arg(columns), {{QStringLiteral("ID"), id}});
@@ -72,28 +73,42 @@ int RulesTest::addParty(int tr, const QString &name, const QString &columns)
     return id;
 }
 
-int RulesTest::addDocument(int tp, int party, const QDate &date, const QTime &time, int artId, int quantity,
-                           int price, int tva, int regId)
+int RulesTest::addDocument(int tp, int party, const QDate &date, const QTime &time, int artId, int quantity, int price,
+                           int tva, int regId)
 {
     const int id = int(value(QStringLiteral("SELECT GEN_ID(BONS_BON_ID_GEN, 1) FROM RDB$DATABASE")).toInt());
-    exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, PC_NAME, USER_ID, TIERE_ID, BON_DATE, HEURE, REG_ID) "
-                        "VALUES (:ID, :TP, 1, 0, 1, 'POSTE-A', 1, :T, :D, :H, :R)"),
-         {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), party},
-          {QStringLiteral("D"), date}, {QStringLiteral("H"), time}, {QStringLiteral("R"), regId}});
+    exec(
+        QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, PC_NAME, USER_ID, TIERE_ID, BON_DATE, HEURE, REG_ID) "
+                       "VALUES (:ID, :TP, 1, 0, 1, 'POSTE-A', 1, :T, :D, :H, :R)"),
+        {{QStringLiteral("ID"), id},
+         {QStringLiteral("TP"), tp},
+         {QStringLiteral("T"), party},
+         {QStringLiteral("D"), date},
+         {QStringLiteral("H"), time},
+         {QStringLiteral("R"), regId}});
     exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA) "
                         "VALUES (:ID, :TP, 1, 0, :A, :Q, :P, :V, 0, 0)"),
-         {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("A"), artId},
-          {QStringLiteral("Q"), quantity}, {QStringLiteral("P"), price}, {QStringLiteral("V"), tva}});
+         {{QStringLiteral("ID"), id},
+          {QStringLiteral("TP"), tp},
+          {QStringLiteral("A"), artId},
+          {QStringLiteral("Q"), quantity},
+          {QStringLiteral("P"), price},
+          {QStringLiteral("V"), tva}});
     return id;
 }
 
 int RulesTest::addPayment(int tp, int party, const QDate &date, const QTime &time, int amount)
 {
     const int id = int(value(QStringLiteral("SELECT GEN_ID(BONS_BON_ID_GEN, 1) FROM RDB$DATABASE")).toInt());
-    exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, PC_NAME, USER_ID, TIERE_ID, BON_DATE, HEURE, REG_ID, MONT_P) "
-                        "VALUES (:ID, :TP, 1, 1, 1, 'POSTE-A', 1, :T, :D, :H, 5, :M)"),
-         {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), party},
-          {QStringLiteral("D"), date}, {QStringLiteral("H"), time}, {QStringLiteral("M"), amount}});
+    exec(QStringLiteral(
+             "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, PC_NAME, USER_ID, TIERE_ID, BON_DATE, HEURE, REG_ID, MONT_P) "
+             "VALUES (:ID, :TP, 1, 1, 1, 'POSTE-A', 1, :T, :D, :H, 5, :M)"),
+         {{QStringLiteral("ID"), id},
+          {QStringLiteral("TP"), tp},
+          {QStringLiteral("T"), party},
+          {QStringLiteral("D"), date},
+          {QStringLiteral("H"), time},
+          {QStringLiteral("M"), amount}});
     return id;
 }
 
@@ -102,7 +117,8 @@ int RulesTest::addSideDocument(int tp, int party, int artId)
     const int id = int(value(QStringLiteral("SELECT GEN_ID(OTHERS_BON_ID_GEN, 1) FROM RDB$DATABASE")).toInt());
     exec(QStringLiteral("INSERT INTO OTHERS (BON_ID, TP, AV, RG, OK, TIERE_ID) VALUES (:ID, :TP, 1, 0, 1, :T)"),
          {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), party}});
-    exec(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (:ID, :TP, 1, 0, :A, 1, 10)"),
+    exec(QStringLiteral(
+             "INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (:ID, :TP, 1, 0, :A, 1, 10)"),
          {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("A"), artId}});
     return id;
 }

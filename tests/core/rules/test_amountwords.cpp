@@ -14,8 +14,9 @@ namespace {
 
 const QString kMax = QStringLiteral(" Deux Milliards Cent Quarante Sept Millions Quatre Cent Quatre-vingt Trois Mille"
                                     " Six Cent Quarante Sept");
-const QString kMinMagnitude = QStringLiteral(" Deux Milliards Cent Quarante Sept Millions Quatre Cent Quatre-vingt Trois"
-                                             " Mille Six Cent Quarante Huit");
+const QString kMinMagnitude =
+    QStringLiteral(" Deux Milliards Cent Quarante Sept Millions Quatre Cent Quatre-vingt Trois"
+                   " Mille Six Cent Quarante Huit");
 
 struct Whole {
     std::int32_t n;
@@ -89,8 +90,8 @@ TEST(AmountWords, AmountsAlwaysCarryTheirCents)
                                       " Quatre-vingt Neuf Cts")},
         {"80.80", QStringLiteral(" Quatre-vingts DA et Quatre-vingts Cts")},
         {"-1250.5", QStringLiteral("Moins Mille Deux Cent Cinquante DA et Cinquante Cts")},
-        {"-0.5", QStringLiteral(" Zéro DA et Cinquante Cts")},   // the sign of a zero whole part is lost
-        {"10.999", QStringLiteral(" Onze DA et Zéro Cts")},      // rounded before it is written
+        {"-0.5", QStringLiteral(" Zéro DA et Cinquante Cts")}, // the sign of a zero whole part is lost
+        {"10.999", QStringLiteral(" Onze DA et Zéro Cts")},    // rounded before it is written
         // Rounded once, from the digits as written, half away from zero.
         {"10.00499", QStringLiteral(" Dix DA et Zéro Cts")},
         {"10.004999999", QStringLiteral(" Dix DA et Zéro Cts")},

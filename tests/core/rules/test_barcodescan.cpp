@@ -13,7 +13,9 @@ using gc::db::ValueType;
 
 TEST(BarcodeScan, PaddedCodeByLength)
 {
-    const struct { const char *typed, *padded; } cases[] = {
+    const struct {
+        const char *typed, *padded;
+    } cases[] = {
         {"7", "0000000000007"},
         {"12", "0000000000012"},
         {"AB", "00000000000AB"},
@@ -30,29 +32,29 @@ TEST(BarcodeScan, PaddedCodeByLength)
 // Article 6 has an empty barcode: a long scan that matches nothing must not land on it.
 TEST(BarcodeScan, LookupOrderAndCallers)
 {
-    gc::uitest::MemoryTable articles("ARTICLES", {{"ART_ID", ValueType::Integer}, {"BARRES", ValueType::String},
-                                                  {"REFER", ValueType::String}},
-                                     {{1, "12", "R1"},
-                                      {2, "0000000000012", "R2"},
-                                      {3, "0000000000034", "R3"},
-                                      {4, "1234567890124", "R4"},
-                                      {5, "abc", "R5"},
-                                      {6, "", "123456789012345"},
-                                      {7, "00000000000XY", "R7"},
-                                      {8, "5550000000000", "R8"}});
+    gc::uitest::MemoryTable articles(
+        "ARTICLES", {{"ART_ID", ValueType::Integer}, {"BARRES", ValueType::String}, {"REFER", ValueType::String}},
+        {{1, "12", "R1"},
+         {2, "0000000000012", "R2"},
+         {3, "0000000000034", "R3"},
+         {4, "1234567890124", "R4"},
+         {5, "abc", "R5"},
+         {6, "", "123456789012345"},
+         {7, "00000000000XY", "R7"},
+         {8, "5550000000000", "R8"}});
     const struct {
         const char *typed;
         BarcodeScan caller;
-        int found;   // 0: nothing, the cursor stays
+        int found; // 0: nothing, the cursor stays
     } cases[] = {
-        {"12", BarcodeScan::ArticleSearch, 1},                 // as typed first
-        {"34", BarcodeScan::ArticleSearch, 3},                 // then padded to 13
-        {"0000000000034", BarcodeScan::ArticleSearch, 3},      // 13 characters
-        {"91234567890124", BarcodeScan::ArticleSearch, 4},     // 14: without the first character
-        {"ABC", BarcodeScan::ArticleSearch, 5},                // letters, any case
-        {"xy", BarcodeScan::DeliveryNote, 7},                  // letters padded
-        {"123456789012345", BarcodeScan::ArticleSearch, 0},    // 15: never the empty barcode
-        {"123456789012345", BarcodeScan::EntryScreen, 6},      // ...but the reference for entry screens
+        {"12", BarcodeScan::ArticleSearch, 1},              // as typed first
+        {"34", BarcodeScan::ArticleSearch, 3},              // then padded to 13
+        {"0000000000034", BarcodeScan::ArticleSearch, 3},   // 13 characters
+        {"91234567890124", BarcodeScan::ArticleSearch, 4},  // 14: without the first character
+        {"ABC", BarcodeScan::ArticleSearch, 5},             // letters, any case
+        {"xy", BarcodeScan::DeliveryNote, 7},               // letters padded
+        {"123456789012345", BarcodeScan::ArticleSearch, 0}, // 15: never the empty barcode
+        {"123456789012345", BarcodeScan::EntryScreen, 6},   // ...but the reference for entry screens
         {"r8", BarcodeScan::Counter, 8},
         {"r8", BarcodeScan::DeliveryNote, 0},
         {"99", BarcodeScan::ArticleSearch, 0},

@@ -12,8 +12,8 @@ using gc::db::Dataset;
 using gc::db::DatasetState;
 using gc::db::Field;
 using gc::db::Value;
-using gc::test::RulesTest;
 using gc::hooks::Answer;
+using gc::test::RulesTest;
 
 namespace {
 
@@ -21,12 +21,9 @@ Money M(const char *s) { return *Money::parse(QString::fromLatin1(s)); }
 Field &F(Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
 std::string S(const Field &f) { return f.isNull() ? std::string("<null>") : f.asString().toStdString(); }
 
-void go(Dataset &ds, int artId)
-{
-    ASSERT_TRUE(ds.locate(QStringLiteral("ART_ID"), artId)) << artId;
-}
+void go(Dataset &ds, int artId) { ASSERT_TRUE(ds.locate(QStringLiteral("ART_ID"), artId)) << artId; }
 
-class Articles : public RulesTest {};
+class Articles : public RulesTest { };
 
 TEST_F(Articles, NewArticleTakesItsDefaults)
 {
@@ -46,7 +43,7 @@ TEST_F(Articles, BarcodeIsFilledToThirteenCharactersWhenPosted)
     TData1 &d = open();
     struct Case {
         const char *typed;
-        const char *stored;   // nullptr: the key padded to 13 digits
+        const char *stored; // nullptr: the key padded to 13 digits
     };
     const Case cases[] = {
         {"", nullptr},
@@ -63,8 +60,8 @@ TEST_F(Articles, BarcodeIsFilledToThirteenCharactersWhenPosted)
         F(d.ARTICLES, "REFER").setAsString(QString());
         F(d.ARTICLES, "BARRES").setAsString(QString::fromLatin1(c.typed));
         ASSERT_TRUE(d.ARTICLES.post()) << c.typed;
-        const QString expected = c.stored ? QString::fromLatin1(c.stored)
-                                          : QString::number(id).rightJustified(13, QLatin1Char('0'));
+        const QString expected =
+            c.stored ? QString::fromLatin1(c.stored) : QString::number(id).rightJustified(13, QLatin1Char('0'));
         EXPECT_EQ(query(QStringLiteral("SELECT BARRES FROM ARTICLES WHERE ART_ID=:ID"), {{QStringLiteral("ID"), id}}),
                   expected)
             << c.typed;
@@ -88,7 +85,7 @@ TEST_F(Articles, DuplicateBarcodeIsQuestionedOnInsertOnly)
     F(d.ARTICLES, "BARRES").setAsString(QStringLiteral("123"));
     EXPECT_FALSE(d.ARTICLES.post());
     EXPECT_EQ(d.ARTICLES.state(), DatasetState::Insert);
-    EXPECT_EQ(prompts->texts(), QStringList{question});
+    EXPECT_EQ(prompts->texts(), QStringList {question});
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE BARRES='0000000000123'")), QStringLiteral("1"));
 
     // OK: the duplicate is written.
@@ -110,25 +107,26 @@ TEST_F(Articles, DuplicateBarcodeIsQuestionedOnInsertOnly)
 TEST_F(Articles, ManualModeRoundTripsPriceAndMarginInEveryCategory)
 {
     struct Case {
-        const char *stockBase;   // SOCIETE.STOCK
+        const char *stockBase; // SOCIETE.STOCK
         const char *pmpa;
         const char *prix0;
-        const char *price;       // typed price ...
-        const char *margin;      // ... gives this margin
-        const char *margin2;     // typed margin ...
-        const char *price2;      // ... gives this price
+        const char *price;   // typed price ...
+        const char *margin;  // ... gives this margin
+        const char *margin2; // typed margin ...
+        const char *price2;  // ... gives this price
     };
     const Case cases[] = {
-        {"1", "80", "50", "100", "25", "50", "120"},   // average cost
-        {"2", "80", "50", "100", "100", "50", "75"},   // last purchase price
-        {"2", "80", "0", "100", "25", "50", "120"},    // no last price: average cost, every category
+        {"1", "80", "50", "100", "25", "50", "120"}, // average cost
+        {"2", "80", "50", "100", "100", "50", "75"}, // last purchase price
+        {"2", "80", "0", "100", "25", "50", "120"},  // no last price: average cost, every category
     };
     int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(row++);
         setSociete(QStringLiteral("VALID=0, STOCK='%1'").arg(QLatin1String(c.stockBase)));
-        const int art = addArticle(QStringLiteral("PRIX %1").arg(row),
-                                   QStringLiteral("PMPA=%1, PRIX0=%2").arg(QLatin1String(c.pmpa), QLatin1String(c.prix0)));
+        const int art =
+            addArticle(QStringLiteral("PRIX %1").arg(row),
+                       QStringLiteral("PMPA=%1, PRIX0=%2").arg(QLatin1String(c.pmpa), QLatin1String(c.prix0)));
         TData1 &d = open();
         go(d.ARTICLES, art);
         for (int n = 1; n <= 4; ++n) {
@@ -154,15 +152,16 @@ TEST_F(Articles, ManualModeRoundTripsPriceAndMarginInEveryCategory)
 TEST_F(Articles, VariableModeDerivesPricesFromStoredMarginsWithoutStoringThem)
 {
     setSociete(QStringLiteral("VALID=1, STOCK='1', MARGE1=10, MARGE2=20, MARGE3=30, MARGE4=40"));
-    const int priced = addArticle(QStringLiteral("A"), QStringLiteral("PMPA=80, MARGE1=25, MARGE2=0, MARGE3=-5, PRIX1=7, PRIX3=9"));
+    const int priced =
+        addArticle(QStringLiteral("A"), QStringLiteral("PMPA=80, MARGE1=25, MARGE2=0, MARGE3=-5, PRIX1=7, PRIX3=9"));
     const int noCost = addArticle(QStringLiteral("B"), QStringLiteral("PMPA=0, PRIX0=60, MARGE1=25"));
     TData1 &d = open();
     go(d.ARTICLES, priced);
     EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("100"));
-    EXPECT_EQ(F(d.ARTICLES, "PRIX2").asMoney(), M("80"));   // margin 0: the cost itself
-    EXPECT_TRUE(F(d.ARTICLES, "PRIX3").isNull());            // negative margin: no price
-    EXPECT_TRUE(F(d.ARTICLES, "PRIX4").isNull());            // no margin
-    EXPECT_EQ(F(d.ARTICLES, "MARGE1").asMoney(), M("25"));   // the article's own margin
+    EXPECT_EQ(F(d.ARTICLES, "PRIX2").asMoney(), M("80"));  // margin 0: the cost itself
+    EXPECT_TRUE(F(d.ARTICLES, "PRIX3").isNull());          // negative margin: no price
+    EXPECT_TRUE(F(d.ARTICLES, "PRIX4").isNull());          // no margin
+    EXPECT_EQ(F(d.ARTICLES, "MARGE1").asMoney(), M("25")); // the article's own margin
 
     // A typed margin is stored; the price follows; the stored price column is left alone.
     ASSERT_TRUE(d.ARTICLES.edit());
@@ -190,9 +189,9 @@ TEST_F(Articles, FixedModeShowsTheCompanyMarginsWhateverTheArticleStored)
     go(d.ARTICLES, art);
     EXPECT_EQ(F(d.ARTICLES, "MARGE1").asMoney(), M("10"));
     EXPECT_EQ(F(d.ARTICLES, "MARGE2").asMoney(), M("50"));
-    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("44"));   // last purchase price 40 + 10 %
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("44")); // last purchase price 40 + 10 %
     EXPECT_EQ(F(d.ARTICLES, "PRIX2").asMoney(), M("60"));
-    EXPECT_EQ(F(d.ARTICLES, "PRIX1_TTC").asMoney(), Money());   // no VAT rate: nothing including tax
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1_TTC").asMoney(), Money()); // no VAT rate: nothing including tax
 }
 
 // Derived prices of every category on the last purchase price, or on the average cost when
@@ -205,17 +204,17 @@ TEST_F(Articles, DerivedPricesOfEveryCategoryFollowTheCostBase)
         const char *prices[4];
     };
     const Case cases[] = {
-        {1, "40", {"50", "60", "40", "44"}},   // the article's margins 25, 50, 0, 10
+        {1, "40", {"50", "60", "40", "44"}}, // the article's margins 25, 50, 0, 10
         {1, "0", {"100", "120", "80", "88"}},
-        {2, "40", {"44", "48", "52", "56"}},   // the company's margins 10, 20, 30, 40
+        {2, "40", {"44", "48", "52", "56"}}, // the company's margins 10, 20, 30, 40
         {2, "0", {"88", "96", "104", "112"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", PRIX0 " << c.prix0);
         setSociete(QStringLiteral("VALID=%1, STOCK='2', MARGE1=10, MARGE2=20, MARGE3=30, MARGE4=40").arg(c.mode));
-        const int art = addArticle(QStringLiteral("BASE %1 %2").arg(c.mode).arg(QLatin1String(c.prix0)),
-                                   QStringLiteral("PMPA=80, PRIX0=%1, MARGE1=25, MARGE2=50, MARGE3=0, MARGE4=10")
-                                       .arg(QLatin1String(c.prix0)));
+        const int art = addArticle(
+            QStringLiteral("BASE %1 %2").arg(c.mode).arg(QLatin1String(c.prix0)),
+            QStringLiteral("PMPA=80, PRIX0=%1, MARGE1=25, MARGE2=50, MARGE3=0, MARGE4=10").arg(QLatin1String(c.prix0)));
         TData1 &d = open();
         go(d.ARTICLES, art);
         for (int n = 1; n <= 4; ++n)
@@ -240,7 +239,7 @@ TEST_F(Articles, PriceModeTakesEffectWhenTheListOpensAgain)
     d.ARTICLES.open();
     go(d.ARTICLES, art);
     EXPECT_EQ(F(d.ARTICLES, "PRIX1").displayLabel(), QStringLiteral("DEMI-GROS"));
-    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("7"));   // the stored price again
+    EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("7")); // the stored price again
     ASSERT_TRUE(d.ARTICLES.edit());
     F(d.ARTICLES, "PRIX1").setAsMoney(M("120"));
     EXPECT_EQ(F(d.ARTICLES, "MARGE1").asMoney(), M("50"));
@@ -277,7 +276,7 @@ TEST_F(Articles, BreakdownTexts)
         {"STOCK=5, STOCK_INV=29, QPC=12", "", "2+5", "", ""},
         {"STOCK=-3, STOCK_INV=24, QPC=12", "", "2", "", "ND"},
         {"STOCK=63, QPC=12, QPP=2", "5x(12)+3", "", "2x(2)+1", ""},
-        {"STOCK=29, QPC=12, ST=5", "", "", "", ""},   // only simple articles are broken down
+        {"STOCK=29, QPC=12, ST=5", "", "", "", ""}, // only simple articles are broken down
     };
     std::vector<int> ids;
     for (const Case &c : cases)
@@ -298,7 +297,7 @@ TEST_F(Articles, TaxPharmacyAndWeightColumns)
     struct Case {
         const char *columns;
         const char *field;
-        const char *expected;   // "" for empty
+        const char *expected; // "" for empty
     };
     const Case cases[] = {
         {"PPA=100, PMPA=10", "MgPharm", "50"},
@@ -308,7 +307,7 @@ TEST_F(Articles, TaxPharmacyAndWeightColumns)
         {"PPA=0, PMPA=10", "MgPharm", ""},
         {"PPA=150, PMPA=50", "PrixPharm", "112.782"},
         {"PPA=150, PMPA=0", "PrixPharm", ""},
-        {"PPA=150, PMPA=60", "Marge_PH", "87.97"},   // (112.782 / 60 - 1) x 100
+        {"PPA=150, PMPA=60", "Marge_PH", "87.97"}, // (112.782 / 60 - 1) x 100
         {"TVA=19, PMPA=100, PRIX1=200", "PRIX1_TTC", "238"},
         {"TVA=19, PMPA=100", "PMPA_TTC", "119"},
         {"TVA=0, PMPA=100, PRIX1=200", "PRIX1_TTC", ""},
@@ -338,7 +337,7 @@ TEST_F(Articles, InitialStockShiftsTheStockAndFillsAnEmptyCost)
     F(d.ARTICLES, "STOCK_INV").setAsMoney(M("6"));
     EXPECT_EQ(F(d.ARTICLES, "STOCK").asMoney(), M("12"));
     F(d.ARTICLES, "STOCK_INV").setAsMoney(M("1"));
-    EXPECT_EQ(F(d.ARTICLES, "STOCK").asMoney(), M("7"));   // from the values before the edit
+    EXPECT_EQ(F(d.ARTICLES, "STOCK").asMoney(), M("7")); // from the values before the edit
     F(d.ARTICLES, "PRIX_INV").setAsMoney(M("25"));
     EXPECT_EQ(F(d.ARTICLES, "PMPA").asMoney(), M("25"));
     EXPECT_EQ(F(d.ARTICLES, "PRIX0").asMoney(), M("30"));
@@ -355,7 +354,7 @@ TEST_F(Articles, ArticleWithMovementsInAnyPeriodIsKept)
     const int sold = addArticle(QStringLiteral("VENDU"));
     const int quoted = addArticle(QStringLiteral("DEVIS"));
     const int free = addArticle(QStringLiteral("LIBRE"));
-    addDocument(2, customer, QDate(2001, 3, 1), QTime(10, 0), sold, 1, 10);   // long before any period shown
+    addDocument(2, customer, QDate(2001, 3, 1), QTime(10, 0), sold, 1, 10); // long before any period shown
     addSideDocument(3, customer, quoted);
     // An initial-stock line (a line of no document) also holds the article.
     const int counted = addArticle(QStringLiteral("INVENTAIRE"));
@@ -370,8 +369,9 @@ TEST_F(Articles, ArticleWithMovementsInAnyPeriodIsKept)
         go(d.ARTICLES, art);
         EXPECT_FALSE(d.ARTICLES.deleteRecord()) << art;
         EXPECT_EQ(prompts->texts().last(), refusal);
-        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE ART_ID=:ID"), {{QStringLiteral("ID"), art}}),
-                  QStringLiteral("1"));
+        EXPECT_EQ(
+            query(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE ART_ID=:ID"), {{QStringLiteral("ID"), art}}),
+            QStringLiteral("1"));
     }
     // The movement list being open on the card changes nothing.
     go(d.ARTICLES, sold);
@@ -403,12 +403,12 @@ TEST_F(Articles, MovementListStartsWithTheInitialStock)
     d.MVM.open();
     QStringList rows;
     for (d.MVM.first(); !d.MVM.eof(); d.MVM.next())
-        rows << QStringList{text(d.MVM, "BON_DATE2"), text(d.MVM, "operation"), text(d.MVM, "entree"),
-                            text(d.MVM, "sortie")}
+        rows << QStringList {text(d.MVM, "BON_DATE2"), text(d.MVM, "operation"), text(d.MVM, "entree"),
+                             text(d.MVM, "sortie")}
                     .join(QLatin1Char('|'));
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("01/01/2024|Stock Initiale|5|"), QStringLiteral("01/01/2024|CLIENT||3"),
-                                 QStringLiteral("01/02/2024|FOURNISSEUR|7|"),
-                                 QStringLiteral("01/03/2024|Sorties Détails||2")}));
+    EXPECT_EQ(rows, (QStringList {QStringLiteral("01/01/2024|Stock Initiale|5|"),
+                                  QStringLiteral("01/01/2024|CLIENT||3"), QStringLiteral("01/02/2024|FOURNISSEUR|7|"),
+                                  QStringLiteral("01/03/2024|Sorties Détails||2")}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +470,7 @@ TEST_F(Articles, CompositeWithComputedPricesTakesItsCostsOnly)
     F(d.ART_LIG, "ART_ID_LIG").setAsInteger(a);
     F(d.ART_LIG, "QUANTITE").setAsMoney(Money::fromInt(2));
     ASSERT_TRUE(d.ART_LIG.post());
-    EXPECT_EQ(F(d.SUMARTLIG, "PRIX1").asMoney(), M("30"));   // 2 x the stored 15, not the derived 20
+    EXPECT_EQ(F(d.SUMARTLIG, "PRIX1").asMoney(), M("30")); // 2 x the stored 15, not the derived 20
     EXPECT_EQ(F(d.ARTICLES, "PMPA").asMoney(), M("20"));
     EXPECT_EQ(F(d.ARTICLES, "PRIX1").asMoney(), M("22"));
     EXPECT_EQ(query(QStringLiteral("SELECT PMPA || '/' || PRIX1 FROM ARTICLES WHERE ART_ID=:ID"),
@@ -487,7 +487,8 @@ protected:
     {
         if (query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=0")) == QLatin1String("0"))
             exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID) VALUES (0, 10, 1, 0, 1, 0)"));
-        const int art = addArticle(QStringLiteral("INV ") + qpc, qpc.isEmpty() ? QString() : QStringLiteral("QPC=") + qpc);
+        const int art =
+            addArticle(QStringLiteral("INV ") + qpc, qpc.isEmpty() ? QString() : QStringLiteral("QPC=") + qpc);
         exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA) "
                             "VALUES (0, 10, 1, 0, :A, 0, 10, 0, 0, 0)"),
              {{QStringLiteral("A"), art}});
@@ -516,7 +517,7 @@ TEST_F(InitialStock, QuantityAndCartonsFollowEachOther)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.quantity);
         typeInto(inv, "QUANTITE", c.quantity);
-        EXPECT_EQ(inv.state(), DatasetState::Browse);   // written at once
+        EXPECT_EQ(inv.state(), DatasetState::Browse); // written at once
         EXPECT_EQ(text(inv, "COLIS"), QString::fromLatin1(c.colis));
         EXPECT_EQ(text(inv, "VRAC"), QString::fromLatin1(c.vrac));
         EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=0 AND ART_ID=:A"),

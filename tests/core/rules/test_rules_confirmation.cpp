@@ -24,11 +24,11 @@ protected:
 TEST_F(Confirmation, LinesAreNumberedInTheCompanysOrderAsTheSqlFormOrdersThem)
 {
     addParty(5, 2);
-    for (const auto &[id, refer] : {std::pair{1, "C"}, std::pair{2, "A"}, std::pair{3, "B"}})
+    for (const auto &[id, refer] : {std::pair {1, "C"}, std::pair {2, "A"}, std::pair {3, "B"}})
         addArticle(id, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("REFER"), QString::fromLatin1(refer)}});
     struct Case {
         int trie;
-        QStringList articles;   // in TRIE order
+        QStringList articles; // in TRIE order
     } cases[] = {{0, {"1", "2", "3"}}, {1, {"2", "1", "3"}}, {2, {"2", "3", "1"}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.trie);
@@ -46,9 +46,10 @@ TEST_F(Confirmation, LinesAreNumberedInTheCompanysOrderAsTheSqlFormOrdersThem)
         }
         const int bon = currentSale();
         EXPECT_TRUE(gc::core::numberLinesForConfirmation(*data, l, {}));
-        EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE").arg(bon)), c.articles);
+        EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE").arg(bon)),
+                  c.articles);
         EXPECT_EQ(rows(QStringLiteral("SELECT TRIE FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE").arg(bon)),
-                  (QStringList{"1", "2", "3"}));
+                  (QStringList {"1", "2", "3"}));
         EXPECT_EQ(l.indexFieldNames(), QStringLiteral("TRIE;LIG_ID"));
         EXPECT_EQ(rows(QStringLiteral("SELECT L.ART_ID FROM BONS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID "
                                       "WHERE L.BON_ID=%1 ORDER BY ")
@@ -76,7 +77,7 @@ TEST_F(Confirmation, QuotaOverrunStopsTheNumberingOfOthersOnly)
     const QString told = QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: 3");
     struct Case {
         bool administrator;
-        int blocked;   // BlockOverQuota
+        int blocked; // BlockOverQuota
         bool numbered;
     } cases[] = {{false, 1, false}, {true, 1, true}, {false, 0, true}};
     for (const Case &c : cases) {
@@ -85,7 +86,7 @@ TEST_F(Confirmation, QuotaOverrunStopsTheNumberingOfOthersOnly)
         l.setIndexFieldNames(QStringLiteral("LIG_ID"));
         ScriptedPrompts prompts;
         EXPECT_EQ(gc::core::numberLinesForConfirmation(*data, l, {true, c.administrator}), c.numbered);
-        EXPECT_EQ(prompts.texts(), QStringList{told});
+        EXPECT_EQ(prompts.texts(), QStringList {told});
         EXPECT_EQ(l.indexFieldNames(), c.numbered ? QStringLiteral("TRIE;LIG_ID") : QStringLiteral("LIG_ID"));
     }
 }
@@ -111,7 +112,7 @@ TEST_F(Confirmation, PurchaseGivesTheTypedExpiryDatesToItsArticles)
     exec(QStringLiteral("UPDATE BONS_LIG SET DDP2=NULL WHERE ART_ID=2"));
     gc::core::giveExpiryDatesToArticles(*data, l);
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, DDP FROM ARTICLES ORDER BY ART_ID")),
-              (QStringList{QStringLiteral("1|30/09/2029"), QStringLiteral("2|02/02/2026")}));
+              (QStringList {QStringLiteral("1|30/09/2029"), QStringLiteral("2|02/02/2026")}));
 }
 
 // A sale being entered is confirmed with the next number and its lines take its date; one
@@ -140,7 +141,7 @@ TEST_F(Confirmation, ConfirmingNumbersTheDocumentOnceAndDatesItsLines)
     EXPECT_EQ(rows(state), confirmed);
     gc::core::dateDocumentLines(*data, data->S_VENTES);
     EXPECT_EQ(rows(QStringLiteral("SELECT BON_DATE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
-              QStringList{QStringLiteral("04/03/2026")});
+              QStringList {QStringLiteral("04/03/2026")});
 }
 
 } // namespace

@@ -12,19 +12,27 @@ using gc::hooks::ScriptedPrompts;
 
 namespace {
 
-const QString kShort = QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité Maximal disponible ");
+const QString kShort =
+    QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité Maximal disponible ");
 
-class Documents : public DocumentRulesTest {};
+class Documents : public DocumentRulesTest { };
 
 // ---- Headers ----
 
 TEST_F(Documents, NewDocumentsTakeTheirKindDefaults)
 {
     setSociete(QStringLiteral("NUM=3, BAR_FORMAT=0, OBS='Merci'"));
-    struct Case { Dataset *ds; int tp; int reg; int livred; QString bcm; } cases[] = {
-        {&data->VENTES, 2, 3, 0, QString()}, {&data->ACHATS, 1, 3, 1, QString()},
-        {&data->DETAILS, 3, 2, 1, QStringLiteral("Client Comptoir")}, {&data->PROD, 0, 3, 1, QString()},
-        {&data->ANNEXE, 4, 3, 1, QString()}};
+    struct Case {
+        Dataset *ds;
+        int tp;
+        int reg;
+        int livred;
+        QString bcm;
+    } cases[] = {{&data->VENTES, 2, 3, 0, QString()},
+                 {&data->ACHATS, 1, 3, 1, QString()},
+                 {&data->DETAILS, 3, 2, 1, QStringLiteral("Client Comptoir")},
+                 {&data->PROD, 0, 3, 1, QString()},
+                 {&data->ANNEXE, 4, 3, 1, QString()}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ds->name().toStdString());
         ASSERT_TRUE(c.ds->insert());
@@ -42,11 +50,14 @@ TEST_F(Documents, NewDocumentsTakeTheirKindDefaults)
 
 TEST_F(Documents, NumberCodeShowsLettersAboveTheLastThreeDigits)
 {
-    struct Case { int num; const char *sale; const char *counter; } cases[] = {
-        {0, "N° /2025", "N° 0000/2025"},         {7, "N° 007/2025", "N° 0007/2025"},
-        {999, "N° 999/2025", "N° 0999/2025"},    {1000, "N° A000/2025", "N° 1000/2025"},
-        {1234, "N° A234/2025", "N° 1234/2025"},  {10005, "N° A0005/2025", "N° 10005/2025"},
-        {25000, "N° BE000/2025", "N° 25000/2025"}};
+    struct Case {
+        int num;
+        const char *sale;
+        const char *counter;
+    } cases[] = {{0, "N° /2025", "N° 0000/2025"},          {7, "N° 007/2025", "N° 0007/2025"},
+                 {999, "N° 999/2025", "N° 0999/2025"},     {1000, "N° A000/2025", "N° 1000/2025"},
+                 {1234, "N° A234/2025", "N° 1234/2025"},   {10005, "N° A0005/2025", "N° 10005/2025"},
+                 {25000, "N° BE000/2025", "N° 25000/2025"}};
     newDocument(data->VENTES);
     newDocument(data->DETAILS);
     for (Dataset *ds : {&data->VENTES, &data->DETAILS}) {
@@ -85,19 +96,19 @@ TEST_F(Documents, PaymentModeSetsStampAndAmountPaidOnScreen)
     setSociete(QStringLiteral("TIMBRE=1"));
     addParty(5, 2, 1, 30);
     newDocument(data->VENTES, 1, 5);
-    data->VENTES.refreshRecord();   // the party's due days come with the join
+    data->VENTES.refreshRecord(); // the party's due days come with the join
     Dataset &v = data->VENTES;
     v.edit();
     v.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("12345.67"));
     v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
-    EXPECT_EQ(amount(v, "TIMBRE"), money("123"));        // truncated, not rounded
+    EXPECT_EQ(amount(v, "TIMBRE"), money("123")); // truncated, not rounded
     EXPECT_EQ(amount(v, "MONT_P"), money("12468.67"));
     v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(3);
     EXPECT_EQ(amount(v, "TIMBRE"), Money());
     EXPECT_EQ(amount(v, "MONT_P"), money("12345.67"));
     v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(5);
     v.fieldByName(QStringLiteral("MONT_REMISE")).setAsMoney(money("45.67"));
-    EXPECT_EQ(amount(v, "MONT_P"), money("12345.67"));   // mode 5 keeps it on a discount change
+    EXPECT_EQ(amount(v, "MONT_P"), money("12345.67")); // mode 5 keeps it on a discount change
     v.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("10045.67"));
     EXPECT_EQ(amount(v, "MONT_P"), money("10000"));
     v.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);
@@ -108,13 +119,19 @@ TEST_F(Documents, PaymentModeSetsStampAndAmountPaidOnScreen)
 
 TEST_F(Documents, DeleteGuardAsksThePasswordOfConfirmedDocuments)
 {
-    struct Case { int ok, valid, user; std::optional<QString> typed; bool asked; bool deleted; const char *message; } cases[] = {
-        {0, 0, 1, std::nullopt, false, true, nullptr},
-        {1, 1, 1, std::nullopt, false, false, "Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"},
-        {1, 1, 0, QStringLiteral("0000"), true, true, nullptr},
-        {1, 0, 1, QStringLiteral("0000 "), true, false, "Mot de passe Incorrecte"},
-        {1, 2, 1, std::nullopt, true, false, nullptr},
-        {1, 3, 2, QStringLiteral("0000"), true, true, nullptr}};
+    struct Case {
+        int ok, valid, user;
+        std::optional<QString> typed;
+        bool asked;
+        bool deleted;
+        const char *message;
+    } cases[] = {{0, 0, 1, std::nullopt, false, true, nullptr},
+                 {1, 1, 1, std::nullopt, false, false,
+                  "Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"},
+                 {1, 1, 0, QStringLiteral("0000"), true, true, nullptr},
+                 {1, 0, 1, QStringLiteral("0000 "), true, false, "Mot de passe Incorrecte"},
+                 {1, 2, 1, std::nullopt, true, false, nullptr},
+                 {1, 3, 2, QStringLiteral("0000"), true, true, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.ok << "/" << c.valid << "/" << c.user);
         newDocument(data->VENTES);
@@ -124,12 +141,15 @@ TEST_F(Documents, DeleteGuardAsksThePasswordOfConfirmedDocuments)
         data->VENTES.refreshRecord();
         userType = c.user;
         bool asked = false;
-        data->PasswordDialog = [&] { asked = true; return c.typed; };
+        data->PasswordDialog = [&] {
+            asked = true;
+            return c.typed;
+        };
         ScriptedPrompts prompts;
         data->VENTES.deleteRecord();
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=") + id), c.deleted ? "0" : "1");
-        EXPECT_EQ(prompts.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(prompts.texts(), c.message ? QStringList {QString::fromUtf8(c.message)} : QStringList {});
     }
 }
 
@@ -137,9 +157,17 @@ TEST_F(Documents, DeleteGuardAsksThePasswordOfConfirmedDocuments)
 
 TEST_F(Documents, SaleStockQuestionOffersWhatRemainsAndNeverLessThanZero)
 {
-    struct Case { const char *stock; int calc; Answer answer; const char *offered; const char *kept; } cases[] = {
-        {"5", 0, Answer::Yes, "5", "5"}, {"5", 1, Answer::No, "5", "8"}, {"5", 0, Answer::No, "5", "0"},
-        {"0", 0, Answer::Yes, "0", "0"}, {"-3", 0, Answer::Yes, "0", "0"}};
+    struct Case {
+        const char *stock;
+        int calc;
+        Answer answer;
+        const char *offered;
+        const char *kept;
+    } cases[] = {{"5", 0, Answer::Yes, "5", "5"},
+                 {"5", 1, Answer::No, "5", "8"},
+                 {"5", 0, Answer::No, "5", "0"},
+                 {"0", 0, Answer::Yes, "0", "0"},
+                 {"-3", 0, Answer::Yes, "0", "0"}};
     int article = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stock << "/" << c.calc);
@@ -149,7 +177,7 @@ TEST_F(Documents, SaleStockQuestionOffersWhatRemainsAndNeverLessThanZero)
         ScriptedPrompts prompts;
         prompts.answer(c.answer);
         addLine(data->VEN_LIG, article, "8");
-        EXPECT_EQ(prompts.texts(), QStringList{kShort + QLatin1String(c.offered) + QStringLiteral(" ?")});
+        EXPECT_EQ(prompts.texts(), QStringList {kShort + QLatin1String(c.offered) + QStringLiteral(" ?")});
         ASSERT_TRUE(locateLine(data->VEN_LIG, article));
         EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QLatin1String(c.kept));
         // The header shows the totals the database keeps.
@@ -169,8 +197,8 @@ TEST_F(Documents, FormerFreeUnitsAndAnEditedLineCountAsAvailable)
     }
     ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
-    typeQuantity(data->VEN_LIG, "8");   // 2 left + the 3 of the line
-    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("5 ?")});
+    typeQuantity(data->VEN_LIG, "8"); // 2 left + the 3 of the line
+    EXPECT_EQ(prompts.texts(), QStringList {kShort + QStringLiteral("5 ?")});
     EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("5"));
 }
 
@@ -182,15 +210,20 @@ TEST_F(Documents, QuotaWarnsAndBlocksOtherUsers)
         ScriptedPrompts none;
         addLine(data->VEN_LIG, 1, "4");
     }
-    struct Case { int user; const char *typed; const char *kept; bool warned; } cases[] = {
-        {1, "12", "4", true}, {0, "12", "12", true}, {1, "10", "10", false}};
+    struct Case {
+        int user;
+        const char *typed;
+        const char *kept;
+        bool warned;
+    } cases[] = {{1, "12", "4", true}, {0, "12", "12", true}, {1, "10", "10", false}};
     for (const Case &c : cases) {
         userType = c.user;
         ScriptedPrompts prompts;
         typeQuantity(data->VEN_LIG, c.typed);
         EXPECT_EQ(prompts.texts().size(), c.warned ? 1 : 0);
         if (c.warned) {
-            EXPECT_EQ(prompts.texts().value(0), QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: 10"));
+            EXPECT_EQ(prompts.texts().value(0),
+                      QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: 10"));
         }
         EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE ART_ID=1")), QLatin1String(c.kept));
     }
@@ -207,14 +240,17 @@ TEST_F(Documents, FreeUnitsWriteOneCompanionLineThatDiesWithItsLine)
     EXPECT_EQ(shown[0].QT, QStringLiteral("25"));
     EXPECT_EQ(shown[0].TUG, QStringLiteral("10"));
     EXPECT_EQ(shown[0].UG, QStringLiteral("2"));
-    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE||'/'||PRIX FROM BONS_LIG WHERE ST=0")), QStringLiteral("30.00/100.00"));
-    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE||'/'||PRIX||'/'||PMPA||'/'||RMS||'/'||TVA FROM BONS_LIG WHERE ST=-1")),
-              QStringLiteral("3.00/0.00/0.00/0.00/19"));
+    EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE||'/'||PRIX FROM BONS_LIG WHERE ST=0")),
+              QStringLiteral("30.00/100.00"));
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT QUANTITE||'/'||PRIX||'/'||PMPA||'/'||RMS||'/'||TVA FROM BONS_LIG WHERE ST=-1")),
+        QStringLiteral("3.00/0.00/0.00/0.00/19"));
     // A second run updates the same free-unit line.
     freeAnswers = {{true, QString(), QString()}};
     ASSERT_TRUE(locateLine(data->VEN_LIG, 1));
     typeQuantity(data->VEN_LIG, "40");
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*)||'/'||MAX(QUANTITE) FROM BONS_LIG WHERE ST=-1")), QStringLiteral("1/4.00"));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*)||'/'||MAX(QUANTITE) FROM BONS_LIG WHERE ST=-1")),
+              QStringLiteral("1/4.00"));
     EXPECT_EQ(stock(1), QStringLiteral("56"));
     // A decimal quantity is read as it is.
     freeAnswers = {{true, QString(), QString()}};
@@ -247,7 +283,7 @@ TEST_F(Documents, LineRulesReachTheGridOfTheirDatasetThroughTheScreenHooks)
     ScriptedPrompts prompts;
     newDocument(data->VENTES);
     {
-        gc::hooks::RecordingScreenHooks screens;   // no screen edits the lines
+        gc::hooks::RecordingScreenHooks screens; // no screen edits the lines
         freeAnswers = {{true, QStringLiteral("30"), QStringLiteral("3")}};
         addLine(data->VEN_LIG, 1, "25");
         EXPECT_EQ(screens.calls, QStringList({QStringLiteral("detach VEN_LIG"), QStringLiteral("attach VEN_LIG"),
@@ -258,7 +294,7 @@ TEST_F(Documents, LineRulesReachTheGridOfTheirDatasetThroughTheScreenHooks)
         screens.editing << QStringLiteral("VEN_LIG");
         ASSERT_TRUE(data->VEN_LIG.insert());
         data->VEN_LIG.cancel();
-        EXPECT_EQ(screens.calls, QStringList{QStringLiteral("column VEN_LIG NewRow")});
+        EXPECT_EQ(screens.calls, QStringList {QStringLiteral("column VEN_LIG NewRow")});
     }
     newDocument(data->PROD);
     for (const bool editing : {false, true}) {
@@ -271,7 +307,8 @@ TEST_F(Documents, LineRulesReachTheGridOfTheirDatasetThroughTheScreenHooks)
             typeQuantity(data->PROD_LIG, "5");
         // The components are rebuilt with the component grid's handler resting, only while
         // the production screen is the active one.
-        EXPECT_EQ(screens.calls.filter(QStringLiteral("PROD_IN")).value(0), editing ? QStringLiteral("detach PROD_IN") : QString());
+        EXPECT_EQ(screens.calls.filter(QStringLiteral("PROD_IN")).value(0),
+                  editing ? QStringLiteral("detach PROD_IN") : QString());
         EXPECT_EQ(screens.calls.filter(QStringLiteral("PROD_IN")).isEmpty(), !editing);
         EXPECT_EQ(screens.calls.filter(QStringLiteral("tach PROD_IN")).size(), editing ? 2 : 0);
     }
@@ -280,14 +317,21 @@ TEST_F(Documents, LineRulesReachTheGridOfTheirDatasetThroughTheScreenHooks)
 
 TEST_F(Documents, CartonSplitOfTheQuantity)
 {
-    struct Case { const char *qpp; const char *qty; const char *colis; const char *vrac; } cases[] = {
-        {nullptr, "40", "3", "4"}, {nullptr, "36", "3", ""}, {nullptr, "10", "", ""},
-        {"10", "408", "3", "4"},   {"10", "100", "", "8.33"}};
+    struct Case {
+        const char *qpp;
+        const char *qty;
+        const char *colis;
+        const char *vrac;
+    } cases[] = {{nullptr, "40", "3", "4"},
+                 {nullptr, "36", "3", ""},
+                 {nullptr, "10", "", ""},
+                 {"10", "408", "3", "4"},
+                 {"10", "100", "", "8.33"}};
     int article = 1;
     newDocument(data->VENTES);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.qty);
-        std::vector<std::pair<QString, Value>> cols{{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("QPC"), 12}};
+        std::vector<std::pair<QString, Value>> cols {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("QPC"), 12}};
         if (c.qpp)
             cols.push_back({QStringLiteral("QPP"), money(c.qpp)});
         addArticle(article, cols);
@@ -316,16 +360,19 @@ TEST_F(Documents, CompositeExplodesIntoItsOwnComponentLines)
     newDocument(data->VENTES);
     ScriptedPrompts none;
     // The document already holds a free-unit line of A: the explosion leaves it alone.
-    exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, ST, ART_ID, QUANTITE, PRIX, TRIE) VALUES (%1, 2, -1, 1, 7, 0, 1)")
+    exec(QStringLiteral(
+             "INSERT INTO BONS_LIG (BON_ID, TP, ST, ART_ID, QUANTITE, PRIX, TRIE) VALUES (%1, 2, -1, 1, 7, 0, 1)")
              .arg(field(data->VENTES, "BON_ID")));
     data->VEN_LIG.refresh();
     addLine(data->VEN_LIG, 3, "3", "50", 5);
     const QString rows = QStringLiteral("SELECT LIST(ART_ID||':'||ST||':'||QUANTITE||':'||PRIX||':'||PMPA, ' ') FROM "
                                         "(SELECT * FROM BONS_LIG ORDER BY ART_ID, ST)");
-    EXPECT_EQ(query(rows), QStringLiteral("1:-1:7.00:0.00:0.00 1:0:6.00:10.00:6.00 2:0:1.50:4.00:3.00 3:5:3.00:0.00:0.00"));
+    EXPECT_EQ(query(rows),
+              QStringLiteral("1:-1:7.00:0.00:0.00 1:0:6.00:10.00:6.00 2:0:1.50:4.00:3.00 3:5:3.00:0.00:0.00"));
     EXPECT_EQ(field(data->VEN_LIG, "ART_ID"), QStringLiteral("3"));
     typeQuantity(data->VEN_LIG, "4");
-    EXPECT_EQ(query(rows), QStringLiteral("1:-1:7.00:0.00:0.00 1:0:8.00:10.00:6.00 2:0:2.00:4.00:3.00 3:5:4.00:0.00:0.00"));
+    EXPECT_EQ(query(rows),
+              QStringLiteral("1:-1:7.00:0.00:0.00 1:0:8.00:10.00:6.00 2:0:2.00:4.00:3.00 3:5:4.00:0.00:0.00"));
 }
 
 // The component lines of a composite carry the composite's id and stay apart from a line of
@@ -339,8 +386,9 @@ TEST_F(Documents, CompositeComponentLinesStayApartFromTheArticleSoldAlone)
     ScriptedPrompts none;
     addLine(data->VEN_LIG, 1, "5", "10");
     addLine(data->VEN_LIG, 3, "3", "50", 5);
-    const QString rows = QStringLiteral("SELECT LIST(ART_ID||':'||ST||':'||COALESCE(IN_ART_ID, 0)||':'||QUANTITE, ' ') FROM "
-                                        "(SELECT * FROM BONS_LIG ORDER BY ART_ID, ST, IN_ART_ID NULLS FIRST)");
+    const QString rows =
+        QStringLiteral("SELECT LIST(ART_ID||':'||ST||':'||COALESCE(IN_ART_ID, 0)||':'||QUANTITE, ' ') FROM "
+                       "(SELECT * FROM BONS_LIG ORDER BY ART_ID, ST, IN_ART_ID NULLS FIRST)");
     const QString alone = QStringLiteral("1:0:0:5.00");
     EXPECT_EQ(query(rows), alone + QStringLiteral(" 1:0:3:6.00 3:5:0:3.00"));
     ASSERT_TRUE(locateLine(data->VEN_LIG, 3, 5));
@@ -349,7 +397,8 @@ TEST_F(Documents, CompositeComponentLinesStayApartFromTheArticleSoldAlone)
     // The article sold alone changes alone.
     Dataset &lines = data->VEN_LIG;
     for (lines.first(); !lines.eof(); lines.next())
-        if (field(lines, "ART_ID") == QLatin1String("1") && lines.fieldByName(QStringLiteral("IN_ART_ID")).asInteger() <= 0)
+        if (field(lines, "ART_ID") == QLatin1String("1")
+            && lines.fieldByName(QStringLiteral("IN_ART_ID")).asInteger() <= 0)
             break;
     ASSERT_FALSE(lines.eof());
     typeQuantity(lines, "7");
@@ -371,8 +420,8 @@ TEST_F(Documents, CompositeLineTakesItsComponentLinesWithIt)
         Dataset *header;
         Dataset *lines;
         int av, party;
-        const char *stockWithLines;   // articles 1 and 2 with the three lines
-        const char *stockAlone;       // with the line of article 1 alone left
+        const char *stockWithLines; // articles 1 and 2 with the three lines
+        const char *stockAlone;     // with the line of article 1 alone left
     };
     const Case cases[] = {
         {"sale", &data->VENTES, &data->VEN_LIG, 1, 0, "91.5 97.75", "97.5 100"},
@@ -380,8 +429,9 @@ TEST_F(Documents, CompositeLineTakesItsComponentLinesWithIt)
         {"counter sale", &data->DETAILS, &data->DETA_LIG, 1, 0, "91.5 97.75", "97.5 100"},
         {"transfer", &data->ANNEXE, &data->ANX_LIG, 1, 9, "91.5 97.75", "97.5 100"},
     };
-    const QString stocks = QStringLiteral("SELECT LIST(TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM STOCK)), ' ') FROM "
-                                          "(SELECT * FROM ARTICLES WHERE ART_ID < 3 ORDER BY ART_ID)");
+    const QString stocks =
+        QStringLiteral("SELECT LIST(TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM STOCK)), ' ') FROM "
+                       "(SELECT * FROM ARTICLES WHERE ART_ID < 3 ORDER BY ART_ID)");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM BONS"));
@@ -394,8 +444,9 @@ TEST_F(Documents, CompositeLineTakesItsComponentLinesWithIt)
         EXPECT_EQ(query(stocks), QString::fromLatin1(c.stockWithLines));
         ASSERT_TRUE(locateLine(*c.lines, 3, 5));
         ASSERT_TRUE(c.lines->deleteRecord());
-        EXPECT_EQ(query(QStringLiteral("SELECT LIST(ART_ID||':'||COALESCE(IN_ART_ID, 0)||':'||QUANTITE) FROM BONS_LIG")),
-                  QStringLiteral("1:0:2.50"));
+        EXPECT_EQ(
+            query(QStringLiteral("SELECT LIST(ART_ID||':'||COALESCE(IN_ART_ID, 0)||':'||QUANTITE) FROM BONS_LIG")),
+            QStringLiteral("1:0:2.50"));
         EXPECT_EQ(query(stocks), QString::fromLatin1(c.stockAlone));
         EXPECT_EQ(c.lines->recordCount(), 1);
         exec(QStringLiteral("DELETE FROM BONS"));
@@ -408,12 +459,13 @@ TEST_F(Documents, CreditNoteNeverAsksAboutStock)
     addParty(5, 2);
     addArticle(1, {{QStringLiteral("STOCK_INV"), 0}});
     newDocument(data->VENTES, -1, 5);
-    ScriptedPrompts none;   // any question would fail
+    ScriptedPrompts none; // any question would fail
     addLine(data->VEN_LIG, 1, "8");
     EXPECT_EQ(stock(1), QStringLiteral("8"));
     EXPECT_EQ(amount(data->VENTES, "MONT_HT_BRUT"), money("-800"));
     EXPECT_EQ(amount(data->VENTES, "MONT_TTC"), money("-952"));
-    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")), QStringLiteral("-952"));   // owed to the customer
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=5")),
+              QStringLiteral("-952")); // owed to the customer
 }
 
 TEST_F(Documents, ConfirmedSaleGetsItsNumberAndTheCustomerOwesIt)
@@ -442,8 +494,11 @@ TEST_F(Documents, CashSaleWithADocumentDiscountIsPaidWhatItOwes)
     addParty(5, 2);
     addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
     ScriptedPrompts none;
-    struct Case { Dataset *header; Dataset *lines; int party; } cases[] = {
-        {&data->DETAILS, &data->DETA_LIG, 0}, {&data->VENTES, &data->VEN_LIG, 5}};
+    struct Case {
+        Dataset *header;
+        Dataset *lines;
+        int party;
+    } cases[] = {{&data->DETAILS, &data->DETA_LIG, 0}, {&data->VENTES, &data->VEN_LIG, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.header->name().toStdString());
         newDocument(*c.header, 1, c.party);
@@ -451,7 +506,7 @@ TEST_F(Documents, CashSaleWithADocumentDiscountIsPaidWhatItOwes)
         h.edit();
         h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
         h.post();
-        addLine(*c.lines, 1, "3", "1234.57");   // 3,703.71 HT, VAT 703.70
+        addLine(*c.lines, 1, "3", "1234.57"); // 3,703.71 HT, VAT 703.70
         h.edit();
         h.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("200"));
         h.fieldByName(QStringLiteral("OK")).setAsInteger(1);
@@ -476,42 +531,52 @@ TEST_F(Documents, CashSaleWithADocumentDiscountIsPaidWhatItOwes)
 // included.
 TEST_F(Documents, ProgramAndDatabaseProrateTheVatAlike)
 {
-    struct Case { const char *vat, *base, *discount, *expected; } cases[] = {
-        {"703.70", "3703.71", "200", "665.70"},
-        {"0.01", "1.00", "0.50", "0.00"},          // share 0.005: a whole cent
-        {"-0.01", "-1.00", "-0.50", "0.00"},       // a credit note rounds the same way
-        {"-703.70", "-3703.71", "-200", "-665.70"},
-        {"1.00", "3.00", "1.00", "0.67"},
-        {"98765432.10", "519810000.00", "1234567.89", "98530860.56"},
-        {"190", "0", "50", "190"},                 // no base: nothing to prorate
-        {"190", "1000", "0", "190"}};
+    struct Case {
+        const char *vat, *base, *discount, *expected;
+    } cases[] = {{"703.70", "3703.71", "200", "665.70"},
+                 {"0.01", "1.00", "0.50", "0.00"},    // share 0.005: a whole cent
+                 {"-0.01", "-1.00", "-0.50", "0.00"}, // a credit note rounds the same way
+                 {"-703.70", "-3703.71", "-200", "-665.70"},
+                 {"1.00", "3.00", "1.00", "0.67"},
+                 {"98765432.10", "519810000.00", "1234567.89", "98530860.56"},
+                 {"190", "0", "50", "190"}, // no base: nothing to prorate
+                 {"190", "1000", "0", "190"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.vat + std::string(" ") + c.base + " " + c.discount);
         EXPECT_EQ(gc::core::proratedVat(money(c.vat), money(c.base), money(c.discount)), money(c.expected));
-        const QString db = query(QStringLiteral("SELECT %1 FROM (SELECT CAST(%2 AS NUMERIC(15,2)) AS MONT_TVA,"
-                                                " CAST(%3 AS NUMERIC(15,2)) AS MONT_HT_BRUT, CAST(0 AS NUMERIC(15,2))"
-                                                " AS MONT_REMISE, CAST(%4 AS NUMERIC(15,2)) AS MONT_ESCOM FROM RDB$DATABASE)")
-                                     .arg(gc::core::proratedVatSql(), QLatin1String(c.vat), QLatin1String(c.base),
-                                          QLatin1String(c.discount)));
+        const QString db =
+            query(QStringLiteral("SELECT %1 FROM (SELECT CAST(%2 AS NUMERIC(15,2)) AS MONT_TVA,"
+                                 " CAST(%3 AS NUMERIC(15,2)) AS MONT_HT_BRUT, CAST(0 AS NUMERIC(15,2))"
+                                 " AS MONT_REMISE, CAST(%4 AS NUMERIC(15,2)) AS MONT_ESCOM FROM RDB$DATABASE)")
+                      .arg(gc::core::proratedVatSql(), QLatin1String(c.vat), QLatin1String(c.base),
+                           QLatin1String(c.discount)));
         EXPECT_EQ(*Money::parse(db), money(c.expected)) << db.toStdString();
     }
 }
 
 TEST_F(Documents, HiddenRepricingFlagPutsTheListPriceBack)
 {
-    addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("QPC"), 12}, {QStringLiteral("PRIX1"), 90},
-                   {QStringLiteral("PRIX2"), 100}, {QStringLiteral("PRIX3"), 110}});
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 1000},
+                   {QStringLiteral("QPC"), 12},
+                   {QStringLiteral("PRIX1"), 90},
+                   {QStringLiteral("PRIX2"), 100},
+                   {QStringLiteral("PRIX3"), 110}});
     ScriptedPrompts none;
     // Off: the typed price stays.
     newDocument(data->VENTES, 1, 0, 2);
     addLine(data->VEN_LIG, 1, "5", "77");
     EXPECT_EQ(amount(data->VEN_LIG, "PRIX"), money("77"));
     data->RepricingFlag = [] { return true; };
-    struct Case { Dataset *lines; Dataset *header; int cat; const char *qty; const char *price; } cases[] = {
-        {&data->VEN_LIG, &data->VENTES, 2, "5", "100"},   {&data->VEN_LIG, &data->VENTES, 3, "5", "110"},
-        {&data->VEN_LIG, &data->VENTES, 5, "5", "77"},    // no such category: the price stays
-        {&data->DETA_LIG, &data->DETAILS, 1, "24", "90"}, // the counter sells by the carton at PRIX1
-        {&data->DETA_LIG, &data->DETAILS, 1, "5", "100"}, {&data->ANX_LIG, &data->ANNEXE, 1, "5", "90"}};
+    struct Case {
+        Dataset *lines;
+        Dataset *header;
+        int cat;
+        const char *qty;
+        const char *price;
+    } cases[] = {{&data->VEN_LIG, &data->VENTES, 2, "5", "100"},   {&data->VEN_LIG, &data->VENTES, 3, "5", "110"},
+                 {&data->VEN_LIG, &data->VENTES, 5, "5", "77"},    // no such category: the price stays
+                 {&data->DETA_LIG, &data->DETAILS, 1, "24", "90"}, // the counter sells by the carton at PRIX1
+                 {&data->DETA_LIG, &data->DETAILS, 1, "5", "100"}, {&data->ANX_LIG, &data->ANNEXE, 1, "5", "90"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.lines->name().toStdString() << " " << c.cat << " " << c.qty);
         newDocument(*c.header, 1, 0, c.cat);
@@ -535,11 +600,11 @@ TEST_F(Documents, CounterTicketIsCashWithItsStamp)
     userType = 1;
     data->BlockOutOfStock = 1;
     data->DETA_LIG.fieldByName(QStringLiteral("QUANTITE")).setAsInteger(20);
-    EXPECT_FALSE(data->DETA_LIG.isEditing());   // blocked: the line is as it was
+    EXPECT_FALSE(data->DETA_LIG.isEditing()); // blocked: the line is as it was
     EXPECT_EQ(field(data->DETA_LIG, "QUANTITE"), QStringLiteral("10"));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("ATTENTION: Produit en repture")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("ATTENTION: Produit en repture")});
     EXPECT_EQ(field(data->DETAILS, "REG_ID"), QStringLiteral("2"));
-    EXPECT_EQ(amount(data->DETAILS, "TIMBRE"), money("11"));   // 1 % of 1190, truncated
+    EXPECT_EQ(amount(data->DETAILS, "TIMBRE"), money("11")); // 1 % of 1190, truncated
     EXPECT_EQ(amount(data->DETAILS, "MONT_P"), money("1201"));
     EXPECT_EQ(field(data->DETAILS, "SOCIETE"), QStringLiteral("Client Comptoir"));
 }
@@ -554,7 +619,7 @@ TEST_F(Documents, CounterAndAnnexFreeUnitsTestTheirOwnStock)
         ScriptedPrompts prompts;
         freeAnswers = {{true, QString(), QStringLiteral("3")}};
         addLine(data->DETA_LIG, 1, "20", "100");
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Quantité En Stock Insufisante")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Quantité En Stock Insufisante")});
     }
     EXPECT_EQ(query(QStringLiteral("SELECT LIST(ST||':'||QUANTITE) FROM BONS_LIG")), QStringLiteral("0:20.00"));
     {
@@ -579,9 +644,10 @@ TEST_F(Documents, CounterAndAnnexFreeUnitsTestTheirOwnStock)
     prompts.answer(Answer::Yes);
     freeAnswers = {{false, QString(), QString()}};
     ASSERT_TRUE(locateLine(data->ANX_LIG, 2));
-    typeQuantity(data->ANX_LIG, "15");   // 1 left + the 10 of the line + the free unit
-    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("12 ?")});
-    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ST||':'||QUANTITE) FROM (SELECT * FROM BONS_LIG WHERE ART_ID=2 ORDER BY ST)")),
+    typeQuantity(data->ANX_LIG, "15"); // 1 left + the 10 of the line + the free unit
+    EXPECT_EQ(prompts.texts(), QStringList {kShort + QStringLiteral("12 ?")});
+    EXPECT_EQ(query(QStringLiteral(
+                  "SELECT LIST(ST||':'||QUANTITE) FROM (SELECT * FROM BONS_LIG WHERE ART_ID=2 ORDER BY ST)")),
               QStringLiteral("-1:1.00,0:12.00"));
 }
 
@@ -598,11 +664,12 @@ TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
     gc::hooks::RecordingScreenHooks screens;
     data->ANX_LIG.edit();
     data->ANX_LIG.fieldByName(QStringLiteral("PRIX")).setAsInteger(60);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats")});
-    EXPECT_EQ(screens.calls, QStringList{QStringLiteral("beep")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats")});
+    EXPECT_EQ(screens.calls, QStringList {QStringLiteral("beep")});
     data->ANX_LIG.post();
     EXPECT_EQ(amount(data->ANNEXE, "MONT_HT_BRUT"), money("300"));
-    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=7")), QStringLiteral("357"));   // on credit
+    EXPECT_EQ(query(QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=7")),
+              QStringLiteral("357")); // on credit
     EXPECT_EQ(stock(1), QStringLiteral("45"));
 }
 
@@ -658,7 +725,7 @@ TEST_F(Documents, PurchaseReturnAsksBeforeTheStockGoesNegative)
     ScriptedPrompts prompts;
     prompts.answer(Answer::Yes);
     addLine(data->ACH_LIG, 1, "8");
-    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("5 ?")});
+    EXPECT_EQ(prompts.texts(), QStringList {kShort + QStringLiteral("5 ?")});
     EXPECT_EQ(stock(1), QStringLiteral("0"));
 }
 
@@ -704,7 +771,7 @@ TEST_F(Documents, ConsumedComponentAsksForTheStockLeft)
     addLine(data->PROD_LIG, 4, "1", "0", 4);
     prompts.answer(Answer::Yes);
     addLine(data->PROD_IN, 1, "10", "1");
-    EXPECT_EQ(prompts.texts(), QStringList{kShort + QStringLiteral("6 ?")});
+    EXPECT_EQ(prompts.texts(), QStringList {kShort + QStringLiteral("6 ?")});
     EXPECT_EQ(stock(1), QStringLiteral("0"));
 }
 
@@ -716,7 +783,7 @@ TEST_F(Documents, QuantityRuleStaysAttachedWhenAWriteFails)
     newDocument(data->VENTES);
     gc::db::Field &q = data->VEN_LIG.fieldByName(QStringLiteral("QUANTITE"));
     ASSERT_TRUE(data->VEN_LIG.insert());
-    data->VEN_LIG.fieldByName(QStringLiteral("ART_ID")).setAsInteger(1);   // no ST: the write fails
+    data->VEN_LIG.fieldByName(QStringLiteral("ART_ID")).setAsInteger(1); // no ST: the write fails
     EXPECT_THROW(q.setAsInteger(2), gc::db::DatabaseError);
     EXPECT_TRUE(q.onChange.attached());
     data->VEN_LIG.cancel();
@@ -734,8 +801,9 @@ TEST_F(Documents, FreeUnitLineFailuresAreShownNotSwallowed)
     ASSERT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE ST=-1")), QStringLiteral("1"));
     // From here the database refuses to touch the free-unit line.
     exec(QStringLiteral("CREATE EXCEPTION E_NO_FREE 'ligne gratuite verrouillee'"));
-    exec(QStringLiteral("CREATE TRIGGER T_NO_FREE FOR BONS_LIG BEFORE UPDATE OR DELETE POSITION 99 AS BEGIN "
-                        "IF (OLD.ST = -1 AND (DELETING OR NEW.QUANTITE <> OLD.QUANTITE)) THEN EXCEPTION E_NO_FREE; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER T_NO_FREE FOR BONS_LIG BEFORE UPDATE OR DELETE POSITION 99 AS BEGIN "
+        "IF (OLD.ST = -1 AND (DELETING OR NEW.QUANTITE <> OLD.QUANTITE)) THEN EXCEPTION E_NO_FREE; END"));
 
     // The free-unit write fails: the error is shown and the rule goes on with the sold quantity.
     freeAnswers = {{true, QString(), QString()}};
@@ -788,9 +856,14 @@ TEST_F(Documents, DeliveryNoteLivesInItsOwnTransactionUntilTheScreenEnds)
 
 TEST_F(Documents, DeliveryNoteCartonSplitIsExact)
 {
-    struct Case { int qpc; const char *qty; const char *colis; const char *vrac; } cases[] = {
-        {24, "50", "2", "2"}, {24, "48", "2", ""}, {24, "10", "", ""},
-        {250, "499.99", "1", "249.99"}, {250, "500", "2", ""}, {300, "299.99", "", ""}, {7, "20.99", "2", "6.99"}};
+    struct Case {
+        int qpc;
+        const char *qty;
+        const char *colis;
+        const char *vrac;
+    } cases[] = {{24, "50", "2", "2"},           {24, "48", "2", ""},   {24, "10", "", ""},
+                 {250, "499.99", "1", "249.99"}, {250, "500", "2", ""}, {300, "299.99", "", ""},
+                 {7, "20.99", "2", "6.99"}};
     ASSERT_TRUE(data->BLV.insert());
     ASSERT_TRUE(data->BLV.post());
     int article = 1;
@@ -808,10 +881,20 @@ TEST_F(Documents, DeliveryNoteCartonSplitIsExact)
 
 TEST_F(Documents, DeliveryNoteStampAndPayment)
 {
-    struct Case { const char *base; const char *stamp; } cases[] = {
-        {"300", "0"}, {"300.01", "3"}, {"30000", "300"}, {"30000.01", "450"}, {"100000", "1500"}, {"100000.01", "2000"},
-        // The whole part of the exact product: 451.99995 is 451.
-        {"30133.33", "451"}, {"66666.66", "999"}, {"29999.99", "299"}, {"149999.99", "2999"}};
+    struct Case {
+        const char *base;
+        const char *stamp;
+    } cases[] = {{"300", "0"},
+                 {"300.01", "3"},
+                 {"30000", "300"},
+                 {"30000.01", "450"},
+                 {"100000", "1500"},
+                 {"100000.01", "2000"},
+                 // The whole part of the exact product: 451.99995 is 451.
+                 {"30133.33", "451"},
+                 {"66666.66", "999"},
+                 {"29999.99", "299"},
+                 {"149999.99", "2999"}};
     for (const Case &c : cases)
         EXPECT_EQ(gc::core::deliveryNoteStamp(money(c.base)), money(c.stamp)) << c.base;
     ASSERT_TRUE(data->BLV.insert());
@@ -832,7 +915,7 @@ TEST_F(Documents, DeliveryNoteStampAndPayment)
     b.fieldByName(QStringLiteral("MONT_TVA")).setAsInteger(0);
     b.fieldByName(QStringLiteral("MONT_HT_BRUT")).setAsMoney(money("1500000"));
     b.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
-    EXPECT_EQ(amount(b, "MONT_P"), money("1535700"));   // 19 % VAT counted in the base, not in the total
+    EXPECT_EQ(amount(b, "MONT_P"), money("1535700")); // 19 % VAT counted in the base, not in the total
     EXPECT_EQ(amount(b, "TIMBRE"), money("10000"));
     b.fieldByName(QStringLiteral("OBS")).setAsString(QStringLiteral("x"));
     EXPECT_EQ(amount(b, "TIMBRE"), money("35700"));
@@ -862,14 +945,15 @@ TEST_F(Documents, DeliveryNoteIsPaidWhatItsTotalSays)
         // 703.70 + 79.17 = 782.87 less 782.87 x 200 / 4,583.34 = 34.16; stamp 1 % of 5,132.05.
         {2, 1, "200", "5183.05", {1, 2}},
         {3, 1, "200", "5132.05", {1, 2}},
-        {2, 1, "0", "5419.21", {1, 2}},           // 5,366.21 and its stamp
-        {2, -1, "-200", "-5132.05", {1, 2}},      // a credit note pays back, without stamp
+        {2, 1, "0", "5419.21", {1, 2}},      // 5,366.21 and its stamp
+        {2, -1, "-200", "-5132.05", {1, 2}}, // a credit note pays back, without stamp
         // No VAT: the stamp's base counts 19 % of 3,703.71 (703.70): 1 % of 4,307.41.
         {2, 1, "100", "3646.71", {3}},
     };
     const char *quantities[] = {"3", "0.75"};
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("mode %1 av %2 escom %3").arg(c.mode).arg(c.av).arg(QLatin1String(c.escom)).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("mode %1 av %2 escom %3").arg(c.mode).arg(c.av).arg(QLatin1String(c.escom)).toStdString());
         Dataset &b = data->BLV;
         ASSERT_TRUE(b.insert());
         b.fieldByName(QStringLiteral("AV")).setAsInteger(c.av);
@@ -896,7 +980,8 @@ TEST_F(Documents, DeliveryNoteIsPaidWhatItsTotalSays)
                       + amount(b, "TIMBRE"),
                   amount(b, "MONT_TTC"));
         if (c.articles.size() > 1) {
-            EXPECT_EQ(amount(b, "MONT_TVA2"), amount(b, "MONT_TTC") - amount(b, "MONT_HT") + amount(b, "MONT_ESCOM") - amount(b, "TIMBRE"));
+            EXPECT_EQ(amount(b, "MONT_TVA2"),
+                      amount(b, "MONT_TTC") - amount(b, "MONT_HT") + amount(b, "MONT_ESCOM") - amount(b, "TIMBRE"));
         }
         const QString id = field(b, "BON_ID");
         data->commitSideDocuments();

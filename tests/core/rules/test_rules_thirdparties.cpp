@@ -40,14 +40,14 @@ TEST_F(Parties, BalanceShowsInTheUsualDirectionOfTheRole)
         const char *detteSide;
     };
     const Case cases[] = {
-        {2, "800", "800", ""},     // a customer owes 800
+        {2, "800", "800", ""}, // a customer owes 800
         {3, "800", "800", ""},
-        {1, "-800", "800", ""},    // a supplier: the business is owed 800
+        {1, "-800", "800", ""}, // a supplier: the business is owed 800
     };
     std::vector<int> ids;
     for (const Case &c : cases)
-        ids.push_back(addParty(c.tr, QStringLiteral("TIERS %1").arg(ids.size()),
-                               QStringLiteral("T_CREANCE=1000, T_DETTE=200")));
+        ids.push_back(
+            addParty(c.tr, QStringLiteral("TIERS %1").arg(ids.size()), QStringLiteral("T_CREANCE=1000, T_DETTE=200")));
     const int owedSupplier = addParty(1, QStringLiteral("FOURNISSEUR"), QStringLiteral("T_CREANCE=0, T_DETTE=300"));
     TData1 &d = open();
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -97,7 +97,7 @@ TEST_F(Parties, NameTypedInAccentedCapitalsIsSaved)
 TEST_F(Parties, NameFilterIgnoresCaseAndTakesQuotes)
 {
     const int etoile = addParty(2, QStringLiteral("L'ETOILE"));
-    addParty(1, QStringLiteral("L'ETOILE DU SUD"));   // a supplier: outside the role filter
+    addParty(1, QStringLiteral("L'ETOILE DU SUD")); // a supplier: outside the role filter
     addParty(2, QStringLiteral("ETOILE"));
     const int both = addParty(3, QStringLiteral("Pharmacie l'Etoile d'Or"));
     TData1 &d = open();
@@ -146,13 +146,13 @@ TEST_F(Parties, StatementRunningBalanceAfterDocumentsAndPayments)
 {
     const int customer = addParty(2, QStringLiteral("CLIENT"));
     const int art = addArticle(QStringLiteral("ARTICLE"), QStringLiteral("QPC=4"));
-    const int sale1 = addDocument(2, customer, kJan10, QTime(10, 0), art, 10, 100, 19);   // 1000 + 190
+    const int sale1 = addDocument(2, customer, kJan10, QTime(10, 0), art, 10, 100, 19); // 1000 + 190
     const int payment = addPayment(2, customer, kJan12, QTime(9, 0), 500);
-    const int sale2 = addDocument(2, customer, kJan12, QTime(15, 0), art, 2, 100, 0);     // 200
+    const int sale2 = addDocument(2, customer, kJan12, QTime(15, 0), art, 2, 100, 0); // 200
     exec(QStringLiteral("UPDATE BONS_LIG SET DESIGN2='TEXTE LIBRE' WHERE BON_ID=:B"), {{QStringLiteral("B"), sale2}});
     TData1 &d = open();
     goParty(d, customer);
-    EXPECT_EQ(F(d.TR_BONS, "BON_ID").asInteger(), sale2);   // the statement shows its latest row
+    EXPECT_EQ(F(d.TR_BONS, "BON_ID").asInteger(), sale2); // the statement shows its latest row
     EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("890"));
 
     d.TRBONS.open();
@@ -220,8 +220,11 @@ TEST_F(Parties, StatementRunningBalanceAfterDocumentsAndPayments)
     ASSERT_TRUE(d.TR_BONS.insert());
     EXPECT_EQ(d.TR_BONS.filter(), QString());
     const std::pair<const char *, const char *> defaults[] = {
-        {"RG", "1"},      {"VALID", "0"}, {"ES", "0"},           {"OK", "1"},          {"AV", "1"},
-        {"REG_ID", "5"},  {"LIVRED", "1"}, {"PC_NAME", "POSTE-A"}, {"USER_ID", "1"}, {"BON_DATE", "20/01/2024"},
+        {"RG", "1"},      {"VALID", "0"},
+        {"ES", "0"},      {"OK", "1"},
+        {"AV", "1"},      {"REG_ID", "5"},
+        {"LIVRED", "1"},  {"PC_NAME", "POSTE-A"},
+        {"USER_ID", "1"}, {"BON_DATE", "20/01/2024"},
     };
     for (const auto &[field, expected] : defaults)
         EXPECT_EQ(text(d.TR_BONS, field), QString::fromLatin1(expected)) << field;
@@ -238,9 +241,9 @@ TEST_F(Parties, SupplierStatementRunsOnTheDebt)
 {
     const int supplier = addParty(1, QStringLiteral("FOURNISSEUR"));
     const int art = addArticle(QStringLiteral("ARTICLE"));
-    const int purchase1 = addDocument(1, supplier, kJan10, QTime(10, 0), art, 10, 100);   // 1000
+    const int purchase1 = addDocument(1, supplier, kJan10, QTime(10, 0), art, 10, 100); // 1000
     const int payment = addPayment(1, supplier, kJan12, QTime(9, 0), 400);
-    const int purchase2 = addDocument(1, supplier, kJan12, QTime(15, 0), art, 3, 100);    // 300
+    const int purchase2 = addDocument(1, supplier, kJan12, QTime(15, 0), art, 3, 100); // 300
     TData1 &d = open();
     goParty(d, supplier);
     EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("900"));
@@ -285,7 +288,7 @@ TEST_F(Parties, PaymentModeOfADocumentRowSetsStampAndAmountPaid)
     setSociete(QStringLiteral("TIMBRE=1"));
     const int customer = addParty(2, QStringLiteral("CLIENT"));
     const int art = addArticle(QStringLiteral("ARTICLE"));
-    const int sale = addDocument(2, customer, kJan10, QTime(10, 0), art, 10, 100, 19);   // 1000 + 190
+    const int sale = addDocument(2, customer, kJan10, QTime(10, 0), art, 10, 100, 19); // 1000 + 190
     const int payment = addPayment(2, customer, kJan12, QTime(9, 0), 500);
     TData1 &d = open();
     goParty(d, customer);
@@ -333,8 +336,8 @@ TEST_F(Parties, DaysLeftAndOutstandingAmounts)
         const char *sld2Running;
     };
     const Case cases[] = {
-        {QDate(2024, 2, 1), "8", ""},     // not due yet: no outstanding amount in the running statement
-        {QDate(2024, 2, 15), "", "100"},  // overdue
+        {QDate(2024, 2, 1), "8", ""},    // not due yet: no outstanding amount in the running statement
+        {QDate(2024, 2, 15), "", "100"}, // overdue
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.today.toString().toStdString());
@@ -366,7 +369,7 @@ TEST_F(Parties, PartyWithAnyDocumentIsKept)
     exec(QStringLiteral("UPDATE BONS SET OK=0, PC_NAME='POSTE-B' WHERE BON_ID=:B"), {{QStringLiteral("B"), pending}});
     const int nothing = addParty(2, QStringLiteral("SANS RIEN"));
     TData1 &d = open();
-    ASSERT_TRUE(d.TR_BONS.active());   // the statement is open, as on the account screen
+    ASSERT_TRUE(d.TR_BONS.active()); // the statement is open, as on the account screen
 
     const QString refusal = QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
                                            "Ce Tiere a Un ou Plusieurs mouvements");
@@ -378,8 +381,9 @@ TEST_F(Parties, PartyWithAnyDocumentIsKept)
         EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), party}}),
                   QStringLiteral("1"));
     }
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM OTHERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), quotesOnly}}),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT COUNT(*) FROM OTHERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), quotesOnly}}),
+        QStringLiteral("1"));
 
     goParty(d, nothing);
     EXPECT_TRUE(d.TIERS.deleteRecord());
@@ -412,7 +416,7 @@ protected:
         return d.TR_BONS.deleteRecord();
     }
     int customer = 0, unconfirmed = 0, validated = 0, inHand = 0;
-    std::vector<std::optional<QString>> typed;   // the password dialog's answers, in turn
+    std::vector<std::optional<QString>> typed; // the password dialog's answers, in turn
     int asked = 0;
     void scriptPassword(TData1 &d)
     {
@@ -427,12 +431,12 @@ TEST_F(StatementRowDeletion, SalesUserCannotDeleteAValidatedRow)
     prepare();
     TData1 &d = open(1);
     scriptPassword(d);
-    EXPECT_TRUE(remove(d, unconfirmed));   // not confirmed: no question
+    EXPECT_TRUE(remove(d, unconfirmed)); // not confirmed: no question
     EXPECT_FALSE(exists(unconfirmed));
     EXPECT_FALSE(remove(d, validated));
     EXPECT_TRUE(exists(validated));
-    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("Impossible d'effectuer cette opération\r"
-                                                           "Vous ne possédez pas les droits d'administrateur")});
+    EXPECT_EQ(prompts->texts(), QStringList {QStringLiteral("Impossible d'effectuer cette opération\r"
+                                                            "Vous ne possédez pas les droits d'administrateur")});
     // Any other confirmed row: the security password, whoever asks.
     typed = {QStringLiteral("0000")};
     EXPECT_TRUE(remove(d, inHand));
@@ -446,10 +450,10 @@ TEST_F(StatementRowDeletion, AdministratorGivesTheSecurityPassword)
     TData1 &d = open(0);
     scriptPassword(d);
     typed = {std::nullopt, QStringLiteral("1234"), QStringLiteral("0000")};
-    EXPECT_FALSE(remove(d, validated));   // dialog cancelled: silently kept
+    EXPECT_FALSE(remove(d, validated)); // dialog cancelled: silently kept
     EXPECT_TRUE(prompts->asked().empty());
-    EXPECT_FALSE(remove(d, validated));   // wrong password
-    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_FALSE(remove(d, validated)); // wrong password
+    EXPECT_EQ(prompts->texts(), QStringList {QStringLiteral("Mot de passe Incorrecte")});
     EXPECT_TRUE(exists(validated));
     EXPECT_TRUE(remove(d, validated));
     EXPECT_FALSE(exists(validated));
@@ -494,9 +498,11 @@ TEST_F(Parties, PartyOrArticleNamedOnlyByAWebOrderIsKept)
     for (int party : {customer, other})
         exec(QStringLiteral("UPDATE OR INSERT INTO WEB_USERS (USER_ID, USERNAME) VALUES (:T, 'U') MATCHING (USER_ID)"),
              {{QStringLiteral("T"), party}});
-    exec(QStringLiteral("UPDATE OR INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (:A, 'EN LIGNE') MATCHING (PRODUCT_ID)"),
+    exec(QStringLiteral(
+             "UPDATE OR INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (:A, 'EN LIGNE') MATCHING (PRODUCT_ID)"),
          {{QStringLiteral("A"), art}});
-    exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) VALUES (900, 'W-1', :T, 'rejected')"),
+    exec(QStringLiteral(
+             "INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) VALUES (900, 'W-1', :T, 'rejected')"),
          {{QStringLiteral("T"), customer}});
     exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID) VALUES (901, 'W-2', :T)"),
          {{QStringLiteral("T"), other}});
@@ -526,13 +532,17 @@ TEST_F(Parties, DeletedPartyOrArticleLeavesTheWebShop)
     const int customer = addParty(2, QStringLiteral("PHARMACIE EL AMEL — صيدلية الأمل، حي النصر، عمارة ب"),
                                   QStringLiteral("TR_WEB=1, MAIL='ELAMEL'"));
     const int kept = addParty(2, QStringLiteral("Client gardé"), QStringLiteral("TR_WEB=1, MAIL='GARDE'"));
-    const int art = addArticle(QStringLiteral("Sirop antitussif à la guimauve, édition été — شراب السعال 125 ml flacon"));
+    const int art =
+        addArticle(QStringLiteral("Sirop antitussif à la guimauve, édition été — شراب السعال 125 ml flacon"));
     const int other = addArticle(QStringLiteral("AUTRE ARTICLE"));
     for (int a : {art, other})
-        exec(QStringLiteral("UPDATE OR INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (:A, 'X') MATCHING (PRODUCT_ID)"),
+        exec(QStringLiteral(
+                 "UPDATE OR INSERT INTO WEB_PRODUCTS (PRODUCT_ID, \"NAME\") VALUES (:A, 'X') MATCHING (PRODUCT_ID)"),
              {{QStringLiteral("A"), a}});
     const QString login = QStringLiteral("SELECT LIST(USER_ID || ':' || IS_ACTIVE, ' ') FROM (SELECT * FROM WEB_USERS"
-                                         " WHERE USER_ID IN (%1, %2) ORDER BY USER_ID)").arg(customer).arg(kept);
+                                         " WHERE USER_ID IN (%1, %2) ORDER BY USER_ID)")
+                              .arg(customer)
+                              .arg(kept);
     ASSERT_EQ(query(login), QStringLiteral("%1:1 %2:1").arg(customer).arg(kept));
     TData1 &d = open();
 
@@ -555,7 +565,8 @@ TEST_F(Parties, ShopLoginChangesOnlyWhenThePartyIsPublishedOrTakenOff)
          {{QStringLiteral("T"), plain}});
     TData1 &d = open();
     auto active = [&](int party) {
-        return query(QStringLiteral("SELECT IS_ACTIVE FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), party}});
+        return query(QStringLiteral("SELECT IS_ACTIVE FROM WEB_USERS WHERE USER_ID=:T"),
+                     {{QStringLiteral("T"), party}});
     };
     goParty(d, plain);
     ASSERT_TRUE(d.TIERS.edit());
@@ -592,7 +603,8 @@ TEST_F(Parties, GeneratedShopUserNameFitsItsColumn)
     const QString expected = QStringLiteral("DUGRANDBOULEVARDDELAREPUBLIQUE").left(30 - id.size()) + id;
     EXPECT_EQ(F(d.TIERS, "MAIL").asString(), expected);
     ASSERT_TRUE(d.TIERS.post());
-    EXPECT_EQ(query(QStringLiteral("SELECT MAIL FROM TIERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), party}}), expected);
+    EXPECT_EQ(query(QStringLiteral("SELECT MAIL FROM TIERS WHERE TIERE_ID=:T"), {{QStringLiteral("T"), party}}),
+              expected);
     EXPECT_EQ(query(QStringLiteral("SELECT USERNAME FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), party}}),
               expected);
 }

@@ -17,16 +17,18 @@ TEST(CommandOpeners, AScreenReplacesTheDefaultWhicheverRegistersFirst)
     registry.onRun = [&](const QString &h) { ran << h; };
 
     // The main window first, the screen after it.
-    registry.setDefault("F5Click", [&] { ran << "pending"; }, Stage::Pending);
+    registry.setDefault(
+        "F5Click", [&] { ran << "pending"; }, Stage::Pending);
     registry.setOpener("F5Click", [&] { ran << "expenses"; });
     // The screen first, the main window after it: the screen's opener stays.
     registry.setOpener("S3Click", [&] { ran << "balance"; });
-    registry.setDefault("S3Click", [&] { ran << "pending"; }, Stage::Pending);
+    registry.setDefault(
+        "S3Click", [&] { ran << "pending"; }, Stage::Pending);
 
     EXPECT_TRUE(registry.run("F5Click"));
     EXPECT_TRUE(registry.run("S3Click"));
     EXPECT_FALSE(registry.run("NoSuchClick"));
-    EXPECT_EQ(ran, (QStringList{"F5Click", "expenses", "S3Click", "balance"}));
+    EXPECT_EQ(ran, (QStringList {"F5Click", "expenses", "S3Click", "balance"}));
     EXPECT_EQ(registry.stage("F5Click"), Stage::Built);
     EXPECT_EQ(registry.stage("NoSuchClick"), Stage::Missing);
 }
@@ -37,9 +39,10 @@ TEST(CommandOpeners, StagesAreListedAndAnEmptyOpenerStillRuns)
     registry.setDefault("WEB1Click", {}, Stage::Empty);
     registry.setDefault("E14Click", {}, Stage::Pending);
     registry.setDefault("E10Click", {}, Stage::Pending);
-    registry.setDefault("F2Click", [] {}, Stage::Built);
-    EXPECT_EQ(registry.handlers(Stage::Pending), (QStringList{"E10Click", "E14Click"}));
-    EXPECT_EQ(registry.handlers(Stage::Built), QStringList{"F2Click"});
+    registry.setDefault(
+        "F2Click", [] {}, Stage::Built);
+    EXPECT_EQ(registry.handlers(Stage::Pending), (QStringList {"E10Click", "E14Click"}));
+    EXPECT_EQ(registry.handlers(Stage::Built), QStringList {"F2Click"});
     int seen = 0;
     registry.onRun = [&](const QString &) { ++seen; };
     EXPECT_TRUE(registry.run("WEB1Click"));

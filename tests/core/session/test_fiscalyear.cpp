@@ -15,7 +15,7 @@ TEST(FiscalYear, TodayOutsideTheYearIsSaidAndThePeriodIsNeverInverted)
     struct Case {
         int year;
         QDate today;
-        const char *says;   // a piece of the warning; nullptr: none
+        const char *says; // a piece of the warning; nullptr: none
         QDate from, to;
     };
     const Case cases[] = {

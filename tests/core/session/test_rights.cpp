@@ -5,8 +5,8 @@
 #include "core/session/rights.h"
 
 #include <QHash>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 using gc::core::LineGrid;
 using gc::core::Right;
@@ -25,10 +25,7 @@ std::function<std::optional<int>(const QString &)> columnsOf(const QHash<QString
     };
 }
 
-UserRights rightsOf(int type, const QHash<QString, int> &row)
-{
-    return UserRights::forUser(type, columnsOf(row));
-}
+UserRights rightsOf(int type, const QHash<QString, int> &row) { return UserRights::forUser(type, columnsOf(row)); }
 
 QHash<QString, int> everyColumn(int value)
 {
@@ -74,7 +71,8 @@ TEST(UserRights, EachColumnGrantsItsOwnRightOnly)
             row.insert(QString::fromLatin1(granted.column), granted.grants);
             const UserRights r = rightsOf(type, row);
             for (const auto &c : flaggedRights())
-                EXPECT_EQ(r.allows(c.right), c.right == granted.right) << type << " " << granted.column << " " << c.column;
+                EXPECT_EQ(r.allows(c.right), c.right == granted.right)
+                    << type << " " << granted.column << " " << c.column;
             EXPECT_FALSE(r.allows(Right::Administrator));
             EXPECT_TRUE(r.allows(Right::Always));
         }
@@ -86,14 +84,16 @@ TEST(UserRights, EachColumnGrantsItsOwnRightOnly)
 
 TEST(UserRights, OnlyTheExactValueGrants)
 {
-    struct Case { const char *column; int value; Right right; bool granted; };
+    struct Case {
+        const char *column;
+        int value;
+        Right right;
+        bool granted;
+    };
     const Case cases[] = {
-        {"DOSS", 2, Right::Folders, true},
-        {"DOSS", 1, Right::Folders, false},
-        {"DOSS", 3, Right::Folders, false},
-        {"CLIENTS", 1, Right::Customers, true},
-        {"CLIENTS", 2, Right::Customers, false},
-        {"CLIENTS", -1, Right::Customers, false},
+        {"DOSS", 2, Right::Folders, true},       {"DOSS", 1, Right::Folders, false},
+        {"DOSS", 3, Right::Folders, false},      {"CLIENTS", 1, Right::Customers, true},
+        {"CLIENTS", 2, Right::Customers, false}, {"CLIENTS", -1, Right::Customers, false},
     };
     for (const Case &c : cases) {
         const UserRights r = rightsOf(UserType::Sales, {{QString::fromLatin1(c.column), c.value}});
@@ -104,7 +104,7 @@ TEST(UserRights, OnlyTheExactValueGrants)
 TEST(UserRights, LocksOfTheScreens)
 {
     struct Case {
-        const char *zeroed;   // the column left at 0, every other one at 1
+        const char *zeroed; // the column left at 0, every other one at 1
         bool initialStock, costs, movements;
         QStringList purchaseOrSale, counter;
     };
@@ -128,8 +128,8 @@ TEST(UserRights, LocksOfTheScreens)
         EXPECT_EQ(r.lockedLineFields(LineGrid::Counter), c.counter) << c.zeroed;
     }
     const UserRights both = rightsOf(UserType::Sales, everyColumn(0));
-    EXPECT_EQ(both.lockedLineFields(LineGrid::PurchaseOrSale), (QStringList{"COLIS", "VRAC", "PRIX"}));
-    EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), QStringList{"PRIX"});
+    EXPECT_EQ(both.lockedLineFields(LineGrid::PurchaseOrSale), (QStringList {"COLIS", "VRAC", "PRIX"}));
+    EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), QStringList {"PRIX"});
 }
 
 // Every right a command may be subject to is granted by exactly one column, and no column is
@@ -139,7 +139,7 @@ TEST(UserRights, EveryRightHasItsOneColumn)
     for (int i = 0; i < int(Right::Count); ++i) {
         const Right right = Right(i);
         if (right == Right::Always)
-            continue;   // the columns that grant no command
+            continue; // the columns that grant no command
         int rows = 0;
         for (const auto &c : gc::core::rightColumns())
             rows += c.right == right;
@@ -163,7 +163,12 @@ TEST(UserRights, EveryRightHasItsOneColumn)
 TEST(UserRights, DateRightsComeFromTheirOwnColumn)
 {
     using gc::core::DateRight;
-    struct Case { DateRight right; bool administrator; QHash<QString, int> row; bool may; };
+    struct Case {
+        DateRight right;
+        bool administrator;
+        QHash<QString, int> row;
+        bool may;
+    };
     const Case cases[] = {
         {DateRight::Document, true, {}, true},
         {DateRight::Settlement, true, everyColumn(0), true},
@@ -177,7 +182,8 @@ TEST(UserRights, DateRightsComeFromTheirOwnColumn)
         {DateRight::Settlement, false, {{"CLIENTSLISTE", 1}}, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(gc::core::mayChangeDate(c.right, c.administrator, columnsOf(c.row)), c.may) << int(c.right) << " " << c.administrator << " " << c.row.size();
+        EXPECT_EQ(gc::core::mayChangeDate(c.right, c.administrator, columnsOf(c.row)), c.may)
+            << int(c.right) << " " << c.administrator << " " << c.row.size();
     }
     EXPECT_FALSE(gc::core::mayChangeDate(DateRight::Document, false, {}));
     for (DateRight r : {DateRight::Document, DateRight::Settlement}) {

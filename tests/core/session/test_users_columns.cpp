@@ -16,8 +16,9 @@ TEST(UsersTable, HoldsEveryRightColumnOfTheTableAndNoOther)
     gc::test::TestInstallation inst;
     gc::db::Connection users;
     gc::test::openDatabase(users, inst.users());
-    QStringList created = gc::test::queryRows(users, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                                                    "WHERE RDB$RELATION_NAME = 'USERS'"));
+    QStringList created =
+        gc::test::queryRows(users, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                  "WHERE RDB$RELATION_NAME = 'USERS'"));
     ASSERT_FALSE(created.isEmpty());
     // The user's own columns.
     for (const char *own : {"USER_ID", "LIBELET", "PASSWORD", "PASSWORD_H", "TP"})
@@ -49,7 +50,7 @@ TEST(UsersTable, AnOlderUsersDatabaseGetsTheColumnsOfNewRights)
     gc::db::Connection users;
     gc::test::openDatabase(users, inst.users());
     EXPECT_EQ(gc::test::queryRows(users, QStringLiteral("SELECT COUNT(*) FROM USERS WHERE %1 IS NOT NULL").arg(newest)),
-              QStringList{QStringLiteral("0")});
+              QStringList {QStringLiteral("0")});
 }
 
 } // namespace

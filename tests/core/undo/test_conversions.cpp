@@ -11,15 +11,16 @@ using namespace gc::test;
 namespace {
 
 const QString kLongFr = QStringLiteral("Huile d'olive extra vierge première pression à froid, bidon de 5 L — qualité");
-const QString kLongAr = QStringLiteral("زيت الزيتون البكر الممتاز عصرة أولى على البارد، عبوة خمسة لترات، جودة عالية جدا");
+const QString kLongAr =
+    QStringLiteral("زيت الزيتون البكر الممتاز عصرة أولى على البارد، عبوة خمسة لترات، جودة عالية جدا");
 
 class Conversions : public DocumentRulesTest {
 protected:
     void SetUp() override
     {
         DocumentRulesTest::SetUp();
-        addParty(5, 2, 3);   // customer, price level 3
-        addParty(6, 1);      // supplier
+        addParty(5, 2, 3); // customer, price level 3
+        addParty(6, 1);    // supplier
         exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S, RMS=5, TR_WEB=1, MAIL='CLIENT5' WHERE TIERE_ID=5"),
              {{QStringLiteral("S"), QStringLiteral("Société Générale d'Alimentation et de Distribution du Sahel")}});
         // 1: plenty; 2: 1.5 left; 3: none; 4: owed (negative stock).
@@ -28,10 +29,12 @@ protected:
             const char *stock, *pmpa, *prix0;
             int tva;
         };
-        for (const Art &a : {Art{1, "10", "40", "55", 19}, Art{2, "1.5", "20", "25", 9}, Art{3, "0", "5.5", "6", 0},
-                             Art{4, "-2", "3", "4", 19}})
-            addArticle(a.id, {{QStringLiteral("STOCK_INV"), money(a.stock)}, {QStringLiteral("PMPA"), money(a.pmpa)},
-                              {QStringLiteral("PRIX0"), money(a.prix0)}, {QStringLiteral("TVA"), a.tva}});
+        for (const Art &a : {Art {1, "10", "40", "55", 19}, Art {2, "1.5", "20", "25", 9}, Art {3, "0", "5.5", "6", 0},
+                             Art {4, "-2", "3", "4", 19}})
+            addArticle(a.id, {{QStringLiteral("STOCK_INV"), money(a.stock)},
+                              {QStringLiteral("PMPA"), money(a.pmpa)},
+                              {QStringLiteral("PRIX0"), money(a.prix0)},
+                              {QStringLiteral("TVA"), a.tva}});
         exec(QStringLiteral("UPDATE ARTICLES SET DESIGN=:D WHERE ART_ID=1"), {{QStringLiteral("D"), kLongFr}});
         exec(QStringLiteral("UPDATE ARTICLES SET ST=1 WHERE ART_ID=2"));
         setSociete(QStringLiteral("NUM=2, OBS='Merci de votre confiance', STOCK='2'"));
@@ -56,9 +59,13 @@ protected:
         for (const Line &l : lines)
             exec(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA, TRIE, "
                                 "DESIGN2) VALUES (:ID, :TP, 1, :ST, :A, :Q, :P, :R, 19, :TR, :D)"),
-                 {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("ST"), l.kind},
-                  {QStringLiteral("A"), l.article}, {QStringLiteral("Q"), money(l.quantity)},
-                  {QStringLiteral("P"), money(l.price)}, {QStringLiteral("R"), money(l.discount)},
+                 {{QStringLiteral("ID"), id},
+                  {QStringLiteral("TP"), tp},
+                  {QStringLiteral("ST"), l.kind},
+                  {QStringLiteral("A"), l.article},
+                  {QStringLiteral("Q"), money(l.quantity)},
+                  {QStringLiteral("P"), money(l.price)},
+                  {QStringLiteral("R"), money(l.discount)},
                   {QStringLiteral("TR"), ++n},
                   {QStringLiteral("D"), l.designation.isEmpty() ? Value() : Value(l.designation)}});
         return id;
@@ -67,7 +74,8 @@ protected:
     QStringList saleLines(int bon)
     {
         return rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, TVA, ST, PMPA, TRIE, ES, COALESCE(DESIGN2, '') "
-                                   "FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE").arg(bon));
+                                   "FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE")
+                        .arg(bon));
     }
 };
 
@@ -78,14 +86,18 @@ TEST_F(Conversions, QuoteBecomesASaleWithoutTheLinesNothingCanCover)
 {
     struct Case {
         const char *name;
-        const char *costBasis;   // SOCIETE.STOCK
+        const char *costBasis; // SOCIETE.STOCK
         bool sellWhatThereIs;
         QStringList lines;
     };
     const Case cases[] = {
-        {"last purchase price, stock taken", "2", true,
+        {"last purchase price, stock taken",
+         "2",
+         true,
          {QStringLiteral("1|2.5|100|10|19|0|55|1|-1|") + kLongAr, QStringLiteral("2|1.5|30|0|19|1|25|2|-1|")}},
-        {"average cost, full quantity kept", "1", false,
+        {"average cost, full quantity kept",
+         "1",
+         false,
          {QStringLiteral("1|2.5|100|10|19|0|40|1|-1|") + kLongAr, QStringLiteral("2|2|30|0|19|1|20|2|-1|")}},
     };
     for (const Case &c : cases) {
@@ -111,16 +123,20 @@ TEST_F(Conversions, QuoteBecomesASaleWithoutTheLinesNothingCanCover)
         EXPECT_EQ(made.leftOut[1].designation, QStringLiteral("Sucre blanc"));
         EXPECT_EQ(made.leftOut[1].available, money("-2"));
 
-        EXPECT_EQ(rows(QStringLiteral("SELECT OK, TP, AV, RG, ES, TIERE_ID, CAT_ID, BCM, N_CHEQUE, REG_ID, OBS, LIVRED, "
-                                      "PC_NAME FROM BONS WHERE BON_ID=%1").arg(made.saleId)),
-                  QStringList{QStringLiteral("0|2|1|0|0|5|3|CMD-7|CH 12|2|Merci de votre confiance|1|%1")
-                                  .arg(data->pcName())});
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT OK, TP, AV, RG, ES, TIERE_ID, CAT_ID, BCM, N_CHEQUE, REG_ID, OBS, LIVRED, "
+                                "PC_NAME FROM BONS WHERE BON_ID=%1")
+                     .arg(made.saleId)),
+            QStringList {
+                QStringLiteral("0|2|1|0|0|5|3|CMD-7|CH 12|2|Merci de votre confiance|1|%1").arg(data->pcName())});
         EXPECT_EQ(saleLines(made.saleId), c.lines);
         // The quote remembers its sale; the sale's number is what the list shows.
-        EXPECT_EQ(query(QStringLiteral("SELECT CONV_BON_ID FROM OTHERS WHERE BON_ID=%1").arg(quote)).toInt(), made.saleId);
+        EXPECT_EQ(query(QStringLiteral("SELECT CONV_BON_ID FROM OTHERS WHERE BON_ID=%1").arg(quote)).toInt(),
+                  made.saleId);
         const gc::core::MadeDocument already = gc::core::documentMadeFrom(*data, quote);
         EXPECT_EQ(already.bonId, made.saleId);
-        EXPECT_EQ(already.number, query(QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID=%1").arg(made.saleId)).toLongLong());
+        EXPECT_EQ(already.number,
+                  query(QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID=%1").arg(made.saleId)).toLongLong());
         // Its sale gone (an abandoned entry deletes it), the quote is free again.
         exec(QStringLiteral("DELETE FROM BONS WHERE BON_ID=%1").arg(made.saleId));
         EXPECT_FALSE(gc::core::documentMadeFrom(*data, quote));
@@ -150,19 +166,20 @@ TEST_F(Conversions, QuoteWithNothingInStockMakesNoSale)
 // the purchase's total is the lines'; the order keeps its mark.
 TEST_F(Conversions, OrderBecomesAPurchaseAndKeepsItsMark)
 {
-    const int order = sideDocument(1, 6,
-                                   {{1, "3", "50", "0", 1, QString()},
-                                    {2, "2.5", "30", "10", 0, QString()},
-                                    {3, "0.75", "8", "0", 0, QString()}});
+    const int order = sideDocument(
+        1, 6,
+        {{1, "3", "50", "0", 1, QString()}, {2, "2.5", "30", "10", 0, QString()}, {3, "0.75", "8", "0", 0, QString()}});
     const int purchase = gc::core::purchaseFromOrder(*data, order);
     ASSERT_GT(purchase, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT OK, TP, AV, TIERE_ID, BCM, N_CHEQUE, CAT_ID, LIVRED, REG_ID FROM BONS "
-                                  "WHERE BON_ID=%1").arg(purchase)),
-              QStringList{QStringLiteral("0|1|1|6|CMD-7|CH 12|0|1|2")});
+                                  "WHERE BON_ID=%1")
+                       .arg(purchase)),
+              QStringList {QStringLiteral("0|1|1|6|CMD-7|CH 12|0|1|2")});
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, TVA, ST, TRIE, ES FROM BONS_LIG WHERE BON_ID=%1 "
-                                  "ORDER BY TRIE").arg(purchase)),
-              (QStringList{QStringLiteral("1|3|50|0|19|1|1|1"), QStringLiteral("2|2.5|30|10|9|0|2|1"),
-                           QStringLiteral("3|0.75|8|0|0|0|3|1")}));
+                                  "ORDER BY TRIE")
+                       .arg(purchase)),
+              (QStringList {QStringLiteral("1|3|50|0|19|1|1|1"), QStringLiteral("2|2.5|30|10|9|0|2|1"),
+                            QStringLiteral("3|0.75|8|0|0|0|3|1")}));
     // 150 + 67.5 + 6 before tax.
     EXPECT_EQ(query(QStringLiteral("SELECT MONT_HT_BRUT - MONT_REMISE FROM BONS WHERE BON_ID=%1").arg(purchase)),
               QStringLiteral("223.5"));
@@ -180,24 +197,29 @@ TEST_F(Conversions, WebOrderSaleTotalIsTheOrders)
         const char *price, *discount;
         int freeUnit;
     };
-    for (const Item &it : {Item{1, 3, "100", "10", 0}, Item{2, 1, "50", "0", 1}, Item{3, 2, "12.5", "20", 1},
-                           Item{4, 4, "7.25", "0", 0}})
+    for (const Item &it : {Item {1, 3, "100", "10", 0}, Item {2, 1, "50", "0", 1}, Item {3, 2, "12.5", "20", 1},
+                           Item {4, 4, "7.25", "0", 0}})
         exec(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, "
                             "IS_FREE_UNIT) VALUES (41, :A, :Q, :P, :D, :F)"),
-             {{QStringLiteral("A"), it.article}, {QStringLiteral("Q"), it.quantity}, {QStringLiteral("P"), money(it.price)},
-              {QStringLiteral("D"), money(it.discount)}, {QStringLiteral("F"), it.freeUnit}});
+             {{QStringLiteral("A"), it.article},
+              {QStringLiteral("Q"), it.quantity},
+              {QStringLiteral("P"), money(it.price)},
+              {QStringLiteral("D"), money(it.discount)},
+              {QStringLiteral("F"), it.freeUnit}});
     // 270 + 29 for what is charged.
     ASSERT_EQ(query(QStringLiteral("SELECT TOTAL_AMOUNT FROM WEB_ORDERS WHERE ORDER_ID=41")), QStringLiteral("299"));
 
     const int sale = gc::core::saleFromWebOrder(*data, 41);
     ASSERT_GT(sale, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT OK, TP, ORDER_ID, TIERE_ID, USER_ID, BCM, CAT_ID, ESC, OBS, REG_ID FROM BONS "
-                                  "WHERE BON_ID=%1").arg(sale)),
-              QStringList{QStringLiteral("0|2|41|5|1|41|3|5|Livrer avant midi, merci|2")});
-    const QStringList lines{QStringLiteral("1|3|100|10|0|0|0|1|-1|"), QStringLiteral("2|1|0|0|0|-1|0|2|-1|"),
-                            QStringLiteral("3|2|0|0|0|-1|0|3|-1|"), QStringLiteral("4|4|7.25|0|0|0|0|4|-1|")};
+                                  "WHERE BON_ID=%1")
+                       .arg(sale)),
+              QStringList {QStringLiteral("0|2|41|5|1|41|3|5|Livrer avant midi, merci|2")});
+    const QStringList lines {QStringLiteral("1|3|100|10|0|0|0|1|-1|"), QStringLiteral("2|1|0|0|0|-1|0|2|-1|"),
+                             QStringLiteral("3|2|0|0|0|-1|0|3|-1|"), QStringLiteral("4|4|7.25|0|0|0|0|4|-1|")};
     EXPECT_EQ(saleLines(sale), lines);
-    const QString total = QStringLiteral("SELECT MONT_HT_BRUT - MONT_REMISE + MONT_TVA FROM BONS WHERE BON_ID=%1").arg(sale);
+    const QString total =
+        QStringLiteral("SELECT MONT_HT_BRUT - MONT_REMISE + MONT_TVA FROM BONS WHERE BON_ID=%1").arg(sale);
     EXPECT_EQ(query(total), QStringLiteral("299"));
 
     EXPECT_EQ(gc::core::saleFromWebOrder(*data, 41), sale);
@@ -210,7 +232,8 @@ TEST_F(Conversions, WebOrderSaleTotalIsTheOrders)
 // the order cannot hold (not whole) stops it before anything is written.
 TEST_F(Conversions, WebOrderTakesBackTheSaleLinesWholeOrNothing)
 {
-    exec(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) VALUES (41, 'WEB-41', 5, 'new')"));
+    exec(QStringLiteral(
+        "INSERT INTO WEB_ORDERS (ORDER_ID, ORDER_CODE, USER_ID, STATUS) VALUES (41, 'WEB-41', 5, 'new')"));
     exec(QStringLiteral("INSERT INTO WEB_ORDER_ITEMS (ORDER_ID, PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, "
                         "IS_FREE_UNIT) VALUES (41, 1, 3, 100, 10, 0)"));
     const int sale = gc::core::saleFromWebOrder(*data, 41);
@@ -224,25 +247,26 @@ TEST_F(Conversions, WebOrderTakesBackTheSaleLinesWholeOrNothing)
     const QString items = QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
                                          "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=41 ORDER BY ORDER_ITEM_ID");
     const QString order = QStringLiteral("SELECT BON_ID, BON_CODE, STATUS FROM WEB_ORDERS WHERE ORDER_ID=41");
-    const QStringList ordered{QStringLiteral("1|3|100|10|0")};
+    const QStringList ordered {QStringLiteral("1|3|100|10|0")};
     {
-        exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=2.5 WHERE BON_ID=:B AND ST=0"), {{QStringLiteral("B"), sale}});
+        exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=2.5 WHERE BON_ID=:B AND ST=0"),
+             {{QStringLiteral("B"), sale}});
         gc::hooks::ScriptedPrompts prompts;
         EXPECT_THROW(gc::core::writeBackWebOrder(*data, h, l), gc::db::Abort);
         EXPECT_EQ(prompts.texts(),
-                  QStringList{QStringLiteral("Commande web : les quantités doivent être des nombres entiers.")});
+                  QStringList {QStringLiteral("Commande web : les quantités doivent être des nombres entiers.")});
         EXPECT_EQ(rows(items), ordered);
-        EXPECT_EQ(rows(order), QStringList{QStringLiteral("<null>|<null>|new")});
+        EXPECT_EQ(rows(order), QStringList {QStringLiteral("<null>|<null>|new")});
     }
     exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=2 WHERE BON_ID=:B AND ST=0"), {{QStringLiteral("B"), sale}});
     gc::core::writeBackWebOrder(*data, h, l);
-    EXPECT_EQ(rows(items), (QStringList{QStringLiteral("1|2|100|10|0"), QStringLiteral("1|1|0|0|1")}));
+    EXPECT_EQ(rows(items), (QStringList {QStringLiteral("1|2|100|10|0"), QStringLiteral("1|1|0|0|1")}));
     const QString status = QStringLiteral("order_accepted_with_modify_by_system");
-    EXPECT_EQ(rows(order), QStringList{QStringLiteral("%1|%2|%3").arg(sale).arg(field(h, "BON_NUM"), status)});
+    EXPECT_EQ(rows(order), QStringList {QStringLiteral("%1|%2|%3").arg(sale).arg(field(h, "BON_NUM"), status)});
     EXPECT_EQ(query(QStringLiteral("SELECT STATUS FROM BONS WHERE BON_ID=%1").arg(sale)), status);
 
     gc::core::nameWebOrderSale(*data, 41, sale, QStringLiteral("77"));
-    EXPECT_EQ(rows(order), QStringList{QStringLiteral("%1|77|%2").arg(sale).arg(status)});
+    EXPECT_EQ(rows(order), QStringList {QStringLiteral("%1|77|%2").arg(sale).arg(status)});
 }
 
 } // namespace

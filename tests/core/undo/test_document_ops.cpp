@@ -29,7 +29,8 @@ TEST_F(DocumentOps, RenumberingCountsPastTheSmallIntegerRangeAndTouchesNothingEl
               QStringLiteral("32770"));
     // The highest old number was the first document: it comes last.
     EXPECT_EQ(query(QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID=") + firstId), QStringLiteral("32770"));
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=1 AND TIMBRE IS DISTINCT FROM 7")), QStringLiteral("1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=1 AND TIMBRE IS DISTINCT FROM 7")),
+              QStringLiteral("1"));
     EXPECT_EQ(query(QStringLiteral("SELECT BON_NUM FROM BONS WHERE OK=0")), QStringLiteral("5"));
     EXPECT_TRUE(data->FBConnection1.autoCommit());
 }
@@ -48,25 +49,29 @@ TEST_F(DocumentOps, QuoteCopyIsWholeOrNothing)
                             "VALUES (:ID, 3, 1, 0, 1, 5, 2, 'CMD-7', 1)"),
              {{QStringLiteral("ID"), id}});
         int trie = int(articles.size());
-        for (int article : articles)   // entered backwards: TRIE gives the order
+        for (int article : articles) // entered backwards: TRIE gives the order
             exec(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ART_ID, QUANTITE, PRIX, TVA, TRIE, ST) "
                                 "VALUES (:ID, 3, 1, :A, 2, 30, 19, :T, :S)"),
-                 {{QStringLiteral("ID"), id}, {QStringLiteral("A"), article}, {QStringLiteral("T"), trie--},
+                 {{QStringLiteral("ID"), id},
+                  {QStringLiteral("A"), article},
+                  {QStringLiteral("T"), trie--},
                   {QStringLiteral("S"), article == 2 ? 1 : 0}});
         return id;
     };
     auto lines = [&](int bon) {
         return queryRows(side, QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, ST, TRIE FROM OTHERS_LIG "
-                                              "WHERE BON_ID=%1 ORDER BY TRIE").arg(bon));
+                                              "WHERE BON_ID=%1 ORDER BY TRIE")
+                                   .arg(bon));
     };
     const int quote = quoteOf({1, 2});
     const int copy = gc::core::duplicateQuote(*data, quote);
     ASSERT_GT(copy, quote);
     data->commitSideDocuments();
     EXPECT_EQ(queryRows(side, QStringLiteral("SELECT TP, OK, TIERE_ID, CAT_ID, BCM, LIVRED, PC_NAME FROM OTHERS "
-                                             "WHERE BON_ID=%1").arg(copy)),
-              QStringList{QStringLiteral("3|1|5|2|CMD-7|1|POSTE-A")});
-    EXPECT_EQ(lines(copy), (QStringList{QStringLiteral("2|2|30|0|1|1"), QStringLiteral("1|2|30|0|0|2")}));
+                                             "WHERE BON_ID=%1")
+                                  .arg(copy)),
+              QStringList {QStringLiteral("3|1|5|2|CMD-7|1|POSTE-A")});
+    EXPECT_EQ(lines(copy), (QStringList {QStringLiteral("2|2|30|0|1|1"), QStringLiteral("1|2|30|0|0|2")}));
 
     const QString quotes = QStringLiteral("SELECT COUNT(*) FROM OTHERS WHERE TP=3");
     const int refused = quoteOf({3, 1});
@@ -87,11 +92,12 @@ TEST_F(DocumentOps, QuoteCopyIsWholeOrNothing)
 TEST_F(DocumentOps, QuoteLinesAreNumberedQuoteByQuote)
 {
     addParty(5, 2);
-    for (const auto &[id, refer] : {std::pair{1, "B"}, std::pair{2, "A"}})
+    for (const auto &[id, refer] : {std::pair {1, "B"}, std::pair {2, "A"}})
         addArticle(id, {{QStringLiteral("REFER"), QString::fromLatin1(refer)}});
     setSociete(QStringLiteral("TRIE=2"));
     for (int bon : {701, 702}) {
-        exec(QStringLiteral("INSERT INTO OTHERS (BON_ID, TP, AV, RG, OK, TIERE_ID, REG_ID) VALUES (:ID, 3, 1, 0, 1, 5, 1)"),
+        exec(QStringLiteral(
+                 "INSERT INTO OTHERS (BON_ID, TP, AV, RG, OK, TIERE_ID, REG_ID) VALUES (:ID, 3, 1, 0, 1, 5, 1)"),
              {{QStringLiteral("ID"), bon}});
         for (int article : {1, 2})
             exec(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ART_ID, QUANTITE, PRIX, TVA, TRIE) "
@@ -101,8 +107,8 @@ TEST_F(DocumentOps, QuoteLinesAreNumberedQuoteByQuote)
     gc::core::numberQuoteLines(*data);
     data->commitSideDocuments();
     EXPECT_EQ(queryRows(side, QStringLiteral("SELECT BON_ID, ART_ID, TRIE FROM OTHERS_LIG ORDER BY BON_ID, TRIE")),
-              (QStringList{QStringLiteral("701|2|1"), QStringLiteral("701|1|2"), QStringLiteral("702|2|1"),
-                           QStringLiteral("702|1|2")}));
+              (QStringList {QStringLiteral("701|2|1"), QStringLiteral("701|1|2"), QStringLiteral("702|2|1"),
+                            QStringLiteral("702|1|2")}));
 }
 
 } // namespace

@@ -59,13 +59,15 @@ protected:
     // An edit of every kind, committed at once as the entry screens do.
     void editEverything(int bon)
     {
-        const std::vector<std::pair<QString, Value>> b{{QStringLiteral("B"), bon}};
+        const std::vector<std::pair<QString, Value>> b {{QStringLiteral("B"), bon}};
         exec(QStringLiteral("UPDATE BONS SET OBS='AUTRE', REG_ID=2, BON_DATE='2026-01-02', DATE_LIV='2026-01-03', "
-                            "STATUS=NULL, ESCTTC=15 WHERE BON_ID=:B"), b);
+                            "STATUS=NULL, ESCTTC=15 WHERE BON_ID=:B"),
+             b);
         exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=9, DESIGN2='X' WHERE BON_ID=:B AND ART_ID=1"), b);
         exec(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID=:B AND ART_ID=2"), b);
         exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA) "
-                            "VALUES (:B, 2, 1, 0, 3, 4, 10, 19)"), b);
+                            "VALUES (:B, 2, 1, 0, 3, 4, 10, 19)"),
+             b);
     }
 };
 
@@ -73,7 +75,8 @@ TEST_F(UndoScript, StatementsInTheirOrderWithEveryValueBound)
 {
     const int bon = sale({1, 2, 3});
     exec(QStringLiteral("UPDATE BONS SET OBS='L''ETE', DATE_LIV=NULL, STATUS='order_x', PC_NAME='POSTE-Z' "
-                         "WHERE BON_ID=:B"), {{QStringLiteral("B"), bon}});
+                        "WHERE BON_ID=:B"),
+         {{QStringLiteral("B"), bon}});
     const undo::StoredDocument doc = undo::readDocument(data->FBConnection1, bon);
     ASSERT_TRUE(doc.exists());
     ASSERT_EQ(doc.lines.size(), 3u);
@@ -88,7 +91,7 @@ TEST_F(UndoScript, StatementsInTheirOrderWithEveryValueBound)
     };
     for (const Case &c : cases) {
         gc::db::Script script;
-        script.add(QStringLiteral("SELECT 1 FROM RDB$DATABASE;"));   // replaced, not kept
+        script.add(QStringLiteral("SELECT 1 FROM RDB$DATABASE;")); // replaced, not kept
         undo::Options options;
         options.order = c.order;
         options.workstation = QStringLiteral("POSTE-A");
@@ -96,7 +99,8 @@ TEST_F(UndoScript, StatementsInTheirOrderWithEveryValueBound)
         EXPECT_TRUE(script.lines().isEmpty());
         ASSERT_EQ(script.statements().size(), c.starts.size());
         for (std::size_t i = 0; i < c.starts.size(); ++i)
-            EXPECT_TRUE(script.statements()[i].sql.startsWith(QLatin1String(c.starts[i]))) << script.statements()[i].sql.toStdString();
+            EXPECT_TRUE(script.statements()[i].sql.startsWith(QLatin1String(c.starts[i])))
+                << script.statements()[i].sql.toStdString();
     }
 
     gc::db::Script script;
@@ -111,10 +115,10 @@ TEST_F(UndoScript, StatementsInTheirOrderWithEveryValueBound)
         return Value();
     };
     const auto &update = script.statements()[0];
-    EXPECT_EQ(param(update, "OBS"), Value(QStringLiteral("L'ETE")));   // bound as it stands
+    EXPECT_EQ(param(update, "OBS"), Value(QStringLiteral("L'ETE"))); // bound as it stands
     EXPECT_TRUE(param(update, "DATE_LIV").isNull());
     EXPECT_EQ(param(update, "STATUS"), Value(QStringLiteral("order_x")));
-    EXPECT_EQ(param(update, "PC_NAME"), Value(QStringLiteral("POSTE-A")));   // the workstation recording it
+    EXPECT_EQ(param(update, "PC_NAME"), Value(QStringLiteral("POSTE-A"))); // the workstation recording it
     EXPECT_FALSE(update.sql.contains(QLatin1String("BON_ID=:BON_ID,")));
     for (const char *column : {"ESCTTC", "MONT_P1", "SUB_TOTAL3", "ORDER_ID", "NBP", "NBL", "CODE_CLI_FOUR"})
         EXPECT_TRUE(update.sql.contains(QLatin1String(column) + QStringLiteral("=:"))) << column;
@@ -122,7 +126,7 @@ TEST_F(UndoScript, StatementsInTheirOrderWithEveryValueBound)
     EXPECT_FALSE(insert.sql.contains(QLatin1String("LIG_ID")));
     for (const char *column : {"BON_DATE", "LIVRED", "DESIGN2", "DDP2", "IN_ART_ID", "LOT"})
         EXPECT_TRUE(insert.sql.contains(QLatin1String(column))) << column;
-    EXPECT_EQ(param(script.statements()[2], "ART_ID").toInt(), 1);   // the lines in their order
+    EXPECT_EQ(param(script.statements()[2], "ART_ID").toInt(), 1); // the lines in their order
     EXPECT_EQ(param(script.statements()[4], "ART_ID").toInt(), 3);
 
     options.keepHeaderColumns = {QStringLiteral("ORDER_ID"), QStringLiteral("STATUS")};
@@ -183,7 +187,7 @@ TEST_F(UndoScript, FailingStatementLeavesTheEditAndSaysSo)
 
     gc::hooks::ScriptedPrompts prompts;
     EXPECT_FALSE(undo::run(data->IBCSQL1, data->FBConnection1));
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Impossible d'annuler les modifications")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Impossible d'annuler les modifications")});
     EXPECT_EQ(state(bon), edited) << snapshotDiff(state(bon), edited);
     EXPECT_TRUE(data->FBConnection1.autoCommit());
 }

@@ -9,8 +9,8 @@
 
 #include <arpa/inet.h>
 #include <csignal>
-#include <sys/prctl.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,7 +26,7 @@ int freeLoopbackPort()
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0)
         return 0;
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
@@ -44,7 +44,7 @@ bool accepts(int port)
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0)
         return false;
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -78,7 +78,8 @@ QProcessEnvironment LoopbackServer::environment() const
 bool LoopbackServer::prepareRoot()
 {
     if (!QFileInfo(QLatin1String(kServerProgram)).isExecutable()) {
-        why_ = QStringLiteral("no Firebird server program (%1): package firebird3.0-server").arg(QLatin1String(kServerProgram));
+        why_ = QStringLiteral("no Firebird server program (%1): package firebird3.0-server")
+                   .arg(QLatin1String(kServerProgram));
         return false;
     }
     const QString system = gc::db::systemFirebirdRoot();
@@ -154,8 +155,7 @@ bool LoopbackServer::runIsql(const QStringList &arguments, const QByteArray &inp
 bool LoopbackServer::makeSecurityDatabase()
 {
     const QString security = root_.filePath(QStringLiteral("security3.fdb"));
-    if (!runIsql({QStringLiteral("-q")},
-                 QStringLiteral("CREATE DATABASE '%1';\nQUIT;\n").arg(security).toUtf8())) {
+    if (!runIsql({QStringLiteral("-q")}, QStringLiteral("CREATE DATABASE '%1';\nQUIT;\n").arg(security).toUtf8())) {
         why_ = QStringLiteral("cannot create the security database: ") + why_;
         return false;
     }

@@ -40,7 +40,7 @@ QString statusOf(Dataset &orders, int orderId)
 struct Login {
     QString computer = QStringLiteral("POSTE-A");
     int userId = 1;
-    int userType = 0;   // administrator
+    int userType = 0; // administrator
 };
 
 class WebOrders : public ::testing::Test {
@@ -70,7 +70,10 @@ protected:
     // A customer of the shop and two articles.
     void catalogue(Connection &c)
     {
-        exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (57, 2, 'PHARMACIE EL AMEL', NULL, 1, 'ELAMEL57')"));
+        exec(
+            c,
+            QStringLiteral(
+                "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, USER_ID2, TR_WEB, MAIL) VALUES (57, 2, 'PHARMACIE EL AMEL', NULL, 1, 'ELAMEL57')"));
         exec(c, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK) VALUES (1, 'DOLIPRANE', 2)"));
         exec(c, QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK) VALUES (2, 'SPASFON', 40)"));
     }
@@ -150,7 +153,7 @@ TEST_F(WebOrders, ShopUserNameFollowsPublication)
     } cases[] = {
         {"PHARMACIE EL AMEL", "", 1, "ELAMEL57"},
         {"PHARMACIE EL AMEL", "deja@pris.dz", 1, "deja@pris.dz"},
-        {"pharmacie du centre", "", 1, "pharmacieducentre57"},   // only the capitals are removed
+        {"pharmacie du centre", "", 1, "pharmacieducentre57"}, // only the capitals are removed
         {"GROSSISTE PHARMACIE NORD", "", 1, "GROSSISTENORD57"},
         {"PHARMACIE EL AMEL", "ELAMEL57", 0, ""},
     };
@@ -174,7 +177,8 @@ TEST_F(WebOrders, ShopUserNameFollowsPublication)
     ws->TIERS.fieldByName(QStringLiteral("MAIL")).clear();
     ws->TIERS.fieldByName(QStringLiteral("TR_WEB")).setAsInteger(1);
     ASSERT_TRUE(ws->TIERS.post());
-    EXPECT_EQ(gc::test::queryText(side(), QStringLiteral("SELECT USERNAME || ':' || IS_ACTIVE FROM WEB_USERS WHERE USER_ID=57")),
+    EXPECT_EQ(gc::test::queryText(
+                  side(), QStringLiteral("SELECT USERNAME || ':' || IS_ACTIVE FROM WEB_USERS WHERE USER_ID=57")),
               QStringLiteral("ELAMEL57:1"));
     ws->TIERS.edit();
     ws->TIERS.fieldByName(QStringLiteral("TR_WEB")).setAsInteger(0);
@@ -193,8 +197,8 @@ TEST_F(WebOrders, RoundTripWithTheCompanionProgram)
     WebShopStandIn shop(inst.gestion());
     shop.answerHandling();
 
-    const int id = shop.placeOrder(57, QStringLiteral("W-7"), {{1, 1, Money::fromInt(30), Money()},
-                                                              {2, 4, Money::fromInt(10), Money()}});
+    const int id = shop.placeOrder(57, QStringLiteral("W-7"),
+                                   {{1, 1, Money::fromInt(30), Money()}, {2, 4, Money::fromInt(10), Money()}});
     ASSERT_TRUE(gc::test::waitUntil([&] { return statusOf(ws->WEB_ORDERS, id) == QLatin1String("pending"); }));
     ASSERT_TRUE(ws->WEB_ORDERS.locate(QStringLiteral("ORDER_ID"), Value(id)));
     EXPECT_EQ(ws->WEB_ORDERS_LIG.recordCount(), 2);
@@ -204,8 +208,8 @@ TEST_F(WebOrders, RoundTripWithTheCompanionProgram)
     ws->WEB_ORDERS.edit();
     ws->WEB_ORDERS.fieldByName(QStringLiteral("STATUS")).setAsString(QStringLiteral("order_handling"));
     ASSERT_TRUE(ws->WEB_ORDERS.post());
-    ASSERT_TRUE(gc::test::waitUntil(
-        [&] { return statusOf(ws->WEB_ORDERS, id) == QLatin1String("order_handling_accepted"); }));
+    ASSERT_TRUE(
+        gc::test::waitUntil([&] { return statusOf(ws->WEB_ORDERS, id) == QLatin1String("order_handling_accepted"); }));
     EXPECT_EQ(shop.answered(), 1);
     EXPECT_EQ(statusOf(ws->ORDERS, id), QStringLiteral("order_handling_accepted"));
 
@@ -289,8 +293,9 @@ TEST_F(WebOrders, NewSaleEventConcernsTheStorekeeperOnly)
         beeps = 0;
         const int bonId = 100 + c.userType;
         // Written without the event, then announced, as another client would.
-        exec(side(), QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, PC_NAME, TIERE_ID, BON_NUM) "
-                                    "VALUES (:ID, 2, 0, 1, 'AILLEURS', 0, :ID)"),
+        exec(side(),
+             QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, PC_NAME, TIERE_ID, BON_NUM) "
+                            "VALUES (:ID, 2, 0, 1, 'AILLEURS', 0, :ID)"),
              {{QStringLiteral("ID"), bonId}});
         bool delivered = false;
         auto handler = ws->IBCAlerter2Event.function();
@@ -322,7 +327,7 @@ TEST_F(WebOrders, TwoWorkstationsFollowEachOther)
     Login b;
     b.computer = QStringLiteral("POSTE-B");
     b.userId = 3;
-    b.userType = 1;   // sales: sees the orders of customers assigned to nobody (USER_ID2 empty)
+    b.userType = 1; // sales: sees the orders of customers assigned to nobody (USER_ID2 empty)
     auto wa = workstation(a, folder);
     auto wb = workstation(b, folder);
     WebShopStandIn shop(folder);
@@ -339,8 +344,8 @@ TEST_F(WebOrders, TwoWorkstationsFollowEachOther)
     wa->WEB_ORDERS.edit();
     wa->WEB_ORDERS.fieldByName(QStringLiteral("STATUS")).setAsString(QStringLiteral("order_handling"));
     ASSERT_TRUE(wa->WEB_ORDERS.post());
-    ASSERT_TRUE(gc::test::waitUntil(
-        [&] { return statusOf(wb->WEB_ORDERS, id) == QLatin1String("order_handling_accepted"); }));
+    ASSERT_TRUE(
+        gc::test::waitUntil([&] { return statusOf(wb->WEB_ORDERS, id) == QLatin1String("order_handling_accepted"); }));
 
     // B changes an item; A's items and total follow.
     ASSERT_TRUE(wb->WEB_ORDERS.locate(QStringLiteral("ORDER_ID"), Value(id)));

@@ -14,7 +14,8 @@ WebShopStandIn::WebShopStandIn(const QString &database)
     listener_.setNames({QStringLiteral("order_handling")});
     listener_.setHandler([this](const QString &, int) {
         gc::db::Statement s(connection_);
-        s.setSql(QStringLiteral("UPDATE WEB_ORDERS SET STATUS='order_handling_accepted' WHERE STATUS='order_handling'"));
+        s.setSql(
+            QStringLiteral("UPDATE WEB_ORDERS SET STATUS='order_handling_accepted' WHERE STATUS='order_handling'"));
         s.execute();
         answered_ += int(s.rowsAffected());
         if (connection_.defaultTransaction().active())
@@ -42,7 +43,8 @@ void WebShopStandIn::exec(const QString &sql, const std::vector<std::pair<QStrin
 int WebShopStandIn::placeOrder(int customerId, const QString &code, const std::vector<Item> &items)
 {
     gc::db::Statement order(connection_);
-    order.setSql(QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_CODE, USER_ID) VALUES (:CODE, :CUSTOMER) RETURNING ORDER_ID"));
+    order.setSql(
+        QStringLiteral("INSERT INTO WEB_ORDERS (ORDER_CODE, USER_ID) VALUES (:CODE, :CUSTOMER) RETURNING ORDER_ID"));
     order.setParam(QStringLiteral("CODE"), code);
     order.setParam(QStringLiteral("CUSTOMER"), customerId);
     order.execute();

@@ -19,7 +19,7 @@ public:
         int productId = 0;
         int quantity = 1;
         gc::Money price;
-        gc::Money discount;   // percent
+        gc::Money discount; // percent
         bool freeUnit = false;
     };
 
@@ -40,7 +40,7 @@ private:
     void exec(const QString &sql, const std::vector<std::pair<QString, gc::db::Value>> &params = {});
 
     gc::db::Connection connection_;
-    gc::db::EventListener listener_{connection_};
+    gc::db::EventListener listener_ {connection_};
     int answered_ = 0;
 };
 

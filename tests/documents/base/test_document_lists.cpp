@@ -41,7 +41,8 @@ protected:
         };
         sales = std::make_unique<TVEN_TAB1>();
         purchases = std::make_unique<TACH_TAB1>();
-        for (DocumentList *l : {static_cast<DocumentList *>(sales.get()), static_cast<DocumentList *>(purchases.get())}) {
+        for (DocumentList *l :
+             {static_cast<DocumentList *>(sales.get()), static_cast<DocumentList *>(purchases.get())}) {
             l->hooks.setEditMode = [this](const QString &m) { editModes << m; };
             l->hooks.showEntry = [this](bool consult) {
                 ++entryShown;
@@ -92,7 +93,8 @@ protected:
         QStringList out = tableRows(side, QStringLiteral("BONS"), QStringLiteral("BON_ID"));
         out << rows(QStringLiteral("SELECT BON_ID, BON_DATE, TP, AV, ES, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA, "
                                    "DEPO_ID, COLIS, VRAC, TRIE, DDP2, LIVRED, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1 "
-                                   "ORDER BY LIG_ID").arg(bon));
+                                   "ORDER BY LIG_ID")
+                        .arg(bon));
         out << rows(QStringLiteral("SELECT ART_ID, STOCK, PMPA FROM ARTICLES ORDER BY ART_ID"));
         out << tableRows(side, QStringLiteral("TIERS"), QStringLiteral("TIERE_ID"));
         return out;
@@ -122,7 +124,7 @@ TEST_F(DocumentLists, NewSaleGoesThroughItsEntryToItsNumber)
     // Confirmed in the entry screen: the database numbers it.
     entry = [this](bool consult) {
         EXPECT_FALSE(consult);
-        EXPECT_EQ(field(data->VENTES, "OK"), QStringLiteral("0"));   // posted before the screen opens
+        EXPECT_EQ(field(data->VENTES, "OK"), QStringLiteral("0")); // posted before the screen opens
         data->VENTES.edit();
         data->VENTES.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
         data->VENTES.post();
@@ -136,7 +138,7 @@ TEST_F(DocumentLists, NewSaleGoesThroughItsEntryToItsNumber)
     sales->trigger(QStringLiteral("ActNouveau"));
     const int made = current(*sales);
     ASSERT_NE(made, first);
-    EXPECT_EQ(editModes, QStringList{QStringLiteral("INSERT")});
+    EXPECT_EQ(editModes, QStringList {QStringLiteral("INSERT")});
     EXPECT_EQ(bonText(made, "BON_NUM"), QString::number(firstNumber.toInt() + 1));
     EXPECT_EQ(bonText(made, "AV") + bonText(made, "TP") + bonText(made, "RG"), QStringLiteral("120"));
     EXPECT_EQ(bonText(made, "OBS"), QStringLiteral("Merci"));
@@ -193,7 +195,7 @@ TEST_F(DocumentLists, ConsultOpensTheEntryScreenReadOnlyAndPutsItBack)
     auto *cancelButton = new QPushButton(&screen);
     cancelButton->setObjectName(QStringLiteral("annulachbtn"));
 
-    TVEN_TAB1 list;   // with its own hooks: they reach the screen above
+    TVEN_TAB1 list; // with its own hooks: they reach the screen above
     list.hooks.setEditMode = [this](const QString &m) { editModes << m; };
     screen.show();
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(bon)));
@@ -209,7 +211,7 @@ TEST_F(DocumentLists, ConsultOpensTheEntryScreenReadOnlyAndPutsItBack)
         screen.done(Cancel);
     });
     list.ConsultClick();
-    EXPECT_EQ(editModes, QStringList{QStringLiteral("EDIT")});
+    EXPECT_EQ(editModes, QStringList {QStringLiteral("EDIT")});
     EXPECT_TRUE(picker->isEnabled());
     EXPECT_TRUE(okButton->isEnabled());
     EXPECT_FALSE(grid->isReadOnly());
@@ -229,16 +231,17 @@ TEST_F(DocumentLists, ModifyThenCancelRestoresTheDocumentExactly)
 {
     const int bon = sale({{1, "2"}, {2, "3"}});
     exec(QStringLiteral("UPDATE BONS SET OBS='L''ETE d''OR', STATUS='order_accepted', DATE_LIV=NULL, ESCTTC=5 "
-                        "WHERE BON_ID=%1").arg(bon));
+                        "WHERE BON_ID=%1")
+             .arg(bon));
     exec(QStringLiteral("UPDATE BONS_LIG SET BON_DATE='2025-06-30' WHERE ART_ID=1 AND BON_ID=%1").arg(bon));
     sales->RefreshClick();
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(bon)));
     const QStringList before = state(bon);
 
     entry = [&](bool) {
-        EXPECT_EQ(bonText(bon, "STATUS"), QString());   // emptied while edited
-        EXPECT_EQ(data->EditArtIds, (std::vector<int>{1, 2}));
-        EXPECT_EQ(data->EditQuantities, (std::vector<gc::Money>{money("2"), money("3")}));
+        EXPECT_EQ(bonText(bon, "STATUS"), QString()); // emptied while edited
+        EXPECT_EQ(data->EditArtIds, (std::vector<int> {1, 2}));
+        EXPECT_EQ(data->EditQuantities, (std::vector<gc::Money> {money("2"), money("3")}));
         gc::hooks::ScriptedPrompts quiet;
         EXPECT_TRUE(locateLine(data->VEN_LIG, 1));
         typeQuantity(data->VEN_LIG, "7");
@@ -255,14 +258,14 @@ TEST_F(DocumentLists, ModifyThenCancelRestoresTheDocumentExactly)
     gc::hooks::ScriptedPrompts prompts;
     sales->trigger(QStringLiteral("ActModifier"));
     EXPECT_EQ(entryShown, 1);
-    EXPECT_EQ(passwordAsked, 0);   // stage 0: no password
+    EXPECT_EQ(passwordAsked, 0); // stage 0: no password
     EXPECT_TRUE(prompts.asked().empty()) << prompts.texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(state(bon), before) << snapshotDiff(state(bon), before);
     EXPECT_TRUE(data->EditArtIds.empty());
     EXPECT_TRUE(data->EditQuantities.empty());
     EXPECT_TRUE(data->FBConnection1.autoCommit());
     EXPECT_EQ(current(*sales), bon);
-    EXPECT_EQ(field(data->VENTES, "OBS"), QStringLiteral("L'ETE d'OR"));   // the list shows it as restored
+    EXPECT_EQ(field(data->VENTES, "OBS"), QStringLiteral("L'ETE d'OR")); // the list shows it as restored
     EXPECT_EQ(data->VEN_LIG.recordCount(), 2);
 }
 
@@ -281,7 +284,7 @@ TEST_F(DocumentLists, ModifyThenOkKeepsTheEdit)
     };
     sales->ModifyClick();
     EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("5"));
-    EXPECT_EQ(bonText(bon, "STATUS"), QString());   // as the entry screen left it
+    EXPECT_EQ(bonText(bon, "STATUS"), QString()); // as the entry screen left it
     EXPECT_EQ(query(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID=1")), QStringLiteral("995"));
     EXPECT_TRUE(data->EditArtIds.empty());
     // The customer's balance before the edit, as the entry screen shows it.
@@ -301,18 +304,29 @@ TEST_F(DocumentLists, PasswordGateOfModification)
     const Case cases[] = {
         {"sale being treated", true, 0, std::nullopt, false, true, {}},
         {"sale prepared, right password", true, 2, QStringLiteral("secret"), true, true, {}},
-        {"sale validated, wrong password", true, 1, QStringLiteral("Secret"), true, false,
+        {"sale validated, wrong password",
+         true,
+         1,
+         QStringLiteral("Secret"),
+         true,
+         false,
          {QStringLiteral("Mot de passe Incorrecte")}},
         {"sale validated, dialog cancelled", true, 1, std::nullopt, true, false, {}},
         {"purchase prepared", false, 2, std::nullopt, false, true, {}},
-        {"purchase validated, wrong password", false, 1, QStringLiteral("x"), true, false,
+        {"purchase validated, wrong password",
+         false,
+         1,
+         QStringLiteral("x"),
+         true,
+         false,
          {QStringLiteral("Mot de passe Incorrecte")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int bon = c.salesList ? sale({{1, "1"}}) : purchase({{1, "1"}});
         exec(QStringLiteral("UPDATE BONS SET VALID=%1 WHERE BON_ID=%2").arg(c.valid).arg(bon));
-        DocumentList &list = c.salesList ? static_cast<DocumentList &>(*sales) : static_cast<DocumentList &>(*purchases);
+        DocumentList &list =
+            c.salesList ? static_cast<DocumentList &>(*sales) : static_cast<DocumentList &>(*purchases);
         list.RefreshClick();
         ASSERT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(bon)));
         passwordAsked = 0;
@@ -347,7 +361,7 @@ TEST_F(DocumentLists, ADocumentIsModifiedOnOneWorkstationAtATime)
     {
         gc::hooks::ScriptedPrompts prompts;
         sales->ModifyClick();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Ce bon est en cours de modification sur POSTE-B")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Ce bon est en cours de modification sur POSTE-B")});
     }
     EXPECT_EQ(entryShown, 0);
     EXPECT_EQ(passwordAsked, 0);
@@ -398,8 +412,9 @@ TEST_F(DocumentLists, CancelledPurchaseEditKeepsTheExpiryDatesOfItsStart)
     };
     purchases->ModifyClick();
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, COALESCE(DDP2, '<null>') FROM BONS_LIG WHERE BON_ID=%1 "
-                                  "ORDER BY LIG_ID").arg(bon)),
-              (QStringList{QStringLiteral("1|10|2027-05-01"), QStringLiteral("2|4|<null>")}));
+                                  "ORDER BY LIG_ID")
+                       .arg(bon)),
+              (QStringList {QStringLiteral("1|10|2027-05-01"), QStringLiteral("2|4|<null>")}));
     EXPECT_EQ(query(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID=2")), QStringLiteral("1004"));
 }
 
@@ -416,7 +431,7 @@ TEST_F(DocumentLists, UndoThatCannotRunLeavesTheEditAndSaysSo)
     };
     gc::hooks::ScriptedPrompts prompts;
     sales->ModifyClick();
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Impossible d'annuler les modifications")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Impossible d'annuler les modifications")});
     EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("6"));
     EXPECT_TRUE(data->FBConnection1.autoCommit());
 }
@@ -428,19 +443,21 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
     const int confirmed = sale({{1, "2"}});
     const int entered = sale({{2, "1"}}, false);
     sales->RefreshClick();
-    auto exists = [&](int bon) { return query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)) == QLatin1String("1"); };
+    auto exists = [&](int bon) {
+        return query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)) == QLatin1String("1");
+    };
 
-    {   // the question declined
+    { // the question declined
         ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(confirmed)));
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Cancel);
         sales->trigger(QStringLiteral("ActSupprimer"));
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer le Bon n° ") + bonText(confirmed, "BON_NUM")
-                                               + QStringLiteral(" ?")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Suprimer le Bon n° ") + bonText(confirmed, "BON_NUM")
+                                                + QStringLiteral(" ?")});
         EXPECT_TRUE(exists(confirmed));
         EXPECT_EQ(passwordAsked, 0);
     }
-    {   // wrong password: refused, still selected
+    { // wrong password: refused, still selected
         typedPassword = QStringLiteral("faux");
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
@@ -449,7 +466,7 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
         EXPECT_TRUE(exists(confirmed));
         EXPECT_EQ(current(*sales), confirmed);
     }
-    {   // right password: gone, stock given back
+    { // right password: gone, stock given back
         typedPassword = QStringLiteral("secret");
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
@@ -457,7 +474,7 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
         EXPECT_FALSE(exists(confirmed));
         EXPECT_EQ(query(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID=1")), QStringLiteral("1000"));
     }
-    {   // being entered: no password
+    { // being entered: no password
         passwordAsked = 0;
         ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(entered)));
         gc::hooks::ScriptedPrompts prompts;
@@ -466,11 +483,11 @@ TEST_F(DocumentLists, DeleteAsksThenNeedsThePasswordOfAConfirmedDocument)
         EXPECT_FALSE(exists(entered));
         EXPECT_EQ(passwordAsked, 0);
     }
-    {   // an empty list still asks, with no number, and deletes nothing
+    { // an empty list still asks, with no number, and deletes nothing
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Ok);
         sales->DeleteClick();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer le Bon n°  ?")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Suprimer le Bon n°  ?")});
     }
 }
 
@@ -480,7 +497,8 @@ TEST_F(DocumentLists, DuplicateCopiesLinesWithTheirKindsCostAndOrder)
 {
     const int source = sale({{2, "3"}, {1, "5"}}, true, -1);
     exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA, TRIE) "
-                        "VALUES (%1, 2, -1, -1, 3, 1, 0, 19, 0, 12.5, 9)").arg(source));
+                        "VALUES (%1, 2, -1, -1, 3, 1, 0, 19, 0, 12.5, 9)")
+             .arg(source));
     exec(QStringLiteral("UPDATE BONS SET OBS='copie d''ici', BCM='REF-7' WHERE BON_ID=%1").arg(source));
     exec(QStringLiteral("UPDATE BONS_LIG SET PMPA=ART_ID*10+0.5 WHERE ST=0 AND BON_ID=%1").arg(source));
     sales->RefreshClick();
@@ -491,7 +509,7 @@ TEST_F(DocumentLists, DuplicateCopiesLinesWithTheirKindsCostAndOrder)
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::No);
         sales->trigger(QStringLiteral("Dupliquer1"));
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")});
         EXPECT_EQ(current(*sales), source);
     }
     gc::hooks::ScriptedPrompts prompts;
@@ -506,10 +524,12 @@ TEST_F(DocumentLists, DuplicateCopiesLinesWithTheirKindsCostAndOrder)
     EXPECT_EQ(bonText(copy, "TIERE_ID"), QStringLiteral("5"));
     EXPECT_EQ(bonText(copy, "BON_DATE"), QDate::currentDate().toString(Qt::ISODate));
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, ST, QUANTITE, PRIX, PMPA, AV, TRIE, BON_DATE FROM BONS_LIG "
-                                  "WHERE BON_ID=%1 ORDER BY LIG_ID").arg(copy)),
-              (QStringList{QStringLiteral("2|0|3|100|20.5|1|1|") + today, QStringLiteral("1|0|5|100|10.5|1|2|") + today,
-                           QStringLiteral("3|-1|1|0|12.5|1|3|") + today}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT ART_ID, ST, QUANTITE, PRIX, PMPA, AV, TRIE, BON_DATE FROM BONS_LIG "
+                            "WHERE BON_ID=%1 ORDER BY LIG_ID")
+                 .arg(copy)),
+        (QStringList {QStringLiteral("2|0|3|100|20.5|1|1|") + today, QStringLiteral("1|0|5|100|10.5|1|2|") + today,
+                      QStringLiteral("3|-1|1|0|12.5|1|3|") + today}));
     EXPECT_EQ(data->VEN_LIG.recordCount(), 3);
 }
 
@@ -520,11 +540,15 @@ TEST_F(DocumentLists, RenumberRefusedUnderAFilterOrViewAndWholeWithout)
     exec(QStringLiteral("UPDATE BONS SET BON_NUM=20 WHERE BON_ID=%1").arg(b));
     exec(QStringLiteral("UPDATE BONS SET BON_NUM=20, LIVRED=0 WHERE BON_ID=%1").arg(c));
     sales->RefreshClick();
-    const QStringList numbers{QStringLiteral("SELECT BON_ID, BON_NUM FROM BONS WHERE TP=2 ORDER BY BON_ID")};
+    const QStringList numbers {QStringLiteral("SELECT BON_ID, BON_NUM FROM BONS WHERE TP=2 ORDER BY BON_ID")};
     const QStringList before = rows(numbers.first());
 
     const std::vector<std::pair<const char *, std::function<void(bool)>>> narrowings = {
-        {"not delivered", [&](bool on) { sales->LV->setChecked(on); sales->LVClick(); }},
+        {"not delivered",
+         [&](bool on) {
+             sales->LV->setChecked(on);
+             sales->LVClick();
+         }},
         {"text filter", [&](bool on) { sales->edit2->setText(on ? QStringLiteral("TIERS") : QString()); }},
         {"view", [&](bool on) { sales->setView(on ? TVEN_TAB1::View::NotConfirmed : TVEN_TAB1::View::Normal); }},
     };
@@ -549,8 +573,8 @@ TEST_F(DocumentLists, RenumberRefusedUnderAFilterOrViewAndWholeWithout)
     prompts.answer(Answer::Yes);
     sales->RenumberClick();
     // In number order, ties by id: b (20), c (20), a (50).
-    EXPECT_EQ(rows(numbers.first()), (QStringList{QStringLiteral("%1|3").arg(a), QStringLiteral("%1|1").arg(b),
-                                                  QStringLiteral("%1|2").arg(c)}));
+    EXPECT_EQ(rows(numbers.first()), (QStringList {QStringLiteral("%1|3").arg(a), QStringLiteral("%1|1").arg(b),
+                                                   QStringLiteral("%1|2").arg(c)}));
     EXPECT_EQ(current(*sales), a);
     EXPECT_EQ(field(data->VENTES, "BON_NUM"), QStringLiteral("3"));
 }
@@ -564,21 +588,26 @@ TEST_F(DocumentLists, RenumberWithAPendingDocumentLeavesNoGap)
         SCOPED_TRACE(ofSales ? "sales" : "purchases");
         DocumentList &list = ofSales ? static_cast<DocumentList &>(*sales) : static_cast<DocumentList &>(*purchases);
         Dataset &h = ofSales ? data->VENTES : data->ACHATS;
-        auto make = [&](bool confirm) { return ofSales ? sale({{1, "2.5"}}, confirm) : purchase({{2, "0.75"}}, confirm); };
+        auto make = [&](bool confirm) {
+            return ofSales ? sale({{1, "2.5"}}, confirm) : purchase({{2, "0.75"}}, confirm);
+        };
         const int a = make(true), b = make(true);
         const int pending = make(false);
         const int c = make(true);
-        exec(QStringLiteral("UPDATE BONS SET BON_NUM=7 WHERE BON_ID=%1").arg(c));   // a gap: 1, 2, 7
+        exec(QStringLiteral("UPDATE BONS SET BON_NUM=7 WHERE BON_ID=%1").arg(c)); // a gap: 1, 2, 7
         list.RefreshClick();
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(Answer::Yes);
         list.RenumberClick();
         auto numbers = [&] {
-            return rows(QStringLiteral("SELECT BON_ID, OK, BON_NUM FROM BONS WHERE BON_ID IN (%1, %2, %3) ORDER BY BON_ID")
-                            .arg(a).arg(b).arg(c));
+            return rows(
+                QStringLiteral("SELECT BON_ID, OK, BON_NUM FROM BONS WHERE BON_ID IN (%1, %2, %3) ORDER BY BON_ID")
+                    .arg(a)
+                    .arg(b)
+                    .arg(c));
         };
-        EXPECT_EQ(numbers(), (QStringList{QStringLiteral("%1|1|1").arg(a), QStringLiteral("%1|1|2").arg(b),
-                                          QStringLiteral("%1|1|3").arg(c)}));
+        EXPECT_EQ(numbers(), (QStringList {QStringLiteral("%1|1|1").arg(a), QStringLiteral("%1|1|2").arg(b),
+                                           QStringLiteral("%1|1|3").arg(c)}));
         EXPECT_EQ(bonText(pending, "OK"), QStringLiteral("0"));
         // The list: the pending document's number cell is empty, every confirmed one shows its own.
         ASSERT_TRUE(h.locate(QStringLiteral("BON_ID"), Value(pending)));
@@ -592,7 +621,7 @@ TEST_F(DocumentLists, RenumberWithAPendingDocumentLeavesNoGap)
         for (int r = 0; r < m->rowCount(); ++r)
             shown << m->index(r, numberColumn).data().toString();
         shown.sort();
-        EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        EXPECT_EQ(shown, (QStringList {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         // Confirmed now: the next number.
         exec(QStringLiteral("UPDATE BONS SET OK=1 WHERE BON_ID=%1").arg(pending));
         EXPECT_EQ(bonText(pending, "BON_NUM"), QStringLiteral("4"));
@@ -604,7 +633,8 @@ TEST_F(DocumentLists, RenumberWithAPendingDocumentLeavesNoGap)
 // same holds for the confirmed-only restriction an order's conversion leaves on the purchases.
 TEST_F(DocumentLists, TypedFilterKeepsTheListsOwnRestriction)
 {
-    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='L''AMI DU PORT — شركة النور', ADRESSE='RUE D''ALGER' WHERE TIERE_ID=5"));
+    exec(QStringLiteral(
+        "UPDATE TIERS SET SOCIETE='L''AMI DU PORT — شركة النور', ADRESSE='RUE D''ALGER' WHERE TIERE_ID=5"));
     const int others = sale({{1, "2.5"}});
     const int mine = sale({{2, "0.75"}});
     const int mineToo = sale({{3, "1"}});
@@ -622,11 +652,12 @@ TEST_F(DocumentLists, TypedFilterKeepsTheListsOwnRestriction)
         return ids;
     };
     sales->RefreshClick();
-    ASSERT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+    ASSERT_EQ(shown(data->VENTES), (QList<int> {mine, mineToo}));
     const struct {
         const char *column, *typed;
-    } typing[] = {{"SOCIETE", "AMI"}, {"SOCIETE", "L'AMI DU PORT"}, {"ADRESSE", "alger"}, {"SOCIETE", ""},
-                  {"STATUS", "a"}, {"SOCIETE", "*"}};
+    } typing[] = {{"SOCIETE", "AMI"},   {"SOCIETE", "L'AMI DU PORT"},
+                  {"ADRESSE", "alger"}, {"SOCIETE", ""},
+                  {"STATUS", "a"},      {"SOCIETE", "*"}};
     for (const auto &t : typing) {
         SCOPED_TRACE(std::string(t.column) + " " + t.typed);
         sales->ComboBox1->setCurrentText(QString::fromLatin1(t.column));
@@ -635,23 +666,23 @@ TEST_F(DocumentLists, TypedFilterKeepsTheListsOwnRestriction)
     }
     sales->ComboBox1->setCurrentText(QStringLiteral("SOCIETE"));
     sales->edit2->setText(QStringLiteral("AMI"));
-    EXPECT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+    EXPECT_EQ(shown(data->VENTES), (QList<int> {mine, mineToo}));
     sales->RefreshClick();
-    EXPECT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+    EXPECT_EQ(shown(data->VENTES), (QList<int> {mine, mineToo}));
     sales->edit2->clear();
-    EXPECT_EQ(shown(data->VENTES), (QList<int>{mine, mineToo}));
+    EXPECT_EQ(shown(data->VENTES), (QList<int> {mine, mineToo}));
 
     // The purchases after an order's conversion: confirmed ones only, whatever is typed.
     exec(QStringLiteral("UPDATE TIERS SET SOCIETE='O''NEIL & FILS' WHERE TIERE_ID=6"));
     const int bought = purchase({{1, "2.5"}});
     const int entered = purchase({{2, "0.75"}}, false);
-    data->ACHATS.setSqlFilter(QStringLiteral("B.OK=1"));   // as "Bcm -> Achat" leaves it
+    data->ACHATS.setSqlFilter(QStringLiteral("B.OK=1")); // as "Bcm -> Achat" leaves it
     purchases->RefreshClick();
-    EXPECT_EQ(shown(data->ACHATS), QList<int>{bought});
+    EXPECT_EQ(shown(data->ACHATS), QList<int> {bought});
     for (const char *typed : {"O'NEIL", "NEIL", ""}) {
         SCOPED_TRACE(typed);
         purchases->edit2->setText(QString::fromLatin1(typed));
-        EXPECT_EQ(shown(data->ACHATS), QList<int>{bought});
+        EXPECT_EQ(shown(data->ACHATS), QList<int> {bought});
     }
     purchases->RefreshClick();
     EXPECT_FALSE(shown(data->ACHATS).contains(entered));
@@ -672,11 +703,11 @@ TEST_F(DocumentLists, ViewsShowUnconfirmedRowsOfEveryWorkstation)
             ids << int(data->VENTES.fieldByName(QStringLiteral("BON_ID")).asInteger());
         return ids;
     };
-    EXPECT_EQ(shown(), QList<int>{mine});
+    EXPECT_EQ(shown(), QList<int> {mine});
 
     sales->BLNonValides->trigger();
     EXPECT_EQ(sales->view(), TVEN_TAB1::View::NotConfirmed);
-    EXPECT_EQ(shown(), QList<int>{elsewhere});
+    EXPECT_EQ(shown(), QList<int> {elsewhere});
 
     // A sale is not confirmed as a payment.
     {
@@ -690,14 +721,14 @@ TEST_F(DocumentLists, ViewsShowUnconfirmedRowsOfEveryWorkstation)
     sales->RGNonValides->trigger();
     EXPECT_EQ(sales->view(), TVEN_TAB1::View::PaymentsNotConfirmed);
     EXPECT_FALSE(sales->BLNonValides->isChecked());
-    EXPECT_EQ(shown(), QList<int>{payment});
+    EXPECT_EQ(shown(), QList<int> {payment});
     sales->trigger(QStringLiteral("ValiderReglement1"));
     EXPECT_EQ(bonText(payment, "OK") + bonText(payment, "RG"), QStringLiteral("11"));
     EXPECT_TRUE(shown().isEmpty());
 
     sales->RGNonValides->trigger();
     EXPECT_EQ(sales->view(), TVEN_TAB1::View::Normal);
-    EXPECT_EQ(shown(), QList<int>{mine});
+    EXPECT_EQ(shown(), QList<int> {mine});
 
     // "VALIDER VENTE" confirms and numbers the sale being entered.
     sales->setView(TVEN_TAB1::View::NotConfirmed);
@@ -718,11 +749,11 @@ TEST_F(DocumentLists, ThePurchaseViewShowsUnconfirmedPurchasesOfEveryWorkstation
             ids << int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).asInteger());
         return ids;
     };
-    EXPECT_EQ(shown(), QList<int>{mine});
+    EXPECT_EQ(shown(), QList<int> {mine});
 
     purchases->BLNonValides->trigger();
     EXPECT_TRUE(purchases->notConfirmedView());
-    EXPECT_EQ(shown(), QList<int>{elsewhere});
+    EXPECT_EQ(shown(), QList<int> {elsewhere});
     // Opened from there, its lines come with it; the list is not renumbered while narrowed.
     EXPECT_EQ(current(*purchases), elsewhere);
     EXPECT_EQ(data->ACH_LIG.recordCount(), 1);
@@ -734,7 +765,7 @@ TEST_F(DocumentLists, ThePurchaseViewShowsUnconfirmedPurchasesOfEveryWorkstation
 
     purchases->BLNonValides->trigger();
     EXPECT_FALSE(purchases->notConfirmedView());
-    EXPECT_EQ(shown(), QList<int>{mine});
+    EXPECT_EQ(shown(), QList<int> {mine});
 }
 
 // ---- Searches ----
@@ -752,18 +783,19 @@ TEST_F(DocumentLists, NumberSearchTakesTheLetterCode)
     EXPECT_EQ(sales->edit1->text(), QStringLiteral("1234"));
     EXPECT_EQ(current(*sales), big);
 
-    QTest::keyClick(sales->MaitreGrid->view(), Qt::Key_Down);   // navigation empties the box, no search
+    QTest::keyClick(sales->MaitreGrid->view(), Qt::Key_Down); // navigation empties the box, no search
     EXPECT_EQ(sales->edit1->text(), QString());
 
     sales->edit1->setFocus();
     QTest::keyClicks(sales->edit1, QStringLiteral("12"));
     EXPECT_EQ(current(*sales), small);
-    QTest::keyClicks(sales->edit1, QStringLiteral("c"));   // 123: no such document, stays
+    QTest::keyClicks(sales->edit1, QStringLiteral("c")); // 123: no such document, stays
     EXPECT_EQ(sales->edit1->text(), QStringLiteral("123"));
     EXPECT_EQ(current(*sales), small);
     QTest::keyClick(sales->edit1, Qt::Key_Up);
-    EXPECT_TRUE(sales->MaitreGrid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == sales->MaitreGrid);
-    EXPECT_EQ(sales->edit1->text(), QString());   // left: emptied
+    EXPECT_TRUE(sales->MaitreGrid->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == sales->MaitreGrid);
+    EXPECT_EQ(sales->edit1->text(), QString()); // left: emptied
 }
 
 TEST_F(DocumentLists, TextFilterQuotesTheTypedText)
@@ -812,7 +844,7 @@ TEST_F(DocumentLists, TextFilterQuotesTheTypedText)
     EXPECT_EQ(current(*purchases), bought);
     purchases->edit2->setText(QStringLiteral("x'y"));
     EXPECT_EQ(data->ACHATS.recordCount(), 0);
-    purchases->trigger(QStringLiteral("ActFiltre"));   // F5 empties the box and the filter
+    purchases->trigger(QStringLiteral("ActFiltre")); // F5 empties the box and the filter
     EXPECT_EQ(purchases->edit2->text(), QString());
     EXPECT_EQ(data->ACHATS.recordCount(), 1);
 }
@@ -827,7 +859,7 @@ TEST_F(DocumentLists, NotDeliveredBoxAndRefresh)
     sales->LV->click();
     EXPECT_EQ(data->VENTES.recordCount(), 1);
     EXPECT_EQ(current(*sales), pending);
-    sales->RefreshClick();   // clears the filter, the box stays checked
+    sales->RefreshClick(); // clears the filter, the box stays checked
     EXPECT_TRUE(sales->LV->isChecked());
     EXPECT_EQ(data->VENTES.recordCount(), 2);
     EXPECT_EQ(sales->MaitreGrid->sortMark(2), std::optional<Qt::SortOrder>(Qt::AscendingOrder));
@@ -850,7 +882,7 @@ TEST_F(DocumentLists, PrintGateAndDirectPrintsOfTheSalesList)
     {
         gc::hooks::ScriptedPrompts prompts;
         sales->trigger(QStringLiteral("ActImprimer"));
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("CE BON N'EST PAS VALIDEE")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("CE BON N'EST PAS VALIDEE")});
         EXPECT_EQ(dialogShown, 0);
     }
     ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(confirmed)));
@@ -860,8 +892,9 @@ TEST_F(DocumentLists, PrintGateAndDirectPrintsOfTheSalesList)
     setSociete(QStringLiteral("MODEL=1"));
     sales->trigger(QStringLiteral("ActLivraison"));
     sales->trigger(QStringLiteral("ActBordereau"));
-    EXPECT_EQ(reports, (QStringList{QStringLiteral("TBVAL_HT11 print 2 rows=1"), QStringLiteral("TBQS11 print 2 rows=1"),
-                                    QStringLiteral("TCAISW1 preview 1 rows=1")}));
+    EXPECT_EQ(reports,
+              (QStringList {QStringLiteral("TBVAL_HT11 print 2 rows=1"), QStringLiteral("TBQS11 print 2 rows=1"),
+                            QStringLiteral("TCAISW1 preview 1 rows=1")}));
     EXPECT_EQ(data->VENTES.filter(), QString());
     EXPECT_EQ(data->VENTES.recordCount(), 2);
     EXPECT_EQ(current(*sales), confirmed);
@@ -889,9 +922,9 @@ TEST_F(DocumentLists, PrintGateAndDirectPrintsOfTheSalesList)
 TEST_F(DocumentLists, PurchasePrintsAndPrintHistory)
 {
     {
-        gc::hooks::ScriptedPrompts prompts;   // an empty list
+        gc::hooks::ScriptedPrompts prompts; // an empty list
         purchases->trigger(QStringLiteral("ImpValeurBtn"));
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("CE BON N'EST PAS VALIDEE")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("CE BON N'EST PAS VALIDEE")});
     }
     const int bon = purchase({{1, "2"}});
     const int sold = sale({{1, "1"}});
@@ -907,7 +940,7 @@ TEST_F(DocumentLists, PurchasePrintsAndPrintHistory)
         int model;
         bool valued;
         int result;
-        const char *printed;   // "" for nothing
+        const char *printed; // "" for nothing
     };
     const Case cases[] = {
         {1, true, Ok, "TFACH11 preview 1 rows=1"},
@@ -925,7 +958,7 @@ TEST_F(DocumentLists, PurchasePrintsAndPrintHistory)
             purchases->ValuedPrintClick();
         else
             purchases->QuantityPrintClick();
-        EXPECT_EQ(reports, *c.printed ? QStringList{QString::fromLatin1(c.printed)} : QStringList()) << c.model;
+        EXPECT_EQ(reports, *c.printed ? QStringList {QString::fromLatin1(c.printed)} : QStringList()) << c.model;
         EXPECT_EQ(data->ACHATS.filter(), QString());
         EXPECT_EQ(current(*purchases), bon);
     }
@@ -941,8 +974,8 @@ TEST_F(DocumentLists, PurchasePrintsAndPrintHistory)
 
 TEST(DocumentListColours, SalesGridRules)
 {
-    const QColor red(255, 0, 0), white(255, 255, 255), black(0, 0, 0), blue(0x33, 0x7B, 0xCC),
-        yellow(0xFF, 0xFF, 0xCE), grey(0xDB, 0xDB, 0xDB), none;
+    const QColor red(255, 0, 0), white(255, 255, 255), black(0, 0, 0), blue(0x33, 0x7B, 0xCC), yellow(0xFF, 0xFF, 0xCE),
+        grey(0xDB, 0xDB, 0xDB), none;
     struct Case {
         const char *name;
         SaleRowFlags row;

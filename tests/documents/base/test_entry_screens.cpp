@@ -6,9 +6,9 @@
 #include "core/database/numberingretry.h"
 #include "documents/dialogs/calc.h"
 #include "documents/purchases/tachats1.h"
-#include "documents/transfers/tannexe1.h"
 #include "documents/sales/tven_tab1.h"
 #include "documents/sales/tventes1.h"
+#include "documents/transfers/tannexe1.h"
 #include "mainwindow/screenrights.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -18,10 +18,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
-#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -48,18 +48,27 @@ protected:
         addParty(6, 1);
         addParty(7, 0);
         // 1: scanned by its barcode; 2: picked by search, not discountable; 3: sold by cartons of 12.
-        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
-                       {QStringLiteral("PRIX0"), money("40")}, {QStringLiteral("PRIX1"), money("100")},
-                       {QStringLiteral("PRIX2"), money("90")}, {QStringLiteral("UG"), money("10")},
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("40")},
+                       {QStringLiteral("PRIX0"), money("40")},
+                       {QStringLiteral("PRIX1"), money("100")},
+                       {QStringLiteral("PRIX2"), money("90")},
+                       {QStringLiteral("UG"), money("10")},
                        {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
                        {QStringLiteral("REFER"), QStringLiteral("R1")}});
-        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("20")},
-                       {QStringLiteral("PRIX0"), money("20")}, {QStringLiteral("PRIX1"), money("50")},
-                       {QStringLiteral("PRIX2"), money("45")}, {QStringLiteral("CASH"), 1},
+        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("20")},
+                       {QStringLiteral("PRIX0"), money("20")},
+                       {QStringLiteral("PRIX1"), money("50")},
+                       {QStringLiteral("PRIX2"), money("45")},
+                       {QStringLiteral("CASH"), 1},
                        {QStringLiteral("REFER"), QStringLiteral("R2")}});
-        addArticle(3, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("5")},
-                       {QStringLiteral("PRIX0"), money("5")}, {QStringLiteral("PRIX1"), money("8")},
-                       {QStringLiteral("QPC"), money("12")}, {QStringLiteral("BARRES"), QStringLiteral("0000000000033")},
+        addArticle(3, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("5")},
+                       {QStringLiteral("PRIX0"), money("5")},
+                       {QStringLiteral("PRIX1"), money("8")},
+                       {QStringLiteral("QPC"), money("12")},
+                       {QStringLiteral("BARRES"), QStringLiteral("0000000000033")},
                        {QStringLiteral("REFER"), QStringLiteral("R3")}});
         data->TIERS.refresh();
     }
@@ -100,7 +109,8 @@ protected:
     QStringList lineRows(int bon)
     {
         return rows(QStringLiteral("SELECT ART_ID, ST, QUANTITE, PRIX, RMS, TRIE FROM BONS_LIG WHERE BON_ID=%1 "
-                                   "ORDER BY TRIE, LIG_ID").arg(bon));
+                                   "ORDER BY TRIE, LIG_ID")
+                        .arg(bon));
     }
     // Everything an abandoned edit must leave as it was.
     QStringList state(int bon)
@@ -108,7 +118,8 @@ protected:
         QStringList out = tableRows(side, QStringLiteral("BONS"), QStringLiteral("BON_ID"));
         out << rows(QStringLiteral("SELECT BON_ID, BON_DATE, TP, AV, ES, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA, "
                                    "DEPO_ID, COLIS, VRAC, TRIE, DDP2, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1 "
-                                   "ORDER BY LIG_ID").arg(bon));
+                                   "ORDER BY LIG_ID")
+                        .arg(bon));
         out << rows(QStringLiteral("SELECT ART_ID, STOCK, PMPA FROM ARTICLES ORDER BY ART_ID"));
         out << tableRows(side, QStringLiteral("TIERS"), QStringLiteral("TIERE_ID"));
         return out;
@@ -147,15 +158,16 @@ TEST_F(EntryScreens, SaleFromSearchAndScansToItsNumberAndBalance)
         click(s, "inserachbtn");
     });
     EXPECT_EQ(result, Ok);
-    EXPECT_EQ(callers, QStringList{QStringLiteral("VENTES1")});
+    EXPECT_EQ(callers, QStringList {QStringLiteral("VENTES1")});
     EXPECT_TRUE(displays.contains(QStringLiteral("10/0"))) << displays.join(QLatin1Char(' ')).toStdString();
     // Numbered by the database, lines numbered in their order, with the document's date.
     EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
     EXPECT_EQ(bonText(bon, "BON_NUM").toInt(), before + 1);
-    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("2|0|1|50|0|1"), QStringLiteral("1|0|2|100|0|2"),
-                                          QStringLiteral("3|0|12|8|0|3"), QStringLiteral("1|-1|1|0|0|4")}));
+    EXPECT_EQ(lineRows(bon), (QStringList {QStringLiteral("2|0|1|50|0|1"), QStringLiteral("1|0|2|100|0|2"),
+                                           QStringLiteral("3|0|12|8|0|3"), QStringLiteral("1|-1|1|0|0|4")}));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID=L.BON_ID "
-                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS NOT DISTINCT FROM B.BON_DATE").arg(bon)),
+                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS NOT DISTINCT FROM B.BON_DATE")
+                        .arg(bon)),
               QStringLiteral("4"));
     EXPECT_EQ(stock(1), QStringLiteral("997"));
     EXPECT_EQ(stock(3), QStringLiteral("988"));
@@ -178,7 +190,7 @@ TEST_F(EntryScreens, ScanRepricesTheLineAndLeavesThePriceRuleAttached)
         scan(s, QStringLiteral("999"));
         EXPECT_TRUE(data->VEN_LIG.isEmpty());
         EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).onChange.attached());
-        scan(s, QStringLiteral("R1"));   // by its reference
+        scan(s, QStringLiteral("R1")); // by its reference
         EXPECT_TRUE(data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).onChange.attached());
         data->VEN_LIG.edit();
         data->VEN_LIG.fieldByName(QStringLiteral("PRIX")).setAsMoney(money("77"));
@@ -239,7 +251,7 @@ TEST_F(EntryScreens, RefusalsLeaveTheDocumentAsItWas)
         prompts.answer(Answer::Yes);
         click(s, "annulachbtn");
     });
-    EXPECT_EQ(linesAfter, QStringList{QStringLiteral("1|0|4|100|0|1")});
+    EXPECT_EQ(linesAfter, QStringList {QStringLiteral("1|0|4|100|0|1")});
     QStringList errors;
     for (const auto &p : prompts.asked())
         if (p.kind == gc::hooks::PromptKind::Error)
@@ -276,7 +288,7 @@ TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
             typed = {QStringLiteral("1")};
             path();
             EXPECT_TRUE(displays.isEmpty()) << name << ": the calculator opened";
-            EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|0|1|100|0|1")}) << name;
+            EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|0|1|100|0|1")}) << name;
             typed.clear();
             displays.clear();
         }
@@ -290,7 +302,7 @@ TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
         prompts.answer(Answer::Yes);
         click(s, "annulachbtn");
     });
-    EXPECT_EQ(prices, (QStringList{QStringLiteral("1|0|3|100|0|1"), QStringLiteral("1|0|3|120|0|1")}));
+    EXPECT_EQ(prices, (QStringList {QStringLiteral("1|0|3|100|0|1"), QStringLiteral("1|0|3|120|0|1")}));
     EXPECT_EQ(errors(prompts), QStringList());
 }
 
@@ -298,7 +310,7 @@ TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
 // time: the number typed replaces it instead of being written after it.
 TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
 {
-    TCalc1 calc;   // the one the program creates at start-up, found by its name
+    TCalc1 calc; // the one the program creates at start-up, found by its name
     calc.setObjectName(QStringLiteral("Calc1"));
     TVENTES1 s;
     answerPickers(s);
@@ -330,7 +342,7 @@ TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
         quantities << field(data->VEN_LIG, "QUANTITE");
     };
     run(s, [&] {
-        scan(s, QStringLiteral("6130000000017"));   // quantity 1
+        scan(s, QStringLiteral("6130000000017")); // quantity 1
         typeInCalculator(QStringLiteral("8"));
         typeInCalculator(QStringLiteral("2.5"));
         typeInCalculator(QStringLiteral("0.75"));
@@ -339,9 +351,9 @@ TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
         prompts.answer(Answer::Yes);
         click(s, "annulachbtn");
     });
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("1/1"), QStringLiteral("8/8"), QStringLiteral("2.5/2.5")}));
-    EXPECT_EQ(quantities, (QStringList{QStringLiteral("8"), QStringLiteral("2.5"), QStringLiteral("0.75"),
-                                       QStringLiteral("12"), QStringLiteral("0.5")}));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("1/1"), QStringLiteral("8/8"), QStringLiteral("2.5/2.5")}));
+    EXPECT_EQ(quantities, (QStringList {QStringLiteral("8"), QStringLiteral("2.5"), QStringLiteral("0.75"),
+                                        QStringLiteral("12"), QStringLiteral("0.5")}));
     EXPECT_EQ(errors(prompts), QStringList());
     (void)bon;
 }
@@ -381,8 +393,8 @@ TEST_F(EntryScreens, QuantityByF9GivesTheKeysBackToTheBarcodeBox)
         QTest::keyClick(s.focusWidget(), Qt::Key_Return);
         click(s, "inserachbtn");
     });
-    EXPECT_EQ(focusAfterF9, (QStringList{QStringLiteral("CODEBARRE"), QStringLiteral("CODEBARRE")}));
-    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|7|100|0|1"), QStringLiteral("3|0|1|8|0|2")}));
+    EXPECT_EQ(focusAfterF9, (QStringList {QStringLiteral("CODEBARRE"), QStringLiteral("CODEBARRE")}));
+    EXPECT_EQ(lineRows(bon), (QStringList {QStringLiteral("1|0|7|100|0|1"), QStringLiteral("3|0|1|8|0|2")}));
     EXPECT_EQ(errors(prompts), QStringList());
 }
 
@@ -401,7 +413,7 @@ TEST_F(EntryScreens, BalancesFollowTheCustomerAndTheNet)
     ASSERT_GT(owedBefore, gc::Money());
 
     TVENTES1 &s = screen<TVENTES1>();
-    s.TRSolde->setText(QStringLiteral("9,999.00"));   // another customer's, from the last sale
+    s.TRSolde->setText(QStringLiteral("9,999.00")); // another customer's, from the last sale
     const int bon = newDoc(data->VENTES, 5);
     gc::hooks::ScriptedPrompts prompts;
     QString oldShown;
@@ -518,14 +530,14 @@ TEST_F(EntryScreens, QuantityRefusedInTheCellEditorLeavesTheScreenWorking)
             s.LignesGrid->setSelectedIndex(col);
             view->setCurrentIndex(view->model()->index(0, col));
             view->setFocus();
-            view->edit(view->currentIndex());   // as a key typed in the cell opens it
-            QLineEdit *editor = nullptr;   // the open one: a closed editor waits for its deletion
+            view->edit(view->currentIndex()); // as a key typed in the cell opens it
+            QLineEdit *editor = nullptr;      // the open one: a closed editor waits for its deletion
             for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
                 if (e->isVisible())
                     editor = e;
             ASSERT_TRUE(editor && editor->isVisible()) << text.toStdString();
             editor->selectAll();
-            editor->insert(text);   // pasted: "+" and "-" typed in the grid step the quantity
+            editor->insert(text); // pasted: "+" and "-" typed in the grid step the quantity
             QTest::keyClick(editor, Qt::Key_Return);
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
@@ -544,7 +556,8 @@ TEST_F(EntryScreens, QuantityRefusedInTheCellEditorLeavesTheScreenWorking)
         ModalPrompts prompts;
         typeInCell(QStringLiteral("2.5"));
         EXPECT_EQ(prompts.errors(), QStringList());
-        accepted = rows(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)).join(QLatin1Char(' '));
+        accepted =
+            rows(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)).join(QLatin1Char(' '));
         gc::hooks::ScriptedPrompts quiet;
         quiet.answer(Answer::Yes);
         click(s, "annulachbtn");
@@ -581,7 +594,7 @@ TEST_F(EntryScreens, AbandonedEditRestoresHeaderLinesStocksAndBalance)
     const QStringList before = state(bon);
 
     gc::hooks::ScriptedPrompts prompts;
-    prompts.answer(Answer::Ok).answer(Answer::Yes);   // the line's deletion, then the cancel
+    prompts.answer(Answer::Ok).answer(Answer::Yes); // the line's deletion, then the cancel
     QTimer::singleShot(0, &s, [&] {
         auto *obs = control<gc::ui::DBEdit>(s, "OBS");
         obs->setFocus();
@@ -614,7 +627,7 @@ TEST_F(EntryScreens, SaveThenCancelGoesBackToTheCheckpoint)
         scan(s, QStringLiteral("33"));
         click(s, "SaveAll");
         EXPECT_EQ(gc::core::loginState().EditMode, QStringLiteral("EDIT"));
-        EXPECT_EQ(data->EditArtIds, (std::vector<int>{1, 3}));
+        EXPECT_EQ(data->EditArtIds, (std::vector<int> {1, 3}));
         atSave = state(bon);
         scan(s, QStringLiteral("6130000000017"));
         scan(s, QStringLiteral("R2"));
@@ -645,7 +658,7 @@ TEST_F(EntryScreens, RepricingKeepsFreeUnitsFreeAndQuotaStopsASalesperson)
         prompts.answer(Answer::Yes);
         s.RadioGroup2->setItemIndex(1);
         EXPECT_EQ(field(data->VENTES, "CAT_ID"), QStringLiteral("2"));
-        EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|3|90|0|1"), QStringLiteral("1|-1|1|0|0|2")}));
+        EXPECT_EQ(lineRows(bon), (QStringList {QStringLiteral("1|0|3|90|0|1"), QStringLiteral("1|-1|1|0|0|2")}));
         EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Voulez vous appliquer le Detail pour ce bon ?")));
         // A salesperson cannot confirm above the quota; an administrator is only told.
         const qsizetype told = prompts.texts().count(quota);
@@ -681,16 +694,18 @@ TEST_F(EntryScreens, WebOrderTakesTheSaleLinesBack)
         key(s, Qt::Key_F9);
         click(s, "inserachbtn");
         EXPECT_TRUE(s.isVisible());
-        EXPECT_EQ(rows(items), QStringList{QStringLiteral("2|9|50|0|0")});
+        EXPECT_EQ(rows(items), QStringList {QStringLiteral("2|9|50|0|0")});
         typed = {QStringLiteral("2"), QStringLiteral("1")};
         key(s, Qt::Key_F9);
         key(s, Qt::Key_F6);
         click(s, "inserachbtn");
     });
     EXPECT_EQ(result, Ok);
-    EXPECT_EQ(rows(items), (QStringList{QStringLiteral("1|2|100|0|0"), QStringLiteral("1|1|0|0|1")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, BON_CODE, LAST_EDITED_BY, STATUS FROM WEB_ORDERS WHERE ORDER_ID=41")),
-              QStringList{QStringLiteral("%1|%2|-1|order_accepted_with_modify_by_system").arg(bon).arg(bonText(bon, "BON_NUM"))});
+    EXPECT_EQ(rows(items), (QStringList {QStringLiteral("1|2|100|0|0"), QStringLiteral("1|1|0|0|1")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT BON_ID, BON_CODE, LAST_EDITED_BY, STATUS FROM WEB_ORDERS WHERE ORDER_ID=41")),
+        QStringList {
+            QStringLiteral("%1|%2|-1|order_accepted_with_modify_by_system").arg(bon).arg(bonText(bon, "BON_NUM"))});
     EXPECT_EQ(bonText(bon, "STATUS"), QStringLiteral("order_accepted_with_modify_by_system"));
 }
 
@@ -706,7 +721,7 @@ TEST_F(EntryScreens, TwoWorkstationsConfirmAtOnce)
     }
     const int bon = newDoc(data->VENTES, 5);
     gc::hooks::ScriptedPrompts prompts;
-    std::atomic<bool> holding{false};
+    std::atomic<bool> holding {false};
     std::string error;
     std::thread workstationB([&] {
         try {
@@ -736,7 +751,7 @@ TEST_F(EntryScreens, TwoWorkstationsConfirmAtOnce)
     workstationB.join();
     EXPECT_EQ(error, "");
     EXPECT_EQ(result, Ok);
-    const std::set<int> numbers{bonText(other, "BON_NUM").toInt(), bonText(bon, "BON_NUM").toInt()};
+    const std::set<int> numbers {bonText(other, "BON_NUM").toInt(), bonText(bon, "BON_NUM").toInt()};
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(*numbers.rbegin() - *numbers.begin(), 1);
     for (const auto &p : prompts.asked())
@@ -764,7 +779,7 @@ TEST_F(EntryScreens, PurchaseWithFreeUnitsLowersTheCost)
         click(s, "inserachbtn");
     });
     EXPECT_EQ(result, Ok);
-    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|10|40|0|1"), QStringLiteral("1|-1|2|0|0|2")}));
+    EXPECT_EQ(lineRows(bon), (QStringList {QStringLiteral("1|0|10|40|0|1"), QStringLiteral("1|-1|2|0|0|2")}));
     EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
     EXPECT_EQ(stock(1), QStringLiteral("1012"));
     // 1000 at 40 and 12 more for the price of 10: the weighted cost goes down.
@@ -794,8 +809,8 @@ TEST_F(EntryScreens, ScannedLinesShowInTheirOrder)
             shown << l.valueAt(row, article).toString();
         click(s, "inserachbtn");
     });
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(current, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(shown, (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(current, (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 TEST_F(EntryScreens, AnnexTransferPricesByCategoryAndIsConfirmedAsKindFour)
@@ -809,11 +824,11 @@ TEST_F(EntryScreens, AnnexTransferPricesByCategoryAndIsConfirmedAsKindFour)
     const int result = run(s, [&] {
         click(s, "TRFind");
         scan(s, QStringLiteral("6130000000017"));
-        scan(s, QStringLiteral("R2"));   // a finished product: no price in a transfer
+        scan(s, QStringLiteral("R2")); // a finished product: no price in a transfer
         click(s, "inserachbtn");
     });
     EXPECT_EQ(result, Ok);
-    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|0|1|100|0|1"), QStringLiteral("2|4|1|0|0|2")}));
+    EXPECT_EQ(lineRows(bon), (QStringList {QStringLiteral("1|0|1|100|0|1"), QStringLiteral("2|4|1|0|0|2")}));
     EXPECT_EQ(bonText(bon, "TP") + bonText(bon, "RG") + bonText(bon, "OK"), QStringLiteral("401"));
     EXPECT_NE(bonText(bon, "BON_NUM"), QStringLiteral("<null>"));
 }

@@ -17,7 +17,11 @@ TEST(DocumentGridColumns, TitlesAndWidthsGoToTheirOwnColumns)
 
     gc::ui::DataGrid grid;
     setColumnsWithTitles(grid, {{"BON_DATE", "DATE", 70}, {"SOCIETE"}, {"N_FACT", "N°BL"}, {"MONT_TTC", nullptr, 85}});
-    struct Expected { const char *field; QString title; int width; };
+    struct Expected {
+        const char *field;
+        QString title;
+        int width;
+    };
     const Expected columns[] = {
         {"BON_DATE", QStringLiteral("DATE"), 70},
         {"SOCIETE", QStringLiteral("SOCIETE"), ownWidth},

@@ -67,8 +67,8 @@ void connectTo(gc::db::Connection &c, const QString &database)
 }
 
 // A workstation's data module on the server, as its sign-in leaves it.
-void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const QString &database,
-                     const QString &root, int user)
+void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const QString &database, const QString &root,
+                     int user)
 {
     auto &login = gc::core::loginState();
     login.CurrentUserId = user;
@@ -161,16 +161,18 @@ TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst, {
-        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
-        QStringLiteral(
-            "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
-        QStringLiteral(
-            "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-            " VALUES (2, 'ARTICLE 2', 0, 19, 500, 20, 20, 50, '6130000000024', 'R2')"),
-        QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"),
-    });
+    seedFolder(inst,
+               {
+                   QStringLiteral(
+                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
+                   QStringLiteral(
+                       "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+                       " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
+                   QStringLiteral(
+                       "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+                       " VALUES (2, 'ARTICLE 2', 0, 19, 500, 20, 20, 50, '6130000000024', 'R2')"),
+                   QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"),
+               });
 
     std::unique_ptr<FirebirdServer> server;
     ASSERT_NO_FATAL_FAILURE(startServer(server));
@@ -222,19 +224,19 @@ TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
     connectTo(c, database);
     // Confirmed, numbered 1..n once each.
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT BON_NUM), MIN(BON_NUM), MAX(BON_NUM), MIN(OK)"
-                                     " FROM BONS WHERE TP = 2")),
-              QStringList{QStringLiteral("%1|%1|1|%1|1").arg(2 * kSalesPerWorkstation)});
+                                       " FROM BONS WHERE TP = 2")),
+              QStringList {QStringLiteral("%1|%1|1|%1|1").arg(2 * kSalesPerWorkstation)});
     // Each sale: 2 of article 1 at 100 and 1 of article 2 at 50; totals are the sums of the lines.
-    EXPECT_EQ(rowsOf(c, QStringLiteral(
-                  "SELECT COUNT(*) FROM BONS B WHERE B.TP = 2 AND B.MONT_HT_BRUT <>"
-                  " (SELECT SUM(L.QUANTITE * L.PRIX) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT COUNT(*) FROM BONS B WHERE B.TP = 2 AND B.MONT_HT_BRUT <>"
+                                       " (SELECT SUM(L.QUANTITE * L.PRIX) FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)")),
+              QStringList {QStringLiteral("0")});
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID")),
-              (QStringList{QStringLiteral("1|%1").arg(1000 - 2 * 2 * kSalesPerWorkstation),
-                           QStringLiteral("2|%1").arg(500 - 2 * kSalesPerWorkstation)}));
+              (QStringList {QStringLiteral("1|%1").arg(1000 - 2 * 2 * kSalesPerWorkstation),
+                            QStringLiteral("2|%1").arg(500 - 2 * kSalesPerWorkstation)}));
     // The balances kept line by line are those of the full recomputations.
-    const QStringList kept = rowsOf(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
-                             + rowsOf(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID"));
+    const QStringList kept =
+        rowsOf(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
+        + rowsOf(c, QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID"));
     exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
     exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"))
@@ -249,12 +251,15 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst, {
-        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
-        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (6, 2, 'CLIENT 6', 1, 0)"),
-    });
+    seedFolder(inst,
+               {
+                   QStringLiteral(
+                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
+                   QStringLiteral(
+                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (6, 2, 'CLIENT 6', 1, 0)"),
+               });
     std::unique_ptr<FirebirdServer> server;
-    ASSERT_NO_FATAL_FAILURE(startServer(server));   // stopped and started: no well-known port
+    ASSERT_NO_FATAL_FAILURE(startServer(server)); // stopped and started: no well-known port
     const QString database = server->database(inst.gestion());
     {
         gc::core::TData1 data;
@@ -273,7 +278,7 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
 
         server->stop();
         server->start();
-        QThread::msleep(1200);   // the workstation left idle a moment, as a counter is
+        QThread::msleep(1200); // the workstation left idle a moment, as a counter is
 
         EXPECT_NO_THROW(data.VENTES.refresh()) << server->log().toStdString();
         EXPECT_EQ(data.VENTES.recordCount(), 1);
@@ -285,7 +290,7 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
     gc::db::Connection c;
     connectTo(c, database);
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP = 2 AND TIERE_ID = 5")),
-              QStringList{QStringLiteral("2")});
+              QStringList {QStringLiteral("2")});
     c.close();
 }
 
@@ -305,7 +310,7 @@ TEST(ServerWorkstation, DISABLED_ModifiesASale)
         QFile ready(env("GC_WS_OUT"));
         if (ready.open(QIODevice::WriteOnly))
             ready.close();
-        QThread::sleep(120);   // killed long before
+        QThread::sleep(120); // killed long before
         return int(gc::ui::ModalResult::Cancel);
     };
     gc::hooks::ScriptedPrompts prompts;
@@ -321,17 +326,22 @@ TEST(TwoWorkstations, ModifyTheSameSale)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst, {
-        QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
-        QStringLiteral(
-            "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-            " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
-        QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
-            " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)").arg(kModifiedSale),
-        QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
-            " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)").arg(kModifiedSale),
-        QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale),
-    });
+    seedFolder(inst,
+               {
+                   QStringLiteral(
+                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
+                   QStringLiteral(
+                       "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+                       " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
+                   QStringLiteral(
+                       "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
+                       " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale),
+               });
     std::unique_ptr<FirebirdServer> server;
     ASSERT_NO_FATAL_FAILURE(startServer(server));
     const QString database = server->database(inst.gestion());
@@ -370,7 +380,7 @@ TEST(TwoWorkstations, ModifyTheSameSale)
         list.ModifyClick();
         return prompts.texts();
     };
-    const QStringList refused{QStringLiteral("Ce bon est en cours de modification sur POSTE-2")};
+    const QStringList refused {QStringLiteral("Ce bon est en cours de modification sur POSTE-2")};
     EXPECT_EQ(modify(), refused);
     EXPECT_EQ(opened, 0);
 
@@ -387,5 +397,6 @@ TEST(TwoWorkstations, ModifyTheSameSale)
     }
     EXPECT_EQ(modify(), QStringList());
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(rowsOf(data.FBConnection1, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rowsOf(data.FBConnection1, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")),
+              QStringList {QStringLiteral("0")});
 }

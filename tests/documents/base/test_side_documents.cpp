@@ -6,18 +6,18 @@
 #include "documents/base/doclist.h"
 #include "documents/orders/tbcm1.h"
 #include "documents/orders/tbcm_tab1.h"
+#include "documents/purchases/tachats1.h"
 #include "documents/quotes/tprofs1.h"
 #include "documents/quotes/tprofs_tab1.h"
-#include "documents/purchases/tachats1.h"
 #include "documents/sales/tventes1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
 
 #include <QDateEdit>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -35,19 +35,26 @@ protected:
     {
         ScreenTest::SetUp();
         party = 6;
-        addParty(5, 2, 3);   // customer of price level 3
-        addParty(6, 1);      // supplier
-        addParty(8, 1);      // supplier who never delivered
+        addParty(5, 2, 3); // customer of price level 3
+        addParty(6, 1);    // supplier
+        addParty(8, 1);    // supplier who never delivered
         // 1: found by a 12-digit scan; 2 and 3 picked by search.
-        addArticle(1, {{QStringLiteral("STOCK_INV"), 10}, {QStringLiteral("PMPA"), money("40")},
-                       {QStringLiteral("PRIX0"), money("55")}, {QStringLiteral("PRIX1"), money("100")},
-                       {QStringLiteral("PRIX2"), money("90")}, {QStringLiteral("PRIX3"), money("80")},
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 10},
+                       {QStringLiteral("PMPA"), money("40")},
+                       {QStringLiteral("PRIX0"), money("55")},
+                       {QStringLiteral("PRIX1"), money("100")},
+                       {QStringLiteral("PRIX2"), money("90")},
+                       {QStringLiteral("PRIX3"), money("80")},
                        {QStringLiteral("BARRES"), QStringLiteral("0123456789012")}});
-        addArticle(2, {{QStringLiteral("STOCK_INV"), 20}, {QStringLiteral("PMPA"), money("20")},
-                       {QStringLiteral("PRIX0"), money("25")}, {QStringLiteral("PRIX1"), money("50")},
-                       {QStringLiteral("PRIX2"), money("45")}, {QStringLiteral("PRIX3"), money("40")},
+        addArticle(2, {{QStringLiteral("STOCK_INV"), 20},
+                       {QStringLiteral("PMPA"), money("20")},
+                       {QStringLiteral("PRIX0"), money("25")},
+                       {QStringLiteral("PRIX1"), money("50")},
+                       {QStringLiteral("PRIX2"), money("45")},
+                       {QStringLiteral("PRIX3"), money("40")},
                        {QStringLiteral("ST"), 1}});
-        addArticle(3, {{QStringLiteral("PMPA"), money("5.5")}, {QStringLiteral("PRIX0"), money("6")},
+        addArticle(3, {{QStringLiteral("PMPA"), money("5.5")},
+                       {QStringLiteral("PRIX0"), money("6")},
                        {QStringLiteral("PRIX3"), money("100")}});
         setSociete(QStringLiteral("STOCK='2', PASSE='secret', TRIE=0, MODEL=1, PRIX1='Gros', PRIX2='Demi', "
                                   "PRIX3='Detail', PRIX4='Sup'"));
@@ -92,17 +99,23 @@ protected:
              {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), partyId}});
         exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA) "
                             "VALUES (:ID, :TP, 1, 0, :A, :Q, :P, :R, 19)"),
-             {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("A"), art},
-              {QStringLiteral("Q"), money(qty)}, {QStringLiteral("P"), money(price)}, {QStringLiteral("R"), money(rms)}});
+             {{QStringLiteral("ID"), id},
+              {QStringLiteral("TP"), tp},
+              {QStringLiteral("A"), art},
+              {QStringLiteral("Q"), money(qty)},
+              {QStringLiteral("P"), money(price)},
+              {QStringLiteral("R"), money(rms)}});
         exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK(%1)").arg(art));
     }
     // The committed side documents and their lines.
     QStringList committed(int tp)
     {
         QStringList out = rows(QStringLiteral("SELECT BON_ID, OK, BON_NUM, TIERE_ID, CAT_ID FROM OTHERS WHERE TP=%1 "
-                                              "ORDER BY BON_ID").arg(tp));
+                                              "ORDER BY BON_ID")
+                                   .arg(tp));
         out << rows(QStringLiteral("SELECT BON_ID, ART_ID, QUANTITE, PRIX, PMPA, ST, TRIE, DESIGN2 FROM OTHERS_LIG "
-                                   "WHERE TP=%1 ORDER BY BON_ID, LIG_ID").arg(tp));
+                                   "WHERE TP=%1 ORDER BY BON_ID, LIG_ID")
+                        .arg(tp));
         return out;
     }
     // A committed document of `tp` with one line per (article, quantity, price, kind).
@@ -112,15 +125,23 @@ protected:
         const int id = query(QStringLiteral("SELECT GEN_ID(OTHERS_BON_ID_GEN, 1) FROM RDB$DATABASE")).toInt();
         exec(QStringLiteral("INSERT INTO OTHERS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BCM, N_CHEQUE, USER_ID, "
                             "REG_ID) VALUES (:ID, :TP, 1, 0, 1, :T, :C, 'CMD-7', 'CH 12', 1, 1)"),
-             {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("T"), partyId},
+             {{QStringLiteral("ID"), id},
+              {QStringLiteral("TP"), tp},
+              {QStringLiteral("T"), partyId},
               {QStringLiteral("C"), cat}});
         int n = 0;
         for (const auto &[art, qty, price, st] : lines)
-            exec(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA, PMPA, TRIE) "
-                                "VALUES (:ID, :TP, 1, :ST, :A, :Q, :P, :R, 19, :PM, :TR)"),
-                 {{QStringLiteral("ID"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("ST"), st},
-                  {QStringLiteral("A"), art}, {QStringLiteral("Q"), money(qty)}, {QStringLiteral("P"), money(price)},
-                  {QStringLiteral("R"), money(art == 2 ? "10" : "0")}, {QStringLiteral("PM"), money(art == 3 ? "5.5" : "10")},
+            exec(QStringLiteral(
+                     "INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA, PMPA, TRIE) "
+                     "VALUES (:ID, :TP, 1, :ST, :A, :Q, :P, :R, 19, :PM, :TR)"),
+                 {{QStringLiteral("ID"), id},
+                  {QStringLiteral("TP"), tp},
+                  {QStringLiteral("ST"), st},
+                  {QStringLiteral("A"), art},
+                  {QStringLiteral("Q"), money(qty)},
+                  {QStringLiteral("P"), money(price)},
+                  {QStringLiteral("R"), money(art == 2 ? "10" : "0")},
+                  {QStringLiteral("PM"), money(art == 3 ? "5.5" : "10")},
                   {QStringLiteral("TR"), ++n}});
         data->BCM.refresh();
         data->DEVIS.refresh();
@@ -141,7 +162,8 @@ protected:
                 const int bon = int(entry.header().fieldByName(QStringLiteral("BON_ID")).asInteger());
                 shownBalances << entry.TRSolde->text();
                 shownLines = rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, COALESCE(DESIGN2, '') FROM BONS_LIG "
-                                                 "WHERE BON_ID=%1 ORDER BY TRIE").arg(bon));
+                                                 "WHERE BON_ID=%1 ORDER BY TRIE")
+                                      .arg(bon));
                 if (confirmEntry)
                     click(entry, "inserachbtn");
             });
@@ -151,7 +173,7 @@ protected:
     std::vector<std::unique_ptr<EntryScreen>> screens;
     bool confirmEntry = true;
     QStringList shownLines;
-    QStringList shownBalances;   // "Ancien Solde" as each entry opened
+    QStringList shownBalances; // "Ancien Solde" as each entry opened
     std::optional<QString> password;
     QString designation;
     bool designationOk = true;
@@ -184,7 +206,8 @@ TEST_F(SideDocuments, OrderEnteredBySearchAndScanIsCommittedOnlyAtOk)
     });
     list.NewSideClick();
     EXPECT_TRUE(pending.isEmpty()) << pending.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(errors(prompts), (QStringList{QStringLiteral("Article déja Facturé"), QStringLiteral("Article déja Facturé")}));
+    EXPECT_EQ(errors(prompts),
+              (QStringList {QStringLiteral("Article déja Facturé"), QStringLiteral("Article déja Facturé")}));
     // Cost basis "2": the article's last purchase price; kind from the article.
     const QStringList done = committed(1);
     ASSERT_EQ(done.size(), 3) << done.join(QLatin1Char(' ')).toStdString();
@@ -209,25 +232,25 @@ TEST_F(SideDocuments, OrderValidationRefusals)
     TBCM1 &s = screen<TBCM1>();
     TBCM_TAB1 list;
     gc::hooks::ScriptedPrompts prompts;
-    party = 0;   // the picker is left without choice
+    party = 0; // the picker is left without choice
     entryOf(list, s, [&] {
         click(s, "inserachbtn");
         article = 2;
-        click(s, "LIG1");   // no supplier: no article either
+        click(s, "LIG1"); // no supplier: no article either
         party = 6;
         click(s, "TRFind");
         click(s, "inserachbtn");
         EXPECT_TRUE(s.isVisible());
         prompts.answer(Answer::No);
-        click(s, "annulachbtn");   // "No" keeps the screen
+        click(s, "annulachbtn"); // "No" keeps the screen
         EXPECT_TRUE(s.isVisible());
         prompts.answer(Answer::Yes);
         click(s, "annulachbtn");
     });
     list.NewSideClick();
-    EXPECT_EQ(errors(prompts), (QStringList{QStringLiteral("Le champ Société doit avoir une valeur"),
-                                            QStringLiteral("VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR"),
-                                            QStringLiteral("Vous devez saisir aumoin une ligne de facture")}));
+    EXPECT_EQ(errors(prompts), (QStringList {QStringLiteral("Le champ Société doit avoir une valeur"),
+                                             QStringLiteral("VOUS DEVEZ D'ABORD SAISIR UN FOURNISSEUR"),
+                                             QStringLiteral("Vous devez saisir aumoin une ligne de facture")}));
     EXPECT_TRUE(committed(1).isEmpty());
 }
 
@@ -236,7 +259,7 @@ TEST_F(SideDocuments, ProposalsFromWhatLeftStock)
     // Article 1: bought from supplier 6 at two net prices, 10 sold, 4 left: 6 wanted per price.
     // Article 2: bought from 6, 10 sold, 11 left: not wanted. Article 3: never bought, 5 sold.
     stockDocument(1, 6, 1, "2", "50");
-    stockDocument(1, 6, 1, "2", "62.5", "4");   // net 60
+    stockDocument(1, 6, 1, "2", "62.5", "4"); // net 60
     stockDocument(1, 6, 2, "1", "30");
     stockDocument(2, 5, 1, "10", "100");
     stockDocument(2, 5, 2, "10", "50");
@@ -258,7 +281,8 @@ TEST_F(SideDocuments, ProposalsFromWhatLeftStock)
         l.first();
         for (; !l.eof(); l.next())
             out << QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(field(l, "ART_ID"), field(l, "QUANTITE"), field(l, "PRIX"), field(l, "PMPA"), field(l, "ST"));
+                       .arg(field(l, "ART_ID"), field(l, "QUANTITE"), field(l, "PRIX"), field(l, "PMPA"),
+                            field(l, "ST"));
         return out;
     };
     entryOf(list, s, [&] {
@@ -280,8 +304,8 @@ TEST_F(SideDocuments, ProposalsFromWhatLeftStock)
     ASSERT_TRUE(data->BCM.locate(QStringLiteral("BON_ID"), Value(order)));
     list.ModifySideClick();
     // One line per net price; the dearer one is marked.
-    EXPECT_EQ(supplier, (QStringList{QStringLiteral("1|6|55|55|0"), QStringLiteral("1|6|55|55|1")}));
-    EXPECT_EQ(global, (QStringList{QStringLiteral("1|6|55|55|0"), QStringLiteral("3|10|6|6|0")}));
+    EXPECT_EQ(supplier, (QStringList {QStringLiteral("1|6|55|55|0"), QStringLiteral("1|6|55|55|1")}));
+    EXPECT_EQ(global, (QStringList {QStringLiteral("1|6|55|55|0"), QStringLiteral("3|10|6|6|0")}));
     EXPECT_EQ(stayed, global);
     // Cancelled: the order is as it was committed.
     EXPECT_EQ(committed(1), before);
@@ -314,13 +338,15 @@ TEST_F(SideDocuments, OrderBecomesAPurchaseWithItsLinesKindsAndCost)
     const int purchase = list.BcmToPurchaseClick();
     ASSERT_GT(purchase, 0);
     EXPECT_EQ(shownOn, purchase);
-    EXPECT_EQ(rows(QStringLiteral("SELECT TP, AV, OK, TIERE_ID, BCM, N_CHEQUE, CAT_ID, LIVRED FROM BONS WHERE BON_ID=%1")
-                       .arg(purchase)),
-              QStringList{QStringLiteral("1|1|1|6|CMD-7|CH 12|0|1")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT TP, AV, OK, TIERE_ID, BCM, N_CHEQUE, CAT_ID, LIVRED FROM BONS WHERE BON_ID=%1")
+                 .arg(purchase)),
+        QStringList {QStringLiteral("1|1|1|6|CMD-7|CH 12|0|1")});
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, TVA, ST, TRIE FROM BONS_LIG WHERE BON_ID=%1 "
-                                  "ORDER BY TRIE").arg(purchase)),
-              (QStringList{QStringLiteral("1|3|50|0|19|1|1"), QStringLiteral("2|2|30|10|9|0|2"),
-                           QStringLiteral("3|1|7|0|19|0|3")}));
+                                  "ORDER BY TRIE")
+                       .arg(purchase)),
+              (QStringList {QStringLiteral("1|3|50|0|19|1|1"), QStringLiteral("2|2|30|10|9|0|2"),
+                            QStringLiteral("3|1|7|0|19|0|3")}));
     // Its cost: 150 + 54 + 7 before tax.
     EXPECT_EQ(query(QStringLiteral("SELECT MONT_HT_BRUT - MONT_REMISE FROM BONS WHERE BON_ID=%1").arg(purchase)),
               QStringLiteral("211"));
@@ -384,12 +410,13 @@ TEST_F(SideDocuments, QuotePricedRepricedRaisedAndRenumbered)
     });
     list.NewSideClick();
     EXPECT_EQ(caption, QStringLiteral("Gros,Demi,Detail,Sup"));
-    EXPECT_EQ(atLevel3, (QStringList{QStringLiteral("3|1|100"), QStringLiteral("1|1|80")}));
-    EXPECT_EQ(atLevel2, (QStringList{QStringLiteral("3|1|0"), QStringLiteral("1|1|90")}));
+    EXPECT_EQ(atLevel3, (QStringList {QStringLiteral("3|1|100"), QStringLiteral("1|1|80")}));
+    EXPECT_EQ(atLevel2, (QStringList {QStringLiteral("3|1|0"), QStringLiteral("1|1|90")}));
     EXPECT_EQ(unchanged, atLevel2);
-    EXPECT_EQ(raised, (QStringList{QStringLiteral("3|1|0"), QStringLiteral("1|1|99")}));
-    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Voulez vous appliquer le Prix demis Gros à tous les Articles ?")));
-    EXPECT_EQ(errors(prompts), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_EQ(raised, (QStringList {QStringLiteral("3|1|0"), QStringLiteral("1|1|99")}));
+    EXPECT_TRUE(
+        prompts.texts().contains(QStringLiteral("Voulez vous appliquer le Prix demis Gros à tous les Articles ?")));
+    EXPECT_EQ(errors(prompts), QStringList {QStringLiteral("Mot de passe Incorrecte")});
     // Committed at OK, at level 2, numbered by designation ("AAA..." before "ARTICLE 1").
     const QStringList done = committed(3);
     ASSERT_EQ(done.size(), 3) << done.join(QLatin1Char(' ')).toStdString();
@@ -424,14 +451,15 @@ TEST_F(SideDocuments, QuoteBecomesASaleAfterTheStockQuestion)
     ASSERT_GT(sale, 0);
     EXPECT_EQ(shownOn, sale);
     EXPECT_TRUE(filterDuringEntry.isEmpty());
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la "
-                                                          "quantité Maximal disponible 3 ?")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la "
+                                                           "quantité Maximal disponible 3 ?")});
     EXPECT_EQ(rows(QStringLiteral("SELECT TP, AV, OK, TIERE_ID, CAT_ID, BCM FROM BONS WHERE BON_ID=%1").arg(sale)),
-              QStringList{QStringLiteral("2|1|0|5|3|CMD-7")});
+              QStringList {QStringLiteral("2|1|0|5|3|CMD-7")});
     // Cost basis "2": the lines cost the articles' last purchase prices.
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, PMPA, ST, TRIE FROM BONS_LIG WHERE BON_ID=%1 "
-                                  "ORDER BY TRIE").arg(sale)),
-              (QStringList{QStringLiteral("2|4|50|10|25|0|1"), QStringLiteral("3|3|100|0|6|1|2")}));
+                                  "ORDER BY TRIE")
+                       .arg(sale)),
+              (QStringList {QStringLiteral("2|4|50|10|25|0|1"), QStringLiteral("3|3|100|0|6|1|2")}));
     // The user's view of the sales is back; the quote is unchanged.
     EXPECT_EQ(data->VENTES.sqlFilter(), QStringLiteral("B.USER_ID=:CUR_USER_ID"));
     EXPECT_EQ(committed(3), quoteBefore);
@@ -446,12 +474,16 @@ TEST_F(SideDocuments, DuplicateCostAndLineNumbersAreKept)
     ASSERT_GT(copy, 0);
     EXPECT_EQ(list.currentId(), copy);
     // Committed, confirmed, numbered and dated today, lines 1..n with their kinds.
-    EXPECT_EQ(rows(QStringLiteral("SELECT OK, BON_NUM, TIERE_ID, CAT_ID, BCM, LIVRED, IIF(BON_DATE = CURRENT_DATE, 1, 0) FROM OTHERS "
-                                  "WHERE BON_ID=%1").arg(copy)),
-              QStringList{QStringLiteral("1|2|5|2|CMD-7|1|1")});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT OK, BON_NUM, TIERE_ID, CAT_ID, BCM, LIVRED, IIF(BON_DATE = CURRENT_DATE, 1, 0) FROM OTHERS "
+                 "WHERE BON_ID=%1")
+                 .arg(copy)),
+        QStringList {QStringLiteral("1|2|5|2|CMD-7|1|1")});
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, RMS, ST, TRIE FROM OTHERS_LIG WHERE BON_ID=%1 "
-                                  "ORDER BY TRIE").arg(copy)),
-              (QStringList{QStringLiteral("3|1|7|0|1|1"), QStringLiteral("2|2|30|10|0|2")}));
+                                  "ORDER BY TRIE")
+                       .arg(copy)),
+              (QStringList {QStringLiteral("3|1|7|0|1|1"), QStringLiteral("2|2|30|10|0|2")}));
     // An abandoned quote entry afterwards does not take the copy with it.
     TPROFS1 &s = screen<TPROFS1>();
     gc::hooks::ScriptedPrompts prompts;
@@ -474,7 +506,8 @@ TEST_F(SideDocuments, DuplicateCostAndLineNumbersAreKept)
 // again takes the user's word.
 TEST_F(SideDocuments, QuoteIsSoldOnceUnlessTheUserSaysAgain)
 {
-    const QString longDesign = QStringLiteral("Huile d'olive extra vierge première pression à froid — زيت زيتون بكر ممتاز");
+    const QString longDesign =
+        QStringLiteral("Huile d'olive extra vierge première pression à froid — زيت زيتون بكر ممتاز");
     ASSERT_EQ(stock(3), QStringLiteral("0"));
     const int quote = sideDocument(3, 5, {{1, "2.5", "100", 0}, {3, "0.75", "12", 0}});
     exec(QStringLiteral("UPDATE OTHERS_LIG SET DESIGN2=:D WHERE BON_ID=:B AND ART_ID=1"),
@@ -488,11 +521,12 @@ TEST_F(SideDocuments, QuoteIsSoldOnceUnlessTheUserSaysAgain)
     gc::hooks::ScriptedPrompts prompts;
     const int sale = list.ProformaToSaleClick();
     ASSERT_GT(sale, 0);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\rARTICLE 3 : 0.75")});
-    EXPECT_EQ(shownLines, QStringList{QStringLiteral("1|2.5|100|") + longDesign});
+    EXPECT_EQ(prompts.texts(),
+              QStringList {QStringLiteral("Stock épuisé, lignes non reprises dans la vente :\rARTICLE 3 : 0.75")});
+    EXPECT_EQ(shownLines, QStringList {QStringLiteral("1|2.5|100|") + longDesign});
     EXPECT_EQ(bonText(sale, "OK"), QStringLiteral("1"));
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1").arg(sale)),
-              QStringList{QStringLiteral("1|2.5|") + longDesign});
+              QStringList {QStringLiteral("1|2.5|") + longDesign});
     const QString number = bonText(sale, "BON_NUM");
     ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
     EXPECT_EQ(field(data->DEVIS, "CONV_NUM"), number);
@@ -501,7 +535,8 @@ TEST_F(SideDocuments, QuoteIsSoldOnceUnlessTheUserSaysAgain)
     const QString sales = query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=2"));
     prompts.answer(Answer::No);
     EXPECT_EQ(list.ProformaToSaleClick(), 0);
-    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?").arg(number));
+    EXPECT_EQ(prompts.texts().last(),
+              QStringLiteral("Ce devis a déjà été transformé en vente N° %1 : continuer ?").arg(number));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP=2")), sales);
     EXPECT_EQ(stock(1), QStringLiteral("7.5"));
 
@@ -525,7 +560,7 @@ TEST_F(SideDocuments, AbandonedSaleLeavesTheQuoteUnsold)
     TPROFS_TAB1 list;
     gc::hooks::ScriptedPrompts prompts;
     for (int i = 0; i < 6; ++i)
-        prompts.answer(Answer::Yes);   // whatever the sales screen asks when it is left
+        prompts.answer(Answer::Yes); // whatever the sales screen asks when it is left
     const int sale = list.ProformaToSaleClick();
     ASSERT_GT(sale, 0);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(sale)), QStringLiteral("0"));
@@ -561,14 +596,15 @@ TEST_F(SideDocuments, SecondSaleAbandonedLeavesTheQuoteMarkedWithTheFirst)
 
     confirmEntry = false;
     for (int i = 0; i < 6; ++i)
-        prompts.answer(Answer::Yes);   // sell again, then whatever the sales screen asks as it is left
+        prompts.answer(Answer::Yes); // sell again, then whatever the sales screen asks as it is left
     const int second = list.ProformaToSaleClick();
     ASSERT_GT(second, sale);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(second)), QStringLiteral("0"));
-    EXPECT_EQ(query(QStringLiteral("SELECT CONV_BON_ID FROM OTHERS WHERE BON_ID=%1").arg(quote)), QString::number(sale));
+    EXPECT_EQ(query(QStringLiteral("SELECT CONV_BON_ID FROM OTHERS WHERE BON_ID=%1").arg(quote)),
+              QString::number(sale));
     ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
     EXPECT_EQ(field(data->DEVIS, "CONV_NUM"), bonText(sale, "BON_NUM"));
-    EXPECT_EQ(shownBalances, (QStringList{before, afterFirst}));
+    EXPECT_EQ(shownBalances, (QStringList {before, afterFirst}));
 }
 
 // An order bought through the purchase screen is bought again only after the question.
@@ -583,7 +619,7 @@ TEST_F(SideDocuments, OrderIsBoughtOnceUnlessTheUserSaysAgain)
     gc::hooks::ScriptedPrompts prompts;
     const int purchase = list.BcmToPurchaseClick();
     ASSERT_GT(purchase, 0);
-    EXPECT_EQ(shownLines, (QStringList{QStringLiteral("1|3|50|"), QStringLiteral("2|2.5|30|")}));
+    EXPECT_EQ(shownLines, (QStringList {QStringLiteral("1|3|50|"), QStringLiteral("2|2.5|30|")}));
     EXPECT_EQ(bonText(purchase, "OK"), QStringLiteral("1"));
     EXPECT_EQ(stock(1), QStringLiteral("13"));
     const QString number = bonText(purchase, "BON_NUM");

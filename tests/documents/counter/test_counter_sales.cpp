@@ -4,8 +4,8 @@
 // forms chosen by the company's model; and the annex transfer's balance following its amounts.
 
 #include "core/database/update.h"
-#include "documents/transfers/tannexe1.h"
 #include "documents/counter/tdeta_tab1.h"
+#include "documents/transfers/tannexe1.h"
 #include "mainwindow/screenrights.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -45,16 +45,25 @@ protected:
     {
         ScreenTest::SetUp();
         // 1: scanned by its barcode; 2: known by its reference only; 3: stored with a leading zero.
-        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
-                       {QStringLiteral("PRIX0"), money("40")}, {QStringLiteral("PRIX1"), money("100")},
-                       {QStringLiteral("PRIX2"), money("90")}, {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("40")},
+                       {QStringLiteral("PRIX0"), money("40")},
+                       {QStringLiteral("PRIX1"), money("100")},
+                       {QStringLiteral("PRIX2"), money("90")},
+                       {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
                        {QStringLiteral("REFER"), QStringLiteral("R1")}});
-        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("20")},
-                       {QStringLiteral("PRIX0"), money("20")}, {QStringLiteral("PRIX1"), money("50")},
-                       {QStringLiteral("PRIX2"), money("45")}, {QStringLiteral("REFER"), QStringLiteral("R2")}});
-        addArticle(3, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("5")},
-                       {QStringLiteral("PRIX0"), money("5")}, {QStringLiteral("PRIX1"), money("8")},
-                       {QStringLiteral("PRIX2"), money("7")}, {QStringLiteral("BARRES"), QStringLiteral("0123456789012")},
+        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("20")},
+                       {QStringLiteral("PRIX0"), money("20")},
+                       {QStringLiteral("PRIX1"), money("50")},
+                       {QStringLiteral("PRIX2"), money("45")},
+                       {QStringLiteral("REFER"), QStringLiteral("R2")}});
+        addArticle(3, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("5")},
+                       {QStringLiteral("PRIX0"), money("5")},
+                       {QStringLiteral("PRIX1"), money("8")},
+                       {QStringLiteral("PRIX2"), money("7")},
+                       {QStringLiteral("BARRES"), QStringLiteral("0123456789012")},
                        {QStringLiteral("REFER"), QStringLiteral("R3")}});
         setSociete(QStringLiteral("NCP=1, PRIXDT=1, PRIXGR=1, PRIX1='Détail', PRIX2='Gros', PRIX3='P3', PRIX4='P4', "
                                   "AUTO_F1='Non', ART_2='Non', MODEL=1, COPIE=1, PASSE='secret', STOCK='1'"));
@@ -88,14 +97,16 @@ protected:
     // Article, quantity, price and sign of each line, in entry order.
     QStringList lineRows(int bon)
     {
-        return rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, AV FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID").arg(bon));
+        return rows(
+            QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, AV FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID").arg(bon));
     }
     // Everything an abandoned edit must leave as it was.
     QStringList state(int bon)
     {
         QStringList out = tableRows(side, QStringLiteral("BONS"), QStringLiteral("BON_ID"));
         out << rows(QStringLiteral("SELECT BON_ID, BON_DATE, TP, AV, ES, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA, "
-                                   "TRIE, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID").arg(bon));
+                                   "TRIE, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID")
+                        .arg(bon));
         out << rows(QStringLiteral("SELECT ART_ID, STOCK, PMPA FROM ARTICLES ORDER BY ART_ID"));
         return out;
     }
@@ -123,10 +134,11 @@ TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
 {
     const int before = query(QStringLiteral("SELECT COALESCE(MAX(BON_NUM), 0) FROM BONS WHERE TP=3 AND OK=1")).toInt();
     gc::hooks::ScriptedPrompts prompts;
-    key(Qt::Key_F1);   // "Nouveau" from the list
+    key(Qt::Key_F1); // "Nouveau" from the list
     ASSERT_TRUE(s->entering());
     const int bon = ticket();
-    EXPECT_EQ(bonText(bon, "TP") + bonText(bon, "OK") + bonText(bon, "AV") + bonText(bon, "REG_ID"), QStringLiteral("3012"));
+    EXPECT_EQ(bonText(bon, "TP") + bonText(bon, "OK") + bonText(bon, "AV") + bonText(bon, "REG_ID"),
+              QStringLiteral("3012"));
     // The same barcode three times, a 12-digit code of a stored 13-digit one, a reference, and a
     // code nobody knows.
     for (int i = 0; i < 3; ++i)
@@ -139,7 +151,8 @@ TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
     for (char c : {'+', '+', '-'})
         QTest::keyClick(control<QLineEdit>("CodeBarre"), c);
     EXPECT_TRUE(control<QLineEdit>("CodeBarre")->text().isEmpty());
-    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("1|3|100|1"), QStringLiteral("3|1|8|1"), QStringLiteral("2|2|50|1")}));
+    EXPECT_EQ(lineRows(bon),
+              (QStringList {QStringLiteral("1|3|100|1"), QStringLiteral("3|1|8|1"), QStringLiteral("2|2|50|1")}));
     EXPECT_EQ(stock(1), QStringLiteral("997"));
 
     key(Qt::Key_F5);
@@ -150,7 +163,8 @@ TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
     EXPECT_EQ(money(bonText(bon, "MONT_HT_BRUT").toLatin1()), money("408"));
     EXPECT_EQ(money(bonText(bon, "MONT_TVA").toLatin1()), money("77.52"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID=L.BON_ID "
-                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS DISTINCT FROM B.BON_DATE").arg(bon)),
+                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS DISTINCT FROM B.BON_DATE")
+                        .arg(bon)),
               QStringLiteral("0"));
     EXPECT_EQ(ticket(), bon);
     EXPECT_EQ(stock(3), QStringLiteral("999"));
@@ -168,7 +182,7 @@ TEST_F(CounterSales, MinusNeverTakesAQuantityBelowZero)
     // Half a unit has no whole unit to give back; one more then one less comes back to the half.
     for (char c : {'-', '+', '-', '-'})
         QTest::keyClick(box, c);
-    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|0.5|100|1")});
+    EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|0.5|100|1")});
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('/')).toStdString();
 }
 
@@ -184,19 +198,19 @@ TEST_F(CounterSales, FreeEntryPicksPricesByLevelAndTakesCalculatorValues)
     // Article 2 again: refused with a message, and the line still takes it.
     click("LIG1");
     s->LignesGridEditButtonClick();
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Article déja Facturé")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Article déja Facturé")});
     // F2 gives the current line 5; a text that is not a number changes nothing.
     typed = {QStringLiteral("5"), QStringLiteral("5..")};
     key(Qt::Key_F2);
     key(Qt::Key_F9);
-    EXPECT_EQ(displays, (QStringList{QStringLiteral("1"), QStringLiteral("45")}));
+    EXPECT_EQ(displays, (QStringList {QStringLiteral("1"), QStringLiteral("45")}));
     EXPECT_EQ(prompts.texts().size(), 2);
     // A pick left without an article removes the empty line.
     article = 0;
     click("LIG1");
     s->LignesGridEditButtonClick();
     key(Qt::Key_F5);
-    EXPECT_EQ(lineRows(bon), (QStringList{QStringLiteral("2|1|45|1"), QStringLiteral("2|5|45|1")}));
+    EXPECT_EQ(lineRows(bon), (QStringList {QStringLiteral("2|1|45|1"), QStringLiteral("2|5|45|1")}));
     EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
     EXPECT_EQ(stock(2), QStringLiteral("994"));
 }
@@ -224,17 +238,17 @@ TEST_F(CounterSales, PriceKeysDoNothingWithoutThePriceRight)
         typed = {QStringLiteral("1")};
         path();
         EXPECT_TRUE(displays.isEmpty()) << name << ": the calculator opened";
-        EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|1|100|1")}) << name;
+        EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|1|100|1")}) << name;
         typed.clear();
         displays.clear();
     }
     typed = {QStringLiteral("4")};
     key(Qt::Key_F2);
-    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|4|100|1")});
+    EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|4|100|1")});
     gc::mainwindow::applyEntryScreenRights(s.get(), gc::core::LineGrid::Counter, rightsWithPrices(1));
     typed = {QStringLiteral("120")};
     key(Qt::Key_F9);
-    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|4|120|1")});
+    EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|4|120|1")});
     EXPECT_EQ(errors(prompts), QStringList());
 }
 
@@ -246,7 +260,7 @@ TEST_F(CounterSales, CreditNoteCarriesTheMinusSignOnTicketAndLines)
     scan(QStringLiteral("6130000000017"));
     key(Qt::Key_F5);
     EXPECT_EQ(bonText(bon, "AV"), QStringLiteral("-1"));
-    EXPECT_EQ(lineRows(bon), QStringList{QStringLiteral("1|1|100|-1")});
+    EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|1|100|-1")});
     EXPECT_EQ(stock(1), QStringLiteral("1001"));
 }
 
@@ -263,13 +277,13 @@ TEST_F(CounterSales, PriceLevelAndDiscountWalkTheLines)
         s->RadioGroup2->setItemIndex(1);
     }
     s->RadioGroup2Click();
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Voulez vous appliquer le Gros pour ce bon ?")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Voulez vous appliquer le Gros pour ce bon ?")});
     data->DETAILS.edit();
     data->DETAILS.fieldByName(QStringLiteral("ESC")).setAsMoney(money("10"));
     s->ESCExit();
     key(Qt::Key_F5);
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, PRIX, RMS FROM BONS_LIG WHERE BON_ID=%1 ORDER BY LIG_ID").arg(bon)),
-              (QStringList{QStringLiteral("1|90|10"), QStringLiteral("2|45|10")}));
+              (QStringList {QStringLiteral("1|90|10"), QStringLiteral("2|45|10")}));
     EXPECT_EQ(bonText(bon, "CAT_ID"), QStringLiteral("2"));
     EXPECT_EQ(money(bonText(bon, "MONT_HT_BRUT").toLatin1()), money("135"));
     EXPECT_EQ(money(bonText(bon, "MONT_REMISE").toLatin1()), money("13.5"));
@@ -292,7 +306,8 @@ TEST_F(CounterSales, EntrySettingsAreStoredForEveryWorkstation)
     for (const auto &c : clicks) {
         SCOPED_TRACE(c.column);
         c.group->button(c.button)->click();
-        EXPECT_EQ(query(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(c.column))), QLatin1String(c.stored));
+        EXPECT_EQ(query(QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(c.column))),
+                  QLatin1String(c.stored));
     }
     // Stored by another workstation meanwhile.
     exec(QStringLiteral("UPDATE SOCIETE SET NCP=2, AUTO_F1='Non'"));
@@ -316,14 +331,14 @@ TEST_F(CounterSales, TheViewShowsUnconfirmedTicketsOfEveryWorkstation)
             ids << int(data->DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger());
         return ids;
     };
-    EXPECT_EQ(shown(), QList<int>{mine});
+    EXPECT_EQ(shown(), QList<int> {mine});
 
     s->BLNonValides->trigger();
     EXPECT_TRUE(s->notConfirmedView());
-    EXPECT_EQ(shown(), QList<int>{elsewhere});
+    EXPECT_EQ(shown(), QList<int> {elsewhere});
     s->BLNonValides->trigger();
     EXPECT_FALSE(s->notConfirmedView());
-    EXPECT_EQ(shown(), QList<int>{mine});
+    EXPECT_EQ(shown(), QList<int> {mine});
 
     click("NouvBtn");
     ASSERT_TRUE(s->entering());
@@ -331,7 +346,7 @@ TEST_F(CounterSales, TheViewShowsUnconfirmedTicketsOfEveryWorkstation)
     s->BLNonValides->trigger();
     EXPECT_FALSE(s->notConfirmedView());
     EXPECT_FALSE(s->BLNonValides->isChecked());
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Validez ou annulez d'abord le ticket en cours.")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Validez ou annulez d'abord le ticket en cours.")});
     EXPECT_TRUE(s->entering());
 }
 
@@ -387,11 +402,11 @@ TEST_F(CounterSales, AutoF1NextCustomerScansGoOnTheNewTicket)
     EXPECT_EQ(data->DETA_LIG.recordCount(), 0);
     scan(QStringLiteral("6130000000017"));
     scan(QStringLiteral("R2"));
-    EXPECT_EQ(lineRows(first), QStringList{QStringLiteral("1|3|100|1")});
-    EXPECT_EQ(lineRows(next), (QStringList{QStringLiteral("1|1|100|1"), QStringLiteral("2|1|50|1")}));
+    EXPECT_EQ(lineRows(first), QStringList {QStringLiteral("1|3|100|1")});
+    EXPECT_EQ(lineRows(next), (QStringList {QStringLiteral("1|1|100|1"), QStringLiteral("2|1|50|1")}));
     EXPECT_EQ(bonText(first, "OK"), QStringLiteral("1"));
 
-    key(Qt::Key_F5);   // the second customer's ticket confirmed, a third one opened, left empty
+    key(Qt::Key_F5); // the second customer's ticket confirmed, a third one opened, left empty
     QCoreApplication::processEvents();
     const int third = ticket();
     ASSERT_NE(third, next);
@@ -401,7 +416,7 @@ TEST_F(CounterSales, AutoF1NextCustomerScansGoOnTheNewTicket)
     exec(QStringLiteral("INSERT INTO BONS (TP, RG, OK, AV, TIERE_ID, REG_ID, PC_NAME) VALUES (3, 0, 0, 1, 0, 2, :WS)"),
          {{QStringLiteral("WS"), data->pcName()}});
     const int older = query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=3")).toInt();
-    click("Actualiser");   // the ticket being entered stays
+    click("Actualiser"); // the ticket being entered stays
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(older)), QStringLiteral("0"));
     EXPECT_EQ(bonText(third, "OK"), QStringLiteral("0"));
     s->close();
@@ -420,7 +435,10 @@ TEST_F(CounterSales, AutoF1SameArticleForTheNextCustomerGoesOnTheNewTicket)
     const auto settle = [] { QTest::qWait(60); };
     auto *box = control<QLineEdit>("CodeBarre");
     const auto typedScan = [&](const QString &code) {
-        ASSERT_TRUE(box->hasFocus()) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        ASSERT_TRUE(box->hasFocus()) << "the keys go to "
+                                     << (QApplication::focusWidget()
+                                             ? QApplication::focusWidget()->objectName().toStdString()
+                                             : "nothing");
         QTest::keyClicks(box, code);
         QTest::keyClick(box, Qt::Key_Return);
         settle();
@@ -437,14 +455,14 @@ TEST_F(CounterSales, AutoF1SameArticleForTheNextCustomerGoesOnTheNewTicket)
     ASSERT_NE(next, first);
     typedScan(QStringLiteral("6130000000017"));
     typedScan(QStringLiteral("6130000000017"));
-    EXPECT_EQ(lineRows(first), QStringList{QStringLiteral("1|3|100|1")});
+    EXPECT_EQ(lineRows(first), QStringList {QStringLiteral("1|3|100|1")});
     EXPECT_EQ(bonText(first, "OK"), QStringLiteral("1"));
-    EXPECT_EQ(lineRows(next), QStringList{QStringLiteral("1|2|100|1")});
+    EXPECT_EQ(lineRows(next), QStringList {QStringLiteral("1|2|100|1")});
     EXPECT_EQ(ticket(), next);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     settle();
     EXPECT_EQ(bonText(next, "OK"), QStringLiteral("1"));
-    EXPECT_EQ(lineRows(next), QStringList{QStringLiteral("1|2|100|1")});
+    EXPECT_EQ(lineRows(next), QStringList {QStringLiteral("1|2|100|1")});
 }
 
 // In the list state Esc closes nothing (it cancels a ticket being typed): the close button
@@ -488,7 +506,7 @@ TEST_F(CounterSales, HidingTheWindowDropsTheEmptyNextTicketOnly)
     s->hide();
     EXPECT_TRUE(s->entering());
     EXPECT_EQ(ticket(), started);
-    EXPECT_EQ(lineRows(started), QStringList{QStringLiteral("2|1|50|1")});
+    EXPECT_EQ(lineRows(started), QStringList {QStringLiteral("2|1|50|1")});
     EXPECT_EQ(bonText(started, "OK"), QStringLiteral("0"));
 }
 
@@ -497,7 +515,7 @@ TEST_F(CounterSales, ConfirmingAnEmptyTicketAddsNoLine)
     gc::hooks::ScriptedPrompts prompts;
     click("NouvBtn");
     const int bon = ticket();
-    key(Qt::Key_F1);   // a new line, left empty
+    key(Qt::Key_F1); // a new line, left empty
     key(Qt::Key_F5);
     EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
     EXPECT_TRUE(lineRows(bon).isEmpty());
@@ -526,16 +544,16 @@ TEST_F(CounterSales, AbandonedEditRestoresTicketLinesAndStock)
     ASSERT_TRUE(data->DETAILS.locate(QStringLiteral("BON_ID"), Value(bon)));
     const QStringList before = state(bon);
 
-    key(Qt::Key_F3);   // "Modifier" of the ticket
+    key(Qt::Key_F3); // "Modifier" of the ticket
     ASSERT_TRUE(s->entering());
-    EXPECT_EQ(data->EditArtIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(data->EditArtIds, (std::vector<int> {1, 2}));
     data->DETAILS.edit();
     data->DETAILS.fieldByName(QStringLiteral("OBS")).setAsString(QStringLiteral("l'été \"promo\""));
     data->DETAILS.post();
     scan(QStringLiteral("6130000000017"));
     ASSERT_TRUE(data->DETA_LIG.locate(QStringLiteral("ART_ID"), Value(2)));
     prompts.answer(Answer::Ok);
-    key(Qt::Key_F4);   // "Supprim" of the line
+    key(Qt::Key_F4); // "Supprim" of the line
     EXPECT_NE(state(bon), before);
 
     prompts.answer(Answer::Yes);
@@ -556,7 +574,7 @@ TEST_F(CounterSales, CancelRemovesANewTicketAndDeleteAsksFirst)
     const int fresh = ticket();
     scan(QStringLiteral("6130000000017"));
     prompts.answer(Answer::No).answer(Answer::Yes);
-    key(Qt::Key_Escape);   // "No": the entry goes on
+    key(Qt::Key_Escape); // "No": the entry goes on
     EXPECT_TRUE(s->entering());
     key(Qt::Key_Escape);
     EXPECT_FALSE(s->entering());
@@ -594,7 +612,7 @@ TEST_F(CounterSales, ProfitNeedsTheCompanyPassword)
     key(Qt::Key_F12);
     EXPECT_FALSE(s->profitShown());
     EXPECT_TRUE(profit->text().isEmpty());
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Mot de passe Incorrecte")});
     password = QStringLiteral("secret");
     key(Qt::Key_F12);
     EXPECT_TRUE(s->profitShown());
@@ -616,7 +634,7 @@ TEST_F(CounterSales, PrintKeysChooseTheFormByModelAndCopies)
     const struct {
         int model, copies;
         Qt::Key key;
-        const char *expected;   // "" for nothing
+        const char *expected; // "" for nothing
     } cases[] = {
         {1, 1, Qt::Key_F7, "TDet11 QuickRep1 preview rows=1"},
         {1, 2, Qt::Key_F7, "TDet11 QuickRep80A preview rows=1"},
@@ -634,11 +652,12 @@ TEST_F(CounterSales, PrintKeysChooseTheFormByModelAndCopies)
         {1, 3, Qt::Key_F6, ""},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("model %1 copies %2 key %3").arg(c.model).arg(c.copies).arg(int(c.key)).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("model %1 copies %2 key %3").arg(c.model).arg(c.copies).arg(int(c.key)).toStdString());
         setSociete(QStringLiteral("MODEL=%1, COPIE=%2").arg(c.model).arg(c.copies));
         printed.clear();
         key(c.key);
-        EXPECT_EQ(printed, *c.expected ? QStringList{QString::fromLatin1(c.expected)} : QStringList());
+        EXPECT_EQ(printed, *c.expected ? QStringList {QString::fromLatin1(c.expected)} : QStringList());
         // The whole list and the same ticket afterwards.
         EXPECT_EQ(data->DETAILS.recordCount(), 2);
         EXPECT_EQ(ticket(), bon);
@@ -678,7 +697,7 @@ TEST_F(CounterSales, AnnexBalanceFollowsTheTransferAmounts)
 {
     addParty(7, 0);
     data->TIERS.refresh();
-    setSociete(QStringLiteral("NUM=1"));   // on credit: nothing paid, the whole amount is owed
+    setSociete(QStringLiteral("NUM=1")); // on credit: nothing paid, the whole amount is owed
     TANNEXE1 annex;
     ASSERT_TRUE(data->ANNEXE.insert());
     data->ANNEXE.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(7);

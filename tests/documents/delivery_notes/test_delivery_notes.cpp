@@ -34,19 +34,30 @@ protected:
         setSociete(QStringLiteral("PRIX1='Gros', PRIX2='Demi-gros', PRIX3='Detail', PRIX4='Special', FACT='T', "
                                   "STOCK='1', PASSE='secret', MODEL=1"));
         // 1: scanned by its barcode; 2: picked by search; 3: sold by cartons of 12.
-        addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), money("40")},
-                       {QStringLiteral("PRIX0"), money("30")}, {QStringLiteral("PRIX1"), money("100")},
-                       {QStringLiteral("PRIX2"), money("90")}, {QStringLiteral("PRIX3"), money("80")},
-                       {QStringLiteral("TVA"), 9}, {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 100},
+                       {QStringLiteral("PMPA"), money("40")},
+                       {QStringLiteral("PRIX0"), money("30")},
+                       {QStringLiteral("PRIX1"), money("100")},
+                       {QStringLiteral("PRIX2"), money("90")},
+                       {QStringLiteral("PRIX3"), money("80")},
+                       {QStringLiteral("TVA"), 9},
+                       {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
                        {QStringLiteral("REFER"), QStringLiteral("R1")}});
-        addArticle(2, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), money("20")},
-                       {QStringLiteral("PRIX0"), money("15")}, {QStringLiteral("PRIX1"), money("50")},
-                       {QStringLiteral("PRIX2"), money("45")}, {QStringLiteral("PRIX3"), money("40")},
+        addArticle(2, {{QStringLiteral("STOCK_INV"), 100},
+                       {QStringLiteral("PMPA"), money("20")},
+                       {QStringLiteral("PRIX0"), money("15")},
+                       {QStringLiteral("PRIX1"), money("50")},
+                       {QStringLiteral("PRIX2"), money("45")},
+                       {QStringLiteral("PRIX3"), money("40")},
                        {QStringLiteral("REFER"), QStringLiteral("R2")}});
-        addArticle(3, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), money("5")},
-                       {QStringLiteral("PRIX0"), money("5")}, {QStringLiteral("PRIX1"), money("8")},
-                       {QStringLiteral("PRIX2"), money("7")}, {QStringLiteral("PRIX3"), money("6")},
-                       {QStringLiteral("QPC"), money("12")}, {QStringLiteral("BARRES"), QStringLiteral("0000000000033")},
+        addArticle(3, {{QStringLiteral("STOCK_INV"), 100},
+                       {QStringLiteral("PMPA"), money("5")},
+                       {QStringLiteral("PRIX0"), money("5")},
+                       {QStringLiteral("PRIX1"), money("8")},
+                       {QStringLiteral("PRIX2"), money("7")},
+                       {QStringLiteral("PRIX3"), money("6")},
+                       {QStringLiteral("QPC"), money("12")},
+                       {QStringLiteral("BARRES"), QStringLiteral("0000000000033")},
                        {QStringLiteral("REFER"), QStringLiteral("R3")}});
         data->TIERS.refresh();
         for (gc::db::Dataset *ds : {&data->BLV, &data->BLV_LIG})
@@ -121,7 +132,10 @@ protected:
         return bon;
     }
     // What another workstation sees of the notes (committed rows only).
-    QStringList committedNotes() { return rows(QStringLiteral("SELECT BON_ID, OK FROM OTHERS WHERE TP=2 ORDER BY BON_ID")); }
+    QStringList committedNotes()
+    {
+        return rows(QStringLiteral("SELECT BON_ID, OK FROM OTHERS WHERE TP=2 ORDER BY BON_ID"));
+    }
     QStringList noteLines()
     {
         QStringList out;
@@ -151,7 +165,7 @@ TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
     TBLV_TAB1 &l = noteList();
     l.askNumber = [&] { return std::optional<QString>(number); };
     gc::hooks::ScriptedPrompts prompts;
-    prompts.answer(Answer::Yes);   // "ATTENTION Toutes les modifications seront perdues..."
+    prompts.answer(Answer::Yes); // "ATTENTION Toutes les modifications seront perdues..."
     QString copiedOrder, copiedCheque;
     QStringList copiedLines;
     QString noteVat;
@@ -182,7 +196,7 @@ TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
     // the note's VAT is the invoice's (900 at 9 % and 150 at 19 %).
     EXPECT_EQ(copiedOrder, longOrder.left(30));
     EXPECT_EQ(copiedCheque, longCheque.left(20));
-    EXPECT_EQ(copiedLines, (QStringList{QStringLiteral("1|10|90|9"), QStringLiteral("2|3|50|19")}));
+    EXPECT_EQ(copiedLines, (QStringList {QStringLiteral("1|10|90|9"), QStringLiteral("2|3|50|19")}));
     EXPECT_EQ(query(QStringLiteral("SELECT MONT_TVA FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("109.5"));
     EXPECT_EQ(noteVat, QStringLiteral("109.5"));
     // Nothing pending in the side transaction, nothing committed; the article edit stays.
@@ -198,13 +212,13 @@ TEST_F(DeliveryNotes, NoteCopiedFromASaleThenCancelledLeavesNothing)
 
 TEST_F(DeliveryNotes, CustomerChoiceOffersCustomersOnly)
 {
-    addParty(7, 1);   // supplier
-    addParty(8, 0);   // annex outlet
-    addParty(9, 3);   // customer and supplier
+    addParty(7, 1); // supplier
+    addParty(8, 0); // annex outlet
+    addParty(9, 3); // customer and supplier
     data->TIERS.setFilter(QString());
     data->TIERS.setFiltered(false);
     data->TIERS.refresh();
-    QList<QSet<int>> offered;   // the parties the picker showed, at each choice
+    QList<QSet<int>> offered; // the parties the picker showed, at each choice
     entry = nullptr;
     TBLV_TAB1 &l = noteList();
     entry->hooks.pickParty = [this, &offered] {
@@ -225,7 +239,7 @@ TEST_F(DeliveryNotes, CustomerChoiceOffersCustomersOnly)
     // Customers only, whatever the parties' list showed before.
     ASSERT_FALSE(offered.isEmpty());
     for (const QSet<int> &ids : offered)
-        EXPECT_EQ(ids, (QSet<int>{5, 6, 9}));
+        EXPECT_EQ(ids, (QSet<int> {5, 6, 9}));
 }
 
 // The party list closes, and the window system gives the note the keyboard back before the
@@ -239,7 +253,7 @@ TEST_F(DeliveryNotes, CustomerChosenAsTheNoteComesBackActive)
     bool open = false;
     entry->hooks.pickParty = [this, &open] {
         if (open)
-            return false;   // a modal window already open does not open again
+            return false; // a modal window already open does not open again
         open = true;
         const bool found = data->TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
         QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
@@ -250,7 +264,7 @@ TEST_F(DeliveryNotes, CustomerChosenAsTheNoteComesBackActive)
     };
     l.askNumber = [] { return std::optional<QString>(QString()); };
     gc::hooks::ScriptedPrompts prompts;
-    prompts.answer(Answer::Yes);   // "ATTENTION Toutes les modifications seront perdues..."
+    prompts.answer(Answer::Yes); // "ATTENTION Toutes les modifications seront perdues..."
     std::int64_t chosen = -1;
     script = [&] {
         click(*entry, "TRFind");
@@ -287,20 +301,21 @@ TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)
         scan(*entry, QStringLiteral("999"));
         click(*entry, "inserachbtn");
     };
-    party = 0;   // the first, automatic choice is cancelled
+    party = 0; // the first, automatic choice is cancelled
     l.NouvBtnClick();
     EXPECT_EQ(caption, QStringLiteral("BLV"));
     EXPECT_EQ(entry->modalResult(), Ok);
-    EXPECT_EQ(errors(prompts), QStringList{QStringLiteral("Article déja Facturé")});
-    EXPECT_EQ(callers, (QStringList{QStringLiteral("BLV1"), QStringLiteral("BLV1")}));
+    EXPECT_EQ(errors(prompts), QStringList {QStringLiteral("Article déja Facturé")});
+    EXPECT_EQ(callers, (QStringList {QStringLiteral("BLV1"), QStringLiteral("BLV1")}));
     const int id = l.enteredId();
     ASSERT_GT(id, 0);
     // Committed: another workstation sees it confirmed and numbered, with its lines.
-    EXPECT_EQ(committedNotes(), QStringList{QStringLiteral("%1|1").arg(id)});
+    EXPECT_EQ(committedNotes(), QStringList {QStringLiteral("%1|1").arg(id)});
     EXPECT_GT(query(QStringLiteral("SELECT BON_NUM FROM OTHERS WHERE BON_ID=%1").arg(id)).toInt(), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, TVA, ST, PMPA FROM OTHERS_LIG WHERE BON_ID=%1 "
-                                  "ORDER BY ART_ID").arg(id)),
-              (QStringList{QStringLiteral("1|2|80|19|0|40"), QStringLiteral("2|1|40|19|0|20")}));
+                                  "ORDER BY ART_ID")
+                       .arg(id)),
+              (QStringList {QStringLiteral("1|2|80|19|0|40"), QStringLiteral("2|1|40|19|0|20")}));
 }
 
 TEST_F(DeliveryNotes, RefusedConfirmationKeepsTheScreenOpenAndCancelStillRollsBack)
@@ -355,8 +370,8 @@ TEST_F(DeliveryNotes, ImportMergesIntoTheNoteLines)
     EXPECT_EQ(errors(prompts), QStringList());
     // Merged at the weighted gross price; a merge to nothing keeps the line's price; a new line
     // at the net price with the default VAT (invoicing mode "T").
-    EXPECT_EQ(noteLines(), (QStringList{QStringLiteral("1|40|85|19"), QStringLiteral("2|5|45|0"),
-                                        QStringLiteral("3|0|7|19")}));
+    EXPECT_EQ(noteLines(),
+              (QStringList {QStringLiteral("1|40|85|19"), QStringLiteral("2|5|45|0"), QStringLiteral("3|0|7|19")}));
     // The imported line costs its article's average cost, so the note's purchase cost counts it.
     EXPECT_EQ(query(QStringLiteral("SELECT PMPA FROM OTHERS_LIG WHERE BON_ID=%1 AND ART_ID=2")
                         .arg(data->BLV.fieldByName(QStringLiteral("BON_ID")).asInteger())),
@@ -383,8 +398,8 @@ TEST_F(DeliveryNotes, PriceReductionChecksThePercentageFirst)
         }
     });
     EXPECT_EQ(errors(prompts).size(), 2);
-    EXPECT_EQ(after, (QStringList{QStringLiteral("1|1|100|19 2|1|50|19"), QStringLiteral("1|1|100|19 2|1|50|19"),
-                                  QStringLiteral("1|1|90|19 2|1|45|19"), QStringLiteral("1|1|94.5|19 2|1|47.25|19")}));
+    EXPECT_EQ(after, (QStringList {QStringLiteral("1|1|100|19 2|1|50|19"), QStringLiteral("1|1|100|19 2|1|50|19"),
+                                   QStringLiteral("1|1|90|19 2|1|45|19"), QStringLiteral("1|1|94.5|19 2|1|47.25|19")}));
 }
 
 TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
@@ -420,15 +435,15 @@ TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
     QStringList questions;
     for (const auto &q : prompts.asked())
         questions << q.text;
-    EXPECT_EQ(questions, (QStringList{QStringLiteral("Voulez vous appliquer le Detail pour ce bon ?"),
-                                      QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")}));
+    EXPECT_EQ(questions, (QStringList {QStringLiteral("Voulez vous appliquer le Detail pour ce bon ?"),
+                                       QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")}));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].shown, 2);
-    EXPECT_EQ(seen[0].lines, (QStringList{QStringLiteral("1|1|90|19"), QStringLiteral("3|1|7|19")}));
+    EXPECT_EQ(seen[0].lines, (QStringList {QStringLiteral("1|1|90|19"), QStringLiteral("3|1|7|19")}));
     EXPECT_EQ(seen[1].shown, 3);
-    EXPECT_EQ(seen[1].lines, (QStringList{QStringLiteral("1|1|80|19"), QStringLiteral("3|1|6|19")}));
+    EXPECT_EQ(seen[1].lines, (QStringList {QStringLiteral("1|1|80|19"), QStringLiteral("3|1|6|19")}));
     EXPECT_EQ(seen[2].shown, 0);
-    EXPECT_EQ(seen[2].lines, (QStringList{QStringLiteral("1|1|30|19"), QStringLiteral("3|1|5|19")}));
+    EXPECT_EQ(seen[2].lines, (QStringList {QStringLiteral("1|1|30|19"), QStringLiteral("3|1|5|19")}));
     EXPECT_EQ(seen[3].shown, 0);
     EXPECT_TRUE(seen[3].lines.contains(QStringLiteral("2|1|15|19")));
 }
@@ -444,7 +459,7 @@ TEST_F(DeliveryNotes, UnknownSaleNumberCreatesNothing)
     l.askNumber = [] { return std::optional<QString>(QStringLiteral("987654")); };
     l.NouvBtnClick();
     EXPECT_FALSE(shown);
-    EXPECT_EQ(errors(prompts), QStringList{QStringLiteral("Numéro de facture introuvable !!")});
+    EXPECT_EQ(errors(prompts), QStringList {QStringLiteral("Numéro de facture introuvable !!")});
     data->BLV.refresh();
     EXPECT_TRUE(data->BLV.isEmpty());
 }
@@ -471,7 +486,7 @@ TEST_F(DeliveryNotes, ModifiedNoteCancelledComesBackAsCommitted)
     l.modifbtnClick();
     EXPECT_TRUE(edited);
     EXPECT_EQ(entry->modalResult(), Cancel);
-    EXPECT_EQ(noteLines(), QStringList{QStringLiteral("1|3|100|19")});
+    EXPECT_EQ(noteLines(), QStringList {QStringLiteral("1|3|100|19")});
     data->commitSideDocuments();
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX FROM OTHERS_LIG WHERE BON_ID=%1").arg(id))
                   .join(QLatin1Char(' ')),
@@ -492,11 +507,11 @@ TEST_F(DeliveryNotes, LineOrderAndPurchaseCostWalkEveryNote)
     l.PurchaseCostClick();
     data->commitSideDocuments();
     EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, ART_ID, TRIE FROM OTHERS_LIG ORDER BY BON_ID, ART_ID")),
-              (QStringList{QStringLiteral("%1|1|1").arg(first), QStringLiteral("%1|2|2").arg(first),
-                           QStringLiteral("%1|3|1").arg(second)}));
+              (QStringList {QStringLiteral("%1|1|1").arg(first), QStringLiteral("%1|2|2").arg(first),
+                            QStringLiteral("%1|3|1").arg(second)}));
     // Quantity times cost, note by note.
     EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, MONT_ACH FROM OTHERS ORDER BY BON_ID")),
-              (QStringList{QStringLiteral("%1|160").arg(first), QStringLiteral("%1|50").arg(second)}));
+              (QStringList {QStringLiteral("%1|160").arg(first), QStringLiteral("%1|50").arg(second)}));
 }
 
 // Ctrl+F9 (line order) and F9 (purchase cost) are kept at once: a note entry cancelled later,
@@ -519,8 +534,9 @@ TEST_F(DeliveryNotes, LineOrderAndPurchaseCostAreKeptAtOnce)
     EXPECT_EQ(errors(prompts), QStringList());
     // R1 before R2; 2.5 x 20 + 0.75 x 40.
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, TRIE FROM OTHERS_LIG WHERE BON_ID=%1 ORDER BY ART_ID").arg(note)),
-              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|2")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT MONT_ACH FROM OTHERS WHERE BON_ID=%1").arg(note)), QStringList{QStringLiteral("80")});
+              (QStringList {QStringLiteral("1|1"), QStringLiteral("2|2")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MONT_ACH FROM OTHERS WHERE BON_ID=%1").arg(note)),
+              QStringList {QStringLiteral("80")});
 }
 
 // Ctrl+N with a note being entered: the confirmed notes take 1, 2, 3 in their order of creation,
@@ -545,11 +561,13 @@ TEST_F(DeliveryNotes, RenumberGivesTheConfirmedNotesTheirOrderAndLeavesNoGap)
     ASSERT_TRUE(l.trigger(QStringLiteral("ActRenumeroter")));
     EXPECT_EQ(errors(prompts), QStringList());
     EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID, OK, BON_NUM FROM OTHERS WHERE TP=2 AND OK=1 ORDER BY BON_ID")),
-              (QStringList{QStringLiteral("%1|1|1").arg(a), QStringLiteral("%1|1|2").arg(b),
-                           QStringLiteral("%1|1|3").arg(c)}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT OK FROM OTHERS WHERE BON_ID=%1").arg(pending)), QStringList{QStringLiteral("0")});
+              (QStringList {QStringLiteral("%1|1|1").arg(a), QStringLiteral("%1|1|2").arg(b),
+                            QStringLiteral("%1|1|3").arg(c)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT OK FROM OTHERS WHERE BON_ID=%1").arg(pending)),
+              QStringList {QStringLiteral("0")});
     exec(QStringLiteral("UPDATE OTHERS SET OK=1 WHERE BON_ID=%1").arg(pending));
-    EXPECT_EQ(rows(QStringLiteral("SELECT BON_NUM FROM OTHERS WHERE BON_ID=%1").arg(pending)), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT BON_NUM FROM OTHERS WHERE BON_ID=%1").arg(pending)),
+              QStringList {QStringLiteral("4")});
 }
 
 TEST_F(DeliveryNotes, DeleteAllNeedsTheCompanyPassword)
@@ -564,7 +582,7 @@ TEST_F(DeliveryNotes, DeleteAllNeedsTheCompanyPassword)
     prompts.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
     l.askPassword = [] { return std::optional<QString>(QStringLiteral("faux")); };
     l.DeleteAllClick();
-    EXPECT_EQ(errors(prompts), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_EQ(errors(prompts), QStringList {QStringLiteral("Mot de passe Incorrecte")});
     EXPECT_EQ(committedNotes().size(), 3);
     l.askPassword = [] { return std::optional<QString>(QStringLiteral("secret")); };
     l.DeleteAllClick();
@@ -588,11 +606,12 @@ TEST_F(DeliveryNotes, PrintButtonsOpenTheFormOfTheLetterheadModel)
     const int id = blankNote(6, 1);
     QStringList runs;
     l.hooks.runReport = [&](const QString &form, ReportRun, int) {
-        runs << form + QLatin1Char(' ') + data->BLV.filter() + QLatin1Char(' ') + QString::number(data->BLV.recordCount());
+        runs << form + QLatin1Char(' ') + data->BLV.filter() + QLatin1Char(' ')
+                    + QString::number(data->BLV.recordCount());
     };
     ASSERT_TRUE(data->BLV.locate(QStringLiteral("BON_ID"), Value(id)));
     click(l, "FactureTTC");
-    EXPECT_EQ(runs, QStringList{QStringLiteral("TFBLVTTC11 BON_ID=%1 1").arg(id)});
+    EXPECT_EQ(runs, QStringList {QStringLiteral("TFBLVTTC11 BON_ID=%1 1").arg(id)});
     EXPECT_EQ(data->BLV.filter(), QString());
     EXPECT_EQ(data->BLV.recordCount(), 2);
     EXPECT_EQ(l.currentId(), id);

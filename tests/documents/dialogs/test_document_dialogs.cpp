@@ -1,8 +1,8 @@
 // The document entry dialogs driven as a user would, offscreen.
 
 #include "core/data.h"
-#include "documents/dialogs/calc.h"
 #include "documents/base/dialoghooks.h"
+#include "documents/dialogs/calc.h"
 #include "documents/dialogs/numf.h"
 #include "documents/dialogs/rms.h"
 #include "platform/hooks/prompt.h"
@@ -10,13 +10,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -31,7 +31,10 @@ protected:
 
 TEST_F(Dialogs, DocumentTypeOffersBonOrFactureAndForgetsTheLastChoice)
 {
-    struct Case { int valid; const char *first; } cases[] = {{1, "Facture"}, {0, "BON"}, {2, "BON"}};
+    struct Case {
+        int valid;
+        const char *first;
+    } cases[] = {{1, "Facture"}, {0, "BON"}, {2, "BON"}};
     TNumF1 dialog;
     for (const Case &c : cases) {
         dialog.companyValid = [&] { return c.valid; };
@@ -51,8 +54,11 @@ TEST_F(Dialogs, DocumentTypeChosenWithTheArrowKeys)
     const struct {
         std::vector<Qt::Key> keys;
         int av;
-    } cases[] = {{{Qt::Key_Down}, -1}, {{Qt::Key_Right}, -1}, {{Qt::Key_Down, Qt::Key_Up}, 1},
-                 {{Qt::Key_Down, Qt::Key_Left}, 1}, {{}, 1}};
+    } cases[] = {{{Qt::Key_Down}, -1},
+                 {{Qt::Key_Right}, -1},
+                 {{Qt::Key_Down, Qt::Key_Up}, 1},
+                 {{Qt::Key_Down, Qt::Key_Left}, 1},
+                 {{}, 1}};
     TNumF1 dialog;
     dialog.companyValid = [] { return 1; };
     for (const auto &c : cases) {
@@ -81,7 +87,7 @@ TEST_F(Dialogs, CalculatorKeysClickedOrTyped)
     click(calc.B[5]);
     EXPECT_EQ(calc.DC->text(), QStringLiteral("5"));
     calc.B[3]->setFocus();
-    QTest::keyClick(calc.B[3], Qt::Key_0);   // typed on a key button: the key 0
+    QTest::keyClick(calc.B[3], Qt::Key_0); // typed on a key button: the key 0
     EXPECT_EQ(calc.DC->text(), QStringLiteral("50"));
     click(calc.BB);
     EXPECT_EQ(calc.DC->text(), QStringLiteral("5"));
@@ -139,14 +145,14 @@ TEST_F(Dialogs, FixedDialogsTakeTheSizeOfTheirContent)
         w->show();
         QApplication::processEvents();
         EXPECT_EQ(w->size(), w->sizeHint());
-        EXPECT_EQ(w->minimumSize(), w->maximumSize());   // not resizable
+        EXPECT_EQ(w->minimumSize(), w->maximumSize()); // not resizable
         w->hide();
     }
 }
 
 TEST_F(Dialogs, QuantityRulesAskThroughTheFreeUnitsDialogOfTheRun)
 {
-    TRMS1 longLived;   // as made with the long-lived screens
+    TRMS1 longLived; // as made with the long-lived screens
     gc::core::TData1 data;
     installDocumentDialogs(data);
     for (const bool ok : {false, true}) {
@@ -156,7 +162,7 @@ TEST_F(Dialogs, QuantityRulesAskThroughTheFreeUnitsDialogOfTheRun)
             d.UG->setText(QStringLiteral("2"));
             (ok ? d.ToolButton1 : d.ToolButton2)->click();
         });
-        gc::core::TData1::FreeUnitsTexts texts{QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("1")};
+        gc::core::TData1::FreeUnitsTexts texts {QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("1")};
         EXPECT_EQ(data.FreeUnitsDialog(texts), ok);
         EXPECT_EQ(shown, &longLived);
         EXPECT_EQ(texts.UG, ok ? QStringLiteral("2") : QStringLiteral("1"));

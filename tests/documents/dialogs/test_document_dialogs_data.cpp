@@ -19,7 +19,7 @@ class DataDialogs : public DocumentRulesTest {
 protected:
     void SetUp() override
     {
-        gc::uitest::ensureQtApp();   // before the fixture's, which would make a bare core application
+        gc::uitest::ensureQtApp(); // before the fixture's, which would make a bare core application
         DocumentRulesTest::SetUp();
     }
     // A confirmed sale to `party` with one line of article 1.
@@ -46,14 +46,14 @@ TEST_F(DataDialogs, LastPricesOfThePartyThenOfEveryone)
     sale(6, "4", "85");
     const QString discounted = sale(5, "5", "100");
     exec(QStringLiteral("UPDATE BONS_LIG SET RMS=10 WHERE BON_ID=") + discounted);
-    const QString current = sale(5, "6", "120");   // the document being entered is left out
+    const QString current = sale(5, "6", "120"); // the document being entered is left out
 
     TDiagPrix1 dialog;
     dialog.prepare(data->FBConnection1, Value(current.toInt()), Value(1), 5);
     Dataset &rows = dialog.DerPrix;
     EXPECT_EQ(rows.recordCount(), 3);
-    EXPECT_EQ(rows.fieldByName(QStringLiteral("QUANTITE")).asString(), QStringLiteral("5"));   // the latest
-    EXPECT_EQ(rows.fieldByName(QStringLiteral("PRIX")).asMoney(), money("90"));               // net of its discount
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("QUANTITE")).asString(), QStringLiteral("5")); // the latest
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("PRIX")).asMoney(), money("90"));              // net of its discount
     dialog.setItemIndex(1);
     EXPECT_EQ(rows.recordCount(), 5);
     EXPECT_EQ(rows.fieldByName(QStringLiteral("QUANTITE")).asString(), QStringLiteral("5"));
@@ -76,7 +76,7 @@ TEST_F(DataDialogs, DesignationKeptOnEnterAndLeftAsItWasOnCancel)
             dialog.annulachbtn->click();
         });
         EXPECT_EQ(dialog.editLine(&data->S_VEN_LIG, QStringLiteral("ARTICLE 1")), gc::ui::ModalResult::Cancel);
-        EXPECT_EQ(offered, QStringLiteral("ARTICLE 1"));   // the article's wording to start from
+        EXPECT_EQ(offered, QStringLiteral("ARTICLE 1")); // the article's wording to start from
         EXPECT_FALSE(data->VEN_LIG.isEditing());
         EXPECT_EQ(own(), QStringLiteral("<vide>"));
         EXPECT_EQ(field(data->VEN_LIG, "DESIGN2"), QString());

@@ -29,17 +29,27 @@ protected:
         ScreenTest::SetUp();
         setSociete(QStringLiteral("PASSE='secret', STOCK='1'"));
         // Two finished products, the first made of 2 flour and 3 sugar; a box added by hand.
-        addArticle(kProduct, {{QStringLiteral("ST"), 4}, {QStringLiteral("PMPA"), money("30")},
-                              {QStringLiteral("PRIX0"), money("0")}, {QStringLiteral("REFER"), QStringLiteral("P1")},
+        addArticle(kProduct, {{QStringLiteral("ST"), 4},
+                              {QStringLiteral("PMPA"), money("30")},
+                              {QStringLiteral("PRIX0"), money("0")},
+                              {QStringLiteral("REFER"), QStringLiteral("P1")},
                               {QStringLiteral("DDP"), QDate(2027, 3, 1)}});
-        addArticle(kProduct2, {{QStringLiteral("ST"), 4}, {QStringLiteral("PMPA"), money("12")},
-                               {QStringLiteral("PRIX0"), money("15")}, {QStringLiteral("REFER"), QStringLiteral("P2")}});
-        addArticle(kFlour, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), money("4")},
-                            {QStringLiteral("PRIX0"), money("5")}, {QStringLiteral("REFER"), QStringLiteral("F")}});
-        addArticle(kSugar, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), money("2")},
-                            {QStringLiteral("PRIX0"), money("2.5")}, {QStringLiteral("REFER"), QStringLiteral("S")}});
-        addArticle(kBox, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("PMPA"), money("1")},
-                          {QStringLiteral("PRIX0"), money("1")}, {QStringLiteral("REFER"), QStringLiteral("B")}});
+        addArticle(kProduct2, {{QStringLiteral("ST"), 4},
+                               {QStringLiteral("PMPA"), money("12")},
+                               {QStringLiteral("PRIX0"), money("15")},
+                               {QStringLiteral("REFER"), QStringLiteral("P2")}});
+        addArticle(kFlour, {{QStringLiteral("STOCK_INV"), 100},
+                            {QStringLiteral("PMPA"), money("4")},
+                            {QStringLiteral("PRIX0"), money("5")},
+                            {QStringLiteral("REFER"), QStringLiteral("F")}});
+        addArticle(kSugar, {{QStringLiteral("STOCK_INV"), 100},
+                            {QStringLiteral("PMPA"), money("2")},
+                            {QStringLiteral("PRIX0"), money("2.5")},
+                            {QStringLiteral("REFER"), QStringLiteral("S")}});
+        addArticle(kBox, {{QStringLiteral("STOCK_INV"), 100},
+                          {QStringLiteral("PMPA"), money("1")},
+                          {QStringLiteral("PRIX0"), money("1")},
+                          {QStringLiteral("REFER"), QStringLiteral("B")}});
         addComponent(kProduct, kFlour, "2");
         addComponent(kProduct, kSugar, "3");
         data->PasswordDialog = [this]() -> std::optional<QString> {
@@ -112,7 +122,8 @@ protected:
         QStringList out = rows(QStringLiteral("SELECT * FROM BONS WHERE BON_ID=%1").arg(bon));
         out << rows(QStringLiteral("SELECT BON_ID, BON_DATE, TP, AV, ES, ST, ART_ID, IN_ART_ID, QUANTITE, PRIX, TVA, "
                                    "RMS, PMPA, DEPO_ID, COLIS, VRAC, TRIE, DDP2, DESIGN2 FROM BONS_LIG WHERE BON_ID=%1 "
-                                   "ORDER BY ST DESC, ART_ID").arg(bon));
+                                   "ORDER BY ST DESC, ART_ID")
+                        .arg(bon));
         out << rows(QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID"));
         return out;
     }
@@ -133,16 +144,19 @@ TEST_F(ProductionNotes, NewNoteFromBillOfMaterialsIsValidatedAndNumbered)
 {
     const int bon = makeNote();
     ASSERT_GT(bon, 0);
-    EXPECT_EQ(filtersSeen, (QStringList{QStringLiteral("ST=4"), QStringLiteral("ST<>4")}));
+    EXPECT_EQ(filtersSeen, (QStringList {QStringLiteral("ST=4"), QStringLiteral("ST<>4")}));
     EXPECT_EQ(query(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("1"));
-    EXPECT_NE(query(QStringLiteral("SELECT COALESCE(BON_NUM,0) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
+    EXPECT_NE(query(QStringLiteral("SELECT COALESCE(BON_NUM,0) FROM BONS WHERE BON_ID=%1").arg(bon)),
+              QStringLiteral("0"));
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, ST, COALESCE(IN_ART_ID,0), QUANTITE FROM BONS_LIG WHERE BON_ID=%1 "
-                                  "ORDER BY ST DESC, ART_ID").arg(bon)),
-              (QStringList{QStringLiteral("10|4|0|1"), QStringLiteral("11|0|10|2"), QStringLiteral("12|0|10|3"),
-                           QStringLiteral("13|0|10|1")}));
+                                  "ORDER BY ST DESC, ART_ID")
+                       .arg(bon)),
+              (QStringList {QStringLiteral("10|4|0|1"), QStringLiteral("11|0|10|2"), QStringLiteral("12|0|10|3"),
+                            QStringLiteral("13|0|10|1")}));
     // Every line carries the note's date; the product gained, the components were consumed.
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID=L.BON_ID "
-                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS DISTINCT FROM B.BON_DATE").arg(bon)),
+                                   "WHERE L.BON_ID=%1 AND L.BON_DATE IS DISTINCT FROM B.BON_DATE")
+                        .arg(bon)),
               QStringLiteral("0"));
     EXPECT_EQ(stock(kProduct).toDouble(), 1.0);
     EXPECT_EQ(stock(kFlour).toDouble(), 98.0);
@@ -161,7 +175,7 @@ TEST_F(ProductionNotes, AbandonedModificationRestoresTheWholeNote)
     const int bon = makeNote();
     const QStringList before = state(bon);
     gc::hooks::ScriptedPrompts prompts;
-    prompts.answer(Answer::Yes);   // "Voulez vous vraiment annuler ?"
+    prompts.answer(Answer::Yes); // "Voulez vous vraiment annuler ?"
     script = [this] {
         Dataset &h = data->PROD;
         h.edit();
@@ -238,23 +252,23 @@ TEST_F(ProductionNotes, ArticleAlreadyOnTheNoteAsksBeforeReplacing)
         Answer answer;
         const char *expected;
     };
-    for (const Case &c : {Case{Answer::No, "10|1"}, Case{Answer::Yes, "10|1"}}) {
+    for (const Case &c : {Case {Answer::No, "10|1"}, Case {Answer::Yes, "10|1"}}) {
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(c.answer);
         int bon = 0;
         script = [&] {
             addLine("LIG1", kProduct);
-            addLine("LIG1", kProduct);   // the same product again
-            article = 0;                 // then a search given up
+            addLine("LIG1", kProduct); // the same product again
+            article = 0;               // then a search given up
             click("LIG1");
             bon = currentNote();
             click("inserachbtn");
         };
         list->NewClick();
         EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE FROM BONS_LIG WHERE BON_ID=%1 AND ST=4").arg(bon)),
-                  QStringList{QString::fromLatin1(c.expected)});
+                  QStringList {QString::fromLatin1(c.expected)});
         EXPECT_EQ(prompts.texts(),
-                  QStringList{QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")});
+                  QStringList {QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")});
     }
 }
 
@@ -284,7 +298,7 @@ TEST_F(ProductionNotes, CostBasisOfTheCompany)
         double pmpa, prix;
     };
     // Product 2: PMPA 12, PRIX0 15 (a product without bill of materials keeps its price).
-    for (const Case &c : {Case{"1", 12, 15}, Case{"2", 15, 15}, Case{"0", 15, 0}}) {
+    for (const Case &c : {Case {"1", 12, 15}, Case {"2", 15, 15}, Case {"0", 15, 0}}) {
         setSociete(QStringLiteral("STOCK='%1'").arg(QLatin1String(c.basis)));
         int bon = 0;
         gc::hooks::ScriptedPrompts quiet;

@@ -8,8 +8,8 @@
 #include "documents/sales/tventes1.h"
 #include "documents/web_orders/tweb_orders_tab1.h"
 #include "platform/ui/datagrid.h"
-#include "tests/documents/entrytest.h"
 #include "tests/core/web/webshop_standin.h"
+#include "tests/documents/entrytest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,8 +29,10 @@ protected:
         addParty(5, 2, 2);
         exec(QStringLiteral("UPDATE TIERS SET RMS=5, TR_WEB=1, MAIL='CLIENT5' WHERE TIERE_ID=5"));
         for (int a = 1; a <= 2; ++a)
-            addArticle(a, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
-                           {QStringLiteral("PRIX0"), money("40")}, {QStringLiteral("PRIX1"), money("100")},
+            addArticle(a, {{QStringLiteral("STOCK_INV"), 1000},
+                           {QStringLiteral("PMPA"), money("40")},
+                           {QStringLiteral("PRIX0"), money("40")},
+                           {QStringLiteral("PRIX1"), money("100")},
                            {QStringLiteral("REFER"), QStringLiteral("R%1").arg(a)}});
         data->TIERS.refresh();
         shop = std::make_unique<WebShopStandIn>(inst.gestion());
@@ -76,8 +78,8 @@ protected:
     }
     int placeOrder(const QString &code)
     {
-        const int id = shop->placeOrder(5, code,
-                                        {{1, 3, money("100"), money("10"), false}, {2, 1, money("50"), money("0"), true}});
+        const int id = shop->placeOrder(
+            5, code, {{1, 3, money("100"), money("10"), false}, {2, 1, money("50"), money("0"), true}});
         screen->RefreshClick();
         return id;
     }
@@ -106,16 +108,17 @@ TEST_F(WebOrderScreen, OrderProcessedIntoAConfirmedSale)
 
     EXPECT_EQ(shop->answered(), 1);
     EXPECT_EQ(salesShown, 1);
-    EXPECT_EQ(linesSeen, (QStringList{QStringLiteral("1|3|100|10|0|0|1"), QStringLiteral("2|1|0|0|0|-1|2")}));
+    EXPECT_EQ(linesSeen, (QStringList {QStringLiteral("1|3|100|10|0|0|1"), QStringLiteral("2|1|0|0|0|-1|2")}));
     const QString bon = rows(QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=%1").arg(id)).value(0);
     ASSERT_FALSE(bon.isEmpty());
     // The customer owes what the shop's order says: 270, the free unit given.
     EXPECT_EQ(order(id, "TOTAL_AMOUNT"), QStringLiteral("270"));
     EXPECT_EQ(rows(QStringLiteral("SELECT MONT_HT_BRUT - MONT_REMISE - MONT_ESCOM + MONT_TVA FROM BONS WHERE BON_ID=%1")
                        .arg(bon)),
-              QStringList{QStringLiteral("270")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT OK, TP, TIERE_ID, BCM, CAT_ID, ESC, STATUS FROM BONS WHERE BON_ID=%1").arg(bon)),
-              QStringList{QStringLiteral("1|2|5|%1|2|5|order_accepted_with_modify_by_system").arg(id)});
+              QStringList {QStringLiteral("270")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT OK, TP, TIERE_ID, BCM, CAT_ID, ESC, STATUS FROM BONS WHERE BON_ID=%1").arg(bon)),
+        QStringList {QStringLiteral("1|2|5|%1|2|5|order_accepted_with_modify_by_system").arg(id)});
     const QString number = rows(QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID=%1").arg(bon)).value(0);
     EXPECT_EQ(order(id, "STATUS, BON_ID, BON_CODE, LAST_EDITED_BY"),
               QStringLiteral("order_accepted_with_modify_by_system|%1|%2|-1").arg(bon, number));
@@ -140,7 +143,7 @@ TEST_F(WebOrderScreen, UnfinishedProcessingIsTakenUpOnTheSameSale)
     EXPECT_EQ(order(id, "STATUS, COALESCE(BON_ID, 0)"), QStringLiteral("order_handling_accepted|0"));
     EXPECT_EQ(linesSeen.size(), 2);
 
-    showSale = false;   // interrupted: the sale stays as processing made it
+    showSale = false; // interrupted: the sale stays as processing made it
     ASSERT_TRUE(go(id));
     screen->ProcessClick();
     const QStringList first = rows(QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=%1").arg(id));
@@ -152,7 +155,7 @@ TEST_F(WebOrderScreen, UnfinishedProcessingIsTakenUpOnTheSameSale)
     EXPECT_EQ(rows(QStringLiteral("SELECT BON_ID FROM BONS WHERE ORDER_ID=%1").arg(id)), QStringList());
     EXPECT_EQ(linesSeen.size(), 2);
     EXPECT_EQ(lastSale, first[0].toInt());
-    EXPECT_EQ(shop->answered(), 1);   // taken in hand once
+    EXPECT_EQ(shop->answered(), 1); // taken in hand once
     EXPECT_EQ(salesShown, 3);
     EXPECT_EQ(currentOrder(), id);
     EXPECT_TRUE(prompts.asked().empty());
@@ -183,7 +186,7 @@ TEST_F(WebOrderScreen, RejectAsksThenRejects)
         prompts.answer(Answer::Cancel);
         ASSERT_TRUE(go(id));
         screen->RejeterBtn->click();
-        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Suprimer le Bon \"WEB-4\" de la table des Facture ?")});
+        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Suprimer le Bon \"WEB-4\" de la table des Facture ?")});
         EXPECT_EQ(order(id, "STATUS"), QStringLiteral("pending"));
     }
     {
@@ -202,8 +205,8 @@ TEST_F(WebOrderScreen, RejectAsksThenRejects)
     gc::hooks::ScriptedPrompts prompts;
     screen->RejectClick();
     screen->ProcessClick();
-    EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE"),
-                                            QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE")}));
+    EXPECT_EQ(prompts.texts(), (QStringList {QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE"),
+                                             QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE")}));
     EXPECT_EQ(order(done, "STATUS"), QStringLiteral("pending"));
 }
 

@@ -12,13 +12,15 @@
 #include <vector>
 
 class QLineEdit;
-namespace gc::ui { class DataGrid; }
+namespace gc::ui {
+class DataGrid;
+}
 
 namespace gc::hostile {
 
 struct Input {
-    QString label;   // printable: what a failure names
-    QString text;    // what is typed
+    QString label; // printable: what a failure names
+    QString text;  // what is typed
 };
 
 // Every input of the table (more than 200): quotes, wildcards, statements, scripts outside
@@ -48,10 +50,15 @@ public:
     ~RecordingPrompts() override;
     gc::hooks::Answer ask(const gc::hooks::Prompt &p) override;
     void queue(gc::hooks::Answer a) { queued_.push_back(a); }
-    void clear() { asked_.clear(); queued_.clear(); }
+    void clear()
+    {
+        asked_.clear();
+        queued_.clear();
+    }
     const std::vector<gc::hooks::Prompt> &asked() const { return asked_; }
-    bool refused() const;   // an error was shown
+    bool refused() const; // an error was shown
     QStringList texts() const;
+
 private:
     gc::hooks::PromptService *previous_;
     bool modal_;
@@ -69,12 +76,12 @@ void typeIntoCell(gc::ui::DataGrid &grid, int column, const QString &text);
 
 // One field of a screen and how a user types into it.
 struct Target {
-    QString name;                                   // "VENTES1.OBS": what a failure names
-    std::function<void(const QString &)> type;      // types the text and does what ends the input
-    std::function<void()> reset = [] {};            // back to a clean screen after each input
+    QString name;                              // "VENTES1.OBS": what a failure names
+    std::function<void(const QString &)> type; // types the text and does what ends the input
+    std::function<void()> reset = [] {};       // back to a clean screen after each input
     // What an accepted input must leave true (empty: nothing to say); the typed text is given.
     std::function<QString(const QString &)> acceptedCheck = {};
-    bool modalPrompts = false;                      // the prompts shown as modal dialogs
+    bool modalPrompts = false; // the prompts shown as modal dialogs
 };
 
 // Types every input into every target. For each (field, input): nothing escapes as an

@@ -20,10 +20,10 @@
 
 using namespace gc::test;
 using namespace gc::documents;
-using gc::hostile::Target;
 using gc::hostile::inputs;
 using gc::hostile::sampleInputs;
 using gc::hostile::shortInputs;
+using gc::hostile::Target;
 using gc::hostile::tryAll;
 
 namespace {
@@ -38,11 +38,16 @@ protected:
         addParty(5, 2);
         addParty(6, 1);
         exec(QStringLiteral("UPDATE TIERS SET SOCIETE='L''AMI', ADRESSE='RUE D''ALGER' WHERE TIERE_ID=5"));
-        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("40")},
-                       {QStringLiteral("PRIX1"), money("100")}, {QStringLiteral("UG"), money("10")},
-                       {QStringLiteral("BARRES"), QStringLiteral("6130000000017")}, {QStringLiteral("REFER"), QStringLiteral("R1")}});
-        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("20")},
-                       {QStringLiteral("PRIX1"), money("50")}, {QStringLiteral("QPC"), money("12")}});
+        addArticle(1, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("40")},
+                       {QStringLiteral("PRIX1"), money("100")},
+                       {QStringLiteral("UG"), money("10")},
+                       {QStringLiteral("BARRES"), QStringLiteral("6130000000017")},
+                       {QStringLiteral("REFER"), QStringLiteral("R1")}});
+        addArticle(2, {{QStringLiteral("STOCK_INV"), 1000},
+                       {QStringLiteral("PMPA"), money("20")},
+                       {QStringLiteral("PRIX1"), money("50")},
+                       {QStringLiteral("QPC"), money("12")}});
         data->TIERS.refresh();
     }
 
@@ -109,13 +114,15 @@ protected:
             s.CODEBARRE->clear();
         };
         if (!headerBoxes)
-            out.push_back({screen + QStringLiteral(".CODEBARRE"), [&s](const QString &t) { gc::hostile::typeInto(s.CODEBARRE, t); }, reset});
+            out.push_back({screen + QStringLiteral(".CODEBARRE"),
+                           [&s](const QString &t) { gc::hostile::typeInto(s.CODEBARRE, t); }, reset});
         for (gc::ui::DBEdit *box : s.findChildren<gc::ui::DBEdit *>()) {
             if (!headerBoxes || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
                 continue;
-            out.push_back({screen + QLatin1Char('.') + box->objectName(), [box, checkpoint](const QString &t) {
+            out.push_back({screen + QLatin1Char('.') + box->objectName(),
+                           [box, checkpoint](const QString &t) {
                                gc::hostile::typeInto(box, t, false);
-                               QTest::keyClick(box, Qt::Key_Tab);   // leaving the box writes it
+                               QTest::keyClick(box, Qt::Key_Tab); // leaving the box writes it
                                checkpoint();
                            },
                            reset});
@@ -126,21 +133,24 @@ protected:
                 continue;
             // Typed in the cell's own editor and Enter, each refusal shown as a modal box that
             // takes the focus from the editor, as on a screen.
-            Target t{screen + QStringLiteral(".grid.") + QLatin1String(cell), [&s, col, checkpoint](const QString &t) {
-                         s.lines().first();
-                         gc::hostile::typeIntoCell(*s.LignesGrid, col, t);
-                         checkpoint();
-                     },
-                     reset};
+            Target t {screen + QStringLiteral(".grid.") + QLatin1String(cell),
+                      [&s, col, checkpoint](const QString &t) {
+                          s.lines().first();
+                          gc::hostile::typeIntoCell(*s.LignesGrid, col, t);
+                          checkpoint();
+                      },
+                      reset};
             t.modalPrompts = true;
             out.push_back(t);
         }
-        for (const auto &[key, name] : {std::pair{Qt::Key_F9, "calculator F9"}, std::pair{Qt::Key_F11, "calculator F11"},
-                                        std::pair{Qt::Key_F7, "calculator F7"}, std::pair{Qt::Key_F6, "free units F6"}}) {
+        for (const auto &[key, name] :
+             {std::pair {Qt::Key_F9, "calculator F9"}, std::pair {Qt::Key_F11, "calculator F11"},
+              std::pair {Qt::Key_F7, "calculator F7"}, std::pair {Qt::Key_F6, "free units F6"}}) {
             if (headerBoxes)
                 break;
             const Qt::Key k = key;
-            out.push_back({screen + QLatin1Char('.') + QLatin1String(name), [this, &s, k, checkpoint](const QString &t) {
+            out.push_back({screen + QLatin1Char('.') + QLatin1String(name),
+                           [this, &s, k, checkpoint](const QString &t) {
                                s.lines().first();
                                typed = t;
                                QTest::keyClick(&s, k);
@@ -170,12 +180,14 @@ TEST_F(HostileDocuments, ListSearchesAndFilters)
         l->RefreshClick();
         gc::uitest::showActive(*l);
         const QString name = l == &sales ? QStringLiteral("VEN_TAB1") : QStringLiteral("ACH_TAB1");
-        targets.push_back({name + QStringLiteral(".edit1"), [l](const QString &t) { gc::hostile::typeInto(l->edit1, t); }});
+        targets.push_back(
+            {name + QStringLiteral(".edit1"), [l](const QString &t) { gc::hostile::typeInto(l->edit1, t); }});
         auto *columns = l->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         const int n = columns ? columns->count() : 1;
         for (int i = 0; i < n; ++i) {
             const QString column = columns ? columns->itemText(i) : QString();
-            targets.push_back({name + QStringLiteral(".edit2 ") + column, [l, columns, i](const QString &t) {
+            targets.push_back({name + QStringLiteral(".edit2 ") + column,
+                               [l, columns, i](const QString &t) {
                                    if (columns)
                                        columns->setCurrentIndex(i);
                                    gc::hostile::typeInto(l->edit2, t);
@@ -188,7 +200,8 @@ TEST_F(HostileDocuments, ListSearchesAndFilters)
             auto *box = g->findChild<QLineEdit *>(QStringLiteral("filterEdit"));
             ASSERT_TRUE(column && box);
             for (int i = 0; i < column->count(); ++i)
-                targets.push_back({name + QStringLiteral(".filterBar ") + column->itemText(i), [column, box, i](const QString &t) {
+                targets.push_back({name + QStringLiteral(".filterBar ") + column->itemText(i),
+                                   [column, box, i](const QString &t) {
                                        column->setCurrentIndex(i);
                                        gc::hostile::typeInto(box, t);
                                    },
@@ -202,7 +215,7 @@ TEST_F(HostileDocuments, ListSearchesAndFilters)
 
 // Every editable box of a sale and of a purchase being entered, then its line's cells, the
 // barcode box, the calculator and the free units; each input followed by the checkpoint ("Save").
-class HostileEntry : public HostileDocuments, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+class HostileEntry : public HostileDocuments, public ::testing::WithParamInterface<std::tuple<bool, bool>> { };
 
 TEST_P(HostileEntry, Fields)
 {
@@ -218,14 +231,14 @@ TEST_P(HostileEntry, Fields)
         s = std::make_unique<TACHATS1>();
     hookEntry(*s);
     run(*s, [&] {
-        const auto targets = entryTargets(*s, sale ? QStringLiteral("VENTES1") : QStringLiteral("ACHATS1"), headerBoxes);
+        const auto targets =
+            entryTargets(*s, sale ? QStringLiteral("VENTES1") : QStringLiteral("ACHATS1"), headerBoxes);
         ASSERT_FALSE(targets.empty());
         tryAll(targets, sampleInputs(), [&] { return documents(); });
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(SaleAndPurchase, HostileEntry,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(SaleAndPurchase, HostileEntry, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param) ? "Sale" : "Purchase")
                                     + (std::get<1>(info.param) ? "HeaderBoxes" : "LinesAndKeys");

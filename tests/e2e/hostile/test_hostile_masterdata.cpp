@@ -5,13 +5,13 @@
 
 #include "core/data2.h"
 #include "masterdata/articles/tart_find1.h"
-#include "masterdata/treasury/tcaissebnq1.h"
-#include "masterdata/treasury/tfrais1.h"
 #include "masterdata/parties/tregdlg1.h"
 #include "masterdata/parties/ttiers_find1.h"
+#include "masterdata/treasury/tcaissebnq1.h"
+#include "masterdata/treasury/tfrais1.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/guarded.h"
 #include "tests/e2e/hostile/hostile.h"
 #include "tests/masterdata/pickers_fixture.h"
 
@@ -19,10 +19,10 @@
 #include <QToolButton>
 
 using namespace gc::test;
-using gc::hostile::Target;
 using gc::hostile::inputs;
 using gc::hostile::sampleInputs;
 using gc::hostile::shortInputs;
+using gc::hostile::Target;
 using gc::hostile::tryAll;
 
 namespace {
@@ -69,7 +69,8 @@ TEST_F(HostileMasterData, ArticlePickerAndCard)
     gc::masterdata::Tart_find1 *s = search.get();
     std::vector<Target> searches = {
         {QStringLiteral("art_find1.Edit1"), [s](const QString &t) { gc::hostile::typeInto(s->Edit1, t); }},
-        {QStringLiteral("art_find1.Edit2"), [s](const QString &t) { gc::hostile::typeInto(s->Edit2, t); }, [s] { s->Edit2->clear(); }},
+        {QStringLiteral("art_find1.Edit2"), [s](const QString &t) { gc::hostile::typeInto(s->Edit2, t); },
+         [s] { s->Edit2->clear(); }},
         {QStringLiteral("art_find1.CodeBarre"), [s](const QString &t) { gc::hostile::typeInto(s->CodeBarre, t); },
          [s] { s->CodeBarre->clear(); }},
     };
@@ -115,7 +116,8 @@ TEST_F(HostileMasterData, PartyPickerAndCard)
     gc::masterdata::TTIERS_FIND1 *p = picker.get();
     std::vector<Target> searches = {
         {QStringLiteral("tiers_find1.Edit1"), [p](const QString &t) { gc::hostile::typeInto(p->Edit1, t); }},
-        {QStringLiteral("tiers_find1.Edit2"), [p](const QString &t) { gc::hostile::typeInto(p->Edit2, t); }, [p] { p->Edit2->clear(); }},
+        {QStringLiteral("tiers_find1.Edit2"), [p](const QString &t) { gc::hostile::typeInto(p->Edit2, t); },
+         [p] { p->Edit2->clear(); }},
     };
     const QStringList before = snapshot({"TIERS"});
     tryAll(searches, inputs(), [] { return QStringList(); });
@@ -216,7 +218,7 @@ TEST_F(HostileMasterData, ExpenseEntry)
 // A movement of the cash book and of the bank book: each editable cell typed, then posted.
 TEST_F(HostileMasterData, CashAndBankMovements)
 {
-    side.close();   // the book's first opening completes its table
+    side.close(); // the book's first opening completes its table
     gc::masterdata::TCAISSEBNQ1 screen;
     {
         gc::hooks::ScriptedPrompts quiet;
@@ -234,7 +236,8 @@ TEST_F(HostileMasterData, CashAndBankMovements)
         for (int col = 0; col < g->columnCount(); ++col) {
             if (!g->canEditCell(col))
                 continue;
-            targets.push_back({QStringLiteral("CAISSEBNQ1.") + (book == &screen.CAISSE ? QStringLiteral("CAISSE.") : QStringLiteral("BANQUE."))
+            targets.push_back({QStringLiteral("CAISSEBNQ1.")
+                                   + (book == &screen.CAISSE ? QStringLiteral("CAISSE.") : QStringLiteral("BANQUE."))
                                    + g->column(col).fieldName(),
                                [&m, g, col](const QString &t) {
                                    m.first();

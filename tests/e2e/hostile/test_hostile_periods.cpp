@@ -1,8 +1,8 @@
 // Hostile input in the date boxes of the report period dialogs: whatever is typed, "Aperçu"
 // gives a valid period or keeps the dialog open with a message of its own.
 
-#include "reports/base/trpt1.h"
 #include "platform/ui/widgets.h"
+#include "reports/base/trpt1.h"
 #include "tests/e2e/hostile/hostile.h"
 #include "tests/platform/ui/widgettest.h"
 
@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using gc::hostile::Target;
 using gc::hostile::inputs;
+using gc::hostile::Target;
 using gc::hostile::tryAll;
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(HostilePeriods, DateBoxesOfThePeriodDialogs)
         dateBox(QStringLiteral("Rp21.dt2"), simple, &gc::reports::TRp21::dt2),
     };
     tryAll(targets, inputs(), [] { return QStringList(); });
-    userType = 1;   // a user reports on one day
+    userType = 1; // a user reports on one day
     tryAll({dateBox(QStringLiteral("rpt1.dt1 (user)"), period, &gc::reports::Trpt1::dt1)}, inputs(),
            [] { return QStringList(); });
 }

@@ -89,7 +89,8 @@ public:
     bool start()
     {
         for (int n = 91; n <= 120; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             if (startOn(n))
                 return true;
@@ -136,7 +137,7 @@ private:
         QByteArray said;
         const QDeadlineTimer deadline(20000);
         while (!said.contains('\n') && !deadline.hasExpired()) {
-            pollfd p{ready[0], POLLIN, 0};
+            pollfd p {ready[0], POLLIN, 0};
             if (poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
                 break;
             char buf[32];
@@ -244,12 +245,18 @@ protected:
     void masterData()
     {
         for (const QString &name : {kOtherCustomer, kCustomer})
-            exec(QStringLiteral("INSERT INTO TIERS (TR, SOCIETE, ADRESSE, CAT_ID, T_CREANCE, T_DETTE) VALUES (2, '%1', 'Alger', 1, 0, 0)")
-                     .arg(name));
-        exec(QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA, STOCK_INV) "
-                            "VALUES ('HUILE TABLE 5L', 'HT5', '%1', 400, 500, 550, 550, 550, 19, 50)").arg(kOilCode));
-        exec(QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA, STOCK_INV) "
-                            "VALUES ('SUCRE 1KG', 'SC1', '%1', 60, 80, 90, 90, 90, 0, 50)").arg(kSugarCode));
+            exec(
+                QStringLiteral(
+                    "INSERT INTO TIERS (TR, SOCIETE, ADRESSE, CAT_ID, T_CREANCE, T_DETTE) VALUES (2, '%1', 'Alger', 1, 0, 0)")
+                    .arg(name));
+        exec(QStringLiteral(
+                 "INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA, STOCK_INV) "
+                 "VALUES ('HUILE TABLE 5L', 'HT5', '%1', 400, 500, 550, 550, 550, 19, 50)")
+                 .arg(kOilCode));
+        exec(QStringLiteral(
+                 "INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PRIX1, PRIX2, PRIX3, PRIX4, TVA, STOCK_INV) "
+                 "VALUES ('SUCRE 1KG', 'SC1', '%1', 60, 80, 90, 90, 90, 0, 50)")
+                 .arg(kSugarCode));
         customer = folderQuery(QStringLiteral("SELECT TIERE_ID FROM TIERS WHERE SOCIETE='%1'").arg(kCustomer));
         oil = folderQuery(QStringLiteral("SELECT ART_ID FROM ARTICLES WHERE REFER='HT5'"));
         sugar = folderQuery(QStringLiteral("SELECT ART_ID FROM ARTICLES WHERE REFER='SC1'"));
@@ -266,7 +273,8 @@ protected:
     QString linesOf(const QString &bon) const
     {
         return folderQuery(QStringLiteral("SELECT LIST(ART_ID || 'x' || QUANTITE || '@' || PRIX, ',') FROM "
-                                          "(SELECT * FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE, LIG_ID)").arg(bon));
+                                          "(SELECT * FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE, LIG_ID)")
+                               .arg(bon));
     }
 
     // ---- The user's hands ----
@@ -292,10 +300,14 @@ protected:
         p.start(QStringLiteral("xdotool"), args);
         const bool ended = waitFor([&p] { return p.state() == QProcess::NotRunning; }, 30000);
         EXPECT_TRUE(ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            << "xdotool " << args.join(QLatin1Char(' ')).toStdString() << ": " << p.readAllStandardError().toStdString();
+            << "xdotool " << args.join(QLatin1Char(' ')).toStdString() << ": "
+            << p.readAllStandardError().toStdString();
     }
     void press(const char *keys) { xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
-    void type(const QString &text) { xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
+    void type(const QString &text)
+    {
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
     // The pointer moved onto `at` of `w` (its centre by default), and the left button clicked.
     void clickOn(QWidget *w, std::optional<QPoint> at = std::nullopt)
     {
@@ -313,15 +325,16 @@ protected:
         window->raise();
         window->activateWindow();
         EXPECT_TRUE(waitFor([window] { return QApplication::activeWindow() == window; }))
-            << describe(window).toStdString() << " never became active; active: " << describe(QApplication::activeWindow()).toStdString();
+            << describe(window).toStdString()
+            << " never became active; active: " << describe(QApplication::activeWindow()).toStdString();
     }
     // Waits until the keys go to `w`; says where they go otherwise.
     bool focusOn(QWidget *w, const char *step)
     {
         if (waitFor([w] { return QApplication::focusWidget() == w; }))
             return true;
-        ADD_FAILURE() << step << ": the keys go to " << describe(QApplication::focusWidget()).toStdString() << ", not to "
-                      << describe(w).toStdString();
+        ADD_FAILURE() << step << ": the keys go to " << describe(QApplication::focusWidget()).toStdString()
+                      << ", not to " << describe(w).toStdString();
         return false;
     }
 
@@ -331,7 +344,8 @@ protected:
         type(code);
         EXPECT_TRUE(waitFor([&] { return box->text() == code; })) << box->text().toStdString();
         press("Return");
-        EXPECT_TRUE(waitFor([&] { return box->text().isEmpty() && !Data1().DETA_LIG.isEditing(); })) << code.toStdString();
+        EXPECT_TRUE(waitFor([&] { return box->text().isEmpty() && !Data1().DETA_LIG.isEditing(); }))
+            << code.toStdString();
     }
     // The counter's ticket being typed, by its id.
     // The counter opened from the main window with Alt+D, the keys in it; null when it fails.
@@ -347,7 +361,10 @@ protected:
         EXPECT_TRUE(keysThere) << "keys go to " << describe(QApplication::focusWidget()).toStdString();
         return keysThere ? counter : nullptr;
     }
-    static QString currentTicket() { return QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger()); }
+    static QString currentTicket()
+    {
+        return QString::number(Data1().DETAILS.fieldByName(QStringLiteral("BON_ID")).asInteger());
+    }
     // `scanned` typed into a sale's barcode box and Enter, as a scanner sends it: true once the
     // box is empty again and the sale has `linesAfter` lines.
     bool scannedIntoSale(QLineEdit *code, gc::db::Dataset &lines, const QString &scanned, int linesAfter)
@@ -365,7 +382,8 @@ protected:
             if (!focusOn(find.findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"))->view(), "party list"))
                 return;
             type(kCustomerTyped);
-            EXPECT_TRUE(waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
+            EXPECT_TRUE(
+                waitFor([] { return Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString() == kCustomer; }));
             press("Return");
             EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
         });
@@ -375,7 +393,7 @@ protected:
         QWidget *window = nullptr;
         QLineEdit *box = nullptr;
         QAbstractButton *newTicket = nullptr;
-        QString first;   // the ticket it opened on
+        QString first; // the ticket it opened on
     };
     void openAutoF1Counter(AutoF1Counter &c)
     {
@@ -426,7 +444,9 @@ protected:
             QStyleOptionComplex opt;
             opt.initFrom(controls);
             opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
-            clickOn(controls, controls->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, controls).center());
+            clickOn(controls, controls->style()
+                                  ->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, controls)
+                                  .center());
         } else {
             QStyleOptionTitleBar opt;
             opt.initFrom(frame);
@@ -434,7 +454,9 @@ protected:
             opt.titleBarState = frame->windowState();
             opt.subControls = QStyle::SC_All;
             opt.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame));
-            clickOn(frame, frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame).center());
+            clickOn(frame, frame->style()
+                               ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame)
+                               .center());
         }
         EXPECT_TRUE(waitFor([frame] { return !frame->isVisible(); })) << "the counter's window is still open";
     }
@@ -481,7 +503,8 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
         if (!focusOn(list->view(), "party list"))
             return;
         type(kCustomerTyped);
-        EXPECT_TRUE(waitFor([search] { return search->text() == kCustomerTyped.toUpper(); })) << search->text().toStdString();
+        EXPECT_TRUE(waitFor([search] { return search->text() == kCustomerTyped.toUpper(); }))
+            << search->text().toStdString();
         EXPECT_EQ(Data1().TIERS.fieldByName(QStringLiteral("SOCIETE")).asString(), kCustomer);
         press("Return");
         EXPECT_TRUE(waitFor([picker] { return !picker || !picker->isVisible(); }));
@@ -491,7 +514,8 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
         gc::db::Dataset &header = Data1().VENTES;
         gc::db::Dataset &lines = Data1().VEN_LIG;
         // The new sale asks for its customer as it comes up.
-        ASSERT_TRUE(waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000))
+        ASSERT_TRUE(
+            waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000))
             << "customer " << header.fieldByName(QStringLiteral("TIERE_ID")).asString().toStdString();
 
         // Two barcodes scanned into the barcode box, each followed by Enter as a scanner sends it.
@@ -541,13 +565,15 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
 
     const QString sale = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
     ASSERT_FALSE(sale.isEmpty());
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + sale),
-              QStringLiteral("1;1;") + customer);
+    EXPECT_EQ(
+        folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + sale),
+        QStringLiteral("1;1;") + customer);
     EXPECT_EQ(linesOf(sale), QStringLiteral("%1x12.00@500.00,%2x1.00@80.00").arg(oil, sugar));
     // 12 x 500 at 19 % and 1 x 80 without VAT.
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT MONT_HT_BRUT || ';' || MONT_TVA FROM BONS WHERE BON_ID=") + sale),
               QStringLiteral("6080.00;1140.00"));
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=")
+    EXPECT_EQ(folderQuery(QStringLiteral(
+                              "SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=")
                           + customer),
               QStringLiteral("7220.00/0.00"));
     EXPECT_EQ(stocks(), QStringLiteral("38.00,49.00"));
@@ -569,18 +595,18 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
     const auto pdfs = [&docs] { return docs.entryList({QStringLiteral("1_*.PDF")}, QDir::Files); };
     clickOn(in<QAbstractButton>(print, "BitBtn5"));
     // The dialog steps aside while the file is written and comes back after.
-    ASSERT_TRUE(waitFor([&] { return pdfs().size() == 1 && print->isVisible(); }, 60000)) << docs.entryList().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(waitFor([&] { return pdfs().size() == 1 && print->isVisible(); }, 60000))
+        << docs.entryList().join(QLatin1Char(' ')).toStdString();
     checkQuiet("invoice");
     const QString invoice = pdfText(docs.filePath(pdfs().at(0))).simplified();
     const QString year = QString::number(QDate::currentDate().year());
-    const QString expectedLines[] = {QStringLiteral("FACTURE"), QStringLiteral("N° 0001/") + year, kCustomer,
-                                    // n°, designation, VAT, quantity, unit, unit price, amount
-                                    QStringLiteral("1 HUILE TABLE 5L 19 12.00 U 500.00 6,000.00"),
-                                    QStringLiteral("2 SUCRE 1KG 0 1.00 U 80.00 80.00"),
-                                    QStringLiteral("Montant H.T Brut : 6,080.00"), QStringLiteral("Montant T.V.A 1,140.00"),
-                                    QStringLiteral("Montant T.T.C 7,220.00"),
-                                    QStringLiteral("Sept Mille Deux Cent Vingt DA et Zéro Cts"),
-                                    QStringLiteral("NET à payer : 7,220.00")};
+    const QString expectedLines[] = {
+        QStringLiteral("FACTURE"), QStringLiteral("N° 0001/") + year, kCustomer,
+        // n°, designation, VAT, quantity, unit, unit price, amount
+        QStringLiteral("1 HUILE TABLE 5L 19 12.00 U 500.00 6,000.00"),
+        QStringLiteral("2 SUCRE 1KG 0 1.00 U 80.00 80.00"), QStringLiteral("Montant H.T Brut : 6,080.00"),
+        QStringLiteral("Montant T.V.A 1,140.00"), QStringLiteral("Montant T.T.C 7,220.00"),
+        QStringLiteral("Sept Mille Deux Cent Vingt DA et Zéro Cts"), QStringLiteral("NET à payer : 7,220.00")};
     for (const QString &expected : expectedLines)
         EXPECT_TRUE(invoice.contains(expected)) << expected.toStdString() << "\n" << invoice.toStdString();
     auto *closeButton = in<QAbstractButton>(print, "BitBtn6");
@@ -601,8 +627,9 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
     EXPECT_TRUE(waitFor([newTicket] { return newTicket->isEnabled(); }));
     checkQuiet("counter ticket");
     // The counter sells at the retail level (Prix de Détails) to the counter customer.
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + ticket),
-              QStringLiteral("1;1;0"));
+    EXPECT_EQ(
+        folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + ticket),
+        QStringLiteral("1;1;0"));
     EXPECT_EQ(linesOf(ticket), QStringLiteral("%1x2.00@550.00,%2x1.00@90.00").arg(oil, sugar));
     EXPECT_EQ(stocks(), QStringLiteral("36.00,48.00"));
 }
@@ -639,7 +666,8 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
     ASSERT_TRUE(focusOn(box, "barcode box of the next ticket"));
     scanAtCounter(box, kSugarCode);
     checkQuiet("two customers");
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + first), QStringLiteral("1;1"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + first),
+              QStringLiteral("1;1"));
     EXPECT_EQ(linesOf(first), QStringLiteral("%1x8.00@550.00").arg(oil));
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID=") + next), QStringLiteral("0"));
     EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@90.00").arg(sugar));
@@ -649,7 +677,8 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
     ASSERT_TRUE(waitFor([&] { return currentTicket() != next && !newTicket->isEnabled(); }))
         << "current ticket " << currentTicket().toStdString();
     checkQuiet("second ticket");
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + next), QStringLiteral("1;2"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + next),
+              QStringLiteral("1;2"));
     EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@90.00").arg(sugar));
     EXPECT_EQ(emptyOpenTickets(), QStringLiteral("1"));
 
@@ -659,7 +688,8 @@ TEST_F(RealKeys, CounterWithAutoF1AndTheCalculatorTypedOnTheKeyboard)
     checkQuiet("counter closed");
     EXPECT_TRUE(newTicket->isEnabled());
     EXPECT_EQ(emptyOpenTickets(), QStringLiteral("0"));
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT LIST(BON_ID, ',') FROM (SELECT BON_ID FROM BONS WHERE TP=3 ORDER BY BON_ID)")),
+    EXPECT_EQ(folderQuery(
+                  QStringLiteral("SELECT LIST(BON_ID, ',') FROM (SELECT BON_ID FROM BONS WHERE TP=3 ORDER BY BON_ID)")),
               first + QLatin1Char(',') + next);
     EXPECT_EQ(stocks(), QStringLiteral("42.00,49.00"));
 }
@@ -685,13 +715,15 @@ TEST_F(RealKeys, CounterWithAutoF1NextCustomerScansTheSameArticle)
     scanAtCounter(box, kOilCode);
     checkQuiet("the same article for the next customer");
     EXPECT_EQ(currentTicket(), next);
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + first), QStringLiteral("1;1"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + first),
+              QStringLiteral("1;1"));
     EXPECT_EQ(linesOf(first), QStringLiteral("%1x3.00@550.00").arg(oil));
     EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@550.00").arg(oil));
     press("F5");
     ASSERT_TRUE(waitFor([&] { return currentTicket() != next && !newTicket->isEnabled(); }));
     checkQuiet("second ticket");
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + next), QStringLiteral("1;2"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || BON_NUM FROM BONS WHERE BON_ID=") + next),
+              QStringLiteral("1;2"));
     EXPECT_EQ(linesOf(next), QStringLiteral("%1x1.00@550.00").arg(oil));
     EXPECT_EQ(stocks(), QStringLiteral("46.00,50.00"));
 }
@@ -717,8 +749,8 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
             return;
         press("Down");
         auto *avoir = d.findChild<QRadioButton *>(QStringLiteral("Avoir"));
-        EXPECT_TRUE(waitFor([avoir] { return avoir->isChecked(); }, 3000)) << "keys go to "
-                                                                          << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(waitFor([avoir] { return avoir->isChecked(); }, 3000))
+            << "keys go to " << describe(QApplication::focusWidget()).toStdString();
         press("Return");
         EXPECT_TRUE(waitFor([kind] { return !kind || !kind->isVisible(); }));
     });
@@ -727,7 +759,8 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
         QPointer<QWidget> window = &entry;
         gc::db::Dataset &header = Data1().VENTES;
         gc::db::Dataset &lines = Data1().VEN_LIG;
-        ASSERT_TRUE(waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
+        ASSERT_TRUE(
+            waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
         auto *code = in<QLineEdit>(&entry, "CODEBARRE");
         clickOn(code);
         if (!focusOn(code, "barcode box"))
@@ -743,8 +776,9 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
             EXPECT_TRUE(waitFor([keypad] { return !keypad || !keypad->isVisible(); }));
         });
         press("F9");
-        EXPECT_TRUE(waitFor([&] { return lines.fieldByName(QStringLiteral("QUANTITE")).asString() == QLatin1String("3"); }))
-            << lines.fieldByName(QStringLiteral("QUANTITE")).asString().toStdString();
+        EXPECT_TRUE(waitFor([&] {
+            return lines.fieldByName(QStringLiteral("QUANTITE")).asString() == QLatin1String("3");
+        })) << lines.fieldByName(QStringLiteral("QUANTITE")).asString().toStdString();
         activate(&entry);
         if (!focusOn(code, "barcode box after F9"))
             return;
@@ -758,7 +792,8 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
     checkQuiet("credit note");
     const QString note = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
     ASSERT_FALSE(note.isEmpty());
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || AV FROM BONS WHERE BON_ID=") + note), QStringLiteral("1;-1"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || AV FROM BONS WHERE BON_ID=") + note),
+              QStringLiteral("1;-1"));
     EXPECT_EQ(linesOf(note), QStringLiteral("%1x3.00@500.00,%2x1.00@80.00").arg(oil, sugar));
     // A credit note brings the goods back.
     EXPECT_EQ(stocks(), QStringLiteral("53.00,51.00"));
@@ -773,8 +808,9 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
     {
         gc::db::Connection c;
         gc::test::openDatabase(c, inst.users());
-        gc::test::exec(c, QStringLiteral("INSERT INTO USERS (USER_ID, LIBELET, PASSWORD, TP, BALANCE, CLIENTS, VENTESJOUR, "
-                                         "EXCEL, ETATCONS) VALUES (2, 'VENDEUR', 'V1', 1, 1, 1, 1, 1, 0)"));
+        gc::test::exec(
+            c, QStringLiteral("INSERT INTO USERS (USER_ID, LIBELET, PASSWORD, TP, BALANCE, CLIENTS, VENTESJOUR, "
+                              "EXCEL, ETATCONS) VALUES (2, 'VENDEUR', 'V1', 1, 1, 1, 1, 1, 0)"));
     }
     startAndSignInAs(2, QStringLiteral("V1"));
     checkQuiet("sign-in");
@@ -798,7 +834,8 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
         QPointer<QWidget> window = &entry;
         gc::db::Dataset &header = Data1().VENTES;
         gc::db::Dataset &lines = Data1().VEN_LIG;
-        ASSERT_TRUE(waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
+        ASSERT_TRUE(
+            waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
         auto *code = in<QLineEdit>(&entry, "CODEBARRE");
         clickOn(code);
         if (!focusOn(code, "barcode box"))
@@ -823,7 +860,7 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
             path();
             QTest::qWait(1500);
             EXPECT_FALSE(calculatorCame) << name << " opened the calculator";
-            EXPECT_EQ(modals->pending(), QStringList{QStringLiteral("Calc1")}) << name;
+            EXPECT_EQ(modals->pending(), QStringList {QStringLiteral("Calc1")}) << name;
             modals->clear();
             activate(&entry);
             EXPECT_EQ(lines.fieldByName(QStringLiteral("PRIX")).asString(), QStringLiteral("500")) << name;
@@ -839,7 +876,8 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
     checkQuiet("sale");
     const QString sale = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
     ASSERT_FALSE(sale.isEmpty());
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || USER_ID FROM BONS WHERE BON_ID=") + sale), QStringLiteral("1;2"));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || USER_ID FROM BONS WHERE BON_ID=") + sale),
+              QStringLiteral("1;2"));
     EXPECT_EQ(linesOf(sale), QStringLiteral("%1x1.00@500.00").arg(oil));
 }
 
@@ -862,8 +900,9 @@ TEST_F(RealKeys, CompositeAssembledThroughItsComponentSearch)
     auto *list = in<gc::ui::DataGrid>(file, "DBGrid1");
     ASSERT_TRUE(focusOn(list->view(), "article list"));
     type(QStringLiteral("panier"));
-    ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString() == QLatin1String("PANIER GARNI"); }))
-        << Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString().toStdString();
+    ASSERT_TRUE(waitFor([] {
+        return Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString() == QLatin1String("PANIER GARNI");
+    })) << Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString().toStdString();
     ASSERT_TRUE(focusOn(list->view(), "article list after the search"));
     press("F3");
     ASSERT_TRUE(waitFor([] { return Data1().ARTICLES.isEditing(); }));
@@ -889,7 +928,8 @@ TEST_F(RealKeys, CompositeAssembledThroughItsComponentSearch)
     ASSERT_TRUE(waitFor([&] { return lines.state() == gc::db::DatasetState::Insert; }));
     auto *components = in<gc::ui::DataGrid>(file, "DBGrid3");
     QTableView *view = components->view();
-    const QModelIndex cell = view->model()->index(components->rows().current(), components->columnByField(QStringLiteral("DESIGN"))->index());
+    const QModelIndex cell = view->model()->index(components->rows().current(),
+                                                  components->columnByField(QStringLiteral("DESIGN"))->index());
     reveal(components);
     clickOn(view->viewport(), view->visualRect(cell).center());
     ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && QApplication::focusWidget() == view; }))
@@ -904,7 +944,8 @@ TEST_F(RealKeys, CompositeAssembledThroughItsComponentSearch)
             return;
         type(QStringLiteral("huile"));
         EXPECT_TRUE(waitFor([found] {
-            return found->dataset()->fieldByName(QStringLiteral("DESIGN")).asString() == QLatin1String("HUILE TABLE 5L");
+            return found->dataset()->fieldByName(QStringLiteral("DESIGN")).asString()
+                   == QLatin1String("HUILE TABLE 5L");
         }));
         // The typing went to the search box; Enter there gives the list the keys, Enter in the
         // list chooses.
@@ -919,8 +960,9 @@ TEST_F(RealKeys, CompositeAssembledThroughItsComponentSearch)
         << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(searched);
     activate(file);
-    EXPECT_EQ(folderQuery(QStringLiteral("SELECT LIST(ART_ID_LIG || 'x' || QUANTITE) FROM ART_LIG WHERE ART_ID=") + basket),
-              oil + QStringLiteral("x1.00"));
+    EXPECT_EQ(
+        folderQuery(QStringLiteral("SELECT LIST(ART_ID_LIG || 'x' || QUANTITE) FROM ART_LIG WHERE ART_ID=") + basket),
+        oil + QStringLiteral("x1.00"));
 
     // Enter in a box of the card saves the basket, its prices from its component.
     auto *name = in<QLineEdit>(file, "DESIGN");
@@ -968,7 +1010,8 @@ TEST_F(RealKeys, WheelOverChoiceBoxesScrollsTheCardAndChangesNothing)
             xdo({QStringLiteral("click"), QString::fromLatin1(button)});
         QTest::qWait(200);
         EXPECT_EQ(box->currentIndex(), before) << boxName;
-        EXPECT_EQ(QApplication::focusWidget(), name) << boxName << ": keys go to " << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), name)
+            << boxName << ": keys go to " << describe(QApplication::focusWidget()).toStdString();
         EXPECT_NE(card->verticalScrollBar()->value(), scrolled) << boxName << ": the card did not scroll";
     }
     EXPECT_EQ(name->text(), QStringLiteral("PAIN"));

@@ -25,7 +25,7 @@ namespace {
 QString env(const char *name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
 const QDate kClosingDate(2025, 12, 31);
-constexpr int kStages = 5;   // the closing's progress steps; the last one comes after the commit
+constexpr int kStages = 5; // the closing's progress steps; the last one comes after the commit
 
 // A year of a small shop: suppliers and customers with balances, articles bought at several
 // prices and sold, a payment, an expense, a side document.
@@ -34,19 +34,20 @@ void buildYear(const QString &database)
     gc::db::Connection c;
     openDatabase(c, database);
     exec(c, QStringLiteral("UPDATE SOCIETE SET STOCK = '1', ANNEE = 2025"));
-    for (const char *sql : {
-             "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (11, 1, 'FOURNISSEUR', 1, 0, 0)",
-             "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (12, 2, 'CLIENT A', 1, 0, 0)",
-             "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (13, 3, 'CLIENT FOURNISSEUR', 1, 0, 0)",
-             "INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK_INV, STOCK, PRIX_INV, PMPA, PRIX0) VALUES (21, 'HUILE', 10, 10, 50, 50, 50)",
-             "INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK_INV, STOCK, PRIX_INV, PMPA, PRIX0) VALUES (22, 'SUCRE', 40, 40, 8, 8, 8)",
-             "INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK_INV, STOCK, PMPA, PRIX0) VALUES (23, 'SEL', 4, 4, 30, 35)",
-         })
+    for (
+        const char *sql : {
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (11, 1, 'FOURNISSEUR', 1, 0, 0)",
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (12, 2, 'CLIENT A', 1, 0, 0)",
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (13, 3, 'CLIENT FOURNISSEUR', 1, 0, 0)",
+            "INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK_INV, STOCK, PRIX_INV, PMPA, PRIX0) VALUES (21, 'HUILE', 10, 10, 50, 50, 50)",
+            "INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK_INV, STOCK, PRIX_INV, PMPA, PRIX0) VALUES (22, 'SUCRE', 40, 40, 8, 8, 8)",
+            "INSERT INTO ARTICLES (ART_ID, DESIGN, STOCK_INV, STOCK, PMPA, PRIX0) VALUES (23, 'SEL', 4, 4, 30, 35)",
+        })
         exec(c, QString::fromLatin1(sql));
     struct Doc {
         int id, tp, party;
         const char *date;
-        std::vector<std::tuple<int, const char *, const char *>> lines;   // article, quantity, price
+        std::vector<std::tuple<int, const char *, const char *>> lines; // article, quantity, price
     };
     const Doc docs[] = {
         {101, 1, 11, "2025-02-10", {{21, "10", "80"}, {22, "20", "9"}}},
@@ -55,17 +56,32 @@ void buildYear(const QString &database)
         {104, 2, 13, "2025-06-14", {{21, "2", "130"}, {22, "3", "15"}}},
     };
     for (const Doc &d : docs) {
-        exec(c, QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, BON_NUM, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID)"
-                               " VALUES (%1, %2, 1, 0, 1, %1, '%3', %4, 0, 0, 1)")
-                    .arg(d.id).arg(d.tp).arg(QString::fromLatin1(d.date)).arg(d.party));
+        exec(c,
+             QStringLiteral(
+                 "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, BON_NUM, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID)"
+                 " VALUES (%1, %2, 1, 0, 1, %1, '%3', %4, 0, 0, 1)")
+                 .arg(d.id)
+                 .arg(d.tp)
+                 .arg(QString::fromLatin1(d.date))
+                 .arg(d.party));
         for (const auto &[article, quantity, price] : d.lines)
-            exec(c, QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (%1, %2, 1, 0, %3, %4, %5)")
-                        .arg(d.id).arg(d.tp).arg(article).arg(QString::fromLatin1(quantity), QString::fromLatin1(price)));
+            exec(
+                c,
+                QStringLiteral(
+                    "INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (%1, %2, 1, 0, %3, %4, %5)")
+                    .arg(d.id)
+                    .arg(d.tp)
+                    .arg(article)
+                    .arg(QString::fromLatin1(quantity), QString::fromLatin1(price)));
     }
     exec(c, QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID)"
                            " VALUES (105, 2, 1, 1, 1, '2025-06-20', 12, 0, 300, 2)"));
-    exec(c, QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, LIBELLE, MONT_TTC) VALUES (1, '2025-07-01', 'LOYER', 900)"));
-    exec(c, QStringLiteral("INSERT INTO OTHERS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT) VALUES (5, 1, 0, 1, '2025-08-01', 12, 50)"));
+    exec(c, QStringLiteral(
+                "INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, LIBELLE, MONT_TTC) VALUES (1, '2025-07-01', 'LOYER', 900)"));
+    exec(
+        c,
+        QStringLiteral(
+            "INSERT INTO OTHERS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT) VALUES (5, 1, 0, 1, '2025-08-01', 12, 50)"));
     // A weighted cost left stale behind the triggers' back (an interrupted bulk job).
     exec(c, QStringLiteral("UPDATE ARTICLES SET PMPA = PMPA + 1.08 WHERE ART_ID = 21"));
     c.close();
@@ -76,9 +92,14 @@ void buildYear(const QString &database)
 QStringList figures(gc::db::Connection &c)
 {
     QStringList out;
-    out << queryRows(c, QStringLiteral("SELECT BON_ID, TP, RG, OK, BON_NUM, TIERE_ID, MONT_HT_BRUT, MONT_P, BON_DATE FROM BONS ORDER BY BON_ID"));
-    out << queryRows(c, QStringLiteral("SELECT 'LIG', COUNT(*) FROM BONS_LIG UNION ALL SELECT 'FRAIS', COUNT(*) FROM FRAIS"
-                                       " UNION ALL SELECT 'OTHERS', COUNT(*) FROM OTHERS UNION ALL SELECT 'TEMPS', COUNT(*) FROM TEMPS"));
+    out << queryRows(
+        c,
+        QStringLiteral(
+            "SELECT BON_ID, TP, RG, OK, BON_NUM, TIERE_ID, MONT_HT_BRUT, MONT_P, BON_DATE FROM BONS ORDER BY BON_ID"));
+    out << queryRows(
+        c, QStringLiteral(
+               "SELECT 'LIG', COUNT(*) FROM BONS_LIG UNION ALL SELECT 'FRAIS', COUNT(*) FROM FRAIS"
+               " UNION ALL SELECT 'OTHERS', COUNT(*) FROM OTHERS UNION ALL SELECT 'TEMPS', COUNT(*) FROM TEMPS"));
     out << queryRows(c, QStringLiteral("SELECT ART_ID, STOCK_INV, PRIX_INV, STOCK FROM ARTICLES ORDER BY ART_ID"));
     out << queryRows(c, QStringLiteral("SELECT TIERE_ID, T_CREANCE, T_DETTE FROM TIERS ORDER BY TIERE_ID"));
     out << queryRows(c, QStringLiteral("SELECT ANNEE FROM SOCIETE"));

@@ -16,8 +16,8 @@
 #include "documents/sales/tventes1.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
-#include "platform/report/report.h"
 #include "platform/hooks/prompt.h"
+#include "platform/report/report.h"
 #include "printing/frame/documentform.h"
 #include "printing/frame/tprndlg21.h"
 #include "tests/core/coretestsupport.h"
@@ -138,8 +138,7 @@ public:
         gc::core::LoginFlow flow(data, lh);
         flow.preselectUser();
         if (!data.DOSS.locate(QStringLiteral("DOS_ID"), Value(1))
-            || !data.USERS.locate(QStringLiteral("USER_ID"), Value(1))
-            || !flow.signIn(QStringLiteral("admin")))
+            || !data.USERS.locate(QStringLiteral("USER_ID"), Value(1)) || !flow.signIn(QStringLiteral("admin")))
             throw std::runtime_error("the sign-in on folder 1 failed");
     }
     gc::core::TData1 data;
@@ -245,7 +244,7 @@ struct History {
         int number;
         QString lines;
     };
-    std::map<int, Sale> confirmed;   // by BON_ID
+    std::map<int, Sale> confirmed; // by BON_ID
     std::set<int> printed;
 };
 
@@ -259,49 +258,60 @@ void expectSoundFolder(Program &program, const QString &root, const History &his
     // The confirmed sales, as numbered and with the lines they were confirmed with; the
     // program's own list shows them.
     for (const auto &[bon, sale] : history.confirmed) {
-        EXPECT_EQ(rows(c, QStringLiteral("SELECT OK, BON_NUM FROM BONS WHERE BON_ID = :B"), {{QStringLiteral("B"), bon}}),
-                  QStringList{QStringLiteral("1|%1").arg(sale.number)})
+        EXPECT_EQ(
+            rows(c, QStringLiteral("SELECT OK, BON_NUM FROM BONS WHERE BON_ID = :B"), {{QStringLiteral("B"), bon}}),
+            QStringList {QStringLiteral("1|%1").arg(sale.number)})
             << "sale " << bon;
-        EXPECT_EQ(rows(c, QStringLiteral("SELECT ART_ID || 'x' || CAST(SUM(QUANTITE) AS INTEGER) FROM BONS_LIG"
-                                         " WHERE BON_ID = :B GROUP BY ART_ID ORDER BY ART_ID"),
+        EXPECT_EQ(rows(c,
+                       QStringLiteral("SELECT ART_ID || 'x' || CAST(SUM(QUANTITE) AS INTEGER) FROM BONS_LIG"
+                                      " WHERE BON_ID = :B GROUP BY ART_ID ORDER BY ART_ID"),
                        {{QStringLiteral("B"), bon}})
                       .join(QLatin1Char(',')),
                   sale.lines)
             << "sale " << bon;
-        EXPECT_TRUE(program.data.VENTES.locate(QStringLiteral("BON_ID"), Value(bon))) << "sale " << bon << " not listed";
+        EXPECT_TRUE(program.data.VENTES.locate(QStringLiteral("BON_ID"), Value(bon)))
+            << "sale " << bon << " not listed";
     }
     // Only sales here: the signs below are those of a sale.
-    EXPECT_EQ(rows(c, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP <> 2 OR AV <> 1")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(c, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE TP <> 2 OR AV <> 1")),
+              QStringList {QStringLiteral("0")});
     // No confirmed sale without a line.
     EXPECT_EQ(rows(c, QStringLiteral("SELECT BON_ID FROM BONS B WHERE B.OK = 1"
                                      " AND NOT EXISTS (SELECT 1 FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)")),
               QStringList());
     // Every document's totals are the sums of its lines.
-    EXPECT_EQ(rows(c, QStringLiteral(
-                  "SELECT B.BON_ID, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_TVA FROM BONS B WHERE"
-                  " B.MONT_HT_BRUT IS DISTINCT FROM (SELECT CAST(COALESCE(SUM(L.QUANTITE * L.PRIX), 0) AS NUMERIC(16,2))"
-                  "   FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)"
-                  " OR B.MONT_REMISE IS DISTINCT FROM (SELECT CAST(COALESCE(SUM(L.QUANTITE * L.PRIX * L.RMS / 100), 0) AS NUMERIC(16,2))"
-                  "   FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)"
-                  " OR B.MONT_TVA IS DISTINCT FROM (SELECT CAST(COALESCE(SUM((L.QUANTITE * L.PRIX"
-                  "   - L.QUANTITE * L.PRIX * L.RMS / 100) * L.TVA / 100), 0) AS NUMERIC(16,2))"
-                  "   FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)")),
-              QStringList());
+    EXPECT_EQ(
+        rows(
+            c,
+            QStringLiteral(
+                "SELECT B.BON_ID, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_TVA FROM BONS B WHERE"
+                " B.MONT_HT_BRUT IS DISTINCT FROM (SELECT CAST(COALESCE(SUM(L.QUANTITE * L.PRIX), 0) AS NUMERIC(16,2))"
+                "   FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)"
+                " OR B.MONT_REMISE IS DISTINCT FROM (SELECT CAST(COALESCE(SUM(L.QUANTITE * L.PRIX * L.RMS / 100), 0) AS NUMERIC(16,2))"
+                "   FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)"
+                " OR B.MONT_TVA IS DISTINCT FROM (SELECT CAST(COALESCE(SUM((L.QUANTITE * L.PRIX"
+                "   - L.QUANTITE * L.PRIX * L.RMS / 100) * L.TVA / 100), 0) AS NUMERIC(16,2))"
+                "   FROM BONS_LIG L WHERE L.BON_ID = B.BON_ID)")),
+        QStringList());
     // Every stock is the inventory less what the sales took, whatever state they are in.
-    EXPECT_EQ(rows(c, QStringLiteral(
-                  "SELECT A.ART_ID, A.STOCK, A.STOCK_INV FROM ARTICLES A WHERE A.STOCK IS DISTINCT FROM"
-                  " A.STOCK_INV - (SELECT COALESCE(SUM(L.QUANTITE), 0) FROM BONS_LIG L WHERE L.ART_ID = A.ART_ID)")),
-              QStringList());
+    EXPECT_EQ(
+        rows(c, QStringLiteral(
+                    "SELECT A.ART_ID, A.STOCK, A.STOCK_INV FROM ARTICLES A WHERE A.STOCK IS DISTINCT FROM"
+                    " A.STOCK_INV - (SELECT COALESCE(SUM(L.QUANTITE), 0) FROM BONS_LIG L WHERE L.ART_ID = A.ART_ID)")),
+        QStringList());
     // Every balance is what its documents owe less what was paid on them.
-    EXPECT_EQ(rows(c, QStringLiteral(
-                  "SELECT T.TIERE_ID, T.T_CREANCE, T.T_DETTE FROM TIERS T WHERE T.TIERE_ID > 0 AND ("
-                  " T.T_DETTE <> 0 OR T.T_CREANCE IS DISTINCT FROM (SELECT COALESCE(SUM(B.MONT_HT_BRUT - B.MONT_REMISE"
-                  "   - B.MONT_ESCOM + B.MONT_TVA - COALESCE(B.ESCTTC, 0) + B.TIMBRE), 0) - COALESCE(SUM(B.MONT_P), 0)"
-                  "   FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID))")),
-              QStringList());
+    EXPECT_EQ(
+        rows(c,
+             QStringLiteral(
+                 "SELECT T.TIERE_ID, T.T_CREANCE, T.T_DETTE FROM TIERS T WHERE T.TIERE_ID > 0 AND ("
+                 " T.T_DETTE <> 0 OR T.T_CREANCE IS DISTINCT FROM (SELECT COALESCE(SUM(B.MONT_HT_BRUT - B.MONT_REMISE"
+                 "   - B.MONT_ESCOM + B.MONT_TVA - COALESCE(B.ESCTTC, 0) + B.TIMBRE), 0) - COALESCE(SUM(B.MONT_P), 0)"
+                 "   FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID))")),
+        QStringList());
     // The kept figures are those of the full recomputations.
-    const QString figures = QStringLiteral("SELECT 'A', ART_ID, STOCK FROM ARTICLES UNION ALL"
-                                           " SELECT 'T', TIERE_ID, T_CREANCE || '/' || T_DETTE FROM TIERS ORDER BY 1, 2");
+    const QString figures =
+        QStringLiteral("SELECT 'A', ART_ID, STOCK FROM ARTICLES UNION ALL"
+                       " SELECT 'T', TIERE_ID, T_CREANCE || '/' || T_DETTE FROM TIERS ORDER BY 1, 2");
     const QStringList kept = rows(c, figures);
     exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
     exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
@@ -320,7 +330,7 @@ void expectSoundFolder(Program &program, const QString &root, const History &his
     openDatabase(log, gc::core::printLogPath(root, 1));
     for (int bon : history.printed)
         EXPECT_NE(rows(log, QStringLiteral("SELECT COUNT(*) FROM IMP WHERE BON_ID = :B"), {{QStringLiteral("B"), bon}}),
-                  QStringList{QStringLiteral("0")})
+                  QStringList {QStringLiteral("0")})
             << "print of sale " << bon << " not logged";
     log.close();
 }
@@ -330,8 +340,8 @@ enum class Moment { BetweenLines, DuringOk, DuringPrintLog };
 struct KillPoint {
     Moment moment;
     int sale;
-    int scan;        // BetweenLines: after this scan
-    int delayUs;     // after the step is seen
+    int scan;    // BetweenLines: after this scan
+    int delayUs; // after the step is seen
     QString step() const
     {
         switch (moment) {
@@ -358,8 +368,9 @@ TEST(KillDuringEntry, ConfirmedSalesAndKeptFiguresSurviveTheKills)
                                   " VALUES (6, 2, 'CLIENT 6', 1, 0, 0, 0)"));
         for (const Article &a : kArticles)
             exec(side,
-                 QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-                                " VALUES (:ID, :D, 0, 19, :INV, 1, 1, :P, :BAR, :REF)"),
+                 QStringLiteral(
+                     "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+                     " VALUES (:ID, :D, 0, 19, :INV, 1, 1, :P, :BAR, :REF)"),
                  {{QStringLiteral("ID"), a.id},
                   {QStringLiteral("D"), QStringLiteral("ARTICLE %1").arg(a.id)},
                   {QStringLiteral("INV"), a.inventory},
@@ -376,18 +387,14 @@ TEST(KillDuringEntry, ConfirmedSalesAndKeptFiguresSurviveTheKills)
     auto pick = [&draw](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(draw); };
     std::vector<KillPoint> points;
     for (int i = 0; i < kKills; ++i) {
-        KillPoint p{Moment(i % 3), pick(0, kSalesPerRun - 1), 0, 0};
+        KillPoint p {Moment(i % 3), pick(0, kSalesPerRun - 1), 0, 0};
         switch (p.moment) {
         case Moment::BetweenLines:
-            p.scan = pick(0, int(scansOf(i * kSalesPerRun + p.sale).size()) - 2);   // a line still to come
+            p.scan = pick(0, int(scansOf(i * kSalesPerRun + p.sale).size()) - 2); // a line still to come
             p.delayUs = pick(0, 3000);
             break;
-        case Moment::DuringOk:
-            p.delayUs = pick(0, 12000);
-            break;
-        case Moment::DuringPrintLog:
-            p.delayUs = pick(0, 8000);
-            break;
+        case Moment::DuringOk: p.delayUs = pick(0, 12000); break;
+        case Moment::DuringPrintLog: p.delayUs = pick(0, 8000); break;
         }
         points.push_back(p);
     }
@@ -395,7 +402,11 @@ TEST(KillDuringEntry, ConfirmedSalesAndKeptFiguresSurviveTheKills)
     History history;
     for (int round = 0; round < kKills; ++round) {
         const KillPoint &point = points[std::size_t(round)];
-        const std::string where = QStringLiteral("kill %1 after \"%2\" + %3 us").arg(round + 1).arg(point.step()).arg(point.delayUs).toStdString();
+        const std::string where = QStringLiteral("kill %1 after \"%2\" + %3 us")
+                                      .arg(round + 1)
+                                      .arg(point.step())
+                                      .arg(point.delayUs)
+                                      .toStdString();
         QProcess ws;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("GC_KILL_ROOT"), inst.root());
@@ -414,7 +425,7 @@ TEST(KillDuringEntry, ConfirmedSalesAndKeptFiguresSurviveTheKills)
         bool killed = false;
         while (!killed) {
             if (!ws.canReadLine() && !ws.waitForReadyRead(120000))
-                break;   // it ended, or hangs
+                break; // it ended, or hangs
             while (!killed && ws.canReadLine()) {
                 const QByteArray line = ws.readLine();
                 output += line;
@@ -461,7 +472,8 @@ TEST(KillDuringEntry, ConfirmedSalesAndKeptFiguresSurviveTheKills)
         if (lastBon > 0) {
             gc::db::Connection c;
             openDatabase(c, inst.gestion());
-            const QStringList ok = rows(c, QStringLiteral("SELECT OK FROM BONS WHERE BON_ID = :B"), {{QStringLiteral("B"), lastBon}});
+            const QStringList ok =
+                rows(c, QStringLiteral("SELECT OK FROM BONS WHERE BON_ID = :B"), {{QStringLiteral("B"), lastBon}});
             state = ok.isEmpty() ? QStringLiteral("gone") : QStringLiteral("OK=") + ok.first();
             c.close();
         }

@@ -80,7 +80,10 @@ QString prepare(const TestInstallation &inst)
 {
     gc::db::Connection c;
     openDatabase(c, inst.gestion());
-    exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (77, 2, 'SAUVEGARDE', 1, 0, 0)"));
+    exec(
+        c,
+        QStringLiteral(
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, T_CREANCE, T_DETTE) VALUES (77, 2, 'SAUVEGARDE', 1, 0, 0)"));
     c.close();
     const QString backup = QDir(inst.root()).filePath(QStringLiteral("SAUVEGARDE.fbk"));
     gc::core::backupFolderDatabase(inst.gestion(), backup, gbakProgram());
@@ -113,8 +116,8 @@ TEST(KillDuringRestore, EveryStageLeavesAFolderTheSignInOpens)
     ensureCoreApp(app);
     struct Stage {
         const char *name;
-        const char *signedInOn;   // the data the folder opens on
-        bool keptCopy;            // the replaced data kept beside the folder database
+        const char *signedInOn; // the data the folder opens on
+        bool keptCopy;          // the replaced data kept beside the folder database
     };
     const Stage stages[] = {
         {"restored", "ACTUEL", false},
@@ -174,7 +177,7 @@ TEST(KillDuringRestore, MissingFolderDatabaseIsTakenBackFromTheNewestKeptCopy)
     openDatabase(c, inst.gestion());
     exec(c, QStringLiteral("UPDATE TIERS SET SOCIETE = 'DERNIER' WHERE TIERE_ID = 77"));
     c.close();
-    QThread::sleep(1);   // a kept copy is named to the second
+    QThread::sleep(1); // a kept copy is named to the second
     ASSERT_TRUE(gc::core::restoreFolderDatabase(backup, inst.gestion(), gbakProgram()).restored);
     const QStringList kept = gc::core::keptDatabases(inst.gestion());
     ASSERT_EQ(kept.size(), 2);
@@ -186,12 +189,12 @@ TEST(KillDuringRestore, MissingFolderDatabaseIsTakenBackFromTheNewestKeptCopy)
         gc::hooks::ScriptedPrompts prompts;
         prompts.answer(gc::hooks::Answer::No);
         EXPECT_ANY_THROW(signIn(inst.root()));
-        EXPECT_EQ(prompts.texts(), QStringList{gc::core::takeKeptCopyQuestion(inst.gestion(), kept[0])});
+        EXPECT_EQ(prompts.texts(), QStringList {gc::core::takeKeptCopyQuestion(inst.gestion(), kept[0])});
         EXPECT_FALSE(QFileInfo::exists(inst.gestion()));
     }
     gc::hooks::ScriptedPrompts prompts;
     prompts.answer(gc::hooks::Answer::Yes);
     EXPECT_EQ(signIn(inst.root()), QStringLiteral("DERNIER"));
-    EXPECT_EQ(prompts.texts(), QStringList{gc::core::takeKeptCopyQuestion(inst.gestion(), kept[0])});
-    EXPECT_EQ(gc::core::keptDatabases(inst.gestion()), kept);   // the copy stays
+    EXPECT_EQ(prompts.texts(), QStringList {gc::core::takeKeptCopyQuestion(inst.gestion(), kept[0])});
+    EXPECT_EQ(gc::core::keptDatabases(inst.gestion()), kept); // the copy stays
 }

@@ -24,17 +24,17 @@ namespace {
 // Controls a user works with; the inner parts of composite controls are theirs, not his.
 bool isControl(QWidget *w)
 {
-    return qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-           qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<gc::ui::DataGrid *>(w) ||
-           qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
-           qobject_cast<QCalendarWidget *>(w);
+    return qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+           || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<gc::ui::DataGrid *>(w)
+           || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+           || qobject_cast<QCalendarWidget *>(w);
 }
 
 bool insideComposite(QWidget *w, QWidget *window)
 {
     for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QCalendarWidget *>(p) ||
-            qobject_cast<QTabBar *>(p) || qobject_cast<QScrollBar *>(p) || qobject_cast<QAbstractItemView *>(p))
+        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QCalendarWidget *>(p)
+            || qobject_cast<QTabBar *>(p) || qobject_cast<QScrollBar *>(p) || qobject_cast<QAbstractItemView *>(p))
             return true;
         // A grid's own parts (its view, its filter bar) go with the grid.
         if (qobject_cast<gc::ui::DataGrid *>(p))
@@ -104,7 +104,11 @@ QStringList misfits(QWidget *window, const QString &screenName, const QRect &vis
         if (cut.isEmpty() && (!holder || holder == window)) {
             const QRect g(c->mapToGlobal(QPoint(0, 0)), c->size());
             if (!seen.adjusted(-1, -1, 1, 1).contains(g))
-                cut = QStringLiteral("hors de la partie visible (%1,%2 %3x%4)").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+                cut = QStringLiteral("hors de la partie visible (%1,%2 %3x%4)")
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height());
         }
         if (!cut.isEmpty())
             out << QStringLiteral("%1: %2: %3").arg(who, describe(c), cut);

@@ -46,8 +46,8 @@ constexpr int kHeight = 700;
 
 // Commands that open no screen of their own or leave the program: quitting, changing folder,
 // starting the backup tool, putting a backup back, the outside calculator.
-const QSet<QString> kNotScreens = {QStringLiteral("BarBtn12Click"), QStringLiteral("Dossiers1Click"),
-                                   QStringLiteral("TT3Click"), QStringLiteral("TT4Click"),
+const QSet<QString> kNotScreens = {QStringLiteral("BarBtn12Click"),  QStringLiteral("Dossiers1Click"),
+                                   QStringLiteral("TT3Click"),       QStringLiteral("TT4Click"),
                                    QStringLiteral("Action1Execute"), QStringLiteral("T8Click")};
 
 class EveryScreen : public WalkTest {
@@ -55,7 +55,8 @@ protected:
     static void SetUpTestSuite()
     {
         // Before the application exists: the offscreen screen takes the laptop's size.
-        static const QString config = QDir::temp().filePath(QStringLiteral("gc-laptop-screen-%1.json").arg(QCoreApplication::applicationPid()));
+        static const QString config =
+            QDir::temp().filePath(QStringLiteral("gc-laptop-screen-%1.json").arg(QCoreApplication::applicationPid()));
         QFile f(config);
         if (f.open(QIODevice::WriteOnly))
             f.write(QStringLiteral("{\"screens\":[{\"name\":\"laptop\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
@@ -115,7 +116,7 @@ protected:
                 return;
             if (seen_ != m) {
                 seen_ = m;
-                return;     // one more tick: what runs as it shows has run
+                return; // one more tick: what runs as it shows has run
             }
             QString name = m->objectName();
             if (name.isEmpty())
@@ -172,7 +173,8 @@ TEST_F(EveryScreen, EveryScreenFitsALaptopScreen)
                 check(list, name);
                 if (name == QLatin1String("TIERS_TAB1")) {
                     // The party card: the detail panel of a new party.
-                    if (auto *nouv = list->findChild<QAbstractButton *>(QStringLiteral("NouvBtn")); nouv && nouv->isEnabled()) {
+                    if (auto *nouv = list->findChild<QAbstractButton *>(QStringLiteral("NouvBtn"));
+                        nouv && nouv->isEnabled()) {
                         nouv->click();
                         QTest::qWait(20);
                         checked_.remove(QStringLiteral("TIERS_TAB1 fiche"));
@@ -212,10 +214,11 @@ TEST_F(EveryScreen, EveryScreenFitsALaptopScreen)
     }
     modals->clear();
 
-    EXPECT_TRUE(noDashboard.isEmpty()) << "the dashboard did not come back after " << noDashboard.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(noDashboard.isEmpty()) << "the dashboard did not come back after "
+                                       << noDashboard.join(QLatin1Char(' ')).toStdString();
     // The walk reached the screens it is about.
-    for (const char *screen : {"VEN_TAB1", "TIERS_TAB1", "TIERS_TAB1 fiche", "DETA_TAB1", "Params1", "PAIYE1", "VENTES1",
-                               "ACHATS1", "ANNEXE1", "TIERS_FIND1", "art_find1"})
+    for (const char *screen : {"VEN_TAB1", "TIERS_TAB1", "TIERS_TAB1 fiche", "DETA_TAB1", "Params1", "PAIYE1",
+                               "VENTES1", "ACHATS1", "ANNEXE1", "TIERS_FIND1", "art_find1"})
         EXPECT_TRUE(checked_.contains(QString::fromLatin1(screen))) << screen << " not reached";
     EXPECT_TRUE(found_.isEmpty()) << found_.size() << " controls do not fit:\n"
                                   << found_.join(QLatin1Char('\n')).toStdString();

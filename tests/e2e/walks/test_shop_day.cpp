@@ -41,9 +41,15 @@ protected:
         // Reports are kept as prepared pages instead of being shown in the preview window.
         auto &out = gc::reports::reportOutput();
         savedOutput = out;
-        out.preview = [this](gc::reports::Report &r) { pages = r.run(gc::report::PassKind::Preview); ++reportsShown; };
+        out.preview = [this](gc::reports::Report &r) {
+            pages = r.run(gc::report::PassKind::Preview);
+            ++reportsShown;
+        };
         out.print = out.preview;
-        out.previewComposite = [this](gc::report::CompositeReport &c) { pages = c.run(gc::report::PassKind::Preview); ++reportsShown; };
+        out.previewComposite = [this](gc::report::CompositeReport &c) {
+            pages = c.run(gc::report::PassKind::Preview);
+            ++reportsShown;
+        };
         out.printComposite = out.previewComposite;
         savedDialogs = gc::admin::fileDialogs();
     }
@@ -144,9 +150,11 @@ protected:
         checkQuiet("supplier");
         addParty("F3", kCustomer);
         checkQuiet("customer");
-        EXPECT_EQ(q(QStringLiteral("SELECT LIST(TR || ':' || SOCIETE, ',') FROM (SELECT TR, SOCIETE FROM TIERS WHERE ADRESSE='Alger' "
-                                   "ORDER BY TIERE_ID)")),
-                  QStringLiteral("1:%1,2:%2").arg(kSupplier, kCustomer));
+        EXPECT_EQ(
+            q(QStringLiteral(
+                "SELECT LIST(TR || ':' || SOCIETE, ',') FROM (SELECT TR, SOCIETE FROM TIERS WHERE ADRESSE='Alger' "
+                "ORDER BY TIERE_ID)")),
+            QStringLiteral("1:%1,2:%2").arg(kSupplier, kCustomer));
         supplier = q(QStringLiteral("SELECT TIERE_ID FROM TIERS WHERE SOCIETE='%1'").arg(kSupplier));
         customer = q(QStringLiteral("SELECT TIERE_ID FROM TIERS WHERE SOCIETE='%1'").arg(kCustomer));
 
@@ -156,9 +164,12 @@ protected:
         addArticle({QStringLiteral("SUCRE 1KG"), QStringLiteral("SC1"), QString(), QStringLiteral("60"),
                     QStringLiteral("80"), QStringLiteral("12"), false});
         checkQuiet("article by cartons");
-        EXPECT_EQ(q(QStringLiteral("SELECT LIST(DESIGN || ';' || REFER || ';' || COALESCE(BARRES, '') || ';' || PRIX0 || ';' "
-                                   "|| PRIX1 || ';' || COALESCE(QPC, 0) || ';' || TVA, ',') FROM (SELECT * FROM ARTICLES ORDER BY ART_ID)")),
-                  QStringLiteral("HUILE TABLE 5L;HT5;6130000000017;400.00;500.00;0.00;19,SUCRE 1KG;SC1;0000000000002;60.00;80.00;12.00;0"));
+        EXPECT_EQ(
+            q(QStringLiteral(
+                "SELECT LIST(DESIGN || ';' || REFER || ';' || COALESCE(BARRES, '') || ';' || PRIX0 || ';' "
+                "|| PRIX1 || ';' || COALESCE(QPC, 0) || ';' || TVA, ',') FROM (SELECT * FROM ARTICLES ORDER BY ART_ID)")),
+            QStringLiteral(
+                "HUILE TABLE 5L;HT5;6130000000017;400.00;500.00;0.00;19,SUCRE 1KG;SC1;0000000000002;60.00;80.00;12.00;0"));
     }
 
     // A purchase: 20 bottles of oil scanned and counted, 10 cartons of sugar.
@@ -186,7 +197,8 @@ protected:
         EXPECT_EQ(q(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + bon),
                   QStringLiteral("1;1;") + supplier);
         EXPECT_EQ(q(QStringLiteral("SELECT LIST(ART_ID || 'x' || QUANTITE || '@' || PRIX, ',') FROM "
-                                   "(SELECT * FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE)").arg(bon)),
+                                   "(SELECT * FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE)")
+                        .arg(bon)),
                   QStringLiteral("1x20.00@400.00,2x120.00@60.00"));
         EXPECT_EQ(stocks(), QStringLiteral("20.00,120.00"));
         // 20 x 400 at 19 % and 120 x 60 without VAT.
@@ -225,7 +237,8 @@ protected:
         EXPECT_EQ(q(QStringLiteral("SELECT OK || ';' || BON_NUM || ';' || TIERE_ID FROM BONS WHERE BON_ID=") + saleId),
                   QStringLiteral("1;1;") + customer);
         EXPECT_EQ(q(QStringLiteral("SELECT LIST(ART_ID || 'x' || QUANTITE || '@' || PRIX || '/' || ST, ',') FROM "
-                                   "(SELECT * FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE)").arg(saleId)),
+                                   "(SELECT * FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE)")
+                        .arg(saleId)),
                   QStringLiteral("1x2.00@500.00/0,2x24.00@80.00/0,1x1.00@0.00/-1"));
         EXPECT_EQ(stocks(), QStringLiteral("17.00,96.00"));
     }
@@ -235,7 +248,9 @@ protected:
     }
     QString balance() const
     {
-        return q(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=") + customer);
+        return q(
+            QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=")
+            + customer);
     }
 
     gc::reports::ReportOutput savedOutput;
@@ -253,7 +268,9 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
     purchase();
     sale();
     // 2 x 500 at 19 % and 24 x 80 without VAT; the free bottle costs nothing.
-    EXPECT_EQ(q(QStringLiteral("SELECT MONT_HT_BRUT || ';' || MONT_TVA || ';' || TIMBRE || ';' || MONT_P FROM BONS WHERE BON_ID=") + saleId),
+    EXPECT_EQ(q(QStringLiteral(
+                    "SELECT MONT_HT_BRUT || ';' || MONT_TVA || ';' || TIMBRE || ';' || MONT_P FROM BONS WHERE BON_ID=")
+                + saleId),
               QStringLiteral("2920.00;190.00;0.00;0.00"));
     EXPECT_EQ(balance(), QStringLiteral("3110.00/0.00"));
 
@@ -270,16 +287,15 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
     ASSERT_EQ(files.size(), 1) << docs.entryList().join(QLatin1Char(' ')).toStdString();
     const QString invoice = pdfText(docs.filePath(files[0])).simplified();
     const QString year = QString::number(QDate::currentDate().year());
-    const QString lines[] = {QStringLiteral("FACTURE"), QStringLiteral("N° 0001/") + year, kCustomer,
-                                    // n°, designation, VAT, quantity, unit, unit price, amount
-                                    QStringLiteral("1 HUILE TABLE 5L 19 2.00 U 500.00 1,000.00"),
-                                    QStringLiteral("2 SUCRE 1KG 0 24.00 U 80.00 1,920.00"),
-                                    QStringLiteral("3 HUILE TABLE 5L 19 1.00 U 0.00 0.00"),
-                                    QStringLiteral("Montant H.T Brut : 2,920.00"),
-                                    QStringLiteral("0 1,920.00 0.00"), QStringLiteral("19 1,000.00 190.00"),
-                                    QStringLiteral("Montant T.V.A 190.00"), QStringLiteral("Montant T.T.C 3,110.00"),
-                                    QStringLiteral("Trois Mille Cent Dix DA et Zéro Cts"),
-                                    QStringLiteral("NET à payer : 3,110.00")};
+    const QString lines[] = {
+        QStringLiteral("FACTURE"), QStringLiteral("N° 0001/") + year, kCustomer,
+        // n°, designation, VAT, quantity, unit, unit price, amount
+        QStringLiteral("1 HUILE TABLE 5L 19 2.00 U 500.00 1,000.00"),
+        QStringLiteral("2 SUCRE 1KG 0 24.00 U 80.00 1,920.00"), QStringLiteral("3 HUILE TABLE 5L 19 1.00 U 0.00 0.00"),
+        QStringLiteral("Montant H.T Brut : 2,920.00"), QStringLiteral("0 1,920.00 0.00"),
+        QStringLiteral("19 1,000.00 190.00"), QStringLiteral("Montant T.V.A 190.00"),
+        QStringLiteral("Montant T.T.C 3,110.00"), QStringLiteral("Trois Mille Cent Dix DA et Zéro Cts"),
+        QStringLiteral("NET à payer : 3,110.00")};
     for (const QString &expected : lines)
         EXPECT_TRUE(invoice.contains(expected)) << expected.toStdString() << "\n" << invoice.toStdString();
     // The delivery note of the same sale carries the document's barcode: "2" and its key.
@@ -290,7 +306,7 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
         const QString note = docs.filePath(files[0]);
         EXPECT_TRUE(pdfText(note).contains(QStringLiteral("Montant du bon")));
         EXPECT_EQ(pdfBarcodes(note, locks.path()),
-                  QStringList{QStringLiteral("CODE-128:2%1").arg(saleId.toInt(), 12, 10, QLatin1Char('0'))});
+                  QStringList {QStringLiteral("CODE-128:2%1").arg(saleId.toInt(), 12, 10, QLatin1Char('0'))});
     }
     click(print, "BitBtn6");
 
@@ -308,8 +324,11 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
     });
     click(parties, "NouveauBtn");
     checkQuiet("payment");
-    EXPECT_EQ(q(QStringLiteral("SELECT LIST(TP || ';' || RG || ';' || OK || ';' || MONT_P, ',') FROM BONS WHERE RG=1 AND TIERE_ID=") + customer),
-              QStringLiteral("2;1;1;1000.00"));
+    EXPECT_EQ(
+        q(QStringLiteral(
+              "SELECT LIST(TP || ';' || RG || ';' || OK || ';' || MONT_P, ',') FROM BONS WHERE RG=1 AND TIERE_ID=")
+          + customer),
+        QStringLiteral("2;1;1;1000.00"));
     EXPECT_EQ(balance(), QStringLiteral("2110.00/0.00"));
 
     // ---- The sales journal of the day ----
@@ -323,7 +342,7 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
     checkQuiet("sales journal");
     ASSERT_EQ(reportsShown, 1);
     EXPECT_EQ(pageText(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES"));
-    EXPECT_EQ(pageColumn(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), QStringList{kCustomer});
+    EXPECT_EQ(pageColumn(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), QStringList {kCustomer});
     EXPECT_EQ(pageText(QStringLiteral("NB")), QStringLiteral("01"));
     EXPECT_EQ(pageText(QStringLiteral("G_HT")), QStringLiteral("2,920.00"));
     EXPECT_EQ(pageText(QStringLiteral("G_TVA")), QStringLiteral("190.00"));
@@ -333,8 +352,8 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
     QStringList daily;
     modals->on(QStringLiteral("Recette1"), [&daily](QWidget &w) {
         auto *r = qobject_cast<gc::reports::TRecette1 *>(&w);
-        for (const char *cell : {"Ventes_MONT_FACT", "Ven_Esp_MONT_P", "Ven_TERM_MONT_FACT", "Reg_Ven_MONT_P", "Reg_VenE_MONT_P",
-                                 "Achats_MONT_FACT", "Entree4", "Sortie4", "Caisse4"}) {
+        for (const char *cell : {"Ventes_MONT_FACT", "Ven_Esp_MONT_P", "Ven_TERM_MONT_FACT", "Reg_Ven_MONT_P",
+                                 "Reg_VenE_MONT_P", "Achats_MONT_FACT", "Entree4", "Sortie4", "Caisse4"}) {
             QLabel *l = r ? r->cell(QString::fromLatin1(cell)) : nullptr;
             daily << QString::fromLatin1(cell) + QLatin1Char('=') + (l ? l->text() : QStringLiteral("<absent>"));
         }
@@ -343,11 +362,12 @@ TEST_F(ShopDay, FromTheFirstSignInToTheDailyReport)
     command("E14");
     checkQuiet("daily report");
     // The sale on account (3110), the cash payment (1000), the purchase (8000 + 19 % + 7200).
-    EXPECT_EQ(daily, (QStringList{QStringLiteral("Ventes_MONT_FACT=3,110.00"), QStringLiteral("Ven_Esp_MONT_P="),
-                                  QStringLiteral("Ven_TERM_MONT_FACT=3,110.00"), QStringLiteral("Reg_Ven_MONT_P=1,000.00"),
-                                  QStringLiteral("Reg_VenE_MONT_P=1,000.00"), QStringLiteral("Achats_MONT_FACT=16,720.00"),
-                                  QStringLiteral("Entree4=4,110.00"), QStringLiteral("Sortie4=16,720.00"),
-                                  QStringLiteral("Caisse4=-12,610.00")}));
+    EXPECT_EQ(daily,
+              (QStringList {QStringLiteral("Ventes_MONT_FACT=3,110.00"), QStringLiteral("Ven_Esp_MONT_P="),
+                            QStringLiteral("Ven_TERM_MONT_FACT=3,110.00"), QStringLiteral("Reg_Ven_MONT_P=1,000.00"),
+                            QStringLiteral("Reg_VenE_MONT_P=1,000.00"), QStringLiteral("Achats_MONT_FACT=16,720.00"),
+                            QStringLiteral("Entree4=4,110.00"), QStringLiteral("Sortie4=16,720.00"),
+                            QStringLiteral("Caisse4=-12,610.00")}));
 }
 
 // The day's work backed up; a party added afterwards is gone once the backup is put back, and
@@ -360,10 +380,13 @@ TEST_F(ShopDay, BackupRestoreAndYearClose)
     purchase();
     sale();
     const QString owed = balance();
-    const QString supplierOwed = q(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=") + supplier);
+    const QString supplierOwed =
+        q(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=")
+          + supplier);
     const auto documents = [this] {
-        return q(QStringLiteral("SELECT LIST(TP || ':' || BON_NUM || ':' || TIERE_ID || ':' || MONT_HT_BRUT || ':' || MONT_TVA, ',') "
-                                "FROM (SELECT * FROM BONS ORDER BY BON_ID)"));
+        return q(QStringLiteral(
+            "SELECT LIST(TP || ':' || BON_NUM || ':' || TIERE_ID || ':' || MONT_HT_BRUT || ':' || MONT_TVA, ',') "
+            "FROM (SELECT * FROM BONS ORDER BY BON_ID)"));
     };
     const QString dayDocuments = documents();
 
@@ -385,11 +408,13 @@ TEST_F(ShopDay, BackupRestoreAndYearClose)
 
     // ---- Restore: the backup chosen in the open dialog ----
     gc::admin::fileDialogs().open = [&](const QString &) { return backup; };
-    prompts->answer(gc::hooks::Answer::Yes);   // "Remplacer les données actuelles par la sauvegarde du ... ?"
+    prompts->answer(gc::hooks::Answer::Yes); // "Remplacer les données actuelles par la sauvegarde du ... ?"
     command("TT4");
     checkQuiet("restore");
-    EXPECT_EQ(q(QStringLiteral("SELECT LIST(SOCIETE, ',') FROM (SELECT SOCIETE FROM TIERS WHERE ADRESSE='Alger' ORDER BY TIERE_ID)")),
-              QStringLiteral("%1,%2").arg(kSupplier, kCustomer));
+    EXPECT_EQ(
+        q(QStringLiteral(
+            "SELECT LIST(SOCIETE, ',') FROM (SELECT SOCIETE FROM TIERS WHERE ADRESSE='Alger' ORDER BY TIERE_ID)")),
+        QStringLiteral("%1,%2").arg(kSupplier, kCustomer));
     EXPECT_EQ(documents(), dayDocuments);
     EXPECT_EQ(stocks(), QStringLiteral("17.00,96.00"));
     EXPECT_EQ(balance(), owed);
@@ -416,13 +441,18 @@ TEST_F(ShopDay, BackupRestoreAndYearClose)
     checkQuiet("year close");
     EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")).toInt(), year + 1);
     // One opening row per party that owes or is owed; the stocks carried as opening stocks.
-    EXPECT_EQ(q(QStringLiteral("SELECT LIST(TP || ':' || RG || ':' || TIERE_ID || ':' || MONT_HT_BRUT, ',') FROM (SELECT * FROM BONS ORDER BY BON_ID)")),
-              QStringLiteral("1:1:%1:16720.00,2:1:%2:3110.00").arg(supplier, customer));
+    EXPECT_EQ(
+        q(QStringLiteral(
+            "SELECT LIST(TP || ':' || RG || ':' || TIERE_ID || ':' || MONT_HT_BRUT, ',') FROM (SELECT * FROM BONS ORDER BY BON_ID)")),
+        QStringLiteral("1:1:%1:16720.00,2:1:%2:3110.00").arg(supplier, customer));
     EXPECT_EQ(balance(), owed);
-    EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=") + supplier),
-              supplierOwed);
-    EXPECT_EQ(q(QStringLiteral("SELECT LIST(STOCK_INV || '/' || STOCK, ',') FROM (SELECT * FROM ARTICLES ORDER BY ART_ID)")),
-              QStringLiteral("17.00/17.00,96.00/96.00"));
+    EXPECT_EQ(
+        q(QStringLiteral("SELECT COALESCE(T_CREANCE, 0) || '/' || COALESCE(T_DETTE, 0) FROM TIERS WHERE TIERE_ID=")
+          + supplier),
+        supplierOwed);
+    EXPECT_EQ(
+        q(QStringLiteral("SELECT LIST(STOCK_INV || '/' || STOCK, ',') FROM (SELECT * FROM ARTICLES ORDER BY ART_ID)")),
+        QStringLiteral("17.00/17.00,96.00/96.00"));
     EXPECT_TRUE(QFile::exists(QDir(inst.root()).filePath(QStringLiteral("%1/GC01/GESTION.FDB").arg(year))));
     // The opening balances agree with the archive of the closed year: nothing to list.
     command("Clients1");

@@ -21,7 +21,7 @@ using gc::hooks::PromptKind;
 
 // ---- Prompts ----
 
-WalkPrompts::WalkPrompts() : previous_(gc::hooks::setPromptService(this)) {}
+WalkPrompts::WalkPrompts() : previous_(gc::hooks::setPromptService(this)) { }
 
 WalkPrompts::~WalkPrompts() { gc::hooks::setPromptService(previous_); }
 
@@ -56,8 +56,8 @@ QStringList WalkPrompts::take()
 
 namespace {
 constexpr int kTickMs = 10;
-constexpr int kUnclaimedTicks = 400;   // a modal window nobody awaits is closed after 4 s
-}
+constexpr int kUnclaimedTicks = 400; // a modal window nobody awaits is closed after 4 s
+} // namespace
 
 ModalScript::ModalScript()
 {
@@ -191,7 +191,8 @@ QString pdfText(const QString &file)
 QStringList pdfBarcodes(const QString &file, const QString &workDir)
 {
     const QString prefix = QDir(workDir).filePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), file, prefix});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), file, prefix});
     QStringList out;
     for (const QString &png : QDir(workDir).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
         const QString found = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QDir(workDir).filePath(png)});
@@ -234,9 +235,10 @@ void WalkTest::startAndSignInAs(int userId, const QString &password)
     // A new folder still has the default security password: the administrator is offered to
     // change it as he signs in, and keeps it.
     if (userId == 0
-        && folderQuery(QStringLiteral("SELECT PASSE FROM SOCIETE")) == QString::fromLatin1(gc::core::kDefaultSecurityPassword))
+        && folderQuery(QStringLiteral("SELECT PASSE FROM SOCIETE"))
+               == QString::fromLatin1(gc::core::kDefaultSecurityPassword))
         prompts->answer(Answer::No);
-    startup = std::make_unique<gc::app::Startup>(gc::app::StartupOptions{locks.path()});
+    startup = std::make_unique<gc::app::Startup>(gc::app::StartupOptions {locks.path()});
     startup->createScreens();
     startup->GcMain1()->show();
     modals->on<gc::core::Tab1>(QStringLiteral("ab1"), [userId, password](gc::core::Tab1 &login) {
@@ -299,9 +301,11 @@ void WalkTest::checkQuiet(const char *step)
         if (s.startsWith(QLatin1Char('!')))
             bad << s;
     EXPECT_TRUE(bad.isEmpty()) << step << ": " << bad.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(prompts->unexpected().isEmpty()) << step << ": " << prompts->unexpected().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts->unexpected().isEmpty())
+        << step << ": " << prompts->unexpected().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(modals->strays().isEmpty()) << step << ": " << modals->strays().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(modals->pending().isEmpty()) << step << ": never came " << modals->pending().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(modals->pending().isEmpty())
+        << step << ": never came " << modals->pending().join(QLatin1Char('|')).toStdString();
     prompts->clearUnexpected();
     modals->clear();
 }

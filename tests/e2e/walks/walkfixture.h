@@ -18,7 +18,9 @@
 #include <memory>
 #include <optional>
 
-namespace gc::mainwindow { class TGcMain1; }
+namespace gc::mainwindow {
+class TGcMain1;
+}
 
 namespace gc::walk {
 
@@ -28,13 +30,18 @@ class WalkPrompts : public gc::hooks::PromptService {
 public:
     WalkPrompts();
     ~WalkPrompts() override;
-    WalkPrompts &answer(gc::hooks::Answer a) { answers_.push_back(a); return *this; }
+    WalkPrompts &answer(gc::hooks::Answer a)
+    {
+        answers_.push_back(a);
+        return *this;
+    }
     gc::hooks::Answer ask(const gc::hooks::Prompt &p) override;
     // What was said since the last call, errors first marked "!".
     QStringList take();
     QStringList unexpected() const { return unexpected_; }
     void clearUnexpected() { unexpected_.clear(); }
     QStringList errors() const { return errors_; }
+
 private:
     gc::hooks::PromptService *previous_;
     std::deque<gc::hooks::Answer> answers_;
@@ -61,11 +68,19 @@ public:
     QStringList strays() const { return strays_; }
     QStringList pending() const;
     // Forgets what is still awaited (the next step starts clean).
-    void clear() { steps_.clear(); strays_.clear(); }
+    void clear()
+    {
+        steps_.clear();
+        strays_.clear();
+    }
+
 private:
     void tick();
     bool actEnding() const;
-    struct Step { QString name; std::function<void(QWidget &)> act; };
+    struct Step {
+        QString name;
+        std::function<void(QWidget &)> act;
+    };
     std::deque<Step> steps_;
     QTimer timer_;
     QPointer<QWidget> unclaimed_;

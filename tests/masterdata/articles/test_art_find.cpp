@@ -2,8 +2,8 @@
 
 #include "core/codes.h"
 #include "masterdata/articles/tart_find1.h"
-#include "masterdata/articles/tfm_tab1.h"
 #include "masterdata/articles/tartfinddb1.h"
+#include "masterdata/articles/tfm_tab1.h"
 #include "platform/os/files.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -20,8 +20,8 @@
 #include <QToolButton>
 
 using namespace gc::test;
-using gc::masterdata::TARTFINDDB1;
 using gc::masterdata::Tart_find1;
+using gc::masterdata::TARTFINDDB1;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(ArtFind, FamiliesWordsBoxEmptiedFiltersNothing)
     gc::masterdata::TFM_TAB1 families;
     gc::uitest::showActive(families);
     families.Edit2->setText(QStringLiteral("huile vierge"));
-    EXPECT_EQ(ids(data->ARTICLES, "ART_ID"), std::vector<int>{1});
+    EXPECT_EQ(ids(data->ARTICLES, "ART_ID"), std::vector<int> {1});
     families.Edit2->clear();
     EXPECT_EQ(ids(data->ARTICLES, "ART_ID").size(), 2u);
 }
@@ -77,10 +77,10 @@ TEST_F(ArtFind, WordsFilterAndFamilyFilterShareTheFilter)
         const char *typed;
         std::vector<int> found;
     } cases[] = {
-        {"huile olive", {1}},     // in order, a blank between
+        {"huile olive", {1}}, // in order, a blank between
         {"d'olive", {1}},
-        {"4*", {4}},              // a typed star is a star
-        {"huile ", {1, 2}},       // a blank is still needed after the word
+        {"4*", {4}},        // a typed star is a star
+        {"huile ", {1, 2}}, // a blank is still needed after the word
     };
     data->ARTICLES.setIndexFieldNames(QStringLiteral("ART_ID"));
     for (const Case &c : cases) {
@@ -92,11 +92,11 @@ TEST_F(ArtFind, WordsFilterAndFamilyFilterShareTheFilter)
     const int epicerie = search->FamilleBox->findText(QStringLiteral("EPICERIE"));
     ASSERT_GE(epicerie, 0);
     search->FamilleBox->setCurrentIndex(epicerie);
-    Q_EMIT search->FamilleBox->activated(epicerie);   // as the user's pick
-    EXPECT_EQ(ids(data->ARTICLES, "ART_ID"), (std::vector<int>{2, 3}));
+    Q_EMIT search->FamilleBox->activated(epicerie); // as the user's pick
+    EXPECT_EQ(ids(data->ARTICLES, "ART_ID"), (std::vector<int> {2, 3}));
     QTest::keyClick(search->FamilleBox, Qt::Key_X);
     EXPECT_EQ(data->ARTICLES.recordCount(), 5);
-    search->Edit2->setFocus();   // entering the words box empties it
+    search->Edit2->setFocus(); // entering the words box empties it
     EXPECT_TRUE(search->Edit2->text().isEmpty());
 }
 
@@ -114,21 +114,21 @@ TEST_F(ArtFind, BarcodeBoxFindsByCodeAsTypedThenPadded)
     auto search = open();
     const struct {
         const char *typed;
-        int found;   // 0: the list stays where it was
+        int found; // 0: the list stays where it was
     } cases[] = {
-        {"12", 1}, {"34", 2}, {"1234567890123", 3}, {"91234567890124", 4}, {"abcdefghijklm", 5},
-        {"123456789012345", 0}, {"ZZ", 0},
+        {"12", 1}, {"34", 2}, {"1234567890123", 3}, {"91234567890124", 4}, {"abcdefghijklm", 5}, {"123456789012345", 0},
+        {"ZZ", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         data->ARTICLES.setIndexFieldNames(QStringLiteral("ART_ID"));
         data->ARTICLES.last();
-        search->Edit2->setText(QStringLiteral("X"));   // a filter the scan removes
+        search->Edit2->setText(QStringLiteral("X")); // a filter the scan removes
         search->CodeBarre->setFocus();
         EXPECT_FALSE(search->OkDialogBtn->isEnabled());
         QTest::keyClicks(search->CodeBarre, QString::fromLatin1(c.typed));
         QTest::keyClick(search->CodeBarre, Qt::Key_Return);
-        EXPECT_TRUE(search->isVisible());   // Enter in the box does not close the dialog
+        EXPECT_TRUE(search->isVisible()); // Enter in the box does not close the dialog
         EXPECT_TRUE(search->OkDialogBtn->isEnabled());
         EXPECT_TRUE(data->ARTICLES.filter().isEmpty());
         EXPECT_EQ(current(), c.found ? c.found : 6);
@@ -138,15 +138,20 @@ TEST_F(ArtFind, BarcodeBoxFindsByCodeAsTypedThenPadded)
 TEST_F(ArtFind, CompositeCardRollsUpItsComponents)
 {
     article(1, QStringLiteral("COMPOSANT A"), QStringLiteral("1"),
-            {{QStringLiteral("PMPA"), money("10")}, {QStringLiteral("PRIX0"), money("12")},
-             {QStringLiteral("PRIX1"), money("20")}, {QStringLiteral("PRIX2"), money("25")}});
+            {{QStringLiteral("PMPA"), money("10")},
+             {QStringLiteral("PRIX0"), money("12")},
+             {QStringLiteral("PRIX1"), money("20")},
+             {QStringLiteral("PRIX2"), money("25")}});
     article(2, QStringLiteral("COMPOSANT B"), QStringLiteral("2"),
-            {{QStringLiteral("PMPA"), money("15")}, {QStringLiteral("PRIX0"), money("16")},
-             {QStringLiteral("PRIX1"), money("30")}, {QStringLiteral("PRIX2"), money("35")}});
-    article(3, QStringLiteral("COFFRET"), QStringLiteral("3"), {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
+            {{QStringLiteral("PMPA"), money("15")},
+             {QStringLiteral("PRIX0"), money("16")},
+             {QStringLiteral("PRIX1"), money("30")},
+             {QStringLiteral("PRIX2"), money("35")}});
+    article(3, QStringLiteral("COFFRET"), QStringLiteral("3"),
+            {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
     article(4, QStringLiteral("SIMPLE"), QStringLiteral("4"), {{QStringLiteral("PRIX1"), money("7")}});
-    addComponent(3, 1, "2");   // 2 x A
-    addComponent(3, 2, "2");   // 2 x B
+    addComponent(3, 1, "2"); // 2 x A
+    addComponent(3, 2, "2"); // 2 x B
     auto search = open();
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 3));
     search->ModifBtn->click();
@@ -164,7 +169,8 @@ TEST_F(ArtFind, CompositeCardRollsUpItsComponents)
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 4));
     search->ModifBtn->click();
     search->OKBtn->click();
-    EXPECT_EQ(money(query(QStringLiteral("SELECT PRIX1 FROM ARTICLES WHERE ART_ID=4")).toLatin1().constData()), money("7"));
+    EXPECT_EQ(money(query(QStringLiteral("SELECT PRIX1 FROM ARTICLES WHERE ART_ID=4")).toLatin1().constData()),
+              money("7"));
 }
 
 // A component chosen in the component search; the shared cursor stays on the composite.
@@ -201,8 +207,9 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
     gc::hooks::ScriptedPrompts prompts;
     prompts.answer(gc::hooks::Answer::No);
     pick(1, true);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")});
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=3 AND ART_ID_LIG=2")), QStringLiteral("1"));
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")});
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=3 AND ART_ID_LIG=2")),
+              QStringLiteral("1"));
     EXPECT_EQ(current(), 3);
 
     // Yes: the two lines become one, their quantities added.
@@ -223,7 +230,7 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
     prompts.answer(gc::hooks::Answer::Yes);
     pick(1, true);
     EXPECT_EQ(components(), QStringLiteral("1x7.50"));
-    EXPECT_EQ(prompts.texts().size(), 3);   // the three questions, no error
+    EXPECT_EQ(prompts.texts().size(), 3); // the three questions, no error
     EXPECT_EQ(current(), 3);
 }
 
@@ -289,11 +296,13 @@ TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
         {"Enter", design, [&] { QTest::keyClick(view, Qt::Key_Return); }},
         {"Enter on the quantity", quantity, [&] { QTest::keyClick(view, Qt::Key_Return); }},
         {"Ctrl+Enter", design, [&] { QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier); }},
-        {"double-click", design, [&] {
+        {"double-click", design,
+         [&] {
              const QRect cell = view->visualRect(view->currentIndex());
              QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
          }},
-        {"the editor's button", design, [&] {
+        {"the editor's button", design,
+         [&] {
              view->edit(view->currentIndex());
              QLineEdit *editor = nullptr;
              for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
@@ -333,7 +342,7 @@ TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
     // Posted empty from the navigator: refused in French, nothing written.
     navigator->press(gc::ui::DBNavigator::Insert);
     navigator->press(gc::ui::DBNavigator::Post);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Choisissez d'abord l'article composant de cette ligne.")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Choisissez d'abord l'article composant de cette ligne.")});
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=9")), QStringLiteral("6"));
 }
 
@@ -377,7 +386,8 @@ TEST_F(ArtFind, RightsAndHiddenPrices)
 
 TEST_F(ArtFind, MovementsOfTheFiscalYearWindowAndTotals)
 {
-    article(1, QStringLiteral("A"), QStringLiteral("1"), {{QStringLiteral("STOCK_INV"), 5}, {QStringLiteral("PRIX_INV"), money("2")}});
+    article(1, QStringLiteral("A"), QStringLiteral("1"),
+            {{QStringLiteral("STOCK_INV"), 5}, {QStringLiteral("PRIX_INV"), money("2")}});
     const int year = query(QStringLiteral("SELECT ANNEE FROM SOCIETE")).toInt();
     newDocument(data->VENTES, gc::core::DocSign::Ordinary, 0);
     addLine(data->VEN_LIG, 1, "3", "10");
@@ -397,11 +407,11 @@ TEST_F(ArtFind, MovementsOfTheFiscalYearWindowAndTotals)
     EXPECT_FALSE(search->dt1->isEnabled());
     EXPECT_EQ(search->QtEntrees->text(), QStringLiteral("05.00"));
     EXPECT_EQ(search->ValEntrees->text(), QStringLiteral("10.00"));
-    EXPECT_EQ(search->QtSorties->text(), QStringLiteral("03.00"));   // the older sale is out of the window
+    EXPECT_EQ(search->QtSorties->text(), QStringLiteral("03.00")); // the older sale is out of the window
     EXPECT_EQ(search->ValSorties->text(), QStringLiteral("30.00"));
-    EXPECT_EQ(search->QtCommander->text(), QStringLiteral("02.00"));   // 3 out, stock 1 (both sales count)
+    EXPECT_EQ(search->QtCommander->text(), QStringLiteral("02.00")); // 3 out, stock 1 (both sales count)
     search->done(gc::ui::ModalResult::Ok);
-    EXPECT_TRUE(data->MVM.active());   // the movement panel stays open with its data
+    EXPECT_TRUE(data->MVM.active()); // the movement panel stays open with its data
 }
 
 TEST_F(ArtFind, KeysOfTheList)
@@ -418,7 +428,7 @@ TEST_F(ArtFind, KeysOfTheList)
     QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(data->ARTICLES.indexFieldNames(), QStringLiteral("DESIGN"));
     QTest::keyClick(list, Qt::Key_F12);
-    EXPECT_EQ(ids(data->ARTICLES, "ART_ID"), std::vector<int>{2});
+    EXPECT_EQ(ids(data->ARTICLES, "ART_ID"), std::vector<int> {2});
     QTest::keyClick(list, Qt::Key_F12);
     EXPECT_EQ(data->ARTICLES.recordCount(), 2);
     // the tenth column: administrators only, LOT then PPA then PMPA
@@ -470,7 +480,9 @@ TEST(ArticlePhoto, FileFoundWhateverItsCaseAndWindowsPathsAreMissing)
 TEST_F(ArtFind, ComponentSearchDerivesPricesInPriceMode1AndStockBoxDropsWords)
 {
     article(1, QStringLiteral("VIS"), QStringLiteral("1"),
-            {{QStringLiteral("PMPA"), money("10")}, {QStringLiteral("MARGE1"), money("50")}, {QStringLiteral("PRIX1"), money("1")},
+            {{QStringLiteral("PMPA"), money("10")},
+             {QStringLiteral("MARGE1"), money("50")},
+             {QStringLiteral("PRIX1"), money("1")},
              {QStringLiteral("STOCK_INV"), 3}});
     article(2, QStringLiteral("VIS LONGUE"), QStringLiteral("2"));
     setSociete(QStringLiteral("VALID=1"));
@@ -482,7 +494,7 @@ TEST_F(ArtFind, ComponentSearchDerivesPricesInPriceMode1AndStockBoxDropsWords)
     dialog.Edit2->setText(QStringLiteral("vis"));
     EXPECT_EQ(dialog.ARTICLESDB.recordCount(), 2);
     dialog.StockCheck->setChecked(true);
-    EXPECT_EQ(ids(dialog.ARTICLESDB, "ART_ID"), std::vector<int>{1});
+    EXPECT_EQ(ids(dialog.ARTICLESDB, "ART_ID"), std::vector<int> {1});
     dialog.StockCheck->setChecked(false);
     EXPECT_TRUE(dialog.ARTICLESDB.filter().isEmpty());
     EXPECT_EQ(dialog.ARTICLESDB.recordCount(), 2);

@@ -17,17 +17,27 @@ protected:
     };
     void document(int id, int tp, const char *date, std::vector<Line> lines)
     {
-        exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, BON_NUM, BON_DATE, TIERE_ID) VALUES (:I, :T, 1, :I, :D, 0)"),
-             {{QStringLiteral("I"), id}, {QStringLiteral("T"), tp}, {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)}});
+        exec(QStringLiteral(
+                 "INSERT INTO BONS (BON_ID, TP, AV, BON_NUM, BON_DATE, TIERE_ID) VALUES (:I, :T, 1, :I, :D, 0)"),
+             {{QStringLiteral("I"), id},
+              {QStringLiteral("T"), tp},
+              {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)}});
         int n = 0;
         for (const Line &l : lines)
             exec(QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) "
                                 "VALUES (:L, :B, :T, 1, 0, :A, :Q, :P)"),
-                 {{QStringLiteral("L"), id * 10 + n++}, {QStringLiteral("B"), id}, {QStringLiteral("T"), tp},
-                  {QStringLiteral("A"), l.art}, {QStringLiteral("Q"), money(l.qty)}, {QStringLiteral("P"), money(l.price)}});
+                 {{QStringLiteral("L"), id * 10 + n++},
+                  {QStringLiteral("B"), id},
+                  {QStringLiteral("T"), tp},
+                  {QStringLiteral("A"), l.art},
+                  {QStringLiteral("Q"), money(l.qty)},
+                  {QStringLiteral("P"), money(l.price)}});
     }
     QString column(const char *sql) { return query(QString::fromLatin1(sql)); }
-    QString lineCost(int ligId) { return query(QStringLiteral("SELECT PMPA FROM BONS_LIG WHERE LIG_ID=%1").arg(ligId)); }
+    QString lineCost(int ligId)
+    {
+        return query(QStringLiteral("SELECT PMPA FROM BONS_LIG WHERE LIG_ID=%1").arg(ligId));
+    }
 };
 
 // Opening stock 10 at 100.00, a sale of 4 on 10/01, then one purchase of two identical lines of
@@ -55,7 +65,7 @@ TEST_F(ArticleMaintenance, AverageCostCountsEveryPurchaseLine)
         ASSERT_TRUE(gc::core::recalculateAverageCosts(*data));
         EXPECT_EQ(column("SELECT PMPA FROM ARTICLES WHERE ART_ID=1"), QStringLiteral("120"));
         EXPECT_EQ(column("SELECT PRIX0 FROM ARTICLES WHERE ART_ID=1"), QStringLiteral("130"));
-        EXPECT_EQ(lineCost(10), QStringLiteral("100"));         // sold before the purchase
+        EXPECT_EQ(lineCost(10), QStringLiteral("100")); // sold before the purchase
         EXPECT_EQ(lineCost(30), QString::fromLatin1(c.laterSaleCost));
         EXPECT_EQ(column("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL"), QStringLiteral("0"));
     }
@@ -81,10 +91,10 @@ TEST_F(ArticleMaintenance, AverageCostEdgeCases)
     const QString untouched = column("SELECT PMPA FROM ARTICLES WHERE ART_ID=3");
 
     ASSERT_TRUE(gc::core::recalculateAverageCosts(*data));
-    EXPECT_EQ(column("SELECT PMPA FROM ARTICLES WHERE ART_ID=1"), QStringLiteral("60"));   // 2 - 5 + 3 <= 0
+    EXPECT_EQ(column("SELECT PMPA FROM ARTICLES WHERE ART_ID=1"), QStringLiteral("60")); // 2 - 5 + 3 <= 0
     EXPECT_EQ(column("SELECT PMPA FROM ARTICLES WHERE ART_ID=2"), QStringLiteral("9"));
     EXPECT_EQ(lineCost(11), QStringLiteral("0"));
-    EXPECT_EQ(column("SELECT PMPA FROM ARTICLES WHERE ART_ID=3"), untouched);   // filtered out
+    EXPECT_EQ(column("SELECT PMPA FROM ARTICLES WHERE ART_ID=3"), untouched); // filtered out
 }
 
 TEST_F(ArticleMaintenance, ExpiryCleanUpAndCapitals)

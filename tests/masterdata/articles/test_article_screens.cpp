@@ -8,15 +8,15 @@
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/widgets.h"
 #include "printing/labels/tbarres1.h"
 #include "printing/labels/tbarres21.h"
 #include "tests/masterdata/pickers_fixture.h"
-#include "platform/ui/widgets.h"
 
 #include <QProcess>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -40,7 +40,10 @@ QString runTool(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 bool hasTool(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
-QString pdfText(const QString &file) { return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}); }
+QString pdfText(const QString &file)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
 int pdfPageCount(const QString &file)
 {
     for (const QString &line : runTool(QStringLiteral("pdfinfo"), {file}).split(u'\n'))
@@ -56,9 +59,10 @@ protected:
     QString scanPdf(const QString &pdf, int dpi)
     {
         const QString stem = pdf + QStringLiteral(".scan");
-        runTool(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
-        return runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), stem + QStringLiteral(".png")})
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, stem});
+        return runTool(QStringLiteral("zbarimg"),
+                       {QStringLiteral("--raw"), QStringLiteral("-q"), stem + QStringLiteral(".png")})
             .trimmed();
     }
     bool tools() { return hasTool(QStringLiteral("zbarimg")) && hasTool(QStringLiteral("pdftoppm")); }
@@ -73,18 +77,15 @@ TEST_F(ArticleScreens, InitialStockGridKeepsCartonsAndQuantityInStep)
     exec(QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, PMPA) "
                         "VALUES (500, 0, 10, 1, 0, 1, 0, 20, 0, 0, 0)"));
     struct Step {
-        int column;             // 3 COLIS, 4 VRAC, 5 QUANTITE
+        int column; // 3 COLIS, 4 VRAC, 5 QUANTITE
         const char *typed;
         const char *colis, *vrac, *quantite;
     };
     const Step steps[] = {
-        {3, "3", "3", "", "36"},
-        {4, "5", "3", "5", "41"},
-        {5, "30", "2", "6", "30"},
-        {5, "7", "", "", "7"},
-        {5, "24", "2", "", "24"},
+        {3, "3", "3", "", "36"}, {4, "5", "3", "5", "41"}, {5, "30", "2", "6", "30"},
+        {5, "7", "", "", "7"},   {5, "24", "2", "", "24"},
     };
-    exec(QStringLiteral("UPDATE ARTICLES SET STOCK_INV=5, STOCK=99 WHERE ART_ID=1"));   // a stale stock
+    exec(QStringLiteral("UPDATE ARTICLES SET STOCK_INV=5, STOCK=99 WHERE ART_ID=1")); // a stale stock
     TTPS1::run(nullptr, [&](TTPS1 &grid) {
         gc::uitest::showActive(grid);
         Dataset &inv = data->INV;
@@ -110,7 +111,7 @@ TEST_F(ArticleScreens, InitialStockGridKeepsCartonsAndQuantityInStep)
     });
     EXPECT_FALSE(data->INV.active());
     EXPECT_EQ(query(QStringLiteral("SELECT QUANTITE FROM BONS_LIG WHERE LIG_ID=500")), QStringLiteral("24"));
-    EXPECT_EQ(stock(1), QStringLiteral("5"));   // counted again on closing
+    EXPECT_EQ(stock(1), QStringLiteral("5")); // counted again on closing
 }
 
 // A roll label of each format, printed to PDF, scans back as exactly the article's barcode or
@@ -121,16 +122,20 @@ TEST_F(ArticleScreens, RollLabelsScanBackAsTheCodeChosen)
         GTEST_SKIP() << "zbarimg or pdftoppm is not installed";
     setSociete(QStringLiteral("NOM='SUPERETTE', PRIX1='Gros', PRIX2='Detail', PRIX3='P3', PRIX4='P4'"));
     article(1, QStringLiteral("LAIT ENTIER 1L"), QStringLiteral("6130000012345"),
-            {{QStringLiteral("REFER"), QStringLiteral("LT-1L")}, {QStringLiteral("PRIX1"), money("95")},
+            {{QStringLiteral("REFER"), QStringLiteral("LT-1L")},
+             {QStringLiteral("PRIX1"), money("95")},
              {QStringLiteral("PRIX2"), money("1234.5")}});
     data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(1));
     struct Case {
         int format;
-        int code;     // 0 barcode, 1 reference
+        int code; // 0 barcode, 1 reference
         int dpi;
         const char *expected;
     } cases[] = {
-        {1, 0, 203, "6130000012345"}, {1, 1, 300, "LT-1L"}, {2, 0, 300, "6130000012345"}, {3, 1, 203, "LT-1L"},
+        {1, 0, 203, "6130000012345"},
+        {1, 1, 300, "LT-1L"},
+        {2, 0, 300, "6130000012345"},
+        {3, 1, 203, "LT-1L"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -159,7 +164,7 @@ TEST_F(ArticleScreens, RollLabelsScanBackAsTheCodeChosen)
         const QString text = pdfText(pdf);
         EXPECT_TRUE(text.contains(QStringLiteral("SUPERETTE"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("1,234.50 D.A"))) << text.toStdString();
-        EXPECT_TRUE(dialog.isVisible());   // stays open for another print
+        EXPECT_TRUE(dialog.isVisible()); // stays open for another print
     }
 }
 
@@ -171,7 +176,8 @@ TEST_F(ArticleScreens, SheetLabelsStartAtTheChosenCell)
     article(1, QStringLiteral("RIZ 1KG"), QStringLiteral("1"), {{QStringLiteral("PRIX2"), money("150")}});
     data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(1));
     gc::core::prepareLabelTable(*data);
-    exec(QStringLiteral("INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) VALUES ('AUTRE-POSTE', 1, 1, 1, 'X', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) VALUES ('AUTRE-POSTE', 1, 1, 1, 'X', 1)"));
 
     TBarDLG21 dialog;
     gc::uitest::showActive(dialog);
@@ -181,7 +187,8 @@ TEST_F(ArticleScreens, SheetLabelsStartAtTheChosenCell)
     QString pdf;
     std::vector<int> visible;
     dialog.showLabels = [&](gc::printing::TBarres21 &form) {
-        const QString cells = query(QStringLiteral("SELECT LIST(VISIBLE, '') FROM (SELECT VISIBLE FROM BARRES WHERE PC_NAME<>'AUTRE-POSTE' ORDER BY ID)"));
+        const QString cells = query(QStringLiteral(
+            "SELECT LIST(VISIBLE, '') FROM (SELECT VISIBLE FROM BARRES WHERE PC_NAME<>'AUTRE-POSTE' ORDER BY ID)"));
         for (QChar v : cells)
             visible.push_back(v.digitValue());
         pdf = dir.filePath(QStringLiteral("sheet.pdf"));
@@ -192,7 +199,7 @@ TEST_F(ArticleScreens, SheetLabelsStartAtTheChosenCell)
     EXPECT_EQ(std::count(visible.begin(), visible.begin() + 13, 0), 13);
     EXPECT_EQ(visible[13] + visible[14], 2);
     EXPECT_EQ(dialog.modalResult(), gc::ui::ModalResult::Ok);
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BARRES")), QStringLiteral("1"));   // the other workstation's row
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BARRES")), QStringLiteral("1")); // the other workstation's row
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(pdfPageCount(pdf), 1);
     const QString text = pdfText(pdf);
@@ -225,8 +232,9 @@ TEST_F(ArticleScreens, SheetLabelCountsFromTheStock)
     all.fromStock = true;
     all.blanks = 2;
     EXPECT_EQ(gc::core::writeSheetLabels(*data, all), 8);
-    EXPECT_EQ(query(QStringLiteral("SELECT LIST(COALESCE(ART_ID * VISIBLE, 0), '') FROM (SELECT * FROM BARRES ORDER BY ID)")),
-              QStringLiteral("00113333"));
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT LIST(COALESCE(ART_ID * VISIBLE, 0), '') FROM (SELECT * FROM BARRES ORDER BY ID)")),
+        QStringLiteral("00113333"));
     EXPECT_EQ(data->ARTICLES.recordCount(), 3);
 }
 
@@ -235,11 +243,14 @@ TEST_F(ArticleScreens, SheetLabelCountsFromTheStock)
 TEST_F(ArticleScreens, SheetLabelsBeyondTheOldKeyLimit)
 {
     exec(QStringLiteral("DROP TABLE BARRES"));
-    exec(QStringLiteral("CREATE TABLE BARRES (ID SMALLINT NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
-                        "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL, CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID))"));
-    article(1, QStringLiteral("EAU MINéRALE NATURELLE 1.5L - مياه معدنية طبيعية - PACK DE 6 BOUTEILLES"), QStringLiteral("1"),
+    exec(QStringLiteral(
+        "CREATE TABLE BARRES (ID SMALLINT NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
+        "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL, CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID))"));
+    article(1, QStringLiteral("EAU MINéRALE NATURELLE 1.5L - مياه معدنية طبيعية - PACK DE 6 BOUTEILLES"),
+            QStringLiteral("1"),
             {{QStringLiteral("STOCK_INV"), money("40000.75")}, {QStringLiteral("PRIX2"), money("45.50")}});
-    article(2, QStringLiteral("LAIT UHT DEMI-éCRéMé 1L"), QStringLiteral("2"), {{QStringLiteral("STOCK_INV"), money("2.5")}});
+    article(2, QStringLiteral("LAIT UHT DEMI-éCRéMé 1L"), QStringLiteral("2"),
+            {{QStringLiteral("STOCK_INV"), money("2.5")}});
     data->ARTICLES.setIndexFieldNames(QStringLiteral("ART_ID"));
     gc::core::SheetLabels all;
     all.allArticles = true;
@@ -249,7 +260,8 @@ TEST_F(ArticleScreens, SheetLabelsBeyondTheOldKeyLimit)
     EXPECT_EQ(gc::core::writeSheetLabels(*data, all), 3 + 40001 + 2);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) || '/' || MAX(ID) || '/' || SUM(VISIBLE) FROM BARRES")),
               QStringLiteral("40006/40006/40003"));
-    EXPECT_EQ(query(QStringLiteral("SELECT ART_ID || ':' || PRIX FROM BARRES WHERE ID=40004")), QStringLiteral("1:45.50"));
+    EXPECT_EQ(query(QStringLiteral("SELECT ART_ID || ':' || PRIX FROM BARRES WHERE ID=40004")),
+              QStringLiteral("1:45.50"));
     EXPECT_EQ(query(QStringLiteral("SELECT LIST(ART_ID) FROM BARRES WHERE ID>40004")), QStringLiteral("2,2"));
 
     exec(QStringLiteral("UPDATE ARTICLES SET STOCK_INV=5000000 WHERE ART_ID=2"));
@@ -272,8 +284,10 @@ TEST_F(ArticleScreens, ArticleFileKeysAndSecondMovementTab)
     setSociete(QStringLiteral("ANNEE=2024, STOCK='1'"));
     article(1, QStringLiteral("pain rond"), QStringLiteral("1"),
             {{QStringLiteral("STOCK_INV"), money("1")}, {QStringLiteral("PRIX_INV"), money("10")}});
-    exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, BON_NUM, BON_DATE, TIERE_ID) VALUES (1, 1, 1, 1, '2024-03-01', 0)"));
-    exec(QStringLiteral("INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (10, 1, 1, 1, 0, 1, 1, 20)"));
+    exec(QStringLiteral(
+        "INSERT INTO BONS (BON_ID, TP, AV, BON_NUM, BON_DATE, TIERE_ID) VALUES (1, 1, 1, 1, '2024-03-01', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO BONS_LIG (LIG_ID, BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX) VALUES (10, 1, 1, 1, 0, 1, 1, 20)"));
     data->ARTICLES.refresh();
     TArt_Tab1 screen;
     gc::uitest::showActive(screen);
@@ -284,7 +298,8 @@ TEST_F(ArticleScreens, ArticleFileKeysAndSecondMovementTab)
     QTest::keyClick(screen.DBGrid1->view(), Qt::Key_Escape);
     EXPECT_TRUE(screen.isVisible());
     QTest::keyClick(screen.DBGrid1->view(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("ATTENTION: cette opération va prendre plusieurs minutes"), QStringLiteral("OK")}));
+    EXPECT_EQ(prompts.texts(), (QStringList {QStringLiteral("ATTENTION: cette opération va prendre plusieurs minutes"),
+                                             QStringLiteral("OK")}));
     EXPECT_EQ(query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1")), QStringLiteral("15"));
     QTest::keyClick(screen.DBGrid1->view(), Qt::Key_F9);
     EXPECT_EQ(query(QStringLiteral("SELECT DESIGN FROM ARTICLES WHERE ART_ID=1")), QStringLiteral("PAIN ROND"));
@@ -307,7 +322,7 @@ TEST_F(ArticleScreens, ArticleFileKeysAndSecondMovementTab)
     EXPECT_TRUE(screen.TR2->isEnabled());
     screen.TR2->setDate(QDate(2024, 3, 2));
     EXPECT_EQ(data->MVMTR.recordCount(), 0);
-    screen.setFormActive(false);   // leaving the window closes the movements
+    screen.setFormActive(false); // leaving the window closes the movements
     EXPECT_FALSE(data->MVMTR.active());
     EXPECT_FALSE(data->MVM.active());
     screen.FermerBtn->click();
@@ -393,9 +408,9 @@ TEST_F(ArticleScreens, CardPriceBoxesStandUnderTheirHeadings)
         auto *w = screen.findChild<QWidget *>(QString::fromLatin1(name));
         EXPECT_TRUE(w && w->isVisible()) << name;
         if (!w)
-            return std::pair<int, int>{0, 0};
+            return std::pair<int, int> {0, 0};
         const QPoint left = w->mapTo(&screen, QPoint(0, 0));
-        return std::pair<int, int>{left.x(), left.x() + w->width()};
+        return std::pair<int, int> {left.x(), left.x() + w->width()};
     };
     const std::pair<const char *, std::vector<const char *>> headings[] = {
         {"LabelMarge", {"MARGE1", "MARGE2", "MARGE3", "MARGE4"}},

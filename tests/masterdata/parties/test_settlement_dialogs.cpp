@@ -36,7 +36,7 @@ protected:
 TEST_F(SettlementDialogs, TypeChooserShowsThePaymentChoice)
 {
     TNumT1 dialog;
-    for (const auto &[valid, caption] : {std::pair{"1", "Facture"}, std::pair{"0", "BON"}}) {
+    for (const auto &[valid, caption] : {std::pair {"1", "Facture"}, std::pair {"0", "BON"}}) {
         setSociete(QStringLiteral("VALID=") + QLatin1String(valid));
         dialog.Facture->setChecked(true);
         dialog.setFormActive(false);
@@ -63,9 +63,10 @@ TEST_F(SettlementDialogs, PaymentEnteredThroughTheDialog)
         QTest::keyClick(dialog.N_CHEQUE, Qt::Key_Return);
     });
     EXPECT_EQ(dialog.showModal(), gc::ui::ModalResult::Ok);
-    EXPECT_EQ(height, 298);   // mode 5, no balance kind
+    EXPECT_EQ(height, 298); // mode 5, no balance kind
     EXPECT_EQ(data->TR_BONS.state(), gc::db::DatasetState::Browse);
-    EXPECT_EQ(query(QStringLiteral("SELECT RG || '/' || REG_ID || '/' || MONT_P || '/' || N_CHEQUE FROM BONS WHERE TIERE_ID=%1")
+    EXPECT_EQ(query(QStringLiteral(
+                        "SELECT RG || '/' || REG_ID || '/' || MONT_P || '/' || N_CHEQUE FROM BONS WHERE TIERE_ID=%1")
                         .arg(customer)),
               QStringLiteral("1/5/1500.00/CH-77"));
 }

@@ -38,7 +38,7 @@ TEST_F(TiersFind, NameFilterKeepsTheWordsInOrderAndTakesTypedTextLiterally)
     const int abxxcd = party(PartyRole::Customer, QStringLiteral("AB XX CD"), 11);
     party(PartyRole::Customer, QStringLiteral("ABCD"), 12);
     const int olivier = party(PartyRole::Both, QStringLiteral("Ets L'OLIVIER"), 13);
-    party(PartyRole::Supplier, QStringLiteral("L'OLIVIER FOURNISSEUR"), 14);   // a supplier: not a customer
+    party(PartyRole::Supplier, QStringLiteral("L'OLIVIER FOURNISSEUR"), 14); // a supplier: not a customer
     const int star = party(PartyRole::Customer, QStringLiteral("PRIX*2"), 15);
     party(PartyRole::Customer, QStringLiteral("PRIX 2"), 16);
     auto picker = open(PartyRole::Customer);
@@ -75,7 +75,7 @@ TEST_F(TiersFind, TypingInTheListSearchesTheNameFromItsStart)
     QTest::keyClick(picker->DBGrid1->view(), Qt::Key_A);
     EXPECT_EQ(picker->Edit1->text(), QStringLiteral("a"));
     EXPECT_EQ(F(data->TIERS, "TIERE_ID").asInteger(), alpha);
-    QTest::keyClick(picker->DBGrid1->view(), Qt::Key_Down);   // navigation empties the search
+    QTest::keyClick(picker->DBGrid1->view(), Qt::Key_Down); // navigation empties the search
     EXPECT_TRUE(picker->Edit1->text().isEmpty());
 }
 
@@ -102,7 +102,8 @@ TEST_F(TiersFind, PartyAddedInlineFromThePurchaseSide)
     EXPECT_EQ(picker->modalResult(), gc::ui::ModalResult::Ok);
     EXPECT_EQ(F(data->TIERS, "SOCIETE").asString(), QStringLiteral("NOUVEAU FOURNISSEUR"));
     const QString id = F(data->TIERS, "TIERE_ID").asString();
-    EXPECT_EQ(query(QStringLiteral("SELECT TR || '/' || CAT_ID FROM TIERS WHERE TIERE_ID=") + id), QStringLiteral("1/1"));
+    EXPECT_EQ(query(QStringLiteral("SELECT TR || '/' || CAT_ID FROM TIERS WHERE TIERE_ID=") + id),
+              QStringLiteral("1/1"));
 }
 
 // The captions name the keys that work: Ctrl+F1 starts a new party; the edit has no key.
@@ -163,7 +164,8 @@ TEST_F(TiersFind, F8SwitchesTheRunningBalanceAndKeepsTheStatementRow)
     // nought, where the time beside it is not.
     auto foreground = [&](const char *field) {
         gc::ui::DataGrid *g = picker->DBGrid2;
-        const QModelIndex cell = g->model()->index(g->rows().current(), g->columnByField(QString::fromLatin1(field))->index());
+        const QModelIndex cell =
+            g->model()->index(g->rows().current(), g->columnByField(QString::fromLatin1(field))->index());
         return g->model()->data(cell, Qt::ForegroundRole).value<QColor>();
     };
     ASSERT_EQ(F(data->TR_BONS, "SOLDES").asMoney(), gc::Money());

@@ -5,18 +5,18 @@
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "masterdata/parties/ttiers_tab1.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/hooks/prompt.h"
 #include "tests/masterdata/pickers_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QMenu>
-#include <QToolButton>
-#include <QTimer>
-#include <QPushButton>
 #include <QDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <stdexcept>
@@ -34,7 +34,8 @@ namespace {
 
 TEST(PartyRules, NamesToCapitalsTouchOnlyTheLettersAToZ)
 {
-    EXPECT_EQ(gc::core::party::asciiCapitals(QStringLiteral("société générale 2b")), QStringLiteral("SOCIéTé GéNéRALE 2B"));
+    EXPECT_EQ(gc::core::party::asciiCapitals(QStringLiteral("société générale 2b")),
+              QStringLiteral("SOCIéTé GéNéRALE 2B"));
 }
 
 TEST(PartyRules, WebNameSteps)
@@ -50,16 +51,20 @@ TEST(PartyRules, WebNameSteps)
         {"PHARMACIE DU CENTRE", 57, WebNames::Pharmacies, {{"DUCENTRE57", 1}}},
         {"PARAPHARM EL AMEL", 8, WebNames::Pharmacies, {{"ELAMEL8", 1}}},
         {"PARAPHARM LAIT", 9, WebNames::Pharmacies, {{"LAIT9", 1}, {"", 0}}},
-        {"pharmacie du centre", 5, WebNames::Pharmacies, {}},             // case-sensitive
-        {"DEPOT LAITS", 6, WebNames::Pharmacies, {{"", 0}}},             // LAIT before the last character
-        {"LAI", 7, WebNames::Pharmacies, {}},                             // too short for the LAIT tests
+        {"pharmacie du centre", 5, WebNames::Pharmacies, {}}, // case-sensitive
+        {"DEPOT LAITS", 6, WebNames::Pharmacies, {{"", 0}}},  // LAIT before the last character
+        {"LAI", 7, WebNames::Pharmacies, {}},                 // too short for the LAIT tests
         {"ALI BABA", 3, WebNames::Everyone, {{"ALIBABA3", 1}}},
         {"GROS PHARMACIE NORD", 4, WebNames::Everyone, {{"GROSNORD4", 1}}},
         {"EPICERIE LAIT", 2, WebNames::Everyone, {{"EPICERIELAIT2", 1}, {"", 0}}},
         // The column holds 30 characters: the name is cut, the id digits stay whole.
-        {"PHARMACIE CENTRALE DES HAUTS PLATEAUX ET DU SUD", 12345, WebNames::Pharmacies,
+        {"PHARMACIE CENTRALE DES HAUTS PLATEAUX ET DU SUD",
+         12345,
+         WebNames::Pharmacies,
          {{"CENTRALEDESHAUTSPLATEAUXE12345", 1}}},
-        {"établissements benali et frères distribution générale", 7, WebNames::Everyone,
+        {"établissements benali et frères distribution générale",
+         7,
+         WebNames::Everyone,
          {{"établissementsbenalietfrèresd7", 1}}},
     };
     for (const Case &c : cases) {
@@ -104,7 +109,8 @@ protected:
     {
         data->ShowVoucherBalances = false;
         data->CurrentTR = tr;
-        data->TIERS.setFilter(tr == PartyRole::Annex ? QStringLiteral("TR=0") : QStringLiteral("TR=%1 or TR=3").arg(tr));
+        data->TIERS.setFilter(tr == PartyRole::Annex ? QStringLiteral("TR=0")
+                                                     : QStringLiteral("TR=%1 or TR=3").arg(tr));
         data->TIERS.setFiltered(true);
         data->TIERS.refresh();
         if (!data->TR_BONS.active())
@@ -140,7 +146,8 @@ protected:
     }
     QString row(int bonId, const char *columns)
     {
-        return query(QStringLiteral("SELECT %1 FROM BONS WHERE BON_ID=%2").arg(QString::fromLatin1(columns)).arg(bonId));
+        return query(
+            QStringLiteral("SELECT %1 FROM BONS WHERE BON_ID=%2").arg(QString::fromLatin1(columns)).arg(bonId));
     }
 
     std::unique_ptr<TTIERS_TAB1> tab;
@@ -154,8 +161,8 @@ TEST_F(TiersTab, CaptionsNameTheKeysThatWork)
     const struct {
         QAbstractButton *button;
         const char *caption;
-    } cases[] = {{t.NouvBtn, "Nouveau (Ctrl+F1)"}, {t.ModifBtn, "Modifier"}, {t.SupprBtn, "Supprimer (F4)"},
-                 {t.NouveauBtn, "Nouveau"}, {t.ModifierBtn, "Modifier"}, {t.SupprimerBtn, "Supprimer"}};
+    } cases[] = {{t.NouvBtn, "Nouveau (Ctrl+F1)"}, {t.ModifBtn, "Modifier"},    {t.SupprBtn, "Supprimer (F4)"},
+                 {t.NouveauBtn, "Nouveau"},        {t.ModifierBtn, "Modifier"}, {t.SupprimerBtn, "Supprimer"}};
     for (const auto &c : cases)
         EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
     t.Grid1->view()->setFocus();
@@ -166,9 +173,9 @@ TEST_F(TiersTab, CaptionsNameTheKeysThatWork)
 TEST_F(TiersTab, PaymentIsSplitBetweenTheSubTotalClassesAndLowersTheBalance)
 {
     struct Case {
-        int cash;            // 1: the sale is of sub-total class 2 (300)
+        int cash; // 1: the sale is of sub-total class 2 (300)
         const char *paid;
-        const char *split;   // MONT_P1/MONT_P2
+        const char *split; // MONT_P1/MONT_P2
     } cases[] = {
         {1, "500", "200.00/300.00"},
         {1, "200", "0.00/200.00"},
@@ -180,7 +187,8 @@ TEST_F(TiersTab, PaymentIsSplitBetweenTheSubTotalClassesAndLowersTheBalance)
         const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT %1").arg(id), id);
         sale(customer, c.cash, id);
         ++id;
-        const QString owed = QStringLiteral("SELECT '' || (T_CREANCE - T_DETTE) FROM TIERS WHERE TIERE_ID=%1").arg(customer);
+        const QString owed =
+            QStringLiteral("SELECT '' || (T_CREANCE - T_DETTE) FROM TIERS WHERE TIERE_ID=%1").arg(customer);
         const gc::Money before = money(query(owed).toUtf8().constData());
         open(PartyRole::Customer);
         at(customer);
@@ -219,7 +227,7 @@ TEST_F(TiersTab, ModifiedPaymentIsSplitAgainWithoutItsFormerPart)
     at(customer);
     const int payment = pay("300");
     ASSERT_EQ(row(payment, "MONT_P1 || '/' || MONT_P2"), QStringLiteral("0.00/300.00"));
-    for (const auto &[paid, split] : {std::pair{"400", "100.00/300.00"}, std::pair{"250", "0.00/250.00"}}) {
+    for (const auto &[paid, split] : {std::pair {"400", "100.00/300.00"}, std::pair {"250", "0.00/250.00"}}) {
         SCOPED_TRACE(paid);
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
         const char *amount = paid;
@@ -247,7 +255,7 @@ TEST_F(TiersTab, AnnexOutletFollowsTheTypeChooser)
         std::optional<EntryType> type;
         std::optional<int> sign;
         int signAsked;
-        const char *rows;   // TP/RG of the party's rows
+        const char *rows; // TP/RG of the party's rows
     } cases[] = {
         {std::nullopt, DocSign::Ordinary, 0, ""},
         {EntryType::Payment, DocSign::Ordinary, 0, "4/1"},
@@ -287,7 +295,8 @@ TEST_F(TiersTab, AnnexOutletFollowsTheTypeChooser)
 TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
 {
     setSociete(QStringLiteral("NUM=2, OBS='MERCI'"));
-    exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, RMS, TECHEANCE) VALUES (14, 2, 'CLIENT', 3, 5, 30)"));
+    exec(QStringLiteral(
+        "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, RMS, TECHEANCE) VALUES (14, 2, 'CLIENT', 3, 5, 30)"));
     data->TIERS.refresh();
     addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
     gc::ui::Form entry;
@@ -314,8 +323,10 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     tab->NouveauBtn->click();
     const int bon = tab->lastRowId();
     ASSERT_GT(bon, 0);
-    EXPECT_EQ(row(bon, "TP||'/'||AV||'/'||CAT_ID||'/'||TIERE_ID||'/'||ESC||'/'||ECHEANCE||'/'||REG_ID||'/'||OBS||'/'||LIVRED||'/'||OK"),
-              QStringLiteral("2/1/3/14/5.00/30/2/MERCI/0/0"));
+    EXPECT_EQ(
+        row(bon,
+            "TP||'/'||AV||'/'||CAT_ID||'/'||TIERE_ID||'/'||ESC||'/'||ECHEANCE||'/'||REG_ID||'/'||OBS||'/'||LIVRED||'/'||OK"),
+        QStringLiteral("2/1/3/14/5.00/30/2/MERCI/0/0"));
     EXPECT_FALSE(buttonDuring);
     EXPECT_TRUE(partyButton->isEnabled());
     EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), bon);
@@ -340,10 +351,11 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     result = Cancel;
     tab->ModifierBtn->click();
     EXPECT_EQ(statusDuring, QStringLiteral("order_handling"));
-    EXPECT_EQ(idsDuring, std::vector<int>{1});
+    EXPECT_EQ(idsDuring, std::vector<int> {1});
     EXPECT_TRUE(data->EditArtIds.empty());
     EXPECT_EQ(row(bon, "STATUS || '/' || OBS"), QStringLiteral("pending/MERCI"));
-    EXPECT_EQ(query(QStringLiteral("SELECT '' || QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("3.00"));
+    EXPECT_EQ(query(QStringLiteral("SELECT '' || QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
+              QStringLiteral("3.00"));
     EXPECT_EQ(stock(1), QStringLiteral("7"));
     EXPECT_TRUE(data->FBConnection1.autoCommit());
 
@@ -354,7 +366,8 @@ TEST_F(TiersTab, SaleCreatedEditedAndDeletedFromTheAccount)
     };
     result = Ok;
     tab->ModifierBtn->click();
-    EXPECT_EQ(query(QStringLiteral("SELECT '' || QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)), QStringLiteral("4.00"));
+    EXPECT_EQ(query(QStringLiteral("SELECT '' || QUANTITE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
+              QStringLiteral("4.00"));
     EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), bon);
 
     // Deleted: the question names the number shown in the statement.
@@ -404,7 +417,7 @@ TEST_F(TiersTab, ConsultationReadsOnlyAndGivesTheEditsBack)
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
         tab->ConsulterBtn->click();
         EXPECT_TRUE(consulted);
-        EXPECT_EQ(editsDuring, (std::vector<bool>{false, false}));
+        EXPECT_EQ(editsDuring, (std::vector<bool> {false, false}));
         EXPECT_TRUE(data->S_VENTES.autoEdit());
         EXPECT_TRUE(data->S_VEN_LIG.autoEdit());
 
@@ -412,7 +425,7 @@ TEST_F(TiersTab, ConsultationReadsOnlyAndGivesTheEditsBack)
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
         tab->ConsulterBtn->click();
         EXPECT_TRUE(consulted);
-        EXPECT_EQ(editsDuring, std::vector<bool>{false});
+        EXPECT_EQ(editsDuring, std::vector<bool> {false});
         EXPECT_TRUE(data->S_TR_BONS.autoEdit());
         EXPECT_EQ(prompts.texts().size(), fails ? 2 : 0);
     }
@@ -428,15 +441,14 @@ TEST_F(TiersTab, RefreshThatFailsKeepsTheListOnItsRole)
     at(customer);
     const QString filter = data->TIERS.filter();
     {
-        gc::db::HandlerGuard failing(data->TR_BONS.beforeRefresh, [](gc::db::Dataset &) {
-            throw std::runtime_error("statement unreadable");
-        });
+        gc::db::HandlerGuard failing(data->TR_BONS.beforeRefresh,
+                                     [](gc::db::Dataset &) { throw std::runtime_error("statement unreadable"); });
         gc::hooks::ScriptedPrompts prompts;
         tab->ActualiserBtn->click();
         EXPECT_EQ(prompts.texts().size(), 1);
     }
     EXPECT_EQ(data->TIERS.filter(), filter);
-    EXPECT_EQ(ids(data->TIERS, "TIERE_ID"), std::vector<int>{customer});
+    EXPECT_EQ(ids(data->TIERS, "TIERE_ID"), std::vector<int> {customer});
 }
 
 // Printing from the account narrows the document's list to the document while its dialog or
@@ -488,7 +500,7 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), bon));
         tab->ImprimerBtn->click();
         EXPECT_EQ(shown, QStringLiteral("PrnDlg21"));
-        EXPECT_EQ(seen, std::vector<int>{bon});
+        EXPECT_EQ(seen, std::vector<int> {bon});
         const std::vector<int> sales = ids(data->VENTES, "BON_ID");
         EXPECT_NE(std::find(sales.begin(), sales.end(), other), sales.end());
         listsAreBack();
@@ -497,7 +509,7 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
         ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), payment));
         tab->ImprimerBtn->click();
         EXPECT_EQ(shown, QStringLiteral("TB_VERS41"));
-        EXPECT_EQ(seen, std::vector<int>{payment});
+        EXPECT_EQ(seen, std::vector<int> {payment});
         if (!fails)
             EXPECT_EQ(F(data->TR_BONS, "BON_ID").asInteger(), payment);
         EXPECT_GT(ids(data->TR_BONS, "BON_ID").size(), 1u);
@@ -519,9 +531,9 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
         };
         tab->EtatsBtn->click();
         using Seen = std::pair<QString, std::vector<int>>;
-        const std::vector<Seen> expected = fails ? std::vector<Seen>{{QStringLiteral("TRegs1"), {customer}}}
-                                                 : std::vector<Seen>{{QStringLiteral("TRegs1"), {customer}},
-                                                                     {QStringLiteral("TEtatTR1"), {customer}}};
+        const std::vector<Seen> expected = fails ? std::vector<Seen> {{QStringLiteral("TRegs1"), {customer}}}
+                                                 : std::vector<Seen> {{QStringLiteral("TRegs1"), {customer}},
+                                                                      {QStringLiteral("TEtatTR1"), {customer}}};
         EXPECT_EQ(reports, expected);
         listsAreBack();
         EXPECT_EQ(ids(data->TIERS, "TIERE_ID").size(), 2u);
@@ -533,7 +545,7 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
 // pressing Enter on it; the texts kept.
 class FocusTakingPrompts : public gc::hooks::PromptService {
 public:
-    FocusTakingPrompts() : previous_(gc::hooks::setPromptService(this)) {}
+    FocusTakingPrompts() : previous_(gc::hooks::setPromptService(this)) { }
     ~FocusTakingPrompts() override { gc::hooks::setPromptService(previous_); }
     gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
     {
@@ -593,7 +605,7 @@ TEST_F(TiersTab, BulkKeysOnTheListedParties)
     party(PartyRole::Customer, QStringLiteral("société générale"), 21);
     party(PartyRole::Customer, QStringLiteral("PHARMACIE DU CENTRE"), 57);
     party(PartyRole::Customer, QStringLiteral("PARAPHARM LAIT"), 22);
-    party(PartyRole::Supplier, QStringLiteral("fournisseur"), 23);   // not listed with the customers
+    party(PartyRole::Supplier, QStringLiteral("fournisseur"), 23); // not listed with the customers
     open(PartyRole::Customer);
     {
         gc::hooks::ScriptedPrompts prompts;
@@ -606,15 +618,16 @@ TEST_F(TiersTab, BulkKeysOnTheListedParties)
 
     QTest::keyClick(tab->Grid1->view(), Qt::Key_W, Qt::ControlModifier | Qt::AltModifier);
     auto web = [this](int id) {
-        return query(QStringLiteral("SELECT COALESCE(MAIL, '-') || ':' || TR_WEB FROM TIERS WHERE TIERE_ID=%1").arg(id));
+        return query(
+            QStringLiteral("SELECT COALESCE(MAIL, '-') || ':' || TR_WEB FROM TIERS WHERE TIERE_ID=%1").arg(id));
     };
     EXPECT_EQ(web(21), QStringLiteral("-:0"));
-    EXPECT_EQ(web(22), QStringLiteral("-:0"));   // PARAPHARM LAIT: named, then taken away
+    EXPECT_EQ(web(22), QStringLiteral("-:0")); // PARAPHARM LAIT: named, then taken away
     EXPECT_EQ(web(57), QStringLiteral("DUCENTRE57:1"));
     QTest::keyClick(tab->Grid1->view(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(web(21), QStringLiteral("SOCIéTéGéNéRALE21:1"));
     EXPECT_EQ(web(22), QStringLiteral("-:0"));
-    EXPECT_EQ(web(23), QStringLiteral("-:0"));   // a supplier, not listed
+    EXPECT_EQ(web(23), QStringLiteral("-:0")); // a supplier, not listed
 
     // Balances written behind the database's back are counted again.
     exec(QStringLiteral("UPDATE TIERS SET T_CREANCE=999 WHERE TIERE_ID=21"));
@@ -635,7 +648,8 @@ TEST_F(TiersTab, WebNamesFitTheColumnAndAreAllOrNothing)
     party(PartyRole::Customer, QStringLiteral("ZOUBIR"), 43);
     open(PartyRole::Customer);
     auto web = [this](int id) {
-        return query(QStringLiteral("SELECT COALESCE(MAIL, '-') || ':' || TR_WEB FROM TIERS WHERE TIERE_ID=%1").arg(id));
+        return query(
+            QStringLiteral("SELECT COALESCE(MAIL, '-') || ':' || TR_WEB FROM TIERS WHERE TIERE_ID=%1").arg(id));
     };
     exec(QStringLiteral("CREATE TRIGGER TEST_REFUSE_ZOUBIR FOR TIERS ACTIVE BEFORE UPDATE POSITION 0 AS "
                         "BEGIN IF (NEW.TIERE_ID = 43 AND NEW.MAIL IS NOT NULL) THEN NEW.TR_WEB = 1 / 0; END"));
@@ -666,12 +680,17 @@ TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
     const int main = party(PartyRole::Customer, QStringLiteral("PRINCIPAL"), 31);
     const int linked = party(PartyRole::Customer, QStringLiteral("SECONDAIRE"), 32);
     exec(QStringLiteral("UPDATE TIERS SET TIERE_ID2=31 WHERE TIERE_ID=32"));
-    for (const auto &[id, tiere, amount, paid] : {std::tuple{901, main, 1000, 400}, std::tuple{902, linked, 600, 100}})
+    for (const auto &[id, tiere, amount, paid] :
+         {std::tuple {901, main, 1000, 400}, std::tuple {902, linked, 600, 100}})
         exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, TIERE_ID, MONT_HT_BRUT, MONT_TVA, MONT_P, REG_ID, OK) "
                             "VALUES (:I, 2, 1, :T, :A, 0, :P, 5, 1)"),
-             {{QStringLiteral("I"), id}, {QStringLiteral("T"), tiere}, {QStringLiteral("A"), amount}, {QStringLiteral("P"), paid}});
+             {{QStringLiteral("I"), id},
+              {QStringLiteral("T"), tiere},
+              {QStringLiteral("A"), amount},
+              {QStringLiteral("P"), paid}});
     open(PartyRole::Customer);
-    const char *cols = "TIERE_ID || '/' || WEB || '/' || MONT_P1 || '/' || SUB_TOTAL1 || '/' || MONT_P2 || '/' || SUB_TOTAL2";
+    const char *cols =
+        "TIERE_ID || '/' || WEB || '/' || MONT_P1 || '/' || SUB_TOTAL1 || '/' || MONT_P2 || '/' || SUB_TOTAL2";
     // Asked first: Cancel leaves every row as it was.
     {
         gc::hooks::ScriptedPrompts prompts;
@@ -680,7 +699,7 @@ TEST_F(TiersTab, LinkedPartiesAndSubTotalClasses)
         ASSERT_EQ(prompts.texts().size(), 1);
         EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Voulez vous continuer ?")));
     }
-    EXPECT_EQ(row(902, "TIERE_ID"), QStringLiteral("32"));   // not moved to its main party
+    EXPECT_EQ(row(902, "TIERE_ID"), QStringLiteral("32")); // not moved to its main party
 
     // The same command from the list's context menu, offered to an administrator only.
     gc::core::loginState().CurrentUserType = gc::core::UserType::Sales;

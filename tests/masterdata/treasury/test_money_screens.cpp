@@ -2,14 +2,14 @@
 
 #include "core/data2.h"
 #include "core/rules/treasury.h"
+#include "core/session/commands.h"
+#include "masterdata/payroll/tpaiye1.h"
 #include "masterdata/treasury/tcaissebnq1.h"
 #include "masterdata/treasury/tfrais1.h"
-#include "masterdata/payroll/tpaiye1.h"
-#include "core/session/commands.h"
-#include "printing/pay/payforms.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/widgets.h"
+#include "printing/pay/payforms.h"
 #include "tests/masterdata/pickers_fixture.h"
 
 #include <QComboBox>
@@ -43,24 +43,37 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, TP, FRAIS_DATE, MONT_HT, MONT_TVA, REG_ID, EMP_ID, LIBELLE) "
                             "VALUES (:I, :T, :D, :H, 0, :R, :E, 'X')"),
-             {{QStringLiteral("I"), 100 + id}, {QStringLiteral("T"), tp}, {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
-              {QStringLiteral("H"), money(ht)}, {QStringLiteral("R"), reg}, {QStringLiteral("E"), emp}});
+             {{QStringLiteral("I"), 100 + id},
+              {QStringLiteral("T"), tp},
+              {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
+              {QStringLiteral("H"), money(ht)},
+              {QStringLiteral("R"), reg},
+              {QStringLiteral("E"), emp}});
     }
     // A document or payment row of kind tp paid `paid` in mode `reg`.
     void paid(int id, int tp, const char *amount, int reg, int party = 0)
     {
         // Written as stored, the document rules left aside.
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                            "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_P, OK) "
-                            "VALUES (%1, %2, 1, 0, %1, '2024-05-02', %3, %4, %5, 1); "
-                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(id).arg(tp).arg(party).arg(reg).arg(QLatin1String(amount)));
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                 "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_P, OK) "
+                 "VALUES (%1, %2, 1, 0, %1, '2024-05-02', %3, %4, %5, 1); "
+                 "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(id)
+                 .arg(tp)
+                 .arg(party)
+                 .arg(reg)
+                 .arg(QLatin1String(amount)));
     }
     void cash(const char *tp, int reg, const char *in, const char *out = "0")
     {
-        exec(QStringLiteral("INSERT INTO CAISSE (CAIS_DATE, TP, REG_ID, MONT_DEBUT, MONT_RET) VALUES ('2024-01-01', :T, :R, :I, :O)"),
-             {{QStringLiteral("T"), QString::fromLatin1(tp)}, {QStringLiteral("R"), reg}, {QStringLiteral("I"), money(in)},
-              {QStringLiteral("O"), money(out)}});
+        exec(
+            QStringLiteral(
+                "INSERT INTO CAISSE (CAIS_DATE, TP, REG_ID, MONT_DEBUT, MONT_RET) VALUES ('2024-01-01', :T, :R, :I, :O)"),
+            {{QStringLiteral("T"), QString::fromLatin1(tp)},
+             {QStringLiteral("R"), reg},
+             {QStringLiteral("I"), money(in)},
+             {QStringLiteral("O"), money(out)}});
     }
     std::unique_ptr<TData21> data2;
 };
@@ -70,7 +83,7 @@ protected:
 TEST_F(MoneyScreens, ExpenseEntryAndPeriodTotals)
 {
     setSociete(QStringLiteral("ANNEE=2024"));
-    frais(1, 1, "2024-02-10", "700", 2, 1);   // an advance
+    frais(1, 1, "2024-02-10", "700", 2, 1); // an advance
     frais(2, 0, "2024-03-05", "50", 2);
     TFRAIS1::run(nullptr, [&](TFRAIS1 &s) {
         gc::uitest::showActive(s);
@@ -92,7 +105,7 @@ TEST_F(MoneyScreens, ExpenseEntryAndPeriodTotals)
         EXPECT_EQ(amount(data2->SumFrais, "Total"), money("1240.00"));
 
         s.MoisBox->setCurrentIndex(1);
-        Q_EMIT s.MoisBox->activated(1);   // "FEVRIER"
+        Q_EMIT s.MoisBox->activated(1); // "FEVRIER"
         EXPECT_EQ(s.DT1->date(), QDate(2024, 2, 1));
         EXPECT_EQ(s.DT2->date(), QDate(2024, 2, 29));
         EXPECT_EQ(f.recordCount(), 1);
@@ -143,7 +156,7 @@ TEST_F(MoneyScreens, CashBookRecapitulation)
     TCAISSEBNQ1 screen;
     gc::uitest::showActive(screen);
     screen.FormActivate();
-    screen.FormActivate();   // the column repairs run again without a word
+    screen.FormActivate(); // the column repairs run again without a word
     EXPECT_TRUE(quiet.asked().empty());
     EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("FINC"))->text(), QStringLiteral("12,500.00"));
     EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("FINB"))->text(), QStringLiteral("5,500.00"));
@@ -163,8 +176,10 @@ TEST_F(MoneyScreens, CashBookRecapitulation)
     EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("FINB"))->text(), QStringLiteral("5,750.00"));
     bank.deleteRecord();
     EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("FINB"))->text(), QStringLiteral("5,500.00"));
-    EXPECT_EQ(screen.BANQUE.grid->column(4).pickList(), (QStringList{QStringLiteral("BANQUE"), QStringLiteral("CAISSE")}));
-    EXPECT_EQ(screen.CAISSE.grid->column(4).pickList(), (QStringList{QStringLiteral("BANQUE"), QStringLiteral("CAISSE")}));
+    EXPECT_EQ(screen.BANQUE.grid->column(4).pickList(),
+              (QStringList {QStringLiteral("BANQUE"), QStringLiteral("CAISSE")}));
+    EXPECT_EQ(screen.CAISSE.grid->column(4).pickList(),
+              (QStringList {QStringLiteral("BANQUE"), QStringLiteral("CAISSE")}));
 }
 
 // An empty folder opens; a month is prepared once, with one line per catalogue item, and "Tout"
@@ -188,13 +203,15 @@ TEST_F(MoneyScreens, PayrollPreparesAMonthOnce)
     frais(3, 1, "2024-03-31", "50", 2, 1);
     TPAIYE1::run(nullptr, [&](TPAIYE1 &s) {
         gc::uitest::showActive(s);
-        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIES")), QStringLiteral("0"));   // "Tout": no month 0
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIES")), QStringLiteral("0")); // "Tout": no month 0
         EXPECT_EQ(data2->Acomptes.recordCount(), 3);
         s.MoisBox->setCurrentIndex(2);
-        Q_EMIT s.MoisBox->activated(2);   // "MARS"
+        Q_EMIT s.MoisBox->activated(2); // "MARS"
         EXPECT_EQ(s.month(), 3);
-        EXPECT_EQ(query(QStringLiteral("SELECT SAL_BASE || '/' || JM FROM PAIES WHERE EMP_ID=1 AND MOIS=3")), QStringLiteral("40000.00/22"));
-        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE EMP_ID=1 AND MOIS=3")), QStringLiteral("2"));
+        EXPECT_EQ(query(QStringLiteral("SELECT SAL_BASE || '/' || JM FROM PAIES WHERE EMP_ID=1 AND MOIS=3")),
+                  QStringLiteral("40000.00/22"));
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG WHERE EMP_ID=1 AND MOIS=3")),
+                  QStringLiteral("2"));
         EXPECT_EQ(data2->Acomptes.recordCount(), 2);
         exec(QStringLiteral("UPDATE PAIE_LIG SET BASE=123 WHERE PAIE_ID=1"));
         exec(QStringLiteral("INSERT INTO PAIE_TAB (PAIE_ID, DESIGN, TP, CALC) VALUES (3, 'PRIME', 1, 1)"));
@@ -202,8 +219,10 @@ TEST_F(MoneyScreens, PayrollPreparesAMonthOnce)
         data2->PAIES_LIG.refresh();
         Q_EMIT s.MoisBox->activated(2);
         EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIES")), QStringLiteral("1"));
-        EXPECT_EQ(query(QStringLiteral("SELECT LIST(PAIE_ID || ':' || COALESCE(BASE, 0), ' ') FROM (SELECT * FROM PAIE_LIG ORDER BY PAIE_ID)")),
-                  QStringLiteral("1:123.00 2:0.00 3:0.00"));
+        EXPECT_EQ(
+            query(QStringLiteral(
+                "SELECT LIST(PAIE_ID || ':' || COALESCE(BASE, 0), ' ') FROM (SELECT * FROM PAIE_LIG ORDER BY PAIE_ID)")),
+            QStringLiteral("1:123.00 2:0.00 3:0.00"));
         s.RadioTout->click();
         EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIES WHERE MOIS=0")), QStringLiteral("0"));
         EXPECT_EQ(data2->Acomptes.recordCount(), 3);
@@ -231,8 +250,8 @@ TEST_F(MoneyScreens, PayrollPrintsThePayDocumentsOfTheChosenEmployeeAndMonth)
         const QString command = QString::fromLatin1(name);
         gc::core::commands().setOpener(command, [&, command] {
             gc::printing::TPaye1 pay(*data2);
-            Run r{command, data2->EMPLOYERS.fieldByName(QStringLiteral("NOM")).value().toString(), data2->EMPLOYERS.recordCount(),
-                  pay.month()};
+            Run r {command, data2->EMPLOYERS.fieldByName(QStringLiteral("NOM")).value().toString(),
+                   data2->EMPLOYERS.recordCount(), pay.month()};
             pay.QuickRep2().prepare();
             if (auto *mois = pay.QuickRep2().itemAs<gc::report::Label>(QStringLiteral("MOIS")))
                 r.printedMonth = mois->caption;
@@ -243,7 +262,7 @@ TEST_F(MoneyScreens, PayrollPrintsThePayDocumentsOfTheChosenEmployeeAndMonth)
         gc::uitest::showActive(s);
         ASSERT_TRUE(data2->EMPLOYERS.locate(QStringLiteral("EMP_ID"), gc::db::Value(2)));
         s.MoisBox->setCurrentIndex(2);
-        Q_EMIT s.MoisBox->activated(2);   // "MARS"
+        Q_EMIT s.MoisBox->activated(2); // "MARS"
         ASSERT_TRUE(data2->EMPLOYERS.locate(QStringLiteral("EMP_ID"), gc::db::Value(2)));
         s.AttestBtn->click();
         s.FicheBtn->click();

@@ -95,7 +95,7 @@ TEST(DateText, Win1256Fit)
         {u"élève à ça, où, hôtel, naïve", true},
         {u"مرحبا بالعالم، ؟", true},
         {u"€ œ Œ « »", true},
-        {u"Élève", false},  // capital accented letters are not in the code page
+        {u"Élève", false}, // capital accented letters are not in the code page
         {u"Ç", false},
         {u"漢", false},
         {u"a\U0001F600", false},
@@ -108,14 +108,14 @@ TEST(DateText, AccentedCapitalsAreStoredAsTheirBaseCapitals)
 {
     struct Case {
         const char16_t *text, *stored;
-        bool fits;   // what is stored fits the code page
+        bool fits; // what is stored fits the code page
     };
     const std::vector<Case> cases = {
         {u"ÉCOLE ÀÂÄ ÇA ÈÊË ÎÏ ÔÖ ÙÛÜ Ÿ", u"ECOLE AAA CA EEE II OO UUU Y", true},
         {u"ÆTHER", u"AETHER", true},
-        {u"élève Œuvre œuf", u"élève Œuvre œuf", true},   // in the code page: kept
+        {u"élève Œuvre œuf", u"élève Œuvre œuf", true}, // in the code page: kept
         {u"مرحبا É", u"مرحبا E", true},
-        {u"ØRE", u"ØRE", false},                          // no base letter: refused as before
+        {u"ØRE", u"ØRE", false}, // no base letter: refused as before
         {u"Ω ñ", u"Ω ñ", false},
     };
     for (const auto &c : cases) {

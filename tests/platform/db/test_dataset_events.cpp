@@ -21,8 +21,9 @@ protected:
         ds.setKeyGenerator(QStringLiteral("LIG_ID"), QStringLiteral("LIG_GEN"));
         ds.addField(QStringLiteral("MONT"), FieldKind::Calculated, VT::Money);
         ds.onCalcFields = [](Dataset &d) {
-            d.fieldByName(QStringLiteral("MONT")).setAsMoney(d.fieldByName(QStringLiteral("QTE")).asMoney()
-                                                             * d.fieldByName(QStringLiteral("PRIX")).asMoney());
+            d.fieldByName(QStringLiteral("MONT"))
+                .setAsMoney(d.fieldByName(QStringLiteral("QTE")).asMoney()
+                            * d.fieldByName(QStringLiteral("PRIX")).asMoney());
         };
         // the generator continues after the existing keys
         for (int i = 0; i < 3; ++i)
@@ -31,7 +32,7 @@ protected:
     Field &f(const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
 
     std::shared_ptr<MemoryRowSource> src;
-    Dataset ds{QStringLiteral("LIG")};
+    Dataset ds {QStringLiteral("LIG")};
 };
 
 TEST_F(LinesTest, EventsFireInOrder)
@@ -52,14 +53,39 @@ TEST_F(LinesTest, EventsFireInOrder)
         {"post edit", [&] { ds.post(); }, "BeforePost AfterPost"},
         {"post in browse", [&] { ds.post(); }, ""},
         {"cancel in browse", [&] { ds.cancel(); }, ""},
-        {"edit, cancel", [&] { ds.edit(); ds.cancel(); }, ""},
-        {"insert, cancel", [&] { ds.insert(); ds.cancel(); }, "BeforeInsert OnNewRecord AfterScroll AfterScroll"},
-        {"edit, insert", [&] { ds.edit(); ds.insert(); }, "BeforePost AfterPost BeforeInsert OnNewRecord AfterScroll"},
+        {"edit, cancel",
+         [&] {
+             ds.edit();
+             ds.cancel();
+         },
+         ""},
+        {"insert, cancel",
+         [&] {
+             ds.insert();
+             ds.cancel();
+         },
+         "BeforeInsert OnNewRecord AfterScroll AfterScroll"},
+        {"edit, insert",
+         [&] {
+             ds.edit();
+             ds.insert();
+         },
+         "BeforePost AfterPost BeforeInsert OnNewRecord AfterScroll"},
         {"cancel", [&] { ds.cancel(); }, "AfterScroll"},
-        {"edit, next", [&] { ds.edit(); ds.next(); }, "BeforePost AfterPost AfterScroll"},
+        {"edit, next",
+         [&] {
+             ds.edit();
+             ds.next();
+         },
+         "BeforePost AfterPost AfterScroll"},
         {"delete", [&] { ds.deleteRecord(); }, "BeforeDelete AfterDelete AfterScroll"},
         {"refresh", [&] { ds.refresh(); }, "BeforeRefresh AfterRefresh"},
-        {"last, next at the end", [&] { ds.last(); ds.next(); }, "AfterScroll"},
+        {"last, next at the end",
+         [&] {
+             ds.last();
+             ds.next();
+         },
+         "AfterScroll"},
         {"close", [&] { ds.close(); }, "AfterClose"},
     };
     for (const auto &s : steps) {
@@ -91,12 +117,12 @@ TEST_F(LinesTest, OnChangeFiresOnEveryAssignmentAfterTheCalculatedFields)
                     + sender.dataset().fieldByName(QStringLiteral("MONT")).asString();
     };
     ds.edit();
-    f("QTE").setAsInteger(2);          // the value it already has
+    f("QTE").setAsInteger(2); // the value it already has
     f("QTE").setAsInteger(2);
     f("QTE").setAsString(QStringLiteral("4"));
     f("QTE").setValue(Value(*Money::parse(u"0.5")));
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("QTE=2/20"), QStringLiteral("QTE=2/20"), QStringLiteral("QTE=4/40"),
-                                 QStringLiteral("QTE=0.5/5")}));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("QTE=2/20"), QStringLiteral("QTE=2/20"), QStringLiteral("QTE=4/40"),
+                                  QStringLiteral("QTE=0.5/5")}));
     seen.clear();
     ds.cancel();
     ds.refresh();
@@ -114,7 +140,7 @@ TEST_F(LinesTest, AHandlerCanBeDetachedReplacedAndCalledDirectly)
         HandlerGuard off(f("QTE").onChange);
         f("QTE").setAsInteger(7);
         EXPECT_EQ(rule, 0);
-        off.saved()(f("QTE"));                 // run once, directly
+        off.saved()(f("QTE")); // run once, directly
         EXPECT_EQ(rule, 1);
     }
     f("QTE").setAsInteger(8);
@@ -128,8 +154,7 @@ TEST_F(LinesTest, AHandlerCanBeDetachedReplacedAndCalledDirectly)
     try {
         HandlerGuard off(f("QTE").onChange);
         throw DatabaseError(QStringLiteral("échec"));
-    } catch (const DatabaseError &) {
-    }
+    } catch (const DatabaseError &) { }
     f("QTE").setAsInteger(10);
     EXPECT_EQ(rule, 3);
     f("QTE").onChange.call(f("QTE"));
@@ -141,7 +166,7 @@ TEST_F(LinesTest, AHandlerCanBeDetachedReplacedAndCalledDirectly)
     f("PRIX").onChange = shared;
     f("PRIX").setAsInteger(1);
     f("QTE").setAsInteger(1);
-    EXPECT_EQ(senders, (QStringList{QStringLiteral("PRIX"), QStringLiteral("QTE")}));
+    EXPECT_EQ(senders, (QStringList {QStringLiteral("PRIX"), QStringLiteral("QTE")}));
 }
 
 TEST_F(LinesTest, RestoreOnExitPutsBackFiltersOrdersAndLinks)
@@ -156,8 +181,7 @@ TEST_F(LinesTest, RestoreOnExitPutsBackFiltersOrdersAndLinks)
         ds.setFilter(QStringLiteral("QTE>100"));
         ds.setIndexFieldNames(QStringLiteral("DESIGN"));
         throw Abort();
-    } catch (const Abort &) {
-    }
+    } catch (const Abort &) { }
     EXPECT_EQ(ds.filter(), QStringLiteral("QTE>1"));
     EXPECT_EQ(ds.indexFieldNames(), QStringLiteral("PRIX"));
     EXPECT_EQ(ds.recordCount(), 2);
@@ -177,7 +201,11 @@ TEST_F(LinesTest, AnAbortCancelsSilently)
         {"OnNewRecord", [](Dataset &d, auto h) { d.onNewRecord = h; }, [](Dataset &d) { return d.append(); },
          DatasetState::Browse, 3},
         {"BeforePost", [](Dataset &d, auto h) { d.beforePost = h; },
-         [](Dataset &d) { d.edit(); d.fieldByName(QStringLiteral("QTE")).setAsInteger(99); return d.post(); },
+         [](Dataset &d) {
+             d.edit();
+             d.fieldByName(QStringLiteral("QTE")).setAsInteger(99);
+             return d.post();
+         },
          DatasetState::Edit, 3},
         {"BeforeDelete", [](Dataset &d, auto h) { d.beforeDelete = h; }, [](Dataset &d) { return d.deleteRecord(); },
          DatasetState::Browse, 3},
@@ -286,7 +314,8 @@ TEST_F(LinesTest, TextAssignmentsConvertOrFailLeavingTheRowInEdit)
                 f(c.field).setAsString(QString::fromUtf8(c.text));
                 ADD_FAILURE() << "no error";
             } catch (const ConversionError &e) {
-                EXPECT_TRUE(e.message().contains(QStringLiteral("QTE")) || e.message().contains(QStringLiteral("LIG_ID")));
+                EXPECT_TRUE(e.message().contains(QStringLiteral("QTE"))
+                            || e.message().contains(QStringLiteral("LIG_ID")));
             } catch (const RangeError &e) {
                 EXPECT_TRUE(e.message().contains(QStringLiteral("0 à 1000"))) << e.message().toStdString();
             }
@@ -306,12 +335,12 @@ TEST_F(LinesTest, ValuesTakeTheFieldTypeAndComputedMoneyIsRoundedHalfEven)
     } cases[] = {
         {"QTE", Value(1.23456), Value(Money::fromRaw(12346))},
         {"QTE", Value(-1.23454), Value(Money::fromRaw(-12345))},
-        {"QTE", Value(Money::fromRaw(1) * Money::fromRaw(5000)), Value(Money::fromRaw(0))},   // 0.00005
-        {"QTE", Value(Money::fromRaw(3) * Money::fromRaw(5000)), Value(Money::fromRaw(2))},   // 0.00015
+        {"QTE", Value(Money::fromRaw(1) * Money::fromRaw(5000)), Value(Money::fromRaw(0))}, // 0.00005
+        {"QTE", Value(Money::fromRaw(3) * Money::fromRaw(5000)), Value(Money::fromRaw(2))}, // 0.00015
         {"QTE", Value(2.5), Value(*Money::parse(u"2.5"))},
         {"QTE", Value(3), Value(Money::fromInt(3))},
-        {"LIG_ID", Value(Money::fromRaw(25000)), Value(2)},        // 2.5 -> 2
-        {"LIG_ID", Value(Money::fromRaw(35000)), Value(4)},        // 3.5 -> 4
+        {"LIG_ID", Value(Money::fromRaw(25000)), Value(2)}, // 2.5 -> 2
+        {"LIG_ID", Value(Money::fromRaw(35000)), Value(4)}, // 3.5 -> 4
         {"DESIGN", Value(Money::fromRaw(12500)), Value(QStringLiteral("1.25"))},
     };
     for (const auto &c : cases) {
@@ -343,7 +372,7 @@ TEST_F(LinesTest, AssigningInBrowseOrAReadOnlyFieldIsRefused)
 TEST_F(LinesTest, DisplayFormatLabelAndRequiredShowAndGuardTheValues)
 {
     ds.open();
-    ds.next();   // QTE 3, PRIX 20, MONT 60
+    ds.next(); // QTE 3, PRIX 20, MONT 60
     f("PRIX").setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
     f("MONT").setDisplayFormat(QStringLiteral("###,###,###,##0.00 D.A"));
     f("LIG_ID").setDisplayFormat(QStringLiteral("0000"));
@@ -351,11 +380,8 @@ TEST_F(LinesTest, DisplayFormatLabelAndRequiredShowAndGuardTheValues)
     const struct {
         const char *field, *display, *edit, *label;
     } cases[] = {
-        {"PRIX", "20.00", "20", "PRIX"},
-        {"MONT", "60.00 D.A", "60", "MONT"},
-        {"LIG_ID", "0002", "2", "LIG_ID"},
-        {"QTE", "3", "3", "Quantité"},
-        {"DESIGN", "b", "b", "DESIGN"},
+        {"PRIX", "20.00", "20", "PRIX"}, {"MONT", "60.00 D.A", "60", "MONT"}, {"LIG_ID", "0002", "2", "LIG_ID"},
+        {"QTE", "3", "3", "Quantité"},   {"DESIGN", "b", "b", "DESIGN"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
@@ -403,7 +429,7 @@ TEST_F(LinesTest, RulesInsideHandlersMayPostMoveAndEditSoTheCallersPostSucceeds)
     f("PRIX").setAsInteger(11);
     EXPECT_EQ(depthInRule, 2);
     EXPECT_EQ(ruleDepth(), 0);
-    f("DESIGN").setAsString(QStringLiteral("z"));   // lands on the row the rule left in edit
+    f("DESIGN").setAsString(QStringLiteral("z")); // lands on the row the rule left in edit
     EXPECT_TRUE(ds.post());
     EXPECT_EQ(src->rows()[0][1], Value(Money::fromInt(5)));
     EXPECT_EQ(src->rows()[0][2], Value(Money::fromInt(11)));

@@ -38,14 +38,16 @@ struct Numbered {
         ds.open();
     }
     std::shared_ptr<MemoryRowSource> src;
-    Dataset ds{QStringLiteral("NUM")};
-    DataSource source{&ds};
+    Dataset ds {QStringLiteral("NUM")};
+    DataSource source {&ds};
 };
 
 QString ids(Dataset &ds) { return names(column(ds, QStringLiteral("ID"))); }
 QString here(Dataset &ds)
 {
-    return QStringLiteral("%1@%2%3%4").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo())
+    return QStringLiteral("%1@%2%3%4")
+        .arg(ds.fieldByName(QStringLiteral("ID")).asString())
+        .arg(ds.recNo())
         .arg(ds.bof() ? QStringLiteral(" bof") : QString(), ds.eof() ? QStringLiteral(" eof") : QString());
 }
 
@@ -57,75 +59,87 @@ TEST(FetchOnDemand, EveryOperationSeesAllTheRows)
     };
     const Case cases[] = {
         {"walk", [](Numbered &n) -> QString { return ids(n.ds); }},
-        {"counts", [](Numbered &n) -> QString {
+        {"counts",
+         [](Numbered &n) -> QString {
              return QStringLiteral("%1 %2 %3").arg(n.ds.recordCount()).arg(n.ds.isEmpty()).arg(here(n.ds));
          }},
-        {"next past the packet", [](Numbered &n) -> QString {
+        {"next past the packet",
+         [](Numbered &n) -> QString {
              for (int i = 0; i < 7; ++i)
                  n.ds.next();
              return here(n.ds);
          }},
-        {"last and back", [](Numbered &n) -> QString {
+        {"last and back",
+         [](Numbered &n) -> QString {
              n.ds.last();
              QString s = here(n.ds);
              n.ds.prior();
              n.ds.prior();
              return s + QLatin1Char(' ') + here(n.ds);
          }},
-        {"walk backwards", [](Numbered &n) -> QString {
+        {"walk backwards",
+         [](Numbered &n) -> QString {
              QStringList s;
              for (n.ds.last(); !n.ds.bof(); n.ds.prior())
                  s << n.ds.fieldByName(QStringLiteral("ID")).asString();
              return s.join(QLatin1Char(','));
          }},
-        {"record number", [](Numbered &n) -> QString {
+        {"record number",
+         [](Numbered &n) -> QString {
              n.ds.setRecNo(41);
              QString s = here(n.ds);
              n.ds.setRecNo(500);
              return s + QLatin1Char(' ') + here(n.ds);
          }},
-        {"locate", [](Numbered &n) -> QString {
+        {"locate",
+         [](Numbered &n) -> QString {
              QStringList s;
              s << QString::number(n.ds.locate(QStringLiteral("ID"), Value(37))) << here(n.ds);
-             s << QString::number(n.ds.locate(QStringLiteral("NOM"), Value(QStringLiteral("n0")), CaseInsensitive | PartialKey))
+             s << QString::number(
+                 n.ds.locate(QStringLiteral("NOM"), Value(QStringLiteral("n0")), CaseInsensitive | PartialKey))
                << here(n.ds);
              s << QString::number(n.ds.locate(QStringLiteral("ID"), Value(99))) << here(n.ds);
              s << QString::number(n.ds.locate(QStringLiteral("DOUBLE"), Value(100))) << here(n.ds);
              return s.join(QLatin1Char(' '));
          }},
-        {"filter", [](Numbered &n) -> QString {
+        {"filter",
+         [](Numbered &n) -> QString {
              n.ds.setFilter(QStringLiteral("GRP=2 AND ID>20"));
              n.ds.setFiltered(true);
              return QStringLiteral("%1 %2").arg(n.ds.recordCount()).arg(ids(n.ds));
          }},
-        {"order", [](Numbered &n) -> QString {
+        {"order",
+         [](Numbered &n) -> QString {
              n.ds.setIndexFieldNames(QStringLiteral("GRP;NOM"));
              return ids(n.ds);
          }},
-        {"bookmark across a refresh", [](Numbered &n) -> QString {
+        {"bookmark across a refresh",
+         [](Numbered &n) -> QString {
              n.ds.setRecNo(50);
              const Bookmark b = n.ds.bookmark();
              n.ds.first();
              n.ds.refresh();
              return QStringLiteral("%1 %2").arg(n.ds.gotoBookmark(b)).arg(here(n.ds));
          }},
-        {"refresh keeps the row by key", [](Numbered &n) -> QString {
+        {"refresh keeps the row by key",
+         [](Numbered &n) -> QString {
              n.ds.setRecNo(45);
              n.ds.refresh();
              return here(n.ds);
          }},
-        {"delete until none remain", [](Numbered &n) -> QString {
+        {"delete until none remain",
+         [](Numbered &n) -> QString {
              QStringList s;
              n.ds.setRecNo(3);
-             n.ds.deleteRecord();                 // the last fetched row: the next one comes
+             n.ds.deleteRecord(); // the last fetched row: the next one comes
              s << here(n.ds);
              n.ds.first();
-             while (n.ds.deleteRecord()) {
-             }
+             while (n.ds.deleteRecord()) { }
              s << QString::number(n.ds.recordCount()) << QString::number(n.ds.isEmpty());
              return s.join(QLatin1Char(' '));
          }},
-        {"insert and append", [](Numbered &n) -> QString {
+        {"insert and append",
+         [](Numbered &n) -> QString {
              n.ds.setRecNo(2);
              n.ds.insert();
              n.ds.fieldByName(QStringLiteral("ID")).setAsInteger(100);
@@ -135,7 +149,8 @@ TEST(FetchOnDemand, EveryOperationSeesAllTheRows)
              n.ds.post();
              return here(n.ds) + QLatin1Char(' ') + ids(n.ds);
          }},
-        {"edit in a walk", [](Numbered &n) -> QString {
+        {"edit in a walk",
+         [](Numbered &n) -> QString {
              for (n.ds.first(); !n.ds.eof(); n.ds.next()) {
                  n.ds.edit();
                  n.ds.fieldByName(QStringLiteral("GRP")).setAsInteger(9);
@@ -143,11 +158,13 @@ TEST(FetchOnDemand, EveryOperationSeesAllTheRows)
              n.ds.first();
              return QStringLiteral("%1 %2").arg(n.ds.locate(QStringLiteral("GRP"), Value(1))).arg(n.ds.recordCount());
          }},
-        {"read a row without moving", [](Numbered &n) -> QString {
+        {"read a row without moving",
+         [](Numbered &n) -> QString {
              const Value v = n.ds.valueAt(44, n.ds.fieldByName(QStringLiteral("DOUBLE")));
              return v.toString() + QLatin1Char(' ') + here(n.ds);
          }},
-        {"lookup into it", [](Numbered &n) -> QString {
+        {"lookup into it",
+         [](Numbered &n) -> QString {
              Dataset docs(QStringLiteral("DOCS"));
              docs.setRowSource(memoryRows({{"NUM_ID", VT::Integer}}, {{58}, {4}, {77}}));
              docs.addField(QStringLiteral("NOM"), FieldKind::Lookup, VT::String)
@@ -155,7 +172,8 @@ TEST(FetchOnDemand, EveryOperationSeesAllTheRows)
              docs.open();
              return names(column(docs, QStringLiteral("NOM"))) + QLatin1Char(' ') + here(n.ds);
          }},
-        {"detail by fields", [](Numbered &n) -> QString {
+        {"detail by fields",
+         [](Numbered &n) -> QString {
              Dataset groups(QStringLiteral("GRPS"));
              groups.setRowSource(memoryRows({{"GRP", VT::Integer}}, {{3}, {0}}));
              DataSource gs(&groups);
@@ -182,9 +200,9 @@ TEST(FetchOnDemand, RowsComeOnlyWhenNeeded)
     n.ds.afterScroll = [&](Dataset &) { ++scrolls; };
     n.ds.next();
     n.ds.next();
-    EXPECT_FALSE(n.ds.allFetched());           // three rows are enough to reach the third
+    EXPECT_FALSE(n.ds.allFetched()); // three rows are enough to reach the third
     EXPECT_TRUE(n.ds.locate(QStringLiteral("ID"), Value(5)));
-    EXPECT_FALSE(n.ds.allFetched());           // found in the first packets
+    EXPECT_FALSE(n.ds.allFetched()); // found in the first packets
     EXPECT_EQ(n.ds.valueAt(kRows - 1, n.ds.fieldByName(QStringLiteral("NOM"))), Value(QStringLiteral("N01")));
     EXPECT_EQ(n.ds.recordCount(), kRows);
     EXPECT_TRUE(n.ds.allFetched());
@@ -220,12 +238,13 @@ TEST(ReadingARow, ShowsTheRowWithoutMovingOrNotifying)
 
     QStringList seen;
     EXPECT_TRUE(n.ds.readRow(9, [&] {
-        seen << n.ds.fieldByName(QStringLiteral("ID")).asString() << n.ds.fieldByName(QStringLiteral("DOUBLE")).asString();
+        seen << n.ds.fieldByName(QStringLiteral("ID")).asString()
+             << n.ds.fieldByName(QStringLiteral("DOUBLE")).asString();
     }));
     EXPECT_EQ(seen, QStringList({QStringLiteral("10"), QStringLiteral("20")}));
     EXPECT_FALSE(n.ds.readRow(kRows, [] {}));
     EXPECT_EQ(n.ds.valueAt(kRows, n.ds.fieldByName(QStringLiteral("ID"))), Value());
-    EXPECT_EQ(n.ds.fieldByName(QStringLiteral("ID")).asInteger(), 2);   // back on the current row
+    EXPECT_EQ(n.ds.fieldByName(QStringLiteral("ID")).asInteger(), 2); // back on the current row
     EXPECT_EQ(n.ds.recNo(), 2);
     EXPECT_EQ(detail.recordCount(), 2);
     EXPECT_EQ(scrolls + detailScrolls + notified, 0);
@@ -254,7 +273,8 @@ TEST(Modified, CountsStoredAssignmentsSinceTheEditBegan)
         {"browse", [](Dataset &) {}, false},
         {"edit", [](Dataset &d) { d.edit(); }, false},
         {"calculated assignment", [](Dataset &d) { d.fieldByName(QStringLiteral("DOUBLE")).setAsInteger(3); }, false},
-        {"stored assignment", [](Dataset &d) { d.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("x")); }, true},
+        {"stored assignment", [](Dataset &d) { d.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("x")); },
+         true},
         {"post", [](Dataset &d) { d.post(); }, false},
         {"insert with OnNewRecord", [](Dataset &d) { d.insert(); }, false},
         {"same value again", [](Dataset &d) { d.fieldByName(QStringLiteral("GRP")).setAsInteger(1); }, true},
@@ -275,7 +295,7 @@ TEST(PostAnnounce, DataSourcesHearItAndCanRefuse)
     bool refuse = false;
     QObject::connect(&n.source, &DataSource::aboutToPost, [&] {
         heard << QStringLiteral("first:%1").arg(n.ds.fieldByName(QStringLiteral("NOM")).asString());
-        n.ds.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("typed"));   // a control's pending text
+        n.ds.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("typed")); // a control's pending text
     });
     QObject::connect(&second, &DataSource::aboutToPost, [&] {
         heard << QStringLiteral("second");
@@ -284,11 +304,12 @@ TEST(PostAnnounce, DataSourcesHearItAndCanRefuse)
     });
     n.ds.beforePost = [&](Dataset &) { heard << QStringLiteral("BeforePost"); };
 
-    EXPECT_FALSE(n.ds.post());                 // browse: nothing to announce
+    EXPECT_FALSE(n.ds.post()); // browse: nothing to announce
     EXPECT_TRUE(heard.isEmpty());
     n.ds.edit();
     EXPECT_TRUE(n.ds.post());
-    EXPECT_EQ(heard, QStringList({QStringLiteral("first:N60"), QStringLiteral("second"), QStringLiteral("BeforePost")}));
+    EXPECT_EQ(heard,
+              QStringList({QStringLiteral("first:N60"), QStringLiteral("second"), QStringLiteral("BeforePost")}));
     EXPECT_EQ(n.ds.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("typed"));
 
     heard.clear();

@@ -15,41 +15,81 @@ class FilterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        users.setRowSource(memoryRows({{"USER_ID", VT::Integer}, {"USER_NAME", VT::String}},
-                                      {{1, "ALI"}, {2, "Karim"}}));
+        users.setRowSource(
+            memoryRows({{"USER_ID", VT::Integer}, {"USER_NAME", VT::String}}, {{1, "ALI"}, {2, "Karim"}}));
         users.open();
 
         docs.setRowSource(memoryRows(
-            {{"BON_ID", VT::Integer}, {"TIERE_ID", VT::Integer}, {"ART_ID", VT::Integer}, {"TR", VT::Integer},
-             {"SOLDES00", VT::Money}, {"LIVRED", VT::Integer}, {"BON_DATE", VT::Date}, {"REG_ID", VT::Integer},
-             {"RG", VT::Integer}, {"TP", VT::Integer}, {"AV", VT::Integer}, {"BON_NUM", VT::Integer},
-             {"SOCIETE", VT::String}, {"DESIGN", VT::String}, {"STATUS2", VT::String}, {"STOCK", VT::Money},
-             {"FAMILS1_ID", VT::Integer}, {"FRAIS_DATE", VT::Date}, {"SLD", VT::Money}, {"ST", VT::Integer},
+            {{"BON_ID", VT::Integer},     {"TIERE_ID", VT::Integer}, {"ART_ID", VT::Integer}, {"TR", VT::Integer},
+             {"SOLDES00", VT::Money},     {"LIVRED", VT::Integer},   {"BON_DATE", VT::Date},  {"REG_ID", VT::Integer},
+             {"RG", VT::Integer},         {"TP", VT::Integer},       {"AV", VT::Integer},     {"BON_NUM", VT::Integer},
+             {"SOCIETE", VT::String},     {"DESIGN", VT::String},    {"STATUS2", VT::String}, {"STOCK", VT::Money},
+             {"FAMILS1_ID", VT::Integer}, {"FRAIS_DATE", VT::Date},  {"SLD", VT::Money},      {"ST", VT::Integer},
              {"USER_ID", VT::Integer}},
             {
-                {1234, 57, 5, 2, m("10"), 1, d("05/02/2026"), 2, 0, 2, 1, 5, "Sarl Kabylie Cdiscount",
-                 "Huile d'olive vierge", "livree", m("3"), 3, d("10/02/2024"), m("0"), 6, 1},
-                {12, 12, 12, 3, m("0"), 0, d("01/03/2026"), 0, 0, 2, 1, 9, "ab cd", "HUILE OLIVE", "en attente",
-                 m("0"), 1, d("01/03/2024"), m("5"), 4, 2},
-                {3, 3, 3, 0, m("-5"), 2, d("15/06/2024"), 3, 0, 2, 0, 7, "xyz", "sucre", "livree", m("-1"), 3,
-                 d("29/02/2024"), m("-2"), 6, 1},
+                {1234,
+                 57,
+                 5,
+                 2,
+                 m("10"),
+                 1,
+                 d("05/02/2026"),
+                 2,
+                 0,
+                 2,
+                 1,
+                 5,
+                 "Sarl Kabylie Cdiscount",
+                 "Huile d'olive vierge",
+                 "livree",
+                 m("3"),
+                 3,
+                 d("10/02/2024"),
+                 m("0"),
+                 6,
+                 1},
+                {12,
+                 12,
+                 12,
+                 3,
+                 m("0"),
+                 0,
+                 d("01/03/2026"),
+                 0,
+                 0,
+                 2,
+                 1,
+                 9,
+                 "ab cd",
+                 "HUILE OLIVE",
+                 "en attente",
+                 m("0"),
+                 1,
+                 d("01/03/2024"),
+                 m("5"),
+                 4,
+                 2},
+                {3, 3,     3,       0,        m("-5"), 2, d("15/06/2024"), 3,       0, 2, 0,
+                 7, "xyz", "sucre", "livree", m("-1"), 3, d("29/02/2024"), m("-2"), 6, 1},
                 {4},
-                {5, 57, 5, 3, m("1"), 1, d("28/02/2026"), 2, 1, 1, 1, 10, "Cab Dcd", "olive huile", "", m("2"), 3,
-                 d("01/02/2024"), m("1"), 1, 2},
+                {5,      57, 5,  3,         m("1"),        1,  d("28/02/2026"), 2, 1,
+                 1,      1,  10, "Cab Dcd", "olive huile", "", m("2"),          3, d("01/02/2024"),
+                 m("1"), 1,  2},
             }));
         docs.addField(QStringLiteral("AC"), FieldKind::Calculated, VT::Money);
         docs.addField(QStringLiteral("USER"), FieldKind::Lookup, VT::String)
             .setLookup(&users, QStringLiteral("USER_ID"), QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"));
         docs.onCalcFields = [](Dataset &ds) {
             if (!ds.fieldByName(QStringLiteral("SOLDES00")).isNull())
-                ds.fieldByName(QStringLiteral("AC")).setAsMoney(ds.fieldByName(QStringLiteral("SOLDES00")).asMoney() * 2);
+                ds.fieldByName(QStringLiteral("AC"))
+                    .setAsMoney(ds.fieldByName(QStringLiteral("SOLDES00")).asMoney() * 2);
         };
         docs.open();
         docs.setFiltered(true);
     }
 
-    Dataset users{QStringLiteral("USERSDB")};
-    Dataset docs{QStringLiteral("BONS")};
+    Dataset users {QStringLiteral("USERSDB")};
+    Dataset docs {QStringLiteral("BONS")};
 };
 
 struct Case {
@@ -85,8 +125,8 @@ TEST_F(FilterTest, EveryTextOfTheProgramSelectsItsRows)
         {"SLD<>0", false, {12, 3, 5}},
         {"ST=6", false, {1234, 3}},
         // corners of the grammar
-        {"TR<>2", false, {12, 3, 5}},                        // null matches nothing, even <>
-        {"tr=2 oR Tr=3 AnD bon_id=5", false, {1234, 5}},     // AND binds tighter than OR
+        {"TR<>2", false, {12, 3, 5}},                    // null matches nothing, even <>
+        {"tr=2 oR Tr=3 AnD bon_id=5", false, {1234, 5}}, // AND binds tighter than OR
         {"(TR=2 or TR=3) and (BON_ID=5 or BON_ID=1234)", false, {1234, 5}},
         {"DESIGN='Huile d''olive vierge'", false, {1234}},
         {"SOLDES00>=-5 AND SOLDES00<0.5", false, {12, 3}},
@@ -111,9 +151,9 @@ TEST_F(FilterTest, EveryTextOfTheProgramSelectsItsRows)
 TEST_F(FilterTest, BadTextsRaiseAndLeaveTheFilterAsItWas)
 {
     docs.setFilter(QStringLiteral("TR=3"));
-    const char *bad[] = {"BON_ID=", "BON_ID 12", "(TR=2", "TR=2 AND", "TR=='2'", "SOCIETE='abc",
-                         "TR=2 OR OR TR=3", "=2", "TR=2)", "TR=2 TR=3", "TR=abc", "NOPE=1", "BON_ID='abc'",
-                         "BON_DATE='31/02/2024'"};
+    const char *bad[] = {
+        "BON_ID=", "BON_ID 12", "(TR=2",     "TR=2 AND", "TR=='2'", "SOCIETE='abc", "TR=2 OR OR TR=3",
+        "=2",      "TR=2)",     "TR=2 TR=3", "TR=abc",   "NOPE=1",  "BON_ID='abc'", "BON_DATE='31/02/2024'"};
     for (const char *text : bad) {
         SCOPED_TRACE(text);
         EXPECT_THROW(docs.setFilter(QString::fromLatin1(text)), FilterSyntaxError);
@@ -154,7 +194,7 @@ TEST(FilterQuoting, UserTextBecomesOneLiteral)
         EXPECT_EQ(q, QString::fromLatin1(c.quoted));
         // and it parses back as a single comparison whose literal is the user's text
         FilterExpression e(QStringLiteral("DESIGN=") + q);
-        EXPECT_EQ(e.names(), QStringList{QStringLiteral("DESIGN")});
+        EXPECT_EQ(e.names(), QStringList {QStringLiteral("DESIGN")});
     }
 }
 
@@ -193,7 +233,7 @@ TEST(FilterWildcard, EscapedUserTextIsLiteral)
     } cases[] = {
         {"l'olivier", "Ets L'OLIVIER", true},
         {"a*b", "xa*by", true},
-        {"a*b", "axxb", false},        // the typed star is no wildcard
+        {"a*b", "axxb", false}, // the typed star is no wildcard
         {"a\\*", "a\\*", true},
         {"a\\*", "a\\x", false},
         {"c:\\", "C:\\DATA", true},
@@ -205,11 +245,11 @@ TEST(FilterWildcard, EscapedUserTextIsLiteral)
         const QString typed = QString::fromLatin1(c.typed);
         FilterExpression e(QStringLiteral("DESIGN=")
                            + quoteFilterPattern(QLatin1Char('*') + escapeFilterWildcards(typed) + QLatin1Char('*')));
-        e.bind([](const QString &) { return FilterExpression::Slot{0, ValueType::String}; });
+        e.bind([](const QString &) { return FilterExpression::Slot {0, ValueType::String}; });
         EXPECT_EQ(e.matches({Value(QString::fromLatin1(c.value))}, true), c.match);
         // the same text compared whole, through the plain quoting
         FilterExpression whole(QStringLiteral("DESIGN=") + quoteFilterText(typed));
-        whole.bind([](const QString &) { return FilterExpression::Slot{0, ValueType::String}; });
+        whole.bind([](const QString &) { return FilterExpression::Slot {0, ValueType::String}; });
         if (!typed.contains(QLatin1Char('*')))
             EXPECT_TRUE(whole.matches({Value(typed)}, false));
     }

@@ -64,7 +64,9 @@ struct EventLog {
     QStringList events;
     void watch(Dataset &ds)
     {
-        auto rec = [this](const char *name) { return [this, name](Dataset &) { events << QString::fromLatin1(name); }; };
+        auto rec = [this](const char *name) {
+            return [this, name](Dataset &) { events << QString::fromLatin1(name); };
+        };
         ds.beforeOpen = rec("BeforeOpen");
         ds.afterOpen = rec("AfterOpen");
         ds.afterClose = rec("AfterClose");

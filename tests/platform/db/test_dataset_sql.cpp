@@ -1,8 +1,8 @@
 // Datasets on Firebird: generated writes, refresh statements, transactions, master-detail by
 // parameters, lookups across connections, server-side filters.
 
-#include "test_db_fixture.h"
 #include "test_dataset_fixture.h"
+#include "test_db_fixture.h"
 
 #include "platform/db/rowsource.h"
 
@@ -47,8 +47,9 @@ protected:
         s.setSql(sql);
         return s.scalar();
     }
-    void lines(Dataset &ds, const QString &sql = QStringLiteral(
-                                "SELECT L.*, A.DESIGN, A.STOCK FROM LIG L JOIN ART A ON A.ART_ID = L.ART_ID ORDER BY L.LIG_ID"))
+    void lines(Dataset &ds,
+               const QString &sql = QStringLiteral(
+                   "SELECT L.*, A.DESIGN, A.STOCK FROM LIG L JOIN ART A ON A.ART_ID = L.ART_ID ORDER BY L.LIG_ID"))
     {
         ds.setConnection(&db);
         ds.setSql(sql);
@@ -77,12 +78,9 @@ TEST_F(DatasetDbTest, InsertSendsOnlyAssignedColumnsAndTheKeyIsKnownBeforeAndAft
         const char *field;
         Value expected;
     } cases[] = {
-        {"LIG_ID", Value(std::int64_t(101))},
-        {"QTE", Value(Money::fromInt(1))},          // defaults, re-read after the insert
-        {"ST", Value(std::int64_t(0))},
-        {"CALC", Value(std::int64_t(1))},
-        {"D", Value(QDate(2024, 1, 31))},
-        {"TXT", Value()},
+        {"LIG_ID", Value(std::int64_t(101))}, {"QTE", Value(Money::fromInt(1))}, // defaults, re-read after the insert
+        {"ST", Value(std::int64_t(0))},       {"CALC", Value(std::int64_t(1))},
+        {"D", Value(QDate(2024, 1, 31))},     {"TXT", Value()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(t.fieldByName(QString::fromLatin1(c.field)).value(), c.expected) << c.field;
@@ -104,7 +102,7 @@ TEST_F(DatasetDbTest, EveryColumnTypeGoesThroughADatasetAndClearedMeansNull)
     exec(QStringLiteral("CREATE TABLE ALLT (K INTEGER NOT NULL PRIMARY KEY, SM SMALLINT, BI BIGINT, M NUMERIC(15,2), "
                         "M18 NUMERIC(18,2), DB DOUBLE PRECISION, DT DATE, TM TIME, TS TIMESTAMP, V VARCHAR(500), "
                         "BT BLOB SUB_TYPE TEXT)"));
-    const QString longText = QString(250, QChar(0xE9)) + QString(250, QChar(0x0645));   // é and م
+    const QString longText = QString(250, QChar(0xE9)) + QString(250, QChar(0x0645)); // é and م
     const struct {
         const char *field;
         Value value;
@@ -148,7 +146,9 @@ TEST_F(DatasetDbTest, EveryColumnTypeGoesThroughADatasetAndClearedMeansNull)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
         EXPECT_TRUE(back.fieldByName(QString::fromLatin1(c.field)).isNull());
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ALLT WHERE %1 IS NULL").arg(QLatin1String(c.field))).toInt(), 1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM ALLT WHERE %1 IS NULL").arg(QLatin1String(c.field))).toInt(),
+            1);
     }
 }
 
@@ -174,15 +174,21 @@ TEST_F(DatasetDbTest, SqlLinesChangeWhileClosedAndTheQueryReopensWithItsParamete
         QStringList lines;
         const char *ids;
     } cases[] = {
-        {"last line replaced", [&] { q.replaceLastSqlLine(QStringLiteral("ORDER BY L.LIG_ID DESC")); },
-         {"SELECT L.LIG_ID FROM LIG L", "WHERE L.BON_ID = :BON_ID", "ORDER BY L.LIG_ID DESC"}, "2,1"},
-        {"condition appended", [&] {
+        {"last line replaced",
+         [&] { q.replaceLastSqlLine(QStringLiteral("ORDER BY L.LIG_ID DESC")); },
+         {"SELECT L.LIG_ID FROM LIG L", "WHERE L.BON_ID = :BON_ID", "ORDER BY L.LIG_ID DESC"},
+         "2,1"},
+        {"condition appended",
+         [&] {
              q.replaceLastSqlLine(QStringLiteral("AND L.ST = 0"));
              q.addSql(QStringLiteral("ORDER BY L.LIG_ID"));
          },
-         {"SELECT L.LIG_ID FROM LIG L", "WHERE L.BON_ID = :BON_ID", "AND L.ST = 0", "ORDER BY L.LIG_ID"}, "1"},
-        {"whole text replaced", [&] { q.setSql(QStringLiteral("SELECT LIG_ID FROM LIG\nWHERE BON_ID <> :Bon_Id\nORDER BY 1")); },
-         {"SELECT LIG_ID FROM LIG", "WHERE BON_ID <> :Bon_Id", "ORDER BY 1"}, "3,4"},
+         {"SELECT L.LIG_ID FROM LIG L", "WHERE L.BON_ID = :BON_ID", "AND L.ST = 0", "ORDER BY L.LIG_ID"},
+         "1"},
+        {"whole text replaced",
+         [&] { q.setSql(QStringLiteral("SELECT LIG_ID FROM LIG\nWHERE BON_ID <> :Bon_Id\nORDER BY 1")); },
+         {"SELECT LIG_ID FROM LIG", "WHERE BON_ID <> :Bon_Id", "ORDER BY 1"},
+         "3,4"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,7 +245,7 @@ TEST_F(DatasetDbTest, ARefreshSeesNewRowsAndAColumnAddedSinceTheOpening)
         } else {
             exec(alter);
         }
-        EXPECT_THROW(ds.refresh(), UsageError) << c.what;   // "the columns changed: close and reopen"
+        EXPECT_THROW(ds.refresh(), UsageError) << c.what; // "the columns changed: close and reopen"
         ds.close();
         ds.open();
         EXPECT_TRUE(ds.findField(QLatin1String(c.column))) << c.what;
@@ -335,7 +341,7 @@ TEST_F(DatasetDbTest, CommitsFollowTheDatasetAndConnectionSwitches)
     const struct {
         const char *what;
         bool datasetAuto, connectionAuto;
-        int end;            // 0 nothing, 1 commit retaining, 2 rollback retaining
+        int end; // 0 nothing, 1 commit retaining, 2 rollback retaining
         bool seenOutside, kept;
     } cases[] = {
         {"auto-commit", true, true, 0, true, true},
@@ -409,7 +415,7 @@ TEST_F(DatasetDbTest, MasterDetailByParametersFollowsTheMasterAcrossConnections)
         const char *what;
         Connection *connection;
         const char *sql;
-        const char *perMaster;    // detail keys for masters 10, 11, 12
+        const char *perMaster; // detail keys for masters 10, 11, 12
     } cases[] = {
         {"key parameter", &db, "SELECT * FROM LIG WHERE BON_ID = :BON_ID ORDER BY LIG_ID", "1,2|3|4"},
         {"non-key parameter", &db, "SELECT * FROM BON WHERE TIERE_ID = :tiere_id ORDER BY BON_ID", "10,11|10,11|12"},
@@ -443,7 +449,8 @@ TEST_F(DatasetDbTest, TheDetailReQueriesWhenTheMasterPostsOrRefreshesAndTakesThe
     bons.setTableName(QStringLiteral("BON"));
     DataSource s(&bons);
     Dataset l(QStringLiteral("VEN_LIG"));
-    lines(l, QStringLiteral("SELECT L.*, A.DESIGN FROM LIG L LEFT JOIN ART A ON A.ART_ID = L.ART_ID WHERE L.BON_ID = :BON_ID"));
+    lines(l, QStringLiteral(
+                 "SELECT L.*, A.DESIGN FROM LIG L LEFT JOIN ART A ON A.ART_ID = L.ART_ID WHERE L.BON_ID = :BON_ID"));
     l.setMasterSource(&s);
     bons.open();
     l.open();
@@ -521,7 +528,7 @@ TEST_F(DatasetDbTest, ClosingTheConnectionClosesItsDatasetsAndReadOnlyQueriesRef
     db.close();
     EXPECT_FALSE(q.active());
     EXPECT_EQ(log.take(), QStringLiteral("AfterClose"));
-    q.open();   // a statement on a closed connection connects first
+    q.open(); // a statement on a closed connection connects first
     EXPECT_TRUE(db.connected());
     EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 4);
 }

@@ -1,8 +1,8 @@
 // Datasets on Firebird that fetch on demand: the cursor across commits, rows inserted while it is
 // open, refreshes and failed re-queries; integer widths taken from the columns.
 
-#include "test_db_fixture.h"
 #include "test_dataset_fixture.h"
+#include "test_db_fixture.h"
 
 #include "platform/db/rowsource.h"
 
@@ -29,7 +29,9 @@ protected:
     {
         exec(QStringLiteral("DELETE FROM %1").arg(table));
         exec(QStringLiteral("INSERT INTO %1 WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL "
-                            "SELECT N + 1 FROM R WHERE N < %2) SELECT N, 'V' || N FROM R").arg(table).arg(kRows));
+                            "SELECT N + 1 FROM R WHERE N < %2) SELECT N, 'V' || N FROM R")
+                 .arg(table)
+                 .arg(kRows));
     }
 
     // Three packets' worth of rows at most before a need.
@@ -63,16 +65,18 @@ TEST_F(LazyDbTest, TheCursorSurvivesRetainingCommitsAndIsDrainedBeforeAHardEnd)
         const char *what;
         Transaction *transaction;
         std::function<void(Dataset &, Transaction &)> midway;
-        bool drained;                 // every row fetched right after
+        bool drained; // every row fetched right after
     };
     const Case cases[] = {
         {"commit retaining", nullptr, [](Dataset &, Transaction &t) { t.commitRetaining(); }, false},
         {"rollback retaining", nullptr, [](Dataset &, Transaction &t) { t.rollbackRetaining(); }, false},
-        {"post at the auto-commit point", nullptr, [](Dataset &ds, Transaction &) {
+        {"post at the auto-commit point", nullptr,
+         [](Dataset &ds, Transaction &) {
              ds.edit();
              ds.fieldByName(QStringLiteral("V")).setAsString(QStringLiteral("posted"));
              ds.post();
-         }, false},
+         },
+         false},
         {"hard commit", nullptr, [](Dataset &, Transaction &t) { t.commit(); }, true},
         {"rollback", nullptr, [](Dataset &, Transaction &t) { t.rollback(); }, true},
         {"dedicated commit", &dedicated, [](Dataset &, Transaction &t) { t.commit(); }, true},
@@ -103,12 +107,15 @@ TEST_F(LazyDbTest, OperationsAnswerAsWithEveryRowFetched)
     const char *ordered = "SELECT * FROM NUMS ORDER BY ID";
     const char *natural = "SELECT * FROM NUMS";
     const Case cases[] = {
-        {"refresh keeps a row beyond the first packet", ordered, [](Dataset &ds) -> QString {
+        {"refresh keeps a row beyond the first packet", ordered,
+         [](Dataset &ds) -> QString {
              ds.setRecNo(120);
              ds.refresh();
-             return QStringLiteral("%1@%2 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo()) + walk(ds);
+             return QStringLiteral("%1@%2 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo())
+                    + walk(ds);
          }},
-        {"a failed re-query keeps the rows", ordered, [](Dataset &ds) -> QString {
+        {"a failed re-query keeps the rows", ordered,
+         [](Dataset &ds) -> QString {
              ds.setRecNo(5);
              QString s;
              try {
@@ -118,7 +125,8 @@ TEST_F(LazyDbTest, OperationsAnswerAsWithEveryRowFetched)
              }
              return s + walk(ds);
          }},
-        {"inserted row shows once", natural, [](Dataset &ds) -> QString {
+        {"inserted row shows once", natural,
+         [](Dataset &ds) -> QString {
              ds.setRecNo(2);
              ds.insert();
              ds.fieldByName(QStringLiteral("ID")).setAsInteger(1000);
@@ -129,14 +137,17 @@ TEST_F(LazyDbTest, OperationsAnswerAsWithEveryRowFetched)
                  found += ds.fieldByName(QStringLiteral("ID")).asInteger() == 1000;
              return QStringLiteral("%1 %2").arg(ds.recordCount()).arg(found);
          }},
-        {"deleted rows stay away", natural, [](Dataset &ds) -> QString {
+        {"deleted rows stay away", natural,
+         [](Dataset &ds) -> QString {
              ds.setRecNo(10);
              ds.deleteRecord();
              ds.deleteRecord();
              return QStringLiteral("%1 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()) + walk(ds);
          }},
-        {"locate and last", ordered, [](Dataset &ds) -> QString {
-             const bool found = ds.locate(QStringLiteral("V"), Value(QStringLiteral("v25")), CaseInsensitive | PartialKey);
+        {"locate and last", ordered,
+         [](Dataset &ds) -> QString {
+             const bool found =
+                 ds.locate(QStringLiteral("V"), Value(QStringLiteral("v25")), CaseInsensitive | PartialKey);
              QString s = QStringLiteral("%1 %2 ").arg(found).arg(ds.recNo());
              ds.last();
              return s + ds.fieldByName(QStringLiteral("ID")).asString();
@@ -204,28 +215,34 @@ TEST_F(LazyDbTest, AnIndexTheQueryGivesFetchesOnDemandUntilARowMoves)
     struct Case {
         const char *what;
         std::function<void(Dataset &)> change;
-        bool drained;   // every row fetched after the change
+        bool drained; // every row fetched after the change
     };
     const Case cases[] = {
         {"reading the first rows", [](Dataset &ds) { ds.setRecNo(5); }, false},
-        {"a row edited outside the index", [](Dataset &ds) {
+        {"a row edited outside the index",
+         [](Dataset &ds) {
              ds.setRecNo(3);
              ds.edit();
              ds.fieldByName(QStringLiteral("V")).setAsString(QStringLiteral("edited"));
              ds.post();
-         }, false},
-        {"a row inserted", [](Dataset &ds) {
+         },
+         false},
+        {"a row inserted",
+         [](Dataset &ds) {
              ds.setRecNo(2);
              ds.insert();
              ds.fieldByName(QStringLiteral("ID")).setAsInteger(1000);
              ds.post();
-         }, true},
-        {"a row moved by its index column", [](Dataset &ds) {
+         },
+         true},
+        {"a row moved by its index column",
+         [](Dataset &ds) {
              ds.setRecNo(3);
              ds.edit();
              ds.fieldByName(QStringLiteral("ID")).setAsInteger(999);
              ds.post();
-         }, true},
+         },
+         true},
         {"another index", [](Dataset &ds) { ds.setIndexFieldNames(QStringLiteral("V")); }, true},
     };
     for (const Case &c : cases) {
@@ -240,8 +257,9 @@ TEST_F(LazyDbTest, AnIndexTheQueryGivesFetchesOnDemandUntilARowMoves)
             ds.open();
             EXPECT_EQ(ds.allFetched(), !sqlOrder) << c.what;
             c.change(ds);
-            const QString at = QStringLiteral("%1@%2 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo());
-            ds.first();   // the view settles here
+            const QString at =
+                QStringLiteral("%1@%2 ").arg(ds.fieldByName(QStringLiteral("ID")).asString()).arg(ds.recNo());
+            ds.first(); // the view settles here
             if (sqlOrder)
                 EXPECT_EQ(ds.allFetched(), c.drained) << c.what;
             QStringList ids;
@@ -268,7 +286,8 @@ TEST_F(LazyDbTest, AnIndexTheQueryGivesFetchesOnDemandUntilARowMoves)
 
 TEST_F(LazyDbTest, IntegerFieldsTakeTheWidthOfTheirColumn)
 {
-    exec(QStringLiteral("CREATE TABLE W (K INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, N NUMERIC(4,0))"));
+    exec(QStringLiteral(
+        "CREATE TABLE W (K INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, N NUMERIC(4,0))"));
     exec(QStringLiteral("INSERT INTO W VALUES (1, 1, 1, 1, 1)"));
     Dataset ds(QStringLiteral("W"));
     ds.setConnection(&db);

@@ -17,14 +17,17 @@ TEST(SqlCondition, GoesIntoTheWhereBeforeTheClausesThatFollowIt)
          "SELECT M.REG_ID, SUM(M.V) FROM M WHERE (M.D > :D1) AND (X=1) Group By M.REG_ID ORDER BY SUM(M.V) DESC"},
         {"SELECT A, (SELECT MAX(B) FROM U WHERE U.K = T.K ORDER BY 1) FROM T",
          "SELECT A, (SELECT MAX(B) FROM U WHERE U.K = T.K ORDER BY 1) FROM T WHERE (X=1)"},
-        {"SELECT * FROM T WHERE S = 'a ORDER BY b' -- WHERE\n", "SELECT * FROM T WHERE (S = 'a ORDER BY b') AND (X=1) -- WHERE\n"},
+        {"SELECT * FROM T WHERE S = 'a ORDER BY b' -- WHERE\n",
+         "SELECT * FROM T WHERE (S = 'a ORDER BY b') AND (X=1) -- WHERE\n"},
         {"SELECT * FROM T;", "SELECT * FROM T WHERE (X=1) ;"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.select);
-        EXPECT_EQ(SqlRowSource::addCondition(QString::fromLatin1(c.select), QStringLiteral("X=1")), QString::fromLatin1(c.expected));
+        EXPECT_EQ(SqlRowSource::addCondition(QString::fromLatin1(c.select), QStringLiteral("X=1")),
+                  QString::fromLatin1(c.expected));
     }
-    EXPECT_EQ(SqlRowSource::addCondition(QStringLiteral("SELECT * FROM T"), QStringLiteral("  ")), QStringLiteral("SELECT * FROM T"));
+    EXPECT_EQ(SqlRowSource::addCondition(QStringLiteral("SELECT * FROM T"), QStringLiteral("  ")),
+              QStringLiteral("SELECT * FROM T"));
 }
 
 // A row re-read by its key: the order goes, unless the rows it gives depend on it.
@@ -33,7 +36,8 @@ TEST(SqlCondition, ARowReadByItsKeyDropsTheOrderOnlyWhenNothingDependsOnIt)
     const struct {
         const char *select, *expected;
     } cases[] = {
-        {"SELECT * FROM T WHERE (A=1) AND (K=:GC_KEY0) ORDER BY B.BON_NUM", "SELECT * FROM T WHERE (A=1) AND (K=:GC_KEY0)"},
+        {"SELECT * FROM T WHERE (A=1) AND (K=:GC_KEY0) ORDER BY B.BON_NUM",
+         "SELECT * FROM T WHERE (A=1) AND (K=:GC_KEY0)"},
         {"SELECT * FROM T\nWHERE K=1\norder by A, B DESC\n", "SELECT * FROM T\nWHERE K=1"},
         {"SELECT * FROM T WHERE K=1", "SELECT * FROM T WHERE K=1"},
         {"SELECT A, (SELECT FIRST 1 B FROM U ORDER BY B) FROM T WHERE K=1",
@@ -67,7 +71,8 @@ TEST(SqlCondition, TheUpdatingTableIsFoundByItsAlias)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SqlRowSource::tableQualifier(QString::fromLatin1(c.select), QString::fromLatin1(c.table)),
-                  QString::fromLatin1(c.expected)) << c.select;
+                  QString::fromLatin1(c.expected))
+            << c.select;
 }
 
 TEST(FieldKind, SwitchesBetweenStoredAndCalculatedBeforeEachOpen)

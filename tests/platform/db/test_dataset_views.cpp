@@ -13,8 +13,13 @@ class ArticlesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        src = memoryRows({{"ART_ID", VT::Integer}, {"REFER", VT::String}, {"DESIGN", VT::String}, {"ST", VT::Integer},
-                          {"PRIX", VT::Money}, {"BON_DATE", VT::Date}, {"FAM_ID", VT::Integer}},
+        src = memoryRows({{"ART_ID", VT::Integer},
+                          {"REFER", VT::String},
+                          {"DESIGN", VT::String},
+                          {"ST", VT::Integer},
+                          {"PRIX", VT::Money},
+                          {"BON_DATE", VT::Date},
+                          {"FAM_ID", VT::Integer}},
                          {{1, "R10", "Sucre", 0, 50, d("02/01/2024"), 1},
                           {2, "r20", "huile", 0, 300, d("01/01/2024"), 2},
                           {3, "R30", "Huile d'olive", -1, 300, d("01/01/2024"), 2},
@@ -24,14 +29,15 @@ protected:
         ds.setKeyFields(QStringLiteral("ART_ID"));
         ds.addField(QStringLiteral("MARGE1"), FieldKind::Calculated, VT::Money);
         ds.onCalcFields = [](Dataset &a) {
-            a.fieldByName(QStringLiteral("MARGE1")).setAsMoney(Money::fromInt(1000) - a.fieldByName(QStringLiteral("PRIX")).asMoney());
+            a.fieldByName(QStringLiteral("MARGE1"))
+                .setAsMoney(Money::fromInt(1000) - a.fieldByName(QStringLiteral("PRIX")).asMoney());
         };
         ds.open();
     }
     QString ids() { return names(column(ds, QStringLiteral("ART_ID"))); }
 
     std::shared_ptr<MemoryRowSource> src;
-    Dataset ds{QStringLiteral("ARTICLES")};
+    Dataset ds {QStringLiteral("ARTICLES")};
 };
 
 TEST_F(ArticlesTest, FieldNamesIgnoreCase)
@@ -51,9 +57,9 @@ TEST_F(ArticlesTest, OrderOnSeveralFieldsIncludingACalculatedOneIsStable)
         {"PRIX", "1,5,4,2,3"},
         {"prix;ART_ID", "1,5,4,2,3"},
         {"BON_DATE;PRIX", "5,2,3,1,4"},
-        {"MARGE1", "2,3,4,1,5"},                // calculated
+        {"MARGE1", "2,3,4,1,5"}, // calculated
         {"marge1;DESIGN", "2,3,4,5,1"},
-        {"DESIGN", "4,2,3,5,1"},                // letter case ignored
+        {"DESIGN", "4,2,3,5,1"}, // letter case ignored
         {"FAM_ID;BON_DATE;ART_ID", "1,4,2,3,5"},
         {"", "1,2,3,4,5"},
     };
@@ -97,10 +103,10 @@ TEST_F(ArticlesTest, LocateWithEachOption)
         const char *fields;
         std::vector<Value> values;
         LocateOptions options;
-        int found;   // ART_ID, 0 when not found
+        int found; // ART_ID, 0 when not found
     } cases[] = {
         {"ART_ID", {3}, 0, 3},
-        {"ART_ID", {"4"}, 0, 4},                                   // text coerced to the field's type
+        {"ART_ID", {"4"}, 0, 4}, // text coerced to the field's type
         {"ART_ID", {"abc"}, 0, 0},
         {"ART_ID;ST", {3, -1}, 0, 3},
         {"art_id;st", {2, -1}, 0, 0},
@@ -111,11 +117,11 @@ TEST_F(ArticlesTest, LocateWithEachOption)
         {"DESIGN", {"HUILE D"}, CaseInsensitive | PartialKey, 3},
         {"DESIGN", {"Huile"}, PartialKey, 3},
         {"DESIGN", {"Huile"}, 0, 0},
-        {"PRIX", {"30"}, PartialKey, 2},                          // prefix of a number's text
+        {"PRIX", {"30"}, PartialKey, 2}, // prefix of a number's text
         {"PRIX", {Value(Money::fromInt(120))}, 0, 4},
         {"PRIX", {"120.00"}, 0, 4},
         {"BON_DATE", {"03/01/2024"}, 0, 4},
-        {"MARGE1", {950}, 0, 1},                                   // calculated
+        {"MARGE1", {950}, 0, 1}, // calculated
         {"DESIGN", {Value()}, 0, 0},
     };
     for (const auto &c : cases) {
@@ -123,7 +129,8 @@ TEST_F(ArticlesTest, LocateWithEachOption)
         ds.setRecNo(5);
         const bool ok = ds.locate(QString::fromLatin1(c.fields), c.values, c.options);
         EXPECT_EQ(ok, c.found != 0);
-        EXPECT_EQ(ds.fieldByName(QStringLiteral("ART_ID")).asInteger(), c.found ? c.found : 5) << "the cursor stays on failure";
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("ART_ID")).asInteger(), c.found ? c.found : 5)
+            << "the cursor stays on failure";
     }
     // only the visible rows are searched
     ds.setFilter(QStringLiteral("ST=0"));
@@ -137,7 +144,8 @@ TEST_F(ArticlesTest, BookmarksSurviveARefreshByKey)
     ds.locate(QStringLiteral("ART_ID"), Value(3));
     const Bookmark b = ds.bookmark();
     ds.first();
-    src->rows().insert(src->rows().begin(), std::vector<Value>{9, "A", "aaa", 0, Value(Money::fromInt(1)), d("01/01/2024"), 1});
+    src->rows().insert(src->rows().begin(),
+                       std::vector<Value> {9, "A", "aaa", 0, Value(Money::fromInt(1)), d("01/01/2024"), 1});
     ds.refresh();
     EXPECT_EQ(ds.recordCount(), 6);
     ASSERT_TRUE(ds.gotoBookmark(b));
@@ -176,7 +184,8 @@ TEST_F(ArticlesTest, RecNoAndCountsFollowTheFilter)
 TEST_F(ArticlesTest, FieldLinkServesTheMastersRowsAndFillsInsertedRows)
 {
     Dataset families(QStringLiteral("FAMILS"));
-    families.setRowSource(memoryRows({{"FAM_ID", VT::Integer}, {"NOM", VT::String}}, {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}}));
+    families.setRowSource(
+        memoryRows({{"FAM_ID", VT::Integer}, {"NOM", VT::String}}, {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}}));
     families.open();
     DataSource s(&families);
     ds.setMasterSource(&s);
@@ -203,7 +212,8 @@ TEST_F(ArticlesTest, FieldLinkServesTheMastersRowsAndFillsInsertedRows)
 
 TEST_F(ArticlesTest, LookupFieldsTakeTheFirstMatchAndFollowTheirDataset)
 {
-    auto famRows = memoryRows({{"FAM_ID", VT::Integer}, {"NOM", VT::String}}, {{1, "Epicerie"}, {2, "Huiles"}, {2, "doublon"}});
+    auto famRows =
+        memoryRows({{"FAM_ID", VT::Integer}, {"NOM", VT::String}}, {{1, "Epicerie"}, {2, "Huiles"}, {2, "doublon"}});
     Dataset families(QStringLiteral("FAMILS"));
     families.setRowSource(famRows);
     families.setKeyFields(QStringLiteral("FAM_ID;NOM"));
@@ -235,7 +245,8 @@ TEST_F(ArticlesTest, DataSourceWatchersAndDisabledControls)
     ds.edit();
     ds.fieldByName(QStringLiteral("PRIX")).setAsInteger(1);
     ds.post();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("state2"), QStringLiteral("PRIX"), QStringLiteral("state1"), QStringLiteral("row")}));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("state2"), QStringLiteral("PRIX"), QStringLiteral("state1"),
+                                  QStringLiteral("row")}));
     seen.clear();
     {
         // whoever attaches a watcher restores the previous one
@@ -243,14 +254,13 @@ TEST_F(ArticlesTest, DataSourceWatchersAndDisabledControls)
         ds.next();
     }
     ds.next();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("mine"), QStringLiteral("row")}));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("mine"), QStringLiteral("row")}));
     seen.clear();
     ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next()) {
-    }
+    for (ds.first(); !ds.eof(); ds.next()) { }
     EXPECT_TRUE(seen.isEmpty());
     ds.enableControls();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("state1"), QStringLiteral("row")}));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("state1"), QStringLiteral("row")}));
     EXPECT_TRUE(s.autoEdit());
 }
 

@@ -24,7 +24,7 @@ TEST_F(Charset, FrenchAndArabicRoundTrip)
         QStringLiteral("مرحبا بالعالم"),
         QStringLiteral("فاتورة رقم 12 — Facture"),
         QStringLiteral("l'été ; \"guillemets\""),
-        QStringLiteral("€ œ Œ"),   // present in Windows-1256
+        QStringLiteral("€ œ Œ"), // present in Windows-1256
     };
     Statement ins(db);
     ins.setSql("INSERT INTO TXT (ID, V, C, B) VALUES (:ID, :V, :C, :V)");
@@ -44,7 +44,7 @@ TEST_F(Charset, FrenchAndArabicRoundTrip)
         EXPECT_EQ(sel.value(0).toString(), t);
         EXPECT_EQ(sel.value(1).toString(), t.left(10).trimmed());
         EXPECT_EQ(sel.value(2).toString(), t);
-        EXPECT_EQ(sel.value(3).toInt(), t.size());   // stored as single-byte characters
+        EXPECT_EQ(sel.value(3).toInt(), t.size()); // stored as single-byte characters
         sel.close();
         // Found again by a bound parameter.
         Statement find(db);

@@ -46,7 +46,8 @@ TEST_F(Engine, GbakBacksUpBesideAnOpenAttachment)
     ASSERT_TRUE(QFileInfo(backup).size() > 0);
 
     const QString restored = dir.filePath("restored.fdb");
-    const Run c = run(gc::test::gbakProgram(), {"-c", "-user", "SYSDBA", backup, restored}, gc::db::engineEnvironment());
+    const Run c =
+        run(gc::test::gbakProgram(), {"-c", "-user", "SYSDBA", backup, restored}, gc::db::engineEnvironment());
     ASSERT_EQ(c.exitCode, 0) << c.output.toStdString();
     Connection r;
     r.setParams(embedded(restored));

@@ -30,7 +30,7 @@ protected:
         sql += QStringLiteral("END");
         Statement s(poster);
         s.setSql(sql);
-        s.execute();   // auto-commit: events go out at commit
+        s.execute(); // auto-commit: events go out at commit
     }
 
     static bool waitFor(const std::function<bool()> &done) { return gc::test::waitUntil(done); }
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(Events, FromAnotherAttachmentOnTheMainThread)
 {
-    post({"OLD"});   // before registration: never reported
+    post({"OLD"}); // before registration: never reported
     EventListener l(db);
     l.setNames({"OLD", "NEW_BONS_INSERT", "OTHER"});
     Received r;
@@ -67,10 +67,10 @@ TEST_F(Events, FromAnotherAttachmentOnTheMainThread)
     ASSERT_TRUE(waitFor([&] { return r.names.contains(QLatin1String("NEW_BONS_INSERT")); }));
     post({"NOT_LISTENED", "OTHER"});
     ASSERT_TRUE(waitFor([&] { return r.names.contains(QLatin1String("OTHER")); }));
-    post({"NEW_BONS_INSERT"});   // the callback re-queued itself: a second delivery
+    post({"NEW_BONS_INSERT"}); // the callback re-queued itself: a second delivery
     ASSERT_TRUE(waitFor([&] { return r.names.count(QLatin1String("NEW_BONS_INSERT")) == 2; }));
 
-    EXPECT_EQ(r.names, (QStringList{"NEW_BONS_INSERT", "OTHER", "NEW_BONS_INSERT"}));
+    EXPECT_EQ(r.names, (QStringList {"NEW_BONS_INSERT", "OTHER", "NEW_BONS_INSERT"}));
     EXPECT_EQ(bySignal, r.names);
     EXPECT_TRUE(r.allOnMainThread);
 }
@@ -93,7 +93,7 @@ TEST_F(Events, GateHoldsThenDeliversInOrder)
 
     ruleRunning = false;
     ASSERT_TRUE(waitFor([&] { return r.names.size() == 2; }));
-    EXPECT_EQ(r.names, (QStringList{"A", "B"}));
+    EXPECT_EQ(r.names, (QStringList {"A", "B"}));
     EXPECT_EQ(l.pendingCount(), 0);
 
     // Held notifications are dropped when the listener stops.
@@ -127,9 +127,9 @@ TEST_F(Events, HandlerErrorsGoToTheErrorHandler)
     l.start();
     post({"A"});
     ASSERT_TRUE(waitFor([&] { return errors.size() == 1; }));
-    post({"B"});   // still listening after the failure
+    post({"B"}); // still listening after the failure
     ASSERT_TRUE(waitFor([&] { return handled.size() == 1; }));
-    EXPECT_EQ(errors, QStringList{QStringLiteral("échec de la règle")});
+    EXPECT_EQ(errors, QStringList {QStringLiteral("échec de la règle")});
     EXPECT_TRUE(l.isRunning());
 }
 
@@ -180,7 +180,7 @@ TEST_F(Events, FromAnotherProcess)
     ASSERT_TRUE(isql.waitForFinished(60000));
     ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
     ASSERT_TRUE(waitFor([&] { return !r.names.isEmpty(); }));
-    EXPECT_EQ(r.names, QStringList{"FROM_ISQL"});
+    EXPECT_EQ(r.names, QStringList {"FROM_ISQL"});
     EXPECT_TRUE(r.allOnMainThread);
 }
 

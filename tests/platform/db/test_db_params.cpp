@@ -12,11 +12,11 @@ struct ParamCase {
 
 void PrintTo(const ParamCase &c, std::ostream *os) { *os << c.sql; }
 
-class ParamNames : public ::testing::TestWithParam<ParamCase> {};
+class ParamNames : public ::testing::TestWithParam<ParamCase> { };
 
 TEST_P(ParamNames, AreFoundOutsideQuotesAndComments)
 {
-    Connection c;   // parsing needs no attachment
+    Connection c; // parsing needs no attachment
     Statement s(c);
     s.setSql(QString::fromUtf8(GetParam().sql));
     EXPECT_EQ(s.paramNames(), GetParam().names);
@@ -24,15 +24,14 @@ TEST_P(ParamNames, AreFoundOutsideQuotesAndComments)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParamNames,
-    ::testing::Values(
-        ParamCase{"SELECT * FROM T WHERE A = :Dt1 AND B = :dt2", {"DT1", "DT2"}},
-        ParamCase{"SELECT * FROM T WHERE A >= :dt1 AND A <= :DT1", {"DT1"}},
-        ParamCase{"SELECT ':X', \":Y\" FROM T WHERE A = :Z", {"Z"}},
-        ParamCase{"SELECT 'it''s :X' FROM T WHERE A = :Z", {"Z"}},
-        ParamCase{"SELECT 1 FROM T -- :X\nWHERE A = :Z /* :Y */", {"Z"}},
-        ParamCase{"SELECT CAST('12:30:00' AS TIME) FROM T WHERE A=:a_1", {"A_1"}},
-        ParamCase{"CREATE PROCEDURE P AS DECLARE V INT; BEGIN SELECT 1 FROM T INTO :V; END", {}},
-        ParamCase{"EXECUTE BLOCK (X INT = :X) AS DECLARE V INT; BEGIN V = :X; END", {"X"}}),
+    ::testing::Values(ParamCase {"SELECT * FROM T WHERE A = :Dt1 AND B = :dt2", {"DT1", "DT2"}},
+                      ParamCase {"SELECT * FROM T WHERE A >= :dt1 AND A <= :DT1", {"DT1"}},
+                      ParamCase {"SELECT ':X', \":Y\" FROM T WHERE A = :Z", {"Z"}},
+                      ParamCase {"SELECT 'it''s :X' FROM T WHERE A = :Z", {"Z"}},
+                      ParamCase {"SELECT 1 FROM T -- :X\nWHERE A = :Z /* :Y */", {"Z"}},
+                      ParamCase {"SELECT CAST('12:30:00' AS TIME) FROM T WHERE A=:a_1", {"A_1"}},
+                      ParamCase {"CREATE PROCEDURE P AS DECLARE V INT; BEGIN SELECT 1 FROM T INTO :V; END", {}},
+                      ParamCase {"EXECUTE BLOCK (X INT = :X) AS DECLARE V INT; BEGIN V = :X; END", {"X"}}),
     [](const ::testing::TestParamInfo<ParamCase> &info) { return "Text" + std::to_string(info.index); });
 
 class Params : public DbTest {
@@ -62,17 +61,17 @@ TEST_F(Params, MatchInAnyCaseAndKeepTheirLastValue)
     s.setSql("SELECT ID FROM P WHERE DT >= :Dt1 AND DT <= :dt2 ORDER BY ID");
     s.setParam("DT1", QDate(2026, 2, 1));
     s.setParam("Dt2", QDate(2026, 2, 28));
-    EXPECT_EQ(ids(s), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids(s), (std::vector<std::int64_t> {1, 2}));
 
-    s.setParam("dt2", QDate(2026, 12, 31));   // DT1 not set again: keeps 01/02/2026
-    EXPECT_EQ(ids(s), (std::vector<std::int64_t>{1, 2, 3}));
+    s.setParam("dt2", QDate(2026, 12, 31)); // DT1 not set again: keeps 01/02/2026
+    EXPECT_EQ(ids(s), (std::vector<std::int64_t> {1, 2, 3}));
     EXPECT_EQ(s.param("dT1"), Value(QDate(2026, 2, 1)));
 
     // Changing the text keeps the values of names that remain.
     s.setSql("SELECT ID FROM P WHERE DT <= :DT2 AND ID > :MINID ORDER BY ID");
     EXPECT_EQ(s.param("DT2"), Value(QDate(2026, 12, 31)));
     s.setParam("minid", 1);
-    EXPECT_EQ(ids(s), (std::vector<std::int64_t>{2, 3}));
+    EXPECT_EQ(ids(s), (std::vector<std::int64_t> {2, 3}));
 }
 
 TEST_F(Params, RepeatedNameBindsEveryOccurrence)
@@ -80,14 +79,14 @@ TEST_F(Params, RepeatedNameBindsEveryOccurrence)
     Statement s(db);
     s.setSql("SELECT ID FROM P WHERE ID = :K OR ID = :k + 1 ORDER BY ID");
     s.setParam("K", 1);
-    EXPECT_EQ(ids(s), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids(s), (std::vector<std::int64_t> {1, 2}));
 }
 
 TEST_F(Params, NullAndUnsetAreNull)
 {
     Statement s(db);
     s.setSql("SELECT COUNT(*) FROM P WHERE TXT IS NOT DISTINCT FROM :T");
-    EXPECT_EQ(s.scalar().toInt(), 1);   // never set: NULL
+    EXPECT_EQ(s.scalar().toInt(), 1); // never set: NULL
     s.setParam("T", QStringLiteral("un"));
     EXPECT_EQ(s.scalar().toInt(), 1);
     s.setParam("T", Value());
@@ -104,9 +103,13 @@ TEST_F(Params, NullAndUnsetAreNull)
 
 TEST_F(Params, TextIsConvertedToTheParameterType)
 {
-    struct Case { const char *sql; Value value; std::int64_t count; };
+    struct Case {
+        const char *sql;
+        Value value;
+        std::int64_t count;
+    };
     const Case cases[] = {
-        {"SELECT COUNT(*) FROM P WHERE DT = :V", QStringLiteral("01/02/2026"), 1},   // dd/mm/yyyy, never mm/dd
+        {"SELECT COUNT(*) FROM P WHERE DT = :V", QStringLiteral("01/02/2026"), 1}, // dd/mm/yyyy, never mm/dd
         {"SELECT COUNT(*) FROM P WHERE DT = :V", QStringLiteral("15/02/2026"), 1},
         {"SELECT COUNT(*) FROM P WHERE M = :V", QStringLiteral("1.5"), 1},
         {"SELECT COUNT(*) FROM P WHERE ID = :V", QStringLiteral("3"), 1},

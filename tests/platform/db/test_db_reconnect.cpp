@@ -56,7 +56,7 @@ protected:
         rows.setConnection(&db);
         rows.setSql(QStringLiteral("SELECT ID, NAME FROM T ORDER BY ID"));
         rows.setKeyFields(QStringLiteral("ID"));
-        rows.setFetchPacket(10);   // its cursor is still open when the server goes
+        rows.setFetchPacket(10); // its cursor is still open when the server goes
         rows.open();
         ASSERT_TRUE(rows.locate(QStringLiteral("ID"), Value(7)));
     }
@@ -86,7 +86,7 @@ protected:
     QString path;
     std::unique_ptr<gc::test::FirebirdServer> server;
     Connection db;
-    Dataset rows{QStringLiteral("T")};
+    Dataset rows {QStringLiteral("T")};
 };
 
 TEST_F(ServerComesBack, TheNextUseAttachesAgainWithTheDatasetsOnTheirRows)

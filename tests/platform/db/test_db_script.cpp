@@ -15,7 +15,7 @@ struct SplitCase {
 
 void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
 
-class ScriptSplit : public ::testing::TestWithParam<SplitCase> {};
+class ScriptSplit : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(ScriptSplit, CutsOnlyBetweenStatements)
 {
@@ -25,37 +25,40 @@ TEST_P(ScriptSplit, CutsOnlyBetweenStatements)
 INSTANTIATE_TEST_SUITE_P(
     Texts, ScriptSplit,
     ::testing::Values(
-        SplitCase{"Plain", "DELETE FROM A; DELETE FROM B;", {"DELETE FROM A", "DELETE FROM B"}},
-        SplitCase{"NoFinalTerminator", "DELETE FROM A;\nDELETE FROM B", {"DELETE FROM A", "DELETE FROM B"}},
-        SplitCase{"EmptyStatements", " ; ;DELETE FROM A;;", {"DELETE FROM A"}},
-        SplitCase{"QuotedSemicolon", "INSERT INTO T VALUES ('a;b', 'l''x;y'); DELETE FROM T",
-                  {"INSERT INTO T VALUES ('a;b', 'l''x;y')", "DELETE FROM T"}},
-        SplitCase{"QuotedIdentifier", "SELECT \"A;B\" FROM T; X", {"SELECT \"A;B\" FROM T", "X"}},
-        SplitCase{"Comments", "-- one; two\nDELETE FROM A /* ; */; DELETE FROM B",
-                  {"-- one; two\nDELETE FROM A /* ; */", "DELETE FROM B"}},
-        SplitCase{"SeveralLines", "UPDATE T\nSET A = 1,\n  B = 'x;'\nWHERE C = 2;\nCOMMIT;",
-                  {"UPDATE T\nSET A = 1,\n  B = 'x;'\nWHERE C = 2", "COMMIT"}},
-        SplitCase{"Procedure",
-                  "CREATE OR ALTER PROCEDURE P (X INT) RETURNS (Y INT) AS\n"
-                  "DECLARE VARIABLE V INT;\nBEGIN\n  V = X;\n  IF (V > 0) THEN BEGIN Y = V; END\n"
-                  "  Y = CASE WHEN V > 1 THEN 1 ELSE 0 END;\n  SUSPEND;\nEND;\nDELETE FROM A;",
-                  {"CREATE OR ALTER PROCEDURE P (X INT) RETURNS (Y INT) AS\n"
+        SplitCase {"Plain", "DELETE FROM A; DELETE FROM B;", {"DELETE FROM A", "DELETE FROM B"}},
+        SplitCase {"NoFinalTerminator", "DELETE FROM A;\nDELETE FROM B", {"DELETE FROM A", "DELETE FROM B"}},
+        SplitCase {"EmptyStatements", " ; ;DELETE FROM A;;", {"DELETE FROM A"}},
+        SplitCase {"QuotedSemicolon",
+                   "INSERT INTO T VALUES ('a;b', 'l''x;y'); DELETE FROM T",
+                   {"INSERT INTO T VALUES ('a;b', 'l''x;y')", "DELETE FROM T"}},
+        SplitCase {"QuotedIdentifier", "SELECT \"A;B\" FROM T; X", {"SELECT \"A;B\" FROM T", "X"}},
+        SplitCase {"Comments",
+                   "-- one; two\nDELETE FROM A /* ; */; DELETE FROM B",
+                   {"-- one; two\nDELETE FROM A /* ; */", "DELETE FROM B"}},
+        SplitCase {"SeveralLines",
+                   "UPDATE T\nSET A = 1,\n  B = 'x;'\nWHERE C = 2;\nCOMMIT;",
+                   {"UPDATE T\nSET A = 1,\n  B = 'x;'\nWHERE C = 2", "COMMIT"}},
+        SplitCase {"Procedure",
+                   "CREATE OR ALTER PROCEDURE P (X INT) RETURNS (Y INT) AS\n"
                    "DECLARE VARIABLE V INT;\nBEGIN\n  V = X;\n  IF (V > 0) THEN BEGIN Y = V; END\n"
-                   "  Y = CASE WHEN V > 1 THEN 1 ELSE 0 END;\n  SUSPEND;\nEND",
-                   "DELETE FROM A"}},
-        SplitCase{"Trigger",
-                  "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\n"
-                  "BEGIN NEW.A = 'end;'; END; ALTER TRIGGER T_BI INACTIVE;",
-                  {"CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\nBEGIN NEW.A = 'end;'; END",
-                   "ALTER TRIGGER T_BI INACTIVE"}},
-        SplitCase{"ExecuteBlock",
-                  "EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 3) DO BEGIN I = I + 1; END END;"
-                  "SELECT 1 FROM RDB$DATABASE",
-                  {"EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 3) DO BEGIN I = I + 1; END END",
-                   "SELECT 1 FROM RDB$DATABASE"}},
-        SplitCase{"SetTerm",
-                  "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END^\nSET TERM ; ^\nDELETE FROM A;",
-                  {"CREATE PROCEDURE P AS BEGIN EXIT; END", "DELETE FROM A"}}),
+                   "  Y = CASE WHEN V > 1 THEN 1 ELSE 0 END;\n  SUSPEND;\nEND;\nDELETE FROM A;",
+                   {"CREATE OR ALTER PROCEDURE P (X INT) RETURNS (Y INT) AS\n"
+                    "DECLARE VARIABLE V INT;\nBEGIN\n  V = X;\n  IF (V > 0) THEN BEGIN Y = V; END\n"
+                    "  Y = CASE WHEN V > 1 THEN 1 ELSE 0 END;\n  SUSPEND;\nEND",
+                    "DELETE FROM A"}},
+        SplitCase {"Trigger",
+                   "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\n"
+                   "BEGIN NEW.A = 'end;'; END; ALTER TRIGGER T_BI INACTIVE;",
+                   {"CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\nBEGIN NEW.A = 'end;'; END",
+                    "ALTER TRIGGER T_BI INACTIVE"}},
+        SplitCase {"ExecuteBlock",
+                   "EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 3) DO BEGIN I = I + 1; END END;"
+                   "SELECT 1 FROM RDB$DATABASE",
+                   {"EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 3) DO BEGIN I = I + 1; END END",
+                    "SELECT 1 FROM RDB$DATABASE"}},
+        SplitCase {"SetTerm",
+                   "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END^\nSET TERM ; ^\nDELETE FROM A;",
+                   {"CREATE PROCEDURE P AS BEGIN EXIT; END", "DELETE FROM A"}}),
     [](const ::testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
 
 TEST(ScriptQuote, DoublesQuotes)
@@ -103,7 +106,7 @@ TEST_F(ScriptRun, WholeStopsAtTheFirstFailure)
             << e.message().toStdString();
     }
     EXPECT_FALSE(after);
-    EXPECT_EQ(count(), 2);   // auto-commit kept the statements before the failure
+    EXPECT_EQ(count(), 2); // auto-commit kept the statements before the failure
     EXPECT_EQ(scalar("SELECT TXT FROM T WHERE ID = 2").toString(), QStringLiteral("l'été;"));
 }
 
@@ -133,7 +136,7 @@ TEST_F(ScriptRun, AtomicIsAllOrNothingAndRestoresAutoCommit)
 
     db.setAutoCommit(false);
     EXPECT_THROW(s.execute(db, Script::Mode::Atomic), DatabaseError);
-    EXPECT_FALSE(db.autoCommit());   // restored to what it was
+    EXPECT_FALSE(db.autoCommit()); // restored to what it was
     db.setAutoCommit(true);
 
     s.setText("INSERT INTO T VALUES (1, 'a');\nINSERT INTO T VALUES (2, 'b;c');");
@@ -182,7 +185,7 @@ TEST_F(ScriptRun, RunsOnADedicatedTransaction)
     Script s;
     s.setText("INSERT INTO T VALUES (1, 'x');");
     s.execute(db, Script::Mode::Whole, &t);
-    EXPECT_EQ(count(), 0);   // not committed: the default transaction does not see it
+    EXPECT_EQ(count(), 0); // not committed: the default transaction does not see it
     t.commit();
     EXPECT_EQ(count(), 1);
 }

@@ -37,8 +37,8 @@ TEST_F(EndRequest, TheConnectionsStayUntilTheProgramClosesThem)
     t.start();
     while (received.empty() && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(received, std::vector<int>{SIGTERM});
-    QThread::msleep(300);   // time for anything the engine would do on its own
+    EXPECT_EQ(received, std::vector<int> {SIGTERM});
+    QThread::msleep(300); // time for anything the engine would do on its own
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T").toInt(), 1);
     exec("INSERT INTO T VALUES (2)");
     db.close();

@@ -26,7 +26,7 @@ protected:
         Statement s(other);
         s.setSql("SELECT COUNT(*) FROM T");
         const std::int64_t n = s.scalar().toInt();
-        other.defaultTransaction().commit();   // a fresh snapshot next time
+        other.defaultTransaction().commit(); // a fresh snapshot next time
         return n;
     }
     void insert(int id, Transaction *t = nullptr)
@@ -57,8 +57,8 @@ TEST_F(Transactions, AReadOnlyTransactionReadsCommittedRowsAndRefusesWrites)
     Statement count(db, &reader);
     count.setSql("SELECT COUNT(*) FROM T");
     EXPECT_EQ(count.scalar().toInt(), 0);
-    insert(1);   // auto-committed on the default transaction
-    EXPECT_EQ(count.scalar().toInt(), 1);   // read committed: the new row is seen at once
+    insert(1);                            // auto-committed on the default transaction
+    EXPECT_EQ(count.scalar().toInt(), 1); // read committed: the new row is seen at once
     EXPECT_THROW(insert(2, &reader), Error);
     reader.commit();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T").toInt(), 1);
@@ -67,7 +67,12 @@ TEST_F(Transactions, AReadOnlyTransactionReadsCommittedRowsAndRefusesWrites)
 TEST_F(Transactions, EndingTheDefaultTransaction)
 {
     db.setAutoCommit(false);
-    struct Case { const char *name; void (Transaction::*end)(); std::int64_t kept; bool stillActive; };
+    struct Case {
+        const char *name;
+        void (Transaction::*end)();
+        std::int64_t kept;
+        bool stillActive;
+    };
     const Case cases[] = {
         {"commit", &Transaction::commit, 1, false},
         {"commitRetaining", &Transaction::commitRetaining, 1, true},
@@ -117,13 +122,13 @@ TEST_F(Transactions, DedicatedTransactionRowsAreInvisibleUntilCommitted)
     insert(1, &dedicated);
     insert(2, &dedicated);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T", &dedicated).toInt(), 2);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T").toInt(), 0);   // default transaction, auto-commit on
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T").toInt(), 0); // default transaction, auto-commit on
     dedicated.rollback();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T", &dedicated).toInt(), 0);
 
     insert(3, &dedicated);
     dedicated.commit();
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T").toInt(), 1);   // read committed: seen at once
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T").toInt(), 1); // read committed: seen at once
 }
 
 TEST_F(Transactions, CloseRollsBackAndStatementsReconnect)
@@ -139,10 +144,10 @@ TEST_F(Transactions, CloseRollsBackAndStatementsReconnect)
     db.close();
     EXPECT_EQ(closing.count(), 1);
     EXPECT_FALSE(db.connected());
-    db.close();   // closing twice does nothing
+    db.close(); // closing twice does nothing
     EXPECT_EQ(closing.count(), 1);
 
-    EXPECT_EQ(s.scalar().toInt(), 0);   // reconnected, the uncommitted row is gone
+    EXPECT_EQ(s.scalar().toInt(), 0); // reconnected, the uncommitted row is gone
     EXPECT_TRUE(db.connected());
     EXPECT_EQ(changed.count(), 2);
 }
@@ -168,7 +173,11 @@ TEST_F(Transactions, MetadataTests)
     exec("CREATE GENERATOR G_TEST");
     exec("CREATE PROCEDURE P_TEST AS BEGIN EXIT; END");
     exec("CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN END");
-    struct Case { const char *what; bool expected; bool actual; };
+    struct Case {
+        const char *what;
+        bool expected;
+        bool actual;
+    };
     const Case cases[] = {
         {"table", true, db.tableExists("t")},
         {"no table", false, db.tableExists("NOPE")},
@@ -217,11 +226,18 @@ TEST(Connections, FailedConnectCarriesTheEngineText)
 
 TEST(Connections, DatabaseTextGivesHostAndPath)
 {
-    struct Case { const char *text; const char *host; int port; const char *path; const char *conn; };
+    struct Case {
+        const char *text;
+        const char *host;
+        int port;
+        const char *path;
+        const char *conn;
+    };
     const Case cases[] = {
         {"/data/GESTION.FDB", "", 3050, "/data/GESTION.FDB", "/data/GESTION.FDB"},
         {"serveur:/data/GESTION.FDB", "serveur", 3050, "/data/GESTION.FDB", "serveur/3050:/data/GESTION.FDB"},
-        {"10.0.0.2/3051:D:\\GC\\GESTION.FDB", "10.0.0.2", 3051, "D:\\GC\\GESTION.FDB", "10.0.0.2/3051:D:\\GC\\GESTION.FDB"},
+        {"10.0.0.2/3051:D:\\GC\\GESTION.FDB", "10.0.0.2", 3051, "D:\\GC\\GESTION.FDB",
+         "10.0.0.2/3051:D:\\GC\\GESTION.FDB"},
         {"C:\\GC\\GESTION.FDB", "", 3050, "C:\\GC\\GESTION.FDB", "C:\\GC\\GESTION.FDB"},
         {" srv:C:/GC/G.FDB ", "srv", 3050, "C:/GC/G.FDB", "srv/3050:C:/GC/G.FDB"},
     };
@@ -265,7 +281,7 @@ TEST_F(Transactions, ALockTimeoutBoundsTheWaitForAnotherWriter)
     EXPECT_LT(timer.elapsed(), 5000);
 
     db.setLockTimeout(0);
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     std::thread waiting([&] {
         Transaction t(db);
         Statement s(db, &t);
@@ -325,7 +341,7 @@ TEST_F(Transactions, AWriteThatMetAConcurrentUpdateRunsAgainOnTheCommittedRow)
 {
     Transaction held(other);
     changePendingOnOther(held);
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     std::string error;
     std::thread second([&] {
         try {
@@ -342,7 +358,7 @@ TEST_F(Transactions, AWriteThatMetAConcurrentUpdateRunsAgainOnTheCommittedRow)
         }
         done = true;
     });
-    QThread::msleep(300);   // the second writer is waiting for the row by now
+    QThread::msleep(300); // the second writer is waiting for the row by now
     EXPECT_FALSE(done.load());
     held.commit();
     second.join();

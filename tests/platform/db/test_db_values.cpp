@@ -5,15 +5,18 @@
 namespace gc::db::testing {
 namespace {
 
-class Values : public DbTest {};
+class Values : public DbTest { };
 
 TEST_F(Values, NumericRoundTripsExactly)
 {
     exec("CREATE TABLE N (ID INTEGER, M2 NUMERIC(15,2), M4 NUMERIC(18,4), M12 NUMERIC(12,2))");
-    struct Case { const char *text; std::int64_t raw; };
+    struct Case {
+        const char *text;
+        std::int64_t raw;
+    };
     const Case cases[] = {
-        {"0.01", 100}, {"-0.01", -100}, {"9999999999999.99", 99999999999999900},
-        {"0", 0}, {"1234.5", 12345000}, {"-9999999999.99", -99999999999900},
+        {"0.01", 100}, {"-0.01", -100},      {"9999999999999.99", 99999999999999900},
+        {"0", 0},      {"1234.5", 12345000}, {"-9999999999.99", -99999999999900},
     };
     Statement ins(db);
     ins.setSql("INSERT INTO N (ID, M2, M4, M12) VALUES (:ID, :M, :M, :M12)");
@@ -45,15 +48,18 @@ TEST_F(Values, NumericRoundTripsExactly)
 TEST_F(Values, FourDecimalsIntoTwoArePinned)
 {
     exec("CREATE TABLE N (ID INTEGER, M2 NUMERIC(15,2))");
-    struct Case { std::int64_t raw; std::int64_t stored; };
+    struct Case {
+        std::int64_t raw;
+        std::int64_t stored;
+    };
     const Case cases[] = {
-        {12345, 12300},     // 1.2345 -> 1.23
-        {12350, 12400},     // 1.2350 -> 1.24 (half away)
-        {12250, 12300},     // 1.2250 -> 1.23 (half away, not to even)
-        {12349, 12300},     // 1.2349 -> 1.23
-        {-12350, -12400},   // -1.2350 -> -1.24
-        {5, 0},             // 0.0005 -> 0.00
-        {50, 100},          // 0.0050 -> 0.01
+        {12345, 12300},   // 1.2345 -> 1.23
+        {12350, 12400},   // 1.2350 -> 1.24 (half away)
+        {12250, 12300},   // 1.2250 -> 1.23 (half away, not to even)
+        {12349, 12300},   // 1.2349 -> 1.23
+        {-12350, -12400}, // -1.2350 -> -1.24
+        {5, 0},           // 0.0005 -> 0.00
+        {50, 100},        // 0.0050 -> 0.01
     };
     Statement ins(db);
     ins.setSql("INSERT INTO N VALUES (:ID, :M) RETURNING M2");
@@ -70,7 +76,10 @@ TEST_F(Values, FourDecimalsIntoTwoArePinned)
 // Scales above four are rounded half-to-even to the fourth decimal on the way in.
 TEST_F(Values, ScaleAboveFourRoundsHalfToEven)
 {
-    struct Case { const char *expr; std::int64_t raw; };
+    struct Case {
+        const char *expr;
+        std::int64_t raw;
+    };
     const Case cases[] = {
         {"CAST(1.00005 AS NUMERIC(18,5))", 10000},
         {"CAST(1.00015 AS NUMERIC(18,5))", 10002},
@@ -113,11 +122,21 @@ TEST_F(Values, EveryColumnTypeDecodes)
     s.setSql("SELECT SM, I, BI, M, D, F, DT, TM, TS, C, V, BT, BB, B, I * 2 AS TWICE FROM A");
     s.open();
     ASSERT_TRUE(s.fetch());
-    const std::vector<Value> expected = {
-        std::int64_t(-32768), std::int64_t(2147483647), std::int64_t(-9000000000000000000),
-        Money::fromRaw(-12345600), 0.1, 1.5, QDate(1858, 11, 17), QTime(23, 59, 58, 123),
-        QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1)), QStringLiteral("ab"), QStringLiteral("texte"),
-        longText, binary, std::int64_t(1), std::int64_t(4294967294)};
+    const std::vector<Value> expected = {std::int64_t(-32768),
+                                         std::int64_t(2147483647),
+                                         std::int64_t(-9000000000000000000),
+                                         Money::fromRaw(-12345600),
+                                         0.1,
+                                         1.5,
+                                         QDate(1858, 11, 17),
+                                         QTime(23, 59, 58, 123),
+                                         QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1)),
+                                         QStringLiteral("ab"),
+                                         QStringLiteral("texte"),
+                                         longText,
+                                         binary,
+                                         std::int64_t(1),
+                                         std::int64_t(4294967294)};
     ASSERT_EQ(s.row().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(s.columns()[i].name.toStdString());
@@ -131,14 +150,19 @@ TEST_F(Values, ColumnsAreDescribed)
     exec("CREATE TABLE T (ID INTEGER NOT NULL, NOM VARCHAR(40), M NUMERIC(15,2), DT DATE, C CHAR(3))");
     Statement s(db);
     s.setSql("SELECT t.ID, t.NOM AS LIBELLE, M, DT, C, ID + 1 AS NEXT_ID FROM T t");
-    struct Expect { const char *name, *field, *relation; ValueType type; int size, scale; bool nullable; };
+    struct Expect {
+        const char *name, *field, *relation;
+        ValueType type;
+        int size, scale;
+        bool nullable;
+    };
     const Expect expected[] = {
         {"ID", "ID", "T", ValueType::Integer, 0, 0, false},
         {"LIBELLE", "NOM", "T", ValueType::String, 40, 0, true},
         {"M", "M", "T", ValueType::Money, 0, 2, true},
         {"DT", "DT", "T", ValueType::Date, 0, 0, true},
         {"C", "C", "T", ValueType::String, 3, 0, true},
-        {"NEXT_ID", nullptr, "", ValueType::Integer, 0, 0, false},   // the engine names expressions itself
+        {"NEXT_ID", nullptr, "", ValueType::Integer, 0, 0, false}, // the engine names expressions itself
     };
     const auto &cols = s.columns();
     ASSERT_EQ(cols.size(), std::size(expected));
@@ -160,7 +184,10 @@ TEST_F(Values, ColumnsAreDescribed)
 
 TEST_F(Values, TextConversionsOfValues)
 {
-    struct Case { Value v; const char *text; };
+    struct Case {
+        Value v;
+        const char *text;
+    };
     const Case cases[] = {
         {Value(), ""},
         {std::int64_t(-12), "-12"},

@@ -150,7 +150,8 @@ TEST(Names, SanitisedNamesStayInTheirFolder)
         {u"", u"_"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(sanitizeFileName(QStringView(c.name)), QStringView(c.safe)) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(sanitizeFileName(QStringView(c.name)), QStringView(c.safe))
+            << QString::fromUtf16(c.name).toStdString();
 }
 
 TEST(Names, YearsHaveFourDigits)

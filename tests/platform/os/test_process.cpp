@@ -9,12 +9,9 @@ using namespace gc::os;
 TEST(Process, ArgumentsPassAsTheyAreAndOutputAndStatusComeBack)
 {
     // Each argument is echoed between bars: spaces, quotes and "$" must arrive untouched.
-    const QStringList args = {QStringLiteral("-c"),
-                              QStringLiteral("printf '%s|' \"$@\"; echo oops >&2; exit 3"),
-                              QStringLiteral("sh"),
-                              QStringLiteral("a b"),
-                              QStringLiteral("c'd\"e"),
-                              QStringLiteral("$HOME;ls"),
+    const QStringList args = {QStringLiteral("-c"),     QStringLiteral("printf '%s|' \"$@\"; echo oops >&2; exit 3"),
+                              QStringLiteral("sh"),     QStringLiteral("a b"),
+                              QStringLiteral("c'd\"e"), QStringLiteral("$HOME;ls"),
                               QStringLiteral("é")};
     const ProcessResult r = runProcess(QStringLiteral("/bin/sh"), args);
     EXPECT_TRUE(r.started);

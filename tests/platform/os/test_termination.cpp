@@ -44,9 +44,9 @@ TEST(TerminationRequests, EachSignalBecomesOneCallOnTheMainThread)
         for (int s : {SIGTERM, SIGINT, SIGHUP})
             ASSERT_EQ(std::raise(s), 0);
         EXPECT_TRUE(processUntil([&] { return received.size() == 3; }));
-        EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
+        EXPECT_EQ(received, (std::vector<int> {SIGTERM, SIGINT, SIGHUP}));
     }
-    struct sigaction now {};
+    struct sigaction now { };
     ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }

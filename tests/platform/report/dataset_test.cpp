@@ -25,7 +25,7 @@ protected:
         docRows->addColumn("BON_ID", ValueType::Integer);
         docRows->addColumn("SOCIETE", ValueType::String);
         docRows->addColumn("MONT", ValueType::Money);
-        for (auto [id, who, amount] : {std::tuple{1, "GAMMA", 30}, {2, "ALPHA", 0}, {3, "BETA", 12}, {4, "DELTA", 5}})
+        for (auto [id, who, amount] : {std::tuple {1, "GAMMA", 30}, {2, "ALPHA", 0}, {3, "BETA", 12}, {4, "DELTA", 5}})
             docRows->addRow({id, who, Money::fromInt(amount)});
         docs.setRowSource(docRows);
         docs.open();
@@ -34,7 +34,7 @@ protected:
         auto lineRows = std::make_shared<db::MemoryRowSource>();
         lineRows->addColumn("BON_ID", ValueType::Integer);
         lineRows->addColumn("ART", ValueType::String);
-        for (auto [id, art] : {std::pair{1, "G1"}, {3, "B1"}, {1, "G2"}, {3, "B2"}, {2, "A1"}})
+        for (auto [id, art] : {std::pair {1, "G1"}, {3, "B1"}, {1, "G2"}, {3, "B2"}, {2, "A1"}})
             lineRows->addRow({id, art});
         lines.setRowSource(lineRows);
         lines.setMasterSource(&docSource);
@@ -43,9 +43,9 @@ protected:
         lines.open();
     }
 
-    db::Dataset docs{QStringLiteral("BONS")};
-    db::DataSource docSource{&docs};
-    db::Dataset lines{QStringLiteral("LIGNES")};
+    db::Dataset docs {QStringLiteral("BONS")};
+    db::DataSource docSource {&docs};
+    db::Dataset lines {QStringLiteral("LIGNES")};
     QTemporaryDir dir;
 };
 
@@ -68,7 +68,7 @@ TEST_F(ReportDatasetTest, ReportWalksTheDatasetAsFilteredAndOrderedWithItsDetail
     QStringList printed;
     for (const BandRecord &b : r.pages().front().bands)
         printed << b.items.front().text;
-    EXPECT_EQ(printed, (QStringList{"B1", "B2", "BETA", "DELTA", "G1", "G2", "GAMMA", "47.00"}));
+    EXPECT_EQ(printed, (QStringList {"B1", "B2", "BETA", "DELTA", "G1", "G2", "GAMMA", "47.00"}));
     EXPECT_EQ(master.recordCount(), 3);
 
     docs.close();
@@ -110,9 +110,10 @@ TEST_F(ReportDatasetTest, LastFooterAndSummaryShowTheLastDocumentAfterTheWalk)
     MemoryData memDoc("BONS", {"BON_ID", "SOCIETE", "MONT"});
     memDoc.addRow({3, "BETA", Money::fromInt(12)});
     DatasetData liveDoc(docs);
-    for (ReportData *doc : std::initializer_list<ReportData *>{&liveDoc, &memDoc}) {
+    for (ReportData *doc : std::initializer_list<ReportData *> {&liveDoc, &memDoc}) {
         for (int lineCount : {2, 150}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 lines").arg(doc == &liveDoc ? "live" : "memory").arg(lineCount).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 lines").arg(doc == &liveDoc ? "live" : "memory").arg(lineCount).toStdString());
             MemoryData lineData("LIGNES", {"BON_ID", "ART"});
             for (int i = 0; i < lineCount; ++i)
                 lineData.addRow({3, QStringLiteral("L%1").arg(i)});

@@ -29,7 +29,7 @@ QStringList bandNames(const Report &r)
 
 std::unique_ptr<MemoryData> orders()
 {
-    auto d = std::make_unique<MemoryData>(QStringLiteral("BONS"), QStringList{"BON_ID", "NUM"});
+    auto d = std::make_unique<MemoryData>(QStringLiteral("BONS"), QStringList {"BON_ID", "NUM"});
     d->addRow({1, "A1"});
     d->addRow({2, "A2"});
     return d;
@@ -66,10 +66,9 @@ TEST_F(ReportLayoutTest, SubDetailsPrintBeforeTheirMastersDetailInPageOrder)
     foot.addChild("footChild", 15);
     r.prepare();
 
-    EXPECT_EQ(bandNames(r), (QStringList{"head", "title", "cols",
-                                         "lineHead", "line", "line", "lineFoot", "detail",
-                                         "lineHead", "line", "lineFoot", "pay", "detail",
-                                         "summary", "foot", "footChild"}));
+    EXPECT_EQ(bandNames(r),
+              (QStringList {"head", "title", "cols", "lineHead", "line", "line", "lineFoot", "detail", "lineHead",
+                            "line", "lineFoot", "pay", "detail", "summary", "foot", "footChild"}));
     const Page &p = r.pages().front();
     // The footer and its child end at the bottom margin.
     const BandRecord *child = p.bandsNamed("footChild").front();
@@ -131,7 +130,7 @@ TEST_F(ReportLayoutTest, DetailFirstPrintsEachCaptionAboveItsOwnLines)
             }
         }
     }
-    EXPECT_EQ(order, (QStringList{"BOISSONS", "total", "VIDE", "ÉPICERIE", "total"}));
+    EXPECT_EQ(order, (QStringList {"BOISSONS", "total", "VIDE", "ÉPICERIE", "total"}));
     // The lines are numbered from 1 to the last, across the families and the pages.
     ASSERT_EQ(numbers.size(), 42);
     EXPECT_EQ(numbers.front(), "1");
@@ -160,7 +159,8 @@ TEST_F(ReportLayoutTest, SubDetailPrintIfEmptyPrintsOneEmptyLine)
 TEST_F(ReportLayoutTest, WrappedTextStretchesItsBandAsMeasured)
 {
     MemoryData d("ART", {"DESIGN"});
-    const QString longText = QStringLiteral("POUTRELLE ACIER GALVANISE TRES LONGUE DESIGNATION QUI NE TIENT PAS SUR UNE LIGNE");
+    const QString longText =
+        QStringLiteral("POUTRELLE ACIER GALVANISE TRES LONGUE DESIGNATION QUI NE TIENT PAS SUR UNE LIGNE");
     d.addRow({longText});
     d.addRow({"COURT"});
     Report r;
@@ -259,17 +259,22 @@ TEST_F(ReportLayoutTest, GroupsRestartTheirSumsAndCountsWhileRunningSumsGoOn)
     const Page &p = r.pages().front();
     QStringList captions, sums, counts, running;
     for (const BandRecord &b : p.bands) {
-        if (b.name == "grp") captions << b.items[0].text;
-        if (b.name == "grpFoot") { sums << b.item("sum")->text; counts << b.item("count")->text; }
-        if (b.name == "detail") running << b.item("running")->text;
+        if (b.name == "grp")
+            captions << b.items[0].text;
+        if (b.name == "grpFoot") {
+            sums << b.item("sum")->text;
+            counts << b.item("count")->text;
+        }
+        if (b.name == "detail")
+            running << b.item("running")->text;
     }
-    EXPECT_EQ(captions, (QStringList{"EST", "OUEST", "SUD"}));
-    EXPECT_EQ(sums, (QStringList{"15.00", "7.00", "3.00"}));
-    EXPECT_EQ(counts, (QStringList{"2", "1", "2"}));
-    EXPECT_EQ(running, (QStringList{"10.00", "15.00", "22.00", "23.00", "25.00"}));
+    EXPECT_EQ(captions, (QStringList {"EST", "OUEST", "SUD"}));
+    EXPECT_EQ(sums, (QStringList {"15.00", "7.00", "3.00"}));
+    EXPECT_EQ(counts, (QStringList {"2", "1", "2"}));
+    EXPECT_EQ(running, (QStringList {"10.00", "15.00", "22.00", "23.00", "25.00"}));
     EXPECT_EQ(p.text("total"), "25.00");
-    EXPECT_EQ(bandNames(r), (QStringList{"grp", "detail", "detail", "grpFoot", "grp", "detail", "grpFoot",
-                                         "grp", "detail", "detail", "grpFoot", "summary"}));
+    EXPECT_EQ(bandNames(r), (QStringList {"grp", "detail", "detail", "grpFoot", "grp", "detail", "grpFoot", "grp",
+                                          "detail", "detail", "grpFoot", "summary"}));
 }
 
 TEST_F(ReportLayoutTest, EmptyMasterPrintsNothingOrHeadersAndZeroTotals)
@@ -288,7 +293,7 @@ TEST_F(ReportLayoutTest, EmptyMasterPrintsNothingOrHeadersAndZeroTotals)
             EXPECT_EQ(r.pageCount(), 0);
         } else {
             ASSERT_EQ(r.pageCount(), 1);
-            EXPECT_EQ(bandNames(r), (QStringList{"head", "summary"}));
+            EXPECT_EQ(bandNames(r), (QStringList {"head", "summary"}));
             EXPECT_EQ(r.pages()[0].text("total"), "0.00");
         }
     }
@@ -304,7 +309,7 @@ TEST_F(ReportLayoutTest, WithoutMasterTheDetailPrintsOnceAndUnboundTextsPrintEmp
     d.add<DataText>("unbound").setGeometry(0, 0, 50, 20);
     d.add<DataText>("null", &other, "F").setGeometry(50, 0, 50, 20);
     r.prepare();
-    EXPECT_EQ(bandNames(r), QStringList{"detail"});
+    EXPECT_EQ(bandNames(r), QStringList {"detail"});
     EXPECT_EQ(r.pages()[0].text("unbound"), "");
     EXPECT_EQ(r.pages()[0].text("null"), "");
 }
@@ -319,7 +324,7 @@ TEST_F(ReportLayoutTest, ZeroOrNegativeHeightTakesNoSpaceButRunsEvents)
     r.addBand(BandKind::Detail, "b", -5);
     r.addBand(BandKind::Summary, "c", 30);
     r.prepare();
-    EXPECT_EQ(bandNames(r), QStringList{"c"});
+    EXPECT_EQ(bandNames(r), QStringList {"c"});
     EXPECT_DOUBLE_EQ(r.pages()[0].bands[0].rect.top(), 0);
     EXPECT_EQ(before, 1);
     EXPECT_EQ(after, 1);
@@ -331,7 +336,7 @@ TEST_F(ReportLayoutTest, BandsThatDoNotFitMoveToTheNextPageAndBeforePrintCanSkip
     for (int i = 1; i <= 12; ++i)
         d.addRow({i});
     Report r;
-    r.page = PageSetup::custom(100, 100);    // 378 px: 3 detail bands of 100 below the header
+    r.page = PageSetup::custom(100, 100); // 378 px: 3 detail bands of 100 below the header
     r.master = &d;
     r.addBand(BandKind::PageHeader, "head", 50);
     Band &det = r.addBand(BandKind::Detail, "detail", 100);
@@ -342,7 +347,7 @@ TEST_F(ReportLayoutTest, BandsThatDoNotFitMoveToTheNextPageAndBeforePrintCanSkip
     r.prepare();
     // 11 printed rows, 3 to a page.
     ASSERT_EQ(r.pageCount(), 4);
-    EXPECT_EQ(startPages, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(startPages, (std::vector<int> {1, 2, 3, 4}));
     EXPECT_EQ(r.pages()[1].bandsNamed("detail").front()->items[0].text, "4");
     EXPECT_EQ(r.pages()[1].bandsNamed("detail")[1]->items[0].text, "6");
     EXPECT_EQ(r.pages()[3].bandsNamed("detail").size(), 2u);
@@ -437,12 +442,15 @@ TEST_F(ReportLayoutTest, RollLengthFollowsItsLines)
         return r.pages()[0].sizePx.height();
     };
     EXPECT_NEAR(ticketLength(5), mmToPx(3) + 80 + 5 * 18 + 40 + mmToPx(3), 0.01);
-    EXPECT_NEAR(ticketLength(100) - ticketLength(5), 95 * 18, 0.01);   // longer than a 297 mm roll page
+    EXPECT_NEAR(ticketLength(100) - ticketLength(5), 95 * 18, 0.01); // longer than a 297 mm roll page
 }
 
 TEST_F(ReportLayoutTest, PaperSizesInReportPixels)
 {
-    struct Case { PageSetup page; int w, h; };
+    struct Case {
+        PageSetup page;
+        int w, h;
+    };
     const Case cases[] = {
         {PageSetup::a4(), 794, 1123},
         {PageSetup::a4(Orientation::Landscape), 1123, 794},
@@ -526,8 +534,8 @@ TEST_F(ReportLayoutTest, GroupWithoutLinesPrintsItsCaptionAlone)
             texts << i.text;
         printed << b.name + (texts.isEmpty() ? QString() : u' ' + texts.join(u','));
     }
-    EXPECT_EQ(printed, (QStringList{"caption OUTILS", "line", "line", "groupTotal 2,14", "caption VIDE",
-                                    "caption PEINTURE", "line", "groupTotal 1,7", "total 21"}));
+    EXPECT_EQ(printed, (QStringList {"caption OUTILS", "line", "line", "groupTotal 2,14", "caption VIDE",
+                                     "caption PEINTURE", "line", "groupTotal 1,7", "total 21"}));
 }
 
 // Fonts, colours and texts changed from one row to the next are drawn as they are at each row,
@@ -569,7 +577,7 @@ TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
     ASSERT_EQ(drawn.size(), 7u);
     const std::vector<Drawn> expected = {{"un", 13, false, Qt::black},   {"ligne", 13, false, Qt::black},
                                          {"deux", 19, true, Qt::red},    {"haut", 13, false, Qt::black},
-                                         {"bas", 13, false, Qt::black}, {"trois", 13, false, Qt::black},
+                                         {"bas", 13, false, Qt::black},  {"trois", 13, false, Qt::black},
                                          {"ligne", 13, false, Qt::black}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].text.toStdString());
@@ -583,21 +591,23 @@ TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
 
 TEST_F(ReportLayoutTest, FittedTextWrapsThenShrinksAndNeverRunsPastItsBox)
 {
-    const QString address = QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4, appartement 17, lotissement El Wouroud,"
-                                           " commune et daïra de Boudouaou, wilaya de Boumerdès, Algérie");
+    const QString address =
+        QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4, appartement 17, lotissement El Wouroud,"
+                       " commune et daïra de Boudouaou, wilaya de Boumerdès, Algérie");
     const struct {
         const char *what;
         QString text;
         int width, height;
         bool wrap;
-        int lines;          // lines drawn
-        bool smaller;       // in a smaller size than the item's 9 points
-        bool whole;         // every word drawn (no ellipsis)
+        int lines;    // lines drawn
+        bool smaller; // in a smaller size than the item's 9 points
+        bool whole;   // every word drawn (no ellipsis)
     } cases[] = {
         {"fits as it is", QStringLiteral("Rue des Oliviers"), 200, 16, false, 1, false, true},
-        {"wraps in a box of two lines before shrinking", QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4"), 160, 32,
-         true, 2, false, true},
-        {"shrinks on one line in a box of one line", QStringLiteral("Cité des 1200 logements, bâtiment C"), 160, 16, true, 1, true, true},
+        {"wraps in a box of two lines before shrinking",
+         QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4"), 160, 32, true, 2, false, true},
+        {"shrinks on one line in a box of one line", QStringLiteral("Cité des 1200 logements, bâtiment C"), 160, 16,
+         true, 1, true, true},
         {"an amount wider than its column", QStringLiteral("12,345,678.90"), 60, 18, false, 1, true, true},
         {"a long address in a box of two lines", address, 345, 28, true, 2, true, true},
         {"cut with an ellipsis at 6 points", address, 120, 14, false, 1, true, false},
@@ -674,7 +684,7 @@ TEST_F(ReportLayoutTest, OneLineTextsStayInsideTheirCell)
             EXPECT_EQ(op.text.endsWith(u'…'), c.cut) << op.text.toStdString();
             EXPECT_EQ(op.text == name, !c.cut);
         }
-        EXPECT_EQ(p.text(QStringLiteral("L1")), name);   // the record keeps the whole text
+        EXPECT_EQ(p.text(QStringLiteral("L1")), name); // the record keeps the whole text
     }
 }
 
@@ -696,6 +706,6 @@ TEST_F(ReportLayoutTest, NumbersOfAnUnmaskedColumnAlignRight)
     QList<int> aligns;
     for (const DrawOp &op : r.pages().front().ops)
         aligns << int(op.flags & Qt::AlignHorizontal_Mask);
-    EXPECT_EQ(aligns, (QList<int>{Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight}));
+    EXPECT_EQ(aligns, (QList<int> {Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight}));
     EXPECT_EQ(e.alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }

@@ -51,11 +51,11 @@ inline QRectF inkBox(const report::DrawOp &op)
 }
 
 struct PlacedText {
-    QString band, item, text;   // the text as drawn
+    QString band, item, text; // the text as drawn
     QRectF ink;
-    int serial;   // the item that drew it, counted over the page
-    QRectF box;   // that item's box on the page
-    QRectF cell;  // the rectangle it was drawn in
+    int serial;  // the item that drew it, counted over the page
+    QRectF box;  // that item's box on the page
+    QRectF cell; // the rectangle it was drawn in
     const report::DrawOp *op = nullptr;
 };
 
@@ -73,8 +73,8 @@ inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *un
     for (const report::BandRecord &b : page.bands)
         for (const report::ItemRecord &i : b.items) {
             ++serial;
-            if (i.kind == QLatin1String("image") || i.kind == QLatin1String("shape") || i.kind == QLatin1String("barcode")
-                || i.text.isEmpty())
+            if (i.kind == QLatin1String("image") || i.kind == QLatin1String("shape")
+                || i.kind == QLatin1String("barcode") || i.text.isEmpty())
                 continue;
             for (const QString &line : i.text.split(u'\n')) {
                 // A text too wide for its cell is drawn cut short with "…".
@@ -86,7 +86,8 @@ inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *un
                         *unmatched = QStringLiteral("%1.%2 \"%3\"").arg(b.name, i.name, line);
                     return placed;
                 }
-                placed.push_back({b.name, i.name, ops[next]->text, inkBox(*ops[next]), serial, i.rect, ops[next]->rect, ops[next]});
+                placed.push_back(
+                    {b.name, i.name, ops[next]->text, inkBox(*ops[next]), serial, i.rect, ops[next]->rect, ops[next]});
                 ++next;
             }
         }
@@ -97,8 +98,9 @@ inline std::vector<PlacedText> placedTexts(const report::Page &page, QString *un
 // `body`) covers another text of the page: a line printed over the next, an amount over its
 // neighbour, the last line over the footer. Lines of one wrapped item do not count against each
 // other.
-inline QStringList overprints(const report::Page &page, const QStringList &body = {QStringLiteral("QRSubDetail2"),
-                                                                                   QStringLiteral("QRSubDetail3")},
+inline QStringList overprints(const report::Page &page,
+                              const QStringList &body = {QStringLiteral("QRSubDetail2"),
+                                                         QStringLiteral("QRSubDetail3")},
                               bool everyBand = false)
 {
     QString unmatched;
@@ -117,9 +119,9 @@ inline QStringList overprints(const report::Page &page, const QStringList &body 
             if (b == a || texts[b].ink.isEmpty())
                 continue;
             if (inBody(texts[b]) && b < a)
-                continue;   // each pair of lines once
+                continue; // each pair of lines once
             if (texts[b].serial == texts[a].serial)
-                continue;   // the lines of one wrapped item, one under the other
+                continue; // the lines of one wrapped item, one under the other
             if (ia.intersects(texts[b].ink.adjusted(0.25, 0.25, -0.25, -0.25)))
                 found << QStringLiteral("page %1 : %2 / %3").arg(page.number).arg(name(texts[a]), name(texts[b]));
         }
@@ -147,7 +149,10 @@ inline QStringList overprintsAnywhere(const report::Page &page, double gap = 3.0
                 continue;
             const double apart = std::max(ib.left() - ia.right(), ia.left() - ib.right());
             if (apart >= 0 && apart < gap)
-                found << QStringLiteral("page %1 : %2 / %3 à %4 px").arg(page.number).arg(name(texts[a]), name(texts[b])).arg(apart, 0, 'f', 1);
+                found << QStringLiteral("page %1 : %2 / %3 à %4 px")
+                             .arg(page.number)
+                             .arg(name(texts[a]), name(texts[b]))
+                             .arg(apart, 0, 'f', 1);
         }
     return found;
 }
@@ -186,7 +191,7 @@ inline QStringList cutTexts(const report::Page &page)
         const bool offPage = t.ink.left() < -0.5 || t.ink.right() > page.sizePx.width() + 0.5;
         if (!pastBox && !offPage)
             return std::nullopt;
-        return std::pair{t.box, offPage ? QStringLiteral("hors de la page") : QString()};
+        return std::pair {t.box, offPage ? QStringLiteral("hors de la page") : QString()};
     });
 }
 
@@ -199,7 +204,7 @@ inline QStringList outsideCells(const report::Page &page)
         if (t.ink.left() >= allowed.left() && t.ink.right() <= allowed.right() && t.ink.top() >= allowed.top()
             && t.ink.bottom() <= allowed.bottom())
             return std::nullopt;
-        return std::pair{t.cell, QString()};
+        return std::pair {t.cell, QString()};
     });
 }
 

@@ -25,7 +25,7 @@ protected:
 
 // A report of `pages` pages, one text each.
 struct OneLineReport : Report {
-    MemoryData data{"D", {"T"}};
+    MemoryData data {"D", {"T"}};
 };
 
 std::unique_ptr<OneLineReport> oneLineReport(const QString &text, int pages = 1)
@@ -54,7 +54,10 @@ TEST_F(ReportOutputTest, ExpressionsComputeExactlyAndDivisionByZeroPrintsEmpty)
     Report r;
     r.master = &achats;
     r.addData(&rcc);
-    struct Case { const char *expr; const char *text; };
+    struct Case {
+        const char *expr;
+        const char *text;
+    };
     const Case cases[] = {
         {"achats.mont_remise + ACHATS.MONT_ESCOM", "1.235"},
         {"(ACHATS.Q * 2 - 1) / 2", "2.5"},
@@ -224,7 +227,7 @@ TEST_F(ReportOutputTest, PreviewExportsWhatItShowsToExcel)
     EXPECT_TRUE(buttons.contains(QStringLiteral("Exporter vers Excel"))) << buttons.join(u',').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Enregistrer")));
     dialog.exportExcel(dir.filePath("apercu.xlsx"));
-    EXPECT_EQ(exported, QStringList{dir.filePath("apercu.xlsx")});
+    EXPECT_EQ(exported, QStringList {dir.filePath("apercu.xlsx")});
     EXPECT_TRUE(QFileInfo(dir.filePath("apercu.xlsx")).size() > 0);
     EXPECT_THROW(r->exportXlsx(QStringLiteral("/nonexistent-folder/x.xlsx")), ReportError);
 }
@@ -290,7 +293,11 @@ TEST_F(ReportOutputTest, DateAndTimeMasks)
 {
     const QDate day(2024, 3, 5);
     const QTime time(14, 7, 9);
-    struct Case { db::Value value; const char *mask; const char *text; };
+    struct Case {
+        db::Value value;
+        const char *mask;
+        const char *text;
+    };
     const Case cases[] = {
         {day, "dd/mm/yyyy", "05/03/2024"},
         {day, "DD/MM/YYYY", "05/03/2024"},
@@ -327,8 +334,8 @@ TEST_F(ReportOutputTest, CompositeNumbersItsPagesThrough)
     QStringList numbers;
     for (const Page &p : c.run(PassKind::Preview))
         numbers << p.text("n");
-    EXPECT_EQ(numbers, (QStringList{"Page : 1", "Page : 2", "Page : 3"}));
-    EXPECT_EQ(startedB, QList<int>{1});
+    EXPECT_EQ(numbers, (QStringList {"Page : 1", "Page : 2", "Page : 3"}));
+    EXPECT_EQ(startedB, QList<int> {1});
     // Run alone, the second report starts at 1 again.
     EXPECT_EQ(b->run(PassKind::Preview).front().text("n"), "Page : 1");
 }
@@ -341,8 +348,8 @@ TEST_F(ReportOutputTest, PreviewAndItsFilesAreNamedAfterTheTitle)
         QString title, window, pdf, xlsx;
     } cases[] = {
         {"JOURNAL DES VENTES", "Aperçu - JOURNAL DES VENTES", "JOURNAL DES VENTES.pdf", "JOURNAL DES VENTES.xlsx"},
-        {"Etat 104 : clients/fournisseurs", "Aperçu - Etat 104 : clients/fournisseurs", "Etat 104 _ clients_fournisseurs.pdf",
-         "Etat 104 _ clients_fournisseurs.xlsx"},
+        {"Etat 104 : clients/fournisseurs", "Aperçu - Etat 104 : clients/fournisseurs",
+         "Etat 104 _ clients_fournisseurs.pdf", "Etat 104 _ clients_fournisseurs.xlsx"},
         {"QuickRep1", "Aperçu", "Etat.pdf", "Etat.xlsx"},
         {"", "Aperçu", "Etat.pdf", "Etat.xlsx"},
     };

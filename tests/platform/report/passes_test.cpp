@@ -24,8 +24,8 @@ protected:
 // footer of 183 on A4 with 10 mm margins (504 pixels of lines per page), the page count written into
 // PP during the first pass, and a filler band with a diagonal that closes the last page.
 struct InvoiceForm {
-    MemoryData doc{"VENTES", {"BON_ID"}};
-    MemoryData lines{"VEN_LIG", {"BON_ID", "DESIGN", "MONT_HT"}};
+    MemoryData doc {"VENTES", {"BON_ID"}};
+    MemoryData lines {"VEN_LIG", {"BON_ID", "DESIGN", "MONT_HT"}};
     Report report;
     // Form variables, kept across passes.
     int firstPass = 0;
@@ -111,7 +111,7 @@ TEST_F(ReportPassTest, SinglePageInvoiceFillsItsLastPage)
     InvoiceForm f(10);
     f.report.prepare();
     EXPECT_EQ(f.used, 200);
-    EXPECT_EQ(f.filler->height, 1123 - 360 - 183 - 200 - 83);   // 297
+    EXPECT_EQ(f.filler->height, 1123 - 360 - 183 - 200 - 83); // 297
     f.report.run(PassKind::Preview);
     ASSERT_EQ(f.report.pageCount(), 1);
     const Page &p = f.report.pages()[0];
@@ -126,7 +126,7 @@ TEST_F(ReportPassTest, SinglePageInvoiceFillsItsLastPage)
 
 TEST_F(ReportPassTest, CarriedTotalsOnEveryPageButTheLastAndAFilledLastPage)
 {
-    InvoiceForm f(60);   // 25 lines a page: 25, 25, 10
+    InvoiceForm f(60); // 25 lines a page: 25, 25, 10
     f.report.prepare();
     EXPECT_EQ(f.pp, 3);
     EXPECT_EQ(f.filler->height, 3 * 500 - 1200);
@@ -160,13 +160,14 @@ TEST_F(ReportPassTest, CarriedTotalsOnEveryPageButTheLastAndAFilledLastPage)
 // lines, 21 pixels a line and 25 lines a page.
 TEST_F(ReportPassTest, RecordCountFilling)
 {
-    struct Case { int lines; int pages; int filler; bool topEdge; };
+    struct Case {
+        int lines;
+        int pages;
+        int filler;
+        bool topEdge;
+    };
     const Case cases[] = {
-        {0, 1, 529, true},
-        {10, 1, 319, true},
-        {25, 1, 0, false},
-        {26, 2, 529 - 21, true},
-        {200, 8, 0, false},
+        {0, 1, 529, true}, {10, 1, 319, true}, {25, 1, 0, false}, {26, 2, 529 - 21, true}, {200, 8, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);

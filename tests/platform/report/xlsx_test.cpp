@@ -36,7 +36,8 @@ public:
             strings_ << m.next().captured(1);
         const QString styles = part(file, "xl/styles.xml");
         QHash<QString, QString> formats;
-        for (auto m = QRegularExpression(R"re(<numFmt numFmtId="(\d+)" formatCode="([^"]*)")re").globalMatch(styles); m.hasNext();) {
+        for (auto m = QRegularExpression(R"re(<numFmt numFmtId="(\d+)" formatCode="([^"]*)")re").globalMatch(styles);
+             m.hasNext();) {
             const auto n = m.next();
             formats[n.captured(1)] = n.captured(2);
         }
@@ -55,7 +56,9 @@ public:
     bool has(const QString &ref) const { return sheet_.contains(QStringLiteral("<c r=\"%1\"").arg(ref)); }
     Cell cell(const QString &ref) const
     {
-        const auto m = QRegularExpression(QStringLiteral(R"re(<c r="%1"( s="(\d+)")?( t="(\w+)")?><v>([^<]*)</v>)re").arg(ref)).match(sheet_);
+        const auto m =
+            QRegularExpression(QStringLiteral(R"re(<c r="%1"( s="(\d+)")?( t="(\w+)")?><v>([^<]*)</v>)re").arg(ref))
+                .match(sheet_);
         Cell c;
         if (!m.hasMatch())
             return c;
@@ -103,24 +106,29 @@ TEST(ReportXlsxTest, ExportsRecordsWithCaptionsFormatsHeaderAndFooter)
     ASSERT_FALSE(sheet.isEmpty());
     EXPECT_TRUE(book.contains(R"(name="Sheet 1")"));
     EXPECT_TRUE(sheet.contains("<oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter>")) << sheet.toStdString();
-    for (const char *s : {"SOCIETE TEST", "JOURNAL DES VENTES", "BON_DATE", "N° Bon", "SOCIETE", "Montant HT",
-                          "ALPHA", "BÊTA &amp; FILS", "TOTAL HT  :   :  1236.57"})
+    for (const char *s : {"SOCIETE TEST", "JOURNAL DES VENTES", "BON_DATE", "N° Bon", "SOCIETE", "Montant HT", "ALPHA",
+                          "BÊTA &amp; FILS", "TOTAL HT  :   :  1236.57"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(s))) << s;
-    EXPECT_FALSE(strings.contains("ECART"));   // a missing field is skipped
-    EXPECT_FALSE(strings.contains("CACHE"));   // a field not asked for is not exported
+    EXPECT_FALSE(strings.contains("ECART")); // a missing field is skipped
+    EXPECT_FALSE(strings.contains("CACHE")); // a field not asked for is not exported
     for (const char *f : {"# ###,##0", "# ###,##0.00", "dd/MM/yyyy hh:mm:ss"})
         EXPECT_TRUE(styles.contains(QStringLiteral(R"(formatCode="%1")").arg(QString::fromUtf8(f)))) << f;
     EXPECT_TRUE(styles.contains("<b/>"));
     // Header lines at rows 1-3, captions at row 4, records at 5-6, footer at 7-8.
     const Workbook wb(x.fileName);
-    struct Expected { const char *ref; const char *value; const char *format; bool bold; };
+    struct Expected {
+        const char *ref;
+        const char *value;
+        const char *format;
+        bool bold;
+    };
     const Expected cells[] = {
         {"A1", "SOCIETE TEST", "", false},
         {"A3", "JOURNAL DES VENTES", "", false},
         {"A4", "BON_DATE", "", true},
         {"B4", "N° Bon", "", true},
         {"D4", "Montant HT", "", true},
-        {"A5", "45356.604166666664", "dd/MM/yyyy hh:mm:ss", false},   // 2024-03-05 14:30
+        {"A5", "45356.604166666664", "dd/MM/yyyy hh:mm:ss", false}, // 2024-03-05 14:30
         {"B5", "154", "# ###,##0", false},
         {"C5", "ALPHA", "", false},
         {"D5", "1234.5678", "# ###,##0.00", false},
@@ -140,9 +148,9 @@ TEST(ReportXlsxTest, ExportsRecordsWithCaptionsFormatsHeaderAndFooter)
         EXPECT_EQ(c.format, e.format);
         EXPECT_EQ(c.bold, e.bold);
     }
-    EXPECT_FALSE(wb.has("A2"));   // an empty header line
-    EXPECT_FALSE(wb.has("A6"));   // a null date stays empty
-    EXPECT_FALSE(wb.has("E4"));   // four columns: ECART skipped
+    EXPECT_FALSE(wb.has("A2")); // an empty header line
+    EXPECT_FALSE(wb.has("A6")); // a null date stays empty
+    EXPECT_FALSE(wb.has("E4")); // four columns: ECART skipped
     EXPECT_FALSE(wb.has("A7"));
     EXPECT_FALSE(sheet.contains(R"(<row r="9")"));
 }
@@ -166,22 +174,25 @@ TEST(ReportXlsxTest, PagesExportOneRowPerPrintedLineWithAmountsAsNumbers)
     MemoryData d("LIGNES", {"CODE", "DESIGN", "QTE", "MONT"});
     const QString arabic = QStringLiteral("زيت الزيتون الممتاز");
     for (int i = 0; i < 70; ++i)
-        d.addRow({QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
-                  i == 1 ? arabic : QStringLiteral("Huile d'olive extra vierge %1 « Première pression » à froid").arg(i),
-                  i % 2 ? Money::fromRaw(25000) : Money::fromRaw(7500), Money::fromInt(1250) + Money::fromInt(i)});
+        d.addRow(
+            {QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+             i == 1 ? arabic : QStringLiteral("Huile d'olive extra vierge %1 « Première pression » à froid").arg(i),
+             i % 2 ? Money::fromRaw(25000) : Money::fromRaw(7500), Money::fromInt(1250) + Money::fromInt(i)});
     Report r("Liste");
     r.page = PageSetup::a4().margins(8, 10, 8, 10);
     r.master = &d;
     r.addBand(BandKind::PageHeader, "head", 20).add<Label>("societe", "SOCIETE TEST").setGeometry(0, 0, 300, 18);
     Band &cols = r.addBand(BandKind::ColumnHeader, "cols", 18);
     int left = 0;
-    for (const auto &[name, width] : std::vector<std::pair<QString, int>>{{"Code", 60}, {"Désignation", 400}, {"Qté", 60}, {"Montant", 100}}) {
+    for (const auto &[name, width] :
+         std::vector<std::pair<QString, int>> {{"Code", 60}, {"Désignation", 400}, {"Qté", 60}, {"Montant", 100}}) {
         cols.add<Label>("H_" + name, name).setGeometry(left, 0, width, 18);
         left += width + 2;
     }
     Band &line = r.addBand(BandKind::Detail, "line", 18);
     left = 0;
-    for (const auto &[field, width] : std::vector<std::pair<QString, int>>{{"CODE", 60}, {"DESIGN", 400}, {"QTE", 60}, {"MONT", 100}}) {
+    for (const auto &[field, width] :
+         std::vector<std::pair<QString, int>> {{"CODE", 60}, {"DESIGN", 400}, {"QTE", 60}, {"MONT", 100}}) {
         auto &t = line.add<DataText>(field, &d, field);
         t.setGeometry(left, 0, width, 18);
         if (field == "MONT")
@@ -210,11 +221,13 @@ TEST(ReportXlsxTest, PagesExportOneRowPerPrintedLineWithAmountsAsNumbers)
             t << QStringLiteral("%1:%2").arg(c.column).arg(c.text);
         return t;
     };
-    EXPECT_EQ(texts(rows[0]), QStringList{"0:SOCIETE TEST"});
-    EXPECT_EQ(texts(rows[1]), (QStringList{"0:Code", "1:Désignation", "2:Qté", "3:Montant"}));
-    EXPECT_EQ(texts(rows[3]), (QStringList{"0:0002", "1:" + arabic, "2:2.5", "3:1,251.00"}));
-    EXPECT_EQ(texts(rows[72]), (QStringList{"0:70", "1:TOTAL :", "3:" + Money::fromInt(70 * 1250 + 69 * 70 / 2).format(u"###,###,###,##0.00")}));
-    EXPECT_EQ(texts(rows[73]), QStringList{"1:Arrêté à la somme ci-dessus"});
+    EXPECT_EQ(texts(rows[0]), QStringList {"0:SOCIETE TEST"});
+    EXPECT_EQ(texts(rows[1]), (QStringList {"0:Code", "1:Désignation", "2:Qté", "3:Montant"}));
+    EXPECT_EQ(texts(rows[3]), (QStringList {"0:0002", "1:" + arabic, "2:2.5", "3:1,251.00"}));
+    EXPECT_EQ(texts(rows[72]),
+              (QStringList {
+                  "0:70", "1:TOTAL :", "3:" + Money::fromInt(70 * 1250 + 69 * 70 / 2).format(u"###,###,###,##0.00")}));
+    EXPECT_EQ(texts(rows[73]), QStringList {"1:Arrêté à la somme ci-dessus"});
     // Numbers: amounts and quantities; the code with its leading zero stays a text.
     EXPECT_FALSE(rows[3][0].number.isValid());
     EXPECT_DOUBLE_EQ(rows[3][2].number.toDouble(), 2.5);

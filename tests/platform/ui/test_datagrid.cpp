@@ -1,8 +1,8 @@
 #include "platform/db/field.h"
-#include "platform/ui/datagrid.h"
 #include "platform/hooks/prompt.h"
-#include "platform/ui/application.h"
 #include "platform/hooks/screenhooks.h"
+#include "platform/ui/application.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/theme.h"
 #include "widgettest.h"
@@ -23,7 +23,7 @@ using db::ValueType;
 using gc::uitest::MemoryTable;
 
 namespace {
-class Grid : public gc::uitest::QtTest {};
+class Grid : public gc::uitest::QtTest { };
 
 struct GridWindow {
     QWidget w;
@@ -53,7 +53,7 @@ MemoryTable lines()
     return MemoryTable("LIGNES", {{"CODE", ValueType::String}, {"QT", ValueType::Integer}, {"PRIX", ValueType::Money}},
                        {{"A", 1, Money::fromInt(10)}, {"B", -2, Money::fromInt(20)}, {"C", 3, Money::fromInt(30)}});
 }
-}
+} // namespace
 
 TEST_F(Grid, ShowsFieldsAndFollowsTheDatasetCursor)
 {
@@ -65,7 +65,7 @@ TEST_F(Grid, ShowsFieldsAndFollowsTheDatasetCursor)
     g.grid->column(2).setFormat(QStringLiteral("###,##0.00"));
     EXPECT_EQ(g.cell(1, 2), QStringLiteral("20.00"));
     EXPECT_EQ(g.cell(2, 0), QStringLiteral("C"));
-    EXPECT_EQ(t.dataset.recNo(), 1);               // reading rows leaves the cursor where it was
+    EXPECT_EQ(t.dataset.recNo(), 1); // reading rows leaves the cursor where it was
     t.dataset.last();
     EXPECT_EQ(g.grid->view()->currentIndex().row(), 2);
     g.grid->view()->setCurrentIndex(g.grid->model()->index(0, 1));
@@ -77,7 +77,9 @@ TEST_F(Grid, ReadOnlyColumnsByIndex)
     MemoryTable t = lines();
     GridWindow g(&t.source);
     g.grid->column(1).setReadOnly(true);
-    auto editable = [&](int col) { return bool(g.grid->model()->flags(g.grid->model()->index(0, col)) & Qt::ItemIsEditable); };
+    auto editable = [&](int col) {
+        return bool(g.grid->model()->flags(g.grid->model()->index(0, col)) & Qt::ItemIsEditable);
+    };
     EXPECT_TRUE(editable(0));
     EXPECT_FALSE(editable(1));
     EXPECT_TRUE(editable(2));
@@ -100,7 +102,7 @@ TEST_F(Grid, ColumnEnterFiresOnCodeMovesAndCanBeDetached)
     QList<int> entered;
     g.grid->onColEnter = [&](DataGrid &grid) { entered << grid.selectedIndex(); };
     g.grid->setSelectedIndex(2);
-    g.grid->setSelectedIndex(2);               // no move, no event
+    g.grid->setSelectedIndex(2); // no move, no event
     EXPECT_EQ(g.grid->view()->currentIndex().column(), 2);
     g.grid->view()->setFocus();
     QTest::keyClick(g.grid->view(), Qt::Key_Left);
@@ -129,7 +131,7 @@ TEST_F(Grid, ColumnEnterFiresOnCodeMovesAndCanBeDetached)
     EXPECT_EQ(g.grid->selectedIndex(), 1);
     EXPECT_EQ(entered.size(), 3);
     screenRegistry().withdrawGrid(t.dataset);
-    screens().selectColumn(t.dataset, GridStep::FreeUnits);   // no offer: nothing moves
+    screens().selectColumn(t.dataset, GridStep::FreeUnits); // no offer: nothing moves
     EXPECT_EQ(g.grid->selectedIndex(), 1);
 }
 
@@ -144,7 +146,7 @@ TEST_F(Grid, RegistryFollowsTheOfferingScreenAndForgetsDestroyedGrids)
     EXPECT_FALSE(screens().isEditing(t.dataset));
     g.reset();
     EXPECT_FALSE(screens().isEditing(t.dataset));
-    screens().selectColumn(t.dataset, GridStep::NewRow);   // a destroyed grid is not touched
+    screens().selectColumn(t.dataset, GridStep::NewRow); // a destroyed grid is not touched
     ColumnEnterPause pause(t.dataset);
     screenRegistry().withdrawGrid(t.dataset);
 }
@@ -175,7 +177,11 @@ TEST_F(Grid, EditorCommitsThroughTheFieldAndRefusedTextKeepsTheEdit)
 
 TEST_F(Grid, CancelOnExitDropsAnUntouchedNewRow)
 {
-    struct Case { const char *what; bool type; int rowsAfter; };
+    struct Case {
+        const char *what;
+        bool type;
+        int rowsAfter;
+    };
     const Case cases[] = {{"untouched", false, 3}, {"typed in", true, 4}};
     for (const Case &c : cases) {
         MemoryTable t = lines();
@@ -183,7 +189,7 @@ TEST_F(Grid, CancelOnExitDropsAnUntouchedNewRow)
         GridWindow g(&t.source);
         g.grid->view()->setFocus();
         t.dataset.last();
-        QTest::keyClick(g.grid->view(), Qt::Key_Down);      // appends a new row
+        QTest::keyClick(g.grid->view(), Qt::Key_Down); // appends a new row
         ASSERT_EQ(t.dataset.state(), db::DatasetState::Insert) << c.what;
         EXPECT_EQ(g.grid->model()->rowCount(), 4);
         if (c.type) {
@@ -204,7 +210,8 @@ TEST_F(Grid, CustomCellColoursByRowAndSelection)
     GridWindow g(&t.source);
     g.grid->column(0).setColor(colorFromBgr(15785418));
     g.grid->onDrawCell = [](const CellInfo &cell, CellStyle &style) {
-        if (cell.col.fieldName() == QStringLiteral("QT") && cell.dataset.fieldByName(QStringLiteral("QT")).asInteger() < 0)
+        if (cell.col.fieldName() == QStringLiteral("QT")
+            && cell.dataset.fieldByName(QStringLiteral("QT")).asInteger() < 0)
             style.foreground = cell.selected ? QColor(Qt::yellow) : QColor(Qt::red);
     };
     QAbstractItemModel *m = g.grid->model();
@@ -226,13 +233,13 @@ TEST_F(Grid, FilterBarFiltersLocallyAndCounts)
     g.grid->setFilterBarVisible(true);
     EXPECT_EQ(g.grid->recordCountLabel()->text(), QStringLiteral("4 enregistrement(s)"));
     g.grid->filterEdit()->setText(QStringLiteral("ali"));
-    EXPECT_EQ(t.dataset.recordCount(), 2);      // "Benali" and "ALIOUI"
+    EXPECT_EQ(t.dataset.recordCount(), 2); // "Benali" and "ALIOUI"
     EXPECT_EQ(g.grid->recordCountLabel()->text(), QStringLiteral("2 enregistrement(s)"));
     EXPECT_EQ(g.grid->model()->rowCount(), 2);
     g.grid->filterColumn()->setCurrentIndex(1);
     g.grid->filterEdit()->setText(QStringLiteral("ORAN"));
     EXPECT_EQ(t.dataset.recordCount(), 2);
-    g.grid->view()->horizontalHeader()->sectionClicked(0);   // local sort by the title
+    g.grid->view()->horizontalHeader()->sectionClicked(0); // local sort by the title
     EXPECT_EQ(g.cell(0, 0), QStringLiteral("Benali"));
     EXPECT_EQ(g.grid->sortMark(0), Qt::AscendingOrder);
     g.grid->toggleFilterBar();
@@ -262,7 +269,7 @@ TEST_F(Grid, SortMarksKeyHookAndEllipsisButton)
     QTest::keyClick(g.grid->view(), Qt::Key_Plus);
     QTest::keyClick(g.grid->view(), Qt::Key_Minus);
     EXPECT_EQ(plus, 2);
-    EXPECT_EQ(t.dataset.state(), db::DatasetState::Browse);   // no editor opened by "+"
+    EXPECT_EQ(t.dataset.state(), db::DatasetState::Browse); // no editor opened by "+"
 
     int clicks = 0;
     g.grid->column(0).setEditButton(true);
@@ -287,8 +294,8 @@ TEST_F(Grid, ReadOnlyCellWithAnEditButtonOpensItsPicker)
     g.grid->onEditButtonClick = [&](DataGrid &) { ++picks; };
     g.grid->column(0).setEditButton(true);
     g.grid->column(0).setReadOnly(true);
-    g.grid->column(2).setEditButton(true);   // editable, with a button
-    g.grid->column(1).setReadOnly(true);     // read-only, without
+    g.grid->column(2).setEditButton(true); // editable, with a button
+    g.grid->column(1).setReadOnly(true);   // read-only, without
     QTableView *view = g.grid->view();
     auto at = [&](int col) {
         view->setFocus();
@@ -308,10 +315,13 @@ TEST_F(Grid, ReadOnlyCellWithAnEditButtonOpensItsPicker)
         {"F2", [&] { QTest::keyClick(view, Qt::Key_F2); }},
         {"Enter", [&] { QTest::keyClick(view, Qt::Key_Return); }},
         {"Ctrl+Enter", [&] { QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier); }},
-        {"double-click", [&] {
-             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->currentIndex()).center());
+        {"double-click",
+         [&] {
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                view->visualRect(view->currentIndex()).center());
          }},
-        {"the editor's button", [&] {
+        {"the editor's button",
+         [&] {
              QLineEdit *editor = openEditor();
              ASSERT_TRUE(editor);
              EXPECT_TRUE(editor->isReadOnly());
@@ -358,7 +368,7 @@ TEST_F(Grid, LargeDatasetIsNotCopied)
     ds.setRecNo(90000);
     QApplication::processEvents();
     EXPECT_EQ(g.cell(89999, 1), QStringLiteral("Article 89999"));
-    EXPECT_EQ(scrolls, 1);                  // reading rows fires no AfterScroll
+    EXPECT_EQ(scrolls, 1); // reading rows fires no AfterScroll
     EXPECT_EQ(ds.recNo(), 90000);
 }
 
@@ -368,8 +378,9 @@ TEST_F(Grid, PaintingAMasterMovesNeitherItsCursorNorItsDetails)
     t.dataset.close();
     t.dataset.addField(QStringLiteral("TOTAL"), db::FieldKind::Calculated, ValueType::Money);
     t.dataset.onCalcFields = [](db::Dataset &d) {
-        d.fieldByName(QStringLiteral("TOTAL")).setAsMoney(d.fieldByName(QStringLiteral("PRIX")).asMoney()
-                                                          * d.fieldByName(QStringLiteral("QT")).asInteger());
+        d.fieldByName(QStringLiteral("TOTAL"))
+            .setAsMoney(d.fieldByName(QStringLiteral("PRIX")).asMoney()
+                        * d.fieldByName(QStringLiteral("QT")).asInteger());
     };
     t.dataset.open();
     MemoryTable detail("DET", {{"CODE", ValueType::String}, {"N", ValueType::Integer}},
@@ -380,11 +391,12 @@ TEST_F(Grid, PaintingAMasterMovesNeitherItsCursorNorItsDetails)
     t.dataset.afterScroll = [&](db::Dataset &) { ++scrolls; };
     detail.dataset.afterScroll = [&](db::Dataset &) { ++detailScrolls; };
     QStringList drawnOn;
-    t.dataset.edit();                           // a row in edit: the other rows still show
+    t.dataset.edit(); // a row in edit: the other rows still show
     GridWindow g(nullptr);
     g.grid->onDrawCell = [&](const CellInfo &cell, CellStyle &) {
         if (cell.column == 0 && !cell.selected)
-            drawnOn << QStringLiteral("%1=%2").arg(cell.row).arg(cell.dataset.fieldByName(QStringLiteral("CODE")).asString());
+            drawnOn << QStringLiteral("%1=%2").arg(cell.row).arg(
+                cell.dataset.fieldByName(QStringLiteral("CODE")).asString());
     };
     g.grid->setDataSource(&t.source);
     QApplication::processEvents();
@@ -418,7 +430,7 @@ TEST(ScreenHooks, RecordingHooksReplaceTheRegistryForTheirScope)
                                             QStringLiteral("attach LIGNES"), QStringLiteral("beep")}));
     }
     EXPECT_EQ(&screens(), &screenRegistry());
-    EXPECT_FALSE(screens().isEditing(t.dataset));   // nothing offered: a no-op
+    EXPECT_FALSE(screens().isEditing(t.dataset)); // nothing offered: a no-op
 }
 
 TEST(ScreenHooks, WithoutInstalledServicesTheHooksDoNothing)
@@ -444,7 +456,8 @@ TEST_F(Grid, ColumnsAreSizedByWhatTheyHoldAndShowAmountsAndMeanings)
     rows->addColumn(QStringLiteral("REG_ID"), ValueType::Integer);
     const QString design = QStringLiteral("HUILE D'OLIVE EXTRA VIERGE 1L ÉPICERIE FINE زيت الزيتون البكر الممتاز");
     rows->addRow({QStringLiteral("6130000000017"), design, *Money::parse(u"2.5"), *Money::parse(u"1190"), 2});
-    rows->addRow({QStringLiteral("6130000000024"), QStringLiteral("SUCRE"), *Money::parse(u"0.75"), *Money::parse(u"500"), 0});
+    rows->addRow(
+        {QStringLiteral("6130000000024"), QStringLiteral("SUCRE"), *Money::parse(u"0.75"), *Money::parse(u"500"), 0});
     db::Dataset ds(QStringLiteral("LIGNES_VENTE"));
     ds.setRowSource(rows);
     ds.open();
@@ -530,7 +543,8 @@ TEST_F(Grid, CodedTextsGiveWayBeforeTheDesignation)
     const QString design = QStringLiteral("SUCRE CRISTAL EN POUDRE 1KG");
     const Money amount = *Money::parse(u"1190");
     rows->addRow({1, QStringLiteral("HT5"), design, QString(), amount, amount, amount, amount, amount});
-    rows->addRow({2, QStringLiteral("6130000000017"), QStringLiteral("SEL"), QString(), amount, amount, amount, amount, amount});
+    rows->addRow(
+        {2, QStringLiteral("6130000000017"), QStringLiteral("SEL"), QString(), amount, amount, amount, amount, amount});
     db::Dataset ds(QStringLiteral("LIGNES_ETROITES"));
     ds.setRowSource(rows);
     ds.open();
@@ -541,10 +555,10 @@ TEST_F(Grid, CodedTextsGiveWayBeforeTheDesignation)
     auto *grid = new DataGrid(&window);
     (new QVBoxLayout(&window))->addWidget(grid);
     grid->setDataSource(&source);
-    grid->setColumns({QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("REGION"),
-                      QStringLiteral("QUANTITE"), QStringLiteral("PRIX"), QStringLiteral("MONT_HT"),
-                      QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TTC")});
-    grid->column(2).setWidth(540);   // as the sales entry asks for its designation
+    grid->setColumns({QStringLiteral("TRIE"), QStringLiteral("REFER"), QStringLiteral("DESIGN"),
+                      QStringLiteral("REGION"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
+                      QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TTC")});
+    grid->column(2).setWidth(540); // as the sales entry asks for its designation
     QTableView *view = grid->view();
     const QFontMetrics fm = view->fontMetrics();
     auto width = [&](int c) { return view->columnWidth(c); };

@@ -1,7 +1,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/dbcontrols.h"
 #include "widgettest.h"
 
 #include <QCheckBox>
@@ -10,8 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace gc;
@@ -21,7 +21,7 @@ using db::ValueType;
 using gc::uitest::MemoryTable;
 
 namespace {
-class BoundControls : public gc::uitest::QtTest {};
+class BoundControls : public gc::uitest::QtTest { };
 
 // A window holding the control under test and a second control to move the focus to.
 struct Window {
@@ -35,7 +35,7 @@ struct Window {
         gc::uitest::showActive(w);
     }
 };
-}
+} // namespace
 
 TEST_F(BoundControls, TypingStartsAnEditAndLeavingWritesTheField)
 {
@@ -47,11 +47,11 @@ TEST_F(BoundControls, TypingStartsAnEditAndLeavingWritesTheField)
     edit->bind(&t.source, QStringLiteral("PRIX"));
     EXPECT_EQ(edit->text(), QStringLiteral("5.00"));
     edit->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("5"));          // edit text while focused
+    EXPECT_EQ(edit->text(), QStringLiteral("5")); // edit text while focused
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("12.5"));
     EXPECT_EQ(t.dataset.state(), db::DatasetState::Edit);
-    EXPECT_EQ(t.field("PRIX").asMoney(), Money::fromInt(5));   // not written while typing
+    EXPECT_EQ(t.field("PRIX").asMoney(), Money::fromInt(5)); // not written while typing
     win.other->setFocus();
     EXPECT_EQ(t.field("PRIX").asMoney(), Money::fromRaw(125000));
     EXPECT_EQ(edit->text(), QStringLiteral("12.50"));
@@ -84,9 +84,12 @@ TEST_F(BoundControls, TypingIsRefusedWithoutAutoEditAndInsertsIntoAnEmptyTable)
 
 TEST_F(BoundControls, RefusedTextIsShownAndTheRowStaysInEdit)
 {
-    MemoryTable t("BON", {{"DATE_B", ValueType::Date}, {"QT", ValueType::Integer}},
-                  {{QDate(2024, 3, 1), 4}});
-    struct Case { const char *field; DBEdit::Kind kind; const char *typed; };
+    MemoryTable t("BON", {{"DATE_B", ValueType::Date}, {"QT", ValueType::Integer}}, {{QDate(2024, 3, 1), 4}});
+    struct Case {
+        const char *field;
+        DBEdit::Kind kind;
+        const char *typed;
+    };
     const Case cases[] = {{"QT", DBEdit::Kind::Number, "12x"}, {"DATE_B", DBEdit::Kind::Date, "31/02/2024"}};
     for (const Case &c : cases) {
         ScriptedPrompts script;
@@ -112,8 +115,13 @@ TEST_F(BoundControls, RefusedTextIsShownAndTheRowStaysInEdit)
 // and the field keeps its own name afterwards.
 TEST_F(BoundControls, ARefusalNamesTheBoxByItsCaption)
 {
-    MemoryTable t("ART", {{"STOCK_INV", ValueType::Integer}, {"PMPA", ValueType::Integer}, {"PMPA_TTC", ValueType::Integer},
-                          {"TIERE_ID2", ValueType::Integer}, {"QPC", ValueType::Integer}, {"POID", ValueType::Integer}},
+    MemoryTable t("ART",
+                  {{"STOCK_INV", ValueType::Integer},
+                   {"PMPA", ValueType::Integer},
+                   {"PMPA_TTC", ValueType::Integer},
+                   {"TIERE_ID2", ValueType::Integer},
+                   {"QPC", ValueType::Integer},
+                   {"POID", ValueType::Integer}},
                   {{1, 2, 3, 4, 5, 6}});
     QWidget w;
     auto *outer = new QVBoxLayout(&w);
@@ -131,7 +139,7 @@ TEST_F(BoundControls, ARefusalNamesTheBoxByItsCaption)
     grid->addWidget(stock, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Prix moyen pondéré :")), 1, 0);
     grid->addWidget(pmpa, 1, 1);
-    grid->addWidget(pmpaTtc, 1, 2);                     // the second box of a row
+    grid->addWidget(pmpaTtc, 1, 2); // the second box of a row
     grid->addWidget(new QCheckBox(QStringLiteral("Client WEB")), 2, 0);
     grid->addWidget(web, 2, 1);
     auto *form = new QFormLayout;
@@ -148,7 +156,7 @@ TEST_F(BoundControls, ARefusalNamesTheBoxByItsCaption)
         DBEdit *box;
         const char *caption;
     } cases[] = {{stock, "Stock initial"}, {pmpa, "Prix moyen pondéré"}, {pmpaTtc, "Prix moyen pondéré"},
-                 {web, "Client WEB"}, {qpc, "QT/ Colis"}, {weight, "Poid / Colis"}};
+                 {web, "Client WEB"},      {qpc, "QT/ Colis"},           {weight, "Poid / Colis"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(boxCaption(c.box), QString::fromUtf8(c.caption));
@@ -158,8 +166,10 @@ TEST_F(BoundControls, ARefusalNamesTheBoxByItsCaption)
         QTest::keyClicks(c.box, QStringLiteral("O'NEIL"));
         EXPECT_FALSE(c.box->commitEdit());
         ASSERT_EQ(script.asked().size(), 1u);
-        EXPECT_TRUE(script.asked()[0].text.contains(QString::fromUtf8(c.caption))) << script.asked()[0].text.toStdString();
-        EXPECT_FALSE(script.asked()[0].text.contains(c.box->link().fieldName())) << script.asked()[0].text.toStdString();
+        EXPECT_TRUE(script.asked()[0].text.contains(QString::fromUtf8(c.caption)))
+            << script.asked()[0].text.toStdString();
+        EXPECT_FALSE(script.asked()[0].text.contains(c.box->link().fieldName()))
+            << script.asked()[0].text.toStdString();
         EXPECT_EQ(c.box->link().field()->displayLabel(), c.box->link().fieldName());
         t.dataset.cancel();
     }
@@ -169,10 +179,10 @@ TEST_F(BoundControls, APostFromCodeTakesTheTextStillBeingTyped)
 {
     struct Case {
         const char *what;
-        const char *typed;        // nullptr: the edit is entered but nothing typed
+        const char *typed; // nullptr: the edit is entered but nothing typed
         bool posted;
-        int quantity;             // the field afterwards
-        int changes;              // OnChange calls
+        int quantity; // the field afterwards
+        int changes;  // OnChange calls
     };
     const Case cases[] = {
         {"typed", "12", true, 12, 1},
@@ -194,7 +204,7 @@ TEST_F(BoundControls, APostFromCodeTakesTheTextStillBeingTyped)
             QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         else
             t.dataset.edit();
-        ASSERT_TRUE(edit->hasFocus()) << c.what;   // a button that takes no focus posts
+        ASSERT_TRUE(edit->hasFocus()) << c.what; // a button that takes no focus posts
         EXPECT_EQ(t.dataset.post(), c.posted) << c.what;
         EXPECT_EQ(t.dataset.state(), c.posted ? db::DatasetState::Browse : db::DatasetState::Edit) << c.what;
         EXPECT_EQ(t.field("QT").asInteger(), c.quantity) << c.what;
@@ -221,13 +231,19 @@ TEST_F(BoundControls, TimeEditShowsAndReadsHoursAndMinutes)
 
 TEST_F(BoundControls, CheckBoxStoresItsOwnValues)
 {
-    struct Case { const char *checked; const char *unchecked; db::Value start; bool startChecked; db::Value afterClick; };
+    struct Case {
+        const char *checked;
+        const char *unchecked;
+        db::Value start;
+        bool startChecked;
+        db::Value afterClick;
+    };
     const Case cases[] = {
         {"1", "0", db::Value(1), true, db::Value(0)},
         {"1", "0", db::Value(0), false, db::Value(1)},
-        {"5", "0", db::Value(0), false, db::Value(5)},     // a private user
+        {"5", "0", db::Value(0), false, db::Value(5)}, // a private user
         {"5", "0", db::Value(5), true, db::Value(0)},
-        {"5", "0", db::Value(1), false, db::Value(5)},     // any other value shows unchecked
+        {"5", "0", db::Value(1), false, db::Value(5)}, // any other value shows unchecked
     };
     for (const Case &c : cases) {
         MemoryTable t("USERS", {{"PRIVE", ValueType::Integer}}, {{c.start}});
@@ -259,7 +275,7 @@ TEST_F(BoundControls, RadioGroupMapsItemsToStoredValues)
     EXPECT_EQ(clicks, 1);
     t.dataset.post();
 
-    t.dataset.next();                         // a value matching no item: no choice
+    t.dataset.next(); // a value matching no item: no choice
     EXPECT_EQ(radio->itemIndex(), -1);
     EXPECT_EQ(radio->button(0)->isChecked() || radio->button(1)->isChecked(), false);
 
@@ -272,7 +288,8 @@ TEST_F(BoundControls, RadioGroupMapsItemsToStoredValues)
     EXPECT_EQ(t.field("MODE").asString(), QStringLiteral("P"));
     t.dataset.cancel();
 
-    radio->setItems({QStringLiteral("Prix d'Achat"), QStringLiteral("Prix 1"), QStringLiteral("Prix 2"), QStringLiteral("Prix 3")});
+    radio->setItems(
+        {QStringLiteral("Prix d'Achat"), QStringLiteral("Prix 1"), QStringLiteral("Prix 2"), QStringLiteral("Prix 3")});
     radio->setValues({});
     radio->bind(&t.source, QStringLiteral("PRIX_N"));
     radio->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
@@ -286,7 +303,8 @@ TEST_F(BoundControls, LookupComboStoresTheKeyAndMovesTheList)
 {
     MemoryTable families("FAM", {{"FAM_ID", ValueType::Integer}, {"NOM", ValueType::String}},
                          {{10, "Boissons"}, {20, "Conserves"}, {30, "Epicerie"}});
-    MemoryTable art("ART", {{"CODE", ValueType::String}, {"FAM_ID", ValueType::Integer}}, {{"A", 20}, {"B", db::Value()}});
+    MemoryTable art("ART", {{"CODE", ValueType::String}, {"FAM_ID", ValueType::Integer}},
+                    {{"A", 20}, {"B", db::Value()}});
     auto *combo = new DBLookupCombo;
     Window win(combo);
     combo->setListSource(&families.source, QStringLiteral("FAM_ID"), QStringLiteral("NOM"));
@@ -294,9 +312,9 @@ TEST_F(BoundControls, LookupComboStoresTheKeyAndMovesTheList)
     EXPECT_EQ(combo->maxVisibleItems(), 15);
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Conserves"));
-    EXPECT_EQ(families.dataset.recNo(), 1);      // showing does not move the list
+    EXPECT_EQ(families.dataset.recNo(), 1); // showing does not move the list
 
-    Q_EMIT combo->activated(2);                  // the user's choice
+    Q_EMIT combo->activated(2); // the user's choice
     EXPECT_EQ(art.field("FAM_ID").asInteger(), 30);
     EXPECT_EQ(families.dataset.recNo(), 3);
     EXPECT_EQ(art.dataset.state(), db::DatasetState::Edit);
@@ -306,7 +324,8 @@ TEST_F(BoundControls, LookupComboStoresTheKeyAndMovesTheList)
     EXPECT_EQ(combo->currentIndex(), -1);
 
     // The list and its fields change at run time.
-    MemoryTable units("UNIT", {{"U", ValueType::String}, {"LIB", ValueType::String}}, {{"KG", "Kilogramme"}, {"P", "Pièce"}});
+    MemoryTable units("UNIT", {{"U", ValueType::String}, {"LIB", ValueType::String}},
+                      {{"KG", "Kilogramme"}, {"P", "Pièce"}});
     combo->bind(nullptr, QString());
     combo->setListSource(&units.source, QStringLiteral("U"), QStringLiteral("LIB"));
     combo->setKeyValue(db::Value(QStringLiteral("P")));

@@ -2,8 +2,8 @@
 // refused post keeps the dialog open, controls are found by name.
 
 #include "platform/db/errors.h"
-#include "platform/ui/dialogform.h"
 #include "platform/hooks/prompt.h"
+#include "platform/ui/dialogform.h"
 #include "widgettest.h"
 
 #include <QLineEdit>
@@ -40,7 +40,7 @@ struct SampleDialog : DialogForm {
 
 class Dialogs : public gc::uitest::QtTest {
 protected:
-    MemoryTable table{"T", {{"ID", db::ValueType::Integer}, {"NAME", db::ValueType::String}}, {{1, "A"}}};
+    MemoryTable table {"T", {{"ID", db::ValueType::Integer}, {"NAME", db::ValueType::String}}, {{1, "A"}}};
     db::Field &name() { return table.field("NAME"); }
 };
 
@@ -80,7 +80,7 @@ TEST_F(Dialogs, RefusedPostKeepsTheDialogOpenAndTheRowInEdit)
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(table.dataset.state(), db::DatasetState::Edit);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("refus du serveur")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("refus du serveur")});
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(name().asString(), QStringLiteral("A"));

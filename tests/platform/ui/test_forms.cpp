@@ -1,10 +1,10 @@
+#include "platform/hooks/prompt.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
-#include "platform/hooks/prompt.h"
 #include "widgettest.h"
 
 #include <QCalendarWidget>
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QWheelEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace gc;
 using namespace gc::ui;
@@ -40,8 +40,8 @@ struct SampleForm : Form {
     SampleForm()
     {
         auto *l = new QVBoxLayout(this);
-        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(save),
-                           static_cast<QWidget *>(ok), static_cast<QWidget *>(closeButton)})
+        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(save), static_cast<QWidget *>(ok),
+                           static_cast<QWidget *>(closeButton)})
             l->addWidget(w);
         connect(save, &QPushButton::clicked, this, [this] { ++saves; });
         save->setEnabled(false);
@@ -49,7 +49,7 @@ struct SampleForm : Form {
     }
 };
 
-class Forms : public gc::uitest::QtTest {};
+class Forms : public gc::uitest::QtTest { };
 
 } // namespace
 
@@ -76,14 +76,14 @@ TEST_F(Forms, FunctionKeyActsOnDisabledButtonWhereverTheFocusIs)
 
 TEST_F(Forms, FunctionKeyActsInsideAGridEditorAndSeesTheTypedText)
 {
-    MemoryTable t("ART", {{"CODE", db::ValueType::String}, {"QT", db::ValueType::Integer}},
-                  {{"A", 1}, {"B", 2}});
+    MemoryTable t("ART", {{"CODE", db::ValueType::String}, {"QT", db::ValueType::Integer}}, {{"A", 1}, {"B", 2}});
     Form f;
     auto *grid = new DataGrid(&f);
     (new QVBoxLayout(&f))->addWidget(grid);
     grid->setDataSource(&t.source);
     QString seen;
-    f.addKey(Qt::Key_F2, [&] { seen = t.field("QT").asString() + QLatin1Char('/') + QString::number(int(t.dataset.state())); });
+    f.addKey(Qt::Key_F2,
+             [&] { seen = t.field("QT").asString() + QLatin1Char('/') + QString::number(int(t.dataset.state())); });
     gc::uitest::showActive(f);
     grid->setSelectedIndex(1);
     grid->view()->setFocus();
@@ -98,7 +98,11 @@ TEST_F(Forms, FunctionKeyActsInsideAGridEditorAndSeesTheTypedText)
 
 TEST_F(Forms, ModalResultsAndTitleBarClose)
 {
-    struct Case { const char *what; std::function<void(SampleForm &)> close; int result; };
+    struct Case {
+        const char *what;
+        std::function<void(SampleForm &)> close;
+        int result;
+    };
     const Case cases[] = {
         {"ok button", [](SampleForm &f) { f.ok->click(); }, ModalResult::Ok},
         {"title-bar close", [](SampleForm &f) { f.close(); }, ModalResult::Cancel},
@@ -113,11 +117,14 @@ TEST_F(Forms, ModalResultsAndTitleBarClose)
         f.setButtonResult(f.closeButton, ModalResult::Cancel);
         int seenAtClose = -1;
         f.onClose = [&](Form &form) { seenAtClose = form.modalResult(); };
-        QTimer::singleShot(0, &f, [&] { f.edit->setText(QStringLiteral("lu")); c.close(f); });
+        QTimer::singleShot(0, &f, [&] {
+            f.edit->setText(QStringLiteral("lu"));
+            c.close(f);
+        });
         const int r = f.showModal();
         EXPECT_EQ(r, c.result) << c.what;
         EXPECT_EQ(seenAtClose, c.result) << c.what;
-        EXPECT_EQ(f.edit->text(), QStringLiteral("lu")) << c.what;   // controls read after the close
+        EXPECT_EQ(f.edit->text(), QStringLiteral("lu")) << c.what; // controls read after the close
     }
 }
 
@@ -209,7 +216,10 @@ TEST_F(Forms, ChildWindowsAreMadeOnceAndHiddenOnClose)
     int made = 0;
     QStringList hidden;
     children.onHidden = [&](ChildWindows &, const QString &name) { hidden << name; };
-    auto make = [&]() -> QWidget * { ++made; return new Form; };
+    auto make = [&]() -> QWidget * {
+        ++made;
+        return new Form;
+    };
     QWidget *a = children.ensure(QStringLiteral("TFVENTE1"), make);
     EXPECT_EQ(children.ensure(QStringLiteral("TFVENTE1"), make), a);
     children.ensure(QStringLiteral("TFACHAT1"), make);
@@ -220,7 +230,7 @@ TEST_F(Forms, ChildWindowsAreMadeOnceAndHiddenOnClose)
     EXPECT_FALSE(children.isActive(QStringLiteral("TFVENTE1")));
     EXPECT_TRUE(static_cast<Form *>(children.find(QStringLiteral("TFACHAT1")))->isActiveForm());
     area.activeSubWindow()->close();
-    EXPECT_EQ(hidden, QStringList{QStringLiteral("TFACHAT1")});
+    EXPECT_EQ(hidden, QStringList {QStringLiteral("TFACHAT1")});
     EXPECT_FALSE(children.isShown(QStringLiteral("TFACHAT1")));
     EXPECT_NE(children.find(QStringLiteral("TFACHAT1")), nullptr);
 
@@ -269,7 +279,7 @@ TEST_F(Forms, QtTextsCalendarsInFrenchNumbersKeepTheirSeparators)
     auto *choice = new QComboBox(&w);
     auto *other = new QLineEdit(&w);
     auto *l = new QVBoxLayout(&w);
-    for (QWidget *c : std::initializer_list<QWidget *>{cal, date, number, choice, other})
+    for (QWidget *c : std::initializer_list<QWidget *> {cal, date, number, choice, other})
         l->addWidget(c);
     number->setRange(0, 1e6);
     number->setValue(1234.5);
@@ -286,7 +296,7 @@ TEST_F(Forms, QtTextsCalendarsInFrenchNumbersKeepTheirSeparators)
 
     // A real wheel gives a wheel-focus box the focus before any filter sees it: these boxes
     // take the focus by click and Tab only.
-    for (QWidget *box : std::initializer_list<QWidget *>{date, number, choice})
+    for (QWidget *box : std::initializer_list<QWidget *> {date, number, choice})
         EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus) << box->metaObject()->className();
     // The wheel over a choice box without the focus leaves its value alone.
     other->setFocus();

@@ -1,7 +1,7 @@
 #include "platform/db/errors.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messageboxes.h"
-#include "platform/hooks/prompt.h"
 #include "platform/ui/theme.h"
 
 #include <QApplication>
@@ -104,19 +104,25 @@ TEST(ErrorHandler, ShowsErrorsAndSwallowsSilentAbort)
     EXPECT_FALSE(guarded([] { throw gc::db::Abort(); }));
     EXPECT_FALSE(guarded([] { throw std::runtime_error("boom"); }));
     EXPECT_FALSE(guarded([] {
-        throw gc::db::DatabaseError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation"), -802,
-                                    335544321);
+        throw gc::db::DatabaseError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation"),
+                                    -802, 335544321);
     }));
     EXPECT_TRUE(guarded([] {}));
-    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("violation of PRIMARY KEY"), QStringLiteral("boom"),
-                                           QStringLiteral("Valeur trop grande ou trop longue : l'opération est refusée.")}));
+    EXPECT_EQ(script.texts(),
+              QStringList({QStringLiteral("violation of PRIMARY KEY"), QStringLiteral("boom"),
+                           QStringLiteral("Valeur trop grande ou trop longue : l'opération est refusée.")}));
 }
 
 TEST(Theme, BgrIntegersAndTextRoundTrip)
 {
-    struct Case { qint64 bgr; QColor rgb; };
-    const Case cases[] = {{15134190, QColor(238, 237, 230)}, {14936034, QColor(226, 231, 227)},
-                          {13427174, QColor(230, 225, 204)}, {0, QColor(0, 0, 0)}};
+    struct Case {
+        qint64 bgr;
+        QColor rgb;
+    };
+    const Case cases[] = {{15134190, QColor(238, 237, 230)},
+                          {14936034, QColor(226, 231, 227)},
+                          {13427174, QColor(230, 225, 204)},
+                          {0, QColor(0, 0, 0)}};
     for (const Case &c : cases) {
         EXPECT_EQ(colorFromBgr(c.bgr), c.rgb) << c.bgr;
         EXPECT_EQ(bgrFromColor(c.rgb), c.bgr);

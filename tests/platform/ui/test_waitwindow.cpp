@@ -32,7 +32,8 @@ TEST_F(WaitWindow, EventsRunWhileTheProgramWorks)
     gc::os::ProcessOptions options;
     options.waitText = QStringLiteral("Sauvegarde en cours...");
     const gc::os::ProcessResult r = gc::os::runProcess(
-        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.5; echo fait; echo attention >&2; exit 4")}, options);
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("sleep 0.5; echo fait; echo attention >&2; exit 4")}, options);
     timer.stop();
     EXPECT_GE(ticks, 5);
     EXPECT_TRUE(windowShown);

@@ -43,15 +43,18 @@ protected:
             auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
             ASSERT_TRUE(form);
             expectClean(pages(*form));
-            keepPdf(form->QuickRep1(), QStringLiteral("%1%2-%3").arg(c.form, c.report, QString::fromLatin1(c.settings).section(u',', 0, 0))
-                                           .remove(u' ').replace(u'=', u'-'));
+            keepPdf(form->QuickRep1(), QStringLiteral("%1%2-%3")
+                                           .arg(c.form, c.report, QString::fromLatin1(c.settings).section(u',', 0, 0))
+                                           .remove(u' ')
+                                           .replace(u'=', u'-'));
         }
     }
     // The observations a shop types on a quote or a note.
     static QString longObservations()
     {
-        return QStringLiteral("Livraison au dépôt de Boudouaou avant 10 h, paiement à trente jours fin de mois, prix fermes"
-                              " jusqu'au 31 du mois prochain, transport à la charge du client.");
+        return QStringLiteral(
+            "Livraison au dépôt de Boudouaou avant 10 h, paiement à trente jours fin de mois, prix fermes"
+            " jusqu'au 31 du mois prochain, transport à la charge du client.");
     }
 };
 
@@ -83,23 +86,35 @@ TEST_F(Families, DeliveryNotesAndInvoicesFromADeliveryNote)
         for (const Page &p : pages(*form))
             EXPECT_EQ(item(p, "PageHeaderBand2", "QRImage1"), "<absent>");
     }
-    expectClean({{"TBLIV11", "", "MODEL=1"}, {"TBLIVTTC11", "", "MODEL=1"}, {"TBLIV31", "", "MODEL=3"},
-                 {"TBLIV41", "", "MODEL=4"}, {"TBLIVQT11", "", "MODEL=1"}, {"TFBLV11", "", "MODEL=1"},
-                 {"TFBLVTTC11", "", "MODEL=1"}, {"TFBLV31", "", "MODEL=3"}, {"TFBLV41", "", "MODEL=4"}});
+    expectClean({{"TBLIV11", "", "MODEL=1"},
+                 {"TBLIVTTC11", "", "MODEL=1"},
+                 {"TBLIV31", "", "MODEL=3"},
+                 {"TBLIV41", "", "MODEL=4"},
+                 {"TBLIVQT11", "", "MODEL=1"},
+                 {"TFBLV11", "", "MODEL=1"},
+                 {"TFBLVTTC11", "", "MODEL=1"},
+                 {"TFBLV31", "", "MODEL=3"},
+                 {"TFBLV41", "", "MODEL=4"}});
     data->rollbackSideDocuments();
 }
 
 TEST_F(Families, PurchaseReceipts)
 {
     realPurchase(60);
-    expectClean({{"TFACH11", "", "MODEL=1"}, {"TFACH31", "", "MODEL=3"}, {"TFACH41", "", "MODEL=4"}, {"TBACH11", "", "MODEL=1"}});
+    expectClean({{"TFACH11", "", "MODEL=1"},
+                 {"TFACH31", "", "MODEL=3"},
+                 {"TFACH41", "", "MODEL=4"},
+                 {"TBACH11", "", "MODEL=1"}});
 }
 
 TEST_F(Families, Invoices)
 {
     realInvoice();
-    expectClean({{"TFHT11", "", "MODEL=1, DT=1"}, {"TFHTR11", "", "MODEL=1"}, {"TFTTC11", "", "MODEL=1"},
-                 {"TFHT31", "", "MODEL=3"}, {"TFHTR41", "", "MODEL=4"}});
+    expectClean({{"TFHT11", "", "MODEL=1, DT=1"},
+                 {"TFHTR11", "", "MODEL=1"},
+                 {"TFTTC11", "", "MODEL=1"},
+                 {"TFHT31", "", "MODEL=3"},
+                 {"TFHTR41", "", "MODEL=4"}});
 }
 
 TEST_F(Families, NotesAndTickets)
@@ -115,20 +130,29 @@ TEST_F(Families, NotesAndTickets)
         setSociete(QStringLiteral("MODEL=3"));
         auto form = createDocumentForm(QStringLiteral("TBVALR31"), *data);
         ASSERT_TRUE(form);
-        const QStringList packages = texts(pages(*form).front(), QStringLiteral("QRSubDetail2"), QStringLiteral("CART"));
+        const QStringList packages =
+            texts(pages(*form).front(), QStringLiteral("QRSubDetail2"), QStringLiteral("CART"));
         ASSERT_FALSE(packages.isEmpty());
         EXPECT_EQ(packages.front(), QStringLiteral("20x(48)+40"));
     }
-    expectClean({{"TBVAL_HT11", "", "MODEL=1"}, {"TBVAL31", "", "MODEL=3"}, {"TBVALR31", "", "MODEL=3"},
-                 {"TBVALR41", "", "MODEL=4"}, {"TCAIS11", "", "MODEL=1"}, {"TCAISR5A1", "", "MODEL=1"},
-                 {"TCAIS51", "QuickRep80A", "MODEL=1"}, {"TCAIS51", "QuickRep80B", "MODEL=1"}});
+    expectClean({{"TBVAL_HT11", "", "MODEL=1"},
+                 {"TBVAL31", "", "MODEL=3"},
+                 {"TBVALR31", "", "MODEL=3"},
+                 {"TBVALR41", "", "MODEL=4"},
+                 {"TCAIS11", "", "MODEL=1"},
+                 {"TCAISR5A1", "", "MODEL=1"},
+                 {"TCAIS51", "QuickRep80A", "MODEL=1"},
+                 {"TCAIS51", "QuickRep80B", "MODEL=1"}});
     realCounterSale();
     exec(QStringLiteral("UPDATE BONS SET BCM=:N WHERE BON_ID=:B"),
          {{QStringLiteral("N"), QStringLiteral("EPICERIE BETA ET FILS - Alimentation générale de Médéa")},
           {QStringLiteral("B"), data->DETAILS.fieldByName(QStringLiteral("BON_ID")).value()}});
     data->DETAILS.refreshRecord();
-    expectClean({{"TDet11", "QuickRep1", "MODEL=1"}, {"TDet11", "QuickRep80A", "MODEL=1"}, {"TDet11", "QuickRep80B", "MODEL=1"},
-                 {"TDet31", "QuickRep2", "MODEL=3"}, {"TDet41", "QuickRep1", "MODEL=4"}});
+    expectClean({{"TDet11", "QuickRep1", "MODEL=1"},
+                 {"TDet11", "QuickRep80A", "MODEL=1"},
+                 {"TDet11", "QuickRep80B", "MODEL=1"},
+                 {"TDet31", "QuickRep2", "MODEL=3"},
+                 {"TDet41", "QuickRep1", "MODEL=4"}});
 }
 
 TEST_F(Families, PaySlipAndWorkCertificate)
@@ -167,7 +191,8 @@ TEST_F(Families, PaySlipAndWorkCertificate)
         expectClean(ps);
         // The place of birth and the address print whole.
         const char *band = r == &pay.QuickRep2() ? "TitleBand1" : "DetailBand1";
-        EXPECT_EQ(flat(texts(ps.front(), QString::fromLatin1(band), QStringLiteral("ADRESSE")).join(u' ')), longestAddress());
+        EXPECT_EQ(flat(texts(ps.front(), QString::fromLatin1(band), QStringLiteral("ADRESSE")).join(u' ')),
+                  longestAddress());
         EXPECT_EQ(flat(texts(ps.front(), QString::fromLatin1(band), QStringLiteral("LIEU")).join(u' ')),
                   QStringLiteral("Sidi Bel Abbès, wilaya de Sidi Bel Abbès"));
         keepPdf(*r, QStringLiteral("paie-") + r->name);
@@ -182,33 +207,35 @@ TEST_F(Families, RollLabels)
     a.code = QStringLiteral("6130001234567");
     a.price = gc::Money::fromInt(12345);
     for (int format = 1; format <= 3; ++format)
-    for (const QString &design : designations()) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(format).arg(design).toStdString());
-        a.design = a.design3 = design;
-        labels.setArticle(a);
-        gc::report::Report *r = labels.layout(format);
-        r->prepare();
-        const std::vector<Page> &ps = r->run(gc::report::PassKind::Preview);
-        expectClean(ps);
-        if (design == designations().back())
-            keepPdf(*r, QStringLiteral("etiquette-%1").arg(format));
-        // Nothing printed under the barcode but the price.
-        for (const Page &p : ps)
-            for (const PlacedText &t : placedTexts(p)) {
-                const QString barcode = QStringLiteral("ARTBarre%1").arg(format);
-                for (const gc::report::BandRecord &b : p.bands)
-                    for (const gc::report::ItemRecord &i : b.items)
-                        if (i.name == barcode && !t.item.startsWith(QLatin1String("PRIX")))
-                            EXPECT_FALSE(t.ink.intersects(i.rect)) << t.item.toStdString() << " \"" << t.text.toStdString() << '"';
-            }
-    }
+        for (const QString &design : designations()) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(format).arg(design).toStdString());
+            a.design = a.design3 = design;
+            labels.setArticle(a);
+            gc::report::Report *r = labels.layout(format);
+            r->prepare();
+            const std::vector<Page> &ps = r->run(gc::report::PassKind::Preview);
+            expectClean(ps);
+            if (design == designations().back())
+                keepPdf(*r, QStringLiteral("etiquette-%1").arg(format));
+            // Nothing printed under the barcode but the price.
+            for (const Page &p : ps)
+                for (const PlacedText &t : placedTexts(p)) {
+                    const QString barcode = QStringLiteral("ARTBarre%1").arg(format);
+                    for (const gc::report::BandRecord &b : p.bands)
+                        for (const gc::report::ItemRecord &i : b.items)
+                            if (i.name == barcode && !t.item.startsWith(QLatin1String("PRIX")))
+                                EXPECT_FALSE(t.ink.intersects(i.rect))
+                                    << t.item.toStdString() << " \"" << t.text.toStdString() << '"';
+                }
+        }
 }
 
 TEST_F(Families, CustomerNameAndAddressPrintWholeInsideTheirFrame)
 {
     const QString name = QStringLiteral("EPICERIE BETA ET FILS - Alimentation générale de Médéa");
     const auto whole = [](const Page &p, const char *item) {
-        return flat(RealDocumentsTest::texts(p, QStringLiteral("PageHeaderBand2"), QString::fromLatin1(item)).join(u' '));
+        return flat(
+            RealDocumentsTest::texts(p, QStringLiteral("PageHeaderBand2"), QString::fromLatin1(item)).join(u' '));
     };
     const auto check = [&](DocumentForm &form, bool address) {
         const std::vector<Page> &ps = pages(form);
@@ -219,9 +246,14 @@ TEST_F(Families, CustomerNameAndAddressPrintWholeInsideTheirFrame)
         expectClean(ps);
     };
     realInvoice();
-    const FormCase sales[] = {{"TFHT11", "", "MODEL=1"},       {"TFTTC11", "", "MODEL=1"},  {"TFHT31", "", "MODEL=3"},
-                              {"TFHTR41", "", "MODEL=4"},      {"TBVAL_HT11", "", "MODEL=1"}, {"TCAIS11", "", "MODEL=1"},
-                              {"TCAIS51", "QuickRep80A", "MODEL=1"}, {"TCAIS51", "QuickRep80B", "MODEL=1"}};
+    const FormCase sales[] = {{"TFHT11", "", "MODEL=1"},
+                              {"TFTTC11", "", "MODEL=1"},
+                              {"TFHT31", "", "MODEL=3"},
+                              {"TFHTR41", "", "MODEL=4"},
+                              {"TBVAL_HT11", "", "MODEL=1"},
+                              {"TCAIS11", "", "MODEL=1"},
+                              {"TCAIS51", "QuickRep80A", "MODEL=1"},
+                              {"TCAIS51", "QuickRep80B", "MODEL=1"}};
     for (const FormCase &c : sales) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.form, c.report).toStdString());
         setSociete(QString::fromLatin1(c.settings));

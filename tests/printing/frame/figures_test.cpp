@@ -62,7 +62,8 @@ protected:
             for (const char *n : items)
                 for (const QString &t : texts(p, QStringLiteral("PageFooterBand1"), QString::fromLatin1(n)))
                     if (!t.trimmed().isEmpty()) {
-                        EXPECT_TRUE(text[p.number - 1].contains(t.trimmed())) << n << " " << t.toStdString() << " page " << p.number;
+                        EXPECT_TRUE(text[p.number - 1].contains(t.trimmed()))
+                            << n << " " << t.toStdString() << " page " << p.number;
                     }
     }
 };
@@ -166,13 +167,17 @@ TEST_F(Figures, InvoicesAddUpOnEveryPageAndOverall)
     const struct {
         const char *form;
         int model;
-        std::vector<const char *> linesTotal;   // the totals rows the lines add up to ("-" subtracts)
+        std::vector<const char *> linesTotal; // the totals rows the lines add up to ("-" subtracts)
         bool vat;
     } cases[] = {
-        {"TFHT11", 1, {"MONT_HT_BRUT"}, true},          {"TFHTR11", 1, {"MONT_HT_BRUT"}, true},
-        {"TFHT11", 2, {"MONT_HT_BRUT"}, true},          {"TFHT31", 3, {"MONT_HT"}, true},
-        {"TFHTR31", 3, {"MONT_HT_BRUT", "-REMISE"}, true}, {"TFHT41", 4, {"MONT_HT"}, true},
-        {"TFHTR41", 4, {"MONT_HT"}, true},              {"TFTTC11", 1, {"MONT_TTC_LIGNES"}, false},
+        {"TFHT11", 1, {"MONT_HT_BRUT"}, true},
+        {"TFHTR11", 1, {"MONT_HT_BRUT"}, true},
+        {"TFHT11", 2, {"MONT_HT_BRUT"}, true},
+        {"TFHT31", 3, {"MONT_HT"}, true},
+        {"TFHTR31", 3, {"MONT_HT_BRUT", "-REMISE"}, true},
+        {"TFHT41", 4, {"MONT_HT"}, true},
+        {"TFHTR41", 4, {"MONT_HT"}, true},
+        {"TFTTC11", 1, {"MONT_TTC_LIGNES"}, false},
         {"TFTTCR11", 1, {"MONT_TTC_LIGNES"}, false},
     };
     for (int av : {1, -1}) {
@@ -196,7 +201,8 @@ TEST_F(Figures, InvoicesAddUpOnEveryPageAndOverall)
             if (c.vat) {
                 Money bases, vats;
                 for (int r = 1; r <= 3; ++r) {
-                    const QByteArray b = QStringLiteral("VAT_%1_2").arg(r).toLatin1(), v = QStringLiteral("VAT_%1_3").arg(r).toLatin1();
+                    const QByteArray b = QStringLiteral("VAT_%1_2").arg(r).toLatin1(),
+                                     v = QStringLiteral("VAT_%1_3").arg(r).toLatin1();
                     bases += printed(last, "PageFooterBand1", b.constData());
                     vats += printed(last, "PageFooterBand1", v.constData());
                 }
@@ -207,8 +213,8 @@ TEST_F(Figures, InvoicesAddUpOnEveryPageAndOverall)
             } else {
                 // Priced with taxes: the lines with taxes, the stamp duty and the payment discount give the
                 // net the customer pays.
-                EXPECT_EQ(printed(last, "PageFooterBand1", "MONT_TTC_LIGNES") + printed(last, "PageFooterBand1", "TIMBRE")
-                              - printed(last, "PageFooterBand1", "ESCTTC"),
+                EXPECT_EQ(printed(last, "PageFooterBand1", "MONT_TTC_LIGNES")
+                              + printed(last, "PageFooterBand1", "TIMBRE") - printed(last, "PageFooterBand1", "ESCTTC"),
                           printed(last, "PageFooterBand1", "MONT_TTC"));
                 if (av > 0) {
                     EXPECT_FALSE(printed(last, "PageFooterBand1", "TIMBRE").isZero());
@@ -230,9 +236,9 @@ TEST_F(Figures, CounterReceiptAndTicketsAskWhatTheSaleRecordsAsDueInEitherMode)
     realCounterSale();
     const Money due = amount(data->DETAILS, "MONT_TTC");
     ASSERT_FALSE(amount(data->DETAILS, "TIMBRE").isZero());
-    ASSERT_EQ(due, amount(data->DETAILS, "MONT_HT") + amount(data->DETAILS, "MONT_TVA2") + amount(data->DETAILS, "TIMBRE")
-                       - amount(data->DETAILS, "ESCTTC"));
-    Money firstLine;   // the amount of the first line as the A4 receipt prints it
+    ASSERT_EQ(due, amount(data->DETAILS, "MONT_HT") + amount(data->DETAILS, "MONT_TVA2")
+                       + amount(data->DETAILS, "TIMBRE") - amount(data->DETAILS, "ESCTTC"));
+    Money firstLine; // the amount of the first line as the A4 receipt prints it
     for (const char *mode : {"H", "T"}) {
         SCOPED_TRACE(mode);
         setSociete(QStringLiteral("FACT='%1'").arg(QLatin1String(mode)));
@@ -247,20 +253,26 @@ TEST_F(Figures, CounterReceiptAndTicketsAskWhatTheSaleRecordsAsDueInEitherMode)
             EXPECT_EQ(lines, printed(p, "SummaryBand1", "LINES_TTC"));
             EXPECT_EQ(lines + printed(p, "SummaryBand1", "TIMBRE") - printed(p, "SummaryBand1", "ESCTTC"), due);
             EXPECT_EQ(printed(p, "SummaryBand1", "MONT_TTC"), due);
-            firstLine = printedAmount(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")).value(0)).value_or(Money());
+            firstLine = printedAmount(texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")).value(0))
+                            .value_or(Money());
         }
         // The tickets: prices with taxes after discount, the net to pay is the sale's due.
         for (const char *report : {"QuickRep80A", "QuickRep80B"}) {
             SCOPED_TRACE(report);
             auto form = createDocumentForm(QStringLiteral("TDet11"), *data, QString::fromLatin1(report));
             const Page &p = pages(*form).front();
-            EXPECT_EQ(printed(p, "SummaryBand1", QLatin1String(report) == QLatin1String("QuickRep80B") ? "NET_TTC" : "MONT_TTC"), due);
+            EXPECT_EQ(printed(p, "SummaryBand1",
+                              QLatin1String(report) == QLatin1String("QuickRep80B") ? "NET_TTC" : "MONT_TTC"),
+                      due);
             data->DETA_LIG.first();
-            EXPECT_EQ(productOf(amount(data->DETA_LIG, "QUANTITE"), texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX")).value(0)),
+            EXPECT_EQ(productOf(amount(data->DETA_LIG, "QUANTITE"),
+                                texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX")).value(0)),
                       firstLine);
             if (reporttest::hasTool("pdftotext")) {
-                EXPECT_TRUE(flat(pdfPages(*form, QStringLiteral("TDet11-%1-%2").arg(QLatin1String(report), QLatin1String(mode))).join(u' '))
-                                .contains(due.format(u"###,###,###,##0.00")));
+                EXPECT_TRUE(
+                    flat(pdfPages(*form, QStringLiteral("TDet11-%1-%2").arg(QLatin1String(report), QLatin1String(mode)))
+                             .join(u' '))
+                        .contains(due.format(u"###,###,###,##0.00")));
             }
         }
     }
@@ -299,7 +311,8 @@ TEST_F(Figures, EightyMillimetreNoteAddsUpAndShowsTheBalanceOfTheA4Note)
     const Page &al = pages(*a).back();
     EXPECT_EQ(printed(al, "SummaryBand1", "LINES_TTC"), lines);
     EXPECT_FALSE(printed(al, "SummaryBand1", "TIMBRE").isZero());
-    EXPECT_EQ(printed(al, "SummaryBand1", "LINES_TTC") - printed(al, "SummaryBand1", "REMISE_TTC") + printed(al, "SummaryBand1", "TIMBRE"),
+    EXPECT_EQ(printed(al, "SummaryBand1", "LINES_TTC") - printed(al, "SummaryBand1", "REMISE_TTC")
+                  + printed(al, "SummaryBand1", "TIMBRE"),
               printed(al, "SummaryBand1", "MONT_TTC"));
     EXPECT_EQ(printed(al, "SummaryBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
 }
@@ -356,8 +369,12 @@ TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
     for (const Line &x : l)
         exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
                             " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, 1, 0, :A, :Q, :P, :T, :R, :N)"),
-             {{QStringLiteral("B"), id}, {QStringLiteral("A"), x.article}, {QStringLiteral("Q"), money(x.quantity)},
-              {QStringLiteral("P"), money(x.price)}, {QStringLiteral("T"), x.rate}, {QStringLiteral("R"), money(x.discount)},
+             {{QStringLiteral("B"), id},
+              {QStringLiteral("A"), x.article},
+              {QStringLiteral("Q"), money(x.quantity)},
+              {QStringLiteral("P"), money(x.price)},
+              {QStringLiteral("T"), x.rate},
+              {QStringLiteral("R"), money(x.discount)},
               {QStringLiteral("N"), ++trie}});
     // A document discount beside the lines' own.
     exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2, MONT_ESCOM=100 WHERE BON_ID=%1").arg(id));
@@ -388,7 +405,8 @@ TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
         // One amount format: every total grouped with two decimals.
         static const QRegularExpression format(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
         for (const char *n : {"MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"})
-            EXPECT_TRUE(format.match(item(p, "PageFooterBand1", n).trimmed()).hasMatch()) << n << " " << item(p, "PageFooterBand1", n).toStdString();
+            EXPECT_TRUE(format.match(item(p, "PageFooterBand1", n).trimmed()).hasMatch())
+                << n << " " << item(p, "PageFooterBand1", n).toStdString();
         EXPECT_EQ(overprintsAnywhere(p, 0.0), QStringList());
         EXPECT_EQ(cutTexts(p), QStringList());
         // As the reader reads it (kept with GC_TEST_PRINTS).
@@ -419,7 +437,8 @@ protected:
     static Money totalsAddUp(const Page &last)
     {
         const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
-        const Money ht = shows(last, "PageFooterBand1", "MONT_HT") ? row("MONT_HT") : row("MONT_HT_BRUT") - row("REMISE");
+        const Money ht =
+            shows(last, "PageFooterBand1", "MONT_HT") ? row("MONT_HT") : row("MONT_HT_BRUT") - row("REMISE");
         Money ttc = ht + row("MONT_TVA2") + row("TIMBRE");
         if (shows(last, "PageFooterBand1", "MONT_TT0")) {
             EXPECT_EQ(ttc, row("MONT_TT0"));
@@ -460,8 +479,8 @@ TEST_F(Discounts, AGlobalDiscountComesOffTheVatTableAsOffTheTotals)
         EXPECT_EQ(vats, vat2);
         EXPECT_EQ(printed(last, "PageFooterBand1", "MONT_TTC"), amount(data->VENTES, "MONT_TTC"));
         pdfHoldsTheTotals(*form, QStringLiteral("remise-globale-%1-%2").arg(c.form).arg(c.model), ps,
-                          {"VAT_1_2", "VAT_2_2", "VAT_3_2", "VAT_1_3", "VAT_2_3", "VAT_3_3", "MONT_HT", "MONT_TVA2", "TIMBRE",
-                           "MONT_TT0", "ESCTTC", "MONT_TTC"});
+                          {"VAT_1_2", "VAT_2_2", "VAT_3_2", "VAT_1_3", "VAT_2_3", "VAT_3_3", "MONT_HT", "MONT_TVA2",
+                           "TIMBRE", "MONT_TT0", "ESCTTC", "MONT_TTC"});
     }
 }
 
@@ -477,7 +496,7 @@ TEST_F(Discounts, ACounterDiscountIsOnTheReceiptAndTheTickets)
     const Money discount = money("200") + amount(data->DETAILS, "MONT_TVA") - amount(data->DETAILS, "MONT_TVA2");
     ASSERT_GT(discount, money("200"));
     ASSERT_FALSE(amount(data->DETAILS, "TIMBRE").isZero());
-    EXPECT_EQ(amount(data->DETAILS, "MONT_P"), due);   // stored as paid: what it owes
+    EXPECT_EQ(amount(data->DETAILS, "MONT_P"), due); // stored as paid: what it owes
     const struct {
         const char *form, *report, *net;
         int model;
@@ -502,7 +521,8 @@ TEST_F(Discounts, ACounterDiscountIsOnTheReceiptAndTheTickets)
         EXPECT_EQ(row("LINES_TTC") - row("REMISE_TTC") + row("TIMBRE"), row(c.net));
         EXPECT_EQ(row(c.net), due);
         if (reporttest::hasTool("pdftotext")) {
-            const QString text = flat(pdfPages(*form, QStringLiteral("remise-comptoir-%1-%2").arg(c.form, c.report)).join(u' '));
+            const QString text =
+                flat(pdfPages(*form, QStringLiteral("remise-comptoir-%1-%2").arg(c.form, c.report)).join(u' '));
             for (const char *n : {"LINES_TTC", "REMISE_TTC", "TIMBRE"})
                 EXPECT_TRUE(text.contains(row(n).format(u"###,###,###,##0.00"))) << n;
             EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
@@ -521,8 +541,10 @@ TEST_F(Discounts, DeliveryNotesPrintEveryAmountOfTheirTotal)
             const char *form, *report;
             int model;
             const char *band;
-        } cases[] = {{"TBVAL_HT11", "", 1, "PageFooterBand1"}, {"TBVAL31", "", 3, "PageFooterBand1"},
-                     {"TBVAL41", "", 4, "PageFooterBand1"},    {"TCAIS51", "QuickRep80B", 1, "SummaryBand1"}};
+        } cases[] = {{"TBVAL_HT11", "", 1, "PageFooterBand1"},
+                     {"TBVAL31", "", 3, "PageFooterBand1"},
+                     {"TBVAL41", "", 4, "PageFooterBand1"},
+                     {"TCAIS51", "QuickRep80B", 1, "SummaryBand1"}};
         for (const auto &c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 global %2").arg(c.form).arg(global).toStdString());
             setSociete(QStringLiteral("MODEL=%1").arg(c.model));
@@ -536,7 +558,7 @@ TEST_F(Discounts, DeliveryNotesPrintEveryAmountOfTheirTotal)
             for (const Page &q : ps)
                 sum += sumOf(texts(q, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT")));
             if (std::string(c.band) != "SummaryBand1") {
-                EXPECT_EQ(linesAgainstRunningSums(ps), sum);   // the running total is the lines' own
+                EXPECT_EQ(linesAgainstRunningSums(ps), sum); // the running total is the lines' own
             }
             EXPECT_EQ(sum, row(lines));
             EXPECT_FALSE(row("TIMBRE").isZero());
@@ -556,12 +578,15 @@ TEST_F(Discounts, DeliveryNotesPrintEveryAmountOfTheirTotal)
 TEST_F(Discounts, StampRowStatesItsRateAndRowsWithoutAmountAreLeftOut)
 {
     const struct {
-        const char *price;   // one line at 0 %: the amount the stamp is computed on
+        const char *price; // one line at 0 %: the amount the stamp is computed on
         const char *year;
         const char *caption; // none: no stamp row
-    } cases[] = {{"300", "2025", nullptr},          {"300.01", "2025", "Timbre (1%) :"},
-                 {"30000", "2025", "Timbre (1%) :"}, {"30000.01", "2025", "Timbre (1.5%) :"},
-                 {"100000", "2025", "Timbre (1.5%) :"}, {"100000.01", "2025", "Timbre (2%) :"},
+    } cases[] = {{"300", "2025", nullptr},
+                 {"300.01", "2025", "Timbre (1%) :"},
+                 {"30000", "2025", "Timbre (1%) :"},
+                 {"30000.01", "2025", "Timbre (1.5%) :"},
+                 {"100000", "2025", "Timbre (1.5%) :"},
+                 {"100000.01", "2025", "Timbre (2%) :"},
                  {"100000.01", "2024", "Timbre (1%) :"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.price) + " " + c.year);
@@ -581,7 +606,7 @@ TEST_F(Discounts, StampRowStatesItsRateAndRowsWithoutAmountAreLeftOut)
             } else {
                 EXPECT_FALSE(shows(last, "PageFooterBand1", "TIMBRE_L"));
             }
-            EXPECT_FALSE(shows(last, "PageFooterBand1", "ESCTTC_L"));   // no payment discount
+            EXPECT_FALSE(shows(last, "PageFooterBand1", "ESCTTC_L")); // no payment discount
         }
     }
     // On account: no stamp, no payment discount; the counter note prints neither caption.
@@ -612,8 +637,9 @@ TEST_F(Discounts, DiscountNotesKeepOneBasisFromLinesToTotal)
         const char *form;
         int model;
         const char *band;
-    } cases[] = {{"TBVAL_HTR11", 1, "PageFooterBand1"}, {"TBVALR31", 3, "PageFooterBand1"}, {"TBVALR41", 4, "PageFooterBand1"},
-                 {"TCAISR11", 1, "SummaryBand1"},       {"TCAISR5A1", 1, "SummaryBand1"},   {"TCAISR5B1", 1, "PageFooterBand1"},
+    } cases[] = {{"TBVAL_HTR11", 1, "PageFooterBand1"}, {"TBVALR31", 3, "PageFooterBand1"},
+                 {"TBVALR41", 4, "PageFooterBand1"},    {"TCAISR11", 1, "SummaryBand1"},
+                 {"TCAISR5A1", 1, "SummaryBand1"},      {"TCAISR5B1", 1, "PageFooterBand1"},
                  {"TCAIS11", 1, "SummaryBand1"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
@@ -646,7 +672,7 @@ TEST_F(Discounts, DiscountNotesKeepOneBasisFromLinesToTotal)
         if (reporttest::hasTool("pdftotext")) {
             const QString text = flat(pdfPages(*form, QStringLiteral("une-base-%1").arg(c.form)).join(u' '));
             EXPECT_TRUE(text.contains(due.format(u"###,###,###,##0.00")));
-            if (std::string(c.form) != "TCAIS11")   // it prints no total of its lines
+            if (std::string(c.form) != "TCAIS11") // it prints no total of its lines
                 EXPECT_TRUE(text.contains(lines.format(u"###,###,###,##0.00")));
         }
     }
@@ -660,29 +686,29 @@ TEST_F(Figures, OneUnitLinesPrintTheirUnitPriceAsAmount)
     // unit is rounded down the most, the cent goes to the two units at 5.005.
     int checked = 0;
     for (int sale : {0, 1})
-    for (const char *f : {"TFTTC11", "TBVAL_HT11"}) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(f).arg(sale).toStdString());
-        if (sale == 0)
-            realInvoice();
-        else
-            select(this->sale({{1, "1", "10.02"}, {1, "2", "5.005"}}));
-        auto form = createDocumentForm(QString::fromLatin1(f), *data);
-        for (const Page &p : pages(*form)) {
-            const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
-            const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX"));
-            const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
-            ASSERT_EQ(qt.size(), mont.size());
-            ASSERT_EQ(price.size(), mont.size());
-            for (int i = 0; i < qt.size(); ++i)
-                if (printedAmount(qt[i]) == money("1")) {
-                    ++checked;
-                    // Lines without discount only (a discount takes more than the cent).
-                    const Money amount = *printedAmount(mont[i]), unit = *printedAmount(price[i]);
-                    if ((amount - unit).abs() <= money("0.01"))
-                        EXPECT_EQ(amount, unit) << "line " << i << " page " << p.number;
-                }
+        for (const char *f : {"TFTTC11", "TBVAL_HT11"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(f).arg(sale).toStdString());
+            if (sale == 0)
+                realInvoice();
+            else
+                select(this->sale({{1, "1", "10.02"}, {1, "2", "5.005"}}));
+            auto form = createDocumentForm(QString::fromLatin1(f), *data);
+            for (const Page &p : pages(*form)) {
+                const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
+                const QStringList price = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("PRIX"));
+                const QStringList mont = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("MONT"));
+                ASSERT_EQ(qt.size(), mont.size());
+                ASSERT_EQ(price.size(), mont.size());
+                for (int i = 0; i < qt.size(); ++i)
+                    if (printedAmount(qt[i]) == money("1")) {
+                        ++checked;
+                        // Lines without discount only (a discount takes more than the cent).
+                        const Money amount = *printedAmount(mont[i]), unit = *printedAmount(price[i]);
+                        if ((amount - unit).abs() <= money("0.01"))
+                            EXPECT_EQ(amount, unit) << "line " << i << " page " << p.number;
+                    }
+            }
         }
-    }
     EXPECT_GT(checked, 0);
 }
 
@@ -697,10 +723,13 @@ protected:
     {
         int n = 0;
         for (const Page &p : ps) {
-            const auto col = [&](const char *c) { return texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c)); };
+            const auto col = [&](const char *c) {
+                return texts(p, QStringLiteral("QRSubDetail2"), QString::fromLatin1(c));
+            };
             const QStringList qt = col("QT"), price = col("PRIX"), rms = col("RMS"), mont = col("MONT");
             for (int i = 0; i < mont.size(); ++i) {
-                const Money q = printedAmount(qt.value(i)).value_or(Money()), pu = printedAmount(price.value(i)).value_or(Money());
+                const Money q = printedAmount(qt.value(i)).value_or(Money()),
+                            pu = printedAmount(price.value(i)).value_or(Money());
                 const Money r = printedAmount(rms.value(i)).value_or(Money());
                 const Money gross = (q * pu).roundedHalfUp(2);
                 EXPECT_EQ(*printedAmount(mont.value(i)), gross - (gross * r / 100).roundedHalfUp(2))
@@ -734,11 +763,17 @@ protected:
         const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
         int trie = 0;
         for (const Line &x : lines)
-            exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                                " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
-                 {{QStringLiteral("B"), id}, {QStringLiteral("AV"), av}, {QStringLiteral("A"), x.article},
-                  {QStringLiteral("Q"), money(x.quantity)}, {QStringLiteral("P"), money(x.price)}, {QStringLiteral("T"), x.rate},
-                  {QStringLiteral("R"), money(x.discount)}, {QStringLiteral("N"), ++trie}});
+            exec(QStringLiteral(
+                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                     " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
+                 {{QStringLiteral("B"), id},
+                  {QStringLiteral("AV"), av},
+                  {QStringLiteral("A"), x.article},
+                  {QStringLiteral("Q"), money(x.quantity)},
+                  {QStringLiteral("P"), money(x.price)},
+                  {QStringLiteral("T"), x.rate},
+                  {QStringLiteral("R"), money(x.discount)},
+                  {QStringLiteral("N"), ++trie}});
         exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
         data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
         data->ACHATS.setFiltered(true);
@@ -789,7 +824,8 @@ TEST_F(LineFigures, LineAmountIsQuantityTimesPrintedPriceLessDiscount)
         auto form = createDocumentForm(QStringLiteral("TFACH11"), *data);
         const std::vector<Page> ps = pages(*form);
         EXPECT_EQ(linesAreQuantityTimesPrice(ps), 21);
-        oneNumberStyle(ps, {"CARRIED_SUM", "MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"});
+        oneNumberStyle(ps,
+                       {"CARRIED_SUM", "MONT_HT_BRUT", "MONT_HT", "MONT_TVA2", "MONT_TTC_HT", "TIMBRE", "MONT_NET"});
         if (reporttest::hasTool("pdftotext")) {
             const QString text = flat(pdfPages(*form, QStringLiteral("achat-%1").arg(av)).join(u' '));
             EXPECT_TRUE(text.contains(QStringLiteral("0.33 845.15 2.50 271.93"))) << text.toStdString();
@@ -807,7 +843,9 @@ TEST_F(LineFigures, SalesSlipAtCostAddsItsPrintedCosts)
                         " VALUES (%1, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, 1, -1, 11, 3, 0, 19, 0, 46)")
              .arg(id));
     // Costs with four decimals, as the weighted average leaves them; the free unit has one too.
-    exec(QStringLiteral("UPDATE BONS_LIG SET PMPA = IIF(PRIX = 0, 123.4567, ROUND(PRIX * 0.7777, 4) + 0.0049) WHERE BON_ID=%1").arg(id));
+    exec(QStringLiteral(
+             "UPDATE BONS_LIG SET PMPA = IIF(PRIX = 0, 123.4567, ROUND(PRIX * 0.7777, 4) + 0.0049) WHERE BON_ID=%1")
+             .arg(id));
     select(id);
     ASSERT_EQ(data->VEN_LIG.recordCount(), 46);
     auto form = createDocumentForm(QStringLiteral("TCAISW1"), *data);
@@ -837,7 +875,7 @@ TEST_F(LineFigures, SalesSlipAtCostAddsItsPrintedCosts)
     for (data->VEN_LIG.first(); !data->VEN_LIG.eof(); data->VEN_LIG.next())
         if (amount(data->VEN_LIG, "PRIX") > Money())
             unrounded += amount(data->VEN_LIG, "QUANTITE") * amount(data->VEN_LIG, "PMPA");
-    ASSERT_NE(unrounded.roundedHalfUp(2), lines);   // the fixture shows the fault
+    ASSERT_NE(unrounded.roundedHalfUp(2), lines); // the fixture shows the fault
     EXPECT_EQ(amount(data->VENTES, "MONT_ACH"), lines);
     EXPECT_EQ(printed(ps.back(), "SummaryBand1", "MONT_ACH"), lines);
 }
@@ -849,7 +887,7 @@ TEST_F(Discounts, AnOlderDocumentPrintsItsTableAsItsTotalsWereCounted)
 {
     const int id = realInvoice();
     Money gross, discount, vat;
-    std::map<Money, std::pair<Money, Money>> byRate;   // unrounded base and VAT of each rate
+    std::map<Money, std::pair<Money, Money>> byRate; // unrounded base and VAT of each rate
     for (const Line &l : realLines()) {
         const Money g = money(l.quantity) * money(l.price), r = g * money(l.discount) / 100;
         gross += g;
@@ -858,12 +896,16 @@ TEST_F(Discounts, AnOlderDocumentPrintsItsTableAsItsTotalsWereCounted)
         byRate[Money::fromInt(l.rate)].first += g - r;
         byRate[Money::fromInt(l.rate)].second += (g - r) * Money::fromInt(l.rate) / 100;
     }
-    const Money oldGross = gross.roundedHalfUp(2), oldDiscount = discount.roundedHalfUp(2), oldVat = vat.roundedHalfUp(2);
+    const Money oldGross = gross.roundedHalfUp(2), oldDiscount = discount.roundedHalfUp(2),
+                oldVat = vat.roundedHalfUp(2);
     ASSERT_TRUE(oldGross != amount(data->VENTES, "MONT_HT_BRUT") || oldVat != amount(data->VENTES, "MONT_TVA"));
     exec(QStringLiteral("UPDATE BONS SET MONT_HT_BRUT=:G, MONT_REMISE=:R, MONT_TVA=:V WHERE BON_ID=:B"),
-         {{QStringLiteral("G"), oldGross}, {QStringLiteral("R"), oldDiscount}, {QStringLiteral("V"), oldVat}, {QStringLiteral("B"), id}});
+         {{QStringLiteral("G"), oldGross},
+          {QStringLiteral("R"), oldDiscount},
+          {QStringLiteral("V"), oldVat},
+          {QStringLiteral("B"), id}});
     select(id);
-    for (const auto &[f, model] : std::vector<std::pair<const char *, int>>{{"TFHT11", 1}, {"TFHT31", 3}}) {
+    for (const auto &[f, model] : std::vector<std::pair<const char *, int>> {{"TFHT11", 1}, {"TFHT31", 3}}) {
         SCOPED_TRACE(f);
         setSociete(QStringLiteral("MODEL=%1").arg(model));
         auto form = createDocumentForm(QString::fromLatin1(f), *data);
@@ -872,7 +914,8 @@ TEST_F(Discounts, AnOlderDocumentPrintsItsTableAsItsTotalsWereCounted)
         for (int r = 1; r <= 3; ++r) {
             const auto at = [&](int c) { return QStringLiteral("VAT_%1_%2").arg(r).arg(c).toLatin1(); };
             const Money rate = *Money::parse(item(last, "PageFooterBand1", at(1).constData()));
-            const Money b = printed(last, "PageFooterBand1", at(2).constData()), v = printed(last, "PageFooterBand1", at(3).constData());
+            const Money b = printed(last, "PageFooterBand1", at(2).constData()),
+                        v = printed(last, "PageFooterBand1", at(3).constData());
             EXPECT_LE((b - byRate[rate].first).abs(), money("0.01")) << r;
             EXPECT_LE((v - byRate[rate].second).abs(), money("0.01")) << r;
             bases += b, vats += v;
@@ -889,14 +932,14 @@ TEST_F(Discounts, AnOlderDocumentPrintsItsTableAsItsTotalsWereCounted)
 TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
 {
     std::vector<Line> l = realLines();
-    l.push_back({11, "1000", "3008.21", 19, "2.5"});   // 1000.00 x 3,579.78 would print 3,579,777.34
+    l.push_back({11, "1000", "3008.21", 19, "2.5"}); // 1000.00 x 3,579.78 would print 3,579,777.34
     const int id = sale(l);
     select(id);
     const struct {
         const char *form;
         int model;
-        const char *price;   // the column of the net price
-    } cases[] = {{"TFTTC11", 1, "PRIX"},        {"TFTTCR11", 1, "PRIX_RMS"}, {"TBVAL_HT11", 1, "PRIX"},
+        const char *price; // the column of the net price
+    } cases[] = {{"TFTTC11", 1, "PRIX"},         {"TFTTCR11", 1, "PRIX_RMS"}, {"TBVAL_HT11", 1, "PRIX"},
                  {"TBVAL_HTR11", 1, "PRIX_RMS"}, {"TBVAL31", 3, "PRIX"},      {"TBVALR41", 4, "PRIX_RMS"},
                  {"TCAIS11", 1, "PRIX"},         {"TCAISR11", 1, "PRIX_RMS"}, {"TCAIS5A1", 1, "PRIX"},
                  {"TCAISR5A1", 1, "PRIX"},       {"TCAISR5B1", 1, "PRIX_RMS"}};
@@ -905,7 +948,7 @@ TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
         setSociete(QStringLiteral("MODEL=%1").arg(c.model));
         auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
         if (reporttest::hasTool("pdftotext"))
-            pdfPages(*form, QStringLiteral("prix-net-%1").arg(c.form));   // kept with GC_TEST_PRINTS, to look at
+            pdfPages(*form, QStringLiteral("prix-net-%1").arg(c.form)); // kept with GC_TEST_PRINTS, to look at
         int n = 0;
         for (const Page &p : pages(*form)) {
             const QStringList qt = texts(p, QStringLiteral("QRSubDetail2"), QStringLiteral("QT"));
@@ -921,7 +964,8 @@ TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
                 const QString digits = pt.section(u'.', 1);
                 const long double exact = q.toLongDouble() * pt.toDouble();
                 EXPECT_EQ(Money::fromLongDouble(exact).roundedHalfUp(2), *printedAmount(mont[i]))
-                    << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont[i].toStdString() << " (" << digits.size() << ")";
+                    << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont[i].toStdString() << " ("
+                    << digits.size() << ")";
             }
         }
         EXPECT_EQ(n, 46);
@@ -956,7 +1000,8 @@ TEST_F(LineFigures, TicketLinesAreQuantityTimesTheirPrintedNetPrice)
                 ASSERT_TRUE(product.has_value()) << "price drawn as \"" << price[i].toStdString() << '"';
                 if (!mont.isEmpty()) {
                     EXPECT_EQ(*product, printedAmount(mont.value(i)).value_or(Money()))
-                        << qt[i].toStdString() << " x " << price[i].toStdString() << " -> " << mont.value(i).toStdString();
+                        << qt[i].toStdString() << " x " << price[i].toStdString() << " -> "
+                        << mont.value(i).toStdString();
                 }
                 sum += *product;
             }
@@ -1050,13 +1095,17 @@ TEST_F(Discounts, DeliveryNotePrintsItsDocumentDiscount)
 TEST_F(LineFigures, DiscountedPriceBeforeTaxGivesTheLineAmount)
 {
     std::vector<Line> l = realLines();
-    l.push_back({11, "1000", "3008.21", 19, "2.5"});   // 2,933.00475 a unit
+    l.push_back({11, "1000", "3008.21", 19, "2.5"}); // 2,933.00475 a unit
     select(sale(l));
     const struct {
         const char *form;
         int model;
         const char *price;
-    } cases[] = {{"TFHTR31", 3, "PRIX_HT"}, {"TFHTR41", 4, "PRIX_HT"}, {"TBVAL321", 3, "PRIX"}, {"TBVAL421", 4, "PRIX"}, {"TFBcm21", 1, "PRIX"}};
+    } cases[] = {{"TFHTR31", 3, "PRIX_HT"},
+                 {"TFHTR41", 4, "PRIX_HT"},
+                 {"TBVAL321", 3, "PRIX"},
+                 {"TBVAL421", 4, "PRIX"},
+                 {"TFBcm21", 1, "PRIX"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
         setSociete(QStringLiteral("MODEL=%1").arg(c.model));

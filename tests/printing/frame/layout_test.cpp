@@ -48,7 +48,8 @@ protected:
     }
     static QStringList arabicWords()
     {
-        return QStringLiteral("زيت الزيتون البكر الممتاز معصور على البارد قارورة زجاجية سعة لتر واحد علبة من ستة قوارير")
+        return QStringLiteral(
+                   "زيت الزيتون البكر الممتاز معصور على البارد قارورة زجاجية سعة لتر واحد علبة من ستة قوارير")
             .split(u' ');
     }
     static gc::report::DataText *designation(DocumentForm &form)
@@ -63,13 +64,17 @@ TEST_F(Layout, DesignationsWrapWhereTheyAreDrawnAndNeverOverprintTheNextLine)
 {
     const struct {
         const char *form, *settings;
-        int oldAllowance;   // what the old measure added to the column's width
+        int oldAllowance; // what the old measure added to the column's width
         bool arabic;
     } cases[] = {
-        {"TFHT11", "MODEL=1, DT=1", 11, false},  {"TFHT11", "MODEL=1, DT=1", 11, true},
-        {"TFHTR11", "MODEL=1, DT=1, FAX_2='1'", 11, false}, {"TFTTC11", "MODEL=1, DT=1", 11, true},
-        {"TFHT31", "MODEL=3", 6, false},         {"TFHTR41", "MODEL=4", 6, true},
-        {"TBVAL_HT11", "MODEL=1, DT=0", 11, false}, {"TCAIS11", "MODEL=1, DT=2", 6, true},
+        {"TFHT11", "MODEL=1, DT=1", 11, false},
+        {"TFHT11", "MODEL=1, DT=1", 11, true},
+        {"TFHTR11", "MODEL=1, DT=1, FAX_2='1'", 11, false},
+        {"TFTTC11", "MODEL=1, DT=1", 11, true},
+        {"TFHT31", "MODEL=3", 6, false},
+        {"TFHTR41", "MODEL=4", 6, true},
+        {"TBVAL_HT11", "MODEL=1, DT=0", 11, false},
+        {"TCAIS11", "MODEL=1, DT=2", 6, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.form, c.settings, c.arabic ? "arabe" : "latin").toStdString());
@@ -121,7 +126,7 @@ TEST_F(Layout, EveryPageClosesItsTableUnderItsLastLine)
         const char *form, *settings;
         int lines;
     } cases[] = {
-        {"TFHT11", "MODEL=1", 45}, {"TFTTC11", "MODEL=1", 45}, {"TFHT31", "MODEL=3", 45},
+        {"TFHT11", "MODEL=1", 45},  {"TFTTC11", "MODEL=1", 45},    {"TFHT31", "MODEL=3", 45},
         {"TFHTR41", "MODEL=4", 45}, {"TBVAL_HT11", "MODEL=1", 70}, {"TCAIS11", "MODEL=1", 70},
     };
     for (const auto &c : cases) {
@@ -162,10 +167,11 @@ TEST_F(Layout, Model3FirmBlockComesFromTheCompanyRecord)
     select(id);
     const struct {
         const char *settings;
-        const char *lines[6];   // FIRM, FIRM_SIEGE, FIRM_TEL, FIRM_MAIL, FISCO, FIRM_BANK
+        const char *lines[6]; // FIRM, FIRM_SIEGE, FIRM_TEL, FIRM_MAIL, FISCO, FIRM_BANK
     } cases[] = {
         {"MODEL=3",
-         {"SARL ALPHA NEGOCE", "Siège Social : 12 rue des Oliviers   Blida", "Tel : 025 11 22 33", "Email : contact@alpha.dz",
+         {"SARL ALPHA NEGOCE", "Siège Social : 12 rue des Oliviers   Blida", "Tel : 025 11 22 33",
+          "Email : contact@alpha.dz",
           "N°RC : 09/00-1234567B21     NIF : 000909012345678     Article : 09019876543     NIS : 0000123",
           "RIB : 00799999000123456789"}},
         // What the record does not hold is not printed, caption included.
@@ -203,7 +209,8 @@ TEST_F(Layout, SellerIsNamedWithoutPictureOrCounterName)
     const struct {
         const char *form, *settings, *picture;
         bool address;
-    } pictures[] = {{"TFHT31", "MODEL=3", "LOGO1.JPG", true}, {"TBVAL41", "MODEL=4", "LOGO2.JPG", false},
+    } pictures[] = {{"TFHT31", "MODEL=3", "LOGO1.JPG", true},
+                    {"TBVAL41", "MODEL=4", "LOGO2.JPG", false},
                     {"TFHTR41", "MODEL=4", "LOGO2.JPG", false}};
     for (const auto &c : pictures) {
         SCOPED_TRACE(c.form);
@@ -241,6 +248,7 @@ TEST_F(Layout, SellerIsNamedWithoutPictureOrCounterName)
             setSociete(QStringLiteral("MODEL=1, ") + QString::fromLatin1(c.settings));
             auto f = createDocumentForm(QString::fromLatin1(form), *data);
             ASSERT_TRUE(f);
-            EXPECT_EQ(flat(item(pages(*f).front(), "PageHeaderBand2", "NOM2TEL2")), QString::fromUtf8(c.line).simplified());
+            EXPECT_EQ(flat(item(pages(*f).front(), "PageHeaderBand2", "NOM2TEL2")),
+                      QString::fromUtf8(c.line).simplified());
         }
 }

@@ -43,10 +43,12 @@ protected:
 TEST_F(Overprints, InvoicesAndCreditNotesOfEveryModel)
 {
     const std::vector<FormCase> forms = {
-        {"TFHT11", "", "MODEL=1, DT=0"},  {"TFHT11", "", "MODEL=1, DT=1"},  {"TFHT11", "", "MODEL=2, DT=0"},
-        {"TFHTR11", "", "MODEL=1, DT=1, FAX_2='1'"}, {"TFHTR11", "", "MODEL=2"}, {"TFTTC11", "", "MODEL=1, DT=3"},
-        {"TFTTCR11", "", "MODEL=1, DT=1"}, {"TFHT31", "", "MODEL=3"}, {"TFHTR31", "", "MODEL=3"},
-        {"TFHT41", "", "MODEL=4"},        {"TFHTR41", "", "MODEL=4"},       {"TFHT11", "", "MODEL=1, PRM=1"},
+        {"TFHT11", "", "MODEL=1, DT=0"},   {"TFHT11", "", "MODEL=1, DT=1"},
+        {"TFHT11", "", "MODEL=2, DT=0"},   {"TFHTR11", "", "MODEL=1, DT=1, FAX_2='1'"},
+        {"TFHTR11", "", "MODEL=2"},        {"TFTTC11", "", "MODEL=1, DT=3"},
+        {"TFTTCR11", "", "MODEL=1, DT=1"}, {"TFHT31", "", "MODEL=3"},
+        {"TFHTR31", "", "MODEL=3"},        {"TFHT41", "", "MODEL=4"},
+        {"TFHTR41", "", "MODEL=4"},        {"TFHT11", "", "MODEL=1, PRM=1"},
     };
     realInvoice();
     expectClean(forms, 2);
@@ -57,22 +59,36 @@ TEST_F(Overprints, InvoicesAndCreditNotesOfEveryModel)
 TEST_F(Overprints, DeliveryAndCounterNotesAndTickets)
 {
     realInvoice();
-    expectClean({{"TBVAL_HT11", "", "MODEL=1"}, {"TBVAL_HTR11", "", "MODEL=1"}, {"TBVAL_TVA11", "", "MODEL=1"},
-                 {"TBVAL31", "", "MODEL=3"}, {"TBVALR41", "", "MODEL=4"}, {"TBVAL421", "", "MODEL=4"},
-                 {"TBQS11", "", "MODEL=1"}, {"TBQT11", "", "MODEL=1"}, {"TBQT31", "", "MODEL=3"},
-                 {"TCAIS11", "", "MODEL=1, DT=1"}, {"TCAISR11", "", "MODEL=2"}, {"TCAIS5A1", "", "MODEL=1"},
-                 {"TCAISR5B1", "", "MODEL=1"}, {"TCBcm11", "", "MODEL=1"},
-                 {"TCAIS51", "QuickRep80A", "MODEL=1"}, {"TCAIS51", "QuickRep80B", "MODEL=1"}},
+    expectClean({{"TBVAL_HT11", "", "MODEL=1"},
+                 {"TBVAL_HTR11", "", "MODEL=1"},
+                 {"TBVAL_TVA11", "", "MODEL=1"},
+                 {"TBVAL31", "", "MODEL=3"},
+                 {"TBVALR41", "", "MODEL=4"},
+                 {"TBVAL421", "", "MODEL=4"},
+                 {"TBQS11", "", "MODEL=1"},
+                 {"TBQT11", "", "MODEL=1"},
+                 {"TBQT31", "", "MODEL=3"},
+                 {"TCAIS11", "", "MODEL=1, DT=1"},
+                 {"TCAISR11", "", "MODEL=2"},
+                 {"TCAIS5A1", "", "MODEL=1"},
+                 {"TCAISR5B1", "", "MODEL=1"},
+                 {"TCBcm11", "", "MODEL=1"},
+                 {"TCAIS51", "QuickRep80A", "MODEL=1"},
+                 {"TCAIS51", "QuickRep80B", "MODEL=1"}},
                 1);
     for (const char *mode : {"H", "T"}) {
         SCOPED_TRACE(mode);
         const QString fact = QStringLiteral(", FACT='%1'").arg(QString::fromLatin1(mode));
         realCounterSale();
-        const QByteArray m1 = (QStringLiteral("MODEL=1") + fact).toLatin1(), m3 = (QStringLiteral("MODEL=3") + fact).toLatin1(),
+        const QByteArray m1 = (QStringLiteral("MODEL=1") + fact).toLatin1(),
+                         m3 = (QStringLiteral("MODEL=3") + fact).toLatin1(),
                          m4 = (QStringLiteral("MODEL=4") + fact).toLatin1();
-        expectClean({{"TDet11", "QuickRep1", m1.constData()}, {"TDet11", "QuickRep80A", m1.constData()},
-                     {"TDet11", "QuickRep80B", m1.constData()}, {"TDet31", "QuickRep1", m3.constData()},
-                     {"TDet31", "QuickRep2", m3.constData()}, {"TDet41", "QuickRep1", m4.constData()}},
+        expectClean({{"TDet11", "QuickRep1", m1.constData()},
+                     {"TDet11", "QuickRep80A", m1.constData()},
+                     {"TDet11", "QuickRep80B", m1.constData()},
+                     {"TDet31", "QuickRep1", m3.constData()},
+                     {"TDet31", "QuickRep2", m3.constData()},
+                     {"TDet41", "QuickRep1", m4.constData()}},
                     1);
     }
 }
@@ -94,7 +110,8 @@ TEST_F(Overprints, TheFortyFiveLineInvoiceClosesEveryPage)
         for (const gc::report::DrawOp &op : p.ops)
             ruled = ruled
                     || (op.kind == gc::report::DrawOp::Line && qAbs(op.line.y1() - r.bottom()) < 0.01
-                        && qAbs(op.line.y2() - r.bottom()) < 0.01 && op.line.x1() <= r.left() + 0.01 && op.line.x2() >= r.right() - 0.01);
+                        && qAbs(op.line.y2() - r.bottom()) < 0.01 && op.line.x1() <= r.left() + 0.01
+                        && op.line.x2() >= r.right() - 0.01);
         EXPECT_TRUE(ruled);
     }
     // Its PDF, kept in the folder GC_TEST_PRINTS names (facture-45-lignes.pdf), to be looked at.

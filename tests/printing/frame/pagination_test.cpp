@@ -16,9 +16,9 @@ protected:
     struct Case {
         const char *form, *settings;
         int lines;
-        size_t minPages;               // more than the count of lines a page the old rule reckoned
-        const char *lastPageOnly[3];   // items of the footer's totals block
-        const char *closing;           // a caption of that block as the PDF reads it
+        size_t minPages;             // more than the count of lines a page the old rule reckoned
+        const char *lastPageOnly[3]; // items of the footer's totals block
+        const char *closing;         // a caption of that block as the PDF reads it
     };
     // The pages of `form` read from its layout and from its PDF: the totals on the last page only,
     // "Total à Reporter" with the sum of the amounts printed so far on the others, "Report" with
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(Pagination, LongPurchaseReceiptAndDeliveryNotesCarryTheirTotalsToTheLastPageOnly)
 {
-    const Case purchase{"TFACH11", "MODEL=1", 60, 3, {"MONT_NET_L", "MONT_HT_BRUT_L", "MONT_TVA2_L"}, "Net à Payer"};
+    const Case purchase {"TFACH11", "MODEL=1", 60, 3, {"MONT_NET_L", "MONT_HT_BRUT_L", "MONT_TVA2_L"}, "Net à Payer"};
     setSociete(QString::fromLatin1(purchase.settings));
     realPurchase(purchase.lines);
     {

@@ -21,7 +21,7 @@ protected:
 
 // A report whose detail band prints one barcode per row of `codes`.
 struct BarcodeReport {
-    MemoryData rows{"ARTICLES", {"BARRES"}};
+    MemoryData rows {"ARTICLES", {"BARRES"}};
     Report report;
     QRCodeBarre *code;
 
@@ -59,12 +59,17 @@ TEST_F(BarcodePrintTest, ScannerReadsDocumentAndLabelCodesExactly)
 {
     if (!reporttest::hasTool("zbarimg"))
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
-    struct Case { QString text; int w, h; bool withText; double dpi; };
+    struct Case {
+        QString text;
+        int w, h;
+        bool withText;
+        double dpi;
+    };
     const Case cases[] = {
         {QRCodeBarre::documentCode(1, 123), 130, 30, false, 300},
         {QRCodeBarre::documentCode(2, 45678), 130, 30, false, 600},
         {"0000000000ABC", 150, 60, true, 300},
-        {"6130000012345", 150, 60, true, 203},    // a thermal label printer's resolution
+        {"6130000012345", 150, 60, true, 203}, // a thermal label printer's resolution
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -85,17 +90,22 @@ TEST_F(BarcodePrintTest, ModulesAreWholeDevicePixelsOfAtLeastPointNineteenMillim
     // Run lengths of the bars and spaces across the symbol.
     std::vector<int> runs;
     int x = 0;
-    while (x < img.width() && qGray(img.pixel(x, y)) > 128) ++x;
+    while (x < img.width() && qGray(img.pixel(x, y)) > 128)
+        ++x;
     const int start = x;
     int end = start;
     while (x < img.width()) {
         const bool dark = qGray(img.pixel(x, y)) < 128;
         int len = 0;
-        while (x < img.width() && (qGray(img.pixel(x, y)) < 128) == dark) { ++x; ++len; }
-        if (dark) end = x;
+        while (x < img.width() && (qGray(img.pixel(x, y)) < 128) == dark) {
+            ++x;
+            ++len;
+        }
+        if (dark)
+            end = x;
         runs.push_back(len);
     }
-    runs.pop_back();   // the white after the last bar
+    runs.pop_back(); // the white after the last bar
     const int module = *std::min_element(runs.begin(), runs.end());
     const auto modules = QRCodeBarre::encode(printing::BarcodeType::CodeEAN128C, QRCodeBarre::documentCode(1, 123));
     EXPECT_EQ(end - start, module * int(modules.size()));
@@ -121,14 +131,14 @@ TEST_F(BarcodePrintTest, ExportHandsNumberedPicturesAndPreviewDrawsWithout)
                 n += op.kind == DrawOp::Image;
         return n;
     };
-    const QStringList exported{"QRCBExport00000001", "QRCBExport00000002", "QRCBExport00000003"};
+    const QStringList exported {"QRCBExport00000001", "QRCBExport00000002", "QRCBExport00000003"};
     r.report.exportPdf(dir.filePath("codes.pdf"));
     EXPECT_EQ(names(), exported);
     EXPECT_EQ(pictures(), 3);
     r.report.exportPdf(dir.filePath("again.pdf"));
     EXPECT_EQ(names(), exported);
     r.report.run(PassKind::Preview);
-    EXPECT_EQ(names(), (QStringList{"1000000000001", "1000000000002", "1000000000003"}));
+    EXPECT_EQ(names(), (QStringList {"1000000000001", "1000000000002", "1000000000003"}));
     EXPECT_EQ(pictures(), 0);
 }
 
@@ -136,7 +146,10 @@ TEST_F(BarcodePrintTest, DisabledBarcodeDrawsNothingAfterItsOnPrint)
 {
     BarcodeReport r({"1000000000001"}, 130, 30, false);
     int onPrint = 0;
-    r.code->onPrint = [&](QRCodeBarre &sender) { ++onPrint; EXPECT_EQ(&sender, r.code); };
+    r.code->onPrint = [&](QRCodeBarre &sender) {
+        ++onPrint;
+        EXPECT_EQ(&sender, r.code);
+    };
     r.code->enabled = false;
     r.report.run(PassKind::Preview);
     EXPECT_EQ(onPrint, 1);

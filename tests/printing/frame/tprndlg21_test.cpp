@@ -24,26 +24,37 @@ TEST(PrnDlg21Tables, ChoiceTableGivesTheFormOfModelModeDiscountAndVat)
         bool discount, vat;
         const char *form;
     } cases[] = {
-        {D::Facture, 1, "H", false, true, "TFHT11"},        {D::Facture, 2, "H", true, true, "TFHTR11"},
-        {D::Facture, 5, "T", false, true, "TFTTC11"},       {D::Facture, 1, "T", true, true, "TFTTCR11"},
-        {D::Facture, 3, "T", false, true, "TFHT31"},        {D::Facture, 3, "H", true, true, "TFHTR31"},
-        {D::Facture, 4, "H", false, true, "TFHT41"},        {D::Facture, 4, "H", true, true, "TFHTR41"},
+        {D::Facture, 1, "H", false, true, "TFHT11"},
+        {D::Facture, 2, "H", true, true, "TFHTR11"},
+        {D::Facture, 5, "T", false, true, "TFTTC11"},
+        {D::Facture, 1, "T", true, true, "TFTTCR11"},
+        {D::Facture, 3, "T", false, true, "TFHT31"},
+        {D::Facture, 3, "H", true, true, "TFHTR31"},
+        {D::Facture, 4, "H", false, true, "TFHT41"},
+        {D::Facture, 4, "H", true, true, "TFHTR41"},
         {D::BonLivraisonFacture, 1, "H", false, true, "TBVAL_TVA11"},
-        {D::BonLivraisonFacture, 3, "H", false, true, ""},  {D::BonLivraisonFacture, 4, "H", false, true, ""},
+        {D::BonLivraisonFacture, 3, "H", false, true, ""},
+        {D::BonLivraisonFacture, 4, "H", false, true, ""},
         {D::BonLivraisonValeur, 1, "T", true, true, "TBVAL_HTR11"},
         {D::BonLivraisonValeur, 1, "T", false, true, "TBVAL_HT11"},
         {D::BonLivraisonValeur, 3, "H", false, false, "TBVAL31"},
         {D::BonLivraisonValeur, 3, "H", false, true, "TBVAL321"},
         {D::BonLivraisonValeur, 4, "H", true, true, "TBVALR41"},
         {D::BonLivraisonValeur, 4, "H", false, true, "TBVAL421"},
-        {D::BonLivraisonQuantite, 1, "H", false, true, "TBQS11"}, {D::BonLivraisonQuantite, 4, "H", false, true, "TBQT41"},
-        {D::CaisseValeur, 3, "H", true, true, "TCAISR11"},   {D::CaisseQuantite, 1, "H", false, true, "TBQT11"},
-        {D::CaisseQuantite, 3, "H", false, true, "TBQT31"},  {D::CaisseA5A, 1, "H", true, true, "TCAISR5A1"},
-        {D::CaisseA5B, 4, "H", false, true, "TCAIS5B1"},     {D::Caisse80A, 1, "H", false, true, "TCAIS51"},
-        {D::Caisse80B, 3, "H", false, true, "TCAIS51"},      {D::BonCommande, 4, "H", true, true, "TCBcm11"},
+        {D::BonLivraisonQuantite, 1, "H", false, true, "TBQS11"},
+        {D::BonLivraisonQuantite, 4, "H", false, true, "TBQT41"},
+        {D::CaisseValeur, 3, "H", true, true, "TCAISR11"},
+        {D::CaisseQuantite, 1, "H", false, true, "TBQT11"},
+        {D::CaisseQuantite, 3, "H", false, true, "TBQT31"},
+        {D::CaisseA5A, 1, "H", true, true, "TCAISR5A1"},
+        {D::CaisseA5B, 4, "H", false, true, "TCAIS5B1"},
+        {D::Caisse80A, 1, "H", false, true, "TCAIS51"},
+        {D::Caisse80B, 3, "H", false, true, "TCAIS51"},
+        {D::BonCommande, 4, "H", true, true, "TCBcm11"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(D::formFor(c.choice, c.model, QString::fromLatin1(c.fact), c.discount, c.vat), QString::fromLatin1(c.form))
+        EXPECT_EQ(D::formFor(c.choice, c.model, QString::fromLatin1(c.fact), c.discount, c.vat),
+                  QString::fromLatin1(c.form))
             << c.choice << " model " << c.model << ' ' << c.fact << " D" << c.discount << " V" << c.vat;
 }
 
@@ -75,7 +86,8 @@ TEST(PrnDlg21Tables, PdfFileNameIsMadeSafeFromTypedNames)
 {
     EXPECT_EQ(D::pdfFileName("/prog", "154", "ALPHA", "ADMIN"), "/prog/DOCS/154_ALPHA_ADMIN.PDF");
     EXPECT_EQ(D::pdfFileName("/prog", "7", "../../etc/x", "A\tB"), "/prog/DOCS/7__.._etc_x_A_B.PDF");
-    EXPECT_EQ(D::pdfFileName("/prog", "8", "S.A.R.L \"A|B\" <C>: D*?", ".."), "/prog/DOCS/8_S.A.R.L _A_B_ _C__ D___.PDF");
+    EXPECT_EQ(D::pdfFileName("/prog", "8", "S.A.R.L \"A|B\" <C>: D*?", ".."),
+              "/prog/DOCS/8_S.A.R.L _A_B_ _C__ D___.PDF");
     EXPECT_EQ(D::pdfFileName("/prog", "9", ".hidden", "U"), "/prog/DOCS/9_hidden_U.PDF");
 }
 
@@ -102,11 +114,14 @@ protected:
         PrintingTest::TearDown();
     }
     int bonNum(int id) { return query(QStringLiteral("SELECT BON_NUM FROM BONS WHERE BON_ID=%1").arg(id)).toInt(); }
-    int rows() { return [this] {
-        Connection sysco;
-        openDatabase(sysco, inst.sysco());
-        return queryText(sysco, QStringLiteral("SELECT COUNT(*) FROM IMP")).toInt();
-    }(); }
+    int rows()
+    {
+        return [this] {
+            Connection sysco;
+            openDatabase(sysco, inst.sysco());
+            return queryText(sysco, QStringLiteral("SELECT COUNT(*) FROM IMP")).toInt();
+        }();
+    }
     // The sales list rests on `id`, unfiltered.
     void current(int id)
     {
@@ -134,7 +149,7 @@ TEST_F(PrnDlg21Test, InvoicePrintedRecordsItAndGivesTheListBack)
     dialog->ticket->setValue(3);
     dialog->SansSolde->setChecked(true);
     dialog->PrintCommand(D::Print);
-    EXPECT_EQ(paper, QStringList{QStringLiteral("TFHT11:%1").arg(bonNum(id))});
+    EXPECT_EQ(paper, QStringList {QStringLiteral("TFHT11:%1").arg(bonNum(id))});
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(query(QStringLiteral("SELECT NBL || '/' || VALID FROM BONS WHERE BON_ID=%1").arg(id)), "1/3");
     EXPECT_FALSE(data->PrintBalance);
@@ -143,7 +158,7 @@ TEST_F(PrnDlg21Test, InvoicePrintedRecordsItAndGivesTheListBack)
     // Preview: no record; a choice without a form on this model prints nothing, and the list
     // comes back all the same.
     dialog->PrintCommand(D::Preview);
-    EXPECT_EQ(previews, QStringList{"TFHT11"});
+    EXPECT_EQ(previews, QStringList {"TFHT11"});
     setSociete(QStringLiteral("MODEL=3"));
     current(first);
     dialog->setChoice(D::BonLivraisonFacture);
@@ -164,8 +179,10 @@ TEST_F(PrnDlg21Test, ValidationGateAsksBeforePrinting)
         prompts.answer(gc::hooks::Answer::Cancel);
         dialog->PrintCommand(D::Print);
         ASSERT_EQ(prompts.asked().size(), 1u);
-        EXPECT_EQ(prompts.asked().front().text,
-                  QStringLiteral("CE BON N'EST PAS VALIDEE\rImpossible d'imprimer avant la validation définitif \rVoulez vous le valider maintenant ?"));
+        EXPECT_EQ(
+            prompts.asked().front().text,
+            QStringLiteral(
+                "CE BON N'EST PAS VALIDEE\rImpossible d'imprimer avant la validation définitif \rVoulez vous le valider maintenant ?"));
     }
     EXPECT_TRUE(paper.isEmpty());
     EXPECT_EQ(field(data->VENTES, "VALID"), "0");
@@ -182,7 +199,7 @@ TEST_F(PrnDlg21Test, ValidationGateAsksBeforePrinting)
         };
         dialog->PrintCommand(D::Print);
     }
-    EXPECT_EQ(paper, QStringList{"1"});
+    EXPECT_EQ(paper, QStringList {"1"});
     EXPECT_EQ(query(QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=%1").arg(id)), "3");
 }
 
@@ -197,14 +214,14 @@ TEST_F(PrnDlg21Test, RangePrintsEachDocumentOnItsOwnAndRemembersItsBounds)
 
     dialog->DU->setText(QString::number(n0 + 2));
     dialog->AU->setText(QString::number(n0));
-    dialog->PrintCommand(D::PrintRange);   // To before From: nothing
+    dialog->PrintCommand(D::PrintRange); // To before From: nothing
     EXPECT_TRUE(paper.isEmpty());
 
     dialog->DU->setText(QString::number(n0));
     dialog->AU->setText(QString::number(n0 + 2));
     dialog->PrintCommand(D::PrintRange);
-    EXPECT_EQ(paper, (QStringList{QStringLiteral("TFHT11:%1").arg(n0), QStringLiteral("TFHT11:%1").arg(n0 + 1),
-                                  QStringLiteral("TFHT11:%1").arg(n0 + 2)}));
+    EXPECT_EQ(paper, (QStringList {QStringLiteral("TFHT11:%1").arg(n0), QStringLiteral("TFHT11:%1").arg(n0 + 1),
+                                   QStringLiteral("TFHT11:%1").arg(n0 + 2)}));
     EXPECT_EQ(rows(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(query(QStringLiteral("SELECT NBL FROM BONS WHERE BON_ID=%1").arg(ids[i])), "1");
@@ -226,8 +243,9 @@ TEST_F(PrnDlg21Test, QuickKeysPrintTheCurrentDocumentOrTheRangeOfItsNumbers)
         ids.push_back(sale({{1, "1", "100"}}));
     const int n0 = bonNum(ids[0]);
     current(ids[1]);
-    dialog->QuickKey(10);   // the invoice, then the delivery note with its VAT table
-    EXPECT_EQ(paper, (QStringList{QStringLiteral("TFHT11:%1").arg(n0 + 1), QStringLiteral("TBVAL_TVA11:%1").arg(n0 + 1)}));
+    dialog->QuickKey(10); // the invoice, then the delivery note with its VAT table
+    EXPECT_EQ(paper,
+              (QStringList {QStringLiteral("TFHT11:%1").arg(n0 + 1), QStringLiteral("TBVAL_TVA11:%1").arg(n0 + 1)}));
     expectListGivenBack(ids[1]);
 
     paper.clear();
@@ -235,7 +253,7 @@ TEST_F(PrnDlg21Test, QuickKeysPrintTheCurrentDocumentOrTheRangeOfItsNumbers)
     dialog->AU->setText(QString::number(n0 + 2));
     dialog->QuickKey(10);
     EXPECT_EQ(paper.size(), 6);
-    EXPECT_EQ(rows(), 8);   // one row per document printed, on each of the two forms
+    EXPECT_EQ(rows(), 8); // one row per document printed, on each of the two forms
     expectListGivenBack(ids[1]);
 
     // Texts that are not numbers never reach the filter: the kept bounds serve.
@@ -253,15 +271,16 @@ TEST_F(PrnDlg21Test, PdfModesWriteTheFileAndNeverPrintOnPaper)
     current(id);
     const QString user = field(data->VENTES, "USER");
     dialog->setChoice(D::Facture);
-    const QString file = D::pdfFileName(inst.root(), QString::number(bonNum(id)), QStringLiteral("EPICERIE BETA"), user);
+    const QString file =
+        D::pdfFileName(inst.root(), QString::number(bonNum(id)), QStringLiteral("EPICERIE BETA"), user);
 
-    dialog->BitBtn5->click();   // PDF W7/8: an export, no record
+    dialog->BitBtn5->click(); // PDF W7/8: an export, no record
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_TRUE(reporttest::pdfText(file).contains(QStringLiteral("FACTURE")));
     EXPECT_EQ(rows(), 0);
     QFile::remove(file);
 
-    dialog->BitBtn4->click();   // PDF W10/11: a printer run on the PDF output
+    dialog->BitBtn4->click(); // PDF W10/11: a printer run on the PDF output
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_TRUE(reporttest::pdfText(file).contains(QStringLiteral("EPICERIE BETA")));
     EXPECT_TRUE(paper.isEmpty());
@@ -314,7 +333,7 @@ TEST_F(PrnDlg21Test, FailureWhilePrintingStillGivesTheListBack)
     dialog->printForm = [](DocumentForm &) { throw gc::report::ReportError(QStringLiteral("Imprimante hors ligne")); };
     gc::hooks::ScriptedPrompts prompts;
     dialog->PrintCommand(D::Print);
-    EXPECT_EQ(prompts.texts(), QStringList{"Imprimante hors ligne"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Imprimante hors ligne"});
     expectListGivenBack(id);
     EXPECT_EQ(data->VENTES.recordCount(), query("SELECT COUNT(*) FROM BONS WHERE TP=2 AND RG=0").toInt());
     (void)other;

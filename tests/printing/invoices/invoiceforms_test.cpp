@@ -25,12 +25,13 @@ protected:
         const gc::report::BandRecord *line = p.bandsNamed(QStringLiteral("QRSubDetail2")).front();
         const gc::report::ItemRecord *box = header->item(QStringLiteral("TITLES_BOX"));
         ASSERT_TRUE(box);
-        std::vector<std::pair<const gc::report::ItemRecord *, const gc::report::ItemRecord *>> shown;   // title, text
+        std::vector<std::pair<const gc::report::ItemRecord *, const gc::report::ItemRecord *>> shown; // title, text
         for (const Column &c : form.spec().columns)
             if (const gc::report::ItemRecord *title = header->item(c.name + QStringLiteral("_T")))
                 shown.push_back({title, line->item(c.name)});
         ASSERT_GE(shown.size(), 2u);
-        std::sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) { return a.first->rect.left() < b.first->rect.left(); });
+        std::sort(shown.begin(), shown.end(),
+                  [](const auto &a, const auto &b) { return a.first->rect.left() < b.first->rect.left(); });
         double x = box->rect.left();
         for (const auto &[title, text] : shown) {
             SCOPED_TRACE(title->name.toStdString());
@@ -46,10 +47,7 @@ protected:
 };
 
 // Lines at 19 % (with a line discount) and 9 %: MONT_HT_BRUT 3 x 100 + 2 x 50 = 400.
-std::vector<PrintingTest::Line> twoRates()
-{
-    return {{1, "3", "100", 19, "10"}, {2, "2", "50", 9}};
-}
+std::vector<PrintingTest::Line> twoRates() { return {{1, "3", "100", 19, "10"}, {2, "2", "50", 9}}; }
 
 } // namespace
 
@@ -60,14 +58,14 @@ TEST_F(InvoiceForms, EachFormPrintsLetterheadLinesVatTableTotalsAndWords)
     const struct {
         const char *form;
         int model;
-        const char *firstTotal;   // the first caption of the totals block
+        const char *firstTotal; // the first caption of the totals block
         bool vat;
     } cases[] = {
-        {"TFHT11", 1, "Montant H.T Brut :", true},   {"TFHT11", 2, "Montant H.T Brut :", true},
-        {"TFHT11", 5, "Montant H.T Brut :", true},   {"TFHTR11", 1, "Montant H.T Brut :", true},
-        {"TFTTC11", 1, "Montant T.T.C :", false},    {"TFTTCR11", 1, "Montant T.T.C :", false},
-        {"TFHT31", 3, "Montant   H.T :", true},      {"TFHTR31", 3, "Montant H.T Brut :", true},
-        {"TFHT41", 4, "Montant   H.T :", true},      {"TFHTR41", 4, "Montant H.T Brut :", true},
+        {"TFHT11", 1, "Montant H.T Brut :", true}, {"TFHT11", 2, "Montant H.T Brut :", true},
+        {"TFHT11", 5, "Montant H.T Brut :", true}, {"TFHTR11", 1, "Montant H.T Brut :", true},
+        {"TFTTC11", 1, "Montant T.T.C :", false},  {"TFTTCR11", 1, "Montant T.T.C :", false},
+        {"TFHT31", 3, "Montant   H.T :", true},    {"TFHTR31", 3, "Montant H.T Brut :", true},
+        {"TFHT41", 4, "Montant   H.T :", true},    {"TFHTR41", 4, "Montant H.T Brut :", true},
     };
     const int id = sale(twoRates());
     select(id);
@@ -94,7 +92,7 @@ TEST_F(InvoiceForms, EachFormPrintsLetterheadLinesVatTableTotalsAndWords)
             EXPECT_FALSE(text.contains(QStringLiteral("Quenmark")));
         } else {
             EXPECT_TRUE(text.contains(QStringLiteral("Commerce de gros alimentaire")));
-            EXPECT_TRUE(text.contains(QStringLiteral("09019876543")));   // fiscal band under the footer
+            EXPECT_TRUE(text.contains(QStringLiteral("09019876543"))); // fiscal band under the footer
         }
         // The words of MONT_NET, on the page as in the PDF.
         const Page &p = pages(*form).front();
@@ -142,7 +140,7 @@ TEST_F(InvoiceForms, OptionalColumnsFollowTheCompanySettings)
         const char *form;
         const char *settings;
         std::vector<const char *> shown, hidden;
-        const char *lotText;      // what the lot column prints, when shown
+        const char *lotText; // what the lot column prints, when shown
     } cases[] = {
         {"TFHT11", "MODEL=1, DT=0", {}, {"LOT_T", "DDP_T", "PPA_T", "REF_T"}, nullptr},
         {"TFHT11", "MODEL=1, DT=1", {"LOT_T", "DDP_T", "PPA_T"}, {"REF_T"}, "LOT-77"},
@@ -184,7 +182,7 @@ TEST_F(InvoiceForms, LetterheadRecentresWithoutPictureAndShowsActivityOrCapital)
     const struct {
         const char *settings;
         bool act1, capital, rule;
-        const char *second;   // the second activity slot
+        const char *second; // the second activity slot
     } cases[] = {
         {"ACTIVITE_2=NULL, CAPITAL=0", false, false, true, "Commerce de gros alimentaire"},
         {"ACTIVITE_2=NULL, CAPITAL=1500", false, true, false, "Commerce de gros alimentaire"},
@@ -248,7 +246,7 @@ TEST_F(InvoiceForms, RuleACarriesTheRunningTotalAndPrintsTheTotalsOnTheLastPageO
             EXPECT_EQ(item(p, "PageFooterBand1", "CARRIED_SUM"), before.format(u"###,###,###,##0.00"));
     }
     EXPECT_EQ(before, gc::Money::fromInt(600));
-    EXPECT_EQ(item(ps.back(), "PageFooterBand1", "MONT_HT_BRUT"), "600.00");   // the totals are the document's
+    EXPECT_EQ(item(ps.back(), "PageFooterBand1", "MONT_HT_BRUT"), "600.00"); // the totals are the document's
     // The filler strikes the rest of the last page: 3 x 500 - 60 x 20.
     ASSERT_EQ(ps.back().bandsNamed("DetailBand1").size(), 1u);
     EXPECT_EQ(int(ps.back().bandsNamed("DetailBand1").front()->rect.height()), 300);
@@ -267,12 +265,12 @@ TEST_F(InvoiceForms, FillerHeightsOfBothRules)
         const char *design;
         int pageCount, filler;
     } cases[] = {
-        {"TFHT11", 1, 10, "", 1, 1123 - 360 - 183 - 200 - 83},                        // 297
-        {"TFHT11", 1, 1, "DESIGNATION LONGUE QUI TIENT SUR PLUSIEURS LIGNES DE LA COLONNE MOT MOT MOT MOT",
-         1, 1123 - 360 - 183 - 83 - 0},                                                  // height from the measure
-        {"TFHT31", 3, 30, "", 2, 1123 - 290 - 160 - 90 - 600 - 83 + 500},              // 400
-        {"TFHT31", 3, 25, "", 1, 1123 - 290 - 160 - 90 - 500 - 83},                    // 0
-        {"TFHT41", 4, 5, "", 1, 1123 - 312 - 203 - 25 - 100 - 83},                     // 400
+        {"TFHT11", 1, 10, "", 1, 1123 - 360 - 183 - 200 - 83}, // 297
+        {"TFHT11", 1, 1, "DESIGNATION LONGUE QUI TIENT SUR PLUSIEURS LIGNES DE LA COLONNE MOT MOT MOT MOT", 1,
+         1123 - 360 - 183 - 83 - 0},                                      // height from the measure
+        {"TFHT31", 3, 30, "", 2, 1123 - 290 - 160 - 90 - 600 - 83 + 500}, // 400
+        {"TFHT31", 3, 25, "", 1, 1123 - 290 - 160 - 90 - 500 - 83},       // 0
+        {"TFHT41", 4, 5, "", 1, 1123 - 312 - 203 - 25 - 100 - 83},        // 400
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 lines").arg(c.form).arg(c.lines).toStdString());
@@ -327,14 +325,17 @@ TEST_F(InvoiceForms, PrinterRunRecordsEachPrintButPreviewAndExportDoNot)
     EXPECT_EQ(logRows(id), 1);
     EXPECT_EQ(field(data->VENTES, "NBL"), "1");
     EXPECT_EQ(field(data->VENTES, "VALID"), "3");
-    printed(form, "two");   // at once: the log's key still differs
+    printed(form, "two"); // at once: the log's key still differs
     EXPECT_EQ(logRows(id), 2);
     EXPECT_EQ(query(QStringLiteral("SELECT NBL FROM BONS WHERE BON_ID=%1").arg(id)), "2");
 
     Connection sysco;
     openDatabase(sysco, inst.sysco());
-    EXPECT_EQ(queryText(sysco, QStringLiteral("SELECT MIN(TRIM(IMP_TP)) || '/' || MIN(MONT) || '/' || MIN(PC_NAME) || '/' || MIN(USER_ID)"
-                                              " FROM IMP WHERE BON_ID=%1").arg(id)),
+    EXPECT_EQ(queryText(sysco,
+                        QStringLiteral(
+                            "SELECT MIN(TRIM(IMP_TP)) || '/' || MIN(MONT) || '/' || MIN(PC_NAME) || '/' || MIN(USER_ID)"
+                            " FROM IMP WHERE BON_ID=%1")
+                            .arg(id)),
               QStringLiteral("FACT/%1/POSTE-A/1").arg(ttc.toFixed(2)));
 
     // The log cannot be written: the print still counts on the document, and nobody is told

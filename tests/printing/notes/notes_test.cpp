@@ -2,10 +2,10 @@
 // PDF and their laid-out pages: the customer's balance block against figures worked out here, the
 // page filling of long notes, the document barcode, the page sizes of A5 and 80 mm paper, and what a
 // printer run records.
+#include "printing/frame/tprndlg21.h"
 #include "printing/notes/counterforms.h"
 #include "printing/notes/deliveryforms.h"
 #include "printing/notes/receiptforms.h"
-#include "printing/frame/tprndlg21.h"
 #include "tests/printing/notesfixture.h"
 
 using namespace gc::test;
@@ -14,7 +14,7 @@ using gc::report::Page;
 
 namespace {
 
-class Notes : public NotesTest {};
+class Notes : public NotesTest { };
 
 QString fmt(const char *m) { return money(m).format(u"###,###,###,##0.00"); }
 
@@ -77,8 +77,8 @@ TEST_F(Notes, EachNotePrintsItsTitleCustomerLinesAndTotalsOnItsPaper)
     const struct {
         const char *form, *report;
         int model;
-        const char *title, *total;   // a caption of the totals
-        double widthMm, heightMm;     // the paper
+        const char *title, *total; // a caption of the totals
+        double widthMm, heightMm;  // the paper
     } cases[] = {
         {"TBVAL31", "", 3, "Bon de Livraison", "Mont du Bon :", 210, 297},
         {"TBVAL321", "", 3, "Bon de Livraison", "Montant T.T.C :", 210, 297},
@@ -116,7 +116,7 @@ TEST_F(Notes, EachNotePrintsItsTitleCustomerLinesAndTotalsOnItsPaper)
         if (QLatin1String(c.form) != QLatin1String("TCBcm11"))
             EXPECT_TRUE(text.contains(QStringLiteral("EPICERIE BETA")));
         else
-            EXPECT_TRUE(text.contains(QStringLiteral("SARL ALPHA NEGOCE")));   // addressed to the company
+            EXPECT_TRUE(text.contains(QStringLiteral("SARL ALPHA NEGOCE"))); // addressed to the company
         const QSizeF size = pageSize(file);
         EXPECT_NEAR(size.width(), mmPt(c.widthMm), 1.5);
         EXPECT_NEAR(size.height(), mmPt(c.heightMm), 1.5);
@@ -132,8 +132,9 @@ TEST_F(Notes, CreditNotesAreTitledAvoirExceptOnTheModel3PlainNote)
         auto form = createDocumentForm(QString::fromLatin1(f), *data);
         ASSERT_TRUE(form);
         const Page &p = pages(*form).front();
-        EXPECT_EQ(item(p, "PageHeaderBand2", "TITRE"),
-                  QLatin1String(f) == QLatin1String("TBVAL31") ? QStringLiteral("Bon de Livraison") : QStringLiteral("AVOIR"));
+        EXPECT_EQ(item(p, "PageHeaderBand2", "TITRE"), QLatin1String(f) == QLatin1String("TBVAL31")
+                                                           ? QStringLiteral("Bon de Livraison")
+                                                           : QStringLiteral("AVOIR"));
     }
 }
 
@@ -147,10 +148,10 @@ TEST_F(Notes, BalanceBlockPrintsTheWorkedFiguresOnlyWithPrintBalance)
     const struct {
         const char *form;
         int model;
-        const char *oldBalance, *balance;   // the variant's figures (see the test above)
+        const char *oldBalance, *balance; // the variant's figures (see the test above)
         const char *caption;
     } cases[] = {
-        {"TBVAL31", 3, "660", "960", "Solde Actuel"},      {"TBVALR41", 4, "660", "960", "Solde Actuel"},
+        {"TBVAL31", 3, "660", "960", "Solde Actuel"},       {"TBVALR41", 4, "660", "960", "Solde Actuel"},
         {"TBVAL_HT11", 1, "540", "840", "Solde du jour :"}, {"TCAIS11", 1, "540", "840", "Solde du jour :"},
         {"TCAIS5A1", 1, "540", "840", "Solde du jour :"},   {"TCAISW1", 1, "640", "940", "Solde Actuel"},
     };
@@ -161,7 +162,8 @@ TEST_F(Notes, BalanceBlockPrintsTheWorkedFiguresOnlyWithPrintBalance)
             data->PrintBalance = withBalance;
             auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
             ASSERT_TRUE(form);
-            const QString text = flat(reporttest::pdfText(pdf(*form, QStringLiteral("%1-%2").arg(c.form).arg(withBalance))));
+            const QString text =
+                flat(reporttest::pdfText(pdf(*form, QStringLiteral("%1-%2").arg(c.form).arg(withBalance))));
             EXPECT_EQ(text.contains(QString::fromUtf8(c.caption)), withBalance);
             EXPECT_EQ(text.contains(fmt(c.balance)), withBalance) << text.toStdString();
             EXPECT_EQ(text.contains(fmt(c.oldBalance)), withBalance);
@@ -194,7 +196,10 @@ TEST_F(Notes, LongNotesCarryTheirTotalsForwardAndKeepTheBalanceForTheLastPage)
         const char *form;
         int model, lines, pages;
     } cases[] = {
-        {"TBVAL_HT11", 1, 26, 2}, {"TBVAL_HT11", 1, 51, 3}, {"TBVAL31", 3, 26, 2}, {"TBVAL31", 3, 51, 3},
+        {"TBVAL_HT11", 1, 26, 2},
+        {"TBVAL_HT11", 1, 51, 3},
+        {"TBVAL31", 3, 26, 2},
+        {"TBVAL31", 3, 51, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 lines").arg(c.form).arg(c.lines).toStdString());
@@ -208,7 +213,8 @@ TEST_F(Notes, LongNotesCarryTheirTotalsForwardAndKeepTheBalanceForTheLastPage)
         for (const Page &p : laid) {
             const bool last = p.number == c.pages;
             EXPECT_EQ(item(p, "PageFooterBand1", "CARRIED_L") != "<absent>", !last) << p.number;
-            EXPECT_EQ(item(p, "PageFooterBand1", "MONT_TTC_L") != "<absent>" || item(p, "PageFooterBand1", "MONT_TTC") != "<absent>",
+            EXPECT_EQ(item(p, "PageFooterBand1", "MONT_TTC_L") != "<absent>"
+                          || item(p, "PageFooterBand1", "MONT_TTC") != "<absent>",
                       last)
                 << p.number;
             EXPECT_EQ(item(p, "PageHeaderBand2", "REPORT_L") != "<absent>", p.number > 1);
@@ -295,10 +301,10 @@ TEST_F(Notes, CounterNoteColumnsFollowTheModelAndTheLotSetting)
     select(id);
     const struct {
         const char *form, *settings;
-        const char *optionCaption;   // the first optional column, "" when hidden
+        const char *optionCaption; // the first optional column, "" when hidden
         bool reference;
     } cases[] = {
-        {"TCAIS11", "MODEL=1, DT=0", "", false},      {"TCAIS11", "MODEL=1, DT=1", "PPA", false},
+        {"TCAIS11", "MODEL=1, DT=0", "", false},       {"TCAIS11", "MODEL=1, DT=1", "PPA", false},
         {"TCAIS11", "MODEL=1, DT=2", "N° LOT", false}, {"TCAIS11", "MODEL=2, DT=1", "", true},
         {"TCAISR11", "MODEL=1, DT=0", "Colis", false}, {"TCAISR5B1", "MODEL=1, DT=0", "Colis", false},
         {"TCAIS11", "MODEL=5, DT=0", "PPA", false},
@@ -324,8 +330,9 @@ TEST_F(Notes, DueDateAndCounterHeaderLineFollowTheDocumentAndTheCompany)
         auto form = createDocumentForm(QStringLiteral("TCAIS11"), *data);
         const Page &p = pages(*form).front();
         // No counter name: the seller is the company, with its address.
-        EXPECT_EQ(item(p, "PageHeaderBand2", "NOM2TEL2"), QStringLiteral("SARL ALPHA NEGOCE   -   12 rue des Oliviers   Blida"));
-        EXPECT_NE(item(p, "PageHeaderBand2", "ECHEANCE_L"), "<absent>");   // the caption prints in any case
+        EXPECT_EQ(item(p, "PageHeaderBand2", "NOM2TEL2"),
+                  QStringLiteral("SARL ALPHA NEGOCE   -   12 rue des Oliviers   Blida"));
+        EXPECT_NE(item(p, "PageHeaderBand2", "ECHEANCE_L"), "<absent>"); // the caption prints in any case
         EXPECT_EQ(item(p, "PageHeaderBand2", "DTecheance"), "<absent>");
     }
     exec(QStringLiteral("UPDATE BONS SET ECHEANCE=30 WHERE BON_ID=%1").arg(id));
@@ -335,7 +342,8 @@ TEST_F(Notes, DueDateAndCounterHeaderLineFollowTheDocumentAndTheCompany)
     const Page &p = pages(*form).front();
     EXPECT_TRUE(item(p, "PageHeaderBand2", "NOM2TEL2").contains(QStringLiteral("COMPTOIR ALPHA")));
     EXPECT_EQ(item(p, "PageHeaderBand2", "ECHEANCE_V"), QStringLiteral("30 jours"));
-    EXPECT_EQ(item(p, "PageHeaderBand2", "DTecheance"), QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(item(p, "PageHeaderBand2", "DTecheance"),
+              QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TEST_F(Notes, DeliveryNoteWithVatTableFillsItFromTheLines)
@@ -365,8 +373,11 @@ TEST_F(Notes, DocumentBarcodesDecodeToTheirPrefixAndTheKey)
     const struct {
         const char *form, *band;
         int prefix;
-    } cases[] = {{"TBVAL_HT11", "PageFooterBand1", 2}, {"TBVAL_HTR11", "PageFooterBand1", 2}, {"TCAIS11", "PageHeaderBand2", 2},
-                 {"TCAISR11", "PageHeaderBand2", 2},   {"TBQT11", "PageHeaderBand2", 1}};
+    } cases[] = {{"TBVAL_HT11", "PageFooterBand1", 2},
+                 {"TBVAL_HTR11", "PageFooterBand1", 2},
+                 {"TCAIS11", "PageHeaderBand2", 2},
+                 {"TCAISR11", "PageHeaderBand2", 2},
+                 {"TBQT11", "PageHeaderBand2", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
         auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
@@ -416,7 +427,8 @@ TEST_F(Notes, EachPrinterRunRecordsWhatItsFormRecords)
         const QString nbp = query(QStringLiteral("SELECT COALESCE(NBP, 0) FROM BONS WHERE BON_ID=%1").arg(id));
         EXPECT_EQ(nbl, QLatin1String(c.counter) == QLatin1String("NBL") ? QStringLiteral("2") : QStringLiteral("0"));
         EXPECT_EQ(nbp, QLatin1String(c.counter) == QLatin1String("NBP") ? QStringLiteral("2") : QStringLiteral("0"));
-        EXPECT_EQ(query(QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=%1").arg(id)), QString::number(c.valid < 0 ? 1 : c.valid));
+        EXPECT_EQ(query(QStringLiteral("SELECT VALID FROM BONS WHERE BON_ID=%1").arg(id)),
+                  QString::number(c.valid < 0 ? 1 : c.valid));
     }
 }
 
@@ -466,10 +478,11 @@ TEST_F(Notes, CounterSaleReceiptAndTicketsPrintTheSaleWithPricesByInvoicingMode)
     counterSale();
     const struct {
         const char *form, *report, *fact;
-        const char *expected;   // the total printed
+        const char *expected; // the total printed
     } cases[] = {
-        {"TDet11", "QuickRep1", "H", "238.00"},   {"TDet11", "QuickRep80A", "H", "238.00"}, {"TDet11", "QuickRep80B", "H", "238.00"},
-        {"TDet11", "QuickRep80B", "T", "238.00"}, {"TDet31", "QuickRep2", "T", "238.00"},   {"TDet41", "QuickRep1", "H", "238.00"},
+        {"TDet11", "QuickRep1", "H", "238.00"},   {"TDet11", "QuickRep80A", "H", "238.00"},
+        {"TDet11", "QuickRep80B", "H", "238.00"}, {"TDet11", "QuickRep80B", "T", "238.00"},
+        {"TDet31", "QuickRep2", "T", "238.00"},   {"TDet41", "QuickRep1", "H", "238.00"},
         {"TDet41", "QuickRep2", "H", "238.00"},
     };
     for (const auto &c : cases) {
@@ -477,12 +490,14 @@ TEST_F(Notes, CounterSaleReceiptAndTicketsPrintTheSaleWithPricesByInvoicingMode)
         setSociete(QStringLiteral("FACT='%1'").arg(QLatin1String(c.fact)));
         auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
         ASSERT_TRUE(form);
-        const QString text = flat(reporttest::pdfText(pdf(*form, QStringLiteral("%1-%2-%3").arg(c.form, c.report, c.fact))));
+        const QString text =
+            flat(reporttest::pdfText(pdf(*form, QStringLiteral("%1-%2-%3").arg(c.form, c.report, c.fact))));
         EXPECT_TRUE(text.contains(QStringLiteral("ARTICLE 1"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.expected))) << text.toStdString();
         // The name typed on the sale; the A4 receipt of models 3 and 4 prints "Client :" alone.
         EXPECT_EQ(text.contains(QStringLiteral("CLIENT COMPTOIR")),
-                  QLatin1String(c.form) == QLatin1String("TDet11") || QLatin1String(c.report) != QLatin1String("QuickRep1"));
+                  QLatin1String(c.form) == QLatin1String("TDet11")
+                      || QLatin1String(c.report) != QLatin1String("QuickRep1"));
     }
 }
 
@@ -525,7 +540,7 @@ TEST_F(Notes, PaymentReceiptsPrintTheBalanceBeforeAndAfterThePayment)
     exec(QStringLiteral("UPDATE TIERS SET TR=2 WHERE TIERE_ID=5"));
     row(2, 0, today.addDays(-1), "08:00", "1000");
     row(2, 1, today, "09:00", "0", "0", "400");
-    row(2, 0, today, "15:00", "100");   // later the same day: only the day-end receipts count it
+    row(2, 0, today, "15:00", "100"); // later the same day: only the day-end receipts count it
     data->TIERS.refresh();
     ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
     data->TR_BONS.refresh();
@@ -591,8 +606,8 @@ TEST_F(Notes, PrintDialogRunsTheChosenTicketReport)
     dialog.PrintCommand(TPrnDlg21::Preview);
     dialog.setChoice(TPrnDlg21::CaisseA5B);
     dialog.PrintCommand(TPrnDlg21::Preview);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("TCAIS51.QuickRep80A"), QStringLiteral("TCAIS51.QuickRep80B"),
-                                 QStringLiteral("TCAIS5B1.TCAIS5B1")}));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("TCAIS51.QuickRep80A"), QStringLiteral("TCAIS51.QuickRep80B"),
+                                  QStringLiteral("TCAIS5B1.TCAIS5B1")}));
 }
 
 TEST_F(Notes, QuickKeysPrintTheCounterAndDeliveryPairsAndLogEachRun)
@@ -611,11 +626,11 @@ TEST_F(Notes, QuickKeysPrintTheCounterAndDeliveryPairsAndLogEachRun)
     };
     dialog.QuickKey(12);
     dialog.QuickKey(11);
-    EXPECT_EQ(paper, (QStringList{"TCAIS11", "TBQT11", "TBVAL_HT11", "TBQS11"}));
+    EXPECT_EQ(paper, (QStringList {"TCAIS11", "TBQT11", "TBVAL_HT11", "TBQS11"}));
     Connection sysco;
     openDatabase(sysco, inst.sysco());
     // One row per printer run.
-    for (const auto &[kind, count] : std::vector<std::pair<const char *, int>>{{"B.L.C", 1}, {"B.P", 2}, {"B.L", 1}})
+    for (const auto &[kind, count] : std::vector<std::pair<const char *, int>> {{"B.L.C", 1}, {"B.P", 2}, {"B.L", 1}})
         EXPECT_EQ(queryText(sysco, QStringLiteral("SELECT COUNT(*) FROM IMP WHERE BON_ID=%1 AND TRIM(IMP_TP)='%2'")
                                        .arg(id)
                                        .arg(QLatin1String(kind)))
@@ -623,7 +638,8 @@ TEST_F(Notes, QuickKeysPrintTheCounterAndDeliveryPairsAndLogEachRun)
                   count)
             << kind;
     // The last print was a quantity note: two prints on each counter, the stage set back to 2.
-    EXPECT_EQ(query(QStringLiteral("SELECT NBL || '/' || NBP || '/' || VALID FROM BONS WHERE BON_ID=%1").arg(id)), "2/2/2");
+    EXPECT_EQ(query(QStringLiteral("SELECT NBL || '/' || NBP || '/' || VALID FROM BONS WHERE BON_ID=%1").arg(id)),
+              "2/2/2");
 }
 
 // ---- Pictures and numbers of the tickets ----
@@ -633,8 +649,9 @@ namespace {
 // The number of pictures a PDF file holds.
 int pictures(const QString &file)
 {
-    const QStringList lines = reporttest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).split(u'\n', Qt::SkipEmptyParts);
-    return std::max(0, int(lines.size()) - 2);   // two heading lines
+    const QStringList lines = reporttest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file})
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    return std::max(0, int(lines.size()) - 2); // two heading lines
 }
 
 } // namespace
@@ -685,7 +702,8 @@ TEST_F(Notes, ShortEightyMillimetreTicketPrintsTheNumberOnThreeDigits)
     // Ticket A keeps the display number.
     auto a = createDocumentForm(QStringLiteral("TCAIS51"), *data, QStringLiteral("QuickRep80A"));
     ASSERT_TRUE(a);
-    EXPECT_EQ(item(pages(*a).front(), "PageHeaderBand2", "N_FACT"), data->VENTES.fieldByName(QStringLiteral("BON_NUM2")).value().toString());
+    EXPECT_EQ(item(pages(*a).front(), "PageHeaderBand2", "N_FACT"),
+              data->VENTES.fieldByName(QStringLiteral("BON_NUM2")).value().toString());
 }
 
 TEST_F(Notes, Model4NotesCarryTheirFixedPicture)
@@ -704,7 +722,8 @@ TEST_F(Notes, Model4NotesCarryTheirFixedPicture)
         ASSERT_TRUE(form);
         EXPECT_EQ(pictures(pdf(*form, QStringLiteral("fixed-%1").arg(c.form))), c.pictures);
         if (c.pictures) {
-            EXPECT_EQ(item(pages(*form).back(), c.form == std::string("TBQT41") ? "SummaryBand1" : "PageFooterBand1", "FIXED_PICTURE"),
+            EXPECT_EQ(item(pages(*form).back(), c.form == std::string("TBQT41") ? "SummaryBand1" : "PageFooterBand1",
+                           "FIXED_PICTURE"),
                       "120x32");
         }
     }

@@ -5,10 +5,10 @@
 #include "core/amountwords.h"
 #include "core/data2.h"
 #include "core/rules/vatshares.h"
+#include "printing/frame/tprndlg11.h"
 #include "printing/pay/payforms.h"
 #include "printing/purchases/purchaseforms.h"
 #include "printing/side_documents/sidedocforms.h"
-#include "printing/frame/tprndlg11.h"
 #include "tests/printing/printingfixture.h"
 
 #include <QPushButton>
@@ -25,10 +25,11 @@ protected:
     void SetUp() override
     {
         PrintingTest::SetUp();
-        exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, ADRESSE, CAT_ID) VALUES (8, 1, 'FOURNISSEUR GAMMA',"
-                             " 'Zone industrielle Rouiba', 1)"));
+        exec(QStringLiteral(
+            "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, ADRESSE, CAT_ID) VALUES (8, 1, 'FOURNISSEUR GAMMA',"
+            " 'Zone industrielle Rouiba', 1)"));
         exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, ADRESSE, CAT_ID) VALUES (9, 0, 'ANNEXE OUEST',"
-                             " 'Oran centre', 1)"));
+                            " 'Oran centre', 1)"));
         data->TIERS.refresh();
     }
 
@@ -40,12 +41,18 @@ protected:
         const int id = int(header.fieldByName(QStringLiteral("BON_ID")).value().toInt());
         int trie = 0;
         for (const Line &l : ls)
-            exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                                " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), :TP, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
-                 {{QStringLiteral("B"), id}, {QStringLiteral("TP"), tp}, {QStringLiteral("AV"), av},
-                  {QStringLiteral("A"), l.article}, {QStringLiteral("Q"), money(l.quantity)},
-                  {QStringLiteral("P"), money(l.price)}, {QStringLiteral("T"), l.rate},
-                  {QStringLiteral("R"), money(l.discount)}, {QStringLiteral("N"), ++trie}});
+            exec(QStringLiteral(
+                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                     " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), :TP, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
+                 {{QStringLiteral("B"), id},
+                  {QStringLiteral("TP"), tp},
+                  {QStringLiteral("AV"), av},
+                  {QStringLiteral("A"), l.article},
+                  {QStringLiteral("Q"), money(l.quantity)},
+                  {QStringLiteral("P"), money(l.price)},
+                  {QStringLiteral("T"), l.rate},
+                  {QStringLiteral("R"), money(l.discount)},
+                  {QStringLiteral("N"), ++trie}});
         header.refreshRecord();
         header.edit();
         header.fieldByName(QStringLiteral("OK")).setAsInteger(1);
@@ -61,7 +68,8 @@ protected:
         lines.refresh();
     }
     // A side document entered through its datasets and left pending in the side transaction.
-    void sideDocument(gc::db::Dataset &header, gc::db::Dataset &lines, const std::vector<Line> &ls, int av = 1, int party = 5)
+    void sideDocument(gc::db::Dataset &header, gc::db::Dataset &lines, const std::vector<Line> &ls, int av = 1,
+                      int party = 5)
     {
         ASSERT_TRUE(header.insert());
         header.fieldByName(QStringLiteral("AV")).setAsInteger(av);
@@ -99,7 +107,8 @@ TEST_F(SideForms, PurchaseDialogAnswersPreviewPrintOrCancel)
         QPushButton *button;
         const char *caption;
         int result;
-    } cases[] = {{dialog.PrButton, "Aperçu", 1}, {dialog.PrintButton, "Imprimer", 6}, {dialog.CancelButton, "Annuler", 2}};
+    } cases[] = {
+        {dialog.PrButton, "Aperçu", 1}, {dialog.PrintButton, "Imprimer", 6}, {dialog.CancelButton, "Annuler", 2}};
     for (const auto &c : cases) {
         EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
         QTimer::singleShot(0, c.button, &QPushButton::click);
@@ -122,8 +131,8 @@ TEST_F(SideForms, PurchaseReceiptsPrintTheirTitleSupplierLinesAndTotals)
         int av, reg;
         bool valued;
     } cases[] = {
-        {"TFACH11", 1, 1, 2, true},  {"TFACH11", 2, -1, 1, true}, {"TFACH31", 3, 1, 2, true}, {"TFACH41", 4, -1, 1, true},
-        {"TBACH11", 1, 1, 2, false}, {"TBACH11", 2, -1, 2, false},
+        {"TFACH11", 1, 1, 2, true},  {"TFACH11", 2, -1, 1, true}, {"TFACH31", 3, 1, 2, true},
+        {"TFACH41", 4, -1, 1, true}, {"TBACH11", 1, 1, 2, false}, {"TBACH11", 2, -1, 2, false},
     };
     exec(QStringLiteral("UPDATE TIERS SET SOCIETE='FOURNISSEUR GAMMA' WHERE TIERE_ID=8"));
     for (const auto &c : cases) {
@@ -165,7 +174,7 @@ TEST_F(SideForms, TotalsFramesHoldEveryRowTheyShow)
         int model, reg;
         bool purchase;
     } cases[] = {
-        {"TFACH11", 1, 2, true}, {"TFACH11", 1, 1, true}, {"TFACH31", 3, 2, true}, {"TFACH41", 4, 1, true},
+        {"TFACH11", 1, 2, true}, {"TFACH11", 1, 1, true},  {"TFACH31", 3, 2, true},  {"TFACH41", 4, 1, true},
         {"TFHT11", 1, 2, false}, {"TFHTR11", 1, 2, false}, {"TFTTC11", 1, 2, false}, {"TFTTCR11", 1, 2, false},
         {"TFHT31", 3, 2, false}, {"TFHTR41", 4, 2, false},
     };
@@ -192,11 +201,12 @@ TEST_F(SideForms, TotalsFramesHoldEveryRowTheyShow)
         ASSERT_TRUE(frame);
         int rows = 0;
         for (const TotalRow &r : form->spec().totals)
-            for (const QString &name : QStringList{r.field + QStringLiteral("_L"), r.field})
+            for (const QString &name : QStringList {r.field + QStringLiteral("_L"), r.field})
                 if (const gc::report::ItemRecord *i = footer.front()->item(name)) {
                     rows += name == r.field;
                     EXPECT_TRUE(frame->rect.contains(i->rect))
-                        << name.toStdString() << " " << i->rect.bottom() << " outside the frame ending at " << frame->rect.bottom();
+                        << name.toStdString() << " " << i->rect.bottom() << " outside the frame ending at "
+                        << frame->rect.bottom();
                 }
         EXPECT_GE(rows, 1);
     }
@@ -239,13 +249,18 @@ TEST_F(SideForms, ProductionNoteListsTheProductThenItsComponentsThenTheTotals)
     newDocument(data->PROD, 1, 0);
     const int id = int(data->PROD.fieldByName(QStringLiteral("BON_ID")).value().toInt());
     const auto line = [&](int st, int article, int in, const char *q, const char *p) {
-        exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, IN_ART_ID, QUANTITE, PRIX, TVA, RMS)"
-                            " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 0, 1, :ST, :A, :I, :Q, :P, 19, 0)"),
-             {{QStringLiteral("B"), id}, {QStringLiteral("ST"), st}, {QStringLiteral("A"), article},
-              {QStringLiteral("I"), in}, {QStringLiteral("Q"), money(q)}, {QStringLiteral("P"), money(p)}});
+        exec(QStringLiteral(
+                 "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, IN_ART_ID, QUANTITE, PRIX, TVA, RMS)"
+                 " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 0, 1, :ST, :A, :I, :Q, :P, 19, 0)"),
+             {{QStringLiteral("B"), id},
+              {QStringLiteral("ST"), st},
+              {QStringLiteral("A"), article},
+              {QStringLiteral("I"), in},
+              {QStringLiteral("Q"), money(q)},
+              {QStringLiteral("P"), money(p)}});
     };
-    line(4, 1, 0, "10", "50");   // the product
-    line(0, 2, 1, "20", "5");    // its component
+    line(4, 1, 0, "10", "50"); // the product
+    line(0, 2, 1, "20", "5");  // its component
     selectIn(data->PROD, data->PROD_LIG, id);
     for (int model : {1, 2}) {
         SCOPED_TRACE(model);
@@ -277,10 +292,15 @@ TEST_F(SideForms, DeliveryNotePrintsReadTheNoteBeingEnteredWithItsVatTable)
         const char *title;
         bool vat;
     } cases[] = {
-        {"TFBLV11", 1, "FACTURE", true},           {"TFBLVTTC11", 1, "FACTURE", false}, {"TFBLV31", 3, "FACTURE", true},
-        {"TFBLV41", 4, "FACTURE", true},           {"TBLIV11", 1, "Bon de livraison", true},
-        {"TBLIVTTC11", 2, "Bon de livraison", false}, {"TBLIV31", 3, "Bon de livraison", true},
-        {"TBLIV41", 4, "Bon de livraison", true},  {"TBLIVQT11", 1, "Bon de Livraison", false},
+        {"TFBLV11", 1, "FACTURE", true},
+        {"TFBLVTTC11", 1, "FACTURE", false},
+        {"TFBLV31", 3, "FACTURE", true},
+        {"TFBLV41", 4, "FACTURE", true},
+        {"TBLIV11", 1, "Bon de livraison", true},
+        {"TBLIVTTC11", 2, "Bon de livraison", false},
+        {"TBLIV31", 3, "Bon de livraison", true},
+        {"TBLIV41", 4, "Bon de livraison", true},
+        {"TBLIVQT11", 1, "Bon de Livraison", false},
     };
     for (int av : {1, -1}) {
         // Entered, not committed: the prints read through the side documents' transaction.
@@ -303,8 +323,9 @@ TEST_F(SideForms, DeliveryNotePrintsReadTheNoteBeingEnteredWithItsVatTable)
             EXPECT_EQ(item(p, "PageFooterBand1", "VAT_1_1"), "9");
             EXPECT_EQ(item(p, "PageFooterBand1", "VAT_2_1"), "19");
             EXPECT_EQ(item(p, "PageFooterBand1", "VAT_3_1"), "");
-            const auto rows = gc::core::vatRows(data->FBConnection1, data->BLV.fieldByName(QStringLiteral("BON_ID")).value(),
-                                      QStringLiteral("OTHERS_LIG"), &data->sideTransaction());
+            const auto rows =
+                gc::core::vatRows(data->FBConnection1, data->BLV.fieldByName(QStringLiteral("BON_ID")).value(),
+                                  QStringLiteral("OTHERS_LIG"), &data->sideTransaction());
             ASSERT_EQ(rows.size(), 2u);
             EXPECT_EQ(rows[0].base, money(av == 1 ? "100" : "-100"));
             EXPECT_EQ(rows[1].base, money(av == 1 ? "270" : "-270"));
@@ -324,7 +345,7 @@ TEST_F(SideForms, RecordCountFillOfTheDeliveryNoteJustUnderAndOverAPage)
     const struct {
         int lines;
         size_t pages;
-        int filler;      // on the last page
+        int filler; // on the last page
         bool topEdge;
     } cases[] = {{0, 1, base, true}, {10, 1, base - 210, true}, {25, 1, 0, false}, {26, 2, base - 21, true}};
     for (const auto &c : cases) {
@@ -337,7 +358,8 @@ TEST_F(SideForms, RecordCountFillOfTheDeliveryNoteJustUnderAndOverAPage)
         EXPECT_EQ(form.DetailBand1->frame.top, c.topEdge);
         if (c.filler > 0 && c.lines > 0) {
             EXPECT_EQ(fillerHeight(ps.back()), c.filler);
-            EXPECT_EQ(int(ps.back().bandsNamed("DetailBand1").front()->item("L0")->rect.height()), c.filler - 2);   // the record-count filler's 2 px inset
+            EXPECT_EQ(int(ps.back().bandsNamed("DetailBand1").front()->item("L0")->rect.height()),
+                      c.filler - 2); // the record-count filler's 2 px inset
         }
         for (const Page &p : ps) {
             const bool last = p.number == int(c.pages);
@@ -361,7 +383,11 @@ TEST_F(SideForms, PurchaseOrdersPrintQuantitiesValuesOrAConsultation)
         const char *title;
         std::vector<const char *> present, absent;
     } cases[] = {
-        {"TFBcm11", "MODEL=1", "Bon de Commande", {"Colis", "Cartons", "Etablie par :"}, {"Référence", "REF-001", "Montant"}},
+        {"TFBcm11",
+         "MODEL=1",
+         "Bon de Commande",
+         {"Colis", "Cartons", "Etablie par :"},
+         {"Référence", "REF-001", "Montant"}},
         {"TFBcm11.QuickRep2", "MODEL=2", "Consultation", {"Prix", "Référence", "REF-001"}, {"Cartons", "Montant"}},
         {"TFBcm11", "MODEL=5, ETS='BARRES'", "Bon de Commande", {"Référence", "6130001"}, {"REF-001"}},
         {"TFBcm21", "MODEL=1, DT=1", "Bon de Commande", {"PPA", "Montant T.T.C :"}, {"Colis"}},
@@ -407,7 +433,8 @@ TEST_F(SideForms, QuotesPrintTheAmountWithTaxesAsNetToPayAndInWords)
     const gc::Money ttc = amount(data->DEVIS, "MONT_TTC");
     ASSERT_EQ(ttc, amount(data->DEVIS, "MONT_HT") + amount(data->DEVIS, "MONT_TVA") + money("150"));
     const QString words = gc::core::amountInWords(ttc.toShortString()).simplified();
-    for (const auto &[form, model] : std::vector<std::pair<QString, int>>{{"TFProf11", 1}, {"TFProf31", 3}, {"TFProf41", 4}}) {
+    for (const auto &[form, model] :
+         std::vector<std::pair<QString, int>> {{"TFProf11", 1}, {"TFProf31", 3}, {"TFProf41", 4}}) {
         SCOPED_TRACE(form.toStdString());
         setSociete(QStringLiteral("MODEL=%1").arg(model));
         auto f = createDocumentForm(form, *data);
@@ -436,8 +463,12 @@ TEST_F(SideForms, QuotesPrintTheAmountWithTaxesAsNetToPayAndInWords)
 TEST_F(SideForms, QuoteLinesAreQuantityTimesPriceLessDiscount)
 {
     sideDocument(data->DEVIS, data->DEVIS_LIG,
-                 {{1, "3", "100", 19, "10"}, {2, "0.33", "845.15", 9, "2.5"}, {1, "1000", "3579.78", 19, "2.5"}, {2, "2.5", "12.33", 9}});
-    for (const auto &[form, model] : std::vector<std::pair<QString, int>>{{"TFProf11", 1}, {"TFProf31", 3}, {"TFProf41", 4}}) {
+                 {{1, "3", "100", 19, "10"},
+                  {2, "0.33", "845.15", 9, "2.5"},
+                  {1, "1000", "3579.78", 19, "2.5"},
+                  {2, "2.5", "12.33", 9}});
+    for (const auto &[form, model] :
+         std::vector<std::pair<QString, int>> {{"TFProf11", 1}, {"TFProf31", 3}, {"TFProf41", 4}}) {
         SCOPED_TRACE(form.toStdString());
         setSociete(QStringLiteral("MODEL=%1").arg(model));
         auto f = createDocumentForm(form, *data);
@@ -483,7 +514,7 @@ TEST_F(SideForms, QuotesUnderTheAlternativeLetterheadsPrintThatCompany)
         EXPECT_FALSE(t.contains(QStringLiteral("SARL ALPHA NEGOCE")));
         EXPECT_TRUE(t.contains(QStringLiteral("EPICERIE BETA")));
         EXPECT_TRUE(t.contains(words.section(u' ', 0, 2)));
-        EXPECT_EQ(f->QuickRep1().page.paperMm.height() < 290, i == 1);   // Letter is shorter than A4
+        EXPECT_EQ(f->QuickRep1().page.paperMm.height() < 290, i == 1); // Letter is shorter than A4
     }
     data->rollbackSideDocuments();
 }
@@ -495,10 +526,9 @@ TEST_F(SideForms, QuoteUnderLetterheadOneShowsItsTotalsByLineCountAndPage)
     const struct {
         int lines, page;
         std::optional<bool> totals;
-    } cases[] = {{1, 1, true},    {25, 1, true},   {26, 1, false},  {26, 2, true},        {30, 1, false},
-                 {50, 2, true},   {51, 2, false},  {51, 3, true},   {150, 5, false},      {150, 6, true},
-                 {151, 1, {}},    {180, 9, {}},    {181, 6, false}, {181, 7, true},       {1020, 34, true},
-                 {1020, 33, false}, {1021, 40, {}}};
+    } cases[] = {{1, 1, true},    {25, 1, true},  {26, 1, false},   {26, 2, true},     {30, 1, false}, {50, 2, true},
+                 {51, 2, false},  {51, 3, true},  {150, 5, false},  {150, 6, true},    {151, 1, {}},   {180, 9, {}},
+                 {181, 6, false}, {181, 7, true}, {1020, 34, true}, {1020, 33, false}, {1021, 40, {}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 lines page %2").arg(c.lines).arg(c.page).toStdString());
         EXPECT_EQ(layout(c.lines, c.page), c.totals);
@@ -522,7 +552,8 @@ TEST_F(SideForms, TransferNotePrintsTheAnnexItsVatTableAndTotals)
         EXPECT_EQ(item(p, "PageFooterBand1", "VAT_2_1"), "19");
         EXPECT_EQ(item(p, "PageFooterBand1", "VAT_3_1"), "");
         EXPECT_EQ(item(p, "PageFooterBand1", "VAT_2_2"), money(av == 1 ? "180" : "-180").format(u"###,###,###,##0.00"));
-        const auto rows = gc::core::vatRows(data->FBConnection1, data->ANNEXE.fieldByName(QStringLiteral("BON_ID")).value());
+        const auto rows =
+            gc::core::vatRows(data->FBConnection1, data->ANNEXE.fieldByName(QStringLiteral("BON_ID")).value());
         EXPECT_EQ(rows[0].vat + rows[1].vat, amount(data->ANNEXE, "MONT_TVA2"));
         EXPECT_EQ(flat(item(p, "PageFooterBand1", "WORDS")),
                   gc::core::amountInWords(amount(data->ANNEXE, "MONT_NET").toShortString()).simplified());
@@ -539,7 +570,7 @@ TEST_F(SideForms, TransferNoteFillsByGroupsOfTwentyFiveAndCarriesToItsLastPage)
         std::vector<bool> totalsOnPage;
     } cases[] = {{24, base - 21 * 24, true, {true}},
                  {25, 0, false, {true}},
-                 {28, base - 21 * 3, true, {false, true}},   // filler of the second group, totals on the last page
+                 {28, base - 21 * 3, true, {false, true}}, // filler of the second group, totals on the last page
                  {45, base - 21 * 20, true, {false, true}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
@@ -570,13 +601,13 @@ TEST_F(SideForms, SideDeliveryNoteStampStatesItsRate)
     } cases[] = {{"25000", "Timbre (1%) :"}, {"50000", "Timbre (1.5%) :"}, {"90000", "Timbre (2%) :"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.price);
-        sideDocument(data->BLV, data->BLV_LIG, {{1, "1", c.price, 19}});   // 19 % on top
+        sideDocument(data->BLV, data->BLV_LIG, {{1, "1", c.price, 19}}); // 19 % on top
         data->BLV.edit();
         data->BLV.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
         data->BLV.post();
         data->BLV.refreshRecord();
         ASSERT_FALSE(amount(data->BLV, "TIMBRE").isZero());
-        for (const auto &[form, model] : std::vector<std::pair<QString, int>>{{"TBLIV31", 3}, {"TFBLV11", 1}}) {
+        for (const auto &[form, model] : std::vector<std::pair<QString, int>> {{"TBLIV31", 3}, {"TFBLV11", 1}}) {
             SCOPED_TRACE(form.toStdString());
             setSociete(QStringLiteral("MODEL=%1").arg(model));
             auto f = createDocumentForm(form, *data);
@@ -602,9 +633,9 @@ TEST_F(SideForms, PaySlipTotalsAddThePrintedRows)
     const struct {
         int tp, calc;
         const char *base;
-        int nbr, taux;   // 0: empty
-    } lines[] = {{1, 1, "38651.39", 0, 0}, {1, 1, "1000", 3, 1},   {1, 1, "1000", 3, 1}, {1, 1, "1000", 3, 1},
-                 {-1, 2, "39651.39", 100, 9}, {-1, 1, "1000", 3, 1}};
+        int nbr, taux; // 0: empty
+    } lines[] = {{1, 1, "38651.39", 0, 0}, {1, 1, "1000", 3, 1},        {1, 1, "1000", 3, 1},
+                 {1, 1, "1000", 3, 1},     {-1, 2, "39651.39", 100, 9}, {-1, 1, "1000", 3, 1}};
     int id = 0;
     for (const auto &l : lines) {
         ASSERT_TRUE(payroll.PAIES_LIG.insert());
@@ -632,9 +663,9 @@ TEST_F(SideForms, PaySlipTotalsAddThePrintedRows)
         return s;
     };
     const auto total = [&](const char *n) { return *gc::Money::parse(item(p, "PageFooterBand1", n).remove(u',')); };
-    EXPECT_EQ(sum("GAIN"), money("39651.38"));   // 38,651.39 + 3 x 333.33
+    EXPECT_EQ(sum("GAIN"), money("39651.38")); // 38,651.39 + 3 x 333.33
     EXPECT_EQ(total("TOTAL_GAINS"), sum("GAIN"));
-    EXPECT_EQ(sum("RETENUE"), money("3901.96"));   // 9 % of 39,651.39 = 3,568.63, and 333.33
+    EXPECT_EQ(sum("RETENUE"), money("3901.96")); // 9 % of 39,651.39 = 3,568.63, and 333.33
     EXPECT_EQ(total("TOTAL_RETENUES"), sum("RETENUE"));
     EXPECT_EQ(total("NET"), total("TOTAL_GAINS") - total("TOTAL_RETENUES"));
 }
@@ -700,7 +731,7 @@ TEST_F(SideForms, PayDocumentsPrintTheChosenMonthAndAreSignedByTheCompany)
     pay.QuickRep1().prepare();
     const Page &cert = pay.QuickRep1().run(gc::report::PassKind::Preview).front();
     EXPECT_EQ(item(cert, "PageHeaderBand1", "TITRE"), "Attestation de Travail");
-    EXPECT_EQ(item(cert, "DetailBand1", "SIGNATORY"), "SARL ALPHA NEGOCE");   // the company, not a customer
+    EXPECT_EQ(item(cert, "DetailBand1", "SIGNATORY"), "SARL ALPHA NEGOCE"); // the company, not a customer
     EXPECT_EQ(item(cert, "DetailBand1", "NOM"), "BENALI KARIM");
     EXPECT_EQ(item(cert, "DetailBand1", "A"), "Blida");
     EXPECT_EQ(item(cert, "DetailBand1", "LE"), "31/03/2026");
@@ -712,9 +743,12 @@ TEST_F(SideForms, QuotesOverTwoPagesShowTheirTotalsOnTheLastOnly)
     const struct {
         const char *form;
         int model, lines;
-        bool carried;   // the pages before the last end with the running total
-    } cases[] = {{"TFProf11", 1, 24, false}, {"TFProf11", 1, 30, false}, {"TFProf31", 3, 25, true},
-                 {"TFProf31", 3, 26, true},  {"TFProf41", 4, 26, true}};
+        bool carried; // the pages before the last end with the running total
+    } cases[] = {{"TFProf11", 1, 24, false},
+                 {"TFProf11", 1, 30, false},
+                 {"TFProf31", 3, 25, true},
+                 {"TFProf31", 3, 26, true},
+                 {"TFProf41", 4, 26, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 lines").arg(c.form).arg(c.lines).toStdString());
         setSociete(QStringLiteral("MODEL=%1").arg(c.model));

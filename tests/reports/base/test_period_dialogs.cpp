@@ -39,10 +39,15 @@ protected:
 
 TEST_F(PeriodDialogs, DefaultsFollowTheFiscalYear)
 {
-    struct Case { int year, calc; QDate end; };
+    struct Case {
+        int year, calc;
+        QDate end;
+    };
     // The last: a closing made before 1 January, today comes before the year; the period is
     // not inverted.
-    const Case cases[] = {{2026, 1, QDate(2026, 4, 15)}, {2025, 1, QDate(2025, 12, 31)}, {2025, 0, QDate(2026, 4, 15)},
+    const Case cases[] = {{2026, 1, QDate(2026, 4, 15)},
+                          {2025, 1, QDate(2025, 12, 31)},
+                          {2025, 0, QDate(2026, 4, 15)},
                           {2027, 0, QDate(2027, 1, 1)}};
     Trpt1 dlg;
     for (const Case &c : cases) {
@@ -59,10 +64,14 @@ TEST_F(PeriodDialogs, DefaultsFollowTheFiscalYear)
 
 TEST_F(PeriodDialogs, MonthsOfTheFiscalYear)
 {
-    year = 2024;   // a leap year
+    year = 2024; // a leap year
     Trpt1 dlg;
-    struct Case { int month; QDate from, to; };
-    const Case cases[] = {{1, QDate(2024, 2, 1), QDate(2024, 2, 29)}, {11, QDate(2024, 12, 1), QDate(2024, 12, 31)},
+    struct Case {
+        int month;
+        QDate from, to;
+    };
+    const Case cases[] = {{1, QDate(2024, 2, 1), QDate(2024, 2, 29)},
+                          {11, QDate(2024, 12, 1), QDate(2024, 12, 31)},
                           {0, QDate(2024, 1, 1), QDate(2024, 1, 31)}};
     for (const Case &c : cases) {
         const int r = show(dlg, [&] {
@@ -87,12 +96,12 @@ TEST_F(PeriodDialogs, StartAfterEndIsRefusedAndTheDialogStaysOpen)
         dlg.dt2->setDate(QDate(2026, 3, 1));
         dlg.BitBtn1->click();
         stillOpen = dlg.isVisible();
-        dlg.dt2->setDate(QDate(2026, 3, 2));   // the same day is accepted
+        dlg.dt2->setDate(QDate(2026, 3, 2)); // the same day is accepted
         dlg.BitBtn1->click();
     });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(r, gc::ui::ModalResult::Ok);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("date \"Du\" ne peut pas etre superieur à date \"Au\"")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("date \"Du\" ne peut pas etre superieur à date \"Au\"")});
 }
 
 TEST_F(PeriodDialogs, AUserReportsOnOneDay)
@@ -139,7 +148,8 @@ TEST_F(PeriodDialogs, TheRegionalDialogHasTheRegionsInsteadOfTheInvoiceChoice)
     EXPECT_EQ(dlg.FACT, nullptr);
     EXPECT_EQ(dlg.findChild<QWidget *>(QStringLiteral("FACT")), nullptr);
     ASSERT_NE(dlg.DBLookupComboBox2, nullptr);
-    EXPECT_EQ(dlg.LIV->items(), (QStringList{QStringLiteral("Tous"), QStringLiteral("Livrés"), QStringLiteral("Non Livrés")}));
+    EXPECT_EQ(dlg.LIV->items(),
+              (QStringList {QStringLiteral("Tous"), QStringLiteral("Livrés"), QStringLiteral("Non Livrés")}));
     EXPECT_EQ(dlg.mt->itemText(6), QStringLiteral("JUILLER"));
     const int r = show(dlg, [&] {
         EXPECT_EQ(dlg.dt1->date(), QDate(2026, 1, 1));

@@ -14,7 +14,7 @@ namespace gc::test {
 namespace {
 
 const QString kOtherCustomer = QStringLiteral("ETABLISSEMENTS CONCURRENTS DU GRAND COMMERCE DE L'OUEST SARL");
-constexpr int kMe = 3;   // the documents the fixture adds are user 1's
+constexpr int kMe = 3; // the documents the fixture adds are user 1's
 
 class PrivateReports : public ReportsTest {
 protected:
@@ -31,23 +31,63 @@ protected:
         addArticle(2, {{QStringLiteral("STOCK_INV"), 5000}});
 
         // Mine: a cash sale with its stamp, paid in full, and a customer payment.
-        add({.date = "2026-02-10", .num = 101, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "10",
-             .paid = "1200", .livred = 1, .factured = 1, .factNum = 101, .ach = "600"});
+        add({.date = "2026-02-10",
+             .num = 101,
+             .party = 5,
+             .reg = 2,
+             .brut = "1000",
+             .tva = "190",
+             .timbre = "10",
+             .paid = "1200",
+             .livred = 1,
+             .factured = 1,
+             .factNum = 101,
+             .ach = "600"});
         add({.date = "2026-02-10", .num = 102, .party = 5, .reg = 2, .paid = "300", .rg = 1});
         line(101, 1, "10", "100");
         mine("TP=2");
         // The others': a cash sale, an on-account sale and a cheque payment, each over a million.
-        add({.date = "2026-02-10", .num = 201, .party = 6, .reg = 2, .brut = "7654321", .tva = "1454320.99",
-             .timbre = "1000000", .paid = "10108641.99", .livred = 1, .factured = 1, .factNum = 201, .ach = "5000000"});
-        add({.date = "2026-02-10", .num = 202, .party = 6, .reg = 1, .brut = "3456789.01", .tva = "656789.91",
-             .livred = 1, .ach = "2000000"});
+        add({.date = "2026-02-10",
+             .num = 201,
+             .party = 6,
+             .reg = 2,
+             .brut = "7654321",
+             .tva = "1454320.99",
+             .timbre = "1000000",
+             .paid = "10108641.99",
+             .livred = 1,
+             .factured = 1,
+             .factNum = 201,
+             .ach = "5000000"});
+        add({.date = "2026-02-10",
+             .num = 202,
+             .party = 6,
+             .reg = 1,
+             .brut = "3456789.01",
+             .tva = "656789.91",
+             .livred = 1,
+             .ach = "2000000"});
         add({.date = "2026-02-10", .num = 203, .party = 6, .reg = 3, .paid = "1876543.21", .rg = 1});
         line(201, 2, "1000", "7654.321");
         line(202, 2, "500", "6913.57802");
         // Theirs too, but no wholesale sales: a counter sale and a purchase, small amounts.
-        add({.tp = DocKind::Counter, .date = "2026-02-10", .num = 301, .party = 5, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5",
+        add({.tp = DocKind::Counter,
+             .date = "2026-02-10",
+             .num = 301,
+             .party = 5,
+             .reg = 2,
+             .brut = "50",
+             .tva = "9.5",
+             .paid = "59.5",
              .ach = "30"});
-        add({.tp = DocKind::Purchase, .date = "2026-02-10", .num = 401, .party = 7, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
+        add({.tp = DocKind::Purchase,
+             .date = "2026-02-10",
+             .num = 401,
+             .party = 7,
+             .reg = 2,
+             .brut = "100",
+             .tva = "19",
+             .paid = "119"});
         refreshDocuments();
         password = QStringLiteral("p1");
         ctx.today = [] { return QDate(2026, 2, 10); };
@@ -55,7 +95,9 @@ protected:
         auto &out = gc::reports::reportOutput();
         out.preview = [this](gc::reports::Report &r) { runs.push_back(r.run(gc::report::PassKind::Preview)); };
         out.print = out.preview;
-        out.previewComposite = [this](gc::report::CompositeReport &c) { runs.push_back(c.run(gc::report::PassKind::Preview)); };
+        out.previewComposite = [this](gc::report::CompositeReport &c) {
+            runs.push_back(c.run(gc::report::PassKind::Preview));
+        };
         out.printComposite = out.previewComposite;
         // Every dialog answered with the day; the daily report prints each of its pages.
         ctx.showModal = [this](gc::ui::Form &f) {
@@ -81,14 +123,20 @@ protected:
 
     void line(int num, int article, const char *qty, const char *price)
     {
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                            "INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA) "
-                            "SELECT BON_ID, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), BON_DATE, TP, 1, 0, %2, %3, %4, 0, 19 FROM BONS "
-                            "WHERE TP=2 AND BON_NUM=%1 AND RG=0; "
-                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(num).arg(article).arg(QLatin1String(qty), QLatin1String(price)));
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                 "INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA) "
+                 "SELECT BON_ID, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), BON_DATE, TP, 1, 0, %2, %3, %4, 0, 19 FROM BONS "
+                 "WHERE TP=2 AND BON_NUM=%1 AND RG=0; "
+                 "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(num)
+                 .arg(article)
+                 .arg(QLatin1String(qty), QLatin1String(price)));
     }
-    void mine(const char *where) { exec(QStringLiteral("UPDATE BONS SET USER_ID=%1 WHERE %2").arg(kMe).arg(QLatin1String(where))); }
+    void mine(const char *where)
+    {
+        exec(QStringLiteral("UPDATE BONS SET USER_ID=%1 WHERE %2").arg(kMe).arg(QLatin1String(where)));
+    }
 
     void signInPrivately(int type)
     {
@@ -110,7 +158,7 @@ protected:
             for (const auto &p : runs[r])
                 for (const auto &b : p.bands)
                     for (const auto &i : b.items)
-                        out << QString(i.text).replace(u'\n', u' ');   // a name wrapped onto two lines reads whole
+                        out << QString(i.text).replace(u'\n', u' '); // a name wrapped onto two lines reads whole
         return out;
     }
     // The texts that carry an amount of a million or more: only the other users' sales do.
@@ -156,15 +204,16 @@ TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
     struct Report {
         const char *name;
         void (*run)(ReportContext &);
-        const char *mustShow;      // something of the user's own sales
-        int runsChecked = -1;      // the reports checked, of those the command shows (-1: all)
+        const char *mustShow; // something of the user's own sales
+        int runsChecked = -1; // the reports checked, of those the command shows (-1: all)
         const char *hidden = nullptr;
-        const char *excel = nullptr;   // the file an export writes instead of a preview
+        const char *excel = nullptr; // the file an export writes instead of a preview
     };
     const Report reports[] = {
         {"Journal des Ventes", &JournaldesVentesGClick, "TIERS 5"},
         {"Journal des Ventes RMS", &JournaldesVentesenGrosRMS1Click, "TIERS 5"},
-        {"Journal des Ventes EXCEL", &JournaldesVentesenGrosEXCEL1Click, "TIERS 5", -1, nullptr, "JOURNAL_DES_VENTES.xlsx"},
+        {"Journal des Ventes EXCEL", &JournaldesVentesenGrosEXCEL1Click, "TIERS 5", -1, nullptr,
+         "JOURNAL_DES_VENTES.xlsx"},
         {"Reglements des Ventes", &JournaldesVentes2Click, "TIERS 5"},
         {"Journal des Ventes Par Régions", &JournaldesVentesParRgions1Click, "TIERS 5"},
         {"RAPPORT JOURNALIER", &E14Click, "TIERS 5"},
@@ -183,8 +232,10 @@ TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
     for (const int type : {1, 0}) {
         signInPrivately(type);
         for (const Report &r : reports) {
-            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromUtf8(r.name), type ? QStringLiteral("salesman") : QStringLiteral("administrator"))
-                             .toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2")
+                    .arg(QString::fromUtf8(r.name), type ? QStringLiteral("salesman") : QStringLiteral("administrator"))
+                    .toStdString());
             runs.clear();
             screenTexts.clear();
             if (r.excel && QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
@@ -209,8 +260,9 @@ TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
 TEST_F(PrivateReports, AnotherUserSeesEveryonesSales)
 {
     ctx.userType = [] { return UserType::Administrator; };
-    for (void (*run)(gc::reports::ReportContext &) : {&gc::reports::JournaldesVentes2Click, &gc::reports::E14Click,
-                                                      &gc::reports::EtatdeConsomation1Click, &gc::reports::Imprim11Click}) {
+    for (void (*run)(gc::reports::ReportContext &) :
+         {&gc::reports::JournaldesVentes2Click, &gc::reports::E14Click, &gc::reports::EtatdeConsomation1Click,
+          &gc::reports::Imprim11Click}) {
         runs.clear();
         screenTexts.clear();
         run(ctx);

@@ -1,8 +1,8 @@
 // Every list report on data of real length (names and addresses of 60 characters, identifiers of
 // 16, amounts over a million): no two texts' ink overlap or touch, no text's ink leaves its cell,
-// amounts and quantities stand right, and identifiers and amounts print whole. The PDFs of ETAT 104, the VAT recovery statement and the
-// article movements are kept to look at (readable_*.pdf under $GC_PAGES_DIR, else the test's
-// working folder).
+// amounts and quantities stand right, and identifiers and amounts print whole. The PDFs of ETAT 104, the VAT recovery
+// statement and the article movements are kept to look at (readable_*.pdf under $GC_PAGES_DIR, else the test's working
+// folder).
 
 #include "tests/reports/reportsfixture.h"
 
@@ -12,8 +12,8 @@
 #include "platform/report/preview.h"
 #include "reports/daily/alerts.h"
 #include "reports/daily/recette.h"
-#include "reports/stock/offer.h"
 #include "reports/statements/statements.h"
+#include "reports/stock/offer.h"
 #include "reports/stock/stock.h"
 #include "reports/treasury/treasury.h"
 #include "tests/platform/report/layoutcheck.h"
@@ -22,27 +22,29 @@ namespace gc::test {
 namespace {
 
 // Texts of real length.
-const QString kLongName = QStringLiteral("ETABLISSEMENT DE DISTRIBUTION GENERALE DES FRERES BENAISSA SPA");   // 62
+const QString kLongName = QStringLiteral("ETABLISSEMENT DE DISTRIBUTION GENERALE DES FRERES BENAISSA SPA"); // 62
 const QString kLongAddress = QStringLiteral("Zone industrielle Oued Smar, lot 118, bâtiment C, 16000 Alger");
 const QString kRc = QStringLiteral("16/00-3038024B16");
 const QString kNif = QStringLiteral("0016014905981918");
 const QString kNis = QStringLiteral("1916160100734512");
-const QString kArt = QStringLiteral("16014905981");   // the column's 11
-const QString kCompanyNif = kNif.left(15);            // the company record's 15
+const QString kArt = QStringLiteral("16014905981"); // the column's 11
+const QString kCompanyNif = kNif.left(15);          // the company record's 15
 
 class ReadablePages : public ReportsTest {
 protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        setSociete(QStringLiteral("NOM='SARL COMPTOIR COMMERCIAL DES HAUTS PLATEAUX ET DU SUD', CAPITAL=1000000, "
-                                  "RC='%1', NIF='%2', NIS='%3', ART='%4', ACTIVITE='Commerce de gros de produits alimentaires'")
+        setSociete(QStringLiteral(
+                       "NOM='SARL COMPTOIR COMMERCIAL DES HAUTS PLATEAUX ET DU SUD', CAPITAL=1000000, "
+                       "RC='%1', NIF='%2', NIS='%3', ART='%4', ACTIVITE='Commerce de gros de produits alimentaires'")
                        .arg(kRc, kCompanyNif, kNis, kArt));
         exec(QStringLiteral("INSERT INTO REGIONS (REG_ID, LIBELET) VALUES (1, 'Hauts Plateaux et Sud-Ouest')"));
         for (int id : {5, 6, 7})
-            exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S, ADRESSE=:A, ACTIVITE='Commerce de gros', RC=:RC, NIF=:NIF, "
-                                "ART=:ART, NIS=:NIS, TEL='0550 12 34 56 78', MOB='0661 98 76 54 32', FAX='021 12 34 56', "
-                                "REGION=1 WHERE TIERE_ID=%1")
+            exec(QStringLiteral(
+                     "UPDATE TIERS SET SOCIETE=:S, ADRESSE=:A, ACTIVITE='Commerce de gros', RC=:RC, NIF=:NIF, "
+                     "ART=:ART, NIS=:NIS, TEL='0550 12 34 56 78', MOB='0661 98 76 54 32', FAX='021 12 34 56', "
+                     "REGION=1 WHERE TIERE_ID=%1")
                      .arg(id),
                  {{QStringLiteral("S"), QString(kLongName.left(58) + QString::number(id))},
                   {QStringLiteral("A"), kLongAddress},
@@ -57,31 +59,69 @@ protected:
         int num = 100000;
         for (int tp : {1, 2, 3, 4})
             for (int party : {5, 6, 7}) {
-                add({.tp = tp, .date = "2026-02-10", .num = ++num, .party = party, .reg = 2, .brut = "91234567.89",
-                     .remise = "1234567.89", .escom = "12345.67", .tva = "17098765.43", .timbre = "2500.00",
-                     .paid = "107086420.76", .livred = 1, .factured = 1, .factNum = 32000 + num % 700, .ach = "88765432.10"});
-                add({.tp = tp, .date = "2026-02-11", .num = ++num, .party = party, .reg = 3, .brut = "-1234567.89",
-                     .tva = "-234567.89", .paid = "-1469135.78", .av = DocSign::CreditNote, .ach = "-1000000.00"});
-                add({.tp = tp, .date = "2026-02-12", .num = ++num, .party = party, .reg = 1, .brut = "2345678.90",
-                     .tva = "445678.99", .ach = "1999999.99"});
-                add({.tp = tp, .date = "2026-02-13", .num = ++num, .party = party, .reg = 2, .paid = "98765432.10", .rg = 1});
+                add({.tp = tp,
+                     .date = "2026-02-10",
+                     .num = ++num,
+                     .party = party,
+                     .reg = 2,
+                     .brut = "91234567.89",
+                     .remise = "1234567.89",
+                     .escom = "12345.67",
+                     .tva = "17098765.43",
+                     .timbre = "2500.00",
+                     .paid = "107086420.76",
+                     .livred = 1,
+                     .factured = 1,
+                     .factNum = 32000 + num % 700,
+                     .ach = "88765432.10"});
+                add({.tp = tp,
+                     .date = "2026-02-11",
+                     .num = ++num,
+                     .party = party,
+                     .reg = 3,
+                     .brut = "-1234567.89",
+                     .tva = "-234567.89",
+                     .paid = "-1469135.78",
+                     .av = DocSign::CreditNote,
+                     .ach = "-1000000.00"});
+                add({.tp = tp,
+                     .date = "2026-02-12",
+                     .num = ++num,
+                     .party = party,
+                     .reg = 1,
+                     .brut = "2345678.90",
+                     .tva = "445678.99",
+                     .ach = "1999999.99"});
+                add({.tp = tp,
+                     .date = "2026-02-13",
+                     .num = ++num,
+                     .party = party,
+                     .reg = 2,
+                     .paid = "98765432.10",
+                     .rg = 1});
             }
         for (int id : {1, 2, 3}) {
-            addArticle(id, {{QStringLiteral("STOCK_INV"), money("1234567.5")}, {QStringLiteral("PRIX_INV"), money("1234.56")},
-                            {QStringLiteral("QPC"), money("24")}, {QStringLiteral("PMPA"), money("1234.56")},
-                            {QStringLiteral("PRIX1"), money("2345.67")}, {QStringLiteral("REFER"), QStringLiteral("REF-%1-2026-000").arg(id)}});
+            addArticle(id, {{QStringLiteral("STOCK_INV"), money("1234567.5")},
+                            {QStringLiteral("PRIX_INV"), money("1234.56")},
+                            {QStringLiteral("QPC"), money("24")},
+                            {QStringLiteral("PMPA"), money("1234.56")},
+                            {QStringLiteral("PRIX1"), money("2345.67")},
+                            {QStringLiteral("REFER"), QStringLiteral("REF-%1-2026-000").arg(id)}});
             exec(QStringLiteral("UPDATE ARTICLES SET DESIGN=:D, TIERE_ID=7 WHERE ART_ID=%1").arg(id),
-                 {{QStringLiteral("D"), QStringLiteral("HUILE DE TABLE RAFFINEE BIDON 5 LITRES CARTON DE QUATRE %1 LOT A").arg(id)}});
+                 {{QStringLiteral("D"),
+                   QStringLiteral("HUILE DE TABLE RAFFINEE BIDON 5 LITRES CARTON DE QUATRE %1 LOT A").arg(id)}});
         }
         for (int bon : {1, 5, 9, 13}) {
             const int tp = query(QStringLiteral("SELECT TP FROM BONS WHERE BON_ID=%1").arg(bon)).toInt();
             for (int art : {1, 2, 3})
-                exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                                    "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, PMPA) "
-                                    "VALUES (%1, '2026-02-10', %2, 1, 0, %3, 163236.5, 1234.56, 1111.11); END")
-                         .arg(bon)
-                         .arg(tp)
-                         .arg(art));
+                exec(
+                    QStringLiteral(
+                        "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, PMPA) "
+                        "VALUES (%1, '2026-02-10', %2, 1, 0, %3, 163236.5, 1234.56, 1111.11); END")
+                        .arg(bon)
+                        .arg(tp)
+                        .arg(art));
         }
         exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 1055236.5, STOCK_TM = -1"));
         exec(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (1, :N)"),
@@ -114,23 +154,27 @@ protected:
     QStringList faults() const
     {
         static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
-        static const QRegularExpression decimal(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]+$"));   // amounts, quantities
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]+$")); // amounts, quantities
         QStringList found;
         for (const auto &p : pages) {
             found << gc::test::overprintsAnywhere(p) << gc::test::outsideCells(p);
             for (const PlacedText &t : placedTexts(p)) {
                 // Under the header, an amount or a quantity stands right in its column.
                 if (decimal.match(t.text).hasMatch() && (t.op->flags & Qt::AlignHorizontal_Mask) == Qt::AlignLeft
-                    && !t.band.startsWith(QLatin1String("TitleBand")) && !t.band.startsWith(QLatin1String("PageHeaderBand")))
-                    found << QStringLiteral("page %1 : %2.%3 \"%4\" à gauche").arg(p.number).arg(t.band, t.item, t.text);
+                    && !t.band.startsWith(QLatin1String("TitleBand"))
+                    && !t.band.startsWith(QLatin1String("PageHeaderBand")))
+                    found
+                        << QStringLiteral("page %1 : %2.%3 \"%4\" à gauche").arg(p.number).arg(t.band, t.item, t.text);
                 const bool cut = t.text.endsWith(u'…');
                 if (!cut && !t.op->shrunkFrom)
                     continue;
                 const QString whole = t.op->text.endsWith(u'…') ? p.text(t.item) : t.text;
-                if (number.match(whole).hasMatch() || whole.contains(kRc) || whole.contains(kCompanyNif) || whole.contains(kNis)
-                    || whole.contains(kArt))
-                    found << QStringLiteral("page %1 : %2.%3 \"%4\" %5").arg(p.number).arg(t.band, t.item, whole,
-                                                                                 cut ? QStringLiteral("coupé") : QStringLiteral("rapetissé"));
+                if (number.match(whole).hasMatch() || whole.contains(kRc) || whole.contains(kCompanyNif)
+                    || whole.contains(kNis) || whole.contains(kArt))
+                    found << QStringLiteral("page %1 : %2.%3 \"%4\" %5")
+                                 .arg(p.number)
+                                 .arg(t.band, t.item, whole,
+                                      cut ? QStringLiteral("coupé") : QStringLiteral("rapetissé"));
             }
         }
         return found;
@@ -148,7 +192,7 @@ protected:
     struct Run {
         const char *name;
         std::function<void(ReadablePages &)> run;
-        const char *pdf = nullptr;   // kept to look at
+        const char *pdf = nullptr; // kept to look at
     };
     static std::vector<Run> runs()
     {
@@ -186,7 +230,8 @@ protected:
                  JournaldesVentesParRgions1Click(t.ctx);
                  t.ctx.showModal = {};
              }},
-            {"ventes par articles et mouvements", period(JournaldesTrabsferinternes1Click), "readable_mouvements_periode.pdf"},
+            {"ventes par articles et mouvements", period(JournaldesTrabsferinternes1Click),
+             "readable_mouvements_periode.pdf"},
             {"réglements achats", period(JournaldesAchats2Click)},
             {"réglements ventes", period(JournaldesVentes2Click)},
             {"TVA des achats", period(TVAdesAchats1Click)},
@@ -210,7 +255,8 @@ protected:
             {"ETAT 60 par société", period(ParSocit1Click)},
             {"consommation", period(EtatdeConsomation1Click)},
             {"chiffre par utilisateur", period(E8Click)},
-            {"bénéfices d'un client", [](ReadablePages &t) { printPartyProfits(t.ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28)); }},
+            {"bénéfices d'un client",
+             [](ReadablePages &t) { printPartyProfits(t.ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28)); }},
             {"feuille d'inventaire", [](ReadablePages &t) { S2Click(t.ctx); }},
             {"balance par fournisseur", [](ReadablePages &t) { S3Click(t.ctx); }},
             {"balance de stock", rp21(bs1Click)},
@@ -255,7 +301,7 @@ protected:
              }},
             {"relevés d'un tiers",
              [](ReadablePages &t) {
-                 t.data->TIERS.setFiltered(false);   // the contact lists leave it filtered by role
+                 t.data->TIERS.setFiltered(false); // the contact lists leave it filtered by role
                  ASSERT_TRUE(t.data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
                  const QDate from(2026, 1, 1), to(2026, 2, 28), today(2026, 6, 30);
                  previewSettlements(*t.data, from, to, today);
@@ -267,8 +313,11 @@ protected:
                  gc::core::TData21 &d = *t.data21;
                  d.SurStock.setParam(QStringLiteral("DT1"), QDate(2026, 1, 1));
                  d.SurStock.setParam(QStringLiteral("DT2"), QDate(2026, 6, 30));
-                 const std::pair<int, Dataset *> lists[] = {
-                     {1, &d.GET_LISTE_DDP}, {2, &d.GET_LISTE_MIN}, {3, &d.GET_LISTE_CL}, {4, &d.GET_LISTE_FR}, {6, &d.SurStock}};
+                 const std::pair<int, Dataset *> lists[] = {{1, &d.GET_LISTE_DDP},
+                                                            {2, &d.GET_LISTE_MIN},
+                                                            {3, &d.GET_LISTE_CL},
+                                                            {4, &d.GET_LISTE_FR},
+                                                            {6, &d.SurStock}};
                  for (const auto &[page, list] : lists) {
                      list->open();
                      printAlertPage(*t.data, d, page);
@@ -279,7 +328,7 @@ protected:
              [](ReadablePages &t) {
                  TDiagFm1 dlg(*t.data);
                  dlg.BitBtn5Click();
-                 dlg.Grouper->setItemIndex(1);   // by family
+                 dlg.Grouper->setItemIndex(1); // by family
                  dlg.GrouperClick();
                  dlg.TOUT->setChecked(true);
                  dlg.BitBtn5Click();
@@ -289,10 +338,10 @@ protected:
                  Tinvdiag1 dlg(*t.data);
                  dlg.today = [] { return QDate(2026, 6, 30); };
                  dlg.BitBtn1Click();
-                 dlg.Group->setItemIndex(1);   // by family
+                 dlg.Group->setItemIndex(1); // by family
                  dlg.GroupClick();
                  dlg.BitBtn1Click();
-                 dlg.TP->setItemIndex(0);      // the initial stock
+                 dlg.TP->setItemIndex(0); // the initial stock
                  dlg.BitBtn1Click();
              }},
             {"soldes d'ouverture",
@@ -306,10 +355,11 @@ protected:
                  gc::db::Connection archive;
                  openDatabase(archive, path);
                  for (int id : {5, 6, 7})
-                     gc::test::exec(archive, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, T_CREANCE, T_DETTE) "
-                                                            "VALUES (%1, %2, 'X', 9876543210.98, 1234.56)")
-                                                 .arg(id)
-                                                 .arg(id == 7 ? 1 : 2));
+                     gc::test::exec(archive,
+                                    QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, T_CREANCE, T_DETTE) "
+                                                   "VALUES (%1, %2, 'X', 9876543210.98, 1234.56)")
+                                        .arg(id)
+                                        .arg(id == 7 ? 1 : 2));
                  archive.close();
                  Clients1Click(t.ctx);
                  Fournisseurs1Click(t.ctx);
@@ -426,7 +476,13 @@ TEST_F(ReadablePages, TheHeaderSaysWhatThePagesHold)
 
     // Enough purchases for two pages of the first part: the parts go on from its last page.
     for (int n = 0; n < 40; ++n)
-        add({.tp = DocKind::Purchase, .date = "2026-02-14", .num = 200 + n, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
+        add({.tp = DocKind::Purchase,
+             .date = "2026-02-14",
+             .num = 200 + n,
+             .party = 5,
+             .reg = 2,
+             .brut = "1000",
+             .tva = "190"});
     pages.clear();
     QTimer::singleShot(0, rpt1.get(), [this] {
         rpt1->mt->setCurrentIndex(1);

@@ -19,13 +19,35 @@ protected:
         // A long customer name with accents and Arabic, amounts over a thousand, a credit note.
         exec(QStringLiteral("UPDATE TIERS SET SOCIETE = :S WHERE TIERE_ID = 6"),
              {{QStringLiteral("S"), QStringLiteral("Etablissements Frères Benaïssa — مؤسسة الإخوة بن عيسى")}});
-        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12",
-             .paid = "1202", .livred = 1, .factured = 1, .factNum = 1});
-        add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 3, .brut = "2000", .remise = "100", .tva = "361",
+        add({.date = "2026-02-03",
+             .num = 1,
+             .party = 5,
+             .reg = 2,
+             .brut = "1000",
+             .tva = "190",
+             .timbre = "12",
+             .paid = "1202",
+             .livred = 1,
+             .factured = 1,
+             .factNum = 1});
+        add({.date = "2026-02-10",
+             .num = 2,
+             .party = 6,
+             .reg = 3,
+             .brut = "2000",
+             .remise = "100",
+             .tva = "361",
              .paid = "2261"});
         add({.date = "2026-02-15", .num = 3, .party = 5, .reg = 1, .brut = "12500.75", .tva = "1125.07"});
-        add({.date = "2026-02-25", .num = 5, .party = 6, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119",
-             .av = DocSign::CreditNote, .livred = 1});
+        add({.date = "2026-02-25",
+             .num = 5,
+             .party = 6,
+             .reg = 2,
+             .brut = "-100",
+             .tva = "-19",
+             .paid = "-119",
+             .av = DocSign::CreditNote,
+             .livred = 1});
         refreshDocuments();
         data->TIERS.refresh();
     }
@@ -78,7 +100,7 @@ TEST_F(ReportPages, CompanyNameAndTitlePrintLargeEnoughToRead)
         for (const char *item : {"Nom1", "TIT1"}) {
             SCOPED_TRACE(item);
             if (!r.title && QLatin1String(item) == QLatin1String("TIT1"))
-                continue;   // a statement without title
+                continue; // a statement without title
             const gc::report::DrawOp *op = drawn(QString::fromLatin1(item));
             ASSERT_NE(op, nullptr);
             EXPECT_GE(op->font.pixelSize(), 16);
@@ -126,10 +148,11 @@ TEST_F(ReportPages, TheCountOfDocumentsReadsApartFromItsCaption)
         for (const auto &op : p.ops)
             if (op.kind == gc::report::DrawOp::Text && band->rect.contains(op.rect.center())) {
                 const double w = drawnWidth(op);
-                const double start = (op.flags & Qt::AlignRight) ? op.rect.right() - w
+                const double start = (op.flags & Qt::AlignRight)     ? op.rect.right() - w
                                      : (op.flags & Qt::AlignHCenter) ? op.rect.center().x() - w / 2
                                                                      : op.rect.left();
-                spans.emplace_back(start, start + w, op.text, QFontMetricsF(op.font).horizontalAdvance(QLatin1Char(' ')));
+                spans.emplace_back(start, start + w, op.text,
+                                   QFontMetricsF(op.font).horizontalAdvance(QLatin1Char(' ')));
             }
         std::sort(spans.begin(), spans.end());
         ASSERT_GE(spans.size(), 3u);

@@ -16,13 +16,36 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 3, .brut = "2000", .remise = "100", .tva = "361", .paid = "2261",
+        add({.date = "2026-02-10",
+             .num = 2,
+             .party = 6,
+             .reg = 3,
+             .brut = "2000",
+             .remise = "100",
+             .tva = "361",
+             .paid = "2261",
              .ach = "1500"});
         add({.date = "2026-02-10", .num = 3, .party = 5, .reg = 1, .brut = "300", .tva = "57", .ach = "200"});
         add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
-        add({.tp = DocKind::Purchase, .date = "2026-02-10", .num = 1, .party = 7, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
-        add({.tp = DocKind::Counter, .date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .ach = "30"});
-        add({.date = "2026-02-11", .num = 4, .party = 5, .reg = 2, .brut = "999", .tva = "0", .paid = "999"});   // another day
+        add({.tp = DocKind::Purchase,
+             .date = "2026-02-10",
+             .num = 1,
+             .party = 7,
+             .reg = 2,
+             .brut = "100",
+             .tva = "19",
+             .paid = "119"});
+        add({.tp = DocKind::Counter,
+             .date = "2026-02-10",
+             .num = 1,
+             .party = 5,
+             .reg = 2,
+             .brut = "50",
+             .tva = "9.5",
+             .paid = "59.5",
+             .ach = "30"});
+        add({.date = "2026-02-11", .num = 4, .party = 5, .reg = 2, .brut = "999", .tva = "0", .paid = "999"}); // another
+                                                                                                               // day
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
                             "VALUES (1, '2026-02-10', 'Sonelgaz', 20, 0, 2, 0)"));
         ctx.today = [] { return QDate(2026, 2, 10); };
@@ -38,9 +61,12 @@ TEST_F(Daily, BlocksOfADayWithCashChequeAndPayments)
 {
     gc::reports::TRecette1 screen(ctx);
     screen.setOpeningCash(1000);
-    struct Expect { const char *cell; const char *value; };
+    struct Expect {
+        const char *cell;
+        const char *value;
+    };
     const Expect expected[] = {
-        {"Ven_Esp_MONT_P", nullptr},           // no cash sale: the cell stays empty
+        {"Ven_Esp_MONT_P", nullptr}, // no cash sale: the cell stays empty
         {"Ven_Chq_MONT_P", "2261"},
         {"Ven_TERM_MONT_FACT", "357"},
         {"Ventes_MONT_FACT", "2618"},
@@ -52,46 +78,61 @@ TEST_F(Daily, BlocksOfADayWithCashChequeAndPayments)
         {"Achats_MONT_FACT", "119"},
         {"FraisE_FRAIS", "20"},
         {"Frais_FRAIS", "20"},
-        {"Entree1", "1359.5"},   // 1000 + 300 + 59.5
-        {"Sortie1", "139"},      // 119 + 20
+        {"Entree1", "1359.5"}, // 1000 + 300 + 59.5
+        {"Sortie1", "139"},    // 119 + 20
         {"Caisse_FIN", "1220.5"},
         {"Entree2", "2261"},
         {"Sortie2", "0"},
         {"Caisse2", "2261"},
         {"Entree3", "357"},
         {"Caisse3", "357"},
-        {"Entree4", "2977.5"},   // without the opening balance
+        {"Entree4", "2977.5"}, // without the opening balance
         {"Sortie4", "139"},
-        {"Caisse4", "2838.5"},   // (2618 + 300 + 0 + 59.5) - (119 + 0 + 20)
+        {"Caisse4", "2838.5"}, // (2618 + 300 + 0 + 59.5) - (119 + 0 + 20)
     };
     for (const Expect &e : expected)
         EXPECT_EQ(cellText(screen, e.cell), e.value ? wide(e.value) : QString()) << e.cell;
-    EXPECT_EQ(screen.totals().b3, money("500"));   // (2200 - 1700) + (50 - 30) - 20
+    EXPECT_EQ(screen.totals().b3, money("500")); // (2200 - 1700) + (50 - 30) - 20
 }
 
 // A cash sale's paid amount holds its stamp duty: the drawer counts the stamp once, and each
 // column of entries is the sum of its cells.
 TEST_F(Daily, TheStampOfACashSaleCountsOnceInTheDrawer)
 {
-    add({.date = "2026-03-05", .num = 7, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1202",
+    add({.date = "2026-03-05",
+         .num = 7,
+         .party = 5,
+         .reg = 2,
+         .brut = "1000",
+         .tva = "190",
+         .timbre = "12",
+         .paid = "1202",
          .ach = "700"});
-    add({.date = "2026-03-05", .num = 8, .party = 6, .reg = 5, .brut = "250", .tva = "47.5", .timbre = "2.98", .paid = "300.48"});
+    add({.date = "2026-03-05",
+         .num = 8,
+         .party = 6,
+         .reg = 5,
+         .brut = "250",
+         .tva = "47.5",
+         .timbre = "2.98",
+         .paid = "300.48"});
     ctx.today = [] { return QDate(2026, 3, 5); };
     gc::reports::TRecette1 screen(ctx);
     screen.setOpeningCash(100);
-    struct Expect { const char *cell; const char *value; };
+    struct Expect {
+        const char *cell;
+        const char *value;
+    };
     const Expect expected[] = {
-        {"Ven_Esp_MONT_P", "1502.48"},    // 1202 + 300.48, stamps included
-        {"Timbre_TIMBRE_4", "14.98"},     // the stamps in the Total column
-        {"Ventes_MONT_FACT", "1487.5"},   // without the stamps
-        {"Entree1", "1602.48"},           // 100 + 1502.48: the drawer holds what was paid
-        {"Caisse_FIN", "1602.48"},
-        {"Entree4", "1502.48"},
-        {"Caisse4", "1502.48"},           // 1487.5 + 14.98
+        {"Ven_Esp_MONT_P", "1502.48"},  // 1202 + 300.48, stamps included
+        {"Timbre_TIMBRE_4", "14.98"},   // the stamps in the Total column
+        {"Ventes_MONT_FACT", "1487.5"}, // without the stamps
+        {"Entree1", "1602.48"},         // 100 + 1502.48: the drawer holds what was paid
+        {"Caisse_FIN", "1602.48"},      {"Entree4", "1502.48"}, {"Caisse4", "1502.48"}, // 1487.5 + 14.98
     };
     for (const Expect &e : expected)
         EXPECT_EQ(cellText(screen, e.cell), wide(e.value)) << e.cell;
-    EXPECT_EQ(cellText(screen, "Timbre_TIMBRE"), QStringLiteral("<absent>"));   // no stamp cell in the cash column
+    EXPECT_EQ(cellText(screen, "Timbre_TIMBRE"), QStringLiteral("<absent>")); // no stamp cell in the cash column
     screen.SpeedButton2Click();
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("NET_CAISSE")), wide("1602.48"));
@@ -115,10 +156,10 @@ TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
 {
     gc::reports::TRecette1 screen(ctx);
     gc::hooks::ScriptedPrompts prompts;
-    password = QStringLiteral("p1");   // the company password is not the one
+    password = QStringLiteral("p1"); // the company password is not the one
     screen.Action1Execute();
     EXPECT_TRUE(screen.b3->isHidden());
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Mot de passe Incorrecte")});
     password = QStringLiteral("p2");
     screen.Action1Execute();
     EXPECT_FALSE(screen.b3->isHidden());
@@ -134,10 +175,25 @@ TEST_F(Daily, ProfitBlockBehindTheSecondPassword)
 TEST_F(Daily, ASaleWithoutACostIsAllMargin)
 {
     add({.date = "2026-02-13", .num = 31, .party = 5, .reg = 2, .brut = "1250000", .paid = "1250000", .ach = "0"});
-    add({.tp = DocKind::Counter, .date = "2026-02-13", .num = 32, .party = 5, .reg = 2, .brut = "2300000.50", .paid = "2300000.50", .ach = "0"});
-    add({.tp = DocKind::Counter, .date = "2026-02-13", .num = 33, .party = 5, .reg = 2, .brut = "100", .paid = "100", .ach = "60"});
-    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                        "UPDATE BONS SET MONT_ACH=NULL WHERE BON_NUM IN (31, 32); END"));
+    add({.tp = DocKind::Counter,
+         .date = "2026-02-13",
+         .num = 32,
+         .party = 5,
+         .reg = 2,
+         .brut = "2300000.50",
+         .paid = "2300000.50",
+         .ach = "0"});
+    add({.tp = DocKind::Counter,
+         .date = "2026-02-13",
+         .num = 33,
+         .party = 5,
+         .reg = 2,
+         .brut = "100",
+         .paid = "100",
+         .ach = "60"});
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+        "UPDATE BONS SET MONT_ACH=NULL WHERE BON_NUM IN (31, 32); END"));
     ctx.today = [] { return QDate(2026, 2, 13); };
     gc::reports::TRecette1 screen(ctx);
     EXPECT_EQ(screen.figures().money(QStringLiteral("Benif1.BENIF")), money("1250000"));
@@ -159,14 +215,14 @@ TEST_F(Daily, CashJournalAndDailyListing)
     EXPECT_EQ(text(QStringLiteral("NET_CAISSE")), wide("1220.5"));
     EXPECT_EQ(text(QStringLiteral("Entree4")), wide("2977.5"));
     EXPECT_EQ(text(QStringLiteral("USER")), QStringLiteral("CAISSIER"));
-    EXPECT_FALSE(pages[0].hasItem(QStringLiteral("b3")));   // the profit block is hidden on the screen
+    EXPECT_FALSE(pages[0].hasItem(QStringLiteral("b3"))); // the profit block is hidden on the screen
 
-    screen.PageControl1->setCurrentIndex(1);   // "Ventes en Gros"
+    screen.PageControl1->setCurrentIndex(1); // "Ventes en Gros"
     screen.SpeedButton2Click();
     ASSERT_EQ(shown, 2);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")),
-              (QStringList{QStringLiteral("Vente 2"), QStringLiteral("Vente 3")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("300")});
+              (QStringList {QStringLiteral("Vente 2"), QStringLiteral("Vente 3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList {amt("300")});
     EXPECT_EQ(text(QStringLiteral("TITRE1")), QStringLiteral("Bon de livraison"));
     EXPECT_EQ(text(QStringLiteral("TITRE2")), QStringLiteral("Règlement Client"));
     EXPECT_EQ(text(QStringLiteral("CHEQUE_FACT")), wide("2261"));
@@ -180,18 +236,27 @@ TEST_F(Daily, CashJournalAndDailyListing)
 // line is the sale and which the payment.
 TEST_F(Daily, APaymentAndASaleOfTheSameNumberSayWhatTheyAre)
 {
-    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='ENTREPRISE DE TRAVAUX PUBLICS ET DE BATIMENT HAUTS PLATEAUX.' WHERE TIERE_ID=6"));
-    add({.date = "2026-02-12", .num = 473, .party = 6, .reg = 2, .brut = "1234567.89", .tva = "234567.90", .timbre = "14691.36",
+    exec(QStringLiteral(
+        "UPDATE TIERS SET SOCIETE='ENTREPRISE DE TRAVAUX PUBLICS ET DE BATIMENT HAUTS PLATEAUX.' WHERE TIERE_ID=6"));
+    add({.date = "2026-02-12",
+         .num = 473,
+         .party = 6,
+         .reg = 2,
+         .brut = "1234567.89",
+         .tva = "234567.90",
+         .timbre = "14691.36",
          .paid = "1483827.15"});
     add({.date = "2026-02-12", .num = 473, .party = 6, .reg = 3, .paid = "2500000", .rg = 1});
     ctx.today = [] { return QDate(2026, 2, 12); };
     gc::reports::TRecette1 screen(ctx);
-    screen.PageControl1->setCurrentIndex(1);   // "Ventes en Gros"
+    screen.PageControl1->setCurrentIndex(1); // "Ventes en Gros"
     screen.SpeedButton2Click();
     ASSERT_EQ(shown, 1);
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")), QStringList{QStringLiteral("Vente 473")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_BON_NUM")), QStringList{QStringLiteral("Vers. 473")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList{amt("2500000")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("GROS0_BON_NUM")),
+              QStringList {QStringLiteral("Vente 473")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_BON_NUM")),
+              QStringList {QStringLiteral("Vers. 473")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("GROS1_MONT_P")), QStringList {amt("2500000")});
 }
 
 } // namespace

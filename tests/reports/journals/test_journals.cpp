@@ -17,21 +17,53 @@ protected:
         // February sales: cash (delivered, invoiced n°1), cheque, on account with a cash discount
         // (invoiced n°2), a cash credit note (delivered); a March sale, a January opening balance
         // and a payment row stay out.
-        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12",
-             .paid = "1202", .livred = 1, .factured = 1, .factNum = 1});
-        add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 3, .brut = "2000", .remise = "100", .tva = "361",
+        add({.date = "2026-02-03",
+             .num = 1,
+             .party = 5,
+             .reg = 2,
+             .brut = "1000",
+             .tva = "190",
+             .timbre = "12",
+             .paid = "1202",
+             .livred = 1,
+             .factured = 1,
+             .factNum = 1});
+        add({.date = "2026-02-10",
+             .num = 2,
+             .party = 6,
+             .reg = 3,
+             .brut = "2000",
+             .remise = "100",
+             .tva = "361",
              .paid = "2261"});
-        add({.date = "2026-02-20", .num = 3, .party = 5, .reg = 1, .brut = "500", .escom = "50", .tva = "95",
-             .factured = 1, .factNum = 2});
-        add({.date = "2026-02-25", .num = 5, .party = 6, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119",
-             .av = DocSign::CreditNote, .livred = 1});
+        add({.date = "2026-02-20",
+             .num = 3,
+             .party = 5,
+             .reg = 1,
+             .brut = "500",
+             .escom = "50",
+             .tva = "95",
+             .factured = 1,
+             .factNum = 2});
+        add({.date = "2026-02-25",
+             .num = 5,
+             .party = 6,
+             .reg = 2,
+             .brut = "-100",
+             .tva = "-19",
+             .paid = "-119",
+             .av = DocSign::CreditNote,
+             .livred = 1});
         add({.date = "2026-03-01", .num = 4, .party = 6, .reg = 2, .brut = "800", .tva = "152", .paid = "952"});
         add({.date = "2026-01-01", .num = 6, .party = 5, .reg = 0, .brut = "700"});
         add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
         refreshDocuments();
     }
     QStringList modes() const { return column(QStringLiteral("QRSubDetail2"), QStringLiteral("LIBELET")); }
-    QStringList modeTotals(const char *item) const { return column(QStringLiteral("QRSubDetail2"), QString::fromLatin1(item)); }
+    QStringList modeTotals(const char *item) const
+    {
+        return column(QStringLiteral("QRSubDetail2"), QString::fromLatin1(item));
+    }
 };
 
 TEST_F(Journals, FebruarySalesJournalWithTotalsPerModeAndGrandTotal)
@@ -47,23 +79,23 @@ TEST_F(Journals, FebruarySalesJournalWithTotalsPerModeAndGrandTotal)
     EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("28/02/2026"));
     // The lines in date order, credit note included, the opening balance and March left out.
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
+              (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q5")),
-              (QStringList{amt("190"), amt("361"), amt("85.5"), amt("-19")}));   // VAT after cash discount
+              (QStringList {amt("190"), amt("361"), amt("85.5"), amt("-19")})); // VAT after cash discount
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")).at(0), QStringLiteral("TIERS 5"));
     // Per payment mode, the sums of the mode's printed lines.
-    EXPECT_EQ(modes(), (QStringList{QStringLiteral("A Terme"), QStringLiteral("Espèces"), QStringLiteral("Cheque")}));
-    EXPECT_EQ(modeTotals("M_HT"), (QStringList{amt("450"), amt("900"), amt("1900")}));
-    EXPECT_EQ(modeTotals("M_TVA"), (QStringList{amt("85.5"), amt("171"), amt("361")}));
-    EXPECT_EQ(modeTotals("M_TMB"), (QStringList{amt("0"), amt("12"), amt("0")}));
-    EXPECT_EQ(modeTotals("M_TTC"), (QStringList{amt("535.5"), amt("1083"), amt("2261")}));   // 1202 - 119
+    EXPECT_EQ(modes(), (QStringList {QStringLiteral("A Terme"), QStringLiteral("Espèces"), QStringLiteral("Cheque")}));
+    EXPECT_EQ(modeTotals("M_HT"), (QStringList {amt("450"), amt("900"), amt("1900")}));
+    EXPECT_EQ(modeTotals("M_TVA"), (QStringList {amt("85.5"), amt("171"), amt("361")}));
+    EXPECT_EQ(modeTotals("M_TMB"), (QStringList {amt("0"), amt("12"), amt("0")}));
+    EXPECT_EQ(modeTotals("M_TTC"), (QStringList {amt("535.5"), amt("1083"), amt("2261")})); // 1202 - 119
     // Grand total: each column the sum of its printed lines, the stamp inside the TTC column as
     // on the lines; the amount in words spells the printed TTC total.
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
     EXPECT_EQ(text(QStringLiteral("G_HT")), amt("3250"));
     EXPECT_EQ(text(QStringLiteral("G_TVA")), amt("617.5"));
     EXPECT_EQ(text(QStringLiteral("G_TMB")), amt("12"));
-    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("3879.5"));   // 1202 + 2261 + 535.5 - 119
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("3879.5")); // 1202 + 2261 + 535.5 - 119
     EXPECT_EQ(text(QStringLiteral("rms")), amt("150"));
     EXPECT_EQ(data->AmountText, QStringLiteral("3879.5"));
     // The shared sales are given back unfiltered, in their order.
@@ -81,9 +113,21 @@ TEST_F(Journals, InvoicedAndNotDeliveredChoices)
         QStringList modes;
     };
     const Case cases[] = {
-        {"Facturées: invoice numbers, invoiced only", 0, 1, {QStringLiteral("1"), QStringLiteral("2")}, "1450", "275.5", "1737.5",
+        {"Facturées: invoice numbers, invoiced only",
+         0,
+         1,
+         {QStringLiteral("1"), QStringLiteral("2")},
+         "1450",
+         "275.5",
+         "1737.5",
          {QStringLiteral("A Terme"), QStringLiteral("Espèces")}},
-        {"Non Livrés", 2, 0, {QStringLiteral("2"), QStringLiteral("3")}, "2350", "446.5", "2796.5",
+        {"Non Livrés",
+         2,
+         0,
+         {QStringLiteral("2"), QStringLiteral("3")},
+         "2350",
+         "446.5",
+         "2796.5",
          {QStringLiteral("A Terme"), QStringLiteral("Cheque")}},
         {"Livrés", 1, 0, {QStringLiteral("1"), QStringLiteral("5")}, "900", "171", "1083", {QStringLiteral("Espèces")}},
     };
@@ -101,19 +145,42 @@ TEST_F(Journals, InvoicedAndNotDeliveredChoices)
 
 TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
 {
-    add({.tp = DocKind::Counter, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .tva = "9.5", .paid = "59.5", .livred = 1});
-    add({.tp = DocKind::Counter, .date = "2026-02-05", .num = 2, .party = 0, .reg = 2, .brut = "20", .tva = "3.8", .paid = "23.8"});
-    add({.tp = DocKind::Purchase, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .paid = "476"});
+    add({.tp = DocKind::Counter,
+         .date = "2026-02-04",
+         .num = 1,
+         .party = 0,
+         .reg = 2,
+         .brut = "50",
+         .tva = "9.5",
+         .paid = "59.5",
+         .livred = 1});
+    add({.tp = DocKind::Counter,
+         .date = "2026-02-05",
+         .num = 2,
+         .party = 0,
+         .reg = 2,
+         .brut = "20",
+         .tva = "3.8",
+         .paid = "23.8"});
+    add({.tp = DocKind::Purchase,
+         .date = "2026-02-06",
+         .num = 1,
+         .party = 7,
+         .reg = 3,
+         .brut = "400",
+         .tva = "76",
+         .paid = "476"});
     refreshDocuments();
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
     gc::reports::JournaldesSortiesExept1Click(ctx);
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("70"));   // the totals are those of the lines listed
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")),
+              (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("70")); // the totals are those of the lines listed
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES DETAILS"));
 
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::JournaldesAchats1Click(ctx);
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), QStringList{QStringLiteral("TIERS 7")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), QStringList {QStringLiteral("TIERS 7")});
     EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("476"));
     EXPECT_EQ(data->AmountText, QStringLiteral("476"));
 }
@@ -123,8 +190,21 @@ TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
 // from another report changes nothing they list; the sales journal offers both again.
 TEST_F(Journals, EachJournalOffersOnlyTheChoicesItApplies)
 {
-    add({.tp = DocKind::Counter, .date = "2026-02-04", .num = 7, .party = 0, .reg = 2, .brut = "1250000", .tva = "237500", .paid = "1487500"});
-    add({.tp = DocKind::Annex, .date = "2026-02-05", .num = 8, .party = 6, .reg = 1, .brut = "2400000.40", .tva = "456000.08"});
+    add({.tp = DocKind::Counter,
+         .date = "2026-02-04",
+         .num = 7,
+         .party = 0,
+         .reg = 2,
+         .brut = "1250000",
+         .tva = "237500",
+         .paid = "1487500"});
+    add({.tp = DocKind::Annex,
+         .date = "2026-02-05",
+         .num = 8,
+         .party = 6,
+         .reg = 1,
+         .brut = "2400000.40",
+         .tva = "456000.08"});
     refreshDocuments();
     struct Case {
         void (*run)(gc::reports::ReportContext &);
@@ -143,7 +223,7 @@ TEST_F(Journals, EachJournalOffersOnlyTheChoicesItApplies)
             factShown = !rpt1->FACT->isHidden();
             rpt1->dt1->setDate(QDate(2026, 2, 1));
             rpt1->dt2->setDate(QDate(2026, 2, 28));
-            rpt1->LIV->setItemIndex(2);   // "Non Livrés"
+            rpt1->LIV->setItemIndex(2); // "Non Livrés"
             f.setModalResult(gc::ui::ModalResult::Ok);
             return int(gc::ui::ModalResult::Ok);
         };
@@ -153,7 +233,7 @@ TEST_F(Journals, EachJournalOffersOnlyTheChoicesItApplies)
         EXPECT_EQ(livShown, c.liv);
         EXPECT_EQ(factShown, c.fact);
         EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), c.numbers);
-        EXPECT_FALSE(rpt1->LIV->isHidden());   // shown again for the next report
+        EXPECT_FALSE(rpt1->LIV->isHidden()); // shown again for the next report
         EXPECT_FALSE(rpt1->FACT->isHidden());
     }
 }
@@ -192,7 +272,7 @@ TEST_F(Journals, TheOtherStatementsOfferOnlyTheChoicesTheyApply)
         ASSERT_TRUE(asked);
         EXPECT_EQ(livShown, c.liv);
         EXPECT_EQ(factShown, c.fact);
-        EXPECT_FALSE(rpt1->LIV->isHidden());   // shown again for the next report
+        EXPECT_FALSE(rpt1->LIV->isHidden()); // shown again for the next report
         EXPECT_FALSE(rpt1->FACT->isHidden());
     }
 }
@@ -230,11 +310,12 @@ TEST_F(Journals, ExcelJournalWritesOneHeaderAndOneFooterWithTheAmountInWords)
     ASSERT_TRUE(unzip.waitForFinished());
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
     const QString words = gc::core::amountInWords(QStringLiteral("3879.5"));
-    for (const QString &line : QStringList{QStringLiteral("JOURNAL DES VENTES"), QStringLiteral("SARL TEST"), QStringLiteral("RC° :  RC-1"),
-                                QStringLiteral("DU: 01/02/2026  AU: 28/02/2026"), QStringLiteral("TOTAL HT  :   :  3,250.00"),
-                                QStringLiteral("TOTAL TTVA :   :  617.50"), QStringLiteral("TOTAL TIMBRE :   :  12.00"),
-                                QStringLiteral("TOTAL TTC :   :  3,879.50"),
-                                QString(QStringLiteral("Arretet le préset état à la somme de :   :  ") + words)})
+    for (const QString &line :
+         QStringList {QStringLiteral("JOURNAL DES VENTES"), QStringLiteral("SARL TEST"), QStringLiteral("RC° :  RC-1"),
+                      QStringLiteral("DU: 01/02/2026  AU: 28/02/2026"), QStringLiteral("TOTAL HT  :   :  3,250.00"),
+                      QStringLiteral("TOTAL TTVA :   :  617.50"), QStringLiteral("TOTAL TIMBRE :   :  12.00"),
+                      QStringLiteral("TOTAL TTC :   :  3,879.50"),
+                      QString(QStringLiteral("Arretet le préset état à la somme de :   :  ") + words)})
         EXPECT_TRUE(strings.contains(line.toHtmlEscaped())) << line.toStdString();
     EXPECT_EQ(strings.count(QStringLiteral("TOTAL TTC :")), 1);
     EXPECT_EQ(strings.count(QStringLiteral("NIF°:  NIF-1")), 1);
@@ -253,8 +334,9 @@ TEST_F(Journals, RegionalJournalListsTheSalesOfTheChosenRegion)
     exec(QStringLiteral("INSERT INTO REGIONS (REG_ID, LIBELET) VALUES (2, 'Centre')"));
     exec(QStringLiteral("UPDATE TIERS SET REGION=1 WHERE TIERE_ID=5"));
     exec(QStringLiteral("UPDATE TIERS SET REGION=2 WHERE TIERE_ID=6"));
-    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                        "UPDATE BONS SET MONT_ACH=100 WHERE TP=2; END"));
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+        "UPDATE BONS SET MONT_ACH=100 WHERE TP=2; END"));
     data->REGIONS.refresh();
     ASSERT_TRUE(data->REGIONS.locate(QStringLiteral("REG_ID"), gc::db::Value(1)));
     ctx.showModal = [](gc::ui::Form &f) {
@@ -267,9 +349,12 @@ TEST_F(Journals, RegionalJournalListsTheSalesOfTheChosenRegion)
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("LIBELET")), QStringLiteral("Ouest"));
     // Party 5's February sales: 1000 + 190 + 12 of stamp, and 450 + 85.5 after the cash discount.
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BON_NUM")), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1202"), amt("535.5")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BENIFICE")), (QStringList{amt("900"), amt("350")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BON_NUM")),
+              (QStringList {QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")),
+              (QStringList {amt("1202"), amt("535.5")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("BENIFICE")),
+              (QStringList {amt("900"), amt("350")}));
     EXPECT_EQ(text(QStringLiteral("T_TTC")), amt("1737.5"));
     EXPECT_EQ(text(QStringLiteral("T_MARGE")), amt("1250"));
     EXPECT_TRUE(data->REGIONS.filter().isEmpty());
@@ -298,7 +383,10 @@ TEST_F(Journals, RegionalJournalTakesThePeriodAndTheDeliveryChoice)
         {QDate(2026, 3, 2), QDate(2026, 3, 31), 0, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1..%2 liv %3").arg(c.from.toString(Qt::ISODate), c.to.toString(Qt::ISODate)).arg(c.liv).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1..%2 liv %3")
+                         .arg(c.from.toString(Qt::ISODate), c.to.toString(Qt::ISODate))
+                         .arg(c.liv)
+                         .toStdString());
         ctx.showModal = [&c](gc::ui::Form &f) {
             auto &dlg = static_cast<gc::reports::Trpt1 &>(f);
             dlg.dt1->setDate(c.from);
@@ -330,26 +418,35 @@ TEST_F(Journals, DiscountJournalsOfSalesAndPurchases)
     gc::reports::JournaldesVentesenGrosRMS1Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES VENTES"));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q9")), (QStringList{amt("2000"), amt("500")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q10")), (QStringList{amt("100"), amt("50")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q4")), (QStringList{amt("1900"), amt("450")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")),
+              (QStringList {QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q9")), (QStringList {amt("2000"), amt("500")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q10")), (QStringList {amt("100"), amt("50")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q4")), (QStringList {amt("1900"), amt("450")}));
     EXPECT_EQ(text(QStringLiteral("G_BRUT")), amt("2500"));
     EXPECT_EQ(text(QStringLiteral("G_REMISE")), amt("150"));
     EXPECT_EQ(text(QStringLiteral("G_HT")), amt("2350"));
-    EXPECT_EQ(modeTotals("M_BRUT"), (QStringList{amt("500"), amt("2000")}));
+    EXPECT_EQ(modeTotals("M_BRUT"), (QStringList {amt("500"), amt("2000")}));
     EXPECT_TRUE(data->VENTES.filter().isEmpty());
 
-    add({.tp = DocKind::Purchase, .date = "2026-02-04", .num = 1, .party = 7, .reg = 2, .brut = "400", .remise = "40", .tva = "68.4",
-         .paid = "428.4", .livred = 1});
+    add({.tp = DocKind::Purchase,
+         .date = "2026-02-04",
+         .num = 1,
+         .party = 7,
+         .reg = 2,
+         .brut = "400",
+         .remise = "40",
+         .tva = "68.4",
+         .paid = "428.4",
+         .livred = 1});
     add({.tp = DocKind::Purchase, .date = "2026-02-05", .num = 2, .party = 7, .reg = 1, .brut = "600", .tva = "114"});
     refreshDocuments();
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
     gc::reports::JournaldesAchatsRMS1Click(ctx);
     ASSERT_EQ(shown, 2);
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("JOURNAL DES ACHATS"));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q10")), QStringList{amt("40")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")), QStringList {QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q10")), QStringList {amt("40")});
     EXPECT_EQ(text(QStringLiteral("G_BRUT")), amt("400"));
     EXPECT_EQ(text(QStringLiteral("G_REMISE")), amt("40"));
     EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("428.4"));
@@ -386,11 +483,11 @@ TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
     gc::reports::JournaldesVentesGClick(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5")}));
+              (QStringList {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5")}));
     // The totals are those of the user's own documents, not of everyone's.
-    EXPECT_EQ(modes(), (QStringList{QStringLiteral("A Terme"), QStringLiteral("Espèces")}));
-    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("1350"));   // 1000 + 450 - 100
-    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1618.5"));   // 1202 + 535.5 - 119
+    EXPECT_EQ(modes(), (QStringList {QStringLiteral("A Terme"), QStringLiteral("Espèces")}));
+    EXPECT_EQ(text(QStringLiteral("G_HT")), amt("1350"));    // 1000 + 450 - 100
+    EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1618.5")); // 1202 + 535.5 - 119
     EXPECT_EQ(data->AmountText, QStringLiteral("1618.5"));
 
     add({.tp = DocKind::Counter, .date = "2026-02-04", .num = 1, .party = 0, .reg = 2, .brut = "50", .paid = "50"});
@@ -398,7 +495,8 @@ TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
     exec(QStringLiteral("UPDATE BONS SET BCM='Passager' WHERE TP=3"));
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::JournaldesSortiesExept1Click(ctx);
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")), (QStringList{QStringLiteral("Passager"), QStringLiteral("TIERS 5")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q3")),
+              (QStringList {QStringLiteral("Passager"), QStringLiteral("TIERS 5")}));
 }
 
 } // namespace

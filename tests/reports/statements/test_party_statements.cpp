@@ -14,9 +14,11 @@ protected:
     // Writes straight into the folder, the stored rules left aside.
     void bulk(const QString &sql)
     {
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); %1; "
-                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(sql));
+        exec(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); %1; "
+                "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                .arg(sql));
     }
     // An article line of document `num` of kind `tp`.
     void articleLine(int tp, int num, const char *qty, const char *price)
@@ -59,14 +61,19 @@ TEST_F(PartyStatements, CustomerSupplierSideBySide)
 {
     exec(QStringLiteral("DELETE FROM BONS"));
     addParty(8, PartyRole::Both);
-    add({.tp = DocKind::Purchase, .date = "2026-01-01", .num = 30, .party = 8, .reg = 0, .brut = "100"});   // opening balance, purchases
+    add({.tp = DocKind::Purchase,
+         .date = "2026-01-01",
+         .num = 30,
+         .party = 8,
+         .reg = 0,
+         .brut = "100"}); // opening balance, purchases
     // Documents on credit (mode 1) stay unpaid; what is paid comes with the payment rows.
     add({.tp = DocKind::Sale, .date = "2025-12-15", .num = 29, .party = 8, .reg = 1, .brut = "300"});
     add({.tp = DocKind::Sale, .date = "2025-12-20", .num = 0, .party = 8, .reg = 2, .paid = "100", .rg = 1});
     add({.tp = DocKind::Purchase, .date = "2026-01-10", .num = 31, .party = 8, .reg = 1, .brut = "400"});
     add({.tp = DocKind::Sale, .date = "2026-01-15", .num = 32, .party = 8, .reg = 1, .brut = "1000"});
     add({.tp = DocKind::Sale, .date = "2026-01-20", .num = 0, .party = 8, .reg = 5, .paid = "300", .rg = 1});
-    add({.tp = DocKind::Sale, .date = "2026-03-10", .num = 33, .party = 8, .reg = 1, .brut = "50"});   // after the period
+    add({.tp = DocKind::Sale, .date = "2026-03-10", .num = 33, .party = 8, .reg = 1, .brut = "50"}); // after the period
     onParty(8);
 
     gc::reports::previewSettlements(*data, QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
@@ -76,15 +83,16 @@ TEST_F(PartyStatements, CustomerSupplierSideBySide)
     EXPECT_EQ(text(QStringLiteral("RCC_MONT_TTC_A")), wide("100"));
     EXPECT_EQ(text(QStringLiteral("RCC_MONT_TTC_V")), wide("300"));
     EXPECT_EQ(text(QStringLiteral("RCC_MONT_P_V")), wide("100"));
-    EXPECT_EQ(text(QStringLiteral("RCC_SOLDES")), wide("100"));   // 200 owed by the customer side less 100 owed to it
+    EXPECT_EQ(text(QStringLiteral("RCC_SOLDES")), wide("100")); // 200 owed by the customer side less 100 owed to it
     const QString rows = QStringLiteral("QRSubDetail1");
-    EXPECT_EQ(column(rows, QStringLiteral("N_FACT")), (QStringList{QStringLiteral("31"), QStringLiteral("32"), QStringLiteral("--")}));
-    EXPECT_EQ(column(rows, QStringLiteral("MONT_TTC_A")), (QStringList{wide("400"), QString(), QString()}));
+    EXPECT_EQ(column(rows, QStringLiteral("N_FACT")),
+              (QStringList {QStringLiteral("31"), QStringLiteral("32"), QStringLiteral("--")}));
+    EXPECT_EQ(column(rows, QStringLiteral("MONT_TTC_A")), (QStringList {wide("400"), QString(), QString()}));
     // The payment's amount is hidden under the hatching.
-    EXPECT_EQ(column(rows, QStringLiteral("MONT_TTC_V")), (QStringList{QString(), wide("1000"), QString()}));
-    EXPECT_EQ(column(rows, QStringLiteral("MONT_P_V")), (QStringList{QString(), wide("0"), wide("300")}));
-    EXPECT_EQ(marks(rows, QStringLiteral("HachureMontant_V")), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(marks(rows, QStringLiteral("HachureMontant_A")), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(column(rows, QStringLiteral("MONT_TTC_V")), (QStringList {QString(), wide("1000"), QString()}));
+    EXPECT_EQ(column(rows, QStringLiteral("MONT_P_V")), (QStringList {QString(), wide("0"), wide("300")}));
+    EXPECT_EQ(marks(rows, QStringLiteral("HachureMontant_V")), (std::vector<bool> {false, false, true}));
+    EXPECT_EQ(marks(rows, QStringLiteral("HachureMontant_A")), (std::vector<bool> {false, false, false}));
     EXPECT_EQ(text(QStringLiteral("P_MONT_TTC_A")), wide("400"));
     EXPECT_EQ(text(QStringLiteral("P_MONT_TTC_V")), wide("1000"));
     EXPECT_EQ(text(QStringLiteral("P_MONT_P_V")), wide("300"));
@@ -105,7 +113,7 @@ TEST_F(PartyStatements, SpecialSubTotalModeFollowsTheParty)
         const char *sub2;
         bool special;
     };
-    for (const Case c : {Case{"400", true}, Case{"0", false}}) {
+    for (const Case c : {Case {"400", true}, Case {"0", false}}) {
         SCOPED_TRACE(c.sub2);
         exec(QStringLiteral("DELETE FROM BONS"));
         add({.date = "2026-01-10", .num = 21, .party = 5, .reg = 1, .brut = "1000"});
@@ -153,7 +161,7 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
     add({.date = "2026-01-10", .num = 21, .party = 5, .reg = 3, .brut = "1000", .tva = "190", .timbre = "10"});
     add({.date = "2026-02-05", .num = 22, .party = 5, .reg = 2, .brut = "500", .remise = "50"});
     add({.date = "2026-01-20", .num = 0, .party = 5, .reg = 2, .paid = "300", .rg = 1});
-    add({.date = "2026-03-05", .num = 23, .party = 5, .reg = 1, .brut = "70"});   // after the period
+    add({.date = "2026-03-05", .num = 23, .party = 5, .reg = 1, .brut = "70"}); // after the period
     add({.tp = DocKind::Purchase, .date = "2026-01-12", .num = 41, .party = 7, .reg = 1, .brut = "800", .tva = "152"});
     bulk(QStringLiteral("UPDATE BONS SET N_CHEQUE = '1234' WHERE BON_NUM = 21"));
     struct Case {
@@ -164,7 +172,7 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
     };
     const Case cases[] = {
         {5, PartyRole::Customer, {QStringLiteral("21"), QStringLiteral("22")}, "1450", "190", "1650", "(Ventes)"},
-        {7, PartyRole::Supplier, {QStringLiteral("41")}, "800", "152", "952", "(Achats)"},   // a supplier's are purchases
+        {7, PartyRole::Supplier, {QStringLiteral("41")}, "800", "152", "952", "(Achats)"}, // a supplier's are purchases
         {6, PartyRole::Customer, {}, nullptr, nullptr, nullptr, "(Ventes)"},
     };
     for (const Case &c : cases) {
@@ -172,20 +180,21 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
         onParty(c.party);
         data->CurrentTR = c.kind;
         shown = 0;
-        gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
+        gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28),
+                                      QDate(2026, 6, 30));
         ASSERT_EQ(shown, 1);
         EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Relevé du Chiffre d'affaires"));
         EXPECT_EQ(text(QStringLiteral("SOUS_TITRE")), QString::fromLatin1(c.heading));
         EXPECT_EQ(text(QStringLiteral("SOCIETE")), QStringLiteral("TIERS %1").arg(c.party));
         EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")), c.numbers);
-        EXPECT_EQ(text(QStringLiteral("QRSysData1")), QString());   // no page numbers
+        EXPECT_EQ(text(QStringLiteral("QRSysData1")), QString()); // no page numbers
         if (!c.ht) {
             EXPECT_EQ(text(QStringLiteral("T_MONT_HT")), QString());
             EXPECT_EQ(text(QStringLiteral("H_DATE")), QString());
             continue;
         }
         EXPECT_EQ(text(QStringLiteral("NB")), QString::number(c.numbers.size()));
-        const gc::report::DrawOp *date = drawn(QStringLiteral("BON_DATE"));   // a whole date in its column
+        const gc::report::DrawOp *date = drawn(QStringLiteral("BON_DATE")); // a whole date in its column
         ASSERT_NE(date, nullptr);
         EXPECT_LE(drawnWidth(*date), date->rect.width());
         EXPECT_EQ(text(QStringLiteral("T_MONT_HT")), wide(c.ht));
@@ -195,8 +204,10 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
     // The cheque number, repeated as an amount in the last column.
     onParty(5);
     data->CurrentTR = PartyRole::Customer;
-    gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("CHEQUE_MONT")), (QStringList{wide("1234"), QString()}));
+    gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28),
+                                  QDate(2026, 6, 30));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("CHEQUE_MONT")),
+              (QStringList {wide("1234"), QString()}));
     EXPECT_EQ(text(QStringLiteral("T_TIMBRE")), wide("10"));
     EXPECT_FALSE(data->TRBONS.filtered());
 }
@@ -210,7 +221,7 @@ TEST_F(PartyStatements, DetailedStatementWithArticleLines)
     add({.date = "2026-01-10", .num = 21, .party = 5, .reg = 1, .brut = "100"});
     add({.date = "2026-01-15", .num = 22, .party = 5, .reg = 2, .brut = "50", .paid = "50"});
     add({.date = "2026-01-20", .num = 0, .party = 5, .reg = 2, .paid = "30", .rg = 1});
-    add({.date = "2026-03-01", .num = 23, .party = 5, .reg = 2, .brut = "40"});   // after the period
+    add({.date = "2026-03-01", .num = 23, .party = 5, .reg = 2, .brut = "40"}); // after the period
     articleLine(2, 21, "2", "30");
     articleLine(2, 21, "1", "40");
     articleLine(2, 22, "1", "50");
@@ -219,25 +230,28 @@ TEST_F(PartyStatements, DetailedStatementWithArticleLines)
     data->ART_TR.setFilter(QStringLiteral("ART_ID=99"));
     data->ART_TR.setFiltered(false);
 
-    gc::reports::previewStatement(*data, QStringLiteral("TEFiche1"), QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
+    gc::reports::previewStatement(*data, QStringLiteral("TEFiche1"), QDate(2026, 1, 1), QDate(2026, 2, 28),
+                                  QDate(2026, 6, 30));
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Etat Détaillé des réglements"));
     const QString regs = QStringLiteral("QRSubDetail2");
-    EXPECT_EQ(column(regs, QStringLiteral("N_FACT")), (QStringList{QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("--")}));
-    EXPECT_EQ(column(regs, QStringLiteral("SUM_P")), (QStringList{wide("0"), wide("50"), wide("80")}));
-    EXPECT_EQ(column(regs, QStringLiteral("SUM_FACT")), (QStringList{wide("100"), wide("150"), wide("150")}));
+    EXPECT_EQ(column(regs, QStringLiteral("N_FACT")),
+              (QStringList {QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("--")}));
+    EXPECT_EQ(column(regs, QStringLiteral("SUM_P")), (QStringList {wide("0"), wide("50"), wide("80")}));
+    EXPECT_EQ(column(regs, QStringLiteral("SUM_FACT")), (QStringList {wide("100"), wide("150"), wide("150")}));
     EXPECT_EQ(text(QStringLiteral("T_MONT_TTC")), wide("150"));
     EXPECT_EQ(text(QStringLiteral("T_MONT_P")), wide("80"));
     EXPECT_EQ(text(QStringLiteral("T_MONT_FACT")), wide("150"));
     EXPECT_EQ(text(QStringLiteral("LISTE_ARTS")), QStringLiteral("Liste détailée par articles"));
     const QString arts = QStringLiteral("QRSubDetail3");
-    EXPECT_EQ(column(arts, QStringLiteral("L_BON_NUM")), (QStringList{QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("22")}));
+    EXPECT_EQ(column(arts, QStringLiteral("L_BON_NUM")),
+              (QStringList {QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("22")}));
     // The lines of one document come in no given order between them.
     QStringList amounts = column(arts, QStringLiteral("L_MONT_TTC_V"));
     ASSERT_EQ(amounts.size(), 3);
     std::sort(amounts.begin(), amounts.begin() + 2);
-    EXPECT_EQ(amounts, (QStringList{wide("40"), wide("60"), wide("50")}));
-    EXPECT_EQ(marks(arts, QStringLiteral("Regle")), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(amounts, (QStringList {wide("40"), wide("60"), wide("50")}));
+    EXPECT_EQ(marks(arts, QStringLiteral("Regle")), (std::vector<bool> {true, false, true}));
     EXPECT_EQ(text(QStringLiteral("T_MONT_TTC_V")), wide("150"));
     EXPECT_EQ(text(QStringLiteral("T_MONT_TTC_A")), QStringLiteral("0.00"));
     // Whole dates in the date columns ("10/01/2026"), not run into the number beside them.
@@ -257,7 +271,8 @@ TEST_F(PartyStatements, DetailedStatementWithArticleLines)
         return;
     const QString file = exports.filePath(QStringLiteral("fiche.pdf"));
     gc::reports::reportOutput().preview = [&](gc::reports::Report &r) { r.exportPdf(file); };
-    gc::reports::previewStatement(*data, QStringLiteral("TEFiche1"), QDate(2026, 1, 1), QDate(2026, 2, 28), QDate(2026, 6, 30));
+    gc::reports::previewStatement(*data, QStringLiteral("TEFiche1"), QDate(2026, 1, 1), QDate(2026, 2, 28),
+                                  QDate(2026, 6, 30));
     QProcess tool;
     tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     ASSERT_TRUE(tool.waitForFinished(30000));
@@ -292,7 +307,7 @@ TEST(StatementDialog, PeriodsAndChoices)
         dlg.FormActivate();
         EXPECT_EQ(dlg.dt1->date(), QDate(c.year, 1, 1));
         EXPECT_EQ(dlg.dt2->date(), QDate(2026, 6, 30));
-        EXPECT_TRUE(dlg.Benif->isVisibleTo(&dlg));   // offered to every user type, behind the password
+        EXPECT_TRUE(dlg.Benif->isVisibleTo(&dlg)); // offered to every user type, behind the password
         dlg.cmt->click();
         EXPECT_TRUE(dlg.mt->isEnabled());
         EXPECT_FALSE(dlg.dt1->isEnabled());

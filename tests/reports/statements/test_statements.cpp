@@ -13,13 +13,43 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .timbre = "12", .paid = "1202",
-             .livred = 1, .ach = "600"});
+        add({.date = "2026-02-03",
+             .num = 1,
+             .party = 5,
+             .reg = 2,
+             .brut = "1000",
+             .tva = "190",
+             .timbre = "12",
+             .paid = "1202",
+             .livred = 1,
+             .ach = "600"});
         add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
         add({.date = "2026-02-12", .num = 1, .party = 6, .reg = 3, .paid = "200", .rg = 1});
-        add({.date = "2026-02-15", .num = 3, .party = 5, .reg = 2, .brut = "-100", .tva = "-19", .paid = "-119", .av = DocSign::CreditNote});
-        add({.tp = DocKind::Counter, .date = "2026-02-16", .num = 1, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
-        add({.tp = DocKind::Purchase, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .timbre = "4", .paid = "480"});
+        add({.date = "2026-02-15",
+             .num = 3,
+             .party = 5,
+             .reg = 2,
+             .brut = "-100",
+             .tva = "-19",
+             .paid = "-119",
+             .av = DocSign::CreditNote});
+        add({.tp = DocKind::Counter,
+             .date = "2026-02-16",
+             .num = 1,
+             .party = 5,
+             .reg = 2,
+             .brut = "50",
+             .paid = "50",
+             .ach = "30"});
+        add({.tp = DocKind::Purchase,
+             .date = "2026-02-06",
+             .num = 1,
+             .party = 7,
+             .reg = 3,
+             .brut = "400",
+             .tva = "76",
+             .timbre = "4",
+             .paid = "480"});
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
                             "VALUES (1, '2026-02-09', 'Sonelgaz', 20, 3.8, 2, 0, 'F9')"));
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
@@ -43,13 +73,17 @@ TEST_F(Statements, PaymentsJournalOfSales)
     EXPECT_FALSE(rpt1->VERS->isVisibleTo(rpt1.get()));
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Journal des Réglements Ventes"));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("--"), QStringLiteral("3")}));
+              (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("--"), QStringLiteral("3")}));
     // Each document at its amount with the VAT after cash discount and the stamp duty, as the
     // sales journal gives it: the cash sale paid in full owes nothing.
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")), (QStringList{amt("1202"), amt("535.5"), amt("0"), amt("-119")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("535.5"), amt("0"), amt("0")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")), (QStringList{amt("535.5"), amt("1083"), amt("0")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), (QStringList{amt("0"), amt("1083"), amt("200")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")),
+              (QStringList {amt("1202"), amt("535.5"), amt("0"), amt("-119")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")),
+              (QStringList {amt("0"), amt("535.5"), amt("0"), amt("0")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC")),
+              (QStringList {amt("535.5"), amt("1083"), amt("0")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")),
+              (QStringList {amt("0"), amt("1083"), amt("200")}));
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("04"));
     EXPECT_EQ(text(QStringLiteral("G_TTC")), amt("1618.5"));
     EXPECT_EQ(text(QStringLiteral("G_P")), amt("1283"));
@@ -58,8 +92,9 @@ TEST_F(Statements, PaymentsJournalOfSales)
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 0, 0, true);
     gc::reports::JournaldesVentes2Click(ctx);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_FACT")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("--"), QStringLiteral("3")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("LIBELET")), QStringList{QStringLiteral("Espèces")});
+              (QStringList {QStringLiteral("1"), QStringLiteral("--"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("LIBELET")),
+              QStringList {QStringLiteral("Espèces")});
     EXPECT_FALSE(rpt1->VERS->isVisibleTo(rpt1.get()));
 }
 
@@ -68,28 +103,39 @@ TEST_F(Statements, PaymentsJournalOfSales)
 // journal's.
 TEST_F(Statements, PaymentsJournalOwesNothingOnASalePaidInFull)
 {
-    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='ETABLISSEMENTS DE DISTRIBUTION GENERALE DU GRAND SUD ALGERIE' WHERE TIERE_ID=5"));
+    exec(QStringLiteral(
+        "UPDATE TIERS SET SOCIETE='ETABLISSEMENTS DE DISTRIBUTION GENERALE DU GRAND SUD ALGERIE' WHERE TIERE_ID=5"));
     struct Sale {
         const char *date, *brut, *remise, *escom, *tva, *timbre, *paid;
     } sales[] = {
         {"2026-04-07", "1234567.89", "0", "0", "234567.90", "14691.36", "1483827.15"},
         {"2026-04-08", "58696.49", "0", "0", "11152.33", "698.47", "70547.29"},
-        {"2026-04-09", "2500000", "100000", "0", "456000", "28560", "2884560"},   // after a trade discount
+        {"2026-04-09", "2500000", "100000", "0", "456000", "28560", "2884560"}, // after a trade discount
     };
     int num = 20;
     for (const Sale &s : sales)
-        add({.date = s.date, .num = ++num, .party = 5, .reg = 2, .brut = s.brut, .remise = s.remise, .escom = s.escom,
-             .tva = s.tva, .timbre = s.timbre, .paid = s.paid, .livred = 1});
+        add({.date = s.date,
+             .num = ++num,
+             .party = 5,
+             .reg = 2,
+             .brut = s.brut,
+             .remise = s.remise,
+             .escom = s.escom,
+             .tva = s.tva,
+             .timbre = s.timbre,
+             .paid = s.paid,
+             .livred = 1});
     answerPeriod(QDate(2026, 4, 1), QDate(2026, 4, 30));
     gc::reports::JournaldesVentes2Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_TTC")),
-              (QStringList{amt("1483827.15"), amt("70547.29"), amt("2884560")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")), (QStringList{amt("0"), amt("0"), amt("0")}));
+              (QStringList {amt("1483827.15"), amt("70547.29"), amt("2884560")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("MONT_IP")),
+              (QStringList {amt("0"), amt("0"), amt("0")}));
     EXPECT_EQ(text(QStringLiteral("G_IP")), amt("0"));
     const QStringList cash = column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_TTC"));
-    EXPECT_EQ(cash, QStringList{amt("4438934.44")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), QStringList{amt("4438934.44")});
+    EXPECT_EQ(cash, QStringList {amt("4438934.44")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("M_P")), QStringList {amt("4438934.44")});
 
     answerPeriod(QDate(2026, 4, 1), QDate(2026, 4, 30));
     gc::reports::JournaldesVentesGClick(ctx);
@@ -103,7 +149,7 @@ TEST_F(Statements, StampDutyOfPurchasesAndSales)
     EXPECT_EQ(text(QStringLiteral("TMBAch_TTC")), amt("476"));
     EXPECT_EQ(text(QStringLiteral("TMBAch_TVA")), amt("76"));
     EXPECT_EQ(text(QStringLiteral("TMBAch_TIMBRE")), amt("4"));
-    EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1616"));   // payments included, whatever the mode
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1616")); // payments included, whatever the mode
     EXPECT_EQ(text(QStringLiteral("TMBVen_TVA")), amt("266"));
     EXPECT_EQ(text(QStringLiteral("TMBVen_TIMBRE")), amt("12"));
     // Each value under a head that names it: the amount with its VAT, the VAT, the stamp.
@@ -125,11 +171,11 @@ TEST_F(Statements, MonthlyVatRecoveryCountsExpensesOnly)
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("FEVRIER"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
-              (QStringList{QStringLiteral("TIERS 7"), QStringLiteral("Sonelgaz")}));
+              (QStringList {QStringLiteral("TIERS 7"), QStringLiteral("Sonelgaz")}));
     EXPECT_EQ(text(QStringLiteral("G_HT")), amt("420"));
     EXPECT_EQ(text(QStringLiteral("G_TVA")), amt("79.8"));
     EXPECT_TRUE(data->ACHATS.filter().isEmpty());
-    ASSERT_TRUE(rpt1->FormActivate);   // the dialog's defaults are attached again
+    ASSERT_TRUE(rpt1->FormActivate); // the dialog's defaults are attached again
 
     answerMonth(11);
     gc::reports::EtatMonsuelTVAFournisseurs1Click(ctx);
@@ -140,8 +186,22 @@ TEST_F(Statements, MonthlyVatRecoveryCountsExpensesOnly)
 // date and number; the shared purchases and expenses are left as they were.
 TEST_F(Statements, MonthlyVatRecoveryReadsTheMonthByItself)
 {
-    add({.tp = DocKind::Purchase, .date = "2026-02-20", .num = 2, .party = 5, .reg = 2, .brut = "100", .tva = "19", .paid = "119"});
-    add({.tp = DocKind::Purchase, .date = "2026-02-01", .num = 3, .party = 7, .reg = 2, .brut = "10", .tva = "1.9", .paid = "11.9"});
+    add({.tp = DocKind::Purchase,
+         .date = "2026-02-20",
+         .num = 2,
+         .party = 5,
+         .reg = 2,
+         .brut = "100",
+         .tva = "19",
+         .paid = "119"});
+    add({.tp = DocKind::Purchase,
+         .date = "2026-02-01",
+         .num = 3,
+         .party = 7,
+         .reg = 2,
+         .brut = "10",
+         .tva = "1.9",
+         .paid = "11.9"});
     add({.tp = DocKind::Purchase, .date = "2026-01-31", .num = 4, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
     add({.tp = DocKind::Purchase, .date = "2026-03-01", .num = 5, .party = 5, .reg = 2, .brut = "1000", .tva = "190"});
     exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
@@ -157,9 +217,9 @@ TEST_F(Statements, MonthlyVatRecoveryReadsTheMonthByItself)
     gc::reports::EtatMonsuelTVAFournisseurs1Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("NUM")),
-              (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("F9")}));
+              (QStringList {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("F9")}));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")),
-              (QStringList{amt("100"), amt("10"), amt("400"), amt("20")}));
+              (QStringList {amt("100"), amt("10"), amt("400"), amt("20")}));
     EXPECT_EQ(text(QStringLiteral("T_HT")), amt("510"));
     EXPECT_EQ(text(QStringLiteral("G_HT")), amt("530"));
     EXPECT_EQ(text(QStringLiteral("G_TVA")), amt("100.7"));
@@ -176,20 +236,29 @@ TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
     password = QStringLiteral("faux");
     gc::reports::ParMontant1Click(ctx);
     EXPECT_EQ(shown, 0);
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Mot de passe Incorrecte")});
-    gc::reports::E8Click(ctx);   // the turnover per user says nothing
+    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Mot de passe Incorrecte")});
+    gc::reports::E8Click(ctx); // the turnover per user says nothing
     EXPECT_EQ(prompts.texts().size(), 1);
 
     // A document of kind 10 moves nothing and sells nothing: the other sales line leaves it out.
-    add({.tp = DocKind::NoStock, .date = "2026-02-20", .num = 1, .party = 5, .reg = 2, .brut = "70", .paid = "70", .ach = "10"});
+    add({.tp = DocKind::NoStock,
+         .date = "2026-02-20",
+         .num = 1,
+         .party = 5,
+         .reg = 2,
+         .brut = "70",
+         .paid = "70",
+         .ach = "10"});
     password = QStringLiteral("p1");
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::ParMontant1Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
-              (QStringList{QStringLiteral("TIERS 6"), QStringLiteral("TIERS 5")}));   // the largest margin first
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Taux1")), (QStringList{QString(), QStringLiteral("50.00")}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TAUX")), (QStringList{QStringLiteral("60.00"), QStringLiteral("40.00")}));
+              (QStringList {QStringLiteral("TIERS 6"), QStringLiteral("TIERS 5")})); // the largest margin first
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Taux1")),
+              (QStringList {QString(), QStringLiteral("50.00")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TAUX")),
+              (QStringList {QStringLiteral("60.00"), QStringLiteral("40.00")}));
     EXPECT_EQ(text(QStringLiteral("T_T1")), QStringLiteral("125.00"));
     EXPECT_EQ(text(QStringLiteral("T_T2")), QStringLiteral("100"));
     EXPECT_EQ(text(QStringLiteral("D_VENTE")), wide("50"));
@@ -199,35 +268,53 @@ TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::EtatdeConsomation1Click(ctx);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TAUX")),
-              (QStringList{QStringLiteral("66.67"), QStringLiteral("100.00"), QString("100.00")}));
+              (QStringList {QStringLiteral("66.67"), QStringLiteral("100.00"), QString("100.00")}));
 }
 
 // Sales without a cost (older or imported rows carry none) count as sales and as margin alike,
 // in the ETAT 60 and in the turnover per user, so that both give the same margin.
 TEST_F(Statements, ASaleWithoutACostIsAllMarginInEveryProfitStatement)
 {
-    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA' WHERE TIERE_ID=6"));
-    add({.date = "2026-03-02", .num = 11, .party = 5, .reg = 2, .brut = "1500000", .tva = "285000", .paid = "1785000", .ach = "900000"});
+    exec(QStringLiteral(
+        "UPDATE TIERS SET SOCIETE='COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA' WHERE TIERE_ID=6"));
+    add({.date = "2026-03-02",
+         .num = 11,
+         .party = 5,
+         .reg = 2,
+         .brut = "1500000",
+         .tva = "285000",
+         .paid = "1785000",
+         .ach = "900000"});
     add({.date = "2026-03-03", .num = 12, .party = 6, .reg = 1, .brut = "2750000.50", .tva = "522500.10", .ach = "0"});
     add({.date = "2026-03-04", .num = 13, .party = 6, .reg = 1, .brut = "125000", .tva = "23750", .ach = "100000"});
-    add({.tp = DocKind::Counter, .date = "2026-03-05", .num = 14, .party = 5, .reg = 2, .brut = "50", .paid = "50", .ach = "30"});
-    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                        "UPDATE BONS SET MONT_ACH=NULL WHERE TP=2 AND BON_NUM=12; END"));
+    add({.tp = DocKind::Counter,
+         .date = "2026-03-05",
+         .num = 14,
+         .party = 5,
+         .reg = 2,
+         .brut = "50",
+         .paid = "50",
+         .ach = "30"});
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+        "UPDATE BONS SET MONT_ACH=NULL WHERE TP=2 AND BON_NUM=12; END"));
     password = QStringLiteral("p1");
     answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
     gc::reports::ParMontant1Click(ctx);
     ASSERT_EQ(shown, 1);
     // The customer whose sale has no cost has the larger margin: 2,750,000.50 + 25,000.
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
-              (QStringList{QStringLiteral("COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA"), QStringLiteral("TIERS 5")}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MARGE")), (QStringList{wide("2775000.50"), wide("600000")}));
+              (QStringList {QStringLiteral("COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA"),
+                            QStringLiteral("TIERS 5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MARGE")),
+              (QStringList {wide("2775000.50"), wide("600000")}));
     const QString etat60 = text(QStringLiteral("G_MARGE"));
     EXPECT_EQ(etat60, wide("3375020.50"));
 
     answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
     gc::reports::E8Click(ctx);
     ASSERT_EQ(shown, 2);
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VENTE")), QStringList{wide("4375050.50")});
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VENTE")), QStringList {wide("4375050.50")});
     EXPECT_EQ(text(QStringLiteral("T_MARGE")), etat60);
 }
 
@@ -252,12 +339,17 @@ class VatStatement : public ReportsTest {
 protected:
     void line(int num, int tp, int av, const char *qty, const char *price, const char *rms, int tva)
     {
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                            "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA) "
-                            "SELECT BON_ID, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), TP, %2, 0, 1, %3, %4, %5, %6 FROM BONS "
-                            "WHERE TP=%1 AND BON_NUM=%7 AND RG=0; "
-                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(tp).arg(av).arg(QLatin1String(qty), QLatin1String(price), QLatin1String(rms)).arg(tva).arg(num));
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                 "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA) "
+                 "SELECT BON_ID, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), TP, %2, 0, 1, %3, %4, %5, %6 FROM BONS "
+                 "WHERE TP=%1 AND BON_NUM=%7 AND RG=0; "
+                 "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(tp)
+                 .arg(av)
+                 .arg(QLatin1String(qty), QLatin1String(price), QLatin1String(rms))
+                 .arg(tva)
+                 .arg(num));
     }
 };
 
@@ -269,24 +361,26 @@ TEST_F(VatStatement, SalesByRateSplitByPayment)
     add({.date = "2026-02-04", .num = 2, .reg = 2, .av = DocSign::CreditNote});
     line(2, 2, -1, "1", "50", "0", 9);
     add({.date = "2026-02-05", .num = 3, .reg = 1});
-    line(3, 2, 1, "1", "100", "0", 7);   // a rate the TVA table does not know
+    line(3, 2, 1, "1", "100", "0", 7); // a rate the TVA table does not know
     add({.date = "2026-02-06", .num = 4, .reg = 0});
-    line(4, 2, 1, "1", "10", "0", 19);   // mode 0: the global block only
+    line(4, 2, 1, "1", "10", "0", 19); // mode 0: the global block only
     add({.tp = DocKind::Counter, .date = "2026-02-06", .num = 1, .reg = 2});
     line(1, 3, 1, "1", "1000", "0", 19); // counter sales are not in the sales statement
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
     gc::reports::TVAdesVentes1Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("ETAT DE LA TVA Des Ventes"));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_TVA")), QStringList{QStringLiteral("19")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_HT")), QStringList{wide("180")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_TTC")), QStringList{wide("214.2")});
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("Query2_HT")), QStringList{wide("-50")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_TVA")), QStringList {QStringLiteral("19")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_HT")), QStringList {wide("180")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("Query1_TTC")), QStringList {wide("214.2")});
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail2"), QStringLiteral("Query2_HT")), QStringList {wide("-50")});
     EXPECT_TRUE(column(QStringLiteral("QRSubDetail3"), QStringLiteral("Query3_HT")).isEmpty());
-    EXPECT_FALSE(text(QStringLiteral("Query3_SousTitre")).size());   // no unpaid block at all
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_TVA")), (QStringList{QStringLiteral("09"), QStringLiteral("19")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_MTVA")), (QStringList{wide("-4.5"), wide("36.1")}));
-    EXPECT_EQ(text(QStringLiteral("Query4_STTC")), wide("171.6"));   // -54.5 + 226.1
+    EXPECT_FALSE(text(QStringLiteral("Query3_SousTitre")).size()); // no unpaid block at all
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_TVA")),
+              (QStringList {QStringLiteral("09"), QStringLiteral("19")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_MTVA")),
+              (QStringList {wide("-4.5"), wide("36.1")}));
+    EXPECT_EQ(text(QStringLiteral("Query4_STTC")), wide("171.6")); // -54.5 + 226.1
 }
 
 } // namespace
@@ -306,9 +400,9 @@ TEST_F(Statements, ProfitStatementOfOneCustomer)
         int messages;
     };
     const Refusal refusals[] = {
-        {1, std::nullopt, 0},                 // a cancel ends silently
-        {1, QStringLiteral("p2"), 1},         // the second password is not the company's
-        {0, QStringLiteral("faux"), 2},       // an administrator is asked too
+        {1, std::nullopt, 0},           // a cancel ends silently
+        {1, QStringLiteral("p2"), 1},   // the second password is not the company's
+        {0, QStringLiteral("faux"), 2}, // an administrator is asked too
     };
     for (const Refusal &r : refusals) {
         ctx.userType = [t = r.userType] { return t; };
@@ -324,11 +418,13 @@ TEST_F(Statements, ProfitStatementOfOneCustomer)
     gc::reports::printPartyProfits(ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28));
     ASSERT_EQ(shown, 1);
     const QString big = QStringLiteral("###,### ###,### ##0.00");
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")), (QStringList{QStringLiteral("TIERS 5"), QStringLiteral("TIERS 5")}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("BON_NUM")), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              (QStringList {QStringLiteral("TIERS 5"), QStringLiteral("TIERS 5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("BON_NUM")),
+              (QStringList {QStringLiteral("1"), QStringLiteral("3")}));
     EXPECT_EQ(text(QStringLiteral("Total_VENTE")), money("900").format(big));
     EXPECT_EQ(text(QStringLiteral("Total_MARGE")), money("300").format(big));
-    EXPECT_EQ(text(QStringLiteral("Details_VENTE")), QString());   // the counter sales are not read
+    EXPECT_EQ(text(QStringLiteral("Details_VENTE")), QString()); // the counter sales are not read
     EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/02/2026"));
 
     gc::reports::printPartyProfits(ctx, 6, QDate(2026, 3, 1), QDate(2026, 3, 31));

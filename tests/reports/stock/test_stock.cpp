@@ -21,26 +21,35 @@ protected:
         exec(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (2, 'BOISSONS')"));
         exec(QStringLiteral("INSERT INTO ART_FAMILS1 (FAMILS1_ID, FAMILS1_NOM) VALUES (3, 'VIDE')"));
         // Article 1: 10 at the start of the year, packages of 12 gathered by 2.
-        addArticle(1, {{QStringLiteral("STOCK_INV"), money("10")}, {QStringLiteral("PRIX_INV"), money("2")},
-                       {QStringLiteral("QPC"), money("12")}, {QStringLiteral("QPP"), money("2")},
-                       {QStringLiteral("PMPA"), money("3")}, {QStringLiteral("PRIX1"), money("5")},
-                       {QStringLiteral("FAMILS1_ID"), 2}, {QStringLiteral("REFER"), QStringLiteral("R-B")}});
-        addArticle(2, {{QStringLiteral("STOCK_INV"), money("0")}, {QStringLiteral("PMPA"), money("10")},
-                       {QStringLiteral("PRIX1"), money("15")}, {QStringLiteral("FAMILS1_ID"), 1},
+        addArticle(1, {{QStringLiteral("STOCK_INV"), money("10")},
+                       {QStringLiteral("PRIX_INV"), money("2")},
+                       {QStringLiteral("QPC"), money("12")},
+                       {QStringLiteral("QPP"), money("2")},
+                       {QStringLiteral("PMPA"), money("3")},
+                       {QStringLiteral("PRIX1"), money("5")},
+                       {QStringLiteral("FAMILS1_ID"), 2},
+                       {QStringLiteral("REFER"), QStringLiteral("R-B")}});
+        addArticle(2, {{QStringLiteral("STOCK_INV"), money("0")},
+                       {QStringLiteral("PMPA"), money("10")},
+                       {QStringLiteral("PRIX1"), money("15")},
+                       {QStringLiteral("FAMILS1_ID"), 1},
                        {QStringLiteral("REFER"), QStringLiteral("R-A")}});
-        addArticle(3, {{QStringLiteral("STOCK_INV"), money("5")}, {QStringLiteral("PRIX_INV"), money("4")},
-                       {QStringLiteral("PMPA"), money("4")}, {QStringLiteral("PRIX1"), money("6")},
-                       {QStringLiteral("FAMILS1_ID"), 2}, {QStringLiteral("REFER"), QStringLiteral("R-C")}});
+        addArticle(3, {{QStringLiteral("STOCK_INV"), money("5")},
+                       {QStringLiteral("PRIX_INV"), money("4")},
+                       {QStringLiteral("PMPA"), money("4")},
+                       {QStringLiteral("PRIX1"), money("6")},
+                       {QStringLiteral("FAMILS1_ID"), 2},
+                       {QStringLiteral("REFER"), QStringLiteral("R-C")}});
         doc(101, 1, 1, "2026-01-10");
         line(101, 1, 1, "100", "2026-01-10");
         doc(102, 1, 1, "2026-01-20");
         line(102, 1, 2, "8", "2026-01-20");
         doc(103, 2, 1, "2026-02-01");
         line(103, 2, 1, "30", "2026-02-01");
-        doc(104, 2, -1, "2026-02-15");   // a credit note gives 5 back
+        doc(104, 2, -1, "2026-02-15"); // a credit note gives 5 back
         line(104, 2, 1, "5", "2026-02-15");
         doc(105, 3, 1, "2026-03-01");
-        line(105, 3, 2, "3", "2026-01-01");  // the line's own date is older: the document's counts
+        line(105, 3, 2, "3", "2026-01-01"); // the line's own date is older: the document's counts
         line(105, 3, 1, "0", {});
         // Current stock as the database keeps it; the stock column at a date is a scratch value.
         exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 85, STOCK_TM = -1 WHERE ART_ID = 1"));
@@ -51,19 +60,28 @@ protected:
     }
     void doc(int id, int tp, int av, const char *date)
     {
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                            "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, USER_ID) "
-                            "VALUES (%1, %2, %3, 0, %1, '%4', 5, 2, 1, 1); END")
-                 .arg(id).arg(tp).arg(av).arg(QLatin1String(date)));
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                 "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK, USER_ID) "
+                 "VALUES (%1, %2, %3, 0, %1, '%4', 5, 2, 1, 1); END")
+                 .arg(id)
+                 .arg(tp)
+                 .arg(av)
+                 .arg(QLatin1String(date)));
     }
     void line(int bon, int tp, int art, const char *qty, const char *date)
     {
         const int av = query(QStringLiteral("SELECT AV FROM BONS WHERE BON_ID=%1").arg(bon)).toInt();
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                            "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX) "
-                            "VALUES (%1, %2, %3, %4, 0, %5, %6, 1); END")
-                 .arg(bon).arg(date ? QStringLiteral("'%1'").arg(QLatin1String(date)) : QStringLiteral("NULL"))
-                 .arg(tp).arg(av).arg(art).arg(QLatin1String(qty)));
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                 "INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX) "
+                 "VALUES (%1, %2, %3, %4, 0, %5, %6, 1); END")
+                 .arg(bon)
+                 .arg(date ? QStringLiteral("'%1'").arg(QLatin1String(date)) : QStringLiteral("NULL"))
+                 .arg(tp)
+                 .arg(av)
+                 .arg(art)
+                 .arg(QLatin1String(qty)));
     }
     std::map<std::int64_t, Money> atDate(const QDate &d)
     {
@@ -74,8 +92,8 @@ protected:
         return out;
     }
     // Runs the dialog's "Ok (Entree)" with these choices; today is 30/06/2026.
-    void list(const QDate &date, int price = 0, int group = 0, bool initial = false, int sort = 0, bool negatives = false,
-              int family = -1)
+    void list(const QDate &date, int price = 0, int group = 0, bool initial = false, int sort = 0,
+              bool negatives = false, int family = -1)
     {
         gc::reports::Tinvdiag1 dlg(*data);
         dlg.today = [] { return QDate(2026, 6, 30); };
@@ -100,11 +118,10 @@ TEST_F(StockReports, StockAtPastDatesIsTheStockRecomputedFromTheLines)
         const char *a1, *a2, *a3;
     };
     const Case cases[] = {
-        {QDate(2025, 12, 31), "10", "0", "5"},   // before any line: the initial stock
-        {QDate(2026, 1, 10), "110", "0", "5"},   // the day's lines count
-        {QDate(2026, 1, 31), "110", "8", "5"},   // the counter sale's line dated 01/01 is not yet out
-        {QDate(2026, 2, 1), "80", "8", "5"},
-        {QDate(2026, 2, 15), "85", "8", "5"},    // the credit note gives back
+        {QDate(2025, 12, 31), "10", "0", "5"}, // before any line: the initial stock
+        {QDate(2026, 1, 10), "110", "0", "5"}, // the day's lines count
+        {QDate(2026, 1, 31), "110", "8", "5"}, // the counter sale's line dated 01/01 is not yet out
+        {QDate(2026, 2, 1), "80", "8", "5"},   {QDate(2026, 2, 15), "85", "8", "5"}, // the credit note gives back
         {QDate(2026, 3, 1), "85", "5", "5"},
     };
     for (const Case &c : cases) {
@@ -112,11 +129,13 @@ TEST_F(StockReports, StockAtPastDatesIsTheStockRecomputedFromTheLines)
         auto s = atDate(c.date);
         EXPECT_EQ(s[1], money(c.a1));
         EXPECT_EQ(s[2], money(c.a2));
-        EXPECT_EQ(s[3], money(c.a3));   // no line at all: STOCK_INV
+        EXPECT_EQ(s[3], money(c.a3)); // no line at all: STOCK_INV
         // The stored procedure gives the same figures.
         exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_TM('%1')").arg(c.date.toString(Qt::ISODate)));
         for (int art : {1, 2, 3})
-            EXPECT_EQ(money(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art)).toLatin1().constData()),
+            EXPECT_EQ(money(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art))
+                                .toLatin1()
+                                .constData()),
                       s[art]);
     }
 }
@@ -143,8 +162,9 @@ TEST_F(StockReports, BackwardAndForwardCountsAgreeOnRandomDates)
                  random.bounded(15) == 0 ? nullptr : lineDate.toString(Qt::ISODate).toLatin1().constData());
         }
     }
-    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                        "UPDATE BONS SET BON_DATE = NULL WHERE BON_ID = 201; END"));
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+        "UPDATE BONS SET BON_DATE = NULL WHERE BON_ID = 201; END"));
     // The stored stock recounted as the bookkeeping keeps it, then a document re-dated the
     // ordinary way (its lines follow) and one article's stock typed over.
     exec(QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
@@ -153,7 +173,7 @@ TEST_F(StockReports, BackwardAndForwardCountsAgreeOnRandomDates)
 
     gc::db::Transaction tx(data->FBConnection1);
     tx.setReadOnly(true);
-    std::vector<QDate> dates{QDate(2024, 12, 31), start, QDate(2026, 5, 19), QDate(2026, 5, 20), QDate(2026, 6, 29)};
+    std::vector<QDate> dates {QDate(2024, 12, 31), start, QDate(2026, 5, 19), QDate(2026, 5, 20), QDate(2026, 6, 29)};
     for (int i = 0; i < 30; ++i)
         dates.push_back(start.addDays(random.bounded(560) - 10));
     for (const QDate &d : dates) {
@@ -163,8 +183,9 @@ TEST_F(StockReports, BackwardAndForwardCountsAgreeOnRandomDates)
         ASSERT_EQ(forward.size(), 3u);
         for (const auto &[art, stock] : forward)
             EXPECT_EQ(backward.at(art), stock) << "article " << art;
-        EXPECT_EQ(gc::reports::stockAtDate(data->FBConnection1, tx, d, gc::reports::StockWay::Automatic, QDate(2026, 6, 30)),
-                  forward);
+        EXPECT_EQ(
+            gc::reports::stockAtDate(data->FBConnection1, tx, d, gc::reports::StockWay::Automatic, QDate(2026, 6, 30)),
+            forward);
     }
     tx.commit();
     // The backward count does start from the stored stock: one the bookkeeping vouches for but
@@ -176,14 +197,17 @@ TEST_F(StockReports, BackwardAndForwardCountsAgreeOnRandomDates)
         t.setReadOnly(true);
         const QDate d(2026, 6, 1);
         EXPECT_EQ(gc::reports::stockAtDate(data->FBConnection1, t, d, gc::reports::StockWay::Backward).at(1),
-                  gc::reports::stockAtDate(data->FBConnection1, t, d, gc::reports::StockWay::Forward).at(1) + money("1"));
+                  gc::reports::stockAtDate(data->FBConnection1, t, d, gc::reports::StockWay::Forward).at(1)
+                      + money("1"));
         t.commit();
     }
     // A recent date goes backwards, an old one forwards.
     gc::db::Transaction tx2(data->FBConnection1);
     tx2.setReadOnly(true);
-    EXPECT_EQ(gc::reports::stockWayFor(data->FBConnection1, tx2, QDate(2026, 6, 1), QDate(2026, 6, 30)), gc::reports::StockWay::Backward);
-    EXPECT_EQ(gc::reports::stockWayFor(data->FBConnection1, tx2, QDate(2025, 3, 1), QDate(2026, 6, 30)), gc::reports::StockWay::Forward);
+    EXPECT_EQ(gc::reports::stockWayFor(data->FBConnection1, tx2, QDate(2026, 6, 1), QDate(2026, 6, 30)),
+              gc::reports::StockWay::Backward);
+    EXPECT_EQ(gc::reports::stockWayFor(data->FBConnection1, tx2, QDate(2025, 3, 1), QDate(2026, 6, 30)),
+              gc::reports::StockWay::Forward);
     tx2.commit();
 }
 
@@ -194,32 +218,35 @@ TEST_F(StockReports, ListAtAPastDateIsReadOnlyAndValuedAtCost)
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("INVENTAIRE DES ARTICLES"));
     EXPECT_EQ(text(QStringLiteral("LabelDate1")), QStringLiteral("01/02/2026"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
-              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2"), QStringLiteral("ARTICLE 3")}));
+              (QStringList {QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2"), QStringLiteral("ARTICLE 3")}));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")),
-              (QStringList{QStringLiteral("80"), QStringLiteral("8"), QStringLiteral("5")}));
+              (QStringList {QStringLiteral("80"), QStringLiteral("8"), QStringLiteral("5")}));
     // 80 units are 6 packages of 12, gathered by 2: three pairs.
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")).at(0), QStringLiteral("3x(2)"));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEUR")), (QStringList{wide("240"), wide("80"), wide("20")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEUR")),
+              (QStringList {wide("240"), wide("80"), wide("20")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("340"));
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("03"));
     // Nothing was written to the shared column.
     for (int art : {1, 2, 3})
-        EXPECT_EQ(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art)), QStringLiteral("-1"));
+        EXPECT_EQ(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art)),
+                  QStringLiteral("-1"));
 }
 
 TEST_F(StockReports, CurrentStockAtASalePriceAndTheStockFilter)
 {
     exec(QStringLiteral("UPDATE ARTICLES SET STOCK = 0 WHERE ART_ID = 2"));
-    list(QDate(2026, 6, 30), 1);   // today: the current stock, no computation
+    list(QDate(2026, 6, 30), 1); // today: the current stock, no computation
     ASSERT_EQ(shown, 1);
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")), (QStringList{QStringLiteral("85"), QStringLiteral("5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")),
+              (QStringList {QStringLiteral("85"), QStringLiteral("5")}));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")).at(0), QStringLiteral("7x(12)+1"));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("PRIX")), (QStringList{wide("5"), wide("6")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("PRIX")), (QStringList {wide("5"), wide("6")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("455"));
     // With the negative stocks asked for, the zero stock is listed as well; sorted by quantity.
     list(QDate(2026, 6, 30), 1, 0, false, 2, true);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")),
-              (QStringList{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("85")}));
+              (QStringList {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("85")}));
 }
 
 TEST_F(StockReports, GroupedByFamilyWithGroupAndGrandTotals)
@@ -228,16 +255,17 @@ TEST_F(StockReports, GroupedByFamilyWithGroupAndGrandTotals)
     ASSERT_EQ(shown, 1);
     // Families with articles, by name; the empty family is not a group.
     EXPECT_EQ(column(QStringLiteral("GroupBand1"), QStringLiteral("GROUPE")),
-              (QStringList{QStringLiteral("BOISSONS"), QStringLiteral("EPICERIE")}));
+              (QStringList {QStringLiteral("BOISSONS"), QStringLiteral("EPICERIE")}));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("DESIGN")),
-              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 3"), QStringLiteral("ARTICLE 2")}));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("TOTAL_GROUPE")), (QStringList{wide("260"), wide("80")}));
+              (QStringList {QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 3"), QStringLiteral("ARTICLE 2")}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("TOTAL_GROUPE")),
+              (QStringList {wide("260"), wide("80")}));
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("NB_GROUPE")),
-              (QStringList{QStringLiteral("02"), QStringLiteral("01")}));
+              (QStringList {QStringLiteral("02"), QStringLiteral("01")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("340"));
     // One family chosen.
     list(QDate(2026, 2, 1), 0, 1, false, 0, false, 1);
-    EXPECT_EQ(column(QStringLiteral("GroupBand1"), QStringLiteral("GROUPE")), QStringList{QStringLiteral("EPICERIE")});
+    EXPECT_EQ(column(QStringLiteral("GroupBand1"), QStringLiteral("GROUPE")), QStringList {QStringLiteral("EPICERIE")});
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("80"));
 }
 
@@ -247,16 +275,19 @@ TEST_F(StockReports, GroupedByFamilyWithGroupAndGrandTotals)
 TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
 {
     const QString arabic = QStringLiteral("مشروب غازي بنكهة البرتقال الطبيعي، قارورة زجاجية 1 لتر، صندوق من اثني عشر");
-    std::map<QString, QString> familyOf{{QStringLiteral("ARTICLE 1"), QStringLiteral("BOISSONS")},
-                                        {QStringLiteral("ARTICLE 3"), QStringLiteral("BOISSONS")},
-                                        {QStringLiteral("ARTICLE 2"), QStringLiteral("EPICERIE")}};
+    std::map<QString, QString> familyOf {{QStringLiteral("ARTICLE 1"), QStringLiteral("BOISSONS")},
+                                         {QStringLiteral("ARTICLE 3"), QStringLiteral("BOISSONS")},
+                                         {QStringLiteral("ARTICLE 2"), QStringLiteral("EPICERIE")}};
     for (int i = 0; i < 45; ++i) {
         const int id = 10 + i;
-        addArticle(id, {{QStringLiteral("STOCK_INV"), money(i % 2 ? "2.5" : "0.75")}, {QStringLiteral("PMPA"), money("1190")},
-                        {QStringLiteral("PRIX1"), money("1250.5")}, {QStringLiteral("FAMILS1_ID"), 2}});
-        const QString design = i == 7 ? arabic
-                                      : QStringLiteral("Eau minérale naturelle gazéifiée « Source d'Ifri » bouteille %1 cl, pack de six")
-                                            .arg(100 + i);
+        addArticle(id, {{QStringLiteral("STOCK_INV"), money(i % 2 ? "2.5" : "0.75")},
+                        {QStringLiteral("PMPA"), money("1190")},
+                        {QStringLiteral("PRIX1"), money("1250.5")},
+                        {QStringLiteral("FAMILS1_ID"), 2}});
+        const QString design =
+            i == 7 ? arabic
+                   : QStringLiteral("Eau minérale naturelle gazéifiée « Source d'Ifri » bouteille %1 cl, pack de six")
+                         .arg(100 + i);
         exec(QStringLiteral("UPDATE ARTICLES SET DESIGN = :D, STOCK = STOCK_INV WHERE ART_ID = :I"),
              {{QStringLiteral("D"), design}, {QStringLiteral("I"), id}});
         familyOf[design] = QStringLiteral("BOISSONS");
@@ -271,7 +302,7 @@ TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
         QStringList order, numbers;
         for (const auto &p : pages) {
             double top = -1;
-            QString last;   // the last band of the page's body
+            QString last; // the last band of the page's body
             for (const auto &b : p.bands) {
                 EXPECT_GT(b.rect.top(), top);
                 top = b.rect.top();
@@ -290,8 +321,8 @@ TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
             }
             EXPECT_NE(last, QStringLiteral("GroupBand1")) << "a caption ends page " << p.number;
         }
-        EXPECT_EQ(order, (QStringList{QStringLiteral("BOISSONS"), QStringLiteral("total BOISSONS"), QStringLiteral("EPICERIE"),
-                                      QStringLiteral("total EPICERIE")}));
+        EXPECT_EQ(order, (QStringList {QStringLiteral("BOISSONS"), QStringLiteral("total BOISSONS"),
+                                       QStringLiteral("EPICERIE"), QStringLiteral("total EPICERIE")}));
         QStringList expected;
         for (int n = 1; n <= 48; ++n)
             expected << QString::number(n);
@@ -299,10 +330,10 @@ TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
         EXPECT_EQ(spaceGrouped(), QStringList());
     };
 
-    list(QDate(2026, 6, 30), 0, 1);   // the inventory by family, at cost
+    list(QDate(2026, 6, 30), 0, 1); // the inventory by family, at cost
     check("inventaire");
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("NB_GROUPE")),
-              (QStringList{QStringLiteral("47"), QStringLiteral("01")}));
+              (QStringList {QStringLiteral("47"), QStringLiteral("01")}));
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("48"));
     // 22 × 2.5 + 23 × 0.75 = 72.25 at 1,190.00, with 85 × 3, 5 × 4 and 5 × 10.
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("86302.5"));
@@ -323,7 +354,8 @@ TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
         ASSERT_TRUE(tool.waitForFinished(30000));
         const QString pdf = QString::fromUtf8(tool.readAllStandardOutput());
         // The family's name comes before its first article, not after its last.
-        EXPECT_LT(pdf.indexOf(QStringLiteral("BOISSONS")), pdf.indexOf(QStringLiteral("ARTICLE 1"))) << pdf.toStdString();
+        EXPECT_LT(pdf.indexOf(QStringLiteral("BOISSONS")), pdf.indexOf(QStringLiteral("ARTICLE 1")))
+            << pdf.toStdString();
         EXPECT_LT(pdf.indexOf(QStringLiteral("EPICERIE")), pdf.indexOf(QStringLiteral("ARTICLE 2")));
     }
 
@@ -337,15 +369,16 @@ TEST_F(StockReports, GroupedListsPrintEachCaptionAboveItsOwnLines)
     gc::reports::showReport(offer.layout());
     check("offre");
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1Footer"), QStringLiteral("NB_GROUPE")),
-              (QStringList{QStringLiteral("47"), QStringLiteral("01")}));
+              (QStringList {QStringLiteral("47"), QStringLiteral("01")}));
 }
 
 TEST_F(StockReports, InitialStockAndTheCountSheet)
 {
     list(QDate(2026, 2, 1), 0, 0, true);
     ASSERT_EQ(shown, 1);
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")), (QStringList{QStringLiteral("10"), QStringLiteral("5")}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEUR")), (QStringList{amt("20"), amt("20")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")),
+              (QStringList {QStringLiteral("10"), QStringLiteral("5")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEUR")), (QStringList {amt("20"), amt("20")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), amt("40"));
 
     gc::reports::TInv21 sheet(*data);
@@ -388,7 +421,8 @@ TEST_F(StockReports, ArticleMovementsLeaveTheArticleListAsItWas)
     gc::reports::printArticleMovements(*data, false, QDate(2026, 1, 1), QDate(2026, 12, 31));
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("MOUVEMENTS d'Articles"));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")), QStringList{QStringLiteral("ARTICLE 1")});
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
+              QStringList {QStringLiteral("ARTICLE 1")});
     // Opening stock, the purchase, the sale, the credit note and the undated counter-sale line.
     EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("operation")).size(), 5);
     EXPECT_EQ(text(QStringLiteral("STOCK")), QStringLiteral("85"));
@@ -400,7 +434,8 @@ TEST_F(StockReports, ArticleMovementsLeaveTheArticleListAsItWas)
     // Every article; a failing report still gives the list back with its handler.
     auto &out = gc::reports::reportOutput();
     out.preview = [](gc::reports::Report &) { throw std::runtime_error("imprimante"); };
-    EXPECT_THROW(gc::reports::printArticleMovements(*data, true, QDate(2026, 1, 1), QDate(2026, 12, 31)), std::runtime_error);
+    EXPECT_THROW(gc::reports::printArticleMovements(*data, true, QDate(2026, 1, 1), QDate(2026, 12, 31)),
+                 std::runtime_error);
     EXPECT_EQ(arts.filter(), QStringLiteral("STOCK>0"));
     EXPECT_EQ(arts.fieldByName(QStringLiteral("ART_ID")).asInteger(), 1);
     EXPECT_TRUE(arts.afterScroll.attached());
@@ -427,14 +462,15 @@ TEST_F(StockReports, MovementsOfEveryArticlePrintEachArticleAboveItsMovements)
             } else if (b.name == QLatin1String("QRSubDetail1")) {
                 ++moves;
             } else if (b.name == QLatin1String("QRSubDetail1Footer")) {
-                order << QStringLiteral("%1 mouvements, stock %2").arg(moves).arg(b.item(QStringLiteral("STOCK"))->text);
+                order
+                    << QStringLiteral("%1 mouvements, stock %2").arg(moves).arg(b.item(QStringLiteral("STOCK"))->text);
             }
         }
     // Article 1: opening stock, purchase, sale, credit note, counter sale; article 2: opening
     // stock, purchase and counter sale; article 3: its opening stock.
-    EXPECT_EQ(order, (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("5 mouvements, stock 85"), QStringLiteral("ARTICLE 2"),
-                                  QStringLiteral("3 mouvements, stock 5"), QStringLiteral("ARTICLE 3"),
-                                  QStringLiteral("1 mouvements, stock 5")}));
+    EXPECT_EQ(order, (QStringList {QStringLiteral("ARTICLE 1"), QStringLiteral("5 mouvements, stock 85"),
+                                   QStringLiteral("ARTICLE 2"), QStringLiteral("3 mouvements, stock 5"),
+                                   QStringLiteral("ARTICLE 3"), QStringLiteral("1 mouvements, stock 5")}));
 }
 
 } // namespace
@@ -451,14 +487,14 @@ TEST_F(StockReports, StockBalanceOfAPeriod)
     answerRp21();
     ctx.today = [] { return QDate(2026, 4, 15); };
     gc::reports::bs1Click(ctx);
-    EXPECT_EQ(rp21->dt1->date(), QDate(2026, 7, 1));   // on or after 1 January: the second half
+    EXPECT_EQ(rp21->dt1->date(), QDate(2026, 7, 1)); // on or after 1 January: the second half
     EXPECT_EQ(rp21->dt2->date(), QDate(2026, 12, 31));
 
     gc::reports::TInv41 form(*data);
     form.open(QDate(2026, 1, 15), QDate(2026, 2, 10));
     gc::reports::showReport(form.QuickRep2);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
-              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2"), QStringLiteral("ARTICLE 3")}));
+              (QStringList {QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2"), QStringLiteral("ARTICLE 3")}));
     // Article 1: 10 + 100 bought before the period; 30 sold in it; the credit note is after it.
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_INIT")).at(0), QStringLiteral("110"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("Q_VEN")).at(0), QStringLiteral("30"));
@@ -488,8 +524,8 @@ TEST_F(StockReports, StockBalancePerSupplier)
     gc::reports::S3Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
-              (QStringList{QStringLiteral("TIERS 11"), QStringLiteral("TIERS 7")}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("ACHATS")), (QStringList{QString(), wide("100")}));
+              (QStringList {QStringLiteral("TIERS 11"), QStringLiteral("TIERS 7")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("ACHATS")), (QStringList {QString(), wide("100")}));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VENTES")).at(1), wide("25"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("RESTE")).at(1), wide("75"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("V_RESTE")).at(1), wide("375"));
@@ -519,18 +555,20 @@ TEST_F(StockReports, SalesByArticleAndMovements)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE BON_DATE IS NULL")), QStringLiteral("0"));
     pages = shownPages[0];
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")),
-              (QStringList{QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2")}));
+              (QStringList {QStringLiteral("ARTICLE 1"), QStringLiteral("ARTICLE 2")}));
     // 30 sold, 5 back, the zero line: 25 units, packages of 12 -> "2+1".
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QUANTITE")), (QStringList{QStringLiteral("25"), QStringLiteral("3")}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")), (QStringList{QStringLiteral("2+1"), QString()}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QUANTITE")),
+              (QStringList {QStringLiteral("25"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")),
+              (QStringList {QStringLiteral("2+1"), QString()}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("28"));
     pages = shownPages[1];
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QACHAT")),
-              (QStringList{QStringLiteral("100"), QStringLiteral("8"), QString()}));
+              (QStringList {QStringLiteral("100"), QStringLiteral("8"), QString()}));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QVENTE")),
-              (QStringList{QStringLiteral("25"), QStringLiteral("3"), QString()}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VSTOCK")).at(0), wide("255"));   // 85 at 3
-    EXPECT_EQ(text(QStringLiteral("T_VINV")), wide("40"));   // 10 at 2 and 5 at 4
+              (QStringList {QStringLiteral("25"), QStringLiteral("3"), QString()}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VSTOCK")).at(0), wide("255")); // 85 at 3
+    EXPECT_EQ(text(QStringLiteral("T_VINV")), wide("40"));                                         // 10 at 2 and 5 at 4
 }
 
 // A user from whom the sales values are hidden sees the movements in quantities only.
@@ -547,7 +585,7 @@ TEST_F(StockReports, MovementsOfANonAdministratorShowQuantitiesOnly)
     gc::reports::JournaldesTrabsferinternes1Click(ctx);
     ASSERT_EQ(shown, 2);
     pages = shownPages[0];
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEURE")), (QStringList{QString(), QString()}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("VALEURE")), (QStringList {QString(), QString()}));
     pages = shownPages[1];
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")).at(0), QStringLiteral("85"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("QACHAT")).at(0), QStringLiteral("100"));

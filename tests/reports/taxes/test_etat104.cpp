@@ -22,9 +22,16 @@ protected:
         add({.date = "2026-02-03", .num = 1, .party = 5, .reg = 2, .brut = "1000", .tva = "190", .paid = "1190"});
         add({.date = "2026-02-20", .num = 2, .party = 5, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
         add({.date = "2026-03-01", .num = 3, .party = 6, .reg = 3, .brut = "800", .tva = "152", .paid = "952"});
-        add({.date = "2026-01-01", .num = 4, .party = 6, .reg = 0, .brut = "700"});       // opening balance: left out
-        add({.date = "2026-08-01", .num = 5, .party = 6, .reg = 2, .brut = "900", .tva = "171"});   // after "today"
-        add({.tp = DocKind::Purchase, .date = "2026-02-06", .num = 1, .party = 7, .reg = 3, .brut = "400", .tva = "76", .paid = "476"});
+        add({.date = "2026-01-01", .num = 4, .party = 6, .reg = 0, .brut = "700"}); // opening balance: left out
+        add({.date = "2026-08-01", .num = 5, .party = 6, .reg = 2, .brut = "900", .tva = "171"}); // after "today"
+        add({.tp = DocKind::Purchase,
+             .date = "2026-02-06",
+             .num = 1,
+             .party = 7,
+             .reg = 3,
+             .brut = "400",
+             .tva = "76",
+             .paid = "476"});
         refreshDocuments();
     }
     QString mont() { return query(QStringLiteral("SELECT MONT FROM SOCIETE")); }
@@ -36,13 +43,14 @@ TEST_F(Etat104, CustomersWithTheirSalesAndTheTotalInTheCompanyRecord)
     gc::reports::Imprim11Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(rp21->dt1->date(), QDate(2026, 1, 1));
-    EXPECT_EQ(rp21->dt2->date(), QDate(2026, 6, 30));   // the year is not past: up to today
+    EXPECT_EQ(rp21->dt2->date(), QDate(2026, 6, 30)); // the year is not past: up to today
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES CLIENTS"));
     EXPECT_EQ(text(QStringLiteral("Label2")), QStringLiteral("ETAT 104 Exercice :  2026"));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH2")), (QStringList{QStringLiteral("TIERS 5"), QStringLiteral("TIERS 6")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH2")),
+              (QStringList {QStringLiteral("TIERS 5"), QStringLiteral("TIERS 6")}));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH4")).at(0), QStringLiteral("Oran (Gros)"));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH8")), (QStringList{amt("1450"), amt("800")}));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH9")), (QStringList{amt("275.5"), amt("152")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH8")), (QStringList {amt("1450"), amt("800")}));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH9")), (QStringList {amt("275.5"), amt("152")}));
     EXPECT_EQ(text(QStringLiteral("T_HT")), amt("2250"));
     EXPECT_EQ(money(mont().toLatin1().constData()), money("2250"));
     // One page: no carried totals.
@@ -68,7 +76,7 @@ TEST_F(Etat104, SuppliersListTheirPurchasesWithoutADialog)
     gc::reports::E6Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES FOURNISSEURS"));
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH2")), QStringList{QStringLiteral("TIERS 7")});
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CH2")), QStringList {QStringLiteral("TIERS 7")});
     EXPECT_EQ(text(QStringLiteral("T_HT")), amt("400"));
     EXPECT_EQ(money(mont().toLatin1().constData()), money("400"));
     EXPECT_EQ(rpt1->dt1->date(), QDate(2026, 1, 1));
@@ -89,8 +97,10 @@ TEST_F(Etat104, TotalsAreCarriedFromPageToPage)
         gc::Money ht, tva;
         for (std::size_t q = 0; q < p; ++q)
             for (const auto *b : pages[q].bandsNamed(QStringLiteral("DetailBand1"))) {
-                ht += *gc::Money::parse(QString(b->item(QStringLiteral("CH8"))->text).remove(QLatin1Char(' ')).remove(QLatin1Char(',')));
-                tva += *gc::Money::parse(QString(b->item(QStringLiteral("CH9"))->text).remove(QLatin1Char(' ')).remove(QLatin1Char(',')));
+                ht += *gc::Money::parse(
+                    QString(b->item(QStringLiteral("CH8"))->text).remove(QLatin1Char(' ')).remove(QLatin1Char(',')));
+                tva += *gc::Money::parse(
+                    QString(b->item(QStringLiteral("CH9"))->text).remove(QLatin1Char(' ')).remove(QLatin1Char(',')));
             }
         EXPECT_EQ(pages[p].text(QStringLiteral("REPORT1")), ht.format(gc::reports::kAmount)) << "page " << p + 1;
         EXPECT_EQ(pages[p].text(QStringLiteral("REPORT2")), tva.format(gc::reports::kAmount)) << "page " << p + 1;
@@ -105,15 +115,18 @@ TEST_F(Etat104, ExcelFileWithTotalsAndAmountInWords)
     gc::reports::EXCEL110Click(ctx);
     EXPECT_EQ(shown, 0);
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), gc::reports::exportPath(ctx, QStringLiteral("ETAT_104.xlsx")),
-                                          QStringLiteral("xl/sharedStrings.xml")});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), gc::reports::exportPath(ctx, QStringLiteral("ETAT_104.xlsx")),
+                 QStringLiteral("xl/sharedStrings.xml")});
     ASSERT_TRUE(unzip.waitForFinished());
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
     // The totals written as the page writes them ("2,250.00", not "2250").
     // 1450 + 95 + 1000 + 190 ... TTC = HT + VAT: 1450 + 285 + 800 + 152 = 2687
-    for (const QString &line : QStringList{QStringLiteral("NIS°:  NIS-1"), QStringLiteral("Oran (Gros)"), QStringLiteral("TOTAL HT  :   :  2,250.00"),
-                                QStringLiteral("TOTAL TTC :   :  2,687.00"),
-                                QString(QStringLiteral("Arretet le préset état à la somme de :   :  ") + gc::core::amountInWords(QStringLiteral("2687")))})
+    for (const QString &line :
+         QStringList {QStringLiteral("NIS°:  NIS-1"), QStringLiteral("Oran (Gros)"),
+                      QStringLiteral("TOTAL HT  :   :  2,250.00"), QStringLiteral("TOTAL TTC :   :  2,687.00"),
+                      QString(QStringLiteral("Arretet le préset état à la somme de :   :  ")
+                              + gc::core::amountInWords(QStringLiteral("2687")))})
         EXPECT_TRUE(strings.contains(line.toHtmlEscaped())) << line.toStdString();
 }
 
@@ -131,10 +144,11 @@ TEST_F(Etat104, AnEmptyPeriodSpellsZero)
 TEST_F(Etat104, ContactListsFilterTheParties)
 {
     gc::reports::E2Click(ctx);
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")), QStringList{QStringLiteral("TIERS 7")});
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
+              QStringList {QStringLiteral("TIERS 7")});
     gc::reports::E1Click(ctx);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
-              (QStringList{QStringLiteral("TIERS 5"), QStringLiteral("TIERS 6")}));
+              (QStringList {QStringLiteral("TIERS 5"), QStringLiteral("TIERS 6")}));
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES CLIENTS"));
 }
 
@@ -159,11 +173,18 @@ protected:
         gc::db::Connection c;
         openDatabase(c, path);
         for (const auto &[id, tr, creance, dette] : parties)
-            gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, T_CREANCE, T_DETTE) VALUES (%1, %2, 'X', %3, %4)")
-                                  .arg(id).arg(tr).arg(QLatin1String(creance), QLatin1String(dette)));
+            gc::test::exec(
+                c, QStringLiteral(
+                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, T_CREANCE, T_DETTE) VALUES (%1, %2, 'X', %3, %4)")
+                       .arg(id)
+                       .arg(tr)
+                       .arg(QLatin1String(creance), QLatin1String(dette)));
         c.close();
     }
-    QStringList rowsOf(const char *item) const { return column(QStringLiteral("DetailBand1"), QString::fromLatin1(item)); }
+    QStringList rowsOf(const char *item) const
+    {
+        return column(QStringLiteral("DetailBand1"), QString::fromLatin1(item));
+    }
 };
 
 TEST_F(OpeningBalances, PartiesWhoseOpeningBalanceDiffersFromTheArchive)
@@ -172,10 +193,10 @@ TEST_F(OpeningBalances, PartiesWhoseOpeningBalanceDiffersFromTheArchive)
     archive(2025, {{5, 2, "300", "0"}, {6, 2, "900", "200"}, {7, 1, "0", "250"}});
     gc::reports::Clients1Click(ctx);
     ASSERT_EQ(shown, 1);
-    EXPECT_EQ(rowsOf("SOCIETE"), QStringList{QStringLiteral("TIERS 5")});
-    EXPECT_EQ(rowsOf("SOLDE0"), QStringList{amt("300")});
-    EXPECT_EQ(rowsOf("SOLDE1"), QStringList{QString()});
-    EXPECT_EQ(rowsOf("ECART"), QStringList{amt("300")});
+    EXPECT_EQ(rowsOf("SOCIETE"), QStringList {QStringLiteral("TIERS 5")});
+    EXPECT_EQ(rowsOf("SOLDE0"), QStringList {amt("300")});
+    EXPECT_EQ(rowsOf("SOLDE1"), QStringList {QString()});
+    EXPECT_EQ(rowsOf("ECART"), QStringList {amt("300")});
 
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES CLIENTS"));
 
@@ -186,15 +207,15 @@ TEST_F(OpeningBalances, PartiesWhoseOpeningBalanceDiffersFromTheArchive)
     gc::reports::Fournisseurs1Click(ctx);
     ASSERT_EQ(shown, 2);
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("LISTE DES FOURNISSEURS"));
-    EXPECT_EQ(rowsOf("SOCIETE"), (QStringList{QStringLiteral("TIERS 7"), QStringLiteral("TIERS 8")}));
-    EXPECT_EQ(rowsOf("SOLDE0"), (QStringList{amt("250"), amt("0")}));
+    EXPECT_EQ(rowsOf("SOCIETE"), (QStringList {QStringLiteral("TIERS 7"), QStringLiteral("TIERS 8")}));
+    EXPECT_EQ(rowsOf("SOLDE0"), (QStringList {amt("250"), amt("0")}));
     EXPECT_EQ(rowsOf("SOLDE1").at(1), amt("40"));
     EXPECT_EQ(rowsOf("ECART").at(1), amt("-40"));
 
     // The fiscal year's own archive comes first.
     archive(2026, {{5, 2, "100", "0"}, {6, 2, "700", "0"}});
     gc::reports::Clients1Click(ctx);
-    EXPECT_EQ(rowsOf("ECART"), QStringList{amt("100")});
+    EXPECT_EQ(rowsOf("ECART"), QStringList {amt("100")});
 }
 
 TEST_F(OpeningBalances, NoArchiveAtAllIsReportedAndNothingIsShown)

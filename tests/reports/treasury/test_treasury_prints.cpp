@@ -4,16 +4,16 @@
 
 #include "core/codes.h"
 #include "core/data2.h"
+#include "masterdata/articles/tart_tab1.h"
+#include "masterdata/payroll/tpaiye1.h"
 #include "masterdata/treasury/tcaissebnq1.h"
 #include "masterdata/treasury/tfrais1.h"
-#include "masterdata/payroll/tpaiye1.h"
-#include "masterdata/articles/tart_tab1.h"
 #include "reports/base/listreport.h"
 #include "tests/masterdata/pickers_fixture.h"
 
+#include "platform/hooks/prompt.h"
 #include "platform/report/page.h"
 #include "platform/ui/widgets.h"
-#include "platform/hooks/prompt.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -50,18 +50,28 @@ protected:
     // A document (or with `rg` 1 a payment) numbered `num`, by default its id.
     void paid(int id, int tp, const char *amount, int reg, int party = 0, int rg = 0, int num = 0)
     {
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                            "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_P, N_CHEQUE, OK) "
-                            "VALUES (%1, %2, 1, %6, %7, '2024-05-02', %3, %4, %5, 'C%1', 1); "
-                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(id).arg(tp).arg(party).arg(reg).arg(QLatin1String(amount)).arg(rg).arg(num ? num : id));
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                 "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, MONT_P, N_CHEQUE, OK) "
+                 "VALUES (%1, %2, 1, %6, %7, '2024-05-02', %3, %4, %5, 'C%1', 1); "
+                 "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(id)
+                 .arg(tp)
+                 .arg(party)
+                 .arg(reg)
+                 .arg(QLatin1String(amount))
+                 .arg(rg)
+                 .arg(num ? num : id));
     }
     void frais(int id, int tp, const char *date, const char *ht, int emp = 0)
     {
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, TP, FRAIS_DATE, MONT_HT, MONT_TVA, REG_ID, EMP_ID, LIBELLE) "
                             "VALUES (:I, :T, :D, :H, 0, 2, :E, 'X')"),
-             {{QStringLiteral("I"), 100 + id}, {QStringLiteral("T"), tp}, {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
-              {QStringLiteral("H"), money(ht)}, {QStringLiteral("E"), emp}});
+             {{QStringLiteral("I"), 100 + id},
+              {QStringLiteral("T"), tp},
+              {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
+              {QStringLiteral("H"), money(ht)},
+              {QStringLiteral("E"), emp}});
     }
     QStringList column(const QString &band, const QString &name) const
     {
@@ -95,12 +105,12 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
 {
     addParty(7, PartyRole::Supplier);
     addParty(8, PartyRole::Customer);
-    paid(1, 3, "5000", 2);       // counter sale in cash
-    paid(2, 1, "3000", 2, 7);    // purchase in cash
-    paid(3, 2, "1500", 3, 8);    // sale by cheque
-    paid(4, 3, "250", 4);        // counter sale by transfer
-    paid(5, 2, "90", 2, 8);      // sale in cash
-    side.close();   // the screen's first opening completes the table's definition
+    paid(1, 3, "5000", 2);    // counter sale in cash
+    paid(2, 1, "3000", 2, 7); // purchase in cash
+    paid(3, 2, "1500", 3, 8); // sale by cheque
+    paid(4, 3, "250", 4);     // counter sale by transfer
+    paid(5, 2, "90", 2, 8);   // sale in cash
+    side.close();             // the screen's first opening completes the table's definition
     gc::hooks::ScriptedPrompts quiet;
     gc::masterdata::TCAISSEBNQ1 screen;
     gc::uitest::showActive(screen);
@@ -113,10 +123,25 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
         const char *total;
     };
     const Case cases[] = {
-        {0, 0, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("Vente 3"), QStringLiteral("Comptoir 4")}, "1750"},
-        {0, 1, "QuickRep1", "Relevé des cheques entrants (Ventes)", {QStringLiteral("Vente 3"), QStringLiteral("Comptoir 4")}, "1750"},
+        {0,
+         0,
+         "QuickRep1",
+         "Relevé des cheques entrants (Ventes)",
+         {QStringLiteral("Vente 3"), QStringLiteral("Comptoir 4")},
+         "1750"},
+        {0,
+         1,
+         "QuickRep1",
+         "Relevé des cheques entrants (Ventes)",
+         {QStringLiteral("Vente 3"), QStringLiteral("Comptoir 4")},
+         "1750"},
         {0, 2, "QuickRep2", "Relevé des cheques sortants (Achats)", {}, "0"},
-        {1, 0, "QuickRep1", "Relevé des espèces entrantes (Ventes)", {QStringLiteral("Comptoir 1"), QStringLiteral("Vente 5")}, "5090"},
+        {1,
+         0,
+         "QuickRep1",
+         "Relevé des espèces entrantes (Ventes)",
+         {QStringLiteral("Comptoir 1"), QStringLiteral("Vente 5")},
+         "5090"},
         {1, 2, "QuickRep2", "Relevé des espèces sortantes (Achats)", {QStringLiteral("Achat 2")}, "3000"},
     };
     for (const Case &c : cases) {
@@ -134,7 +159,8 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
     screen.PageControl1->setCurrentIndex(1);
     screen.CAISSE.pages->setCurrentIndex(1);
     screen.ImprimerBtn->click();
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")).value(0), QStringLiteral("Sortie Détails"));
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")).value(0),
+              QStringLiteral("Sortie Détails"));
 }
 
 // A customer's cheque payment numbered like a sale paid by cheque: the bank statement says which
@@ -142,9 +168,10 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
 TEST_F(TreasuryPrints, BankStatementSaysWhichNumberIsAPayment)
 {
     addParty(8, PartyRole::Customer);
-    exec(QStringLiteral("UPDATE TIERS SET SOCIETE='SOCIETE DE DISTRIBUTION DES MATERIAUX DE CONSTRUCTION DU SUD' WHERE TIERE_ID=8"));
-    paid(1, 2, "1483827.15", 3, 8, 0, 473);   // the sale n° 473 paid by cheque
-    paid(2, 2, "2500000", 3, 8, 1, 473);      // a payment that took the same number
+    exec(QStringLiteral(
+        "UPDATE TIERS SET SOCIETE='SOCIETE DE DISTRIBUTION DES MATERIAUX DE CONSTRUCTION DU SUD' WHERE TIERE_ID=8"));
+    paid(1, 2, "1483827.15", 3, 8, 0, 473); // the sale n° 473 paid by cheque
+    paid(2, 2, "2500000", 3, 8, 1, 473);    // a payment that took the same number
     side.close();
     gc::hooks::ScriptedPrompts quiet;
     gc::masterdata::TCAISSEBNQ1 screen;
@@ -155,7 +182,7 @@ TEST_F(TreasuryPrints, BankStatementSaysWhichNumberIsAPayment)
     screen.ImprimerBtn->click();
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("BON_NUM")),
-              (QStringList{QStringLiteral("Vente 473"), QStringLiteral("Vers. 473")}));
+              (QStringList {QStringLiteral("Vente 473"), QStringLiteral("Vers. 473")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("3983827.15"));
 }
 
@@ -169,7 +196,7 @@ TEST_F(TreasuryPrints, ExpensesAndAdvancesUnderTheirScreensPeriods)
     gc::masterdata::TFRAIS1::run(nullptr, [&](gc::masterdata::TFRAIS1 &s) {
         gc::uitest::showActive(s);
         s.MoisBox->setCurrentIndex(1);
-        Q_EMIT s.MoisBox->activated(1);   // "FEVRIER"
+        Q_EMIT s.MoisBox->activated(1); // "FEVRIER"
         s.ImprimerBtn->click();
         EXPECT_EQ(layout, QStringLiteral("QuickRep1"));
         EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Etat des Frais et Dépances"));
@@ -186,7 +213,7 @@ TEST_F(TreasuryPrints, ExpensesAndAdvancesUnderTheirScreensPeriods)
     gc::masterdata::TPAIYE1::run(nullptr, [&](gc::masterdata::TPAIYE1 &s) {
         gc::uitest::showActive(s);
         s.MoisBox->setCurrentIndex(2);
-        Q_EMIT s.MoisBox->activated(2);   // "MARS"
+        Q_EMIT s.MoisBox->activated(2); // "MARS"
         shown = 0;
         s.AcomptesBtn->click();
         ASSERT_EQ(shown, 1);
@@ -194,10 +221,11 @@ TEST_F(TreasuryPrints, ExpensesAndAdvancesUnderTheirScreensPeriods)
         EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("Etat des Acontes"));
         EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/03/2024"));
         EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("31/03/2024"));
-        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")), (QStringList{wide("300"), wide("50")}));
+        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")),
+                  (QStringList {wide("300"), wide("50")}));
         // The advances' own dates day first, as every date of the reports.
         EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("FRAIS_DATE")),
-                  (QStringList{QStringLiteral("15/03/2024"), QStringLiteral("31/03/2024")}));
+                  (QStringList {QStringLiteral("15/03/2024"), QStringLiteral("31/03/2024")}));
         EXPECT_EQ(text(QStringLiteral("T_MONT")), wide("350"));
         s.FermerBtn->click();
     });
@@ -210,17 +238,19 @@ TEST_F(TreasuryPrints, EveryRowListedPrintsThePeriodItCovers)
     setSociete(QStringLiteral("ANNEE=2024"));
     frais(1, 0, "2023-11-20", "1250000.75");
     frais(2, 0, "2024-08-14", "3480000");
-    exec(QStringLiteral("UPDATE FRAIS SET SOCIETE='SOCIETE NATIONALE DE L ELECTRICITE ET DU GAZ DIRECTION OUEST' WHERE FRAIS_ID=102"));
+    exec(QStringLiteral(
+        "UPDATE FRAIS SET SOCIETE='SOCIETE NATIONALE DE L ELECTRICITE ET DU GAZ DIRECTION OUEST' WHERE FRAIS_ID=102"));
     gc::masterdata::TFRAIS1::run(nullptr, [&](gc::masterdata::TFRAIS1 &s) {
         gc::uitest::showActive(s);
-        ASSERT_TRUE(s.cmt->isChecked());   // "TOUT" on opening
+        ASSERT_TRUE(s.cmt->isChecked()); // "TOUT" on opening
         s.ImprimerBtn->click();
-        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")), (QStringList{wide("1250000.75"), wide("3480000")}));
+        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")),
+                  (QStringList {wide("1250000.75"), wide("3480000")}));
         EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("20/11/2023"));
         EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("14/08/2024"));
         // A period chosen is printed as chosen.
         s.MoisBox->setCurrentIndex(7);
-        Q_EMIT s.MoisBox->activated(7);   // "AOUT"
+        Q_EMIT s.MoisBox->activated(7); // "AOUT"
         s.ImprimerBtn->click();
         EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/08/2024"));
         EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("31/08/2024"));
@@ -236,7 +266,8 @@ TEST_F(TreasuryPrints, EveryRowListedPrintsThePeriodItCovers)
         shown = 0;
         s.AcomptesBtn->click();
         ASSERT_EQ(shown, 1);
-        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")), (QStringList{wide("1300000"), wide("400")}));
+        EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MONT_HT")),
+                  (QStringList {wide("1300000"), wide("400")}));
         EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("15/02/2024"));
         EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("02/09/2024"));
         s.FermerBtn->click();
@@ -254,34 +285,39 @@ TEST_F(TreasuryPrints, ArticleMovementsOfEveryArticleUnderThePeriodListed)
     for (int i = 0; i < 3; ++i)
         article(i + 1, names[i], QString::number(i + 1), {{QStringLiteral("STOCK_INV"), money("1000")}});
     auto line = [this](int bon, int tp, const char *date, int art, const char *qty) {
-        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
-                            "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK) "
-                            "VALUES (%1, %2, 1, 0, %1, '%3', 0, 2, 1); "
-                            "INSERT INTO BONS_LIG (LIG_ID, BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX) "
-                            "VALUES (%1, %1, '%3', %2, 1, 0, %4, %5, 1250000); "
-                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                 .arg(bon).arg(tp).arg(QLatin1String(date)).arg(art).arg(QLatin1String(qty)));
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                 "INSERT INTO BONS (BON_ID, TP, AV, RG, BON_NUM, BON_DATE, TIERE_ID, REG_ID, OK) "
+                 "VALUES (%1, %2, 1, 0, %1, '%3', 0, 2, 1); "
+                 "INSERT INTO BONS_LIG (LIG_ID, BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX) "
+                 "VALUES (%1, %1, '%3', %2, 1, 0, %4, %5, 1250000); "
+                 "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(bon)
+                 .arg(tp)
+                 .arg(QLatin1String(date))
+                 .arg(art)
+                 .arg(QLatin1String(qty)));
     };
     line(1, 1, "2024-01-08", 1, "600");
     line(2, 2, "2024-03-17", 1, "25");
     line(3, 3, "2024-06-30", 2, "2");
-    line(4, 1, "2023-12-28", 2, "5");   // entered before the fiscal year
+    line(4, 1, "2023-12-28", 2, "5"); // entered before the fiscal year
     data->ARTICLES.refresh();
     gc::masterdata::TArt_Tab1 screen;
     gc::uitest::showActive(screen);
     screen.setFormActive(true);
-    screen.SMVM->click();   // the movements panel, every date
+    screen.SMVM->click(); // the movements panel, every date
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(1)));
-    const QStringList all{names[0], names[1], names[2]};
+    const QStringList all {names[0], names[1], names[2]};
 
     // Every date: from the first movement listed to the last.
-    screen.SCSpeedButton15->click();   // "Imp Tout"
+    screen.SCSpeedButton15->click(); // "Imp Tout"
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")), all);
     EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("28/12/2023"));
     EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("30/06/2024"));
 
-    screen.SCSpeedButton3->click();   // "Imprimer": the current article, from its opening stock
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")), QStringList{names[0]});
+    screen.SCSpeedButton3->click(); // "Imprimer": the current article, from its opening stock
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("DESIGN")), QStringList {names[0]});
     EXPECT_EQ(text(QStringLiteral("dt1")), QStringLiteral("01/01/2024"));
     EXPECT_EQ(text(QStringLiteral("dt2")), QStringLiteral("17/03/2024"));
 
