@@ -128,6 +128,29 @@ void markConverted(TData1 &data, int sourceId, int madeId)
 
 Value orZero(const Value &v) { return v.isNull() ? Value(0) : v; }
 
+// The header of a delivered, unvalidated document of kind `kind` (BONS.TP) made today from another one,
+// followed by the columns it takes from its source.
+std::vector<std::pair<const char *, Value>> convertedHeader(TData1 &data, const Company &firm, int kind,
+                                                            const QDate &today,
+                                                            std::initializer_list<std::pair<const char *, Value>> from)
+{
+    std::vector<std::pair<const char *, Value>> columns {{"OK", 0},
+                                                         {"ES", 0},
+                                                         {"TP", kind},
+                                                         {"AV", 1},
+                                                         {"RG", 0},
+                                                         {"BON_DATE", today},
+                                                         {"DATE_LIV", today},
+                                                         {"HEURE", QTime::currentTime()},
+                                                         {"VALID", 0},
+                                                         {"PC_NAME", data.pcName()},
+                                                         {"REG_ID", firm.paymentMode},
+                                                         {"OBS", firm.remark},
+                                                         {"LIVRED", 1}};
+    columns.insert(columns.end(), from);
+    return columns;
+}
+
 } // namespace
 
 MadeDocument documentMadeFrom(TData1 &data, int sourceId)
@@ -205,30 +228,18 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
         const int id = newDocumentId(data);
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
-                    {{"OK", 0},
-                     {"ES", 0},
-                     {"TP", 2},
-                     {"AV", 1},
-                     {"RG", 0},
-                     {"BON_DATE", today},
-                     {"DATE_LIV", today},
-                     {"HEURE", QTime::currentTime()},
-                     {"VALID", 0},
-                     {"PC_NAME", data.pcName()},
-                     {"REG_ID", firm.paymentMode},
-                     {"OBS", firm.remark},
-                     {"LIVRED", 1},
-                     {"TIERE_ID", quote[0]},
-                     {"MONT_HT_BRUT", quote[1]},
-                     {"MONT_TVA", quote[2]},
-                     {"MONT_ESCOM", quote[3]},
-                     {"MONT_REMISE", quote[4]},
-                     {"BCM", quote[5]},
-                     {"MONT_P", quote[6]},
-                     {"TIMBRE", quote[7]},
-                     {"N_CHEQUE", quote[8]},
-                     {"USER_ID", quote[9]},
-                     {"CAT_ID", quote[10]}});
+                    convertedHeader(data, firm, 2, today,
+                                    {{"TIERE_ID", quote[0]},
+                                     {"MONT_HT_BRUT", quote[1]},
+                                     {"MONT_TVA", quote[2]},
+                                     {"MONT_ESCOM", quote[3]},
+                                     {"MONT_REMISE", quote[4]},
+                                     {"BCM", quote[5]},
+                                     {"MONT_P", quote[6]},
+                                     {"TIMBRE", quote[7]},
+                                     {"N_CHEQUE", quote[8]},
+                                     {"USER_ID", quote[9]},
+                                     {"CAT_ID", quote[10]}}));
         int n = 0;
         for (const Line &l : sold) {
             std::vector<std::pair<const char *, Value>> columns {
@@ -264,24 +275,12 @@ int purchaseFromOrder(TData1 &data, int orderId)
         const int id = newDocumentId(data);
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
-                    {{"OK", 0},
-                     {"ES", 0},
-                     {"TP", 1},
-                     {"AV", 1},
-                     {"RG", 0},
-                     {"TIERE_ID", orZero(order[0])},
-                     {"BON_DATE", today},
-                     {"DATE_LIV", today},
-                     {"HEURE", QTime::currentTime()},
-                     {"VALID", 0},
-                     {"PC_NAME", data.pcName()},
-                     {"REG_ID", firm.paymentMode},
-                     {"OBS", firm.remark},
-                     {"LIVRED", 1},
-                     {"BCM", order[1]},
-                     {"N_CHEQUE", order[2]},
-                     {"USER_ID", orZero(order[3])},
-                     {"CAT_ID", 0}});
+                    convertedHeader(data, firm, 1, today,
+                                    {{"TIERE_ID", orZero(order[0])},
+                                     {"BCM", order[1]},
+                                     {"N_CHEQUE", order[2]},
+                                     {"USER_ID", orZero(order[3])},
+                                     {"CAT_ID", 0}}));
         int n = 0;
         for (const Row &r : lines)
             insertLine(data, {{"BON_ID", id},
