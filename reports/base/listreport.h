@@ -116,6 +116,12 @@ inline Cell exprCell(const QString &column, const QString &expr, const QString &
     return c;
 }
 
+// An amount expression in a column, shown through the amount mask.
+inline Cell amountCell(const QString &column, const QString &expr, const QString &name = {})
+{
+    return exprCell(column, expr, kAmountWide, name);
+}
+
 struct Line {
     QString name;
     std::vector<Cell> cells;

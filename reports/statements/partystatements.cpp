@@ -263,12 +263,11 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
                             sideCells(QStringLiteral("RCC."), QStringLiteral("RCC"), QStringLiteral("RCC_"), false));
     opening.cells.insert(opening.cells.begin(), caption(QStringLiteral("Ancient Solde :"), captionWidth));
     opening.cells.push_back(
-        exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.SOLDES"), kAmountWide, QStringLiteral("RCC_SOLDES")));
+        amountCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.SOLDES"), QStringLiteral("RCC_SOLDES")));
     rows.heading = {opening};
     Line row = listLine(QStringLiteral("Ligne"),
                         sideCells(QStringLiteral("TRBONS."), QStringLiteral("TRBONS"), QString(), true));
-    Cell soldes =
-        exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
+    Cell soldes = amountCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), QStringLiteral("SOLDES"));
     soldes.bold = true;
     row.cells.insert(
         row.cells.begin(),
@@ -304,15 +303,13 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     Line general = listLine(
         QStringLiteral("TotalGeneral"),
         {caption(QStringLiteral("Total Général :"), captionWidth),
-         exprCell(QStringLiteral("MONT_A"), QStringLiteral("RTT.MONT_TTC_A"), kAmountWide,
-                  QStringLiteral("G_MONT_TTC_A")),
-         exprCell(QStringLiteral("PAYE_A"), QStringLiteral("RTT.MONT_P_A"), kAmountWide, QStringLiteral("G_MONT_P_A")),
+         amountCell(QStringLiteral("MONT_A"), QStringLiteral("RTT.MONT_TTC_A"), QStringLiteral("G_MONT_TTC_A")),
+         amountCell(QStringLiteral("PAYE_A"), QStringLiteral("RTT.MONT_P_A"), QStringLiteral("G_MONT_P_A")),
          total(QStringLiteral("RES_A"), sumSld2A, QStringLiteral("G_SLD2_A")),
-         exprCell(QStringLiteral("MONT_V"), QStringLiteral("RTT.MONT_TTC_V"), kAmountWide,
-                  QStringLiteral("G_MONT_TTC_V")),
-         exprCell(QStringLiteral("PAYE_V"), QStringLiteral("RTT.MONT_P_V"), kAmountWide, QStringLiteral("G_MONT_P_V")),
+         amountCell(QStringLiteral("MONT_V"), QStringLiteral("RTT.MONT_TTC_V"), QStringLiteral("G_MONT_TTC_V")),
+         amountCell(QStringLiteral("PAYE_V"), QStringLiteral("RTT.MONT_P_V"), QStringLiteral("G_MONT_P_V")),
          total(QStringLiteral("RES_V"), sumSld2V, QStringLiteral("G_SLD2_V")),
-         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES"))},
+         amountCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), QStringLiteral("G_SOLDES"))},
         25);
     general.frame = true;
     s.closing = {general};
@@ -436,24 +433,20 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
          exprCell(QStringLiteral("NUM"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
          exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
          exprCell(QStringLiteral("CHQ"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
-         exprCell(QStringLiteral("HT"), QStringLiteral("TRBONS.MONT_HT"), kAmountWide, QStringLiteral("MONT_HT")),
-         exprCell(QStringLiteral("TVA"), QStringLiteral("TRBONS.MONT_TVA"), kAmountWide, QStringLiteral("MONT_TVA")),
-         exprCell(QStringLiteral("TTC"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
-         exprCell(QStringLiteral("TIMBRE"), QStringLiteral("TRBONS.TIMBRE"), kAmountWide, QStringLiteral("TIMBRE")),
-         exprCell(QStringLiteral("CHQ2"), QStringLiteral("TRBONS.CHEQUE_MONT"), kAmountWide,
-                  QStringLiteral("CHEQUE_MONT"))})};
-    Line footer = listLine(QStringLiteral("Total"),
-                           {exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), {}, QStringLiteral("NB")),
-                            textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
-                            textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
-                            exprCell(QStringLiteral("HT"), QStringLiteral("SUM(TRBONS.MONT_HT)"), kAmountWide,
-                                     QStringLiteral("T_MONT_HT")),
-                            exprCell(QStringLiteral("TVA"), QStringLiteral("SUM(TRBONS.MONT_TVA)"), kAmountWide,
-                                     QStringLiteral("T_MONT_TVA")),
-                            exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide,
-                                     QStringLiteral("T_MONT_TTC")),
-                            exprCell(QStringLiteral("TIMBRE"), QStringLiteral("SUM(TRBONS.TIMBRE)"), kAmountWide,
-                                     QStringLiteral("T_TIMBRE"))});
+         amountCell(QStringLiteral("HT"), QStringLiteral("TRBONS.MONT_HT"), QStringLiteral("MONT_HT")),
+         amountCell(QStringLiteral("TVA"), QStringLiteral("TRBONS.MONT_TVA"), QStringLiteral("MONT_TVA")),
+         amountCell(QStringLiteral("TTC"), QStringLiteral("TRBONS.MONT_TTC"), QStringLiteral("MONT_TTC")),
+         amountCell(QStringLiteral("TIMBRE"), QStringLiteral("TRBONS.TIMBRE"), QStringLiteral("TIMBRE")),
+         amountCell(QStringLiteral("CHQ2"), QStringLiteral("TRBONS.CHEQUE_MONT"), QStringLiteral("CHEQUE_MONT"))})};
+    Line footer = listLine(
+        QStringLiteral("Total"),
+        {exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), {}, QStringLiteral("NB")),
+         textCell(QStringLiteral("NUM"), QStringLiteral("Factures")),
+         textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
+         amountCell(QStringLiteral("HT"), QStringLiteral("SUM(TRBONS.MONT_HT)"), QStringLiteral("T_MONT_HT")),
+         amountCell(QStringLiteral("TVA"), QStringLiteral("SUM(TRBONS.MONT_TVA)"), QStringLiteral("T_MONT_TVA")),
+         amountCell(QStringLiteral("TTC"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), QStringLiteral("T_MONT_TTC")),
+         amountCell(QStringLiteral("TIMBRE"), QStringLiteral("SUM(TRBONS.TIMBRE)"), QStringLiteral("T_TIMBRE"))});
     footer.frame = true;
     rows.footer = {footer};
     s.blocks = {rows};
@@ -550,11 +543,11 @@ void TEFiche1::open(const QDate &from, const QDate &to)
          exprCell(QStringLiteral("FACT"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
          exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
          exprCell(QStringLiteral("CHQ"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE")),
-         exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
-         exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
-         exprCell(QStringLiteral("SPAYE"), QStringLiteral("TRBONS.SUM_P"), kAmountWide, QStringLiteral("SUM_P")),
-         exprCell(QStringLiteral("SFACT"), QStringLiteral("TRBONS.SUM_FACT"), kAmountWide, QStringLiteral("SUM_FACT")),
-         exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"))})};
+         amountCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), QStringLiteral("MONT_TTC")),
+         amountCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), QStringLiteral("MONT_P")),
+         amountCell(QStringLiteral("SPAYE"), QStringLiteral("TRBONS.SUM_P"), QStringLiteral("SUM_P")),
+         amountCell(QStringLiteral("SFACT"), QStringLiteral("TRBONS.SUM_FACT"), QStringLiteral("SUM_FACT")),
+         amountCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), QStringLiteral("SOLDES"))})};
     Cell balance = textCell(QStringLiteral("SOLDE"),
                             data.TIERS.active() && !data.TIERS.isEmpty()
                                 ? data.TIERS.fieldByName(QStringLiteral("SOLDES")).value().toMoney().format(kAmountWide)
@@ -562,15 +555,13 @@ void TEFiche1::open(const QDate &from, const QDate &to)
     balance.mask = kAmountWide;
     balance.name = QStringLiteral("T_SOLDES");
     balance.bold = true;
-    Line regsTotal = listLine(QStringLiteral("TotalReglements"),
-                              {textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
-                               exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide,
-                                        QStringLiteral("T_MONT_TTC")),
-                               exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide,
-                                        QStringLiteral("T_MONT_P")),
-                               exprCell(QStringLiteral("SFACT"), QStringLiteral("SUM(TRBONS.MONT_FACT)"), kAmountWide,
-                                        QStringLiteral("T_MONT_FACT")),
-                               balance});
+    Line regsTotal = listLine(
+        QStringLiteral("TotalReglements"),
+        {textCell(QStringLiteral("CHQ"), QStringLiteral("TOTAL :"), true),
+         amountCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), QStringLiteral("T_MONT_TTC")),
+         amountCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), QStringLiteral("T_MONT_P")),
+         amountCell(QStringLiteral("SFACT"), QStringLiteral("SUM(TRBONS.MONT_FACT)"), QStringLiteral("T_MONT_FACT")),
+         balance});
     regsTotal.frame = true;
     regs.footer = {regsTotal, listLine(QStringLiteral("TitreArticles"),
                                        {placed(0, 300, QStringLiteral("Liste détailée par articles"),
@@ -589,16 +580,14 @@ void TEFiche1::open(const QDate &from, const QDate &to)
          exprCell(QStringLiteral("L_DESIGN"), QStringLiteral("ART_TR.DESIGN"), {}, QStringLiteral("L_DESIGN")),
          exprCell(QStringLiteral("L_QTE"), QStringLiteral("ART_TR.QUANTITE"), QStringLiteral("###,###,##0.##"),
                   QStringLiteral("L_QUANTITE")),
-         exprCell(QStringLiteral("L_PRIX"), QStringLiteral("ART_TR.PRIX"), kAmountWide, QStringLiteral("L_PRIX")),
-         exprCell(QStringLiteral("L_ACH"), QStringLiteral("ART_TR.Mont_TTC_A"), kAmountWide,
-                  QStringLiteral("L_MONT_TTC_A")),
-         exprCell(QStringLiteral("L_VEN"), QStringLiteral("ART_TR.Mont_TTC_V"), kAmountWide,
-                  QStringLiteral("L_MONT_TTC_V"))})};
-    arts.footer = {listLine(QStringLiteral("TotalArticles"),
-                            {exprCell(QStringLiteral("L_ACH"), QStringLiteral("SUM(ART_TR.Mont_TTC_A)"), kAmountWide,
-                                      QStringLiteral("T_MONT_TTC_A")),
-                             exprCell(QStringLiteral("L_VEN"), QStringLiteral("SUM(ART_TR.Mont_TTC_V)"), kAmountWide,
-                                      QStringLiteral("T_MONT_TTC_V"))})};
+         amountCell(QStringLiteral("L_PRIX"), QStringLiteral("ART_TR.PRIX"), QStringLiteral("L_PRIX")),
+         amountCell(QStringLiteral("L_ACH"), QStringLiteral("ART_TR.Mont_TTC_A"), QStringLiteral("L_MONT_TTC_A")),
+         amountCell(QStringLiteral("L_VEN"), QStringLiteral("ART_TR.Mont_TTC_V"), QStringLiteral("L_MONT_TTC_V"))})};
+    arts.footer = {listLine(
+        QStringLiteral("TotalArticles"),
+        {amountCell(QStringLiteral("L_ACH"), QStringLiteral("SUM(ART_TR.Mont_TTC_A)"), QStringLiteral("T_MONT_TTC_A")),
+         amountCell(QStringLiteral("L_VEN"), QStringLiteral("SUM(ART_TR.Mont_TTC_V)"),
+                    QStringLiteral("T_MONT_TTC_V"))})};
     s.blocks = {regs, arts};
     s.detail = {listLine(QStringLiteral("Vide"), {}, 1)};
     build(QuickRep1, s);

@@ -126,16 +126,15 @@ void TCliDT1::open(const QDate &date, Debtors which)
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("CCTIERS");
-    rows.rows = {
-        listLine(QStringLiteral("Ligne"),
-                 {exprCell(QStringLiteral("CODE"), QStringLiteral("COUNT"), {}, QStringLiteral("CODE")),
-                  exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                  exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                  exprCell(QStringLiteral("TP"), QStringLiteral("CCTIERS.TP"), {}, QStringLiteral("TP")),
-                  exprCell(QStringLiteral("DETTE"), QStringLiteral("CCTIERS.SOLDEDETTE"), kAmountWide,
-                           QStringLiteral("SOLDEDETTE")),
-                  exprCell(QStringLiteral("CREANCE"), QStringLiteral("CCTIERS.SOLDECREANCE"), kAmountWide,
-                           QStringLiteral("SOLDECREANCE"))})};
+    rows.rows = {listLine(
+        QStringLiteral("Ligne"),
+        {exprCell(QStringLiteral("CODE"), QStringLiteral("COUNT"), {}, QStringLiteral("CODE")),
+         exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
+         exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+         exprCell(QStringLiteral("TP"), QStringLiteral("CCTIERS.TP"), {}, QStringLiteral("TP")),
+         amountCell(QStringLiteral("DETTE"), QStringLiteral("CCTIERS.SOLDEDETTE"), QStringLiteral("SOLDEDETTE")),
+         amountCell(QStringLiteral("CREANCE"), QStringLiteral("CCTIERS.SOLDECREANCE"),
+                    QStringLiteral("SOLDECREANCE"))})};
     // The net balance on the side that is ahead; nothing when they are equal.
     const QString ahead = (creance_ > dette_ ? creance_ - dette_ : Money()).format(kAmountWide);
     const QString behind = (dette_ > creance_ ? dette_ - creance_ : Money()).format(kAmountWide);
@@ -146,10 +145,10 @@ void TCliDT1::open(const QDate &date, Debtors which)
     soldeCreance.mask = soldeDette.mask = kAmountWide; // right-aligned like the amounts above them
     rows.footer = {listLine(QStringLiteral("Total"),
                             {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
-                             exprCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"), kAmountWide,
-                                      QStringLiteral("TOTAL_DETTE")),
-                             exprCell(QStringLiteral("CREANCE"), QStringLiteral("SUM(CCTIERS.SOLDECREANCE)"),
-                                      kAmountWide, QStringLiteral("TOTAL_CREANCE"))}),
+                             amountCell(QStringLiteral("DETTE"), QStringLiteral("SUM(CCTIERS.SOLDEDETTE)"),
+                                        QStringLiteral("TOTAL_DETTE")),
+                             amountCell(QStringLiteral("CREANCE"), QStringLiteral("SUM(CCTIERS.SOLDECREANCE)"),
+                                        QStringLiteral("TOTAL_CREANCE"))}),
                    listLine(QStringLiteral("Solde"), {textCell(QStringLiteral("ADR"), QStringLiteral("SOLDE :"), true),
                                                       soldeDette, soldeCreance})};
     s.master = rows;
@@ -361,48 +360,46 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     rows.name = QStringLiteral("QRSubDetail1");
     rows.data = QStringLiteral("TRBONS");
     rows.shadeCreditNotes = true;
-    Line opening = listLine(
-        QStringLiteral("AncientSolde"),
-        {caption(QStringLiteral("Ancient Solde :")),
-         exprCell(QStringLiteral("PIECE"), QStringLiteral("RCC.MONT_P02"), kAmountWide, QStringLiteral("RCC_MONT_P02")),
-         exprCell(QStringLiteral("MONT"), QStringLiteral("RCC.MONT_TTC"), kAmountWide, QStringLiteral("RCC_MONT_TTC")),
-         exprCell(QStringLiteral("PAYE"), QStringLiteral("RCC.MONT_P"), kAmountWide, QStringLiteral("RCC_MONT_P")),
-         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.MONT_IP"), kAmountWide, QStringLiteral("RCC_MONT_IP")),
-         exprCell(QStringLiteral("ECHU"), QStringLiteral("RCC.SLD"), kAmountWide, QStringLiteral("RCC_SLD"))});
+    Line opening =
+        listLine(QStringLiteral("AncientSolde"),
+                 {caption(QStringLiteral("Ancient Solde :")),
+                  amountCell(QStringLiteral("PIECE"), QStringLiteral("RCC.MONT_P02"), QStringLiteral("RCC_MONT_P02")),
+                  amountCell(QStringLiteral("MONT"), QStringLiteral("RCC.MONT_TTC"), QStringLiteral("RCC_MONT_TTC")),
+                  amountCell(QStringLiteral("PAYE"), QStringLiteral("RCC.MONT_P"), QStringLiteral("RCC_MONT_P")),
+                  amountCell(QStringLiteral("SOLDE"), QStringLiteral("RCC.MONT_IP"), QStringLiteral("RCC_MONT_IP")),
+                  amountCell(QStringLiteral("ECHU"), QStringLiteral("RCC.SLD"), QStringLiteral("RCC_SLD"))});
     rows.heading = {opening};
-    Cell soldes =
-        exprCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), kAmountWide, QStringLiteral("SOLDES"));
+    Cell soldes = amountCell(QStringLiteral("SOLDE"), QStringLiteral("TRBONS.SOLDES"), QStringLiteral("SOLDES"));
     soldes.bold = true;
     rows.rows = {listLine(
         QStringLiteral("Ligne"),
         {exprCell(QStringLiteral("DATE"), QStringLiteral("TRBONS.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
          exprCell(QStringLiteral("BL"), QStringLiteral("TRBONS.N_FACT"), {}, QStringLiteral("N_FACT")),
          exprCell(QStringLiteral("MODE"), QStringLiteral("TRBONS.MODE_REG"), {}, QStringLiteral("MODE_REG")),
-         special_ ? exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.SUB_TOTAL2"), kAmountWide,
-                             QStringLiteral("SUB_TOTAL2"))
-                  : centred(exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.N_CHEQUE"), {},
-                                     QStringLiteral("N_CHEQUE"))),
-         exprCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), kAmountWide, QStringLiteral("MONT_TTC")),
-         exprCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
-         soldes, exprCell(QStringLiteral("EC"), QStringLiteral("TRBONS.ECHEANCE2"), {}, QStringLiteral("ECHEANCE2")),
+         special_
+             ? amountCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.SUB_TOTAL2"), QStringLiteral("SUB_TOTAL2"))
+             : centred(
+                 exprCell(QStringLiteral("PIECE"), QStringLiteral("TRBONS.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))),
+         amountCell(QStringLiteral("MONT"), QStringLiteral("TRBONS.MONT_TTC"), QStringLiteral("MONT_TTC")),
+         amountCell(QStringLiteral("PAYE"), QStringLiteral("TRBONS.MONT_P"), QStringLiteral("MONT_P")), soldes,
+         exprCell(QStringLiteral("EC"), QStringLiteral("TRBONS.ECHEANCE2"), {}, QStringLiteral("ECHEANCE2")),
          exprCell(QStringLiteral("RS"), QStringLiteral("TRBONS.EC"), {}, QStringLiteral("EC")),
-         exprCell(QStringLiteral("ECHU"), QStringLiteral("TRBONS.ECHU"), kAmountWide, QStringLiteral("ECHU"))})};
+         amountCell(QStringLiteral("ECHU"), QStringLiteral("TRBONS.ECHU"), QStringLiteral("ECHU"))})};
     Cell lastBalance = textCell(QStringLiteral("SOLDE"),
                                 lastSoldes.isNull() ? QString() : lastSoldes.toMoney().format(kAmountWide), true);
     lastBalance.name = QStringLiteral("P_SOLDES");
     Cell lastEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     lastEchu.name = QStringLiteral("P_ECHU");
     lastBalance.mask = lastEchu.mask = kAmountWide; // right-aligned like the amounts
-    rows.footer = {listLine(QStringLiteral("TotalPeriode"),
-                            {caption(QStringLiteral("Total période :")),
-                             exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), kAmountWide,
-                                      QStringLiteral("P_MONT_TTC")),
-                             exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), kAmountWide,
-                                      QStringLiteral("P_MONT_P")),
-                             lastBalance, lastEchu})};
+    rows.footer = {listLine(
+        QStringLiteral("TotalPeriode"),
+        {caption(QStringLiteral("Total période :")),
+         amountCell(QStringLiteral("MONT"), QStringLiteral("SUM(TRBONS.MONT_TTC)"), QStringLiteral("P_MONT_TTC")),
+         amountCell(QStringLiteral("PAYE"), QStringLiteral("SUM(TRBONS.MONT_P)"), QStringLiteral("P_MONT_P")),
+         lastBalance, lastEchu})};
     if (special_)
-        rows.footer.front().cells.push_back(exprCell(QStringLiteral("PIECE"), QStringLiteral("SUM(TRBONS.SUB_TOTAL2)"),
-                                                     kAmountWide, QStringLiteral("P_SUB_TOTAL2")));
+        rows.footer.front().cells.push_back(amountCell(
+            QStringLiteral("PIECE"), QStringLiteral("SUM(TRBONS.SUB_TOTAL2)"), QStringLiteral("P_SUB_TOTAL2")));
     s.blocks = {rows};
     Cell generalEchu = textCell(QStringLiteral("ECHU"), running.format(kAmountWide));
     generalEchu.name = QStringLiteral("G_ECHU");
@@ -410,17 +407,16 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
     Line general = listLine(
         QStringLiteral("TotalGeneral"),
         {caption(QStringLiteral("Total Général :")),
-         exprCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), kAmountWide, QStringLiteral("G_MONT_TTC")),
-         exprCell(QStringLiteral("PAYE"), QStringLiteral("RTT.MONT_P"), kAmountWide, QStringLiteral("G_MONT_P")),
-         exprCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), kAmountWide, QStringLiteral("G_SOLDES")),
-         generalEchu});
+         amountCell(QStringLiteral("MONT"), QStringLiteral("RTT.MONT_TTC"), QStringLiteral("G_MONT_TTC")),
+         amountCell(QStringLiteral("PAYE"), QStringLiteral("RTT.MONT_P"), QStringLiteral("G_MONT_P")),
+         amountCell(QStringLiteral("SOLDE"), QStringLiteral("RTT.SOLDES"), QStringLiteral("G_SOLDES")), generalEchu});
     general.frame = true;
     general.height = 25;
     s.closing = {general};
     if (special_) {
         // The closing band grows to 95 with the recap of the two sub-totals.
-        general.cells.push_back(exprCell(QStringLiteral("PIECE"), QStringLiteral("RTT.SUB_TOTAL2"), kAmountWide,
-                                         QStringLiteral("G_SUB_TOTAL2")));
+        general.cells.push_back(
+            amountCell(QStringLiteral("PIECE"), QStringLiteral("RTT.SUB_TOTAL2"), QStringLiteral("G_SUB_TOTAL2")));
         auto amountAt = [](const QString &column, const Money &m, const QString &name) {
             Cell c = textCell(column, m.format(kAmountWide));
             c.name = name;

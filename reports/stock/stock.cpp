@@ -278,7 +278,7 @@ ListSpec InventoryForm::spec(bool grouped) const
         exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
         exprCell(QStringLiteral("STOCK"), QStringLiteral("ARTICLES.STOCK"), {}, QStringLiteral("STOCK")),
         exprCell(QStringLiteral("COLIS"), QStringLiteral("ARTICLES.CARTON"), {}, QStringLiteral("CARTON")),
-        exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
+        amountCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), QStringLiteral("PRIX")),
         exprCell(QStringLiteral("VAL"), QStringLiteral("ARTICLES.VALEUR"), valueMask, QStringLiteral("VALEUR"))};
     if (reference_)
         cells.push_back(exprCell(QStringLiteral("REF"), QStringLiteral("ARTICLES.CODE"), {}, QStringLiteral("CODE")));
@@ -779,15 +779,12 @@ void TInv31::open()
                               textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
                               exprCell(QStringLiteral("ACH"), d + QStringLiteral("ACHATS"), {}, {}),
                           });
-    total.cells = {textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
-                   exprCell(QStringLiteral("ACH"), QStringLiteral("SUM(LISTEFournis.ACHATS)"), kAmountWide,
-                            QStringLiteral("T_ACHATS")),
-                   exprCell(QStringLiteral("VEN"), QStringLiteral("SUM(LISTEFournis.VENTES)"), kAmountWide,
-                            QStringLiteral("T_VENTES")),
-                   exprCell(QStringLiteral("RES"), QStringLiteral("SUM(LISTEFournis.A_RESTE)"), kAmountWide,
-                            QStringLiteral("T_RESTE")),
-                   exprCell(QStringLiteral("VER"), QStringLiteral("SUM(LISTEFournis.MONT_P)"), kAmountWide,
-                            QStringLiteral("T_MONT_P"))};
+    total.cells = {
+        textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
+        amountCell(QStringLiteral("ACH"), QStringLiteral("SUM(LISTEFournis.ACHATS)"), QStringLiteral("T_ACHATS")),
+        amountCell(QStringLiteral("VEN"), QStringLiteral("SUM(LISTEFournis.VENTES)"), QStringLiteral("T_VENTES")),
+        amountCell(QStringLiteral("RES"), QStringLiteral("SUM(LISTEFournis.A_RESTE)"), QStringLiteral("T_RESTE")),
+        amountCell(QStringLiteral("VER"), QStringLiteral("SUM(LISTEFournis.MONT_P)"), QStringLiteral("T_MONT_P"))};
     total.frame = true;
     rows.footer = {total};
     s.master = rows;
@@ -851,18 +848,18 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("JART");
-    rows.rows = {listLine(
-        QStringLiteral("Ligne"),
-        {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-         exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
-         exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
-         exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
-         exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
-         exprCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), kAmountWide, QStringLiteral("VALEURE"))})};
+    rows.rows = {
+        listLine(QStringLiteral("Ligne"),
+                 {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                  exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
+                  exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
+                  exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
+                  exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
+                  amountCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), QStringLiteral("VALEURE"))})};
     Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
     if (administrator_)
         total.cells.push_back(
-            exprCell(QStringLiteral("V"), QStringLiteral("SUM(JART.VALEURE)"), kAmountWide, QStringLiteral("TOTAL")));
+            amountCell(QStringLiteral("V"), QStringLiteral("SUM(JART.VALEURE)"), QStringLiteral("TOTAL")));
     rows.footer = {total};
     s.master = rows;
     build(QuickRep1, s);
