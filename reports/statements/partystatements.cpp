@@ -239,12 +239,12 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     auto sideCells = [](const QString &prefix, const QString &data, const QString &namePrefix, bool terms) {
         std::vector<Cell> cells;
         for (const QString &side : {QStringLiteral("A"), QStringLiteral("V")}) {
-            cells.push_back(exprCell(QStringLiteral("MONT_") + side, prefix + QStringLiteral("MONT_TTC_") + side,
-                                     kAmountWide, namePrefix + QStringLiteral("MONT_TTC_") + side));
-            cells.push_back(exprCell(QStringLiteral("PAYE_") + side, prefix + QStringLiteral("MONT_P_") + side,
-                                     kAmountWide, namePrefix + QStringLiteral("MONT_P_") + side));
-            cells.push_back(exprCell(QStringLiteral("RES_") + side, prefix + QStringLiteral("SLD2_") + side,
-                                     kAmountWide, namePrefix + QStringLiteral("SLD2_") + side));
+            cells.push_back(amountCell(QStringLiteral("MONT_") + side, prefix + QStringLiteral("MONT_TTC_") + side,
+                                       namePrefix + QStringLiteral("MONT_TTC_") + side));
+            cells.push_back(amountCell(QStringLiteral("PAYE_") + side, prefix + QStringLiteral("MONT_P_") + side,
+                                       namePrefix + QStringLiteral("MONT_P_") + side));
+            cells.push_back(amountCell(QStringLiteral("RES_") + side, prefix + QStringLiteral("SLD2_") + side,
+                                       namePrefix + QStringLiteral("SLD2_") + side));
             if (terms) {
                 cells.push_back(exprCell(QStringLiteral("EC_") + side, data + QStringLiteral(".ECHEANCE2_") + side, {},
                                          QStringLiteral("ECHEANCE2_") + side));
@@ -283,8 +283,8 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
             const QString column = f == QLatin1String("MONT_TTC_") ? QStringLiteral("MONT_")
                                    : f == QLatin1String("MONT_P_") ? QStringLiteral("PAYE_")
                                                                    : QStringLiteral("RES_");
-            period.cells.push_back(exprCell(column + side, QStringLiteral("SUM(TRBONS.%1%2)").arg(f, side), kAmountWide,
-                                            QStringLiteral("P_") + f + side));
+            period.cells.push_back(amountCell(column + side, QStringLiteral("SUM(TRBONS.%1%2)").arg(f, side),
+                                              QStringLiteral("P_") + f + side));
         }
     Cell lastBalance = textCell(QStringLiteral("SOLDE"),
                                 lastSoldes.isNull() ? QString() : lastSoldes.toMoney().format(kAmountWide), true);

@@ -753,8 +753,7 @@ void TInv31::open()
                  {QStringLiteral("VER"), QStringLiteral("VERSEMENTS"), 836, 130}};
     const QString d = QStringLiteral("LISTEFournis.");
     auto amount = [&d](const char *col, const char *field, const char *name) {
-        return exprCell(QString::fromLatin1(col), d + QString::fromLatin1(field), kAmountWide,
-                        QString::fromLatin1(name));
+        return amountCell(QString::fromLatin1(col), d + QString::fromLatin1(field), QString::fromLatin1(name));
     };
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
@@ -930,8 +929,8 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
     if (administrator_)
         for (const char *c : {"VI:VINV", "VA:VACHAT", "VV:VVENTE", "VS:VSTOCK"}) {
             const QStringList parts = QString::fromLatin1(c).split(QLatin1Char(':'));
-            total.cells.push_back(exprCell(parts[0], QStringLiteral("SUM(JART2.%1)").arg(parts[1]), kAmountWide,
-                                           QStringLiteral("T_") + parts[1]));
+            total.cells.push_back(
+                amountCell(parts[0], QStringLiteral("SUM(JART2.%1)").arg(parts[1]), QStringLiteral("T_") + parts[1]));
         }
     rows.footer = {total};
     s.master = rows;
