@@ -41,15 +41,10 @@ protected:
              .brut = "50",
              .paid = "50",
              .ach = "30"});
-        add({.tp = DocKind::Purchase,
-             .date = "2026-02-06",
-             .num = 1,
-             .party = 7,
-             .reg = 3,
-             .brut = "400",
-             .tva = "76",
-             .timbre = "4",
-             .paid = "480"});
+        add(changed(kChequePurchase, [](Doc &d) { // with its stamp
+            d.timbre = "4";
+            d.paid = "480";
+        }));
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
                             "VALUES (1, '2026-02-09', 'Sonelgaz', 20, 3.8, 2, 0, 'F9')"));
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
