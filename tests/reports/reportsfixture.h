@@ -72,6 +72,16 @@ inline constexpr Doc kChequeSale {.date = "2026-02-10",
                                   .remise = "100",
                                   .tva = "361",
                                   .paid = "2261"};
+// A cash credit note on 25 February, delivered.
+inline constexpr Doc kCreditNote {.date = "2026-02-25",
+                                  .num = 5,
+                                  .party = 6,
+                                  .reg = 2,
+                                  .brut = "-100",
+                                  .tva = "-19",
+                                  .paid = "-119",
+                                  .av = DocSign::CreditNote,
+                                  .livred = 1};
 // A cash counter sale on 10 February.
 inline constexpr Doc kCounterSale {.tp = DocKind::Counter,
                                    .date = "2026-02-10",

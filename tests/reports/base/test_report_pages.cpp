@@ -22,15 +22,7 @@ protected:
         add(kCashSale);
         add(kChequeSale);
         add({.date = "2026-02-15", .num = 3, .party = 5, .reg = 1, .brut = "12500.75", .tva = "1125.07"});
-        add({.date = "2026-02-25",
-             .num = 5,
-             .party = 6,
-             .reg = 2,
-             .brut = "-100",
-             .tva = "-19",
-             .paid = "-119",
-             .av = DocSign::CreditNote,
-             .livred = 1});
+        add(kCreditNote);
         refreshDocuments();
         data->TIERS.refresh();
     }

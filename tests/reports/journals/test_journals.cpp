@@ -28,15 +28,7 @@ protected:
              .tva = "95",
              .factured = 1,
              .factNum = 2});
-        add({.date = "2026-02-25",
-             .num = 5,
-             .party = 6,
-             .reg = 2,
-             .brut = "-100",
-             .tva = "-19",
-             .paid = "-119",
-             .av = DocSign::CreditNote,
-             .livred = 1});
+        add(kCreditNote);
         add({.date = "2026-03-01", .num = 4, .party = 6, .reg = 2, .brut = "800", .tva = "152", .paid = "952"});
         add({.date = "2026-01-01", .num = 6, .party = 5, .reg = 0, .brut = "700"});
         add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});

@@ -13,16 +13,11 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        add({.date = "2026-02-03",
-             .num = 1,
-             .party = 5,
-             .reg = 2,
-             .brut = "1000",
-             .tva = "190",
-             .timbre = "12",
-             .paid = "1202",
-             .livred = 1,
-             .ach = "600"});
+        add(changed(kCashSale, [](Doc &d) { // not invoiced, with its cost
+            d.factured = 0;
+            d.factNum = 0;
+            d.ach = "600";
+        }));
         add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
         add({.date = "2026-02-12", .num = 1, .party = 6, .reg = 3, .paid = "200", .rg = 1});
         add({.date = "2026-02-15",
