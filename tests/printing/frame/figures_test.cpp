@@ -66,6 +66,31 @@ protected:
                             << n << " " << t.toStdString() << " page " << p.number;
                     }
     }
+    // A confirmed purchase of supplier 5 with these lines.
+    int purchase(const std::vector<Line> &lines, int av = 1)
+    {
+        newDocument(data->ACHATS, av, 5);
+        const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        int trie = 0;
+        for (const Line &x : lines)
+            exec(QStringLiteral(
+                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
+                     " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
+                 {{QStringLiteral("B"), id},
+                  {QStringLiteral("AV"), av},
+                  {QStringLiteral("A"), x.article},
+                  {QStringLiteral("Q"), money(x.quantity)},
+                  {QStringLiteral("P"), money(x.price)},
+                  {QStringLiteral("T"), x.rate},
+                  {QStringLiteral("R"), money(x.discount)},
+                  {QStringLiteral("N"), ++trie}});
+        exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
+        data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+        data->ACHATS.setFiltered(true);
+        data->ACHATS.refreshRecord();
+        data->ACH_LIG.refresh();
+        return id;
+    }
 };
 
 QString wordsOf(Money m) { return gc::core::amountInWords(m.abs().toShortString()).simplified(); }
@@ -755,31 +780,6 @@ protected:
                     EXPECT_TRUE(style.match(t.trimmed()).hasMatch()) << "page " << p.number << ": " << t.toStdString();
                 }
         }
-    }
-    // A confirmed purchase of supplier 5 with these lines.
-    int purchase(const std::vector<Line> &lines, int av = 1)
-    {
-        newDocument(data->ACHATS, av, 5);
-        const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
-        int trie = 0;
-        for (const Line &x : lines)
-            exec(QStringLiteral(
-                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                     " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
-                 {{QStringLiteral("B"), id},
-                  {QStringLiteral("AV"), av},
-                  {QStringLiteral("A"), x.article},
-                  {QStringLiteral("Q"), money(x.quantity)},
-                  {QStringLiteral("P"), money(x.price)},
-                  {QStringLiteral("T"), x.rate},
-                  {QStringLiteral("R"), money(x.discount)},
-                  {QStringLiteral("N"), ++trie}});
-        exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
-        data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
-        data->ACHATS.setFiltered(true);
-        data->ACHATS.refreshRecord();
-        data->ACH_LIG.refresh();
-        return id;
     }
 };
 
