@@ -70,6 +70,14 @@ protected:
     {
         newDocument(header, av, party);
         const int id = int(header.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        writeLines(id, tp, av, lines);
+        header.refreshRecord();
+        header.edit();
+        return id;
+    }
+    // Writes `lines`, of kind `tp`, to document `id` as the entry screen leaves them.
+    void writeLines(int id, int tp, int av, const std::vector<Line> &lines)
+    {
         int trie = 0;
         for (const Line &l : lines) {
             exec(
@@ -87,9 +95,6 @@ protected:
                  {QStringLiteral("N"), ++trie},
                  {QStringLiteral("D"), l.design.isEmpty() ? gc::db::Value() : gc::db::Value(l.design)}});
         }
-        header.refreshRecord();
-        header.edit();
-        return id;
     }
     // The print dialog's selection: the sales list filtered to one document, its lines re-read.
     void select(int id)

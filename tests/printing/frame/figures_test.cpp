@@ -72,19 +72,7 @@ protected:
     {
         newDocument(data->ACHATS, av, 5);
         const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
-        int trie = 0;
-        for (const Line &x : lines)
-            exec(QStringLiteral(
-                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                     " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
-                 {{QStringLiteral("B"), id},
-                  {QStringLiteral("AV"), av},
-                  {QStringLiteral("A"), x.article},
-                  {QStringLiteral("Q"), money(x.quantity)},
-                  {QStringLiteral("P"), money(x.price)},
-                  {QStringLiteral("T"), x.rate},
-                  {QStringLiteral("R"), money(x.discount)},
-                  {QStringLiteral("N"), ++trie}});
+        writeLines(id, 1, av, lines);
         exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2%1 WHERE BON_ID=%2")
                  .arg(documentDiscount ? QStringLiteral(", MONT_ESCOM=%1").arg(documentDiscount) : QString())
                  .arg(id));
