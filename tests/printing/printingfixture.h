@@ -62,15 +62,30 @@ protected:
     // The same sale before its confirmation: current in VENTES and in edit.
     int saleBeingEntered(const std::vector<Line> &lines, int av = 1, int party = 5)
     {
-        newDocument(data->VENTES, av, party);
-        const int id = int(data->VENTES.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        return documentBeingEntered(data->VENTES, 2, lines, av, party);
+    }
+    // A new document of `header` whose lines, of kind `tp`, are written as the entry screen
+    // leaves them; the document is current and in edit. Returns its key.
+    int documentBeingEntered(gc::db::Dataset &header, int tp, const std::vector<Line> &lines, int av, int party)
+    {
+        newDocument(header, av, party);
+        const int id = int(header.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        writeLines(id, tp, av, lines);
+        header.refreshRecord();
+        header.edit();
+        return id;
+    }
+    // Writes `lines`, of kind `tp`, to document `id` as the entry screen leaves them.
+    void writeLines(int id, int tp, int av, const std::vector<Line> &lines)
+    {
         int trie = 0;
         for (const Line &l : lines) {
             exec(
                 QStringLiteral(
                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE, DESIGN2)"
-                    " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 2, :AV, 0, :A, :Q, :P, :T, :R, :N, :D)"),
+                    " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), :TP, :AV, 0, :A, :Q, :P, :T, :R, :N, :D)"),
                 {{QStringLiteral("B"), id},
+                 {QStringLiteral("TP"), tp},
                  {QStringLiteral("AV"), av},
                  {QStringLiteral("A"), l.article},
                  {QStringLiteral("Q"), money(l.quantity)},
@@ -80,9 +95,6 @@ protected:
                  {QStringLiteral("N"), ++trie},
                  {QStringLiteral("D"), l.design.isEmpty() ? gc::db::Value() : gc::db::Value(l.design)}});
         }
-        data->VENTES.refreshRecord();
-        data->VENTES.edit();
-        return id;
     }
     // The print dialog's selection: the sales list filtered to one document, its lines re-read.
     void select(int id)

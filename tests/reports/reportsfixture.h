@@ -49,6 +49,75 @@ struct Doc {
     const char *ach = "0";
 };
 
+// Documents the reports' tests seed alike; a test that needs one of them a little different
+// takes a copy with `changed`.
+// A cash sale on 3 February with its stamp, delivered and invoiced n°1.
+inline constexpr Doc kCashSale {.date = "2026-02-03",
+                                .num = 1,
+                                .party = 5,
+                                .reg = 2,
+                                .brut = "1000",
+                                .tva = "190",
+                                .timbre = "12",
+                                .paid = "1202",
+                                .livred = 1,
+                                .factured = 1,
+                                .factNum = 1};
+// A sale paid by cheque on 10 February, with a discount.
+inline constexpr Doc kChequeSale {.date = "2026-02-10",
+                                  .num = 2,
+                                  .party = 6,
+                                  .reg = 3,
+                                  .brut = "2000",
+                                  .remise = "100",
+                                  .tva = "361",
+                                  .paid = "2261"};
+// A cash credit note on 25 February, delivered.
+inline constexpr Doc kCreditNote {.date = "2026-02-25",
+                                  .num = 5,
+                                  .party = 6,
+                                  .reg = 2,
+                                  .brut = "-100",
+                                  .tva = "-19",
+                                  .paid = "-119",
+                                  .av = DocSign::CreditNote,
+                                  .livred = 1};
+// A cash counter sale on 10 February.
+inline constexpr Doc kCounterSale {.tp = DocKind::Counter,
+                                   .date = "2026-02-10",
+                                   .num = 1,
+                                   .party = 5,
+                                   .reg = 2,
+                                   .brut = "50",
+                                   .tva = "9.5",
+                                   .paid = "59.5",
+                                   .ach = "30"};
+// A cash purchase on 10 February.
+inline constexpr Doc kCashPurchase {.tp = DocKind::Purchase,
+                                    .date = "2026-02-10",
+                                    .num = 1,
+                                    .party = 7,
+                                    .reg = 2,
+                                    .brut = "100",
+                                    .tva = "19",
+                                    .paid = "119"};
+// A purchase paid by cheque on 6 February.
+inline constexpr Doc kChequePurchase {.tp = DocKind::Purchase,
+                                      .date = "2026-02-06",
+                                      .num = 1,
+                                      .party = 7,
+                                      .reg = 3,
+                                      .brut = "400",
+                                      .tva = "76",
+                                      .paid = "476"};
+
+// A copy of `d` with `change` made to it.
+template <class Change> Doc changed(Doc d, Change change)
+{
+    change(d);
+    return d;
+}
+
 class ReportsTest : public DocumentRulesTest {
 protected:
     void SetUp() override

@@ -82,20 +82,24 @@ QProcessEnvironment serverEnvironment(const QString &root)
 
 } // namespace
 
+QByteArray loopbackServerConfiguration(int port, const QString &security)
+{
+    return QStringLiteral("ServerMode = Super\n"
+                          "RemoteServicePort = %1\n"
+                          "RemoteBindAddress = 127.0.0.1\n"
+                          "SecurityDatabase = %2\n"
+                          "UdfAccess = None\n")
+        .arg(port)
+        .arg(security)
+        .toUtf8();
+}
+
 FirebirdServer::FirebirdServer(int preferredPort) : root_(dir_.filePath(QStringLiteral("server")))
 {
     port_ = preferredPort > 0 && portFree(preferredPort) ? preferredPort : anyFreePort();
     const QString security = root_ + QStringLiteral("/security3.fdb");
-    const QByteArray conf =
-        QStringLiteral("# The server of one test: its own port, security database and lock folder.\n"
-                       "ServerMode = Super\n"
-                       "RemoteServicePort = %1\n"
-                       "RemoteBindAddress = 127.0.0.1\n"
-                       "SecurityDatabase = %2\n"
-                       "UdfAccess = None\n")
-            .arg(port_)
-            .arg(security)
-            .toUtf8();
+    const QByteArray conf = "# The server of one test: its own port, security database and lock folder.\n"
+                            + loopbackServerConfiguration(port_, security);
     gc::db::prepareEngineRoot(root_, conf);
     QDir().mkpath(root_ + QStringLiteral("/lock"));
 

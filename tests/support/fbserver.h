@@ -10,6 +10,10 @@
 
 namespace gc::test {
 
+// The firebird.conf of a test's own server: listening on `port` of the loopback interface only,
+// with `security` as its security database and no external functions.
+QByteArray loopbackServerConfiguration(int port, const QString &security);
+
 class FirebirdServer {
 public:
     // Starts the server on `port` when it is free, otherwise (or with 0) on a free port of the

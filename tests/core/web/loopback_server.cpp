@@ -1,6 +1,7 @@
 #include "tests/core/web/loopback_server.h"
 
 #include "platform/db/fbenv.h"
+#include "tests/support/fbserver.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -111,14 +112,7 @@ bool LoopbackServer::writeConfiguration()
         why_ = QStringLiteral("cannot write the server configuration");
         return false;
     }
-    conf.write(QStringLiteral("ServerMode = Super\n"
-                              "RemoteServicePort = %1\n"
-                              "RemoteBindAddress = 127.0.0.1\n"
-                              "SecurityDatabase = %2\n"
-                              "UdfAccess = None\n")
-                   .arg(port_)
-                   .arg(security)
-                   .toUtf8());
+    conf.write(loopbackServerConfiguration(port_, security));
     aliases.write(QStringLiteral("security.db = %1\n").arg(security).toUtf8());
     return true;
 }

@@ -49,6 +49,25 @@ void seedFolder(const TestInstallation &inst, std::initializer_list<QString> sta
     side.close();
 }
 
+// The seeded rows: a customer "CLIENT <id>", and an article "ARTICLE <id>" with its stock, its
+// cost (the weighted average and the purchase price) and its sale price.
+QString customerRow(int id)
+{
+    return QStringLiteral(
+               "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (%1, 2, 'CLIENT %1', 1, 0)")
+        .arg(id);
+}
+QString articleRow(int id, int stock, int cost, int price, const char *barcode)
+{
+    return QStringLiteral("INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
+                          " VALUES (%1, 'ARTICLE %1', 0, 19, %2, %3, %3, %4, '%5', 'R%1')")
+        .arg(id)
+        .arg(stock)
+        .arg(cost)
+        .arg(price)
+        .arg(QLatin1String(barcode));
+}
+
 // The test's own server, on a free port of the system.
 void startServer(std::unique_ptr<FirebirdServer> &server)
 {
@@ -161,18 +180,8 @@ TEST(TwoWorkstations, ConfirmSalesOnTheSameArticles)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst,
-               {
-                   QStringLiteral(
-                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
-                   QStringLiteral(
-                       "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-                       " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
-                   QStringLiteral(
-                       "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-                       " VALUES (2, 'ARTICLE 2', 0, 19, 500, 20, 20, 50, '6130000000024', 'R2')"),
-                   QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"),
-               });
+    seedFolder(inst, {customerRow(5), articleRow(1, 1000, 40, 100, "6130000000017"),
+                      articleRow(2, 500, 20, 50, "6130000000024"), QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL")});
 
     std::unique_ptr<FirebirdServer> server;
     ASSERT_NO_FATAL_FAILURE(startServer(server));
@@ -251,13 +260,7 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst,
-               {
-                   QStringLiteral(
-                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
-                   QStringLiteral(
-                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (6, 2, 'CLIENT 6', 1, 0)"),
-               });
+    seedFolder(inst, {customerRow(5), customerRow(6)});
     std::unique_ptr<FirebirdServer> server;
     ASSERT_NO_FATAL_FAILURE(startServer(server)); // stopped and started: no well-known port
     const QString database = server->database(inst.gestion());
@@ -328,11 +331,8 @@ TEST(TwoWorkstations, ModifyTheSameSale)
     TestInstallation inst;
     seedFolder(inst,
                {
-                   QStringLiteral(
-                       "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, TECHEANCE) VALUES (5, 2, 'CLIENT 5', 1, 0)"),
-                   QStringLiteral(
-                       "INSERT INTO ARTICLES (ART_ID, DESIGN, ST, TVA, STOCK_INV, PMPA, PRIX0, PRIX1, BARRES, REFER)"
-                       " VALUES (1, 'ARTICLE 1', 0, 19, 1000, 40, 40, 100, '6130000000017', 'R1')"),
+                   customerRow(5),
+                   articleRow(1, 1000, 40, 100, "6130000000017"),
                    QStringLiteral(
                        "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
                        " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")

@@ -66,6 +66,22 @@ protected:
                             << n << " " << t.toStdString() << " page " << p.number;
                     }
     }
+    // A confirmed purchase of supplier 5 with these lines and, when `documentDiscount` is not
+    // zero, that cash discount on the document beside the lines' own.
+    int purchase(const std::vector<Line> &lines, int av = 1, int documentDiscount = 0)
+    {
+        newDocument(data->ACHATS, av, 5);
+        const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        writeLines(id, 1, av, lines);
+        exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2%1 WHERE BON_ID=%2")
+                 .arg(documentDiscount ? QStringLiteral(", MONT_ESCOM=%1").arg(documentDiscount) : QString())
+                 .arg(id));
+        data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+        data->ACHATS.setFiltered(true);
+        data->ACHATS.refreshRecord();
+        data->ACH_LIG.refresh();
+        return id;
+    }
 };
 
 QString wordsOf(Money m) { return gc::core::amountInWords(m.abs().toShortString()).simplified(); }
@@ -361,27 +377,9 @@ TEST_F(Figures, CounterDeliveryNotesAddUpAsReadWithTheirStampAndPaymentDiscount)
 
 TEST_F(Figures, PurchaseReceiptTotalsAddUpAsRead)
 {
-    newDocument(data->ACHATS, 1, 5);
-    const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
-    int trie = 0;
     std::vector<Line> l = realLines();
     l.resize(20);
-    for (const Line &x : l)
-        exec(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                            " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, 1, 0, :A, :Q, :P, :T, :R, :N)"),
-             {{QStringLiteral("B"), id},
-              {QStringLiteral("A"), x.article},
-              {QStringLiteral("Q"), money(x.quantity)},
-              {QStringLiteral("P"), money(x.price)},
-              {QStringLiteral("T"), x.rate},
-              {QStringLiteral("R"), money(x.discount)},
-              {QStringLiteral("N"), ++trie}});
-    // A document discount beside the lines' own.
-    exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2, MONT_ESCOM=100 WHERE BON_ID=%1").arg(id));
-    data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
-    data->ACHATS.setFiltered(true);
-    data->ACHATS.refreshRecord();
-    data->ACH_LIG.refresh();
+    purchase(l, 1, 100); // a document discount beside the lines' own
     ASSERT_FALSE(amount(data->ACHATS, "TIMBRE").isZero());
     // Every model: all the rows, both discounts among them, stay inside the footer.
     const struct {
@@ -755,31 +753,6 @@ protected:
                     EXPECT_TRUE(style.match(t.trimmed()).hasMatch()) << "page " << p.number << ": " << t.toStdString();
                 }
         }
-    }
-    // A confirmed purchase of supplier 5 with these lines.
-    int purchase(const std::vector<Line> &lines, int av = 1)
-    {
-        newDocument(data->ACHATS, av, 5);
-        const int id = int(data->ACHATS.fieldByName(QStringLiteral("BON_ID")).value().toInt());
-        int trie = 0;
-        for (const Line &x : lines)
-            exec(QStringLiteral(
-                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                     " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), 1, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
-                 {{QStringLiteral("B"), id},
-                  {QStringLiteral("AV"), av},
-                  {QStringLiteral("A"), x.article},
-                  {QStringLiteral("Q"), money(x.quantity)},
-                  {QStringLiteral("P"), money(x.price)},
-                  {QStringLiteral("T"), x.rate},
-                  {QStringLiteral("R"), money(x.discount)},
-                  {QStringLiteral("N"), ++trie}});
-        exec(QStringLiteral("UPDATE BONS SET OK=1, REG_ID=2 WHERE BON_ID=%1").arg(id));
-        data->ACHATS.setFilter(QStringLiteral("BON_ID=%1").arg(id));
-        data->ACHATS.setFiltered(true);
-        data->ACHATS.refreshRecord();
-        data->ACH_LIG.refresh();
-        return id;
     }
 };
 

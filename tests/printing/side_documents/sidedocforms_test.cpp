@@ -37,24 +37,7 @@ protected:
     int stockDocument(gc::db::Dataset &header, gc::db::Dataset &lines, int tp, const std::vector<Line> &ls, int av = 1,
                       int party = 8)
     {
-        newDocument(header, av, party);
-        const int id = int(header.fieldByName(QStringLiteral("BON_ID")).value().toInt());
-        int trie = 0;
-        for (const Line &l : ls)
-            exec(QStringLiteral(
-                     "INSERT INTO BONS_LIG (BON_ID, LIG_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
-                     " VALUES (:B, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), :TP, :AV, 0, :A, :Q, :P, :T, :R, :N)"),
-                 {{QStringLiteral("B"), id},
-                  {QStringLiteral("TP"), tp},
-                  {QStringLiteral("AV"), av},
-                  {QStringLiteral("A"), l.article},
-                  {QStringLiteral("Q"), money(l.quantity)},
-                  {QStringLiteral("P"), money(l.price)},
-                  {QStringLiteral("T"), l.rate},
-                  {QStringLiteral("R"), money(l.discount)},
-                  {QStringLiteral("N"), ++trie}});
-        header.refreshRecord();
-        header.edit();
+        const int id = documentBeingEntered(header, tp, ls, av, party);
         header.fieldByName(QStringLiteral("OK")).setAsInteger(1);
         header.post();
         selectIn(header, lines, id);

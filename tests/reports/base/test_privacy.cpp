@@ -71,23 +71,8 @@ protected:
         line(201, 2, "1000", "7654.321");
         line(202, 2, "500", "6913.57802");
         // Theirs too, but no wholesale sales: a counter sale and a purchase, small amounts.
-        add({.tp = DocKind::Counter,
-             .date = "2026-02-10",
-             .num = 301,
-             .party = 5,
-             .reg = 2,
-             .brut = "50",
-             .tva = "9.5",
-             .paid = "59.5",
-             .ach = "30"});
-        add({.tp = DocKind::Purchase,
-             .date = "2026-02-10",
-             .num = 401,
-             .party = 7,
-             .reg = 2,
-             .brut = "100",
-             .tva = "19",
-             .paid = "119"});
+        add(changed(kCounterSale, [](Doc &d) { d.num = 301; }));
+        add(changed(kCashPurchase, [](Doc &d) { d.num = 401; }));
         refreshDocuments();
         password = QStringLiteral("p1");
         ctx.today = [] { return QDate(2026, 2, 10); };

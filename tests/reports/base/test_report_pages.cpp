@@ -19,35 +19,10 @@ protected:
         // A long customer name with accents and Arabic, amounts over a thousand, a credit note.
         exec(QStringLiteral("UPDATE TIERS SET SOCIETE = :S WHERE TIERE_ID = 6"),
              {{QStringLiteral("S"), QStringLiteral("Etablissements Frères Benaïssa — مؤسسة الإخوة بن عيسى")}});
-        add({.date = "2026-02-03",
-             .num = 1,
-             .party = 5,
-             .reg = 2,
-             .brut = "1000",
-             .tva = "190",
-             .timbre = "12",
-             .paid = "1202",
-             .livred = 1,
-             .factured = 1,
-             .factNum = 1});
-        add({.date = "2026-02-10",
-             .num = 2,
-             .party = 6,
-             .reg = 3,
-             .brut = "2000",
-             .remise = "100",
-             .tva = "361",
-             .paid = "2261"});
+        add(kCashSale);
+        add(kChequeSale);
         add({.date = "2026-02-15", .num = 3, .party = 5, .reg = 1, .brut = "12500.75", .tva = "1125.07"});
-        add({.date = "2026-02-25",
-             .num = 5,
-             .party = 6,
-             .reg = 2,
-             .brut = "-100",
-             .tva = "-19",
-             .paid = "-119",
-             .av = DocSign::CreditNote,
-             .livred = 1});
+        add(kCreditNote);
         refreshDocuments();
         data->TIERS.refresh();
     }

@@ -16,36 +16,13 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        add({.date = "2026-02-10",
-             .num = 2,
-             .party = 6,
-             .reg = 3,
-             .brut = "2000",
-             .remise = "100",
-             .tva = "361",
-             .paid = "2261",
-             .ach = "1500"});
+        add(changed(kChequeSale, [](Doc &d) { d.ach = "1500"; }));
         add({.date = "2026-02-10", .num = 3, .party = 5, .reg = 1, .brut = "300", .tva = "57", .ach = "200"});
         add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
-        add({.tp = DocKind::Purchase,
-             .date = "2026-02-10",
-             .num = 1,
-             .party = 7,
-             .reg = 2,
-             .brut = "100",
-             .tva = "19",
-             .paid = "119"});
-        add({.tp = DocKind::Counter,
-             .date = "2026-02-10",
-             .num = 1,
-             .party = 5,
-             .reg = 2,
-             .brut = "50",
-             .tva = "9.5",
-             .paid = "59.5",
-             .ach = "30"});
-        add({.date = "2026-02-11", .num = 4, .party = 5, .reg = 2, .brut = "999", .tva = "0", .paid = "999"}); // another
-                                                                                                               // day
+        add(kCashPurchase);
+        add(kCounterSale);
+        // another day
+        add({.date = "2026-02-11", .num = 4, .party = 5, .reg = 2, .brut = "999", .tva = "0", .paid = "999"});
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "
                             "VALUES (1, '2026-02-10', 'Sonelgaz', 20, 0, 2, 0)"));
         ctx.today = [] { return QDate(2026, 2, 10); };

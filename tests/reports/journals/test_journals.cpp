@@ -17,25 +17,8 @@ protected:
         // February sales: cash (delivered, invoiced n°1), cheque, on account with a cash discount
         // (invoiced n°2), a cash credit note (delivered); a March sale, a January opening balance
         // and a payment row stay out.
-        add({.date = "2026-02-03",
-             .num = 1,
-             .party = 5,
-             .reg = 2,
-             .brut = "1000",
-             .tva = "190",
-             .timbre = "12",
-             .paid = "1202",
-             .livred = 1,
-             .factured = 1,
-             .factNum = 1});
-        add({.date = "2026-02-10",
-             .num = 2,
-             .party = 6,
-             .reg = 3,
-             .brut = "2000",
-             .remise = "100",
-             .tva = "361",
-             .paid = "2261"});
+        add(kCashSale);
+        add(kChequeSale);
         add({.date = "2026-02-20",
              .num = 3,
              .party = 5,
@@ -45,15 +28,7 @@ protected:
              .tva = "95",
              .factured = 1,
              .factNum = 2});
-        add({.date = "2026-02-25",
-             .num = 5,
-             .party = 6,
-             .reg = 2,
-             .brut = "-100",
-             .tva = "-19",
-             .paid = "-119",
-             .av = DocSign::CreditNote,
-             .livred = 1});
+        add(kCreditNote);
         add({.date = "2026-03-01", .num = 4, .party = 6, .reg = 2, .brut = "800", .tva = "152", .paid = "952"});
         add({.date = "2026-01-01", .num = 6, .party = 5, .reg = 0, .brut = "700"});
         add({.date = "2026-02-10", .num = 1, .party = 5, .reg = 2, .paid = "300", .rg = 1});
@@ -162,14 +137,7 @@ TEST_F(Journals, CounterJournalFiltersTheListByDatesOnlyAndPurchasesStayApart)
          .brut = "20",
          .tva = "3.8",
          .paid = "23.8"});
-    add({.tp = DocKind::Purchase,
-         .date = "2026-02-06",
-         .num = 1,
-         .party = 7,
-         .reg = 3,
-         .brut = "400",
-         .tva = "76",
-         .paid = "476"});
+    add(kChequePurchase);
     refreshDocuments();
     answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28), 1);
     gc::reports::JournaldesSortiesExept1Click(ctx);

@@ -13,16 +13,11 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        add({.date = "2026-02-03",
-             .num = 1,
-             .party = 5,
-             .reg = 2,
-             .brut = "1000",
-             .tva = "190",
-             .timbre = "12",
-             .paid = "1202",
-             .livred = 1,
-             .ach = "600"});
+        add(changed(kCashSale, [](Doc &d) { // not invoiced, with its cost
+            d.factured = 0;
+            d.factNum = 0;
+            d.ach = "600";
+        }));
         add({.date = "2026-02-10", .num = 2, .party = 6, .reg = 1, .brut = "500", .escom = "50", .tva = "95"});
         add({.date = "2026-02-12", .num = 1, .party = 6, .reg = 3, .paid = "200", .rg = 1});
         add({.date = "2026-02-15",
@@ -41,15 +36,10 @@ protected:
              .brut = "50",
              .paid = "50",
              .ach = "30"});
-        add({.tp = DocKind::Purchase,
-             .date = "2026-02-06",
-             .num = 1,
-             .party = 7,
-             .reg = 3,
-             .brut = "400",
-             .tva = "76",
-             .timbre = "4",
-             .paid = "480"});
+        add(changed(kChequePurchase, [](Doc &d) { // with its stamp
+            d.timbre = "4";
+            d.paid = "480";
+        }));
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP, N_FACT) "
                             "VALUES (1, '2026-02-09', 'Sonelgaz', 20, 3.8, 2, 0, 'F9')"));
         exec(QStringLiteral("INSERT INTO FRAIS (FRAIS_ID, FRAIS_DATE, SOCIETE, MONT_HT, MONT_TVA, REG_ID, TP) "

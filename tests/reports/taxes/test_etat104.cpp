@@ -24,14 +24,7 @@ protected:
         add({.date = "2026-03-01", .num = 3, .party = 6, .reg = 3, .brut = "800", .tva = "152", .paid = "952"});
         add({.date = "2026-01-01", .num = 4, .party = 6, .reg = 0, .brut = "700"}); // opening balance: left out
         add({.date = "2026-08-01", .num = 5, .party = 6, .reg = 2, .brut = "900", .tva = "171"}); // after "today"
-        add({.tp = DocKind::Purchase,
-             .date = "2026-02-06",
-             .num = 1,
-             .party = 7,
-             .reg = 3,
-             .brut = "400",
-             .tva = "76",
-             .paid = "476"});
+        add(kChequePurchase);
         refreshDocuments();
     }
     QString mont() { return query(QStringLiteral("SELECT MONT FROM SOCIETE")); }
