@@ -328,6 +328,19 @@ protected:
             << describe(window).toStdString()
             << " never became active; active: " << describe(QApplication::activeWindow()).toStdString();
     }
+    // The barcode box of a new sale, once the sale has its customer and the keys go to the box;
+    // null (the failure said) when either does not come.
+    QLineEdit *saleBarcodeBox(QWidget &entry)
+    {
+        const gc::db::Field &party = Data1().VENTES.fieldByName(QStringLiteral("TIERE_ID"));
+        if (!waitFor([&] { return party.asString() == customer; }, 40000)) {
+            ADD_FAILURE() << "customer " << party.asString().toStdString();
+            return nullptr;
+        }
+        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
+        clickOn(code);
+        return focusOn(code, "barcode box") ? code : nullptr;
+    }
     // Waits until the keys go to `w`; says where they go otherwise.
     bool focusOn(QWidget *w, const char *step)
     {
@@ -511,17 +524,11 @@ TEST_F(RealKeys, SaleAndCounterTicketTypedOnTheKeyboard)
     });
     modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
         QPointer<QWidget> window = &entry;
-        gc::db::Dataset &header = Data1().VENTES;
         gc::db::Dataset &lines = Data1().VEN_LIG;
-        // The new sale asks for its customer as it comes up.
-        ASSERT_TRUE(
-            waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000))
-            << "customer " << header.fieldByName(QStringLiteral("TIERE_ID")).asString().toStdString();
-
-        // Two barcodes scanned into the barcode box, each followed by Enter as a scanner sends it.
-        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
-        clickOn(code);
-        if (!focusOn(code, "barcode box"))
+        // The new sale asks for its customer as it comes up; then two barcodes scanned into the
+        // barcode box, each followed by Enter as a scanner sends it.
+        QLineEdit *code = saleBarcodeBox(entry);
+        if (!code)
             return;
         for (const QString &scanned : {kOilCode, kSugarCode})
             EXPECT_TRUE(scannedIntoSale(code, lines, scanned, lines.recordCount() + 1))
@@ -757,13 +764,9 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
     customerTypedInThePicker();
     modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
         QPointer<QWidget> window = &entry;
-        gc::db::Dataset &header = Data1().VENTES;
         gc::db::Dataset &lines = Data1().VEN_LIG;
-        ASSERT_TRUE(
-            waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
-        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
-        clickOn(code);
-        if (!focusOn(code, "barcode box"))
+        QLineEdit *code = saleBarcodeBox(entry);
+        if (!code)
             return;
         EXPECT_TRUE(scannedIntoSale(code, lines, kOilCode, 1));
         // Three bottles on the calculator; then the keys are the barcode box's again.
@@ -832,13 +835,9 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
     customerTypedInThePicker();
     modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
         QPointer<QWidget> window = &entry;
-        gc::db::Dataset &header = Data1().VENTES;
         gc::db::Dataset &lines = Data1().VEN_LIG;
-        ASSERT_TRUE(
-            waitFor([&] { return header.fieldByName(QStringLiteral("TIERE_ID")).asString() == customer; }, 40000));
-        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
-        clickOn(code);
-        if (!focusOn(code, "barcode box"))
+        QLineEdit *code = saleBarcodeBox(entry);
+        if (!code)
             return;
         ASSERT_TRUE(scannedIntoSale(code, lines, kOilCode, 1));
 
