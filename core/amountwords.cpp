@@ -16,7 +16,7 @@ const char *const kNumbers[] = {"",     "Un",  "Deux", "Trois", "Quatre", "Cinq"
 // By tens digit; 7 and 9 are written through 6 and 8.
 const char *const kTens[] = {"", "", "Vingt", "Trente", "Quarante", "Cinquante", "Soixante", "", "Quatre-vingt"};
 // Scale of each group of three digits (group 0 only ever shows its hundreds word).
-const char *const kScales[] = {"Cent", "Mille", "Million", "Milliard"};
+const char *const kScales[] = {"Cent", "Mille", "Million", "Milliard", "Billion", "Billiard", "Trillion"};
 
 QString word(const char *w) { return QString::fromUtf8(w); }
 
@@ -27,19 +27,19 @@ gc::db::ConversionError notANumber(const QString &text)
 
 } // namespace
 
-QString enLettres(std::int32_t value)
+QString enLettres(std::int64_t value)
 {
     if (value == 0)
         return QStringLiteral(" Zéro");
     const bool negative = value < 0;
-    // On 64 bits: the magnitude of the lowest 32-bit value does not fit in 32.
-    std::int64_t n = negative ? -std::int64_t(value) : std::int64_t(value);
+    // Unsigned: the magnitude of the lowest 64-bit value does not fit in 64 signed bits.
+    std::uint64_t n = negative ? 0 - std::uint64_t(value) : std::uint64_t(value);
     QString r;
     int k = 0;
     do {
-        std::int64_t u = n % 10;
+        std::uint64_t u = n % 10;
         n /= 10;
-        std::int64_t d = n % 10;
+        std::uint64_t d = n % 10;
         n /= 10;
         if (d == 1 || d == 7 || d == 9) {
             d -= 1;
@@ -61,7 +61,7 @@ QString enLettres(std::int32_t value)
             r = QStringLiteral("s");
         r = w + r;
 
-        const std::int64_t h = n % 10;
+        const std::uint64_t h = n % 10;
         n /= 10;
         if (h > 0) {
             w = h > 1 ? QLatin1Char(' ') + word(kNumbers[h]) : QString();
@@ -73,7 +73,7 @@ QString enLettres(std::int32_t value)
 
         if (n > 0) {
             ++k;
-            const std::int64_t g = n % 1000;
+            const std::uint64_t g = n % 1000;
             if (g > 1 && k > 1)
                 r = QStringLiteral("s") + r;
             if (g > 0)
@@ -102,12 +102,12 @@ std::optional<std::int64_t> centsOfText(QStringView text)
     const qsizetype point = text.indexOf(u'.');
     const QStringView whole = point < 0 ? text : text.left(point);
     const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+    // Fifteen digits hold every whole part the money type holds, in cents on 64 bits.
+    if (whole.size() > 15)
+        return std::nullopt;
     std::int64_t cents = 0;
-    for (const QChar c : whole) {
+    for (const QChar c : whole)
         cents = cents * 10 + (c.unicode() - u'0');
-        if (cents > std::int64_t(1) << 40)
-            return std::nullopt;
-    }
     for (int i = 0; i < 2; ++i)
         cents = cents * 10 + (i < fraction.size() ? fraction[i].unicode() - u'0' : 0);
     if (fraction.size() > 2 && fraction[2].unicode() - u'0' >= 5)
@@ -122,11 +122,10 @@ QString amountInWords(const QString &amountText)
     if (!Money::parse(amountText))
         throw notANumber(amountText);
     const std::optional<std::int64_t> cents = centsOfText(amountText);
-    const std::int64_t whole = cents ? *cents / 100 : std::numeric_limits<std::int64_t>::max();
-    if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
+    if (!cents)
         throw notANumber(amountText);
     const int part = int((*cents < 0 ? -*cents : *cents) % 100);
-    return enLettres(std::int32_t(whole)) + QStringLiteral(" DA") + QStringLiteral(" et") + enLettres(part)
+    return enLettres(*cents / 100) + QStringLiteral(" DA") + QStringLiteral(" et") + enLettres(part)
            + QStringLiteral(" Cts");
 }
 

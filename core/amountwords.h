@@ -13,13 +13,13 @@
 namespace gc::core {
 
 // The words of a whole number: " Zéro" for 0, "Moins" followed by the words for a negative
-// number (the magnitude is taken on 64 bits, so the lowest 32-bit value is written too).
-QString enLettres(std::int32_t n);
+// number; past the "Milliards", "Billion" (10^12), "Billiard" (10^15) and "Trillion" (10^18).
+QString enLettres(std::int64_t n);
 
 // The words of an amount given as text ("1250.5", "-3", "0.05"): rounded to two decimals,
-// then whole part + " DA et" + cents + " Cts".
+// then whole part + " DA et" + cents + " Cts". Every amount the money type holds has its words.
 // Throws gc::db::ConversionError when the text is not a plain number ("." decimal separator,
-// no grouping) or when its whole part lies outside the 32-bit signed range.
+// no grouping) the money type holds.
 QString amountInWords(const QString &amountText);
 
 } // namespace gc::core

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <limits>
 
 using gc::core::amountInWords;
 using gc::core::enLettres;
@@ -19,7 +20,7 @@ const QString kMinMagnitude =
                    " Mille Six Cent Quarante Huit");
 
 struct Whole {
-    std::int32_t n;
+    std::int64_t n;
     QString words;
 };
 
@@ -65,8 +66,19 @@ TEST(AmountWords, WholeNumbers)
         {2147483647, kMax},
         {-5, QStringLiteral("Moins Cinq")},
         {-80, QStringLiteral("Moins Quatre-vingts")},
-        // The lowest 32-bit value: its magnitude needs 64 bits.
+        // The lowest 32-bit value, and past it.
         {std::numeric_limits<std::int32_t>::min(), QStringLiteral("Moins") + kMinMagnitude},
+        {2147483648, kMinMagnitude},
+        {1000000000000, QStringLiteral(" Un Billion")},
+        {2000000000000, QStringLiteral(" Deux Billions")},
+        {std::numeric_limits<std::int64_t>::max(),
+         QStringLiteral(
+             " Neuf Trillions Deux Cent Vingt Trois Billiards Trois Cent Soixante Douze Billions Trente Six"
+             " Milliards Huit Cent Cinquante Quatre Millions Sept Cent Soixante Quinze Mille Huit Cent Sept")},
+        {std::numeric_limits<std::int64_t>::min(),
+         QStringLiteral("Moins Neuf Trillions Deux Cent Vingt Trois Billiards Trois Cent Soixante Douze Billions Trente"
+                        " Six Milliards Huit Cent Cinquante Quatre Millions Sept Cent Soixante Quinze Mille Huit Cent"
+                        " Huit")},
     };
     for (const Whole &c : cases)
         EXPECT_EQ(enLettres(c.n), c.words) << c.n;
@@ -101,6 +113,13 @@ TEST(AmountWords, AmountsAlwaysCarryTheirCents)
         {"99.99500001", QStringLiteral(" Cent DA et Zéro Cts")},
         {"2147483647", kMax + QStringLiteral(" DA et Zéro Cts")},
         {"-2147483648", QStringLiteral("Moins") + kMinMagnitude + QStringLiteral(" DA et Zéro Cts")},
+        // Past 2,147,483,647 DA (the totals of a year's journal): up to the largest amount there is.
+        {"2147483648", kMinMagnitude + QStringLiteral(" DA et Zéro Cts")},
+        {"3700000000.25", QStringLiteral(" Trois Milliards Sept Cent Millions DA et Vingt Cinq Cts")},
+        {"-3150000000.5", QStringLiteral("Moins Trois Milliards Cent Cinquante Millions DA et Cinquante Cts")},
+        {"922337203685477.58",
+         QStringLiteral(" Neuf Cent Vingt Deux Billions Trois Cent Trente Sept Milliards Deux Cent Trois Millions Six"
+                        " Cent Quatre-vingt Cinq Mille Quatre Cent Soixante Dix Sept DA et Cinquante Huit Cts")},
     };
     for (const Amount &c : cases)
         EXPECT_EQ(amountInWords(QString::fromLatin1(c.text)), c.words) << c.text;
@@ -113,7 +132,7 @@ TEST(AmountWords, ConvertOnTheDataModuleKeepsTheLastWordsOnAMalformedAmount)
     data.Convert();
     const QString good = QStringLiteral(" Mille Deux Cent Cinquante DA et Cinquante Cts");
     EXPECT_EQ(data.AmountWords, good);
-    for (const char *bad : {"", "abc", "1,5", "1 250.50", "1,250.50", "2147483648", "-2147483649", "12.5.3"}) {
+    for (const char *bad : {"", "abc", "1,5", "1 250.50", "1,250.50", "12.5.3", "9999999999999999.99"}) {
         data.AmountText = QString::fromLatin1(bad);
         EXPECT_THROW(data.Convert(), gc::db::ConversionError) << bad;
         EXPECT_EQ(data.AmountWords, good) << bad;
