@@ -69,6 +69,13 @@ bool hasDocumentForm(const QString &className)
     return !base.isEmpty() && registry().contains(base);
 }
 
+QStringList documentFormNames()
+{
+    QStringList names = registry().keys();
+    names.sort();
+    return names;
+}
+
 std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data,
                                                  const QString &reportName)
 {

@@ -149,7 +149,7 @@ gc::db::Value PrintedDocument::value(const QString &field) const
     if (is(field, "REMISE_TOTALE_TTC"))
         return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2") + m("ESCTTC");
     if (is(field, "MONT_TTC_HT"))
-        return m("MONT_TT0") - m("TIMBRE");
+        return (DatasetData::hasField(QStringLiteral("MONT_TT0")) ? m("MONT_TT0") : m("MONT_TTC")) - m("TIMBRE");
     if (is(field, "MONT_HT_NET"))
         return m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
     return DatasetData::value(field);
@@ -1119,6 +1119,10 @@ void DocumentForm::beforeReport()
 {
     preparedPages = pagesLaidOut_;
     pagesLaidOut_ = 0;
+    // Paginated by the pages of the prepare pass: "Page n / N" counts them all, the page that
+    // holds only what follows the lines too.
+    if (PP && spec_.carryByPages && preparedPages > 0)
+        PP->caption = QString::number(preparedPages);
     lineData_.forget();
     lastRecordError.clear();
     if (title_)

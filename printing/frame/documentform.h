@@ -24,6 +24,7 @@
 #include "printing/frame/balance.h"
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -307,7 +308,8 @@ private:
 //   REMISE_PIED_TTC   what the document's own discount takes off that: MONT_ESCOM + MONT_TVA - MONT_TVA2
 //   REMISE_TOTALE_TTC that and the payment discount: REMISE_PIED_TTC + ESCTTC, so that
 //                     MONT_TTC_LIGNES - REMISE_TOTALE_TTC + TIMBRE = MONT_TTC
-//   MONT_TTC_HT       with taxes, before the stamp duty: MONT_TT0 - TIMBRE
+//   MONT_TTC_HT       with taxes, before the stamp duty: MONT_TT0 - TIMBRE (MONT_TTC - TIMBRE on a
+//                     document without MONT_TT0: a quote's total holds its stamp duty)
 //   MONT_HT_NET       before tax after every discount: MONT_HT_BRUT - MONT_REMISE - MONT_ESCOM
 //                     (a delivery note's MONT_HT keeps its document discount)
 class PrintedDocument : public report::DatasetData {
@@ -493,5 +495,7 @@ std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core:
 std::unique_ptr<DocumentForm> createDocumentForm(const QString &className, core::TData1 &data,
                                                  const QString &reportName);
 bool hasDocumentForm(const QString &className);
+// Every registered name, sorted: a class alone or "<class>.<report>" (upper case, as stored).
+QStringList documentFormNames();
 
 } // namespace gc::printing

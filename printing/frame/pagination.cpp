@@ -17,6 +17,18 @@ constexpr int Allowance = 83;    // the fill rules' margin allowance
 constexpr int LinesPerPage = 25; // LineThresholds and RecordCount
 constexpr int MaxGroups = 8;     // up to 200 lines
 
+// The totals rows that print only when the document has the amount: its discounts and its
+// stamp duty.
+bool onlyWhenTaken(const QString &field)
+{
+    static const char *const fields[] = {"REMISE",          "MONT_REMISE",       "MONT_ESCOM", "ESCTTC",
+                                         "REMISE_PIED_TTC", "REMISE_TOTALE_TTC", "TIMBRE"};
+    for (const char *f : fields)
+        if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 // The filler's height before the pass, for the rules that know it then (the record count, the
@@ -204,8 +216,11 @@ void DocumentForm::setLayout(bool lastPage)
     int y = 2, rows = 0;
     const QString rate = stampRateText();
     for (auto &[row, items] : totalRows_) {
-        // A row with no amount is not printed.
-        const bool shown = lastPage && holds(row->show) && !docData_.value(row->field).isNull();
+        // A row with no amount is not printed, nor a discount or a stamp duty the document does
+        // not have ("Remise : 0.00").
+        const gc::db::Value v = docData_.value(row->field);
+        const bool shown =
+            lastPage && holds(row->show) && !v.isNull() && !(onlyWhenTaken(row->field) && v.toMoney().isZero());
         for (Printable *p : items) {
             p->enabled = shown;
             p->top = y;
