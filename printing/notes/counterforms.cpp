@@ -34,6 +34,15 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     }
     s.headerHeight = 150;
     s.fill = FillRule::None;
+    // Paginated as the invoices: every page before the last ends with the lines' running total,
+    // every page after the first opens with it, the last carries the totals and the balance.
+    s.carryByPages = true;
+    s.runningSumField = QStringLiteral("Mont_TTC");
+    s.runningSumMask = Amount;
+    s.reportCaption = QStringLiteral("Report T.T.C :");
+    s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
+    s.carriedFrame = 28;
+    s.balanceOnLastPage = true;
     s.words = false;
     s.paymentRows = false;
     s.orderReference = false;
@@ -61,7 +70,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
                      discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00"))
                               : col("CART", "Colis", "CARTON", 60),
                      col("QT", "Qtité", "QUANTITE", 55, Qty),
-                     col("PRIX", discount ? "P.Remisé" : "Prix.Unit", "PRIX_NET_TTC", 80),
+                     col(discount ? "PRIX_RMS" : "PRIX", discount ? "P.Remisé" : "Prix.Unit", "PRIX_NET_TTC", 80),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 90, Amount)};
     } else {
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
@@ -93,6 +102,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     const Extra::Where W = layout == Layout::B ? Extra::Footer : Extra::AfterLines;
     const int rx = layout == Layout::A ? 250 : 430, cw = 130, vw = layout == Layout::A ? 125 : 170;
     int y = 4;
+    const size_t firstTotal = s.extras.size();
     const char *bonCaption = a5 ? "Montant du bon :" : "Montant du bon";
     // The lines are with taxes, after their own discount: the rows under them are too, and with
     // the lines they add up to the note's amount as read. Each prints only when it has an amount.
@@ -139,6 +149,10 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
                      {a5 ? "Verssements :" : "Verssements du jour :", "VERS"},
                      {"Solde du jour :", "SOLDES"}},
                     rx, y, cw, vw);
+    // In the footer (B) the totals print on the last page only, as after the lines.
+    for (size_t i = firstTotal; i < s.extras.size(); ++i)
+        if (s.extras[i].shown == Extra::Always)
+            s.extras[i].shown = Extra::LastPage;
     const int lw = layout == Layout::A ? 240 : 400;
     s.extras.push_back(extra(W, Extra::Document, "Observations", "OBS", 0, 4, 90, lw - 90));
     s.extras.push_back(named(extra(W, Extra::LinesSum, layout == Layout::A ? "Colis :" : "COLIS", "COLIS", 0, 22, 90,
@@ -151,8 +165,9 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
             aligned(extra(W, Extra::Document, "", "SUB_TOTAL3", 120, 58, 0, 110, Amount), Qt::AlignRight));
     }
     s.afterLinesHeight = layout == Layout::B ? 0 : std::max(y, 80) + 4;
-    // The page footer: page n / N, who entered the note, when it was printed.
-    s.footerHeight = layout == Layout::B ? std::max(y, 80) + 44 : 44;
+    // The page footer: the running total (pages before the last), then page n / N, who entered
+    // the note, when it was printed.
+    s.footerHeight = layout == Layout::B ? std::max(y, 80) + 44 : 70;
     const int fy = s.footerHeight - 40;
     s.extras.push_back(extra(Extra::Footer, Extra::Document, "Etablie par :", "USER", 0, fy, 90, 150));
     s.extras.push_back(named(extra(Extra::Footer, Extra::PrintDate, "", "", a5 ? 250 : 430, fy, 0, 80), "PRINT_DATE"));

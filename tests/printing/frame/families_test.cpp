@@ -141,6 +141,8 @@ TEST_F(Families, NotesAndTickets)
                  {"TBVALR41", "", "MODEL=4"},
                  {"TCAIS11", "", "MODEL=1"},
                  {"TCAISR5A1", "", "MODEL=1"},
+                 {"TCAIS5B1", "", "MODEL=1"},
+                 {"TCAISR5B1", "", "MODEL=1"},
                  {"TCAIS51", "QuickRep80A", "MODEL=1"},
                  {"TCAIS51", "QuickRep80B", "MODEL=1"}});
     realCounterSale();

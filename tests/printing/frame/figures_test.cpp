@@ -915,7 +915,7 @@ TEST_F(LineFigures, TtcLinesAreQuantityTimesTheirPrintedNetPrice)
     } cases[] = {{"TFTTC11", 1, "PRIX"},         {"TFTTCR11", 1, "PRIX_RMS"}, {"TBVAL_HT11", 1, "PRIX"},
                  {"TBVAL_HTR11", 1, "PRIX_RMS"}, {"TBVAL31", 3, "PRIX"},      {"TBVALR41", 4, "PRIX_RMS"},
                  {"TCAIS11", 1, "PRIX"},         {"TCAISR11", 1, "PRIX_RMS"}, {"TCAIS5A1", 1, "PRIX"},
-                 {"TCAISR5A1", 1, "PRIX"},       {"TCAISR5B1", 1, "PRIX_RMS"}};
+                 {"TCAISR5A1", 1, "PRIX_RMS"},   {"TCAISR5B1", 1, "PRIX_RMS"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
         setSociete(QStringLiteral("MODEL=%1").arg(c.model));
