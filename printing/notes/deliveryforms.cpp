@@ -54,6 +54,7 @@ DocumentFormSpec note34(const char *name, bool model3, bool creditTitle = true)
     s.partyRows = {hrow("Client :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "TEL")};
     dueDate(s, false);
     s.balance = BalanceVariant::A;
+    s.balanceOnLastPage = true; // with the totals
     s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), -1, false};
     const auto F = Extra::Footer;
     s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
@@ -235,8 +236,9 @@ DocumentFormSpec build(const QString &n)
                      col("MONT", "Montant", "MONT_HT", 95, Amount)};
         s.paymentRows = true;
         s.vatTable = true;
-        // The lines are after their own discount: the document's discount, then the amount before
-        // tax they lead to.
+        // The lines are after their own discount, and so is what is carried from page to page:
+        // the document's discount, then the amount before tax they lead to.
+        s.runningSumField = QStringLiteral("MONT_HT");
         s.totals = {row("Remise :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
                     row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), stampRow()};
         paymentDiscountAndNet(s.totals, "Montant   T.T.C", "Net à Payer :");

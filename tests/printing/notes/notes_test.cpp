@@ -218,12 +218,11 @@ TEST_F(Notes, LongNotesCarryTheirTotalsForwardAndKeepTheBalanceForTheLastPage)
                       last)
                 << p.number;
             EXPECT_EQ(item(p, "PageHeaderBand2", "REPORT_L") != "<absent>", p.number > 1);
+            // The balance with the totals, on the last page.
+            EXPECT_EQ(item(p, "PageFooterBand1", "SOLDES") != "<absent>", last) << p.number;
             if (c.model == 1) {
-                EXPECT_EQ(item(p, "PageFooterBand1", "SOLDES") != "<absent>", last) << p.number;
                 EXPECT_EQ(item(p, "PageFooterBand1", "PP"), QString::number(c.pages));
                 EXPECT_NE(item(p, "PageFooterBand1", "ARTBarre1"), "<absent>");
-            } else {
-                EXPECT_NE(item(p, "PageFooterBand1", "SOLDES"), "<absent>") << p.number;
             }
         }
     }
