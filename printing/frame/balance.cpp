@@ -72,7 +72,9 @@ QString balanceSql(BalanceVariant v)
     case BalanceVariant::A:
     case BalanceVariant::C:
     case BalanceVariant::D: {
-        const bool stamp = v != BalanceVariant::C, esc = v == BalanceVariant::D;
+        // The payment discounts come off as the party's account takes them (the ticket alone
+        // leaves them and the stamp duty out).
+        const bool stamp = v != BalanceVariant::C, esc = v != BalanceVariant::C;
         cols << sum(owed(stamp, esc, true), QStringLiteral("F.TP=1 AND ") + kUpToTime, "DETTE")
              << sum(owed(stamp, esc, true), QStringLiteral("F.TP=2 AND ") + kBefore, "CREANCE")
              << sum(QStringLiteral("COALESCE(F.MONT_P,0)"), QStringLiteral("F.TP=2 AND ") + kDay, "VERS")
@@ -82,7 +84,7 @@ QString balanceSql(BalanceVariant v)
     }
     case BalanceVariant::B:
     case BalanceVariant::ReceiptDay: {
-        const bool esc = v == BalanceVariant::B;
+        const bool esc = true;
         cols << sum(owed(true, esc, true), QStringLiteral("F.TP=1 AND ") + kUpToDay, "DETTE")
              << sum(owed(true, esc, true), QStringLiteral("F.TP=2 AND ") + kBefore, "CREANCE")
              << sum(QStringLiteral("COALESCE(F.MONT_P,0)"), QStringLiteral("F.TP=2 AND ") + kDay, "VERS")

@@ -20,12 +20,12 @@ class DataSource;
 namespace gc::printing {
 
 enum class BalanceVariant {
-    A,          // valued notes of models 3 and 4: purchases of the day up to the document's time
+    A,          // valued notes of models 3 and 4: with the payment discount, purchases up to the document's time
     B,          // model-1 notes and counter notes: with the payment discount, purchases of the whole day
     C,          // 80 mm ticket: without stamp duty nor payment discount
     D,          // sales slip: with the payment discount, purchases up to the document's time
     Receipt,    // payment receipt of model 1: everything up to the payment, sales kinds 2 to 9
-    ReceiptDay, // payment receipts of models 3 and 4: as the counter notes, without payment discount
+    ReceiptDay, // payment receipts of models 3 and 4: as the counter notes
 };
 
 // The statement text of a variant, with the parameters TIERE_ID and BON_ID.

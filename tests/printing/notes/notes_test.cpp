@@ -26,13 +26,14 @@ TEST_F(Notes, BalanceVariantsSumTheCustomersHistoryAroundTheDocumentsDay)
 {
     const int id = saleWithHistory();
     (void)id;
-    // A: stamp, no payment discount, purchases up to the sale's time (the 11:00 purchase left out).
-    // B: with the payment discount, purchases of the whole day. C: no stamp. D: as B up to the time.
+    // A and D: stamp and payment discount as the account takes them, purchases up to the sale's
+    // time (the 11:00 purchase left out). B: as A, purchases of the whole day. C: no stamp, no
+    // payment discount.
     const struct {
         BalanceVariant variant;
         const char *creance, *dette, *oldBalance, *sales, *paid, *balance;
     } cases[] = {
-        {BalanceVariant::A, "710", "50", "660", "500", "200", "960"},
+        {BalanceVariant::A, "690", "50", "640", "500", "200", "940"},
         {BalanceVariant::B, "690", "150", "540", "500", "200", "840"},
         {BalanceVariant::C, "700", "50", "650", "500", "200", "950"},
         {BalanceVariant::D, "690", "50", "640", "500", "200", "940"},
@@ -64,6 +65,36 @@ TEST_F(Notes, BalanceOfACustomerWithoutHistoryIsTheDaysSalesLessItsPayments)
     // The computed columns of the row.
     EXPECT_TRUE(q.TR_BONS.fieldByName(QStringLiteral("DTecheance")).value().isNull());
     EXPECT_EQ(q.TR_BONS.fieldByName(QStringLiteral("OP")).value().toString(), QStringLiteral("Vente"));
+}
+
+// A sale with a payment discount, paid in full in cash: every note that prints the balance says
+// the customer owes nothing more, as the account says.
+TEST_F(Notes, ASaleWithAPaymentDiscountPaidInFullLeavesNoDebtOnAnyNote)
+{
+    const int id = sale({{1, "3", "100", 0}, {2, "2.5", "45.5", 9}});
+    exec(QStringLiteral("UPDATE BONS SET REG_ID=2, ESCTTC=12.35 WHERE BON_ID=%1").arg(id));
+    select(id);
+    const gc::Money due = amount(data->VENTES, "MONT_TTC");
+    ASSERT_FALSE(amount(data->VENTES, "ESCTTC").isZero());
+    exec(QStringLiteral("UPDATE BONS SET MONT_P=:P WHERE BON_ID=:B"),
+         {{QStringLiteral("P"), due}, {QStringLiteral("B"), id}});
+    select(id);
+    data->PrintBalance = true;
+    const struct {
+        const char *form;
+        int model;
+        const char *band;
+    } cases[] = {{"TBVALR31", 3, "PageFooterBand1"}, {"TBVALR41", 4, "PageFooterBand1"},
+                 {"TBVAL31", 3, "PageFooterBand1"},  {"TCAISR11", 1, "SummaryBand1"},
+                 {"TCAIS11", 1, "SummaryBand1"},     {"TBVAL_HTR11", 1, "PageFooterBand1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        ASSERT_TRUE(form);
+        const Page &last = pages(*form).back();
+        EXPECT_EQ(item(last, QString::fromLatin1(c.band), QStringLiteral("SOLDES")).trimmed(), QStringLiteral("0.00"));
+    }
 }
 
 // ---- Every form on paper ----
@@ -151,7 +182,7 @@ TEST_F(Notes, BalanceBlockPrintsTheWorkedFiguresOnlyWithPrintBalance)
         const char *oldBalance, *balance; // the variant's figures (see the test above)
         const char *caption;
     } cases[] = {
-        {"TBVAL31", 3, "660", "960", "Solde Actuel"},       {"TBVALR41", 4, "660", "960", "Solde Actuel"},
+        {"TBVAL31", 3, "640", "940", "Solde Actuel"},       {"TBVALR41", 4, "640", "940", "Solde Actuel"},
         {"TBVAL_HT11", 1, "540", "840", "Solde du jour :"}, {"TCAIS11", 1, "540", "840", "Solde du jour :"},
         {"TCAIS5A1", 1, "540", "840", "Solde du jour :"},   {"TCAISW1", 1, "640", "940", "Solde Actuel"},
     };
