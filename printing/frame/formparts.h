@@ -238,16 +238,14 @@ inline void model34(DocumentFormSpec &s, bool model3)
     s.pieceCaption = QStringLiteral("N° Pièce :");
 }
 
-// The model-3/4 body of the invoices, the delivery-note prints and the transfer note.
+// The model-3/4 body of the invoices, the delivery-note prints and the transfer note: the
+// line's discount beside its price, so that quantity x price less the discount is its amount.
 inline std::vector<Column> body34()
 {
-    return {col("NUM", "n°", "#", 30),
-            col("DESIGN", "Designation", "DESIGN", 0),
-            col("TVA", "Tva", "TVA", 40),
-            col("QT", "Qtité", "QUANTITE", 60, Plain),
-            col("UNIT", "Unité", "UNIT", 55),
-            col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-            col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+    return {col("NUM", "n°", "#", 30),          col("DESIGN", "Designation", "DESIGN", 0),
+            col("TVA", "Tva", "TVA", 40),       col("QT", "Qtité", "QUANTITE", 60, Plain),
+            col("UNIT", "Unité", "UNIT", 55),   col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+            col("RMS", "R%", "RMS", 40, Plain), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
 }
 
 // Amount before tax, VAT, the stamp duty when there is one, and the amount with taxes (after the

@@ -151,7 +151,9 @@ DocumentFormSpec build(const QString &n)
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
                      col("PRIX_HT", "P.Remisé", "PRIX_NET_HT", 80),
                      col("MONT", "Montant", "MONT_HT", 100, LineAmount)};
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "REMISE")};
+        // The lines' own discounts, then the document's: the gross less the first is the lines' sum.
+        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "MONT_REMISE"),
+                    row("Remise Globale :", "MONT_ESCOM")};
         if (!model3)
             s.totals.push_back(row("Montant   H.T", "MONT_HT"));
         s.totals.push_back(row("Montant   T.V.A  ", "MONT_TVA2"));

@@ -227,10 +227,12 @@ DocumentFormSpec build(const QString &n)
                          col("UNIT", "Unit", "UNIT", 55),
                          col("QT", "Qtité", "QUANTITE", 60, Plain),
                          col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
+                         col("RMS", "R%", "RMS", 40, Plain),
                          col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
             s.carriedCaption = QStringLiteral("Total à Reporter :");
-            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise :", "REMISE"),
-                        row("Montant   NET", "MONT_HT_NET")};
+            // The lines' own discounts, then the note's: the gross less the first is the lines' sum.
+            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise lignes :", "MONT_REMISE"),
+                        row("Remise Globale :", "MONT_ESCOM"), row("Montant   NET", "MONT_HT_NET")};
             s.observationsField = QStringLiteral("OBS");
             s.footerNotes = {QStringLiteral("Facture à suivre")};
         }

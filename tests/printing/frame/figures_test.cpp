@@ -190,7 +190,7 @@ TEST_F(Figures, InvoicesAddUpOnEveryPageAndOverall)
         {"TFHTR11", 1, {"MONT_HT_BRUT"}, true},
         {"TFHT11", 2, {"MONT_HT_BRUT"}, true},
         {"TFHT31", 3, {"MONT_HT"}, true},
-        {"TFHTR31", 3, {"MONT_HT_BRUT", "-REMISE"}, true},
+        {"TFHTR31", 3, {"MONT_HT_BRUT", "-MONT_REMISE"}, true},
         {"TFHT41", 4, {"MONT_HT"}, true},
         {"TFHTR41", 4, {"MONT_HT"}, true},
         {"TFTTC11", 1, {"MONT_TTC_LIGNES"}, false},
@@ -435,8 +435,9 @@ protected:
     static Money totalsAddUp(const Page &last)
     {
         const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
-        const Money ht =
-            shows(last, "PageFooterBand1", "MONT_HT") ? row("MONT_HT") : row("MONT_HT_BRUT") - row("REMISE");
+        const Money ht = shows(last, "PageFooterBand1", "MONT_HT")
+                             ? row("MONT_HT")
+                             : row("MONT_HT_BRUT") - row("REMISE") - row("MONT_REMISE") - row("MONT_ESCOM");
         Money ttc = ht + row("MONT_TVA2") + row("TIMBRE");
         if (shows(last, "PageFooterBand1", "MONT_TT0")) {
             EXPECT_EQ(ttc, row("MONT_TT0"));
@@ -1026,8 +1027,9 @@ TEST_F(Discounts, DeliveryNotePrintsItsDocumentDiscount)
         const auto row = [&](const char *n) { return printed(last, "PageFooterBand1", n); };
         const QString text = flat(pdfPages(*form, QStringLiteral("bl-remise-globale-%1").arg(c.form)).join(u' '));
         if (std::string(c.form) == "TBLIVTTC11") {
-            // Its lines before tax, the discounts, the net before tax; no VAT on this form.
-            EXPECT_EQ(row("MONT_HT_BRUT") - row("REMISE"), row("MONT_HT_NET"));
+            // Its lines before tax, each discount on its row, the net before tax; no VAT on this form.
+            EXPECT_EQ(row("MONT_ESCOM"), money("500"));
+            EXPECT_EQ(row("MONT_HT_BRUT") - row("MONT_REMISE") - row("MONT_ESCOM"), row("MONT_HT_NET"));
             EXPECT_EQ(row("MONT_HT_NET"), amount(data->BLV, "MONT_HT") - money("500"));
             continue;
         }
