@@ -100,8 +100,9 @@ DocumentFormSpec build(const QString &n)
         s.columns = receiptColumns(false, true);
         valued(s);
         s.fill = FillRule::LineThresholds;
+        // The pages before the last end with the running total, the pages after the first open
+        // with it ("Report H.T :"), the last carries the totals.
         s.carryByPages = true;
-        s.reportFollowsLayout = true;
         return s;
     }
     if (n == QLatin1String("TFPROD11")) {
