@@ -170,12 +170,14 @@ inline std::function<std::optional<bool>(int, int)> groupsOf(int perPage, int ma
     };
 }
 
-// Pages without page footer, page numbers, fill, amount in words, payment rows or order reference.
+// Pages without page footer, page numbers, fill, amount in words, payment rows or order reference;
+// a footer of totals the description adds prints on the last page only.
 inline void plainPages(DocumentFormSpec &s)
 {
     s.footerHeight = 0;
     s.pageNumbers = false;
     s.fill = FillRule::None;
+    s.carryByPages = true;
     s.words = false;
     s.paymentRows = false;
     s.orderReference = false;
