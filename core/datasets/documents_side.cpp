@@ -39,7 +39,7 @@ void TData1::setUpSideDocuments()
                 .sqlOrder = "BON_NUM"});
         h.setAutoCommit(false);
         amounts(h, {"MONT_HT"});
-        for (const char *money : {"MONT_REMISE", "MONT_P"})
+        for (const char *money : {"MONT_REMISE", "MONT_ESCOM", "MONT_P"})
             stored(h, QString::fromLatin1(money), gc::kAmountMask.toString());
         stored(h, QStringLiteral("CONV_NUM")).setReadOnly(true);
         if (&h == &BLV) {
@@ -47,6 +47,9 @@ void TData1::setUpSideDocuments()
             amounts(h, {"MONT_TVA2", "REMISE", "TIMBRE"}); // TIMBRE: the stamp of a cash note, computed
             calc(h, QStringLiteral("BON_DATE2"), ValueType::String, 20);
         }
+        if (&h == &DEVIS)
+            amounts(h, {"MONT_TVA2", "REMISE"}); // after the quote's own discount
+
         amounts(h, {"MONT_TTC", "MONT_IP", "MONT_NET"});
         calc(h, QStringLiteral("BON_NUM2"), ValueType::String, 30);
         lookup(h, QStringLiteral("USER"), USERSDB, QStringLiteral("USER_ID"), QStringLiteral("USER_ID"),

@@ -75,6 +75,15 @@ void sideCalc(TData1 &d, Dataset &ds)
             .setAsString(F(ds, "BON_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
                          + time.toString(QStringLiteral("HH:mm")));
     }
+    if (s == Side::Quote) {
+        // A quote's own discount ("Remise Globale") and its share of the VAT come off as they
+        // will on the sale made from it; its stamp duty is the one it holds.
+        const Money escom = M(ds, "MONT_ESCOM");
+        const Money vat = proratedVat(tva, ht, escom);
+        setM(ds, "MONT_TVA2", vat);
+        setM(ds, "REMISE", escom + remise);
+        ttc = ht - escom + vat + timbre;
+    }
     setM(ds, "MONT_TTC", ttc);
     setM(ds, "MONT_IP", ttc - M(ds, "MONT_P"));
     // A quote's total already holds its stamp duty: its net amount is that total.

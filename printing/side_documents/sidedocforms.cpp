@@ -76,10 +76,17 @@ DocumentFormSpec quote(const char *name)
     return s;
 }
 
+// The lines' amount before tax, the quote's own discount ("Remise Globale") and the VAT after
+// it, the amount with taxes, the stamp duty a quote may hold, and the net: what the sale made
+// from the quote will owe.
 std::vector<TotalRow> quoteTotals()
 {
-    return {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  %", "MONT_TVA"), row("Montant   T.T.C", "MONT_TTC"),
-            row("Timbre", "TIMBRE"), row("Net à Payer", "MONT_TTC")};
+    return {row("Montant   H.T", "MONT_HT"),
+            row("Remise Globale", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
+            row("Montant   T.V.A  %", "MONT_TVA2"),
+            row("Montant   T.T.C", "MONT_TTC_HT"),
+            row("Timbre", "TIMBRE", "", when({document("TIMBRE", Test::NotZero)})),
+            row("Net à Payer", "MONT_TTC")};
 }
 
 std::function<gc::db::Dataset *(core::TData1 &)> alternativeLetterhead(int which)
@@ -113,7 +120,14 @@ DocumentFormSpec alternativeQuote(const char *name, int which)
     s.footerHeight = 140;
     s.wordsField = QStringLiteral("MONT_TTC");
     s.wordsCaption = QStringLiteral("Arreter la presente facture à la somme de :");
-    s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"),
+    // The totals on the last page, the lines' running total carried from page to page.
+    s.carryByPages = true;
+    s.runningSumField = QStringLiteral("MONT_HT");
+    s.runningSumMask = Amount;
+    s.totals = {row("Montant   H.T", "MONT_HT"),
+                row("Remise Globale", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
+                row("Montant   T.V.A", "MONT_TVA2"),
+                row("Timbre", "TIMBRE", "", when({document("TIMBRE", Test::NotZero)})),
                 row("Montant   T.T.C", "MONT_TTC")};
     return s;
 }
@@ -330,9 +344,9 @@ DocumentFormSpec build(const QString &n)
         s.columns[1].alternatives.clear();
         s.fill = FillRule::PageCount;
         s.footerHeight = 180;
-        // No carried-forward total and no "Report H.T :": pages before the last show no totals.
-        s.carriedCaption.clear();
-        s.runningSumField.clear();
+        // The pages before the last end with the lines' running total, the next open with it.
+        s.runningSumField = QStringLiteral("MONT_HT");
+        s.runningSumMask = Amount;
         s.totals = quoteTotals();
         s.vatTable = true;
         s.paymentRows = false;
@@ -367,10 +381,9 @@ DocumentFormSpec build(const QString &n)
                      col("UNIT", "Unité", "UNIT", 55),
                      col("QT", "Qtité", "QUANTITE", 60, Plain),
                      col("PRIX", "P.U_HT", "PRIX", 90, Amount),
+                     col("RMS", "R%", "RMS", 40, Plain),
                      col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
         s.pageLayout = quote1Layout;
-        s.carryByPages = true;
-        s.carriedCaption.clear();
         return s;
     }
     if (n == QLatin1String("TFprof_21")) {
@@ -385,6 +398,7 @@ DocumentFormSpec build(const QString &n)
                      col("UNIT", "Unité", "UNIT", 55),
                      col("QT", "Qtité", "QUANTITE", 60, Plain),
                      col("PRIX", "P.U_HT", "PRIX", 90, Amount),
+                     col("RMS", "R%", "RMS", 40, Plain),
                      col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
         s.observationsField = QStringLiteral("OBS_NONE"); // the box prints empty
         return s;
@@ -401,9 +415,11 @@ DocumentFormSpec build(const QString &n)
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("QT", "Qtité", "QUANTITE", 60, Plain),
                      col("PRIX", "PRIX", "PRIX", 90, LineAmount),
+                     col("RMS", "R%", "RMS", 40, Plain),
                      col("MONT", "MONTANT", "MONT_HT", 110, LineAmount)};
         s.wordsCaption = QStringLiteral("Proformat arretée à la somme de :");
-        s.totals = {row("TOTAL   GENERAL ", "MONT_TTC", "", {}, Plain)};
+        // The rows of the other letterheads, the total under its own caption.
+        s.totals.back() = row("TOTAL   GENERAL ", "MONT_TTC", "", {}, Plain);
         s.footerNotes = {QStringLiteral("Pour plus d'information consulter notre site internet :")};
         return s;
     }

@@ -727,8 +727,8 @@ TEST_F(SideForms, QuotesOverTwoPagesShowTheirTotalsOnTheLastOnly)
         const char *form;
         int model, lines;
         bool carried; // the pages before the last end with the running total
-    } cases[] = {{"TFProf11", 1, 24, false},
-                 {"TFProf11", 1, 30, false},
+    } cases[] = {{"TFProf11", 1, 24, true},
+                 {"TFProf11", 1, 30, true},
                  {"TFProf31", 3, 25, true},
                  {"TFProf31", 3, 26, true},
                  {"TFProf41", 4, 26, true}};
