@@ -33,6 +33,8 @@ TPROFS_TAB1::TPROFS_TAB1(QWidget *parent)
                   {"ADRESSE", 200},
                   {"MONT_HT", 100},
                   {"MONT_REMISE", 80},
+                  {"MONT_ESCOM", 90},
+                  {"MONT_TTC", 100},
                   {"MODE_REG", 80},
                   {"MONT_P", 100},
                   {"LIVRED", 50},
@@ -50,6 +52,11 @@ TPROFS_TAB1::TPROFS_TAB1(QWidget *parent)
     // The sale the quote was turned into.
     if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
         c->setTitle(QStringLiteral("Vente N°"));
+    // The quote's own discount, and what it comes to with taxes after it.
+    if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("MONT_ESCOM")))
+        c->setTitle(QStringLiteral("Remise Globale"));
+    if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("MONT_TTC")))
+        c->setTitle(QStringLiteral("Montant TTC"));
     setWindowTitle(QStringLiteral("Proformas"));
     addButton("ImprimerBtn", QStringLiteral("Imprimer (F5)"), [this] { PrintClick(0); });
     addButton("DupliquerBtn", QStringLiteral("Dupliquer"), [this] { DuplicateClick(); });

@@ -638,7 +638,8 @@ TEST_F(SideDocuments, OrderIsBoughtOnceUnlessTheUserSaysAgain)
 TEST_F(SideDocuments, ListMoneyColumnsShowTwoDecimals)
 {
     const int quote = sideDocument(3, 5, {{1, "1", "100", 0}});
-    exec(QStringLiteral("UPDATE OTHERS SET MONT_REMISE=12.5, MONT_P=1234, REG_ID=2 WHERE BON_ID=%1").arg(quote));
+    exec(QStringLiteral("UPDATE OTHERS SET MONT_REMISE=12.5, MONT_ESCOM=8.75, MONT_P=1234, REG_ID=2 WHERE BON_ID=%1")
+             .arg(quote));
     data->DEVIS.refresh();
     ASSERT_TRUE(data->DEVIS.locate(QStringLiteral("BON_ID"), Value(quote)));
     TPROFS_TAB1 list;
@@ -646,6 +647,13 @@ TEST_F(SideDocuments, ListMoneyColumnsShowTwoDecimals)
         return list.MaitreGrid->columnByField(QString::fromLatin1(column))->field()->displayText();
     };
     EXPECT_EQ(shown("MONT_REMISE"), QStringLiteral("12.50"));
+    // The quote's own discount, and its amount with taxes after it.
+    EXPECT_EQ(shown("MONT_ESCOM"), QStringLiteral("8.75"));
+    EXPECT_EQ(list.MaitreGrid->columnByField(QStringLiteral("MONT_ESCOM"))->title(), QStringLiteral("Remise Globale"));
+    EXPECT_EQ(data->DEVIS.fieldByName(QStringLiteral("MONT_TTC")).asMoney(),
+              data->DEVIS.fieldByName(QStringLiteral("MONT_HT")).asMoney() - money("8.75")
+                  + data->DEVIS.fieldByName(QStringLiteral("MONT_TVA2")).asMoney()
+                  + data->DEVIS.fieldByName(QStringLiteral("TIMBRE")).asMoney());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9, ]+\\.[0-9]{2}$")).match(shown("MONT_P")).hasMatch())
         << shown("MONT_P").toStdString();
     for (Dataset *ds : {&data->BCM, &data->BLV})
