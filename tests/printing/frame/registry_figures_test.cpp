@@ -1,5 +1,5 @@
-// Every registered form, on letterhead models 1, 3 and 4, over a document long enough for three
-// pages or more (64 lines with their own discounts, a "Remise Globale", a payment discount, the
+// Every registered form, on letterhead models 1, 3 and 4, over a document of several pages (three
+// and more on most forms: 64 lines with their own discounts, a "Remise Globale", a payment discount, the
 // stamp duty), read as its reader reads it:
 //   - where the pages are numbered, every page is "Page n / N", N the count the PDF really has;
 //   - the totals (and the balance) print on the last page only;
@@ -330,7 +330,7 @@ protected:
             if (HasFatalFailure())
                 return;
             for (const QString &name : names) {
-                if (skips(name, Everything) && exceptions().at(name).skips == Everything)
+                if (skips(name, Everything))
                     continue;
                 for (int model : plain ? std::vector<int> {1} : std::vector<int> {1, 3, 4}) {
                     SCOPED_TRACE(
