@@ -728,4 +728,54 @@ void E8Click(ReportContext &ctx)
     });
 }
 
+namespace {
+const ReportDriver kDrivers[] = {
+    {"JournaldesAchats1Click", &JournaldesAchats1Click},
+    {"JournaldesVentesGClick", &JournaldesVentesGClick},
+    {"JournaldesVentesenGrosEXCEL1Click", &JournaldesVentesenGrosEXCEL1Click},
+    {"JournaldesSortiesExept1Click", &JournaldesSortiesExept1Click},
+    {"JournaldesVentesDetailsANNEXES1Click", &JournaldesVentesDetailsANNEXES1Click},
+    {"JournaldesAchatsRMS1Click", &JournaldesAchatsRMS1Click},
+    {"JournaldesVentesenGrosRMS1Click", &JournaldesVentesenGrosRMS1Click},
+    {"JournaldesVentesParRgions1Click", &JournaldesVentesParRgions1Click},
+    {"JournaldesAchats2Click", &JournaldesAchats2Click},
+    {"JournaldesVentes2Click", &JournaldesVentes2Click},
+    {"TVAdesAchats1Click", &TVAdesAchats1Click},
+    {"TVAdesVentes1Click", &TVAdesVentes1Click},
+    {"EtatMonsuelTVAFournisseurs1Click", &EtatMonsuelTVAFournisseurs1Click},
+    {"E10Click", &E10Click},
+    {"Imprim11Click", &Imprim11Click},
+    {"Imprim12Click", &Imprim12Click},
+    {"EXCEL110Click", &EXCEL110Click},
+    {"E6Click", &E6Click},
+    {"E1Click", &E1Click},
+    {"E2Click", &E2Click},
+    {"ParMontant1Click", &ParMontant1Click},
+    {"ParSocit1Click", &ParSocit1Click},
+    {"EtatdeConsomation1Click", &EtatdeConsomation1Click},
+    {"E8Click", &E8Click},
+    {"E14Click", &E14Click},
+    {"S1Click", &S1Click},
+    {"S2Click", &S2Click},
+    {"S4Click", &S4Click},
+    {"S3Click", &S3Click},
+    {"JournaldesTrabsferinternes1Click", &JournaldesTrabsferinternes1Click},
+    {"bs1Click", &bs1Click},
+    {"E11Click", &E11Click},
+    {"CrancesetDettes1Click", &CrancesetDettes1Click},
+    {"Clients1Click", &Clients1Click},
+    {"Fournisseurs1Click", &Fournisseurs1Click},
+};
+} // namespace
+
+std::span<const ReportDriver> reportDrivers() { return kDrivers; }
+
+const ReportDriver *findReportDriver(const QString &handler)
+{
+    for (const ReportDriver &d : kDrivers)
+        if (handler == QLatin1String(d.handler))
+            return &d;
+    return nullptr;
+}
+
 } // namespace gc::reports
