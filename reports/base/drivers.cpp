@@ -160,30 +160,6 @@ struct JournalDef {
     bool excel = false;
 };
 
-// Hides the choices of the period dialog a report does not apply, for one command; shown
-// again however it ends.
-class HideChoices {
-public:
-    HideChoices(std::initializer_list<QWidget *> widgets)
-    {
-        for (QWidget *w : widgets)
-            if (w) {
-                hidden_.emplace_back(w, w->isHidden());
-                w->hide();
-            }
-    }
-    ~HideChoices()
-    {
-        for (const auto &[w, wasHidden] : hidden_)
-            w->setHidden(wasHidden);
-    }
-    HideChoices(const HideChoices &) = delete;
-    HideChoices &operator=(const HideChoices &) = delete;
-
-private:
-    std::vector<std::pair<QWidget *, bool>> hidden_;
-};
-
 void runJournal(ReportContext &ctx, const JournalDef &def)
 {
     reset(ctx);
@@ -612,6 +588,8 @@ void EtatMonsuelTVAFournisseurs1Click(ReportContext &ctx)
         dlg.mt->setCurrentIndex(0);
     }
     dlg.mt->setEnabled(true);
+    // Every purchase and expense of the month: the statement has no delivery or invoice choice.
+    HideChoices unused {dlg.LIV, dlg.FACT};
     showDialog(ctx, dlg);
     const Period p = readPeriod(dlg);
     if (p.result == gc::ui::ModalResult::Cancel)
