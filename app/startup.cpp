@@ -491,61 +491,31 @@ void Startup::registerReportCommands()
     ctx->exportFolder = [] { return gc::core::exportFolder(gc::core::loginState().ProgramDir); };
     gc::reports::periodHost().userType = [] { return int(gc::core::loginState().CurrentUserType); };
 
-    using Driver = void (*)(gc::reports::ReportContext &);
-    const std::pair<const char *, Driver> drivers[] = {
-        {"JournaldesAchats1Click", &gc::reports::JournaldesAchats1Click},
-        {"JournaldesVentesGClick", &gc::reports::JournaldesVentesGClick},
-        {"JournaldesVentesenGrosEXCEL1Click", &gc::reports::JournaldesVentesenGrosEXCEL1Click},
-        {"JournaldesSortiesExept1Click", &gc::reports::JournaldesSortiesExept1Click},
-        {"JournaldesVentesDetailsANNEXES1Click", &gc::reports::JournaldesVentesDetailsANNEXES1Click},
-        {"JournaldesAchatsRMS1Click", &gc::reports::JournaldesAchatsRMS1Click},
-        {"JournaldesVentesenGrosRMS1Click", &gc::reports::JournaldesVentesenGrosRMS1Click},
-        {"JournaldesVentesParRgions1Click", &gc::reports::JournaldesVentesParRgions1Click},
-        {"JournaldesAchats2Click", &gc::reports::JournaldesAchats2Click},
-        {"JournaldesVentes2Click", &gc::reports::JournaldesVentes2Click},
-        {"TVAdesAchats1Click", &gc::reports::TVAdesAchats1Click},
-        {"TVAdesVentes1Click", &gc::reports::TVAdesVentes1Click},
-        {"EtatMonsuelTVAFournisseurs1Click", &gc::reports::EtatMonsuelTVAFournisseurs1Click},
-        {"E10Click", &gc::reports::E10Click},
-        {"Imprim11Click", &gc::reports::Imprim11Click},
-        {"Imprim12Click", &gc::reports::Imprim12Click},
-        {"EXCEL110Click", &gc::reports::EXCEL110Click},
-        {"E6Click", &gc::reports::E6Click},
-        {"E1Click", &gc::reports::E1Click},
-        {"E2Click", &gc::reports::E2Click},
-        {"ParMontant1Click", &gc::reports::ParMontant1Click},
-        {"ParSocit1Click", &gc::reports::ParSocit1Click},
-        {"EtatdeConsomation1Click", &gc::reports::EtatdeConsomation1Click},
-        {"E8Click", &gc::reports::E8Click},
-        {"E14Click", &gc::reports::E14Click},
-        {"S1Click", &gc::reports::S1Click},
-        {"S2Click", &gc::reports::S2Click},
-        {"S4Click", &gc::reports::S4Click},
-        {"S3Click", &gc::reports::S3Click},
-        {"JournaldesTrabsferinternes1Click", &gc::reports::JournaldesTrabsferinternes1Click},
-        {"bs1Click", &gc::reports::bs1Click},
-        {"E11Click", &gc::reports::E11Click},
-        {"CrancesetDettes1Click", &gc::reports::CrancesetDettes1Click},
+    // The opening balances compare with the previous year's archive and are set apart below.
+    const auto openingBalances = [](const char *handler) {
+        return QLatin1String(handler) == QLatin1String("Clients1Click")
+               || QLatin1String(handler) == QLatin1String("Fournisseurs1Click");
     };
-    for (const auto &[handler, driver] : drivers)
-        gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] { driver(*ctx); });
+    for (const gc::reports::ReportDriver &d : gc::reports::reportDrivers())
+        if (!openingBalances(d.handler))
+            gc::core::commands().setOpener(QString::fromLatin1(d.handler), [ctx, run = d.run] { run(*ctx); });
     // The opening balances compare with the previous year's archive: a folder in its first year
     // has none, which is said in plain words. Any other failure is shown and logged.
-    for (const auto &[handler, driver] :
-         {std::pair<const char *, Driver> {"Clients1Click", &gc::reports::Clients1Click},
-          std::pair<const char *, Driver> {"Fournisseurs1Click", &gc::reports::Fournisseurs1Click}})
-        gc::core::commands().setOpener(QString::fromLatin1(handler), [ctx, driver = driver] {
-            guarded([&] {
-                try {
-                    driver(*ctx);
-                } catch (const gc::db::DatabaseError &e) {
-                    if (gc::core::failureKind(e) != gc::core::FailureKind::Missing)
-                        throw gc::mainwindow::commandFailure(
-                            QStringLiteral("La liste des soldes initiaux n'a pas pu être établie"), e);
-                    gc::hooks::showError(QString::fromUtf8(kNoPreviousYearText));
-                }
+    for (const char *handler : {"Clients1Click", "Fournisseurs1Click"})
+        gc::core::commands().setOpener(
+            QString::fromLatin1(handler),
+            [ctx, driver = gc::reports::findReportDriver(QString::fromLatin1(handler))->run] {
+                guarded([&] {
+                    try {
+                        driver(*ctx);
+                    } catch (const gc::db::DatabaseError &e) {
+                        if (gc::core::failureKind(e) != gc::core::FailureKind::Missing)
+                            throw gc::mainwindow::commandFailure(
+                                QStringLiteral("La liste des soldes initiaux n'a pas pu être établie"), e);
+                        gc::hooks::showError(QString::fromUtf8(kNoPreviousYearText));
+                    }
+                });
             });
-        });
 
     // Reports started from other screens, by class name.
     // The statement dialog of the party list, which keeps the period of the statements.

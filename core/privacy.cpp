@@ -1,5 +1,6 @@
 #include "core/privacy.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -35,7 +36,9 @@ QString SalesPrivacy::condition(const QString &alias) const
 {
     if (!restricted_)
         return {};
-    return QStringLiteral("(") + column(alias, "TP") + QStringLiteral("<>2 OR ") + ownRows(alias) + QLatin1Char(')');
+    return QStringLiteral("(") + column(alias, "TP")
+           + QStringLiteral(" NOT IN (%1, %2) OR ").arg(DocKind::Sale).arg(DocKind::Counter) + ownRows(alias)
+           + QLatin1Char(')');
 }
 
 QString SalesPrivacy::andCondition(const QString &alias) const

@@ -1,7 +1,8 @@
 #pragma once
-// A private user (USERS.TVATIMBRE = 5) sees only the wholesale sales they entered: the sales
-// documents and the customer payments of kind 2 whose USER_ID is theirs. Every list and report
-// over those rows takes its condition from here, so that the rule lives in one place.
+// A private user (USERS.TVATIMBRE = 5) sees only the sales they entered: the wholesale sales and
+// customer payments (kind 2) and the counter sales (kind 3) whose USER_ID is theirs. Every list
+// and report that shows a sale, a quantity sold, a turnover or a margin takes its condition from
+// here, so that the rule lives in one place; balances (receivables, stock) stay whole.
 
 #include <QString>
 
@@ -28,8 +29,9 @@ public:
     static QString parameter();
     // On rows that are all wholesale sales: "<alias>.USER_ID=:CUR_USER_ID"; empty when unrestricted.
     QString ownRows(const QString &alias = {}) const;
-    // On rows of any kind (purchases, counter sales, ...): the kind-2 rows the user did not enter
-    // left out, "(<alias>.TP<>2 OR <alias>.USER_ID=:CUR_USER_ID)"; empty when unrestricted.
+    // On rows of any kind (purchases, transfers, ...): the sales (kinds 2 and 3) the user did not
+    // enter left out, "(<alias>.TP NOT IN (2, 3) OR <alias>.USER_ID=:CUR_USER_ID)"; empty when
+    // unrestricted.
     QString condition(const QString &alias = {}) const;
     // The same preceded by " AND ", for a WHERE clause; empty when unrestricted.
     QString andCondition(const QString &alias = {}) const;

@@ -117,7 +117,7 @@ QString SchemaCatalogue::objectName(const QString &statement)
                            QRegularExpression::CaseInsensitiveOption),
         QRegularExpression(QStringLiteral(R"(^ALTER\s+TABLE\s+\w+\s+ADD\s+CONSTRAINT\s+(\w+))"),
                            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(^CREATE\s+OR\s+ALTER\s+(?:PROCEDURE|TRIGGER)\s+(\w+))"),
+        QRegularExpression(QStringLiteral(R"(^CREATE\s+OR\s+ALTER\s+(?:PROCEDURE|TRIGGER|FUNCTION)\s+(\w+))"),
                            QRegularExpression::CaseInsensitiveOption),
     };
     const QString s = statement.mid(skipLeadingComments(statement));

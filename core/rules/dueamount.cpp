@@ -26,8 +26,10 @@ Money proratedVat(Money vat, Money base, Money discount)
 
 QString proratedVatSql(const QString &alias)
 {
-    return QStringLiteral("(COALESCE(%1MONT_TVA,0)-COALESCE(ROUND(%1MONT_TVA*%1MONT_ESCOM/"
-                          "NULLIF(COALESCE(%1MONT_HT_BRUT,0)-COALESCE(%1MONT_REMISE,0),0),2),0))")
+    // The folder's MUL_DIV_ROUND: the product of two amounts would pass the engine's 64-bit
+    // integer. Called only for the rows that have a settlement discount.
+    return QStringLiteral("(COALESCE(%1MONT_TVA,0)-IIF(COALESCE(%1MONT_ESCOM,0)=0,0,COALESCE(MUL_DIV_ROUND("
+                          "%1MONT_TVA,%1MONT_ESCOM,COALESCE(%1MONT_HT_BRUT,0)-COALESCE(%1MONT_REMISE,0)),0)))")
         .arg(alias);
 }
 

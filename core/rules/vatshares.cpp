@@ -41,7 +41,7 @@ std::vector<VatRow> vatRows(gc::db::Connection &folder, const gc::db::Value &bon
     openLines(
         q,
         QStringLiteral(
-            "SELECT D1.TVA, SUM((ROUND(D1.QUANTITE*D1.PRIX, 2) - ROUND(ROUND(D1.QUANTITE*D1.PRIX, 2)*D1.RMS/100, 2))*D1.AV) AS MONT_HT"
+            "SELECT D1.TVA, SUM((ROUND(D1.QUANTITE*D1.PRIX, 2) - ROUND(CAST(ROUND(D1.QUANTITE*D1.PRIX, 2) AS NUMERIC(18,2))*D1.RMS/100, 2))*D1.AV) AS MONT_HT"
             " FROM %1 D1 WHERE D1.BON_ID=:BON_ID GROUP BY D1.TVA ORDER BY D1.TVA"),
         linesTable, bonId);
     while (q.fetch()) {
@@ -191,7 +191,7 @@ std::map<std::int64_t, gc::Money> lineTtcShares(gc::db::Connection &folder, cons
     openLines(
         q,
         QStringLiteral(
-            "SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(ROUND(QUANTITE*PRIX, 2)*RMS/100, 2), COALESCE(TVA, 0),"
+            "SELECT LIG_ID, ROUND(QUANTITE*PRIX, 2) - ROUND(CAST(ROUND(QUANTITE*PRIX, 2) AS NUMERIC(18,2))*RMS/100, 2), COALESCE(TVA, 0),"
             " QUANTITE FROM %1 WHERE BON_ID=:BON_ID ORDER BY LIG_ID"),
         linesTable, bonId);
     std::vector<std::int64_t> ids;

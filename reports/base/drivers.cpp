@@ -160,30 +160,6 @@ struct JournalDef {
     bool excel = false;
 };
 
-// Hides the choices of the period dialog a report does not apply, for one command; shown
-// again however it ends.
-class HideChoices {
-public:
-    HideChoices(std::initializer_list<QWidget *> widgets)
-    {
-        for (QWidget *w : widgets)
-            if (w) {
-                hidden_.emplace_back(w, w->isHidden());
-                w->hide();
-            }
-    }
-    ~HideChoices()
-    {
-        for (const auto &[w, wasHidden] : hidden_)
-            w->setHidden(wasHidden);
-    }
-    HideChoices(const HideChoices &) = delete;
-    HideChoices &operator=(const HideChoices &) = delete;
-
-private:
-    std::vector<std::pair<QWidget *, bool>> hidden_;
-};
-
 void runJournal(ReportContext &ctx, const JournalDef &def)
 {
     reset(ctx);
@@ -612,6 +588,8 @@ void EtatMonsuelTVAFournisseurs1Click(ReportContext &ctx)
         dlg.mt->setCurrentIndex(0);
     }
     dlg.mt->setEnabled(true);
+    // Every purchase and expense of the month: the statement has no delivery or invoice choice.
+    HideChoices unused {dlg.LIV, dlg.FACT};
     showDialog(ctx, dlg);
     const Period p = readPeriod(dlg);
     if (p.result == gc::ui::ModalResult::Cancel)
@@ -726,6 +704,56 @@ void E8Click(ReportContext &ctx)
         form.openPerUser(p.from, p.to);
         showForPeriod(form, form.QuickRep2, p.from, p.to);
     });
+}
+
+namespace {
+const ReportDriver kDrivers[] = {
+    {"JournaldesAchats1Click", &JournaldesAchats1Click},
+    {"JournaldesVentesGClick", &JournaldesVentesGClick},
+    {"JournaldesVentesenGrosEXCEL1Click", &JournaldesVentesenGrosEXCEL1Click},
+    {"JournaldesSortiesExept1Click", &JournaldesSortiesExept1Click},
+    {"JournaldesVentesDetailsANNEXES1Click", &JournaldesVentesDetailsANNEXES1Click},
+    {"JournaldesAchatsRMS1Click", &JournaldesAchatsRMS1Click},
+    {"JournaldesVentesenGrosRMS1Click", &JournaldesVentesenGrosRMS1Click},
+    {"JournaldesVentesParRgions1Click", &JournaldesVentesParRgions1Click},
+    {"JournaldesAchats2Click", &JournaldesAchats2Click},
+    {"JournaldesVentes2Click", &JournaldesVentes2Click},
+    {"TVAdesAchats1Click", &TVAdesAchats1Click},
+    {"TVAdesVentes1Click", &TVAdesVentes1Click},
+    {"EtatMonsuelTVAFournisseurs1Click", &EtatMonsuelTVAFournisseurs1Click},
+    {"E10Click", &E10Click},
+    {"Imprim11Click", &Imprim11Click},
+    {"Imprim12Click", &Imprim12Click},
+    {"EXCEL110Click", &EXCEL110Click},
+    {"E6Click", &E6Click},
+    {"E1Click", &E1Click},
+    {"E2Click", &E2Click},
+    {"ParMontant1Click", &ParMontant1Click},
+    {"ParSocit1Click", &ParSocit1Click},
+    {"EtatdeConsomation1Click", &EtatdeConsomation1Click},
+    {"E8Click", &E8Click},
+    {"E14Click", &E14Click},
+    {"S1Click", &S1Click},
+    {"S2Click", &S2Click},
+    {"S4Click", &S4Click},
+    {"S3Click", &S3Click},
+    {"JournaldesTrabsferinternes1Click", &JournaldesTrabsferinternes1Click},
+    {"bs1Click", &bs1Click},
+    {"E11Click", &E11Click},
+    {"CrancesetDettes1Click", &CrancesetDettes1Click},
+    {"Clients1Click", &Clients1Click},
+    {"Fournisseurs1Click", &Fournisseurs1Click},
+};
+} // namespace
+
+std::span<const ReportDriver> reportDrivers() { return kDrivers; }
+
+const ReportDriver *findReportDriver(const QString &handler)
+{
+    for (const ReportDriver &d : kDrivers)
+        if (handler == QLatin1String(d.handler))
+            return &d;
+    return nullptr;
 }
 
 } // namespace gc::reports

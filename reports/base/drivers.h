@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <span>
 
 class QWidget;
 
@@ -102,6 +103,15 @@ void bs1Click(ReportContext &ctx); // stock balance of a half year
 // ---- Receivables and debts ----
 void E11Click(ReportContext &ctx);              // the dialog
 void CrancesetDettes1Click(ReportContext &ctx); // every party, at the dialog's last date
+
+// Every driver of the report commands, by the handler name of its command-table row (the hidden
+// RMS journals have a driver and no handler of their own).
+struct ReportDriver {
+    const char *handler;
+    void (*run)(ReportContext &);
+};
+std::span<const ReportDriver> reportDrivers();
+const ReportDriver *findReportDriver(const QString &handler);
 
 // The file an Excel driver writes ("JOURNAL_DES_VENTES.xlsx", "ETAT_104.xlsx") in the export folder.
 QString exportPath(const ReportContext &ctx, const QString &fileName);

@@ -54,6 +54,9 @@ void JournaldesTrabsferinternes1Click(ReportContext &ctx)
     tiers.setFiltered(true);
     if (!ctx.rpt1)
         return;
+    // Every line of the period: the sales by article and the movements have no delivery or
+    // invoice choice.
+    HideChoices unused {ctx.rpt1->LIV, ctx.rpt1->FACT};
     showModal(ctx, *ctx.rpt1);
     const int result = ctx.rpt1->modalResult();
     if (result == gc::ui::ModalResult::Cancel)

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace gc::reports {
 
@@ -32,6 +35,30 @@ PeriodHost &periodHost();
 const QStringList &monthNames();
 // First and last day of month `m` (0 to 11) of `year`.
 std::pair<QDate, QDate> monthPeriod(int year, int m);
+
+// Hides the choices of a period dialog a report does not apply, for one command; shown again
+// however it ends.
+class HideChoices {
+public:
+    HideChoices(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *w : widgets)
+            if (w) {
+                hidden_.emplace_back(w, w->isHidden());
+                w->hide();
+            }
+    }
+    ~HideChoices()
+    {
+        for (const auto &[w, wasHidden] : hidden_)
+            w->setHidden(wasHidden);
+    }
+    HideChoices(const HideChoices &) = delete;
+    HideChoices &operator=(const HideChoices &) = delete;
+
+private:
+    std::vector<std::pair<QWidget *, bool>> hidden_;
+};
 
 class Trpt1 : public gc::ui::Form {
     Q_OBJECT

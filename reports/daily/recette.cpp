@@ -475,7 +475,10 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
               "SELECT USER_ID, SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) AS VENTE, SUM(COALESCE(MONT_ACH, 0)) as ACHAT, "
               "SUM(MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0)) as MARGE FROM BONS WHERE RG=0 AND TP>=2 " // TP 2 to 9: not NoStock
               "AND TP<10 AND BON_DATE>=:DT1 AND BON_DATE<=:DT2%1 GROUP BY USER_ID")
-              .arg(gc::core::SalesPrivacy::of(data).andCondition())))
+              // A private user's turnover is their own row only: no other user's name or figures.
+              .arg(gc::core::SalesPrivacy::of(data).restricted()
+                       ? QStringLiteral(" AND ") + gc::core::SalesPrivacy::of(data).ownRows()
+                       : QString())))
 {
     gc::core::SalesPrivacy::of(data).bind(ETAT2);
     buildPerUser();

@@ -10,6 +10,16 @@
 
 namespace gc::reports {
 
+namespace {
+// A party's name is printed whole: too long for its column, it goes on to a second line (the
+// row grows with it) rather than being cut, so that names sharing a long start stay apart.
+Cell wrapped(Cell c)
+{
+    c.wrap = true;
+    return c;
+}
+} // namespace
+
 using gc::db::Dataset;
 using gc::db::FieldKind;
 using gc::db::ValueType;
@@ -199,7 +209,7 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     row.name = QStringLiteral("Ligne");
     row.cells = {exprCell(QStringLiteral("DATE"), f("BON_DATE"), kDate, QStringLiteral("Q1")),
                  exprCell(QStringLiteral("FACT"), ds + QLatin1Char('.') + numberField, QString(), QStringLiteral("Q2")),
-                 exprCell(QStringLiteral("SOCIETE"), f("SOCIETE"), QString(), QStringLiteral("Q3")),
+                 wrapped(exprCell(QStringLiteral("SOCIETE"), f("SOCIETE"), QString(), QStringLiteral("Q3"))),
                  exprCell(QStringLiteral("MODE"), f("MODE_REG"), QString(), QStringLiteral("Q8"))};
     addAmountCells(row.cells, ds, QStringLiteral("TIMBRE"), {"Q4", "Q5", "Q7", "Q6", "Q9", "Q10"});
     lines.rows = {row};
@@ -379,7 +389,8 @@ void TJourR1::build()
     row.cells = {
         exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
         exprCell(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
-        exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+        wrapped(
+            exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE"))),
         exprCell(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
         exprCell(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
         exprCell(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
@@ -506,7 +517,8 @@ void TJourG1::build()
     row.cells = {
         exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
         exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
-        exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE")),
+        wrapped(
+            exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE"))),
         exprCell(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
         exprCell(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
         exprCell(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};

@@ -90,9 +90,11 @@ TEtat601::TEtat601(gc::core::TData1 &data)
           QStringLiteral("ETAT2D"),
           QStringLiteral(
               "select SUM(D.MONT_HT_BRUT-D.MONT_REMISE-D.MONT_ESCOM) as Vente, SUM(COALESCE(D.MONT_ACH, 0)) as Achat "
-              "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
+              "from BONS D WHERE D.TP>2 and D.TP<>10 and D.RG=0 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1")
+              .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("D")))))
 {
     gc::core::SalesPrivacy::of(data).bind(ETAT2);
+    gc::core::SalesPrivacy::of(data).bind(ETAT2D);
     ListSpec spec = titledSpec();
     spec.periodCaption = QStringLiteral("Periode Du :");
     spec.columns = {{QStringLiteral("N"), QStringLiteral("N°"), 0, 30},
@@ -196,9 +198,11 @@ TEtatCons1::TEtatCons1(gc::core::TData1 &data)
           query(QStringLiteral("ETATD"),
                 QStringLiteral(
                     "select sum(d.MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM) as Vente, sum(d.MONT_ACH) as achat from BONS d "
-                    "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2")))
+                    "where d.rg=0 and d.tp=3 AND D.BON_DATE>=:DT1 AND D.BON_DATE<=:DT2%1")
+                    .arg(gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d")))))
 {
     gc::core::SalesPrivacy::of(data).bind(ETAT);
+    gc::core::SalesPrivacy::of(data).bind(ETATD);
     ListSpec spec = titledSpec();
     spec.columns = {{QStringLiteral("N"), QStringLiteral("N° Fact"), 0, 50},
                     {QStringLiteral("D"), QStringLiteral("Date"), 52, 70},

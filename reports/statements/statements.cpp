@@ -82,7 +82,9 @@ void TCliDT1::open(const QDate &date, Debtors which)
             const Money s = dette - creance;
             s >= Money() ? (soldeDette = s) : (soldeCreance = -s);
             soldes = s >= Money() ? s : -s;
-        } else if (tr == PartyRole::Customer) {
+        } else if (tr == PartyRole::Customer || tr == PartyRole::Annex) {
+            // An annex outlet owes its transfers as a customer its sales: its balance goes in
+            // its column and in the totals.
             const Money s = creance - dette;
             s >= Money() ? (soldeCreance = s) : (soldeDette = -s);
             soldes = s >= Money() ? s : -s;

@@ -868,20 +868,28 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
 
 void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
 {
-    auto sub = [](const char *kinds, const char *value) {
+    // A private user's outgoing quantities leave out the sales others entered; the stock itself
+    // stays whole.
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
+    const QString own = privacy.restricted()
+                            ? QStringLiteral(" AND EXISTS (SELECT 1 FROM BONS B WHERE B.BON_ID = F.BON_ID%1)")
+                                  .arg(privacy.andCondition(QStringLiteral("B")))
+                            : QString();
+    auto sub = [&own](const char *kinds, const char *value, bool sales) {
         return QStringLiteral("(SELECT SUM(F.QUANTITE*F.AV%2) FROM BONS_LIG F WHERE F.ART_ID = A.ART_ID AND %1 "
-                              "AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2)")
-            .arg(QLatin1String(kinds), QLatin1String(value));
+                              "AND F.BON_DATE>=:DT1 AND F.BON_DATE<=:DT2%3)")
+            .arg(QLatin1String(kinds), QLatin1String(value), sales ? own : QString());
     };
     gc::db::Dataset &q =
         query(QStringLiteral("JART2"),
               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.STOCK_INV, A.PRIX_INV, A.STOCK, A.PMPA, "
                              "(A.STOCK_INV*A.PRIX_INV) AS VINV, (A.STOCK*A.PMPA) AS VSTOCK, "
                              "%1 AS QACHAT, %2 AS VACHAT, %3 AS QVENTE, %4 AS VVENTE FROM ARTICLES A ORDER BY A.DESIGN")
-                  .arg(sub("F.TP=1", ""), sub("F.TP=1", "*F.PRIX"), sub("F.TP>1 AND F.TP<10", ""),
-                       sub("F.TP>1 AND F.TP<10", "*F.PRIX")));
+                  .arg(sub("F.TP=1", "", false), sub("F.TP=1", "*F.PRIX", false), sub("F.TP>1 AND F.TP<10", "", true),
+                       sub("F.TP>1 AND F.TP<10", "*F.PRIX", true)));
     q.setParam(QStringLiteral("DT1"), from);
     q.setParam(QStringLiteral("DT2"), to);
+    privacy.bind(q);
     q.setFetchAll(true);
     q.open();
     const QStringList fields {QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV"), QStringLiteral("VINV"),

@@ -12,6 +12,50 @@
 
 SET TERM ^ ;
 
+/* ---- Exact arithmetic on amounts ------------------------------------------ */
+
+-- A * B / C rounded to the cent, half away from zero (as ROUND(A * B / C, 2)),
+-- exact for every amount a column holds: the product of two amounts of
+-- NUMERIC(15,2) passes the engine's 64-bit scaled integer, so it is never
+-- formed. The amounts are taken in cents and B's digits multiplied in one
+-- at a time, the quotient and remainder by C carried along (long division).
+-- NULL when an argument is NULL or C is 0.
+CREATE OR ALTER FUNCTION MUL_DIV_ROUND (A NUMERIC(18,2), B NUMERIC(18,2), C NUMERIC(18,2))
+RETURNS NUMERIC(18,2)
+AS
+DECLARE VARIABLE X BIGINT;
+DECLARE VARIABLE Y BIGINT;
+DECLARE VARIABLE Z BIGINT;
+DECLARE VARIABLE P BIGINT;
+DECLARE VARIABLE Q BIGINT;
+DECLARE VARIABLE R BIGINT;
+DECLARE VARIABLE T BIGINT;
+DECLARE VARIABLE S SMALLINT;
+BEGIN
+  IF (A IS NULL OR B IS NULL OR C IS NULL OR C = 0) THEN RETURN NULL;
+  IF (A = 0 OR B = 0) THEN RETURN 0;
+  S = SIGN(A) * SIGN(B) * SIGN(C);
+  X = CAST(ABS(A) * 100 AS BIGINT);
+  Y = CAST(ABS(B) * 100 AS BIGINT);
+  Z = CAST(ABS(C) * 100 AS BIGINT);
+  -- X * (digits of Y read so far) = Q * Z + R, 0 <= R < Z.
+  P = 1;
+  WHILE (P <= Y / 10) DO
+    P = P * 10;
+  Q = 0;
+  R = 0;
+  WHILE (P > 0) DO
+  BEGIN
+    T = 10 * R + X * MOD(Y / P, 10);
+    Q = 10 * Q + T / Z;
+    R = MOD(T, Z);
+    P = P / 10;
+  END
+  IF (2 * R >= Z) THEN
+    Q = Q + 1;
+  RETURN S * Q * 0.01;
+END^
+
 /* ---- Kept bookkeeping state ---------------------------------------------- */
 
 -- A bulk transaction changed the stock (S), cost (P) or balance (T) of ID
@@ -441,15 +485,15 @@ BEGIN
   SELECT SUM(IIF(B.TP BETWEEN 2 AND 9,
                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
                  - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
-                 - COALESCE(ROUND(B.MONT_TVA * B.MONT_ESCOM
-                                  / NULLIF(COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0), 0), 2), 0)
+                 - COALESCE(MUL_DIV_ROUND(B.MONT_TVA, B.MONT_ESCOM,
+                                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)), 0)
                  - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0)
                  - COALESCE(B.MONT_P, 0), 0)),
          SUM(IIF(B.TP IN (0, 1),
                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
                  - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
-                 - COALESCE(ROUND(B.MONT_TVA * B.MONT_ESCOM
-                                  / NULLIF(COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0), 0), 2), 0)
+                 - COALESCE(MUL_DIV_ROUND(B.MONT_TVA, B.MONT_ESCOM,
+                                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)), 0)
                  - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0)
                  - COALESCE(B.MONT_P, 0), 0))
     FROM BONS B
@@ -539,8 +583,8 @@ BEGIN
     FOR SELECT B.BON_ID,
                COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
                - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
-               - COALESCE(ROUND(B.MONT_TVA * B.MONT_ESCOM
-                                / NULLIF(COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0), 0), 2), 0)
+               - COALESCE(MUL_DIV_ROUND(B.MONT_TVA, B.MONT_ESCOM,
+                                COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)), 0)
                - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0),
                COALESCE(B.MONT_P, 0), B.BON_DATE, B.ECHEANCE, B.OK
           FROM BONS B
@@ -595,13 +639,13 @@ BEGIN
   -- the sum of its lines; the document's VAT is the sum of its rates'.
   SELECT SUM(IIF(L.PRIX > 0, ROUND(L.QUANTITE * L.PMPA, 2) * L.AV, 0)),
          SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV),
-         SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV),
+         SUM(ROUND(CAST(ROUND(L.QUANTITE * L.PRIX, 2) AS NUMERIC(18,2)) * L.RMS / 100, 2) * L.AV),
          SUM(IIF(A.CASH = 0, (ROUND(L.QUANTITE * L.PRIX, 2)
-                              - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0)),
+                              - ROUND(CAST(ROUND(L.QUANTITE * L.PRIX, 2) AS NUMERIC(18,2)) * L.RMS / 100, 2)) * L.AV, 0)),
          SUM(IIF(A.CASH = 1, (ROUND(L.QUANTITE * L.PRIX, 2)
-                              - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0)),
+                              - ROUND(CAST(ROUND(L.QUANTITE * L.PRIX, 2) AS NUMERIC(18,2)) * L.RMS / 100, 2)) * L.AV, 0)),
          SUM(IIF(A.CASH = 2, (ROUND(L.QUANTITE * L.PRIX, 2)
-                              - ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2)) * L.AV, 0))
+                              - ROUND(CAST(ROUND(L.QUANTITE * L.PRIX, 2) AS NUMERIC(18,2)) * L.RMS / 100, 2)) * L.AV, 0))
     FROM BONS_LIG L
     LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID
    WHERE L.BON_ID = :ID
@@ -609,7 +653,7 @@ BEGIN
   SELECT SUM(ROUND(G.B * G.TVA / 100, 2)), SUM(ROUND((G.B - G.R) * G.TVA / 100, 2))
     FROM (SELECT L.TVA AS TVA,
                  SUM(ROUND(L.QUANTITE * L.PRIX, 2) * L.AV) AS B,
-                 SUM(ROUND(ROUND(L.QUANTITE * L.PRIX, 2) * L.RMS / 100, 2) * L.AV) AS R
+                 SUM(ROUND(CAST(ROUND(L.QUANTITE * L.PRIX, 2) AS NUMERIC(18,2)) * L.RMS / 100, 2) * L.AV) AS R
             FROM BONS_LIG L
            WHERE L.BON_ID = :ID
            GROUP BY L.TVA) G

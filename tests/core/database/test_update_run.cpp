@@ -617,3 +617,35 @@ TEST(UpdateRun, AFolderOfThePreviousReleaseGetsTheCurrentStoredLogic)
     // 703.70 less its share of the discount (38.00).
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT MONT_P FROM BONS WHERE BON_ID=900002")), QStringLiteral("4169.41"));
 }
+
+// A folder marked by the release before whose stored logic multiplied two amounts (the VAT by the
+// settlement discount): a discounted document of billions failed with the engine's integer
+// overflow. The sign-in's run gives it the current triggers, and the document saves.
+TEST(UpdateRun, AFolderWhoseTriggersOverflowedGetsTheExactOnes)
+{
+    TestInstallation inst;
+    gc::db::Connection g;
+    openDatabase(g, inst.gestion());
+    gc::test::exec(
+        g, QStringLiteral("CREATE OR ALTER TRIGGER BONS_BU FOR BONS ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                          "DECLARE VARIABLE BASE NUMERIC(16,2);\n"
+                          "DECLARE VARIABLE TVA NUMERIC(16,2);\n"
+                          "BEGIN\n"
+                          "  BASE = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0);\n"
+                          "  TVA = COALESCE(NEW.MONT_TVA, 0);\n"
+                          "  IF (COALESCE(NEW.MONT_ESCOM, 0) <> 0 AND BASE <> 0) THEN\n"
+                          "    TVA = TVA - ROUND(TVA * NEW.MONT_ESCOM / BASE, 2);\n"
+                          "  IF (NEW.RG = 0 AND NEW.REG_ID IN (2, 3, 4)) THEN\n"
+                          "    NEW.MONT_P = BASE - COALESCE(NEW.MONT_ESCOM, 0) + TVA;\n"
+                          "END"));
+    gc::test::exec(g, QStringLiteral("UPDATE SOCIETE SET WIL = '14/12/2026', TIMBRE = 0"));
+    const QString sale = QStringLiteral(
+        "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, REG_ID, TIERE_ID, BON_DATE, MONT_HT_BRUT, MONT_REMISE, MONT_ESCOM, MONT_TVA)"
+        " VALUES (%1, 2, 1, 0, 0, 2, 0, '2026-05-04', 1121495394.45, 0, 11214953.94, 213084124.95)");
+    EXPECT_THROW(gc::test::exec(g, sale.arg(900001)), gc::db::DatabaseError);
+    ASSERT_TRUE(gc::core::updateFolderIfNeeded(g, nullptr, options()));
+    gc::test::exec(g, sale.arg(900002));
+    // 213,084,124.95 less its 1 % share, 2,130,841.25; no stamp on this folder.
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT MONT_P FROM BONS WHERE BON_ID=900002")),
+              QStringLiteral("1321233724.21"));
+}

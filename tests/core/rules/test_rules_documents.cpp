@@ -540,7 +540,12 @@ TEST_F(Documents, ProgramAndDatabaseProrateTheVatAlike)
                  {"1.00", "3.00", "1.00", "0.67"},
                  {"98765432.10", "519810000.00", "1234567.89", "98530860.56"},
                  {"190", "0", "50", "190"}, // no base: nothing to prorate
-                 {"190", "1000", "0", "190"}};
+                 {"190", "1000", "0", "190"},
+                 // Amounts whose product passes 64 bits: a purchase of 3.6 billion with 2 %,
+                 // and the largest amounts a column holds, credit notes included.
+                 {"360134506.58", "3609554748.60", "72191094.97", "352931816.45"},
+                 {"1899999999999.99", "9999999999999.99", "9876543210987.65", "23456789912.34"},
+                 {"-1899999999999.99", "-9999999999999.99", "-123456789012.34", "-1876543210087.65"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.vat + std::string(" ") + c.base + " " + c.discount);
         EXPECT_EQ(gc::core::proratedVat(money(c.vat), money(c.base), money(c.discount)), money(c.expected));
@@ -552,6 +557,62 @@ TEST_F(Documents, ProgramAndDatabaseProrateTheVatAlike)
                            QLatin1String(c.discount)));
         EXPECT_EQ(*Money::parse(db), money(c.expected)) << db.toStdString();
     }
+}
+
+// Documents of the largest amounts a column holds save with their settlement discount, and
+// the stored logic counts them to the cent: the prorated VAT (BONS_BU), what the customer owes
+// (TR_MAJ_SOLDE, and MAJ_SOLDE_T counting again in full) and a cash purchase's amount paid with
+// its stamp. The products of two amounts pass the engine's 64-bit integer.
+TEST_F(Documents, DocumentsOfTheLargestAmountsSaveAndCountToTheCent)
+{
+    setSociete(QStringLiteral("TIMBRE=1, ANNEE=2025"));
+    addParty(5, 2);
+    addParty(6, 2);
+    addParty(7, 1);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 1000000}});
+    ScriptedPrompts none;
+    struct Case {
+        int party;
+        const char *lineDiscount, *settlement, *vat2, *owed;
+    } cases[] = {
+        // 1,000 × 8,399,999,999.99 = 8,399,999,999,990.00, VAT 19 % 1,595,999,999,998.10.
+        {5, nullptr, "167999999999.80", "1564079999998.14", "9796079999988.34"},
+        // The same less 7.5 % on the line: 7,769,999,999,990.75, VAT 1,476,299,999,998.24.
+        {6, "7.5", "167999999999.80", "1444379999998.28", "9046379999989.23"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.party);
+        Dataset &v = data->VENTES;
+        newDocument(v, 1, c.party);
+        addLine(data->VEN_LIG, 1, "1000", "8399999999.99");
+        if (c.lineDiscount) {
+            data->VEN_LIG.edit();
+            data->VEN_LIG.fieldByName(QStringLiteral("RMS")).setAsMoney(money(c.lineDiscount));
+            ASSERT_TRUE(data->VEN_LIG.post());
+        }
+        v.edit();
+        v.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money(c.settlement));
+        v.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        ASSERT_TRUE(v.post());
+        EXPECT_EQ(amount(v, "MONT_TVA2"), money(c.vat2));
+        const QString owed = QStringLiteral("SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=%1").arg(c.party);
+        EXPECT_EQ(money(query(owed).toLatin1().constData()), money(c.owed));
+        exec(QStringLiteral("UPDATE TIERS SET T_CREANCE=0 WHERE TIERE_ID=%1").arg(c.party));
+        exec(QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T(%1)").arg(c.party));
+        EXPECT_EQ(money(query(owed).toLatin1().constData()), money(c.owed));
+    }
+    // A cash purchase of 3,609,554,748.60 (VAT 360,134,506.58) less 2 %: VAT 352,931,816.45,
+    // 3,890,295,470.08 and its stamp of 2 %, 77,805,909.40.
+    exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, ES, BON_NUM, BON_DATE, TIERE_ID, REG_ID,"
+                        " MONT_HT_BRUT, MONT_REMISE, MONT_TVA, MONT_ESCOM, ESCTTC, LIVRED)"
+                        " VALUES (GEN_ID(BONS_BON_ID_GEN, 1), 1, 1, 0, 1, 0, 900, CURRENT_DATE, 7, 2,"
+                        " 3609554748.60, 0, 360134506.58, 72191094.97, 0, 1)"));
+    EXPECT_EQ(money(query(QStringLiteral("SELECT MONT_P FROM BONS WHERE TIERE_ID=7 AND TP=1")).toLatin1().constData()),
+              money("3968101379.48"));
+    EXPECT_EQ(money(query(QStringLiteral("SELECT TIMBRE FROM BONS WHERE TIERE_ID=7 AND TP=1")).toLatin1().constData()),
+              money("77805909.40"));
+    EXPECT_EQ(money(query(QStringLiteral("SELECT T_DETTE FROM TIERS WHERE TIERE_ID=7")).toLatin1().constData()),
+              Money());
 }
 
 TEST_F(Documents, HiddenRepricingFlagPutsTheListPriceBack)

@@ -1,14 +1,17 @@
-// A private user's reports: on a day when other users sold too (amounts over a million, a
-// customer of sixty characters), every report over the wholesale sales shows the user's own
-// sales and customer payments only, whether the user is a salesman or an administrator. The
-// other users' counter sales and purchases are no wholesale sales and stay where they were.
+// A private user's reports: on a day when other users sold too (wholesale and at the counter,
+// amounts over a million, a customer of sixty characters), every report command of the command
+// table that shows a sale, a quantity sold, a turnover or a margin shows the user's own sales,
+// counter sales and customer payments only, whether the user is a salesman or an administrator.
+// Balances (receivables, stock), the contact lists and the purchases' side stay whole.
 
 #include "tests/reports/reportsfixture.h"
 
 #include "core/privacy.h"
+#include "mainwindow/commandtable.h"
 #include "reports/daily/recette.h"
 
 #include <QTabWidget>
+#include <map>
 
 namespace gc::test {
 namespace {
@@ -45,7 +48,10 @@ protected:
              .ach = "600"});
         add({.date = "2026-02-10", .num = 102, .party = 5, .reg = 2, .paid = "300", .rg = 1});
         line(101, 1, "10", "100");
-        mine("TP=2");
+        // And a counter sale of mine.
+        add(changed(kCounterSale, [](Doc &d) { d.num = 302; }));
+        line(302, 1, "2", "25", DocKind::Counter);
+        mine("TP IN (2, 3)");
         // The others': a cash sale, an on-account sale and a cheque payment, each over a million.
         add({.date = "2026-02-10",
              .num = 201,
@@ -70,8 +76,17 @@ protected:
         add({.date = "2026-02-10", .num = 203, .party = 6, .reg = 3, .paid = "1876543.21", .rg = 1});
         line(201, 2, "1000", "7654.321");
         line(202, 2, "500", "6913.57802");
-        // Theirs too, but no wholesale sales: a counter sale and a purchase, small amounts.
-        add(changed(kCounterSale, [](Doc &d) { d.num = 301; }));
+        // A counter sale of theirs, over a million too, 1,234,567 units of article 2.
+        add(changed(kCounterSale, [](Doc &d) {
+            d.num = 301;
+            d.party = 6;
+            d.brut = "2469134";
+            d.tva = "469135.46";
+            d.paid = "2938269.46";
+            d.ach = "1234567";
+        }));
+        line(301, 2, "1234567", "2", DocKind::Counter);
+        // Theirs too, but no sale: a purchase, small amounts.
         add(changed(kCashPurchase, [](Doc &d) { d.num = 401; }));
         refreshDocuments();
         password = QStringLiteral("p1");
@@ -106,17 +121,18 @@ protected:
         };
     }
 
-    void line(int num, int article, const char *qty, const char *price)
+    void line(int num, int article, const char *qty, const char *price, int tp = DocKind::Sale)
     {
         exec(QStringLiteral(
                  "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
                  "INSERT INTO BONS_LIG (BON_ID, LIG_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, TVA) "
                  "SELECT BON_ID, GEN_ID(BONS_LIG_LIG_ID_GEN, 1), BON_DATE, TP, 1, 0, %2, %3, %4, 0, 19 FROM BONS "
-                 "WHERE TP=2 AND BON_NUM=%1 AND RG=0; "
+                 "WHERE TP=%5 AND BON_NUM=%1 AND RG=0; "
                  "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
                  .arg(num)
                  .arg(article)
-                 .arg(QLatin1String(qty), QLatin1String(price)));
+                 .arg(QLatin1String(qty), QLatin1String(price))
+                 .arg(tp));
     }
     void mine(const char *where)
     {
@@ -183,61 +199,82 @@ protected:
     QStringList screenTexts;
 };
 
-TEST_F(PrivateReports, ShowOnlyTheSalesTheUserEntered)
+// The report commands whose figures are no one's sales: the contact lists, the purchases' side,
+// the annex transfers and the balances (receivables, stock, opening balances). Every other report
+// command of the table is checked, a new one included.
+bool showsNoSale(const QString &handler)
+{
+    static const QStringList whole = {QStringLiteral("E1Click"),
+                                      QStringLiteral("E2Click"),
+                                      QStringLiteral("E6Click"),
+                                      QStringLiteral("JournaldesAchats1Click"),
+                                      QStringLiteral("JournaldesAchatsRMS1Click"),
+                                      QStringLiteral("JournaldesAchats2Click"),
+                                      QStringLiteral("TVAdesAchats1Click"),
+                                      QStringLiteral("EtatMonsuelTVAFournisseurs1Click"),
+                                      QStringLiteral("JournaldesVentesDetailsANNEXES1Click"),
+                                      QStringLiteral("S1Click"),
+                                      QStringLiteral("S2Click"),
+                                      QStringLiteral("S3Click"),
+                                      QStringLiteral("S4Click"),
+                                      QStringLiteral("bs1Click"),
+                                      QStringLiteral("E11Click"),
+                                      QStringLiteral("CrancesetDettes1Click"),
+                                      QStringLiteral("Clients1Click"),
+                                      QStringLiteral("Fournisseurs1Click")};
+    return whole.contains(handler);
+}
+
+TEST_F(PrivateReports, EveryReportCommandShowsOnlyTheSalesTheUserEntered)
 {
     using namespace gc::reports;
-    struct Report {
-        const char *name;
-        void (*run)(ReportContext &);
-        const char *mustShow; // something of the user's own sales
-        int runsChecked = -1; // the reports checked, of those the command shows (-1: all)
-        const char *hidden = nullptr;
-        const char *excel = nullptr; // the file an export writes instead of a preview
-    };
-    const Report reports[] = {
-        {"Journal des Ventes", &JournaldesVentesGClick, "TIERS 5"},
-        {"Journal des Ventes RMS", &JournaldesVentesenGrosRMS1Click, "TIERS 5"},
-        {"Journal des Ventes EXCEL", &JournaldesVentesenGrosEXCEL1Click, "TIERS 5", -1, nullptr,
-         "JOURNAL_DES_VENTES.xlsx"},
-        {"Reglements des Ventes", &JournaldesVentes2Click, "TIERS 5"},
-        {"Journal des Ventes Par Régions", &JournaldesVentesParRgions1Click, "TIERS 5"},
-        {"RAPPORT JOURNALIER", &E14Click, "TIERS 5"},
-        {"ETAT 60 Par Société", &ParSocit1Click, "TIERS 5"},
-        {"ETAT 60 Par Montant", &ParMontant1Click, "TIERS 5"},
-        {"ETAT 60 Par Bons", &EtatdeConsomation1Click, "TIERS 5"},
-        {"CHIFFRE D'AFFAIR Par Utilisateur", &E8Click, "400.00"},
-        {"ETAT 104 Ordre Alphabétique", &Imprim11Click, "TIERS 5"},
-        {"ETAT 104 Ordre Numérique", &Imprim12Click, "TIERS 5"},
-        {"ETAT 104 EXCEL", &EXCEL110Click, "TIERS 5", -1, nullptr, "ETAT_104.xlsx"},
-        {"TVA des Ventes", &TVAdesVentes1Click, "190.00"},
-        {"Etat du TIMBRE", &E10Click, "1,190.00"},
-        // The sales by article; the movements that follow are the stock's, every article's.
-        {"Mouvements des Articles", &JournaldesTrabsferinternes1Click, "ARTICLE 1", 1, "ARTICLE 2"},
-    };
-    for (const int type : {1, 0}) {
-        signInPrivately(type);
-        for (const Report &r : reports) {
-            SCOPED_TRACE(
-                QStringLiteral("%1, %2")
-                    .arg(QString::fromUtf8(r.name), type ? QStringLiteral("salesman") : QStringLiteral("administrator"))
-                    .toStdString());
+    // Something of the user's own sales each report shows; "TIERS 5" unless said here.
+    const std::map<QString, const char *> mustShow = {
+        {QStringLiteral("E8Click"), "420.00"}, // my margin: 1,000 + 50 less the costs 600 + 30
+        {QStringLiteral("TVAdesVentes1Click"), "190.00"},
+        {QStringLiteral("E10Click"), "1,190.00"},
+        {QStringLiteral("JournaldesSortiesExept1Click"), "59.50"},
+        {QStringLiteral("JournaldesTrabsferinternes1Click"), "ARTICLE 1"}};
+    // The Excel commands write a workbook instead of a preview.
+    const std::map<QString, const char *> excel = {
+        {QStringLiteral("JournaldesVentesenGrosEXCEL1Click"), "JOURNAL_DES_VENTES.xlsx"},
+        {QStringLiteral("EXCEL110Click"), "ETAT_104.xlsx"}};
+    int checked = 0;
+    for (const gc::mainwindow::CommandRow &row : gc::mainwindow::commandTable()) {
+        // A hidden command without a handler of its own keeps its driver under its name.
+        const QString handler =
+            row.handler ? QString::fromLatin1(row.handler) : QString::fromLatin1(row.name) + QStringLiteral("Click");
+        const ReportDriver *driver = findReportDriver(handler);
+        if (!driver || showsNoSale(handler))
+            continue;
+        for (const int type : {1, 0}) {
+            signInPrivately(type);
+            SCOPED_TRACE(QStringLiteral("%1 (%2), %3")
+                             .arg(QString::fromUtf8(row.caption), handler,
+                                  type ? QStringLiteral("salesman") : QStringLiteral("administrator"))
+                             .toStdString());
             runs.clear();
             screenTexts.clear();
-            if (r.excel && QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            const auto workbook = excel.find(handler);
+            if (workbook != excel.end() && QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
                 continue;
-            r.run(ctx);
-            if (r.excel)
-                screenTexts = exported(QString::fromLatin1(r.excel));
+            driver->run(ctx);
+            if (workbook != excel.end())
+                screenTexts = exported(QString::fromLatin1(workbook->second));
             else
                 ASSERT_FALSE(runs.empty());
-            const QStringList texts = printed(r.runsChecked);
-            EXPECT_FALSE(texts.filter(QString::fromUtf8(r.mustShow)).isEmpty()) << r.mustShow;
+            const QStringList texts = printed();
+            const auto own = mustShow.find(handler);
+            const QString mine = QString::fromUtf8(own == mustShow.end() ? "TIERS 5" : own->second);
+            EXPECT_FALSE(texts.filter(mine).isEmpty()) << mine.toStdString();
             EXPECT_TRUE(texts.filter(kOtherCustomer.left(20)).isEmpty());
             EXPECT_EQ(millions(texts), QStringList());
-            if (r.hidden)
-                EXPECT_TRUE(texts.filter(QString::fromLatin1(r.hidden)).isEmpty()) << r.hidden;
         }
+        ++checked;
     }
+    // The journals, the payments, ETAT 60 and 104, the turnover, the VAT and stamp statements, the
+    // daily report and the sales by article at least.
+    EXPECT_GE(checked, 17);
 }
 
 // Signed in without the private flag, the same reports show everyone's sales: the day's data
@@ -266,8 +303,9 @@ TEST(SalesPrivacyRule, ConditionOfAPrivateUser)
     EXPECT_TRUE(none.ownRows(QStringLiteral("B")).isEmpty());
     const gc::core::SalesPrivacy mine(true, 7);
     EXPECT_EQ(mine.ownRows(QStringLiteral("B")), QStringLiteral("B.USER_ID=:CUR_USER_ID"));
-    EXPECT_EQ(mine.andCondition(QStringLiteral("d2")), QStringLiteral(" AND (d2.TP<>2 OR d2.USER_ID=:CUR_USER_ID)"));
-    EXPECT_EQ(mine.condition(), QStringLiteral("(TP<>2 OR USER_ID=:CUR_USER_ID)"));
+    EXPECT_EQ(mine.andCondition(QStringLiteral("d2")),
+              QStringLiteral(" AND (d2.TP NOT IN (2, 3) OR d2.USER_ID=:CUR_USER_ID)"));
+    EXPECT_EQ(mine.condition(), QStringLiteral("(TP NOT IN (2, 3) OR USER_ID=:CUR_USER_ID)"));
 }
 
 } // namespace

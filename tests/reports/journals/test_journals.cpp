@@ -469,3 +469,42 @@ TEST_F(Journals, ItsOwnReadListsWhatTheSharedDatasetShows)
 
 } // namespace
 } // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// A customer's name of sixty characters prints whole in the journals, wrapped onto a second line
+// of its row, never cut: two customers whose names share their first fifty-three characters stay
+// apart, and nothing on the page is drawn with "…".
+TEST_F(Journals, LongNamesPrintWholeOnTwoLines)
+{
+    const QString common = QStringLiteral("EPICERIE FINE ET PRIMEURS BELKACEM ET FILS DU ");
+    const QString names[] = {common + QStringLiteral("MARCHE CENTRAL"), common + QStringLiteral("MARCHE DE GROS")};
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S WHERE TIERE_ID=5"), {{QStringLiteral("S"), names[0]}});
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S WHERE TIERE_ID=6"), {{QStringLiteral("S"), names[1]}});
+    data->TIERS.refresh();
+    refreshDocuments();
+    password = QStringLiteral("p1");
+    for (void (*run)(gc::reports::ReportContext &) :
+         {&gc::reports::JournaldesVentesGClick, &gc::reports::JournaldesVentesenGrosRMS1Click,
+          &gc::reports::JournaldesVentes2Click}) {
+        answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+        pages.clear();
+        run(ctx);
+        ASSERT_EQ(names[0].size(), 60);
+        QStringList printed;
+        for (const auto &p : pages) {
+            for (const auto *b : p.bandsNamed(QStringLiteral("QRSubDetail1")))
+                for (const auto &i : b->items)
+                    if (i.name == QLatin1String("Q3") || i.name == QLatin1String("SOCIETE"))
+                        printed << QString(i.text).replace(u'\n', u' ');
+            for (const auto &op : p.ops)
+                EXPECT_FALSE(op.text.contains(QChar(0x2026))) << op.text.toStdString();
+        }
+        for (const QString &name : names)
+            EXPECT_TRUE(printed.contains(name)) << name.toStdString() << " in " << printed.join(u'|').toStdString();
+    }
+}
+
+} // namespace
+} // namespace gc::test

@@ -46,13 +46,14 @@ TEST_F(Debtors, ReceivablesAtADateByCategory)
         {1, {"TIERS 7", "TIERS 8"}, {wide("300"), n}, {n, wide("750")}, "300", "750"},
         {2, {"TIERS 5", "TIERS 6", "TIERS 8"}, {n, wide("200"), n}, {wide("1000"), n, wide("750")}, "200", "1750"},
         {3, {"TIERS 7"}, {wide("300")}, {n}, "300", "0"},
-        // The annex outlet only under "Tous", with no amount; the balanced party never.
+        // The annex outlet only under "Tous", its transfers owed in its column and in the totals;
+        // the balanced party never.
         {4,
          {"TIERS 5", "TIERS 6", "TIERS 7", "TIERS 8", "TIERS 9"},
          {n, wide("200"), wide("300"), n, n},
-         {wide("1000"), n, n, wide("750"), n},
+         {wide("1000"), n, n, wide("750"), wide("50")},
          "500",
-         "1750"},
+         "1800"},
     };
     gc::reports::TRp1 rp1;
     rp1.dt1->setDate(QDate(2026, 6, 30));
@@ -70,7 +71,7 @@ TEST_F(Debtors, ReceivablesAtADateByCategory)
     EXPECT_EQ(text(QStringLiteral("TIT1")), QStringLiteral("ETAT DES CREANCES ET DETTES"));
     EXPECT_EQ(text(QStringLiteral("LabelDate1")), QStringLiteral("30/06/2026"));
     // "SOLDE :" on the side that is ahead only.
-    EXPECT_EQ(text(QStringLiteral("SOLDE_CREANCE")), wide("1250"));
+    EXPECT_EQ(text(QStringLiteral("SOLDE_CREANCE")), wide("1300"));
     EXPECT_EQ(text(QStringLiteral("SOLDE_DETTE")), QString());
 }
 
@@ -87,6 +88,17 @@ TEST_F(Debtors, TheGlobalListKeepsBalancedPartiesAtTheDialogsDate)
     ASSERT_GE(five, 0);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOLDECREANCE")).at(five), wide("1500"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TP")).at(five), QStringLiteral(" C "));
+    // The annex outlet's balance is in its column, and the totals add up the columns printed.
+    const int annex = int(parties.indexOf(QStringLiteral("TIERS 9")));
+    ASSERT_GE(annex, 0);
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOLDECREANCE")).at(annex), wide("50"));
+    for (const char *side : {"DETTE", "CREANCE"}) {
+        Money sum;
+        for (const QString &t : column(QStringLiteral("DetailBand1"), QStringLiteral("SOLDE") + QLatin1String(side)))
+            if (!t.isEmpty())
+                sum += *Money::parse(QString(t).remove(QLatin1Char(',')));
+        EXPECT_EQ(text(QStringLiteral("TOTAL_") + QLatin1String(side)), sum.format(kAmountMask)) << side;
+    }
 }
 
 class Alerts : public ReportsTest {

@@ -174,6 +174,7 @@ ALTER TABLE BONS DROP DESLONG;
 -- @add-column BONS.ES
 
 -- @step 13
+-- @install MUL_DIV_ROUND
 -- @install BONS_BU
 -- @install OTHERS_BU
 
@@ -241,6 +242,7 @@ ALTER TABLE IMP ADD CONSTRAINT PK_IMP PRIMARY KEY (BON_ID, IMP_DATE, IMP_TIME);
 -- @install MAJ_STOCK_ALL
 -- @add-column TIERS.T_CREANCE
 -- @add-column TIERS.T_DETTE
+-- @install MUL_DIV_ROUND
 -- @install MAJ_SOLDE_T
 -- @install MAJ_SOLDE_T_ALL
 -- @install BK_SOLDE_ADD
