@@ -57,7 +57,7 @@ void T5Click()
 {
     if (!securityPasswordGiven())
         return;
-    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")))
+    if (!gc::hooks::askOverwrite(QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")))
         return;
     auto &d = gc::core::Data1();
     emptyStockForInventory(d.FBConnection1);
@@ -69,7 +69,7 @@ void T6Click()
 {
     if (!securityPasswordGiven())
         return;
-    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir supprimer les stock 0 ?")))
+    if (!gc::hooks::askOverwrite(QStringLiteral("Etes vous sûr de vouloir supprimer les stock 0 ?")))
         return;
     auto &d = gc::core::Data1();
     deleteZeroStockArticles(d.FBConnection1);

@@ -410,7 +410,7 @@ bool LoginFlow::newFolder()
     const QString database = dir + QStringLiteral("/GESTION.FDB");
     if (gc::os::fileExists(database)) {
         const QString name = doss.fieldByName(QStringLiteral("DOS_NAME")).asString();
-        if (!gc::hooks::askOkCancel(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
+        if (!gc::hooks::askDestructive(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
             doss.deleteRecord();
             doss.refresh();
             return false;
@@ -449,7 +449,7 @@ bool LoginFlow::deleteFolder()
     Dataset &doss = data_.DOSS;
     if (doss.isEmpty())
         return false;
-    if (!gc::hooks::askOkCancel(deleteFolderQuestion(selectedFolderName())))
+    if (!gc::hooks::askDestructive(deleteFolderQuestion(selectedFolderName())))
         return false;
     const int id = selectedFolderId();
     // The database where every workstation reaches it: a file of this computer only on the
@@ -587,7 +587,7 @@ bool LoginFlow::emptyDatabase()
         gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
-    if (!gc::hooks::askOkCancel(QString::fromUtf8(kEmptyDatabaseQuestion)))
+    if (!gc::hooks::askDestructive(QString::fromUtf8(kEmptyDatabaseQuestion)))
         return false;
 
     const int id = selectedFolderId();
@@ -667,7 +667,7 @@ bool LoginFlow::emptyDatabase()
     } else {
         side.close();
     }
-    gc::hooks::showError(QString::fromUtf8(kEmptyDatabaseDone));
+    gc::hooks::showNotice(QString::fromUtf8(kEmptyDatabaseDone));
     return true;
 }
 

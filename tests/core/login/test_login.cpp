@@ -493,7 +493,7 @@ TEST_F(EmptyDatabase, BacksTheFolderUpIntoAutoSaveThenEmptiesIt)
     answerPasswords({kAdmin, QString::fromLatin1(gc::core::kMaintenanceCode)});
     press(*dialog);
     ASSERT_EQ(prompts.asked().size(), 2u) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompts.asked()[1].kind, gc::hooks::PromptKind::Error);
+    EXPECT_EQ(prompts.asked()[1].kind, gc::hooks::PromptKind::Notice);
     EXPECT_EQ(prompts.asked()[1].text, QString::fromUtf8(gc::core::kEmptyDatabaseDone));
 
     EXPECT_EQ(documents(), QStringLiteral("0"));
