@@ -149,16 +149,10 @@ bool LoginFlow::signIn(const QString &password)
         return false;
     }
     // Each failure in a row makes this user wait longer on this workstation, and is recorded.
-    const int userId = int(users.fieldByName(QStringLiteral("USER_ID")).asInteger());
-    SignInAttempts attempts(data_.USERSConnection, data_.pcName());
-    waitBeforeSignIn(attempts.waitBefore(userId, gc::os::now()));
-    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), password)) {
-        attempts.failed(userId, users.fieldByName(QStringLiteral("LIBELET")).asString(), gc::os::now());
+    if (!checkTypedPassword(data_, PasswordKind::User, password)) {
         gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
-    attempts.succeeded(userId);
-    hashStoredPassword(users, QStringLiteral("PASSWORD"), password);
     if (dosId == 0)
         throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
 
@@ -188,6 +182,7 @@ bool LoginFlow::signIn(const QString &password)
     }
     // An administrator reads the failed sign-ins nobody has read yet.
     if (users.fieldByName(QStringLiteral("TP")).asInteger() == UserType::Administrator) {
+        SignInAttempts attempts(data_.USERSConnection, data_.pcName());
         if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
             gc::hooks::showNotice(failures);
     }
@@ -208,8 +203,7 @@ bool LoginFlow::offerSecurityPasswordChange()
     if (!askNewPassword || users.isEmpty()
         || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator)
         return false;
-    const QString current = QString::fromLatin1(kDefaultSecurityPassword);
-    if (!societe.active() || societe.isEmpty() || !storedPasswordMatches(societe, QStringLiteral("PASSE"), current))
+    if (!companyPasswordIsDefault(data_))
         return false;
     if (!gc::hooks::askYesNo(QString::fromUtf8(kDefaultSecurityPasswordQuestion)))
         return false;
@@ -217,7 +211,7 @@ bool LoginFlow::offerSecurityPasswordChange()
     const std::optional<QString> chosen = askNewPassword(QString::fromUtf8(kNewPasswordCaption));
     if (!chosen)
         return false;
-    if (chosen->isEmpty() || *chosen == current) {
+    if (!acceptableSecurityPassword(*chosen)) {
         gc::hooks::showError(QString::fromUtf8(kDefaultSecurityPasswordKept));
         return false;
     }
@@ -360,7 +354,8 @@ bool LoginFlow::adminGuard()
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
-    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), *typed)) {
+    // The same password as the sign-in's, slowed down and recorded the same way.
+    if (!checkTypedPassword(data_, PasswordKind::User, *typed)) {
         gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
@@ -583,7 +578,7 @@ bool LoginFlow::emptyDatabase()
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
-    if (*typed != QLatin1String(kMaintenanceCode)) {
+    if (!checkTypedPassword(data_, PasswordKind::MaintenanceCode, *typed)) {
         gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
@@ -656,6 +651,9 @@ bool LoginFlow::emptyDatabase()
             t.rollback();
         throw;
     }
+    // The new company record's security passwords are kept as hashes, as in a new folder.
+    for (const char *column : {"PASSE", "PASSE2"})
+        ignoringErrors([&] { hashClearPasswords(folder, QStringLiteral("SOCIETE"), QString::fromLatin1(column)); });
     // Numbering starts again (generators are outside transactions: set once the rows are gone).
     for (const char *g : generators)
         ignoringErrors([&] { folder.setGenerator(QString::fromLatin1(g), 0); });

@@ -130,6 +130,7 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
          {question, differ}},
         {"0000 again", "0000", 1, Answer::Yes, QStringLiteral("0000"), std::nullopt, "0000", {question, kept}},
         {"emptied", "0000", 1, Answer::Yes, QString(), std::nullopt, "0000", {question, kept}},
+        {"blank", "0000", 1, Answer::Yes, QStringLiteral("  "), std::nullopt, "0000", {question, kept}},
         {"own password", "1234", 1, std::nullopt, std::nullopt, std::nullopt, "1234", {}},
         {"salesperson", "0000", 7, std::nullopt, std::nullopt, std::nullopt, "0000", {}},
     };
@@ -160,7 +161,7 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
         };
         if (c.answer == Answer::Yes) {
             onNextModal<gc::core::Tpasse21>([&](gc::core::Tpasse21 &d) {
-                const bool confirmed = c.typed && !c.typed->isEmpty() && *c.typed != QLatin1String("0000");
+                const bool confirmed = c.typed && !c.typed->trimmed().isEmpty() && *c.typed != QLatin1String("0000");
                 if (confirmed)
                     onNextModal<gc::core::Tpasse21>([&](gc::core::Tpasse21 &second) { typeOrCancel(second, c.again); });
                 typeOrCancel(d, c.typed);
