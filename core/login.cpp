@@ -167,6 +167,8 @@ bool LoginFlow::signIn(const QString &password)
         Connection probe;
         probe.setDatabase(folderDatabase(dosId));
         probe.connect();
+        // A database of another kind under the folder's name is refused before anything writes to it.
+        requireDatabaseKind(probe, subject);
         probe.close();
     } catch (const gc::db::DatabaseError &e) {
         throw explainedFailure(e, subject);
@@ -245,6 +247,9 @@ void LoginFlow::openSelectedFolder(int dosId)
         sysco.close();
         sysco.setDatabase(folderPrintLog(dosId));
         sysco.connect();
+        // Another kind of database in its place is left alone: the prints go unrecorded.
+        if (!wrongKindText(sysco, {DatabaseFile::PrintLog, sysco.connectionString(), dosId, {}}).isEmpty())
+            sysco.close();
     });
 
     folder.close();
@@ -516,6 +521,12 @@ Connection &LoginFlow::folderConnection(Connection &side)
     if (main.connected() && databaseOf(main) == side.connectionString())
         return main;
     side.connect();
+    try {
+        requireDatabaseKind(side, {DatabaseFile::Folder, side.connectionString(), id, selectedFolderName()});
+    } catch (...) {
+        side.close();
+        throw;
+    }
     return side;
 }
 

@@ -285,9 +285,16 @@ TEST_F(ChangeOfFolder, FolderWithoutDatabaseLeavesTheCurrentOneOpen)
 
 TEST_F(ChangeOfFolder, FailureAfterSwitchingReconnectsThePreviousFolder)
 {
-    // A database that opens but holds no company record: the sign-in fails after the switch.
+    // A database with the tables of a folder but not their columns nor a company record: the
+    // sign-in fails after the switch.
     QDir().mkpath(gc::core::folderDir(inst.root(), 4));
     ASSERT_TRUE(QFile::copy(gc::test::freshDatabase(), folderDatabase(4)));
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, folderDatabase(4));
+        for (const char *table : {"SOCIETE", "BONS", "ARTICLES", "TIERS"})
+            gc::test::exec(c, QStringLiteral("CREATE TABLE %1 (X INTEGER)").arg(QLatin1String(table)));
+    }
     addFolder(4, QStringLiteral("CASSE"), false);
     ScriptedPrompts prompts;
     auto dialog = showDialog();
@@ -295,6 +302,27 @@ TEST_F(ChangeOfFolder, FailureAfterSwitchingReconnectsThePreviousFolder)
     EXPECT_FALSE(signIn(*dialog, kAdmin));
     EXPECT_EQ(prompts.asked().size(), 1u);
     expectBackOnFolder1(2);
+}
+
+// A sound database that is not a folder's (no tables of one) is refused in French before the
+// switch: the open folder stays as it is and nothing is written in the other file.
+TEST_F(ChangeOfFolder, ADatabaseOfAnotherKindIsRefusedBeforeTheSwitch)
+{
+    QDir().mkpath(gc::core::folderDir(inst.root(), 4));
+    ASSERT_TRUE(QFile::copy(inst.params(), folderDatabase(4)));
+    addFolder(4, QStringLiteral("COPIE"), false);
+    const QString tables = QStringLiteral("SELECT LIST(TRIM(RDB$RELATION_NAME)) FROM RDB$RELATIONS "
+                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    const QString before = folderQuery(4, tables);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectFolder(*dialog, 4);
+    EXPECT_FALSE(signIn(*dialog, kAdmin));
+    ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join('|').toStdString();
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("n'est pas la base du dossier GC04 « COPIE »")))
+        << prompts.texts()[0].toStdString();
+    expectBackOnFolder1(1);
+    EXPECT_EQ(folderQuery(4, tables), before);
 }
 
 TEST_F(ChangeOfFolder, CancelKeepsTheCurrentFolderAndTheProgram)
