@@ -58,6 +58,8 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     folderExec(1, QStringLiteral("INSERT INTO DOC_EDITS (BON_ID, PC_NAME) VALUES (40, '%1')").arg(data->pcName()));
     folderExec(1, QStringLiteral("INSERT INTO DOC_EDITS (BON_ID, PC_NAME) VALUES (41, 'POSTE-B')"));
     auto dialog = showDialog();
+    // No empty gauge beside the folders until the sign-in advances it.
+    EXPECT_TRUE(dialog->ProgressBar()->isHidden());
     ASSERT_TRUE(signIn(*dialog, kAdmin)) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 
@@ -69,6 +71,7 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     EXPECT_TRUE(data->IBCAlerter1.isRunning());
     EXPECT_TRUE(data->IBCAlerter2.isRunning());
     EXPECT_GT(dialog->ProgressBar()->value(), 0);
+    EXPECT_FALSE(dialog->ProgressBar()->isHidden());
 
     // The login state on the main window.
     EXPECT_TRUE(main.userSet);
