@@ -57,7 +57,7 @@ void T5Click()
 {
     if (!securityPasswordGiven())
         return;
-    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")))
+    if (!gc::hooks::askOverwrite(QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")))
         return;
     auto &d = gc::core::Data1();
     emptyStockForInventory(d.FBConnection1);
@@ -69,7 +69,7 @@ void T6Click()
 {
     if (!securityPasswordGiven())
         return;
-    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir supprimer les stock 0 ?")))
+    if (!gc::hooks::askOverwrite(QStringLiteral("Etes vous sûr de vouloir supprimer les stock 0 ?")))
         return;
     auto &d = gc::core::Data1();
     deleteZeroStockArticles(d.FBConnection1);
@@ -83,7 +83,7 @@ bool changePassword(gc::db::Dataset &ds, const QString &column, const PasswordDi
     const std::optional<QString> typed = dialogs.current ? dialogs.current() : gc::core::askPassword(parent);
     if (!typed || !ds.active() || ds.isEmpty())
         return false;
-    if (!gc::core::storedPasswordMatches(ds, column, *typed)) {
+    if (!gc::core::checkTypedPassword(gc::core::Data1(), gc::core::passwordKindOfColumn(column), *typed)) {
         gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
         return false;
     }
@@ -95,6 +95,12 @@ bool changePassword(gc::db::Dataset &ds, const QString &column, const PasswordDi
     const std::optional<QString> chosen = ask(gc::core::kNewPasswordCaption);
     if (!chosen)
         return false;
+    // A security password nobody needs to guess protects nothing.
+    if (gc::core::passwordKindOfColumn(column) != gc::core::PasswordKind::User
+        && !gc::core::acceptableSecurityPassword(*chosen)) {
+        gc::hooks::showError(QString::fromUtf8(gc::core::kDefaultSecurityPasswordKept));
+        return false;
+    }
     const std::optional<QString> again = ask(gc::core::kConfirmPasswordCaption);
     if (!again)
         return false;

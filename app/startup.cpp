@@ -10,6 +10,7 @@
 #include "core/database/backup.h"
 #include "core/database/installation.h"
 #include "core/login.h"
+#include "core/passwords.h"
 #include "core/screens/ab.h"
 #include "core/screens/index2.h"
 #include "core/screens/passe.h"
@@ -191,6 +192,8 @@ void Startup::createScreens()
     // The rules ask for passwords and free units through hooks: the screens answer them.
     data_->AskSecurityPassword = [] { return gc::core::askPassword(); };
     data_->PasswordDialog = [] { return gc::core::askPassword(); };
+    // The pause after wrong passwords is said while it lasts.
+    gc::core::setSignInWaiter(&gc::core::waitWithNotice);
     gc::documents::installDocumentDialogs(*data_);
     // A lost users or settings database is offered back from its newest backup.
     guarded([m] {

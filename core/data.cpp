@@ -218,6 +218,8 @@ void TData1::DataModuleCreate()
     USERSConnection.setDatabase(root + QStringLiteral("/USERS.FDB"));
     opening(USERSConnection, DatabaseFile::Users, [this] {
         USERSConnection.connect();
+        // Nothing is repaired in a database of another kind put in its place.
+        requireDatabaseKind(USERSConnection, {DatabaseFile::Users, USERSConnection.connectionString(), 0, {}});
         repairFolderList(USERSConnection);
         repairUserPasswords(USERSConnection);
         repairUserRightColumns(USERSConnection);
@@ -226,7 +228,10 @@ void TData1::DataModuleCreate()
     // The settings database is always this installation's own, whatever the database root.
     PARAMSConnection.close();
     PARAMSConnection.setDatabase(QDir(hostText(host_.programDir)).filePath(QStringLiteral("PARAMS.FDB")));
-    opening(PARAMSConnection, DatabaseFile::Params, [this] { PARAMSConnection.connect(); });
+    opening(PARAMSConnection, DatabaseFile::Params, [this] {
+        PARAMSConnection.connect();
+        requireDatabaseKind(PARAMSConnection, {DatabaseFile::Params, PARAMSConnection.connectionString(), 0, {}});
+    });
 
     opening(USERSConnection, DatabaseFile::Users, [this] {
         DOSS.open();

@@ -149,16 +149,10 @@ bool LoginFlow::signIn(const QString &password)
         return false;
     }
     // Each failure in a row makes this user wait longer on this workstation, and is recorded.
-    const int userId = int(users.fieldByName(QStringLiteral("USER_ID")).asInteger());
-    SignInAttempts attempts(data_.USERSConnection, data_.pcName());
-    waitBeforeSignIn(attempts.waitBefore(userId, gc::os::now()));
-    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), password)) {
-        attempts.failed(userId, users.fieldByName(QStringLiteral("LIBELET")).asString(), gc::os::now());
+    if (!checkTypedPassword(data_, PasswordKind::User, password)) {
         gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
-    attempts.succeeded(userId);
-    hashStoredPassword(users, QStringLiteral("PASSWORD"), password);
     if (dosId == 0)
         throw gc::db::UsageError(QStringLiteral("Aucun dossier n'est choisi"));
 
@@ -173,6 +167,8 @@ bool LoginFlow::signIn(const QString &password)
         Connection probe;
         probe.setDatabase(folderDatabase(dosId));
         probe.connect();
+        // A database of another kind under the folder's name is refused before anything writes to it.
+        requireDatabaseKind(probe, subject);
         probe.close();
     } catch (const gc::db::DatabaseError &e) {
         throw explainedFailure(e, subject);
@@ -188,6 +184,7 @@ bool LoginFlow::signIn(const QString &password)
     }
     // An administrator reads the failed sign-ins nobody has read yet.
     if (users.fieldByName(QStringLiteral("TP")).asInteger() == UserType::Administrator) {
+        SignInAttempts attempts(data_.USERSConnection, data_.pcName());
         if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
             gc::hooks::showNotice(failures);
     }
@@ -208,8 +205,7 @@ bool LoginFlow::offerSecurityPasswordChange()
     if (!askNewPassword || users.isEmpty()
         || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator)
         return false;
-    const QString current = QString::fromLatin1(kDefaultSecurityPassword);
-    if (!societe.active() || societe.isEmpty() || !storedPasswordMatches(societe, QStringLiteral("PASSE"), current))
+    if (!companyPasswordIsDefault(data_))
         return false;
     if (!gc::hooks::askYesNo(QString::fromUtf8(kDefaultSecurityPasswordQuestion)))
         return false;
@@ -217,7 +213,7 @@ bool LoginFlow::offerSecurityPasswordChange()
     const std::optional<QString> chosen = askNewPassword(QString::fromUtf8(kNewPasswordCaption));
     if (!chosen)
         return false;
-    if (chosen->isEmpty() || *chosen == current) {
+    if (!acceptableSecurityPassword(*chosen)) {
         gc::hooks::showError(QString::fromUtf8(kDefaultSecurityPasswordKept));
         return false;
     }
@@ -251,6 +247,9 @@ void LoginFlow::openSelectedFolder(int dosId)
         sysco.close();
         sysco.setDatabase(folderPrintLog(dosId));
         sysco.connect();
+        // Another kind of database in its place is left alone: the prints go unrecorded.
+        if (!wrongKindText(sysco, {DatabaseFile::PrintLog, sysco.connectionString(), dosId, {}}).isEmpty())
+            sysco.close();
     });
 
     folder.close();
@@ -360,7 +359,8 @@ bool LoginFlow::adminGuard()
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
-    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), *typed)) {
+    // The same password as the sign-in's, slowed down and recorded the same way.
+    if (!checkTypedPassword(data_, PasswordKind::User, *typed)) {
         gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
@@ -410,7 +410,7 @@ bool LoginFlow::newFolder()
     const QString database = dir + QStringLiteral("/GESTION.FDB");
     if (gc::os::fileExists(database)) {
         const QString name = doss.fieldByName(QStringLiteral("DOS_NAME")).asString();
-        if (!gc::hooks::askOkCancel(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
+        if (!gc::hooks::askDestructive(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
             doss.deleteRecord();
             doss.refresh();
             return false;
@@ -449,7 +449,7 @@ bool LoginFlow::deleteFolder()
     Dataset &doss = data_.DOSS;
     if (doss.isEmpty())
         return false;
-    if (!gc::hooks::askOkCancel(deleteFolderQuestion(selectedFolderName())))
+    if (!gc::hooks::askDestructive(deleteFolderQuestion(selectedFolderName())))
         return false;
     const int id = selectedFolderId();
     // The database where every workstation reaches it: a file of this computer only on the
@@ -521,6 +521,12 @@ Connection &LoginFlow::folderConnection(Connection &side)
     if (main.connected() && databaseOf(main) == side.connectionString())
         return main;
     side.connect();
+    try {
+        requireDatabaseKind(side, {DatabaseFile::Folder, side.connectionString(), id, selectedFolderName()});
+    } catch (...) {
+        side.close();
+        throw;
+    }
     return side;
 }
 
@@ -583,11 +589,11 @@ bool LoginFlow::emptyDatabase()
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed)
         return false;
-    if (*typed != QLatin1String(kMaintenanceCode)) {
+    if (!checkTypedPassword(data_, PasswordKind::MaintenanceCode, *typed)) {
         gc::hooks::showError(QString::fromLatin1(kWrongPasswordText));
         return false;
     }
-    if (!gc::hooks::askOkCancel(QString::fromUtf8(kEmptyDatabaseQuestion)))
+    if (!gc::hooks::askDestructive(QString::fromUtf8(kEmptyDatabaseQuestion)))
         return false;
 
     const int id = selectedFolderId();
@@ -656,6 +662,9 @@ bool LoginFlow::emptyDatabase()
             t.rollback();
         throw;
     }
+    // The new company record's security passwords are kept as hashes, as in a new folder.
+    for (const char *column : {"PASSE", "PASSE2"})
+        ignoringErrors([&] { hashClearPasswords(folder, QStringLiteral("SOCIETE"), QString::fromLatin1(column)); });
     // Numbering starts again (generators are outside transactions: set once the rows are gone).
     for (const char *g : generators)
         ignoringErrors([&] { folder.setGenerator(QString::fromLatin1(g), 0); });
@@ -667,7 +676,7 @@ bool LoginFlow::emptyDatabase()
     } else {
         side.close();
     }
-    gc::hooks::showError(QString::fromUtf8(kEmptyDatabaseDone));
+    gc::hooks::showNotice(QString::fromUtf8(kEmptyDatabaseDone));
     return true;
 }
 

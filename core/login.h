@@ -5,6 +5,7 @@
 // comes in as functions, so that it runs the same under a test.
 
 #include "core/database/update.h"
+#include "core/passwords.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,16 +40,11 @@ inline constexpr const char *kFolderInUseText =
 inline constexpr const char *kFolderElsewhereText =
     "La base de données du dossier %1 est sur le poste qui contient les données (%2) : supprimez le dossier "
     "depuis ce poste.";
-// The security password every new folder comes with (SOCIETE.PASSE). An administrator who signs
-// in to a folder that still has it is told and offered to change it.
-inline constexpr const char *kDefaultSecurityPassword = "0000";
+// An administrator who signs in to a folder whose security password is still the one every new
+// folder came with (kDefaultSecurityPassword, core/passwords.h) is told and offered to change it.
 inline constexpr const char *kDefaultSecurityPasswordQuestion =
     "Le mot de passe de sécurité de ce dossier est toujours « 0000 » : quiconque l'essaie peut supprimer "
     "des ventes confirmées.\rVoulez-vous le changer maintenant ?";
-inline constexpr const char *kDefaultSecurityPasswordKept =
-    "Le nouveau mot de passe de sécurité doit être différent de « 0000 » et non vide : il n'a pas été changé.";
-// The code that unlocks the emptying of a folder database.
-inline constexpr const char *kMaintenanceCode = "53820961";
 // The companion program of the web orders, beside the program.
 inline constexpr const char *kCompanionProgram = "Quorvel.EXE";
 // "Suprimer le dossier ;  <name> ?"

@@ -8,11 +8,9 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/clock.h"
 
-#include <QCryptographicHash>
 #include <QEventLoop>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,28 +20,6 @@
 namespace gc::core {
 
 namespace {
-
-constexpr int kIterations = 20000;
-constexpr int kKeyLength = 32;
-const QString kScheme = QStringLiteral("pbkdf2-sha256");
-
-// PBKDF2 with HMAC-SHA256 (RFC 8018), one block: the key is as long as the hash.
-QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
-{
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
-    mac.addData(salt);
-    mac.addData(QByteArray("\0\0\0\1", 4));
-    QByteArray u = mac.result();
-    QByteArray key = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < key.size(); ++j)
-            key[j] = char(key[j] ^ u[j]);
-    }
-    return key.left(kKeyLength);
-}
 
 // Runs `sql` in its own transaction; an error is ignored.
 void runIgnoring(gc::db::Connection &c, const QString &sql)
@@ -67,59 +43,31 @@ std::function<void(int)> &waiter()
 
 } // namespace
 
-QString passwordHash(const QString &password)
-{
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    return QStringLiteral("%1$%2$%3$%4")
-        .arg(kScheme)
-        .arg(kIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, kIterations).toBase64()));
-}
-
-bool passwordHashMatches(const QString &password, const QString &hash)
-{
-    const QStringList parts = hash.trimmed().split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10'000'000)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
-    if (salt.isEmpty() || key.size() != kKeyLength)
-        return false;
-    const QByteArray typed = derive(password, salt, iterations);
-    // Compared whole, whatever byte differs first.
-    unsigned char diff = 0;
-    for (int i = 0; i < kKeyLength; ++i)
-        diff |= static_cast<unsigned char>(typed[i] ^ key[i]);
-    return diff == 0;
-}
-
-QString hashColumn(const QString &clearColumn) { return clearColumn + QStringLiteral("_H"); }
-
 bool storedPasswordMatches(const gc::db::Dataset &ds, const QString &clearColumn, const QString &typed)
 {
     if (!ds.active() || ds.isEmpty())
         return false;
+    // A password in clear was written after the hash (by an older release of the program, or
+    // by hand): it is the one in force.
+    const gc::db::Field *clear = ds.findField(clearColumn);
+    if (clear && !clear->asString().isEmpty())
+        return typed == clear->asString();
     if (const gc::db::Field *h = ds.findField(hashColumn(clearColumn)); h && !h->asString().trimmed().isEmpty())
         return passwordHashMatches(typed, h->asString());
-    const gc::db::Field *clear = ds.findField(clearColumn);
-    return clear && typed == clear->asString();
+    return clear && typed.isEmpty();
 }
 
 void hashStoredPassword(gc::db::Dataset &ds, const QString &clearColumn, const QString &typed)
 {
     gc::db::Field *h = ds.findField(hashColumn(clearColumn));
-    if (!h || !h->asString().trimmed().isEmpty())
+    const gc::db::Field *clear = ds.findField(clearColumn);
+    if (!h || ((!clear || clear->asString().isEmpty()) && passwordHashIsCurrent(h->asString())))
         return;
     setStoredPassword(ds, clearColumn, typed);
     try {
         ds.post();
     } catch (const gc::db::Error &) {
-        // Kept in clear until a later success: the sign-in goes on.
+        // Kept as it was until a later success: the sign-in goes on.
         ds.cancel();
     }
 }
@@ -137,15 +85,89 @@ void setStoredPassword(gc::db::Dataset &ds, const QString &clearColumn, const QS
     ds.fieldByName(clearColumn).setAsString(QString());
 }
 
+const std::vector<PasswordKindRow> &passwordKinds()
+{
+    static const std::vector<PasswordKindRow> rows = {
+        {PasswordKind::User, "", ""},
+        {PasswordKind::Security, "PASSE", "mot de passe de sécurité"},
+        {PasswordKind::Security2, "PASSE2", "mot de passe de sécurité 2"},
+        {PasswordKind::MaintenanceCode, "CODE", "code de vidage"},
+    };
+    return rows;
+}
+
+PasswordKind passwordKindOfColumn(const QString &clearColumn)
+{
+    if (clearColumn.compare(QLatin1String("PASSE"), Qt::CaseInsensitive) == 0)
+        return PasswordKind::Security;
+    if (clearColumn.compare(QLatin1String("PASSE2"), Qt::CaseInsensitive) == 0)
+        return PasswordKind::Security2;
+    return PasswordKind::User;
+}
+
+namespace {
+
+// The record and the column holding the secret of `kind`; none for the maintenance code.
+gc::db::Dataset *secretRecord(TData1 &data, PasswordKind kind, QString &column)
+{
+    switch (kind) {
+    case PasswordKind::User: column = QStringLiteral("PASSWORD"); return &data.USERS;
+    case PasswordKind::Security: column = QStringLiteral("PASSE"); return &data.SOCIETE;
+    case PasswordKind::Security2: column = QStringLiteral("PASSE2"); return &data.SOCIETE;
+    case PasswordKind::MaintenanceCode: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool checkTypedPassword(TData1 &data, PasswordKind kind, const QString &typed)
+{
+    QString column;
+    gc::db::Dataset *record = secretRecord(data, kind, column);
+    // A table that cannot be read says why (the server lost...), not that the password is wrong.
+    if (record && !record->active())
+        record->open();
+
+    // Whoever types is the current user of USERS: the one chosen in the login dialog, or the
+    // one signed in (USERS is then filtered to them).
+    int userId = 0;
+    QString userName;
+    if (data.USERS.active() && !data.USERS.isEmpty()) {
+        userId = int(data.USERS.fieldByName(QStringLiteral("USER_ID")).asInteger());
+        userName = data.USERS.fieldByName(QStringLiteral("LIBELET")).asString();
+    }
+    const PasswordKindRow &row = passwordKinds().at(std::size_t(kind));
+    SignInAttempts attempts(data.USERSConnection, data.pcName(), QString::fromLatin1(row.code));
+    waitBeforeSignIn(attempts.waitBefore(userId, gc::os::now()));
+
+    const bool accepted = record ? storedPasswordMatches(*record, column, typed)
+                                 : !typed.isEmpty() && typed == QLatin1String(kMaintenanceCode);
+    if (!accepted) {
+        attempts.failed(userId, userName, gc::os::now());
+        return false;
+    }
+    attempts.succeeded(userId);
+    if (record)
+        hashStoredPassword(*record, column, typed);
+    return true;
+}
+
 bool companyPasswordMatches(TData1 &data, const QString &column, const QString &typed)
 {
+    return checkTypedPassword(data, passwordKindOfColumn(column), typed);
+}
+
+bool acceptableSecurityPassword(const QString &password)
+{
+    return !password.trimmed().isEmpty() && password != QLatin1String(kDefaultSecurityPassword);
+}
+
+bool companyPasswordIsDefault(TData1 &data)
+{
     gc::db::Dataset &societe = data.SOCIETE;
-    // A table that cannot be read says why (the server lost...), not that the password is wrong.
-    societe.open();
-    if (!storedPasswordMatches(societe, column, typed))
-        return false;
-    hashStoredPassword(societe, column, typed);
-    return true;
+    return societe.active() && !societe.isEmpty()
+           && storedPasswordMatches(societe, QStringLiteral("PASSE"), QString::fromLatin1(kDefaultSecurityPassword));
 }
 
 bool companyPasswordTyped(TData1 &data)
@@ -162,27 +184,27 @@ bool companyPasswordTyped(TData1 &data)
 
 bool userPasswordMatches(TData1 &data, const QString &typed)
 {
-    gc::db::Dataset &users = data.USERS;
-    users.open();
-    if (!storedPasswordMatches(users, QStringLiteral("PASSWORD"), typed))
-        return false;
-    hashStoredPassword(users, QStringLiteral("PASSWORD"), typed);
-    return true;
+    return checkTypedPassword(data, PasswordKind::User, typed);
 }
 
 void repairUserPasswords(gc::db::Connection &users)
 {
-    if (!users.columnExists(QStringLiteral("USERS"), QStringLiteral("PASSWORD_H")))
-        runIgnoring(users, QStringLiteral("ALTER TABLE USERS ADD PASSWORD_H VARCHAR(120)"));
+    // The passwords an older release kept in clear are hashed at once.
+    try {
+        hashClearPasswords(users, QStringLiteral("USERS"), QStringLiteral("PASSWORD"), QStringLiteral("USER_ID"));
+    } catch (const gc::db::Error &) { }
     if (!users.tableExists(QStringLiteral("LOGIN_FAILS"))) {
         runIgnoring(users,
                     QStringLiteral("CREATE TABLE LOGIN_FAILS (FAIL_TIME TIMESTAMP NOT NULL, PC_NAME VARCHAR(40), "
                                    "USER_ID INTEGER, USER_NAME VARCHAR(40), CLEARED SMALLINT DEFAULT 0 NOT NULL, "
-                                   "SEEN SMALLINT DEFAULT 0 NOT NULL)"));
+                                   "SEEN SMALLINT DEFAULT 0 NOT NULL, PROMPT VARCHAR(10))"));
         // The rows are kept: each sign-in reads only the open series and the unread ones.
         runIgnoring(users,
                     QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SERIES ON LOGIN_FAILS (USER_ID, PC_NAME, CLEARED)"));
         runIgnoring(users, QStringLiteral("CREATE INDEX IDX_LOGIN_FAILS_SEEN ON LOGIN_FAILS (SEEN)"));
+    } else if (!users.columnExists(QStringLiteral("LOGIN_FAILS"), QStringLiteral("PROMPT"))) {
+        // What the password was asked for; empty for a user's own password.
+        runIgnoring(users, QStringLiteral("ALTER TABLE LOGIN_FAILS ADD PROMPT VARCHAR(10)"));
     }
 }
 
@@ -195,9 +217,12 @@ void repairUserRightColumns(gc::db::Connection &users)
 
 void repairCompanyPasswords(gc::db::Connection &folder)
 {
-    for (const char *column : {"PASSE_H", "PASSE2_H"})
-        if (!folder.columnExists(QStringLiteral("SOCIETE"), QString::fromLatin1(column)))
-            runIgnoring(folder, QStringLiteral("ALTER TABLE SOCIETE ADD %1 VARCHAR(120)").arg(QLatin1String(column)));
+    // The security passwords an older release kept in clear ("0000" included) are hashed at once.
+    for (const char *column : {"PASSE", "PASSE2"}) {
+        try {
+            hashClearPasswords(folder, QStringLiteral("SOCIETE"), QString::fromLatin1(column));
+        } catch (const gc::db::Error &) { }
+    }
 }
 
 int signInDelay(int failures)
@@ -222,8 +247,8 @@ void waitBeforeSignIn(int seconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-SignInAttempts::SignInAttempts(gc::db::Connection &users, const QString &workstation)
-    : users_(users), workstation_(workstation)
+SignInAttempts::SignInAttempts(gc::db::Connection &users, const QString &workstation, const QString &prompt)
+    : users_(users), workstation_(workstation), prompt_(prompt)
 { }
 
 int SignInAttempts::waitBefore(int userId, const QDateTime &now)
@@ -233,9 +258,11 @@ int SignInAttempts::waitBefore(int userId, const QDateTime &now)
         gc::db::Transaction t(users_);
         gc::db::Statement s(users_, &t);
         s.setSql(QStringLiteral(
-            "SELECT COUNT(*), MAX(FAIL_TIME) FROM LOGIN_FAILS WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"));
+            "SELECT COUNT(*), MAX(FAIL_TIME) FROM LOGIN_FAILS WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0 "
+            "AND COALESCE(PROMPT, '') = COALESCE(CAST(:P AS VARCHAR(10)), '')"));
         s.setParam(QStringLiteral("U"), userId);
         s.setParam(QStringLiteral("W"), workstation_);
+        s.setParam(QStringLiteral("P"), prompt_);
         s.open();
         if (!s.fetch())
             return 0;
@@ -272,23 +299,26 @@ void writeFailures(gc::db::Connection &users, const QString &sql, const std::fun
 
 void SignInAttempts::failed(int userId, const QString &userName, const QDateTime &now)
 {
-    writeFailures(
-        users_,
-        QStringLiteral("INSERT INTO LOGIN_FAILS (FAIL_TIME, PC_NAME, USER_ID, USER_NAME) VALUES (:T, :W, :U, :N)"),
-        [&](gc::db::Statement &s) {
-            s.setParam(QStringLiteral("T"), now);
-            s.setParam(QStringLiteral("W"), workstation_.left(40));
-            s.setParam(QStringLiteral("U"), userId);
-            s.setParam(QStringLiteral("N"), userName.left(40));
-        });
+    writeFailures(users_,
+                  QStringLiteral("INSERT INTO LOGIN_FAILS (FAIL_TIME, PC_NAME, USER_ID, USER_NAME, PROMPT) "
+                                 "VALUES (:T, :W, :U, :N, :P)"),
+                  [&](gc::db::Statement &s) {
+                      s.setParam(QStringLiteral("P"), prompt_);
+                      s.setParam(QStringLiteral("T"), now);
+                      s.setParam(QStringLiteral("W"), workstation_.left(40));
+                      s.setParam(QStringLiteral("U"), userId);
+                      s.setParam(QStringLiteral("N"), userName.left(40));
+                  });
 }
 
 void SignInAttempts::succeeded(int userId)
 {
     writeFailures(
         users_,
-        QStringLiteral("UPDATE LOGIN_FAILS SET CLEARED = 1 WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0"),
+        QStringLiteral("UPDATE LOGIN_FAILS SET CLEARED = 1 WHERE USER_ID = :U AND PC_NAME = :W AND CLEARED = 0 "
+                       "AND COALESCE(PROMPT, '') = COALESCE(CAST(:P AS VARCHAR(10)), '')"),
         [&](gc::db::Statement &s) {
+            s.setParam(QStringLiteral("P"), prompt_);
             s.setParam(QStringLiteral("U"), userId);
             s.setParam(QStringLiteral("W"), workstation_);
         });
@@ -303,9 +333,9 @@ QStringList SignInAttempts::takeUnread()
         {
             gc::db::Statement s(users_, &t);
             s.setSql(QStringLiteral(
-                "SELECT CAST(MIN(FAIL_TIME) AS DATE), PC_NAME, USER_NAME, COUNT(*), MIN(FAIL_TIME), MAX(FAIL_TIME) "
-                "FROM LOGIN_FAILS WHERE SEEN = 0 GROUP BY CAST(FAIL_TIME AS DATE), PC_NAME, USER_NAME "
-                "ORDER BY 5"));
+                "SELECT CAST(MIN(FAIL_TIME) AS DATE), PC_NAME, USER_NAME, COUNT(*), MIN(FAIL_TIME), MAX(FAIL_TIME), "
+                "COALESCE(PROMPT, '') FROM LOGIN_FAILS WHERE SEEN = 0 "
+                "GROUP BY CAST(FAIL_TIME AS DATE), PC_NAME, USER_NAME, COALESCE(PROMPT, '') ORDER BY 5"));
             s.open();
             while (s.fetch()) {
                 const QDateTime first = s.value(4).toDateTime(), last = s.value(5).toDateTime();
@@ -314,6 +344,10 @@ QStringList SignInAttempts::takeUnread()
                                    .arg(first.toString(QStringLiteral("dd/MM/yyyy")),
                                         first.toString(QStringLiteral("HH:mm")), last.toString(QStringLiteral("HH:mm")),
                                         s.value(1).toString().trimmed(), s.value(2).toString().trimmed());
+                const QString prompt = s.value(6).toString().trimmed();
+                for (const PasswordKindRow &k : passwordKinds())
+                    if (*k.label && prompt == QLatin1String(k.code))
+                        line += QStringLiteral(", ") + QString::fromUtf8(k.label);
                 line += count > 1 ? QStringLiteral(" (%1 essais)").arg(count) : QStringLiteral(" (1 essai)");
                 lines << line;
             }

@@ -176,7 +176,7 @@ void TUtilisats1::SuppBtnClick()
             return;
         }
     }
-    if (gc::hooks::askOkCancel(QStringLiteral("Suprimer ") + name))
+    if (gc::hooks::askDestructive(QStringLiteral("Suprimer ") + name))
         users.deleteRecord();
 }
 

@@ -130,6 +130,10 @@ QString serverRootText(const FailureSubject &s)
 
 FailureKind failureKind(const gc::db::DatabaseError &e)
 {
+    // A write refused for want of room: the file is sound, what was being written is not done.
+    if (e.systemError() == ENOSPC || e.systemError() == EDQUOT || e.systemError() == EFBIG
+        || e.message().contains(QLatin1String("No space left on device")))
+        return FailureKind::DiskFull;
     const bool notWritable = e.systemError() == EROFS || e.systemError() == EACCES || e.systemError() == EPERM;
     // The engine's lock files: a system call on them refused.
     if (e.hasCode(kLockDirAccess) || (e.hasCode(kSysRequest) && notWritable))
@@ -279,6 +283,11 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
                               "un autre poste ?). Actualisez la liste et recommencez.");
     case FailureKind::StillReferenced:
         return QStringLiteral("Suppression refusée : d'autres fiches se rattachent encore à celle-ci.");
+    case FailureKind::DiskFull:
+        return QStringLiteral("Espace disque insuffisant pour la base de données %1 : l'opération en cours n'a pas été "
+                              "enregistrée, ce qui était déjà enregistré est intact. Libérez de la place sur ce "
+                              "disque (anciennes sauvegardes, fichiers inutiles), puis recommencez.")
+            .arg(file);
     }
     return {};
 }
@@ -321,6 +330,69 @@ gc::db::ExplainedError explainedFailure(const gc::db::Error &e, const FailureSub
     if (text.isEmpty())
         text = e.message();
     return gc::db::ExplainedError(text, e.message());
+}
+
+namespace {
+
+// The tables every database of a kind has had since the first release.
+struct KindTables {
+    DatabaseFile file;
+    QStringList tables;
+    const char *what; // what such a database is, as a sentence names it
+};
+
+const std::vector<KindTables> &kindTables()
+{
+    static const std::vector<KindTables> kinds = {
+        {DatabaseFile::Folder,
+         {QStringLiteral("SOCIETE"), QStringLiteral("BONS"), QStringLiteral("ARTICLES"), QStringLiteral("TIERS")},
+         "la base d'un dossier (GESTION.FDB)"},
+        {DatabaseFile::Users,
+         {QStringLiteral("USERS"), QStringLiteral("DOSS")},
+         "la base des utilisateurs (USERS.FDB)"},
+        {DatabaseFile::Params, {QStringLiteral("PARAMS")}, "la base des réglages d'un poste (PARAMS.FDB)"},
+        {DatabaseFile::PrintLog, {QStringLiteral("IMP")}, "le journal des impressions d'un dossier (SYSCO.GDB)"},
+    };
+    return kinds;
+}
+
+bool hasTables(gc::db::Connection &c, const QStringList &tables)
+{
+    for (const QString &t : tables)
+        if (!c.tableExists(t))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString wrongKindText(gc::db::Connection &c, const FailureSubject &subject)
+{
+    const KindTables *expected = nullptr;
+    for (const KindTables &k : kindTables())
+        if (k.file == subject.file)
+            expected = &k;
+    if (!expected || hasTables(c, expected->tables))
+        return {};
+    QString held = QStringLiteral("une autre base");
+    for (const KindTables &k : kindTables())
+        if (&k != expected && hasTables(c, k.tables))
+            held = QString::fromUtf8(k.what);
+    const QString file = fileText(subject.database.isEmpty() ? c.connectionString() : subject.database);
+    QString expectedText = QString::fromUtf8(expected->what);
+    if (subject.file == DatabaseFile::Folder)
+        expectedText = QStringLiteral("la base du dossier %1(GESTION.FDB)").arg(folderLabel(subject));
+    return QStringLiteral("Le fichier %1 n'est pas %2 : il contient %3 (une copie mise à la mauvaise place ?). "
+                          "Rien n'y a été écrit. Remettez à sa place le bon fichier depuis une sauvegarde.")
+        .arg(file, expectedText, held);
+}
+
+void requireDatabaseKind(gc::db::Connection &c, const FailureSubject &subject)
+{
+    const QString text = wrongKindText(c, subject);
+    if (!text.isEmpty())
+        throw gc::db::ExplainedError(
+            text, QStringLiteral("%1: the tables of its kind are missing").arg(c.connectionString()));
 }
 
 QString databaseRootProblem(const QString &patchFile, const QByteArray &content)

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace gc::db {
+class Connection;
+}
+
 namespace gc::core {
 
 // What the engine's answer says, whatever the file.
@@ -24,6 +28,7 @@ enum class FailureKind {
     HeldByServer,      // a Firebird server of this computer holds the file for the workstations
     MissingReference,  // the row names a row that is not there (deleted elsewhere)
     StillReferenced,   // the row cannot go: other rows name it
+    DiskFull,          // the disk of the database has no room left for what was being written
 };
 FailureKind failureKind(const gc::db::DatabaseError &e);
 
@@ -44,6 +49,14 @@ QString explainDatabaseError(const gc::db::DatabaseError &e);
 // The failure as the user is to read it, the engine's text kept beside it; an error that is
 // none of the common ones keeps its own text.
 gc::db::ExplainedError explainedFailure(const gc::db::Error &e, const FailureSubject &subject);
+
+// A sound database of another kind in the place of `subject` (a copy put under the wrong name):
+// the sentence that names the file, what it holds and what to do; empty when `c` holds the
+// tables of its kind, or when the kind of `subject` is not known. Reads only.
+QString wrongKindText(gc::db::Connection &c, const FailureSubject &subject);
+// Thrown as an ExplainedError when wrongKindText() says anything: nothing is repaired nor
+// written in a database of the wrong kind.
+void requireDatabaseKind(gc::db::Connection &c, const FailureSubject &subject);
 
 // The program folder's PATCH.TXT holds "host:folder", "host/port:folder" or a folder, the
 // folder an absolute path. The sentence that refuses `content` (the file's bytes), empty when it

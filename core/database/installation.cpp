@@ -1,5 +1,6 @@
 #include "core/database/installation.h"
 
+#include "core/database/passwordhash.h"
 #include "core/database/schema.h"
 #include "core/database/update.h"
 #include "platform/db/connection.h"
@@ -88,11 +89,33 @@ QString paramsDatabasePath(const QString &programDir)
     return QDir(programDir).filePath(QStringLiteral("PARAMS.FDB"));
 }
 
+namespace {
+
+// The passwords a new database is seeded with are kept as hashes from the start.
+void hashSeededPasswords(const QString &path, const QString &table, const QStringList &columns, const QString &key)
+{
+    try {
+        gc::db::Connection c;
+        c.setDatabase(path);
+        c.connect();
+        for (const QString &column : columns)
+            hashClearPasswords(c, table, column, key);
+        c.close();
+    } catch (const gc::db::Error &e) {
+        QFile::remove(path);
+        throw InstallationError(
+            QStringLiteral("Création de %1 impossible : %2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
+}
+
+} // namespace
+
 void createFolderDatabase(const QString &path, int fiscalYear)
 {
     createDatabase(
         path, SchemaDb::Gestion,
         {{QStringLiteral("ANNEE"), fiscalYear}, {QStringLiteral("WIL"), QString::fromLatin1(kSchemaDateText)}});
+    hashSeededPasswords(path, QStringLiteral("SOCIETE"), {QStringLiteral("PASSE"), QStringLiteral("PASSE2")}, {});
 }
 
 void createPrintLog(const QString &path) { createDatabase(path, SchemaDb::Sysco, {}); }
@@ -104,6 +127,7 @@ void createUsersDatabase(const QString &path, const QString &adminName, const QS
                                                " (10 caractères au plus) invalide"));
     createDatabase(path, SchemaDb::Users,
                    {{QStringLiteral("ADMIN_NAME"), adminName}, {QStringLiteral("ADMIN_PASSWORD"), adminPassword}});
+    hashSeededPasswords(path, QStringLiteral("USERS"), {QStringLiteral("PASSWORD")}, QStringLiteral("USER_ID"));
 }
 
 void createParamsDatabase(const QString &path) { createDatabase(path, SchemaDb::Params, {}); }

@@ -1,6 +1,7 @@
 #include "core/database/update.h"
 
 #include "core/database/documentedits.h"
+#include "core/database/passwordhash.h"
 
 #include "platform/base/money.h"
 #include "platform/db/connection.h"
@@ -407,6 +408,13 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
         throw UpdateAborted(step, e);
     }
     folder.ensureConnected();
+    // The security passwords an older folder keeps in clear are hashed, as a new folder's are
+    // (tried again at each opening when this fails).
+    for (const char *column : {"PASSE", "PASSE2"}) {
+        try {
+            hashClearPasswords(folder, QStringLiteral("SOCIETE"), QString::fromLatin1(column));
+        } catch (const gc::db::DatabaseError &) { }
+    }
     result.waitsForSoleUse = soleUseWorkLeft(folder) > 0;
     result.leftBeingEntered = documentsLeftBeingEntered(folder);
     if (!result.leftBeingEntered.empty() && options.notice)

@@ -31,14 +31,21 @@ Tab1 *currentLoginDialog() { return shownLogin; }
 
 void advanceLoginGauge()
 {
-    if (shownLogin)
+    if (shownLogin) {
+        shownLogin->ProgressBar()->show();
         shownLogin->ProgressBar()->step();
+    }
 }
 
 Tab1::Tab1(LoginHost host, QWidget *parent) : gc::ui::Form(parent), ui(new Ui::Tab1), host_(std::move(host))
 {
     ui->setupUi(this);
     ui->MAJ->hide();
+    // The gauge keeps its place but shows only once the sign-in advances it: no empty frame.
+    QSizePolicy gauge = ui->ProgressBar->sizePolicy();
+    gauge.setRetainSizeWhenHidden(true);
+    ui->ProgressBar->setSizePolicy(gauge);
+    ui->ProgressBar->hide();
     gc::ui::setBorderless(this);
     gc::ui::centerOnScreen(this);
 

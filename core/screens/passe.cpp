@@ -5,11 +5,14 @@
 
 #include "ui_passe.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace gc::core {
@@ -115,6 +118,49 @@ std::optional<QString> askPassword(QWidget *parent)
     if (dialog->showModal() != gc::ui::ModalResult::Ok)
         return std::nullopt;
     return dialog->Edit1()->text();
+}
+
+namespace {
+
+// A window no key closes: Esc and the window's close do nothing until the time is up.
+class WaitNotice : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override { }
+};
+
+} // namespace
+
+QString waitNoticeText(int seconds) { return QStringLiteral("Patientez %1 s").arg(seconds); }
+
+void waitWithNotice(int seconds)
+{
+    if (seconds <= 0)
+        return;
+    WaitNotice box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("WaitNotice"));
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setModal(true);
+    auto *label = new QLabel(waitNoticeText(seconds), &box);
+    label->setObjectName(QStringLiteral("WaitText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setMargin(18);
+    label->setFrameShape(QFrame::Panel);
+    auto *layout = new QVBoxLayout(&box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    int left = seconds;
+    QTimer tick;
+    tick.setInterval(1000);
+    QObject::connect(&tick, &QTimer::timeout, &box, [&] {
+        if (--left <= 0) {
+            box.done(QDialog::Accepted);
+            return;
+        }
+        label->setText(waitNoticeText(left));
+    });
+    tick.start();
+    box.exec();
 }
 
 } // namespace gc::core

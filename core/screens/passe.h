@@ -60,4 +60,11 @@ Tpasse1 *passe1();
 // nothing on cancel.
 std::optional<QString> askPassword(QWidget *parent = nullptr);
 
+// The pause before a password attempt after failures (core/passwords.h), as the program waits
+// it: a small window over the active one says "Patientez N s", counting down each second, and
+// takes no input meanwhile. The start-up installs it with setSignInWaiter().
+void waitWithNotice(int seconds);
+// "Patientez N s"
+QString waitNoticeText(int seconds);
+
 } // namespace gc::core

@@ -118,7 +118,9 @@ std::vector<OpeningRow> openingRows(Connection &c)
 std::vector<OpeningRow> openingRows(Connection &c, Transaction &t)
 {
     std::vector<OpeningRow> rows;
-    for (const int role : {PartyRole::Supplier, PartyRole::Customer, PartyRole::Both}) {
+    // An annex (a shop of the business) carries its balance like a customer: what it owes for
+    // the transfers it received, or, when it paid more, what is owed to it.
+    for (const int role : {PartyRole::Supplier, PartyRole::Customer, PartyRole::Both, PartyRole::Annex}) {
         Statement s(c, &t);
         // The balance as the parties' list shows it: debt less receivable for a supplier,
         // receivable less debt otherwise.
@@ -138,6 +140,9 @@ std::vector<OpeningRow> openingRows(Connection &c, Transaction &t)
             r.bonNum = ++number;
             if (role == PartyRole::Supplier) {
                 r.tp = DocKind::Purchase;
+                r.amount = balance;
+            } else if (role == PartyRole::Annex && balance > gc::Money()) {
+                r.tp = DocKind::Annex;
                 r.amount = balance;
             } else if (role == PartyRole::Customer || balance > gc::Money()) {
                 r.tp = DocKind::Sale;

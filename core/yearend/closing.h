@@ -36,7 +36,7 @@ private:
 // One opening row: the balance a party carries into the new year.
 struct OpeningRow {
     int tiereId = 0;
-    int tp = 0; // DocKind::Purchase: a debt to a supplier, DocKind::Sale: a receivable
+    int tp = 0; // DocKind::Purchase: a debt to a supplier, DocKind::Sale: a receivable, DocKind::Annex: an annex's
     int bonNum = 0;
     gc::Money amount;
 };
@@ -53,7 +53,7 @@ inline constexpr const char *kClosingInUseText = "La clôture est refusée : le 
 QStringList closingObstacles(gc::db::Connection &c, const QDate &closingDate);
 
 // The opening rows the parties' balances give: suppliers, then customers, then the parties
-// that are both, each in name order; a zero balance gives none.
+// that are both, then the annexes, each in name order; a zero balance gives none.
 std::vector<OpeningRow> openingRows(gc::db::Connection &c);
 // The same, read inside the transaction `t`.
 std::vector<OpeningRow> openingRows(gc::db::Connection &c, gc::db::Transaction &t);

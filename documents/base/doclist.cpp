@@ -246,7 +246,7 @@ bool DocumentList::deleteCurrentAsked(const QString &question)
     if (!h.active() || h.isEmpty())
         return false;
     const int id = currentId();
-    if (!gc::hooks::askOkCancel(question))
+    if (!gc::hooks::askDestructive(question))
         return false;
     try {
         if (!h.deleteRecord())
@@ -468,7 +468,7 @@ void DocumentList::DeleteClick()
     Dataset &h = header();
     const QString number =
         h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
-    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
+    if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
         return;
     if (!h.active())
         return;

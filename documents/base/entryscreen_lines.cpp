@@ -46,7 +46,7 @@ bool EntryScreen::deleteLineAsked(Dataset &l, const char *labelColumn)
     if (l.isEmpty())
         return false;
     const QString label = T(l, labelColumn);
-    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer :   \"") + label + QStringLiteral("\"   ?")))
+    if (!gc::hooks::askDestructive(QStringLiteral("Suprimer :   \"") + label + QStringLiteral("\"   ?")))
         return false;
     if (l.isEditing())
         l.cancel();

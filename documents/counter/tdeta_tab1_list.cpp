@@ -71,7 +71,7 @@ void TDETA_TAB1::SupprBtnClick()
     if (!h.active() || h.isEmpty())
         return;
     const int id = int(I(h, "BON_ID"));
-    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + T(h, "BON_NUM") + QStringLiteral(" ?")))
+    if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + T(h, "BON_NUM") + QStringLiteral(" ?")))
         return;
     try {
         h.deleteRecord();

@@ -274,7 +274,7 @@ void TBLV_TAB1::DeleteAllClick()
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
         return;
-    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer toutes les factures ?")))
+    if (!gc::hooks::askDestructive(QStringLiteral("Suprimer toutes les factures ?")))
         return;
     const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
     if (!typed || !gc::core::companyPasswordMatches(d, QStringLiteral("PASSE"), *typed)) {

@@ -293,7 +293,7 @@ void TWEB_ORDERS_TAB1::RejectClick()
         gc::hooks::showError(kDone);
         return;
     }
-    if (!gc::hooks::askOkCancel(
+    if (!gc::hooks::askDestructive(
             QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, "ORDER_CODE"))))
         return;
     data().FBConnection1.setAutoCommit(true);

@@ -653,7 +653,7 @@ void Tart_find1::SupprBtnClick()
     Dataset &a = Data1().ARTICLES;
     if (!a.active() || a.isEmpty())
         return;
-    if (!gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(a, "DESIGN").asString()))
+    if (!gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?\r") + F(a, "DESIGN").asString()))
         return;
     // The article rules keep an article that has movements, whatever panel is open.
     a.deleteRecord();

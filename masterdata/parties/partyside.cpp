@@ -189,7 +189,7 @@ void PartySide::deleteParty()
     Dataset &tiers = Data1().TIERS;
     if (!tiers.active() || tiers.isEmpty())
         return;
-    if (!gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?\r") + F(tiers, "SOCIETE").asString()))
+    if (!gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?\r") + F(tiers, "SOCIETE").asString()))
         return;
     gc::hooks::guarded([&] { tiers.deleteRecord(); });
 }

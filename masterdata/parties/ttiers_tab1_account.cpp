@@ -402,8 +402,8 @@ void TTIERS_TAB1::SupprimerClick()
         return;
     if (intOf(st, "VALID") > 0)
         gc::hooks::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
-    if (!gc::hooks::askOkCancel(QStringLiteral("Suprimer le Bon n° ") + F(st, "N_FACT").displayText()
-                                + QStringLiteral(" ?")))
+    if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + F(st, "N_FACT").displayText()
+                                   + QStringLiteral(" ?")))
         return;
     d.SavedBonId = lastRowId_ = intOf(st, "BON_ID");
     d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");

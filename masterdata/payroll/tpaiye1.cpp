@@ -204,7 +204,7 @@ void TPAIYE1::Calcul() { gc::core::preparePaySheet(Data21(), month()); }
 void TPAIYE1::deleteEmployee()
 {
     Dataset &e = Data21().EMPLOYERS;
-    if (e.isEmpty() || !gc::hooks::askOkCancel(kDeleteQuestion))
+    if (e.isEmpty() || !gc::hooks::askDestructive(kDeleteQuestion))
         return;
     e.deleteRecord();
 }
@@ -212,7 +212,7 @@ void TPAIYE1::deleteEmployee()
 void TPAIYE1::deleteAdvance()
 {
     Dataset &a = Data21().Acomptes;
-    if (a.isEmpty() || !gc::hooks::askOkCancel(kDeleteQuestion))
+    if (a.isEmpty() || !gc::hooks::askDestructive(kDeleteQuestion))
         return;
     a.deleteRecord();
     mtChange();

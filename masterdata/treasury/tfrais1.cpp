@@ -221,7 +221,7 @@ void TFRAIS1::SupprBtnClick()
     Dataset &f = Data21().FRAIS;
     if (f.isEmpty())
         return;
-    if (!gc::hooks::askOkCancel(QStringLiteral("Voulez vous vraiment Supprimer cet enregistrement ? ")))
+    if (!gc::hooks::askDestructive(QStringLiteral("Voulez vous vraiment Supprimer cet enregistrement ? ")))
         return;
     f.deleteRecord();
     if (cmt->isChecked())

@@ -39,6 +39,7 @@ void showNotice(const QString &text) { prompts().ask({PromptKind::Notice, text, 
 bool askYesNo(const QString &text) { return prompts().ask({PromptKind::YesNo, text, {}}) == Answer::Yes; }
 bool askOkCancel(const QString &text) { return prompts().ask({PromptKind::OkCancel, text, {}}) == Answer::Ok; }
 bool askOverwrite(const QString &text) { return prompts().ask({PromptKind::YesNo, text, {}, true}) == Answer::Yes; }
+bool askDestructive(const QString &text) { return prompts().ask({PromptKind::OkCancel, text, {}, true}) == Answer::Ok; }
 
 Answer LogPrompts::ask(const Prompt &p)
 {

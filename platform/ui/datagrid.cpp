@@ -880,7 +880,7 @@ bool DataGrid::deleteCurrent()
     if (!ds || ds->isEmpty())
         return false;
     if ((options_ & GridOption::ConfirmDelete)
-        && !gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?")))
+        && !gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?")))
         return false;
     GridOperation op(model_);
     bool ok = false;

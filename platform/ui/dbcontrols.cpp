@@ -715,7 +715,7 @@ void DBNavigator::press(Button b)
         case Insert: ds->insert(); break;
         case Delete:
             if (!ds->isEmpty()
-                && (!confirmDelete_ || gc::hooks::askOkCancel(QStringLiteral("Supprimer l'enregistrement ?"))))
+                && (!confirmDelete_ || gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?"))))
                 ds->deleteRecord();
             break;
         case Edit: ds->edit(); break;

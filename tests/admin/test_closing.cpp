@@ -98,6 +98,23 @@ protected:
 
 TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
 {
+    // Two annexes owe for transfers on account; a third paid more than it received.
+    const int annex = addParty(0, QStringLiteral("E ANNEXE CENTRE"));
+    const int annex2 = addParty(0, QStringLiteral("F ANNEXE PORT"));
+    const int annex3 = addParty(0, QStringLiteral("G ANNEXE GARE"));
+    addDocument(4, annex, QStringLiteral("93323.63"), QStringLiteral("2025-09-02"));
+    addDocument(4, annex2, QStringLiteral("87775.74"), QStringLiteral("2025-09-03"));
+    exec(QStringLiteral("INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID)"
+                        " VALUES (4, 1, 1, 1, '2025-09-04', %1, 0, 300, 2)")
+             .arg(annex3));
+    // Every party's balance, and their sum, as the year ends.
+    const QString balances =
+        QStringLiteral("SELECT LIST(TIERE_ID || '=' || B, ' ') || ' total ' || SUM(B) FROM (SELECT TIERE_ID, "
+                       "COALESCE(T_CREANCE, 0) - COALESCE(T_DETTE, 0) AS B FROM TIERS ORDER BY TIERE_ID)");
+    const QString before = q(balances);
+    ASSERT_EQ(balance(annex), QStringLiteral("93323.63/0.00"));
+    ASSERT_EQ(balance(annex3), QStringLiteral("-300.00/0.00"));
+
     // The year as it ends.
     ASSERT_EQ(balance(supplier), QStringLiteral("0.00/1100.00"));
     ASSERT_EQ(balance(customer), QStringLiteral("1500.00/0.00"));
@@ -111,21 +128,27 @@ TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
     // The closing says it went through, and nothing else.
     EXPECT_EQ(said, QStringList {QStringLiteral("La clôture est terminée : l'exercice 2026 est ouvert.")});
 
-    // One opening row per party with a balance: suppliers, customers, then the parties that are both.
-    EXPECT_EQ(gc::test::tableRows(folder(), QStringLiteral("BONS"), QStringLiteral("BON_ID")).size(), 3);
+    // One opening row per party with a balance: suppliers, customers, the parties that are both,
+    // then the annexes.
+    EXPECT_EQ(gc::test::tableRows(folder(), QStringLiteral("BONS"), QStringLiteral("BON_ID")).size(), 6);
     const QString rows = q(QStringLiteral(
         "SELECT LIST(BON_ID || ':' || TP || ':' || RG || ':' || OK || ':' || REG_ID || ':' || TIERE_ID || ':' || MONT_HT_BRUT"
         " || ':' || BON_DATE || ':' || HEURE, ' ') FROM (SELECT * FROM BONS ORDER BY BON_ID)"));
     EXPECT_EQ(rows, QStringLiteral(
                         "1:1:1:1:0:%1:1100.00:2025-12-31:00:30:00.0000 2:2:1:1:0:%2:1500.00:2025-12-31:00:30:00.0000"
-                        " 3:1:1:1:0:%3:200.00:2025-12-31:00:30:00.0000")
+                        " 3:1:1:1:0:%3:200.00:2025-12-31:00:30:00.0000 4:4:1:1:0:%4:93323.63:2025-12-31:00:30:00.0000"
+                        " 5:4:1:1:0:%5:87775.74:2025-12-31:00:30:00.0000 6:1:1:1:0:%6:300.00:2025-12-31:00:30:00.0000")
                         .arg(supplier)
                         .arg(customer)
-                        .arg(both));
+                        .arg(both)
+                        .arg(annex)
+                        .arg(annex2)
+                        .arg(annex3));
     for (const char *table : {"BONS_LIG", "OTHERS", "OTHERS_LIG", "FRAIS", "TEMPS"})
         EXPECT_EQ(q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), QStringLiteral("0"))
             << table;
-    // The balances carried, and nothing else.
+    // The balances carried, and nothing else: every party's, the annexes' included, and their sum.
+    EXPECT_EQ(q(balances), before);
     EXPECT_EQ(balance(supplier), QStringLiteral("0.00/1100.00"));
     EXPECT_EQ(balance(customer), QStringLiteral("1500.00/0.00"));
     EXPECT_EQ(balance(settled), QStringLiteral("0.00/0.00"));

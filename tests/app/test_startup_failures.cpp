@@ -84,6 +84,9 @@ struct Spoil {
     Stage stage;
     QStringList says;          // pieces of the one message
     bool accountTried = false; // the users and settings databases were opened with the account
+    // A sound database of another kind put in the place of this file: its tables and their rows
+    // are compared (the engine rewrites the header page of any database it opens).
+    QString wrongKind {};
 };
 
 void PrintTo(const Spoil &s, std::ostream *os) { *os << s.name; }
@@ -101,6 +104,31 @@ void flipBytes(const QString &path, qint64 from, qint64 count)
     for (qint64 i = from; i < from + count; ++i)
         bytes[i] = char(~bytes[i]);
     writeFile(path, bytes);
+}
+
+void copyOver(const QString &from, const QString &to)
+{
+    ASSERT_TRUE(QFile::remove(to));
+    ASSERT_TRUE(QFile::copy(from, to));
+}
+
+// The tables of a database and the rows of each, as text.
+QStringList tablesAndRows(const QString &path)
+{
+    gc::db::Connection c;
+    gc::test::openDatabase(c, path);
+    QStringList out;
+    for (const QString &table :
+         gc::test::queryRows(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))) {
+        out << table;
+        out += gc::test::tableRows(c, table, QStringLiteral("1"));
+    }
+    for (const QString &index :
+         gc::test::queryRows(c, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")))
+        out << index;
+    return out;
 }
 
 const QStringList kFolderDamaged = {QStringLiteral("Le dossier GC01"),
@@ -148,6 +176,27 @@ const Spoil kSpoils[] = {
      Stage::Start,
      {QStringLiteral("Serveur 127.0.0.1 injoignable")}},
     {"PrintLogMissing", [](const auto &inst) { QFile::remove(inst.sysco()); }, Stage::Print, {}},
+    {"UsersDatabaseIsACopyOfTheSettings",
+     [](const auto &inst) { copyOver(inst.params(), inst.users()); },
+     Stage::Start,
+     {QStringLiteral("USERS.FDB n'est pas la base des utilisateurs"),
+      QStringLiteral("il contient la base des réglages d'un poste"), QStringLiteral("Rien n'y a été écrit")},
+     false,
+     QStringLiteral("USERS.FDB")},
+    {"SettingsDatabaseIsACopyOfTheUsers",
+     [](const auto &inst) { copyOver(inst.users(), inst.params()); },
+     Stage::Start,
+     {QStringLiteral("PARAMS.FDB n'est pas la base des réglages d'un poste"),
+      QStringLiteral("il contient la base des utilisateurs")},
+     true,
+     QStringLiteral("PARAMS.FDB")},
+    {"FolderDatabaseIsACopyOfTheSettings",
+     [](const auto &inst) { copyOver(inst.params(), inst.gestion()); },
+     Stage::SignIn,
+     {QStringLiteral("GESTION.FDB n'est pas la base du dossier GC01"),
+      QStringLiteral("il contient la base des réglages d'un poste")},
+     false,
+     QStringLiteral("DATA/GC01/GESTION.FDB")},
 };
 
 class StartupFailure : public ::testing::TestWithParam<Spoil> {
@@ -221,9 +270,13 @@ TEST_P(StartupFailure, IsToldInFrenchAndLeavesEveryFileAsItWas)
     QStringList opened;
     if (c.stage == Stage::SignIn || c.accountTried)
         opened = {QStringLiteral("USERS.FDB"), QStringLiteral("PARAMS.FDB")};
+    if (!c.wrongKind.isEmpty())
+        opened.removeAll(c.wrongKind);
     std::vector<std::pair<QString, QStringList>> rowsBefore;
     for (const QString &file : opened)
         rowsBefore.emplace_back(file, databaseRows(file));
+    const QStringList wrongKindBefore =
+        c.wrongKind.isEmpty() ? QStringList() : tablesAndRows(QDir(inst.root()).filePath(c.wrongKind));
     // The program reads its account before anything else, as main() does.
     gc::core::loadDatabaseAccount(inst.root());
 
@@ -282,12 +335,14 @@ TEST_P(StartupFailure, IsToldInFrenchAndLeavesEveryFileAsItWas)
         for (auto it = before.begin(); it != before.end(); ++it) {
             // A sound database the engine opened has its header pages rewritten: its rows are
             // compared below. Every other file stays byte for byte.
-            if (opened.contains(it.key()))
+            if (opened.contains(it.key()) || it.key() == c.wrongKind)
                 continue;
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " changed";
         }
         for (const auto &[file, rows] : rowsBefore)
             EXPECT_EQ(databaseRows(file), rows) << file.toStdString();
+        if (!c.wrongKind.isEmpty())
+            EXPECT_EQ(tablesAndRows(QDir(inst.root()).filePath(c.wrongKind)), wrongKindBefore);
     }
 }
 

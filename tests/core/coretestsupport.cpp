@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/database/installation.h"
+#include "core/passwords.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/script.h"
@@ -76,6 +77,8 @@ QString installationTemplateDir() { return QFileInfo(templatePath()).absolutePat
 TestInstallation::TestInstallation()
 {
     ensureEngine();
+    // The pauses after wrong passwords are not slept through: a test that counts them puts its own.
+    gc::core::setSignInWaiter([](int) {});
     const QString source = templateSource();
     for (const QString &file : kInstallationFiles) {
         const QString target = dir_.filePath(file);

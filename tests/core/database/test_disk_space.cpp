@@ -3,9 +3,13 @@
 // check of the program and data folders.
 
 #include "core/database/backup.h"
+#include "core/database/failures.h"
 #include "core/database/restore.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/fbenv.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/os/process.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/support/smalldisk.h"
@@ -13,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +117,74 @@ TEST(DiskSpace, FoldersWithLessThanTheMinimumAreNamed)
                   .arg(QDir::toNativeSeparators(QDir(disk.path()).filePath(QStringLiteral("DATA/GC01")))));
     // A folder of another computer is not measured.
     EXPECT_EQ(gc::core::diskSpaceProblem(QStringLiteral("SERVEUR:/donnees")), QString());
+}
+
+// The disk of a folder fills up while work is written: the failure is said as a full disk, never
+// as a damaged folder; what was being written is rolled back whole, and once room is made the
+// folder works on with everything committed before.
+TEST(DiskSpace, AWriteOnAFullDiskIsSaidAsSuchAndLosesNothingCommitted)
+{
+    SmallDisk disk(QStringLiteral("48m"));
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    gc::test::TestInstallation inst;
+    const QString database = QDir(disk.path()).filePath(QStringLiteral("DATA/GC01/GESTION.FDB"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(database).absolutePath()));
+    ASSERT_TRUE(QFile::copy(inst.gestion(), database));
+    gc::db::Connection c;
+    gc::test::openDatabase(c, database);
+    gc::test::exec(c, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (77, 2, 'AVANT', 1)"));
+    const QString before = gc::test::queryText(c, QStringLiteral("SELECT COUNT(*) FROM TIERS"));
+
+    // Another program takes all the room but a few pages.
+    const QString filler = QDir(disk.path()).filePath(QStringLiteral("autre.bin"));
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, 'x');
+        while (QStorageInfo(disk.path()).bytesAvailable() > 2 * (1 << 20))
+            ASSERT_EQ(f.write(block), block.size());
+        const QByteArray small(16 * 1024, 'x');
+        while (QStorageInfo(disk.path()).bytesAvailable() > 64 * 1024)
+            ASSERT_EQ(f.write(small), small.size());
+    }
+
+    // A long entry, written in one transaction, finds no room.
+    std::optional<gc::db::DatabaseError> failure;
+    try {
+        gc::db::Transaction t(c);
+        for (int i = 0; i < 4000; ++i) {
+            gc::db::Statement s(c, &t);
+            s.setSql(
+                QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, ADRESSE) VALUES (:I, 2, :N, 1, :A)"));
+            s.setParam(QStringLiteral("I"), 1000 + i);
+            s.setParam(QStringLiteral("N"), QStringLiteral("CLIENT %1 ").arg(i).repeated(5).left(60));
+            s.setParam(QStringLiteral("A"), QStringLiteral("RUE %1 ").arg(i).repeated(30).left(200));
+            s.execute();
+        }
+        t.commit();
+    } catch (const gc::db::DatabaseError &e) {
+        failure = e;
+    }
+    ASSERT_TRUE(failure.has_value()) << "4000 rows written on a full disk";
+    EXPECT_EQ(gc::core::failureKind(*failure), gc::core::FailureKind::DiskFull) << failure->message().toStdString();
+    const QString said = gc::core::explainDatabaseError(*failure);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Espace disque insuffisant"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("endommag"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("restaurez"))) << said.toStdString();
+
+    // Room made: the folder answers, holds what was committed and nothing of the failed entry.
+    c.close();
+    ASSERT_TRUE(QFile::remove(filler));
+    gc::db::Connection again;
+    gc::test::openDatabase(again, database);
+    EXPECT_EQ(gc::test::queryText(again, QStringLiteral("SELECT COUNT(*) FROM TIERS")), before);
+    EXPECT_EQ(gc::test::queryText(again, QStringLiteral("SELECT SOCIETE FROM TIERS WHERE TIERE_ID = 77")),
+              QStringLiteral("AVANT"));
+    gc::test::exec(again,
+                   QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (78, 2, 'APRES', 1)"));
+    EXPECT_EQ(gc::test::queryText(again, QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE TIERE_ID >= 77")),
+              QStringLiteral("2"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The creator: four databases with the rows a new business starts with, never over existing ones.
 #include "core/database/installation.h"
+#include "core/database/passwordhash.h"
 #include "core/database/update.h"
 #include "platform/db/connection.h"
 #include "tests/core/coretestsupport.h"
@@ -61,8 +62,17 @@ TEST(Installation, SeedsANewBusiness)
     openDatabase(u, inst.users());
     EXPECT_EQ(tableRows(u, QStringLiteral("DOSS"), QStringLiteral("DOS_ID")), QStringList({"1|DOSSIER 01|0"}));
     EXPECT_EQ(queryText(u, QStringLiteral("SELECT COUNT(*) FROM USERS")), QStringLiteral("1"));
-    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || PASSWORD || '/' || TP FROM USERS")),
-              QStringLiteral("ADMIN/admin/0"));
+    // No password in clear, from the start: the administrator's and the security ones are hashes.
+    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || COALESCE(PASSWORD, '-') || '/' || TP FROM USERS")),
+              QStringLiteral("ADMIN/-/0"));
+    EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("admin"),
+                                              queryText(u, QStringLiteral("SELECT PASSWORD_H FROM USERS"))));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT COALESCE(PASSE, '-') || COALESCE(PASSE2, '-') FROM SOCIETE")),
+              QStringLiteral("--"));
+    for (const char *column : {"PASSE_H", "PASSE2_H"})
+        EXPECT_TRUE(gc::core::passwordHashMatches(
+            QStringLiteral("0000"), queryText(g, QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(column)))))
+            << column;
     // Every right granted.
     EXPECT_EQ(queryText(u, QStringLiteral("SELECT MIN(SOCIETE + UTILISATEURS + ARCHIVES + BACUPRESTOR + CLOTURE"
                                           " + EXCEL + FRAIS + INVENTAIR + BALANCE + STOCK_INI + PMPA + CLIENTS"
@@ -95,8 +105,10 @@ TEST(Installation, LibraryCallTakesTheAdministratorAndYear)
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2031"));
     gc::db::Connection u;
     openDatabase(u, gc::core::usersDatabasePath(root.path()));
-    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || PASSWORD FROM USERS")),
-              QStringLiteral("Gérant/1234"));
+    EXPECT_EQ(queryText(u, QStringLiteral("SELECT LIBELET || '/' || COALESCE(PASSWORD, '-') FROM USERS")),
+              QStringLiteral("Gérant/-"));
+    EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("1234"),
+                                              queryText(u, QStringLiteral("SELECT PASSWORD_H FROM USERS"))));
 }
 
 // Whichever of the four files is already there, nothing is created and it is left as it was.

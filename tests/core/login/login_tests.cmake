@@ -5,3 +5,4 @@ gc_add_test(test_core_login
           ${CMAKE_CURRENT_LIST_DIR}/loginfixture.h ${CMAKE_CURRENT_LIST_DIR}/loginfixture.cpp
   LIBS gc_login_screens gc_coretestsupport Qt6::Test
   FIXTURES gc_template)
+target_compile_definitions(test_core_login PRIVATE GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

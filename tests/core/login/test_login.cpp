@@ -58,6 +58,8 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     folderExec(1, QStringLiteral("INSERT INTO DOC_EDITS (BON_ID, PC_NAME) VALUES (40, '%1')").arg(data->pcName()));
     folderExec(1, QStringLiteral("INSERT INTO DOC_EDITS (BON_ID, PC_NAME) VALUES (41, 'POSTE-B')"));
     auto dialog = showDialog();
+    // No empty gauge beside the folders until the sign-in advances it.
+    EXPECT_TRUE(dialog->ProgressBar()->isHidden());
     ASSERT_TRUE(signIn(*dialog, kAdmin)) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 
@@ -69,6 +71,7 @@ TEST_F(LoginTest, SignInOpensTheFolder)
     EXPECT_TRUE(data->IBCAlerter1.isRunning());
     EXPECT_TRUE(data->IBCAlerter2.isRunning());
     EXPECT_GT(dialog->ProgressBar()->value(), 0);
+    EXPECT_FALSE(dialog->ProgressBar()->isHidden());
 
     // The login state on the main window.
     EXPECT_TRUE(main.userSet);
@@ -130,6 +133,7 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
          {question, differ}},
         {"0000 again", "0000", 1, Answer::Yes, QStringLiteral("0000"), std::nullopt, "0000", {question, kept}},
         {"emptied", "0000", 1, Answer::Yes, QString(), std::nullopt, "0000", {question, kept}},
+        {"blank", "0000", 1, Answer::Yes, QStringLiteral("  "), std::nullopt, "0000", {question, kept}},
         {"own password", "1234", 1, std::nullopt, std::nullopt, std::nullopt, "1234", {}},
         {"salesperson", "0000", 7, std::nullopt, std::nullopt, std::nullopt, "0000", {}},
     };
@@ -160,7 +164,7 @@ TEST_F(LoginTest, DefaultSecurityPasswordIsOfferedToTheAdministratorForChange)
         };
         if (c.answer == Answer::Yes) {
             onNextModal<gc::core::Tpasse21>([&](gc::core::Tpasse21 &d) {
-                const bool confirmed = c.typed && !c.typed->isEmpty() && *c.typed != QLatin1String("0000");
+                const bool confirmed = c.typed && !c.typed->trimmed().isEmpty() && *c.typed != QLatin1String("0000");
                 if (confirmed)
                     onNextModal<gc::core::Tpasse21>([&](gc::core::Tpasse21 &second) { typeOrCancel(second, c.again); });
                 typeOrCancel(d, c.typed);
@@ -284,9 +288,16 @@ TEST_F(ChangeOfFolder, FolderWithoutDatabaseLeavesTheCurrentOneOpen)
 
 TEST_F(ChangeOfFolder, FailureAfterSwitchingReconnectsThePreviousFolder)
 {
-    // A database that opens but holds no company record: the sign-in fails after the switch.
+    // A database with the tables of a folder but not their columns nor a company record: the
+    // sign-in fails after the switch.
     QDir().mkpath(gc::core::folderDir(inst.root(), 4));
     ASSERT_TRUE(QFile::copy(gc::test::freshDatabase(), folderDatabase(4)));
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, folderDatabase(4));
+        for (const char *table : {"SOCIETE", "BONS", "ARTICLES", "TIERS"})
+            gc::test::exec(c, QStringLiteral("CREATE TABLE %1 (X INTEGER)").arg(QLatin1String(table)));
+    }
     addFolder(4, QStringLiteral("CASSE"), false);
     ScriptedPrompts prompts;
     auto dialog = showDialog();
@@ -294,6 +305,27 @@ TEST_F(ChangeOfFolder, FailureAfterSwitchingReconnectsThePreviousFolder)
     EXPECT_FALSE(signIn(*dialog, kAdmin));
     EXPECT_EQ(prompts.asked().size(), 1u);
     expectBackOnFolder1(2);
+}
+
+// A sound database that is not a folder's (no tables of one) is refused in French before the
+// switch: the open folder stays as it is and nothing is written in the other file.
+TEST_F(ChangeOfFolder, ADatabaseOfAnotherKindIsRefusedBeforeTheSwitch)
+{
+    QDir().mkpath(gc::core::folderDir(inst.root(), 4));
+    ASSERT_TRUE(QFile::copy(inst.params(), folderDatabase(4)));
+    addFolder(4, QStringLiteral("COPIE"), false);
+    const QString tables = QStringLiteral("SELECT LIST(TRIM(RDB$RELATION_NAME)) FROM RDB$RELATIONS "
+                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    const QString before = folderQuery(4, tables);
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    selectFolder(*dialog, 4);
+    EXPECT_FALSE(signIn(*dialog, kAdmin));
+    ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join('|').toStdString();
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("n'est pas la base du dossier GC04 « COPIE »")))
+        << prompts.texts()[0].toStdString();
+    expectBackOnFolder1(1);
+    EXPECT_EQ(folderQuery(4, tables), before);
 }
 
 TEST_F(ChangeOfFolder, CancelKeepsTheCurrentFolderAndTheProgram)
@@ -493,7 +525,7 @@ TEST_F(EmptyDatabase, BacksTheFolderUpIntoAutoSaveThenEmptiesIt)
     answerPasswords({kAdmin, QString::fromLatin1(gc::core::kMaintenanceCode)});
     press(*dialog);
     ASSERT_EQ(prompts.asked().size(), 2u) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompts.asked()[1].kind, gc::hooks::PromptKind::Error);
+    EXPECT_EQ(prompts.asked()[1].kind, gc::hooks::PromptKind::Notice);
     EXPECT_EQ(prompts.asked()[1].text, QString::fromUtf8(gc::core::kEmptyDatabaseDone));
 
     EXPECT_EQ(documents(), QStringLiteral("0"));

@@ -8,6 +8,11 @@
 #include "platform/os/clock.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace gc::logintest {
@@ -50,26 +55,55 @@ TEST(PasswordHash, IsSaltedAndChecksOnlyTheRightPassword)
         QStringLiteral("pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=")));
 }
 
-TEST_F(SignInPasswords, AClearPasswordIsHashedAtItsFirstSuccessAndOnlyTheHashIsKept)
+// A new installation keeps no password in clear, not even the defaults; a password an older
+// release wrote in clear, or a hash of fewer rounds than today's, still lets its user in and is
+// hashed anew at that success.
+TEST_F(SignInPasswords, PasswordsAreHashesFromCreationAndOlderOnesAreUpgradedAtTheNextSuccess)
 {
-    ASSERT_EQ(
-        usersQuery(QStringLiteral("SELECT PASSWORD || '/' || COALESCE(PASSWORD_H, '-') FROM USERS WHERE USER_ID=1")),
-        QStringLiteral("admin/-"));
+    const QString user =
+        QStringLiteral("SELECT COALESCE(NULLIF(PASSWORD, ''), '-') || '/' || PASSWORD_H FROM USERS WHERE USER_ID=1");
+    const QString stored = usersQuery(user);
+    ASSERT_TRUE(stored.startsWith(QStringLiteral("-/pbkdf2-sha256$600000$"))) << stored.toStdString();
+    EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("admin"), stored.mid(2)));
+    // PASSE2 as created (the fixture gives PASSE a password of its own).
+    for (const char *column : {"PASSE2"}) {
+        const QString company = folderQuery(
+            1, QStringLiteral("SELECT COALESCE(%1, '-') || '/' || %1_H FROM SOCIETE").arg(QLatin1String(column)));
+        EXPECT_TRUE(company.startsWith(QStringLiteral("-/pbkdf2-sha256$600000$"))) << company.toStdString();
+        EXPECT_TRUE(
+            gc::core::passwordHashMatches(QString::fromLatin1(gc::core::kDefaultSecurityPassword), company.mid(2)))
+            << column;
+    }
+
+    struct Case {
+        const char *what;
+        QString clear, hash; // as an older release left them
+    };
+    const Case cases[] = {
+        {"in clear", QStringLiteral("admin"), QString()},
+        {"in clear, written after the hash", QStringLiteral("admin"), gc::core::passwordHash(QStringLiteral("vieux"))},
+        {"hashed with 20 000 rounds", QString(), gc::core::passwordHash(QStringLiteral("admin"), 20000)},
+    };
     ScriptedPrompts prompts;
-    for (int signIn = 0; signIn < 2; ++signIn) {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gc::db::Connection users;
+        gc::test::openDatabase(users, inst.users());
+        gc::test::exec(users, QStringLiteral("UPDATE USERS SET PASSWORD = %1, PASSWORD_H = %2 WHERE USER_ID = 1")
+                                  .arg(c.clear.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(c.clear),
+                                       c.hash.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(c.hash)));
+        users.close();
+        data->USERS.refresh();
         auto dialog = showDialog();
-        ASSERT_TRUE(this->signIn(*dialog, QStringLiteral("admin"))) << prompts.texts().join('|').toStdString();
-        EXPECT_EQ(usersQuery(QStringLiteral("SELECT COALESCE(PASSWORD, '') FROM USERS WHERE USER_ID=1")), QString());
-        EXPECT_TRUE(gc::core::passwordHashMatches(
-            QStringLiteral("admin"), usersQuery(QStringLiteral("SELECT PASSWORD_H FROM USERS WHERE USER_ID=1"))));
+        EXPECT_FALSE(signIn(*dialog, QStringLiteral("ADMIN")));
+        ASSERT_TRUE(signIn(*dialog, QStringLiteral("admin"))) << prompts.texts().join('|').toStdString();
+        const QString now = usersQuery(user);
+        EXPECT_TRUE(now.startsWith(QStringLiteral("-/pbkdf2-sha256$600000$"))) << now.toStdString();
+        EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("admin"), now.mid(2)));
         dialog.reset();
         data->FBConnection1.close();
         data->USERS.setFiltered(false);
     }
-    // The hash refuses what the clear text refused.
-    auto dialog = showDialog();
-    EXPECT_FALSE(signIn(*dialog, QStringLiteral("ADMIN")));
-    EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Mot de passe Incorrecte")});
 }
 
 TEST_F(SignInPasswords, FailuresInARowSlowTheUserDownOnThisWorkstationAndAreRecorded)
@@ -118,6 +152,109 @@ TEST_F(SignInPasswords, FailuresInARowSlowTheUserDownOnThisWorkstationAndAreReco
     EXPECT_TRUE(report.contains(QStringLiteral("utilisateur VENDEUR (1 essai)"))) << report.toStdString();
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM LOGIN_FAILS WHERE SEEN = 0")), QStringLiteral("0"));
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM LOGIN_FAILS")), QStringLiteral("10"));
+}
+
+// Every kind of password the one check knows, asked one after the other of a signed-in
+// administrator: five failures in a row wait 1, 2, 4, 8 s, are recorded with what was asked,
+// and the right one, after its 16 s, ends that series only.
+TEST_F(SignInPasswords, EveryKindOfPasswordIsSlowedDownAndRecordedByTheOneCheck)
+{
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    ASSERT_TRUE(signIn(*dialog, QStringLiteral("admin"))) << prompts.texts().join('|').toStdString();
+    gc::os::ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(11, 0)));
+    const QString wrong = QStringLiteral("0001");
+    for (const gc::core::PasswordKindRow &row : gc::core::passwordKinds()) {
+        SCOPED_TRACE(row.code);
+        QString right;
+        switch (row.kind) {
+        case gc::core::PasswordKind::User: right = QStringLiteral("admin"); break;
+        case gc::core::PasswordKind::Security: right = QStringLiteral("secret"); break; // the fixture's
+        case gc::core::PasswordKind::Security2: right = QString::fromLatin1(gc::core::kDefaultSecurityPassword); break;
+        case gc::core::PasswordKind::MaintenanceCode: right = QString::fromLatin1(gc::core::kMaintenanceCode); break;
+        }
+        const QString series =
+            QStringLiteral("SELECT COUNT(*) FROM LOGIN_FAILS WHERE CLEARED = 0 AND USER_NAME = 'ADMIN' AND "
+                           "PC_NAME = 'POSTE-LOGIN' AND COALESCE(PROMPT, '') = '%1'")
+                .arg(QLatin1String(row.code));
+        waits.clear();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(gc::core::checkTypedPassword(*data, row.kind, wrong));
+        EXPECT_EQ(waits, (std::vector<int> {1, 2, 4, 8}));
+        EXPECT_EQ(usersQuery(series), QStringLiteral("5"));
+        waits.clear();
+        EXPECT_TRUE(gc::core::checkTypedPassword(*data, row.kind, right));
+        EXPECT_EQ(waits, std::vector<int> {16});
+        EXPECT_EQ(usersQuery(series), QStringLiteral("0"));
+        // A failure after the success starts a new series.
+        waits.clear();
+        EXPECT_FALSE(gc::core::checkTypedPassword(*data, row.kind, wrong));
+        EXPECT_TRUE(waits.empty());
+    }
+    // The administrator reads them at the next sign-in, each kind named.
+    {
+        gc::core::SignInAttempts attempts(data->USERSConnection, data->pcName());
+        const QString report = gc::core::failedSignInsText(attempts.takeUnread());
+        for (const gc::core::PasswordKindRow &row : gc::core::passwordKinds()) {
+            if (*row.label)
+                EXPECT_TRUE(report.contains(
+                    QStringLiteral("utilisateur ADMIN, %1 (6 essais)").arg(QString::fromUtf8(row.label))))
+                    << report.toStdString();
+        }
+    }
+}
+
+// The administrator's guard of the login dialog (here F12) asks the sign-in's password: its
+// failures wait and are recorded like the sign-in's, in the same series.
+TEST_F(SignInPasswords, TheAdministratorsGuardOfTheLoginDialogIsSlowedDownAndRecorded)
+{
+    gc::os::ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+    ScriptedPrompts prompts;
+    auto dialog = showDialog();
+    for (int i = 0; i < 7; ++i) {
+        answerPassword(QStringLiteral("Admin"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get(), Qt::Key_F12);
+    }
+    EXPECT_EQ(waits, (std::vector<int> {1, 2, 4, 8, 16, 30}));
+    EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM LOGIN_FAILS WHERE USER_NAME = 'ADMIN'")),
+              QStringLiteral("7"));
+    EXPECT_EQ(prompts.texts(), QStringList(7, QStringLiteral("Mot de passe Incorrecte")));
+    // The sign-in then waits as long: it is the same password.
+    waits.clear();
+    EXPECT_TRUE(signIn(*dialog, QStringLiteral("admin")));
+    EXPECT_EQ(waits, std::vector<int> {30});
+}
+
+// No prompt compares a password but through the one check: nothing outside core/passwords and
+// the hashes' own file calls the comparisons below it or reads the emptying code.
+TEST(PasswordPrompts, EveryPasswordIsComparedByTheOneCheckOnly)
+{
+    const QDir root(QStringLiteral(GC_SOURCE_DIR));
+    static const QRegularExpression raw(
+        QStringLiteral("\\b(storedPasswordMatches|passwordHashMatches|kMaintenanceCode)\\b"));
+    QStringList offenders;
+    int files = 0;
+    for (const char *top :
+         {"admin", "app", "core", "documents", "mainwindow", "masterdata", "platform", "printing", "reports"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(top)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = root.relativeFilePath(path);
+            ++files;
+            // The check, and the hashes it compares.
+            if (relative.startsWith(QLatin1String("core/passwords."))
+                || relative.startsWith(QLatin1String("core/database/passwordhash.")))
+                continue;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString text = QString::fromUtf8(f.readAll());
+            if (raw.match(text).hasMatch())
+                offenders << relative;
+        }
+    }
+    EXPECT_GT(files, 300);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

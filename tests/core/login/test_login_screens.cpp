@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -511,6 +512,30 @@ TEST_F(LoginTest, PrintHistoryShowsTheDocumentsPrintsNewestFirst)
     QTest::mouseClick(dialog.SCSpeedButton1(), Qt::LeftButton);
     EXPECT_FALSE(imp.active());
     EXPECT_EQ(imp.masterSource(), &data->S_VENTES);
+}
+
+// The pause after wrong passwords, as the program waits it: a window says how long is left,
+// counting down, and Esc does not cut it short.
+TEST(WaitNotice, SaysHowLongIsLeftAndTakesNoKey)
+{
+    gc::uitest::ensureQtApp();
+    QStringList seen;
+    QTimer probe;
+    probe.setInterval(50);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        auto *label = box ? box->findChild<QLabel *>(QStringLiteral("WaitText")) : nullptr;
+        if (!label || !label->isVisible() || (!seen.isEmpty() && seen.last() == label->text()))
+            return;
+        seen << label->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    probe.start();
+    QElapsedTimer clock;
+    clock.start();
+    gc::core::waitWithNotice(2);
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("Patientez 2 s"), QStringLiteral("Patientez 1 s")}));
 }
 
 } // namespace

@@ -5,8 +5,15 @@
 #include "platform/ui/theme.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +102,131 @@ TEST(Prompts, EnterAnswersNoToAnOverwriteQuestion)
                                                                                          : Answer::Cancel;
         EXPECT_EQ(MessageBoxPrompts::answerOf(box, c.prompt), expected) << c.defaultButton;
     }
+}
+
+// The destructive questions, as the program's message boxes show them: Enter and Esc, typed on
+// the box once it is shown, both answer "Non" / "Annuler".
+TEST(Prompts, EnterAndEscAnswerNoToEveryDestructiveQuestion)
+{
+    int argc = 1;
+    char name[] = "test";
+    char *argv[] = {name};
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    struct Case {
+        const char *name;
+        bool (*ask)(const QString &);
+        Answer no;
+    };
+    const Case cases[] = {{"askOverwrite", &askOverwrite, Answer::No},
+                          {"askDestructive", &askDestructive, Answer::Cancel}};
+    for (const Case &c : cases) {
+        // The prompt the question makes.
+        ScriptedPrompts script;
+        script.answer(c.no);
+        EXPECT_FALSE(c.ask(QStringLiteral("Suprimer le Bon n° 12 ?")));
+        ASSERT_EQ(script.asked().size(), 1u);
+        const Prompt prompt = script.asked().front();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QMessageBox box;
+            MessageBoxPrompts::prepare(box, prompt);
+            bool typed = false;
+            QTimer::singleShot(0, &box, [&] {
+                typed = true;
+                QTest::keyClick(&box, key);
+            });
+            box.exec();
+            EXPECT_TRUE(typed) << c.name;
+            EXPECT_EQ(MessageBoxPrompts::answerOf(box, prompt), c.no) << c.name << " key " << int(key);
+        }
+    }
+}
+
+namespace {
+
+// The text an argument of a question names: its literals, and the definitions of the constants
+// and text functions it calls (kDeleteQuestion, deleteFolderQuestion(...)).
+QString questionText(const QString &argument, const QMap<QString, QString> &sources)
+{
+    QString text = argument;
+    static const QRegularExpression names(QStringLiteral("\\b(k[A-Z]\\w*|\\w*[Qq]uestions?)\\b"));
+    for (auto m = names.globalMatch(argument); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        const QRegularExpression definition(QStringLiteral("\\b%1\\b\\s*(\\[\\s*\\])?\\s*=|QString\\s+%1\\s*\\(")
+                                                .arg(QRegularExpression::escape(name)));
+        for (const QString &source : sources) {
+            const QRegularExpressionMatch d = definition.match(source);
+            // Up to the end of its statement: the constant's value, or the function's return.
+            if (d.hasMatch())
+                text += QLatin1Char(' ')
+                        + source.mid(d.capturedEnd(),
+                                     source.indexOf(QLatin1String(";\n"), d.capturedEnd()) - d.capturedEnd());
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// Every question of the program that deletes or empties is asked as a destructive question, so
+// that Enter and Esc answer No: the questions are found in the sources, their texts resolved.
+TEST(Prompts, EveryQuestionThatDeletesOrEmptiesIsAskedAsDestructive)
+{
+    const QDir root(QStringLiteral(GC_SOURCE_DIR));
+    QMap<QString, QString> sources;
+    for (const char *top :
+         {"admin", "app", "core", "documents", "mainwindow", "masterdata", "platform", "printing", "reports"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(top)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            sources.insert(root.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll()));
+        }
+    }
+    ASSERT_GT(sources.size(), 300);
+    static const QRegularExpression call(
+        QStringLiteral("\\b(askYesNo|askOkCancel|askOverwrite|askDestructive)\\s*\\("));
+    // A question whose text (one of its literals) starts by deleting, emptying or overwriting.
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    static const QRegularExpression destroys(
+        QStringLiteral("^\\s*(?:(?:etes vous sûr de vouloir|voulez[- ]vous vraiment)\\s+)?(?:le\\s+)?"
+                       "(sup+rim|vider|écraser|ecraser)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto destructiveText = [](const QString &text) {
+        for (auto l = literal.globalMatch(text); l.hasNext();)
+            if (destroys.match(l.next().captured(1)).hasMatch())
+                return true;
+        return false;
+    };
+    QStringList offenders;
+    int destructive = 0;
+    for (auto it = sources.begin(); it != sources.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("platform/hooks/prompt")))
+            continue;
+        const QString &source = it.value();
+        for (auto m = call.globalMatch(source); m.hasNext();) {
+            const QRegularExpressionMatch c = m.next();
+            // The argument, up to its closing parenthesis.
+            int depth = 1;
+            qsizetype end = c.capturedEnd();
+            for (; end < source.size() && depth > 0; ++end) {
+                if (source[end] == QLatin1Char('('))
+                    ++depth;
+                else if (source[end] == QLatin1Char(')'))
+                    --depth;
+            }
+            const QString argument = source.mid(c.capturedEnd(), end - c.capturedEnd());
+            if (!destructiveText(questionText(argument, sources)))
+                continue;
+            ++destructive;
+            if (c.captured(1) == QLatin1String("askYesNo") || c.captured(1) == QLatin1String("askOkCancel"))
+                offenders << QStringLiteral("%1: %2").arg(it.key(), argument.simplified().left(80));
+        }
+    }
+    EXPECT_GE(destructive, 15);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ErrorHandler, ShowsErrorsAndSwallowsSilentAbort)
