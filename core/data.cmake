@@ -11,6 +11,7 @@ add_library(gc_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/privacy.h ${CMAKE_CURRENT_LIST_DIR}/privacy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data2.h ${CMAKE_CURRENT_LIST_DIR}/data2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.h ${CMAKE_CURRENT_LIST_DIR}/undo/undoscript.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/undo/interrupted.h ${CMAKE_CURRENT_LIST_DIR}/undo/interrupted.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documentops.h ${CMAKE_CURRENT_LIST_DIR}/documentops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversions.h ${CMAKE_CURRENT_LIST_DIR}/conversions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passwords.h ${CMAKE_CURRENT_LIST_DIR}/passwords.cpp

@@ -1,11 +1,14 @@
 #include "core/data.h"
 
 #include "core/database/failures.h"
+#include "core/database/installation.h"
 #include "core/passwords.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/guarded.h"
+#include "platform/hooks/prompt.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 namespace gc::core {
@@ -225,9 +228,18 @@ void TData1::DataModuleCreate()
         repairUserRightColumns(USERSConnection);
     });
 
-    // The settings database is always this installation's own, whatever the database root.
+    // The settings database is always this installation's own, whatever the database root. A
+    // workstation whose data are on a server gets its own the first time it starts without one
+    // (only the program was copied there): there is nothing of its own to lose yet.
     PARAMSConnection.close();
-    PARAMSConnection.setDatabase(QDir(hostText(host_.programDir)).filePath(QStringLiteral("PARAMS.FDB")));
+    const QString params = QDir(hostText(host_.programDir)).filePath(QStringLiteral("PARAMS.FDB"));
+    if (!QFileInfo::exists(params) && !USERSConnection.params().host.isEmpty()) {
+        opening(PARAMSConnection, DatabaseFile::Params, [&params] { createParamsDatabase(params); });
+        gc::hooks::showNotice(QStringLiteral("Les réglages de ce poste n'existaient pas : ils ont été créés, avec les "
+                                             "valeurs par défaut, dans %1.")
+                                  .arg(QDir::toNativeSeparators(params)));
+    }
+    PARAMSConnection.setDatabase(params);
     opening(PARAMSConnection, DatabaseFile::Params, [this] {
         PARAMSConnection.connect();
         requireDatabaseKind(PARAMSConnection, {DatabaseFile::Params, PARAMSConnection.connectionString(), 0, {}});

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
+#include "core/database/documentedits.h"
 #include "core/rules/lineorder.h"
 #include "core/undo/undoscript.h"
 #include "platform/base/datetext.h"
@@ -11,6 +12,7 @@
 #include "platform/db/filter.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/hooks/prompt.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -33,8 +35,21 @@ int companyPaymentMode(TData1 &data)
 
 } // namespace
 
+QString renumberingRefusal(TData1 &data, int tp)
+{
+    const std::vector<MarkedDocument> marked = documentsModifiedElsewhere(data.FBConnection1, data.pcName(), tp);
+    if (marked.empty())
+        return {};
+    return QStringLiteral("Renumérotation impossible : le bon n° %1 est en cours de modification sur %2")
+        .arg(marked.front().number, marked.front().workstation);
+}
+
 int renumberDocuments(TData1 &data, int tp)
 {
+    if (const QString refusal = renumberingRefusal(data, tp); !refusal.isEmpty()) {
+        gc::hooks::showError(refusal);
+        return -1;
+    }
     // Only the numbers change: the run is a bulk transaction of its own, so that the bookkeeping
     // triggers (stamp duty, balances, numbering) leave every other column as it is.
     gc::db::Transaction t(data.FBConnection1);
@@ -73,6 +88,55 @@ int renumberDocuments(TData1 &data, int tp)
     }
 }
 
+QString documentDescription(int tp, int av, const QString &number, const QDate &date, const QString &partyName)
+{
+    const bool credit = av < 0;
+    QString kind, party;
+    switch (tp) {
+    case DocKind::Production: kind = QStringLiteral("Bon de production"); break;
+    case DocKind::Purchase:
+        kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat");
+        party = QStringLiteral("fournisseur");
+        break;
+    case DocKind::Sale:
+        kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente");
+        party = QStringLiteral("client");
+        break;
+    case DocKind::Counter:
+        kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir");
+        party = QStringLiteral("client");
+        break;
+    case DocKind::Annex:
+        kind = QStringLiteral("Transfert annexe");
+        party = QStringLiteral("client");
+        break;
+    default: kind = QStringLiteral("Bon"); break;
+    }
+    QString line = QStringLiteral("%1 n° %2").arg(kind, number);
+    if (date.isValid())
+        line += QStringLiteral(" du ") + gc::formatDate(date);
+    const QString name = partyName.trimmed();
+    if (!party.isEmpty() && !name.isEmpty())
+        line += QStringLiteral(", %1 : %2").arg(party, name);
+    return line;
+}
+
+QString documentDescription(TData1 &data, int bonId)
+{
+    Statement s(data.FBConnection1);
+    s.setSql(QStringLiteral("SELECT B.TP, B.AV, B.BON_NUM, B.BON_DATE, T.SOCIETE FROM BONS B "
+                            "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID WHERE B.BON_ID = :ID"));
+    s.setParam(QStringLiteral("ID"), bonId);
+    s.open();
+    QString out;
+    if (s.fetch())
+        out = documentDescription(int(s.value(0).toInt()), int(s.value(1).toInt()), s.value(2).toString(),
+                                  s.value(3).isNull() ? QDate() : s.value(3).toDate(),
+                                  s.value(4).isNull() ? QString() : s.value(4).toString());
+    s.close();
+    return out;
+}
+
 QStringList unconfirmedDocuments(TData1 &data)
 {
     Statement s(data.FBConnection1);
@@ -82,39 +146,10 @@ QStringList unconfirmedDocuments(TData1 &data)
     s.setParam(QStringLiteral("WS"), data.pcName());
     s.open();
     QStringList out;
-    while (s.fetch()) {
-        const int tp = int(s.value(0).toInt());
-        const bool credit = s.value(1).toInt() < 0;
-        QString kind, party;
-        switch (tp) {
-        case DocKind::Production: kind = QStringLiteral("Bon de production"); break;
-        case DocKind::Purchase:
-            kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat");
-            party = QStringLiteral("fournisseur");
-            break;
-        case DocKind::Sale:
-            kind = credit ? QStringLiteral("Avoir de vente") : QStringLiteral("Vente");
-            party = QStringLiteral("client");
-            break;
-        case DocKind::Counter:
-            kind = credit ? QStringLiteral("Avoir comptoir") : QStringLiteral("Ticket comptoir");
-            party = QStringLiteral("client");
-            break;
-        case DocKind::Annex:
-            kind = QStringLiteral("Transfert annexe");
-            party = QStringLiteral("client");
-            break;
-        default: kind = QStringLiteral("Bon"); break;
-        }
-        QString line = QStringLiteral("%1 n° %2").arg(kind, s.value(2).toString());
-        const QDate date = s.value(3).isNull() ? QDate() : s.value(3).toDate();
-        if (date.isValid())
-            line += QStringLiteral(" du ") + gc::formatDate(date);
-        const QString name = s.value(4).isNull() ? QString() : s.value(4).toString().trimmed();
-        if (!party.isEmpty() && !name.isEmpty())
-            line += QStringLiteral(", %1 : %2").arg(party, name);
-        out << line;
-    }
+    while (s.fetch())
+        out << documentDescription(int(s.value(0).toInt()), int(s.value(1).toInt()), s.value(2).toString(),
+                                   s.value(3).isNull() ? QDate() : s.value(3).toDate(),
+                                   s.value(4).isNull() ? QString() : s.value(4).toString());
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/handlers.h"
 #include "platform/db/transaction.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -43,8 +44,17 @@ template <class F> auto inOneTransaction(gc::db::Connection &c, F &&work)
 
 // Gives the confirmed documents of kind `tp` the numbers 1, 2, 3... in their present number
 // order (document id among equal numbers); documents being entered keep theirs until they are
-// confirmed, when the database gives them the next number. The number of documents renumbered.
+// confirmed, when the database gives them the next number. The number of documents renumbered;
+// -1, nothing changed and the refusal shown, while another workstation modifies one of them.
 int renumberDocuments(TData1 &data, int tp);
+// Why the documents of kind `tp` cannot be renumbered now (one is being modified on another
+// workstation); empty when they can.
+QString renumberingRefusal(TData1 &data, int tp);
+
+// A document in one line: kind, number, date and party, e.g. "Vente n° 3 du 12/05/2025, client :
+// L'AMI" (`av` negative: a credit note). The second reads document `bonId` (empty when none).
+QString documentDescription(int tp, int av, const QString &number, const QDate &date, const QString &partyName);
+QString documentDescription(TData1 &data, int bonId);
 
 // The documents this workstation left unconfirmed (a program stopped while they were being
 // entered), one line each: kind, number, date and party, e.g. "Vente n° 3 du 12/05/2025,

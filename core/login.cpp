@@ -10,6 +10,7 @@
 #include "core/database/schemarunner.h"
 #include "core/passwords.h"
 #include "core/session/fiscalyear.h"
+#include "core/undo/interrupted.h"
 #include "core/yearend/closing.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -276,9 +277,9 @@ void LoginFlow::openSelectedFolder(int dosId)
         societe.close();
         data_.OpenSociete();
     }
-    // Nothing is being modified on this workstation yet: a mark it left (switched off while
-    // modifying a document) no longer holds the document.
-    ignoringErrors([&] { clearWorkstationMarks(folder, data_.pcName()); });
+    // Nothing is being modified on this workstation yet: a modification it left (switched off
+    // while modifying a document) is named, undone or kept, and no longer holds the document.
+    ignoringErrors([&] { undo::settleInterruptedModifications(data_); });
 
     if (host_.changeFolderMode ? host_.changeFolderMode() != 1 : true)
         if (host_.createScreens)

@@ -65,11 +65,15 @@ Place placeOf(const QString &database)
     return {c.params().host, c.params().path, c.params().port};
 }
 
+// As PATCH.TXT writes it: the port when it is not the default one.
 QString fileText(const QString &database)
 {
     const Place p = placeOf(database);
     const QString path = QDir::toNativeSeparators(p.path);
-    return p.host.isEmpty() ? path : p.host + QLatin1Char(':') + path;
+    if (p.host.isEmpty())
+        return path;
+    return p.port == gc::db::ConnectParams().port ? p.host + QLatin1Char(':') + path
+                                                  : QStringLiteral("%1/%2:%3").arg(p.host).arg(p.port).arg(path);
 }
 
 QString folderLabel(const FailureSubject &s)
@@ -228,6 +232,13 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
         }
         return QStringLiteral("La base de données %1 est endommagée : remettez-la depuis une sauvegarde.").arg(file);
     case FailureKind::AccessDenied:
+        if (!placeOf(s.database).host.isEmpty())
+            return QStringLiteral(
+                       "Le serveur de bases de données n'a pas les droits sur la base %1 (droits insuffisants) : "
+                       "son compte (« firebird ») doit pouvoir lire et écrire ce fichier et son dossier, et traverser "
+                       "chacun des dossiers de son chemin (un dossier personnel /home/... ne le permet pas). Placez "
+                       "les données dans un dossier à ce compte, par exemple /srv/gestion.")
+                .arg(file);
         return QStringLiteral(
                    "La base de données %1 ne peut pas être modifiée (lecture seule ou droits insuffisants) : "
                    "le programme doit pouvoir écrire dans ses bases et dans leurs dossiers.")
@@ -273,11 +284,16 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
     }
     case FailureKind::Conflict:
         return QStringLiteral("Cette fiche est modifiée en ce moment sur un autre poste : réessayez dans un instant.");
-    case FailureKind::HeldByServer:
+    case FailureKind::HeldByServer: {
+        const QString root = serverRootText(s);
+        QString withPort = root;
+        withPort.replace(0, root.indexOf(QLatin1Char(':')), QStringLiteral("127.0.0.1/<port>"));
         return QStringLiteral("La base de données %1 est ouverte par le serveur de bases de données de cet ordinateur, "
                               "par lequel passent les autres postes : ce poste doit passer par lui aussi. Mettez dans "
-                              "le fichier PATCH.TXT du programme : %2")
-            .arg(file, serverRootText(s));
+                              "le fichier PATCH.TXT du programme : %2\r(ou %3 quand le serveur écoute sur un autre "
+                              "port que 3050)")
+            .arg(file, root, withPort);
+    }
     case FailureKind::MissingReference:
         return QStringLiteral("Enregistrement refusé : la fiche à laquelle il se rattache n'existe plus (supprimée sur "
                               "un autre poste ?). Actualisez la liste et recommencez.");
@@ -297,7 +313,12 @@ QString explainDatabaseError(const gc::db::DatabaseError &e)
     FailureSubject s;
     QString path = quotedAfter(e.message(), QStringLiteral("for file"));
     const QString host = quotedAfter(e.message(), QStringLiteral("host"));
-    if (!host.isEmpty() && !path.isEmpty())
+    // The database a connection to a server asked for, which the connection adds to the
+    // engine's text (platform/db/connection.cpp).
+    const QString asked = quotedAfter(e.message(), QStringLiteral("-Base"));
+    if (!asked.isEmpty())
+        path = asked;
+    else if (!host.isEmpty() && !path.isEmpty())
         path = host + QLatin1Char(':') + path;
     else if (!host.isEmpty())
         path = host + QStringLiteral(":?");

@@ -392,12 +392,11 @@ bool recoverFolderDatabase(const QString &database, const std::function<bool(con
     // A copy, put in place in one step: the kept file stays as it is.
     const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(kept.first(), partial) || !replaceFile(partial, file)) {
+    if (!QFile::copy(kept.first(), partial) || !takeOwnership(partial, kept.first()) || !replaceFile(partial, file)) {
         QFile::remove(partial);
         throw FolderFileError(
             QStringLiteral("La copie %1 ne peut pas être reprise.").arg(QDir::toNativeSeparators(kept.first())));
     }
-    QFile(file).setPermissions(QFile(kept.first()).permissions());
     releaseDatabase(database);
     return true;
 }
@@ -502,7 +501,9 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         const QString kept = keptName(target);
         const QString partial = kept + QStringLiteral(".part");
         QFile::remove(partial);
-        if (!QFile::copy(file, partial) || !replaceFile(partial, kept)) {
+        // The copy belongs to the server's account as the database does, so that the server
+        // opens it when it is consulted or taken back.
+        if (!QFile::copy(file, partial) || !takeOwnership(partial, file) || !replaceFile(partial, kept)) {
             QFile::remove(partial);
             releaseDatabase(database);
             QFile::remove(restored);

@@ -3,6 +3,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/database/documentedits.h"
 #include "core/passwords.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/dueamount.h"
@@ -229,6 +230,12 @@ void deleteGuard(TData1 &d, Dataset &ds)
 {
     if (ds.isEmpty())
         return;
+    // Never under another workstation modifying it: its work would be lost, then fail.
+    const QString holder = otherWorkstationModifying(d.FBConnection1, int(I(ds, "BON_ID")), d.pcName());
+    if (!holder.isEmpty()) {
+        gc::hooks::showError(documentBeingModifiedText(holder));
+        throw gc::db::Abort();
+    }
     if (I(ds, "OK") != 1)
         return;
     const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;

@@ -1,12 +1,17 @@
 #include "core/undo/undoscript.h"
 
 #include "core/data.h"
+#include "core/database/documentedits.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/hooks/prompt.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace gc::core::undo {
 
@@ -154,8 +159,18 @@ void record(gc::core::TData1 &data, int bonId, Script kind)
     const StoredDocument doc = readDocument(data.FBConnection1, bonId);
     Options options;
     options.order = kind == Script::Opening ? Order::RestoreFirst : Order::LinesFirst;
-    options.workstation = data.pcName();
+    // The document keeps the workstation that made it, whichever one undoes a modification.
     build(data.IBCSQL1, doc, options);
+    // A modification begins: what undoes it goes with this workstation's mark, for its next
+    // sign-in when the program stops before the modification ends.
+    if (kind == Script::Opening && doc.exists()) {
+        try {
+            keepModificationUndo(data.FBConnection1, bonId, data.pcName(), toBytes(doc));
+        } catch (const gc::db::DatabaseError &) {
+            // An older folder without the table of marks (made at the next sign-in): nothing
+            // is marked there either.
+        }
+    }
     data.EditArtIds.assign(doc.lines.size(), 0);
     data.EditQuantities.assign(doc.lines.size(), gc::Money());
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
@@ -170,6 +185,128 @@ bool runRecorded(gc::core::TData1 &data)
     data.EditArtIds.clear();
     data.EditQuantities.clear();
     return ok;
+}
+
+namespace {
+
+// Each value as [type, text]: n null, i integer, m money (its raw units), f double, d date,
+// t time, s timestamp, x text, b bytes (base64).
+QJsonArray valueToJson(const QString &name, const Value &v)
+{
+    QString type, text;
+    switch (v.type()) {
+    case gc::db::ValueType::Null: type = QStringLiteral("n"); break;
+    case gc::db::ValueType::Integer: type = QStringLiteral("i"), text = QString::number(*v.get<std::int64_t>()); break;
+    case gc::db::ValueType::Money: type = QStringLiteral("m"), text = QString::number(v.get<gc::Money>()->raw()); break;
+    case gc::db::ValueType::Double:
+        type = QStringLiteral("f"), text = QString::number(*v.get<double>(), 'g', 17);
+        break;
+    case gc::db::ValueType::Date: type = QStringLiteral("d"), text = v.get<QDate>()->toString(Qt::ISODate); break;
+    case gc::db::ValueType::Time:
+        type = QStringLiteral("t"), text = v.get<QTime>()->toString(QStringLiteral("HH:mm:ss.zzz"));
+        break;
+    case gc::db::ValueType::Timestamp:
+        type = QStringLiteral("s"), text = v.get<QDateTime>()->toString(Qt::ISODateWithMs);
+        break;
+    case gc::db::ValueType::String: type = QStringLiteral("x"), text = *v.get<QString>(); break;
+    case gc::db::ValueType::Blob:
+        type = QStringLiteral("b"), text = QString::fromLatin1(v.get<QByteArray>()->toBase64());
+        break;
+    }
+    return QJsonArray {name, type, text};
+}
+
+bool valueFromJson(const QJsonValue &j, std::pair<QString, Value> &out)
+{
+    const QJsonArray a = j.toArray();
+    if (a.size() != 3 || !a[0].isString() || !a[1].isString() || !a[2].isString())
+        return false;
+    const QString type = a[1].toString(), text = a[2].toString();
+    bool ok = true;
+    Value v;
+    if (type == QLatin1String("n")) {
+    } else if (type == QLatin1String("i")) {
+        v = Value(std::int64_t(text.toLongLong(&ok)));
+    } else if (type == QLatin1String("m")) {
+        v = Value(gc::Money::fromRaw(text.toLongLong(&ok)));
+    } else if (type == QLatin1String("f")) {
+        v = Value(text.toDouble(&ok));
+    } else if (type == QLatin1String("d")) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        ok = d.isValid(), v = Value(d);
+    } else if (type == QLatin1String("t")) {
+        const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss.zzz"));
+        ok = t.isValid(), v = Value(t);
+    } else if (type == QLatin1String("s")) {
+        const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+        ok = t.isValid(), v = Value(t);
+    } else if (type == QLatin1String("x")) {
+        v = Value(text);
+    } else if (type == QLatin1String("b")) {
+        v = Value(QByteArray::fromBase64(text.toLatin1()));
+    } else {
+        ok = false;
+    }
+    out = {a[0].toString(), v};
+    return ok;
+}
+
+QJsonArray columnsToJson(const Columns &cols)
+{
+    QJsonArray out;
+    for (const auto &[name, value] : cols)
+        out.append(valueToJson(name, value));
+    return out;
+}
+
+bool columnsFromJson(const QJsonValue &j, Columns &out)
+{
+    if (!j.isArray())
+        return false;
+    for (const QJsonValue &c : j.toArray()) {
+        std::pair<QString, Value> column;
+        if (!valueFromJson(c, column))
+            return false;
+        out.push_back(std::move(column));
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray toBytes(const StoredDocument &doc)
+{
+    QJsonArray lines;
+    for (const Columns &line : doc.lines)
+        lines.append(columnsToJson(line));
+    QJsonObject o;
+    o.insert(QStringLiteral("bon"), doc.bonId);
+    o.insert(QStringLiteral("header"), columnsToJson(doc.header));
+    o.insert(QStringLiteral("lines"), lines);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool fromBytes(const QByteArray &bytes, StoredDocument &doc)
+{
+    const QJsonDocument j = QJsonDocument::fromJson(bytes);
+    if (!j.isObject())
+        return false;
+    const QJsonObject o = j.object();
+    StoredDocument read;
+    read.bonId = o.value(QStringLiteral("bon")).toInt();
+    if (read.bonId <= 0 || !columnsFromJson(o.value(QStringLiteral("header")), read.header))
+        return false;
+    const QJsonValue lines = o.value(QStringLiteral("lines"));
+    if (!lines.isArray())
+        return false;
+    for (const QJsonValue &l : lines.toArray()) {
+        Columns line;
+        if (!columnsFromJson(l, line))
+            return false;
+        read.lines.push_back(std::move(line));
+    }
+    doc = std::move(read);
+    return true;
 }
 
 } // namespace gc::core::undo

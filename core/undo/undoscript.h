@@ -16,6 +16,7 @@
 #include "platform/db/script.h"
 #include "platform/db/value.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -86,5 +87,11 @@ void record(gc::core::TData1 &data, int bonId, Script kind);
 
 // Runs IBCSQL1 as run() does, then empties EditArtIds and EditQuantities.
 bool runRecorded(gc::core::TData1 &data);
+
+// A recorded document as bytes, kept in the database with the mark of a modification (each
+// value with its type, so that it comes back exactly), and back. fromBytes() is false for
+// bytes it cannot read, `doc` then unchanged.
+QByteArray toBytes(const StoredDocument &doc);
+bool fromBytes(const QByteArray &bytes, StoredDocument &doc);
 
 } // namespace gc::core::undo

@@ -1,6 +1,7 @@
 #include "core/yearend/closing.h"
 
 #include "core/codes.h"
+#include "core/database/documentedits.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -91,6 +92,10 @@ QStringList closingObstacles(Connection &c, const QDate &closingDate)
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM OTHERS WHERE OK = 0 ORDER BY BON_DATE, BON_ID"),
              closingDate, QStringLiteral("pièce(s) annexe(s) en cours de saisie, non validée(s) (OTHERS)"), found);
     t.rollback();
+    // A modification left unfinished on a workstation is settled at that workstation's next
+    // sign-in: the closing would take the document as it stands, half modified.
+    for (const MarkedDocument &m : documentsModifiedElsewhere(c, QString()))
+        found << documentBeingModifiedText(m.workstation) + QStringLiteral(" (bon n° %1)").arg(m.number);
     return found;
 }
 

@@ -536,6 +536,10 @@ void DocumentList::RenumberClick()
         gc::hooks::showError(QStringLiteral("Renumérotation impossible : enlevez d'abord le filtre ou la vue."));
         return;
     }
+    if (const QString refusal = gc::core::renumberingRefusal(data(), kind_.tp); !refusal.isEmpty()) {
+        gc::hooks::showError(refusal);
+        return;
+    }
     if (!gc::hooks::askYesNo(QStringLiteral("Renuméroter tous les bons de la liste (1, 2, 3...) dans l'ordre de leurs "
                                             "numéros ?")))
         return;

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <exception>
 
 namespace gc::documents {
 
@@ -335,6 +336,18 @@ void EntryScreen::scan(const QString &text)
     }
     if (!text.isEmpty() && !a.filter().isEmpty())
         a.setFilter(QString());
+    // A scan refused on the way (the database said no, the server was away) leaves the screen
+    // ready for the next one: the box empty and focused, the line not half-filled, so that the
+    // next code goes to the box and not into a cell of the grid.
+    const gc::db::RestoreOnExit ready([&] {
+        if (!std::uncaught_exceptions())
+            return;
+        if (l.isEditing())
+            quietly([&] { l.cancel(); });
+        LignesGrid->setSelectedIndex(quantityColumn());
+        CODEBARRE->clear();
+        focusBox();
+    });
     {
         HandlerGuard pause(LignesGrid->onColEnter);
         LignesGrid->setSelectedIndex(quantityColumn());

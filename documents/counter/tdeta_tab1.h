@@ -110,6 +110,8 @@ private:
     void unlockTicket(bool on, bool withTextBoxes);
     void lockForList();
     void confirm(bool withTextBoxes);
+    // Lets go of this workstation's mark on the ticket being modified, if it holds one.
+    void releaseModifyMark();
     void startNextIfAuto();
     void printByTable(bool fromList);
     void printNarrowed(const std::function<void()> &print);
@@ -132,6 +134,7 @@ private:
 
     std::unique_ptr<Ui::TDETA_TAB1> ui;
     int ticketId_ = 0;
+    int markedId_ = 0; // the stored ticket this workstation modifies (its DOC_EDITS mark)
     int sign_ = 1;
 };
 

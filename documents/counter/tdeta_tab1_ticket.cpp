@@ -4,17 +4,20 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/database/documentedits.h"
 #include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "ui_tdeta_tab1.h"
 
 #include <QApplication>
 #include <QTime>
+#include <utility>
 
 namespace gc::documents {
 
@@ -74,7 +77,16 @@ void TDETA_TAB1::ModifBtnClick()
     const int ok = int(I(h, "OK"));
     if (ok != 0 && ok != 1)
         return;
-    ticketId_ = int(I(h, "BON_ID"));
+    // One workstation at a time, as from the sales list: another's cancel would bring back what
+    // it saw over this one's confirmed change.
+    const int id = int(I(h, "BON_ID"));
+    const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName());
+    if (!holder.isEmpty()) {
+        gc::hooks::showError(gc::core::documentBeingModifiedText(holder));
+        return;
+    }
+    markedId_ = id;
+    ticketId_ = id;
     sign_ = I(h, "AV") < 0 ? gc::core::DocSign::CreditNote : gc::core::DocSign::Ordinary;
     gc::core::loginState().EditMode = QStringLiteral("EDIT");
     hideBenefit();
@@ -117,7 +129,18 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
     ticketId_ = int(I(h, "BON_ID"));
     numberDocument();
     quietly([&] { h.refreshRecord(); });
+    releaseModifyMark();
     runUpdt();
+}
+
+void TDETA_TAB1::releaseModifyMark()
+{
+    if (markedId_ == 0)
+        return;
+    gc::core::TData1 &d = data();
+    const int id = std::exchange(markedId_, 0);
+    // Settled at this workstation's next sign-in when the database cannot be reached now.
+    quietly([&] { gc::core::clearDocumentModified(d.FBConnection1, id, d.pcName()); });
 }
 
 void TDETA_TAB1::startNextIfAuto()
@@ -185,6 +208,7 @@ void TDETA_TAB1::AnnulerClick()
         F(h, "OK").setAsInteger(1);
         h.post();
         gc::core::undo::runRecorded(d);
+        releaseModifyMark();
     }
     d.EditArtIds.clear();
     d.EditQuantities.clear();

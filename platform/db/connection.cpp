@@ -230,7 +230,16 @@ void Connection::connect()
         return;
     if (d->params.path.isEmpty())
         throw DatabaseError(QStringLiteral("Aucune base de données n'est indiquée"));
-    d->attachment = openAttachment(*this, false, {});
+    try {
+        d->attachment = openAttachment(*this, false, {});
+    } catch (const DatabaseError &e) {
+        // The engine names the host it could not reach, never the port or the database asked
+        // for: whoever explains the failure later, far from this connection, reads them here.
+        if (d->params.host.isEmpty())
+            throw;
+        throw DatabaseError(e.message() + QStringLiteral("\n-Base \"%1\"").arg(connectionString()), e.sqlCode(),
+                            e.gdsCodes(), e.systemError());
+    }
     d->lossesSeen = detail::connectionLossCount();
     d->sinceChecked.start();
     detail::connectionChanged();

@@ -96,13 +96,24 @@ void Dataset::attachmentLost()
 }
 
 // Attached again: the rows are read again, on the row the dataset was on. A dataset being
-// edited keeps its pending row and is read again at its next refresh.
+// edited keeps its pending row and is read again at its next refresh; so does a master one of
+// whose details (at any depth) is being edited: reading the master again would post or drop the
+// detail's row in the middle of whatever the program is doing with it, often its own post.
 void Dataset::readAgain()
 {
     if (!rereadPending_)
         return;
     rereadPending_ = false;
-    if (!active() || isEditing())
+    std::function<bool(const Dataset &)> holdsPendingRow = [&holdsPendingRow](const Dataset &ds) {
+        if (ds.isEditing())
+            return true;
+        for (const DataSource *s : ds.sources_)
+            for (const QPointer<Dataset> &detail : s->details_)
+                if (detail && detail != &ds && holdsPendingRow(*detail))
+                    return true;
+        return false;
+    };
+    if (!active() || holdsPendingRow(*this))
         return;
     try {
         refresh();
@@ -1255,6 +1266,11 @@ bool Dataset::post()
         source().refreshRow(*this, values);
     } catch (const Error &) {
         // written; the row shows what was sent
+    }
+    if (editRow_ != r || !isEditing()) {
+        // The rows went while the row was written (the dataset was closed or read again): the
+        // row is in the database, the rows shown are those read since.
+        return true;
     }
     if (inserting && fetching_ && !keyCols.empty()) {
         QString key;

@@ -277,6 +277,9 @@ struct SqlRowSource::Impl {
     void run(Statement &s)
     {
         Connection &c = connection();
+        // A lost attachment is made again first, while the auto-commit still says that the
+        // default transaction held nothing unconfirmed.
+        c.ensureConnected();
         const bool was = c.autoCommit();
         c.setAutoCommit(false);
         RestoreOnExit restore([&] { c.setAutoCommit(was); });

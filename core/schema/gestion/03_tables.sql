@@ -236,11 +236,14 @@ CREATE TABLE NUM_LOCK (
 
 /* A confirmed document being modified, and the workstation modifying it: one
    row per document, so that a second workstation cannot modify it at the
-   same time. A workstation's rows are cleared at its sign-in. */
+   same time. UNDO holds the document as it was when the modification began,
+   so that a modification interrupted on its workstation can be undone at that
+   workstation's next sign-in, which then clears its rows. */
 CREATE TABLE DOC_EDITS (
     BON_ID          INTEGER NOT NULL,
     PC_NAME         VARCHAR(20) NOT NULL,
     SINCE           TIMESTAMP,
+    UNDO            BLOB SUB_TYPE 0,
     CONSTRAINT PK_DOC_EDITS PRIMARY KEY (BON_ID)
 );
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -153,9 +154,43 @@ TEST(DataMachineFailure, AFileHeldByTheServerSaysWhatToPutInPatchFile)
             -902, {kIoError, kAlreadyOpened}, 0);
         EXPECT_EQ(gc::core::failureKind(e), gc::core::FailureKind::HeldByServer);
         const QString text = gc::core::failureText(e, {c.file, path, 1, QStringLiteral("SARL")});
-        EXPECT_TRUE(text.endsWith(QStringLiteral("PATCH.TXT du programme : 127.0.0.1:/srv/gestion")))
+        EXPECT_TRUE(text.contains(QStringLiteral("PATCH.TXT du programme : 127.0.0.1:/srv/gestion\r")))
             << text.toStdString();
+        // The line for a server on another port than the default one.
+        EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1/<port>:/srv/gestion"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("endommag"))) << text.toStdString();
+    }
+}
+
+// A server that cannot reach a file for the permissions of its folders says so, and what the
+// folder needs; a server that cannot be reached is named with its port and the database asked
+// for, as the connection gave them.
+TEST(DataMachineFailure, TheServerRefusingAFileOrUnreachableIsToldWithWhatItNeeds)
+{
+    constexpr long kIoError = 335544344;
+    const gc::db::DatabaseError denied(
+        QStringLiteral("I/O error during \"open\" operation for file \"/home/boutique/DATA/GC01/GESTION.FDB\"\n"
+                       "-Error while trying to open file\n-Permission denied"),
+        -902, {kIoError}, EACCES);
+    const QString text = gc::core::failureText(
+        denied, {gc::core::DatabaseFile::Folder, QStringLiteral("SERVEUR/3051:/home/boutique/DATA/GC01/GESTION.FDB"), 1,
+                 QString()});
+    EXPECT_TRUE(text.contains(QStringLiteral("droits insuffisants"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("firebird"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SERVEUR/3051:/home/boutique/DATA/GC01/GESTION.FDB")))
+        << text.toStdString();
+
+    // A real connection to a port where nothing listens.
+    gc::test::ensureEngine();
+    gc::db::Connection c;
+    c.setDatabase(QStringLiteral("127.0.0.1/1:/srv/gestion/USERS.FDB"));
+    try {
+        c.connect();
+        ADD_FAILURE() << "connected to port 1";
+    } catch (const gc::db::DatabaseError &e) {
+        const QString said = gc::core::explainDatabaseError(e);
+        EXPECT_TRUE(said.contains(QStringLiteral("injoignable sur le port 1"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("127.0.0.1/1:/srv/gestion/USERS.FDB"))) << said.toStdString();
     }
 }
 
@@ -175,7 +210,7 @@ TEST(DataMachineRestore, AFileThatIsNoDatabaseIsStillReplaced)
     EXPECT_TRUE(gc::core::databaseOpens(inst.gestion()));
 }
 
-TEST(DataMachineRestore, TheRestoredFileKeepsTheOwnerGroupAndModeOfTheReplacedOne)
+TEST(DataMachineRestore, TheRestoredFileAndTheKeptCopyHaveTheOwnerGroupAndModeOfTheReplacedOne)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file another owner needs the administrator";
@@ -190,12 +225,17 @@ TEST(DataMachineRestore, TheRestoredFileKeepsTheOwnerGroupAndModeOfTheReplacedOn
     ASSERT_EQ(::chown(path.constData(), owner, group), 0);
     ASSERT_EQ(::chmod(path.constData(), 0640), 0);
 
-    gc::core::RestoreOptions options;
-    options.keepReplaced = false;
-    ASSERT_TRUE(gc::core::restoreFolderDatabase(backup, inst.gestion(), gbakProgram(), options).restored);
-    struct stat now { };
-    ASSERT_EQ(::stat(path.constData(), &now), 0);
-    EXPECT_EQ(now.st_uid, owner);
-    EXPECT_EQ(now.st_gid, group);
-    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    // The copy of the replaced database kept beside it too: the server opens it when it is
+    // consulted or taken back.
+    const gc::core::RestoreResult result = gc::core::restoreFolderDatabase(backup, inst.gestion(), gbakProgram());
+    ASSERT_TRUE(result.restored);
+    ASSERT_FALSE(result.kept.isEmpty());
+    for (const QString &file : {inst.gestion(), result.kept}) {
+        SCOPED_TRACE(file.toStdString());
+        struct stat now { };
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &now), 0);
+        EXPECT_EQ(now.st_uid, owner);
+        EXPECT_EQ(now.st_gid, group);
+        EXPECT_EQ(now.st_mode & 07777, 0640u);
+    }
 }

@@ -1,7 +1,10 @@
 // Renumbering a whole list of documents, duplicating a sale, and the quote list's copy and line
 // numbering, straight on the folder.
 
+#include "core/database/documentedits.h"
 #include "core/documentops.h"
+#include "core/undo/undoscript.h"
+#include "core/yearend/closing.h"
 #include "tests/core/rules/documentrulestest.h"
 
 using namespace gc::test;
@@ -33,6 +36,68 @@ TEST_F(DocumentOps, RenumberingCountsPastTheSmallIntegerRangeAndTouchesNothingEl
               QStringLiteral("1"));
     EXPECT_EQ(query(QStringLiteral("SELECT BON_NUM FROM BONS WHERE OK=0")), QStringLiteral("5"));
     EXPECT_TRUE(data->FBConnection1.autoCommit());
+}
+
+// A document another workstation is modifying stops the renumbering of its kind (only of its
+// kind) and the year closing, which name the document and the workstation; its own marks do not.
+TEST_F(DocumentOps, ADocumentBeingModifiedElsewhereStopsTheRenumberingAndTheClosing)
+{
+    // Written in bulk: the numbers are those given (30, 29, 28), not the next free ones.
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE X VARCHAR(10); BEGIN "
+                        "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
+                        "WHILE (I < 3) DO BEGIN "
+                        "INSERT INTO BONS (BON_ID, TP, RG, OK, ES, BON_NUM, REG_ID, PC_NAME) "
+                        "VALUES (700 + :I, 2, 0, 1, 0, 30 - :I, 2, 'POSTE-B'); I = I + 1; END END"));
+    ASSERT_EQ(gc::core::markDocumentModified(side, 701, QStringLiteral("POSTE-B")), QString());
+    const QString numbers = QStringLiteral("SELECT LIST(BON_NUM, ',') FROM (SELECT BON_NUM FROM BONS WHERE TP=2 "
+                                           "ORDER BY BON_ID)");
+    {
+        gc::hooks::ScriptedPrompts prompts;
+        EXPECT_EQ(gc::core::renumberDocuments(*data, 2), -1);
+        EXPECT_EQ(prompts.texts(),
+                  QStringList {QStringLiteral(
+                      "Renumérotation impossible : le bon n° 29 est en cours de modification sur POSTE-B")});
+    }
+    EXPECT_EQ(query(numbers), QStringLiteral("30,29,28"));
+    EXPECT_EQ(gc::core::renumberingRefusal(*data, 1), QString()); // the purchases are free
+    EXPECT_TRUE(gc::core::closingObstacles(data->FBConnection1, QDate::currentDate().addYears(1))
+                    .contains(QStringLiteral("Ce bon est en cours de modification sur POSTE-B (bon n° 29)")));
+
+    // This workstation's own mark holds nothing against it.
+    gc::core::clearDocumentModified(side, 701, QStringLiteral("POSTE-B"));
+    ASSERT_EQ(gc::core::markDocumentModified(side, 701, data->pcName()), QString());
+    EXPECT_EQ(gc::core::renumberDocuments(*data, 2), 3);
+    EXPECT_EQ(query(numbers), QStringLiteral("3,2,1"));
+}
+
+// What undoes a modification, kept with its mark, comes back exactly: every type of value,
+// null, texts with quotes and non-Latin letters, bytes.
+TEST_F(DocumentOps, TheKeptUndoOfAModificationComesBackExactly)
+{
+    gc::core::undo::StoredDocument doc;
+    doc.bonId = 61;
+    doc.header = {{QStringLiteral("BON_ID"), gc::db::Value(61)},
+                  {QStringLiteral("MONT_HT_BRUT"), gc::db::Value(gc::Money::fromRaw(51500))},
+                  {QStringLiteral("TAUX"), gc::db::Value(0.1 + 0.2)},
+                  {QStringLiteral("BON_DATE"), gc::db::Value(QDate(2026, 12, 12))},
+                  {QStringLiteral("HEURE"), gc::db::Value(QTime(10, 42, 7, 125))},
+                  {QStringLiteral("SINCE"), gc::db::Value(QDateTime(QDate(2026, 12, 12), QTime(10, 42, 7, 125)))},
+                  {QStringLiteral("OBS"), gc::db::Value(QStringLiteral("l'été \"promo\" عربي"))},
+                  {QStringLiteral("STATUS"), gc::db::Value()},
+                  {QStringLiteral("PHOTO"), gc::db::Value(QByteArray("\x00\x01\xff", 3))}};
+    doc.lines = {{{QStringLiteral("ART_ID"), gc::db::Value(1)},
+                  {QStringLiteral("QUANTITE"), gc::db::Value(gc::Money::fromRaw(333))}},
+                 {}};
+    gc::core::undo::StoredDocument back;
+    ASSERT_TRUE(gc::core::undo::fromBytes(gc::core::undo::toBytes(doc), back));
+    EXPECT_EQ(back.bonId, doc.bonId);
+    EXPECT_EQ(back.header, doc.header);
+    EXPECT_EQ(back.lines, doc.lines);
+    for (const char *bad : {"", "{}", "not json", "{\"bon\":61,\"header\":[[\"A\",\"?\",\"1\"]],\"lines\":[]}"}) {
+        gc::core::undo::StoredDocument kept = doc;
+        EXPECT_FALSE(gc::core::undo::fromBytes(QByteArray(bad), kept)) << bad;
+        EXPECT_EQ(kept.header, doc.header);
+    }
 }
 
 // A quote of two lines with their own order and kinds; its copy is confirmed, numbered 1..n in

@@ -397,6 +397,100 @@ TEST_F(DocumentLists, ADocumentIsModifiedOnOneWorkstationAtATime)
     EXPECT_EQ(query(marks), QString());
 }
 
+// While another workstation modifies a document, the commands that change or remove documents
+// refuse and say where: "Supprimer" of that document from its list or from any header dataset
+// of the data module (the counter's and the other entry screens' deletes go through them), and
+// the renumbering of its kind. Nothing is asked or changed; once the mark is gone they work.
+TEST_F(DocumentLists, CommandsRefuseADocumentAnotherWorkstationModifies)
+{
+    typedPassword = QStringLiteral("secret");
+    const QString refused = QStringLiteral("Ce bon est en cours de modification sur POSTE-B");
+    for (const bool ofSales : {true, false}) {
+        SCOPED_TRACE(ofSales ? "sales" : "purchases");
+        DocumentList &list = ofSales ? static_cast<DocumentList &>(*sales) : static_cast<DocumentList &>(*purchases);
+        const int other = ofSales ? sale({{1, "1"}}) : purchase({{1, "1"}});
+        const int bon = ofSales ? sale({{1, "2"}}) : purchase({{2, "3"}});
+        exec(QStringLiteral("UPDATE BONS SET BON_NUM=9 WHERE BON_ID=%1").arg(bon)); // a renumbering would move it
+        list.RefreshClick();
+        ASSERT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(bon)));
+        ASSERT_EQ(gc::core::markDocumentModified(side, bon, QStringLiteral("POSTE-B")), QString());
+        const QStringList before = state(bon);
+        passwordAsked = 0;
+        {
+            gc::hooks::ScriptedPrompts prompts;
+            prompts.answer(Answer::Ok);
+            list.DeleteClick();
+            EXPECT_EQ(prompts.texts(), (QStringList {QStringLiteral("Suprimer le Bon n° 9 ?"), refused}));
+        }
+        {
+            gc::hooks::ScriptedPrompts prompts;
+            list.RenumberClick();
+            EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Renumérotation impossible : le bon n° 9 est en "
+                                                                   "cours de modification sur POSTE-B")});
+        }
+        EXPECT_EQ(passwordAsked, 0);
+        EXPECT_EQ(state(bon), before) << snapshotDiff(state(bon), before);
+        EXPECT_EQ(current(list), bon);
+
+        gc::core::clearDocumentModified(side, bon, QStringLiteral("POSTE-B"));
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(Answer::Yes);
+        list.RenumberClick();
+        EXPECT_NE(bonText(bon, "BON_NUM"), QStringLiteral("9"));
+        prompts.answer(Answer::Ok);
+        list.DeleteClick();
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(bon)), QStringLiteral("0"));
+        exec(QStringLiteral("DELETE FROM BONS WHERE BON_ID=%1").arg(other));
+    }
+
+    // Every header dataset of the data module refuses the delete the same way.
+    for (Dataset *h : {&data->ACHATS, &data->VENTES, &data->DETAILS, &data->PROD, &data->ANNEXE}) {
+        SCOPED_TRACE(h->name().toStdString());
+        const int kind = h == &data->ACHATS    ? 1
+                         : h == &data->VENTES  ? 2
+                         : h == &data->DETAILS ? 3
+                         : h == &data->PROD    ? 0
+                                               : 4;
+        exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, BON_DATE, PC_NAME, USER_ID)"
+                            " VALUES (%1, %2, 1, 0, 1, 0, CURRENT_DATE, 'POSTE-B', 1)")
+                 .arg(800 + kind)
+                 .arg(kind));
+        ASSERT_EQ(gc::core::markDocumentModified(side, 800 + kind, QStringLiteral("POSTE-B")), QString());
+        if (h->active())
+            h->refresh();
+        else
+            h->open();
+        ASSERT_TRUE(h->locate(QStringLiteral("BON_ID"), Value(800 + kind)));
+        gc::hooks::ScriptedPrompts prompts;
+        EXPECT_FALSE(h->deleteRecord());
+        EXPECT_EQ(prompts.texts(), QStringList {refused});
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID=%1").arg(800 + kind)),
+                  QStringLiteral("1"));
+    }
+}
+
+// A modification abandoned here brings the document back as it was, the workstation that made
+// it included: a confirmed document never takes the name of a workstation that only modified it.
+TEST_F(DocumentLists, ACancelledModificationLeavesTheDocumentItsWorkstation)
+{
+    typedPassword = QStringLiteral("secret");
+    const int bon = sale({{1, "2"}, {2, "1"}});
+    exec(QStringLiteral("UPDATE BONS SET PC_NAME='POSTE-A' WHERE BON_ID=%1").arg(bon));
+    sales->RefreshClick();
+    ASSERT_TRUE(data->VENTES.locate(QStringLiteral("BON_ID"), Value(bon)));
+    const QStringList before = state(bon);
+    entry = [&](bool) {
+        gc::hooks::ScriptedPrompts quiet;
+        addLine(data->VEN_LIG, 3, "4", "100");
+        return Cancel;
+    };
+    gc::hooks::ScriptedPrompts prompts;
+    sales->ModifyClick();
+    EXPECT_EQ(entryShown, 1);
+    EXPECT_EQ(bonText(bon, "PC_NAME"), QStringLiteral("POSTE-A"));
+    EXPECT_EQ(state(bon), before) << snapshotDiff(state(bon), before);
+}
+
 TEST_F(DocumentLists, CancelledPurchaseEditKeepsTheExpiryDatesOfItsStart)
 {
     exec(QStringLiteral("UPDATE ARTICLES SET DDP='2027-05-01' WHERE ART_ID=1"));

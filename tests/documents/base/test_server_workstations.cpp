@@ -8,9 +8,11 @@
 #include "core/data.h"
 #include "core/database/documentedits.h"
 #include "core/session/loginstate.h"
+#include "core/undo/interrupted.h"
 #include "documents/sales/tven_tab1.h"
 #include "documents/sales/tventes1.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/hooks/prompt.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/documents/entrytest.h"
@@ -18,7 +20,9 @@
 #include "tests/support/fbserver.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -297,6 +301,93 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
     c.close();
 }
 
+// The server stopped and started again while a sale is being entered: the next scans add their
+// lines (the line being inserted when the workstation attaches again is written once, never into
+// rows read again under it), and the sale confirms with every line.
+TEST(ServerRestart, TheScansAfterTheServerCameBackAddTheirLines)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    seedFolder(inst, {customerRow(5), articleRow(1, 1000, 40, 100, "6130000000017"),
+                      articleRow(2, 500, 20, 50, "6130000000024"), QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL")});
+    std::unique_ptr<FirebirdServer> server;
+    ASSERT_NO_FATAL_FAILURE(startServer(server));
+    const QString database = server->database(inst.gestion());
+    QStringList errors;
+    {
+        gc::core::TData1 data;
+        gc::core::TData1Host host;
+        openWorkstation(data, host, database, inst.root(), 1);
+        gc::db::Dataset &sales = data.VENTES;
+        ASSERT_TRUE(sales.insert());
+        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
+        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
+        ASSERT_TRUE(sales.post());
+        gc::core::loginState().EditMode = QStringLiteral("INSERT");
+
+        gc::documents::TVENTES1 screen;
+        screen.hooks.pickParty = [&data] { return data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)); };
+        screen.hooks.password = [] { return std::optional<QString>(); };
+        gc::hooks::ScriptedPrompts prompts;
+        auto restart = [&] {
+            server->stop();
+            server->start();
+            QThread::msleep(1200); // past the idle check: the next use attaches again
+        };
+        runModal(screen, [&] {
+            click(screen, "TRFind");
+            gc::test::scan(screen, QStringLiteral("6130000000017"));
+            restart();
+            gc::test::scan(screen, QStringLiteral("6130000000024"));
+            restart();
+            gc::test::scan(screen, QStringLiteral("6130000000017"));
+            click(screen, "inserachbtn");
+        });
+        for (const auto &p : prompts.asked())
+            if (p.kind == gc::hooks::PromptKind::Error)
+                errors << p.text.simplified();
+        data.DataModuleDestroy();
+    }
+    EXPECT_EQ(errors, QStringList()) << server->log().toStdString();
+    gc::db::Connection c;
+    connectTo(c, database);
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT L.ART_ID, SUM(L.QUANTITE), COUNT(*) FROM BONS_LIG L JOIN BONS B ON"
+                                       " B.BON_ID = L.BON_ID WHERE B.TP = 2 GROUP BY L.ART_ID ORDER BY L.ART_ID")),
+              (QStringList {QStringLiteral("1|2|1"), QStringLiteral("2|1|1")}));
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT OK, BON_NUM, MONT_HT_BRUT FROM BONS WHERE TP = 2")),
+              QStringList {QStringLiteral("1|1|250")});
+    c.close();
+}
+
+// A new workstation: only the program was copied into its folder. Its data are on the server,
+// its settings of its own are made at its first start, and it says so.
+TEST(NewWorkstation, MakesItsOwnSettingsWhenItsDataAreOnAServer)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    std::unique_ptr<FirebirdServer> server;
+    ASSERT_NO_FATAL_FAILURE(startServer(server));
+    const QString database = server->database(inst.gestion());
+    TempDir program;
+    const QString params = program.filePath(QStringLiteral("PARAMS.FDB"));
+    gc::core::TData1 data;
+    gc::core::TData1Host host;
+    gc::hooks::ScriptedPrompts prompts;
+    const QString serverRoot = database.left(database.indexOf(QLatin1Char(':')) + 1) + inst.root();
+    host.databaseRoot = [serverRoot] { return serverRoot; };
+    host.programDir = [&program] { return program.path(); };
+    host.computerName = [] { return QStringLiteral("POSTE-3"); };
+    data.setHost(host);
+    ASSERT_NO_THROW(data.DataModuleCreate()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(params));
+    EXPECT_TRUE(data.PARAMS.active());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().first().contains(QDir::toNativeSeparators(params)))
+        << prompts.texts().first().toStdString();
+    data.DataModuleDestroy();
+}
+
 // Workstation 2 opens the sale for modification from its list and stays in the entry screen
 // until it is killed (switched off while modifying).
 TEST(ServerWorkstation, DISABLED_ModifiesASale)
@@ -309,7 +400,17 @@ TEST(ServerWorkstation, DISABLED_ModifiesASale)
     gc::core::TData1Host host;
     openWorkstation(data, host, database, env("GC_WS_ROOT"), 2);
     gc::documents::TVEN_TAB1 list;
-    list.hooks.showEntry = [](bool) {
+    list.hooks.showEntry = [&data](bool) {
+        if (!env("GC_WS_ADD_LINE").isEmpty()) {
+            // A line scanned in the entry screen: written and committed at once.
+            gc::db::Transaction t(data.FBConnection1);
+            gc::db::Statement s(data.FBConnection1, &t);
+            s.setSql(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                                    " VALUES (%1, 2, 1, 0, 1, 1, 100, 0, 40)")
+                         .arg(kModifiedSale));
+            s.execute();
+            t.commit();
+        }
         QFile ready(env("GC_WS_OUT"));
         if (ready.open(QIODevice::WriteOnly))
             ready.close();
@@ -383,6 +484,19 @@ TEST(TwoWorkstations, ModifyTheSameSale)
     const QStringList refused {QStringLiteral("Ce bon est en cours de modification sur POSTE-2")};
     EXPECT_EQ(modify(), refused);
     EXPECT_EQ(opened, 0);
+    // Nor deleted, nor renumbered under it.
+    {
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(gc::hooks::Answer::Ok);
+        list.DeleteClick();
+        EXPECT_EQ(prompts.texts().last(), refused.first());
+        list.RenumberClick();
+        EXPECT_TRUE(prompts.texts().last().startsWith(QStringLiteral("Renumérotation impossible")))
+            << prompts.texts().last().toStdString();
+    }
+    EXPECT_EQ(
+        rowsOf(data.FBConnection1, QStringLiteral("SELECT COUNT(*) FROM BONS WHERE BON_ID = %1").arg(kModifiedSale)),
+        QStringList {QStringLiteral("1")});
 
     other.kill();
     other.waitForFinished(10000);
@@ -399,4 +513,96 @@ TEST(TwoWorkstations, ModifyTheSameSale)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(rowsOf(data.FBConnection1, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")),
               QStringList {QStringLiteral("0")});
+}
+
+// Workstation 2, modifying a confirmed sale, scans a line (written at once) and is killed. The
+// line stays in the sale, but the sale is not left so silently: the next sign-in of workstation
+// 2 names the interrupted modification and offers to undo it ("Oui": the sale, its stock and its
+// customer's balance come back as they were) or to keep it ("Non"); either way the mark goes.
+TEST(TwoWorkstations, AnInterruptedModificationIsOfferedAtTheNextSignIn)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    seedFolder(inst,
+               {
+                   customerRow(5),
+                   articleRow(1, 1000, 40, 100, "6130000000017"),
+                   QStringLiteral(
+                       "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
+                       " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("UPDATE BONS SET OK = 1, STATUS = 'LIVREE' WHERE BON_ID = %1").arg(kModifiedSale),
+               });
+    std::unique_ptr<FirebirdServer> server;
+    ASSERT_NO_FATAL_FAILURE(startServer(server));
+    const QString database = server->database(inst.gestion());
+    gc::db::Connection c;
+    connectTo(c, database);
+    const QString sale =
+        QStringLiteral("SELECT OK, STATUS, TRIM(PC_NAME), MONT_HT_BRUT FROM BONS WHERE BON_ID = %1").arg(kModifiedSale);
+    const QString lines =
+        QStringLiteral("SELECT ART_ID, QUANTITE, PRIX FROM BONS_LIG WHERE BON_ID = %1 ORDER BY LIG_ID")
+            .arg(kModifiedSale);
+    const QString balances = QStringLiteral("SELECT TIERE_ID, T_CREANCE FROM TIERS ORDER BY TIERE_ID");
+    const QString stocks = QStringLiteral("SELECT ART_ID, STOCK FROM ARTICLES ORDER BY ART_ID");
+    const QStringList before = rowsOf(c, sale) + rowsOf(c, lines) + rowsOf(c, balances) + rowsOf(c, stocks);
+
+    for (const gc::hooks::Answer answer : {gc::hooks::Answer::Yes, gc::hooks::Answer::No}) {
+        SCOPED_TRACE(answer == gc::hooks::Answer::Yes ? "undone" : "kept");
+        TempDir dir;
+        const QString editing = dir.filePath(QStringLiteral("editing"));
+        QProcess other;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("GC_WS_DATABASE"), database);
+        e.insert(QStringLiteral("GC_WS_ROOT"), inst.root());
+        e.insert(QStringLiteral("GC_WS_OUT"), editing);
+        e.insert(QStringLiteral("GC_WS_ADD_LINE"), QStringLiteral("1"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        other.setProcessEnvironment(e);
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ServerWorkstation.DISABLED_ModifiesASale"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        for (int waited = 0; !QFile::exists(editing); waited += 100) {
+            ASSERT_LT(waited, 60000) << "workstation 2 never opened the sale: " << other.readAll().toStdString();
+            ASSERT_FALSE(other.waitForFinished(100)) << other.readAll().toStdString();
+        }
+        other.kill();
+        other.waitForFinished(10000);
+        const QStringList modified = rowsOf(c, sale) + rowsOf(c, lines);
+        EXPECT_EQ(rowsOf(c, lines).size(), 2);
+        EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT TRIM(PC_NAME), UNDO IS NOT NULL FROM DOC_EDITS")),
+                  (QStringList {QStringLiteral("POSTE-2|1")}));
+
+        // The next sign-in of workstation 2.
+        QStringList asked;
+        {
+            gc::core::TData1 data;
+            gc::core::TData1Host host;
+            openWorkstation(data, host, database, inst.root(), 2);
+            gc::hooks::ScriptedPrompts prompts;
+            prompts.answer(answer);
+            gc::core::undo::settleInterruptedModifications(data);
+            asked = prompts.texts();
+            data.DataModuleDestroy();
+        }
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Modification interrompue : vente n° 1 du ")))
+            << asked.first().toStdString();
+        EXPECT_TRUE(asked.first().contains(QStringLiteral("client : CLIENT 5"))) << asked.first().toStdString();
+        EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")), QStringList {QStringLiteral("0")});
+        if (answer == gc::hooks::Answer::Yes)
+            EXPECT_EQ(rowsOf(c, sale) + rowsOf(c, lines) + rowsOf(c, balances) + rowsOf(c, stocks), before);
+        else
+            EXPECT_EQ(rowsOf(c, sale) + rowsOf(c, lines), modified);
+        // The balances and stocks kept are those a full recount gives.
+        const QStringList kept = rowsOf(c, balances) + rowsOf(c, stocks);
+        exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
+        exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
+        EXPECT_EQ(rowsOf(c, balances) + rowsOf(c, stocks), kept);
+    }
+    c.close();
 }

@@ -3,6 +3,7 @@
 // itself, the undo of an abandoned edit, cancel and delete, the profit display and the printed
 // forms chosen by the company's model; and the annex transfer's balance following its amounts.
 
+#include "core/database/documentedits.h"
 #include "core/database/update.h"
 #include "documents/counter/tdeta_tab1.h"
 #include "documents/transfers/tannexe1.h"
@@ -563,6 +564,45 @@ TEST_F(CounterSales, AbandonedEditRestoresTicketLinesAndStock)
     EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
     EXPECT_TRUE(data->EditArtIds.empty());
     EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Suprimer :   \"ARTICLE 2\"   ?")));
+}
+
+// "Modifier" of a stored ticket takes the one-editor mark, as the sales list does: while another
+// workstation holds it, neither "Modifier" nor "Supprimer" touches the ticket (the other's cancel
+// would otherwise take back this one's lines, or its work would be deleted under it); the mark is
+// this workstation's while it modifies, and goes with the cancel or the confirmation.
+TEST_F(CounterSales, ATicketIsModifiedOnOneWorkstationAtATime)
+{
+    gc::hooks::ScriptedPrompts prompts;
+    const int bon = confirmedTicket();
+    const QString marks = QStringLiteral("SELECT LIST(BON_ID || ' ' || TRIM(PC_NAME), ',') FROM DOC_EDITS");
+    const QString me = data->pcName();
+    const QString refused = QStringLiteral("Ce bon est en cours de modification sur POSTE-B");
+    ASSERT_EQ(gc::core::markDocumentModified(side, bon, QStringLiteral("POSTE-B")), QString());
+    const QStringList before = state(bon);
+
+    key(Qt::Key_F3);
+    EXPECT_FALSE(s->entering());
+    EXPECT_EQ(prompts.texts(), QStringList {refused});
+    prompts.answer(Answer::Ok);
+    key(Qt::Key_F4);
+    EXPECT_EQ(prompts.texts().last(), refused);
+    EXPECT_EQ(state(bon), before);
+    EXPECT_EQ(query(marks), QStringLiteral("%1 POSTE-B").arg(bon));
+
+    gc::core::clearDocumentModified(side, bon, QStringLiteral("POSTE-B"));
+    for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_F5}) {
+        SCOPED_TRACE(int(end));
+        ASSERT_TRUE(data->DETAILS.locate(QStringLiteral("BON_ID"), Value(bon)));
+        key(Qt::Key_F3);
+        ASSERT_TRUE(s->entering());
+        EXPECT_EQ(query(marks), QStringLiteral("%1 %2").arg(bon).arg(me));
+        EXPECT_EQ(gc::core::markDocumentModified(side, bon, QStringLiteral("POSTE-B")), me);
+        scan(QStringLiteral("6130000000017"));
+        prompts.answer(Answer::Yes);
+        key(end);
+        EXPECT_FALSE(s->entering());
+        EXPECT_EQ(query(marks), QString());
+    }
 }
 
 TEST_F(CounterSales, CancelRemovesANewTicketAndDeleteAsksFirst)

@@ -3,6 +3,7 @@
 // transaction whose unconfirmed work went with the old attachment refuses to commit the rest.
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/errors.h"
 #include "platform/db/events.h"
 #include "platform/db/statement.h"
@@ -175,6 +176,56 @@ TEST_F(ServerComesBack, UnconfirmedWorkOfALostTransactionIsNeverCompletedAlone)
     run(db, QStringLiteral("INSERT INTO T VALUES (103, 'AGAIN')"), &work);
     work.commit();
     EXPECT_EQ(count(QStringLiteral("ID > 100")), 1);
+}
+
+// A line being inserted under a document when the server comes back: the document's rows are
+// not read again under the line (which would post it inside its own post, then drop the row
+// being written), the line is written once and stays the current row.
+TEST_F(ServerComesBack, ALineBeingInsertedUnderItsDocumentIsWrittenOnce)
+{
+    {
+        Connection local;
+        local.setDatabase(server->database(path));
+        local.connect();
+        // No primary key: a row written twice is seen, not refused.
+        run(local, QStringLiteral("CREATE TABLE L (LIG_ID INTEGER NOT NULL, ID INTEGER, QTY INTEGER)"));
+        run(local, QStringLiteral("INSERT INTO L VALUES (1, 7, 1)"));
+        local.close();
+    }
+    db.setAutoCommit(true); // as the folder's connection: each line is committed once posted
+    DataSource documents(&rows);
+    Dataset lines {QStringLiteral("L")};
+    lines.setConnection(&db);
+    lines.setSql(QStringLiteral("SELECT LIG_ID, ID, QTY FROM L WHERE ID = :ID ORDER BY LIG_ID"));
+    lines.setUpdatingTable(QStringLiteral("L"));
+    lines.setKeyFields(QStringLiteral("LIG_ID"));
+    lines.setMasterSource(&documents);
+    lines.open();
+    ASSERT_EQ(lines.recordCount(), 1);
+
+    for (int lig = 2; lig <= 3; ++lig) {
+        ASSERT_TRUE(lines.append());
+        lines.fieldByName(QStringLiteral("LIG_ID")).setAsInteger(lig);
+        lines.fieldByName(QStringLiteral("QTY")).setAsInteger(lig);
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("ID")).asInteger(), 7);
+        restart();
+        QThread::msleep(kIdleMs);
+        bool posted = false;
+        EXPECT_NO_THROW(posted = lines.post()) << server->log().toStdString();
+        EXPECT_TRUE(posted);
+        EXPECT_FALSE(lines.isEditing());
+        EXPECT_EQ(count(), kRows);
+        Statement s(db);
+        s.setSql(QStringLiteral("SELECT COUNT(*) FROM L WHERE LIG_ID = %1 AND ID = 7").arg(lig));
+        EXPECT_EQ(s.scalar().toInt(), 1) << "line " << lig;
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("ID")).asInteger(), 7);
+        EXPECT_EQ(lines.recordCount(), lig);
+    }
+    // The document's rows are read again at their next refresh, the lines with them.
+    rows.refresh();
+    EXPECT_EQ(rows.recordCount(), kRows);
+    EXPECT_EQ(lines.recordCount(), 3);
+    lines.close();
 }
 
 } // namespace
