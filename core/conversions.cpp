@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <array>
 
 namespace gc::core {
 
@@ -49,13 +50,14 @@ struct Company {
     int paymentMode = 1;      // NUM
     QString remark;           // OBS
     bool averageCost = false; // STOCK "1": lines cost the article's average cost
+    int wholesaleLevel = 0;   // PRIXGR: the price level of a document without its own
 };
 
 Company company(TData1 &data)
 {
     Company c;
     Statement s(data.FBConnection1);
-    s.setSql(QStringLiteral("SELECT FIRST 1 NUM, OBS, STOCK FROM SOCIETE"));
+    s.setSql(QStringLiteral("SELECT FIRST 1 NUM, OBS, STOCK, PRIXGR FROM SOCIETE"));
     s.open();
     if (s.fetch()) {
         bool ok = false;
@@ -64,6 +66,7 @@ Company company(TData1 &data)
             c.paymentMode = mode;
         c.remark = s.value(1).toString().trimmed();
         c.averageCost = s.value(2).toString().trimmed() == QLatin1String("1");
+        c.wholesaleLevel = int(s.value(3).toString().trimmed().toInt());
     }
     s.close();
     return c;
@@ -128,6 +131,40 @@ void markConverted(TData1 &data, int sourceId, int madeId)
 
 Value orZero(const Value &v) { return v.isNull() ? Value(0) : v; }
 
+// The discount of customer `id`'s card; none without one.
+Money customerDiscount(TData1 &data, int id)
+{
+    const std::vector<Row> rows = readRows(data, QStringLiteral("SELECT RMS FROM TIERS WHERE TIERE_ID=:ID"), id);
+    return rows.empty() ? Money() : orZero(rows.front()[0]).toMoney();
+}
+
+// The prices and discounts a document made by a user without "Prix de vente" carries over: the
+// source's where they are those of the price list, the list's otherwise. The list's price of a
+// line is its article's price at the document's level (the company's wholesale level for a
+// document without one), none for a composite or a free-unit line, as an entry screen fills it;
+// its discount is the customer's own (RMS of the card), none for an article sold without
+// discount. The document's discount is never carried over.
+struct ListedPrices {
+    bool only = false;
+    int level = -1;         // the source's CAT_ID
+    int wholesaleLevel = 0; // the company's PRIXGR
+    Money customerDiscount; // TIERS.RMS
+
+    // `prices` PRIX0..PRIX4 of the article of type `articleType`; `lineState` the line's ST.
+    std::pair<Money, Money> of(const std::array<Money, 5> &prices, int articleType, bool noDiscount, int lineState,
+                               Money price, Money discount) const
+    {
+        int cat = level;
+        if (cat < 0 || cat > 4)
+            cat = wholesaleLevel;
+        const bool priced = lineState != LineState::FreeUnits && articleType < ArticleType::Composite;
+        const Money listedPrice = priced && cat >= 0 && cat <= 4 ? prices[std::size_t(cat)] : Money();
+        const Money listedDiscount = noDiscount || lineState == LineState::FreeUnits ? Money() : customerDiscount;
+        return {price == listedPrice ? price : listedPrice,
+                discount == listedDiscount || discount.isZero() ? discount : listedDiscount};
+    }
+};
+
 // The header of a delivered, unvalidated document of kind `kind` (BONS.TP) made today from another one,
 // followed by the columns it takes from its source.
 std::vector<std::pair<const char *, Value>> convertedHeader(TData1 &data, const Company &firm, int kind,
@@ -189,6 +226,10 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
                                              "WHERE BON_ID=:ID AND TP=3"),
                               quoteId, "Proforma introuvable");
     const Company firm = company(data);
+    // A user without "Prix de vente" gives no price of their own through a quote either.
+    const bool listedOnly = loginState().Rights.listedPricesOnly();
+    const ListedPrices listed {listedOnly, quote[10].isNull() ? -1 : int(quote[10].toInt()), firm.wholesaleLevel,
+                               listedOnly ? customerDiscount(data, int(orZero(quote[0]).toInt())) : Money()};
 
     // The lines as they will be sold; the questions come before anything is written.
     struct Line {
@@ -200,12 +241,22 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
     const std::vector<Row> lines = readRows(
         data,
         QStringLiteral("SELECT L.ART_ID, L.TVA, L.QUANTITE, L.PRIX, L.RMS, COALESCE(L.ST, A.ST, 0), L.DESIGN2, "
-                       "A.DESIGN, A.STOCK, A.PMPA, A.PRIX0, A.ART_ID "
+                       "A.DESIGN, A.STOCK, A.PMPA, A.PRIX0, A.ART_ID, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4, "
+                       "A.CASH, A.ST "
                        "FROM OTHERS_LIG L LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID "
                        "WHERE L.BON_ID=:ID ORDER BY L.TRIE, L.LIG_ID"),
         quoteId);
     for (const Row &r : lines) {
         Line l {r[0], r[1], r[3], orZero(r[4]), r[5], Value(), r[6], r[2].toMoney()};
+        if (listed.only && !r[11].isNull()) {
+            const std::array<Money, 5> prices {r[10].toMoney(), r[12].toMoney(), r[13].toMoney(), r[14].toMoney(),
+                                               r[15].toMoney()};
+            const auto [price, discount] =
+                listed.of(prices, int(r[17].toInt()), r[16].toInt() > 0, int(orZero(r[5]).toInt()), l.price.toMoney(),
+                          l.discount.toMoney());
+            l.price = Value(price);
+            l.discount = Value(discount);
+        }
         const Money stock = r[8].toMoney();
         if (l.quantity > stock) {
             ShortLine s {int(r[0].toInt()), r[6].toString().trimmed().isEmpty() ? r[7].toString() : r[6].toString(),
@@ -232,7 +283,7 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
                                     {{"TIERE_ID", quote[0]},
                                      {"MONT_HT_BRUT", quote[1]},
                                      {"MONT_TVA", quote[2]},
-                                     {"MONT_ESCOM", quote[3]},
+                                     {"MONT_ESCOM", listed.only ? Value(Money()) : quote[3]},
                                      {"MONT_REMISE", quote[4]},
                                      {"BCM", quote[5]},
                                      {"MONT_P", quote[6]},

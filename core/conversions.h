@@ -51,6 +51,9 @@ struct SaleFromQuote {
 // article has no stock left is left out; for a line the stock covers only in part,
 // `useAvailable` says whether to sell what there is (else the line keeps its quantity). The
 // quote keeps the sale's id (CONV_BON_ID).
+// Made by a user without "Prix de vente", a line keeps the quote's price and discount only where
+// they are those of the price list (the article's price at the quote's level, the customer's own
+// discount), and the quote's document discount is not carried over.
 SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(const ShortLine &)> &useAvailable);
 
 // A purchase (unconfirmed) of order `orderId`'s supplier and lines, in the order's line

@@ -9,6 +9,7 @@
 #include "core/database/restore.h"
 #include "core/documentops.h"
 #include "core/session/commands.h"
+#include "documents/base/entryscreen.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/screenrights.h"
 #include "mainwindow/thome1.h"
@@ -667,10 +668,9 @@ void TGcMain1::ActiveMenu2()
     const gc::core::UserRights &rights = state().Rights;
     for (const char *name : {"Art_Tab1", "art_find1"})
         applyArticleScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), rights);
-    for (const char *name : {"ACHATS1", "VENTES1"})
-        applyEntryScreenRights(findChild<QWidget *>(QString::fromLatin1(name)), gc::core::LineGrid::PurchaseOrSale,
-                               rights);
-    applyEntryScreenRights(findChild<QWidget *>(QStringLiteral("DETA_TAB1")), gc::core::LineGrid::Counter, rights);
+    // Every entry screen there is: each also reads the rights again when it is shown or activated.
+    for (auto *entry : findChildren<gc::documents::EntryScreen *>())
+        entry->applyUserRights();
     if (auto *home = findChild<gc::mainwindow::THome1 *>())
         home->applyRights();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The locks of the user's rights on the screens that show costs, initial stock, movements,
-// packaging quantities and prices. A screen calls the function of its kind when it is shown;
-// the main window calls them on the screens that exist each time it opens a folder. Each call
-// sets every lock from the rights given, so a later administrator finds everything unlocked.
+// packaging quantities, prices and discounts. The screens apply the signed-in user's rights
+// themselves whenever their state changes (masterdata/articles/articlerights.h,
+// documents/base/entryrights.h); the main window calls these on the screens that exist each time
+// it opens a folder. Each call sets every lock from the rights given, so a later administrator
+// finds everything unlocked.
 
 #include "core/session/rights.h"
 
@@ -23,7 +25,7 @@ void applyArticleScreenRights(QWidget *screen, const gc::core::UserRights &right
 // editable again.
 void applyLineGridRights(gc::ui::DataGrid *grid, gc::core::LineGrid kind, const gc::core::UserRights &rights);
 
-// The line grid LignesGrid of an entry screen, when it has one.
+// The line grid LignesGrid of an entry screen, when it has one, and its document discount.
 void applyEntryScreenRights(QWidget *screen, gc::core::LineGrid kind, const gc::core::UserRights &rights);
 
 } // namespace gc::mainwindow

@@ -259,13 +259,49 @@ void priceBelowCost(bool beep)
     gc::hooks::showError(QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats"));
 }
 
-void notDiscountable(Field &sender)
+// The unit price the line sells at: its price less its discount, as PRIX_HT.
+Money netPrice(Dataset &ds)
+{
+    const Money prix = M(ds, "PRIX");
+    return prix - pct(prix, M(ds, "RMS"));
+}
+
+// The warning of a sale-side line sold below its cost, its net price against the cost, whichever
+// of its price or discount changed.
+void warnBelowCost(TData1 &d, Dataset &ds)
+{
+    const LineKind kind = lineMember(d, ds).kind;
+    const Money net = netPrice(ds), cost = M(ds, "PMPA_RMS");
+    const std::int64_t st = I(ds, "ST"), tp = I(ds, "TP");
+    switch (kind) {
+    case LineKind::Sale:
+        if (st < ArticleType::Composite && M(ds, "PRIX") > Money() && tp > DocKind::Purchase && cost > net)
+            priceBelowCost(true);
+        break;
+    case LineKind::Counter:
+        if (tp >= DocKind::Sale && cost > net)
+            priceBelowCost(false);
+        break;
+    case LineKind::Annex:
+        if (st < ArticleType::Finished && M(ds, "PRIX") > Money() && tp >= DocKind::Sale && cost > net)
+            priceBelowCost(true);
+        break;
+    default: break;
+    }
+}
+
+// A discount on an article sold without one is refused; another is warned of when it takes the
+// line below its cost.
+void discountRule(TData1 &d, Field &sender)
 {
     Dataset &ds = sender.dataset();
     if (I(ds, "CASH") > 0 && M(ds, "RMS") > Money()) {
         gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
         ds.cancel();
+        return;
     }
+    if (M(ds, "RMS") > Money())
+        warnBelowCost(d, ds);
 }
 
 template <class... A> void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TData1::*method)(A...))
@@ -314,35 +350,19 @@ void TData1::ANX_LIGCOLISChange(FLD &Sender) { cartonsRule(Sender); }
 void TData1::VEN_LIGPRIXChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
-    const Money prix = M(ds, "PRIX");
-    const std::int64_t st = I(ds, "ST");
-    if (st < ArticleType::Composite && prix > Money() && I(ds, "TP") > DocKind::Purchase && M(ds, "PMPA_RMS") > prix)
-        priceBelowCost(true);
-    if (st == ArticleType::Composite) {
+    warnBelowCost(*this, ds);
+    if (I(ds, "ST") == ArticleType::Composite) {
         HandlerGuard quiet(Sender.onChange);
         setM(ds, "PRIX", Money());
     }
 }
 
-void TData1::DETA_LIGPRIXChange(FLD &Sender)
-{
-    Dataset &ds = Sender.dataset();
-    if (I(ds, "TP") >= DocKind::Sale && M(ds, "PMPA_RMS") > M(ds, "PRIX"))
-        priceBelowCost(false);
-}
+void TData1::DETA_LIGPRIXChange(FLD &Sender) { warnBelowCost(*this, Sender.dataset()); }
+void TData1::ANX_LIGPRIXChange(FLD &Sender) { warnBelowCost(*this, Sender.dataset()); }
 
-void TData1::ANX_LIGPRIXChange(FLD &Sender)
-{
-    Dataset &ds = Sender.dataset();
-    const Money prix = M(ds, "PRIX");
-    if (I(ds, "ST") < ArticleType::Finished && prix > Money() && I(ds, "TP") >= DocKind::Sale
-        && M(ds, "PMPA_RMS") > prix)
-        priceBelowCost(true);
-}
-
-void TData1::VEN_LIGRMSChange(FLD &Sender) { notDiscountable(Sender); }
-void TData1::DETA_LIGRMSChange(FLD &Sender) { notDiscountable(Sender); }
-void TData1::ANX_LIGRMSChange(FLD &Sender) { notDiscountable(Sender); }
+void TData1::VEN_LIGRMSChange(FLD &Sender) { discountRule(*this, Sender); }
+void TData1::DETA_LIGRMSChange(FLD &Sender) { discountRule(*this, Sender); }
+void TData1::ANX_LIGRMSChange(FLD &Sender) { discountRule(*this, Sender); }
 
 void TData1::installLineRules()
 {

@@ -1,5 +1,6 @@
 #include "core/session/rights.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace gc::core {
@@ -137,22 +138,90 @@ bool UserRights::allows(DashboardButton b) const
     return false;
 }
 
+namespace {
+
+// The fields of an entry screen holding each value a right may lock: in the line grid, then in
+// the header.
+QStringList lineFieldsOf(EntryValue v)
+{
+    switch (v) {
+    case EntryValue::Packages: return {QStringLiteral("COLIS"), QStringLiteral("VRAC")};
+    case EntryValue::Price: return {QStringLiteral("PRIX")};
+    case EntryValue::LineDiscount: return {QStringLiteral("RMS")};
+    case EntryValue::DocumentDiscount: return {};
+    }
+    return {};
+}
+
+QStringList headerFieldsOf(EntryValue v)
+{
+    return v == EntryValue::DocumentDiscount ? QStringList {QStringLiteral("ESC"), QStringLiteral("MONT_ESCOM")}
+                                             : QStringList {};
+}
+
+// The values a right may lock on a side, in the order of their columns.
+std::span<const EntryValue> governedValues(LineGrid side)
+{
+    static constexpr EntryValue purchase[] = {EntryValue::Packages, EntryValue::Price};
+    static constexpr EntryValue sale[] = {EntryValue::Packages, EntryValue::Price, EntryValue::LineDiscount,
+                                          EntryValue::DocumentDiscount};
+    static constexpr EntryValue counter[] = {EntryValue::Price, EntryValue::LineDiscount, EntryValue::DocumentDiscount};
+    switch (side) {
+    case LineGrid::Purchase: return purchase;
+    case LineGrid::Sale: return sale;
+    case LineGrid::Counter: return counter;
+    }
+    return {};
+}
+
+} // namespace
+
+bool UserRights::mayChange(EntryValue value, LineGrid side) const
+{
+    const auto governed = governedValues(side);
+    if (std::find(governed.begin(), governed.end(), value) == governed.end())
+        return true;
+    switch (value) {
+    case EntryValue::Packages: return packages_;
+    // On the counter grid both rights lock the unit price.
+    case EntryValue::Price: return side == LineGrid::Counter ? packages_ && prices_ : prices_;
+    case EntryValue::LineDiscount:
+    case EntryValue::DocumentDiscount: return prices_;
+    }
+    return true;
+}
+
 QStringList UserRights::lockedLineFields(LineGrid grid) const
 {
     QStringList fields;
-    switch (grid) {
-    case LineGrid::PurchaseOrSale:
-        if (!packages_)
-            fields << QStringLiteral("COLIS") << QStringLiteral("VRAC");
-        if (!prices_)
-            fields << QStringLiteral("PRIX");
-        break;
-    case LineGrid::Counter:
-        // On the counter grid both rights lock the unit price.
-        if (!packages_ || !prices_)
-            fields << QStringLiteral("PRIX");
-        break;
-    }
+    for (EntryValue v : governedValues(grid))
+        if (!mayChange(v, grid))
+            fields << lineFieldsOf(v);
+    return fields;
+}
+
+QStringList UserRights::lockedHeaderFields(LineGrid grid) const
+{
+    QStringList fields;
+    for (EntryValue v : governedValues(grid))
+        if (!mayChange(v, grid))
+            fields << headerFieldsOf(v);
+    return fields;
+}
+
+QStringList UserRights::governedLineFields(LineGrid grid)
+{
+    QStringList fields;
+    for (EntryValue v : governedValues(grid))
+        fields << lineFieldsOf(v);
+    return fields;
+}
+
+QStringList UserRights::governedHeaderFields(LineGrid grid)
+{
+    QStringList fields;
+    for (EntryValue v : governedValues(grid))
+        fields << headerFieldsOf(v);
     return fields;
 }
 

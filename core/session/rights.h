@@ -80,10 +80,19 @@ enum class DashboardButton : std::uint8_t {
     SuppliersDue, // "Calculer" of the suppliers' dues: "Fournisseurs"
 };
 
-// The line grids whose columns the rights lock.
+// The entry screens by the side their values are on, for the locks of the rights.
 enum class LineGrid : std::uint8_t {
-    PurchaseOrSale, // LignesGrid of the purchase and of the sales entry
-    Counter,        // LignesGrid of the counter sales
+    Purchase, // purchases and purchase orders: the line grid LignesGrid
+    Sale,     // sales, quotes, delivery notes, annex transfers: the line grid and the header
+    Counter,  // the counter sales: the line grid and the ticket's "Remise"
+};
+
+// The values of a document a user writes on an entry screen that a right may lock.
+enum class EntryValue : std::uint8_t {
+    Packages,         // a line's cartons and loose units (COLIS, VRAC): "Colisage"
+    Price,            // a line's unit price (PRIX): "Prix de vente"
+    LineDiscount,     // a line's discount (RMS): "Prix de vente" on the sales side
+    DocumentDiscount, // the document's discount (ESC, MONT_ESCOM), the counter's "Remise"
 };
 
 class UserRights {
@@ -109,11 +118,24 @@ public:
     bool costsVisible() const { return costs_; }               // Panel_INI, Panel_PMP, MARGE1..4 shown (PMPA)
     bool movementsEnabled() const { return movements_; }       // the movements button SMVM (BANQUECAISE)
 
-    // ---- Line grids of the entry screens ----
+    // ---- Values of the entry screens ----
     bool packageColumnsEditable() const { return packages_; } // EXCEL ("Colisage")
     bool priceColumnsEditable() const { return prices_; }     // ETATCONS ("Prix de vente")
-    // The fields of the grid's columns that are read-only for this user.
+    // Whether this user may write `value` on an entry screen of `side`, by whatever path the
+    // screen offers (its cell or box, a key and its panel, the calculator, a paste). Without
+    // "Prix de vente" the price and, on the sales side and at the counter, the line and document
+    // discounts are locked: a discount is a price.
+    bool mayChange(EntryValue value, LineGrid side) const;
+    // A document made from another by this user (a quote turned into a sale) keeps the source's
+    // prices and discounts only where they are those of the price list; true when it must.
+    bool listedPricesOnly() const { return !prices_; }
+    // The fields of the line grid's columns that are read-only for this user.
     QStringList lockedLineFields(LineGrid grid) const;
+    // The header fields (the document discount) that are read-only for this user.
+    QStringList lockedHeaderFields(LineGrid grid) const;
+    // Every field a right may lock there, so that a lock is also lifted.
+    static QStringList governedLineFields(LineGrid grid);
+    static QStringList governedHeaderFields(LineGrid grid);
 
     // The margin boxes of the article screens, shown only with the costs.
     static const QStringList &marginEdits(); // MARGE1 .. MARGE4

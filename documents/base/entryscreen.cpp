@@ -13,6 +13,7 @@
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entryrights.h"
 #include "documents/base/rowreads.h"
 #include "documents/dialogs/calc.h"
 #include "documents/dialogs/diagprix.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +62,8 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
     onShow = [this](gc::ui::Form &) { guarded([this] { FormShow(); }); };
     onActivate = [this](gc::ui::Form &) { guarded([this] { FormActivate(); }); };
     onClose = [this](gc::ui::Form &) { guarded([this] { FormClose(); }); };
+    // Whatever the screen's own activation does, the rights are read again at each one.
+    connect(this, &gc::ui::Form::activated, this, [this] { applyUserRights(); });
 
     hooks.pickParty = [] {
         auto *picker = gc::ui::startupForm<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));
@@ -294,7 +298,7 @@ void EntryScreen::setUpGrid()
 
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
     LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
-        if (traits_.calculatorKeys && (e.text() == QLatin1String("+") || e.text() == QLatin1String("-"))) {
+        if (traits_.stepKeys && (e.text() == QLatin1String("+") || e.text() == QLatin1String("-"))) {
             handled = true;
             guarded([&] { LignesGridKeyPress(e.text().at(0)); });
             return;
@@ -417,6 +421,7 @@ EntryTraits plainEntryTraits()
     t.benefit = false;
     t.renumberAtOk = false;
     t.calculatorKeys = false;
+    t.stepKeys = false;
     t.discountGuard = false;
     t.colouredLines = false;
     return t;
@@ -553,6 +558,25 @@ void EntryScreen::keyPressEvent(QKeyEvent *e)
         return;
     }
     Form::keyPressEvent(e);
+}
+
+void EntryScreen::showEvent(QShowEvent *e)
+{
+    if (!e->spontaneous())
+        applyUserRights();
+    Form::showEvent(e);
+}
+
+void EntryScreen::applyUserRights()
+{
+    if (const auto side = rightsSideOf(traits_.kind))
+        applyEntryRights(this, *side, gc::core::loginState().Rights);
+}
+
+bool EntryScreen::userMayChange(gc::core::EntryValue value) const
+{
+    const auto side = rightsSideOf(traits_.kind);
+    return !side || gc::core::loginState().Rights.mayChange(value, *side);
 }
 
 // ---- Keys of the barcode box and the header ----

@@ -21,6 +21,7 @@
 
 #include "core/codes.h"
 #include "core/rules/barcodescan.h"
+#include "core/session/rights.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -88,7 +89,8 @@ struct EntryTraits {
     bool stockAndQuotaAtOk = false;                // OK warns of negative stock and checks quotas
     bool webOrder = false;                         // OK writes the lines back into the web order
     bool renumberAtOk = true;                      // OK sorts and renumbers the lines
-    bool calculatorKeys = true;                    // F9, F11, + and - in the grid
+    bool calculatorKeys = true;                    // F9, F11 and their panels "QT" and "PRIX"
+    bool stepKeys = true;                          // + and - in the grid step the quantity
     bool discountGuard = true;                     // non-discountable articles keep no discount
     int designWidth = 540;
     const char *stockColumn = nullptr;   // the stock column shown after TVA (nullptr: none)
@@ -166,6 +168,13 @@ public:
     QGroupBox *BenificeGroup = nullptr; // "Benifice (F12)"
     gc::ui::DBEdit *BENIFICE = nullptr, *BENIFICE2 = nullptr;
 
+    // The signed-in user's rights on the screen's values (documents/base/entryrights.h): the
+    // screen applies them itself before it is shown and whenever it is activated; the main
+    // window calls it again when a folder is opened by another user.
+    void applyUserRights();
+    // Whether the signed-in user may write `value` here, by whatever path.
+    bool userMayChange(gc::core::EntryValue value) const;
+
     // ---- Screen state ----
     int rememberedColumn() const { return column_; }
     bool benefitShown() const { return benefitShown_; }
@@ -224,6 +233,7 @@ public:
 protected:
     // Esc belongs to the grid and the editors (a pending line is dropped there), never closes.
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The party list is open for this screen. The screen opens it when it comes active without
@@ -300,6 +310,9 @@ protected:
     // One unit (one carton with "Colis" and a quantity per carton) more (`delta` 1) or less (-1)
     // on the current line; never below zero.
     void stepQuantity(int delta);
+    // The keys to the barcode box, when it is there, also after the activation that follows a
+    // dialog closing (the next article is scanned at once).
+    void keysToBarcodeBox();
     // The benefit view of F12 hidden: its boxes unbound and emptied, the cost column hidden.
     void hideBenefit();
     // "+" and "-" step the current line's quantity; the barcode box is emptied.

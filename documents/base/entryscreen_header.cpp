@@ -115,10 +115,14 @@ void EntryScreen::TRFindClick()
         tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
     d.CurrentTR = traits_.partyRole;
     quietly([&] { tiers.refresh(); });
-    if (hooks.pickParty && hooks.pickParty())
+    const bool chosen = hooks.pickParty && hooks.pickParty();
+    if (chosen)
         afterPartyChosen();
     LignesGrid->setFocus();
     selectRemembered();
+    // The party chosen, the first article is scanned at once.
+    if (chosen)
+        keysToBarcodeBox();
 }
 
 void EntryScreen::afterPartyChosen()

@@ -485,6 +485,8 @@ void EntryScreen::Action6Execute()
 
 bool EntryScreen::priceLocked() const
 {
+    if (!userMayChange(gc::core::EntryValue::Price))
+        return true;
     const gc::ui::GridColumn *price = LignesGrid->columnByField(QStringLiteral("PRIX"));
     return price && price->readOnly();
 }
@@ -543,11 +545,16 @@ void EntryScreen::Action9Execute()
         return;
     calculatorOn("QUANTITE", false);
     // The next article is scanned at once, as at the counter.
+    keysToBarcodeBox();
+}
+
+void EntryScreen::keysToBarcodeBox()
+{
     if (!CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
         return;
     CODEBARRE->setFocus();
-    // The window system gives the screen the keyboard back once the calculator has gone, maybe
-    // only now: that activation leaves the keys in the barcode box too.
+    // The window system gives the screen the keyboard back once a dialog (the calculator, the
+    // party list) has gone, maybe only now: that activation leaves the keys in the box too.
     boxAtActivation_ = !isActiveWindow();
 }
 
@@ -615,7 +622,7 @@ void EntryScreen::stepQuantity(int delta)
 
 void EntryScreen::LignesGridKeyPress(QChar key)
 {
-    if (traits_.calculatorKeys)
+    if (traits_.stepKeys)
         quantityKey(key);
 }
 

@@ -173,6 +173,27 @@ gc::ui::GridColumn &TDETA_TAB1::costColumn() const { return *LignesGrid->columnB
 
 bool TDETA_TAB1::entering() const { return !NouvBtn->isEnabled(); }
 
+bool TDETA_TAB1::ticketAtHand()
+{
+    Dataset &h = header();
+    if (!entering() || ticketId_ <= 0 || !h.active())
+        return false;
+    if (!h.isEmpty() && I(h, "BON_ID") == ticketId_)
+        return true;
+    Dataset &l = lines();
+    quietly([&] {
+        if (l.isEditing())
+            l.cancel();
+    });
+    if (!h.locate(QStringLiteral("BON_ID"), Value(ticketId_))) {
+        quietly([&] { h.refresh(); });
+        if (!h.locate(QStringLiteral("BON_ID"), Value(ticketId_)))
+            return false;
+    }
+    quietly([&] { l.refresh(); });
+    return I(h, "BON_ID") == ticketId_;
+}
+
 int TDETA_TAB1::entryMode() const { return companyInt("NCP") == 2 ? 2 : 1; }
 
 // The selected price level, 1 to 4; 0 when none is selected.

@@ -49,6 +49,11 @@ public:
     int ticketId() const { return ticketId_; }
     int ticketSign() const { return sign_; }
     bool entering() const; // a ticket is being entered or edited
+    // A ticket is being entered and it is the current row of the tickets, its lines those the
+    // grid shows: a move of the list since (a refresh, a click) is undone first, so that a line
+    // never goes to another ticket, such as the one just confirmed. False when no ticket is being
+    // entered or it cannot be found.
+    bool ticketAtHand();
     bool profitShown() const { return benefitShown(); }
 
 public Q_SLOTS:

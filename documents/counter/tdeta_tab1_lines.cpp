@@ -33,6 +33,11 @@ void TDETA_TAB1::setUpLineGrid()
     LignesGrid->setReadOnly(true);
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
     LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
+        // Nothing typed in the grid goes to a ticket other than the one being entered.
+        if (entering() && !ticketAtHand()) {
+            handled = true;
+            return;
+        }
         if (entryMode() == 1 && (e.text() == QLatin1String("+") || e.text() == QLatin1String("-"))) {
             handled = true;
             guarded([&] { CodeBarreKeyPress(e.text().at(0)); });
@@ -64,13 +69,13 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
 
 void TDETA_TAB1::scanCode(const QString &text)
 {
-    if (entering() && entryMode() == 1)
+    if (entryMode() == 1 && ticketAtHand())
         scan(text);
 }
 
 void TDETA_TAB1::pickArticle()
 {
-    if (entering())
+    if (ticketAtHand())
         pickLineArticle();
 }
 
@@ -97,6 +102,8 @@ void TDETA_TAB1::LignesGridColEnter()
 
 void TDETA_TAB1::LIG1Click()
 {
+    if (!ticketAtHand())
+        return;
     Dataset &l = lines();
     postLine();
     l.insert();
@@ -125,13 +132,15 @@ void TDETA_TAB1::LIG2Click()
 
 void TDETA_TAB1::LIG3Click()
 {
+    if (!ticketAtHand())
+        return;
     if (deleteLineAsked(lines(), "DESIGN"))
         quietly([this] { header().refreshRecord(); });
 }
 
 void TDETA_TAB1::QTClick()
 {
-    if (!entering())
+    if (!ticketAtHand())
         return;
     calculatorInto("QUANTITE");
     const int sel = LignesGrid->selectedIndex();
@@ -144,7 +153,7 @@ void TDETA_TAB1::QTClick()
 
 void TDETA_TAB1::PRIXClick()
 {
-    if (!entering() || priceLocked())
+    if (priceLocked() || !ticketAtHand())
         return;
     calculatorInto("PRIX");
     const int sel = LignesGrid->selectedIndex();
@@ -156,7 +165,7 @@ void TDETA_TAB1::PRIXClick()
 
 void TDETA_TAB1::CodeBarreKeyPress(QChar key)
 {
-    if (entering() && entryMode() == 1)
+    if (entryMode() == 1 && ticketAtHand())
         quantityKey(key);
 }
 
@@ -205,7 +214,7 @@ void TDETA_TAB1::RadioGroup2Click()
 {
     Dataset &h = header();
     Dataset &l = lines();
-    if (!entering() || !h.active() || h.isEmpty())
+    if (!ticketAtHand() || h.isEmpty())
         return;
     const int lv = level();
     if (!h.isEditing())
@@ -246,7 +255,7 @@ void TDETA_TAB1::ESCExit()
 {
     Dataset &h = header();
     Dataset &l = lines();
-    if (!entering() || !h.active() || h.isEmpty())
+    if (!ticketAtHand() || h.isEmpty())
         return;
     postHeader();
     if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)

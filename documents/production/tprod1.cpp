@@ -61,6 +61,7 @@ const EntryTraits &TPROD1::productionTraits()
                                      .priceLevels = false,
                                      .renumberAtOk = false,
                                      .calculatorKeys = false,
+                                     .stepKeys = false,
                                      .discountGuard = false,
                                      .designWidth = 400};
     return traits;

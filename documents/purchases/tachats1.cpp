@@ -21,7 +21,7 @@ const EntryTraits &TACHATS1::purchaseTraits()
                                      .resetColumnOnShow = false,
                                      .priceLevels = false,
                                      .renumberAtOk = false,
-                                     .calculatorKeys = false,
+                                     .stepKeys = false,
                                      .discountGuard = false,
                                      .designWidth = 546,
                                      .stockColumn = "STOCK",

@@ -2,6 +2,8 @@
 
 #include "core/codes.h"
 #include "core/rules/barcodescan.h"
+#include "core/session/loginstate.h"
+#include "masterdata/articles/articlerights.h"
 #include "masterdata/articles/tartfinddb1.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
@@ -369,15 +371,10 @@ void Tart_find1::FormClose()
             ds->close();
 }
 
-void Tart_find1::applyRights(bool stockIni, bool pmpa, bool mouvements)
+void Tart_find1::applyUserRights()
 {
-    Panel_INI->setEnabled(stockIni);
-    Panel_INI->setVisible(pmpa);
-    Panel_PMP->setVisible(pmpa);
-    for (gc::ui::DBEdit *m : MARGE)
-        m->setVisible(pmpa);
-    mvmRight_ = mouvements;
-    SMVM->setEnabled(mouvements && (!gc::core::hasData1() || !Data1().ARTICLES.isEditing()));
+    const bool browse = !gc::core::hasData1() || !Data1().ARTICLES.isEditing();
+    applyArticleRights(this, gc::core::loginState().Rights, browse, !CacherPrix->isChecked());
 }
 
 void Tart_find1::setPriceColumns(bool visible)
@@ -486,7 +483,7 @@ void Tart_find1::stateWatcher()
     const bool browse = !gc::core::hasData1() || !Data1().ARTICLES.isEditing();
     for (QToolButton *b : {OkDialogBtn, AnnulDialogBtn, NouvBtn, ModifBtn, SupprBtn})
         b->setEnabled(browse);
-    SMVM->setEnabled(browse && mvmRight_);
+    applyUserRights();
     OKBtn->setEnabled(!browse);
     AnnulBtn->setEnabled(!browse);
     if (browse && barcodeActive_)
@@ -703,8 +700,10 @@ void Tart_find1::backToList()
 void Tart_find1::CacherPrixClick()
 {
     const bool hide = CacherPrix->isChecked();
-    for (QWidget *p : {Panel_PMP, Panel_PRIX, Panel_TVA, Panel_UG, Panel_PPA, Panel_INI})
+    for (QWidget *p : {Panel_PRIX, Panel_TVA, Panel_UG, Panel_PPA})
         p->setVisible(!hide);
+    // The costs and the initial stock come back only for a user who may see them.
+    applyUserRights();
 }
 
 void Tart_find1::toggleStockCondition()

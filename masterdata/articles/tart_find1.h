@@ -72,8 +72,9 @@ public:
     void FormCreate();
     void FormActivate() override;
     void FormClose();
-    // The locks of the user's rights: the initial stock, the costs and margins, the movements.
-    void applyRights(bool stockIni, bool pmpa, bool mouvements);
+    // The locks of the signed-in user's rights (masterdata/articles/articlerights.h): the initial
+    // stock, the costs and margins, the movements. Applied at every change of the screen's state.
+    void applyUserRights();
 
     void SLISTEClick();
     void DTSClick();
@@ -123,7 +124,6 @@ private:
     void removeFilter();
 
     std::unique_ptr<Ui::Tart_find1> ui;
-    bool mvmRight_ = true;
     bool barcodeActive_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "core/database/installation.h"
 #include "core/session/commands.h"
+#include "documents/sales/tventes1.h"
 #include "mainwindow/commandtable.h"
 #include "platform/db/connection.h"
 #include "platform/hooks/failurelog.h"
@@ -14,6 +15,7 @@
 #include "platform/hooks/prompt.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/platform/ui/widgettest.h"
 
@@ -204,12 +206,10 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
     articles->setObjectName(QStringLiteral("Art_Tab1"));
     for (const char *n : {"Panel_INI", "Panel_PMP", "MARGE1", "MARGE2", "MARGE3", "MARGE4", "SMVM"})
         (new QWidget(articles))->setObjectName(QString::fromLatin1(n));
-    auto *sales = new QWidget(main.get());
-    sales->setObjectName(QStringLiteral("VENTES1"));
-    auto *grid = new gc::ui::DataGrid(sales);
-    grid->setObjectName(QStringLiteral("LignesGrid"));
-    grid->setColumns({QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"), QStringLiteral("UNITE"),
-                      QStringLiteral("COLIS"), QStringLiteral("VRAC"), QStringLiteral("TVA"), QStringLiteral("PRIX")});
+    // The sales entry as the start-up makes it, never shown: the main window applies the rights.
+    auto *sales = new gc::documents::TVENTES1(main.get());
+    gc::ui::DataGrid *grid = sales->LignesGrid;
+    const auto box = [&](const char *n) { return sales->findChild<gc::ui::DBEdit *>(QString::fromLatin1(n)); };
     const auto panel = [&](const char *n) { return articles->findChild<QWidget *>(QString::fromLatin1(n)); };
 
     signIn(1, {{"STOCK_INI", 0}, {"PMPA", 0}, {"BANQUECAISE", 0}, {"EXCEL", 0}, {"ETATCONS", 0}}, true);
@@ -222,6 +222,9 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
     EXPECT_TRUE(grid->columnByField(QStringLiteral("COLIS"))->readOnly());
     EXPECT_TRUE(grid->columnByField(QStringLiteral("VRAC"))->readOnly());
     EXPECT_TRUE(grid->columnByField(QStringLiteral("PRIX"))->readOnly());
+    EXPECT_TRUE(grid->columnByField(QStringLiteral("RMS"))->readOnly());
+    EXPECT_TRUE(box("SUMEdit3")->isReadOnly());
+    EXPECT_TRUE(box("MONT_ESCOM")->isReadOnly());
     EXPECT_FALSE(grid->columnByField(QStringLiteral("QUANTITE"))->readOnly());
     EXPECT_FALSE(gc::core::loginState().Rights.costsVisible());
 
@@ -233,6 +236,9 @@ TEST_F(SignedIn, AnAdministratorAfterARestrictedUserSeesEverything)
     }
     EXPECT_FALSE(grid->columnByField(QStringLiteral("COLIS"))->readOnly());
     EXPECT_FALSE(grid->columnByField(QStringLiteral("PRIX"))->readOnly());
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("RMS"))->readOnly());
+    EXPECT_FALSE(box("SUMEdit3")->isReadOnly());
+    EXPECT_FALSE(box("MONT_ESCOM")->isReadOnly());
 }
 
 // The keys of the action list run their command only while its menu item is usable, and a key

@@ -734,6 +734,49 @@ TEST_F(Documents, AnnexTransferWarnsOfAPriceBelowCost)
     EXPECT_EQ(stock(1), QStringLiteral("45"));
 }
 
+// A sale-side line is warned of when its net price (its price less its discount) falls below its
+// cost, whether the price or the discount took it there: a 25 % discount on 100.00 for a cost of
+// 80.00 is a sale at 75.00. A discount that leaves it above says nothing.
+TEST_F(Documents, NetPriceBelowCostIsWarnedOfWhicheverChangeTookItThere)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 500}, {QStringLiteral("PMPA"), 80}});
+    addParty(5, 2);
+    addParty(7, 0);
+    struct Kind {
+        const char *name;
+        Dataset &header, &lines;
+        int party;
+    };
+    const Kind kinds[] = {{"sale", data->VENTES, data->VEN_LIG, 5},
+                          {"counter", data->DETAILS, data->DETA_LIG, 0},
+                          {"annex", data->ANNEXE, data->ANX_LIG, 7}};
+    struct Step {
+        const char *field, *value;
+        bool warned;
+    };
+    const Step steps[] = {{"RMS", "10", false},  {"RMS", "25", true}, {"RMS", "0", false},
+                          {"PRIX", "85", false}, {"RMS", "10", true}, {"PRIX", "70", true}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        newDocument(k.header, 1, k.party);
+        {
+            ScriptedPrompts none;
+            addLine(k.lines, 1, "2", "100");
+        }
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(step.field) + "=" + step.value);
+            ScriptedPrompts prompts;
+            gc::hooks::RecordingScreenHooks screens;
+            k.lines.edit();
+            k.lines.fieldByName(QString::fromLatin1(step.field)).setAsMoney(money(step.value));
+            EXPECT_EQ(prompts.texts(),
+                      step.warned ? QStringList {QStringLiteral("ATTENTION prix de Vente inferieur au prix d'achats")}
+                                  : QStringList {});
+            k.lines.post();
+        }
+    }
+}
+
 // ---- Purchases and production ----
 
 TEST_F(Documents, PurchaseWithFreeUnitsFeedsTheAverageCost)

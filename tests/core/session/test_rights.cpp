@@ -56,8 +56,11 @@ TEST(UserRights, AnAdministratorMayDoEverythingWhateverTheRow)
     EXPECT_TRUE(r.initialStockEnabled());
     EXPECT_TRUE(r.costsVisible());
     EXPECT_TRUE(r.movementsEnabled());
-    EXPECT_TRUE(r.lockedLineFields(LineGrid::PurchaseOrSale).isEmpty());
-    EXPECT_TRUE(r.lockedLineFields(LineGrid::Counter).isEmpty());
+    for (LineGrid side : {LineGrid::Purchase, LineGrid::Sale, LineGrid::Counter}) {
+        EXPECT_TRUE(r.lockedLineFields(side).isEmpty());
+        EXPECT_TRUE(r.lockedHeaderFields(side).isEmpty());
+    }
+    EXPECT_FALSE(r.listedPricesOnly());
     EXPECT_EQ(r, UserRights::administrator());
 }
 
@@ -106,15 +109,18 @@ TEST(UserRights, LocksOfTheScreens)
     struct Case {
         const char *zeroed; // the column left at 0, every other one at 1
         bool initialStock, costs, movements;
-        QStringList purchaseOrSale, counter;
+        QStringList purchase, sale, counter; // the line fields locked
+        QStringList header;                  // the header fields locked on the sales side and at the counter
     };
+    const QStringList discount {"ESC", "MONT_ESCOM"};
     const Case cases[] = {
-        {"", true, true, true, {}, {}},
-        {"STOCK_INI", false, true, true, {}, {}},
-        {"PMPA", true, false, true, {}, {}},
-        {"BANQUECAISE", true, true, false, {}, {}},
-        {"EXCEL", true, true, true, {"COLIS", "VRAC"}, {"PRIX"}},
-        {"ETATCONS", true, true, true, {"PRIX"}, {"PRIX"}},
+        {"", true, true, true, {}, {}, {}, {}},
+        {"STOCK_INI", false, true, true, {}, {}, {}, {}},
+        {"PMPA", true, false, true, {}, {}, {}, {}},
+        {"BANQUECAISE", true, true, false, {}, {}, {}, {}},
+        {"EXCEL", true, true, true, {"COLIS", "VRAC"}, {"COLIS", "VRAC"}, {"PRIX"}, {}},
+        // Without "Prix de vente" a discount is locked like the price, on the sales side only.
+        {"ETATCONS", true, true, true, {"PRIX"}, {"PRIX", "RMS"}, {"PRIX", "RMS"}, discount},
     };
     for (const Case &c : cases) {
         QHash<QString, int> row = everyColumn(1);
@@ -124,12 +130,25 @@ TEST(UserRights, LocksOfTheScreens)
         EXPECT_EQ(r.initialStockEnabled(), c.initialStock) << c.zeroed;
         EXPECT_EQ(r.costsVisible(), c.costs) << c.zeroed;
         EXPECT_EQ(r.movementsEnabled(), c.movements) << c.zeroed;
-        EXPECT_EQ(r.lockedLineFields(LineGrid::PurchaseOrSale), c.purchaseOrSale) << c.zeroed;
+        EXPECT_EQ(r.lockedLineFields(LineGrid::Purchase), c.purchase) << c.zeroed;
+        EXPECT_EQ(r.lockedLineFields(LineGrid::Sale), c.sale) << c.zeroed;
         EXPECT_EQ(r.lockedLineFields(LineGrid::Counter), c.counter) << c.zeroed;
+        EXPECT_TRUE(r.lockedHeaderFields(LineGrid::Purchase).isEmpty()) << c.zeroed;
+        EXPECT_EQ(r.lockedHeaderFields(LineGrid::Sale), c.header) << c.zeroed;
+        EXPECT_EQ(r.lockedHeaderFields(LineGrid::Counter), c.header) << c.zeroed;
+        EXPECT_EQ(r.listedPricesOnly(), !c.header.isEmpty()) << c.zeroed;
+        // What is locked is what the rule says may not be changed, and it is among what a right governs.
+        for (LineGrid side : {LineGrid::Purchase, LineGrid::Sale, LineGrid::Counter}) {
+            for (const QString &f : r.lockedLineFields(side))
+                EXPECT_TRUE(UserRights::governedLineFields(side).contains(f)) << c.zeroed << " " << f.toStdString();
+            for (const QString &f : r.lockedHeaderFields(side))
+                EXPECT_TRUE(UserRights::governedHeaderFields(side).contains(f)) << c.zeroed << " " << f.toStdString();
+        }
     }
     const UserRights both = rightsOf(UserType::Sales, everyColumn(0));
-    EXPECT_EQ(both.lockedLineFields(LineGrid::PurchaseOrSale), (QStringList {"COLIS", "VRAC", "PRIX"}));
-    EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), QStringList {"PRIX"});
+    EXPECT_EQ(both.lockedLineFields(LineGrid::Purchase), (QStringList {"COLIS", "VRAC", "PRIX"}));
+    EXPECT_EQ(both.lockedLineFields(LineGrid::Sale), (QStringList {"COLIS", "VRAC", "PRIX", "RMS"}));
+    EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), (QStringList {"PRIX", "RMS"}));
 }
 
 // Every right a command may be subject to is granted by exactly one column, and no column is

@@ -4,6 +4,7 @@
 // and the mark a converted quote or order keeps.
 
 #include "core/conversions.h"
+#include "core/session/loginstate.h"
 #include "tests/core/rules/documentrulestest.h"
 
 using namespace gc::test;
@@ -142,6 +143,57 @@ TEST_F(Conversions, QuoteBecomesASaleWithoutTheLinesNothingCanCover)
         EXPECT_FALSE(gc::core::documentMadeFrom(*data, quote));
     }
     EXPECT_TRUE(data->FBConnection1.autoCommit());
+}
+
+// A quote turned into a sale by a salesperson without "Prix de vente" gives no price of its own:
+// a line keeps the quote's price only where it is the article's price at the quote's level, its
+// discount only where it is the customer's own, and the quote's document discount stays behind.
+// The same quote turned by a user with the right keeps everything.
+TEST_F(Conversions, QuoteTurnedBySomeoneWithoutThePriceRightKeepsOnlyListedPrices)
+{
+    exec(QStringLiteral("UPDATE ARTICLES SET PRIX3=145 WHERE ART_ID=1"));
+    exec(QStringLiteral("UPDATE ARTICLES SET PRIX3=30 WHERE ART_ID=2"));
+    const auto salesperson = [](int prices) {
+        return gc::core::UserRights::forUser(gc::core::UserType::Sales, [prices](const QString &column) {
+            return std::optional<int>(column == QLatin1String("ETATCONS") ? prices : 1);
+        });
+    };
+    struct Case {
+        const char *who;
+        gc::core::UserRights rights;
+        QStringList lines; // article, price, discount
+        const char *documentDiscount;
+    };
+    const Case cases[] = {
+        {"without the right",
+         salesperson(0),
+         {QStringLiteral("1|145|5"), QStringLiteral("2|30|5"), QStringLiteral("1|145|0")},
+         "0"},
+        {"with the right", salesperson(1), {"1|145|5", "2|2|99", "1|150|0"}, "20"},
+        {"administrator", gc::core::UserRights::administrator(), {"1|145|5", "2|2|99", "1|150|0"}, "20"},
+    };
+    const gc::core::UserRights before = gc::core::loginState().Rights;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        gc::core::loginState().Rights = c.rights;
+        // Listed price and the customer's 5 %; 2.00 with 99 % for a listed 30.00; 150.00 for a
+        // listed 145.00, without discount.
+        const int quote = sideDocument(3, 5,
+                                       {{1, "1", "145", "5", 0, QString()},
+                                        {2, "1", "2", "99", 1, QString()},
+                                        {1, "1", "150", "0", 0, QString()}});
+        exec(QStringLiteral("UPDATE OTHERS SET ESC=5, MONT_ESCOM=20 WHERE BON_ID=%1").arg(quote));
+        const gc::core::SaleFromQuote made =
+            gc::core::saleFromQuote(*data, quote, [](const gc::core::ShortLine &) { return true; });
+        ASSERT_GT(made.saleId, 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, PRIX, RMS FROM BONS_LIG WHERE BON_ID=%1 ORDER BY TRIE")
+                           .arg(made.saleId)),
+                  c.lines);
+        EXPECT_EQ(query(QStringLiteral("SELECT MONT_ESCOM FROM BONS WHERE BON_ID=%1").arg(made.saleId)),
+                  QLatin1String(c.documentDiscount));
+        exec(QStringLiteral("DELETE FROM BONS WHERE BON_ID=%1").arg(made.saleId));
+    }
+    gc::core::loginState().Rights = before;
 }
 
 // Nothing the stock covers: no sale, and the quote stays as it was.

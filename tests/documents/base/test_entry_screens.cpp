@@ -9,13 +9,13 @@
 #include "documents/sales/tven_tab1.h"
 #include "documents/sales/tventes1.h"
 #include "documents/transfers/tannexe1.h"
-#include "mainwindow/screenrights.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,9 +275,11 @@ TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
     };
     gc::hooks::ScriptedPrompts prompts;
     QStringList prices;
+    const gc::core::UserRights before = gc::core::loginState().Rights;
     run(s, [&] {
         scan(s, QStringLiteral("6130000000017"));
-        gc::mainwindow::applyEntryScreenRights(&s, gc::core::LineGrid::PurchaseOrSale, rightsWithPrices(0));
+        gc::core::loginState().Rights = rightsWithPrices(0);
+        s.applyUserRights();
         const int priceColumn = s.LignesGrid->columnByField(QStringLiteral("PRIX"))->index();
         EXPECT_FALSE(s.LignesGrid->canEditCell(priceColumn));
         const std::pair<const char *, std::function<void()>> paths[] = {
@@ -295,15 +297,80 @@ TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
         typed = {QStringLiteral("3")};
         key(s, Qt::Key_F9);
         prices << lineRows(bon);
-        gc::mainwindow::applyEntryScreenRights(&s, gc::core::LineGrid::PurchaseOrSale, rightsWithPrices(1));
+        gc::core::loginState().Rights = rightsWithPrices(1);
+        s.applyUserRights();
         typed = {QStringLiteral("120")};
         key(s, Qt::Key_F11);
         prices << lineRows(bon);
         prompts.answer(Answer::Yes);
         click(s, "annulachbtn");
     });
+    gc::core::loginState().Rights = before;
     EXPECT_EQ(prices, (QStringList {QStringLiteral("1|0|3|100|0|1"), QStringLiteral("1|0|3|120|0|1")}));
     EXPECT_EQ(errors(prompts), QStringList());
+}
+
+// Without "Prix de vente" a discount is a price: the line discount (RMS) and the document's
+// (ESC, MONT_ESCOM) are locked like the price. Typed in their cell through the grid's editor, typed
+// or pasted in their box, before and after the screen is activated again: the sale keeps its
+// listed price and no discount.
+TEST_F(EntryScreens, DiscountsAreLockedLikeThePriceWithoutThePriceRight)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    const gc::core::UserRights before = gc::core::loginState().Rights;
+    gc::core::loginState().Rights = gc::core::UserRights::forUser(
+        1, [](const QString &column) { return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1); });
+    gc::hooks::ScriptedPrompts prompts;
+    QStringList seen;
+    run(s, [&] {
+        scan(s, QStringLiteral("6130000000017"));
+        QTableView *view = s.LignesGrid->view();
+        const auto typeInCell = [&](const char *field, const QString &text) {
+            const int col = s.LignesGrid->columnByField(QString::fromLatin1(field))->index();
+            data->VEN_LIG.first();
+            s.LignesGrid->setSelectedIndex(col);
+            view->setCurrentIndex(view->model()->index(0, col));
+            view->setFocus();
+            view->edit(view->currentIndex()); // as a key typed in the cell opens it
+            for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
+                if (e->isVisible()) {
+                    e->selectAll();
+                    e->insert(text);
+                    QTest::keyClick(e, Qt::Key_Return);
+                }
+            QApplication::processEvents();
+            if (data->VEN_LIG.isEditing())
+                data->VEN_LIG.post();
+        };
+        const auto typeInBox = [&](const char *name, const QString &text) {
+            auto *box = control<gc::ui::DBEdit>(s, name);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QApplication::clipboard()->setText(text);
+            box->paste();
+            s.LignesGrid->setFocus(); // leaving the box runs its rule
+            QApplication::processEvents();
+        };
+        for (int round = 0; round < 2; ++round) {
+            typeInCell("RMS", QStringLiteral("99"));
+            typeInCell("PRIX", QStringLiteral("2"));
+            typeInBox("SUMEdit3", QStringLiteral("90"));
+            typeInBox("MONT_ESCOM", QStringLiteral("500"));
+            seen << lineRows(bon)
+                 << rows(QStringLiteral("SELECT COALESCE(ESC, 0), COALESCE(MONT_ESCOM, 0) FROM BONS WHERE BON_ID=%1")
+                             .arg(bon));
+            // The screen activated again reads the lock again.
+            s.setFormActive(false);
+            s.setFormActive(true);
+        }
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    gc::core::loginState().Rights = before;
+    const QStringList once {QStringLiteral("1|0|1|100|0|1"), QStringLiteral("0|0")};
+    EXPECT_EQ(seen, once + once);
 }
 
 // The program's calculator (F9 on a sale line) opens on the line's quantity selected, every
@@ -785,6 +852,59 @@ TEST_F(EntryScreens, PurchaseWithFreeUnitsLowersTheCost)
     // 1000 at 40 and 12 more for the price of 10: the weighted cost goes down.
     EXPECT_EQ(costBefore, QStringLiteral("40"));
     EXPECT_LT(money(query(QStringLiteral("SELECT PMPA FROM ARTICLES WHERE ART_ID=1")).toLatin1()), money("40"));
+}
+
+// The supplier chosen, the barcode box has the keys: the first article typed is a scan, not lost
+// in the grid. "QT F9" and "PRIX F11", keys and panels, give the line its quantity and its price
+// through the calculator; without "Prix de vente" the price ones open nothing.
+TEST_F(EntryScreens, PurchaseCalculatorPanelsAndTheFirstScanAfterTheSupplier)
+{
+    setSociete(QStringLiteral("STOCK='1'"));
+    TACHATS1 &s = screen<TACHATS1>();
+    party = 6;
+    const int bon = newDoc(data->ACHATS);
+    gc::hooks::ScriptedPrompts prompts;
+    const gc::core::UserRights before = gc::core::loginState().Rights;
+    QString focusAfterSupplier;
+    QStringList seen;
+    run(s, [&] {
+        (void)QTest::qWaitForWindowActive(&s, 2000);
+        s.LignesGrid->view()->setFocus();
+        click(s, "TRFind");
+        QApplication::processEvents();
+        focusAfterSupplier = s.focusWidget() ? s.focusWidget()->objectName() : QString();
+        QTest::keyClicks(s.focusWidget() ? s.focusWidget() : &s, QStringLiteral("6130000000017"));
+        QTest::keyClick(s.focusWidget() ? s.focusWidget() : &s, Qt::Key_Return);
+        seen << lineRows(bon);
+        const std::pair<const char *, std::function<void()>> paths[] = {
+            {"F9", [&] { key(s, Qt::Key_F9); }},
+            {"QT F9", [&] { click(s, "PanelQT"); }},
+            {"F11", [&] { key(s, Qt::Key_F11); }},
+            {"PRIX F11", [&] { click(s, "PanelPRIX"); }},
+        };
+        int n = 2;
+        for (const auto &[name, path] : paths) {
+            typed = {QString::number(++n)};
+            path();
+            seen << lineRows(bon);
+        }
+        gc::core::loginState().Rights = gc::core::UserRights::forUser(
+            1, [](const QString &column) { return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1); });
+        s.setFormActive(false);
+        s.setFormActive(true);
+        for (const auto &[name, path] : paths) {
+            typed = {QStringLiteral("1")};
+            path();
+            typed.clear();
+        }
+        seen << lineRows(bon);
+        click(s, "inserachbtn");
+    });
+    gc::core::loginState().Rights = before;
+    EXPECT_EQ(focusAfterSupplier, QStringLiteral("CODEBARRE"));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("1|0|1|40|0|1"), QStringLiteral("1|0|3|40|0|1"),
+                                  QStringLiteral("1|0|4|40|0|1"), QStringLiteral("1|0|4|5|0|1"),
+                                  QStringLiteral("1|0|4|6|0|1"), QStringLiteral("1|0|1|6|0|1")}));
 }
 
 // Scanned lines show in the grid in their order, each new one below the others, as the next

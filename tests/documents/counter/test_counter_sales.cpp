@@ -7,12 +7,12 @@
 #include "core/database/update.h"
 #include "documents/counter/tdeta_tab1.h"
 #include "documents/transfers/tannexe1.h"
-#include "mainwindow/screenrights.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "printing/frame/documentform.h"
 #include "tests/documents/entrytest.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,10 +227,12 @@ TEST_F(CounterSales, PriceKeysDoNothingWithoutThePriceRight)
         });
     };
     gc::hooks::ScriptedPrompts prompts;
+    const gc::core::UserRights before = gc::core::loginState().Rights;
     click("NouvBtn");
     const int bon = ticket();
     scan(QStringLiteral("6130000000017"));
-    gc::mainwindow::applyEntryScreenRights(s.get(), gc::core::LineGrid::Counter, rightsWithPrices(0));
+    gc::core::loginState().Rights = rightsWithPrices(0);
+    s->applyUserRights();
     const std::pair<const char *, std::function<void()>> paths[] = {
         {"F9", [&] { key(Qt::Key_F9); }},
         {"PRIX F9 panel", [&] { click("PanelPRIX"); }},
@@ -246,11 +248,13 @@ TEST_F(CounterSales, PriceKeysDoNothingWithoutThePriceRight)
     typed = {QStringLiteral("4")};
     key(Qt::Key_F2);
     EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|4|100|1")});
-    gc::mainwindow::applyEntryScreenRights(s.get(), gc::core::LineGrid::Counter, rightsWithPrices(1));
+    gc::core::loginState().Rights = rightsWithPrices(1);
+    s->applyUserRights();
     typed = {QStringLiteral("120")};
     key(Qt::Key_F9);
     EXPECT_EQ(lineRows(bon), QStringList {QStringLiteral("1|4|120|1")});
     EXPECT_EQ(errors(prompts), QStringList());
+    gc::core::loginState().Rights = before;
 }
 
 TEST_F(CounterSales, CreditNoteCarriesTheMinusSignOnTicketAndLines)
@@ -428,6 +432,94 @@ TEST_F(CounterSales, AutoF1NextCustomerScansGoOnTheNewTicket)
 // "Auto F1" on, the counter's event loop running between the keys as it does for a cashier:
 // the next customer's scan of the very article of the paid ticket's line starts a line on the
 // new ticket; the paid ticket keeps its quantity.
+// A paid ticket never takes a line from the counter, whatever "Auto F1", the company's ART_2 and
+// the entry mode (scans or free entry): the tickets' list moved back onto the ticket just paid
+// (a refresh, a click) before the next customer's article changes nothing of it, and its stock
+// stays as it was paid.
+TEST_F(CounterSales, APaidTicketNeverTakesTheNextCustomersLine)
+{
+    gc::uitest::showActive(*s);
+    int round = 0;
+    for (const char *autoF1 : {"Oui", "Non"}) {
+        for (const char *art2 : {"Oui", "Non"}) {
+            for (int mode : {1, 2}) {
+                SCOPED_TRACE(std::string("AUTO_F1=") + autoF1 + " ART_2=" + art2 + " NCP=" + std::to_string(mode));
+                setSociete(QStringLiteral("AUTO_F1='%1', ART_2='%2', NCP=%3")
+                               .arg(QLatin1String(autoF1), QLatin1String(art2))
+                               .arg(mode));
+                gc::hooks::ScriptedPrompts prompts;
+                if (s->entering()) {
+                    prompts.answer(Answer::Yes);
+                    click("AnnulerBtn");
+                }
+                const auto addArticleOne = [&] {
+                    if (mode == 1) {
+                        scan(QStringLiteral("6130000000017"));
+                    } else {
+                        article = 1;
+                        click("LIG1");
+                        s->LignesGridEditButtonClick();
+                    }
+                };
+                click("NouvBtn");
+                const int paid = ticket();
+                addArticleOne();
+                typed = {QStringLiteral("3")};
+                key(Qt::Key_F2);
+                const QString stockPaid = stock(1);
+                key(Qt::Key_F5);
+                ASSERT_EQ(bonText(paid, "OK"), QStringLiteral("1"));
+                if (!s->entering())
+                    click("NouvBtn");
+                const int next = ticket();
+                ASSERT_NE(next, paid);
+                // The list back on the paid ticket, as a refresh or a click puts it.
+                ASSERT_TRUE(data->DETAILS.locate(QStringLiteral("BON_ID"), paid));
+                addArticleOne();
+                EXPECT_EQ(lineRows(paid), QStringList {QStringLiteral("1|3|100|1")});
+                EXPECT_EQ(lineRows(next), QStringList {QStringLiteral("1|1|100|1")});
+                EXPECT_EQ(stock(1).toInt(), stockPaid.toInt() - 1);
+                key(Qt::Key_F5);
+                EXPECT_EQ(bonText(next, "OK"), QStringLiteral("1"));
+                EXPECT_EQ(lineRows(paid), QStringList {QStringLiteral("1|3|100|1")});
+                ++round;
+            }
+        }
+    }
+    EXPECT_EQ(round, 8);
+}
+
+// Without "Prix de vente" the counter's "Remise :" and the line discount are locked like the
+// price, read again when the window is activated: typed or pasted, the ticket keeps its price
+// and no discount.
+TEST_F(CounterSales, RemiseIsLockedLikeThePriceWithoutThePriceRight)
+{
+    const gc::core::UserRights before = gc::core::loginState().Rights;
+    gc::core::loginState().Rights = gc::core::UserRights::forUser(
+        1, [](const QString &column) { return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1); });
+    s->setFormActive(false);
+    s->setFormActive(true);
+    gc::hooks::ScriptedPrompts prompts;
+    click("NouvBtn");
+    const int bon = ticket();
+    scan(QStringLiteral("6130000000017"));
+    auto *remise = control<gc::ui::DBEdit>("ESC");
+    EXPECT_TRUE(remise->isReadOnly());
+    remise->setFocus();
+    QTest::keyClicks(remise, QStringLiteral("90"));
+    QApplication::clipboard()->setText(QStringLiteral("90"));
+    remise->paste();
+    s->ESCExit();
+    const int rms = s->LignesGrid->columnByField(QStringLiteral("RMS"))->index();
+    EXPECT_FALSE(s->LignesGrid->canEditCell(rms));
+    EXPECT_TRUE(control<gc::ui::DBEdit>("MONT_ESCOM")->isReadOnly());
+    key(Qt::Key_F5);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, PRIX, RMS FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
+              QStringList {QStringLiteral("1|100|0")});
+    EXPECT_EQ(bonText(bon, "ESC").toDouble(), 0.0);
+    gc::core::loginState().Rights = before;
+}
+
 TEST_F(CounterSales, AutoF1SameArticleForTheNextCustomerGoesOnTheNewTicket)
 {
     setSociete(QStringLiteral("AUTO_F1='Oui'"));

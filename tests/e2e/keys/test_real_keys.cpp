@@ -408,10 +408,10 @@ protected:
         QAbstractButton *newTicket = nullptr;
         QString first; // the ticket it opened on
     };
-    void openAutoF1Counter(AutoF1Counter &c)
+    void openAutoF1Counter(AutoF1Counter &c, const QString &settings = QStringLiteral("AUTO_F1='Oui'"))
     {
         ASSERT_NO_FATAL_FAILURE(masterData());
-        exec(QStringLiteral("UPDATE SOCIETE SET AUTO_F1='Oui'"));
+        exec(QStringLiteral("UPDATE SOCIETE SET ") + settings);
         startAndSignIn();
         checkQuiet("sign-in");
         c.window = openCounter();
@@ -735,6 +735,32 @@ TEST_F(RealKeys, CounterWithAutoF1NextCustomerScansTheSameArticle)
     EXPECT_EQ(stocks(), QStringLiteral("46.00,50.00"));
 }
 
+// "Auto F1" with the company's ART_2 on as well, in both entry modes' settings: the paid ticket
+// never takes the next customer's scan of its own article, and its stock stays as paid.
+TEST_F(RealKeys, CounterWithAutoF1AndArt2NextCustomerScansTheSameArticle)
+{
+    AutoF1Counter c;
+    ASSERT_NO_FATAL_FAILURE(openAutoF1Counter(c, QStringLiteral("AUTO_F1='Oui', ART_2='Oui', NCP=1")));
+    QLineEdit *box = c.box;
+    QAbstractButton *newTicket = c.newTicket;
+    const QString first = c.first;
+    scanAtCounter(box, kOilCode);
+    calculatorTyped("F2", QStringLiteral("3"));
+    ASSERT_TRUE(focusOn(box, "barcode box after the calculator"));
+    press("F5");
+    ASSERT_TRUE(waitFor([&] { return currentTicket() != first && !newTicket->isEnabled(); }))
+        << "current ticket " << currentTicket().toStdString();
+    const QString next = currentTicket();
+    ASSERT_TRUE(focusOn(box, "barcode box of the next ticket"));
+    scanAtCounter(box, kOilCode);
+    scanAtCounter(box, kOilCode);
+    checkQuiet("the same article twice for the next customer");
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID=") + first), QStringLiteral("1"));
+    EXPECT_EQ(linesOf(first), QStringLiteral("%1x3.00@550.00").arg(oil));
+    EXPECT_EQ(linesOf(next), QStringLiteral("%1x2.00@550.00").arg(oil));
+    EXPECT_EQ(stocks(), QStringLiteral("45.00,50.00"));
+}
+
 // A credit note typed on the keyboard: the arrow key chooses "AVOIR" in the document-type
 // dialog and Enter takes it; after F9 (the quantity on the calculator) the barcode box has the
 // keys, so that the next article is scanned at once.
@@ -804,7 +830,8 @@ TEST_F(RealKeys, CreditNoteChosenByArrowAndScannedAfterF9)
 
 // A salesperson without the "Prix de vente" right (ETATCONS 0) signs in and makes a sale: F11
 // and a click on the "PRIX F11" panel open no calculator, so the "1" typed after them sets no
-// price, and the sale is confirmed at the article's listed price.
+// price; 90 typed in the line's discount cell and in the document's discount box gives no
+// discount; the sale is confirmed at the article's listed price.
 TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
 {
     ASSERT_NO_FATAL_FAILURE(masterData());
@@ -864,6 +891,21 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
             activate(&entry);
             EXPECT_EQ(lines.fieldByName(QStringLiteral("PRIX")).asString(), QStringLiteral("500")) << name;
         }
+        // A discount is a price: 90 typed in the line's discount cell, then in the document's
+        // discount box, changes nothing either.
+        auto *grid = in<gc::ui::DataGrid>(&entry, "LignesGrid");
+        QTableView *view = grid->view();
+        const int rms = grid->columnByField(QStringLiteral("RMS"))->index();
+        clickOn(view->viewport(), view->visualRect(view->model()->index(0, rms)).center());
+        type(QStringLiteral("90"));
+        press("Return");
+        QTest::qWait(500);
+        clickOn(in<QWidget>(&entry, "SUMEdit3"));
+        type(QStringLiteral("90"));
+        press("Tab");
+        QTest::qWait(500);
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("RMS")).asMoney(), gc::Money());
+        EXPECT_EQ(Data1().VENTES.fieldByName(QStringLiteral("ESC")).asMoney(), gc::Money());
         clickOn(code);
         ASSERT_TRUE(focusOn(code, "barcode box before F8"));
         press("F8");
@@ -878,6 +920,8 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || USER_ID FROM BONS WHERE BON_ID=") + sale),
               QStringLiteral("1;2"));
     EXPECT_EQ(linesOf(sale), QStringLiteral("%1x1.00@500.00").arg(oil));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE RMS <> 0 AND BON_ID=") + sale),
+              QStringLiteral("0"));
 }
 
 // A composite assembled in the article file with real keys and clicks: the basket found by

@@ -1,6 +1,7 @@
 // The article search, its card and the component search, driven through their controls.
 
 #include "core/codes.h"
+#include "core/session/loginstate.h"
 #include "masterdata/articles/tart_find1.h"
 #include "masterdata/articles/tartfinddb1.h"
 #include "masterdata/articles/tfm_tab1.h"
@@ -362,26 +363,72 @@ TEST_F(ArtFind, ArticleWithMovementsIsKeptWhateverTheView)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ARTICLES WHERE ART_ID=1")), QStringLiteral("1"));
 }
 
-TEST_F(ArtFind, RightsAndHiddenPrices)
+// The signed-in user's locks hold on every change of the search's state: shown, activated again,
+// an edit begun and cancelled, the prices hidden and shown again ("Cacher Prix"). No path turns
+// "Mouvements" back on, nor shows the costs or lets the initial stock be typed; an administrator
+// signing in after finds everything back.
+TEST_F(ArtFind, RightsHoldOnEveryChangeOfState)
 {
     article(1, QStringLiteral("A"), QStringLiteral("1"));
+    const gc::core::UserRights before = gc::core::loginState().Rights;
+    gc::core::loginState().Rights = gc::core::UserRights::forUser(gc::core::UserType::Sales, [](const QString &c) {
+        const bool locked =
+            c == QLatin1String("STOCK_INI") || c == QLatin1String("PMPA") || c == QLatin1String("BANQUECAISE");
+        return std::optional<int>(locked ? 0 : 1);
+    });
     auto search = open();
     search->DTS->click();
-    search->applyRights(false, false, false);
-    EXPECT_FALSE(search->Panel_INI->isEnabled());
-    EXPECT_FALSE(search->Panel_INI->isVisible());
-    EXPECT_FALSE(search->Panel_PMP->isVisible());
-    for (auto *m : search->MARGE)
-        EXPECT_FALSE(m->isVisible());
-    EXPECT_FALSE(search->SMVM->isEnabled());
-    search->applyRights(true, true, true);
+    const auto locked = [&](const char *after) {
+        EXPECT_FALSE(search->SMVM->isEnabled()) << after;
+        EXPECT_FALSE(search->Panel_INI->isEnabled()) << after;
+        EXPECT_FALSE(search->Panel_INI->isVisible()) << after;
+        EXPECT_FALSE(search->Panel_PMP->isVisible()) << after;
+        for (auto *m : search->MARGE)
+            EXPECT_FALSE(m->isVisible()) << after;
+    };
+    const std::pair<const char *, std::function<void()>> paths[] = {
+        {"shown", [] {}},
+        {"activated again",
+         [&] {
+             search->setFormActive(false);
+             search->setFormActive(true);
+         }},
+        {"an edit cancelled",
+         [&] {
+             search->ModifBtnClick();
+             search->AnnulBtnClick();
+         }},
+        {"prices hidden and shown",
+         [&] {
+             search->CacherPrix->setChecked(true);
+             search->CacherPrix->setChecked(false);
+         }},
+        {"the list and the card again",
+         [&] {
+             search->SLISTE->click();
+             search->DTS->click();
+         }},
+    };
+    for (const auto &[name, path] : paths) {
+        path();
+        locked(name);
+    }
+    EXPECT_TRUE(search->Panel_PRIX->isVisible());
+
+    gc::core::loginState().Rights = gc::core::UserRights::administrator();
+    search->setFormActive(false);
+    search->setFormActive(true);
     EXPECT_TRUE(search->SMVM->isEnabled());
+    EXPECT_TRUE(search->Panel_INI->isEnabled());
+    EXPECT_TRUE(search->Panel_PMP->isVisible());
     search->CacherPrix->setChecked(true);
     for (QWidget *p : {search->Panel_PMP, search->Panel_PRIX, search->Panel_TVA, search->Panel_UG, search->Panel_PPA,
                        search->Panel_INI})
         EXPECT_FALSE(p->isVisible());
     search->CacherPrix->setChecked(false);
     EXPECT_TRUE(search->Panel_PRIX->isVisible());
+    EXPECT_TRUE(search->Panel_PMP->isVisible());
+    gc::core::loginState().Rights = before;
 }
 
 TEST_F(ArtFind, MovementsOfTheFiscalYearWindowAndTotals)

@@ -1,6 +1,7 @@
 // The article file, the initial-stock grid and the label dialogs, driven through their controls.
 
 #include "core/rules/labels.h"
+#include "core/session/loginstate.h"
 #include "masterdata/articles/tart_tab1.h"
 #include "masterdata/articles/tbardlg1.h"
 #include "masterdata/articles/tbardlg21.h"
@@ -426,11 +427,17 @@ TEST_F(ArticleScreens, CardPriceBoxesStandUnderTheirHeadings)
             EXPECT_TRUE(bLeft <= middle && middle < bRight) << heading << " is not over " << box;
         }
     }
-    screen.applyRights(true, false, true);
+    const gc::core::UserRights before = gc::core::loginState().Rights;
+    gc::core::loginState().Rights = gc::core::UserRights::forUser(gc::core::UserType::Sales, [](const QString &c) {
+        return std::optional<int>(c == QLatin1String("PMPA") ? 0 : 1);
+    });
+    screen.applyUserRights();
     EXPECT_TRUE(screen.findChild<QWidget *>(QStringLiteral("MARGE1"))->isHidden());
     EXPECT_TRUE(screen.findChild<QWidget *>(QStringLiteral("LabelMarge"))->isHidden());
-    screen.applyRights(true, true, true);
+    gc::core::loginState().Rights = gc::core::UserRights::administrator();
+    screen.applyUserRights();
     EXPECT_FALSE(screen.findChild<QWidget *>(QStringLiteral("LabelMarge"))->isHidden());
+    gc::core::loginState().Rights = before;
 }
 
 } // namespace
