@@ -365,9 +365,12 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
         setMoney(ds, "MONT_P", Money());
     if (mode == 2) {
         const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
-        const Money base = brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom);
+        const Money owed =
+            brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom) - num(ds, "ESCTTC");
         const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
-        setMoney(ds, "TIMBRE", Money::fromInt((base * rate / 100).truncated()));
+        const Value year = companyValue(*this, QStringLiteral("ANNEE"));
+        setMoney(ds, "TIMBRE",
+                 cashStampDuty(owed, year.isNull() ? std::nullopt : std::optional<std::int64_t>(year.toInt()), rate));
     } else {
         setMoney(ds, "TIMBRE", Money());
     }
