@@ -257,6 +257,12 @@ void TData1::TIERSBeforeDelete(Dataset &ds)
 
 void TData1::TIERSBeforePost(Dataset &ds)
 {
+    // A card is kept only with a name: a nameless party would head every picker, and no one
+    // could tell it from another.
+    if (rules::text(ds, "SOCIETE").trimmed().isEmpty()) {
+        gc::hooks::showError(QStringLiteral("Saisissez le nom (Societé) du tiers avant d'enregistrer sa fiche."));
+        throw Abort();
+    }
     // A new party is published by the database when it is inserted with TR_WEB on.
     TiersWebTurned.reset();
     if (ds.state() != gc::db::DatasetState::Edit)
