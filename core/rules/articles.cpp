@@ -5,6 +5,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/rules/articles_breakdown.h"
+#include "core/rules/composites.h"
 #include "core/rules/fields_p.h"
 #include "core/rules/shoprows_p.h"
 #include "platform/db/errors.h"
@@ -101,6 +102,10 @@ void TData1::installArticleRules()
     MVM.onCalcFields = [this](Dataset &ds) { MVMCalcFields(ds); };
     ART_TR.onCalcFields = [this](Dataset &ds) { ART_TRCalcFields(ds); };
 
+    ART_LIG.beforeInsert = [this](Dataset &) {
+        if (!componentsCanBeAdded(*this))
+            throw Abort();
+    };
     ART_LIG.onNewRecord = [this](Dataset &ds) { ART_LIGNewRecord(ds); };
     ART_LIG.onCalcFields = [this](Dataset &ds) { ART_LIGCalcFields(ds); };
     ART_LIG.beforePost = [this](Dataset &ds) { ART_LIGBeforePost(ds); };
@@ -527,6 +532,15 @@ void rollUp(TData1 &d, const Value &artId)
 
 } // namespace
 
+bool componentsCanBeAdded(TData1 &d)
+{
+    if (d.ARTICLES.state() != gc::db::DatasetState::Insert)
+        return true;
+    gc::hooks::showError(QStringLiteral("Enregistrez d'abord l'article : ses composants s'ajoutent à sa fiche "
+                                        "enregistrée."));
+    return false;
+}
+
 void TData1::ART_LIGNewRecord(Dataset &ds)
 {
     fld(ds, "ART_ID").setValue(ARTICLES.active() && !ARTICLES.isEmpty() ? fld(ARTICLES, "ART_ID").value() : Value());
@@ -541,6 +555,8 @@ void TData1::ART_LIGCalcFields(Dataset &ds)
 // A composite's line names its component: one without is said and never written.
 void TData1::ART_LIGBeforePost(Dataset &ds)
 {
+    if (!componentsCanBeAdded(*this))
+        throw Abort();
     if (fld(ds, "ART_ID_LIG").isNull() || fld(ds, "ART_ID_LIG").asInteger() <= 0) {
         gc::hooks::showError(QStringLiteral("Choisissez d'abord l'article composant de cette ligne."));
         throw Abort();

@@ -181,6 +181,12 @@ void headerCalc(TData1 &d, Dataset &ds)
             prints->setAsInteger(nimp->isNull() ? 0 : nimp->asInteger());
 }
 
+std::optional<std::int64_t> fiscalYearOf(const TData1 &d)
+{
+    const Value year = companyValue(d, QStringLiteral("ANNEE"));
+    return year.isNull() ? std::nullopt : std::optional<std::int64_t>(year.toInt());
+}
+
 // Payment mode, stamp duty and amount paid as the screen shows them while a document is
 // entered; the database settles the stored values when the row is written.
 void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
@@ -192,8 +198,10 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
     }
     if (mode == 2 && I(ds, "RG") == 0) {
         const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
-        const Money base = brut - remise - escom + proratedVat(M(ds, "MONT_TVA"), brut - remise, escom);
-        setM(ds, "TIMBRE", Money::fromInt((base * companyMoney(d, "TIMBRE") / 100).truncated()));
+        // What the document owes before its stamp, as the trigger that stores it counts it.
+        const Money owed =
+            brut - remise - escom + proratedVat(M(ds, "MONT_TVA"), brut - remise, escom) - M(ds, "ESCTTC");
+        setM(ds, "TIMBRE", cashStampDuty(owed, fiscalYearOf(d), companyMoney(d, "TIMBRE")));
     } else {
         setM(ds, "TIMBRE", Money());
     }
@@ -317,6 +325,12 @@ void TData1::installDocumentRules()
         bind(declared(ds, "MONT_REMISE").onChange, this, h.remise);
     }
     bind(declared(DETAILS, "MONT_ESCOM").onChange, this, &TData1::DETAILSMONT_ESCOMChange);
+    // The stamp and the amount paid follow the document discount they are counted from, on
+    // every document, as the stored ones will.
+    for (Dataset *ds : {&ACHATS, &VENTES, &PROD, &ANNEXE})
+        declared(*ds, "MONT_ESCOM").onChange = [this, ds](Field &sender) {
+            paymentRule(*this, sender.dataset(), memberOf(*this, *ds).paidUpper);
+        };
 
     installLineRules();
     installSideDocumentRules();

@@ -6,11 +6,13 @@
 #include "core/data.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/quantityrule.h"
+#include "core/rules/vatshares.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/hooks/screenhooks.h"
 
+#include <algorithm>
 #include <set>
 
 namespace gc::core {
@@ -41,6 +43,80 @@ void rereadHeader(Dataset &header)
     quietly([&] { header.refreshRecord(); });
 }
 
+namespace {
+
+Money lineHt(Money prix, Money qty, Money rms)
+{
+    const Money brut = cents(prix * qty);
+    return brut - cents(pct(brut, rms));
+}
+
+struct ShareRow {
+    std::int64_t id;
+    Money ht, rate, qty;
+    int row; // in the dataset's view
+};
+
+// The stored lines of the dataset's view in LIG_ID order (a line not stored yet is left out).
+std::vector<ShareRow> storedLines(Dataset &ds, const Field &lig)
+{
+    std::vector<ShareRow> rows;
+    for (int i = 0;; ++i) {
+        ShareRow r {};
+        bool stored = false;
+        if (!ds.readRow(i, [&] {
+                stored = !lig.isNull();
+                if (!stored)
+                    return;
+                r.id = lig.asInteger();
+                r.qty = M(ds, "QUANTITE");
+                r.rate = M(ds, "TVA");
+                r.ht = lineHt(M(ds, "PRIX"), r.qty, M(ds, "RMS"));
+                r.row = i;
+            }))
+            break;
+        if (stored)
+            rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](const ShareRow &a, const ShareRow &b) { return a.id < b.id; });
+    return rows;
+}
+
+std::vector<Money> sharesOf(const std::vector<ShareRow> &rows)
+{
+    std::vector<std::pair<Money, Money>> lines;
+    std::vector<Money> quantities;
+    for (const ShareRow &r : rows) {
+        lines.push_back({r.ht, r.rate});
+        quantities.push_back(r.qty);
+    }
+    return ttcShares(lines, quantities);
+}
+
+// The amount with taxes the printed documents give the line being computed: its amount after
+// discount plus its share of its rate's VAT, the VAT rounded once per rate over the document's
+// stored lines (ttcShares, in LIG_ID order as lineTtcShares reads them). A line not stored yet,
+// or lines still being fetched, keep their own rounding.
+Money sharedLineTtc(Dataset &ds, Money ht, Money ownTtc)
+{
+    const Field *lig = ds.findField(QStringLiteral("LIG_ID"));
+    if (!lig || lig->isNull() || !ds.allFetched())
+        return ownTtc;
+    const std::int64_t own = lig->asInteger();
+    std::vector<ShareRow> rows = storedLines(ds, *lig);
+    size_t mine = rows.size();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].id == own) {
+            rows[i].ht = ht; // the row being computed counts with the values it has now
+            mine = i;
+        }
+    if (mine == rows.size())
+        return ownTtc;
+    return sharesOf(rows)[mine];
+}
+
+} // namespace
+
 void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate)
 {
     // Each amount is rounded to the cent once, here; the document's totals add these up.
@@ -52,7 +128,23 @@ void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate)
     setM(ds, "MONT_HT", ht);
     const Money tva = cents(pct(ht, rate));
     setM(ds, "MONT_TVA", tva);
-    setM(ds, "Mont_TTC", ht + tva);
+    // The amount with taxes as the document prints it, so that the lines on screen add up to
+    // the total as they do on paper.
+    setM(ds, "Mont_TTC", sharedLineTtc(ds, ht, ht + tva));
+}
+
+bool sharesMoved(Dataset &ds)
+{
+    const Field *lig = ds.findField(QStringLiteral("LIG_ID"));
+    const Field *shown = ds.findField(QStringLiteral("Mont_TTC"));
+    if (!lig || !shown || !ds.allFetched())
+        return false;
+    const std::vector<ShareRow> rows = storedLines(ds, *lig);
+    const std::vector<Money> shares = sharesOf(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (ds.valueAt(rows[i].row, *shown).toMoney() != shares[i])
+            return true;
+    return false;
 }
 
 } // namespace docrules
@@ -182,6 +274,10 @@ void afterLineChange(TData1 &d, Dataset &ds)
             quietly([&] { ds.refresh(); });
         else
             quietly([&] { ds.refreshRecord(); });
+        // The other lines are read again when their share of their rate's VAT (the amount with
+        // taxes they show) moved with this one.
+        if (!reread && sharesMoved(ds))
+            quietly([&] { ds.refresh(); });
         break;
     }
     rereadHeader(*m.header);

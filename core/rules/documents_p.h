@@ -37,6 +37,9 @@ inline Money cents(Money m) { return m.roundedHalfUp(2); }
 // The amounts of a line: `qty` at unit price `prix`, less `rms` % discount, plus `rate` % tax
 // (MONT_HT_BRUT, MONT_RMS, MONT_HT, MONT_TVA, Mont_TTC, in this order).
 void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate);
+// True when a line of `ds` shows an amount with taxes other than its share of its rate's VAT
+// (a calculated value kept from before another line changed): the lines are then read again.
+bool sharesMoved(Dataset &ds);
 
 // A field the rules attach a change handler to: declared before the first open so that the
 // slot exists at construction.

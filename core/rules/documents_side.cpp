@@ -124,7 +124,8 @@ void sideLineCalc(TData1 &d, Dataset &ds)
 
 void afterSideLineChange(TData1 &d, Dataset &ds)
 {
-    quietly([&] { ds.refreshRecord(); });
+    if (sharesMoved(ds)) // the other lines' shares of their rate's VAT moved with this one
+        quietly([&] { ds.refresh(); });
     rereadHeader(headerOf(d, sideOf(d, ds)));
 }
 
@@ -278,6 +279,16 @@ void TData1::installSideDocumentRules()
     bind(declared(BLV, "MONT_P").onChange, this, &TData1::BLVREG_IDChange);
     bind(declared(BLV, "ESC").onChange, this, &TData1::BLVESCChange);
     bind(declared(DEVIS, "ESC").onChange, this, &TData1::DEVISESCChange);
+    // A note paid at once (modes 2 to 4) shows as paid what it now owes, the document discount
+    // and the stamp it changes included, as OTHERS_BU will store it.
+    declared(BLV, QStringLiteral("MONT_ESCOM")).onChange = [](Field &sender) {
+        Dataset &ds = sender.dataset();
+        const std::int64_t mode = I(ds, "REG_ID");
+        if (mode < 2 || mode > 4)
+            return;
+        HandlerGuard quiet(F(ds, "MONT_P").onChange);
+        setM(ds, "MONT_P", M(ds, "MONT_TTC"));
+    };
 }
 
 } // namespace gc::core

@@ -24,6 +24,24 @@ Money proratedVat(Money vat, Money base, Money discount)
     return vat - Money::fromRaw(static_cast<std::int64_t>(q) * 100);
 }
 
+Money cashStampDuty(Money amount, std::optional<std::int64_t> fiscalYear, Money rate)
+{
+    if (fiscalYear && *fiscalYear <= 2024)
+        return Money::fromInt((amount * rate).raw() / (100 * Money::Scale)); // whole part, toward zero
+    if (rate <= Money())
+        return Money();
+    const Money a = amount.abs();
+    if (a <= Money::fromInt(300))
+        return Money();
+    // Per mille: 10, 15 or 20; the product is exact, then rounded to the cent as the trigger's
+    // NUMERIC(16,2) variable takes it.
+    const std::int64_t perMille = a <= Money::fromInt(30000) ? 10 : a <= Money::fromInt(100000) ? 15 : 20;
+    Money stamp = (a * Money::fromRaw(perMille * Money::Scale / 1000)).roundedHalfUp(2);
+    if (stamp < Money::fromInt(5))
+        stamp = Money::fromInt(5);
+    return amount < Money() ? -stamp : stamp;
+}
+
 QString proratedVatSql(const QString &alias)
 {
     // The folder's MUL_DIV_ROUND: the product of two amounts would pass the engine's 64-bit

@@ -6,6 +6,8 @@
 #include "platform/base/money.h"
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace gc::core {
 
@@ -13,6 +15,14 @@ namespace gc::core {
 // the settlement discount `discount`: vat - round(vat × discount / base), the share rounded to
 // the cent half away from zero (as Firebird's ROUND). Exact. No base: the VAT unchanged.
 Money proratedVat(Money vat, Money base, Money discount);
+
+// The stamp duty of a cash document (mode 2) that owes `amount` (T: after its discounts, with
+// its VAT, before the stamp), as BONS_BU stores it: up to fiscal year 2024 the whole part of
+// T × `rate` / 100; from 2025, with a rate above 0, 1 % of |T| above 300, 1.5 % above 30 000,
+// 2 % above 100 000, to the cent, at least 5, with the sign of T; none at or below 300 (a
+// folder without a year counts as after 2024, as the trigger's comparison with null). The
+// screens show this while a document is entered, so that what they show is what is stored.
+Money cashStampDuty(Money amount, std::optional<std::int64_t> fiscalYear, Money rate);
 
 // The same for a BONS row in SQL; `alias` prefixes the columns ("B." or empty).
 QString proratedVatSql(const QString &alias = QString());

@@ -257,6 +257,12 @@ void TData1::TIERSBeforeDelete(Dataset &ds)
 
 void TData1::TIERSBeforePost(Dataset &ds)
 {
+    // A card is kept only with a name: a nameless party would head every picker, and no one
+    // could tell it from another.
+    if (rules::text(ds, "SOCIETE").trimmed().isEmpty()) {
+        gc::hooks::showError(QStringLiteral("Saisissez le nom (Societé) du tiers avant d'enregistrer sa fiche."));
+        throw Abort();
+    }
     // A new party is published by the database when it is inserted with TR_WEB on.
     TiersWebTurned.reset();
     if (ds.state() != gc::db::DatasetState::Edit)
@@ -365,9 +371,12 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
         setMoney(ds, "MONT_P", Money());
     if (mode == 2) {
         const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
-        const Money base = brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom);
+        const Money owed =
+            brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom) - num(ds, "ESCTTC");
         const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
-        setMoney(ds, "TIMBRE", Money::fromInt((base * rate / 100).truncated()));
+        const Value year = companyValue(*this, QStringLiteral("ANNEE"));
+        setMoney(ds, "TIMBRE",
+                 cashStampDuty(owed, year.isNull() ? std::nullopt : std::optional<std::int64_t>(year.toInt()), rate));
     } else {
         setMoney(ds, "TIMBRE", Money());
     }

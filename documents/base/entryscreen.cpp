@@ -64,6 +64,10 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
     onClose = [this](gc::ui::Form &) { guarded([this] { FormClose(); }); };
     // Whatever the screen's own activation does, the rights are read again at each one.
     connect(this, &gc::ui::Form::activated, this, [this] { applyUserRights(); });
+    // The header's amounts take the one money format as soon as their fields exist, whichever
+    // way the screen is shown (the counter and the side documents have their own showing).
+    if (gc::core::hasData1())
+        connect(&headerSource(), &gc::db::DataSource::stateChanged, this, [this] { formatHeaderBoxes(); });
 
     hooks.pickParty = [] {
         auto *picker = gc::ui::startupForm<gc::masterdata::TTIERS_FIND1>(QStringLiteral("TIERS_FIND1"));

@@ -25,7 +25,7 @@ void EntryScreen::showPartyBalance()
 {
     const int party = headerInt("TIERE_ID");
     if (party <= 0) {
-        TRSolde->clear();
+        TRSolde->setText(balanceText(Money())); // no party yet: nothing owed before
         return;
     }
     Dataset &tiers = data().TIERS;
@@ -49,8 +49,22 @@ void EntryScreen::formatHeaderBoxes()
         if (f && f->dataType() == gc::db::ValueType::Money) {
             if (e->kind() == gc::ui::DBEdit::Kind::Text)
                 e->setKind(gc::ui::DBEdit::Kind::Number);
-            if (f->displayFormat().isEmpty())
+            if (f->displayFormat().isEmpty() && !e->property("amountMask").toBool()) {
+                e->setProperty("amountMask", true);
                 e->setDisplayMask(gc::kAmountMask.toString());
+            }
+            // An amount is never cut: its box holds at least "999,999.99" and grows with it.
+            if (!e->property("fitsAmount").toBool()) {
+                e->setProperty("fitsAmount", true);
+                auto fitAmount = [e] {
+                    const QFontMetrics fm = e->fontMetrics();
+                    const int least = fm.horizontalAdvance(QStringLiteral("999,999.99")) + 16;
+                    const int most = fm.horizontalAdvance(QStringLiteral("999,999,999,999.99")) + 16;
+                    e->setMinimumWidth(std::clamp(fm.horizontalAdvance(e->text()) + 16, least, most));
+                };
+                connect(e, &QLineEdit::textChanged, e, fitAmount);
+                fitAmount();
+            }
         }
         const bool partyName = name == QLatin1String("SOCIETE") || name == QLatin1String("ADRESSE");
         if ((!partyName && !name.startsWith(QLatin1String("SUB_LABEL"))) || e->property("fitsText").toBool())

@@ -113,6 +113,8 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
         ui->DBGrid1->setDataSource(&headerSource());
         LignesGrid->setDataSource(&linesSource());
         ui->STOCK->bind(&linesSource(), QStringLiteral("STOCK"));
+        ui->STOCK->setKind(gc::ui::DBEdit::Kind::Number);
+        ui->STOCK->setDisplayMask(gc::kAmountMask.toString()); // as every figure of the screen
         ui->DBRadioGroup1->bind(&data().S_SOCIETE, QStringLiteral("NCP"));
         ui->AutoF1->bind(&data().S_SOCIETE, QStringLiteral("AUTO_F1"));
         gc::ui::screenRegistry().offerGrid(lines(), {this,

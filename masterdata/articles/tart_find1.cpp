@@ -4,6 +4,7 @@
 #include "core/rules/barcodescan.h"
 #include "core/session/loginstate.h"
 #include "masterdata/articles/articlerights.h"
+#include "core/rules/composites.h"
 #include "masterdata/articles/tartfinddb1.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 namespace gc::masterdata {
 
@@ -156,6 +158,17 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         ui->DBNavigator1->setVisibleButtons(gc::ui::DBNavigator::Insert | gc::ui::DBNavigator::Delete
                                             | gc::ui::DBNavigator::Edit | gc::ui::DBNavigator::Post
                                             | gc::ui::DBNavigator::Cancel | gc::ui::DBNavigator::Refresh);
+        // "+" adds a component at the bottom, where the composite's lines are listed in order.
+        if (QToolButton *add = ui->DBNavigator1->button(gc::ui::DBNavigator::Insert)) {
+            add->disconnect(SIGNAL(clicked(bool)));
+            connect(add, &QToolButton::clicked, this, [this] {
+                gc::hooks::guarded([&] {
+                    Dataset &lines = Data1().ART_LIG;
+                    if (lines.active() && (!lines.isEditing() || lines.post()))
+                        lines.append();
+                });
+            });
+        }
 
         gc::db::DataSource *a = &d.S_ARTICLES;
         for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>())
@@ -778,7 +791,7 @@ void Tart_find1::composeLine()
 {
     gc::core::TData1 &d = Data1();
     Dataset &lines = d.ART_LIG;
-    if (!lines.active())
+    if (!lines.active() || !gc::core::componentsCanBeAdded(d))
         return;
     TARTFINDDB1 search(this);
     const int current = lines.isEmpty() ? 0 : int(F(lines, "ART_ID_LIG").asInteger());

@@ -8,6 +8,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -220,6 +221,11 @@ void PartySide::activate(const QColor &supplierList, const QColor &customerList)
     w.balances->setChecked(d.ShowVoucherBalances);
     w.category->setEnabled(d.CurrentTR != PartyRole::Supplier);
     w.list->setGridColor(d.CurrentTR == PartyRole::Supplier ? supplierList : customerList);
+    // The card's button names the role the list shows.
+    for (const char *name : {"InfoBtn", "SLISTE"})
+        if (auto *info = w.screen->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            info->setText(d.CurrentTR == PartyRole::Supplier ? QStringLiteral("Information Fournisseur")
+                                                             : QStringLiteral("Information Client"));
 }
 
 void PartySide::switchBalances()

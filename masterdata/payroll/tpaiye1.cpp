@@ -111,6 +111,7 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     for (QRadioButton *r : {RadioMois, RadioTout})
         connect(r, &QRadioButton::clicked, this, [this] { gc::hooks::guarded([&] { mtChange(); }); });
     connect(MoisBox, &QComboBox::activated, this, [this] {
+        monthChosen_ = true;
         if (!RadioMois->isChecked()) {
             QSignalBlocker quiet(RadioMois);
             RadioMois->setChecked(true);
@@ -178,6 +179,7 @@ void TPAIYE1::mtChange()
         gc::core::filterAdvances(d, true, {}, {});
         QSignalBlocker quiet(MoisBox);
         MoisBox->setCurrentIndex(-1);
+        monthChosen_ = false;
     } else {
         if (MoisBox->currentIndex() < 0) {
             QSignalBlocker quiet(MoisBox);
@@ -196,7 +198,8 @@ void TPAIYE1::mtChange()
     }
     if (d.PAIES.active())
         d.PAIES.setSqlFilter(QStringLiteral("MOIS=%1").arg(month()));
-    Calcul();
+    if (monthChosen_)
+        Calcul();
 }
 
 void TPAIYE1::Calcul() { gc::core::preparePaySheet(Data21(), month()); }

@@ -36,6 +36,7 @@ public:
     void FormActivate() override;
     // The month number: the list position + 1 under "Mois :", 0 under "Tout".
     int month() const;
+    // Applies the period; a month the user chose in the list has its pay sheet prepared.
     void mtChange();
     void Calcul();
     void employeeState();
@@ -50,6 +51,9 @@ public:
 
 private:
     void onClosing();
+    // A month was chosen in the list since "Tout": "Mois :" alone shows January's period but
+    // writes no pay sheet nobody asked for.
+    bool monthChosen_ = false;
     std::unique_ptr<Ui::TPAIYE1> ui;
 };
 

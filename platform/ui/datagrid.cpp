@@ -109,8 +109,8 @@ int contentWidth(const DataGrid &grid, const GridColumn &c)
 // Each column at the user's width for this session, else the screen's, else what it holds;
 // the name or designation takes what the others leave of the grid's width. When the columns
 // hold more than the grid shows, the other texts give way first (a short code down to what it
-// holds, at least its title), the name or designation last, so that the amounts stay in sight
-// and the name is cut only when nothing else can give.
+// holds, at least its title; a long text such as an address further), the name or designation
+// last, so that the amounts stay in sight and the name is cut only when nothing else can give.
 void fitColumns(DataGrid &grid)
 {
     QTableView *view = grid.view();
@@ -140,8 +140,12 @@ void fitColumns(DataGrid &grid)
                 const int floor = isName ? 16 : 8;
                 int least = qMax(view->horizontalHeader()->fontMetrics().horizontalAdvance(c->title()) + 14,
                                  fm.horizontalAdvance(QString(floor, QLatin1Char('0'))) * 9 / 10 + 14);
+                // A code (a reference, a barcode, a region: at most 20 characters) stays whole;
+                // a longer free text such as an address gives way like any other text.
                 if (!isName)
-                    least = qMax(least, contentWidth(grid, *c));
+                    if (const int held = contentWidth(grid, *c);
+                        held <= fm.horizontalAdvance(QString(20, QLatin1Char('0'))) * 9 / 10 + 14)
+                        least = qMax(least, held);
                 s.least = qMin(s.width, least);
             }
             if (!name && isNameColumn(c->fieldName()))

@@ -5,6 +5,9 @@
 
 #include "core/rules/documenttexts.h"
 #include "core/rules/dueamount.h"
+#include "core/rules/vatshares.h"
+
+#include <optional>
 
 using namespace gc::test;
 using gc::hooks::Answer;
@@ -93,7 +96,7 @@ TEST_F(Documents, InvoiceNumberAndStatusTexts)
 
 TEST_F(Documents, PaymentModeSetsStampAndAmountPaidOnScreen)
 {
-    setSociete(QStringLiteral("TIMBRE=1"));
+    setSociete(QStringLiteral("TIMBRE=1, ANNEE=2024"));
     addParty(5, 2, 1, 30);
     newDocument(data->VENTES, 1, 5);
     data->VENTES.refreshRecord(); // the party's due days come with the join
@@ -613,6 +616,108 @@ TEST_F(Documents, DocumentsOfTheLargestAmountsSaveAndCountToTheCent)
               money("77805909.40"));
     EXPECT_EQ(money(query(QStringLiteral("SELECT T_DETTE FROM TIERS WHERE TIERE_ID=7")).toLatin1().constData()),
               Money());
+}
+
+// The stamp duty of a cash document, by the brackets from 2025 and as 1 % truncated before.
+TEST_F(Documents, CashStampDutyFollowsTheYearAndItsBrackets)
+{
+    struct Case {
+        const char *amount;
+        std::optional<std::int64_t> year;
+        const char *rate, *expected;
+    } cases[] = {{"12345.67", 2024, "1", "123"},
+                 {"-12345.67", 2024, "1", "-123"},
+                 {"300.00", 2025, "1", "0"},
+                 {"300.01", 2025, "1", "5"},
+                 {"28029.38", 2026, "1", "280.29"},
+                 {"30000.00", 2026, "1", "300"},
+                 {"30000.01", 2026, "1", "450.00"},
+                 {"100000.00", 2026, "1", "1500"},
+                 {"100000.01", 2026, "1", "2000.00"},
+                 {"-400", 2026, "1", "-5"},
+                 {"28029.38", std::nullopt, "1", "280.29"},
+                 {"28029.38", 2026, "0", "0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(gc::core::cashStampDuty(money(c.amount), c.year, money(c.rate)), money(c.expected));
+    }
+}
+
+// A cash document shows, before it is kept, the stamp, total and amount paid the database then
+// stores: at the counter and in a wholesale sale, ordinary and credit note, across the brackets
+// and before 2025.
+TEST_F(Documents, CashDocumentShowsTheStampItStores)
+{
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    ScriptedPrompts none;
+    struct Case {
+        const char *year, *price; // one unit at `price` before 19 % VAT
+        int av;
+        const char *stamp;
+    } cases[] = {{"2026", "23554.10", 1, "280.29"}, // 28,029.38 with VAT: 1 %, to the cent
+                 {"2026", "200", 1, "0"},
+                 {"2026", "300", 1, "5"},
+                 {"2026", "30000", 1, "535.50"},
+                 {"2026", "100000", 1, "2380"},
+                 {"2026", "23554.10", -1, "-280.29"},
+                 {"2024", "23554.10", 1, "280"}};
+    for (Dataset *header : {&data->DETAILS, &data->VENTES}) {
+        Dataset &lines = header == &data->DETAILS ? data->DETA_LIG : data->VEN_LIG;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << header->name().toStdString() << " " << c.year << " " << c.price << " " << c.av);
+            setSociete(QStringLiteral("TIMBRE=1, ANNEE=") + QLatin1String(c.year));
+            newDocument(*header, c.av, header == &data->VENTES ? 5 : 0);
+            addLine(lines, 1, "1", c.price);
+            // The payment mode changed back to cash: what the screen shows before "Valider".
+            header->edit();
+            header->fieldByName(QStringLiteral("REG_ID")).setAsInteger(3);
+            header->fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+            const Money stamp = amount(*header, "TIMBRE"), ttc = amount(*header, "MONT_TTC");
+            const Money paid = amount(*header, "MONT_P"), due = amount(*header, "MONT_IP");
+            EXPECT_EQ(stamp, money(c.stamp));
+            ASSERT_TRUE(header->post());
+            header->refreshRecord();
+            EXPECT_EQ(amount(*header, "TIMBRE"), stamp);
+            EXPECT_EQ(amount(*header, "MONT_TTC"), ttc);
+            EXPECT_EQ(amount(*header, "MONT_P"), paid);
+            EXPECT_EQ(amount(*header, "MONT_IP"), due);
+        }
+    }
+}
+
+// Each line shows the amount with taxes its document prints: its share of its rate's VAT, the
+// VAT rounded once per rate, so that the lines on screen add up to the total; the shares of the
+// earlier lines follow when a line is added.
+TEST_F(Documents, LinesShowTheAmountWithTaxesTheDocumentPrints)
+{
+    for (int a = 1; a <= 3; ++a)
+        addArticle(a, {{QStringLiteral("STOCK_INV"), 100}});
+    ScriptedPrompts none;
+    for (Dataset *header : {&data->DETAILS, &data->VENTES}) {
+        SCOPED_TRACE(header->name().toStdString());
+        Dataset &lines = header == &data->DETAILS ? data->DETA_LIG : data->VEN_LIG;
+        newDocument(*header);
+        // 1,000.36 with VAT each: 2, 2.5 and 1 unit. Rounded line by line the VAT is 878.46;
+        // once on the rate's base 878.47, the cent going to the line of 2.5.
+        addLine(lines, 1, "2", "840.64");
+        addLine(lines, 2, "2.5", "840.64");
+        addLine(lines, 3, "1", "840.64");
+        const auto printed = gc::core::lineTtcShares(side, header->fieldByName(QStringLiteral("BON_ID")).value(),
+                                                     QStringLiteral("BONS_LIG"), nullptr);
+        ASSERT_EQ(printed.size(), 3u);
+        Money sum;
+        QStringList shown;
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const Money ttc = amount(lines, "Mont_TTC");
+            shown << ttc.toFixed(2);
+            EXPECT_EQ(ttc, printed.at(lines.fieldByName(QStringLiteral("LIG_ID")).asInteger()));
+            sum += ttc;
+        }
+        EXPECT_EQ(shown.join(QLatin1Char(' ')), QStringLiteral("2000.72 2500.91 1000.36"));
+        EXPECT_EQ(sum, amount(*header, "MONT_HT_BRUT") - amount(*header, "MONT_REMISE") + amount(*header, "MONT_TVA"));
+    }
 }
 
 TEST_F(Documents, HiddenRepricingFlagPutsTheListPriceBack)

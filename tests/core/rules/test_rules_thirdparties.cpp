@@ -285,7 +285,7 @@ TEST_F(Parties, SupplierStatementRunsOnTheDebt)
 
 TEST_F(Parties, PaymentModeOfADocumentRowSetsStampAndAmountPaid)
 {
-    setSociete(QStringLiteral("TIMBRE=1"));
+    setSociete(QStringLiteral("TIMBRE=1, ANNEE=2024")); // 1 % truncated; from 2025, by brackets below
     const int customer = addParty(2, QStringLiteral("CLIENT"));
     const int art = addArticle(QStringLiteral("ARTICLE"));
     const int sale = addDocument(2, customer, kJan10, QTime(10, 0), art, 10, 100, 19); // 1000 + 190
@@ -308,6 +308,13 @@ TEST_F(Parties, PaymentModeOfADocumentRowSetsStampAndAmountPaid)
             EXPECT_EQ(text(*ds, "TIMBRE"), QString::fromLatin1(c.timbre)) << c.mode;
             EXPECT_EQ(text(*ds, "MONT_P"), QString::fromLatin1(c.paid)) << c.mode;
         }
+        // From 2025 the stamp is the one the database stores: 1 % of 1190 to the cent.
+        ASSERT_TRUE(d.SOCIETE.edit());
+        F(d.SOCIETE, "ANNEE").setAsInteger(2026);
+        F(*ds, "REG_ID").setAsInteger(2);
+        EXPECT_EQ(text(*ds, "TIMBRE"), QStringLiteral("11.9"));
+        EXPECT_EQ(text(*ds, "MONT_P"), QStringLiteral("1201.9"));
+        d.SOCIETE.cancel();
         ds->cancel();
 
         // A payment row keeps what was typed.

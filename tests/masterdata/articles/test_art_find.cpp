@@ -347,6 +347,62 @@ TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG WHERE ART_ID=9")), QStringLiteral("6"));
 }
 
+// A new composite takes its components once its card is saved: before, "+" and the component
+// search say "Enregistrez d'abord l'article" and write nothing (no engine error). "+" then adds
+// its line at the bottom, below the components already listed.
+TEST_F(ArtFind, ComponentsWaitForTheNewCompositeToBeSavedAndGoAtTheBottom)
+{
+    article(1, QStringLiteral("VIS"), QStringLiteral("1"));
+    article(2, QStringLiteral("ECROU"), QStringLiteral("2"));
+    article(3, QStringLiteral("RONDELLE"), QStringLiteral("3"));
+    exec(QStringLiteral("SET GENERATOR ARTICLES_ART_ID_GEN TO 100")); // the new card's id and barcode are its own
+    auto search = open();
+    search->DTS->click();
+    auto *navigator = search->findChild<gc::ui::DBNavigator *>(QStringLiteral("DBNavigator1"));
+    ASSERT_TRUE(navigator);
+    QToolButton *plus = navigator->button(gc::ui::DBNavigator::Insert);
+    ASSERT_TRUE(plus);
+    gc::db::Dataset &lines = data->ART_LIG;
+    int searches = 0;
+    int chosen = 1;
+    search->runComponentSearch = [&](TARTFINDDB1 &dialog) {
+        ++searches;
+        dialog.ARTICLESDB.locate(QStringLiteral("ART_ID"), chosen);
+        return int(gc::ui::ModalResult::Ok);
+    };
+    gc::hooks::ScriptedPrompts prompts;
+    search->NouvBtn->click();
+    ASSERT_EQ(data->ARTICLES.state(), gc::db::DatasetState::Insert);
+    F(data->ARTICLES, "DESIGN").setAsString(QStringLiteral("KIT NEUF"));
+    F(data->ARTICLES, "ST").setAsInteger(gc::core::ArticleType::Composite);
+    const QString saveFirst = QStringLiteral("Enregistrez d'abord l'article : ses composants s'ajoutent à sa fiche "
+                                             "enregistrée.");
+    plus->click();
+    search->composeLine();
+    EXPECT_EQ(prompts.texts(), (QStringList {saveFirst, saveFirst}));
+    EXPECT_EQ(searches, 0);
+    EXPECT_NE(lines.state(), gc::db::DatasetState::Insert);
+    EXPECT_EQ(data->ARTICLES.state(), gc::db::DatasetState::Insert); // the card is still being entered
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ART_LIG")), QStringLiteral("0"));
+
+    search->OKBtn->click();
+    ASSERT_EQ(data->ARTICLES.state(), gc::db::DatasetState::Browse);
+    const int kit = current();
+    for (chosen = 1; chosen <= 3; ++chosen) {
+        SCOPED_TRACE(chosen);
+        lines.first(); // the first line current: "+" still adds below the last one
+        plus->click();
+        ASSERT_EQ(lines.state(), gc::db::DatasetState::Insert);
+        EXPECT_EQ(lines.recNo(), chosen);
+        search->composeLine();
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT LIST(ART_ID_LIG) FROM (SELECT * FROM ART_LIG WHERE ART_ID=%1 "
+                                   "ORDER BY ART_LIG_FLD)")
+                        .arg(kit)),
+              QStringLiteral("1,2,3"));
+    EXPECT_EQ(prompts.texts().size(), 2);
+}
+
 TEST_F(ArtFind, ArticleWithMovementsIsKeptWhateverTheView)
 {
     article(1, QStringLiteral("VENDU"), QStringLiteral("1"), {{QStringLiteral("STOCK_INV"), 10}});

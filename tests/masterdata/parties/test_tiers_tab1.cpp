@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 using namespace gc::test;
@@ -562,6 +563,7 @@ public:
         return gc::hooks::Answer::Ok;
     }
     QStringList texts() const { return said_; }
+    void clear() { said_.clear(); }
 
 private:
     gc::hooks::PromptService *previous_;
@@ -598,6 +600,53 @@ TEST_F(TiersTab, EnterOnARefusedCardSaysItOnce)
     EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(data->TIERS.isEditing());
     EXPECT_EQ(query(QStringLiteral("SELECT RMS FROM TIERS WHERE SOCIETE='EPICERIE NEUVE'")), QStringLiteral("5"));
+}
+
+// A card without a name is never kept: Enter in one of its boxes and Ctrl+F1 (a new card on top
+// of it) say so in French and keep the card in edit; once named, Enter saves it.
+TEST_F(TiersTab, CardWithoutANameIsRefused)
+{
+    open(PartyRole::Customer);
+    FocusTakingPrompts prompts;
+    const QString before = query(QStringLiteral("SELECT COUNT(*) FROM TIERS"));
+    tab->NouvBtn->click();
+    ASSERT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
+    auto *name = tab->findChild<gc::ui::DBEdit *>(QStringLiteral("SOCIETE"));
+    auto *address = tab->findChild<gc::ui::DBEdit *>(QStringLiteral("ADRESSE"));
+    ASSERT_TRUE(name && address);
+    const QString refusal = QStringLiteral("Saisissez le nom (Societé) du tiers avant d'enregistrer sa fiche.");
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+    } steps[] = {{"Enter in the address",
+                  [&] {
+                      address->setFocus();
+                      QTest::keyClicks(address, QStringLiteral("Alger"));
+                      QTest::keyClick(address, Qt::Key_Return);
+                  }},
+                 {"Enter in blanks typed as the name",
+                  [&] {
+                      name->setFocus();
+                      QTest::keyClicks(name, QStringLiteral("   "));
+                      QTest::keyClick(name, Qt::Key_Return);
+                  }},
+                 {"Ctrl+F1", [&] { QTest::keyClick(tab.get(), Qt::Key_F1, Qt::ControlModifier); }}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        prompts.clear();
+        step.act();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(prompts.texts(), QStringList {refusal});
+        EXPECT_TRUE(data->TIERS.isEditing());
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS")), before);
+    }
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("EPICERIE NOMMEE"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_FALSE(data->TIERS.isEditing());
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM TIERS WHERE SOCIETE='EPICERIE NOMMEE'")), QStringLiteral("1"));
 }
 
 TEST_F(TiersTab, BulkKeysOnTheListedParties)

@@ -182,8 +182,9 @@ TEST_F(MoneyScreens, CashBookRecapitulation)
               (QStringList {QStringLiteral("BANQUE"), QStringLiteral("CAISSE")}));
 }
 
-// An empty folder opens; a month is prepared once, with one line per catalogue item, and "Tout"
-// prepares nothing; the advances of the month are those dated in it.
+// An empty folder opens; a month is prepared once it is chosen, with one line per catalogue
+// item, and "Tout" or "Mois :" alone prepare nothing; the advances of the month are those dated
+// in it.
 TEST_F(MoneyScreens, PayrollPreparesAMonthOnce)
 {
     setSociete(QStringLiteral("ANNEE=2024"));
@@ -205,6 +206,12 @@ TEST_F(MoneyScreens, PayrollPreparesAMonthOnce)
         gc::uitest::showActive(s);
         EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIES")), QStringLiteral("0")); // "Tout": no month 0
         EXPECT_EQ(data2->Acomptes.recordCount(), 3);
+        // "Mois :" before a month shows January's period and writes no pay sheet.
+        s.RadioMois->click();
+        EXPECT_EQ(s.month(), 1);
+        EXPECT_EQ(data2->Acomptes.recordCount(), 0);
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIES")), QStringLiteral("0"));
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM PAIE_LIG")), QStringLiteral("0"));
         s.MoisBox->setCurrentIndex(2);
         Q_EMIT s.MoisBox->activated(2); // "MARS"
         EXPECT_EQ(s.month(), 3);

@@ -527,6 +527,50 @@ TEST_F(Grid, ColumnsAreSizedByWhatTheyHoldAndShowAmountsAndMeanings)
     EXPECT_EQ(grid2->view()->columnWidth(0), 222);
 }
 
+// A party list as narrow as the picker's at 1366 pixels, with real names and addresses: the
+// address, a free text, gives way before the name, and the balance stays whole and in sight.
+TEST_F(Grid, AnAddressGivesWayBeforeTheNameAndTheBalanceStaysInSight)
+{
+    auto rows = std::make_shared<db::MemoryRowSource>();
+    rows->addColumn(QStringLiteral("SOCIETE"), ValueType::String, 100);
+    rows->addColumn(QStringLiteral("ADRESSE"), ValueType::String, 250);
+    rows->addColumn(QStringLiteral("REGIONname"), ValueType::String, 60);
+    rows->addColumn(QStringLiteral("SOLDES"), ValueType::Money);
+    const QString name = QStringLiteral("ETABLISSEMENTS COMMERCIAUX BENALI ET FILS DISTRIBUTION SARL"); // 58
+    const QString address = QStringLiteral("CITE DES 1200 LOGEMENTS BATIMENT C ESCALIER 4 APPARTEMENT 12 ZONE "
+                                           "INDUSTRIELLE EST ROUTE NATIONALE NUMERO 5 COMMUNE DE BORDJ EL KIFFAN "
+                                           "WILAYA D'ALGER");
+    const Money balance = *Money::parse(u"1234567.89");
+    rows->addRow({name, address, QStringLiteral("ALGER"), balance});
+    rows->addRow({QStringLiteral("EPICERIE"), address.left(140), QString(), balance});
+    db::Dataset ds(QStringLiteral("TIERS_ETROIT"));
+    ds.setRowSource(rows);
+    ds.open();
+    db::DataSource source(&ds);
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("TIERS_ETROIT_TEST"));
+    auto *grid = new DataGrid(&window);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    grid->setDataSource(&source);
+    grid->setColumns(
+        {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("REGIONname"), QStringLiteral("SOLDES")});
+    QTableView *view = grid->view();
+    const QFontMetrics fm = view->fontMetrics();
+    for (int w : {900, 560}) {
+        SCOPED_TRACE(w);
+        window.resize(w, 300);
+        gc::uitest::showActive(window);
+        QApplication::processEvents();
+        int total = 0;
+        for (int c = 0; c < 4; ++c)
+            total += view->columnWidth(c);
+        EXPECT_GT(view->columnWidth(0), view->columnWidth(1));
+        EXPECT_GE(view->columnWidth(3), fm.horizontalAdvance(QStringLiteral("1,234,567.89")));
+        EXPECT_LE(total, view->viewport()->width()); // nothing scrolls out of sight
+    }
+}
+
 // A sales line grid too narrow for what its columns hold, as the sales entry at 1366 pixels: the
 // coded texts (a reference, an empty region) give way first, down to what they hold, so that
 // the designation shows whole; only when they can give no more does the designation give way,

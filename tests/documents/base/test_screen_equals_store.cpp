@@ -1,0 +1,190 @@
+// What an entry screen shows before "Valider" is what is stored and printed after: for each kind
+// of entry screen, a document of three lines (2.5 and 2 × 1,000.36 with VAT, one 840.64) is given
+// a line discount, a document discount and a change of payment mode to cash; every amount its
+// header boxes and its line grid show is then read, the document kept, read back from the
+// database, and compared; each line's amount with taxes is also the one its printed form gives.
+
+#include "core/rules/vatshares.h"
+#include "documents/counter/tdeta_tab1.h"
+#include "documents/delivery_notes/tblv1.h"
+#include "documents/orders/tbcm1.h"
+#include "documents/purchases/tachats1.h"
+#include "documents/quotes/tprofs1.h"
+#include "documents/sales/tventes1.h"
+#include "documents/transfers/tannexe1.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "tests/documents/entrytest.h"
+
+#include <QRegularExpression>
+
+#include <map>
+#include <memory>
+
+using namespace gc::test;
+using namespace gc::documents;
+
+namespace {
+
+// The screen of each kind of entry. A production note shows no price, discount or payment of
+// its own (its product's price is its components' cost): its own tests hold it.
+std::unique_ptr<EntryScreen> screenOf(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Sale: return std::make_unique<TVENTES1>();
+    case EntryKind::Purchase: return std::make_unique<TACHATS1>();
+    case EntryKind::Annex: return std::make_unique<TANNEXE1>();
+    case EntryKind::DeliveryNote: return std::make_unique<TBLV1>();
+    case EntryKind::Counter: return std::make_unique<TDETA_TAB1>();
+    case EntryKind::Order: return std::make_unique<TBCM1>();
+    case EntryKind::Quote: return std::make_unique<TPROFS1>();
+    case EntryKind::Production: return nullptr;
+    }
+    return nullptr;
+}
+
+bool sideDocument(EntryKind k)
+{
+    return k == EntryKind::DeliveryNote || k == EntryKind::Order || k == EntryKind::Quote;
+}
+
+class ScreenEqualsStore : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        setSociete(QStringLiteral("TIMBRE=1, ANNEE=2026"));
+        addParty(5, 2);
+        addParty(6, 1);
+        addParty(7, 0);
+        for (int a = 1; a <= 3; ++a)
+            addArticle(a, {{QStringLiteral("STOCK_INV"), 1000}, {QStringLiteral("PMPA"), money("500")}});
+        data->TIERS.refresh();
+    }
+
+    // The money fields the screen shows: its header boxes and its line grid's columns.
+    static std::pair<QStringList, QStringList> shownAmounts(EntryScreen &s, gc::db::DataSource &header,
+                                                            gc::db::DataSource &lines)
+    {
+        QStringList head, line;
+        for (gc::ui::DBEdit *e : s.findChildren<gc::ui::DBEdit *>()) {
+            const gc::db::Field *f = e->link().field();
+            if (e->link().dataSource() == &header && f && f->dataType() == gc::db::ValueType::Money)
+                head << e->link().fieldName();
+        }
+        for (gc::ui::DataGrid *g : s.findChildren<gc::ui::DataGrid *>()) {
+            if (g->dataSource() != &lines)
+                continue;
+            for (const auto &c : g->columns())
+                if (const gc::db::Field *f = c->field(); f && f->dataType() == gc::db::ValueType::Money)
+                    line << c->fieldName();
+        }
+        head.removeDuplicates();
+        line.removeDuplicates();
+        return {head, line};
+    }
+
+    // The values of `names` on the current row, as text.
+    static std::map<QString, QString> valuesOf(Dataset &ds, const QStringList &names)
+    {
+        std::map<QString, QString> out;
+        for (const QString &n : names)
+            out[n] = ds.fieldByName(n).asMoney().toFixed(2);
+        return out;
+    }
+    // Per line (by LIG_ID), the values of `names`.
+    static std::map<std::int64_t, std::map<QString, QString>> linesOf(Dataset &l, const QStringList &names)
+    {
+        std::map<std::int64_t, std::map<QString, QString>> out;
+        for (l.first(); !l.eof(); l.next())
+            out[l.fieldByName(QStringLiteral("LIG_ID")).asInteger()] = valuesOf(l, names);
+        return out;
+    }
+};
+
+TEST_F(ScreenEqualsStore, EveryEntryScreenShowsBeforeValiderWhatItStoresAndPrints)
+{
+    int checked = 0;
+    for (int k = int(EntryKind::Sale); k <= int(EntryKind::Production); ++k) {
+        const auto kind = EntryKind(k);
+        std::unique_ptr<EntryScreen> screen = screenOf(kind);
+        if (!screen)
+            continue;
+        ASSERT_EQ(int(screen->traits().kind), k);
+        SCOPED_TRACE(screen->traits().formName);
+        const DocumentDatasets sets = datasetsOf(kind);
+        Dataset &h = (*data).*sets.header;
+        Dataset &l = (*data).*sets.lines;
+        if (!h.active())
+            h.open();
+        if (!l.active())
+            l.open();
+        const auto [headShown, lineShown] =
+            shownAmounts(*screen, (*data).*sets.headerSource, (*data).*sets.linesSource);
+        EXPECT_TRUE(headShown.contains(QStringLiteral("MONT_TTC"))) << headShown.join(QLatin1Char(' ')).toStdString();
+        gc::hooks::ScriptedPrompts prompts;
+        for (int i = 0; i < 8; ++i)
+            prompts.answer(gc::hooks::Answer::Yes);
+
+        const int party = kind == EntryKind::Counter                                ? 0
+                          : kind == EntryKind::Purchase || kind == EntryKind::Order ? 6
+                          : kind == EntryKind::Annex                                ? 7
+                                                                                    : 5;
+        newDocument(h, 1, party);
+        addLine(l, 1, "2.5", "840.64"); // 1,000.36 with VAT
+        addLine(l, 2, "2", "840.64");
+        addLine(l, 3, "1", "840.64");
+        // A line discount.
+        ASSERT_TRUE(l.locate(QStringLiteral("ART_ID"), Value(3)));
+        l.edit();
+        l.fieldByName(QStringLiteral("RMS")).setAsMoney(money("5"));
+        ASSERT_TRUE(l.post());
+        // The payment mode changed, then cash.
+        if (!h.isEditing())
+            h.edit();
+        h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(3);
+        h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2);
+        // Then a document discount, as each screen takes it: a percent where the document has
+        // one, else the amount of "Remise Globale".
+        if (kind == EntryKind::DeliveryNote || kind == EntryKind::Quote)
+            h.fieldByName(QStringLiteral("ESC")).setAsMoney(money("10"));
+        else
+            h.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("250"));
+
+        // One money format: every amount of the header reads "###,###,###,##0.00".
+        static const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+        for (gc::ui::DBEdit *e : screen->findChildren<gc::ui::DBEdit *>())
+            if (headShown.contains(e->link().fieldName()) && e->link().dataSource() == &((*data).*sets.headerSource)
+                && !e->link().field()->isNull())
+                EXPECT_TRUE(amount.match(e->text()).hasMatch())
+                    << e->objectName().toStdString() << " " << e->text().toStdString();
+
+        const auto headBefore = valuesOf(h, headShown);
+        const auto linesBefore = linesOf(l, lineShown);
+
+        // "Valider": the document kept, then read back as stored.
+        if (!sideDocument(kind))
+            h.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        ASSERT_TRUE(h.post());
+        if (sideDocument(kind))
+            data->commitSideDocuments();
+        h.refreshRecord();
+        l.refresh();
+        EXPECT_EQ(valuesOf(h, headShown), headBefore);
+        EXPECT_EQ(linesOf(l, lineShown), linesBefore);
+
+        // The printed lines: each amount with taxes as the form prints it.
+        const auto printed = gc::core::lineTtcShares(
+            side, h.fieldByName(QStringLiteral("BON_ID")).value(),
+            sideDocument(kind) ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG"), nullptr);
+        ASSERT_EQ(printed.size(), 3u);
+        for (l.first(); !l.eof(); l.next())
+            EXPECT_EQ(l.fieldByName(QStringLiteral("Mont_TTC")).asMoney(),
+                      printed.at(l.fieldByName(QStringLiteral("LIG_ID")).asInteger()))
+                << l.fieldByName(QStringLiteral("ART_ID")).asInteger();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
+}
+
+} // namespace
