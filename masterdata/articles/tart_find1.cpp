@@ -2,9 +2,9 @@
 
 #include "core/codes.h"
 #include "core/rules/barcodescan.h"
+#include "core/rules/composites.h"
 #include "core/session/loginstate.h"
 #include "masterdata/articles/articlerights.h"
-#include "core/rules/composites.h"
 #include "masterdata/articles/tartfinddb1.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
