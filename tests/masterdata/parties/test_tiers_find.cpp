@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace gc::test;
 using gc::masterdata::TTIERS_FIND1;
 namespace DocSign = gc::core::DocSign;
@@ -115,6 +117,17 @@ TEST_F(TiersFind, CaptionsNameTheKeysThatWork)
     picker->DBGrid1->view()->setFocus();
     QTest::keyClick(picker->DBGrid1->view(), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_EQ(data->TIERS.state(), gc::db::DatasetState::Insert);
+}
+
+// The card's button names the role the picker lists.
+TEST_F(TiersFind, TheCardsButtonNamesTheRoleListed)
+{
+    for (const auto &[role, caption] : {std::pair {PartyRole::Customer, "Information Client"},
+                                        std::pair {PartyRole::Supplier, "Information Fournisseur"},
+                                        std::pair {PartyRole::Customer, "Information Client"}}) {
+        auto picker = open(role);
+        EXPECT_EQ(picker->InfoBtn->text(), QString::fromUtf8(caption)) << role;
+    }
 }
 
 TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
