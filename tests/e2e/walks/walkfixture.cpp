@@ -1,5 +1,6 @@
 #include "tests/e2e/walks/walkfixture.h"
 
+#include "core/database/passwordhash.h"
 #include "core/login.h"
 #include "core/screens/ab.h"
 #include "mainwindow/gcmain.h"
@@ -235,8 +236,8 @@ void WalkTest::startAndSignInAs(int userId, const QString &password)
     // A new folder still has the default security password: the administrator is offered to
     // change it as he signs in, and keeps it.
     if (userId == 0
-        && folderQuery(QStringLiteral("SELECT PASSE FROM SOCIETE"))
-               == QString::fromLatin1(gc::core::kDefaultSecurityPassword))
+        && gc::core::passwordHashMatches(QString::fromLatin1(gc::core::kDefaultSecurityPassword),
+                                         folderQuery(QStringLiteral("SELECT PASSE_H FROM SOCIETE"))))
         prompts->answer(Answer::No);
     startup = std::make_unique<gc::app::Startup>(gc::app::StartupOptions {locks.path()});
     startup->createScreens();
