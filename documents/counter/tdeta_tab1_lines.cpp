@@ -28,6 +28,9 @@ void TDETA_TAB1::setUpLineGrid()
                                        {"PMPA"}});
     for (const char *field : {"TRIE", "DESIGN", "PRIX_TTC", "Mont_TTC", "PMPA"})
         LignesGrid->columnByField(QString::fromLatin1(field))->setReadOnly(true);
+    // The amounts as wide as what they show, the designation the rest.
+    for (const char *field : {"QUANTITE", "PRIX", "RMS", "PRIX_TTC", "Mont_TTC"})
+        LignesGrid->columnByField(QString::fromLatin1(field))->setFitsContent(true);
     costColumn().setVisible(false);
     LignesGrid->setOptions(gc::ui::consultationOptions());
     LignesGrid->setReadOnly(true);

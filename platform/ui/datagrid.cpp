@@ -106,6 +106,34 @@ int contentWidth(const DataGrid &grid, const GridColumn &c)
     return widest > 0 ? widest + 14 : 0;
 }
 
+// The widest text column `c` shows on the first rows, as the cells show it, padded; 0 when
+// there is none.
+int shownContentWidth(const DataGrid &grid, const GridColumn &c)
+{
+    const db::Dataset *ds = grid.dataset();
+    const db::Field *f = c.field();
+    if (!ds || !f || !ds->active())
+        return 0;
+    const QFontMetrics fm = grid.view()->fontMetrics();
+    const int rows = qMin(ds->recordCount(), 200);
+    int widest = 0;
+    for (int r = 0; r < rows; ++r)
+        ds->readRow(r, [&] {
+            const db::Value &v = f->value();
+            if (v.isNull())
+                return;
+            QString text;
+            if (!c.format().isEmpty() && isNumeric(v.type()))
+                text = v.toMoney().format(c.format());
+            else if (v.type() == db::ValueType::Money && f->displayFormat().isEmpty())
+                text = v.toMoney().format(kAmountMask);
+            else
+                text = f->displayText();
+            widest = qMax(widest, fm.horizontalAdvance(text.trimmed()));
+        });
+    return widest > 0 ? widest + 14 : 0;
+}
+
 // Each column at the user's width for this session, else the screen's, else what it holds;
 // the name or designation takes what the others leave of the grid's width. When the columns
 // hold more than the grid shows, the other texts give way first (a short code down to what it
@@ -131,9 +159,12 @@ void fitColumns(DataGrid &grid)
         if (!c->visible())
             continue;
         Sized s {c.get(), kept.value(c->fieldName(), -1), -1};
+        if (s.width < 0 && c->fitsContent())
+            s.width = qMax(view->horizontalHeader()->fontMetrics().horizontalAdvance(c->title()) + 22,
+                           shownContentWidth(grid, *c));
         if (s.width < 0)
             s.width = c->width() >= 0 ? c->width() : naturalWidth(*view, *c);
-        if (!kept.contains(c->fieldName())) {
+        if (!kept.contains(c->fieldName()) && !c->fitsContent()) {
             const db::Field *f = c->field();
             if (f && f->dataType() == db::ValueType::String) {
                 const bool isName = isNameColumn(c->fieldName());
@@ -289,6 +320,11 @@ void GridColumn::setPickList(const QStringList &items)
 void GridColumn::setEditButton(bool on)
 {
     editButton_ = on;
+    changed();
+}
+void GridColumn::setFitsContent(bool on)
+{
+    fitsContent_ = on;
     changed();
 }
 
@@ -505,6 +541,12 @@ void GridModel::rowsChanged()
             Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 1);
     }
     grid_->syncFromDataset();
+    // Columns as wide as their texts follow the rows.
+    for (const auto &c : grid_->columns())
+        if (c->fitsContent()) {
+            fitColumns(*grid_);
+            break;
+        }
 }
 
 void GridModel::fieldChanged()

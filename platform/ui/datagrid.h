@@ -74,6 +74,10 @@ public:
     void setPickList(const QStringList &items);
     bool hasEditButton() const { return editButton_; } // an ellipsis button in the editor
     void setEditButton(bool on);
+    // As wide as the widest text its rows show (its title at least), fitted again as the rows
+    // change, and never narrower: for the amounts of a grid of few rows (a ticket's lines).
+    bool fitsContent() const { return fitsContent_; }
+    void setFitsContent(bool on);
 
 private:
     friend class DataGrid;
@@ -91,6 +95,7 @@ private:
     QColor color_;
     QStringList pickList_;
     bool editButton_ = false;
+    bool fitsContent_ = false;
 };
 
 // What a cell-drawing handler is given: the dataset stands on the cell's row.
