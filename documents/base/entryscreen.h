@@ -356,6 +356,7 @@ private:
     void setUpKeys();
     void setUpBalance();
     void formatHeaderBoxes();
+    void fitPartyBoxes();
     void selectRemembered();
     void attachGridHandlers(bool on);
     bool isAdministrator() const;

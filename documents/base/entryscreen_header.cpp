@@ -14,10 +14,14 @@
 #include "platform/ui/dbcontrols.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 
 namespace gc::documents {
 
@@ -37,8 +41,28 @@ void EntryScreen::showPartyBalance()
     TRSolde->setText(balanceText(balance));
 }
 
-// The header's amounts in the one money format, right-aligned; the boxes of names and of the
-// sub-total captions as wide as what they show (within reason), read from their start.
+namespace {
+
+// Runs `f` each time `w` changes size.
+class OnResize : public QObject {
+public:
+    OnResize(QWidget *w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            f_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+} // namespace
+
+// The header's amounts in the one money format, right-aligned, each box as wide as its amount;
+// the sub-total captions as wide as what they show (within reason), read from their start; the
+// party's name and address in the room the amounts leave.
 void EntryScreen::formatHeaderBoxes()
 {
     for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>()) {
@@ -56,11 +80,11 @@ void EntryScreen::formatHeaderBoxes()
             // An amount is never cut: its box holds at least "999,999.99" and grows with it.
             if (!e->property("fitsAmount").toBool()) {
                 e->setProperty("fitsAmount", true);
-                auto fitAmount = [e] {
+                auto fitAmount = [this, e] {
                     const QFontMetrics fm = e->fontMetrics();
                     const int least = fm.horizontalAdvance(QStringLiteral("999,999.99")) + 16;
-                    const int most = fm.horizontalAdvance(QStringLiteral("999,999,999,999.99")) + 16;
-                    e->setMinimumWidth(std::clamp(fm.horizontalAdvance(e->text()) + 16, least, most));
+                    e->setMinimumWidth(std::max(fm.horizontalAdvance(e->text()) + 16, least));
+                    fitPartyBoxes();
                 };
                 connect(e, &QLineEdit::textChanged, e, fitAmount);
                 fitAmount();
@@ -70,14 +94,70 @@ void EntryScreen::formatHeaderBoxes()
         if ((!partyName && !name.startsWith(QLatin1String("SUB_LABEL"))) || e->property("fitsText").toBool())
             continue;
         e->setProperty("fitsText", true);
-        const int least = partyName ? 24 : 12, most = partyName ? 44 : 24;
-        auto fit = [e, least, most] {
+        if (partyName) {
+            // The whole name where the box cuts it.
+            auto tell = [this, e] {
+                e->setToolTip(e->text());
+                fitPartyBoxes();
+            };
+            connect(e, &QLineEdit::textChanged, e, tell);
+            tell();
+            continue;
+        }
+        auto fit = [e] {
             const QFontMetrics fm = e->fontMetrics();
             const int text = fm.horizontalAdvance(e->text()) + 16;
-            e->setMinimumWidth(std::clamp(text, fm.averageCharWidth() * least, fm.averageCharWidth() * most));
+            e->setMinimumWidth(std::clamp(text, fm.averageCharWidth() * 12, fm.averageCharWidth() * 24));
         };
         connect(e, &QLineEdit::textChanged, e, fit);
         fit();
+    }
+    if (auto *panel = findChild<QWidget *>(QStringLiteral("HeaderPanel"));
+        panel && !panel->property("fitsParty").toBool()) {
+        panel->setProperty("fitsParty", true);
+        new OnResize(panel, [this] { fitPartyBoxes(); });
+    }
+}
+
+// The party's name, then its address, take the room the header's other boxes leave: each keeps
+// a readable start, the name grows to its whole text before the address grows; the amounts and
+// the window's width stay as they are.
+void EntryScreen::fitPartyBoxes()
+{
+    static bool fitting = false;
+    auto *panel = findChild<QWidget *>(QStringLiteral("HeaderPanel"));
+    if (fitting || !panel || !panel->layout())
+        return;
+    QList<gc::ui::DBEdit *> boxes;
+    for (const char *field : {"SOCIETE", "ADRESSE"})
+        for (gc::ui::DBEdit *e : panel->findChildren<gc::ui::DBEdit *>())
+            if (e->link().dataSource() == &headerSource() && e->link().fieldName() == QLatin1String(field))
+                boxes << e;
+    if (boxes.isEmpty())
+        return;
+    fitting = true;
+    const auto done = qScopeGuard([] { fitting = false; });
+    auto floorOf = [](gc::ui::DBEdit *e) {
+        const QFontMetrics fm = e->fontMetrics();
+        return e->link().fieldName() == QLatin1String("SOCIETE")
+                   ? fm.horizontalAdvance(QString(20, QLatin1Char('N'))) + 16
+                   : fm.averageCharWidth() * 12 + 16;
+    };
+    for (gc::ui::DBEdit *e : boxes)
+        e->setMinimumWidth(floorOf(e));
+    QLayout *layout = panel->layout();
+    for (gc::ui::DBEdit *e : boxes) {
+        const int want = e->fontMetrics().horizontalAdvance(e->text()) + 16;
+        if (want <= e->minimumWidth())
+            continue;
+        e->setMinimumWidth(want);
+        layout->invalidate();
+        // What the header needs beyond its width is taken back from this box.
+        const int excess = layout->minimumSize().width() - panel->width();
+        if (excess > 0) {
+            e->setMinimumWidth(std::max(floorOf(e), want - excess));
+            layout->invalidate();
+        }
     }
 }
 

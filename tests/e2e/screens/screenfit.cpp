@@ -8,6 +8,9 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -114,6 +117,22 @@ QStringList misfits(QWidget *window, const QString &screenName, const QRect &vis
             out << QStringLiteral("%1: %2: %3").arg(who, describe(c), cut);
     }
     return out;
+}
+
+void useScreenOfSize(QSize size)
+{
+    static const QString config =
+        QDir::temp().filePath(QStringLiteral("gc-laptop-screen-%1.json").arg(QCoreApplication::applicationPid()));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral("{\"screens\":[{\"name\":\"laptop\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                               "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .toUtf8());
+    f.close();
+    if (!QCoreApplication::instance())
+        qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(config).toUtf8());
 }
 
 bool saveShot(QWidget *window, const QString &file)

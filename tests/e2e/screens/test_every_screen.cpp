@@ -17,7 +17,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -52,22 +51,7 @@ const QSet<QString> kNotScreens = {QStringLiteral("BarBtn12Click"),  QStringLite
 
 class EveryScreen : public WalkTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Before the application exists: the offscreen screen takes the laptop's size.
-        static const QString config =
-            QDir::temp().filePath(QStringLiteral("gc-laptop-screen-%1.json").arg(QCoreApplication::applicationPid()));
-        QFile f(config);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("{\"screens\":[{\"name\":\"laptop\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
-                                   "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
-                        .arg(kWidth)
-                        .arg(kHeight)
-                        .toUtf8());
-        f.close();
-        if (!QCoreApplication::instance())
-            qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(config).toUtf8());
-    }
+    static void SetUpTestSuite() { gc::screens::useScreenOfSize(QSize(kWidth, kHeight)); }
 
     QRect screenArea() const { return QRect(0, 0, kWidth, kHeight); }
 
