@@ -10,9 +10,13 @@
 //
 // The counter with "Auto F1": the calculator (F2) typed over twice, F5, the next customer's scan,
 // F5 again, and the counter's window closed by its frame.
+//
+// A quote typed by a salesperson without the price right, then made into a sale: the sale keeps
+// the listed prices and no typed discount.
 
 #include "tests/e2e/walks/walkfixture.h"
 
+#include "core/codes.h"
 #include "core/data.h"
 #include "mainwindow/gcmain.h"
 #include "platform/db/connection.h"
@@ -919,6 +923,133 @@ TEST_F(RealKeys, PriceKeysOfASaleDoNothingForAUserWithoutThePriceRight)
     ASSERT_FALSE(sale.isEmpty());
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || USER_ID FROM BONS WHERE BON_ID=") + sale),
               QStringLiteral("1;2"));
+    EXPECT_EQ(linesOf(sale), QStringLiteral("%1x1.00@500.00").arg(oil));
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE RMS <> 0 AND BON_ID=") + sale),
+              QStringLiteral("0"));
+}
+
+// The same salesperson without "Prix de vente" makes a quote (Alt+P, F1): 1 typed in the line's
+// price cell, 90 in its discount cell and in the quote's "Escomp %" and "Remise Globale" boxes
+// change nothing; F8 keeps the quote, and "Proforma -> Vente" makes the sale, confirmed with F8:
+// the stored sale has the listed price and no discount.
+TEST_F(RealKeys, QuoteTypedWithoutThePriceRightBecomesASaleAtListedPrices)
+{
+    ASSERT_NO_FATAL_FAILURE(masterData());
+    {
+        gc::db::Connection c;
+        gc::test::openDatabase(c, inst.users());
+        gc::test::exec(
+            c, QStringLiteral("INSERT INTO USERS (USER_ID, LIBELET, PASSWORD, TP, BALANCE, CLIENTS, VENTESJOUR, "
+                              "ETAT60, EXCEL, ETATCONS) VALUES (2, 'VENDEUR', 'V1', 1, 1, 1, 1, 1, 1, 0)"));
+    }
+    startAndSignInAs(2, QStringLiteral("V1"));
+    checkQuiet("sign-in");
+    activate(&main());
+    press("alt+p");
+    QWidget *quotes = screen("PROFS_TAB1");
+    ASSERT_TRUE(quotes);
+    ASSERT_TRUE(waitFor([quotes] { return quotes->isVisible() && quotes->isAncestorOf(QApplication::focusWidget()); }))
+        << "keys go to " << describe(QApplication::focusWidget()).toStdString();
+
+    customerTypedInThePicker();
+    modals->on(QStringLiteral("PROFS1"), [this](QWidget &entry) {
+        QPointer<QWidget> window = &entry;
+        gc::db::Dataset &lines = Data1().DEVIS_LIG;
+        const gc::db::Field &party = Data1().DEVIS.fieldByName(QStringLiteral("TIERE_ID"));
+        if (!waitFor([&] { return party.asString() == customer; }, 40000)) {
+            ADD_FAILURE() << "customer " << party.asString().toStdString();
+            return;
+        }
+        // The oil chosen in the article search, by its name and Enter; the search comes as the
+        // line's reference is entered, or on F1.
+        modals->on(QStringLiteral("art_find1"), [this](QWidget &search) {
+            QPointer<QWidget> window = &search;
+            activate(&search);
+            type(QStringLiteral("huile"));
+            EXPECT_TRUE(waitFor([] {
+                return Data1().ARTICLES.fieldByName(QStringLiteral("DESIGN")).asString()
+                       == QLatin1String("HUILE TABLE 5L");
+            }));
+            for (int i = 0; i < 2 && window && window->isVisible(); ++i) {
+                press("Return");
+                waitFor([window] { return !window || !window->isVisible(); }, 2000);
+            }
+            EXPECT_TRUE(!window || !window->isVisible());
+        });
+        const auto oilLine = [&lines, this] {
+            return lines.recordCount() == 1 && lines.fieldByName(QStringLiteral("ART_ID")).asString() == oil;
+        };
+        if (!waitFor(oilLine, 3000)) {
+            activate(&entry);
+            press("F1");
+        }
+        ASSERT_TRUE(waitFor(oilLine)) << "lines " << lines.recordCount();
+        activate(&entry);
+        auto *grid = in<gc::ui::DataGrid>(&entry, "LignesGrid");
+        QTableView *view = grid->view();
+        // One bottle typed in the quantity cell.
+        {
+            const int column = grid->columnByField(QStringLiteral("QUANTITE"))->index();
+            clickOn(view->viewport(), view->visualRect(view->model()->index(0, column)).center());
+            type(QStringLiteral("1"));
+            press("Return");
+            QTest::qWait(500);
+        }
+        // The price and the discount typed into the line's cells, then the document's discounts.
+        for (const char *field : {"PRIX", "RMS"}) {
+            const int column = grid->columnByField(QString::fromLatin1(field))->index();
+            clickOn(view->viewport(), view->visualRect(view->model()->index(0, column)).center());
+            type(QString::fromLatin1(field) == QLatin1String("PRIX") ? QStringLiteral("1") : QStringLiteral("90"));
+            press("Return");
+            QTest::qWait(500);
+        }
+        for (const char *box : {"ESC", "MONT_ESCOM"}) {
+            clickOn(in<QWidget>(&entry, box));
+            type(QStringLiteral("90"));
+            press("Tab");
+            QTest::qWait(500);
+        }
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("PRIX")).asString(), QStringLiteral("500"));
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("RMS")).asMoney(), gc::Money());
+        EXPECT_EQ(Data1().DEVIS.fieldByName(QStringLiteral("ESC")).asMoney(), gc::Money());
+        EXPECT_EQ(Data1().DEVIS.fieldByName(QStringLiteral("MONT_ESCOM")).asMoney(), gc::Money());
+        press("F8");
+        EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
+    });
+    press("F1");
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    checkQuiet("quote");
+    const QString quote =
+        folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM OTHERS WHERE TP=%1").arg(int(gc::core::SideKind::Quote)));
+    ASSERT_FALSE(quote.isEmpty());
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT LIST(ART_ID || 'x' || QUANTITE || '@' || PRIX || '-' || "
+                                         "COALESCE(RMS, 0), ',') FROM OTHERS_LIG WHERE BON_ID=")
+                          + quote),
+              QStringLiteral("%1x1.00@500.00-0.00").arg(oil));
+
+    // "Proforma -> Vente" on the quote, the sale shown and confirmed with F8.
+    modals->on(QStringLiteral("VENTES1"), [this](QWidget &entry) {
+        QPointer<QWidget> window = &entry;
+        activate(&entry);
+        auto *code = in<QLineEdit>(&entry, "CODEBARRE");
+        clickOn(code);
+        if (!focusOn(code, "sale barcode box"))
+            return;
+        press("F8");
+        EXPECT_TRUE(waitFor([window] { return !window || !window->isVisible(); }));
+    });
+    activate(quotes);
+    clickOn(in<QWidget>(quotes, "ProformaVenteBtn"));
+    ASSERT_TRUE(waitFor([this] { return modals->pending().isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+        << "never came: " << modals->pending().join(QLatin1Char(' ')).toStdString();
+    checkQuiet("sale from the quote");
+    const QString sale = folderQuery(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE TP=2"));
+    ASSERT_FALSE(sale.isEmpty());
+    EXPECT_EQ(folderQuery(QStringLiteral("SELECT OK || ';' || COALESCE(ESC, 0) || ';' || COALESCE(MONT_ESCOM, 0) "
+                                         "FROM BONS WHERE BON_ID=")
+                          + sale),
+              QStringLiteral("1;0.00;0.00"));
     EXPECT_EQ(linesOf(sale), QStringLiteral("%1x1.00@500.00").arg(oil));
     EXPECT_EQ(folderQuery(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE RMS <> 0 AND BON_ID=") + sale),
               QStringLiteral("0"));
