@@ -90,6 +90,9 @@ void EntryScreen::formatHeaderBoxes()
                 fitAmount();
             }
         }
+        // A date whole too.
+        if (e->kind() == gc::ui::DBEdit::Kind::Date)
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
         const bool partyName = name == QLatin1String("SOCIETE") || name == QLatin1String("ADRESSE");
         if ((!partyName && !name.startsWith(QLatin1String("SUB_LABEL"))) || e->property("fitsText").toBool())
             continue;
