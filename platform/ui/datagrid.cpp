@@ -206,6 +206,16 @@ void fitColumns(DataGrid &grid)
         };
         giveWay(false);
         giveWay(true);
+        // Still too wide: the name gives way further, to a dozen letters and its "...", before an
+        // amount leaves the grid.
+        if (excess > 0 && name)
+            for (Sized &s : sized)
+                if (s.col == name && s.least >= 0) {
+                    const int floor = qMin(s.width, fm.horizontalAdvance(QString(12, QLatin1Char('0'))) + 14);
+                    const int give = qMin(excess, s.width - floor);
+                    s.width -= give;
+                    excess -= give;
+                }
     } else if (name && used < avail) {
         for (Sized &s : sized)
             if (s.col == name)

@@ -4,7 +4,8 @@
 // box shows its text whole, the window stays on the screen, and the party name takes what the
 // amounts leave (whole when there is room, else cut only after every amount is whole, its box
 // telling the whole name). The counter's designation column is the widest of its lines, each
-// amount column wide enough for what it holds.
+// amount column wide enough for what it holds. The party picker keeps the balance in sight
+// with its card shown beside its list.
 //
 // GC_SCREENSHOTS=<folder> keeps a picture of each screen so filled, to look at.
 
@@ -328,18 +329,29 @@ TEST_F(EntryScreensOnALaptop, AmountsShowWholeAndTheNameTakesWhatTheyLeave)
         prompts->clearUnexpected();
         modals->clear();
     }
-    // The party list and picker holding the long name, to look at.
+    // The party picker with its card shown beside the list: the balance stays in sight, the
+    // long name giving way. The party list too, to look at.
+    if (auto *picker = qobject_cast<QWidget *>(startup->screen(QStringLiteral("TIERS_FIND1")))) {
+        picker->show();
+        if (auto *card = picker->findChild<QWidget *>(QStringLiteral("Panel1")))
+            card->setVisible(true);
+        QTest::qWait(50);
+        auto *list = picker->findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        ASSERT_TRUE(list);
+        QTableView *view = list->view();
+        const int solde = list->columnByField(QStringLiteral("SOLDES"))->index();
+        EXPECT_LE(view->columnViewportPosition(solde) + view->columnWidth(solde), view->viewport()->width())
+            << "SOLDE at " << view->columnViewportPosition(solde) << ", " << view->columnWidth(solde)
+            << " px wide, in a list of " << view->viewport()->width() << " px";
+        if (!shots.isEmpty())
+            gc::screens::saveShot(picker, QDir(shots).filePath(QStringLiteral("TIERS_FIND1.png")));
+        picker->hide();
+    }
     if (!shots.isEmpty()) {
         main().runCommand(QStringLiteral("BarBtn05"));
         QTest::qWait(50);
         if (QWidget *list = main().childWindows().find(QStringLiteral("TIERS_TAB1")))
             gc::screens::saveShot(list, QDir(shots).filePath(QStringLiteral("TIERS_TAB1.png")));
-        if (QWidget *picker = startup->screen(QStringLiteral("TIERS_FIND1"))) {
-            picker->show();
-            QTest::qWait(50);
-            gc::screens::saveShot(picker, QDir(shots).filePath(QStringLiteral("TIERS_FIND1.png")));
-            picker->hide();
-        }
     }
     // The commands made the entry screens this is about.
     for (EntryKind k : {EntryKind::Sale, EntryKind::Purchase, EntryKind::Counter, EntryKind::Quote,
