@@ -83,7 +83,11 @@ void EntryScreen::formatHeaderBoxes()
                 auto fitAmount = [this, e] {
                     const QFontMetrics fm = e->fontMetrics();
                     const int least = fm.horizontalAdvance(QStringLiteral("999,999.99")) + 16;
-                    e->setMinimumWidth(std::max(fm.horizontalAdvance(e->text()) + 16, least));
+                    const int width = std::max(fm.horizontalAdvance(e->text()) + 16, least);
+                    // The same width (most changes of an amount): the names keep their room.
+                    if (width == e->minimumWidth())
+                        return;
+                    e->setMinimumWidth(width);
                     fitPartyBoxes();
                 };
                 connect(e, &QLineEdit::textChanged, e, fitAmount);
