@@ -41,9 +41,6 @@ const std::map<QString, Exception> &exceptions()
 {
     static const std::map<QString, Exception> list = {
         {QStringLiteral("TCAISW1"), {Everything, "slip at cost: its lines are costs, its rows the sale's figures"}},
-        {QStringLiteral("TB_VERS31"), {Overprints, "a long party name runs into the \"DATE :\" caption"}},
-        {QStringLiteral("TB_VERS41"), {Overprints, "a long party name runs into the \"DATE :\" caption"}},
-        {QStringLiteral("TB_VERS51"), {Overprints, "the title runs into the company's street line"}},
     };
     return list;
 }
