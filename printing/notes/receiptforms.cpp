@@ -135,12 +135,14 @@ DocumentFormSpec build(const QString &n)
         s.extras.push_back(named(extra(H, Extra::CompanyField, "Tel : ", "TEL_2", 60, 84, 40, 180), "TEL_2"));
         s.titleAt = 104;
         s.headerHeight = s.titleAt + 30;
+        // The party's balance at the end of the payment's day, as the receipts of models 3 and 4.
+        s.balance = BalanceVariant::ReceiptDay;
         body(s, true, false, nullptr);
         const int y = bodyRows(true).amounts;
         s.extras.push_back(aligned(
             extra(Extra::AfterLines, Extra::Document, "Mont Vers :", "MONT_P", 0, y + 18, 110, 160, BalanceMask),
             Qt::AlignRight));
-        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Document, "Nouveau Solde :", "SOLDES", 0,
+        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0,
                                                y + 36, 110, 160, BalanceMask),
                                          Qt::AlignRight),
                                  "SOLDES"));
@@ -260,7 +262,7 @@ void ReceiptForm::fill()
         if (auto *l = r.itemAs<report::Label>(QString::fromLatin1(name)))
             l->caption = text;
     };
-    // The balance after the payment: the form's own query, or the statement row's on the 80 mm receipt.
+    // The balance after the payment, from the form's own query.
     const gc::Money after = balanceQuery() ? balanceQuery()->value("SOLDES") : m(row, "SOLDES");
     if (spec().className == QLatin1String("TB_VERS11")) {
         const int role = balanceQuery() && balanceQuery()->TR_BONS.active() && !balanceQuery()->TR_BONS.isEmpty()
