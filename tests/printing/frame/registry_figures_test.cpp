@@ -40,7 +40,8 @@ struct Exception {
 const std::map<QString, Exception> &exceptions()
 {
     static const std::map<QString, Exception> list = {
-        {QStringLiteral("TCAISW1"), {Everything, "slip at cost: its lines are costs, its rows the sale's figures"}},
+        {QStringLiteral("TCAISW1"),
+         {Everything, "slip at cost: its lines are costs, its rows the sale's figures (costs: figures_test.cpp)"}},
     };
     return list;
 }
