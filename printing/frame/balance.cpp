@@ -72,8 +72,8 @@ QString balanceSql(BalanceVariant v)
     case BalanceVariant::A:
     case BalanceVariant::C:
     case BalanceVariant::D: {
-        // The payment discounts come off as the party's account takes them (the ticket alone
-        // leaves them and the stamp duty out).
+        // The payment discounts come off as the party's account takes them (C alone leaves them
+        // and the stamp duty out).
         const bool stamp = v != BalanceVariant::C, esc = v != BalanceVariant::C;
         cols << sum(owed(stamp, esc, true), QStringLiteral("F.TP=1 AND ") + kUpToTime, "DETTE")
              << sum(owed(stamp, esc, true), QStringLiteral("F.TP=2 AND ") + kBefore, "CREANCE")

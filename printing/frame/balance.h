@@ -22,7 +22,7 @@ namespace gc::printing {
 enum class BalanceVariant {
     A,          // valued notes of models 3 and 4: with the payment discount, purchases up to the document's time
     B,          // model-1 notes and counter notes: with the payment discount, purchases of the whole day
-    C,          // 80 mm ticket: without stamp duty nor payment discount
+    C,          // without stamp duty nor payment discount (no form prints it: the 80 mm ticket takes B)
     D,          // sales slip: with the payment discount, purchases up to the document's time
     Receipt,    // payment receipt of model 1: everything up to the payment, sales kinds 2 to 9
     ReceiptDay, // payment receipts of models 3 and 4: as the counter notes

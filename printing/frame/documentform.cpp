@@ -369,7 +369,7 @@ void DocumentForm::fitActivity(Band &h)
 void DocumentForm::buildHeader()
 {
     Band &h = *PageHeaderBand2;
-    const int top = titleTop(spec_.letterhead);
+    const int top = spec_.titleAt >= 0 ? spec_.titleAt : titleTop(spec_.letterhead);
     // Narrow paper (80 mm): the customer goes under the title instead of beside it.
     const bool narrow = tableWidth_ < 400;
     const int titleWidth = narrow ? tableWidth_ : 300;

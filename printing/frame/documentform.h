@@ -242,6 +242,7 @@ struct DocumentFormSpec {
     std::optional<BalanceVariant> balance;
     bool balanceOnLastPage = false; // model-1 notes: the balance block only on the last page
     bool balanceAlways = false;     // shown whatever PrintBalance says (80 mm ticket)
+    int titleAt = -1;               // the title's top in the page header; below 0 the letterhead's place
     bool numberAndDate = true;      // the number, date and order reference under the title
     bool orderReference = true;     // "Ref Commande :" with the number and date
     bool zebra = false;             // lines on white and light grey in turn

@@ -183,6 +183,22 @@ inline void plainPages(DocumentFormSpec &s)
     s.orderReference = false;
 }
 
+// The lines' running total of `field` carried from page to page: every page before the last ends
+// with it ("Total à Reporter"), every page after the first opens with it ("Report"), the last
+// alone prints the totals. The footer keeps at least the room of the carried total's frame.
+inline void carriedTotal(DocumentFormSpec &s, const char *field, const QString &mask, bool withTaxes)
+{
+    s.carryByPages = true;
+    s.runningSumField = QString::fromLatin1(field);
+    s.runningSumMask = mask;
+    if (withTaxes) {
+        s.reportCaption = QStringLiteral("Report T.T.C :");
+        s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
+        s.carriedFrame = 28;
+    }
+    s.footerHeight = std::max(s.footerHeight, s.carriedFrame + 2);
+}
+
 // The lines of the model-1 invoices with taxes: the lot (or the reference or barcode, by ETS),
 // expiry date and PPA columns when DT is above 0, then quantity, unit, price and amount with taxes.
 inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const char *ppa)

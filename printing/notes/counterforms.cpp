@@ -36,12 +36,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     s.fill = FillRule::None;
     // Paginated as the invoices: every page before the last ends with the lines' running total,
     // every page after the first opens with it, the last carries the totals and the balance.
-    s.carryByPages = true;
-    s.runningSumField = QStringLiteral("Mont_TTC");
-    s.runningSumMask = Amount;
-    s.reportCaption = QStringLiteral("Report T.T.C :");
-    s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
-    s.carriedFrame = 28;
+    carriedTotal(s, "Mont_TTC", Amount, true);
     s.balanceOnLastPage = true;
     s.words = false;
     s.paymentRows = false;
@@ -261,6 +256,8 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     s.letterhead = l;
     s.headerHeight = l == Letterhead::CounterLine ? 150 : 290;
     plainPages(s);
+    // A long receipt carries the lines' running total from page to page, as the counter notes.
+    carriedTotal(s, "Mont_TTC", Amount, true);
     // The name typed on the sale (BCM), on the sales without a third party too.
     s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? "BCM" : "")};
     s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),

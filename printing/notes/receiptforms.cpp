@@ -29,38 +29,63 @@ DocumentFormSpec receipt(const char *name, Letterhead l, const char *title)
     return s;
 }
 
-// The party, the payment and the footer lines, in the block under the heading.
+// Where the rows of the block under the heading go: the party's name on two lines, its address
+// on three (four on 80 mm), then the payment's date and reference, then the balances and amounts.
+struct BodyRows {
+    int address, tel, date, amounts, printed;
+};
+BodyRows bodyRows(bool narrow)
+{
+    if (narrow)
+        return {40, 0, 104, 150, 0};
+    return {40, 86, 110, 150, 224};
+}
+
+// The party, the payment and the footer lines, in the block under the heading. A long name wraps
+// before the date beside it, a long address over the width under it: neither runs into another
+// text nor is cut.
 void body(DocumentFormSpec &s, bool narrow, bool dated, const char *printedCaption)
 {
     const auto A = Extra::AfterLines;
-    const int vx = narrow ? 60 : 100, vw = narrow ? 208 : 400;
-    Extra party = named(extra(A, Extra::OtherData, "  DOIT  ", "SOCIETE", 0, 0, vx, vw), "TIERS_SOCIETE");
+    const BodyRows r = bodyRows(narrow);
+    const int vx = narrow ? 0 : 100, width = narrow ? 280 : 740 - vx;
+    const int dateLeft = 450;
+    Extra party = named(extra(A, Extra::OtherData, "  DOIT  ", "SOCIETE", 0, 0, vx, dated ? dateLeft - 10 - vx : width),
+                        "TIERS_SOCIETE");
     party.data = QStringLiteral("TIERS");
     party.bold = true;
     party.points = 11;
+    party.wrap = true;
+    party.height = r.address - 2;
+    party.align = Qt::AlignLeft | Qt::AlignTop; // a name on one line stands beside its caption
     if (narrow)
         party.caption.clear();
     s.extras.push_back(party);
-    Extra address = named(extra(A, Extra::OtherData, "", "ADRESSE", vx, 20, 0, vw), "TIERS_ADRESSE");
+    Extra address = named(extra(A, Extra::OtherData, "", "ADRESSE", vx, r.address, 0, width), "TIERS_ADRESSE");
     address.data = QStringLiteral("TIERS");
+    address.wrap = true;
+    address.align = Qt::AlignLeft | Qt::AlignTop;
+    address.height = (narrow ? r.date : r.tel) - r.address - 2;
     s.extras.push_back(address);
     if (!narrow) {
-        Extra tel = named(extra(A, Extra::OtherData, "Tel :", "TEL", vx, 38, 40, vw - 40), "TIERS_TEL");
+        Extra tel = named(extra(A, Extra::OtherData, "Tel :", "TEL", vx, r.tel, 40, width - 40), "TIERS_TEL");
         tel.data = QStringLiteral("TIERS");
         s.extras.push_back(tel);
     }
     if (dated)
         s.extras.push_back(
-            named(extra(A, Extra::Document, "DATE :", "BON_DATE", 450, 0, 50, 90, QStringLiteral("dd/mm/yyyy")),
+            named(extra(A, Extra::Document, "DATE :", "BON_DATE", dateLeft, 0, 50, 90, QStringLiteral("dd/mm/yyyy")),
                   "DATE_PARTY"));
-    s.extras.push_back(extra(A, Extra::Document, "Date :", "BON_DATE", 0, 62, 50, 90, QStringLiteral("dd/mm/yyyy")));
-    s.extras.push_back(extra(A, Extra::Document, "Par :", "N_CHEQUE", narrow ? 0 : 300, narrow ? 80 : 62, 40, 200));
+    s.extras.push_back(
+        extra(A, Extra::Document, "Date :", "BON_DATE", 0, r.date, 50, 90, QStringLiteral("dd/mm/yyyy")));
+    s.extras.push_back(
+        extra(A, Extra::Document, "Par :", "N_CHEQUE", narrow ? 0 : 300, narrow ? r.date + 18 : r.date, 40, 200));
     if (printedCaption) {
-        s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 176, 90, 150));
-        s.extras.push_back(named(extra(A, Extra::PrintDate, printedCaption, "", 300, 176, 80, 80), "PRINT_DATE"));
-        s.extras.push_back(named(extra(A, Extra::PrintTime, "", "", 462, 176, 0, 50), "PRINT_TIME"));
+        s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, r.printed, 90, 150));
+        s.extras.push_back(named(extra(A, Extra::PrintDate, printedCaption, "", 300, r.printed, 80, 80), "PRINT_DATE"));
+        s.extras.push_back(named(extra(A, Extra::PrintTime, "", "", 462, r.printed, 0, 50), "PRINT_TIME"));
     }
-    s.afterLinesHeight = printedCaption ? 200 : 170;
+    s.afterLinesHeight = printedCaption ? r.printed + 24 : r.amounts + 3 * 18 + 12;
 }
 
 DocumentFormSpec build(const QString &n)
@@ -79,11 +104,12 @@ DocumentFormSpec build(const QString &n)
             s.childHeight = 90; // the fixed firm block under the footer
         s.balance = BalanceVariant::ReceiptDay;
         body(s, false, true, "Imp :");
+        const int y = bodyRows(false).amounts;
         s.extras.push_back(aligned(
-            extra(Extra::AfterLines, Extra::Document, "Mont Versé   :", "MONT_P", 0, 126, 130, 170, BalanceMask),
+            extra(Extra::AfterLines, Extra::Document, "Mont Versé   :", "MONT_P", 0, y + 18, 130, 170, BalanceMask),
             Qt::AlignRight));
-        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0, 144,
-                                               130, 170, BalanceMask),
+        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0,
+                                               y + 36, 130, 170, BalanceMask),
                                          Qt::AlignRight),
                                  "SOLDES"));
         return s;
@@ -93,24 +119,31 @@ DocumentFormSpec build(const QString &n)
         s.customPaper = true;
         s.pageOverride = report::PageSetup::custom(80, 297).margins(2, 2, 2, 2);
         s.paper = Paper::Roll80;
-        s.headerHeight = 110;
+        // The company's lines, the activity on two, then the title under them.
         const auto H = Extra::Header;
         Extra nom = aligned(extra(H, Extra::CompanyField, "", "NOM", 0, 0, 0, 280), Qt::AlignHCenter);
         nom.bold = true;
         nom.points = 11;
         s.extras.push_back(nom);
-        s.extras.push_back(aligned(extra(H, Extra::CompanyField, "", "ACTIVITE", 0, 20, 0, 280), Qt::AlignHCenter));
-        s.extras.push_back(aligned(extra(H, Extra::CompanyField, "", "RUE", 0, 36, 0, 280), Qt::AlignHCenter));
+        Extra activity = aligned(extra(H, Extra::CompanyField, "", "ACTIVITE", 0, 20, 0, 280), Qt::AlignHCenter);
+        activity.wrap = true;
+        activity.height = 30;
+        s.extras.push_back(activity);
+        s.extras.push_back(aligned(extra(H, Extra::CompanyField, "", "RUE", 0, 52, 0, 280), Qt::AlignHCenter));
         s.extras.push_back(
-            named(aligned(extra(H, Extra::CompanyField, "", "NOM_2", 0, 52, 0, 280), Qt::AlignHCenter), "NOM_2"));
-        s.extras.push_back(named(extra(H, Extra::CompanyField, "Tel : ", "TEL_2", 60, 68, 40, 180), "TEL_2"));
-        s.headerHeight = 40 + 30 + 60;
+            named(aligned(extra(H, Extra::CompanyField, "", "NOM_2", 0, 68, 0, 280), Qt::AlignHCenter), "NOM_2"));
+        s.extras.push_back(named(extra(H, Extra::CompanyField, "Tel : ", "TEL_2", 60, 84, 40, 180), "TEL_2"));
+        s.titleAt = 104;
+        s.headerHeight = s.titleAt + 30;
+        // The party's balance at the end of the payment's day, as the receipts of models 3 and 4.
+        s.balance = BalanceVariant::ReceiptDay;
         body(s, true, false, nullptr);
-        s.extras.push_back(
-            aligned(extra(Extra::AfterLines, Extra::Document, "Mont Vers :", "MONT_P", 0, 126, 110, 160, BalanceMask),
-                    Qt::AlignRight));
-        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Document, "Nouveau Solde :", "SOLDES", 0, 144,
-                                               110, 160, BalanceMask),
+        const int y = bodyRows(true).amounts;
+        s.extras.push_back(aligned(
+            extra(Extra::AfterLines, Extra::Document, "Mont Vers :", "MONT_P", 0, y + 18, 110, 160, BalanceMask),
+            Qt::AlignRight));
+        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0,
+                                               y + 36, 110, 160, BalanceMask),
                                          Qt::AlignRight),
                                  "SOLDES"));
         return s;
@@ -185,22 +218,23 @@ ReceiptForm::ReceiptForm(core::TData1 &data, DocumentFormSpec spec) : DocumentFo
     };
     const bool table = this->spec().className == QLatin1String("TB_VERS11");
     const bool narrow = this->spec().paper == Paper::Roll80;
+    const int y = bodyRows(narrow).amounts;
     if (table) {
-        add(QStringLiteral("CREANCE_T"), QStringLiteral("Créance"), 140, 90, 170, Qt::AlignHCenter, true);
-        add(QStringLiteral("DETTE_T"), QStringLiteral("Dette"), 320, 90, 170, Qt::AlignHCenter, true);
+        add(QStringLiteral("CREANCE_T"), QStringLiteral("Créance"), 140, y - 18, 170, Qt::AlignHCenter, true);
+        add(QStringLiteral("DETTE_T"), QStringLiteral("Dette"), 320, y - 18, 170, Qt::AlignHCenter, true);
         const char *rows[] = {"Ancien Solde :", "Mont Versé   :", "Nouveau Solde :"};
         const char *names[] = {"OLD", "PAID", "NEW"};
         for (int r = 0; r < 3; ++r) {
-            add(QString::fromLatin1(names[r]) + QStringLiteral("_L"), QString::fromUtf8(rows[r]), 0, 108 + 18 * r, 130,
+            add(QString::fromLatin1(names[r]) + QStringLiteral("_L"), QString::fromUtf8(rows[r]), 0, y + 18 * r, 130,
                 Qt::AlignLeft, true);
-            add(QString::fromLatin1(names[r]) + QStringLiteral("_C"), QString(), 140, 108 + 18 * r, 170, Qt::AlignRight,
+            add(QString::fromLatin1(names[r]) + QStringLiteral("_C"), QString(), 140, y + 18 * r, 170, Qt::AlignRight,
                 false);
-            add(QString::fromLatin1(names[r]) + QStringLiteral("_D"), QString(), 320, 108 + 18 * r, 170, Qt::AlignRight,
+            add(QString::fromLatin1(names[r]) + QStringLiteral("_D"), QString(), 320, y + 18 * r, 170, Qt::AlignRight,
                 false);
         }
     } else {
-        add(QStringLiteral("OLD_L"), QStringLiteral("Ancien Solde :"), 0, 108, narrow ? 110 : 130, Qt::AlignLeft, true);
-        add(QStringLiteral("OLD"), QString(), narrow ? 110 : 130, 108, narrow ? 160 : 170, Qt::AlignRight, false);
+        add(QStringLiteral("OLD_L"), QStringLiteral("Ancien Solde :"), 0, y, narrow ? 110 : 130, Qt::AlignLeft, true);
+        add(QStringLiteral("OLD"), QString(), narrow ? 110 : 130, y, narrow ? 160 : 170, Qt::AlignRight, false);
     }
     auto before = QuickRep1().beforePrint;
     QuickRep1().beforePrint = [this, before](report::Report &r) {
@@ -228,7 +262,7 @@ void ReceiptForm::fill()
         if (auto *l = r.itemAs<report::Label>(QString::fromLatin1(name)))
             l->caption = text;
     };
-    // The balance after the payment: the form's own query, or the statement row's on the 80 mm receipt.
+    // The balance after the payment, from the form's own query.
     const gc::Money after = balanceQuery() ? balanceQuery()->value("SOLDES") : m(row, "SOLDES");
     if (spec().className == QLatin1String("TB_VERS11")) {
         const int role = balanceQuery() && balanceQuery()->TR_BONS.active() && !balanceQuery()->TR_BONS.isEmpty()

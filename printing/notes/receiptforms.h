@@ -4,7 +4,7 @@
 // it, in the letterhead of the company's model. They change nothing and record nothing.
 //   TB_VERS11: models other than 3, 4 and 5, balances in a "Créance" / "Dette" table;
 //   TB_VERS31, TB_VERS41: models 3 and 4, the balance at the end of the payment's day;
-//   TB_VERS51: model 5, an 80 mm receipt printing the statement row's own balance.
+//   TB_VERS51: model 5, an 80 mm receipt with the balance at the end of the payment's day too.
 // The caller also keeps the party (TIERS) on the payment's third party.
 
 #include "printing/frame/documentform.h"

@@ -116,6 +116,7 @@ DocumentFormSpec build(const QString &n)
         plainPages(s);
         s.partyBlock = false;
         s.footerHeight = 90;
+        carriedTotal(s, "MONT_HT", Plain, false);
         s.columns = {col("NUM", "n°", "#", 30),
                      reference("Refer ", 92),
                      col("DESIGN", "Designation", "DESIGN", 0),

@@ -119,3 +119,57 @@ TEST_F(Overprints, TheFortyFiveLineInvoiceClosesEveryPage)
     if (reporttest::hasTool("pdftotext"))
         EXPECT_EQ(text.size(), qsizetype(ps.size()));
 }
+
+// The payment receipts of every model with the longest party name and address a card holds: the
+// name wraps before the date beside it, the address under it, and neither runs into another text,
+// leaves its box or is cut short.
+TEST_F(Overprints, PaymentReceiptsHoldTheLongestPartyNameAndAddressWhole)
+{
+    const QString name = QStringLiteral("ETABLISSEMENTS MOHAMMED WAHRANI ET FRERES - GROS ET DEMIGROS");
+    const QString address =
+        QStringLiteral("Cité des 1200 logements, bâtiment C, escalier 4, appartement 17, lotissement El Wouroud, lot"
+                       " n° 112, commune de Boudouaou Centre, daïra de Boudouaou, wilaya de Boumerdès, code postal"
+                       " 35040, face au grand marché couvert B");
+    ASSERT_EQ(name.size(), 60);
+    ASSERT_EQ(address.size(), 220);
+    exec(QStringLiteral("UPDATE TIERS SET SOCIETE=:S, ADRESSE=:A WHERE TIERE_ID=5"),
+         {{QStringLiteral("S"), name}, {QStringLiteral("A"), address}});
+    exec(QStringLiteral("UPDATE SOCIETE SET ACTIVITE=:A"), {{QStringLiteral("A"), longestActivity()}});
+    data->SOCIETE.refresh();
+    row(2, 1, QDate::currentDate(), "10:00", "0", "0", "12345.67");
+    data->TIERS.refresh();
+    ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
+    data->TR_BONS.refresh();
+    data->TR_BONS.setFilter(QStringLiteral("BON_ID=")
+                            + query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE RG=1 AND TIERE_ID=5")));
+    data->TR_BONS.setFiltered(true);
+    data->PrintBalance = true;
+    const struct {
+        const char *form;
+        int model;
+    } cases[] = {{"TB_VERS11", 1}, {"TB_VERS31", 3}, {"TB_VERS41", 4}, {"TB_VERS51", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        setSociete(QStringLiteral("MODEL=%1, NOM_2='COMPTOIR ALPHA', TEL_2='0550 12 34 56'").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        ASSERT_TRUE(form);
+        const std::vector<Page> &ps = pages(*form);
+        ASSERT_EQ(ps.size(), 1u);
+        const Page &p = ps.front();
+        const QStringList over = overprintsAnywhere(p, 0.0) + cutTexts(p);
+        EXPECT_TRUE(over.isEmpty()) << over.join(u'\n').toStdString();
+        // Each text whole, over as many lines as it takes, none ending cut with "…".
+        for (const auto &[item, whole] :
+             {std::pair {QStringLiteral("TIERS_SOCIETE"), name}, std::pair {QStringLiteral("TIERS_ADRESSE"), address},
+              std::pair {QStringLiteral("ACTIVITE"), longestActivity()}}) {
+            if (item == QLatin1String("ACTIVITE") && c.model != 5)
+                continue; // the letterheads' own lines are checked with the letterheads
+            QStringList drawn;
+            for (const PlacedText &t : placedTexts(p))
+                if (t.item == item)
+                    drawn << t.text;
+            EXPECT_EQ(drawn.join(u' ').simplified(), whole.simplified()) << item.toStdString();
+        }
+        keepPdf(form->QuickRep1(), QStringLiteral("recu-long-%1").arg(QLatin1String(c.form)));
+    }
+}

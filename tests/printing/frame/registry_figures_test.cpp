@@ -39,22 +39,9 @@ struct Exception {
 };
 const std::map<QString, Exception> &exceptions()
 {
-    static const char *const plain = "plain pages without page footer: no room for a running total yet";
     static const std::map<QString, Exception> list = {
-        {QStringLiteral("TCAISW1"), {Everything, "slip at cost: its lines are costs, its rows the sale's figures"}},
-        {QStringLiteral("TDET11"), {Carrying, plain}},
-        {QStringLiteral("TDET11.QUICKREP1"), {Carrying, plain}},
-        {QStringLiteral("TDET31"), {Carrying, plain}},
-        {QStringLiteral("TDET31.QUICKREP1"), {Carrying, plain}},
-        {QStringLiteral("TDET41"), {Carrying, plain}},
-        {QStringLiteral("TDET41.QUICKREP1"), {Carrying, plain}},
-        {QStringLiteral("TFBCM21"), {Carrying, plain}},
-        {QStringLiteral("TFBCM321"), {Carrying, plain}},
-        {QStringLiteral("TFBCM421"), {Carrying, plain}},
-        {QStringLiteral("TFPROD11"), {Carrying, plain}},
-        {QStringLiteral("TB_VERS31"), {Overprints, "a long party name runs into the \"DATE :\" caption"}},
-        {QStringLiteral("TB_VERS41"), {Overprints, "a long party name runs into the \"DATE :\" caption"}},
-        {QStringLiteral("TB_VERS51"), {Overprints, "the title runs into the company's street line"}},
+        {QStringLiteral("TCAISW1"),
+         {Everything, "slip at cost: its lines are costs, its rows the sale's figures (costs: figures_test.cpp)"}},
     };
     return list;
 }

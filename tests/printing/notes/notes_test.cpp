@@ -67,8 +67,8 @@ TEST_F(Notes, BalanceOfACustomerWithoutHistoryIsTheDaysSalesLessItsPayments)
     EXPECT_EQ(q.TR_BONS.fieldByName(QStringLiteral("OP")).value().toString(), QStringLiteral("Vente"));
 }
 
-// A sale with a payment discount, paid in full in cash: every note that prints the balance says
-// the customer owes nothing more, as the account says.
+// A sale with a payment discount and the stamp duty, paid in full in cash: every note that prints
+// the balance, the 80 mm tickets too, says the customer owes nothing more, as the account says.
 TEST_F(Notes, ASaleWithAPaymentDiscountPaidInFullLeavesNoDebtOnAnyNote)
 {
     const int id = sale({{1, "3", "100", 0}, {2, "2.5", "45.5", 9}});
@@ -76,24 +76,66 @@ TEST_F(Notes, ASaleWithAPaymentDiscountPaidInFullLeavesNoDebtOnAnyNote)
     select(id);
     const gc::Money due = amount(data->VENTES, "MONT_TTC");
     ASSERT_FALSE(amount(data->VENTES, "ESCTTC").isZero());
+    ASSERT_FALSE(amount(data->VENTES, "TIMBRE").isZero());
     exec(QStringLiteral("UPDATE BONS SET MONT_P=:P WHERE BON_ID=:B"),
          {{QStringLiteral("P"), due}, {QStringLiteral("B"), id}});
     select(id);
     data->PrintBalance = true;
     const struct {
-        const char *form;
+        const char *form, *report;
         int model;
         const char *band;
-    } cases[] = {{"TBVALR31", 3, "PageFooterBand1"}, {"TBVALR41", 4, "PageFooterBand1"},
-                 {"TBVAL31", 3, "PageFooterBand1"},  {"TCAISR11", 1, "SummaryBand1"},
-                 {"TCAIS11", 1, "SummaryBand1"},     {"TBVAL_HTR11", 1, "PageFooterBand1"}};
+    } cases[] = {{"TBVALR31", "", 3, "PageFooterBand1"},
+                 {"TBVALR41", "", 4, "PageFooterBand1"},
+                 {"TBVAL31", "", 3, "PageFooterBand1"},
+                 {"TCAISR11", "", 1, "SummaryBand1"},
+                 {"TCAIS11", "", 1, "SummaryBand1"},
+                 {"TBVAL_HTR11", "", 1, "PageFooterBand1"},
+                 {"TCAIS51", "QuickRep80A", 1, "SummaryBand1"},
+                 {"TCAIS51", "QuickRep80B", 1, "SummaryBand1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.form), QLatin1String(c.report)).toStdString());
+        setSociete(QStringLiteral("MODEL=%1").arg(c.model));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data, QString::fromLatin1(c.report));
+        ASSERT_TRUE(form);
+        const Page &last = pages(*form).back();
+        EXPECT_EQ(item(last, QString::fromLatin1(c.band), QStringLiteral("SOLDES")).trimmed(), QStringLiteral("0.00"));
+    }
+}
+
+// A sale with the stamp duty and a payment discount, settled in full by a payment: every receipt
+// of that payment says the customer owes nothing more, as the account says.
+TEST_F(Notes, APaymentSettlingASaleInFullLeavesNoDebtOnAnyReceipt)
+{
+    const QDate today = QDate::currentDate();
+    exec(QStringLiteral("UPDATE TIERS SET TR=2 WHERE TIERE_ID=5"));
+    row(2, 0, today, "09:00", "1000", "15", "0", "20"); // owes 1,000.00 + 15.00 - 20.00
+    row(2, 1, today, "10:00", "0", "0", "995");
+    data->TIERS.refresh();
+    ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
+    data->TR_BONS.refresh();
+    data->TR_BONS.setFilter(QStringLiteral("BON_ID=")
+                            + query(QStringLiteral("SELECT BON_ID FROM BONS WHERE RG=1 AND TIERE_ID=5")));
+    data->TR_BONS.setFiltered(true);
+    ASSERT_EQ(data->TR_BONS.recordCount(), 1);
+    const struct {
+        const char *form;
+        int model;
+        const char *before, *after; // the items of the balance before and after the payment
+    } cases[] = {{"TB_VERS11", 1, "OLD_C", "NEW_C"},
+                 {"TB_VERS31", 3, "OLD", "SOLDES"},
+                 {"TB_VERS41", 4, "OLD", "SOLDES"},
+                 {"TB_VERS51", 5, "OLD", "SOLDES"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
         setSociete(QStringLiteral("MODEL=%1").arg(c.model));
         auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
         ASSERT_TRUE(form);
-        const Page &last = pages(*form).back();
-        EXPECT_EQ(item(last, QString::fromLatin1(c.band), QStringLiteral("SOLDES")).trimmed(), QStringLiteral("0.00"));
+        const Page &p = pages(*form).back();
+        EXPECT_EQ(item(p, QStringLiteral("SummaryBand1"), QString::fromLatin1(c.before)).trimmed(),
+                  QStringLiteral("995.00"));
+        EXPECT_EQ(item(p, QStringLiteral("SummaryBand1"), QString::fromLatin1(c.after)).trimmed(),
+                  QStringLiteral("0.00"));
     }
 }
 
@@ -603,7 +645,7 @@ TEST_F(Notes, PaymentReceiptsPrintTheBalanceBeforeAndAfterThePayment)
         EXPECT_TRUE(text.contains(QStringLiteral("400.00")));
         EXPECT_NEAR(pageSize(file).width(), mmPt(c.widthMm), 1.5);
     }
-    // Model 5: the 80 mm receipt with the statement row's own balance.
+    // Model 5: the 80 mm receipt, with the balance at the end of the payment's day as models 3 and 4.
     setSociete(QStringLiteral("MODEL=5, NOM_2='COMPTOIR ALPHA', TEL_2='0550 12 34 56'"));
     auto form = createDocumentForm(receiptFormFor(5), *data);
     ASSERT_TRUE(form);
@@ -611,9 +653,8 @@ TEST_F(Notes, PaymentReceiptsPrintTheBalanceBeforeAndAfterThePayment)
     const QString text = flat(reporttest::pdfText(file));
     EXPECT_TRUE(text.contains(QStringLiteral("COMPTOIR ALPHA")));
     EXPECT_TRUE(text.contains(QStringLiteral("0550 12 34 56")));
-    const gc::Money after = data->TR_BONS.fieldByName(QStringLiteral("SOLDES")).value().toMoney();
-    EXPECT_TRUE(text.contains(after.format(u"###,### ###,### ##0.00"))) << text.toStdString();
-    EXPECT_TRUE(text.contains((after + money("400")).format(u"###,### ###,### ##0.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1 100.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("700.00"))) << text.toStdString();
     EXPECT_NEAR(pageSize(file).width(), mmPt(80), 1.5);
     // The receipts change nothing.
     EXPECT_EQ(query(QStringLiteral("SELECT COALESCE(NBL, 0) FROM BONS WHERE BON_ID=") + payment), QStringLiteral("0"));
