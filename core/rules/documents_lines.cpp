@@ -239,12 +239,27 @@ Money productPrice(TData1 &d)
     return qp.isZero() ? plain : weighted / qp;
 }
 
-// The line datasets whose deleted composite line took component lines with it: they are read
-// again whole after the delete, so that the grid no longer shows those lines.
+// The line datasets whose deleted line took other lines with it (a composite's components, an
+// article's free units): they are read again whole after the delete, so that the grid no longer
+// shows those lines.
 std::set<const Dataset *> &componentsRemoved()
 {
     static std::set<const Dataset *> datasets;
     return datasets;
+}
+
+// Another line of the dataset's view stands on the current line's article: the article's columns
+// it shows with it (its stock) moved with the current line.
+bool articleOnAnotherLine(const Dataset &ds)
+{
+    const Field *art = ds.findField(QStringLiteral("ART_ID"));
+    if (!art || ds.isEmpty() || art->isNull())
+        return false;
+    const Value mine = art->value();
+    const int current = ds.recNo() - 1;
+    bool found = false;
+    for (int i = 0; !found && ds.readRow(i, [&] { found = i != current && art->value() == mine; }); ++i) { }
+    return found;
 }
 
 void afterLineChange(TData1 &d, Dataset &ds)
@@ -252,7 +267,6 @@ void afterLineChange(TData1 &d, Dataset &ds)
     const LineMember m = lineMember(d, ds);
     const bool reread = componentsRemoved().erase(&ds) > 0;
     switch (m.kind) {
-    case LineKind::Sale: quietly([&] { ds.refresh(); }); break;
     case LineKind::Product:
         quietly([&] { d.PROD_LIG.refresh(); });
         quietly([&] { d.PROD_IN.refresh(); });
@@ -270,13 +284,13 @@ void afterLineChange(TData1 &d, Dataset &ds)
         });
         break;
     default:
+        // The line alone is read again; the other lines too when what they show moved with it:
+        // their share of their rate's VAT (the amount with taxes), the stock of their article.
         if (reread)
             quietly([&] { ds.refresh(); });
         else
             quietly([&] { ds.refreshRecord(); });
-        // The other lines are read again when their share of their rate's VAT (the amount with
-        // taxes they show) moved with this one.
-        if (!reread && sharesMoved(ds))
+        if (!reread && (sharesMoved(ds) || articleOnAnotherLine(ds)))
             quietly([&] { ds.refresh(); });
         break;
     }
@@ -294,6 +308,7 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
         del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
         del.execute();
+        componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &) {
         gc::hooks::reportException(std::current_exception()); // in French, the engine's text logged
         throw gc::db::Abort();
