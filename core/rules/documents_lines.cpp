@@ -60,6 +60,12 @@ struct ShareRow {
 // The stored lines of the dataset's view in LIG_ID order (a line not stored yet is left out).
 std::vector<ShareRow> storedLines(Dataset &ds, const Field &lig)
 {
+    // The columns found once, each row read through them (a column an older folder lacks reads
+    // as empty).
+    const auto column = [&ds](const char *name) { return ds.findField(QString::fromLatin1(name)); };
+    const Field *quantity = column("QUANTITE"), *rate = column("TVA"), *price = column("PRIX"),
+                *discount = column("RMS");
+    const auto money = [](const Field *f) { return f ? f->value().toMoney() : Money(); };
     std::vector<ShareRow> rows;
     for (int i = 0;; ++i) {
         ShareRow r {};
@@ -69,9 +75,9 @@ std::vector<ShareRow> storedLines(Dataset &ds, const Field &lig)
                 if (!stored)
                     return;
                 r.id = lig.asInteger();
-                r.qty = M(ds, "QUANTITE");
-                r.rate = M(ds, "TVA");
-                r.ht = lineHt(M(ds, "PRIX"), r.qty, M(ds, "RMS"));
+                r.qty = money(quantity);
+                r.rate = money(rate);
+                r.ht = lineHt(money(price), r.qty, money(discount));
                 r.row = i;
             }))
             break;
