@@ -291,12 +291,13 @@ void afterLineChange(TData1 &d, Dataset &ds)
         break;
     default:
         // The line alone is read again; the other lines too when what they show moved with it:
-        // their share of their rate's VAT (the amount with taxes), the stock of their article.
+        // their share of their rate's VAT (the amount with taxes), and on a sale the stock of
+        // their article (STOCK2 beside each line).
         if (reread)
             quietly([&] { ds.refresh(); });
         else
             quietly([&] { ds.refreshRecord(); });
-        if (!reread && (sharesMoved(ds) || articleOnAnotherLine(ds)))
+        if (!reread && (sharesMoved(ds) || (m.kind == LineKind::Sale && articleOnAnotherLine(ds))))
             quietly([&] { ds.refresh(); });
         break;
     }
