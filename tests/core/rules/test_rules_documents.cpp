@@ -497,8 +497,9 @@ TEST_F(Documents, OtherLinesShowWhatALineChangeMoved)
                                          });
              ++i) { }
         shown.sort();
-        if (c.lines == &data->VEN_LIG)
+        if (c.lines == &data->VEN_LIG) {
             EXPECT_EQ(shown, (QStringList {QStringLiteral("-1:0"), QStringLiteral("0:0")}));
+        }
         ASSERT_TRUE(locateLine(*c.lines, 1));
         ASSERT_TRUE(c.lines->deleteRecord());
         EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("0"));
