@@ -3,7 +3,9 @@
 // command they may use is run (the screens are those the start-up and the commands make, not a
 // list of the test's own), and on each screen the lock is checked as the commands left it, then
 // after each change of the screen's state that could lift it: shown again, activated again, an
-// edit begun and cancelled, the prices hidden and shown. A lock is what the rule
+// edit begun and cancelled, the prices hidden and shown. On each entry screen, on a new document
+// of its kind, every value a right may lock is then written by every path the screen offers; and
+// a quote is turned into a sale by a user without "Prix de vente". A lock is what the rule
 // (UserRights::mayChange, the article screens' rights) says, whatever the path.
 
 #include "tests/e2e/walks/walkfixture.h"
