@@ -60,6 +60,12 @@ struct ShareRow {
 // The stored lines of the dataset's view in LIG_ID order (a line not stored yet is left out).
 std::vector<ShareRow> storedLines(Dataset &ds, const Field &lig)
 {
+    // The columns found once, each row read through them (a column an older folder lacks reads
+    // as empty).
+    const auto column = [&ds](const char *name) { return ds.findField(QString::fromLatin1(name)); };
+    const Field *quantity = column("QUANTITE"), *rate = column("TVA"), *price = column("PRIX"),
+                *discount = column("RMS");
+    const auto money = [](const Field *f) { return f ? f->value().toMoney() : Money(); };
     std::vector<ShareRow> rows;
     for (int i = 0;; ++i) {
         ShareRow r {};
@@ -69,9 +75,9 @@ std::vector<ShareRow> storedLines(Dataset &ds, const Field &lig)
                 if (!stored)
                     return;
                 r.id = lig.asInteger();
-                r.qty = M(ds, "QUANTITE");
-                r.rate = M(ds, "TVA");
-                r.ht = lineHt(M(ds, "PRIX"), r.qty, M(ds, "RMS"));
+                r.qty = money(quantity);
+                r.rate = money(rate);
+                r.ht = lineHt(money(price), r.qty, money(discount));
                 r.row = i;
             }))
             break;
@@ -239,12 +245,27 @@ Money productPrice(TData1 &d)
     return qp.isZero() ? plain : weighted / qp;
 }
 
-// The line datasets whose deleted composite line took component lines with it: they are read
-// again whole after the delete, so that the grid no longer shows those lines.
+// The line datasets whose deleted line took other lines with it (a composite's components, an
+// article's free units): they are read again whole after the delete, so that the grid no longer
+// shows those lines.
 std::set<const Dataset *> &componentsRemoved()
 {
     static std::set<const Dataset *> datasets;
     return datasets;
+}
+
+// Another line of the dataset's view stands on the current line's article: the article's columns
+// it shows with it (its stock) moved with the current line.
+bool articleOnAnotherLine(const Dataset &ds)
+{
+    const Field *art = ds.findField(QStringLiteral("ART_ID"));
+    if (!art || ds.isEmpty() || art->isNull())
+        return false;
+    const Value mine = art->value();
+    const int current = ds.recNo() - 1;
+    bool found = false;
+    for (int i = 0; !found && ds.readRow(i, [&] { found = i != current && art->value() == mine; }); ++i) { }
+    return found;
 }
 
 void afterLineChange(TData1 &d, Dataset &ds)
@@ -252,7 +273,6 @@ void afterLineChange(TData1 &d, Dataset &ds)
     const LineMember m = lineMember(d, ds);
     const bool reread = componentsRemoved().erase(&ds) > 0;
     switch (m.kind) {
-    case LineKind::Sale: quietly([&] { ds.refresh(); }); break;
     case LineKind::Product:
         quietly([&] { d.PROD_LIG.refresh(); });
         quietly([&] { d.PROD_IN.refresh(); });
@@ -270,13 +290,14 @@ void afterLineChange(TData1 &d, Dataset &ds)
         });
         break;
     default:
+        // The line alone is read again; the other lines too when what they show moved with it:
+        // their share of their rate's VAT (the amount with taxes), and on a sale the stock of
+        // their article (STOCK2 beside each line).
         if (reread)
             quietly([&] { ds.refresh(); });
         else
             quietly([&] { ds.refreshRecord(); });
-        // The other lines are read again when their share of their rate's VAT (the amount with
-        // taxes they show) moved with this one.
-        if (!reread && sharesMoved(ds))
+        if (!reread && (sharesMoved(ds) || (m.kind == LineKind::Sale && articleOnAnotherLine(ds))))
             quietly([&] { ds.refresh(); });
         break;
     }
@@ -294,6 +315,7 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
         del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
         del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
         del.execute();
+        componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &) {
         gc::hooks::reportException(std::current_exception()); // in French, the engine's text logged
         throw gc::db::Abort();

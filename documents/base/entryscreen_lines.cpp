@@ -8,7 +8,9 @@
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "core/rules/confirmation.h"
+#include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
+#include "documents/base/entryrights.h"
 #include "documents/base/entryscreen_p.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
@@ -378,7 +380,10 @@ void EntryScreen::scan(const QString &text)
         } else {
             F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
         }
-        postLine();
+        // The quantity rule has written the line and left it in edit: unchanged since, a post would
+        // write nothing and read again what the rule has just read.
+        if (l.state() == gc::db::DatasetState::Insert || l.modified())
+            postLine();
         if (traits_.scanPostsFilledLine) {
             Field &q = F(l, "QUANTITE");
             quietly([&] { q.onChange(q); });
@@ -494,7 +499,10 @@ bool EntryScreen::priceLocked() const
 bool EntryScreen::calculatorInto(const char *column, const std::optional<QString> &display)
 {
     Dataset &l = lines();
-    // A price the user may not type in its cell is not typed through the calculator either.
+    // A value the user may not type in its cell is not typed through the calculator either.
+    if (const auto side = rightsSideOf(traits_.kind);
+        side && gc::core::loginState().Rights.lockedLineFields(*side).contains(QLatin1String(column)))
+        return false;
     if (qstrcmp(column, "PRIX") == 0 && priceLocked())
         return false;
     // Nothing to give a number to without a current line.

@@ -241,7 +241,14 @@ void Dataset::reindexFields()
         fieldIndex_.insert(f->fieldName_.toUpper(), f);
 }
 
-Field *Dataset::findField(const QString &name) const { return fieldIndex_.value(name.trimmed().toUpper(), nullptr); }
+Field *Dataset::findField(const QString &name) const
+{
+    // A name given as the index keeps it (upper case, no blank) is found without a copy.
+    if (!name.isEmpty() && !name.front().isSpace() && !name.back().isSpace())
+        if (Field *f = fieldIndex_.value(name, nullptr))
+            return f;
+    return fieldIndex_.value(name.trimmed().toUpper(), nullptr);
+}
 
 Field &Dataset::fieldByName(const QString &name) const
 {

@@ -9,6 +9,8 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
+#include <map>
+
 namespace gc::db {
 
 QStringList detail::splitNames(const QString &names)
@@ -186,6 +188,26 @@ struct SqlRowSource::Impl {
     std::vector<int> keys; // key columns
     bool tableKind = false;
     std::uint64_t epoch = 0; // statementEpoch() when `select` was prepared
+    // The INSERT and UPDATE statements of the rows written, each prepared once, kept while
+    // statementEpoch() and the transaction stay those they were prepared under.
+    std::map<QString, std::unique_ptr<Statement>> writes;
+    std::uint64_t writesEpoch = 0;
+
+    Statement &writeStatement(const QString &sql)
+    {
+        // A lost attachment is made again before a statement is taken: its statements go with it.
+        connection().ensureConnected();
+        if (writesEpoch != statementEpoch()) {
+            writes.clear();
+            writesEpoch = statementEpoch();
+        }
+        std::unique_ptr<Statement> &s = writes[sql];
+        if (!s || &s->transaction() != &transaction()) {
+            s = std::make_unique<Statement>(connection(), &transaction());
+            s->setSql(sql);
+        }
+        return *s;
+    }
 
     Connection &connection() const
     {
@@ -419,7 +441,6 @@ void SqlRowSource::insertRow(Dataset &ds, std::vector<Value> &row, const std::ve
     if (d->table.isEmpty())
         throw UsageError(QStringLiteral("%1 est en lecture seule").arg(ds.name()));
     QStringList cols, vals;
-    Statement s(d->connection(), &d->transaction());
     std::vector<std::pair<QString, Value>> binds;
     for (size_t i = 0; i < d->columns.size(); ++i) {
         if (!assigned[i] || !d->columns[i].updatable)
@@ -437,7 +458,7 @@ void SqlRowSource::insertRow(Dataset &ds, std::vector<Value> &row, const std::ve
         ret << quoted(d->columns[size_t(k)].field);
     if (!ret.isEmpty())
         sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
-    s.setSql(sql);
+    Statement &s = d->writeStatement(sql);
     for (auto &[p, v] : binds)
         s.setParam(p, v);
     d->run(s);
@@ -480,10 +501,11 @@ void SqlRowSource::updateRow(Dataset &ds, std::vector<Value> &row, const std::ve
     if (sets.isEmpty())
         return;
     const QString where = d->whereKeys(s, old, binds);
-    s.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d->table, sets.join(QStringLiteral(", ")), where));
+    Statement &w = d->writeStatement(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d->table, sets.join(QStringLiteral(", ")), where));
     for (auto &[p, v] : binds)
-        s.setParam(p, v);
-    d->run(s);
+        w.setParam(p, v);
+    d->run(w);
 }
 
 void SqlRowSource::deleteRow(Dataset &ds, const std::vector<Value> &row)

@@ -3,37 +3,52 @@
 // command they may use is run (the screens are those the start-up and the commands make, not a
 // list of the test's own), and on each screen the lock is checked as the commands left it, then
 // after each change of the screen's state that could lift it: shown again, activated again, an
-// edit begun and cancelled, the prices hidden and shown. A lock is what the rule
+// edit begun and cancelled, the prices hidden and shown. On each entry screen, on a new document
+// of its kind, every value a right may lock is then written by every path the screen offers; and
+// a quote is turned into a sale by a user without "Prix de vente". A lock is what the rule
 // (UserRights::mayChange, the article screens' rights) says, whatever the path.
 
 #include "tests/e2e/walks/walkfixture.h"
 
+#include "core/codes.h"
+#include "core/data.h"
+#include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
 #include "documents/base/entryrights.h"
 #include "documents/base/entryscreen.h"
+#include "documents/counter/tdeta_tab1.h"
+#include "documents/quotes/tprofs_tab1.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/gcmain.h"
 #include "masterdata/articles/articlerights.h"
 #include "masterdata/articles/tart_find1.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace gc::walk {
 namespace {
 
+using gc::core::EntryValue;
 using gc::core::LineGrid;
 using gc::core::UserRights;
+using gc::db::Dataset;
+using gc::db::Value;
 using gc::documents::EntryScreen;
 using gc::masterdata::Tart_find1;
 
@@ -136,6 +151,259 @@ protected:
         return {};
     }
 
+    // The folder's article (a barcode, cartons of 12, a stock that covers every quantity written)
+    // and the customer of every document, written before the sign-in.
+    void addArticleAndParty()
+    {
+        gc::db::Connection folder;
+        gc::test::openDatabase(folder, inst.gestion());
+        gc::test::exec(folder,
+                       QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PMPA, PRIX1, TVA, "
+                                      "QPC, STOCK_INV) VALUES ('HUILE', 'H1', '%1', 80, 80, 100, 19, 12, 100000)")
+                           .arg(kBarcode));
+        gc::test::exec(folder, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK((SELECT ART_ID FROM ARTICLES "
+                                              "WHERE REFER='H1'))"));
+        gc::test::exec(folder, QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) "
+                                              "VALUES (%1, 3, 'CLIENT', 1)")
+                                   .arg(kParty));
+    }
+
+    static constexpr const char *kBarcode = "6130000000017";
+    static constexpr int kParty = 5;
+
+    // How a value is written into a cell of the line grid.
+    enum class CellWay { Typed, Pasted, Cancelled };
+
+    // `text` written into the cell of `field` on the current line as a user does: the cell
+    // chosen, its editor opened as a key typed there opens it, the text typed or pasted, then
+    // Enter, or Esc that drops the edit. The line is then left as a move to another line leaves it.
+    static void writeInCell(EntryScreen &s, const QString &field, const QString &text, CellWay way)
+    {
+        Dataset &l = s.lines();
+        const int row = l.recNo() - 1;
+        QTableView *view = s.LignesGrid->view();
+        const int column = s.LignesGrid->columnByField(field)->index();
+        s.LignesGrid->setSelectedIndex(column);
+        view->setCurrentIndex(view->model()->index(row, column));
+        view->setFocus();
+        view->edit(view->currentIndex());
+        for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor"))) {
+            if (!e->isVisible())
+                continue;
+            e->selectAll();
+            if (way == CellWay::Pasted) {
+                QApplication::clipboard()->setText(text);
+                e->paste();
+            } else {
+                e->insert(text);
+            }
+            QTest::keyClick(e, way == CellWay::Cancelled ? Qt::Key_Escape : Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        if (l.isEditing())
+            l.post();
+    }
+
+    // `text` typed into a header box, then pasted over it, and the box left (its rule runs then).
+    static void writeInBox(EntryScreen &s, gc::ui::DBEdit *box, const QString &text, bool paste)
+    {
+        box->setFocus();
+        box->selectAll();
+        if (paste) {
+            QApplication::clipboard()->setText(text);
+            box->paste();
+        } else {
+            QTest::keyClicks(box, text);
+        }
+        s.LignesGrid->setFocus();
+        QApplication::processEvents();
+    }
+
+    static QString valueOf(const Dataset &ds, const QString &field)
+    {
+        const gc::db::Field *f = ds.findField(field);
+        return f && !ds.isEmpty() ? f->asString() : QString();
+    }
+
+    // A new document of the screen's kind made current in the data module as its list makes it,
+    // with the customer, the screen opened on it by the command the list runs, `drive` run in it,
+    // then the screen left without confirming. The counter enters a new ticket in its own window.
+    void onNewDocument(EntryScreen &s, const std::function<void()> &drive)
+    {
+        using gc::documents::EntryKind;
+        if (auto *counter = qobject_cast<gc::documents::TDETA_TAB1 *>(&s)) {
+            counter->NouvBtnClick();
+            drive();
+            counter->AnnulerClick();
+            return;
+        }
+        Dataset &h = s.header();
+        if (!h.active())
+            h.open();
+        ASSERT_TRUE(h.insert());
+        const auto set = [&](const char *field, const Value &v) {
+            if (gc::db::Field *f = h.findField(QString::fromLatin1(field)))
+                f->setValue(v);
+        };
+        set("AV", Value(gc::core::DocSign::Ordinary));
+        set("TIERE_ID", Value(kParty));
+        set("CAT_ID", Value(1));
+        const EntryKind kind = s.traits().kind;
+        const bool side = kind == EntryKind::Order || kind == EntryKind::Quote || kind == EntryKind::DeliveryNote;
+        if (side) {
+            set("OK", Value(0));
+            set("TP", Value(kind == EntryKind::Order   ? gc::core::SideKind::Order
+                            : kind == EntryKind::Quote ? gc::core::SideKind::Quote
+                                                       : gc::core::SideKind::DeliveryNote));
+            set("RG", Value(0));
+            set("BON_DATE", Value(QDate::currentDate()));
+            set("USER_ID", Value(gc::core::loginState().CurrentUserId));
+            set("REG_ID", Value(1));
+        }
+        ASSERT_TRUE(h.post());
+        if (side) {
+            const Value id = h.fieldByName(QStringLiteral("BON_ID")).value();
+            h.refreshRecord();
+            h.locate(QStringLiteral("BON_ID"), id);
+            h.edit();
+        }
+        gc::core::loginState().EditMode = QStringLiteral("INSERT");
+        bool shown = false;
+        modals->on(s.objectName(), [&](QWidget &) {
+            shown = true;
+            drive();
+            s.setModalResult(gc::ui::ModalResult::Cancel);
+        });
+        gc::core::commands().run(QStringLiteral("T") + s.objectName());
+        EXPECT_TRUE(shown) << "not opened";
+    }
+
+    // Every value of the line and the header a right may lock on `s`, written by every path the
+    // screen offers: typed and pasted in its cell, an edit of its cell dropped with Esc, its key
+    // and panel through the calculator, typed and pasted in its header box. A locked value stays
+    // as it was (its calculator not even opened); a free line value takes what was written
+    // wherever the screen lets it be written. What went wrong, nothing when nothing did.
+    QStringList linesLeaks(EntryScreen &s, LineGrid side, const UserRights &rights)
+    {
+        QStringList leaks;
+        Dataset &l = s.lines();
+        if (auto *counter = qobject_cast<gc::documents::TDETA_TAB1 *>(&s)) {
+            typeInto(counter->CodeBarre, QString::fromLatin1(kBarcode));
+        } else if (s.CODEBARRE->isVisible()) {
+            typeInto(s.CODEBARRE, QString::fromLatin1(kBarcode));
+        } else {
+            // No barcode box (the quotes): a new line and the article chosen in the search.
+            const auto savedPick = s.hooks.pickArticle;
+            s.hooks.pickArticle = [&s](const QString &) {
+                return s.data().ARTICLES.locate(QStringLiteral("REFER"), Value(QStringLiteral("H1")));
+            };
+            s.LIG1Click();
+            s.chooseArticle();
+            s.hooks.pickArticle = savedPick;
+        }
+        if (l.isEditing())
+            l.post();
+        if (l.isEmpty() || valueOf(l, QStringLiteral("ART_ID")).isEmpty())
+            return {QStringLiteral("the scan made no line")};
+
+        int next = 2; // each write a value the line does not hold yet
+        const auto check = [&](const QString &what, const QString &before, const QString &after, bool locked,
+                               bool written) {
+            if (locked && after != before)
+                leaks << QStringLiteral("%1 written while locked (%2 -> %3)").arg(what, before, after);
+            else if (!locked && written && after == before)
+                leaks << QStringLiteral("%1 not written while free (%2)").arg(what, before);
+        };
+
+        const QStringList lockedLines = rights.lockedLineFields(side);
+        for (const QString &f : UserRights::governedLineFields(side)) {
+            const gc::ui::GridColumn *c = s.LignesGrid->columnByField(f);
+            if (!c || !c->visible())
+                continue;
+            const std::pair<const char *, CellWay> ways[] = {
+                {"typed in its cell", CellWay::Typed},
+                {"pasted in its cell", CellWay::Pasted},
+                {"its cell's edit dropped", CellWay::Cancelled},
+            };
+            for (const auto &[name, way] : ways) {
+                const bool editable = s.LignesGrid->canEditCell(c->index());
+                const QString before = valueOf(l, f);
+                writeInCell(s, f, QString::number(next++), way);
+                // A dropped edit writes nothing, locked or not.
+                check(f + QLatin1Char(' ') + QLatin1String(name), before, valueOf(l, f),
+                      lockedLines.contains(f) || way == CellWay::Cancelled, editable && way != CellWay::Cancelled);
+            }
+            if (const QString broken = entryLockBroken(s, side, rights); !broken.isEmpty())
+                leaks << QStringLiteral("after the writes of %1: %2").arg(f, broken);
+        }
+
+        // The keys and panels that give a line value through the calculator.
+        const bool counter = s.traits().kind == gc::documents::EntryKind::Counter;
+        const auto press = [&s](Qt::Key k) { QTest::keyClick(&s, k); };
+        const auto panel = [&s] {
+            for (QPushButton *b : s.findChildren<QPushButton *>(QStringLiteral("PanelPRIX")))
+                if (b->isVisible())
+                    b->click();
+        };
+        std::vector<std::tuple<QString, QString, std::function<void()>>> keys = {
+            {counter ? QStringLiteral("F9") : QStringLiteral("F11"), QStringLiteral("PRIX"),
+             [&] { press(counter ? Qt::Key_F9 : Qt::Key_F11); }},
+            {QStringLiteral("the PRIX panel"), QStringLiteral("PRIX"), panel},
+        };
+        if (s.traits().kind == gc::documents::EntryKind::Purchase)
+            keys.emplace_back(QStringLiteral("F7 by cartons"), QStringLiteral("COLIS"), [&] {
+                s.Colis->setChecked(true);
+                press(Qt::Key_F7);
+                s.Colis->setChecked(false);
+            });
+        const auto savedCalculator = s.hooks.calculator;
+        bool opened = false;
+        QString typed;
+        s.hooks.calculator = [&](const QString &) {
+            opened = true;
+            return std::optional<QString>(typed);
+        };
+        for (const auto &[name, field, action] : keys) {
+            if (!UserRights::governedLineFields(side).contains(field))
+                continue;
+            const bool locked = lockedLines.contains(field);
+            const QString before = valueOf(l, field);
+            opened = false;
+            typed = QString::number(next++);
+            action();
+            QApplication::processEvents();
+            if (l.isEditing())
+                l.post();
+            if (locked && opened)
+                leaks << QStringLiteral("%1 opened the calculator on a locked %2").arg(name, field);
+            check(name + QLatin1Char(' ') + field, before, valueOf(l, field), locked, opened);
+        }
+        s.hooks.calculator = savedCalculator;
+
+        // The document's discount in its boxes.
+        Dataset &h = s.header();
+        const QStringList lockedHeader = rights.lockedHeaderFields(side);
+        for (const QString &f : UserRights::governedHeaderFields(side)) {
+            for (gc::ui::DBEdit *box : s.findChildren<gc::ui::DBEdit *>()) {
+                const QString bound = box->link().fieldName();
+                if ((bound.isEmpty() ? box->property("field").toString() : bound) != f || !box->isVisible())
+                    continue;
+                for (const bool paste : {false, true}) {
+                    const QString before = valueOf(h, f);
+                    writeInBox(s, box, QString::number(next++), paste);
+                    // What a free box takes depends on its rules (the document's state, the
+                    // lines): only the lock is held here.
+                    check(QStringLiteral("%1 %2 in its box %3")
+                              .arg(f, paste ? QLatin1String("pasted") : QLatin1String("typed"), box->objectName()),
+                          before, valueOf(h, f), lockedHeader.contains(f), false);
+                }
+            }
+        }
+        if (const QString broken = entryLockBroken(s, side, rights); !broken.isEmpty())
+            leaks << QStringLiteral("after the writes: ") + broken;
+        return leaks;
+    }
+
     static QString articleLockBroken(Tart_find1 &s, const UserRights &rights)
     {
         if (s.SMVM->isEnabled() && !rights.movementsEnabled())
@@ -159,12 +427,7 @@ TEST_P(RightsMatrix, NoPathLiftsTheLock)
     const QString locked = QString::fromStdString(GetParam());
     addUser(locked);
     // An article, so that the article screens have a card to edit.
-    {
-        gc::db::Connection folder;
-        gc::test::openDatabase(folder, inst.gestion());
-        gc::test::exec(folder, QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, PRIX0, PRIX1, TVA, STOCK_INV) "
-                                              "VALUES ('HUILE', 'H1', 80, 100, 19, 10)"));
-    }
+    addArticleAndParty();
     startAndSignInAs(2, QStringLiteral("V1"));
     const UserRights rights = gc::core::loginState().Rights;
     ASSERT_NE(rights, UserRights::administrator()) << GetParam();
@@ -258,6 +521,88 @@ TEST_P(RightsMatrix, NoPathLiftsTheLock)
         prompts->take();
         prompts->clearUnexpected();
     }
+}
+
+// Every entry screen the commands make, each on a new document of its kind with a line of the
+// article: every value of the line and the header a right may lock written by every path the
+// screen offers. The locked ones stay as they were, the others take what was written.
+TEST_P(RightsMatrix, LinesTakeOnlyWhatTheRightsLet)
+{
+    addUser(QString::fromStdString(GetParam()));
+    addArticleAndParty();
+    startAndSignInAs(2, QStringLiteral("V1"));
+    const UserRights rights = gc::core::loginState().Rights;
+    runEveryCommand();
+
+    QSet<int> kinds;
+    for (EntryScreen *s : main().findChildren<EntryScreen *>()) {
+        const auto side = gc::documents::rightsSideOf(s->traits().kind);
+        if (!side)
+            continue;
+        SCOPED_TRACE(s->objectName().toStdString());
+        QStringList leaks;
+        onNewDocument(*s, [&] { leaks = linesLeaks(*s, *side, rights); });
+        EXPECT_EQ(leaks.join(QLatin1Char('\n')), QString());
+        kinds.insert(int(s->traits().kind));
+        prompts->take();
+        prompts->clearUnexpected();
+        modals->clear();
+    }
+    // Every kind of document a right locks values of has had its screen driven.
+    using K = gc::documents::EntryKind;
+    EXPECT_EQ(kinds, (QSet<int> {int(K::Sale), int(K::Purchase), int(K::Annex), int(K::DeliveryNote), int(K::Counter),
+                                 int(K::Order), int(K::Quote)}));
+}
+
+// A quote turned into a sale through the quotes' list by a user without "Prix de vente": the
+// sale's line has the article's listed price and no discount, not the quote's own price and
+// discount; the sale's screen opens with the price locked.
+class ConversionRights : public RightsMatrix { };
+
+TEST_F(ConversionRights, QuoteTurnedIntoASaleWithoutThePriceRightKeepsListedPricesOnly)
+{
+    addUser(QStringLiteral("ETATCONS"));
+    addArticleAndParty();
+    {
+        gc::db::Connection folder;
+        gc::test::openDatabase(folder, inst.gestion());
+        gc::test::exec(folder, QStringLiteral("INSERT INTO OTHERS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, USER_ID, "
+                                              "REG_ID, BON_DATE) VALUES (900, 3, 1, 0, 1, %1, 1, 1, 1, CURRENT_DATE)")
+                                   .arg(kParty));
+        gc::test::exec(folder,
+                       QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, RMS, "
+                                      "TVA, TRIE) SELECT 900, 3, 1, 0, ART_ID, 2, 77, 10, 19, 1 FROM ARTICLES "
+                                      "WHERE REFER='H1'"));
+    }
+    startAndSignInAs(2, QStringLiteral("V1"));
+    const UserRights rights = gc::core::loginState().Rights;
+    ASSERT_FALSE(rights.mayChange(EntryValue::Price, LineGrid::Sale));
+    command("V4");
+    auto *quotes = qobject_cast<gc::documents::TPROFS_TAB1 *>(screen("PROFS_TAB1"));
+    ASSERT_NE(quotes, nullptr);
+    gc::core::TData1 &d = *startup->Data1();
+    if (!d.DEVIS.active())
+        d.DEVIS.open();
+    d.DEVIS.refresh();
+    ASSERT_TRUE(d.DEVIS.locate(QStringLiteral("BON_ID"), Value(900)));
+    // The sale as its screen shows it and as the program's connection reads it back, before the
+    // screen is left (an abandoned sale goes).
+    QString shown, stored, lock;
+    modals->on(QStringLiteral("VENTES1"), [&](QWidget &w) {
+        auto &sale = static_cast<EntryScreen &>(w);
+        shown = valueOf(sale.lines(), QStringLiteral("PRIX")) + QLatin1Char('|')
+                + valueOf(sale.lines(), QStringLiteral("RMS"));
+        gc::db::Statement read(d.FBConnection1);
+        read.setSql(QStringLiteral("SELECT LIST(PRIX || '|' || COALESCE(RMS, 0)) FROM BONS_LIG WHERE BON_ID=:ID"));
+        read.setParam(QStringLiteral("ID"), sale.header().fieldByName(QStringLiteral("BON_ID")).value());
+        stored = read.scalar().toString();
+        lock = entryLockBroken(sale, LineGrid::Sale, rights);
+        sale.setModalResult(gc::ui::ModalResult::Cancel);
+    });
+    EXPECT_GT(quotes->ProformaToSaleClick(), 0) << prompts->take().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown, QStringLiteral("100|0"));
+    EXPECT_EQ(stored, QStringLiteral("100.00|0.00"));
+    EXPECT_EQ(lock, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLock, RightsMatrix, ::testing::ValuesIn(lockColumns()),

@@ -457,6 +457,58 @@ TEST_F(Documents, CompositeLineTakesItsComponentLinesWithIt)
     }
 }
 
+// What a line's change moves on the other lines is shown at once: on a sale the free-unit line of
+// the article shows the stock the ordinary line moved; on every kind of document that has free
+// units, that line goes from the lines shown when the ordinary line is deleted with it.
+TEST_F(Documents, OtherLinesShowWhatALineChangeMoved)
+{
+    addParty(9, 1);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}, {QStringLiteral("UG"), 10}, {QStringLiteral("PMPA"), 6}});
+    struct Case {
+        const char *what;
+        Dataset *header;
+        Dataset *lines;
+        int party;
+    };
+    const Case cases[] = {
+        {"sale", &data->VENTES, &data->VEN_LIG, 0},
+        {"purchase", &data->ACHATS, &data->ACH_LIG, 9},
+        {"counter sale", &data->DETAILS, &data->DETA_LIG, 0},
+        {"transfer", &data->ANNEXE, &data->ANX_LIG, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM BONS"));
+        newDocument(*c.header, 1, c.party);
+        ScriptedPrompts none;
+        freeAnswers = {{true, QString(), QStringLiteral("3")}};
+        addLine(*c.lines, 1, "30", "10");
+        ASSERT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG WHERE ST=-1")), QStringLiteral("1"));
+        // A new quantity on the ordinary line, the free units left as they are.
+        freeAnswers = {{false, QString(), QString()}};
+        ASSERT_TRUE(locateLine(*c.lines, 1));
+        typeQuantity(*c.lines, "40");
+        const Money stored = Money::parse(stock(1)).value_or(Money());
+        QStringList shown;
+        for (int i = 0; c.lines->readRow(i,
+                                         [&] {
+                                             shown << field(*c.lines, "ST") + QLatin1Char(':')
+                                                          + (amount(*c.lines, "STOCK") - stored).toShortString();
+                                         });
+             ++i) { }
+        shown.sort();
+        if (c.lines == &data->VEN_LIG) {
+            EXPECT_EQ(shown, (QStringList {QStringLiteral("-1:0"), QStringLiteral("0:0")}));
+        }
+        ASSERT_TRUE(locateLine(*c.lines, 1));
+        ASSERT_TRUE(c.lines->deleteRecord());
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG")), QStringLiteral("0"));
+        EXPECT_EQ(c.lines->recordCount(), 0);
+        exec(QStringLiteral("DELETE FROM BONS"));
+        c.header->refresh();
+    }
+}
+
 TEST_F(Documents, CreditNoteNeverAsksAboutStock)
 {
     addParty(5, 2);
