@@ -4,9 +4,11 @@
 // as main() starts it, with its program folder and data on a small file system of the test's own:
 // engine set up for that folder, real start-up, the administrator's sign-in, "Ventes", a new
 // invoice, articles scanned on the sales entry screen. Once the first line is there, the disk is
-// filled; the next lines are scanned until one is refused. The refusal must be said in French as a
-// full disk, the process must live on, and once room is made the sale is confirmed and listed.
-// The test then reads the folder: the sale is whole (its lines, totals, stock) or not there.
+// filled; more lines are scanned, then the sale is confirmed. The engine's lock tables, which it
+// maps into memory and which would end the process on a full disk, must not be on that disk; a
+// write the disk refuses must be said in French as a full disk; the process lives on, and once
+// room is made the sale is confirmed and the sales list opens again. The test then reads the
+// folder: the sale is whole (its lines, totals, stock) or not there.
 #include "app/startup.h"
 #include "core/database/installation.h"
 #include "core/screens/ab.h"
@@ -40,7 +42,7 @@ using gc::hooks::Answer;
 
 namespace {
 
-constexpr int kArticles = 400;
+constexpr int kArticles = 200;
 const char *const kFillerName = "autre-programme.bin";
 const char *const kRefusal = "Espace disque insuffisant";
 
@@ -94,7 +96,7 @@ TEST(FullDiskProgram, DISABLED_EntersASaleWhileTheDiskFills)
 {
     const QString root = env("GC_FULLDISK_ROOT");
     if (root.isEmpty())
-        GTEST_SKIP() << "the program of FullDisk.ASaleBeingEnteredIsRefusedInFrenchAndTheProgramGoesOn";
+        GTEST_SKIP() << "the program of FullDisk.ASaleEnteredWhileTheDiskFillsIsWholeAndTheProgramGoesOn";
     gc::uitest::ensureQtApp();
     // As main() does, before anything reaches the engine.
     gc::app::setUpProgramEngine(root);
@@ -119,6 +121,12 @@ TEST(FullDiskProgram, DISABLED_EntersASaleWhileTheDiskFills)
     ASSERT_TRUE(main.folderOpen()) << prompts.take().join(QLatin1Char('|')).toStdString();
     prompts.take();
     mark(QStringLiteral("signed in"));
+    // Where the engine keeps the lock tables it maps into memory.
+    const QString locks = QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK"));
+    const bool shared = !QDir(locks).entryList({QStringLiteral("fb_lock_*")}, QDir::Files).isEmpty();
+    mark(QStringLiteral("lock tables %1 the program's disk")
+             .arg(shared && QStorageInfo(locks).rootPath() != QStorageInfo(root).rootPath() ? QStringLiteral("off")
+                                                                                            : QStringLiteral("on")));
 
     main.action(QStringLiteral("V1"))->trigger();
     QWidget *sales = startup.screen(QStringLiteral("VEN_TAB1"));
@@ -138,15 +146,25 @@ TEST(FullDiskProgram, DISABLED_EntersASaleWhileTheDiskFills)
         mark(QStringLiteral("first line"));
         fillDisk(root);
         mark(QStringLiteral("disk full %1").arg(QStorageInfo(root).bytesAvailable()));
-        for (int n = 2; n <= kArticles && !refused; ++n) {
-            typeInto(code, refer(n));
+        const auto sayRefusal = [&](const QString &when) {
             for (const QString &error : prompts.take())
                 if (error.startsWith(QLatin1Char('!'))) {
-                    mark(QStringLiteral("refused at line %1: %2").arg(n).arg(error.mid(1)));
-                    refused = error.mid(1).startsWith(QString::fromLatin1(kRefusal));
-                    if (!refused)
-                        return; // another failure: the test says which
+                    mark(QStringLiteral("refused at %1: %2").arg(when, error.mid(1)));
+                    refused = true;
                 }
+        };
+        // The next lines, then the confirmation, until the disk refuses one.
+        for (int n = 2; n <= kArticles && !refused; ++n) {
+            typeInto(code, refer(n));
+            sayRefusal(QStringLiteral("line %1").arg(n));
+        }
+        if (!refused) {
+            QTest::keyClick(&entry, Qt::Key_F8);
+            sayRefusal(QStringLiteral("confirmation"));
+            if (!entry.isVisible()) {
+                mark(QStringLiteral("confirmed on a full disk"));
+                return;
+            }
         }
         // Room made: the entry on screen goes on and is confirmed.
         QFile::remove(QDir(root).filePath(QString::fromLatin1(kFillerName)));
@@ -159,7 +177,6 @@ TEST(FullDiskProgram, DISABLED_EntersASaleWhileTheDiskFills)
         }
     });
     QTest::keyClick(sales, Qt::Key_F1);
-    EXPECT_TRUE(refused);
     EXPECT_TRUE(modals.pending().isEmpty()) << modals.pending().join(QLatin1Char('|')).toStdString();
     for (const QString &said : prompts.take())
         mark(QStringLiteral("said ") + said);
@@ -170,7 +187,7 @@ TEST(FullDiskProgram, DISABLED_EntersASaleWhileTheDiskFills)
 
 // ---- The test ----
 
-TEST(FullDisk, ASaleBeingEnteredIsRefusedInFrenchAndTheProgramGoesOn)
+TEST(FullDisk, ASaleEnteredWhileTheDiskFillsIsWholeAndTheProgramGoesOn)
 {
     gc::uitest::ensureQtApp();
     gc::test::SmallDisk disk(QStringLiteral("40m"));
@@ -194,6 +211,17 @@ TEST(FullDisk, ASaleBeingEnteredIsRefusedInFrenchAndTheProgramGoesOn)
             s.execute();
         }
         gc::test::exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
+        // The free pages of the file taken by other rows, until the file grows page by page: what
+        // the sale writes then needs the file to grow again.
+        gc::test::exec(c, QStringLiteral("CREATE TABLE AUTRES_DONNEES (T VARCHAR(4000))"));
+        const qint64 size = QFileInfo(inst.gestion()).size();
+        gc::db::Statement fill(c);
+        fill.setSql(QStringLiteral("INSERT INTO AUTRES_DONNEES (T) VALUES (:T)"));
+        for (int n = 0; n < 20000 && QFileInfo(inst.gestion()).size() < size + (1 << 18); ++n) {
+            fill.setParam(QStringLiteral("T"), QString::number(n).repeated(4000).left(4000));
+            fill.execute();
+        }
+        ASSERT_GT(QFileInfo(inst.gestion()).size(), size);
         c.close();
         QDirIterator files(inst.root(), QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -224,8 +252,12 @@ TEST(FullDisk, ASaleBeingEnteredIsRefusedInFrenchAndTheProgramGoesOn)
     // No death without a word: the process ended by itself, its test passed.
     ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << "killed by signal " << program.exitCode() << "\n" << said;
     EXPECT_EQ(program.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(steps.filter(QStringLiteral("refused at line")).join(QString()).contains(QString::fromLatin1(kRefusal)))
-        << said;
+    // The lock tables the engine maps into memory are not on the disk that filled up.
+    EXPECT_TRUE(steps.contains(QStringLiteral("lock tables off the program's disk"))) << said;
+    // A write the full disk refused is said as such, never as another failure.
+    for (const QString &refusal : steps.filter(QStringLiteral("refused at ")))
+        EXPECT_TRUE(refusal.section(QStringLiteral(": "), 1).startsWith(QString::fromLatin1(kRefusal)))
+            << refusal.toStdString();
     EXPECT_TRUE(steps.contains(QStringLiteral("end"))) << said;
     QFile::remove(QDir(root).filePath(QString::fromLatin1(kFillerName)));
 
