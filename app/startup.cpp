@@ -132,7 +132,14 @@ template <class T> void Startup::createDialog(const QString &name)
 
 template <class T> void Startup::createList(const QString &name)
 {
-    guarded([&] { add(name, main_->childWindows().ensure(name, [this] { return new T(main_.get()); })); });
+    guarded([&] {
+        add(name, main_->childWindows().ensure(name, [this] {
+            T *list = new T(main_.get());
+            // Made hidden for later: its grids fetch no rows before it is shown (platform/ui/datagrid.cpp).
+            list->setProperty("gcCountFetchedRowsWhileHidden", true);
+            return list;
+        }));
+    });
 }
 
 void Startup::createScreens()

@@ -90,16 +90,26 @@ QString widthKey(const QWidget &grid)
     return path.join(QLatin1Char('/'));
 }
 
-// The rows the grid counts. Shown, every row of its dataset. Hidden (a list the start-up makes
-// for later), only the rows up to the current one while the dataset is still fetching: counting
-// them all would fetch a long list whenever its dataset opens or changes, for a grid nobody sees.
-// The grid counts again when it is shown.
+// A window whose property "gcCountFetchedRowsWhileHidden" is true (the lists the start-up makes
+// hidden, for later; app/startup.cpp sets it) holds grids that count lazily while hidden.
+bool countsFetchedRowsWhileHidden(const QWidget &grid)
+{
+    for (const QWidget *w = &grid; w; w = w->parentWidget())
+        if (w->property("gcCountFetchedRowsWhileHidden").toBool())
+            return true;
+    return false;
+}
+
+// The rows the grid counts. Shown, every row of its dataset. Hidden in such a window, only the
+// rows up to the current one while the dataset is still fetching: counting them all would fetch a
+// long list whenever its dataset opens or changes (every document of the folder at the sign-in),
+// for a grid nobody sees. The grid counts again when it is shown.
 int countedRows(const DataGrid &grid)
 {
     const db::Dataset *ds = grid.dataset();
     if (!ds || !ds->active())
         return 0;
-    if (grid.isVisible() || ds->allFetched())
+    if (grid.isVisible() || ds->allFetched() || !countsFetchedRowsWhileHidden(grid))
         return ds->recordCount();
     return ds->recNo();
 }

@@ -372,9 +372,10 @@ TEST_F(Grid, LargeDatasetIsNotCopied)
     EXPECT_EQ(ds.recNo(), 90000);
 }
 
-// A list made hidden at start-up keeps its grid on a dataset that opens, changes and is read again
-// while nobody sees it: the grid fetches none of the rows the dataset leaves on the server. Shown,
-// it shows every row, sized by what the first rows hold, as a grid that was never hidden.
+// A list made hidden at start-up (its window marked so) keeps its grid on a dataset that opens,
+// changes and is read again while nobody sees it: the grid fetches none of the rows the dataset
+// leaves on the server. Shown, it shows every row, sized by what the first rows hold, as a grid
+// that was never hidden.
 TEST_F(Grid, AHiddenGridFetchesNoRowsAndShowsEveryRowOnceShown)
 {
     auto src = std::make_shared<db::MemoryRowSource>();
@@ -387,6 +388,7 @@ TEST_F(Grid, AHiddenGridFetchesNoRowsAndShowsEveryRowOnceShown)
     db::DataSource s(&ds);
 
     QWidget hidden;
+    hidden.setProperty("gcCountFetchedRowsWhileHidden", true);
     auto *layout = new QVBoxLayout(&hidden);
     auto *grid = new DataGrid(&hidden);
     layout->addWidget(grid);
