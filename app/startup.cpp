@@ -76,13 +76,21 @@
 #include "core/database/restore.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/fbenv.h"
 #include "platform/os/files.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace gc::app {
 
@@ -124,7 +132,14 @@ template <class T> void Startup::createDialog(const QString &name)
 
 template <class T> void Startup::createList(const QString &name)
 {
-    guarded([&] { add(name, main_->childWindows().ensure(name, [this] { return new T(main_.get()); })); });
+    guarded([&] {
+        add(name, main_->childWindows().ensure(name, [this] {
+            T *list = new T(main_.get());
+            // Made hidden for later: its grids fetch no rows before it is shown (platform/ui/datagrid.cpp).
+            list->setProperty("gcCountFetchedRowsWhileHidden", true);
+            return list;
+        }));
+    });
 }
 
 void Startup::createScreens()
@@ -262,6 +277,147 @@ void closeInnermostFirst(int attempts)
 }
 
 } // namespace
+
+namespace {
+
+const char *const kMemoryFileSystem = "/dev/shm";
+
+// <programFolder>/firebird/lock, where earlier releases kept the lock tables, names the folder in
+// memory: a copy of an earlier release started in the same folder shares the same tables. A
+// folder there that still holds files (the tables of a copy running now) is left as it is.
+void pointOldLockFolderAt(const QString &old, const QString &lockDir)
+{
+    const QFileInfo info(old);
+    if (info.isSymLink()) {
+        if (info.symLinkTarget() == lockDir)
+            return;
+        QFile::remove(old);
+    } else if (info.isDir()) {
+        if (!QDir().rmdir(old))
+            return;
+    } else if (info.exists()) {
+        return;
+    }
+    QFile::link(lockDir, old);
+}
+
+} // namespace
+
+QString engineLockFolder(const QString &programFolder)
+{
+    const QString engineRoot = QDir(programFolder).filePath(QStringLiteral("firebird"));
+    const QFileInfo memory(QString::fromLatin1(kMemoryFileSystem));
+    if (!memory.isDir() || !memory.isWritable())
+        return QDir(engineRoot).filePath(QStringLiteral("lock"));
+    // One folder per installation, the same for each of its processes whatever path they were
+    // started by.
+    const QString canonical = QFileInfo(programFolder).canonicalFilePath();
+    const QByteArray key =
+        QCryptographicHash::hash((canonical.isEmpty() ? QDir(programFolder).absolutePath() : canonical).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    return QDir(memory.absoluteFilePath()).filePath(QStringLiteral("gestion-") + QString::fromLatin1(key));
+}
+
+void setUpProgramEngine(const QString &programFolder)
+{
+    const QString root = QDir(programFolder).filePath(QStringLiteral("firebird"));
+    const QString oldLocks = QDir(root).filePath(QStringLiteral("lock"));
+    QString locks = engineLockFolder(programFolder);
+    try {
+        if (locks != oldLocks && !QDir().mkpath(locks))
+            locks = oldLocks;
+        gc::db::setupSharedEngine({root, locks, {}});
+        if (locks != oldLocks)
+            pointOldLockFolderAt(oldLocks, locks);
+    } catch (const gc::db::Error &e) {
+        throw gc::db::ExplainedError(
+            QStringLiteral("Le dossier du programme ne peut pas être écrit (lecture seule ou droits insuffisants) : "
+                           "le moteur de bases de données doit y garder ses fichiers (%1). Donnez les droits "
+                           "d'écriture sur ce dossier.")
+                .arg(QDir::toNativeSeparators(root)),
+            e.message());
+    }
+}
+
+namespace {
+
+// Everything the fault handler needs, made before the fault: it may neither allocate nor format.
+struct FaultHandlerData {
+    QByteArray log, fallbackLog, text, program;
+    QList<QByteArray> arguments;
+    std::vector<char *> argv;
+};
+FaultHandlerData *g_fault = nullptr;
+
+void writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n <= 0)
+            return;
+        p += n;
+        left -= n;
+    }
+}
+
+bool appendTo(const QByteArray &file, const QByteArray &text)
+{
+    const int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return whole;
+}
+
+void onMappedFileFault(int sig)
+{
+    if (g_fault) {
+        if (!appendTo(g_fault->log, g_fault->text))
+            appendTo(g_fault->fallbackLog, g_fault->text);
+        writeAll(STDERR_FILENO, g_fault->text);
+        if (!g_fault->program.isEmpty())
+            ::execv(g_fault->program.constData(), g_fault->argv.data());
+    }
+    ::_exit(128 + sig);
+}
+
+} // namespace
+
+QString mappedFileFaultText()
+{
+    return QStringLiteral("Espace disque insuffisant : le programme s'est arrêté parce que le disque (ou la mémoire) "
+                          "où le moteur de bases de données garde ses fichiers de verrous est plein. Ce qui était "
+                          "enregistré est intact ; un document en cours de saisie est signalé à la prochaine "
+                          "connexion. Libérez de la place sur le disque puis relancez le programme.");
+}
+
+void installMappedFileFaultHandler(const QString &logFolder, const QString &program, const QStringList &arguments)
+{
+    auto *data = new FaultHandlerData;
+    data->log = QFile::encodeName(QDir(logFolder).filePath(QString::fromLatin1(gc::hooks::kFailureLogName)));
+    data->fallbackLog =
+        QFile::encodeName(QDir(QDir::tempPath()).filePath(QString::fromLatin1(gc::hooks::kFailureLogName)));
+    data->text = (mappedFileFaultText() + QLatin1Char('\n')).toUtf8();
+    data->program = QFile::encodeName(program);
+    data->arguments << data->program;
+    for (const QString &a : arguments)
+        data->arguments << a.toLocal8Bit();
+    for (QByteArray &a : data->arguments)
+        data->argv.push_back(a.data());
+    data->argv.push_back(nullptr);
+    delete g_fault;
+    g_fault = data;
+    struct sigaction action { };
+    action.sa_handler = &onMappedFileFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGBUS, &action, nullptr);
+}
 
 void endOnRequest()
 {

@@ -104,6 +104,29 @@ private:
     QStringList order_;
 };
 
+// The database engine of the program folder `programFolder`: its root (configuration, plugins) in
+// <programFolder>/firebird, its lock tables in engineLockFolder(). Before the first call into the
+// client library. Throws gc::db::ExplainedError, in French, when the folder cannot be prepared.
+void setUpProgramEngine(const QString &programFolder);
+// Where the engine of `programFolder` keeps its lock tables: a folder of that installation in the
+// system's memory file system (/dev/shm), which every process of the installation on this
+// computer finds by the same name. The engine maps these files into memory and writes them as
+// pages of memory: on a full disk such a write is no error but the end of the process (SIGBUS),
+// so they are kept off the disk that holds the program and its data. <programFolder>/firebird/lock
+// when the system has no such folder.
+QString engineLockFolder(const QString &programFolder);
+
+// A file the process maps into memory (the engine's lock tables) that cannot grow because its
+// disk or memory is full is no error the program can catch: the system ends the process (SIGBUS)
+// at the first page it touches. Installed, the handler writes mappedFileFaultText() to ERREURS.LOG
+// in `logFolder` (the temporary folder's when that cannot be written) and to the standard error,
+// then runs `program` with `arguments` in place of the process, which tells the user; failing
+// that, the process ends with the signal's code. Only async-signal-safe calls in the handler.
+void installMappedFileFaultHandler(const QString &logFolder, const QString &program, const QStringList &arguments);
+QString mappedFileFaultText();
+// The argument that has the program show mappedFileFaultText() and end (main()).
+inline constexpr const char *kMappedFileFaultArgument = "--disque-plein";
+
 // Ends the run at a request from outside (end of session, a terminal's interrupt): the open
 // dialogs are closed from the innermost out, then the main window, which runs its shutdown
 // (automatic backup, disconnects) as when the user closes it.

@@ -90,6 +90,30 @@ QString widthKey(const QWidget &grid)
     return path.join(QLatin1Char('/'));
 }
 
+// A window whose property "gcCountFetchedRowsWhileHidden" is true (the lists the start-up makes
+// hidden, for later; app/startup.cpp sets it) holds grids that count lazily while hidden.
+bool countsFetchedRowsWhileHidden(const QWidget &grid)
+{
+    for (const QWidget *w = &grid; w; w = w->parentWidget())
+        if (w->property("gcCountFetchedRowsWhileHidden").toBool())
+            return true;
+    return false;
+}
+
+// The rows the grid counts. Shown, every row of its dataset. Hidden in such a window, only the
+// rows up to the current one while the dataset is still fetching: counting them all would fetch a
+// long list whenever its dataset opens or changes (every document of the folder at the sign-in),
+// for a grid nobody sees. The grid counts again when it is shown.
+int countedRows(const DataGrid &grid)
+{
+    const db::Dataset *ds = grid.dataset();
+    if (!ds || !ds->active())
+        return 0;
+    if (grid.isVisible() || ds->allFetched() || !countsFetchedRowsWhileHidden(grid))
+        return ds->recordCount();
+    return ds->recNo();
+}
+
 // The widest of the first rows' texts in column `c`, padded; 0 when there is none. Read from
 // the dataset, not through the model, whose cells are drawn later.
 int contentWidth(const DataGrid &grid, const GridColumn &c)
@@ -99,7 +123,8 @@ int contentWidth(const DataGrid &grid, const GridColumn &c)
     if (!ds || !f || !ds->active())
         return 0;
     const QFontMetrics fm = grid.view()->fontMetrics();
-    const int rows = qMin(ds->recordCount(), 200);
+    // The rows the grid counts: a hidden grid measures again when it is shown.
+    const int rows = qMin(grid.model()->rowCount(), 200);
     int widest = 0;
     for (int r = 0; r < rows; ++r)
         widest = qMax(widest, fm.horizontalAdvance(ds->valueAt(r, *f).toString().trimmed()));
@@ -507,7 +532,7 @@ void GridModel::refreshAll()
     beginResetModel();
     cache_.clear();
     currentValid_ = false;
-    rows_ = grid_->rows_.count();
+    rows_ = countedRows(*grid_);
     columns_ = grid_->columnCount();
     endResetModel();
     grid_->syncFromDataset();
@@ -520,7 +545,7 @@ void GridModel::rowsChanged()
         return;
     }
     currentValid_ = false;
-    const int n = grid_->rows_.count();
+    const int n = countedRows(*grid_);
     db::Dataset *ds = grid_->dataset();
     const bool inserting = ds && ds->state() == db::DatasetState::Insert;
     if (columns_ != grid_->columnCount()) {
@@ -996,6 +1021,11 @@ void DataGrid::showEvent(QShowEvent *e)
 {
     applyFixedColor();
     QWidget::showEvent(e);
+    // The rows that came while it was hidden were counted as far as they were fetched.
+    if (model_->rowCount() != countedRows(*this)) {
+        model_->refreshAll();
+        applyColumns();
+    }
 }
 
 // ---- options

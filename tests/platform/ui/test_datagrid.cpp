@@ -372,6 +372,70 @@ TEST_F(Grid, LargeDatasetIsNotCopied)
     EXPECT_EQ(ds.recNo(), 90000);
 }
 
+// A list made hidden at start-up (its window marked so) keeps its grid on a dataset that opens,
+// changes and is read again while nobody sees it: the grid fetches none of the rows the dataset
+// leaves on the server. Shown, it shows every row, sized by what the first rows hold, as a grid
+// that was never hidden.
+TEST_F(Grid, AHiddenGridFetchesNoRowsAndShowsEveryRowOnceShown)
+{
+    auto src = std::make_shared<db::MemoryRowSource>();
+    src->addColumn(QStringLiteral("ID"), ValueType::Integer);
+    src->addColumn(QStringLiteral("NOM"), ValueType::String);
+    for (int i = 0; i < 5000; ++i)
+        src->addRow({i, QStringLiteral("Client %1").arg(i)});
+    db::Dataset ds(QStringLiteral("CLI"));
+    ds.setRowSource(src);
+    db::DataSource s(&ds);
+
+    QWidget hidden;
+    hidden.setProperty("gcCountFetchedRowsWhileHidden", true);
+    auto *layout = new QVBoxLayout(&hidden);
+    auto *grid = new DataGrid(&hidden);
+    layout->addWidget(grid);
+    grid->setDataSource(&s);
+    grid->addColumn(QStringLiteral("ID"));
+    grid->addColumn(QStringLiteral("NOM"));
+    hidden.resize(500, 400);
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"opened", [&] { ds.open(); }},
+        {"a row written",
+         [&] {
+             ds.edit();
+             ds.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Client zéro"));
+             ds.post();
+         }},
+        {"read again", [&] { ds.refresh(); }},
+        {"closed and opened",
+         [&] {
+             ds.close();
+             ds.open();
+         }},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        QApplication::processEvents();
+        EXPECT_FALSE(ds.allFetched()) << step.what;
+    }
+
+    gc::uitest::showActive(hidden);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 5000);
+    EXPECT_EQ(grid->model()->index(4999, 1).data().toString(), QStringLiteral("Client 4999"));
+    EXPECT_EQ(ds.recNo(), 1);
+
+    // The same grid never hidden: the same columns.
+    GridWindow shown(&s);
+    shown.grid->addColumn(QStringLiteral("ID"));
+    shown.grid->addColumn(QStringLiteral("NOM"));
+    QApplication::processEvents();
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(grid->view()->columnWidth(c), shown.grid->view()->columnWidth(c)) << c;
+}
+
 TEST_F(Grid, PaintingAMasterMovesNeitherItsCursorNorItsDetails)
 {
     MemoryTable t = lines();
