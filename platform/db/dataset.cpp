@@ -241,7 +241,13 @@ void Dataset::reindexFields()
         fieldIndex_.insert(f->fieldName_.toUpper(), f);
 }
 
-Field *Dataset::findField(const QString &name) const { return fieldIndex_.value(name.trimmed().toUpper(), nullptr); }
+Field *Dataset::findField(const QString &name) const
+{
+    // Names nearly always come as they are indexed (upper case, no spaces): found without a copy.
+    if (Field *f = fieldIndex_.value(name, nullptr))
+        return f;
+    return fieldIndex_.value(name.trimmed().toUpper(), nullptr);
+}
 
 Field &Dataset::fieldByName(const QString &name) const
 {

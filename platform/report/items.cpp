@@ -71,6 +71,19 @@ QString qtDateMask(const QString &mask)
     return out;
 }
 
+// The same, kept for the mask last converted: a column formats every row with one mask.
+const QString &qtDateMaskOf(const QString &mask)
+{
+    thread_local QString lastMask, lastQt;
+    thread_local bool made = false;
+    if (!made || mask != lastMask) {
+        lastMask = mask;
+        lastQt = qtDateMask(mask);
+        made = true;
+    }
+    return lastQt;
+}
+
 } // namespace
 
 QString formatValue(const db::Value &v, const QString &mask)
@@ -80,7 +93,7 @@ QString formatValue(const db::Value &v, const QString &mask)
     case db::ValueType::Integer:
     case db::ValueType::Money:
     case db::ValueType::Double: return mask.isEmpty() ? v.toString() : v.toMoney().format(mask);
-    case db::ValueType::Date: return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMask(mask));
+    case db::ValueType::Date: return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMaskOf(mask));
     case db::ValueType::Time: return mask.isEmpty() ? formatTime(v.toTime()) : v.toTime().toString(qtDateMask(mask));
     case db::ValueType::Timestamp: return mask.isEmpty() ? v.toString() : v.toDateTime().toString(qtDateMask(mask));
     default: return v.toString();
