@@ -46,6 +46,11 @@ QString SalesPrivacy::andCondition(const QString &alias) const
     return restricted_ ? QStringLiteral(" AND ") + condition(alias) : QString();
 }
 
+bool SalesPrivacy::lists(int tp, int userId) const
+{
+    return !restricted_ || (tp != DocKind::Sale && tp != DocKind::Counter) || userId == userId_;
+}
+
 void SalesPrivacy::bind(gc::db::Dataset &ds) const
 {
     if (restricted_)

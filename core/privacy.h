@@ -35,6 +35,10 @@ public:
     QString condition(const QString &alias = {}) const;
     // The same preceded by " AND ", for a WHERE clause; empty when unrestricted.
     QString andCondition(const QString &alias = {}) const;
+    // Whether a row of kind `tp` entered by `userId` is one the user may see listed: the same rule
+    // as condition(), for rows read whole (a statement lists the user's rows but counts every
+    // row in its balances).
+    bool lists(int tp, int userId) const;
     // Gives the parameter its value on `ds` / `s` (nothing when unrestricted).
     void bind(gc::db::Dataset &ds) const;
     void bind(gc::db::Statement &s) const;

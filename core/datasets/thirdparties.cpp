@@ -98,11 +98,12 @@ void TData1::setUpThirdParties()
     calc(TR_LIG, QStringLiteral("CARTON"), ValueType::String, 15);
 
     // Article history of the current party: every line, or summed per article and number.
-    setLines(ART_TR, {"SELECT L.LIG_ID, L.BON_ID, L.ART_ID, L.ST, L.PRIX, L.TVA, L.RMS, L.DESIGN2,",
-                      "L.QUANTITE*B.AV AS QUANTITE, B.TP, B.AV, B.BON_NUM, B.FACT_NUM, B.BON_DATE,",
-                      "B.MONT_REMISE, B.MONT_ESCOM, A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC", "FROM BONS_LIG L",
-                      "JOIN BONS B ON B.BON_ID = L.BON_ID", "LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
-                      "WHERE B.TP<10 AND B.RG=0 AND B.TIERE_ID=:TIERE_ID", "ORDER BY B.BON_DATE, B.BON_NUM"});
+    setLines(ART_TR,
+             {"SELECT L.LIG_ID, L.BON_ID, L.ART_ID, L.ST, L.PRIX, L.TVA, L.RMS, L.DESIGN2,",
+              "L.QUANTITE*B.AV AS QUANTITE, B.TP, B.AV, B.BON_NUM, B.FACT_NUM, B.BON_DATE,",
+              "B.MONT_REMISE, B.MONT_ESCOM, B.USER_ID, A.DESIGN AS DESIGN1, A.UNIT, A.REFER, A.QPC", "FROM BONS_LIG L",
+              "JOIN BONS B ON B.BON_ID = L.BON_ID", "LEFT JOIN ARTICLES A ON A.ART_ID = L.ART_ID",
+              "WHERE B.TP<10 AND B.RG=0 AND B.TIERE_ID=:TIERE_ID", "ORDER BY B.BON_DATE, B.BON_NUM"});
     ART_TR.setMasterSource(&S_TIERS);
     calc(ART_TR, QStringLiteral("DESIGN"), ValueType::String, 200);
     amounts(ART_TR, {"PRIX_HT", "PRIX_TTC", "MONT_HT_BRUT", "MONT_RMS", "MONT_HT", "MONT_TVA", "MONT_TVA2",

@@ -71,6 +71,19 @@ QString qtDateMask(const QString &mask)
     return out;
 }
 
+// The same, kept for the mask last converted: a column formats every row with one mask.
+const QString &qtDateMaskOf(const QString &mask)
+{
+    thread_local QString lastMask, lastQt;
+    thread_local bool made = false;
+    if (!made || mask != lastMask) {
+        lastMask = mask;
+        lastQt = qtDateMask(mask);
+        made = true;
+    }
+    return lastQt;
+}
+
 } // namespace
 
 QString formatValue(const db::Value &v, const QString &mask)
@@ -80,7 +93,7 @@ QString formatValue(const db::Value &v, const QString &mask)
     case db::ValueType::Integer:
     case db::ValueType::Money:
     case db::ValueType::Double: return mask.isEmpty() ? v.toString() : v.toMoney().format(mask);
-    case db::ValueType::Date: return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMask(mask));
+    case db::ValueType::Date: return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMaskOf(mask));
     case db::ValueType::Time: return mask.isEmpty() ? formatTime(v.toTime()) : v.toTime().toString(qtDateMask(mask));
     case db::ValueType::Timestamp: return mask.isEmpty() ? v.toString() : v.toDateTime().toString(qtDateMask(mask));
     default: return v.toString();
@@ -104,23 +117,23 @@ void Printable::printFrame(PrintContext &ctx, const QRectF &r) const
 
 QStringList fitLines(const QStringList &lines, QFont &font, double width)
 {
-    const auto widest = [&lines](const QFontMetricsF &m) {
-        double w = 0;
+    const auto allFit = [&lines, width](const QFont &f) {
         for (const QString &l : lines)
-            w = std::max(w, m.horizontalAdvance(l));
-        return w;
+            if (!fitsWidth(f, l, width))
+                return false;
+        return true;
     };
-    if (lines.isEmpty() || widest(QFontMetricsF(font)) <= width)
+    if (lines.isEmpty() || allFit(font))
         return lines;
     // Whole pixel sizes, as every report font: the largest that holds the text, not below 6 points.
     const int smallest = toReportPixels(reportFont(font.family(), 6.0)).pixelSize();
-    while (font.pixelSize() > smallest && widest(QFontMetricsF(font)) > width)
+    while (font.pixelSize() > smallest && !allFit(font))
         font.setPixelSize(font.pixelSize() - 1);
-    const QFontMetricsF m(font);
+    const QFontMetricsF &m = fontMetrics(font);
     QStringList out = lines;
     for (QString &l : out)
         // The page count is known only when the pass ends: its mark is never cut off.
-        if (m.horizontalAdvance(l) > width && !l.contains(QChar(PageCountMark)))
+        if (!fitsWidth(font, l, width) && !l.contains(QChar(PageCountMark)))
             l = m.elidedText(l, Qt::ElideRight, std::max(0.0, width));
     return out;
 }
@@ -129,7 +142,11 @@ int TextItem::neededHeight(Report &report)
 {
     if (!wordWrap || !autoStretch)
         return height;
-    const QStringList lines = wrapText(text(report), font, width, true);
+    return stretchedHeight(wrapText(text(report), font, width, true));
+}
+
+int TextItem::stretchedHeight(const QStringList &lines) const
+{
     const double pitch = lineSpacing > 0 ? lineSpacing : lineHeight(font);
     return std::max(height, int(std::ceil(lines.size() * pitch)));
 }
@@ -160,15 +177,14 @@ QStringList fitted(const QString &text, QFont &px, double width, double height, 
         lines = wrapText(text, px, width, wordWrap);
         const double pitch = spacing > 0 ? spacing : lineHeight(px);
         capacity = std::max(1, int(std::floor((height + 0.01) / pitch)));
-        const QFontMetricsF metrics(px);
         bool holds = lines.size() <= capacity;
         for (const QString &l : lines)
-            holds = holds && metrics.horizontalAdvance(l) <= width + 0.01;
+            holds = holds && fitsWidth(px, l, width + 0.01);
         if (holds || px.pixelSize() <= smallest)
             break;
         px.setPixelSize(px.pixelSize() - 1);
     }
-    const QFontMetricsF metrics(px);
+    const QFontMetricsF &metrics = fontMetrics(px);
     if (lines.size() > capacity) {
         // The lines the box cannot hold end the last line it holds.
         QString rest = lines[capacity - 1];
@@ -178,7 +194,7 @@ QStringList fitted(const QString &text, QFont &px, double width, double height, 
         lines.back() = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
     }
     for (QString &l : lines)
-        if (metrics.horizontalAdvance(l) > width + 0.01)
+        if (!fitsWidth(px, l, width + 0.01))
             l = metrics.elidedText(l, Qt::ElideRight, width);
     return lines;
 }
@@ -189,11 +205,17 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
 {
     if (!isPrintable())
         return;
-    const QString t = text(ctx.report());
-    const int h = autoStretch ? neededHeight(ctx.report()) : height;
-    QFont px = pixelFont();
+    printText(ctx, offset, text(ctx.report()));
+}
+
+void TextItem::printText(PrintContext &ctx, QPointF offset, const QString &t)
+{
     const bool fit = shrinkToFit && !autoStretch && !t.isEmpty();
-    const QStringList lines = fit ? fitted(t, px, width, h, wordWrap, lineSpacing) : wrapText(t, font, width, wordWrap);
+    // The text is read and wrapped once: its lines give the stretched height too.
+    const QStringList wrapped = fit ? QStringList() : wrapText(t, font, width, wordWrap);
+    const int h = autoStretch && wordWrap ? stretchedHeight(wrapped) : height;
+    QFont px = pixelFont();
+    const QStringList lines = fit ? fitted(t, px, width, h, wordWrap, lineSpacing) : wrapped;
     const QRectF r(offset.x() + left, offset.y() + top, width, h);
     if (background.isValid())
         ctx.rect(r, Qt::NoPen, background);
@@ -250,12 +272,14 @@ void ExprText::print(PrintContext &ctx, QPointF offset)
         TextItem::print(ctx, offset);
         return;
     }
-    const db::ValueType type = value(ctx.report()).type();
+    // The value is read once: its type places it, its text prints.
+    const db::Value v = value(ctx.report());
+    const db::ValueType type = v.type();
     const bool number = type == db::ValueType::Integer || type == db::ValueType::Money || type == db::ValueType::Double;
     const int saved = alignment;
     if (number)
         alignment = (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
-    TextItem::print(ctx, offset);
+    printText(ctx, offset, formatValue(v, mask));
     alignment = saved;
 }
 

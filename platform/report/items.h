@@ -124,6 +124,10 @@ protected:
     virtual QString kindName() const = 0;
     // `font` in whole report pixels, worked out again only when `font` was changed.
     const QFont &pixelFont() const;
+    // The height of the item stretched to hold `lines` (at least its own).
+    int stretchedHeight(const QStringList &lines) const;
+    // Lays out `text`, the item's text as text() gives it, as print() does.
+    void printText(PrintContext &ctx, QPointF offset, const QString &text);
 
 private:
     mutable QFont pixelSource_, pixelFont_;

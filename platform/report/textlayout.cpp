@@ -3,10 +3,94 @@
 #include "platform/report/pagesetup.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace gc::report {
+
+namespace {
+
+// One font's metrics and the widths measured in it.
+struct Measured {
+    explicit Measured(const QFont &f) : font(f), metrics(f) { digits.fill(-1); }
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+    // The advance of each character of a number's text (digits and signs), -1 until measured.
+    std::array<double, 128> digits;
+};
+
+// Bounds the memory a long run of reports keeps: a font's widths start again past this many.
+constexpr qsizetype kMaxWidths = 200000;
+
+// The fonts measured on this thread, the one used last first.
+Measured &measured(const QFont &font)
+{
+    thread_local std::vector<std::unique_ptr<Measured>> fonts;
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i]->font == font && fonts[i]->font.resolveMask() == font.resolveMask()) {
+            if (i > 0)
+                std::swap(fonts[i], fonts[0]);
+            return *fonts[0];
+        }
+    }
+    if (fonts.size() >= 64)
+        fonts.pop_back();
+    fonts.insert(fonts.begin(), std::make_unique<Measured>(font));
+    return *fonts[0];
+}
+
+// The characters a number, a date or an amount prints with: none of them shapes with its neighbours.
+bool numberSign(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u' ' || c == u',' || c == u'.' || c == u'-' || c == u'+' || c == u'/'
+           || c == u':' || c == u'(' || c == u')' || c == u'%';
+}
+
+} // namespace
+
+const QFontMetricsF &fontMetrics(const QFont &font) { return measured(font).metrics; }
+
+double textWidth(const QFont &font, const QString &text)
+{
+    Measured &m = measured(font);
+    if (const auto it = m.widths.constFind(text); it != m.widths.cend())
+        return *it;
+    if (m.widths.size() >= kMaxWidths)
+        m.widths.clear();
+    const double w = m.metrics.horizontalAdvance(text);
+    m.widths.insert(text, w);
+    return w;
+}
+
+bool fitsWidth(const QFont &font, const QString &text, double width)
+{
+    // A text of digits and signs is no wider than the sum of its characters' advances (no
+    // kerning, no ligature): when that sum, with a pixel to spare, fits, the text does.
+    if (text.size() <= 32) {
+        Measured &m = measured(font);
+        double sum = 0;
+        bool plain = true;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (!numberSign(c)) {
+                plain = false;
+                break;
+            }
+            double &w = m.digits[c];
+            if (w < 0)
+                w = m.metrics.horizontalAdvance(ch);
+            sum += w;
+        }
+        if (plain && sum + 1.0 <= width)
+            return true;
+    }
+    return textWidth(font, text) <= width;
+}
 
 QString latinFontFamily() { return QStringLiteral("Liberation Sans"); }
 QString arabicFontFamily() { return QStringLiteral("Noto Naskh Arabic"); }
@@ -42,6 +126,25 @@ QStringList wrapText(const QString &text, const QFont &font, double widthPx, boo
         return lines;
     }
     const QFont px = toReportPixels(font);
+    // One paragraph that holds on one line is that line: no layout needed (a name in its
+    // column, nearly always). Texts near the edge and any break or tab go through the layout.
+    if (wordWrap && widthPx > 1.0) {
+        bool plain = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'\n' || u == u'\r' || u == u'\t' || u == 0x2028 || u == 0x2029 || c.isSurrogate()) {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && fitsWidth(px, text, widthPx - 0.5)) {
+            QString line = text;
+            while (line.endsWith(u' '))
+                line.chop(1);
+            lines << line;
+            return lines;
+        }
+    }
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     const QStringList paragraphs = normalised.split(u'\n');
@@ -72,6 +175,6 @@ int lineCount(const QString &text, const QFont &font, double widthPx)
     return int(wrapText(text, font, widthPx).size());
 }
 
-double lineHeight(const QFont &font) { return QFontMetricsF(toReportPixels(font)).height(); }
+double lineHeight(const QFont &font) { return fontMetrics(toReportPixels(font)).height(); }
 
 } // namespace gc::report

@@ -4,6 +4,7 @@
 // printer: the lines are broken once here and drawn one by one.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +25,14 @@ QStringList wrapText(const QString &text, const QFont &font, double widthPx, boo
 int lineCount(const QString &text, const QFont &font, double widthPx);
 // Height of one line of `font` in report pixels.
 double lineHeight(const QFont &font);
+
+// The metrics of `font` (already in report pixels) and the width of `text` in it, exactly what
+// QFontMetricsF gives, kept between calls: a list draws the same few fonts thousands of times,
+// and the same names, dates and captions over and over.
+const QFontMetricsF &fontMetrics(const QFont &font);
+double textWidth(const QFont &font, const QString &text);
+// Whether `text` is at most `width` wide in `font`: textWidth(font, text) <= width, answered
+// without measuring when a short text of digits and signs plainly fits.
+bool fitsWidth(const QFont &font, const QString &text, double width);
 
 } // namespace gc::report

@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/privacy.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
@@ -49,6 +50,13 @@ Value rowValue(gc::db::Dataset &ds, int i, const char *f)
 {
     gc::db::Field *field = ds.findField(QString::fromLatin1(f));
     return field ? ds.valueAt(i, *field) : Value();
+}
+
+// Whether row `i` of the statement rows is listed to the signed-in user: a private user's
+// statement lists only the sales and payments they entered, though every row counts in its balances.
+bool listed(const gc::core::SalesPrivacy &privacy, gc::db::Dataset &ds, int i)
+{
+    return privacy.lists(rowValue(ds, i, "TP").toInt(), rowValue(ds, i, "USER_ID").toInt());
 }
 
 void hidePageNumbers(Report &r)
@@ -157,6 +165,7 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
                      QStringLiteral("AV"),          QStringLiteral("SLD"),         QStringLiteral("HACHURE_A"),
                      QStringLiteral("TRAIT_A"),     QStringLiteral("HACHURE_V"),   QStringLiteral("TRAIT_V")});
     gc::db::Dataset &st = data.TRBONS;
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
     Money sumSld2A, sumSld2V;
     Value lastSoldes;
     for (int i = 0; i < st.recordCount(); ++i) {
@@ -191,7 +200,9 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
             r.push_back(m[0] ? 1 : 0);
             r.push_back(m[1] ? 1 : 0);
         }
-        rows_->addRow(std::move(r));
+        // Another user's sale is counted in the balances but not listed.
+        if (listed(privacy, st, i))
+            rows_->addRow(std::move(r));
         lastSoldes = at("SOLDES");
     }
     addRows(*rows_);
@@ -381,7 +392,10 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
                                                       QStringLiteral("MONT_TTC"), QStringLiteral("TIMBRE"),
                                                       QStringLiteral("CHEQUE_MONT"), QStringLiteral("AV")});
     gc::db::Dataset &st = data.TRBONS;
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
     for (int i = 0; i < st.recordCount(); ++i) {
+        if (!listed(privacy, st, i))
+            continue;
         auto at = [&](const char *f) { return rowValue(st, i, f); };
         // The last column shows the cheque number as an amount: a number prints, a text does not.
         const std::optional<Money> cheque = Money::parse(at("N_CHEQUE").toString().trimmed());
@@ -469,8 +483,11 @@ void TEFiche1::open(const QDate &from, const QDate &to)
                      QStringLiteral("MONT_FACT"), QStringLiteral("SUM_P"), QStringLiteral("SUM_FACT"),
                      QStringLiteral("SOLDES"), QStringLiteral("AV")});
     gc::db::Dataset &st = data.TRBONS;
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
     Money paid, invoiced;
     for (int i = 0; i < st.recordCount(); ++i) {
+        if (!listed(privacy, st, i))
+            continue;
         auto at = [&](const char *f) { return rowValue(st, i, f); };
         paid += at("MONT_P").toMoney();
         invoiced += at("MONT_FACT").toMoney();
@@ -488,6 +505,8 @@ void TEFiche1::open(const QDate &from, const QDate &to)
         // The number of the last line printed, so that each new document starts under a rule.
         Value kept = Value(std::int64_t(0));
         for (int i = 0; i < art.recordCount(); ++i) {
+            if (!listed(privacy, art, i))
+                continue;
             auto at = [&](const char *f) { return rowValue(art, i, f); };
             const Value num = at("BON_NUM");
             lines_->addRow({at("BON_DATE"), num, at("DESIGN"), at("QUANTITE"), at("PRIX"), at("AV"), at("Mont_TTC_A"),

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
+#include "core/privacy.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
@@ -299,10 +300,19 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
                      QStringLiteral("ECHU"), QStringLiteral("AV"), QStringLiteral("HACHURE"), QStringLiteral("TRAIT"),
                      QStringLiteral("SLD"), QStringLiteral("SUB_TOTAL2")});
     gc::db::Dataset &st = data.TRBONS;
+    const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
     gc::Money running = openSld;
     Value lastSoldes;
     for (int i = 0; i < st.recordCount(); ++i) {
         auto at = [&](const char *f) { return st.valueAt(i, st.fieldByName(QString::fromLatin1(f))); };
+        // Another user's sale is counted in the balances (the running and overdue ones, the last
+        // balance) but not listed.
+        lastSoldes = at("SOLDES");
+        if (!privacy.lists(at("TP").toInt(), at("USER_ID").toInt())) {
+            if (!at("SLD2").isNull())
+                running += at("SLD2").toMoney();
+            continue;
+        }
         const Value sld2 = at("SLD2");
         const bool hatched = sld2.isNull() && at("REG_ID").toInt() == 5;
         const bool stroke = sld2.isNull() && !at("EC").isNull();
@@ -313,7 +323,6 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
                        at("MONT_P"), at("SOLDES"), at("ECHEANCE2"), at("EC"), echu, at("AV"), hatched ? 1 : 0,
                        stroke ? 1 : 0, at("SLD"),
                        st.findField(QStringLiteral("SUB_TOTAL2")) ? at("SUB_TOTAL2") : Value()});
-        lastSoldes = at("SOLDES");
     }
     addRows(*rows_);
     addRows(*rcc_);

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace gc::reports {
@@ -709,17 +710,34 @@ void TInv31::open()
             .arg(QLatin1String(kinds), QLatin1String(price));
     };
     const char *in = "L.TP = 1", *out = "L.TP BETWEEN 2 AND 9";
-    gc::db::Dataset &q =
-        query(QStringLiteral("LISTEFournis"),
-              QStringLiteral(
-                  "SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, "
-                  "(SELECT SUM(B.MONT_P) FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID) AS MONT_P, "
-                  "S.ACHATS, S.VENTES, S.A_ACHATS, S.A_VENTES, S.V_ACHATS, S.V_VENTES FROM TIERS T LEFT JOIN "
-                  "(SELECT A.TIERE_ID, %1 AS ACHATS, %2 AS VENTES, %3 AS A_ACHATS, %4 AS A_VENTES, %5 AS V_ACHATS, "
-                  "%6 AS V_VENTES FROM BONS_LIG L JOIN ARTICLES A ON A.ART_ID = L.ART_ID GROUP BY A.TIERE_ID) S "
-                  "ON S.TIERE_ID = T.TIERE_ID WHERE T.TR = 1 OR T.TR = 3 ORDER BY T.SOCIETE, T.ADRESSE")
+    // The lines summed per supplier in one pass: joined to the supplier list, the server would
+    // sum every line of the folder again for each supplier.
+    gc::db::Dataset &sums =
+        query(QStringLiteral("SOMMESFournis"),
+              QStringLiteral("SELECT A.TIERE_ID, %1 AS ACHATS, %2 AS VENTES, %3 AS A_ACHATS, %4 AS A_VENTES, "
+                             "%5 AS V_ACHATS, %6 AS V_VENTES FROM BONS_LIG L JOIN ARTICLES A ON A.ART_ID = L.ART_ID "
+                             "GROUP BY A.TIERE_ID")
                   .arg(sum(in, "L.PRIX"), sum(out, "L.PRIX"), sum(in, "A.PRIX0"), sum(out, "A.PRIX0"),
                        sum(in, "A.PRIX1"), sum(out, "A.PRIX1")));
+    sums.setFetchAll(true);
+    sums.open();
+    const char *const sumFields[] = {"ACHATS", "VENTES", "A_ACHATS", "A_VENTES", "V_ACHATS", "V_VENTES"};
+    std::map<std::int64_t, std::vector<Value>> bySupplier;
+    for (sums.first(); !sums.eof(); sums.next()) {
+        const Value id = v(sums, "TIERE_ID");
+        if (id.isNull())
+            continue;
+        std::vector<Value> values;
+        for (const char *f : sumFields)
+            values.push_back(v(sums, f));
+        bySupplier[id.toInt()] = std::move(values);
+    }
+    sums.close();
+    gc::db::Dataset &q =
+        query(QStringLiteral("LISTEFournis"),
+              QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, "
+                             "(SELECT SUM(B.MONT_P) FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID) AS MONT_P "
+                             "FROM TIERS T WHERE T.TR = 1 OR T.TR = 3 ORDER BY T.SOCIETE, T.ADRESSE"));
     q.setFetchAll(true);
     q.open();
     rows_ = std::make_unique<MemoryData>(
@@ -728,11 +746,13 @@ void TInv31::open()
                      QStringLiteral("ACHATS"), QStringLiteral("VENTES"), QStringLiteral("RESTE"),
                      QStringLiteral("A_ACHATS"), QStringLiteral("A_VENTES"), QStringLiteral("A_RESTE"),
                      QStringLiteral("V_ACHATS"), QStringLiteral("V_VENTES"), QStringLiteral("V_RESTE")});
-    for (q.first(); !q.eof(); q.next())
-        rows_->addRow({v(q, "SOCIETE"), v(q, "ADRESSE"), v(q, "MONT_P"), v(q, "ACHATS"), v(q, "VENTES"),
-                       m(q, "ACHATS") - m(q, "VENTES"), v(q, "A_ACHATS"), v(q, "A_VENTES"),
-                       m(q, "A_ACHATS") - m(q, "A_VENTES"), v(q, "V_ACHATS"), v(q, "V_VENTES"),
-                       m(q, "V_ACHATS") - m(q, "V_VENTES")});
+    const std::vector<Value> none(std::size(sumFields));
+    for (q.first(); !q.eof(); q.next()) {
+        const auto found = bySupplier.find(v(q, "TIERE_ID").toInt());
+        const std::vector<Value> &s = found == bySupplier.end() ? none : found->second;
+        rows_->addRow({v(q, "SOCIETE"), v(q, "ADRESSE"), v(q, "MONT_P"), s[0], s[1], s[0].toMoney() - s[1].toMoney(),
+                       s[2], s[3], s[2].toMoney() - s[3].toMoney(), s[4], s[5], s[4].toMoney() - s[5].toMoney()});
+    }
     q.close();
     addRows(*rows_);
 

@@ -5,6 +5,7 @@
 #include "tests/platform/report/testsupport.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace gc;
@@ -231,6 +232,54 @@ TEST_F(ReportLayoutTest, LineCountWrapsLikeTheDrawnText)
     // Fonts are sized in whole 96-dpi pixels: 10 pt is 13 px, 8 pt is 11 px.
     EXPECT_EQ(reportFont(latinFontFamily(), 10).pixelSize(), 13);
     EXPECT_EQ(reportFont(latinFontFamily(), 8).pixelSize(), 11);
+}
+
+// The measures kept between calls answer what the font's own metrics and a text layout answer:
+// the same width for the same text in the same font (another size or weight measured apart), a
+// line that fits or not to the pixel, and the same lines as the layout at and around the edge.
+TEST_F(ReportLayoutTest, KeptMeasuresAnswerAsTheFontAndTheLayoutDo)
+{
+    // Each line of `text` wrapped by a text layout at `width`, trailing spaces dropped.
+    const auto laidOut = [](const QString &text, const QFont &f, double width) {
+        QStringList lines;
+        QTextLayout layout(text, toReportPixels(f));
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            QString part = text.mid(line.textStart(), line.textLength());
+            while (part.endsWith(u' '))
+                part.chop(1);
+            lines << part;
+        }
+        layout.endLayout();
+        return lines;
+    };
+    const QString texts[] = {QStringLiteral("ETABLISSEMENTS CONCURRENTS DU GRAND COMMERCE"),
+                             QStringLiteral("-9,999,999,999.99"),
+                             QStringLiteral("31/12/2026"),
+                             QStringLiteral("SARL AFIFI  "),
+                             QStringLiteral("WWWWWWWWWWWW"),
+                             QStringLiteral("1 234 (5%)")};
+    for (const double points : {8.0, 9.0, 10.0}) {
+        for (const bool bold : {false, true}) {
+            const QFont f = reportFont(latinFontFamily(), points, bold);
+            const QFontMetricsF metrics(f);
+            for (const QString &text : texts) {
+                const double natural = metrics.horizontalAdvance(text);
+                SCOPED_TRACE(QStringLiteral("%1 %2 pt%3").arg(text).arg(points).arg(bold ? " bold" : "").toStdString());
+                for (int round = 0; round < 2; ++round) // measured, then kept
+                    EXPECT_EQ(textWidth(f, text), natural);
+                for (const double delta : {-20.0, -1.0, -0.3, -0.01, 0.0, 0.01, 0.3, 1.0, 20.0}) {
+                    const double width = natural + delta;
+                    EXPECT_EQ(fitsWidth(f, text, width), natural <= width) << delta;
+                    EXPECT_EQ(wrapText(text, f, width), laidOut(text, f, width)) << delta;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ReportLayoutTest, GroupsRestartTheirSumsAndCountsWhileRunningSumsGoOn)

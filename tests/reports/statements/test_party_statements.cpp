@@ -6,6 +6,8 @@
 #include "reports/statements/statements.h"
 #include "tests/reports/reportsfixture.h"
 
+#include <string_view>
+
 namespace gc::test {
 namespace {
 
@@ -281,6 +283,94 @@ TEST_F(PartyStatements, DetailedStatementWithArticleLines)
     EXPECT_TRUE(pdf.contains(QStringLiteral("ARTICLE 1")));
     EXPECT_EQ(pdf.count(QStringLiteral("ARTICLE 1")), 3);
     EXPECT_TRUE(pdf.contains(wide("150")));
+}
+
+// A private user's statements of a customer that two users sold to and were paid by: each lists
+// only the documents and payments the user entered, while the balances (the running "Solde" of
+// each row listed, the last one and the total up to today) stay the customer's true balance, the
+// other user's rows counted. An administrator's statements list every row.
+TEST_F(PartyStatements, APrivateUserSeesOnlyTheirRowsButTheWholeBalance)
+{
+    constexpr int kMe = 3; // the fixture's documents are user 1's
+    exec(QStringLiteral("DELETE FROM BONS"));
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    // Before the period, the other user's sale: the opening balance, 800.
+    add({.date = "2025-12-20", .num = 200, .party = 5, .reg = 1, .brut = "800"});
+    add({.date = "2026-01-05", .num = 201, .party = 5, .reg = 1, .brut = "5000"});
+    add({.date = "2026-01-08", .num = 0, .party = 5, .reg = 3, .paid = "2000", .rg = 1});
+    add({.date = "2026-01-10", .num = 101, .party = 5, .reg = 1, .brut = "1000"});       // mine
+    add({.date = "2026-01-12", .num = 0, .party = 5, .reg = 2, .paid = "300", .rg = 1}); // mine
+    add({.date = "2026-01-15", .num = 202, .party = 5, .reg = 1, .brut = "700"});
+    for (const int num : {201, 101, 202})
+        articleLine(DocKind::Sale, num, "1", "10");
+    exec(QStringLiteral("UPDATE BONS SET USER_ID=%1 WHERE BON_NUM=101 OR (RG=1 AND BON_DATE='2026-01-12')").arg(kMe));
+
+    struct Case {
+        const char *statement;
+        int role;
+        const char *rows;    // the band of the listed rows
+        const char *balance; // the running balance of each row, or none
+        const char *closing; // the last balance printed, or none
+        const char *lines;   // the band of the article lines, or none
+    };
+    const Case cases[] = {
+        {"TRegs1", PartyRole::Customer, "QRSubDetail1", "SOLDES", "P_SOLDES", nullptr},
+        {"TRegsCLFR1", PartyRole::Both, "QRSubDetail1", "SOLDES", "P_SOLDES", nullptr},
+        {"TEtatTR1", PartyRole::Customer, "QRSubDetail1", nullptr, nullptr, nullptr},
+        {"TEFiche1", PartyRole::Customer, "QRSubDetail2", "SOLDES", nullptr, "QRSubDetail3"},
+    };
+    const QStringList everyone = {QStringLiteral("201"), QStringLiteral("--"), QStringLiteral("101"),
+                                  QStringLiteral("--"), QStringLiteral("202")};
+    const QStringList balances = {wide("5800"), wide("3800"), wide("4800"), wide("4500"), wide("5200")};
+    for (const bool restricted : {false, true}) {
+        gc::core::TData1Host host = data->host();
+        host.currentUserId = [] { return kMe; };
+        host.currentUserPrivate = [restricted] { return restricted ? 5 : 0; };
+        data->setHost(host);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(QLatin1String(c.statement),
+                                  restricted ? QStringLiteral("private") : QStringLiteral("administrator"))
+                             .toStdString());
+            exec(QStringLiteral("UPDATE TIERS SET TR=%1 WHERE TIERE_ID=5").arg(c.role));
+            onParty(5);
+            data->CurrentTR = PartyRole::Customer;
+            shown = 0;
+            gc::reports::previewStatement(*data, QString::fromLatin1(c.statement), QDate(2026, 1, 1),
+                                          QDate(2026, 2, 28), QDate(2026, 6, 30));
+            ASSERT_EQ(shown, 1);
+            const QString rows = QString::fromLatin1(c.rows);
+            const bool documentsOnly = c.statement == std::string_view("TEtatTR1");
+            QStringList numbers = restricted ? QStringList {QStringLiteral("101"), QStringLiteral("--")} : everyone;
+            if (documentsOnly)
+                numbers.removeAll(QStringLiteral("--"));
+            EXPECT_EQ(column(rows, QStringLiteral("N_FACT")), numbers);
+            if (c.balance) {
+                // The balance after each listed row, the other user's rows counted.
+                EXPECT_EQ(column(rows, QString::fromLatin1(c.balance)),
+                          restricted ? (QStringList {balances[2], balances[3]}) : balances);
+            }
+            if (c.closing) {
+                EXPECT_EQ(text(QString::fromLatin1(c.closing)), wide("5200"));
+                EXPECT_EQ(text(QStringLiteral("G_SOLDES")), wide("5200"));
+            }
+            if (c.lines) {
+                EXPECT_EQ(column(QString::fromLatin1(c.lines), QStringLiteral("L_BON_NUM")),
+                          restricted
+                              ? QStringList {QStringLiteral("101")}
+                              : (QStringList {QStringLiteral("201"), QStringLiteral("101"), QStringLiteral("202")}));
+            }
+            if (!restricted)
+                continue;
+            // Nothing of the other user's rows prints: neither their numbers nor their amounts.
+            for (const auto &p : pages)
+                for (const auto &b : p.bands)
+                    for (const auto &i : b.items)
+                        for (const QString &theirs :
+                             {QStringLiteral("201"), QStringLiteral("202"), wide("5000"), wide("2000"), wide("700")})
+                            EXPECT_NE(i.text, theirs) << i.name.toStdString();
+        }
+    }
 }
 
 // The statement dialog's periods: a month of the fiscal year from its first to its last day

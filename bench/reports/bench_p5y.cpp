@@ -1,0 +1,179 @@
+// P5Y: the sales journal over the whole five years of the five-year folder (some 40,000
+// documents, over 300 pages) and the stock balance per supplier (every line of the folder summed
+// per supplier), each from its driver's command to its last page prepared, against the raw SQL
+// that reads the same rows and totals, fetched to the last value. One ratio per report, then the
+// seconds each report took; the last line, "P5Y <ratio>", is the worst of the ratios.
+#include "bench/bigfolder.h"
+#include "bench/freshfolder.h"
+#include "bench/ratio.h"
+
+#include "core/data.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "reports/base/drivers.h"
+#include "reports/base/listreport.h"
+#include "reports/base/trpt1.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using gc::core::TData1;
+
+TData1 *data = nullptr;
+gc::reports::ReportContext *ctx = nullptr;
+// Every document of the folder: from five years before today to today.
+const QDate kTo = QDate::currentDate();
+const QDate kFrom = QDate(kTo.year() - 5, 1, 1);
+int pagesPrepared = 0;
+
+// Reads every row of `sql` with the period as DT1/DT2 (and the extra parameters), every value.
+int fetchAll(const QString &sql, const std::vector<std::pair<QString, gc::db::Value>> &params = {})
+{
+    gc::db::Transaction tx(data->FBConnection1);
+    tx.setReadOnly(true);
+    gc::db::Statement s(data->FBConnection1, &tx);
+    s.setSql(sql);
+    if (s.hasParam(QStringLiteral("DT1")))
+        s.setParam(QStringLiteral("DT1"), kFrom);
+    if (s.hasParam(QStringLiteral("DT2")))
+        s.setParam(QStringLiteral("DT2"), kTo);
+    for (const auto &[name, value] : params)
+        s.setParam(name, value);
+    s.open();
+    int rows = 0;
+    while (s.fetch()) {
+        for (const gc::db::Value &v : s.row())
+            benchmark::DoNotOptimize(v);
+        ++rows;
+    }
+    s.close();
+    tx.commit();
+    return rows;
+}
+
+void runDriver(benchmark::State &state, void (*driver)(gc::reports::ReportContext &))
+{
+    for (auto _ : state) {
+        pagesPrepared = 0;
+        driver(*ctx);
+        if (pagesPrepared == 0)
+            state.SkipWithError("no page prepared");
+    }
+    state.counters["pages"] = pagesPrepared;
+}
+
+// ---- The five-year sales journal ----
+
+void SalesJournal5y(benchmark::State &s) { runDriver(s, &gc::reports::JournaldesVentesGClick); }
+void SalesJournal5ySql(benchmark::State &state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        rows = fetchAll(
+            QStringLiteral("SELECT B.BON_DATE, B.BON_NUM, B.FACT_NUM, T.SOCIETE, M.LIBELET, B.MONT_HT_BRUT, "
+                           "B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.TIMBRE, B.AV FROM BONS B "
+                           "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
+                           "WHERE B.TP=2 AND B.RG=0 AND B.BON_DATE>=:DT1 AND B.BON_DATE<=:DT2 AND B.REG_ID<>0 "
+                           "ORDER BY B.BON_DATE, B.BON_NUM"));
+        fetchAll(QStringLiteral(
+            "SELECT M.REG_ID, M.LIBELET, SUM(B.MONT_HT_BRUT), SUM(B.MONT_REMISE+B.MONT_ESCOM), "
+            "SUM(B.MONT_HT_BRUT-B.MONT_REMISE-B.MONT_ESCOM), SUM(B.MONT_TVA), SUM(B.TIMBRE) FROM MODE_REG M, BONS B "
+            "WHERE M.REG_ID=B.REG_ID AND B.TP=2 AND B.RG=0 AND B.BON_DATE>=:DT1 AND B.BON_DATE<=:DT2 "
+            "AND B.REG_ID<>0 GROUP BY M.REG_ID, M.LIBELET"));
+    }
+    state.counters["rows"] = rows;
+}
+
+// ---- The stock balance per supplier ----
+
+void SupplierStockBalance(benchmark::State &s) { runDriver(s, &gc::reports::S3Click); }
+// The same figures read raw: the lines summed per supplier (every line of the folder, at document,
+// purchase and sale prices), and the suppliers with what they were paid.
+void SupplierStockBalanceSql(benchmark::State &state)
+{
+    auto sum = [](const char *kinds, const char *price) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN L.QUANTITE*%2*L.AV*(100-COALESCE(L.RMS,0))/100 END)")
+            .arg(QLatin1String(kinds), QLatin1String(price));
+    };
+    const char *in = "L.TP = 1", *out = "L.TP BETWEEN 2 AND 9";
+    const QString sums = QStringLiteral("SELECT A.TIERE_ID, %1, %2, %3, %4, %5, %6 FROM BONS_LIG L "
+                                        "JOIN ARTICLES A ON A.ART_ID = L.ART_ID GROUP BY A.TIERE_ID")
+                             .arg(sum(in, "L.PRIX"), sum(out, "L.PRIX"), sum(in, "A.PRIX0"), sum(out, "A.PRIX0"),
+                                  sum(in, "A.PRIX1"), sum(out, "A.PRIX1"));
+    int rows = 0;
+    for (auto _ : state) {
+        fetchAll(sums);
+        rows = fetchAll(QStringLiteral("SELECT T.TIERE_ID, T.SOCIETE, T.ADRESSE, "
+                                       "(SELECT SUM(B.MONT_P) FROM BONS B WHERE B.TIERE_ID = T.TIERE_ID) "
+                                       "FROM TIERS T WHERE T.TR = 1 OR T.TR = 3 ORDER BY T.SOCIETE, T.ADRESSE"));
+    }
+    state.counters["rows"] = rows;
+}
+
+#define P5Y_BENCH(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Repetitions(3)
+P5Y_BENCH(SalesJournal5y);
+P5Y_BENCH(SalesJournal5ySql);
+P5Y_BENCH(SupplierStockBalance);
+P5Y_BENCH(SupplierStockBalanceSql);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    gcbench::offscreenUnlessSet();
+    QApplication app(argc, argv);
+    if (!gcbench::setUpBigFolder())
+        return 1;
+    return gcbench::withDataModule([&](TData1 &d) {
+        gcbench::openFolder(gcbench::bigFolderRoot(), d);
+        data = &d;
+
+        gc::reports::Trpt1 rpt1;
+        gc::reports::ReportContext c;
+        c.data = &d;
+        c.rpt1 = &rpt1;
+        c.userName = [] { return QStringLiteral("BENCH"); };
+        c.userType = [] { return gc::core::UserType::Administrator; };
+        // The period dialog answers the five years, "Tous", at once.
+        c.showModal = [](gc::ui::Form &f) {
+            if (auto *p = qobject_cast<gc::reports::Trpt1 *>(&f)) {
+                p->cdt->setChecked(true);
+                p->dt1->setDate(kFrom);
+                p->dt2->setDate(kTo);
+                p->LIV->setItemIndex(0);
+                if (p->FACT)
+                    p->FACT->setItemIndex(0);
+                p->VERS->setChecked(false);
+            }
+            f.setModalResult(1);
+            return 1;
+        };
+        ctx = &c;
+        auto &out = gc::reports::reportOutput();
+        out.preview = [](gc::reports::Report &r) { pagesPrepared = int(r.run(gc::report::PassKind::Preview).size()); };
+        out.print = out.preview;
+
+        const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
+        const std::pair<const char *, const char *> pairs[] = {{"SalesJournal5y", "SalesJournal5ySql"},
+                                                               {"SupplierStockBalance", "SupplierStockBalanceSql"}};
+        int rc = 0;
+        double worst = 0;
+        for (const auto &[m, r] : pairs) {
+            double a = 0, b = 0;
+            if (!gcbench::timesOf(times, m, r, &a, &b)) {
+                std::fprintf(stderr, "P5Y: missing measurement of %s\n", m);
+                rc = 1;
+                continue;
+            }
+            std::printf("P5Y %s %.2f (%.2f s, the SQL alone %.2f s)\n", m, a / b, a / 1000, b / 1000);
+            worst = std::max(worst, a / b);
+        }
+        if (rc == 0)
+            std::printf("P5Y %.2f\n", worst);
+        return rc;
+    });
+}
