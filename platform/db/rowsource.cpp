@@ -187,6 +187,17 @@ struct SqlRowSource::Impl {
     bool tableKind = false;
     std::uint64_t epoch = 0; // statementEpoch() when `select` was prepared
 
+    // The writes prepared for this dataset, the latest used first: posting row after row with
+    // the same columns prepares the statement once (a round trip each through a server). They
+    // are prepared again after a definition statement or a change of connection or transaction.
+    struct Write {
+        QString sql;
+        std::unique_ptr<Statement> statement;
+    };
+    static constexpr std::size_t kKeptWrites = 8;
+    std::vector<Write> writes;
+    std::uint64_t writesEpoch = 0;
+
     Connection &connection() const
     {
         if (!ds->connection())
@@ -273,6 +284,30 @@ struct SqlRowSource::Impl {
         refresh->setSql(withoutOrder(addCondition(selectSql, conds.join(QStringLiteral(" AND ")))));
     }
 
+    // The write statement of `sql`, kept for the next row; its parameters are all set again by
+    // the caller before each run.
+    Statement &writeStatement(const QString &sql)
+    {
+        Connection &c = connection();
+        Transaction &t = transaction();
+        const bool stale = writesEpoch != statementEpoch();
+        std::erase_if(writes, [&](const Write &w) {
+            return stale || &w.statement->connection() != &c || &w.statement->transaction() != &t;
+        });
+        writesEpoch = statementEpoch();
+        auto it = std::find_if(writes.begin(), writes.end(), [&sql](const Write &w) { return w.sql == sql; });
+        if (it == writes.end()) {
+            Write w {sql, std::make_unique<Statement>(c, &t)};
+            w.statement->setSql(sql);
+            if (writes.size() >= kKeptWrites)
+                writes.pop_back();
+            writes.insert(writes.begin(), std::move(w));
+        } else {
+            std::rotate(writes.begin(), it, it + 1);
+        }
+        return *writes.front().statement;
+    }
+
     // Runs a write without the connection's own auto-commit: the dataset decides when to commit.
     void run(Statement &s)
     {
@@ -286,7 +321,7 @@ struct SqlRowSource::Impl {
         s.execute();
     }
 
-    QString whereKeys(Statement &s, const std::vector<Value> &values, std::vector<std::pair<QString, Value>> &binds)
+    QString whereKeys(const std::vector<Value> &values, std::vector<std::pair<QString, Value>> &binds)
     {
         QStringList conds;
         for (size_t k = 0; k < keys.size(); ++k) {
@@ -295,7 +330,6 @@ struct SqlRowSource::Impl {
             conds << quoted(col.field) + QStringLiteral(" = :") + p;
             binds.emplace_back(p, values[size_t(keys[k])]);
         }
-        Q_UNUSED(s);
         return conds.join(QStringLiteral(" AND "));
     }
 
@@ -419,7 +453,6 @@ void SqlRowSource::insertRow(Dataset &ds, std::vector<Value> &row, const std::ve
     if (d->table.isEmpty())
         throw UsageError(QStringLiteral("%1 est en lecture seule").arg(ds.name()));
     QStringList cols, vals;
-    Statement s(d->connection(), &d->transaction());
     std::vector<std::pair<QString, Value>> binds;
     for (size_t i = 0; i < d->columns.size(); ++i) {
         if (!assigned[i] || !d->columns[i].updatable)
@@ -437,7 +470,7 @@ void SqlRowSource::insertRow(Dataset &ds, std::vector<Value> &row, const std::ve
         ret << quoted(d->columns[size_t(k)].field);
     if (!ret.isEmpty())
         sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
-    s.setSql(sql);
+    Statement &s = d->writeStatement(sql);
     for (auto &[p, v] : binds)
         s.setParam(p, v);
     d->run(s);
@@ -451,9 +484,8 @@ void SqlRowSource::insertRow(Dataset &ds, std::vector<Value> &row, const std::ve
 void SqlRowSource::updateRow(Dataset &ds, std::vector<Value> &row, const std::vector<Value> &old,
                              const std::vector<bool> &assigned)
 {
-    Statement s(d->connection(), &d->transaction());
     if (!ds.updateSql().trimmed().isEmpty()) {
-        s.setSql(ds.updateSql());
+        Statement &s = d->writeStatement(ds.updateSql());
         for (const QString &p : s.paramNames()) {
             const bool isOld = p.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
             const QString name = isOld ? p.mid(4) : p;
@@ -479,8 +511,9 @@ void SqlRowSource::updateRow(Dataset &ds, std::vector<Value> &row, const std::ve
     }
     if (sets.isEmpty())
         return;
-    const QString where = d->whereKeys(s, old, binds);
-    s.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d->table, sets.join(QStringLiteral(", ")), where));
+    const QString where = d->whereKeys(old, binds);
+    Statement &s = d->writeStatement(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d->table, sets.join(QStringLiteral(", ")), where));
     for (auto &[p, v] : binds)
         s.setParam(p, v);
     d->run(s);
@@ -491,10 +524,9 @@ void SqlRowSource::deleteRow(Dataset &ds, const std::vector<Value> &row)
     if (d->table.isEmpty())
         throw UsageError(QStringLiteral("%1 est en lecture seule").arg(ds.name()));
     d->requireKeys("Suppression");
-    Statement s(d->connection(), &d->transaction());
     std::vector<std::pair<QString, Value>> binds;
-    const QString where = d->whereKeys(s, row, binds);
-    s.setSql(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d->table, where));
+    const QString where = d->whereKeys(row, binds);
+    Statement &s = d->writeStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d->table, where));
     for (auto &[p, v] : binds)
         s.setParam(p, v);
     d->run(s);
