@@ -5,6 +5,7 @@
 #include "core/database/numberingretry.h"
 #include "core/rules/lineorder.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -34,6 +35,25 @@ void refreshQuietly(Dataset &ds)
     } catch (...) { }
 }
 
+// The header's AV, which a line's post copies (the line rules' before-post); none when the
+// lines have no master with that field.
+const Field *headerAv(const Dataset &l)
+{
+    const gc::db::DataSource *master = l.masterSource();
+    const Dataset *h = master ? master->dataset() : nullptr;
+    return h && h->active() && !h->isEmpty() ? h->findField(QStringLiteral("AV")) : nullptr;
+}
+
+// A line numbered `n` already, with its document's AV, is left as it is: its post would write
+// the same values, which the line triggers leave alone, and still cost a statement, a commit and
+// a re-read, each a round trip through a server.
+bool alreadyNumbered(const Dataset &l, int n, const Field *av)
+{
+    const Field &trie = fieldOf(l, "TRIE");
+    const Field *lineAv = l.findField(QStringLiteral("AV"));
+    return av && lineAv && !trie.isNull() && trie.asInteger() == n && lineAv->value() == av->value();
+}
+
 } // namespace
 
 void postLine(Dataset &l)
@@ -61,17 +81,22 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
     bool stopped = false;
     {
         gc::db::HandlerGuard afterPost(l.afterPost);
+        const Field *av = headerAv(l);
         int n = 0;
         l.first();
         while (!l.eof()) {
-            l.edit();
-            fieldOf(l, "TRIE").setAsInteger(++n);
+            const bool numbered = alreadyNumbered(l, ++n, av);
+            if (!numbered) {
+                l.edit();
+                fieldOf(l, "TRIE").setAsInteger(n);
+            }
             if (how.stockAndQuota) {
                 Field *s2 = l.findField(QStringLiteral("STOCK2"));
                 if (s2 && !s2->isNull() && s2->asFloat() < 0)
                     gc::hooks::showError(QStringLiteral("ATTENTION: Stock Négatif"));
             }
-            postLine(l);
+            if (!numbered)
+                postLine(l);
             if (how.stockAndQuota) {
                 const Money quota = moneyOf(l, "QUOTA");
                 if (quota > Money() && moneyOf(l, "QUANTITE") > quota) {
