@@ -37,7 +37,9 @@ using gc::db::Value;
 namespace {
 
 constexpr int kLines = 20;
-constexpr int kSales = 20; // confirmations timed by each benchmark
+constexpr int kSales = 10;  // confirmations timed by each run of a benchmark
+constexpr int kRepeats = 3; // runs of each benchmark: the ratio takes their medians (commits wait for
+                            // the disk, which other work on the machine makes uneven)
 // The user looks at the sale a moment before OK: the connection has been idle that long.
 constexpr int kLookMs = 1100;
 
@@ -186,8 +188,8 @@ void confirmSales(benchmark::State &state, bool throughServer)
 void BM_ConfirmEmbedded(benchmark::State &state) { confirmSales(state, false); }
 void BM_ConfirmServer(benchmark::State &state) { confirmSales(state, true); }
 
-BENCHMARK(BM_ConfirmEmbedded)->Unit(benchmark::kMillisecond)->Iterations(kSales);
-BENCHMARK(BM_ConfirmServer)->Unit(benchmark::kMillisecond)->Iterations(kSales);
+BENCHMARK(BM_ConfirmEmbedded)->Unit(benchmark::kMillisecond)->Iterations(kSales)->Repetitions(kRepeats);
+BENCHMARK(BM_ConfirmServer)->Unit(benchmark::kMillisecond)->Iterations(kSales)->Repetitions(kRepeats);
 
 } // namespace
 
