@@ -62,7 +62,7 @@ TEST_F(Confirmation, LinesAreNumberedInTheCompanysOrderAsTheSqlFormOrdersThem)
 
 // A line already numbered in its place, with its document's AV, is not written again (through a
 // server each write is a statement, a commit and a re-read); a line out of its place is.
-TEST_F(Confirmation, OnlyTheLinesWhoseNumberOrAvDiffersAreWrittenAgain)
+TEST_F(Confirmation, OnlyTheLinesOutOfTheirPlaceAreWrittenAgain)
 {
     addParty(5, 2);
     for (int a : {1, 2, 3})
