@@ -151,11 +151,12 @@ void confirmSales(benchmark::State &state, bool throughServer)
         state.PauseTiming();
         folder.newSale();
         Tally one;
-        if (tally && confirmed == 1)
-            gc::db::setTrafficObserver(c, [&one](EngineRequest r, const QString &sql) { ++one.bySql[sql][r]; });
         gc::db::EngineTraffic before;
         QTimer::singleShot(0, &folder.screen(), [&] {
             QThread::msleep(kLookMs);
+            // What the screen read as it opened is not the confirmation's.
+            if (tally && confirmed == 1)
+                gc::db::setTrafficObserver(c, [&one](EngineRequest r, const QString &sql) { ++one.bySql[sql][r]; });
             before = gc::db::traffic(c);
             state.ResumeTiming();
             folder.screen().findChild<QPushButton *>(QStringLiteral("inserachbtn"))->click();
