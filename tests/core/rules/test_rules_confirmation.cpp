@@ -188,4 +188,48 @@ TEST_F(Confirmation, ConfirmingNumbersTheDocumentOnceAndDatesItsLines)
               QStringList {QStringLiteral("04/03/2026")});
 }
 
+// Documents confirmed one after another prepare the confirmation's writes once on their
+// connection (a round trip each through a server); after the connection was closed and made
+// again, the next confirmation still numbers and dates its own document.
+TEST_F(Confirmation, DocumentsConfirmedOneAfterAnotherPrepareTheWritesOnce)
+{
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    gc::db::Connection &c = data->FBConnection1;
+    const struct {
+        const char *what;
+        bool reconnect;
+        std::uint64_t prepares;
+    } cases[] = {{"first", false, 2}, {"second", false, 0}, {"third", false, 0}, {"after a new attachment", true, 2}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.reconnect) {
+            c.close();
+            c.connect();
+            data->TableOpen();
+        }
+        newDocument(data->VENTES, 1, 5);
+        const int bon = currentSale();
+        {
+            ScriptedPrompts none;
+            addLine(data->VEN_LIG, 1, "1");
+        }
+        exec(QStringLiteral("UPDATE BONS SET BON_DATE = '2026-03-04' WHERE BON_ID=%1").arg(bon));
+        exec(QStringLiteral("UPDATE BONS_LIG SET BON_DATE = '2020-01-01' WHERE BON_ID=%1").arg(bon));
+        data->VENTES.refreshRecord();
+        std::uint64_t prepares = 0;
+        gc::db::setTrafficObserver(c, [&prepares](gc::db::EngineRequest r, const QString &sql) {
+            if (r == gc::db::EngineRequest::Prepare && sql.startsWith(QLatin1String("UPDATE")))
+                ++prepares;
+        });
+        gc::core::confirmDocument(*data, data->VENTES);
+        gc::core::dateDocumentLines(*data, data->S_VENTES);
+        gc::db::setTrafficObserver(c, nullptr);
+        EXPECT_EQ(prepares, k.prepares);
+        EXPECT_EQ(rows(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID=%1").arg(bon)), QStringList {"1"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT BON_DATE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
+                  QStringList {QStringLiteral("04/03/2026")});
+    }
+}
+
 } // namespace
