@@ -4,11 +4,17 @@
 #include "core/data.h"
 #include "core/database/numberingretry.h"
 #include "core/rules/lineorder.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/hooks/prompt.h"
+
+#include <map>
+#include <memory>
+#include <set>
 
 namespace gc::core {
 
@@ -32,6 +38,51 @@ void refreshQuietly(Dataset &ds)
     try {
         ds.refresh();
     } catch (...) { }
+}
+
+// The header's AV, which a line's post copies (the line rules' before-post); none when the
+// lines have no master with that field.
+const Field *headerAv(const Dataset &l)
+{
+    const gc::db::DataSource *master = l.masterSource();
+    const Dataset *h = master ? master->dataset() : nullptr;
+    return h && h->active() && !h->isEmpty() ? h->findField(QStringLiteral("AV")) : nullptr;
+}
+
+// A line numbered `n` already, with its document's AV, is left as it is: its post would write
+// the same values, which the line triggers leave alone, and still cost a statement, a commit and
+// a re-read, each a round trip through a server.
+bool alreadyNumbered(const Dataset &l, int n, const Field *av)
+{
+    const Field &trie = fieldOf(l, "TRIE");
+    const Field *lineAv = l.findField(QStringLiteral("AV"));
+    return av && lineAv && !trie.isNull() && trie.asInteger() == n && lineAv->value() == av->value();
+}
+
+// The confirmation's writes, kept prepared on their connection from one document to the next
+// (a prepare is a round trip through a server): let go when the connection closes or loses its
+// attachment, and prepared again after a definition statement.
+gc::db::Statement &keptStatement(gc::db::Connection &c, const QString &sql)
+{
+    struct Kept {
+        std::uint64_t epoch = 0;
+        std::unique_ptr<gc::db::Statement> statement;
+    };
+    static std::map<std::pair<const gc::db::Connection *, QString>, Kept> kept;
+    static std::set<const gc::db::Connection *> watched;
+    if (watched.insert(&c).second) {
+        const auto drop = [key = &c] { std::erase_if(kept, [key](const auto &k) { return k.first.first == key; }); };
+        QObject::connect(&c, &gc::db::Connection::aboutToClose, drop);
+        QObject::connect(&c, &gc::db::Connection::attachmentLost, drop);
+        QObject::connect(&c, &QObject::destroyed, [key = &c] { watched.erase(key); });
+    }
+    Kept &k = kept[{&c, sql}];
+    if (!k.statement || k.epoch != gc::db::statementEpoch()) {
+        k.statement = std::make_unique<gc::db::Statement>(c);
+        k.statement->setSql(sql);
+        k.epoch = gc::db::statementEpoch();
+    }
+    return *k.statement;
 }
 
 } // namespace
@@ -61,17 +112,22 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
     bool stopped = false;
     {
         gc::db::HandlerGuard afterPost(l.afterPost);
+        const Field *av = headerAv(l);
         int n = 0;
         l.first();
         while (!l.eof()) {
-            l.edit();
-            fieldOf(l, "TRIE").setAsInteger(++n);
+            const bool numbered = alreadyNumbered(l, ++n, av);
+            if (!numbered) {
+                l.edit();
+                fieldOf(l, "TRIE").setAsInteger(n);
+            }
             if (how.stockAndQuota) {
                 Field *s2 = l.findField(QStringLiteral("STOCK2"));
                 if (s2 && !s2->isNull() && s2->asFloat() < 0)
                     gc::hooks::showError(QStringLiteral("ATTENTION: Stock Négatif"));
             }
-            postLine(l);
+            if (!numbered)
+                postLine(l);
             if (how.stockAndQuota) {
                 const Money quota = moneyOf(l, "QUOTA");
                 if (quota > Money() && moneyOf(l, "QUANTITE") > quota) {
@@ -121,8 +177,14 @@ void confirmDocument(TData1 &data, const Dataset &h)
         return;
     const int id = integerOf("BON_ID");
     runWithNumberingRetry(data.FBConnection1, [&](gc::db::Transaction &t) {
-        gc::db::Statement s(data.FBConnection1, &t);
-        s.setSql(QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
+        gc::db::Statement &s =
+            keptStatement(data.FBConnection1, QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
+        // The attempt's transaction only for this run: it ends with the attempt.
+        s.setTransaction(&t);
+        struct Back {
+            gc::db::Statement &s;
+            ~Back() { s.setTransaction(nullptr); }
+        } back {s};
         s.setParam(QStringLiteral("BON_ID"), id);
         s.execute();
     });
@@ -130,8 +192,11 @@ void confirmDocument(TData1 &data, const Dataset &h)
 
 void dateDocumentLines(TData1 &data, const gc::db::DataSource &header)
 {
-    gc::db::Statement updt(data.FBConnection1);
-    updt.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = :BON_DATE\nWHERE G.BON_ID = :BON_ID"));
+    gc::db::Statement &updt = keptStatement(
+        data.FBConnection1, QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = :BON_DATE\nWHERE G.BON_ID = :BON_ID"));
+    // Nothing of the previous document: a value the header lacks stays null, as in a new statement.
+    for (const QString &p : updt.paramNames())
+        updt.setParam(p, gc::db::Value());
     bindFromMaster(updt, header);
     updt.execute();
 }

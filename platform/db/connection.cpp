@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/fbutil_p.h"
 #include "platform/db/statement.h"
+#include "platform/db/traffic.h"
 #include "platform/db/transaction.h"
 
 #include <QElapsedTimer>
@@ -330,6 +331,7 @@ void Connection::ensureConnected()
     bool alive = true;
     try {
         Status status;
+        detail::countRequest(*this, EngineRequest::Ping);
         d->attachment->ping(&status);
     } catch (const Firebird::FbException &e) {
         alive = !detail::isConnectionLoss(detail::toDatabaseError(e.getStatus()));

@@ -8,6 +8,7 @@ add_library(gc_db_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/script.h ${CMAKE_CURRENT_LIST_DIR}/script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/events.h ${CMAKE_CURRENT_LIST_DIR}/events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fbenv.h ${CMAKE_CURRENT_LIST_DIR}/fbenv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/traffic.h ${CMAKE_CURRENT_LIST_DIR}/traffic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fbutil_p.h ${CMAKE_CURRENT_LIST_DIR}/sqltext_p.h)
 target_include_directories(gc_db_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(gc_db_core PUBLIC gc_base Qt6::Core Firebird::fbclient)

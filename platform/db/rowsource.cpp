@@ -9,7 +9,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
-#include <map>
+#include <algorithm>
 
 namespace gc::db {
 
@@ -188,26 +188,17 @@ struct SqlRowSource::Impl {
     std::vector<int> keys; // key columns
     bool tableKind = false;
     std::uint64_t epoch = 0; // statementEpoch() when `select` was prepared
-    // The INSERT and UPDATE statements of the rows written, each prepared once, kept while
-    // statementEpoch() and the transaction stay those they were prepared under.
-    std::map<QString, std::unique_ptr<Statement>> writes;
-    std::uint64_t writesEpoch = 0;
 
-    Statement &writeStatement(const QString &sql)
-    {
-        // A lost attachment is made again before a statement is taken: its statements go with it.
-        connection().ensureConnected();
-        if (writesEpoch != statementEpoch()) {
-            writes.clear();
-            writesEpoch = statementEpoch();
-        }
-        std::unique_ptr<Statement> &s = writes[sql];
-        if (!s || &s->transaction() != &transaction()) {
-            s = std::make_unique<Statement>(connection(), &transaction());
-            s->setSql(sql);
-        }
-        return *s;
-    }
+    // The writes prepared for this dataset, the latest used first: posting row after row with
+    // the same columns prepares the statement once (a round trip each through a server). They
+    // are prepared again after a definition statement or a change of connection or transaction.
+    struct Write {
+        QString sql;
+        std::unique_ptr<Statement> statement;
+    };
+    static constexpr std::size_t kKeptWrites = 8;
+    std::vector<Write> writes;
+    std::uint64_t writesEpoch = 0;
 
     Connection &connection() const
     {
@@ -295,6 +286,33 @@ struct SqlRowSource::Impl {
         refresh->setSql(withoutOrder(addCondition(selectSql, conds.join(QStringLiteral(" AND ")))));
     }
 
+    // The write statement of `sql`, kept for the next row; its parameters are all set again by
+    // the caller before each run.
+    Statement &writeStatement(const QString &sql)
+    {
+        Connection &c = connection();
+        // A lost attachment is made again before a kept statement is taken: its statements went
+        // with it, and the epoch moved.
+        c.ensureConnected();
+        Transaction &t = transaction();
+        const bool stale = writesEpoch != statementEpoch();
+        std::erase_if(writes, [&](const Write &w) {
+            return stale || &w.statement->connection() != &c || &w.statement->transaction() != &t;
+        });
+        writesEpoch = statementEpoch();
+        auto it = std::find_if(writes.begin(), writes.end(), [&sql](const Write &w) { return w.sql == sql; });
+        if (it == writes.end()) {
+            Write w {sql, std::make_unique<Statement>(c, &t)};
+            w.statement->setSql(sql);
+            if (writes.size() >= kKeptWrites)
+                writes.pop_back();
+            writes.insert(writes.begin(), std::move(w));
+        } else {
+            std::rotate(writes.begin(), it, it + 1);
+        }
+        return *writes.front().statement;
+    }
+
     // Runs a write without the connection's own auto-commit: the dataset decides when to commit.
     void run(Statement &s)
     {
@@ -308,7 +326,7 @@ struct SqlRowSource::Impl {
         s.execute();
     }
 
-    QString whereKeys(Statement &s, const std::vector<Value> &values, std::vector<std::pair<QString, Value>> &binds)
+    QString whereKeys(const std::vector<Value> &values, std::vector<std::pair<QString, Value>> &binds)
     {
         QStringList conds;
         for (size_t k = 0; k < keys.size(); ++k) {
@@ -317,7 +335,6 @@ struct SqlRowSource::Impl {
             conds << quoted(col.field) + QStringLiteral(" = :") + p;
             binds.emplace_back(p, values[size_t(keys[k])]);
         }
-        Q_UNUSED(s);
         return conds.join(QStringLiteral(" AND "));
     }
 
@@ -472,9 +489,8 @@ void SqlRowSource::insertRow(Dataset &ds, std::vector<Value> &row, const std::ve
 void SqlRowSource::updateRow(Dataset &ds, std::vector<Value> &row, const std::vector<Value> &old,
                              const std::vector<bool> &assigned)
 {
-    Statement s(d->connection(), &d->transaction());
     if (!ds.updateSql().trimmed().isEmpty()) {
-        s.setSql(ds.updateSql());
+        Statement &s = d->writeStatement(ds.updateSql());
         for (const QString &p : s.paramNames()) {
             const bool isOld = p.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
             const QString name = isOld ? p.mid(4) : p;
@@ -500,12 +516,12 @@ void SqlRowSource::updateRow(Dataset &ds, std::vector<Value> &row, const std::ve
     }
     if (sets.isEmpty())
         return;
-    const QString where = d->whereKeys(s, old, binds);
-    Statement &w = d->writeStatement(
+    const QString where = d->whereKeys(old, binds);
+    Statement &s = d->writeStatement(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(d->table, sets.join(QStringLiteral(", ")), where));
     for (auto &[p, v] : binds)
-        w.setParam(p, v);
-    d->run(w);
+        s.setParam(p, v);
+    d->run(s);
 }
 
 void SqlRowSource::deleteRow(Dataset &ds, const std::vector<Value> &row)
@@ -513,10 +529,9 @@ void SqlRowSource::deleteRow(Dataset &ds, const std::vector<Value> &row)
     if (d->table.isEmpty())
         throw UsageError(QStringLiteral("%1 est en lecture seule").arg(ds.name()));
     d->requireKeys("Suppression");
-    Statement s(d->connection(), &d->transaction());
     std::vector<std::pair<QString, Value>> binds;
-    const QString where = d->whereKeys(s, row, binds);
-    s.setSql(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d->table, where));
+    const QString where = d->whereKeys(row, binds);
+    Statement &s = d->writeStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d->table, where));
     for (auto &[p, v] : binds)
         s.setParam(p, v);
     d->run(s);

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/fbutil_p.h"
 #include "platform/db/sqltext_p.h"
+#include "platform/db/traffic.h"
 #include "platform/db/transaction.h"
 
 #include <algorithm>
@@ -212,6 +213,7 @@ void Statement::Impl::prepare()
         return;
     connection.ensureConnected();
     Firebird::ITransaction *t = tra().handle();
+    detail::countRequest(connection, EngineRequest::Prepare, sql);
     guarded([&] {
         auto *st = status.get();
         stmt = connection.attachment()->prepare(st, t, unsigned(translated.size()), translated.constData(), 3,
@@ -752,6 +754,8 @@ void Statement::execute()
 
 void Statement::executeOnce(Transaction &t)
 {
+    const bool select = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
+    detail::countRequest(d->connection, select ? EngineRequest::Open : EngineRequest::Execute, d->sql);
     guarded([&] {
         d->buildInput();
         auto *st = d->status.get();
@@ -780,6 +784,7 @@ void Statement::open()
     d->connection.ensureConnected();
     d->prepare();
     Transaction &t = d->tra();
+    detail::countRequest(d->connection, EngineRequest::Open, d->sql);
     guarded([&] {
         d->buildInput();
         Firebird::ITransaction *handle = t.handle();
@@ -792,6 +797,7 @@ bool Statement::fetch()
 {
     if (!d->cursor)
         return false;
+    detail::countRequest(d->connection, EngineRequest::Fetch, d->sql);
     const int r = guarded([&] { return d->cursor->fetchNext(d->status.get(), d->outBuffer.data()); });
     if (r != Firebird::IStatus::RESULT_OK)
         return false;

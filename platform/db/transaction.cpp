@@ -1,6 +1,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/fbutil_p.h"
+#include "platform/db/traffic.h"
 
 namespace gc::db {
 
@@ -101,6 +102,7 @@ void Transaction::start()
     // Read-only read committed: a reader the engine does not count as interested in old versions.
     static const unsigned char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                             isc_tpb_nowait};
+    detail::countRequest(d->connection, EngineRequest::Start);
     d->handle = guarded([&] {
         if (d->readOnly)
             return d->connection.attachment()->startTransaction(d->status.get(), sizeof readTpb, readTpb);
@@ -117,6 +119,7 @@ void Transaction::commit()
     Q_EMIT aboutToEnd();
     if (!d->handle)
         return;
+    detail::countRequest(d->connection, EngineRequest::Commit);
     guarded([&] { d->handle->commit(d->status.get()); });
     d->handle = nullptr; // a successful commit releases the interface
     detail::transactionEnded();
@@ -128,6 +131,7 @@ void Transaction::commitRetaining()
         throwLost();
     if (!d->handle)
         return;
+    detail::countRequest(d->connection, EngineRequest::Commit);
     guarded([&] { d->handle->commitRetaining(d->status.get()); });
     detail::transactionEnded();
 }
@@ -140,6 +144,7 @@ void Transaction::rollback()
     Q_EMIT aboutToEnd();
     if (!d->handle)
         return;
+    detail::countRequest(d->connection, EngineRequest::Rollback);
     guarded([&] { d->handle->rollback(d->status.get()); });
     d->handle = nullptr;
     detail::transactionEnded();
@@ -150,6 +155,7 @@ void Transaction::rollbackRetaining()
     d->lost = false;
     if (!d->handle)
         return;
+    detail::countRequest(d->connection, EngineRequest::Rollback);
     guarded([&] { d->handle->rollbackRetaining(d->status.get()); });
     detail::transactionEnded();
 }

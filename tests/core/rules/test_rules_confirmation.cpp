@@ -6,6 +6,7 @@
 
 #include "core/rules/confirmation.h"
 #include "core/rules/lineorder.h"
+#include "platform/db/traffic.h"
 
 using namespace gc::test;
 using gc::hooks::ScriptedPrompts;
@@ -56,6 +57,49 @@ TEST_F(Confirmation, LinesAreNumberedInTheCompanysOrderAsTheSqlFormOrdersThem)
                            .arg(bon)
                        + gc::core::lineOrderSql(gc::core::lineOrder(*data))),
                   c.articles);
+    }
+}
+
+// A line already numbered in its place, with its document's AV, is not written again (through a
+// server each write is a statement, a commit and a re-read); a line out of its place is.
+TEST_F(Confirmation, OnlyTheLinesOutOfTheirPlaceAreWrittenAgain)
+{
+    addParty(5, 2);
+    for (int a : {1, 2, 3})
+        addArticle(a, {{QStringLiteral("STOCK_INV"), 100}});
+    struct Case {
+        const char *what;
+        const char *change; // on the stored lines before the confirmation, %1 the sale
+        int written;        // lines written again
+    } cases[] = {
+        {"in order", "", 0},
+        {"one out of its place", "UPDATE BONS_LIG SET TRIE=7 WHERE BON_ID=%1 AND ART_ID=2", 1},
+        {"two out of their place", "UPDATE BONS_LIG SET TRIE=3 - TRIE WHERE BON_ID=%1 AND ART_ID<3", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        newDocument(data->VENTES, 1, 5);
+        const int bon = currentSale();
+        Dataset &l = data->VEN_LIG;
+        {
+            ScriptedPrompts none;
+            for (int article : {1, 2, 3})
+                addLine(l, article, "1");
+        }
+        if (*c.change)
+            exec(QString::fromLatin1(c.change).arg(bon));
+        l.setIndexFieldNames(QStringLiteral("LIG_ID")); // the order entered
+        int written = 0;
+        gc::db::setTrafficObserver(data->FBConnection1, [&written](gc::db::EngineRequest r, const QString &sql) {
+            if (r == gc::db::EngineRequest::Execute && sql.startsWith(QLatin1String("UPDATE BONS_LIG")))
+                ++written;
+        });
+        EXPECT_TRUE(gc::core::numberLinesForConfirmation(*data, l, {}));
+        gc::db::setTrafficObserver(data->FBConnection1, nullptr);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT ART_ID, TRIE, AV FROM BONS_LIG WHERE BON_ID=%1 ORDER BY ART_ID").arg(bon)),
+            (QStringList {"1|1|1", "2|2|1", "3|3|1"}));
     }
 }
 
@@ -142,6 +186,50 @@ TEST_F(Confirmation, ConfirmingNumbersTheDocumentOnceAndDatesItsLines)
     gc::core::dateDocumentLines(*data, data->S_VENTES);
     EXPECT_EQ(rows(QStringLiteral("SELECT BON_DATE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
               QStringList {QStringLiteral("04/03/2026")});
+}
+
+// Documents confirmed one after another prepare the confirmation's writes once on their
+// connection (a round trip each through a server); after the connection was closed and made
+// again, the next confirmation still numbers and dates its own document.
+TEST_F(Confirmation, DocumentsConfirmedOneAfterAnotherPrepareTheWritesOnce)
+{
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    gc::db::Connection &c = data->FBConnection1;
+    const struct {
+        const char *what;
+        bool reconnect;
+        std::uint64_t prepares;
+    } cases[] = {{"first", false, 2}, {"second", false, 0}, {"third", false, 0}, {"after a new attachment", true, 2}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.reconnect) {
+            c.close();
+            c.connect();
+            data->TableOpen();
+        }
+        newDocument(data->VENTES, 1, 5);
+        const int bon = currentSale();
+        {
+            ScriptedPrompts none;
+            addLine(data->VEN_LIG, 1, "1");
+        }
+        exec(QStringLiteral("UPDATE BONS SET BON_DATE = '2026-03-04' WHERE BON_ID=%1").arg(bon));
+        exec(QStringLiteral("UPDATE BONS_LIG SET BON_DATE = '2020-01-01' WHERE BON_ID=%1").arg(bon));
+        data->VENTES.refreshRecord();
+        std::uint64_t prepares = 0;
+        gc::db::setTrafficObserver(c, [&prepares](gc::db::EngineRequest r, const QString &sql) {
+            if (r == gc::db::EngineRequest::Prepare && sql.startsWith(QLatin1String("UPDATE")))
+                ++prepares;
+        });
+        gc::core::confirmDocument(*data, data->VENTES);
+        gc::core::dateDocumentLines(*data, data->S_VENTES);
+        gc::db::setTrafficObserver(c, nullptr);
+        EXPECT_EQ(prepares, k.prepares);
+        EXPECT_EQ(rows(QStringLiteral("SELECT OK FROM BONS WHERE BON_ID=%1").arg(bon)), QStringList {"1"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT BON_DATE FROM BONS_LIG WHERE BON_ID=%1").arg(bon)),
+                  QStringList {QStringLiteral("04/03/2026")});
+    }
 }
 
 } // namespace

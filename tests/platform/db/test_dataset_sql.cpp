@@ -5,6 +5,7 @@
 #include "test_db_fixture.h"
 
 #include "platform/db/rowsource.h"
+#include "platform/db/traffic.h"
 
 #include <functional>
 
@@ -548,6 +549,94 @@ TEST_F(DatasetDbTest, AFailedOpenRaisesTheEngineText)
     exec(QStringLiteral("ALTER TABLE LIG ADD NOPE INTEGER"));
     q.open();
     EXPECT_EQ(q.recordCount(), 4);
+}
+
+// A dataset writing row after row with the same columns prepares its write once: through a
+// server each prepare is a round trip. Each row still gets its own values, and a definition
+// statement makes the next write prepare again against the changed table.
+TEST_F(DatasetDbTest, RowsWrittenWithTheSameColumnsPrepareTheirWriteOnceAndEachKeepsItsValues)
+{
+    Dataset l(QStringLiteral("LIG"));
+    lines(l);
+    l.open();
+    const struct {
+        const char *what;
+        std::function<void()> write;
+        std::uint64_t prepares; // of the writes; the re-reads are prepared once with the select
+        const char *stored;     // LIG_ID:QTE:ST of the rows, in order
+    } cases[] = {
+        {"each row's quantity",
+         [&] {
+             int n = 0;
+             for (l.first(); !l.eof(); l.next()) {
+                 l.edit();
+                 l.fieldByName(QStringLiteral("QTE")).setAsInteger(10 + ++n);
+                 ASSERT_TRUE(l.post());
+             }
+         },
+         1, "1:11:0,2:12:-1,3:13:0,4:14:0"},
+        {"another column: a statement of its own",
+         [&] {
+             for (l.first(); !l.eof(); l.next()) {
+                 l.edit();
+                 l.fieldByName(QStringLiteral("ST"))
+                     .setAsInteger(int(l.fieldByName(QStringLiteral("LIG_ID")).asInteger()));
+                 ASSERT_TRUE(l.post());
+             }
+         },
+         1, "1:11:1,2:12:2,3:13:3,4:14:4"},
+        {"the quantity again: its statement kept",
+         [&] {
+             for (l.first(); !l.eof(); l.next()) {
+                 l.edit();
+                 l.fieldByName(QStringLiteral("QTE")).setAsInteger(20);
+                 ASSERT_TRUE(l.post());
+             }
+         },
+         0, "1:20:1,2:20:2,3:20:3,4:20:4"},
+        {"after a definition, prepared again",
+         [&] {
+             exec(QStringLiteral("ALTER TABLE LIG ADD EXTRA INTEGER"));
+             for (l.first(); !l.eof(); l.next()) {
+                 l.edit();
+                 l.fieldByName(QStringLiteral("QTE")).setAsInteger(30);
+                 ASSERT_TRUE(l.post());
+             }
+         },
+         1, "1:30:1,2:30:2,3:30:3,4:30:4"},
+        {"two new rows",
+         [&] {
+             for (int a : {1, 2}) {
+                 ASSERT_TRUE(l.append());
+                 l.fieldByName(QStringLiteral("BON_ID")).setAsInteger(12);
+                 l.fieldByName(QStringLiteral("ART_ID")).setAsInteger(a);
+                 ASSERT_TRUE(l.post());
+             }
+         },
+         1, "1:30:1,2:30:2,3:30:3,4:30:4,101:1:0,102:1:0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EngineTraffic before = traffic(db);
+        std::uint64_t writes = 0;
+        setTrafficObserver(db, [&writes](EngineRequest r, const QString &sql) {
+            if (r == EngineRequest::Prepare
+                && (sql.startsWith(QLatin1String("UPDATE")) || sql.startsWith(QLatin1String("INSERT"))))
+                ++writes;
+        });
+        c.write();
+        setTrafficObserver(db, nullptr);
+        EXPECT_EQ(writes, c.prepares);
+        EXPECT_GE((traffic(db) - before).executes, 2u);
+        QStringList stored;
+        Statement s(db);
+        s.setSql(QStringLiteral("SELECT LIG_ID, QTE, ST FROM LIG ORDER BY LIG_ID"));
+        s.open();
+        while (s.fetch())
+            stored
+                << QStringLiteral("%1:%2:%3").arg(s.value(0).toString(), s.value(1).toString(), s.value(2).toString());
+        EXPECT_EQ(stored.join(QLatin1Char(',')), QLatin1String(c.stored));
+    }
 }
 
 } // namespace
