@@ -380,10 +380,7 @@ void EntryScreen::scan(const QString &text)
         } else {
             F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
         }
-        // The quantity rule has written the line and left it in edit: unchanged since, a post would
-        // write nothing and read again what the rule has just read.
-        if (l.state() == gc::db::DatasetState::Insert || l.modified())
-            postLine();
+        postLine();
         if (traits_.scanPostsFilledLine) {
             Field &q = F(l, "QUANTITE");
             quietly([&] { q.onChange(q); });
