@@ -113,10 +113,14 @@ void TData1::openStep(Dataset &dataset)
 
 void TData1::TableOpen()
 {
-    // 1. Private sales: the user sees only their own documents.
+    // 1. Private sales: the user sees only their own documents, and a party's account lists only
+    // the sales and customer payments they entered (its balances, read from the whole account,
+    // stay whole).
     const SalesPrivacy privacy = SalesPrivacy::of(*this);
     VENTES.setSqlFilter(privacy.ownRows(QStringLiteral("B")));
     privacy.bind(VENTES);
+    TR_BONS.setSqlFilter(privacy.condition(QStringLiteral("B")));
+    privacy.bind(TR_BONS);
 
     openPatternA(TR_BONS, QStringLiteral("TR_BONS")); // 2
     openPatternB(TR_LIG, QStringLiteral("TR_LIG"));   // 3

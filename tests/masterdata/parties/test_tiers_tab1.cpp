@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 using namespace gc::test;
@@ -540,6 +541,77 @@ TEST_F(TiersTab, PrintAndStatementsSeeOnlyTheirRowsAndGiveTheListsBack)
         EXPECT_EQ(ids(data->TIERS, "TIERE_ID").size(), 2u);
         EXPECT_EQ(prompts.texts().size(), fails ? 3 : 0) << prompts.texts().join(QLatin1Char('|')).toStdString();
     }
+}
+
+// A private user's account of a customer that two users sold to and were paid by: the grid lists
+// only the documents and payments the user entered, in either view, while the footer's class
+// balances and the running balance of each listed row stay the customer's whole account (the
+// other user's rows counted). An administrator's account lists every row.
+TEST_F(TiersTab, APrivateUserListsOnlyTheirRowsButTheWholeBalance)
+{
+    constexpr int kMe = 3, kOther = 1;
+    const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 71);
+    const int theirSale = sale(customer, 1, 71);
+    const int mySale = sale(customer, 1, 72);
+    open(PartyRole::Customer);
+    at(customer);
+    const int theirPayment = pay("100");
+    const int myPayment = pay("250");
+    ASSERT_GT(theirPayment, 0);
+    ASSERT_GT(myPayment, 0);
+    exec(QStringLiteral("UPDATE BONS SET USER_ID=%1 WHERE BON_ID IN (%2, %3)")
+             .arg(kOther)
+             .arg(theirSale)
+             .arg(theirPayment));
+    exec(QStringLiteral("UPDATE BONS SET USER_ID=%1 WHERE BON_ID IN (%2, %3)").arg(kMe).arg(mySale).arg(myPayment));
+    tab.reset();
+
+    std::vector<int> everyone = {theirSale, mySale, theirPayment, myPayment};
+    std::vector<int> mine = {mySale, myPayment};
+    std::sort(everyone.begin(), everyone.end());
+    std::sort(mine.begin(), mine.end());
+    auto listed = [this] {
+        std::vector<int> out = ids(data->TR_BONS, "BON_ID");
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // The running balance after each row, by row, as the administrator sees it.
+    std::map<int, QString> running;
+    QString class1;
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted ? "private" : "administrator");
+        gc::core::TData1Host host = data->host();
+        host.currentUserId = [] { return kMe; };
+        host.currentUserPrivate = [restricted] { return restricted ? 5 : 0; };
+        data->setHost(host);
+        data->TableOpen();
+        open(PartyRole::Customer);
+        at(customer);
+        EXPECT_EQ(listed(), restricted ? mine : everyone);
+        // Class 2 owes the two sales' 600 less both payments, whoever entered them.
+        EXPECT_EQ(tab->SOLDE_2->text(), QStringLiteral("250.00"));
+        if (!restricted)
+            class1 = tab->SOLDE_1->text();
+        EXPECT_FALSE(class1.isEmpty());
+        EXPECT_EQ(tab->SOLDE_1->text(), class1);
+
+        tab->CheckBox1->setChecked(true);
+        ASSERT_TRUE(data->TR_BONS.active());
+        EXPECT_EQ(listed(), restricted ? mine : everyone);
+        gc::db::Field &id = F(data->TR_BONS, "BON_ID"), &balance = F(data->TR_BONS, "SOLDES");
+        for (int r = 0; r < data->TR_BONS.recordCount(); ++r) {
+            data->TR_BONS.setRecNo(r + 1);
+            const int bon = int(id.asInteger());
+            if (!restricted)
+                running[bon] = balance.asString();
+            EXPECT_EQ(balance.asString(), running[bon]) << bon;
+        }
+        tab->CheckBox1->setChecked(false);
+        EXPECT_EQ(listed(), restricted ? mine : everyone);
+        tab.reset();
+    }
+    // The last row's balance is the customer's whole balance.
+    EXPECT_EQ(running[myPayment], F(data->TIERS, "SOLDES").asString());
 }
 
 // Every message in a box of its own that takes the focus and is closed at once, as a user
