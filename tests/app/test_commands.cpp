@@ -4,6 +4,7 @@
 // HACKING.md held to the command table, the start-up's screens and the files it names.
 
 #include "tests/e2e/walks/walkfixture.h"
+#include "tests/platform/ui/widgettest.h"
 
 #include "core/session/commands.h"
 #include "mainwindow/commandtable.h"
@@ -111,30 +112,15 @@ protected:
                 before.insert(w);
 
         QStringList shown;
-        QPointer<QWidget> settling;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || m->objectName() == QLatin1String("ProcessWait"))
-                return;
-            if (settling != m) {
-                settling = m;
-                return;
-            }
-            settling = nullptr;
-            shown << QStringLiteral("window ")
-                         + (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
-                                                      : m->objectName());
-            if (auto *d = qobject_cast<QDialog *>(m))
-                d->reject();
-            else
-                m->close();
-        });
-        closer.start();
-        run();
-        QTest::qWait(20);
-        closer.stop();
+        {
+            gc::uitest::ModalCloser closer([&shown](QWidget *m) {
+                shown << QStringLiteral("window ")
+                             + (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
+                                                          : m->objectName());
+            });
+            run();
+            QTest::qWait(20);
+        }
 
         for (const QString &name : listsShown())
             shown << QStringLiteral("list ") + name;

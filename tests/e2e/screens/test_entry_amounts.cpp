@@ -11,6 +11,7 @@
 
 #include "tests/e2e/screens/screenfit.h"
 #include "tests/e2e/walks/walkfixture.h"
+#include "tests/platform/ui/widgettest.h"
 
 #include "core/codes.h"
 #include "documents/base/entryscreen.h"
@@ -105,32 +106,16 @@ protected:
     // has settled, as "Annuler" would: the entry screens are those the commands make.
     void runEveryCommand()
     {
-        QPointer<QWidget> settling;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || m->objectName() == QLatin1String("ProcessWait"))
-                return;
-            if (settling != m) {
-                settling = m;
-                return;
+        {
+            gc::uitest::ModalCloser closer;
+            for (const gc::mainwindow::CommandRow &row : gc::mainwindow::commandTable()) {
+                const QString name = QString::fromLatin1(row.name);
+                if (!row.handler || kNotRun.contains(QString::fromLatin1(row.handler)) || !main().commandUsable(name))
+                    continue;
+                main().runCommand(name);
+                QTest::qWait(20);
             }
-            settling = nullptr;
-            if (auto *d = qobject_cast<QDialog *>(m))
-                d->reject();
-            else
-                m->close();
-        });
-        closer.start();
-        for (const gc::mainwindow::CommandRow &row : gc::mainwindow::commandTable()) {
-            const QString name = QString::fromLatin1(row.name);
-            if (!row.handler || kNotRun.contains(QString::fromLatin1(row.handler)) || !main().commandUsable(name))
-                continue;
-            main().runCommand(name);
-            QTest::qWait(20);
         }
-        closer.stop();
         prompts->take();
         prompts->clearUnexpected();
         modals->clear();

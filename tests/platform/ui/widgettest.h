@@ -7,10 +7,14 @@
 #include "platform/db/rowsource.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -43,6 +47,42 @@ inline void typeText(const QString &text)
     for (QChar c : text)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
 }
+
+// While it lives, closes each modal window once it has settled (still the active modal window
+// at the next tick), as "Annuler" would; `seen` is told of each first. The wait window of a long
+// process ("ProcessWait") is left to end by itself.
+class ModalCloser {
+public:
+    explicit ModalCloser(std::function<void(QWidget *)> seen = {}) : seen_(std::move(seen))
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { tick(); });
+        timer_.start();
+    }
+
+private:
+    void tick()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || m->objectName() == QLatin1String("ProcessWait"))
+            return;
+        if (settling_ != m) {
+            settling_ = m;
+            return;
+        }
+        settling_ = nullptr;
+        if (seen_)
+            seen_(m);
+        if (auto *d = qobject_cast<QDialog *>(m))
+            d->reject();
+        else
+            m->close();
+    }
+
+    std::function<void(QWidget *)> seen_;
+    QPointer<QWidget> settling_;
+    QTimer timer_;
+};
 
 class QtTest : public ::testing::Test {
 protected:
