@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gc::reports {
@@ -51,11 +52,36 @@ public:
     }
     gc::Money m(Dataset &d, int i) { return at(d, i).asMoney(); }
     void setM(Dataset &d, int i, gc::Money v) { at(d, i).setAsMoney(v); }
-    void forget() { fields_.clear(); }
+    void forget()
+    {
+        fields_.clear();
+        modes_.reset();
+    }
+
+    // The name of payment mode `id`, from the data module's modes as they stood when the first
+    // row of this opening asked (empty for no or an unknown mode).
+    QString modeName(gc::core::TData1 &data, const gc::db::Value &id)
+    {
+        if (!modes_) {
+            modes_.emplace();
+            Dataset &modes = data.MODE_REG;
+            if (modes.active()) {
+                const gc::db::Field &key = modes.fieldByName(QStringLiteral("REG_ID"));
+                const gc::db::Field &name = modes.fieldByName(QStringLiteral("LIBELET"));
+                for (int i = 0; i < modes.recordCount(); ++i)
+                    modes_->try_emplace(modes.valueAt(i, key).toInt(), modes.valueAt(i, name).toString());
+            }
+        }
+        if (id.isNull())
+            return {};
+        const auto it = modes_->find(id.toInt());
+        return it == modes_->end() ? QString() : it->second;
+    }
 
 private:
     std::vector<const char *> names_;
     std::vector<gc::db::Field *> fields_;
+    std::optional<std::map<int, QString>> modes_;
 };
 
 // Attaches `calc` as the row calculation of `ds`, its fields `names` looked up once per opening.
@@ -319,20 +345,6 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
 namespace gc::reports {
 
 namespace {
-// The payment-mode name of a row, from the data module's payment modes.
-QString modeName(gc::core::TData1 &data, const gc::db::Value &id)
-{
-    Dataset &modes = data.MODE_REG;
-    if (!modes.active() || id.isNull())
-        return {};
-    const gc::db::Field &key = modes.fieldByName(QStringLiteral("REG_ID"));
-    const gc::db::Field &name = modes.fieldByName(QStringLiteral("LIBELET"));
-    for (int i = 0; i < modes.recordCount(); ++i)
-        if (modes.valueAt(i, key).toInt() == id.toInt())
-            return modes.valueAt(i, name).toString();
-    return {};
-}
-
 Cell named(const QString &col, const QString &e, const QString &mask, const QString &name, const QString &over = {})
 {
     Cell c = exprCell(col, e, mask, name);
@@ -399,7 +411,7 @@ TJourR1::TJourR1(gc::core::TData1 &data)
                f.setM(d, Ht, ht);
                f.setM(d, Ttc, ttc);
                f.setM(d, Ip, ttc.isZero() ? gc::Money() : ttc - f.m(d, Paid));
-               f.at(d, Mode).setAsString(modeName(this->data, f.at(d, Reg).value()));
+               f.at(d, Mode).setAsString(f.modeName(this->data, f.at(d, Reg).value()));
            });
     for (const char *f : {"MONT_TVA2", "MONT_TTC", "MONT_IP"})
         IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
@@ -521,7 +533,7 @@ TJourG1::TJourG1(gc::core::TData1 &data)
                f.setM(d, Margin, ht - f.m(d, Bought));
                if (!ttc.isZero())
                    f.setM(d, Ip, ttc - f.m(d, Paid));
-               f.at(d, Mode).setAsString(modeName(this->data, f.at(d, Reg).value()));
+               f.at(d, Mode).setAsString(f.modeName(this->data, f.at(d, Reg).value()));
            });
 }
 
