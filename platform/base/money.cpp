@@ -81,6 +81,65 @@ void splitDigits(std::uint64_t units, QString &whole, QString &fraction)
 
 bool isPlaceholder(QChar c) { return c == u'0' || c == u'#'; }
 
+// An integer mask of digit places and "," only ("###,###,##0"): the one every amount column
+// prints with, written straight into its text below.
+bool isPlainAmountMask(QStringView intMask)
+{
+    for (QChar c : intMask)
+        if (!isPlaceholder(c) && c != u',')
+            return false;
+    return true;
+}
+
+// The text of a rounded magnitude `units` under a plain amount mask whose `decimals` decimal
+// places are all forced ("0"): the sign, the whole digits (at least as many as the mask's places
+// from its first "0", grouped by three when it holds a ","), then the point and the decimals.
+QString plainAmountText(bool negative, std::uint64_t units, QStringView intMask, int decimals, bool point)
+{
+    bool grouping = false;
+    bool sawZero = false;
+    int minIntDigits = 0;
+    for (QChar c : intMask) {
+        if (c == u',') {
+            grouping = true;
+            continue;
+        }
+        sawZero = sawZero || c == u'0';
+        if (sawZero)
+            ++minIntDigits;
+    }
+    char16_t whole[24];
+    int wholeDigits = 0;
+    for (std::uint64_t w = units / Money::Scale; w != 0; w /= 10)
+        whole[wholeDigits++] = char16_t(u'0' + w % 10); // right to left
+    const int intDigits = std::max(wholeDigits, minIntDigits);
+    const int separators = grouping && intDigits > 0 ? (intDigits - 1) / 3 : 0;
+    const int size = (negative ? 1 : 0) + intDigits + separators + (point && decimals > 0 ? 1 + decimals : 0);
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    if (negative)
+        *out++ = u'-';
+    for (int i = intDigits - 1; i >= 0; --i) {
+        *out++ = i < wholeDigits ? QChar(whole[i]) : QChar(u'0');
+        if (grouping && i > 0 && i % 3 == 0)
+            *out++ = u',';
+    }
+    if (point && decimals > 0) {
+        *out++ = u'.';
+        auto fraction = std::uint32_t(units % Money::Scale);
+        for (int place = 0; place < decimals; ++place) {
+            std::uint32_t digit = 0;
+            if (place < Money::Decimals) {
+                fraction *= 10;
+                digit = fraction / Money::Scale;
+                fraction %= Money::Scale;
+            }
+            *out++ = QChar(char16_t(u'0' + digit));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 Money Money::fromScaled(std::int64_t value, int scale)
@@ -284,6 +343,8 @@ QString Money::format(QStringView mask) const
 
     const Money r = roundedHalfUp(decimals);
     const std::uint64_t units = magnitude(r.raw_);
+    if (decimals == minDecimals && decimals == fracMask.size() && isPlainAmountMask(intMask))
+        return plainAmountText(r.raw_ < 0, units, intMask, decimals, point >= 0);
     QString digits = units / Scale == 0 ? QString() : QString::number(units / Scale);
     QString fraction = QString::number(units % Scale).rightJustified(Decimals, u'0');
     fraction = fraction.left(decimals).leftJustified(decimals, u'0');

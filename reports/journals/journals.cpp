@@ -5,8 +5,12 @@
 #include "platform/db/field.h"
 
 #include <array>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace gc::reports {
 
@@ -31,16 +35,79 @@ constexpr int kCountWidth = 54;
 
 Cell documentsCaption() { return placed(60, 56, QStringLiteral("Factures"), QStringLiteral("FACTURES")); }
 
-gc::Money m(const Dataset &ds, const char *f) { return ds.fieldByName(QString::fromLatin1(f)).asMoney(); }
-void setM(Dataset &ds, const char *f, gc::Money v) { ds.fieldByName(QString::fromLatin1(f)).setAsMoney(v); }
+// The fields a dataset's row calculation reads and writes, looked up by name once per opening
+// of the dataset rather than on every row of a year's documents. Opening again looks them up
+// again: a field is only sure to outlive the opening it was found in.
+class RowFields {
+public:
+    explicit RowFields(std::vector<const char *> names) : names_(std::move(names)) { }
+
+    // The field named at `i` in the list given at construction.
+    gc::db::Field &at(Dataset &d, int i)
+    {
+        if (fields_.empty())
+            for (const char *n : names_)
+                fields_.push_back(&d.fieldByName(QString::fromLatin1(n)));
+        return *fields_[size_t(i)];
+    }
+    gc::Money m(Dataset &d, int i) { return at(d, i).asMoney(); }
+    void setM(Dataset &d, int i, gc::Money v) { at(d, i).setAsMoney(v); }
+    void forget()
+    {
+        fields_.clear();
+        modes_.reset();
+    }
+
+    // The name of payment mode `id`, from the data module's modes as they stood when the first
+    // row of this opening asked (empty for no or an unknown mode).
+    QString modeName(gc::core::TData1 &data, const gc::db::Value &id)
+    {
+        if (!modes_) {
+            modes_.emplace();
+            Dataset &modes = data.MODE_REG;
+            if (modes.active()) {
+                const gc::db::Field &key = modes.fieldByName(QStringLiteral("REG_ID"));
+                const gc::db::Field &name = modes.fieldByName(QStringLiteral("LIBELET"));
+                for (int i = 0; i < modes.recordCount(); ++i)
+                    modes_->try_emplace(modes.valueAt(i, key).toInt(), modes.valueAt(i, name).toString());
+            }
+        }
+        if (id.isNull())
+            return {};
+        const auto it = modes_->find(id.toInt());
+        return it == modes_->end() ? QString() : it->second;
+    }
+
+private:
+    std::vector<const char *> names_;
+    std::vector<gc::db::Field *> fields_;
+    std::optional<std::map<int, QString>> modes_;
+};
+
+// Attaches `calc` as the row calculation of `ds`, its fields `names` looked up once per opening.
+void onRows(Dataset &ds, std::vector<const char *> names, std::function<void(Dataset &, RowFields &)> calc)
+{
+    auto fields = std::make_shared<RowFields>(std::move(names));
+    auto previous = ds.beforeOpen.function();
+    ds.beforeOpen = [weak = std::weak_ptr<RowFields>(fields), previous](Dataset &d) {
+        if (auto f = weak.lock())
+            f->forget();
+        if (previous)
+            previous(d);
+    };
+    ds.onCalcFields = [fields, calc = std::move(calc)](Dataset &d) { calc(d, *fields); };
+}
 
 // MONT_TVA2 and MONT_TTC of a totals row: the VAT after cash discount on the summed columns.
-void totalsCalcFields(Dataset &ds)
+enum TotalsField { tMontTva, tMontHtBrut, tMontRemise, tMontEscom, tMontHt, tMontTva2, tMontTtc, tCount };
+const char *const kTotalsNames[] = {"MONT_TVA", "MONT_HT_BRUT", "MONT_REMISE", "MONT_ESCOM",
+                                    "MONT_HT",  "MONT_TVA2",    "MONT_TTC"};
+void totalsCalcFields(Dataset &ds, RowFields &f)
 {
     const gc::Money tva2 =
-        vatAfterCashDiscount(m(ds, "MONT_TVA"), m(ds, "MONT_HT_BRUT"), m(ds, "MONT_REMISE"), m(ds, "MONT_ESCOM"));
-    setM(ds, "MONT_TVA2", tva2);
-    setM(ds, "MONT_TTC", m(ds, "MONT_HT") + tva2);
+        vatAfterCashDiscount(f.m(ds, tMontTva), f.m(ds, tMontHtBrut), f.m(ds, tMontRemise), f.m(ds, tMontEscom));
+    f.setM(ds, tMontTva2, tva2);
+    f.setM(ds, tMontTtc, f.m(ds, tMontHt) + tva2);
 }
 
 } // namespace
@@ -78,15 +145,19 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
         ds.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money).setDisplayFormat(kAmountWide);
     const bool counter = r.tp == gc::core::DocKind::Counter;
     // The amounts as the documents' screens compute them.
-    ds.onCalcFields = [counter](Dataset &d) {
-        const gc::Money remise = m(d, "MONT_REMISE"), escom = m(d, "MONT_ESCOM");
-        const gc::Money ht = m(d, "MONT_HT_BRUT") - remise - escom;
-        const gc::Money tva2 = vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), remise, escom);
-        setM(d, "REMISE", counter ? remise : remise + escom);
-        setM(d, "MONT_HT", ht);
-        setM(d, "MONT_TVA2", tva2);
-        setM(d, "MONT_TTC", ht + tva2 + m(d, "TIMBRE") - m(d, "ESCTTC"));
-    };
+    enum { Remise, Escom, Brut, Tva, Timbre, EscTtc, RemiseOut, Ht, Tva2, Ttc };
+    onRows(ds,
+           {"MONT_REMISE", "MONT_ESCOM", "MONT_HT_BRUT", "MONT_TVA", "TIMBRE", "ESCTTC", "REMISE", "MONT_HT",
+            "MONT_TVA2", "MONT_TTC"},
+           [counter](Dataset &d, RowFields &f) {
+               const gc::Money remise = f.m(d, Remise), escom = f.m(d, Escom), brut = f.m(d, Brut);
+               const gc::Money ht = brut - remise - escom;
+               const gc::Money tva2 = vatAfterCashDiscount(f.m(d, Tva), brut, remise, escom);
+               f.setM(d, RemiseOut, counter ? remise : remise + escom);
+               f.setM(d, Ht, ht);
+               f.setM(d, Tva2, tva2);
+               f.setM(d, Ttc, ht + tva2 + f.m(d, Timbre) - f.m(d, EscTtc));
+           });
     ds.setParam(QStringLiteral("TP"), r.tp);
     ds.setParam(QStringLiteral("JDT1"), r.from);
     ds.setParam(QStringLiteral("JDT2"), r.to);
@@ -274,20 +345,6 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
 namespace gc::reports {
 
 namespace {
-// The payment-mode name of a row, from the data module's payment modes.
-QString modeName(gc::core::TData1 &data, const gc::db::Value &id)
-{
-    Dataset &modes = data.MODE_REG;
-    if (!modes.active() || id.isNull())
-        return {};
-    const gc::db::Field &key = modes.fieldByName(QStringLiteral("REG_ID"));
-    const gc::db::Field &name = modes.fieldByName(QStringLiteral("LIBELET"));
-    for (int i = 0; i < modes.recordCount(); ++i)
-        if (modes.valueAt(i, key).toInt() == id.toInt())
-            return modes.valueAt(i, name).toString();
-    return {};
-}
-
 Cell named(const QString &col, const QString &e, const QString &mask, const QString &name, const QString &over = {})
 {
     Cell c = exprCell(col, e, mask, name);
@@ -338,30 +395,35 @@ TJourR1::TJourR1(gc::core::TData1 &data)
     Query1.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
     for (const char *f : {"MONT_HT", "MONT_TTC", "MONT_IP"})
         Query1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
-    Query1.onCalcFields = [this](Dataset &d) {
-        const bool payment = d.fieldByName(QStringLiteral("RG")).value().toInt() == 1;
-        d.fieldByName(QStringLiteral("N_FACT"))
-            .setAsString(payment ? QStringLiteral("--") : d.fieldByName(QStringLiteral("BON_NUM")).asString());
-        // The amount of the document as its screen and the sales journal give it, stamp duty
-        // included: what its payments settle, so that a document paid in full owes nothing.
-        const gc::Money remise = m(d, "MONT_REMISE"), escom = m(d, "MONT_ESCOM");
-        const gc::Money ht = m(d, "MONT_HT_BRUT") - remise - escom;
-        const gc::Money tva2 = vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), remise, escom);
-        const gc::Money ttc = ht + tva2 + m(d, "TIMBRE") - m(d, "ESCTTC");
-        setM(d, "MONT_HT", ht);
-        setM(d, "MONT_TTC", ttc);
-        setM(d, "MONT_IP", ttc.isZero() ? gc::Money() : ttc - m(d, "MONT_P"));
-        d.fieldByName(QStringLiteral("MODE_REG"))
-            .setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
-    };
+    enum { Rg, NFact, BonNum, Remise, Escom, Brut, Tva, Timbre, EscTtc, Paid, Ht, Ttc, Ip, Mode, Reg };
+    onRows(Query1,
+           {"RG", "N_FACT", "BON_NUM", "MONT_REMISE", "MONT_ESCOM", "MONT_HT_BRUT", "MONT_TVA", "TIMBRE", "ESCTTC",
+            "MONT_P", "MONT_HT", "MONT_TTC", "MONT_IP", "MODE_REG", "REG_ID"},
+           [this](Dataset &d, RowFields &f) {
+               const bool payment = f.at(d, Rg).value().toInt() == 1;
+               f.at(d, NFact).setAsString(payment ? QStringLiteral("--") : f.at(d, BonNum).asString());
+               // The amount of the document as its screen and the sales journal give it, stamp duty
+               // included: what its payments settle, so that a document paid in full owes nothing.
+               const gc::Money remise = f.m(d, Remise), escom = f.m(d, Escom), brut = f.m(d, Brut);
+               const gc::Money ht = brut - remise - escom;
+               const gc::Money tva2 = vatAfterCashDiscount(f.m(d, Tva), brut, remise, escom);
+               const gc::Money ttc = ht + tva2 + f.m(d, Timbre) - f.m(d, EscTtc);
+               f.setM(d, Ht, ht);
+               f.setM(d, Ttc, ttc);
+               f.setM(d, Ip, ttc.isZero() ? gc::Money() : ttc - f.m(d, Paid));
+               f.at(d, Mode).setAsString(f.modeName(this->data, f.at(d, Reg).value()));
+           });
     for (const char *f : {"MONT_TVA2", "MONT_TTC", "MONT_IP"})
         IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
-    IBCQuery1.onCalcFields = [](Dataset &d) {
-        totalsCalcFields(d);
+    enum { Tmb = tCount, ModeEscTtc, ModeIp, ModePaid };
+    std::vector<const char *> modeNames(std::begin(kTotalsNames), std::end(kTotalsNames));
+    modeNames.insert(modeNames.end(), {"TMB", "ESCTTC", "MONT_IP", "MONT_P"});
+    onRows(IBCQuery1, modeNames, [](Dataset &d, RowFields &f) {
+        totalsCalcFields(d, f);
         // The mode's documents with their stamp duty, as its lines and the sales journal count them.
-        setM(d, "MONT_TTC", m(d, "MONT_TTC") + m(d, "TMB") - m(d, "ESCTTC"));
-        setM(d, "MONT_IP", m(d, "MONT_TTC") - m(d, "MONT_P"));
-    };
+        f.setM(d, tMontTtc, f.m(d, tMontTtc) + f.m(d, Tmb) - f.m(d, ModeEscTtc));
+        f.setM(d, ModeIp, f.m(d, tMontTtc) - f.m(d, ModePaid));
+    });
 }
 
 void TJourR1::build()
@@ -454,22 +516,25 @@ TJourG1::TJourG1(gc::core::TData1 &data)
     VENTES.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
     for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP"})
         VENTES.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
-    VENTES.onCalcFields = [this](Dataset &d) {
-        const gc::Money remise = m(d, "MONT_REMISE") + m(d, "MONT_ESCOM");
-        const gc::Money ht = m(d, "MONT_HT_BRUT") - remise;
-        const gc::Money tva2 =
-            vatAfterCashDiscount(m(d, "MONT_TVA"), m(d, "MONT_HT_BRUT"), m(d, "MONT_REMISE"), m(d, "MONT_ESCOM"));
-        const gc::Money ttc = ht + tva2 + m(d, "TIMBRE");
-        setM(d, "REMISE", remise);
-        setM(d, "MONT_HT", ht);
-        setM(d, "MONT_TVA2", tva2);
-        setM(d, "MONT_TTC", ttc);
-        setM(d, "BENIFICE", ht - m(d, "MONT_ACH"));
-        if (!ttc.isZero())
-            setM(d, "MONT_IP", ttc - m(d, "MONT_P"));
-        d.fieldByName(QStringLiteral("MODE_REG"))
-            .setAsString(modeName(this->data, d.fieldByName(QStringLiteral("REG_ID")).value()));
-    };
+    enum { Remise, Escom, Brut, Tva, Timbre, Bought, Paid, RemiseOut, Ht, Tva2, Ttc, Margin, Ip, Mode, Reg };
+    onRows(VENTES,
+           {"MONT_REMISE", "MONT_ESCOM", "MONT_HT_BRUT", "MONT_TVA", "TIMBRE", "MONT_ACH", "MONT_P", "REMISE",
+            "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP", "MODE_REG", "REG_ID"},
+           [this](Dataset &d, RowFields &f) {
+               const gc::Money brut = f.m(d, Brut);
+               const gc::Money remise = f.m(d, Remise) + f.m(d, Escom);
+               const gc::Money ht = brut - remise;
+               const gc::Money tva2 = vatAfterCashDiscount(f.m(d, Tva), brut, f.m(d, Remise), f.m(d, Escom));
+               const gc::Money ttc = ht + tva2 + f.m(d, Timbre);
+               f.setM(d, RemiseOut, remise);
+               f.setM(d, Ht, ht);
+               f.setM(d, Tva2, tva2);
+               f.setM(d, Ttc, ttc);
+               f.setM(d, Margin, ht - f.m(d, Bought));
+               if (!ttc.isZero())
+                   f.setM(d, Ip, ttc - f.m(d, Paid));
+               f.at(d, Mode).setAsString(f.modeName(this->data, f.at(d, Reg).value()));
+           });
 }
 
 void TJourG1::openSales(const gc::db::Value &region, const QDate &from, const QDate &to, int liv)
