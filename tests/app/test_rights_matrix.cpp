@@ -94,25 +94,6 @@ protected:
                                   .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
     }
 
-    // Runs every command of the table the user may use, each modal window it opens closed once it
-    // has settled, as "Annuler" would.
-    void runEveryCommand()
-    {
-        {
-            gc::uitest::ModalCloser closer;
-            for (const gc::mainwindow::CommandRow &row : gc::mainwindow::commandTable()) {
-                const QString name = QString::fromLatin1(row.name);
-                if (!row.handler || kNotRun.contains(QString::fromLatin1(row.handler)) || !main().commandUsable(name))
-                    continue;
-                main().runCommand(name);
-                QTest::qWait(20);
-            }
-        }
-        prompts->take();
-        prompts->clearUnexpected();
-        modals->clear();
-    }
-
     // The lock of every governed value of an entry screen, as the rule says; "" when it holds.
     static QString entryLockBroken(EntryScreen &s, LineGrid side, const UserRights &rights)
     {
@@ -416,7 +397,7 @@ TEST_P(RightsMatrix, NoPathLiftsTheLock)
     startAndSignInAs(2, QStringLiteral("V1"));
     const UserRights rights = gc::core::loginState().Rights;
     ASSERT_NE(rights, UserRights::administrator()) << GetParam();
-    runEveryCommand();
+    runEveryCommand(kNotRun);
 
     // The screens that show a locked value: every entry screen and article screen there is.
     const QList<EntryScreen *> entries = main().findChildren<EntryScreen *>();
@@ -517,7 +498,7 @@ TEST_P(RightsMatrix, LinesTakeOnlyWhatTheRightsLet)
     addArticleAndParty();
     startAndSignInAs(2, QStringLiteral("V1"));
     const UserRights rights = gc::core::loginState().Rights;
-    runEveryCommand();
+    runEveryCommand(kNotRun);
 
     QSet<int> kinds;
     for (EntryScreen *s : main().findChildren<EntryScreen *>()) {

@@ -102,25 +102,6 @@ protected:
                  .arg(ticket, article));
     }
 
-    // Every command of the table as the user runs it, each modal window it opens closed once it
-    // has settled, as "Annuler" would: the entry screens are those the commands make.
-    void runEveryCommand()
-    {
-        {
-            gc::uitest::ModalCloser closer;
-            for (const gc::mainwindow::CommandRow &row : gc::mainwindow::commandTable()) {
-                const QString name = QString::fromLatin1(row.name);
-                if (!row.handler || kNotRun.contains(QString::fromLatin1(row.handler)) || !main().commandUsable(name))
-                    continue;
-                main().runCommand(name);
-                QTest::qWait(20);
-            }
-        }
-        prompts->take();
-        prompts->clearUnexpected();
-        modals->clear();
-    }
-
     // The boxes of a party's name: the name of the party (the counter's customer typed in its
     // "Société" box).
     static bool isNameBox(const EntryScreen &s, gc::ui::DBEdit *e)
@@ -272,7 +253,7 @@ TEST_F(EntryScreensOnALaptop, AmountsShowWholeAndTheNameTakesWhatTheyLeave)
     startAndSignIn();
     main().showMaximized();
     QTest::qWait(50);
-    runEveryCommand();
+    runEveryCommand(kNotRun);
 
     const QString shots = qEnvironmentVariable("GC_SCREENSHOTS");
     QSet<int> kinds;

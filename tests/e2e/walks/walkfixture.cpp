@@ -3,10 +3,12 @@
 #include "core/database/passwordhash.h"
 #include "core/login.h"
 #include "core/screens/ab.h"
+#include "mainwindow/commandtable.h"
 #include "mainwindow/gcmain.h"
 #include "platform/db/connection.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbcontrols.h"
+#include "tests/platform/ui/widgettest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -307,6 +309,23 @@ void WalkTest::checkQuiet(const char *step)
     EXPECT_TRUE(modals->strays().isEmpty()) << step << ": " << modals->strays().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(modals->pending().isEmpty())
         << step << ": never came " << modals->pending().join(QLatin1Char('|')).toStdString();
+    prompts->clearUnexpected();
+    modals->clear();
+}
+
+void WalkTest::runEveryCommand(const QSet<QString> &notRun)
+{
+    {
+        gc::uitest::ModalCloser closer;
+        for (const gc::mainwindow::CommandRow &row : gc::mainwindow::commandTable()) {
+            const QString name = QString::fromLatin1(row.name);
+            if (!row.handler || notRun.contains(QString::fromLatin1(row.handler)) || !main().commandUsable(name))
+                continue;
+            main().runCommand(name);
+            QTest::qWait(20);
+        }
+    }
+    prompts->take();
     prompts->clearUnexpected();
     modals->clear();
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -127,6 +128,10 @@ protected:
     // The errors said since the last check, and that nothing unexpected came up; fails the
     // test with `step` otherwise.
     void checkQuiet(const char *step);
+    // Runs every command of the table the user may use, but those whose handler is in `notRun`,
+    // each modal window it opens closed once it has settled, as "Annuler" would; what they said
+    // is then forgotten.
+    void runEveryCommand(const QSet<QString> &notRun);
 
     gc::test::TestInstallation inst;
     gc::test::TempDir locks;
