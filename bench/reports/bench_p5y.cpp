@@ -6,6 +6,7 @@
 #include "bench/bigfolder.h"
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"
+#include "bench/reports/reportbench.h"
 
 #include "core/data.h"
 #include "platform/db/statement.h"
@@ -30,40 +31,14 @@ const QDate kTo = QDate::currentDate();
 const QDate kFrom = QDate(kTo.year() - 5, 1, 1);
 int pagesPrepared = 0;
 
-// Reads every row of `sql` with the period as DT1/DT2 (and the extra parameters), every value.
 int fetchAll(const QString &sql, const std::vector<std::pair<QString, gc::db::Value>> &params = {})
 {
-    gc::db::Transaction tx(data->FBConnection1);
-    tx.setReadOnly(true);
-    gc::db::Statement s(data->FBConnection1, &tx);
-    s.setSql(sql);
-    if (s.hasParam(QStringLiteral("DT1")))
-        s.setParam(QStringLiteral("DT1"), kFrom);
-    if (s.hasParam(QStringLiteral("DT2")))
-        s.setParam(QStringLiteral("DT2"), kTo);
-    for (const auto &[name, value] : params)
-        s.setParam(name, value);
-    s.open();
-    int rows = 0;
-    while (s.fetch()) {
-        for (const gc::db::Value &v : s.row())
-            benchmark::DoNotOptimize(v);
-        ++rows;
-    }
-    s.close();
-    tx.commit();
-    return rows;
+    return gcbench::fetchEveryRow(data->FBConnection1, sql, kFrom, kTo, params);
 }
 
 void runDriver(benchmark::State &state, void (*driver)(gc::reports::ReportContext &))
 {
-    for (auto _ : state) {
-        pagesPrepared = 0;
-        driver(*ctx);
-        if (pagesPrepared == 0)
-            state.SkipWithError("no page prepared");
-    }
-    state.counters["pages"] = pagesPrepared;
+    gcbench::runReportDriver(state, driver, *ctx, pagesPrepared);
 }
 
 // ---- The five-year sales journal ----
