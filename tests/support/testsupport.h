@@ -5,6 +5,8 @@
 // dialect 3, page size 4096) made once per ctest run by the fixture "db_template".
 // Tests run in parallel: nothing here uses a fixed file name outside the test's own folder.
 
+#include "tests/support/printers.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>

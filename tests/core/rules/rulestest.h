@@ -14,9 +14,6 @@
 #include <utility>
 #include <vector>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace gc::test {
 
 using Params = std::vector<std::pair<QString, gc::db::Value>>;

@@ -5,10 +5,6 @@
 #include "core/undo/undoscript.h"
 #include "tests/core/rules/documentrulestest.h"
 
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace gc::test;
 namespace undo = gc::core::undo;
 

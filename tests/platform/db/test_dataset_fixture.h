@@ -5,6 +5,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/errors.h"
 #include "platform/db/rowsource.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 #include <memory>
 #include <ostream>
 #include <utility>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace gc::db::testing {
 

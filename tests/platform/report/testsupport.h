@@ -2,6 +2,8 @@
 // Shared by the report tests: a Qt application for fonts and painting, scratch folders, and
 // reading PDF files back.
 
+#include "tests/support/printers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -10,9 +12,6 @@
 #include <QTemporaryDir>
 
 #include <ostream>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace gc::reporttest {
 

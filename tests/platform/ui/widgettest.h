@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/rowsource.h"
+#include "tests/support/printers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,8 +19,6 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace gc::uitest {
 

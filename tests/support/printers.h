@@ -1,0 +1,49 @@
+#pragma once
+// How GoogleTest prints the Qt values a failed comparison shows: as their text. Without these a
+// QString or a QStringList prints as the bytes of its characters. GoogleTest finds PrintTo next
+// to the type it prints (Qt's types are in the global namespace), so the test-support headers
+// include this one and every test sees it.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < l.size(); ++i) {
+        if (i)
+            *os << ", ";
+        PrintTo(l[i], os);
+    }
+    *os << '}';
+}
+
+inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toStdString() << '"'; }
+
+inline void PrintTo(const QDate &d, std::ostream *os)
+{
+    *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : std::string("(no date)"));
+}
+
+inline void PrintTo(const QDateTime &d, std::ostream *os)
+{
+    *os << (d.isValid() ? d.toString(Qt::ISODateWithMs).toStdString() : std::string("(no date)"));
+}
+
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    if (!v.isValid()) {
+        *os << "(no value)";
+        return;
+    }
+    *os << v.typeName() << ' ';
+    PrintTo(v.toString(), os);
+}
