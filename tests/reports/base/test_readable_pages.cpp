@@ -1,8 +1,8 @@
 // Every list report on data of real length (names and addresses of 60 characters, identifiers of
 // 16, amounts over a million): no two texts' ink overlap or touch, no text's ink leaves its cell,
 // amounts and quantities stand right, and identifiers and amounts print whole. The PDFs of ETAT 104, the VAT recovery
-// statement and the article movements are kept to look at (readable_*.pdf under $GC_PAGES_DIR, else the test's working
-// folder).
+// statement and the article movements are written as PDF files (readable_*.pdf in the test's own folder, kept in the
+// folder GC_TEST_PRINTS names).
 
 #include "tests/reports/reportsfixture.h"
 
@@ -180,11 +180,11 @@ protected:
         return found;
     }
 
-    static QString pagesDir()
+    // Where the PDFs go: the folder GC_TEST_PRINTS names, to look at them, else the test's own.
+    QString pagesDir() const
     {
-        const QString dir = qEnvironmentVariable("GC_PAGES_DIR");
-        if (dir.isEmpty())
-            return QDir::currentPath();
+        const QString keep = qEnvironmentVariable("GC_TEST_PRINTS");
+        const QString dir = keep.isEmpty() ? QDir(inst.root()).filePath(QStringLiteral("pages")) : keep;
         QDir().mkpath(dir);
         return dir;
     }
@@ -350,7 +350,8 @@ protected:
                  const QString dir = QDir(t.inst.root()).filePath(QStringLiteral("2025/GC01"));
                  QDir().mkpath(dir);
                  const QString path = QDir(dir).filePath(QStringLiteral("GESTION.FDB"));
-                 ASSERT_TRUE(QFile::copy(installationTemplateDir() + QStringLiteral("/DATA/GC01/GESTION.FDB"), path));
+                 const TestInstallation previous; // the ctest template or, outside ctest, this process's own
+                 ASSERT_TRUE(QFile::copy(previous.gestion(), path));
                  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
                  gc::db::Connection archive;
                  openDatabase(archive, path);
