@@ -1,7 +1,8 @@
 // Every command of the main window after the real start-up and the administrator's sign-in: no
-// handler of the command table is left without its opener, and each command shows the user
-// something of its own: a list inside the main window, a window, or a message. And the index of
-// HACKING.md held to the command table, the start-up's screens and the files it names.
+// handler of the command table is left without its opener and no opener is set for a handler the
+// table lacks, and each command shows the user something of its own, the screen the index of
+// HACKING.md gives for it (a list inside the main window, a window, or a message), and no error.
+// And that index held to the command table, the start-up's screens and the files it names.
 
 #include "tests/e2e/walks/walkfixture.h"
 #include "tests/platform/ui/widgettest.h"
@@ -9,6 +10,7 @@
 #include "core/session/commands.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/gcmain.h"
+#include "platform/hooks/guarded.h"
 #include "platform/ui/childwindows.h"
 
 #include <QDialog>
@@ -25,6 +27,15 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace gc::core {
+// A stage by its name in failure messages.
+void PrintTo(CommandOpeners::Stage stage, std::ostream *os)
+{
+    static const char *const names[] = {"Missing", "Built", "Pending", "Empty"};
+    *os << names[int(stage)];
+}
+} // namespace gc::core
+
 namespace gc::walk {
 namespace {
 
@@ -39,6 +50,26 @@ const QHash<QString, QString> kShowNothing = {
 };
 // The handlers not run here: the change of folder signs in again.
 const QSet<QString> kNotRun = {QStringLiteral("Dossiers1Click")};
+// The handlers whose command may end on an error box on the test's folder, each with why. An
+// error anywhere else fails the command: an opener that only throws shows nothing of its own.
+const QHash<QString, QString> kMayEndOnAnError = {};
+// Whether an opener set by `name` is one the command table knows of. Its handlers are named
+// "<row>Click" or "<row>Execute"; a name of that form the table does not hold is a misspelt
+// handler, unless its row is one without a handler (a report whose item is never enabled keeps
+// its driver). The screens and reports other screens start go by their class name ("TVENTES1",
+// a report's page "TRECAPES1.QuickRep1").
+bool knownOpener(const QSet<QString> &handlers, const QString &name)
+{
+    if (handlers.contains(name))
+        return true;
+    const QString row = name.endsWith(QLatin1String("Click"))     ? name.chopped(5)
+                        : name.endsWith(QLatin1String("Execute")) ? name.chopped(7)
+                                                                  : QString();
+    if (row.isEmpty())
+        return true;
+    const CommandRow *command = gc::mainwindow::findCommand(row);
+    return command && !command->handler;
+}
 
 // The tables of the index section of HACKING.md, each row as its cells without backticks; a
 // table is known by the caption of its first column.
@@ -87,8 +118,52 @@ QWidget *content(QMdiSubWindow *s)
     return scroll ? scroll->widget() : s->widget();
 }
 
+// What HACKING's index calls the first thing a command showed (EveryCommand::shownBy): the
+// object name of a list or a window, "preview" for a report's preview, "file dialog" for the
+// choice of a file, "—" for a message or nothing.
+QString screenOf(const QStringList &shown)
+{
+    const QString first = shown.value(0);
+    const QString name = first.section(QLatin1Char(' '), 1);
+    if (first.startsWith(QLatin1String("list ")))
+        return name;
+    if (!first.startsWith(QLatin1String("window ")))
+        return QStringLiteral("—");
+    if (name == QLatin1String("gc::report::PreviewDialog"))
+        return QStringLiteral("preview");
+    if (name == QLatin1String("QFileDialog"))
+        return QStringLiteral("file dialog");
+    return name;
+}
+
+// The screen HACKING's index gives for each command, by the command row's name and by its handler.
+QHash<QString, QString> indexedScreens()
+{
+    QHash<QString, QString> screens;
+    for (const QStringList &row : indexTables(QString::fromUtf8(GC_HACKING_MD)).value(QStringLiteral("Menu caption"))) {
+        if (row.size() < 5)
+            continue;
+        screens.insert(row[1], row[4]);
+        if (!screens.contains(row[2]))
+            screens.insert(row[2], row[4]);
+    }
+    return screens;
+}
+
 class EveryCommand : public WalkTest {
 protected:
+    // A copy of the folder's database as the archive of the year before, where the program looks
+    // for it (<program folder>/<year - 1>/GC01): a folder past its first year. Before the sign-in,
+    // while nothing holds the database.
+    void archivePreviousYear()
+    {
+        const int year = folderQuery(QStringLiteral("SELECT FIRST 1 ANNEE FROM SOCIETE")).toInt();
+        ASSERT_GT(year, 2000);
+        const QString archive = QDir(inst.root()).filePath(QStringLiteral("%1/GC01/GESTION.FDB").arg(year - 1));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(archive).absolutePath()));
+        ASSERT_TRUE(QFile::copy(inst.gestion(), archive)) << archive.toStdString();
+    }
+
     // The lists shown inside the main window, the dashboard aside.
     QStringList listsShown() const
     {
@@ -151,7 +226,14 @@ TEST_F(EveryCommand, NoHandlerOfTheTableIsLeftWithoutItsOpener)
         else
             EXPECT_EQ(stage, CommandOpeners::Stage::Built) << handler.toStdString() << " has no opener";
     }
+    for (const CommandOpeners::Stage stage :
+         {CommandOpeners::Stage::Built, CommandOpeners::Stage::Pending, CommandOpeners::Stage::Empty})
+        for (const QString &name : gc::core::commands().handlers(stage))
+            EXPECT_TRUE(knownOpener(handlers, name))
+                << name.toStdString() << " has an opener but is no handler of the command table (misspelt?)";
     for (auto it = kShowNothing.constBegin(); it != kShowNothing.constEnd(); ++it)
+        EXPECT_TRUE(handlers.contains(it.key())) << it.key().toStdString() << " is not in the table";
+    for (auto it = kMayEndOnAnError.constBegin(); it != kMayEndOnAnError.constEnd(); ++it)
         EXPECT_TRUE(handlers.contains(it.key())) << it.key().toStdString() << " is not in the table";
     for (const QString &handler : kNotRun)
         EXPECT_TRUE(handlers.contains(handler)) << handler.toStdString() << " is not in the table";
@@ -159,17 +241,29 @@ TEST_F(EveryCommand, NoHandlerOfTheTableIsLeftWithoutItsOpener)
 
 // Each command the administrator may use is run as from its menu item, button or key; a handler
 // no usable command reaches (hidden items, the production and web-order ones) is run by name.
+// Each shows the screen HACKING's index gives for its command, and no error. The folder has an
+// archive of the year before, which the opening balances and the inventory update read.
 TEST_F(EveryCommand, EachOneShowsAListAWindowOrAMessage)
 {
+    archivePreviousYear();
     startAndSignIn();
     main().show();
-    QStringList silent;
+    const QHash<QString, QString> indexed = indexedScreens();
+    ASSERT_FALSE(indexed.isEmpty()) << GC_HACKING_MD;
+    QStringList silent, failed;
     QSet<QString> reached;
+    // `command` is the row's name, or the handler's for a handler run by name.
     const auto expect = [&](const QString &handler, const QString &command, const QStringList &shown) {
         if (shown.isEmpty())
             silent << command + QStringLiteral(" (") + handler + QStringLiteral(")");
         else if (qEnvironmentVariableIsSet("GC_WALK_TRACE"))
             qInfo("%s: %s", qPrintable(command), qPrintable(shown.join(QStringLiteral(" | "))));
+        for (const QString &said : shown)
+            if (said.startsWith(QLatin1String("message !")) && !kMayEndOnAnError.contains(handler))
+                failed << command + QStringLiteral(": ") + said.mid(9);
+        EXPECT_EQ(screenOf(shown), indexed.value(command, indexed.value(handler)))
+            << command.toStdString() << " (" << handler.toStdString() << ") showed "
+            << shown.join(QStringLiteral(" | ")).toStdString();
     };
     for (const CommandRow &row : commandTable()) {
         const QString name = QString::fromLatin1(row.name);
@@ -188,9 +282,11 @@ TEST_F(EveryCommand, EachOneShowsAListAWindowOrAMessage)
         reached.insert(handler);
         EXPECT_TRUE(row.flags & (gc::mainwindow::Hidden | gc::mainwindow::Production | gc::mainwindow::WebOrders))
             << row.name << " is not usable by the administrator";
-        expect(handler, handler, shownBy([&] { EXPECT_TRUE(gc::core::commands().run(handler)); }));
+        expect(handler, handler,
+               shownBy([&] { gc::hooks::guarded([&] { EXPECT_TRUE(gc::core::commands().run(handler)); }); }));
     }
     EXPECT_TRUE(silent.isEmpty()) << "showed nothing: " << silent.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(failed.isEmpty()) << "ended on an error:\n" << failed.join(QLatin1Char('\n')).toStdString();
 }
 
 // The index of HACKING.md: every file exists and names the class or function given, every command
