@@ -1,6 +1,7 @@
 // Reading the built-in schema scripts: statements with their directives, and the catalogue
 // of creation statements the update run and the column repair draw from.
 #include "core/database/schema.h"
+#include "tests/support/printers.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

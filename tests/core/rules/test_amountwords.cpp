@@ -3,6 +3,7 @@
 #include "core/amountwords.h"
 #include "core/data.h"
 #include "platform/db/errors.h"
+#include "tests/support/printers.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
+#include "tests/support/printers.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

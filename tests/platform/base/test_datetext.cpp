@@ -1,4 +1,5 @@
 #include "platform/base/datetext.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "platform/os/files.h"
 #include "platform/os/places.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/os/process.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 

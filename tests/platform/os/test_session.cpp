@@ -3,6 +3,7 @@
 #include "platform/os/printers.h"
 #include "platform/os/screensaver.h"
 #include "platform/os/system.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 

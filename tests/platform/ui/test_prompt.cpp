@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/theme.h"
+#include "tests/support/printers.h"
 
 #include <QApplication>
 #include <QDir>
