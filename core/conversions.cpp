@@ -294,12 +294,19 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
                                      {tbl::Bons::CatId, quote[10]}}));
         int n = 0;
         for (const Line &l : sold) {
-            std::vector<std::pair<const char *, Value>> columns {
-                {"BON_ID", id},        {"TP", 2},           {"AV", 1},
-                {tbl::BonsLig::ArtId, l.article}, {"TVA", l.rate},     {tbl::BonsLig::Quantite, l.quantity},
-                {tbl::BonsLig::Prix, l.price},     {tbl::BonsLig::Rms, l.discount}, {tbl::BonsLig::St, l.kind},
-                {tbl::BonsLig::Trie, ++n},         {tbl::BonsLig::Es, -1},          {tbl::BonsLig::Design2, l.designation},
-                {tbl::BonsLig::BonDate, today}};
+            std::vector<std::pair<const char *, Value>> columns {{"BON_ID", id},
+                                                                 {"TP", 2},
+                                                                 {"AV", 1},
+                                                                 {tbl::BonsLig::ArtId, l.article},
+                                                                 {"TVA", l.rate},
+                                                                 {tbl::BonsLig::Quantite, l.quantity},
+                                                                 {tbl::BonsLig::Prix, l.price},
+                                                                 {tbl::BonsLig::Rms, l.discount},
+                                                                 {tbl::BonsLig::St, l.kind},
+                                                                 {tbl::BonsLig::Trie, ++n},
+                                                                 {tbl::BonsLig::Es, -1},
+                                                                 {tbl::BonsLig::Design2, l.designation},
+                                                                 {tbl::BonsLig::BonDate, today}};
             if (!l.cost.isNull())
                 columns.emplace_back(tbl::BonsLig::Pmpa, l.cost);
             insertLine(data, columns);

@@ -109,8 +109,10 @@ void TData21::setUpPayroll()
                            .key = "EMP_ID",
                            .generator = "EMPLOYERS_ID_GEN",
                            .index = "NOM"});
-    lookup(EMPLOYERS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::RegId, tbl::ModeReg::Libelet);
-    lookup(EMPLOYERS, "mont_ht", ValueType::Money, 0, SumFrais4, tbl::Employers::EmpId, tbl::Employers::EmpId, "MONT_HT");
+    lookup(EMPLOYERS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::RegId,
+           tbl::ModeReg::Libelet);
+    lookup(EMPLOYERS, "mont_ht", ValueType::Money, 0, SumFrais4, tbl::Employers::EmpId, tbl::Employers::EmpId,
+           "MONT_HT");
 
     setUpQuery(PAIES_TAB,
                {.sql = {"SELECT * FROM PAIE_TAB"}, .table = "PAIE_TAB", .key = "PAIE_ID", .index = "PAIE_ID"});
@@ -168,7 +170,8 @@ void TData21::setUpExpenses()
                        .generator = "FRAIS_ID_GEN",
                        .index = "FRAIS_DATE"});
     calc(FRAIS, "MONT_TTC", ValueType::Money);
-    lookup(FRAIS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::RegId, tbl::ModeReg::Libelet);
+    lookup(FRAIS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::RegId,
+           tbl::ModeReg::Libelet);
     FRAIS.onCalcFields = [this](Dataset &ds) { FRAISCalcFields(ds); };
     FRAIS.onNewRecord = [this](Dataset &ds) { FRAISNewRecord(ds); };
     FRAIS.afterPost = [this](Dataset &ds) { FRAISAfterPost(ds); };
@@ -327,7 +330,10 @@ void TData21::PAIES_LIGNewRecord(Dataset &ds)
     field(ds, tbl::Paies::Mois).setValue(field(PAIES, tbl::Paies::Mois).value());
 }
 
-void TData21::PAIESNewRecord(Dataset &ds) { field(ds, tbl::Employers::EmpId).setValue(field(EMPLOYERS, tbl::Employers::EmpId).value()); }
+void TData21::PAIESNewRecord(Dataset &ds)
+{
+    field(ds, tbl::Employers::EmpId).setValue(field(EMPLOYERS, tbl::Employers::EmpId).value());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Advances and expenses
@@ -442,14 +448,15 @@ void TData21::letterheadTexts(Dataset &ds)
     field(ds, "FaxFax").setAsString(QStringLiteral("Fax : ") + s(tbl::Societe1::Fax));
     field(ds, "MailMail").setAsString(QStringLiteral("Mail : ") + s(tbl::Societe1::Mail));
     QString faxMail = s(tbl::Societe1::Fax).isEmpty() ? QStringLiteral("Fax :") + QString(20, QLatin1Char(' '))
-                                         : QStringLiteral("Fax : ") + s(tbl::Societe1::Fax);
+                                                      : QStringLiteral("Fax : ") + s(tbl::Societe1::Fax);
     if (!s(tbl::Societe1::Mail).isEmpty())
         faxMail += QStringLiteral("   Mail : ") + s(tbl::Societe1::Mail);
     field(ds, "FaxMail").setAsString(faxMail);
     field(ds, "RibRib").setAsString(QStringLiteral("RIB : ") + s(tbl::Societe1::Compte));
     field(ds, "FISCO")
-        .setAsString(QStringLiteral("N°RC : ") + s(tbl::Societe1::Rc) + QStringLiteral("     NIF : ") + s(tbl::Societe1::Nif)
-                     + QStringLiteral("     Article : ") + s(tbl::Societe1::Art) + QStringLiteral("     NIS : ") + s(tbl::Societe1::Nis));
+        .setAsString(QStringLiteral("N°RC : ") + s(tbl::Societe1::Rc) + QStringLiteral("     NIF : ")
+                     + s(tbl::Societe1::Nif) + QStringLiteral("     Article : ") + s(tbl::Societe1::Art)
+                     + QStringLiteral("     NIS : ") + s(tbl::Societe1::Nis));
 }
 
 void TData21::SOCIETE1CalcFields(Dataset &ds) { letterheadTexts(ds); }

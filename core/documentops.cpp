@@ -203,9 +203,11 @@ int duplicateSale(TData1 &data, int sourceBonId)
             s.execute();
         }
         {
-            static const char *const copied[] = {tbl::Bons::Obs,         tbl::Bons::TiereId, tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::MontEscom,
-                                                 tbl::Bons::MontRemise, tbl::Bons::Bcm,      tbl::Bons::MontP,       tbl::Bons::Timbre,   tbl::Bons::NCheque,
-                                                 tbl::Bons::UserId,     tbl::Bons::CatId,   tbl::Bons::Livred};
+            static const char *const copied[] = {tbl::Bons::Obs,     tbl::Bons::TiereId,   tbl::Bons::MontHtBrut,
+                                                 tbl::Bons::MontTva, tbl::Bons::MontEscom, tbl::Bons::MontRemise,
+                                                 tbl::Bons::Bcm,     tbl::Bons::MontP,     tbl::Bons::Timbre,
+                                                 tbl::Bons::NCheque, tbl::Bons::UserId,    tbl::Bons::CatId,
+                                                 tbl::Bons::Livred};
             QStringList sets {QStringLiteral("HEURE=:HEURE"), QStringLiteral("PC_NAME=:PC_NAME"),
                               QStringLiteral("REG_ID=:REG_ID")};
             for (const char *c : copied)
@@ -229,7 +231,8 @@ int duplicateSale(TData1 &data, int sourceBonId)
         const Value livred = src.headerValue(tbl::Bons::Livred);
         for (std::size_t i = 0; i < src.lines.size(); ++i) {
             l.setParam(QStringLiteral("ID"), id);
-            for (const char *c : {tbl::BonsLig::ArtId, "TVA", tbl::BonsLig::Quantite, tbl::BonsLig::Prix, tbl::BonsLig::Rms, tbl::BonsLig::St, tbl::BonsLig::Pmpa})
+            for (const char *c : {tbl::BonsLig::ArtId, "TVA", tbl::BonsLig::Quantite, tbl::BonsLig::Prix,
+                                  tbl::BonsLig::Rms, tbl::BonsLig::St, tbl::BonsLig::Pmpa})
                 l.setParam(QString::fromLatin1(c), src.lineValue(i, QString::fromLatin1(c)));
             l.setParam(QStringLiteral("D"), today);
             l.setParam(QStringLiteral("TRIE"), int(i + 1));

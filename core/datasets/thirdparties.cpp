@@ -22,7 +22,8 @@ void TData1::setUpThirdParties()
                 .index = "SOCIETE"});
     TIERS.setFilterCaseInsensitive(true); // name filters of the pickers and lists
     // Columns later releases added (the open-time repair of TIERS).
-    storedAll(TIERS, {tbl::Tiers::TiereId2, tbl::Tiers::TrWeb, tbl::Tiers::UserId2, tbl::Tiers::Rms, tbl::Tiers::Techeance});
+    storedAll(TIERS,
+              {tbl::Tiers::TiereId2, tbl::Tiers::TrWeb, tbl::Tiers::UserId2, tbl::Tiers::Rms, tbl::Tiers::Techeance});
     stored(TIERS, QStringLiteral("CREANCE"), gc::kAmountMask.toString()).setReadOnly(true);
     stored(TIERS, QStringLiteral("DETTE"), gc::kAmountMask.toString()).setReadOnly(true);
     amounts(TIERS, {"SOLDES", "SOLDEDETTE", "SOLDECREANCE"});
@@ -77,8 +78,7 @@ void TData1::setUpThirdParties()
         calc(*ds, QStringLiteral("TPS"), ValueType::String, 1);
         calc(*ds, QStringLiteral("ECHEANCE2"), ValueType::Integer);
         calc(*ds, QStringLiteral("EC"), ValueType::Integer);
-        lookup(*ds, QStringLiteral("USER"), USERSDB, tbl::Users::UserId, tbl::Users::UserId,
-               tbl::Users::Libelet, 30);
+        lookup(*ds, QStringLiteral("USER"), USERSDB, tbl::Users::UserId, tbl::Users::UserId, tbl::Users::Libelet, 30);
     }
     // Columns later releases added (the open-time repair of TR_BONS).
     storedAll(TR_BONS,

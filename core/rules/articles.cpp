@@ -249,8 +249,9 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
 
     // Derived prices.
     fld(ds, "DESIGN3")
-        .setAsString(qpc > Money::fromInt(1) ? text(ds, tbl::Articles::Design) + QStringLiteral(" /") + qpc.toShortString()
-                                             : text(ds, tbl::Articles::Design));
+        .setAsString(qpc > Money::fromInt(1)
+                         ? text(ds, tbl::Articles::Design) + QStringLiteral(" /") + qpc.toShortString()
+                         : text(ds, tbl::Articles::Design));
     fld(ds, "PRIX00").setValue(prix0 > Money() ? val(ds, tbl::Articles::Prix0) : val(ds, tbl::Articles::Pmpa));
     deriveArticlePrices(ds, ArticlePriceMode);
 
@@ -412,7 +413,10 @@ void TData1::ARTICLESBeforeDelete(Dataset &ds)
     noteShopRow(ds, fld(ds, tbl::Articles::ArtId).value());
 }
 
-void TData1::ARTICLESBeforeRefresh(Dataset &ds) { SavedArtId = ds.isEmpty() ? 0 : int(fld(ds, tbl::Articles::ArtId).asInteger()); }
+void TData1::ARTICLESBeforeRefresh(Dataset &ds)
+{
+    SavedArtId = ds.isEmpty() ? 0 : int(fld(ds, tbl::Articles::ArtId).asInteger());
+}
 
 void TData1::ARTICLESAfterRefresh(Dataset &ds)
 {
@@ -428,7 +432,8 @@ void TData1::MVMCalcFields(Dataset &ds)
 {
     fld(ds, "BON_NUM2").setValue(val(ds, "BON_NUM"));
     fld(ds, "BON_DATE2").setValue(val(ds, tbl::BonsLig::BonDate));
-    const Value quantity = val(ds, tbl::BonsLig::Quantite).isNull() ? Value() : Value(val(ds, tbl::BonsLig::Quantite).toDouble());
+    const Value quantity =
+        val(ds, tbl::BonsLig::Quantite).isNull() ? Value() : Value(val(ds, tbl::BonsLig::Quantite).toDouble());
     Field &operation = fld(ds, "operation");
     Field &in = fld(ds, "entree");
     Field &out = fld(ds, "sortie");
@@ -544,7 +549,8 @@ bool componentsCanBeAdded(TData1 &d)
 
 void TData1::ART_LIGNewRecord(Dataset &ds)
 {
-    fld(ds, tbl::Articles::ArtId).setValue(ARTICLES.active() && !ARTICLES.isEmpty() ? fld(ARTICLES, tbl::Articles::ArtId).value() : Value());
+    fld(ds, tbl::Articles::ArtId)
+        .setValue(ARTICLES.active() && !ARTICLES.isEmpty() ? fld(ARTICLES, tbl::Articles::ArtId).value() : Value());
 }
 
 void TData1::ART_LIGCalcFields(Dataset &ds)

@@ -94,7 +94,8 @@ void headerCalc(TData1 &d, Dataset &ds)
         const Value &liv = V(ds, tbl::Bons::DateLiv);
         F(ds, "DATE_LIV2").setAsDate(liv.toString().isEmpty() ? bonDate : liv.toDate());
     }
-    const Money brut = M(ds, tbl::Bons::MontHtBrut), remise = M(ds, tbl::Bons::MontRemise), escom = M(ds, tbl::Bons::MontEscom);
+    const Money brut = M(ds, tbl::Bons::MontHtBrut), remise = M(ds, tbl::Bons::MontRemise),
+                escom = M(ds, tbl::Bons::MontEscom);
     const Money tva = M(ds, tbl::Bons::MontTva), timbre = M(ds, tbl::Bons::Timbre), escttc = M(ds, tbl::Bons::Escttc);
     const Money allRemise = remise + escom;
     setM(ds, "REMISE", allRemise);
@@ -198,10 +199,11 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
         F(ds, tbl::Bons::Echeance).setValue(F(ds, tbl::Tiers::Techeance).value());
     }
     if (mode == 2 && I(ds, tbl::Bons::Rg) == 0) {
-        const Money brut = M(ds, tbl::Bons::MontHtBrut), remise = M(ds, tbl::Bons::MontRemise), escom = M(ds, tbl::Bons::MontEscom);
+        const Money brut = M(ds, tbl::Bons::MontHtBrut), remise = M(ds, tbl::Bons::MontRemise),
+                    escom = M(ds, tbl::Bons::MontEscom);
         // What the document owes before its stamp, as the trigger that stores it counts it.
-        const Money owed =
-            brut - remise - escom + proratedVat(M(ds, tbl::Bons::MontTva), brut - remise, escom) - M(ds, tbl::Bons::Escttc);
+        const Money owed = brut - remise - escom + proratedVat(M(ds, tbl::Bons::MontTva), brut - remise, escom)
+                           - M(ds, tbl::Bons::Escttc);
         setM(ds, "TIMBRE", cashStampDuty(owed, fiscalYearOf(d), companyMoney(d, "TIMBRE")));
     } else {
         setM(ds, tbl::Bons::Timbre, Money());

@@ -188,7 +188,8 @@ void newLine(TData1 &d, Dataset &ds)
 void lineCalc(TData1 &d, Dataset &ds)
 {
     const LineKind kind = lineMember(d, ds).kind;
-    const Money prix = M(ds, tbl::BonsLig::Prix), rms = M(ds, tbl::BonsLig::Rms), tvaRate = M(ds, tbl::BonsLig::Tva), qty = M(ds, tbl::BonsLig::Quantite);
+    const Money prix = M(ds, tbl::BonsLig::Prix), rms = M(ds, tbl::BonsLig::Rms), tvaRate = M(ds, tbl::BonsLig::Tva),
+                qty = M(ds, tbl::BonsLig::Quantite);
     Field &remise = F(ds, "Remise");
     if (rms > Money())
         remise.setAsFloat(rms.toDouble());
@@ -435,7 +436,7 @@ template <class... A> void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TD
     void TData1::NAME##CalcFields(DS &DataSet) { lineCalc(*this, DataSet); }                                           \
     void TData1::NAME##BeforePost(DS &DataSet)                                                                         \
     {                                                                                                                  \
-        F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());                                \
+        F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());        \
     }                                                                                                                  \
     void TData1::NAME##AfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }                                     \
     void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }

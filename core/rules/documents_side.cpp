@@ -47,7 +47,8 @@ void newSideDocument(TData1 &d, Dataset &ds)
 void sideCalc(TData1 &d, Dataset &ds)
 {
     const Side s = sideOf(d, ds);
-    const Money brut = M(ds, tbl::Others::MontHtBrut), remise = M(ds, tbl::Others::MontRemise), tva = M(ds, tbl::Others::MontTva);
+    const Money brut = M(ds, tbl::Others::MontHtBrut), remise = M(ds, tbl::Others::MontRemise),
+                tva = M(ds, tbl::Others::MontTva);
     const Money ht = brut - remise;
     setM(ds, "MONT_HT", ht);
     // Orders and quotes keep their stamp duty; a delivery note shows the one of its cash total.
@@ -73,8 +74,8 @@ void sideCalc(TData1 &d, Dataset &ds)
         ttc = ht - escom + vat + timbre;
         const QTime time = F(ds, tbl::Others::Heure).value().toTime();
         F(ds, "BON_DATE2")
-            .setAsString(F(ds, tbl::Others::BonDate).asDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
-                         + time.toString(QStringLiteral("HH:mm")));
+            .setAsString(F(ds, tbl::Others::BonDate).asDate().toString(QStringLiteral("dd/MM/yyyy"))
+                         + QStringLiteral(" / ") + time.toString(QStringLiteral("HH:mm")));
     }
     if (s == Side::Quote) {
         // A quote's own discount ("Remise Globale") and its share of the VAT come off as they
@@ -111,7 +112,8 @@ void newSideLine(TData1 &d, Dataset &ds)
 
 void sideLineCalc(TData1 &d, Dataset &ds)
 {
-    const Money prix = M(ds, tbl::OthersLig::Prix), rms = M(ds, tbl::OthersLig::Rms), rate = M(ds, tbl::OthersLig::Tva), qty = M(ds, tbl::OthersLig::Quantite);
+    const Money prix = M(ds, tbl::OthersLig::Prix), rms = M(ds, tbl::OthersLig::Rms), rate = M(ds, tbl::OthersLig::Tva),
+                qty = M(ds, tbl::OthersLig::Quantite);
     const Money prixHt = prix - pct(prix, rms);
     setM(ds, "PRIX_HT", prixHt);
     setM(ds, "PRIX_TTC", rate < Money::fromInt(1) ? prixHt : prixHt + pct(prixHt, rate));
@@ -227,7 +229,8 @@ void TData1::BLVREG_IDChange(FLD &Sender)
 void TData1::BLVESCChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
-    setM(ds, tbl::Others::MontEscom, cents(pct(M(ds, tbl::Others::MontHtBrut) - M(ds, tbl::Others::MontRemise), M(ds, tbl::Others::Esc))));
+    setM(ds, tbl::Others::MontEscom,
+         cents(pct(M(ds, tbl::Others::MontHtBrut) - M(ds, tbl::Others::MontRemise), M(ds, tbl::Others::Esc))));
 }
 
 void TData1::DEVISESCChange(FLD &Sender) { BLVESCChange(Sender); }
@@ -268,7 +271,7 @@ void TData1::installSideDocumentRules()
     bind(LINES.beforeRefresh, this, &TData1::LINES##BeforeRefresh);                                                    \
     bind(LINES.afterPost, this, &TData1::LINES##AfterPost);                                                            \
     bind(LINES.afterDelete, this, &TData1::LINES##AfterPost);                                                          \
-    bind(declared(LINES, tbl::OthersLig::Colis).onChange, this, &TData1::LINES##COLISChange);                                        \
+    bind(declared(LINES, tbl::OthersLig::Colis).onChange, this, &TData1::LINES##COLISChange);                          \
     bind(declared(LINES, tbl::OthersLig::Vrac).onChange, this, &TData1::LINES##COLISChange);
     GC_SIDE_SLOTS(BCM, BCM_LIG)
     GC_SIDE_SLOTS(BLV, BLV_LIG)

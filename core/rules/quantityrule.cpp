@@ -125,9 +125,9 @@ std::vector<Component> componentsOf(TData1 &d)
     if (!d.ART_LIG.active())
         d.ART_LIG.open();
     for (d.ART_LIG.first(); !d.ART_LIG.eof(); d.ART_LIG.next())
-        out.push_back({F(d.ART_LIG, tbl::ArtLig::ArtIdLig).value(), M(d.ART_LIG, tbl::ArtLig::Quantite), componentCost(d),
-                       M(d.ART_LIG, tbl::Articles::Prix1), M(d.ART_LIG, tbl::Articles::Prix2), F(d.ART_LIG, tbl::Articles::Tva).value(),
-                       F(d.ART_LIG, tbl::Articles::St).value()});
+        out.push_back({F(d.ART_LIG, tbl::ArtLig::ArtIdLig).value(), M(d.ART_LIG, tbl::ArtLig::Quantite),
+                       componentCost(d), M(d.ART_LIG, tbl::Articles::Prix1), M(d.ART_LIG, tbl::Articles::Prix2),
+                       F(d.ART_LIG, tbl::Articles::Tva).value(), F(d.ART_LIG, tbl::Articles::St).value()});
     return out;
 }
 
@@ -394,7 +394,8 @@ private:
             if (st == ArticleType::Simple)
                 setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
         } else if (st == ArticleType::Simple) {
-            static const char *const prices[] = {tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3, tbl::Articles::Prix4};
+            static const char *const prices[] = {tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3,
+                                                 tbl::Articles::Prix4};
             const std::int64_t cat = I(h, "CAT_ID");
             if (cat >= 1 && cat <= 4)
                 setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, prices[cat - 1]));
@@ -423,7 +424,8 @@ private:
             auto sameArticle = [&] {
                 return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != LineState::FreeUnits;
             };
-            const bool found = findRow(ds, [&] { return sameArticle() && I(ds, tbl::BonsLig::InArtId) == compositeId; });
+            const bool found =
+                findRow(ds, [&] { return sameArticle() && I(ds, tbl::BonsLig::InArtId) == compositeId; });
             if (found)
                 ds.edit();
             else

@@ -371,9 +371,10 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     if (mode == 1)
         setMoney(ds, tbl::Bons::MontP, Money());
     if (mode == 2) {
-        const Money brut = num(ds, tbl::Bons::MontHtBrut), remise = num(ds, tbl::Bons::MontRemise), escom = num(ds, tbl::Bons::MontEscom);
-        const Money owed =
-            brut - remise - escom + proratedVat(num(ds, tbl::Bons::MontTva), brut - remise, escom) - num(ds, tbl::Bons::Escttc);
+        const Money brut = num(ds, tbl::Bons::MontHtBrut), remise = num(ds, tbl::Bons::MontRemise),
+                    escom = num(ds, tbl::Bons::MontEscom);
+        const Money owed = brut - remise - escom + proratedVat(num(ds, tbl::Bons::MontTva), brut - remise, escom)
+                           - num(ds, tbl::Bons::Escttc);
         const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
         const Value year = companyValue(*this, QStringLiteral("ANNEE"));
         setMoney(ds, tbl::Bons::Timbre,

@@ -467,8 +467,7 @@ void DocumentList::DeleteClick()
     gc::core::TData1 &d = data();
     d.FBConnection1.setAutoCommit(true);
     Dataset &h = header();
-    const QString number =
-        h.active() && !h.isEmpty() ? h.fieldByName(tbl::Bons::BonNum).displayText() : QString();
+    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(tbl::Bons::BonNum).displayText() : QString();
     if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
         return;
     if (!h.active())

@@ -279,9 +279,9 @@ void EntryScreen::setUpGrid()
 {
     const bool sale = traits_.kind == EntryKind::Sale;
     const char *amount = sale || traits_.kind == EntryKind::Annex ? "MG" : "Mont_TTC";
-    QStringList fields {tbl::BonsLig::Trie,    tbl::Articles::Refer,     tbl::Articles::Design,
-                        tbl::BonsLig::Colis,   tbl::BonsLig::Vrac,      tbl::BonsLig::Quantite,
-                        tbl::BonsLig::Prix,    tbl::BonsLig::Rms,       QStringLiteral("PRIX_HT"),
+    QStringList fields {tbl::BonsLig::Trie,        tbl::Articles::Refer,        tbl::Articles::Design,
+                        tbl::BonsLig::Colis,       tbl::BonsLig::Vrac,          tbl::BonsLig::Quantite,
+                        tbl::BonsLig::Prix,        tbl::BonsLig::Rms,           QStringLiteral("PRIX_HT"),
                         QStringLiteral("MONT_HT"), QString::fromLatin1(amount), QStringLiteral("TVA")};
     if (traits_.stockColumn)
         fields << QString::fromLatin1(traits_.stockColumn);
@@ -407,8 +407,9 @@ void EntryScreen::setUpBalance()
     net->bind(&headerSource(), QStringLiteral("MONT_TTC"));
     connect(net, &gc::ui::FieldLink::dataChanged, this, [this, net] {
         const Field *f = net->field();
-        const QString now =
-            f && isVisible() ? f->asString() + QLatin1Char('/') + F(header(), tbl::Bons::TiereId).asString() : QString();
+        const QString now = f && isVisible()
+                                ? f->asString() + QLatin1Char('/') + F(header(), tbl::Bons::TiereId).asString()
+                                : QString();
         if (now == netSeen_)
             return;
         netSeen_ = now;

@@ -151,9 +151,13 @@ void EntryScreen::fillLineCost()
     if (I(l, "ST") != gc::core::LineState::Ordinary)
         return;
     if (companyText("STOCK") == QLatin1String("1"))
-        F(l, tbl::BonsLig::Pmpa).setAsMoney(M(a, tbl::Articles::PmpaRms) > Money() ? M(a, tbl::Articles::PmpaRms) : M(a, tbl::Articles::Pmpa));
+        F(l, tbl::BonsLig::Pmpa)
+            .setAsMoney(M(a, tbl::Articles::PmpaRms) > Money() ? M(a, tbl::Articles::PmpaRms)
+                                                               : M(a, tbl::Articles::Pmpa));
     else
-        F(l, tbl::BonsLig::Pmpa).setAsMoney(M(a, tbl::Articles::Prix0Rms) > Money() ? M(a, tbl::Articles::Prix0Rms) : M(a, tbl::Articles::Prix0));
+        F(l, tbl::BonsLig::Pmpa)
+            .setAsMoney(M(a, tbl::Articles::Prix0Rms) > Money() ? M(a, tbl::Articles::Prix0Rms)
+                                                                : M(a, tbl::Articles::Prix0));
 }
 
 void EntryScreen::fillLineFromArticle(bool fromScan)
@@ -170,7 +174,9 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
         F(l, tbl::BonsLig::Pmpa).setAsMoney(averageCost ? M(a, tbl::Articles::Pmpa) : M(a, tbl::Articles::Prix0));
         const QString basis = companyText("STOCK");
         if (basis == QLatin1String("1")) {
-            F(l, tbl::BonsLig::Prix).setAsMoney(M(a, tbl::Articles::Prix0) > Money() ? M(a, tbl::Articles::Prix0) : M(a, tbl::Articles::Pmpa));
+            F(l, tbl::BonsLig::Prix)
+                .setAsMoney(M(a, tbl::Articles::Prix0) > Money() ? M(a, tbl::Articles::Prix0)
+                                                                 : M(a, tbl::Articles::Pmpa));
             F(l, tbl::BonsLig::Pmpa).setAsMoney(M(a, tbl::Articles::Pmpa));
         } else if (basis == QLatin1String("2")) {
             F(l, tbl::BonsLig::Prix).setAsMoney(M(a, tbl::Articles::Prix0));
@@ -377,9 +383,11 @@ void EntryScreen::scan(const QString &text)
                 F(l, tbl::BonsLig::Colis).setAsMoney(Money::fromInt(1));
             else
                 F(l, tbl::BonsLig::Quantite)
-                    .setAsMoney(M(l, tbl::BonsLig::Quantite) + (M(l, tbl::Articles::Qpc) > Money() ? M(l, tbl::Articles::Qpc) : Money::fromInt(1)));
+                    .setAsMoney(M(l, tbl::BonsLig::Quantite)
+                                + (M(l, tbl::Articles::Qpc) > Money() ? M(l, tbl::Articles::Qpc) : Money::fromInt(1)));
         } else {
-            F(l, tbl::BonsLig::Quantite).setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::BonsLig::Quantite) + Money::fromInt(1));
+            F(l, tbl::BonsLig::Quantite)
+                .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::BonsLig::Quantite) + Money::fromInt(1));
         }
         postLine();
         if (traits_.scanPostsFilledLine) {

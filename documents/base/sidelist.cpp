@@ -38,7 +38,8 @@ SideDocumentList::SideDocumentList(const Kind &kind, QWidget *parent) : Document
     gc::ui::setClickHandler(refreshButton, [this] { gc::hooks::guarded([this] { SCSpeedButton2Click(); }); });
     refreshButton->setText(QStringLiteral("Actualiser"));
     MaitreGrid->onDrawCell = [](const gc::ui::CellInfo &c, CellStyle &s) {
-        s = sideListCellStyle(fieldInt(c.dataset, tbl::Others::Av), fieldInt(c.dataset, tbl::Others::RegId), c.col.fieldName());
+        s = sideListCellStyle(fieldInt(c.dataset, tbl::Others::Av), fieldInt(c.dataset, tbl::Others::RegId),
+                              c.col.fieldName());
     };
     Edit1 = edit1;
     edit1->setObjectName(QStringLiteral("Edit1"));
@@ -60,8 +61,11 @@ void SideDocumentList::setUpColumns(const std::vector<std::pair<const char *, in
                                     const std::vector<std::pair<const char *, int>> &lineColumns)
 {
     setColumnsWithWidths(*MaitreGrid, documents);
-    const std::pair<const char *, const char *> titles[] = {
-        {tbl::Others::BonDate, "DATE"}, {tbl::Others::Heure, "Heure"}, {tbl::Others::BonNum, "N_BON"}, {"MODE_REG", "Mod.Reg"}, {tbl::Others::Livred, "Livré"}};
+    const std::pair<const char *, const char *> titles[] = {{tbl::Others::BonDate, "DATE"},
+                                                            {tbl::Others::Heure, "Heure"},
+                                                            {tbl::Others::BonNum, "N_BON"},
+                                                            {"MODE_REG", "Mod.Reg"},
+                                                            {tbl::Others::Livred, "Livré"}};
     for (const auto &[field, title] : titles)
         if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QString::fromLatin1(field)))
             c->setTitle(QString::fromUtf8(title));
@@ -159,8 +163,7 @@ void SideDocumentList::ConsultSideClick() { consultCurrent(); }
 void SideDocumentList::DeleteSideClick()
 {
     Dataset &h = header();
-    const QString number =
-        h.active() && !h.isEmpty() ? h.fieldByName(tbl::Others::BonNum).displayText() : QString();
+    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(tbl::Others::BonNum).displayText() : QString();
     // The deletion is kept at once.
     if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number
                            + QStringLiteral("\" de la table des Facture ?")))

@@ -118,10 +118,11 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
         ui->STOCK->setDisplayMask(gc::kAmountMask.toString()); // as every figure of the screen
         ui->DBRadioGroup1->bind(&data().S_SOCIETE, QStringLiteral("NCP"));
         ui->AutoF1->bind(&data().S_SOCIETE, QStringLiteral("AUTO_F1"));
-        gc::ui::screenRegistry().offerGrid(lines(), {this,
-                                                     LignesGrid,
-                                                     {{gc::hooks::GridStep::NewRow, lineColumn(tbl::Articles::Design)},
-                                                      {gc::hooks::GridStep::FreeUnits, lineColumn(tbl::BonsLig::Quantite)}}});
+        gc::ui::screenRegistry().offerGrid(lines(),
+                                           {this,
+                                            LignesGrid,
+                                            {{gc::hooks::GridStep::NewRow, lineColumn(tbl::Articles::Design)},
+                                             {gc::hooks::GridStep::FreeUnits, lineColumn(tbl::BonsLig::Quantite)}}});
     }
     // Creation: the barcode box empty and disabled, the list state.
     CodeBarre->clear();

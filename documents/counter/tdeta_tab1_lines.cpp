@@ -100,7 +100,8 @@ void TDETA_TAB1::LignesGridEditButtonClick()
 void TDETA_TAB1::LignesGridColEnter()
 {
     Dataset &l = lines();
-    if (entryMode() == 2 && LignesGrid->selectedIndex() == lineColumn(tbl::Articles::Design) && I(l, tbl::BonsLig::ArtId) == 0)
+    if (entryMode() == 2 && LignesGrid->selectedIndex() == lineColumn(tbl::Articles::Design)
+        && I(l, tbl::BonsLig::ArtId) == 0)
         pickArticle();
 }
 

@@ -58,7 +58,8 @@ std::optional<int> reductionPercent(const QString &text)
 
 const char *levelPriceColumn(int level)
 {
-    static const char *const columns[] = {tbl::Articles::Prix0, tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3, tbl::Articles::Prix4};
+    static const char *const columns[] = {tbl::Articles::Prix0, tbl::Articles::Prix1, tbl::Articles::Prix2,
+                                          tbl::Articles::Prix3, tbl::Articles::Prix4};
     return level >= 0 && level <= 4 ? columns[level] : nullptr;
 }
 
@@ -102,9 +103,9 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
     RadioGroup2->setColumns(5);
     RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { RadioGroup2Click(); }); };
 
-    LignesGrid->setColumns({tbl::Articles::Refer, tbl::Articles::Design, tbl::OthersLig::Colis,
-                            tbl::OthersLig::Vrac, tbl::OthersLig::Quantite, tbl::OthersLig::Prix,
-                            QStringLiteral("MONT_HT"), QStringLiteral("TVA")});
+    LignesGrid->setColumns({tbl::Articles::Refer, tbl::Articles::Design, tbl::OthersLig::Colis, tbl::OthersLig::Vrac,
+                            tbl::OthersLig::Quantite, tbl::OthersLig::Prix, QStringLiteral("MONT_HT"),
+                            QStringLiteral("TVA")});
     LignesGrid->columnByField(tbl::OthersLig::Quantite)->setTitle(QStringLiteral("Quantité"));
     LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
     LignesGrid->columnByField(tbl::Articles::Refer)->setEditButton(true);
@@ -331,7 +332,8 @@ void TBLV1::fillLine(bool fromScan)
         F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column));
     F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
     const bool averageCost = companyText("STOCK") == QLatin1String("1");
-    F(l, tbl::OthersLig::Pmpa).setAsMoney(!fromScan || averageCost ? M(a, tbl::Articles::Pmpa) : M(a, tbl::Articles::Prix0));
+    F(l, tbl::OthersLig::Pmpa)
+        .setAsMoney(!fromScan || averageCost ? M(a, tbl::Articles::Pmpa) : M(a, tbl::Articles::Prix0));
 }
 
 void TBLV1::LignesGridEditButtonClick() { chooseArticle(); }
@@ -429,7 +431,8 @@ void TBLV1::scan(const QString &text)
             const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, tbl::Articles::ArtId)));
             fillLine(true);
             // The quantity rule posts the line and gives its cartons.
-            F(l, tbl::OthersLig::Quantite).setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
+            F(l, tbl::OthersLig::Quantite)
+                .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
             CODEBARRE->clear();
             if (CODEBARRE->isEnabled())
                 CODEBARRE->setFocus();

@@ -153,7 +153,8 @@ void TBLV_TAB1::alignColumns() { }
 
 void TBLV_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
-    style = deliveryNoteCellStyle(fieldInt(cell.dataset, tbl::Others::Av), fieldInt(cell.dataset, tbl::Others::RegId), cell.col.fieldName());
+    style = deliveryNoteCellStyle(fieldInt(cell.dataset, tbl::Others::Av), fieldInt(cell.dataset, tbl::Others::RegId),
+                                  cell.col.fieldName());
 }
 
 // ---- New note ----
@@ -191,7 +192,8 @@ void TBLV_TAB1::NouvBtnClick()
         h.edit();
         F(h, tbl::Others::BonDate).setAsDate(QDate::currentDate());
         F(h, tbl::Others::RegId).setAsInteger(1);
-        for (const char *column : {tbl::Others::TiereId, tbl::Others::MontHtBrut, tbl::Others::MontTva, tbl::Others::MontEscom, tbl::Others::MontRemise, tbl::Others::MontP,
+        for (const char *column : {tbl::Others::TiereId, tbl::Others::MontHtBrut, tbl::Others::MontTva,
+                                   tbl::Others::MontEscom, tbl::Others::MontRemise, tbl::Others::MontP,
                                    tbl::Others::Timbre, tbl::Others::UserId, tbl::Others::CatId})
             F(h, column).setValue(F(sale, column).value());
         // The sale's texts are wider than the note's columns.
@@ -358,7 +360,8 @@ void TBLV_TAB1::PurchaseCostClick()
     while (!h.eof()) {
         Money cost;
         for (int r = 0; r < l.recordCount(); ++r)
-            cost += l.valueAt(r, F(l, tbl::OthersLig::Quantite)).toMoney() * l.valueAt(r, F(l, tbl::OthersLig::Pmpa)).toMoney()
+            cost += l.valueAt(r, F(l, tbl::OthersLig::Quantite)).toMoney()
+                    * l.valueAt(r, F(l, tbl::OthersLig::Pmpa)).toMoney()
                     * Money::fromInt(l.valueAt(r, F(l, "AV")).toInt());
         h.edit();
         F(h, tbl::Others::MontAch).setAsMoney(cost);

@@ -163,7 +163,8 @@ void TBCM1::scanBarcode(const QString &text)
     F(l, tbl::OthersLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
     applyCostBasis();
-    F(l, tbl::OthersLig::Quantite).setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
+    F(l, tbl::OthersLig::Quantite)
+        .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
     CODEBARRE->clear();
     CODEBARRE->setFocus();
     postLine();

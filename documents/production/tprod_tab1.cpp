@@ -80,7 +80,11 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
         LignesGrid->show();
     }
     for (gc::ui::DataGrid *g : {LignesGrid, CRDBGrid1}) {
-        setColumnsWithWidths(*g, {{tbl::BonsLig::Trie, 25}, {tbl::Articles::Design, 300}, {tbl::BonsLig::Quantite, 65}, {tbl::BonsLig::Prix, 80}, {"MONT_HT", 100}});
+        setColumnsWithWidths(*g, {{tbl::BonsLig::Trie, 25},
+                                  {tbl::Articles::Design, 300},
+                                  {tbl::BonsLig::Quantite, 65},
+                                  {tbl::BonsLig::Prix, 80},
+                                  {"MONT_HT", 100}});
         g->columnByField(tbl::BonsLig::Trie)->setTitle(QStringLiteral("N°"));
         g->columnByField(tbl::BonsLig::Quantite)->setTitle(QStringLiteral("Quantité"));
     }

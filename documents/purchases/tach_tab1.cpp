@@ -119,8 +119,9 @@ void TACH_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"SOCI
 void TACH_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
     const Dataset &ds = cell.dataset;
-    style = purchaseCellStyle({fieldInt(ds, tbl::Bons::Av), fieldInt(ds, tbl::Bons::Ok), fieldInt(ds, tbl::Bons::RegId)}, cell.col.fieldName(),
-                              cell.selected);
+    style =
+        purchaseCellStyle({fieldInt(ds, tbl::Bons::Av), fieldInt(ds, tbl::Bons::Ok), fieldInt(ds, tbl::Bons::RegId)},
+                          cell.col.fieldName(), cell.selected);
 }
 
 void TACH_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)

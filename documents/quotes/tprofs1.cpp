@@ -214,7 +214,8 @@ void TPROFS1::marginBox()
         return;
     Dataset &l = lines();
     Money amount, cost;
-    const Field &qty = F(l, tbl::OthersLig::Quantite), &pmpa = F(l, tbl::OthersLig::Pmpa), &av = F(l, tbl::OthersLig::Av), &ht = F(l, "MONT_HT");
+    const Field &qty = F(l, tbl::OthersLig::Quantite), &pmpa = F(l, tbl::OthersLig::Pmpa),
+                &av = F(l, tbl::OthersLig::Av), &ht = F(l, "MONT_HT");
     for (int r = 0; r < l.recordCount(); ++r) {
         const std::int64_t sign = l.valueAt(r, av).isNull() ? 1 : l.valueAt(r, av).toInt();
         cost += l.valueAt(r, qty).toMoney() * l.valueAt(r, pmpa).toMoney() * sign;

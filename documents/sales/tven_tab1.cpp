@@ -112,8 +112,7 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent) : DocumentList(Kind {"VEN_TAB1", 2, true, 
     setWindowTitle(QStringLiteral("Ventes"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(
-        {QStringLiteral("SOCIETE"), tbl::Tiers::Adresse, QStringLiteral("USER"), tbl::Bons::Status});
+    ComboBox1->addItems({QStringLiteral("SOCIETE"), tbl::Tiers::Adresse, QStringLiteral("USER"), tbl::Bons::Status});
     ComboBox1->setCurrentIndex(0);
     addToTopBar(ComboBox1);
     LV = new QCheckBox(QStringLiteral("BL Non Livrés"), this);

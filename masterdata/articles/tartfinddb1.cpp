@@ -37,7 +37,8 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         ARTICLESDB.addField(QStringLiteral("MARGE%1").arg(n), gc::db::FieldKind::Data, gc::db::ValueType::Money);
     }
     ARTICLESDB.afterOpen = [](Dataset &ds) {
-        for (const char *n : {tbl::Articles::Stock, tbl::Articles::Pmpa, tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3, tbl::Articles::Prix4})
+        for (const char *n : {tbl::Articles::Stock, tbl::Articles::Pmpa, tbl::Articles::Prix1, tbl::Articles::Prix2,
+                              tbl::Articles::Prix3, tbl::Articles::Prix4})
             if (gc::db::Field *f = ds.findField(QString::fromLatin1(n)))
                 f->setDisplayFormat(gc::kAmountMask.toString());
     };
@@ -55,8 +56,8 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     DBGrid1->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     DBGrid1->setReadOnly(true);
     DBGrid1->setDataSource(&S_ARTICLESDB);
-    DBGrid1->setColumns({tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::Stock,
-                         tbl::Articles::Pmpa, tbl::Articles::Prix1, tbl::Articles::Prix2});
+    DBGrid1->setColumns({tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::Stock, tbl::Articles::Pmpa,
+                         tbl::Articles::Prix1, tbl::Articles::Prix2});
     DBGrid1->columnByField(tbl::Articles::Stock)->setTitle(QStringLiteral("Stock"));
     DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawCell(c, s); };
     DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) { okClick(); };
@@ -66,8 +67,9 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty() || !ARTICLESDB.active())
             return;
-        const QString field =
-            ARTICLESDB.indexFieldNames() == QLatin1String(tbl::Articles::Refer) ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+        const QString field = ARTICLESDB.indexFieldNames() == QLatin1String(tbl::Articles::Refer)
+                                  ? QStringLiteral("REFER")
+                                  : QStringLiteral("DESIGN");
         ARTICLESDB.locate(field, Value(t), gc::db::CaseInsensitive | gc::db::PartialKey);
     });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });

@@ -46,8 +46,9 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     ui->SFAM->setItems({QStringLiteral("Célibataire"), QStringLiteral("Mariée"), QStringLiteral("veuf(ve)")});
     for (const char *d : {tbl::Employers::Dtness, tbl::Employers::Entree, "ADV_DATE"})
         findChild<gc::ui::DBEdit *>(QString::fromLatin1(d))->setKind(gc::ui::DBEdit::Kind::Date);
-    for (const char *n : {tbl::Employers::Cat, tbl::Employers::Sect, tbl::Employers::Enf, tbl::Employers::SalBase, tbl::Employers::SalReel, "ADV_MONT", "P_SAL_BASE", "P_SAL_POSTE",
-                          "P_SAL_IMPOS", "P_MOIS", "P_JR", "P_JM"})
+    for (const char *n :
+         {tbl::Employers::Cat, tbl::Employers::Sect, tbl::Employers::Enf, tbl::Employers::SalBase,
+          tbl::Employers::SalReel, "ADV_MONT", "P_SAL_BASE", "P_SAL_POSTE", "P_SAL_IMPOS", "P_MOIS", "P_JR", "P_JM"})
         findChild<gc::ui::DBEdit *>(QString::fromLatin1(n))->setKind(gc::ui::DBEdit::Kind::Number);
     GridEmp->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     GridEmp->setReadOnly(true);
@@ -57,8 +58,11 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
 
     if (gc::core::hasData21()) {
         gc::core::TData21 &d = Data21();
-        for (const char *f : {tbl::Employers::Nom, tbl::Employers::Fonction, tbl::Employers::Dtness, tbl::Employers::Lieu, tbl::Employers::Adresse, tbl::Employers::Tel, tbl::Employers::Cat, tbl::Employers::Sect, tbl::Employers::Enf, tbl::Employers::Nss, tbl::Employers::Mat,
-                              tbl::Employers::SalBase, tbl::Employers::SalReel, tbl::Employers::Entree, tbl::Employers::Banque, tbl::Employers::Ncompte})
+        for (const char *f :
+             {tbl::Employers::Nom, tbl::Employers::Fonction, tbl::Employers::Dtness, tbl::Employers::Lieu,
+              tbl::Employers::Adresse, tbl::Employers::Tel, tbl::Employers::Cat, tbl::Employers::Sect,
+              tbl::Employers::Enf, tbl::Employers::Nss, tbl::Employers::Mat, tbl::Employers::SalBase,
+              tbl::Employers::SalReel, tbl::Employers::Entree, tbl::Employers::Banque, tbl::Employers::Ncompte})
             findChild<gc::ui::DBEdit *>(QString::fromLatin1(f))->bind(&d.S_EMPLOYERS, QString::fromLatin1(f));
         ui->SFAM->bind(&d.S_EMPLOYERS, tbl::Employers::Sfam);
         ui->REG_ID->setListSource(&d.data1().S_MODE_REG, tbl::Employers::RegId, QStringLiteral("LIBELET"));
@@ -68,7 +72,8 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         ui->ADV_CHEQUE->bind(&d.S_Acomptes, QStringLiteral("N_CHEQUE"));
         ui->ADV_REG->setListSource(&d.data1().S_MODE_REG, tbl::Employers::RegId, QStringLiteral("LIBELET"));
         ui->ADV_REG->bind(&d.S_Acomptes, tbl::Employers::RegId);
-        for (const char *f : {tbl::Paies::SalBase, tbl::Paies::SalPoste, tbl::Paies::SalImpos, tbl::Paies::Mois, tbl::Paies::Jr, tbl::Paies::Jm})
+        for (const char *f : {tbl::Paies::SalBase, tbl::Paies::SalPoste, tbl::Paies::SalImpos, tbl::Paies::Mois,
+                              tbl::Paies::Jr, tbl::Paies::Jm})
             findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))
                 ->bind(&d.S_PAIES, QString::fromLatin1(f));
         GridEmp->setDataSource(&d.S_EMPLOYERS);
@@ -79,9 +84,9 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         GridAcomptes->columnByField(QStringLiteral("FRAIS_DATE"))->setTitle(QStringLiteral("Date"));
         GridAcomptes->columnByField(QStringLiteral("MODE_REG"))->setTitle(QStringLiteral("Mode_Reg"));
         GridPaie->setDataSource(&d.S_PAIES_LIG);
-        GridPaie->setColumns({tbl::PaieLig::PaieId, tbl::PaieLig::Design, tbl::PaieLig::Base,
-                              tbl::PaieLig::Nbr, tbl::PaieLig::Taux, QStringLiteral("GAIN"),
-                              QStringLiteral("RETENUE"), tbl::PaieLig::Calc});
+        GridPaie->setColumns({tbl::PaieLig::PaieId, tbl::PaieLig::Design, tbl::PaieLig::Base, tbl::PaieLig::Nbr,
+                              tbl::PaieLig::Taux, QStringLiteral("GAIN"), QStringLiteral("RETENUE"),
+                              tbl::PaieLig::Calc});
         ui->NavPaie->setDataSource(&d.S_PAIES_LIG);
     }
 

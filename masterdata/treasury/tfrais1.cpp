@@ -236,9 +236,9 @@ void TFRAIS1::ImprimerBtnClick()
     if (!gc::core::hasData1())
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
-    const auto [from, to] = cmt->isChecked() ? gc::reports::listedPeriod(Data21().FRAIS, tbl::Frais::FraisDate,
-                                                                         DT1->date(), DT2->date())
-                                             : std::pair {DT1->date(), DT2->date()};
+    const auto [from, to] =
+        cmt->isChecked() ? gc::reports::listedPeriod(Data21().FRAIS, tbl::Frais::FraisDate, DT1->date(), DT2->date())
+                         : std::pair {DT1->date(), DT2->date()};
     form.setLabel(form.QuickRep1, QStringLiteral("dt1"), gc::reports::dateText(from));
     form.setLabel(form.QuickRep1, QStringLiteral("dt2"), gc::reports::dateText(to));
     gc::reports::showReport(form.QuickRep1);
