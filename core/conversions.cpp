@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -171,19 +172,19 @@ std::vector<std::pair<const char *, Value>> convertedHeader(TData1 &data, const 
                                                             const QDate &today,
                                                             std::initializer_list<std::pair<const char *, Value>> from)
 {
-    std::vector<std::pair<const char *, Value>> columns {{"OK", 0},
-                                                         {"ES", 0},
-                                                         {"TP", kind},
+    std::vector<std::pair<const char *, Value>> columns {{tbl::Bons::Ok, 0},
+                                                         {tbl::Bons::Es, 0},
+                                                         {tbl::Bons::Tp, kind},
                                                          {"AV", 1},
-                                                         {"RG", 0},
-                                                         {"BON_DATE", today},
-                                                         {"DATE_LIV", today},
-                                                         {"HEURE", QTime::currentTime()},
-                                                         {"VALID", 0},
-                                                         {"PC_NAME", data.pcName()},
-                                                         {"REG_ID", firm.paymentMode},
-                                                         {"OBS", firm.remark},
-                                                         {"LIVRED", 1}};
+                                                         {tbl::Bons::Rg, 0},
+                                                         {tbl::Bons::BonDate, today},
+                                                         {tbl::Bons::DateLiv, today},
+                                                         {tbl::Bons::Heure, QTime::currentTime()},
+                                                         {tbl::Bons::Valid, 0},
+                                                         {tbl::Bons::PcName, data.pcName()},
+                                                         {tbl::Bons::RegId, firm.paymentMode},
+                                                         {tbl::Bons::Obs, firm.remark},
+                                                         {tbl::Bons::Livred, 1}};
     columns.insert(columns.end(), from);
     return columns;
 }
@@ -280,27 +281,34 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
                     convertedHeader(data, firm, 2, today,
-                                    {{"TIERE_ID", quote[0]},
-                                     {"MONT_HT_BRUT", quote[1]},
-                                     {"MONT_TVA", quote[2]},
-                                     {"MONT_ESCOM", listed.only ? Value(Money()) : quote[3]},
-                                     {"MONT_REMISE", quote[4]},
-                                     {"BCM", quote[5]},
-                                     {"MONT_P", quote[6]},
-                                     {"TIMBRE", quote[7]},
-                                     {"N_CHEQUE", quote[8]},
-                                     {"USER_ID", quote[9]},
-                                     {"CAT_ID", quote[10]}}));
+                                    {{tbl::Bons::TiereId, quote[0]},
+                                     {tbl::Bons::MontHtBrut, quote[1]},
+                                     {tbl::Bons::MontTva, quote[2]},
+                                     {tbl::Bons::MontEscom, listed.only ? Value(Money()) : quote[3]},
+                                     {tbl::Bons::MontRemise, quote[4]},
+                                     {tbl::Bons::Bcm, quote[5]},
+                                     {tbl::Bons::MontP, quote[6]},
+                                     {tbl::Bons::Timbre, quote[7]},
+                                     {tbl::Bons::NCheque, quote[8]},
+                                     {tbl::Bons::UserId, quote[9]},
+                                     {tbl::Bons::CatId, quote[10]}}));
         int n = 0;
         for (const Line &l : sold) {
-            std::vector<std::pair<const char *, Value>> columns {
-                {"BON_ID", id},        {"TP", 2},           {"AV", 1},
-                {"ART_ID", l.article}, {"TVA", l.rate},     {"QUANTITE", l.quantity},
-                {"PRIX", l.price},     {"RMS", l.discount}, {"ST", l.kind},
-                {"TRIE", ++n},         {"ES", -1},          {"DESIGN2", l.designation},
-                {"BON_DATE", today}};
+            std::vector<std::pair<const char *, Value>> columns {{"BON_ID", id},
+                                                                 {"TP", 2},
+                                                                 {"AV", 1},
+                                                                 {tbl::BonsLig::ArtId, l.article},
+                                                                 {"TVA", l.rate},
+                                                                 {tbl::BonsLig::Quantite, l.quantity},
+                                                                 {tbl::BonsLig::Prix, l.price},
+                                                                 {tbl::BonsLig::Rms, l.discount},
+                                                                 {tbl::BonsLig::St, l.kind},
+                                                                 {tbl::BonsLig::Trie, ++n},
+                                                                 {tbl::BonsLig::Es, -1},
+                                                                 {tbl::BonsLig::Design2, l.designation},
+                                                                 {tbl::BonsLig::BonDate, today}};
             if (!l.cost.isNull())
-                columns.emplace_back("PMPA", l.cost);
+                columns.emplace_back(tbl::BonsLig::Pmpa, l.cost);
             insertLine(data, columns);
         }
         markConverted(data, quoteId, id);
@@ -327,25 +335,25 @@ int purchaseFromOrder(TData1 &data, int orderId)
         const QDate today = QDate::currentDate();
         writeHeader(data, id, true,
                     convertedHeader(data, firm, 1, today,
-                                    {{"TIERE_ID", orZero(order[0])},
-                                     {"BCM", order[1]},
-                                     {"N_CHEQUE", order[2]},
-                                     {"USER_ID", orZero(order[3])},
-                                     {"CAT_ID", 0}}));
+                                    {{tbl::Bons::TiereId, orZero(order[0])},
+                                     {tbl::Bons::Bcm, order[1]},
+                                     {tbl::Bons::NCheque, order[2]},
+                                     {tbl::Bons::UserId, orZero(order[3])},
+                                     {tbl::Bons::CatId, 0}}));
         int n = 0;
         for (const Row &r : lines)
-            insertLine(data, {{"BON_ID", id},
+            insertLine(data, {{tbl::BonsLig::BonId, id},
                               {"TP", 1},
                               {"AV", 1},
-                              {"TRIE", ++n},
-                              {"ES", 1},
-                              {"ART_ID", r[0]},
-                              {"QUANTITE", r[1]},
-                              {"PRIX", r[2]},
-                              {"RMS", orZero(r[3])},
+                              {tbl::BonsLig::Trie, ++n},
+                              {tbl::BonsLig::Es, 1},
+                              {tbl::BonsLig::ArtId, r[0]},
+                              {tbl::BonsLig::Quantite, r[1]},
+                              {tbl::BonsLig::Prix, r[2]},
+                              {tbl::BonsLig::Rms, orZero(r[3])},
                               {"TVA", r[4]},
-                              {"ST", r[5]},
-                              {"BON_DATE", today}});
+                              {tbl::BonsLig::St, r[5]},
+                              {tbl::BonsLig::BonDate, today}});
         markConverted(data, orderId, id);
         return id;
     });
@@ -370,30 +378,30 @@ int saleFromWebOrder(TData1 &data, int orderId)
         const int id = fresh ? newDocumentId(data) : int(earlier.front()[0].toInt());
         const QDate today = QDate::currentDate();
         writeHeader(data, id, fresh,
-                    {{"OK", 0},
-                     {"ES", 0},
+                    {{tbl::Bons::Ok, 0},
+                     {tbl::Bons::Es, 0},
                      {"TP", 2},
                      {"AV", 1},
-                     {"RG", 0},
-                     {"VALID", 0},
-                     {"LIVRED", 0},
-                     {"BON_DATE", today},
-                     {"DATE_LIV", today},
-                     {"HEURE", QTime::currentTime()},
-                     {"ORDER_ID", orderId},
-                     {"TIERE_ID", order[0]},
-                     {"USER_ID", currentUser(data)},
-                     {"PC_NAME", data.pcName()},
-                     {"REG_ID", firm.paymentMode},
-                     {"MONT_TVA", Money()},
-                     {"MONT_ESCOM", Money()},
-                     {"MONT_REMISE", Money()},
-                     {"MONT_P", Money()},
-                     {"TIMBRE", Money()},
-                     {"BCM", QString::number(orderId)},
-                     {"CAT_ID", order[2]},
-                     {"ESC", order[3]},
-                     {"OBS", order[1]}});
+                     {tbl::Bons::Rg, 0},
+                     {tbl::Bons::Valid, 0},
+                     {tbl::Bons::Livred, 0},
+                     {tbl::Bons::BonDate, today},
+                     {tbl::Bons::DateLiv, today},
+                     {tbl::Bons::Heure, QTime::currentTime()},
+                     {tbl::Bons::OrderId, orderId},
+                     {tbl::Bons::TiereId, order[0]},
+                     {tbl::Bons::UserId, currentUser(data)},
+                     {tbl::Bons::PcName, data.pcName()},
+                     {tbl::Bons::RegId, firm.paymentMode},
+                     {tbl::Bons::MontTva, Money()},
+                     {tbl::Bons::MontEscom, Money()},
+                     {tbl::Bons::MontRemise, Money()},
+                     {tbl::Bons::MontP, Money()},
+                     {tbl::Bons::Timbre, Money()},
+                     {tbl::Bons::Bcm, QString::number(orderId)},
+                     {tbl::Bons::CatId, order[2]},
+                     {tbl::Bons::Esc, order[3]},
+                     {tbl::Bons::Obs, order[1]}});
         {
             Statement del(data.FBConnection1);
             del.setSql(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID=:ID"));
@@ -404,18 +412,18 @@ int saleFromWebOrder(TData1 &data, int orderId)
         for (const Row &it : items) {
             // Free units are given: no price and no discount, whatever the shop wrote.
             const bool freeUnit = it[4].toInt() == 1;
-            insertLine(data, {{"BON_ID", id},
+            insertLine(data, {{tbl::BonsLig::BonId, id},
                               {"TP", 2},
                               {"AV", 1},
-                              {"ART_ID", it[0]},
+                              {tbl::BonsLig::ArtId, it[0]},
                               {"TVA", 0},
-                              {"QUANTITE", it[1]},
-                              {"ES", -1},
-                              {"PRIX", freeUnit ? Value(Money()) : orZero(it[2])},
-                              {"RMS", freeUnit ? Value(Money()) : orZero(it[3])},
-                              {"ST", freeUnit ? -1 : 0},
-                              {"TRIE", ++n},
-                              {"BON_DATE", today}});
+                              {tbl::BonsLig::Quantite, it[1]},
+                              {tbl::BonsLig::Es, -1},
+                              {tbl::BonsLig::Prix, freeUnit ? Value(Money()) : orZero(it[2])},
+                              {tbl::BonsLig::Rms, freeUnit ? Value(Money()) : orZero(it[3])},
+                              {tbl::BonsLig::St, freeUnit ? -1 : 0},
+                              {tbl::BonsLig::Trie, ++n},
+                              {tbl::BonsLig::BonDate, today}});
         }
         return id;
     });
@@ -433,7 +441,7 @@ std::int64_t headerInteger(const gc::db::Dataset &h, const char *column)
 
 void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
 {
-    const int orderId = int(headerInteger(h, "ORDER_ID"));
+    const int orderId = int(headerInteger(h, tbl::Bons::OrderId));
     if (orderId <= 0)
         return;
     try {
@@ -444,15 +452,15 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
     };
     // Web-order quantities are whole numbers: check every line before anything is rewritten.
     for (int r = 0; r < l.recordCount(); ++r) {
-        const Money q = l.valueAt(r, field(l, "QUANTITE")).toMoney();
+        const Money q = l.valueAt(r, field(l, tbl::BonsLig::Quantite)).toMoney();
         if (q.raw() % Money::Scale != 0) {
             gc::hooks::showError(QStringLiteral("Commande web : les quantités doivent être des nombres entiers."));
             throw gc::db::Abort();
         }
     }
     const QString status = QStringLiteral("order_accepted_with_modify_by_system");
-    const int bonId = int(headerInteger(h, "BON_ID"));
-    const QString number = h.active() && !h.isEmpty() ? field(h, "BON_NUM").asString() : QString();
+    const int bonId = int(headerInteger(h, tbl::Bons::BonId));
+    const QString number = h.active() && !h.isEmpty() ? field(h, tbl::Bons::BonNum).asString() : QString();
     // The order's items are replaced as a whole: one transaction, all or nothing.
     gc::db::Transaction t(d.FBConnection1);
     t.start();
@@ -482,11 +490,11 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
                                ":O, :P, :Q, :PR, :D, :F)"));
             for (int r = 0; r < l.recordCount(); ++r) {
                 ins.setParam(QStringLiteral("O"), orderId);
-                ins.setParam(QStringLiteral("P"), l.valueAt(r, field(l, "ART_ID")));
+                ins.setParam(QStringLiteral("P"), l.valueAt(r, field(l, tbl::BonsLig::ArtId)));
                 ins.setParam(QStringLiteral("Q"),
-                             std::int64_t(l.valueAt(r, field(l, "QUANTITE")).toMoney().truncated()));
-                ins.setParam(QStringLiteral("PR"), l.valueAt(r, field(l, "PRIX")));
-                ins.setParam(QStringLiteral("D"), l.valueAt(r, field(l, "RMS")));
+                             std::int64_t(l.valueAt(r, field(l, tbl::BonsLig::Quantite)).toMoney().truncated()));
+                ins.setParam(QStringLiteral("PR"), l.valueAt(r, field(l, tbl::BonsLig::Prix)));
+                ins.setParam(QStringLiteral("D"), l.valueAt(r, field(l, tbl::BonsLig::Rms)));
                 ins.setParam(QStringLiteral("F"), l.valueAt(r, field(l, "ST")).toInt() == LineState::FreeUnits ? 1 : 0);
                 ins.execute();
             }
@@ -508,7 +516,7 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
     }
     if (!h.isEditing())
         h.edit();
-    field(h, "STATUS").setAsString(status);
+    field(h, tbl::Bons::Status).setAsString(status);
     h.post();
 }
 

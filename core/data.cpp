@@ -3,6 +3,7 @@
 #include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "core/passwords.h"
+#include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
@@ -370,7 +371,7 @@ bool TData1::repricingFlagOn()
         return RepricingFlag();
     if (!PARAMS.active() || PARAMS.isEmpty())
         return false;
-    const Field *f = PARAMS.findField(QStringLiteral("PRIX_AUTO"));
+    const Field *f = PARAMS.findField(tbl::Params::PrixAuto);
     return f && !f->isNull() && f->asInteger() == 7;
 }
 
@@ -378,7 +379,7 @@ void TData1::switchRepricingFlag()
 {
     if (!PARAMS.active())
         PARAMS.open();
-    Field &f = PARAMS.fieldByName(QStringLiteral("PRIX_AUTO"));
+    Field &f = PARAMS.fieldByName(tbl::Params::PrixAuto);
     const bool on = !f.isNull() && f.asInteger() == 7;
     PARAMS.edit();
     f.setAsInteger(on ? 0 : 7);

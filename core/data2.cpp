@@ -2,6 +2,7 @@
 
 #include "core/database/schema.h"
 #include "core/datasets/query_p.h"
+#include "core/schema/columns.h"
 #include "platform/base/money.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -108,8 +109,10 @@ void TData21::setUpPayroll()
                            .key = "EMP_ID",
                            .generator = "EMPLOYERS_ID_GEN",
                            .index = "NOM"});
-    lookup(EMPLOYERS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
-    lookup(EMPLOYERS, "mont_ht", ValueType::Money, 0, SumFrais4, "EMP_ID", "EMP_ID", "MONT_HT");
+    lookup(EMPLOYERS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::RegId,
+           tbl::ModeReg::Libelet);
+    lookup(EMPLOYERS, "mont_ht", ValueType::Money, 0, SumFrais4, tbl::Employers::EmpId, tbl::Employers::EmpId,
+           "MONT_HT");
 
     setUpQuery(PAIES_TAB,
                {.sql = {"SELECT * FROM PAIE_TAB"}, .table = "PAIE_TAB", .key = "PAIE_ID", .index = "PAIE_ID"});
@@ -133,7 +136,7 @@ void TData21::setUpPayroll()
     PAIES_LIG.onCalcFields = [this](Dataset &ds) { PAIES_LIGCalcFields(ds); };
     PAIES_LIG.onNewRecord = [this](Dataset &ds) {
         PAIES_LIGNewRecord(ds);
-        field(ds, "CALC").setAsInteger(1);
+        field(ds, tbl::PaieLig::Calc).setAsInteger(1);
     };
     PAIES_LIG.beforePost = [this](Dataset &ds) { PAIES_LIGNewRecord(ds); };
 
@@ -167,7 +170,8 @@ void TData21::setUpExpenses()
                        .generator = "FRAIS_ID_GEN",
                        .index = "FRAIS_DATE"});
     calc(FRAIS, "MONT_TTC", ValueType::Money);
-    lookup(FRAIS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, "REG_ID", "REG_ID", "LIBELET");
+    lookup(FRAIS, "MODE_REG", ValueType::String, 30, data1_.MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::RegId,
+           tbl::ModeReg::Libelet);
     FRAIS.onCalcFields = [this](Dataset &ds) { FRAISCalcFields(ds); };
     FRAIS.onNewRecord = [this](Dataset &ds) { FRAISNewRecord(ds); };
     FRAIS.afterPost = [this](Dataset &ds) { FRAISAfterPost(ds); };
@@ -253,7 +257,7 @@ void TData21::setUpLetterheads()
 {
     for (Dataset *ds : {&SOCIETE1, &SOCIETE2, &SOCIETE3}) {
         ds->setTableName(ds->name());
-        ds->addField(QStringLiteral("CAPITAL"), FieldKind::Data).setDisplayFormat(gc::kAmountMask.toString());
+        ds->addField(tbl::Societe1::Capital, FieldKind::Data).setDisplayFormat(gc::kAmountMask.toString());
         calc(*ds, "adresse", ValueType::String, 200);
         calc(*ds, "CAP", ValueType::String, 60);
         for (const char *n : {"TelMob", "FaxFax", "MailMail", "FaxMail"})
@@ -277,10 +281,10 @@ void TData21::setUpScripts()
     set(S1, cat.object(QStringLiteral("SOCIETE1")));
     set(S2, cat.object(QStringLiteral("SOCIETE2")));
     set(S3, cat.object(QStringLiteral("SOCIETE3")));
-    set(IBCQuery5, cat.addColumnStatement(QStringLiteral("FRAIS"), QStringLiteral("CAT_ID")));
-    set(RM1, cat.addColumnStatement(QStringLiteral("TIERS"), QStringLiteral("RMS")));
+    set(IBCQuery5, cat.addColumnStatement(QStringLiteral("FRAIS"), tbl::Tiers::CatId));
+    set(RM1, cat.addColumnStatement(QStringLiteral("TIERS"), tbl::Tiers::Rms));
     set(RM2, QStringLiteral("ALTER TABLE TIERS ALTER NIF TYPE VARCHAR(30)"));
-    set(RM3, cat.addColumnStatement(QStringLiteral("TIERS"), QStringLiteral("TECHEANCE")));
+    set(RM3, cat.addColumnStatement(QStringLiteral("TIERS"), tbl::Tiers::Techeance));
 }
 
 void TData21::runScript(gc::db::Script &script)
@@ -302,18 +306,18 @@ void TData21::openCreating(Dataset &dataset, gc::db::Script &script)
 
 void TData21::PAIES_LIGCalcFields(Dataset &ds)
 {
-    const Money n = orHundred(field(ds, "NBR"));
-    const Money t = orHundred(field(ds, "TAUX"));
-    const Money base = field(ds, "BASE").asMoney();
+    const Money n = orHundred(field(ds, tbl::PaieLig::Nbr));
+    const Money t = orHundred(field(ds, tbl::PaieLig::Taux));
+    const Money base = field(ds, tbl::PaieLig::Base).asMoney();
     Field &mont = field(ds, "MONT");
-    const Value calcMode = field(ds, "CALC").value();
+    const Value calcMode = field(ds, tbl::PaieLig::Calc).value();
     const std::int64_t mode = calcMode.isNull() ? 0 : calcMode.toInt();
     if (n.isZero() || (mode != 1 && mode != 2 && mode != 3))
         return; // no amount for an unknown mode (nor for a zero divisor)
     // Mode 1 divides first, modes 2 and 3 multiply first; the amount is rounded to the cent once
     // (half away from zero), as it prints: the slip's totals add the rounded lines.
     mont.setAsMoney((mode == 1 ? base / n * t : t * base / n).roundedHalfUp(2));
-    const std::int64_t kind = field(ds, "TP").asInteger();
+    const std::int64_t kind = field(ds, tbl::PaieLig::Tp).asInteger();
     if (kind > 0)
         field(ds, "GAIN").setValue(mont.value());
     else if (kind < 0)
@@ -322,11 +326,14 @@ void TData21::PAIES_LIGCalcFields(Dataset &ds)
 
 void TData21::PAIES_LIGNewRecord(Dataset &ds)
 {
-    field(ds, "EMP_ID").setValue(field(PAIES, "EMP_ID").value());
-    field(ds, "MOIS").setValue(field(PAIES, "MOIS").value());
+    field(ds, tbl::Paies::EmpId).setValue(field(PAIES, tbl::Paies::EmpId).value());
+    field(ds, tbl::Paies::Mois).setValue(field(PAIES, tbl::Paies::Mois).value());
 }
 
-void TData21::PAIESNewRecord(Dataset &ds) { field(ds, "EMP_ID").setValue(field(EMPLOYERS, "EMP_ID").value()); }
+void TData21::PAIESNewRecord(Dataset &ds)
+{
+    field(ds, tbl::Employers::EmpId).setValue(field(EMPLOYERS, tbl::Employers::EmpId).value());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Advances and expenses
@@ -335,35 +342,35 @@ void TData21::PAIESNewRecord(Dataset &ds) { field(ds, "EMP_ID").setValue(field(E
 namespace {
 void withTax(Dataset &ds, const char *target)
 {
-    field(ds, target).setAsMoney(field(ds, "MONT_HT").asMoney() + field(ds, "MONT_TVA").asMoney());
+    field(ds, target).setAsMoney(field(ds, tbl::Frais::MontHt).asMoney() + field(ds, tbl::Frais::MontTva).asMoney());
 }
 } // namespace
 
-void TData21::AcomptesCalcFields(Dataset &ds) { withTax(ds, "MONT_TTC"); }
+void TData21::AcomptesCalcFields(Dataset &ds) { withTax(ds, tbl::Frais::MontTtc); }
 
 void TData21::AcomptesNewRecord(Dataset &ds)
 {
-    field(ds, "FRAIS_DATE").setAsDate(gc::os::today());
-    field(ds, "TP").setAsInteger(1);
-    field(ds, "EMP_ID").setValue(field(EMPLOYERS, "EMP_ID").value());
-    field(ds, "REG_ID").setAsInteger(2);
-    field(ds, "MONT_HT").setAsMoney(Money());
-    field(ds, "MONT_TVA").setAsMoney(Money());
+    field(ds, tbl::Frais::FraisDate).setAsDate(gc::os::today());
+    field(ds, tbl::Frais::Tp).setAsInteger(1);
+    field(ds, tbl::Employers::EmpId).setValue(field(EMPLOYERS, tbl::Employers::EmpId).value());
+    field(ds, tbl::Frais::RegId).setAsInteger(2);
+    field(ds, tbl::Frais::MontHt).setAsMoney(Money());
+    field(ds, tbl::Frais::MontTva).setAsMoney(Money());
 }
 
 void TData21::AcomptesAfterPost(Dataset &) { refreshIfOpen(SumAcomptes); }
 
 void TData21::SumAcomptesCalcFields(Dataset &ds) { withTax(ds, "Total"); }
 
-void TData21::FRAISCalcFields(Dataset &ds) { withTax(ds, "MONT_TTC"); }
+void TData21::FRAISCalcFields(Dataset &ds) { withTax(ds, tbl::Frais::MontTtc); }
 
 void TData21::FRAISNewRecord(Dataset &ds)
 {
-    field(ds, "FRAIS_DATE").setAsDate(gc::os::today());
-    field(ds, "TP").setAsInteger(0);
-    field(ds, "REG_ID").setAsInteger(2);
-    field(ds, "MONT_HT").setAsMoney(Money());
-    field(ds, "MONT_TVA").setAsMoney(Money());
+    field(ds, tbl::Frais::FraisDate).setAsDate(gc::os::today());
+    field(ds, tbl::Frais::Tp).setAsInteger(0);
+    field(ds, tbl::Frais::RegId).setAsInteger(2);
+    field(ds, tbl::Frais::MontHt).setAsMoney(Money());
+    field(ds, tbl::Frais::MontTva).setAsMoney(Money());
 }
 
 void TData21::FRAISAfterPost(Dataset &)
@@ -413,7 +420,7 @@ void TData21::GET_LISTE_DDPBeforeOpen(Dataset &ds)
 
 void TData21::GET_LISTE_DDPCalcFields(Dataset &ds)
 {
-    const QDate expiry = field(ds, "DDP").asDate();
+    const QDate expiry = field(ds, tbl::Articles::Ddp).asDate();
     if (expiry.isValid())
         field(ds, "RESTE").setAsInteger(expiry.daysTo(gc::os::today()));
 }
@@ -422,7 +429,7 @@ void TData21::RappelsBeforeOpen(Dataset &ds) { ds.setParam(QStringLiteral("DT"),
 
 void TData21::SurStockCalcFields(Dataset &ds)
 {
-    field(ds, "SUR_Stock").setAsMoney(field(ds, "STOCK").asMoney() - field(ds, "VENTES").asMoney());
+    field(ds, "SUR_Stock").setAsMoney(field(ds, tbl::Articles::Stock).asMoney() - field(ds, "VENTES").asMoney());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -432,23 +439,24 @@ void TData21::SurStockCalcFields(Dataset &ds)
 void TData21::letterheadTexts(Dataset &ds)
 {
     auto s = [&ds](const char *n) { return field(ds, n).asString(); };
-    field(ds, "adresse").setAsString(s("RUE") + QStringLiteral("   ") + s("VILE"));
-    field(ds, "CAP").setAsString(QStringLiteral("Capital Social : ") + field(ds, "CAPITAL").displayText());
-    QString telMob = QStringLiteral("Tel : ") + s("TEL");
-    if (!s("MOB").isEmpty())
-        telMob += QStringLiteral("   ") + s("MOB");
+    field(ds, "adresse").setAsString(s(tbl::Societe1::Rue) + QStringLiteral("   ") + s(tbl::Societe1::Vile));
+    field(ds, "CAP").setAsString(QStringLiteral("Capital Social : ") + field(ds, tbl::Societe1::Capital).displayText());
+    QString telMob = QStringLiteral("Tel : ") + s(tbl::Societe1::Tel);
+    if (!s(tbl::Societe1::Mob).isEmpty())
+        telMob += QStringLiteral("   ") + s(tbl::Societe1::Mob);
     field(ds, "TelMob").setAsString(telMob);
-    field(ds, "FaxFax").setAsString(QStringLiteral("Fax : ") + s("FAX"));
-    field(ds, "MailMail").setAsString(QStringLiteral("Mail : ") + s("MAIL"));
-    QString faxMail = s("FAX").isEmpty() ? QStringLiteral("Fax :") + QString(20, QLatin1Char(' '))
-                                         : QStringLiteral("Fax : ") + s("FAX");
-    if (!s("MAIL").isEmpty())
-        faxMail += QStringLiteral("   Mail : ") + s("MAIL");
+    field(ds, "FaxFax").setAsString(QStringLiteral("Fax : ") + s(tbl::Societe1::Fax));
+    field(ds, "MailMail").setAsString(QStringLiteral("Mail : ") + s(tbl::Societe1::Mail));
+    QString faxMail = s(tbl::Societe1::Fax).isEmpty() ? QStringLiteral("Fax :") + QString(20, QLatin1Char(' '))
+                                                      : QStringLiteral("Fax : ") + s(tbl::Societe1::Fax);
+    if (!s(tbl::Societe1::Mail).isEmpty())
+        faxMail += QStringLiteral("   Mail : ") + s(tbl::Societe1::Mail);
     field(ds, "FaxMail").setAsString(faxMail);
-    field(ds, "RibRib").setAsString(QStringLiteral("RIB : ") + s("COMPTE"));
+    field(ds, "RibRib").setAsString(QStringLiteral("RIB : ") + s(tbl::Societe1::Compte));
     field(ds, "FISCO")
-        .setAsString(QStringLiteral("N°RC : ") + s("RC") + QStringLiteral("     NIF : ") + s("NIF")
-                     + QStringLiteral("     Article : ") + s("ART") + QStringLiteral("     NIS : ") + s("NIS"));
+        .setAsString(QStringLiteral("N°RC : ") + s(tbl::Societe1::Rc) + QStringLiteral("     NIF : ")
+                     + s(tbl::Societe1::Nif) + QStringLiteral("     Article : ") + s(tbl::Societe1::Art)
+                     + QStringLiteral("     NIS : ") + s(tbl::Societe1::Nis));
 }
 
 void TData21::SOCIETE1CalcFields(Dataset &ds) { letterheadTexts(ds); }

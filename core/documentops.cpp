@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/database/documentedits.h"
 #include "core/rules/lineorder.h"
+#include "core/schema/columns.h"
 #include "core/undo/undoscript.h"
 #include "platform/base/datetext.h"
 #include "platform/db/dataset.h"
@@ -202,9 +203,11 @@ int duplicateSale(TData1 &data, int sourceBonId)
             s.execute();
         }
         {
-            static const char *const copied[] = {"OBS",         "TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM",
-                                                 "MONT_REMISE", "BCM",      "MONT_P",       "TIMBRE",   "N_CHEQUE",
-                                                 "USER_ID",     "CAT_ID",   "LIVRED"};
+            static const char *const copied[] = {tbl::Bons::Obs,     tbl::Bons::TiereId,   tbl::Bons::MontHtBrut,
+                                                 tbl::Bons::MontTva, tbl::Bons::MontEscom, tbl::Bons::MontRemise,
+                                                 tbl::Bons::Bcm,     tbl::Bons::MontP,     tbl::Bons::Timbre,
+                                                 tbl::Bons::NCheque, tbl::Bons::UserId,    tbl::Bons::CatId,
+                                                 tbl::Bons::Livred};
             QStringList sets {QStringLiteral("HEURE=:HEURE"), QStringLiteral("PC_NAME=:PC_NAME"),
                               QStringLiteral("REG_ID=:REG_ID")};
             for (const char *c : copied)
@@ -225,10 +228,11 @@ int duplicateSale(TData1 &data, int sourceBonId)
                                 "BON_DATE, TRIE, ES, LIVRED) "
                                 "VALUES (:ID, 2, 1, :ART_ID, :TVA, :QUANTITE, :PRIX, :RMS, :ST, :PMPA, :D, :TRIE, -1, "
                                 ":LIVRED)"));
-        const Value livred = src.headerValue(QStringLiteral("LIVRED"));
+        const Value livred = src.headerValue(tbl::Bons::Livred);
         for (std::size_t i = 0; i < src.lines.size(); ++i) {
             l.setParam(QStringLiteral("ID"), id);
-            for (const char *c : {"ART_ID", "TVA", "QUANTITE", "PRIX", "RMS", "ST", "PMPA"})
+            for (const char *c : {tbl::BonsLig::ArtId, "TVA", tbl::BonsLig::Quantite, tbl::BonsLig::Prix,
+                                  tbl::BonsLig::Rms, tbl::BonsLig::St, tbl::BonsLig::Pmpa})
                 l.setParam(QString::fromLatin1(c), src.lineValue(i, QString::fromLatin1(c)));
             l.setParam(QStringLiteral("D"), today);
             l.setParam(QStringLiteral("TRIE"), int(i + 1));
@@ -404,7 +408,7 @@ QString likePattern(const QString &pattern)
 
 void setDocumentTextFilter(gc::db::Dataset &documents, const QString &column, const QString &pattern)
 {
-    const bool server = column == QLatin1String("SOCIETE") || column == QLatin1String("ADRESSE");
+    const bool server = column == QLatin1String("SOCIETE") || column == QLatin1String(tbl::Tiers::Adresse);
     const bool wasServer = hasServerTextFilter(documents);
     documents.setFilter(QString());
     const QString own = ownConditions(documents.sqlFilter());

@@ -5,6 +5,7 @@
 
 #include "core/datasets/fields_p.h"
 #include "core/datasets/query_p.h"
+#include "core/schema/columns.h"
 
 namespace gc::core {
 
@@ -19,8 +20,10 @@ void TData1::setUpArticles()
                           .index = "DESIGN"});
     ARTICLES.setFilterCaseInsensitive(true);
     // Columns later releases added (the open-time repair of ARTICLES).
-    storedAll(ARTICLES, {"PMP_UG", "PMP_UG_RMS", "PHOTO_ID", "DEFAULT_PRICE", "JQUOTA", "CASH", "PMPA_RMS", "PRIX0_RMS",
-                         "QUOTA", "DDF", "STOCK_TM"});
+    storedAll(ARTICLES,
+              {tbl::Articles::PmpUg, tbl::Articles::PmpUgRms, tbl::Articles::PhotoId, tbl::Articles::DefaultPrice,
+               tbl::Articles::Jquota, tbl::Articles::Cash, tbl::Articles::PmpaRms, tbl::Articles::Prix0Rms,
+               tbl::Articles::Quota, tbl::Articles::Ddf, tbl::Articles::StockTm});
     calc(ARTICLES, QStringLiteral("DESIGN3"), ValueType::String, 250);
     amounts(ARTICLES, {"PRIX00"});
     calc(ARTICLES, QStringLiteral("DISP"), ValueType::String, 5);

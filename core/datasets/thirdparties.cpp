@@ -6,6 +6,7 @@
 #include "core/datasets/fields_p.h"
 #include "core/datasets/query_p.h"
 #include "core/rules/dueamount.h"
+#include "core/schema/columns.h"
 
 namespace gc::core {
 
@@ -21,12 +22,13 @@ void TData1::setUpThirdParties()
                 .index = "SOCIETE"});
     TIERS.setFilterCaseInsensitive(true); // name filters of the pickers and lists
     // Columns later releases added (the open-time repair of TIERS).
-    storedAll(TIERS, {"TIERE_ID2", "TR_WEB", "USER_ID2", "RMS", "TECHEANCE"});
+    storedAll(TIERS,
+              {tbl::Tiers::TiereId2, tbl::Tiers::TrWeb, tbl::Tiers::UserId2, tbl::Tiers::Rms, tbl::Tiers::Techeance});
     stored(TIERS, QStringLiteral("CREANCE"), gc::kAmountMask.toString()).setReadOnly(true);
     stored(TIERS, QStringLiteral("DETTE"), gc::kAmountMask.toString()).setReadOnly(true);
     amounts(TIERS, {"SOLDES", "SOLDEDETTE", "SOLDECREANCE"});
-    lookup(TIERS, QStringLiteral("REGIONname"), REGIONS, QStringLiteral("REGION"), QStringLiteral("REG_ID"),
-           QStringLiteral("LIBELET"), 60);
+    lookup(TIERS, QStringLiteral("REGIONname"), REGIONS, QStringLiteral("REGION"), tbl::Regions::RegId,
+           tbl::Regions::Libelet, 60);
 
     // Suppliers: TR 1 PartyRole::Supplier, 3 PartyRole::Both.
     setUpQuery(FOURNIS, {.sql = {"SELECT * FROM TIERS", "WHERE TR=1 OR TR=3"}, .index = "SOCIETE"});
@@ -76,8 +78,7 @@ void TData1::setUpThirdParties()
         calc(*ds, QStringLiteral("TPS"), ValueType::String, 1);
         calc(*ds, QStringLiteral("ECHEANCE2"), ValueType::Integer);
         calc(*ds, QStringLiteral("EC"), ValueType::Integer);
-        lookup(*ds, QStringLiteral("USER"), USERSDB, QStringLiteral("USER_ID"), QStringLiteral("USER_ID"),
-               QStringLiteral("LIBELET"), 30);
+        lookup(*ds, QStringLiteral("USER"), USERSDB, tbl::Users::UserId, tbl::Users::UserId, tbl::Users::Libelet, 30);
     }
     // Columns later releases added (the open-time repair of TR_BONS).
     storedAll(TR_BONS,

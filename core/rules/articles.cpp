@@ -8,6 +8,7 @@
 #include "core/rules/composites.h"
 #include "core/rules/fields_p.h"
 #include "core/rules/shoprows_p.h"
+#include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -96,8 +97,8 @@ void TData1::installArticleRules()
         price.onChange = [this, h = prices[n - 1]](Field &f) { (this->*h)(f); };
         margin.onChange = [this, h = margins[n - 1]](Field &f) { (this->*h)(f); };
     }
-    declared(ARTICLES, QStringLiteral("STOCK_INV")).onChange = [this](Field &f) { ARTICLESSTOCK_INVChange(f); };
-    declared(ARTICLES, QStringLiteral("PRIX_INV")).onChange = [this](Field &f) { ARTICLESPRIX_INVChange(f); };
+    declared(ARTICLES, tbl::Articles::StockInv).onChange = [this](Field &f) { ARTICLESSTOCK_INVChange(f); };
+    declared(ARTICLES, tbl::Articles::PrixInv).onChange = [this](Field &f) { ARTICLESPRIX_INVChange(f); };
 
     MVM.onCalcFields = [this](Dataset &ds) { MVMCalcFields(ds); };
     ART_TR.onCalcFields = [this](Dataset &ds) { ART_TRCalcFields(ds); };
@@ -117,9 +118,9 @@ void TData1::installArticleRules()
 
     INV.onCalcFields = [this](Dataset &ds) { INVCalcFields(ds); };
     INV.onNewRecord = [this](Dataset &ds) { INVNewRecord(ds); };
-    declared(INV, QStringLiteral("QUANTITE")).onChange = [this](Field &f) { INVQUANTITEChange(f); };
-    declared(INV, QStringLiteral("COLIS")).onChange = [this](Field &f) { INVCOLISChange(f); };
-    declared(INV, QStringLiteral("VRAC")).onChange = [this](Field &f) { INVCOLISChange(f); };
+    declared(INV, tbl::BonsLig::Quantite).onChange = [this](Field &f) { INVQUANTITEChange(f); };
+    declared(INV, tbl::BonsLig::Colis).onChange = [this](Field &f) { INVCOLISChange(f); };
+    declared(INV, tbl::BonsLig::Vrac).onChange = [this](Field &f) { INVCOLISChange(f); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -128,10 +129,10 @@ void TData1::installArticleRules()
 
 Money TData1::ArticleCostBase() const
 {
-    const Money prix0 = num(ARTICLES, "PRIX0");
+    const Money prix0 = num(ARTICLES, tbl::Articles::Prix0);
     if (stockOnLastPrice(*this) && prix0 > Money())
         return prix0;
-    return num(ARTICLES, "PMPA");
+    return num(ARTICLES, tbl::Articles::Pmpa);
 }
 
 void TData1::ARTICLESBeforeOpen(Dataset &ds)
@@ -150,7 +151,7 @@ int TData1::setArticlePriceKinds(Dataset &ds) const
     if (mode < 0 || mode > 2)
         mode = 0;
     for (int n = 1; n <= 4; ++n) {
-        Field &price = ds.fieldByName(nth("PRIX", n));
+        Field &price = ds.fieldByName(nth(tbl::Barres::Prix, n));
         Field &margin = ds.fieldByName(nth("MARGE", n));
         const bool priceDerived = mode >= 1;
         const bool marginDerived = mode == 2;
@@ -167,12 +168,12 @@ int TData1::setArticlePriceKinds(Dataset &ds) const
 void TData1::ARTICLESNewRecord(Dataset &ds)
 {
     const Value tva = companyValue(*this, QStringLiteral("TVA"));
-    fld(ds, "TVA").setAsInteger(tva.isNull() ? 0 : tva.toInt());
-    const std::int64_t id = fld(ds, "ART_ID").asInteger();
-    fld(ds, "REFER").setAsString(QString::number(id));
-    fld(ds, "BARRES").setAsString(barcodeOf(id));
+    fld(ds, tbl::Articles::Tva).setAsInteger(tva.isNull() ? 0 : tva.toInt());
+    const std::int64_t id = fld(ds, tbl::Articles::ArtId).asInteger();
+    fld(ds, tbl::Articles::Refer).setAsString(QString::number(id));
+    fld(ds, tbl::Articles::Barres).setAsString(barcodeOf(id));
     fld(ds, "ST").setAsInteger(ArticleType::Simple);
-    fld(ds, "STOCK_INV").setAsMoney(Money());
+    fld(ds, tbl::Articles::StockInv).setAsMoney(Money());
     if (ArticlePriceMode > 0) {
         for (int n = 1; n <= 4; ++n) {
             Field &margin = ds.fieldByName(nth("MARGE", n));
@@ -184,14 +185,14 @@ void TData1::ARTICLESNewRecord(Dataset &ds)
 
 void TData1::ARTICLESBeforePost(Dataset &ds)
 {
-    const std::int64_t id = fld(ds, "ART_ID").asInteger();
-    if (text(ds, "REFER").isEmpty())
-        fld(ds, "REFER").setAsString(QString::number(id));
+    const std::int64_t id = fld(ds, tbl::Articles::ArtId).asInteger();
+    if (text(ds, tbl::Articles::Refer).isEmpty())
+        fld(ds, tbl::Articles::Refer).setAsString(QString::number(id));
     QString barcode = text(ds, "BARRES");
     if (barcode.isEmpty())
-        fld(ds, "BARRES").setAsString(barcodeOf(id));
+        fld(ds, tbl::Articles::Barres).setAsString(barcodeOf(id));
     else if (barcode.size() < kBarcodeLength)
-        fld(ds, "BARRES").setAsString(barcode.rightJustified(kBarcodeLength, QLatin1Char('0')));
+        fld(ds, tbl::Articles::Barres).setAsString(barcode.rightJustified(kBarcodeLength, QLatin1Char('0')));
     barcode = text(ds, "BARRES");
 
     VBAR.close();
@@ -206,8 +207,8 @@ void TData1::ARTICLESBeforePost(Dataset &ds)
 
 void TData1::deriveArticlePrices(Dataset &ds, int mode) const
 {
-    const Money pmpa = num(ds, "PMPA");
-    const Money prix0 = num(ds, "PRIX0");
+    const Money pmpa = num(ds, tbl::Articles::Pmpa);
+    const Money prix0 = num(ds, tbl::Articles::Prix0);
     const bool onLastPrice = stockOnLastPrice(*this);
     if (mode == 2) {
         for (int n = 1; n <= 4; ++n) {
@@ -228,7 +229,7 @@ void TData1::deriveArticlePrices(Dataset &ds, int mode) const
                 if (margin.isNull())
                     continue;
                 const Money m = margin.asMoney();
-                Field &price = ds.fieldByName(nth("PRIX", n));
+                Field &price = ds.fieldByName(nth(tbl::Barres::Prix, n));
                 if (m == Money())
                     price.setAsMoney(*base);
                 else if (m > Money())
@@ -240,17 +241,18 @@ void TData1::deriveArticlePrices(Dataset &ds, int mode) const
 
 void TData1::ARTICLESCalcFields(Dataset &ds)
 {
-    const Money qpc = num(ds, "QPC");
-    const Money stock = num(ds, "STOCK");
-    const Money pmpa = num(ds, "PMPA");
-    const Money prix0 = num(ds, "PRIX0");
+    const Money qpc = num(ds, tbl::Articles::Qpc);
+    const Money stock = num(ds, tbl::Articles::Stock);
+    const Money pmpa = num(ds, tbl::Articles::Pmpa);
+    const Money prix0 = num(ds, tbl::Articles::Prix0);
     const bool onLastPrice = stockOnLastPrice(*this);
 
     // Derived prices.
     fld(ds, "DESIGN3")
-        .setAsString(qpc > Money::fromInt(1) ? text(ds, "DESIGN") + QStringLiteral(" /") + qpc.toShortString()
-                                             : text(ds, "DESIGN"));
-    fld(ds, "PRIX00").setValue(prix0 > Money() ? val(ds, "PRIX0") : val(ds, "PMPA"));
+        .setAsString(qpc > Money::fromInt(1)
+                         ? text(ds, tbl::Articles::Design) + QStringLiteral(" /") + qpc.toShortString()
+                         : text(ds, tbl::Articles::Design));
+    fld(ds, "PRIX00").setValue(prix0 > Money() ? val(ds, tbl::Articles::Prix0) : val(ds, tbl::Articles::Pmpa));
     deriveArticlePrices(ds, ArticlePriceMode);
 
     // Stock breakdown.
@@ -261,7 +263,7 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
             const auto b = breakDown(stock, qpc);
             setMoney(ds, "Colis", b.whole);
             setMoney(ds, "Vrac", b.rest);
-            const auto inv = breakDown(num(ds, "STOCK_INV"), qpc);
+            const auto inv = breakDown(num(ds, tbl::Articles::StockInv), qpc);
             setMoney(ds, "Colis_Inv", inv.whole);
             setMoney(ds, "Vrac_Inv", inv.rest);
             fld(ds, "CARTON").setAsString(breakdownText(b, qpc));
@@ -272,7 +274,7 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
                 fld(ds, "CARTON_INV").setAsString(t);
             }
         }
-        const Money qpp = num(ds, "QPP");
+        const Money qpp = num(ds, tbl::Articles::Qpp);
         if (qpp >= Money::fromInt(1)) {
             const auto b = breakDown(num(ds, "Colis"), qpp);
             setMoney(ds, "Colis2", b.whole);
@@ -280,14 +282,14 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
             fld(ds, "CARTON2").setAsString(breakdownText(b, qpp));
         }
     }
-    const Money ug = num(ds, "UG");
+    const Money ug = num(ds, tbl::Articles::Ug);
     setMoney(ds, "TUG", ug * Money::fromInt(100) / (Money::fromInt(100) + ug));
     if (qpc > Money())
-        setMoney(ds, "POIDTOTAL", (num(ds, "POID") * stock / qpc).roundedHalfEven(0));
-    const Money pmpaRms = num(ds, "PMPA_RMS");
+        setMoney(ds, "POIDTOTAL", (num(ds, tbl::Articles::Poid) * stock / qpc).roundedHalfEven(0));
+    const Money pmpaRms = num(ds, tbl::Articles::PmpaRms);
     if (pmpaRms > Money() && pmpaRms != pmpa)
         setMoney(ds, "VPMPA_RMS", pmpaRms);
-    const Money prix0Rms = num(ds, "PRIX0_RMS");
+    const Money prix0Rms = num(ds, tbl::Articles::Prix0Rms);
     if (prix0Rms > Money() && prix0Rms != prix0)
         setMoney(ds, "VPRIX0_RMS", prix0Rms);
 
@@ -297,8 +299,8 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
         setMoney(ds, "PMPA_TTC", withTax(pmpa, tva));
         setMoney(ds, "PRIX0_TTC", withTax(prix0, tva));
         for (int n = 1; n <= 4; ++n)
-            ds.fieldByName(nth("PRIX", n) + QStringLiteral("_TTC"))
-                .setAsMoney(withTax(ds.fieldByName(nth("PRIX", n)).asMoney(), tva));
+            ds.fieldByName(nth(tbl::Barres::Prix, n) + QStringLiteral("_TTC"))
+                .setAsMoney(withTax(ds.fieldByName(nth(tbl::Barres::Prix, n)).asMoney(), tva));
     } else {
         if (num(ds, "VPMPA_RMS") > Money())
             setMoney(ds, "PMPA_TTC", num(ds, "VPMPA_RMS"));
@@ -307,7 +309,7 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
     }
 
     // Pharmacy margins from the public price.
-    const Money ppa = num(ds, "PPA");
+    const Money ppa = num(ds, tbl::Articles::Ppa);
     std::optional<int> bracket;
     if (ppa > Money() && ppa <= Money::fromInt(100))
         bracket = 50;
@@ -373,11 +375,11 @@ void TData1::ARTICLESSTOCK_INVChange(Field &sender)
 {
     Dataset &ds = sender.dataset();
     if (ds.state() == DatasetState::Insert) {
-        fld(ds, "STOCK").setAsMoney(sender.asMoney());
+        fld(ds, tbl::Articles::Stock).setAsMoney(sender.asMoney());
     } else if (ds.state() == DatasetState::Edit) {
-        const Money before = fld(ds, "STOCK").oldValue().toMoney();
+        const Money before = fld(ds, tbl::Articles::Stock).oldValue().toMoney();
         const Money initialBefore = sender.oldValue().toMoney();
-        fld(ds, "STOCK").setAsMoney(before - initialBefore + sender.asMoney());
+        fld(ds, tbl::Articles::Stock).setAsMoney(before - initialBefore + sender.asMoney());
     }
 }
 
@@ -386,10 +388,10 @@ void TData1::ARTICLESPRIX_INVChange(Field &sender)
     Dataset &ds = sender.dataset();
     if (!ds.isEditing())
         return;
-    if (num(ds, "PMPA") == Money())
-        fld(ds, "PMPA").setValue(sender.value());
-    if (num(ds, "PRIX0") == Money())
-        fld(ds, "PRIX0").setValue(sender.value());
+    if (num(ds, tbl::Articles::Pmpa) == Money())
+        fld(ds, tbl::Articles::Pmpa).setValue(sender.value());
+    if (num(ds, tbl::Articles::Prix0) == Money())
+        fld(ds, tbl::Articles::Prix0).setValue(sender.value());
 }
 
 void TData1::ARTICLESBeforeDelete(Dataset &ds)
@@ -401,22 +403,25 @@ void TData1::ARTICLESBeforeDelete(Dataset &ds)
         QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS_LIG WHERE ART_ID=:ART_ID)"
                        " + (SELECT COUNT(*) FROM OTHERS_LIG WHERE ART_ID=:ART_ID)"
                        " + (SELECT COUNT(*) FROM WEB_ORDER_ITEMS WHERE PRODUCT_ID=:ART_ID) FROM RDB$DATABASE"));
-    count.setParam(QStringLiteral("ART_ID"), fld(ds, "ART_ID").value());
+    count.setParam(QStringLiteral("ART_ID"), fld(ds, tbl::Articles::ArtId).value());
     if (count.scalar().toInt() > 0) {
         gc::hooks::showNotice(QStringLiteral("OPERATION IMPOSSIBLE AVANT CLOTURE\r\r        "
                                              "Cet Article a Un ou Plusieurs mouvements"));
         throw Abort();
     }
     // Its shop product goes with it once the row is deleted.
-    noteShopRow(ds, fld(ds, "ART_ID").value());
+    noteShopRow(ds, fld(ds, tbl::Articles::ArtId).value());
 }
 
-void TData1::ARTICLESBeforeRefresh(Dataset &ds) { SavedArtId = ds.isEmpty() ? 0 : int(fld(ds, "ART_ID").asInteger()); }
+void TData1::ARTICLESBeforeRefresh(Dataset &ds)
+{
+    SavedArtId = ds.isEmpty() ? 0 : int(fld(ds, tbl::Articles::ArtId).asInteger());
+}
 
 void TData1::ARTICLESAfterRefresh(Dataset &ds)
 {
     if (SavedArtId != 0)
-        ds.locate(QStringLiteral("ART_ID"), SavedArtId);
+        ds.locate(tbl::BonsLig::ArtId, SavedArtId);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -426,12 +431,13 @@ void TData1::ARTICLESAfterRefresh(Dataset &ds)
 void TData1::MVMCalcFields(Dataset &ds)
 {
     fld(ds, "BON_NUM2").setValue(val(ds, "BON_NUM"));
-    fld(ds, "BON_DATE2").setValue(val(ds, "BON_DATE"));
-    const Value quantity = val(ds, "QUANTITE").isNull() ? Value() : Value(val(ds, "QUANTITE").toDouble());
+    fld(ds, "BON_DATE2").setValue(val(ds, tbl::BonsLig::BonDate));
+    const Value quantity =
+        val(ds, tbl::BonsLig::Quantite).isNull() ? Value() : Value(val(ds, tbl::BonsLig::Quantite).toDouble());
     Field &operation = fld(ds, "operation");
     Field &in = fld(ds, "entree");
     Field &out = fld(ds, "sortie");
-    switch (val(ds, "TP").toInt()) {
+    switch (val(ds, tbl::BonsLig::Tp).toInt()) {
     case kOpeningStock: {
         fld(ds, "BON_NUM2").clear();
         const Value year = companyValue(*this, QStringLiteral("ANNEE"));
@@ -469,9 +475,9 @@ void TData1::MVMCalcFields(Dataset &ds)
 
 void TData1::ART_TRCalcFields(Dataset &ds)
 {
-    const Money prix = num(ds, "PRIX");
-    const Money quantity = num(ds, "QUANTITE");
-    const Money rms = num(ds, "RMS");
+    const Money prix = num(ds, tbl::BonsLig::Prix);
+    const Money quantity = num(ds, tbl::BonsLig::Quantite);
+    const Money rms = num(ds, tbl::BonsLig::Rms);
     const std::int64_t tva = val(ds, "TVA").toInt();
     const Money prixHt = prix * (Money::fromInt(1) - rms / 100);
     setMoney(ds, "PRIX_HT", prixHt);
@@ -488,9 +494,9 @@ void TData1::ART_TRCalcFields(Dataset &ds)
     const Money tva2 = escom == Money() ? montTva : montTva - montTva / (brut - num(ds, "MONT_REMISE")) * escom;
     setMoney(ds, "MONT_TVA2", tva2);
     setMoney(ds, val(ds, "TP").toInt() == DocKind::Purchase ? "Mont_TTC_A" : "Mont_TTC_V", ht + tva2);
-    const QString own = val(ds, "DESIGN2").toString();
-    ds.fieldByName(QStringLiteral("DESIGN")).setAsString(own.isEmpty() ? val(ds, "DESIGN1").toString() : own);
-    const Money qpc = num(ds, "QPC");
+    const QString own = val(ds, tbl::BonsLig::Design2).toString();
+    ds.fieldByName(tbl::Articles::Design).setAsString(own.isEmpty() ? val(ds, "DESIGN1").toString() : own);
+    const Money qpc = num(ds, tbl::Articles::Qpc);
     if (qpc >= Money::fromInt(1)) {
         const auto b = breakDown(quantity, qpc);
         setMoney(ds, "Colis", b.whole);
@@ -509,18 +515,18 @@ namespace {
 void rollUp(TData1 &d, const Value &artId)
 {
     Dataset &a = d.ARTICLES;
-    if (!a.active() || a.isEmpty() || artId.isNull() || fld(a, "ART_ID").asInteger() != artId.toInt())
+    if (!a.active() || a.isEmpty() || artId.isNull() || fld(a, tbl::Articles::ArtId).asInteger() != artId.toInt())
         return;
-    const std::int64_t st = fld(a, "ST").asInteger();
+    const std::int64_t st = fld(a, tbl::Articles::St).asInteger();
     if (st != ArticleType::Finished && st != ArticleType::Composite)
         return; // nothing of another article type follows its components
     Dataset &sum = d.SUMARTLIG;
     a.edit();
-    setMoney(a, "PMPA", num(sum, "PMPA"));
-    setMoney(a, "PRIX0", num(sum, "PRIX0"));
+    setMoney(a, tbl::Articles::Pmpa, num(sum, tbl::Articles::Pmpa));
+    setMoney(a, tbl::Articles::Prix0, num(sum, tbl::Articles::Prix0));
     if (st == ArticleType::Composite) {
         // Derived prices (price modes 1 and 2) are never stored: only stored ones are written.
-        for (const char *p : {"PRIX1", "PRIX2"})
+        for (const char *p : {tbl::Articles::Prix1, tbl::Articles::Prix2})
             if (fld(a, p).isStored())
                 setMoney(a, p, num(sum, p));
     }
@@ -543,7 +549,8 @@ bool componentsCanBeAdded(TData1 &d)
 
 void TData1::ART_LIGNewRecord(Dataset &ds)
 {
-    fld(ds, "ART_ID").setValue(ARTICLES.active() && !ARTICLES.isEmpty() ? fld(ARTICLES, "ART_ID").value() : Value());
+    fld(ds, tbl::Articles::ArtId)
+        .setValue(ARTICLES.active() && !ARTICLES.isEmpty() ? fld(ARTICLES, tbl::Articles::ArtId).value() : Value());
 }
 
 void TData1::ART_LIGCalcFields(Dataset &ds)
@@ -557,7 +564,7 @@ void TData1::ART_LIGBeforePost(Dataset &ds)
 {
     if (!componentsCanBeAdded(*this))
         throw Abort();
-    if (fld(ds, "ART_ID_LIG").isNull() || fld(ds, "ART_ID_LIG").asInteger() <= 0) {
+    if (fld(ds, tbl::ArtLig::ArtIdLig).isNull() || fld(ds, tbl::ArtLig::ArtIdLig).asInteger() <= 0) {
         gc::hooks::showError(QStringLiteral("Choisissez d'abord l'article composant de cette ligne."));
         throw Abort();
     }
@@ -568,7 +575,7 @@ void TData1::ART_LIGAfterPost(Dataset &ds)
     try {
         ds.refreshRecord();
     } catch (const gc::db::Error &) { }
-    const Value artId = fld(ds, "ART_ID").value();
+    const Value artId = fld(ds, tbl::ArtLig::ArtId).value();
     reopen(SUMARTLIG);
     rollUp(*this, artId);
 }
@@ -604,7 +611,7 @@ void TData1::mergeComponentLine(int composite, int component, int replacedLineId
     transaction.commit();
     if (ART_LIG.active()) {
         ART_LIG.refresh();
-        ART_LIG.locate(QStringLiteral("ART_ID_LIG"), Value(component));
+        ART_LIG.locate(tbl::ArtLig::ArtIdLig, Value(component));
     }
     reopen(SUMARTLIG);
     rollUp(*this, Value(composite));
@@ -626,9 +633,9 @@ void TData1::SUMARTLIGCalcFields(Dataset &ds)
 
 void TData1::INVCalcFields(Dataset &ds)
 {
-    const Money prix = num(ds, "PRIX");
-    const Money rms = num(ds, "RMS");
-    const Money brut = prix * num(ds, "QUANTITE");
+    const Money prix = num(ds, tbl::BonsLig::Prix);
+    const Money rms = num(ds, tbl::BonsLig::Rms);
+    const Money brut = prix * num(ds, tbl::BonsLig::Quantite);
     const Money montRms = brut * rms / 100;
     const Money ht = brut - montRms;
     const Money tva = ht * num(ds, "TVA") / 100;
@@ -638,7 +645,7 @@ void TData1::INVCalcFields(Dataset &ds)
     setMoney(ds, "MONT_HT", ht);
     setMoney(ds, "MONT_TVA", tva);
     setMoney(ds, "Mont_TTC", ht + tva);
-    const Money ug = num(ds, "UG");
+    const Money ug = num(ds, tbl::Articles::Ug);
     setMoney(ds, "TUG", ug * Money::fromInt(100) / (Money::fromInt(100) + ug));
 }
 
@@ -650,8 +657,8 @@ void TData1::INVNewRecord(Dataset &)
 void TData1::INVCOLISChange(Field &sender)
 {
     Dataset &ds = sender.dataset();
-    const Money qpc = num(ds, "QPC");
-    Field &loose = fld(ds, "VRAC");
+    const Money qpc = num(ds, tbl::Articles::Qpc);
+    Field &loose = fld(ds, tbl::BonsLig::Vrac);
     if (qpc > Money()) {
         loose.setMinValue(Value(Money()));
         loose.setMaxValue(Value(qpc));
@@ -659,20 +666,20 @@ void TData1::INVCOLISChange(Field &sender)
         loose.setMinValue(Value());
         loose.setMaxValue(Value());
     }
-    Field &quantity = fld(ds, "QUANTITE");
+    Field &quantity = fld(ds, tbl::BonsLig::Quantite);
     HandlerGuard quiet(quantity.onChange);
     if (qpc >= Money::fromInt(1))
-        quantity.setAsMoney(num(ds, "COLIS") * qpc + num(ds, "VRAC"));
+        quantity.setAsMoney(num(ds, tbl::BonsLig::Colis) * qpc + num(ds, tbl::BonsLig::Vrac));
 }
 
 void TData1::INVQUANTITEChange(Field &sender)
 {
     Dataset &ds = sender.dataset();
-    const Money qpc = num(ds, "QPC");
+    const Money qpc = num(ds, tbl::Articles::Qpc);
     if (qpc < Money::fromInt(1))
         return;
-    Field &cartons = fld(ds, "COLIS");
-    Field &loose = fld(ds, "VRAC");
+    Field &cartons = fld(ds, tbl::BonsLig::Colis);
+    Field &loose = fld(ds, tbl::BonsLig::Vrac);
     HandlerGuard quietCartons(cartons.onChange);
     HandlerGuard quietLoose(loose.onChange);
     const auto b = breakDown(sender.asMoney(), qpc);

@@ -7,6 +7,7 @@
 #include "core/passwords.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/dueamount.h"
+#include "core/schema/columns.h"
 #include "core/session/fiscalyear.h"
 #include "platform/hooks/prompt.h"
 
@@ -47,38 +48,38 @@ void setText(Dataset &ds, const char *name, const QString &text) { F(ds, name).s
 void newDocument(TData1 &d, Dataset &ds)
 {
     const HeaderMember m = memberOf(d, ds);
-    setI(ds, "OK", 0);
-    setI(ds, "ES", 0);
-    setI(ds, "TP", m.kind);
+    setI(ds, tbl::Bons::Ok, 0);
+    setI(ds, tbl::Bons::Es, 0);
+    setI(ds, tbl::Bons::Tp, m.kind);
     setI(ds, "AV", DocSign::Ordinary);
-    setI(ds, "RG", 0);
-    setI(ds, "TIERE_ID", 0);
-    F(ds, "BON_DATE").setAsDate(QDate::currentDate());
-    F(ds, "HEURE").setValue(Value(QTime::currentTime()));
+    setI(ds, tbl::Bons::Rg, 0);
+    setI(ds, tbl::Bons::TiereId, 0);
+    F(ds, tbl::Bons::BonDate).setAsDate(QDate::currentDate());
+    F(ds, tbl::Bons::Heure).setValue(Value(QTime::currentTime()));
     // A date outside the folder's fiscal year is taken all the same, but said.
     if (const QString outside = outsideFiscalYearText(int(companyInt(d, "ANNEE")), QDate::currentDate());
         !outside.isEmpty())
         gc::hooks::showNotice(outside);
-    setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
+    setI(ds, tbl::Bons::UserId, d.host().currentUserId ? d.host().currentUserId() : 0);
     const std::int64_t mode = companyInt(d, "NUM");
     switch (m.head) {
     case Head::Sale:
-        setI(ds, "REG_ID", mode);
-        setText(ds, "PC_NAME", d.pcName());
-        setI(ds, "VALID", 0);
-        setI(ds, "REG_ID", mode);
+        setI(ds, tbl::Bons::RegId, mode);
+        setText(ds, tbl::Bons::PcName, d.pcName());
+        setI(ds, tbl::Bons::Valid, 0);
+        setI(ds, tbl::Bons::RegId, mode);
         break;
     case Head::Counter:
-        setText(ds, "BCM", QStringLiteral("Client Comptoir"));
+        setText(ds, tbl::Bons::Bcm, QStringLiteral("Client Comptoir"));
         setI(ds, "REG_ID", 2);
-        setText(ds, "PC_NAME", d.pcName());
-        setI(ds, "VALID", 0);
+        setText(ds, tbl::Bons::PcName, d.pcName());
+        setI(ds, tbl::Bons::Valid, 0);
         setI(ds, "REG_ID", 2);
         break;
     default:
-        setI(ds, "VALID", 0);
-        setText(ds, "PC_NAME", d.pcName());
-        setI(ds, "REG_ID", mode);
+        setI(ds, tbl::Bons::Valid, 0);
+        setText(ds, tbl::Bons::PcName, d.pcName());
+        setI(ds, tbl::Bons::RegId, mode);
         break;
     }
     setText(ds, "OBS", companyText(d, "OBS"));
@@ -88,13 +89,14 @@ void newDocument(TData1 &d, Dataset &ds)
 void headerCalc(TData1 &d, Dataset &ds)
 {
     const Head head = memberOf(d, ds).head;
-    const QDate bonDate = V(ds, "BON_DATE").toDate();
+    const QDate bonDate = V(ds, tbl::Bons::BonDate).toDate();
     if (head != Head::Counter) {
-        const Value &liv = V(ds, "DATE_LIV");
+        const Value &liv = V(ds, tbl::Bons::DateLiv);
         F(ds, "DATE_LIV2").setAsDate(liv.toString().isEmpty() ? bonDate : liv.toDate());
     }
-    const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
-    const Money tva = M(ds, "MONT_TVA"), timbre = M(ds, "TIMBRE"), escttc = M(ds, "ESCTTC");
+    const Money brut = M(ds, tbl::Bons::MontHtBrut), remise = M(ds, tbl::Bons::MontRemise),
+                escom = M(ds, tbl::Bons::MontEscom);
+    const Money tva = M(ds, tbl::Bons::MontTva), timbre = M(ds, tbl::Bons::Timbre), escttc = M(ds, tbl::Bons::Escttc);
     const Money allRemise = remise + escom;
     setM(ds, "REMISE", allRemise);
     const Money ht = brut - allRemise;
@@ -109,12 +111,12 @@ void headerCalc(TData1 &d, Dataset &ds)
         setM(ds, "MONT_TT0", tt0);
     const Money ttc = head == Head::Production ? tt0 : tt0 - escttc;
     setM(ds, "MONT_TTC", ttc);
-    setM(ds, "MONT_IP", ttc.isZero() ? Money() : ttc - M(ds, "MONT_P"));
+    setM(ds, "MONT_IP", ttc.isZero() ? Money() : ttc - M(ds, tbl::Bons::MontP));
     setM(ds, "MONT_NET", ttc);
-    const std::int64_t echeance = I(ds, "ECHEANCE");
+    const std::int64_t echeance = I(ds, tbl::Bons::Echeance);
     F(ds, "DTecheance").setAsDate(echeance >= 1 && bonDate.isValid() ? bonDate.addDays(echeance) : bonDate);
 
-    const Money ach = M(ds, "MONT_ACH");
+    const Money ach = M(ds, tbl::Bons::MontAch);
     if (head == Head::Sale || head == Head::Counter)
         setM(ds, "BENIFICE", ht - ach);
     if (head == Head::Sale) {
@@ -125,7 +127,7 @@ void headerCalc(TData1 &d, Dataset &ds)
             b2.clear();
     }
     if (head != Head::Counter) {
-        const Money esc = M(ds, "ESC");
+        const Money esc = M(ds, tbl::Bons::Esc);
         const bool show = !esc.isZero() && (head != Head::Annex || (!ht.isZero() && !ach.isZero()));
         Field &e2 = F(ds, "ESC2");
         if (show)
@@ -136,14 +138,14 @@ void headerCalc(TData1 &d, Dataset &ds)
     if (head == Head::Counter)
         setM(ds, "REMISE", remise); // a counter sale shows its line discounts alone
     if (head == Head::Sale || head == Head::Annex) {
-        const Money remiseTtc = M(ds, "MONT_TVA0") + allRemise - tva2;
+        const Money remiseTtc = M(ds, tbl::Bons::MontTva0) + allRemise - tva2;
         setM(ds, "REMISE_TTC", remiseTtc);
         setM(ds, "MONT_TTC_BRUT", remiseTtc + ttc);
     }
     if (head == Head::Sale)
         setM(ds, "REMISE2", escttc + allRemise);
 
-    const std::int64_t num = I(ds, "BON_NUM");
+    const std::int64_t num = I(ds, tbl::Bons::BonNum);
     if (head == Head::Counter) {
         setText(ds, "BON_NUM2", numberWithYear(QStringLiteral("%1").arg(num, 4, 10, QLatin1Char('0')), bonDate));
     } else {
@@ -153,31 +155,31 @@ void headerCalc(TData1 &d, Dataset &ds)
         setText(ds, "BON_NUM2", numberWithYear(code, bonDate));
     }
     if (head == Head::Sale || head == Head::Annex) {
-        const QTime time = V(ds, "HEURE").toTime();
+        const QTime time = V(ds, tbl::Bons::Heure).toTime();
         setText(ds, "BON_DATE2",
                 bonDate.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
                     + time.toString(QStringLiteral("HH:mm")));
     }
     if (head != Head::Counter) {
-        const std::int64_t fact = I(ds, "FACT_NUM");
-        const std::int64_t n = I(ds, "FACTURED") == 1 && fact > 0 ? fact : num;
+        const std::int64_t fact = I(ds, tbl::Bons::FactNum);
+        const std::int64_t n = I(ds, tbl::Bons::Factured) == 1 && fact > 0 ? fact : num;
         setI(ds, "N_FACT", n);
         setText(ds, "N_FACT2", numberWithYear(QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')), bonDate));
     }
     if (head == Head::Sale) {
-        setText(ds, "STATUS2", validStatusText(I(ds, "VALID")));
+        setText(ds, "STATUS2", validStatusText(I(ds, tbl::Bons::Valid)));
         static const char *const labels[] = {"SOUS-TOTAL Parapharm :", "SOUS-TOTAL Lait++ :", "SOUS-TOTAL Cash :"};
-        static const char *const totals[] = {"SUB_TOTAL1", "SUB_TOTAL2", "SUB_TOTAL3"};
+        static const char *const totals[] = {tbl::Bons::SubTotal1, tbl::Bons::SubTotal2, tbl::Bons::SubTotal3};
         static const char *const names[] = {"SUB_LABEL1", "SUB_LABEL2", "SUB_LABEL3"};
         for (int i = 0; i < 3; ++i)
             setText(ds, names[i], M(ds, totals[i]).isZero() ? QString() : QString::fromUtf8(labels[i]));
     }
     if (head == Head::Counter)
-        setText(ds, "SOCIETE", I(ds, "TIERE_ID") < 1 ? T(ds, "BCM") : T(ds, "SOCIETE_TR"));
+        setText(ds, "SOCIETE", I(ds, tbl::Bons::TiereId) < 1 ? T(ds, tbl::Bons::Bcm) : T(ds, "SOCIETE_TR"));
     // The number of prints, 0 for a document never printed (NIMP is added by the open-time
     // repair on older folders).
     if (Field *prints = ds.findField(QStringLiteral("NIMP2")))
-        if (const Field *nimp = ds.findField(QStringLiteral("NIMP")))
+        if (const Field *nimp = ds.findField(tbl::Bons::Nimp))
             prints->setAsInteger(nimp->isNull() ? 0 : nimp->asInteger());
 }
 
@@ -191,24 +193,25 @@ std::optional<std::int64_t> fiscalYearOf(const TData1 &d)
 // entered; the database settles the stored values when the row is written.
 void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
 {
-    const std::int64_t mode = I(ds, "REG_ID");
+    const std::int64_t mode = I(ds, tbl::Bons::RegId);
     if (mode == 1) {
-        setM(ds, "MONT_P", Money());
-        F(ds, "ECHEANCE").setValue(F(ds, "TECHEANCE").value());
+        setM(ds, tbl::Bons::MontP, Money());
+        F(ds, tbl::Bons::Echeance).setValue(F(ds, tbl::Tiers::Techeance).value());
     }
-    if (mode == 2 && I(ds, "RG") == 0) {
-        const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
+    if (mode == 2 && I(ds, tbl::Bons::Rg) == 0) {
+        const Money brut = M(ds, tbl::Bons::MontHtBrut), remise = M(ds, tbl::Bons::MontRemise),
+                    escom = M(ds, tbl::Bons::MontEscom);
         // What the document owes before its stamp, as the trigger that stores it counts it.
-        const Money owed =
-            brut - remise - escom + proratedVat(M(ds, "MONT_TVA"), brut - remise, escom) - M(ds, "ESCTTC");
+        const Money owed = brut - remise - escom + proratedVat(M(ds, tbl::Bons::MontTva), brut - remise, escom)
+                           - M(ds, tbl::Bons::Escttc);
         setM(ds, "TIMBRE", cashStampDuty(owed, fiscalYearOf(d), companyMoney(d, "TIMBRE")));
     } else {
-        setM(ds, "TIMBRE", Money());
+        setM(ds, tbl::Bons::Timbre, Money());
     }
     if (mode <= 1)
-        setM(ds, "MONT_P", Money());
+        setM(ds, tbl::Bons::MontP, Money());
     if (mode >= 2 && mode <= paidUpper)
-        setM(ds, "MONT_P", M(ds, "MONT_TTC"));
+        setM(ds, tbl::Bons::MontP, M(ds, "MONT_TTC"));
 }
 
 void beforeInsert(Dataset &ds)
@@ -220,11 +223,11 @@ void beforeInsert(Dataset &ds)
 void beforePost(TData1 &d, Dataset &ds)
 {
     const HeaderMember m = memberOf(d, ds);
-    if (F(ds, "DATE_LIV").asString().isEmpty())
-        F(ds, "DATE_LIV").setValue(F(ds, "BON_DATE").value());
-    setI(ds, "TP", m.kind);
+    if (F(ds, tbl::Bons::DateLiv).asString().isEmpty())
+        F(ds, tbl::Bons::DateLiv).setValue(F(ds, tbl::Bons::BonDate).value());
+    setI(ds, tbl::Bons::Tp, m.kind);
     if (m.head != Head::Sale)
-        setI(ds, "RG", 0);
+        setI(ds, tbl::Bons::Rg, 0);
 }
 
 void afterPost(Dataset &ds)
@@ -239,12 +242,12 @@ void deleteGuard(TData1 &d, Dataset &ds)
     if (ds.isEmpty())
         return;
     // Never under another workstation modifying it: its work would be lost, then fail.
-    const QString holder = otherWorkstationModifying(d.FBConnection1, int(I(ds, "BON_ID")), d.pcName());
+    const QString holder = otherWorkstationModifying(d.FBConnection1, int(I(ds, tbl::Bons::BonId)), d.pcName());
     if (!holder.isEmpty()) {
         gc::hooks::showError(documentBeingModifiedText(holder));
         throw gc::db::Abort();
     }
-    if (I(ds, "OK") != 1)
+    if (I(ds, tbl::Bons::Ok) != 1)
         return;
     const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;
     if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
@@ -320,15 +323,15 @@ void TData1::installDocumentRules()
         bind(ds.afterPost, this, h.afterPost);
         bind(ds.beforeDelete, this, h.beforeDelete);
         bind(ds.beforeRefresh, this, h.beforeRefresh);
-        bind(declared(ds, "REG_ID").onChange, this, h.regId);
-        bind(declared(ds, "MONT_HT_BRUT").onChange, this, h.brut);
-        bind(declared(ds, "MONT_REMISE").onChange, this, h.remise);
+        bind(declared(ds, tbl::Bons::RegId).onChange, this, h.regId);
+        bind(declared(ds, tbl::Bons::MontHtBrut).onChange, this, h.brut);
+        bind(declared(ds, tbl::Bons::MontRemise).onChange, this, h.remise);
     }
-    bind(declared(DETAILS, "MONT_ESCOM").onChange, this, &TData1::DETAILSMONT_ESCOMChange);
+    bind(declared(DETAILS, tbl::Bons::MontEscom).onChange, this, &TData1::DETAILSMONT_ESCOMChange);
     // The stamp and the amount paid follow the document discount they are counted from, on
     // every document, as the stored ones will.
     for (Dataset *ds : {&ACHATS, &VENTES, &PROD, &ANNEXE})
-        declared(*ds, "MONT_ESCOM").onChange = [this, ds](Field &sender) {
+        declared(*ds, tbl::Bons::MontEscom).onChange = [this, ds](Field &sender) {
             paymentRule(*this, sender.dataset(), memberOf(*this, *ds).paidUpper);
         };
 

@@ -7,6 +7,7 @@
 #include "core/rules/documents_p.h"
 #include "core/rules/quantityrule.h"
 #include "core/rules/vatshares.h"
+#include "core/schema/columns.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
@@ -63,7 +64,7 @@ std::vector<ShareRow> storedLines(Dataset &ds, const Field &lig)
     // The columns found once, each row read through them (a column an older folder lacks reads
     // as empty).
     const auto column = [&ds](const char *name) { return ds.findField(QString::fromLatin1(name)); };
-    const Field *quantity = column("QUANTITE"), *rate = column("TVA"), *price = column("PRIX"),
+    const Field *quantity = column(tbl::BonsLig::Quantite), *rate = column("TVA"), *price = column(tbl::BonsLig::Prix),
                 *discount = column("RMS");
     const auto money = [](const Field *f) { return f ? f->value().toMoney() : Money(); };
     std::vector<ShareRow> rows;
@@ -105,7 +106,7 @@ std::vector<Money> sharesOf(const std::vector<ShareRow> &rows)
 // or lines still being fetched, keep their own rounding.
 Money sharedLineTtc(Dataset &ds, Money ht, Money ownTtc)
 {
-    const Field *lig = ds.findField(QStringLiteral("LIG_ID"));
+    const Field *lig = ds.findField(tbl::BonsLig::LigId);
     if (!lig || lig->isNull() || !ds.allFetched())
         return ownTtc;
     const std::int64_t own = lig->asInteger();
@@ -127,13 +128,13 @@ void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate)
 {
     // Each amount is rounded to the cent once, here; the document's totals add these up.
     const Money brut = cents(prix * qty);
-    setM(ds, "MONT_HT_BRUT", brut);
+    setM(ds, tbl::Bons::MontHtBrut, brut);
     const Money montRms = cents(pct(brut, rms));
     setM(ds, "MONT_RMS", montRms);
     const Money ht = brut - montRms;
     setM(ds, "MONT_HT", ht);
     const Money tva = cents(pct(ht, rate));
-    setM(ds, "MONT_TVA", tva);
+    setM(ds, tbl::Bons::MontTva, tva);
     // The amount with taxes as the document prints it, so that the lines on screen add up to
     // the total as they do on paper.
     setM(ds, "Mont_TTC", sharedLineTtc(ds, ht, ht + tva));
@@ -141,7 +142,7 @@ void setLineAmounts(Dataset &ds, Money prix, Money qty, Money rms, Money rate)
 
 bool sharesMoved(Dataset &ds)
 {
-    const Field *lig = ds.findField(QStringLiteral("LIG_ID"));
+    const Field *lig = ds.findField(tbl::BonsLig::LigId);
     const Field *shown = ds.findField(QStringLiteral("Mont_TTC"));
     if (!lig || !shown || !ds.allFetched())
         return false;
@@ -161,24 +162,24 @@ void newLine(TData1 &d, Dataset &ds)
 {
     const LineMember m = lineMember(d, ds);
     Dataset &h = *m.header;
-    F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(ds, "TP").setValue(F(h, "TP").value());
-    F(ds, "AV").setValue(F(h, "AV").value());
+    F(ds, tbl::BonsLig::BonId).setValue(F(h, tbl::Bons::BonId).value());
+    F(ds, tbl::BonsLig::Tp).setValue(F(h, tbl::Bons::Tp).value());
+    F(ds, tbl::BonsLig::Av).setValue(F(h, tbl::Bons::Av).value());
     if (m.kind == LineKind::Component)
-        F(ds, "IN_ART_ID").setValue(F(d.PROD_LIG, "ART_ID").value());
-    setI(ds, "TRIE", ds.recordCount()); // the new line is already among them
-    setI(ds, "ES", m.es);
-    const Money esc = M(h, "ESC");
+        F(ds, tbl::BonsLig::InArtId).setValue(F(d.PROD_LIG, tbl::BonsLig::ArtId).value());
+    setI(ds, tbl::BonsLig::Trie, ds.recordCount()); // the new line is already among them
+    setI(ds, tbl::BonsLig::Es, m.es);
+    const Money esc = M(h, tbl::Bons::Esc);
     if (!esc.isZero()) {
-        if (m.kind == LineKind::Sale && I(ds, "CASH") > 0)
+        if (m.kind == LineKind::Sale && I(ds, tbl::Articles::Cash) > 0)
             gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
         else
-            setM(ds, "RMS", esc);
+            setM(ds, tbl::BonsLig::Rms, esc);
     }
     {
         // Without an article the quantity rule has nothing to do.
-        HandlerGuard quiet(F(ds, "QUANTITE").onChange);
-        setM(ds, "QUANTITE", Money::fromInt(1));
+        HandlerGuard quiet(F(ds, tbl::BonsLig::Quantite).onChange);
+        setM(ds, tbl::BonsLig::Quantite, Money::fromInt(1));
     }
     if (gc::hooks::screens().isEditing(ds))
         gc::hooks::screens().selectColumn(ds, gc::hooks::GridStep::NewRow);
@@ -187,7 +188,8 @@ void newLine(TData1 &d, Dataset &ds)
 void lineCalc(TData1 &d, Dataset &ds)
 {
     const LineKind kind = lineMember(d, ds).kind;
-    const Money prix = M(ds, "PRIX"), rms = M(ds, "RMS"), tvaRate = M(ds, "TVA"), qty = M(ds, "QUANTITE");
+    const Money prix = M(ds, tbl::BonsLig::Prix), rms = M(ds, tbl::BonsLig::Rms), tvaRate = M(ds, tbl::BonsLig::Tva),
+                qty = M(ds, tbl::BonsLig::Quantite);
     Field &remise = F(ds, "Remise");
     if (rms > Money())
         remise.setAsFloat(rms.toDouble());
@@ -200,14 +202,14 @@ void lineCalc(TData1 &d, Dataset &ds)
     if (saleLike)
         setM(ds, "MONT_TTC_BRUT", cents((prixHt + pct(prixHt, tvaRate)) * qty));
     if (kind != LineKind::Component)
-        F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, "QPC")));
-    const QString own = T(ds, "DESIGN2");
-    F(ds, "DESIGN").setAsString(own.isEmpty() ? T(ds, "DESIGN1") : own);
+        F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, tbl::Articles::Qpc)));
+    const QString own = T(ds, tbl::BonsLig::Design2);
+    F(ds, tbl::Articles::Design).setAsString(own.isEmpty() ? T(ds, "DESIGN1") : own);
     const Money prixTtc = prix + pct(prix, tvaRate);
     setM(ds, "PRIX_TTC", prixTtc);
     setM(ds, "PRIX_RMS_TTC", prixTtc - pct(prixTtc, rms));
     if (saleLike) {
-        const Money pmpa = M(ds, "PMPA");
+        const Money pmpa = M(ds, tbl::Articles::Pmpa);
         Field &mg = F(ds, "MG");
         if (!prixHt.isZero() && !pmpa.isZero())
             mg.setAsFloat(double((prixHt.toLongDouble() / pmpa.toLongDouble() - 1) * 100));
@@ -215,10 +217,10 @@ void lineCalc(TData1 &d, Dataset &ds)
             mg.clear();
     }
     if (kind == LineKind::Sale) {
-        const std::int64_t st = I(ds, "ST");
+        const std::int64_t st = I(ds, tbl::Articles::St);
         Field &s2 = F(ds, "STOCK2");
         if (!V(ds, "ST").isNull() && (st == ArticleType::Simple || st == ArticleType::Finished))
-            s2.setAsFloat(M(ds, "STOCK").toDouble());
+            s2.setAsFloat(M(ds, tbl::Articles::Stock).toDouble());
         else
             s2.clear();
     }
@@ -232,8 +234,8 @@ Money productPrice(TData1 &d)
     gc::db::Statement s(d.FBConnection1);
     s.setSql(QStringLiteral("SELECT SUM(F.QUANTITE*F.PRIX), SUM(F.PRIX) FROM BONS_LIG F\n"
                             "WHERE F.BON_ID=:BON_ID AND F.ST=0 AND F.IN_ART_ID=:ART_ID"));
-    s.setParam(QStringLiteral("BON_ID"), F(d.PROD_LIG, "BON_ID").value());
-    s.setParam(QStringLiteral("ART_ID"), F(d.PROD_LIG, "ART_ID").value());
+    s.setParam(QStringLiteral("BON_ID"), F(d.PROD_LIG, tbl::BonsLig::BonId).value());
+    s.setParam(QStringLiteral("ART_ID"), F(d.PROD_LIG, tbl::BonsLig::ArtId).value());
     s.open();
     Money weighted, plain;
     if (s.fetch()) {
@@ -241,7 +243,7 @@ Money productPrice(TData1 &d)
         plain = s.value(1).toMoney();
     }
     s.close();
-    const Money qp = M(d.PROD_LIG, "QUANTITE");
+    const Money qp = M(d.PROD_LIG, tbl::BonsLig::Quantite);
     return qp.isZero() ? plain : weighted / qp;
 }
 
@@ -258,7 +260,7 @@ std::set<const Dataset *> &componentsRemoved()
 // it shows with it (its stock) moved with the current line.
 bool articleOnAnotherLine(const Dataset &ds)
 {
-    const Field *art = ds.findField(QStringLiteral("ART_ID"));
+    const Field *art = ds.findField(tbl::BonsLig::ArtId);
     if (!art || ds.isEmpty() || art->isNull())
         return false;
     const Value mine = art->value();
@@ -285,7 +287,7 @@ void afterLineChange(TData1 &d, Dataset &ds)
                 return;
             const Money price = productPrice(d);
             d.PROD_LIG.edit();
-            setM(d.PROD_LIG, "PRIX", price);
+            setM(d.PROD_LIG, tbl::BonsLig::Prix, price);
             d.PROD_LIG.post();
         });
         break;
@@ -312,8 +314,8 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
     const LineKind kind = lineMember(d, ds).kind;
     gc::db::Statement &del = kind == LineKind::Purchase ? d.DLAst : kind == LineKind::Counter ? d.DLD : d.DLV;
     try {
-        del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
-        del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
+        del.setParam(QStringLiteral("ART_ID"), F(ds, tbl::BonsLig::ArtId).value());
+        del.setParam(QStringLiteral("BON_ID"), F(ds, tbl::BonsLig::BonId).value());
         del.execute();
         componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &) {
@@ -332,9 +334,9 @@ void removeCompositeComponents(TData1 &d, Dataset &ds)
         gc::db::Statement del(d.FBConnection1);
         del.setSql(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID = :BON_ID AND IN_ART_ID = :ART_ID"
                                   " AND LIG_ID <> :LIG_ID AND ST <> 5"));
-        del.setParam(QStringLiteral("BON_ID"), F(ds, "BON_ID").value());
-        del.setParam(QStringLiteral("ART_ID"), F(ds, "ART_ID").value());
-        del.setParam(QStringLiteral("LIG_ID"), F(ds, "LIG_ID").value());
+        del.setParam(QStringLiteral("BON_ID"), F(ds, tbl::BonsLig::BonId).value());
+        del.setParam(QStringLiteral("ART_ID"), F(ds, tbl::BonsLig::ArtId).value());
+        del.setParam(QStringLiteral("LIG_ID"), F(ds, tbl::BonsLig::LigId).value());
         del.execute();
         componentsRemoved().insert(&ds);
     } catch (const gc::db::Error &) {
@@ -358,16 +360,16 @@ void removeComponents(TData1 &d)
 void cartonsRule(Field &sender)
 {
     Dataset &ds = sender.dataset();
-    const Money qpc = M(ds, "QPC"), qpp = M(ds, "QPP");
-    const Money colis = M(ds, "COLIS"), vrac = M(ds, "VRAC");
+    const Money qpc = M(ds, tbl::Articles::Qpc), qpp = M(ds, tbl::Articles::Qpp);
+    const Money colis = M(ds, tbl::BonsLig::Colis), vrac = M(ds, tbl::BonsLig::Vrac);
     if (qpc < Money::fromInt(1)) {
-        HandlerGuard c(F(ds, "COLIS").onChange), v(F(ds, "VRAC").onChange);
-        setNull(ds, "COLIS");
-        setNull(ds, "VRAC");
+        HandlerGuard c(F(ds, tbl::BonsLig::Colis).onChange), v(F(ds, tbl::BonsLig::Vrac).onChange);
+        setNull(ds, tbl::BonsLig::Colis);
+        setNull(ds, tbl::BonsLig::Vrac);
         return;
     }
     const Money q = qpp >= Money::fromInt(1) ? qpp * colis * qpc + qpc * vrac : qpc * colis + vrac;
-    setM(ds, "QUANTITE", q);
+    setM(ds, tbl::BonsLig::Quantite, q);
 }
 
 void priceBelowCost(bool beep)
@@ -380,8 +382,8 @@ void priceBelowCost(bool beep)
 // The unit price the line sells at: its price less its discount, as PRIX_HT.
 Money netPrice(Dataset &ds)
 {
-    const Money prix = M(ds, "PRIX");
-    return prix - pct(prix, M(ds, "RMS"));
+    const Money prix = M(ds, tbl::BonsLig::Prix);
+    return prix - pct(prix, M(ds, tbl::BonsLig::Rms));
 }
 
 // The warning of a sale-side line sold below its cost, its net price against the cost, whichever
@@ -389,8 +391,8 @@ Money netPrice(Dataset &ds)
 void warnBelowCost(TData1 &d, Dataset &ds)
 {
     const LineKind kind = lineMember(d, ds).kind;
-    const Money net = netPrice(ds), cost = M(ds, "PMPA_RMS");
-    const std::int64_t st = I(ds, "ST"), tp = I(ds, "TP");
+    const Money net = netPrice(ds), cost = M(ds, tbl::Articles::PmpaRms);
+    const std::int64_t st = I(ds, tbl::BonsLig::St), tp = I(ds, tbl::BonsLig::Tp);
     switch (kind) {
     case LineKind::Sale:
         if (st < ArticleType::Composite && M(ds, "PRIX") > Money() && tp > DocKind::Purchase && cost > net)
@@ -413,12 +415,12 @@ void warnBelowCost(TData1 &d, Dataset &ds)
 void discountRule(TData1 &d, Field &sender)
 {
     Dataset &ds = sender.dataset();
-    if (I(ds, "CASH") > 0 && M(ds, "RMS") > Money()) {
+    if (I(ds, tbl::Articles::Cash) > 0 && M(ds, tbl::BonsLig::Rms) > Money()) {
         gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
         ds.cancel();
         return;
     }
-    if (M(ds, "RMS") > Money())
+    if (M(ds, tbl::BonsLig::Rms) > Money())
         warnBelowCost(d, ds);
 }
 
@@ -434,7 +436,7 @@ template <class... A> void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TD
     void TData1::NAME##CalcFields(DS &DataSet) { lineCalc(*this, DataSet); }                                           \
     void TData1::NAME##BeforePost(DS &DataSet)                                                                         \
     {                                                                                                                  \
-        F(DataSet, "AV").setValue(F(*lineMember(*this, DataSet).header, "AV").value());                                \
+        F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());        \
     }                                                                                                                  \
     void TData1::NAME##AfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }                                     \
     void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }
@@ -471,7 +473,7 @@ void TData1::VEN_LIGPRIXChange(FLD &Sender)
     warnBelowCost(*this, ds);
     if (I(ds, "ST") == ArticleType::Composite) {
         HandlerGuard quiet(Sender.onChange);
-        setM(ds, "PRIX", Money());
+        setM(ds, tbl::BonsLig::Prix, Money());
     }
 }
 
@@ -520,14 +522,14 @@ void TData1::installLineRules()
             bind(ds.beforeDelete, this, l.beforeDelete);
         bind(ds.beforeRefresh, this, l.beforeRefresh);
         if (l.cartons) {
-            bind(declared(ds, "COLIS").onChange, this, l.cartons);
-            bind(declared(ds, "VRAC").onChange, this, l.cartons);
+            bind(declared(ds, tbl::BonsLig::Colis).onChange, this, l.cartons);
+            bind(declared(ds, tbl::BonsLig::Vrac).onChange, this, l.cartons);
         }
         if (l.price)
-            bind(declared(ds, "PRIX").onChange, this, l.price);
+            bind(declared(ds, tbl::BonsLig::Prix).onChange, this, l.price);
         if (l.discount)
-            bind(declared(ds, "RMS").onChange, this, l.discount);
-        bind(declared(ds, "QUANTITE").onChange, this, l.quantity);
+            bind(declared(ds, tbl::BonsLig::Rms).onChange, this, l.discount);
+        bind(declared(ds, tbl::BonsLig::Quantite).onChange, this, l.quantity);
     }
 
     // The free-unit line of an article on the current annex transfer.

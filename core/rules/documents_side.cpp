@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/dueamount.h"
+#include "core/schema/columns.h"
 
 #include <QTime>
 
@@ -35,28 +36,29 @@ void newSideDocument(TData1 &d, Dataset &ds)
     const Side s = sideOf(d, ds);
     setI(ds, "TP", s == Side::Order ? SideKind::Order : s == Side::Delivery ? SideKind::DeliveryNote : SideKind::Quote);
     setI(ds, "AV", DocSign::Ordinary);
-    setI(ds, "TIERE_ID", 0);
-    F(ds, "BON_DATE").setAsDate(QDate::currentDate());
-    F(ds, "HEURE").setValue(Value(QTime::currentTime()));
-    setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
-    setI(ds, "RG", 0);
+    setI(ds, tbl::Others::TiereId, 0);
+    F(ds, tbl::Others::BonDate).setAsDate(QDate::currentDate());
+    F(ds, tbl::Others::Heure).setValue(Value(QTime::currentTime()));
+    setI(ds, tbl::Others::UserId, d.host().currentUserId ? d.host().currentUserId() : 0);
+    setI(ds, tbl::Others::Rg, 0);
     setI(ds, "REG_ID", companyInt(d, "NUM"));
 }
 
 void sideCalc(TData1 &d, Dataset &ds)
 {
     const Side s = sideOf(d, ds);
-    const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), tva = M(ds, "MONT_TVA");
+    const Money brut = M(ds, tbl::Others::MontHtBrut), remise = M(ds, tbl::Others::MontRemise),
+                tva = M(ds, tbl::Others::MontTva);
     const Money ht = brut - remise;
     setM(ds, "MONT_HT", ht);
     // Orders and quotes keep their stamp duty; a delivery note shows the one of its cash total.
-    Money timbre = M(ds, "TIMBRE");
+    Money timbre = M(ds, tbl::Others::Timbre);
     Money ttc = s == Side::Order ? ht + tva : ht + tva + timbre;
     if (s == Side::Delivery) {
         // A delivery note owes what its amount paid says (OTHERS_BU counts it the same way): its
         // document discount MONT_ESCOM and that discount's share of the VAT come off, the stamp
         // duty of a cash note is added.
-        const Money escom = M(ds, "MONT_ESCOM");
+        const Money escom = M(ds, tbl::Others::MontEscom);
         const Money vat = proratedVat(tva, ht, escom);
         // A note without VAT shows 19 % of its amount as VAT and counts it in its stamp's base.
         const Money tva2 = tva.isZero() ? cents(ht * Money::fromRaw(1900)) : vat;
@@ -66,59 +68,60 @@ void sideCalc(TData1 &d, Dataset &ds)
         if (I(ds, "REG_ID") == 2)
             timbre = deliveryNoteStamp(ht - escom + tva2);
         if (timbre.isZero())
-            setNull(ds, "TIMBRE");
+            setNull(ds, tbl::Others::Timbre);
         else
-            setM(ds, "TIMBRE", timbre);
+            setM(ds, tbl::Others::Timbre, timbre);
         ttc = ht - escom + vat + timbre;
-        const QTime time = F(ds, "HEURE").value().toTime();
+        const QTime time = F(ds, tbl::Others::Heure).value().toTime();
         F(ds, "BON_DATE2")
-            .setAsString(F(ds, "BON_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" / ")
-                         + time.toString(QStringLiteral("HH:mm")));
+            .setAsString(F(ds, tbl::Others::BonDate).asDate().toString(QStringLiteral("dd/MM/yyyy"))
+                         + QStringLiteral(" / ") + time.toString(QStringLiteral("HH:mm")));
     }
     if (s == Side::Quote) {
         // A quote's own discount ("Remise Globale") and its share of the VAT come off as they
         // will on the sale made from it; its stamp duty is the one it holds.
-        const Money escom = M(ds, "MONT_ESCOM");
+        const Money escom = M(ds, tbl::Others::MontEscom);
         const Money vat = proratedVat(tva, ht, escom);
         setM(ds, "MONT_TVA2", vat);
         setM(ds, "REMISE", escom + remise);
         ttc = ht - escom + vat + timbre;
     }
     setM(ds, "MONT_TTC", ttc);
-    setM(ds, "MONT_IP", ttc - M(ds, "MONT_P"));
+    setM(ds, "MONT_IP", ttc - M(ds, tbl::Others::MontP));
     // A quote's total already holds its stamp duty: its net amount is that total.
     setM(ds, "MONT_NET", s == Side::Order ? ttc + timbre : ttc);
     F(ds, "BON_NUM2")
-        .setAsString(numberWithYear(QStringLiteral("%1").arg(I(ds, "BON_NUM"), 4, 10, QLatin1Char('0')),
-                                    F(ds, "BON_DATE").asDate()));
+        .setAsString(numberWithYear(QStringLiteral("%1").arg(I(ds, tbl::Others::BonNum), 4, 10, QLatin1Char('0')),
+                                    F(ds, tbl::Others::BonDate).asDate()));
 }
 
 void newSideLine(TData1 &d, Dataset &ds)
 {
     const Side s = sideOf(d, ds);
     Dataset &h = headerOf(d, s);
-    F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(ds, "TP").setValue(F(h, "TP").value());
-    F(ds, "AV").setValue(F(h, "AV").value());
+    F(ds, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+    F(ds, tbl::OthersLig::Tp).setValue(F(h, tbl::Others::Tp).value());
+    F(ds, tbl::OthersLig::Av).setValue(F(h, tbl::Others::Av).value());
     if (s != Side::Delivery)
         return;
-    setI(ds, "TRIE", ds.recordCount());
-    setI(ds, "ES", -1);
-    HandlerGuard quiet(F(ds, "QUANTITE").onChange);
-    setM(ds, "QUANTITE", Money::fromInt(1));
+    setI(ds, tbl::OthersLig::Trie, ds.recordCount());
+    setI(ds, tbl::OthersLig::Es, -1);
+    HandlerGuard quiet(F(ds, tbl::OthersLig::Quantite).onChange);
+    setM(ds, tbl::OthersLig::Quantite, Money::fromInt(1));
 }
 
 void sideLineCalc(TData1 &d, Dataset &ds)
 {
-    const Money prix = M(ds, "PRIX"), rms = M(ds, "RMS"), rate = M(ds, "TVA"), qty = M(ds, "QUANTITE");
+    const Money prix = M(ds, tbl::OthersLig::Prix), rms = M(ds, tbl::OthersLig::Rms), rate = M(ds, tbl::OthersLig::Tva),
+                qty = M(ds, tbl::OthersLig::Quantite);
     const Money prixHt = prix - pct(prix, rms);
     setM(ds, "PRIX_HT", prixHt);
     setM(ds, "PRIX_TTC", rate < Money::fromInt(1) ? prixHt : prixHt + pct(prixHt, rate));
     setLineAmounts(ds, prix, qty, rms, rate);
-    F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, "QPC")));
+    F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, tbl::Articles::Qpc)));
     if (sideOf(d, ds) != Side::Order) {
-        const QString own = F(ds, "DESIGN2").asString();
-        F(ds, "DESIGN").setAsString(own.isEmpty() ? F(ds, "DESIGN1").asString() : own);
+        const QString own = F(ds, tbl::OthersLig::Design2).asString();
+        F(ds, tbl::Articles::Design).setAsString(own.isEmpty() ? F(ds, "DESIGN1").asString() : own);
     }
 }
 
@@ -132,46 +135,46 @@ void afterSideLineChange(TData1 &d, Dataset &ds)
 void sideCartons(TData1 &d, Field &sender)
 {
     Dataset &ds = sender.dataset();
-    const Money qpc = M(ds, "QPC");
+    const Money qpc = M(ds, tbl::Articles::Qpc);
     if (qpc < Money::fromInt(1))
         return;
-    Field &qty = F(ds, "QUANTITE");
+    Field &qty = F(ds, tbl::OthersLig::Quantite);
     std::optional<HandlerGuard<Field &>> quiet;
     if (sideOf(d, ds) != Side::Quote)
         quiet.emplace(qty.onChange);
-    qty.setAsMoney(qpc * M(ds, "COLIS") + M(ds, "VRAC"));
+    qty.setAsMoney(qpc * M(ds, tbl::OthersLig::Colis) + M(ds, tbl::OthersLig::Vrac));
 }
 
 void sideQuantity(TData1 &d, Field &qty)
 {
     Dataset &ds = qty.dataset();
-    if (F(ds, "ART_ID").isNull() || I(ds, "ART_ID") <= 0)
+    if (F(ds, tbl::OthersLig::ArtId).isNull() || I(ds, tbl::OthersLig::ArtId) <= 0)
         return;
     Dataset &h = headerOf(d, sideOf(d, ds));
     {
         HandlerGuard quiet(qty.onChange);
         if (!ds.isEditing())
             ds.edit();
-        F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
+        F(ds, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
         ds.post();
     }
-    const Money qpc = M(ds, "QPC");
+    const Money qpc = M(ds, tbl::Articles::Qpc);
     if (qpc >= Money::fromInt(1)) {
-        HandlerGuard colis(F(ds, "COLIS").onChange), vrac(F(ds, "VRAC").onChange);
-        const Money q = M(ds, "QUANTITE");
+        HandlerGuard colis(F(ds, tbl::OthersLig::Colis).onChange), vrac(F(ds, tbl::OthersLig::Vrac).onChange);
+        const Money q = M(ds, tbl::OthersLig::Quantite);
         // Whole cartons from the exact quotient: a rounded one can reach the next carton.
         const std::int64_t n = q.raw() / qpc.raw();
         ds.edit();
         if (n > 0) {
-            setI(ds, "COLIS", n);
+            setI(ds, tbl::OthersLig::Colis, n);
             const Money rest = q - qpc * n;
             if (rest.isZero())
-                setNull(ds, "VRAC");
+                setNull(ds, tbl::OthersLig::Vrac);
             else
-                setM(ds, "VRAC", rest);
+                setM(ds, tbl::OthersLig::Vrac, rest);
         } else {
-            setNull(ds, "COLIS");
-            setNull(ds, "VRAC");
+            setNull(ds, tbl::OthersLig::Colis);
+            setNull(ds, tbl::OthersLig::Vrac);
         }
         ds.post();
     }
@@ -215,18 +218,19 @@ void TData1::BLV_LIGQUANTITEChange(FLD &Sender) { sideQuantity(*this, Sender); }
 void TData1::BLVREG_IDChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
-    HandlerGuard quiet(F(ds, "MONT_P").onChange);
-    const std::int64_t mode = I(ds, "REG_ID");
-    setM(ds, "MONT_P", mode < 2 || mode > 4 ? Money() : M(ds, "MONT_TTC"));
-    const Money paid = M(ds, "MONT_P");
+    HandlerGuard quiet(F(ds, tbl::Others::MontP).onChange);
+    const std::int64_t mode = I(ds, tbl::Others::RegId);
+    setM(ds, tbl::Others::MontP, mode < 2 || mode > 4 ? Money() : M(ds, "MONT_TTC"));
+    const Money paid = M(ds, tbl::Others::MontP);
     if (mode == 2 && !paid.isZero())
-        setM(ds, "TIMBRE", std::min(Money::fromInt((paid / 100).truncated()), Money::fromInt(10000)));
+        setM(ds, tbl::Others::Timbre, std::min(Money::fromInt((paid / 100).truncated()), Money::fromInt(10000)));
 }
 
 void TData1::BLVESCChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
-    setM(ds, "MONT_ESCOM", cents(pct(M(ds, "MONT_HT_BRUT") - M(ds, "MONT_REMISE"), M(ds, "ESC"))));
+    setM(ds, tbl::Others::MontEscom,
+         cents(pct(M(ds, tbl::Others::MontHtBrut) - M(ds, tbl::Others::MontRemise), M(ds, tbl::Others::Esc))));
 }
 
 void TData1::DEVISESCChange(FLD &Sender) { BLVESCChange(Sender); }
@@ -267,27 +271,27 @@ void TData1::installSideDocumentRules()
     bind(LINES.beforeRefresh, this, &TData1::LINES##BeforeRefresh);                                                    \
     bind(LINES.afterPost, this, &TData1::LINES##AfterPost);                                                            \
     bind(LINES.afterDelete, this, &TData1::LINES##AfterPost);                                                          \
-    bind(declared(LINES, "COLIS").onChange, this, &TData1::LINES##COLISChange);                                        \
-    bind(declared(LINES, "VRAC").onChange, this, &TData1::LINES##COLISChange);
+    bind(declared(LINES, tbl::OthersLig::Colis).onChange, this, &TData1::LINES##COLISChange);                          \
+    bind(declared(LINES, tbl::OthersLig::Vrac).onChange, this, &TData1::LINES##COLISChange);
     GC_SIDE_SLOTS(BCM, BCM_LIG)
     GC_SIDE_SLOTS(BLV, BLV_LIG)
     GC_SIDE_SLOTS(DEVIS, DEVIS_LIG)
 #undef GC_SIDE_SLOTS
-    bind(declared(BCM_LIG, "QUANTITE").onChange, this, &TData1::BCM_LIGQUANTITEChange);
-    bind(declared(BLV_LIG, "QUANTITE").onChange, this, &TData1::BLV_LIGQUANTITEChange);
-    bind(declared(BLV, "REG_ID").onChange, this, &TData1::BLVREG_IDChange);
-    bind(declared(BLV, "MONT_P").onChange, this, &TData1::BLVREG_IDChange);
-    bind(declared(BLV, "ESC").onChange, this, &TData1::BLVESCChange);
-    bind(declared(DEVIS, "ESC").onChange, this, &TData1::DEVISESCChange);
+    bind(declared(BCM_LIG, tbl::OthersLig::Quantite).onChange, this, &TData1::BCM_LIGQUANTITEChange);
+    bind(declared(BLV_LIG, tbl::OthersLig::Quantite).onChange, this, &TData1::BLV_LIGQUANTITEChange);
+    bind(declared(BLV, tbl::Others::RegId).onChange, this, &TData1::BLVREG_IDChange);
+    bind(declared(BLV, tbl::Others::MontP).onChange, this, &TData1::BLVREG_IDChange);
+    bind(declared(BLV, tbl::Others::Esc).onChange, this, &TData1::BLVESCChange);
+    bind(declared(DEVIS, tbl::Others::Esc).onChange, this, &TData1::DEVISESCChange);
     // A note paid at once (modes 2 to 4) shows as paid what it now owes, the document discount
     // and the stamp it changes included, as OTHERS_BU will store it.
-    declared(BLV, QStringLiteral("MONT_ESCOM")).onChange = [](Field &sender) {
+    declared(BLV, tbl::Others::MontEscom).onChange = [](Field &sender) {
         Dataset &ds = sender.dataset();
-        const std::int64_t mode = I(ds, "REG_ID");
+        const std::int64_t mode = I(ds, tbl::Others::RegId);
         if (mode < 2 || mode > 4)
             return;
-        HandlerGuard quiet(F(ds, "MONT_P").onChange);
-        setM(ds, "MONT_P", M(ds, "MONT_TTC"));
+        HandlerGuard quiet(F(ds, tbl::Others::MontP).onChange);
+        setM(ds, tbl::Others::MontP, M(ds, "MONT_TTC"));
     };
 }
 

@@ -10,6 +10,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/documents_p.h"
+#include "core/schema/columns.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/hooks/screenhooks.h"
@@ -77,7 +78,7 @@ Money freeQuantity(Dataset &query)
         query.close();
         query.open();
         if (!query.isEmpty())
-            q = M(query, "QUANTITE");
+            q = M(query, tbl::BonsLig::Quantite);
         query.close();
     } catch (const gc::db::Error &e) {
         quietly([&] { query.close(); });
@@ -124,15 +125,15 @@ std::vector<Component> componentsOf(TData1 &d)
     if (!d.ART_LIG.active())
         d.ART_LIG.open();
     for (d.ART_LIG.first(); !d.ART_LIG.eof(); d.ART_LIG.next())
-        out.push_back({F(d.ART_LIG, "ART_ID_LIG").value(), M(d.ART_LIG, "QUANTITE"), componentCost(d),
-                       M(d.ART_LIG, "PRIX1"), M(d.ART_LIG, "PRIX2"), F(d.ART_LIG, "TVA").value(),
-                       F(d.ART_LIG, "ST").value()});
+        out.push_back({F(d.ART_LIG, tbl::ArtLig::ArtIdLig).value(), M(d.ART_LIG, tbl::ArtLig::Quantite),
+                       componentCost(d), M(d.ART_LIG, tbl::Articles::Prix1), M(d.ART_LIG, tbl::Articles::Prix2),
+                       F(d.ART_LIG, tbl::Articles::Tva).value(), F(d.ART_LIG, tbl::Articles::St).value()});
     return out;
 }
 
 bool locateArticle(TData1 &d, const Value &article)
 {
-    return d.ARTICLES.active() && d.ARTICLES.locate(QStringLiteral("ART_ID"), article);
+    return d.ARTICLES.active() && d.ARTICLES.locate(tbl::Articles::ArtId, article);
 }
 
 class Run {
@@ -148,7 +149,7 @@ public:
             return;
         if (m.freeQuery)
             formerFree = freeQuantity(*m.freeQuery);
-        if (F(ds, "ART_ID").isNull() || I(ds, "ART_ID") <= 0)
+        if (F(ds, tbl::BonsLig::ArtId).isNull() || I(ds, tbl::BonsLig::ArtId) <= 0)
             return;
         try {
             former = qty.oldValue().toMoney();
@@ -180,7 +181,7 @@ private:
     // when the run blocks them. False: the line's pending changes were dropped.
     bool warnings()
     {
-        if (m.outOfStock && I(ds, "REPTURE") > 0) {
+        if (m.outOfStock && I(ds, tbl::Articles::Repture) > 0) {
             gc::hooks::showError(QStringLiteral("ATTENTION: Produit en repture"));
             if (userType(d) != UserType::Administrator && d.BlockOutOfStock != 0) {
                 cancelPending(ds);
@@ -188,8 +189,8 @@ private:
             }
         }
         if (m.quota) {
-            const Money quota = M(ds, "QUOTA");
-            if (quota > Money() && M(ds, "QUANTITE") > quota) {
+            const Money quota = M(ds, tbl::Articles::Quota);
+            if (quota > Money() && M(ds, tbl::BonsLig::Quantite) > quota) {
                 gc::hooks::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
                                      + QString::number(quota.truncated()));
                 if (userType(d) != UserType::Administrator && d.BlockOverQuota != 0) {
@@ -215,12 +216,12 @@ private:
             HandlerGuard quiet(qty.onChange);
             if (!ds.isEditing())
                 ds.edit();
-            F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
+            F(ds, tbl::BonsLig::BonId).setValue(F(h, tbl::BonsLig::BonId).value());
             ds.post();
         }
-        q = M(ds, "QUANTITE");
-        available = M(ds, "STOCK") + q;
-        av = I(ds, "AV");
+        q = M(ds, tbl::BonsLig::Quantite);
+        available = M(ds, tbl::Articles::Stock) + q;
+        av = I(ds, tbl::BonsLig::Av);
     }
 
     // "Quantité En Stock Insufisante": true for Yes. The largest quantity offered is never
@@ -267,12 +268,12 @@ private:
     // False: the rule ends here (refused for want of stock).
     bool freeUnits()
     {
-        const Money ug = M(ds, "UG");
-        const Money now = M(ds, "QUANTITE");
+        const Money ug = M(ds, tbl::Articles::Ug);
+        const Money now = M(ds, tbl::BonsLig::Quantite);
         const std::int64_t proposed = (now * ug / 100).truncated();
         if (ug <= Money() || proposed < 1)
             return true;
-        TData1::FreeUnitsTexts texts {qty.editText(), F(ds, "UG").editText(), QString::number(proposed)};
+        TData1::FreeUnitsTexts texts {qty.editText(), F(ds, tbl::Articles::Ug).editText(), QString::number(proposed)};
         if (!d.FreeUnitsDialog || !d.FreeUnitsDialog(texts))
             return true;
         const std::optional<Money> sold = Money::parse(texts.QT);
@@ -280,7 +281,7 @@ private:
         if (!sold || !free)
             return true; // the dialog keeps such texts to itself
 
-        const Money stockNow = M(ds, "STOCK");
+        const Money stockNow = M(ds, tbl::Articles::Stock);
         bool short_ = false;
         Money n;
         switch (m.free) {
@@ -310,11 +311,11 @@ private:
             }
         }
 
-        const Value article = F(ds, "ART_ID").value();
-        const Value tva = F(ds, "TVA").value();
+        const Value article = F(ds, tbl::BonsLig::ArtId).value();
+        const Value tva = F(ds, tbl::BonsLig::Tva).value();
         std::optional<FieldGuard> pausedPrice;
         if (m.pricePaused)
-            pausedPrice.emplace(F(ds, "PRIX").onChange);
+            pausedPrice.emplace(F(ds, tbl::BonsLig::Prix).onChange);
         HandlerGuard quiet(qty.onChange);
         ds.edit();
         qty.setAsMoney(*sold);
@@ -328,16 +329,16 @@ private:
             else
                 ds.insert();
             try {
-                F(ds, "ART_ID").setValue(article);
-                F(ds, "TP").setValue(F(h, "TP").value());
-                F(ds, "AV").setValue(F(h, "AV").value());
-                F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
-                F(ds, "TVA").setValue(tva);
-                setM(ds, "PRIX", Money());
-                setM(ds, "PMPA", Money());
+                F(ds, tbl::BonsLig::ArtId).setValue(article);
+                F(ds, tbl::BonsLig::Tp).setValue(F(h, tbl::BonsLig::Tp).value());
+                F(ds, tbl::BonsLig::Av).setValue(F(h, tbl::BonsLig::Av).value());
+                F(ds, tbl::BonsLig::BonId).setValue(F(h, tbl::BonsLig::BonId).value());
+                F(ds, tbl::BonsLig::Tva).setValue(tva);
+                setM(ds, tbl::BonsLig::Prix, Money());
+                setM(ds, tbl::BonsLig::Pmpa, Money());
                 setI(ds, "ST", LineState::FreeUnits);
                 qty.setAsMoney(*free);
-                setM(ds, "RMS", Money());
+                setM(ds, tbl::BonsLig::Rms, Money());
                 ds.post();
             } catch (const gc::db::Error &) {
                 gc::hooks::reportException(std::current_exception()); // in French, the engine's text logged
@@ -350,13 +351,13 @@ private:
 
     void cartons()
     {
-        const Money qpc = M(ds, "QPC");
+        const Money qpc = M(ds, tbl::Articles::Qpc);
         if (qpc < Money::fromInt(1) || ds.isEmpty())
             return;
-        const Money qpp = M(ds, "QPP");
-        HandlerGuard colisQuiet(F(ds, "COLIS").onChange), vracQuiet(F(ds, "VRAC").onChange);
+        const Money qpp = M(ds, tbl::Articles::Qpp);
+        HandlerGuard colisQuiet(F(ds, tbl::BonsLig::Colis).onChange), vracQuiet(F(ds, tbl::BonsLig::Vrac).onChange);
         ds.edit();
-        const long double quantity = M(ds, "QUANTITE").toLongDouble(), perCarton = qpc.toLongDouble();
+        const long double quantity = M(ds, tbl::BonsLig::Quantite).toLongDouble(), perCarton = qpc.toLongDouble();
         auto setOrEmpty = [&](const char *name, long double v) {
             if (v > 0)
                 setM(ds, name, Money::fromLongDouble(v));
@@ -366,17 +367,17 @@ private:
         if (qpp >= Money::fromInt(1)) {
             const long double perPallet = qpp.toLongDouble();
             const long double pallets = std::trunc(quantity / perCarton / perPallet);
-            setOrEmpty("COLIS", pallets);
+            setOrEmpty(tbl::BonsLig::Colis, pallets);
             const long double colis = pallets > 0 ? pallets : 0;
-            setOrEmpty("VRAC", (quantity - colis * perPallet * perCarton) / perCarton);
+            setOrEmpty(tbl::BonsLig::Vrac, (quantity - colis * perPallet * perCarton) / perCarton);
         } else {
             const long double whole = std::trunc(quantity / perCarton);
             if (whole > 0) {
-                setOrEmpty("COLIS", whole);
-                setOrEmpty("VRAC", quantity - whole * perCarton);
+                setOrEmpty(tbl::BonsLig::Colis, whole);
+                setOrEmpty(tbl::BonsLig::Vrac, quantity - whole * perCarton);
             } else {
-                setNull(ds, "COLIS");
-                setNull(ds, "VRAC");
+                setNull(ds, tbl::BonsLig::Colis);
+                setNull(ds, tbl::BonsLig::Vrac);
             }
         }
         ds.post();
@@ -384,21 +385,22 @@ private:
 
     void reprice()
     {
-        HandlerGuard quiet(F(ds, "PRIX").onChange);
-        if (ds.isEmpty() || !locateArticle(d, F(ds, "ART_ID").value()))
+        HandlerGuard quiet(F(ds, tbl::BonsLig::Prix).onChange);
+        if (ds.isEmpty() || !locateArticle(d, F(ds, tbl::BonsLig::ArtId).value()))
             return;
         ds.edit();
-        const std::int64_t st = I(ds, "ST");
+        const std::int64_t st = I(ds, tbl::BonsLig::St);
         if (m.reprice == Reprice::Counter) {
             if (st == ArticleType::Simple)
-                setM(ds, "PRIX", M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
+                setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
         } else if (st == ArticleType::Simple) {
-            static const char *const prices[] = {"PRIX1", "PRIX2", "PRIX3", "PRIX4"};
+            static const char *const prices[] = {tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3,
+                                                 tbl::Articles::Prix4};
             const std::int64_t cat = I(h, "CAT_ID");
             if (cat >= 1 && cat <= 4)
-                setM(ds, "PRIX", M(d.ARTICLES, prices[cat - 1]));
+                setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, prices[cat - 1]));
         } else if (st == ArticleType::Composite) {
-            setM(ds, "PRIX", Money());
+            setM(ds, tbl::BonsLig::Prix, Money());
         }
         ds.post();
     }
@@ -408,13 +410,13 @@ private:
     // free-unit line, is never taken over.
     void composite()
     {
-        const Value article = F(ds, "ART_ID").value();
+        const Value article = F(ds, tbl::BonsLig::ArtId).value();
         if (!locateArticle(d, article))
             return;
-        const Money qc = M(ds, "QUANTITE");
+        const Money qc = M(ds, tbl::BonsLig::Quantite);
         const std::int64_t compositeId = article.toInt();
         const std::vector<Component> parts = componentsOf(d);
-        HandlerGuard pausedPrice(F(ds, "PRIX").onChange);
+        HandlerGuard pausedPrice(F(ds, tbl::BonsLig::Prix).onChange);
         HandlerGuard quiet(qty.onChange);
         const std::int64_t cat = I(h, "CAT_ID");
         for (const Component &c : parts) {
@@ -422,28 +424,29 @@ private:
             auto sameArticle = [&] {
                 return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != LineState::FreeUnits;
             };
-            const bool found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") == compositeId; });
+            const bool found =
+                findRow(ds, [&] { return sameArticle() && I(ds, tbl::BonsLig::InArtId) == compositeId; });
             if (found)
                 ds.edit();
             else
                 ds.insert();
-            F(ds, "BON_ID").setValue(F(h, "BON_ID").value());
-            F(ds, "ART_ID").setValue(c.article);
-            F(ds, "TVA").setValue(c.tva);
-            F(ds, "AV").setValue(F(h, "AV").value());
-            setM(ds, "PMPA", c.cost);
+            F(ds, tbl::BonsLig::BonId).setValue(F(h, tbl::BonsLig::BonId).value());
+            F(ds, tbl::BonsLig::ArtId).setValue(c.article);
+            F(ds, tbl::BonsLig::Tva).setValue(c.tva);
+            F(ds, tbl::BonsLig::Av).setValue(F(h, tbl::BonsLig::Av).value());
+            setM(ds, tbl::BonsLig::Pmpa, c.cost);
             F(ds, "ST").setValue(c.st.isNull() ? Value(ArticleType::Simple) : c.st);
             if (m.componentsAtCost)
-                setM(ds, "PRIX", c.cost);
+                setM(ds, tbl::BonsLig::Prix, c.cost);
             else if (cat == 1)
-                setM(ds, "PRIX", c.prix1);
+                setM(ds, tbl::BonsLig::Prix, c.prix1);
             else if (cat == 2)
-                setM(ds, "PRIX", c.prix2);
-            setM(ds, "QUANTITE", c.perUnit * qc);
-            setI(ds, "IN_ART_ID", compositeId);
+                setM(ds, tbl::BonsLig::Prix, c.prix2);
+            setM(ds, tbl::BonsLig::Quantite, c.perUnit * qc);
+            setI(ds, tbl::BonsLig::InArtId, compositeId);
             ds.post();
         }
-        findRow(ds, [&] { return F(ds, "ART_ID").value() == article; });
+        findRow(ds, [&] { return F(ds, tbl::BonsLig::ArtId).value() == article; });
     }
 
     // The product's component lines rebuilt from its bill of materials: each matching line
@@ -451,13 +454,13 @@ private:
     // added by hand follows the product quantity in proportion.
     void billOfMaterials()
     {
-        const Value product = F(ds, "ART_ID").value();
+        const Value product = F(ds, tbl::BonsLig::ArtId).value();
         if (!locateArticle(d, product))
             return;
-        const Money qp = M(ds, "QUANTITE");
+        const Money qp = M(ds, tbl::BonsLig::Quantite);
         const std::vector<Component> parts = componentsOf(d);
         Dataset &in = d.PROD_IN;
-        Field &inQty = F(in, "QUANTITE");
+        Field &inQty = F(in, tbl::BonsLig::Quantite);
         HandlerGuard quiet(inQty.onChange);
         std::set<std::int64_t> listed;
         {
@@ -467,31 +470,31 @@ private:
             for (const Component &c : parts) {
                 listed.insert(c.article.toInt());
                 cancelPending(ds);
-                if (findRow(in, [&] { return F(in, "ART_ID").value() == c.article; }))
+                if (findRow(in, [&] { return F(in, tbl::BonsLig::ArtId).value() == c.article; }))
                     in.edit();
                 else
                     in.insert();
-                F(in, "BON_ID").setValue(F(h, "BON_ID").value());
-                F(in, "ART_ID").setValue(c.article);
-                F(in, "IN_ART_ID").setValue(product);
-                F(in, "TVA").setValue(c.tva);
-                F(in, "AV").setValue(F(h, "AV").value());
+                F(in, tbl::BonsLig::BonId).setValue(F(h, tbl::BonsLig::BonId).value());
+                F(in, tbl::BonsLig::ArtId).setValue(c.article);
+                F(in, tbl::BonsLig::InArtId).setValue(product);
+                F(in, tbl::BonsLig::Tva).setValue(c.tva);
+                F(in, tbl::BonsLig::Av).setValue(F(h, tbl::BonsLig::Av).value());
                 setI(in, "ST", LineState::Ordinary);
-                setM(in, "PMPA", c.cost);
-                setM(in, "PRIX", c.cost);
+                setM(in, tbl::BonsLig::Pmpa, c.cost);
+                setM(in, tbl::BonsLig::Prix, c.cost);
                 inQty.setAsMoney(c.perUnit);
                 in.post();
             }
         }
         std::vector<Value> ids;
         for (in.first(); !in.eof(); in.next())
-            ids.push_back(F(in, "LIG_ID").value());
+            ids.push_back(F(in, tbl::BonsLig::LigId).value());
         for (const Value &id : ids) {
-            if (!in.locate(QStringLiteral("LIG_ID"), id))
+            if (!in.locate(tbl::BonsLig::LigId, id))
                 continue;
             const Money current = inQty.asMoney();
             Money scaled;
-            if (listed.count(I(in, "ART_ID")))
+            if (listed.count(I(in, tbl::BonsLig::ArtId)))
                 scaled = current * qp;
             else if (!former.isZero())
                 scaled = Money::fromLongDouble(current.toLongDouble() * qp.toLongDouble() / former.toLongDouble());

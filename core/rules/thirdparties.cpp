@@ -11,6 +11,7 @@
 #include "core/rules/dueamount.h"
 #include "core/rules/fields_p.h"
 #include "core/rules/shoprows_p.h"
+#include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/prompt.h"
 #include "platform/os/clock.h"
@@ -60,7 +61,7 @@ Money setBalance(const Dataset &ds)
 // Days from today to the due date of a row.
 std::int64_t daysLeft(const Dataset &ds)
 {
-    const QDate due = val(ds, "BON_DATE").toDate().addDays(integer(ds, "ECHEANCE"));
+    const QDate due = val(ds, tbl::Bons::BonDate).toDate().addDays(integer(ds, tbl::Bons::Echeance));
     return gc::os::today().daysTo(due);
 }
 
@@ -68,37 +69,37 @@ std::int64_t daysLeft(const Dataset &ds)
 // the party's totals up to the row.
 void statementRow(const Dataset &ds, bool running)
 {
-    const Money montRemise = num(ds, "MONT_REMISE");
-    const Money montEscom = num(ds, "MONT_ESCOM");
-    const Money brut = num(ds, "MONT_HT_BRUT");
-    const Money montTva = num(ds, "MONT_TVA");
-    const Money montP = num(ds, "MONT_P");
-    const std::int64_t rg = integer(ds, "RG");
-    const std::int64_t tp = integer(ds, "TP");
-    const std::int64_t av = integer(ds, "AV");
-    const std::int64_t regId = integer(ds, "REG_ID");
-    const std::int64_t echeance = integer(ds, "ECHEANCE");
-    const Money sld = num(ds, "SLD");
+    const Money montRemise = num(ds, tbl::Bons::MontRemise);
+    const Money montEscom = num(ds, tbl::Bons::MontEscom);
+    const Money brut = num(ds, tbl::Bons::MontHtBrut);
+    const Money montTva = num(ds, tbl::Bons::MontTva);
+    const Money montP = num(ds, tbl::Bons::MontP);
+    const std::int64_t rg = integer(ds, tbl::Bons::Rg);
+    const std::int64_t tp = integer(ds, tbl::Bons::Tp);
+    const std::int64_t av = integer(ds, tbl::Bons::Av);
+    const std::int64_t regId = integer(ds, tbl::Bons::RegId);
+    const std::int64_t echeance = integer(ds, tbl::Bons::Echeance);
+    const Money sld = num(ds, tbl::Bons::Sld);
     const bool document = rg == 0;
 
     const Money remise = montRemise + montEscom;
     setMoney(ds, "REMISE", remise);
-    fld(ds, "N_FACT").setAsString(document ? val(ds, "BON_NUM").toString() : QStringLiteral("--"));
+    fld(ds, "N_FACT").setAsString(document ? val(ds, tbl::Bons::BonNum).toString() : QStringLiteral("--"));
     const Money ht = brut - remise;
     setMoney(ds, "MONT_HT", ht);
     const Money tva2 = proratedVat(montTva, brut - montRemise, montEscom);
     setMoney(ds, "MONT_TVA2", tva2);
-    const Money timbre = num(ds, "TIMBRE");
+    const Money timbre = num(ds, tbl::Bons::Timbre);
     setMoney(ds, "MONT_TT0", ht + tva2 + timbre);
-    const Money ttc = ht + tva2 + timbre - num(ds, "ESCTTC");
+    const Money ttc = ht + tva2 + timbre - num(ds, tbl::Bons::Escttc);
     setMoney(ds, "MONT_TTC", ttc);
     setMoney(ds, "MONT_NET", ttc);
     if (document)
         setMoney(ds, "MONT_IP", brut - montRemise + montTva - montP);
-    const QDate date = val(ds, "BON_DATE").toDate();
+    const QDate date = val(ds, tbl::Bons::BonDate).toDate();
     fld(ds, "DTecheance").setAsDate(echeance < 1 ? date : date.addDays(echeance));
     if (tp > DocKind::Purchase)
-        setMoney(ds, "BENIFICE", ht - num(ds, "MONT_ACH"));
+        setMoney(ds, "BENIFICE", ht - num(ds, tbl::Bons::MontAch));
     setMoney(ds, "MONT_FACT", regId != 0 ? ttc : Money());
 
     const Money soldes = setBalance(ds);
@@ -143,7 +144,7 @@ void statementRow(const Dataset &ds, bool running)
             ec.setAsInteger(daysLeft(ds));
         if (ec.asInteger() <= 0)
             ec.clear();
-        fld(ds, "STATUS2").setAsString(validStatusText(integer(ds, "VALID")));
+        fld(ds, "STATUS2").setAsString(validStatusText(integer(ds, tbl::Bons::Valid)));
         return;
     }
 
@@ -165,7 +166,7 @@ void statementRow(const Dataset &ds, bool running)
         sld2.clear();
 
     const QString side = tp == DocKind::Purchase ? QStringLiteral("_A") : QStringLiteral("_V");
-    for (const char *name : {"MONT_TTC", "MONT_P", "SLD2", "ECHEANCE2", "EC"})
+    for (const char *name : {"MONT_TTC", tbl::Bons::MontP, "SLD2", "ECHEANCE2", "EC"})
         ds.fieldByName(QString::fromLatin1(name) + side).setValue(fld(ds, name).value());
 }
 
@@ -193,7 +194,7 @@ void TData1::installThirdPartyRules()
     TR_BONS.afterRefresh = [this](Dataset &ds) { TR_BONSAfterRefresh(ds); };
     TRBONS.onCalcFields = [this](Dataset &ds) { TRBONSCalcFields(ds); };
     for (Dataset *ds : {&TR_BONS, &TRBONS})
-        declared(*ds, QStringLiteral("REG_ID")).onChange = [this](Field &f) { TR_ACHATSREG_IDChange(f); };
+        declared(*ds, tbl::Bons::RegId).onChange = [this](Field &f) { TR_ACHATSREG_IDChange(f); };
 
     TR_LIG.onCalcFields = [this](Dataset &ds) { TR_LIGCalcFields(ds); };
 }
@@ -202,7 +203,7 @@ void TData1::installThirdPartyRules()
 // TIERS
 // ---------------------------------------------------------------------------------------------
 
-void TData1::TIERSNewRecord(Dataset &ds) { fld(ds, "TR_WEB").setAsInteger(0); }
+void TData1::TIERSNewRecord(Dataset &ds) { fld(ds, tbl::Tiers::TrWeb).setAsInteger(0); }
 
 void TData1::TIERSCalcFields(Dataset &ds) { setBalance(ds); }
 
@@ -218,7 +219,7 @@ void TData1::TIERSAfterScroll(Dataset &ds)
         TrBonsToLast = true;
         return;
     }
-    const Value party = ds.isEmpty() ? Value() : fld(ds, "TIERE_ID").value();
+    const Value party = ds.isEmpty() ? Value() : fld(ds, tbl::Tiers::TiereId).value();
     if (!party.isNull() && TR_BONS.param(QStringLiteral("TIERE_ID")).toInt() == party.toInt()
         && !TR_BONS.param(QStringLiteral("TIERE_ID")).isNull()) {
         TR_BONS.last();
@@ -229,13 +230,13 @@ void TData1::TIERSAfterScroll(Dataset &ds)
 
 void TData1::TIERSBeforeRefresh(Dataset &ds)
 {
-    SavedRefreshTiereId = ds.isEmpty() ? 0 : int(fld(ds, "TIERE_ID").asInteger());
+    SavedRefreshTiereId = ds.isEmpty() ? 0 : int(fld(ds, tbl::Tiers::TiereId).asInteger());
 }
 
 void TData1::TIERSAfterRefresh(Dataset &ds)
 {
     if (SavedRefreshTiereId != 0)
-        ds.locate(QStringLiteral("TIERE_ID"), SavedRefreshTiereId);
+        ds.locate(tbl::Tiers::TiereId, SavedRefreshTiereId);
 }
 
 void TData1::TIERSBeforeDelete(Dataset &ds)
@@ -246,13 +247,13 @@ void TData1::TIERSBeforeDelete(Dataset &ds)
     count.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM BONS WHERE TIERE_ID=:TIERE_ID)"
                                 " + (SELECT COUNT(*) FROM OTHERS WHERE TIERE_ID=:TIERE_ID)"
                                 " + (SELECT COUNT(*) FROM WEB_ORDERS WHERE USER_ID=:TIERE_ID) FROM RDB$DATABASE"));
-    count.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
+    count.setParam(QStringLiteral("TIERE_ID"), fld(ds, tbl::Tiers::TiereId).value());
     if (count.scalar().toInt() > 0) {
         gc::hooks::showNotice(kNoDeleteHead + QStringLiteral("Ce Tiere a Un ou Plusieurs mouvements"));
         throw Abort();
     }
     // Its shop login goes with it once the row is deleted.
-    noteShopRow(ds, fld(ds, "TIERE_ID").value());
+    noteShopRow(ds, fld(ds, tbl::Tiers::TiereId).value());
 }
 
 void TData1::TIERSBeforePost(Dataset &ds)
@@ -267,7 +268,7 @@ void TData1::TIERSBeforePost(Dataset &ds)
     TiersWebTurned.reset();
     if (ds.state() != gc::db::DatasetState::Edit)
         return;
-    Field &web = fld(ds, "TR_WEB");
+    Field &web = fld(ds, tbl::Tiers::TrWeb);
     const bool was = web.oldValue().toInt() == 1, is = !web.isNull() && web.asInteger() == 1;
     if (was != is)
         TiersWebTurned = is;
@@ -285,7 +286,7 @@ void TData1::TIERSAfterPost(Dataset &ds)
     s.setSql(
         on ? QStringLiteral("EXECUTE PROCEDURE MAJ_WEB_USERS(:TIERE_ID)")
            : QStringLiteral("UPDATE WEB_USERS SET IS_ACTIVE=0 WHERE USER_ID=:TIERE_ID AND COALESCE(IS_ACTIVE,1)<>0"));
-    s.setParam(QStringLiteral("TIERE_ID"), fld(ds, "TIERE_ID").value());
+    s.setParam(QStringLiteral("TIERE_ID"), fld(ds, tbl::Bons::TiereId).value());
     s.execute();
 }
 
@@ -295,18 +296,18 @@ void TData1::TIERSAfterPost(Dataset &ds)
 
 void TData1::TR_BONSNewRecord(Dataset &ds)
 {
-    fld(ds, "RG").setAsInteger(1);
-    fld(ds, "VALID").setAsInteger(0);
-    fld(ds, "ES").setAsInteger(0);
-    fld(ds, "OK").setAsInteger(1);
+    fld(ds, tbl::Bons::Rg).setAsInteger(1);
+    fld(ds, tbl::Bons::Valid).setAsInteger(0);
+    fld(ds, tbl::Bons::Es).setAsInteger(0);
+    fld(ds, tbl::Bons::Ok).setAsInteger(1);
     fld(ds, "AV").setAsInteger(DocSign::Ordinary);
-    fld(ds, "PC_NAME").setAsString(pcName());
-    fld(ds, "USER_ID").setAsInteger(host().currentUserId ? host().currentUserId() : 0);
+    fld(ds, tbl::Bons::PcName).setAsString(pcName());
+    fld(ds, tbl::Bons::UserId).setAsInteger(host().currentUserId ? host().currentUserId() : 0);
     const QDateTime now = gc::os::now();
-    fld(ds, "BON_DATE").setAsDate(now.date());
-    fld(ds, "HEURE").setValue(Value(now.time()));
-    fld(ds, "REG_ID").setAsInteger(5);
-    fld(ds, "LIVRED").setAsInteger(1);
+    fld(ds, tbl::Bons::BonDate).setAsDate(now.date());
+    fld(ds, tbl::Bons::Heure).setValue(Value(now.time()));
+    fld(ds, tbl::Bons::RegId).setAsInteger(5);
+    fld(ds, tbl::Bons::Livred).setAsInteger(1);
 }
 
 void TData1::TR_BONSBeforeInsert(Dataset &ds) { ds.setFilter(QString()); }
@@ -329,7 +330,7 @@ void TData1::TR_BONSAfterPost(Dataset &ds)
 
 void TData1::TR_BONSBeforeDelete(Dataset &ds)
 {
-    if (ds.isEmpty() || integer(ds, "OK") != 1)
+    if (ds.isEmpty() || integer(ds, tbl::Bons::Ok) != 1)
         return;
     const int userType = host().currentUserType ? host().currentUserType() : UserType::Administrator;
     if (integer(ds, "VALID") == 1 && userType != UserType::Administrator) {
@@ -364,26 +365,27 @@ void TData1::TR_BONSAfterRefresh(Dataset &ds)
 void TData1::TR_ACHATSREG_IDChange(Field &sender)
 {
     Dataset &ds = sender.dataset();
-    if (integer(ds, "RG") != 0)
+    if (integer(ds, tbl::Bons::Rg) != 0)
         return; // a payment row keeps what was typed
     const std::int64_t mode = sender.asInteger();
     if (mode == 1)
-        setMoney(ds, "MONT_P", Money());
+        setMoney(ds, tbl::Bons::MontP, Money());
     if (mode == 2) {
-        const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
-        const Money owed =
-            brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom) - num(ds, "ESCTTC");
+        const Money brut = num(ds, tbl::Bons::MontHtBrut), remise = num(ds, tbl::Bons::MontRemise),
+                    escom = num(ds, tbl::Bons::MontEscom);
+        const Money owed = brut - remise - escom + proratedVat(num(ds, tbl::Bons::MontTva), brut - remise, escom)
+                           - num(ds, tbl::Bons::Escttc);
         const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
         const Value year = companyValue(*this, QStringLiteral("ANNEE"));
-        setMoney(ds, "TIMBRE",
+        setMoney(ds, tbl::Bons::Timbre,
                  cashStampDuty(owed, year.isNull() ? std::nullopt : std::optional<std::int64_t>(year.toInt()), rate));
     } else {
-        setMoney(ds, "TIMBRE", Money());
+        setMoney(ds, tbl::Bons::Timbre, Money());
     }
     if (mode <= 1)
-        setMoney(ds, "MONT_P", Money());
+        setMoney(ds, tbl::Bons::MontP, Money());
     else if (mode <= 4)
-        setMoney(ds, "MONT_P", num(ds, "MONT_TTC"));
+        setMoney(ds, tbl::Bons::MontP, num(ds, "MONT_TTC"));
 }
 
 void TData1::TR_LIGCalcFields(Dataset &ds)
@@ -392,17 +394,17 @@ void TData1::TR_LIGCalcFields(Dataset &ds)
     fld(ds, "DESIGN").setAsString(own.isEmpty() ? val(ds, "DESIGN1").toString() : own);
     const Money prix = num(ds, "PRIX");
     const Money quantity = num(ds, "QUANTITE");
-    const Money rms = num(ds, "RMS");
+    const Money rms = num(ds, tbl::Tiers::Rms);
     const Money tva = num(ds, "TVA");
     setMoney(ds, "PRIX_HT", prix * (Money::fromInt(1) - rms / 100));
     const Money brut = prix * quantity;
     const Money montRms = brut * rms / 100;
     const Money ht = brut - montRms;
     const Money montTva = ht * tva / 100;
-    setMoney(ds, "MONT_HT_BRUT", brut);
+    setMoney(ds, tbl::Bons::MontHtBrut, brut);
     setMoney(ds, "MONT_RMS", montRms);
     setMoney(ds, "MONT_HT", ht);
-    setMoney(ds, "MONT_TVA", montTva);
+    setMoney(ds, tbl::Bons::MontTva, montTva);
     setMoney(ds, "Mont_TTC", ht + montTva);
     setMoney(ds, "PRIX_TTC", prix * (Money::fromInt(1) + tva / 100));
     const Money qpc = num(ds, "QPC");

@@ -3,6 +3,7 @@
 #include "core/rules/treasury.h"
 
 #include "core/codes.h"
+#include "core/schema/columns.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -121,16 +122,16 @@ void repairCashTable(gc::db::Connection &db)
             s.execute();
         } catch (const gc::db::Error &) { }
     };
-    if (!column("OBS").exists)
+    if (!column(tbl::Caisse::Obs).exists)
         run("ALTER TABLE CAISSE ADD OBS VARCHAR(250)");
-    if (!column("REG_ID").exists)
+    if (!column(tbl::Caisse::RegId).exists)
         run("ALTER TABLE CAISSE ADD REG_ID SMALLINT DEFAULT 2 NOT NULL");
-    const auto date = column("CAIS_DATE");
+    const auto date = column(tbl::Caisse::CaisDate);
     if (date.exists && !date.notNull)
         run("ALTER TABLE CAISSE ALTER CAIS_DATE SET NOT NULL");
     if (date.exists && !date.hasDefault)
         run("ALTER TABLE CAISSE ALTER CAIS_DATE SET DEFAULT 'TODAY'");
-    if (!column("TP").exists)
+    if (!column(tbl::Caisse::Tp).exists)
         run("ALTER TABLE CAISSE ADD TP VARCHAR(10) DEFAULT 'CAISSE' NOT NULL");
 }
 

@@ -4,6 +4,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/shoprows_p.h"
+#include "core/schema/columns.h"
 
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -41,11 +42,11 @@ void postPending(Dataset &ds)
 // Price after discount, and the amount of the item.
 void itemAmounts(Dataset &ds)
 {
-    const Money price = ds.fieldByName(QStringLiteral("PRICE")).asMoney();
-    const Money discount = ds.fieldByName(QStringLiteral("DISCOUNT_PERCENTAGE")).asMoney();
+    const Money price = ds.fieldByName(tbl::WebOrderItems::Price).asMoney();
+    const Money discount = ds.fieldByName(tbl::WebOrderItems::DiscountPercentage).asMoney();
     const Money net = price - price * discount / Money::fromInt(100);
     ds.fieldByName(QStringLiteral("PRIX_RMS")).setAsMoney(net);
-    ds.fieldByName(QStringLiteral("MONTANT")).setAsMoney(net * ds.fieldByName(QStringLiteral("QUANTITY")).asMoney());
+    ds.fieldByName(QStringLiteral("MONTANT")).setAsMoney(net * ds.fieldByName(tbl::WebOrderItems::Quantity).asMoney());
 }
 
 } // namespace
@@ -76,7 +77,7 @@ void TData1::installWebRules()
     IBCAlerter2Event = [this](const QString &name, int count) { newSaleEvent(name, count); };
     newSaleBeep = [] { gc::hooks::screens().beep(); };
 
-    TIERS.fieldByName(QStringLiteral("TR_WEB")).onChange = [this](Field &f) { TIERSTR_WEBChange(f); };
+    TIERS.fieldByName(tbl::Tiers::TrWeb).onChange = [this](Field &f) { TIERSTR_WEBChange(f); };
 }
 
 // ---- Order datasets ----
@@ -105,8 +106,8 @@ void TData1::ORDERSBeforeRefresh(Dataset &ds) { postPending(ds); }
 
 void TData1::WEB_ORDERS_LIGNewRecord(Dataset &ds)
 {
-    ds.fieldByName(QStringLiteral("ORDER_ID")).setValue(WEB_ORDERS.fieldByName(QStringLiteral("ORDER_ID")).value());
-    ds.fieldByName(QStringLiteral("QUANTITY")).setAsInteger(1);
+    ds.fieldByName(tbl::WebOrders::OrderId).setValue(WEB_ORDERS.fieldByName(tbl::WebOrders::OrderId).value());
+    ds.fieldByName(tbl::WebOrderItems::Quantity).setAsInteger(1);
 }
 
 void TData1::WEB_ORDERS_LIGCalcFields(Dataset &ds)
@@ -115,7 +116,7 @@ void TData1::WEB_ORDERS_LIGCalcFields(Dataset &ds)
     // Stock left once the item is served.
     ds.fieldByName(QStringLiteral("STOCK2"))
         .setAsMoney(ds.fieldByName(QStringLiteral("STOCK")).asMoney()
-                    - ds.fieldByName(QStringLiteral("QUANTITY")).asMoney());
+                    - ds.fieldByName(tbl::WebOrderItems::Quantity).asMoney());
 }
 
 void TData1::WEB_ORDERS_LIGAfterPost(Dataset &)
@@ -132,8 +133,8 @@ void TData1::WEB_ORDERS_LIGBeforeRefresh(Dataset &ds) { postPending(ds); }
 
 void TData1::ORDERS_LIGNewRecord(Dataset &ds)
 {
-    ds.fieldByName(QStringLiteral("ORDER_ID")).setValue(ORDERS.fieldByName(QStringLiteral("ORDER_ID")).value());
-    ds.fieldByName(QStringLiteral("QUANTITY")).setAsInteger(1);
+    ds.fieldByName(tbl::WebOrderItems::OrderId).setValue(ORDERS.fieldByName(tbl::WebOrderItems::OrderId).value());
+    ds.fieldByName(tbl::WebOrderItems::Quantity).setAsInteger(1);
 }
 
 void TData1::ORDERS_LIGCalcFields(Dataset &ds) { itemAmounts(ds); }
@@ -175,15 +176,15 @@ void TData1::newSaleEvent(const QString &, int)
 void TData1::TIERSTR_WEBChange(Field &field)
 {
     Dataset &ds = field.dataset();
-    Field &mail = ds.fieldByName(QStringLiteral("MAIL"));
+    Field &mail = ds.fieldByName(tbl::Tiers::Mail);
     if (!field.isNull() && field.asInteger() == 1) {
         if (!mail.asString().isEmpty())
             return;
-        QString name = ds.fieldByName(QStringLiteral("SOCIETE")).asString();
+        QString name = ds.fieldByName(tbl::Tiers::Societe).asString();
         name.remove(QStringLiteral("PHARMACIE "), Qt::CaseSensitive);
         name.remove(QLatin1Char(' '));
         // TIERS.MAIL holds 30 characters: the name gives way, the id that makes it unique stays.
-        const QString id = ds.fieldByName(QStringLiteral("TIERE_ID")).asString();
+        const QString id = ds.fieldByName(tbl::Tiers::TiereId).asString();
         mail.setAsString(name.left(std::max<qsizetype>(0, kShopUserNameLength - id.size())) + id);
     } else {
         mail.clear();

@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "core/database/documentedits.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/screens/impbons.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
@@ -205,7 +206,7 @@ int DocumentList::currentId() const
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
         return 0;
-    return int(h.fieldByName(QStringLiteral("BON_ID")).asInteger());
+    return int(h.fieldByName(tbl::Bons::BonId).asInteger());
 }
 
 void DocumentList::relocate(int bonId)
@@ -213,7 +214,7 @@ void DocumentList::relocate(int bonId)
     Dataset &h = header();
     if (!h.active())
         return;
-    if (bonId == 0 || !h.locate(QStringLiteral("BON_ID"), Value(bonId)))
+    if (bonId == 0 || !h.locate(tbl::Bons::BonId, Value(bonId)))
         h.last();
 }
 
@@ -309,7 +310,7 @@ void DocumentList::report(const QString &form, ReportRun run, int copies)
 void DocumentList::refreshParty(int tiereId)
 {
     Dataset &tiers = data().TIERS;
-    if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(tiereId)))
+    if (tiers.active() && tiers.locate(tbl::Bons::TiereId, Value(tiereId)))
         tiers.refreshRecord();
 }
 
@@ -347,14 +348,14 @@ void DocumentList::NewClick()
     // user, workstation, payment mode, observation, delivered flag).
     if (!h.insert())
         return;
-    h.fieldByName(QStringLiteral("AV")).setAsInteger(*sign);
+    h.fieldByName(tbl::Bons::Av).setAsInteger(*sign);
     if (!h.post())
         return;
     d.ARTICLES.setFilter(QString());
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();
     if (showEntry(false) == gc::ui::ModalResult::Ok && h.active() && !h.isEmpty())
-        refreshParty(int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger()));
+        refreshParty(int(h.fieldByName(tbl::Bons::TiereId).asInteger()));
 }
 
 void DocumentList::ConsultClick()
@@ -420,16 +421,16 @@ void DocumentList::ModifyClick()
     });
 
     // Sales: every validated stage needs the company password; purchases: stage 1 only.
-    const std::int64_t valid = h.fieldByName(QStringLiteral("VALID")).asInteger();
+    const std::int64_t valid = h.fieldByName(tbl::Bons::Valid).asInteger();
     if (kind_.sales ? valid >= 1 : valid == 1) {
         if (!companyPasswordTyped(data()))
             return;
     }
 
-    const int tiere = int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger());
+    const int tiere = int(h.fieldByName(tbl::Bons::TiereId).asInteger());
     Dataset &tiers = d.TIERS;
     QString balance = QStringLiteral("0.00");
-    if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(tiere)))
+    if (tiers.active() && tiers.locate(tbl::Bons::TiereId, Value(tiere)))
         balance = balanceText(tiers.fieldByName(QStringLiteral("SOLDES")).asMoney());
     if (hooks.setEntryBalance)
         hooks.setEntryBalance(balance);
@@ -445,7 +446,7 @@ void DocumentList::ModifyClick()
     if (kind_.sales) {
         // The status is emptied while the document is edited; the undo script brings it back.
         h.edit();
-        h.fieldByName(QStringLiteral("STATUS")).setAsString(QString());
+        h.fieldByName(tbl::Bons::Status).setAsString(QString());
         h.post();
     }
 
@@ -458,7 +459,7 @@ void DocumentList::ModifyClick()
     relocate(id);
     lines().refresh();
     if (kind_.sales)
-        refreshParty(int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger()));
+        refreshParty(int(h.fieldByName(tbl::Bons::TiereId).asInteger()));
 }
 
 void DocumentList::DeleteClick()
@@ -466,14 +467,13 @@ void DocumentList::DeleteClick()
     gc::core::TData1 &d = data();
     d.FBConnection1.setAutoCommit(true);
     Dataset &h = header();
-    const QString number =
-        h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
+    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(tbl::Bons::BonNum).displayText() : QString();
     if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + number + QStringLiteral(" ?")))
         return;
     if (!h.active())
         return;
     const int id = currentId();
-    const int tiere = h.isEmpty() ? 0 : int(h.fieldByName(QStringLiteral("TIERE_ID")).asInteger());
+    const int tiere = h.isEmpty() ? 0 : int(h.fieldByName(tbl::Bons::TiereId).asInteger());
     try {
         if (!h.deleteRecord()) {
             relocate(id); // refused: the rule has said why
@@ -494,7 +494,7 @@ void DocumentList::RefreshClick()
     gc::core::TData1 &d = data();
     const int numberColumn = [&] {
         for (int i = 0; i < MaitreGrid->columnCount(); ++i)
-            if (MaitreGrid->column(i).fieldName() == QLatin1String("BON_NUM"))
+            if (MaitreGrid->column(i).fieldName() == QLatin1String(tbl::Bons::BonNum))
                 return i;
         return -1;
     }();
@@ -554,7 +554,7 @@ void DocumentList::NumberSearch(const QString &digits)
     bool ok = false;
     const qlonglong n = digits.toLongLong(&ok);
     if (ok && header().active())
-        header().locate(QStringLiteral("BON_NUM"), Value(std::int64_t(n)));
+        header().locate(tbl::Bons::BonNum, Value(std::int64_t(n)));
 }
 
 void DocumentList::withDocumentOnly(const std::function<void()> &print)

@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
@@ -96,7 +97,7 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
         if (!dialog)
             return std::nullopt;
         // The dialog's OK wants a number in its sold-quantity box too: the line's quantity.
-        Field *qty = lines().findField(QStringLiteral("QUANTITE"));
+        Field *qty = lines().findField(tbl::BonsLig::Quantite);
         const QString sold = qty && !lines().isEmpty() ? qty->editText() : QStringLiteral("0");
         gc::core::TData1::FreeUnitsTexts texts {sold, percent, proposed};
         if (!dialog->ask(texts))
@@ -265,7 +266,7 @@ void EntryScreen::buildCommonControls(QVBoxLayout *layout)
 void EntryScreen::bindHeaderControls()
 {
     gc::ui::bindFieldControls(*this, &headerSource(), [this](gc::ui::DBLookupCombo &l) {
-        l.setListSource(&data().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        l.setListSource(&data().S_MODE_REG, tbl::Bons::RegId, QStringLiteral("LIBELET"));
     });
     for (const char *name : {"SUMEdit3", "SCDBEdit13", "SCDBEdit14", "FACT"})
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
@@ -278,26 +279,26 @@ void EntryScreen::setUpGrid()
 {
     const bool sale = traits_.kind == EntryKind::Sale;
     const char *amount = sale || traits_.kind == EntryKind::Annex ? "MG" : "Mont_TTC";
-    QStringList fields {QStringLiteral("TRIE"),    QStringLiteral("REFER"),     QStringLiteral("DESIGN"),
-                        QStringLiteral("COLIS"),   QStringLiteral("VRAC"),      QStringLiteral("QUANTITE"),
-                        QStringLiteral("PRIX"),    QStringLiteral("RMS"),       QStringLiteral("PRIX_HT"),
+    QStringList fields {tbl::BonsLig::Trie,        tbl::Articles::Refer,        tbl::Articles::Design,
+                        tbl::BonsLig::Colis,       tbl::BonsLig::Vrac,          tbl::BonsLig::Quantite,
+                        tbl::BonsLig::Prix,        tbl::BonsLig::Rms,           QStringLiteral("PRIX_HT"),
                         QStringLiteral("MONT_HT"), QString::fromLatin1(amount), QStringLiteral("TVA")};
     if (traits_.stockColumn)
         fields << QString::fromLatin1(traits_.stockColumn);
     if (traits_.benefit)
         fields << QStringLiteral("PMPA");
     LignesGrid->setColumns(fields);
-    lineColumn("TRIE").setTitle(QStringLiteral("N°"));
-    lineColumn("QUANTITE").setTitle(QStringLiteral("Quantité"));
+    lineColumn(tbl::BonsLig::Trie).setTitle(QStringLiteral("N°"));
+    lineColumn(tbl::BonsLig::Quantite).setTitle(QStringLiteral("Quantité"));
     lineColumn("PRIX_HT").setTitle(QStringLiteral("PRIX_Remisé"));
-    lineColumn("DESIGN").setWidth(traits_.designWidth);
-    for (const char *field : {"TRIE", "PRIX_HT", "MONT_HT", amount})
+    lineColumn(tbl::Articles::Design).setWidth(traits_.designWidth);
+    for (const char *field : {tbl::BonsLig::Trie, "PRIX_HT", "MONT_HT", amount})
         lineColumn(field).setReadOnly(true);
     if (traits_.stockColumn)
         lineColumn(traits_.stockColumn).setReadOnly(true);
     if (traits_.benefit)
-        lineColumn("PMPA").setVisible(false);
-    lineColumn("REFER").setEditButton(true);
+        lineColumn(tbl::BonsLig::Pmpa).setVisible(false);
+    lineColumn(tbl::Articles::Refer).setEditButton(true);
     LignesGrid->setOptions(gc::ui::editingOptions());
 
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
@@ -319,7 +320,7 @@ gc::ui::GridColumn &EntryScreen::lineColumn(const char *field) const
     return *LignesGrid->columnByField(QString::fromLatin1(field));
 }
 
-int EntryScreen::quantityColumn() const { return lineColumn("QUANTITE").index(); }
+int EntryScreen::quantityColumn() const { return lineColumn(tbl::BonsLig::Quantite).index(); }
 
 void EntryScreen::addGuardedKey(Qt::Key k, std::function<void()> action)
 {
@@ -406,8 +407,9 @@ void EntryScreen::setUpBalance()
     net->bind(&headerSource(), QStringLiteral("MONT_TTC"));
     connect(net, &gc::ui::FieldLink::dataChanged, this, [this, net] {
         const Field *f = net->field();
-        const QString now =
-            f && isVisible() ? f->asString() + QLatin1Char('/') + F(header(), "TIERE_ID").asString() : QString();
+        const QString now = f && isVisible()
+                                ? f->asString() + QLatin1Char('/') + F(header(), tbl::Bons::TiereId).asString()
+                                : QString();
         if (now == netSeen_)
             return;
         netSeen_ = now;
@@ -461,7 +463,7 @@ bool EntryScreen::isAdministrator() const
 {
     if (traits_.administratorByUserRow) {
         const Dataset &u = data().USERS;
-        if (u.active() && !u.isEmpty() && u.findField(QStringLiteral("TP")))
+        if (u.active() && !u.isEmpty() && u.findField(tbl::Bons::Tp))
             return I(u, "TP") == gc::core::UserType::Administrator;
     }
     return gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator;
@@ -522,7 +524,7 @@ void EntryScreen::FormShow()
     // A line's quantity within what every path of the folder holds (the stock bookkeeping keeps
     // some in a SMALLINT): a larger one is refused in French before anything is written, the
     // message naming the box ("Quantité").
-    if (Field *q = lines().findField(QStringLiteral("QUANTITE"))) {
+    if (Field *q = lines().findField(tbl::BonsLig::Quantite)) {
         q->setMinValue(Value(Money::fromInt(-kLargestQuantity)));
         q->setMaxValue(Value(Money::fromInt(kLargestQuantity)));
         q->setDisplayLabel(QStringLiteral("Quantité"));
@@ -532,8 +534,8 @@ void EntryScreen::FormShow()
 void EntryScreen::FormActivate()
 {
     if (traits_.benefit) {
-        lineColumn("DESIGN").setWidth(traits_.designWidth);
-        lineColumn("PMPA").setVisible(false);
+        lineColumn(tbl::Articles::Design).setWidth(traits_.designWidth);
+        lineColumn(tbl::BonsLig::Pmpa).setVisible(false);
     }
     pmpa->setChecked(false);
     gc::ui::applyTheme(this);
@@ -546,11 +548,11 @@ void EntryScreen::FormActivate()
         LignesGrid->setFocus();
     selectRemembered();
     attachGridHandlers(true);
-    if (header().active() && !header().isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
+    if (header().active() && !header().isEmpty() && headerInt(tbl::Bons::TiereId) == 0 && TRFind->isEnabled())
         TRFindClick();
     const bool mayDate =
         gc::core::mayChangeDate(gc::core::DateRight::Document, isAdministrator(), rowIntegers(data().USERS));
-    for (const char *name : {"BON_DATE", "HEURE", "BON_NUM"})
+    for (const char *name : {tbl::Bons::BonDate, tbl::Bons::Heure, tbl::Bons::BonNum})
         if (auto *e = findChild<gc::ui::DBEdit *>(QString::fromLatin1(name)))
             e->setReadOnly(!mayDate);
 }

@@ -8,6 +8,7 @@
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "core/rules/confirmation.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entryrights.h"
@@ -76,9 +77,9 @@ std::int64_t EntryScreen::locateLineArticle()
 {
     const Dataset &l = lines();
     const bool pending = traits_.pendingLineArticle && l.state() == gc::db::DatasetState::Insert;
-    const std::int64_t current = l.isEmpty() && !pending ? 0 : I(l, "ART_ID");
+    const std::int64_t current = l.isEmpty() && !pending ? 0 : I(l, tbl::BonsLig::ArtId);
     if (current > 0)
-        data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(current));
+        data().ARTICLES.locate(tbl::Articles::ArtId, Value(current));
     return current;
 }
 
@@ -93,7 +94,7 @@ bool EntryScreen::articlePicked(Dataset &l, std::int64_t current)
         quietly([&] {
             if (l.state() == gc::db::DatasetState::Insert)
                 l.cancel();
-            else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+            else if (!l.isEmpty() && I(l, tbl::BonsLig::ArtId) == 0)
                 l.deleteRecord();
         });
     }
@@ -109,7 +110,7 @@ void EntryScreen::dropUnchosenLine(std::int64_t current)
                 l.cancel();
         } else if (l.state() == gc::db::DatasetState::Insert) {
             l.cancel();
-        } else if (!l.isEmpty() && I(l, "ART_ID") == 0) {
+        } else if (!l.isEmpty() && I(l, tbl::BonsLig::ArtId) == 0) {
             l.deleteRecord();
         }
     });
@@ -122,7 +123,7 @@ bool EntryScreen::editLineOfCurrentArticle()
         if (l.isEditing())
             l.cancel();
     });
-    const int row = rowOfLine(l, I(data().ARTICLES, "ART_ID"), false);
+    const int row = rowOfLine(l, I(data().ARTICLES, tbl::Articles::ArtId), false);
     if (row < 0) {
         // Below the lines already there, where their order (TRIE) puts it: shown in its place
         // at once, not above the current line until the next refresh.
@@ -137,10 +138,10 @@ void EntryScreen::fillLineHead(bool fromScan, const Value &sign)
     Dataset &h = header();
     Dataset &l = lines();
     if (!fromScan)
-        F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "AV").setValue(sign);
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(data().ARTICLES, "ART_ID").value());
+        F(l, tbl::BonsLig::Tp).setValue(F(h, tbl::Bons::Tp).value());
+    F(l, tbl::BonsLig::Av).setValue(sign);
+    F(l, tbl::BonsLig::BonId).setValue(F(h, tbl::Bons::BonId).value());
+    F(l, tbl::BonsLig::ArtId).setValue(F(data().ARTICLES, tbl::Articles::ArtId).value());
 }
 
 void EntryScreen::fillLineCost()
@@ -150,9 +151,13 @@ void EntryScreen::fillLineCost()
     if (I(l, "ST") != gc::core::LineState::Ordinary)
         return;
     if (companyText("STOCK") == QLatin1String("1"))
-        F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
+        F(l, tbl::BonsLig::Pmpa)
+            .setAsMoney(M(a, tbl::Articles::PmpaRms) > Money() ? M(a, tbl::Articles::PmpaRms)
+                                                               : M(a, tbl::Articles::Pmpa));
     else
-        F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
+        F(l, tbl::BonsLig::Pmpa)
+            .setAsMoney(M(a, tbl::Articles::Prix0Rms) > Money() ? M(a, tbl::Articles::Prix0Rms)
+                                                                : M(a, tbl::Articles::Prix0));
 }
 
 void EntryScreen::fillLineFromArticle(bool fromScan)
@@ -160,40 +165,42 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     gc::core::TData1 &d = data();
     const Dataset &a = d.ARTICLES;
     Dataset &l = lines();
-    fillLineHead(fromScan, F(header(), "AV").value());
+    fillLineHead(fromScan, F(header(), tbl::BonsLig::Av).value());
     const bool averageCost = companyText("STOCK") == QLatin1String("1");
     if (traits_.kind == EntryKind::Purchase) {
-        if (Field *ddp2 = l.findField(QStringLiteral("DDP2")))
-            ddp2->setValue(F(a, "DDP").value());
-        F(l, "TVA").setValue(F(a, "TVA").value());
-        F(l, "PMPA").setAsMoney(averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
+        if (Field *ddp2 = l.findField(tbl::BonsLig::Ddp2))
+            ddp2->setValue(F(a, tbl::Articles::Ddp).value());
+        F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
+        F(l, tbl::BonsLig::Pmpa).setAsMoney(averageCost ? M(a, tbl::Articles::Pmpa) : M(a, tbl::Articles::Prix0));
         const QString basis = companyText("STOCK");
         if (basis == QLatin1String("1")) {
-            F(l, "PRIX").setAsMoney(M(a, "PRIX0") > Money() ? M(a, "PRIX0") : M(a, "PMPA"));
-            F(l, "PMPA").setAsMoney(M(a, "PMPA"));
+            F(l, tbl::BonsLig::Prix)
+                .setAsMoney(M(a, tbl::Articles::Prix0) > Money() ? M(a, tbl::Articles::Prix0)
+                                                                 : M(a, tbl::Articles::Pmpa));
+            F(l, tbl::BonsLig::Pmpa).setAsMoney(M(a, tbl::Articles::Pmpa));
         } else if (basis == QLatin1String("2")) {
-            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
-            F(l, "PMPA").setAsMoney(M(a, "PRIX0"));
+            F(l, tbl::BonsLig::Prix).setAsMoney(M(a, tbl::Articles::Prix0));
+            F(l, tbl::BonsLig::Pmpa).setAsMoney(M(a, tbl::Articles::Prix0));
         }
-        F(l, "ST").setValue(F(a, "ST").value());
+        F(l, tbl::BonsLig::St).setValue(F(a, tbl::Articles::St).value());
         return;
     }
-    F(l, "TVA").setValue(F(a, "TVA").value());
+    F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     fillLineCost();
-    const std::int64_t st = I(a, "ST");
-    F(l, "ST").setAsInteger(st);
-    F(l, "PRIX").setAsMoney(Money());
+    const std::int64_t st = I(a, tbl::Articles::St);
+    F(l, tbl::BonsLig::St).setAsInteger(st);
+    F(l, tbl::BonsLig::Prix).setAsMoney(Money());
     // Priced up to the finished products for an annex, up to the composites otherwise.
     const std::int64_t limit =
         traits_.kind == EntryKind::Annex ? gc::core::ArticleType::Finished : gc::core::ArticleType::Composite;
     if (st < limit) {
-        int cat = headerInt("CAT_ID");
+        int cat = headerInt(tbl::Bons::CatId);
         if (cat < 0 || cat > 4)
             cat = companyInt("PRIXGR");
         if (cat == 0)
-            F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
+            F(l, tbl::BonsLig::Prix).setAsMoney(M(a, tbl::Articles::Prix0));
         else if (cat >= 1 && cat <= 4)
-            F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(cat).toLatin1().constData()));
+            F(l, tbl::BonsLig::Prix).setAsMoney(M(a, QStringLiteral("PRIX%1").arg(cat).toLatin1().constData()));
     }
 }
 
@@ -202,13 +209,13 @@ void EntryScreen::discountGuard()
     if (!traits_.discountGuard)
         return;
     Dataset &l = lines();
-    if (l.isEmpty() || I(l, "CASH") <= 0 || M(l, "RMS") <= Money())
+    if (l.isEmpty() || I(l, tbl::Articles::Cash) <= 0 || M(l, tbl::BonsLig::Rms) <= Money())
         return;
     gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
     l.edit();
     {
-        HandlerGuard quiet(F(l, "RMS").onChange);
-        F(l, "RMS").setAsMoney(Money());
+        HandlerGuard quiet(F(l, tbl::BonsLig::Rms).onChange);
+        F(l, tbl::BonsLig::Rms).setAsMoney(Money());
     }
     postLine();
 }
@@ -217,7 +224,7 @@ void EntryScreen::LignesGridEditButtonClick() { chooseArticle(); }
 
 void EntryScreen::LignesGridColEnter()
 {
-    if (LignesGrid->selectedIndex() == lineColumn("REFER").index())
+    if (LignesGrid->selectedIndex() == lineColumn(tbl::Articles::Refer).index())
         chooseArticle();
 }
 
@@ -242,8 +249,8 @@ void EntryScreen::pickLineArticle()
         afterArticleChoice(false);
         return;
     }
-    const std::int64_t article = I(a, "ART_ID");
-    Field &q = F(l, "QUANTITE");
+    const std::int64_t article = I(a, tbl::Articles::ArtId);
+    Field &q = F(l, tbl::BonsLig::Quantite);
     auto fillWithQuantity = [&] {
         fillLineFromArticle(false);
         HandlerGuard rule(q.onChange);
@@ -286,7 +293,7 @@ void EntryScreen::pickLineArticle()
     } else {
         if (l.state() == gc::db::DatasetState::Insert)
             l.cancel();
-        else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+        else if (!l.isEmpty() && I(l, tbl::BonsLig::ArtId) == 0)
             quietly([&] { l.deleteRecord(); });
         const int row = rowOfLine(l, article, false);
         if (row >= 0) {
@@ -362,7 +369,7 @@ void EntryScreen::scan(const QString &text)
             return;
         }
         // The price rule rests while the line is filled; it is back however the scan ends.
-        HandlerGuard price(F(l, "PRIX").onChange);
+        HandlerGuard price(F(l, tbl::BonsLig::Prix).onChange);
         const bool fresh = editLineOfCurrentArticle();
         fillLineFromArticle(true);
         if (traits_.scanPostsFilledLine) {
@@ -373,16 +380,18 @@ void EntryScreen::scan(const QString &text)
         }
         if (Colis && Colis->isChecked()) {
             if (fresh)
-                F(l, "COLIS").setAsMoney(Money::fromInt(1));
+                F(l, tbl::BonsLig::Colis).setAsMoney(Money::fromInt(1));
             else
-                F(l, "QUANTITE")
-                    .setAsMoney(M(l, "QUANTITE") + (M(l, "QPC") > Money() ? M(l, "QPC") : Money::fromInt(1)));
+                F(l, tbl::BonsLig::Quantite)
+                    .setAsMoney(M(l, tbl::BonsLig::Quantite)
+                                + (M(l, tbl::Articles::Qpc) > Money() ? M(l, tbl::Articles::Qpc) : Money::fromInt(1)));
         } else {
-            F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
+            F(l, tbl::BonsLig::Quantite)
+                .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::BonsLig::Quantite) + Money::fromInt(1));
         }
         postLine();
         if (traits_.scanPostsFilledLine) {
-            Field &q = F(l, "QUANTITE");
+            Field &q = F(l, tbl::BonsLig::Quantite);
             quietly([&] { q.onChange(q); });
         }
         discountGuard();
@@ -402,13 +411,13 @@ void EntryScreen::LIG1Click()
 void EntryScreen::LIG2Click()
 {
     if (CODEBARRE->hasFocus()) {
-        if (!calculatorInto("QUANTITE", QString()))
+        if (!calculatorInto(tbl::BonsLig::Quantite, QString()))
             return;
         CODEBARRE->clear();
         CODEBARRE->setFocus();
         return;
     }
-    if (!lines().isEmpty() && I(lines(), "ART_ID") > 0)
+    if (!lines().isEmpty() && I(lines(), tbl::BonsLig::ArtId) > 0)
         chooseArticle();
 }
 
@@ -416,7 +425,7 @@ void EntryScreen::LIG3Click()
 {
     Dataset &l = lines();
     column_ = LignesGrid->selectedIndex();
-    if (deleteLineAsked(l, "REFER"))
+    if (deleteLineAsked(l, tbl::Articles::Refer))
         refreshBalance();
 }
 
@@ -425,7 +434,7 @@ void EntryScreen::LIG4Click()
     Dataset &l = lines();
     if (l.isEmpty() || !hooks.lastPrices)
         return;
-    hooks.lastPrices(documentId(), int(I(l, "ART_ID")), headerInt("TIERE_ID"));
+    hooks.lastPrices(documentId(), int(I(l, tbl::BonsLig::ArtId)), headerInt(tbl::Bons::TiereId));
 }
 
 void EntryScreen::LIG6Click()
@@ -434,8 +443,8 @@ void EntryScreen::LIG6Click()
     if (l.isEmpty() || !hooks.designation)
         return;
     l.edit();
-    if (T(l, "DESIGN2").isEmpty())
-        F(l, "DESIGN2").setAsString(T(l, "DESIGN1"));
+    if (T(l, tbl::BonsLig::Design2).isEmpty())
+        F(l, tbl::BonsLig::Design2).setAsString(T(l, "DESIGN1"));
     if (hooks.designation(&linesSource()))
         postLine();
     else
@@ -449,8 +458,8 @@ void EntryScreen::Action6Execute()
     if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == gc::core::LineState::FreeUnits)
         return;
     postLine();
-    const Money ug = M(l, "UG");
-    const Money proposed = Money::fromInt((M(l, "QUANTITE") * ug / Money::fromInt(100)).truncated());
+    const Money ug = M(l, tbl::Articles::Ug);
+    const Money proposed = Money::fromInt((M(l, tbl::BonsLig::Quantite) * ug / Money::fromInt(100)).truncated());
     const std::optional<QString> answer =
         hooks.freeUnits ? hooks.freeUnits(ug.toShortString(), proposed.toShortString()) : std::nullopt;
     if (!answer)
@@ -461,22 +470,22 @@ void EntryScreen::Action6Execute()
         gc::hooks::showError(QStringLiteral("Le nombre d'unités gratuites doit être un nombre entier."));
         return;
     }
-    const Value article = F(l, "ART_ID").value();
-    const Value rate = F(l, "TVA").value();
+    const Value article = F(l, tbl::BonsLig::ArtId).value();
+    const Value rate = F(l, tbl::BonsLig::Tva).value();
     const gc::db::Bookmark mark = l.bookmark();
     {
-        HandlerGuard rule(F(l, "QUANTITE").onChange);
+        HandlerGuard rule(F(l, tbl::BonsLig::Quantite).onChange);
         HandlerGuard pause(LignesGrid->onColEnter);
         editRowOrInsert(l, rowOfLine(l, article.toInt(), true));
-        F(l, "ART_ID").setValue(article);
-        F(l, "TP").setValue(F(h, "TP").value());
-        F(l, "AV").setValue(F(h, "AV").value());
-        F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-        F(l, "TVA").setValue(rate);
-        F(l, "PRIX").setAsMoney(Money());
-        F(l, "PMPA").setAsMoney(Money());
-        F(l, "QUANTITE").setAsMoney(*free);
-        F(l, "RMS").setAsMoney(Money());
+        F(l, tbl::BonsLig::ArtId).setValue(article);
+        F(l, tbl::BonsLig::Tp).setValue(F(h, tbl::Bons::Tp).value());
+        F(l, tbl::BonsLig::Av).setValue(F(h, tbl::Bons::Av).value());
+        F(l, tbl::BonsLig::BonId).setValue(F(h, tbl::Bons::BonId).value());
+        F(l, tbl::BonsLig::Tva).setValue(rate);
+        F(l, tbl::BonsLig::Prix).setAsMoney(Money());
+        F(l, tbl::BonsLig::Pmpa).setAsMoney(Money());
+        F(l, tbl::BonsLig::Quantite).setAsMoney(*free);
+        F(l, tbl::BonsLig::Rms).setAsMoney(Money());
         F(l, "ST").setAsInteger(gc::core::LineState::FreeUnits);
         postLine();
         l.gotoBookmark(mark);
@@ -489,7 +498,7 @@ bool EntryScreen::priceLocked() const
 {
     if (!userMayChange(gc::core::EntryValue::Price))
         return true;
-    const gc::ui::GridColumn *price = LignesGrid->columnByField(QStringLiteral("PRIX"));
+    const gc::ui::GridColumn *price = LignesGrid->columnByField(tbl::BonsLig::Prix);
     return price && price->readOnly();
 }
 
@@ -500,7 +509,7 @@ bool EntryScreen::calculatorInto(const char *column, const std::optional<QString
     if (const auto side = rightsSideOf(traits_.kind);
         side && gc::core::loginState().Rights.lockedLineFields(*side).contains(QLatin1String(column)))
         return false;
-    if (qstrcmp(column, "PRIX") == 0 && priceLocked())
+    if (qstrcmp(column, tbl::BonsLig::Prix) == 0 && priceLocked())
         return false;
     // Nothing to give a number to without a current line.
     if (l.isEmpty() && l.state() != gc::db::DatasetState::Insert)
@@ -527,11 +536,11 @@ void EntryScreen::calculatorOn(const char *column, bool priceSelection)
     if (!calculatorInto(column))
         return;
     const int sel = LignesGrid->selectedIndex();
-    const int refer = lineColumn("REFER").index(), design = lineColumn("DESIGN").index();
+    const int refer = lineColumn(tbl::Articles::Refer).index(), design = lineColumn(tbl::Articles::Design).index();
     if (priceSelection)
         LignesGrid->setSelectedIndex(sel >= design ? design : sel);
     else
-        LignesGrid->setSelectedIndex(sel == lineColumn("TRIE").index() ? refer : design);
+        LignesGrid->setSelectedIndex(sel == lineColumn(tbl::BonsLig::Trie).index() ? refer : design);
     CODEBARRE->clear();
     column_ = LignesGrid->selectedIndex();
 }
@@ -548,7 +557,7 @@ void EntryScreen::Action9Execute()
 {
     if (!traits_.calculatorKeys)
         return;
-    calculatorOn("QUANTITE", false);
+    calculatorOn(tbl::BonsLig::Quantite, false);
     // The next article is scanned at once, as at the counter.
     keysToBarcodeBox();
 }
@@ -566,7 +575,7 @@ void EntryScreen::keysToBarcodeBox()
 void EntryScreen::Action11Execute()
 {
     if (traits_.calculatorKeys)
-        calculatorOn("PRIX", true);
+        calculatorOn(tbl::BonsLig::Prix, true);
 }
 
 void EntryScreen::hideBenefit()
@@ -580,8 +589,8 @@ void EntryScreen::hideBenefit()
     }
     if (traits_.benefit) {
         if (traits_.benefitDesignWidth > 0)
-            lineColumn("DESIGN").setWidth(traits_.designWidth);
-        lineColumn("PMPA").setVisible(false);
+            lineColumn(tbl::Articles::Design).setWidth(traits_.designWidth);
+        lineColumn(tbl::BonsLig::Pmpa).setVisible(false);
     }
 }
 
@@ -600,10 +609,10 @@ void EntryScreen::Action12Execute()
     if (BENIFICE2)
         BENIFICE2->bind(&headerSource(), QStringLiteral("BENIFICE2"));
     if (traits_.benefitDesignWidth > 0) {
-        lineColumn("DESIGN").setWidth(traits_.benefitDesignWidth);
-        lineColumn("PMPA").setWidth(70);
+        lineColumn(tbl::Articles::Design).setWidth(traits_.benefitDesignWidth);
+        lineColumn(tbl::BonsLig::Pmpa).setWidth(70);
     }
-    lineColumn("PMPA").setVisible(true);
+    lineColumn(tbl::BonsLig::Pmpa).setVisible(true);
 }
 
 void EntryScreen::stepQuantity(int delta)
@@ -611,17 +620,17 @@ void EntryScreen::stepQuantity(int delta)
     Dataset &l = lines();
     if (l.isEmpty())
         return;
-    const Money q = M(l, "QUANTITE");
+    const Money q = M(l, tbl::BonsLig::Quantite);
     if (delta > 0 ? q < Money() : q <= Money())
         return;
     Money step = Money::fromInt(1);
-    if (Colis && Colis->isChecked() && M(l, "QPC") > Money())
-        step = M(l, "QPC"); // one carton more or less, the loose units kept
+    if (Colis && Colis->isChecked() && M(l, tbl::Articles::Qpc) > Money())
+        step = M(l, tbl::Articles::Qpc); // one carton more or less, the loose units kept
     if (delta < 0 && q < step)
         return;
     if (!l.isEditing())
         l.edit();
-    F(l, "QUANTITE").setAsMoney(delta > 0 ? q + step : q - step);
+    F(l, tbl::BonsLig::Quantite).setAsMoney(delta > 0 ? q + step : q - step);
     postLine();
 }
 
@@ -644,7 +653,7 @@ void EntryScreen::LignesGridKeyDown(int key)
 {
     const int c = LignesGrid->selectedIndex();
     // Kept on the packages, loose units or quantity; anything else comes back to the quantity.
-    column_ = c >= lineColumn("COLIS").index() && c <= quantityColumn() ? c : quantityColumn();
+    column_ = c >= lineColumn(tbl::BonsLig::Colis).index() && c <= quantityColumn() ? c : quantityColumn();
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
         return;
     if (key != Qt::Key_Escape)

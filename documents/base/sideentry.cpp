@@ -1,6 +1,7 @@
 #include "documents/base/sideentry.h"
 
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
 #include "documents/base/gridcolumns.h"
@@ -40,10 +41,10 @@ void SideEntryScreen::setUpSideControls(const std::vector<std::pair<const char *
     // A dozen lines in view whatever the header above them takes.
     LignesGrid->setMinimumHeight(200);
     setColumnsWithWidths(*LignesGrid, columns);
-    LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
-    LignesGrid->columnByField(QStringLiteral("REFER"))->setEditButton(true);
+    LignesGrid->columnByField(tbl::OthersLig::Quantite)->setTitle(QStringLiteral("Quantité"));
+    LignesGrid->columnByField(tbl::Articles::Refer)->setEditButton(true);
     LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
-    for (const char *ro : {"DESIGN", "PRIX_HT"})
+    for (const char *ro : {tbl::Articles::Design, "PRIX_HT"})
         if (gc::ui::GridColumn *c = LignesGrid->columnByField(QString::fromLatin1(ro)))
             c->setReadOnly(true);
     LignesGrid->setOptions(gc::ui::editingOptions());
@@ -87,7 +88,7 @@ void SideEntryScreen::refreshQuietly(Dataset &ds)
 bool SideEntryScreen::hasLines()
 {
     Dataset &l = lines();
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") <= 0)
+    if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::OthersLig::ArtId) <= 0)
         l.cancel();
     return l.active() && !l.isEmpty();
 }
@@ -100,7 +101,7 @@ void SideEntryScreen::numberLines()
     int n = 0;
     while (!l.eof()) {
         l.edit();
-        F(l, "TRIE").setAsInteger(++n);
+        F(l, tbl::OthersLig::Trie).setAsInteger(++n);
         l.post();
         l.next();
     }
@@ -111,14 +112,14 @@ void SideEntryScreen::numberLines()
 void SideEntryScreen::newLineRule(Dataset &l)
 {
     const Dataset &h = header();
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "AV").setValue(F(h, "AV").value());
-    F(l, "TRIE").setAsInteger(l.recordCount() - 1);
-    F(l, "ES").setAsInteger(0);
+    F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+    F(l, tbl::OthersLig::Tp).setValue(F(h, tbl::Others::Tp).value());
+    F(l, tbl::OthersLig::Av).setValue(F(h, tbl::Others::Av).value());
+    F(l, tbl::OthersLig::Trie).setAsInteger(l.recordCount() - 1);
+    F(l, tbl::OthersLig::Es).setAsInteger(0);
     {
-        HandlerGuard quiet(F(l, "QUANTITE").onChange);
-        F(l, "QUANTITE").setAsMoney(Money::fromInt(1));
+        HandlerGuard quiet(F(l, tbl::OthersLig::Quantite).onChange);
+        F(l, tbl::OthersLig::Quantite).setAsMoney(Money::fromInt(1));
     }
     HandlerGuard pause(LignesGrid->onColEnter);
     LignesGrid->setSelectedIndex(0);
@@ -142,7 +143,7 @@ void SideEntryScreen::activate()
             guarded([this] { pickArticle(); });
     };
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { pickArticle(); }); };
-    if (header().active() && !header().isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
+    if (header().active() && !header().isEmpty() && headerInt(tbl::Others::TiereId) == 0 && TRFind->isEnabled())
         chooseParty();
 }
 
@@ -193,7 +194,7 @@ void SideEntryScreen::addLine()
 void SideEntryScreen::modifyLine()
 {
     Dataset &l = lines();
-    if (l.isEmpty() || I(l, "ART_ID") <= 0)
+    if (l.isEmpty() || I(l, tbl::OthersLig::ArtId) <= 0)
         return;
     pickArticle();
     focusQuantity();
@@ -203,7 +204,7 @@ void SideEntryScreen::deleteLine()
 {
     if (!editingMode())
         return;
-    deleteLineAsked(lines(), "DESIGN");
+    deleteLineAsked(lines(), tbl::Articles::Design);
 }
 
 void SideEntryScreen::pickArticle()
@@ -223,13 +224,13 @@ void SideEntryScreen::pickArticle()
     if (!chosen) {
         dropUnchosenLine(current);
     } else {
-        const std::int64_t article = I(a, "ART_ID");
+        const std::int64_t article = I(a, tbl::Articles::ArtId);
         const bool fresh = current <= 0;
         if (fresh && l.state() == gc::db::DatasetState::Insert)
             l.cancel();
         // The article may stand on one line of the document only.
         bool taken = false;
-        const Field &art = F(l, "ART_ID");
+        const Field &art = F(l, tbl::OthersLig::ArtId);
         int takenRow = -1;
         for (int r = 0; r < l.recordCount() && !taken; ++r)
             if (l.valueAt(r, art).toInt() == article) {
@@ -248,7 +249,7 @@ void SideEntryScreen::pickArticle()
             LignesGrid->setOptions(options);
         } else {
             if (fresh) {
-                if (!l.isEmpty() && I(l, "ART_ID") <= 0 && l.state() != gc::db::DatasetState::Insert)
+                if (!l.isEmpty() && I(l, tbl::OthersLig::ArtId) <= 0 && l.state() != gc::db::DatasetState::Insert)
                     quietly([&] { l.deleteRecord(); });
                 HandlerGuard pauseRule(l.onNewRecord, [this](Dataset &ds) { newLineRule(ds); });
                 l.insert();
@@ -256,11 +257,11 @@ void SideEntryScreen::pickArticle()
                 l.edit();
             }
             const Dataset &h = header();
-            F(l, "TP").setValue(F(h, "TP").value());
-            F(l, "AV").setValue(F(h, "AV").value());
-            F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-            F(l, "ART_ID").setValue(F(a, "ART_ID").value());
-            F(l, "TVA").setValue(F(a, "TVA").value());
+            F(l, tbl::OthersLig::Tp).setValue(F(h, tbl::Others::Tp).value());
+            F(l, tbl::OthersLig::Av).setValue(F(h, tbl::Others::Av).value());
+            F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+            F(l, tbl::OthersLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
+            F(l, tbl::OthersLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
             fillFromArticle(!fresh);
             postLine();
         }
@@ -302,9 +303,9 @@ void SideEntryScreen::validate()
     orderLinesAtValidation();
     // The document is confirmed and committed here, so that a failed commit is told and the
     // screen stays open with nothing lost.
-    if (headerInt("OK") != 1) {
+    if (headerInt(tbl::Others::Ok) != 1) {
         h.edit();
-        F(h, "OK").setAsInteger(1);
+        F(h, tbl::Others::Ok).setAsInteger(1);
         h.post();
     }
     try {

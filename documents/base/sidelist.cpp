@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "documents/base/gridcolumns.h"
 #include "platform/db/dataset.h"
@@ -22,7 +23,7 @@ using gc::ui::CellStyle;
 CellStyle sideListCellStyle(int av, int regId, const QString &field)
 {
     CellStyle s;
-    if ((regId == 0 || regId == 1) && field == QLatin1String("MONT_P"))
+    if ((regId == 0 || regId == 1) && field == QLatin1String(tbl::Others::MontP))
         s.foreground = QColor(0xFF, 0x00, 0x00);
     if (av < 0) {
         s.background = QColor(240, 0, 0);
@@ -37,7 +38,8 @@ SideDocumentList::SideDocumentList(const Kind &kind, QWidget *parent) : Document
     gc::ui::setClickHandler(refreshButton, [this] { gc::hooks::guarded([this] { SCSpeedButton2Click(); }); });
     refreshButton->setText(QStringLiteral("Actualiser"));
     MaitreGrid->onDrawCell = [](const gc::ui::CellInfo &c, CellStyle &s) {
-        s = sideListCellStyle(fieldInt(c.dataset, "AV"), fieldInt(c.dataset, "REG_ID"), c.col.fieldName());
+        s = sideListCellStyle(fieldInt(c.dataset, tbl::Others::Av), fieldInt(c.dataset, tbl::Others::RegId),
+                              c.col.fieldName());
     };
     Edit1 = edit1;
     edit1->setObjectName(QStringLiteral("Edit1"));
@@ -59,8 +61,11 @@ void SideDocumentList::setUpColumns(const std::vector<std::pair<const char *, in
                                     const std::vector<std::pair<const char *, int>> &lineColumns)
 {
     setColumnsWithWidths(*MaitreGrid, documents);
-    const std::pair<const char *, const char *> titles[] = {
-        {"BON_DATE", "DATE"}, {"HEURE", "Heure"}, {"BON_NUM", "N_BON"}, {"MODE_REG", "Mod.Reg"}, {"LIVRED", "Livré"}};
+    const std::pair<const char *, const char *> titles[] = {{tbl::Others::BonDate, "DATE"},
+                                                            {tbl::Others::Heure, "Heure"},
+                                                            {tbl::Others::BonNum, "N_BON"},
+                                                            {"MODE_REG", "Mod.Reg"},
+                                                            {tbl::Others::Livred, "Livré"}};
     for (const auto &[field, title] : titles)
         if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QString::fromLatin1(field)))
             c->setTitle(QString::fromUtf8(title));
@@ -73,7 +78,7 @@ void SideDocumentList::setUpColumns(const std::vector<std::pair<const char *, in
     if (grow > 0) {
         auto widen = [grow](gc::ui::GridColumn *c) { c->setWidth(c->width() + grow); };
         widen(MaitreGrid->columnByField(QStringLiteral("SOCIETE")));
-        widen(LignesGrid->columnByField(QStringLiteral("DESIGN")));
+        widen(LignesGrid->columnByField(tbl::Articles::Design));
     }
     alignColumns();
 }
@@ -81,10 +86,10 @@ void SideDocumentList::setUpColumns(const std::vector<std::pair<const char *, in
 void SideDocumentList::alignColumns()
 {
     const Qt::Alignment a = nameAlignment();
-    for (const char *f : {"SOCIETE", "ADRESSE"})
+    for (const char *f : {"SOCIETE", tbl::Tiers::Adresse})
         if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QString::fromLatin1(f)))
             c->setAlignment(a);
-    if (gc::ui::GridColumn *c = LignesGrid->columnByField(QStringLiteral("DESIGN")))
+    if (gc::ui::GridColumn *c = LignesGrid->columnByField(tbl::Articles::Design))
         c->setAlignment(a);
 }
 
@@ -99,18 +104,18 @@ void SideDocumentList::NewSideClick()
     // default payment mode; the list fixes what a new document starts with.
     if (!h.insert())
         return;
-    h.fieldByName(QStringLiteral("OK")).setAsInteger(0);
-    h.fieldByName(QStringLiteral("TP")).setAsInteger(kind_.sideKind);
-    h.fieldByName(QStringLiteral("RG")).setAsInteger(0);
+    h.fieldByName(tbl::Others::Ok).setAsInteger(0);
+    h.fieldByName(tbl::Others::Tp).setAsInteger(kind_.sideKind);
+    h.fieldByName(tbl::Others::Rg).setAsInteger(0);
     h.fieldByName(QStringLiteral("AV")).setAsInteger(gc::core::DocSign::Ordinary);
-    h.fieldByName(QStringLiteral("BON_DATE")).setAsDate(QDate::currentDate());
-    h.fieldByName(QStringLiteral("USER_ID")).setAsInteger(gc::core::loginState().CurrentUserId);
-    h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);
+    h.fieldByName(tbl::Others::BonDate).setAsDate(QDate::currentDate());
+    h.fieldByName(tbl::Others::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
+    h.fieldByName(tbl::Others::RegId).setAsInteger(1);
     if (!h.post())
         return;
     h.refreshRecord();
     const int id = currentId();
-    if (!h.locate(QStringLiteral("BON_ID"), Value(id)))
+    if (!h.locate(tbl::Others::BonId, Value(id)))
         return;
     h.edit();
     if (resetArticlesBeforeEntry()) {
@@ -119,13 +124,13 @@ void SideDocumentList::NewSideClick()
             d().ARTICLES.refresh();
     }
     if (runEntry(false) == gc::ui::ModalResult::Ok) {
-        h.locate(QStringLiteral("BON_ID"), Value(id));
+        h.locate(tbl::Others::BonId, Value(id));
         return;
     }
     // The entry screen has rolled the new document back; whatever is left of it goes.
     if (h.isEditing())
         h.cancel();
-    if (currentId() == id && h.locate(QStringLiteral("BON_ID"), Value(id))) {
+    if (currentId() == id && h.locate(tbl::Others::BonId, Value(id))) {
         h.deleteRecord();
         d().rollbackSideDocuments();
     }
@@ -158,8 +163,7 @@ void SideDocumentList::ConsultSideClick() { consultCurrent(); }
 void SideDocumentList::DeleteSideClick()
 {
     Dataset &h = header();
-    const QString number =
-        h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("BON_NUM")).displayText() : QString();
+    const QString number = h.active() && !h.isEmpty() ? h.fieldByName(tbl::Others::BonNum).displayText() : QString();
     // The deletion is kept at once.
     if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number
                            + QStringLiteral("\" de la table des Facture ?")))
@@ -177,7 +181,7 @@ void SideDocumentList::SCSpeedButton2Click()
 {
     int numberColumn = -1;
     for (int i = 0; i < MaitreGrid->columnCount(); ++i)
-        if (MaitreGrid->column(i).fieldName() == QLatin1String("BON_NUM"))
+        if (MaitreGrid->column(i).fieldName() == QLatin1String(tbl::Others::BonNum))
             numberColumn = i;
     for (int i = 0; i < MaitreGrid->columnCount(); ++i)
         MaitreGrid->setSortMark(i, i == numberColumn ? std::optional<Qt::SortOrder>(Qt::AscendingOrder) : std::nullopt);

@@ -5,6 +5,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
 #include "documents/base/entrynames.h"
@@ -112,15 +113,16 @@ TDETA_TAB1::TDETA_TAB1(QWidget *parent) : EntryScreen(counterTraits(), parent), 
         bindHeaderControls();
         ui->DBGrid1->setDataSource(&headerSource());
         LignesGrid->setDataSource(&linesSource());
-        ui->STOCK->bind(&linesSource(), QStringLiteral("STOCK"));
+        ui->STOCK->bind(&linesSource(), tbl::Articles::Stock);
         ui->STOCK->setKind(gc::ui::DBEdit::Kind::Number);
         ui->STOCK->setDisplayMask(gc::kAmountMask.toString()); // as every figure of the screen
         ui->DBRadioGroup1->bind(&data().S_SOCIETE, QStringLiteral("NCP"));
         ui->AutoF1->bind(&data().S_SOCIETE, QStringLiteral("AUTO_F1"));
-        gc::ui::screenRegistry().offerGrid(lines(), {this,
-                                                     LignesGrid,
-                                                     {{gc::hooks::GridStep::NewRow, lineColumn("DESIGN")},
-                                                      {gc::hooks::GridStep::FreeUnits, lineColumn("QUANTITE")}}});
+        gc::ui::screenRegistry().offerGrid(lines(),
+                                           {this,
+                                            LignesGrid,
+                                            {{gc::hooks::GridStep::NewRow, lineColumn(tbl::Articles::Design)},
+                                             {gc::hooks::GridStep::FreeUnits, lineColumn(tbl::BonsLig::Quantite)}}});
     }
     // Creation: the barcode box empty and disabled, the list state.
     CodeBarre->clear();
@@ -169,9 +171,9 @@ int TDETA_TAB1::lineColumn(const char *field) const
     return c ? c->index() : -1;
 }
 
-gc::ui::GridColumn &TDETA_TAB1::designColumn() const { return *LignesGrid->columnByField(QStringLiteral("DESIGN")); }
+gc::ui::GridColumn &TDETA_TAB1::designColumn() const { return *LignesGrid->columnByField(tbl::Articles::Design); }
 
-gc::ui::GridColumn &TDETA_TAB1::costColumn() const { return *LignesGrid->columnByField(QStringLiteral("PMPA")); }
+gc::ui::GridColumn &TDETA_TAB1::costColumn() const { return *LignesGrid->columnByField(tbl::Articles::Pmpa); }
 
 bool TDETA_TAB1::entering() const { return !NouvBtn->isEnabled(); }
 
@@ -180,20 +182,20 @@ bool TDETA_TAB1::ticketAtHand()
     Dataset &h = header();
     if (!entering() || ticketId_ <= 0 || !h.active())
         return false;
-    if (!h.isEmpty() && I(h, "BON_ID") == ticketId_)
+    if (!h.isEmpty() && I(h, tbl::Bons::BonId) == ticketId_)
         return true;
     Dataset &l = lines();
     quietly([&] {
         if (l.isEditing())
             l.cancel();
     });
-    if (!h.locate(QStringLiteral("BON_ID"), Value(ticketId_))) {
+    if (!h.locate(tbl::Bons::BonId, Value(ticketId_))) {
         quietly([&] { h.refresh(); });
-        if (!h.locate(QStringLiteral("BON_ID"), Value(ticketId_)))
+        if (!h.locate(tbl::Bons::BonId, Value(ticketId_)))
             return false;
     }
     quietly([&] { l.refresh(); });
-    return I(h, "BON_ID") == ticketId_;
+    return I(h, tbl::Bons::BonId) == ticketId_;
 }
 
 int TDETA_TAB1::entryMode() const { return companyInt("NCP") == 2 ? 2 : 1; }
@@ -236,7 +238,7 @@ void TDETA_TAB1::setFreeEntry(bool on)
         LignesGrid->setOptions(gc::ui::editingOptions());
         LignesGrid->setReadOnly(false);
         LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::BonsLig::Quantite));
     } else {
         lockForList();
     }
@@ -312,7 +314,7 @@ void TDETA_TAB1::WindowHidden()
         return;
     Dataset &l = lines();
     quietly([&] {
-        if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0)
             l.cancel();
     });
     if (l.isEditing() || !l.isEmpty())

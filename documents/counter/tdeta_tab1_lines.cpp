@@ -5,6 +5,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/gridcolumns.h"
 #include "platform/hooks/prompt.h"
@@ -18,18 +19,18 @@ namespace gc::documents {
 
 void TDETA_TAB1::setUpLineGrid()
 {
-    setColumnsWithTitles(*LignesGrid, {{"TRIE", "N°"},
-                                       {"DESIGN", "Désignation"},
-                                       {"QUANTITE", "Quantité"},
-                                       {"PRIX", "Prix Unit"},
-                                       {"RMS", "Rms"},
+    setColumnsWithTitles(*LignesGrid, {{tbl::BonsLig::Trie, "N°"},
+                                       {tbl::Articles::Design, "Désignation"},
+                                       {tbl::BonsLig::Quantite, "Quantité"},
+                                       {tbl::BonsLig::Prix, "Prix Unit"},
+                                       {tbl::BonsLig::Rms, "Rms"},
                                        {"PRIX_TTC", "Prix remisé"},
                                        {"Mont_TTC", "Montant"},
-                                       {"PMPA"}});
-    for (const char *field : {"TRIE", "DESIGN", "PRIX_TTC", "Mont_TTC", "PMPA"})
+                                       {tbl::BonsLig::Pmpa}});
+    for (const char *field : {tbl::BonsLig::Trie, tbl::Articles::Design, "PRIX_TTC", "Mont_TTC", tbl::BonsLig::Pmpa})
         LignesGrid->columnByField(QString::fromLatin1(field))->setReadOnly(true);
     // The amounts as wide as what they show, the designation the rest.
-    for (const char *field : {"QUANTITE", "PRIX", "RMS", "PRIX_TTC", "Mont_TTC"})
+    for (const char *field : {tbl::BonsLig::Quantite, tbl::BonsLig::Prix, tbl::BonsLig::Rms, "PRIX_TTC", "Mont_TTC"})
         LignesGrid->columnByField(QString::fromLatin1(field))->setFitsContent(true);
     costColumn().setVisible(false);
     LignesGrid->setOptions(gc::ui::consultationOptions());
@@ -60,14 +61,14 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
     fillLineHead(scanned, Value(sign_));
-    F(l, "TVA").setValue(F(a, "TVA").value());
+    F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     fillLineCost();
-    F(l, "ST").setValue(F(a, "ST").value());
+    F(l, tbl::BonsLig::St).setValue(F(a, tbl::Articles::St).value());
     const int wholesale = companyInt("PRIXGR");
     if (wholesale >= 1 && wholesale <= 4)
-        F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(wholesale).toLatin1().constData()));
+        F(l, tbl::BonsLig::Prix).setAsMoney(M(a, QStringLiteral("PRIX%1").arg(wholesale).toLatin1().constData()));
     if (const int lv = level(); lv > 0)
-        F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(lv).toLatin1().constData()));
+        F(l, tbl::BonsLig::Prix).setAsMoney(M(a, QStringLiteral("PRIX%1").arg(lv).toLatin1().constData()));
 }
 
 void TDETA_TAB1::scanCode(const QString &text)
@@ -85,7 +86,7 @@ void TDETA_TAB1::pickArticle()
 void TDETA_TAB1::afterArticleChoice(bool chosen)
 {
     if (chosen)
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::BonsLig::Quantite));
     postLine();
     CodeBarre->clear();
 }
@@ -99,7 +100,8 @@ void TDETA_TAB1::LignesGridEditButtonClick()
 void TDETA_TAB1::LignesGridColEnter()
 {
     Dataset &l = lines();
-    if (entryMode() == 2 && LignesGrid->selectedIndex() == lineColumn("DESIGN") && I(l, "ART_ID") == 0)
+    if (entryMode() == 2 && LignesGrid->selectedIndex() == lineColumn(tbl::Articles::Design)
+        && I(l, tbl::BonsLig::ArtId) == 0)
         pickArticle();
 }
 
@@ -111,7 +113,7 @@ void TDETA_TAB1::LIG1Click()
     postLine();
     l.insert();
     if (entryMode() == 2)
-        LignesGrid->setSelectedIndex(lineColumn("DESIGN"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::Articles::Design));
 }
 
 void TDETA_TAB1::LIG2Click()
@@ -137,7 +139,7 @@ void TDETA_TAB1::LIG3Click()
 {
     if (!ticketAtHand())
         return;
-    if (deleteLineAsked(lines(), "DESIGN"))
+    if (deleteLineAsked(lines(), tbl::Articles::Design))
         quietly([this] { header().refreshRecord(); });
 }
 
@@ -145,9 +147,9 @@ void TDETA_TAB1::QTClick()
 {
     if (!ticketAtHand())
         return;
-    calculatorInto("QUANTITE");
+    calculatorInto(tbl::BonsLig::Quantite);
     const int sel = LignesGrid->selectedIndex();
-    LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn("QUANTITE")));
+    LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn(tbl::BonsLig::Quantite)));
     CodeBarre->clear();
     LignesGrid->setFocus();
     if (CodeBarre->isEnabled())
@@ -158,10 +160,10 @@ void TDETA_TAB1::PRIXClick()
 {
     if (priceLocked() || !ticketAtHand())
         return;
-    calculatorInto("PRIX");
+    calculatorInto(tbl::BonsLig::Prix);
     const int sel = LignesGrid->selectedIndex();
-    if (sel > lineColumn("DESIGN"))
-        LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn("QUANTITE")));
+    if (sel > lineColumn(tbl::Articles::Design))
+        LignesGrid->setSelectedIndex(std::min(sel + 1, lineColumn(tbl::BonsLig::Quantite)));
     CodeBarre->clear();
     LignesGrid->setFocus();
 }
@@ -175,7 +177,7 @@ void TDETA_TAB1::CodeBarreKeyPress(QChar key)
 void TDETA_TAB1::CodeBarreKeyDown(int key)
 {
     if (key == Qt::Key_Tab) {
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::BonsLig::Quantite));
         CodeBarre->clear();
         return;
     }
@@ -198,12 +200,12 @@ void TDETA_TAB1::LignesGridKeyDown(int key)
 {
     if (key != Qt::Key_Escape) {
         LignesGrid->commitEdit();
-        if (LignesGrid->selectedIndex() >= lineColumn("QUANTITE")) {
+        if (LignesGrid->selectedIndex() >= lineColumn(tbl::BonsLig::Quantite)) {
             postLine();
             Dataset &l = lines();
             if (!l.eof())
                 l.next();
-            LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+            LignesGrid->setSelectedIndex(lineColumn(tbl::BonsLig::Quantite));
         }
     }
     postLine();
@@ -222,9 +224,9 @@ void TDETA_TAB1::RadioGroup2Click()
     const int lv = level();
     if (!h.isEditing())
         h.edit();
-    F(h, "CAT_ID").setAsInteger(lv);
+    F(h, tbl::Bons::CatId).setAsInteger(lv);
     h.post();
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+    if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0)
         l.cancel();
     if (l.isEmpty() || lv == 0)
         return;
@@ -234,11 +236,11 @@ void TDETA_TAB1::RadioGroup2Click()
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
     rewriteLines([&] {
         if (I(l, "ST") == gc::core::LineState::Ordinary
-            && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
-            F(l, "PRIX").setAsMoney(M(data().ARTICLES, column.constData()));
+            && data().ARTICLES.locate(tbl::Articles::ArtId, F(l, "ART_ID").value()))
+            F(l, tbl::BonsLig::Prix).setAsMoney(M(data().ARTICLES, column.constData()));
     });
     h.edit();
-    F(h, "CAT_ID").setAsInteger(lv);
+    F(h, tbl::Bons::CatId).setAsInteger(lv);
     h.post();
     quietly([&] { h.refreshRecord(); });
 }
@@ -250,7 +252,7 @@ void TDETA_TAB1::RadioGroup2Exit()
         return;
     if (!h.isEditing())
         h.edit();
-    F(h, "CAT_ID").setAsInteger(level());
+    F(h, tbl::Bons::CatId).setAsInteger(level());
     h.post();
 }
 
@@ -261,10 +263,10 @@ void TDETA_TAB1::ESCExit()
     if (!ticketAtHand() || h.isEmpty())
         return;
     postHeader();
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+    if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0)
         l.cancel();
-    const Money esc = M(h, "ESC");
-    rewriteLines([&] { F(l, "RMS").setAsMoney(esc); });
+    const Money esc = M(h, tbl::Bons::Esc);
+    rewriteLines([&] { F(l, tbl::BonsLig::Rms).setAsMoney(esc); });
     h.edit();
     if (!l.isEmpty() && l.afterPost)
         l.afterPost(l);

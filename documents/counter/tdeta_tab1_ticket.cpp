@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/database/documentedits.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
@@ -40,23 +41,23 @@ void TDETA_TAB1::newTicket(int sign)
     }
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
     h.insert();
-    F(h, "OK").setAsInteger(0);
-    F(h, "ES").setAsInteger(0);
+    F(h, tbl::Bons::Ok).setAsInteger(0);
+    F(h, tbl::Bons::Es).setAsInteger(0);
     F(h, "TP").setAsInteger(gc::core::DocKind::Counter);
-    F(h, "AV").setAsInteger(sign);
-    F(h, "RG").setAsInteger(0);
-    F(h, "TIERE_ID").setAsInteger(0);
-    F(h, "BON_DATE").setAsDate(QDate::currentDate());
-    F(h, "HEURE").setValue(Value(QTime::currentTime()));
-    F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
-    F(h, "VALID").setAsInteger(0);
-    F(h, "PC_NAME").setAsString(d.pcName());
-    F(h, "REG_ID").setAsInteger(2);
+    F(h, tbl::Bons::Av).setAsInteger(sign);
+    F(h, tbl::Bons::Rg).setAsInteger(0);
+    F(h, tbl::Bons::TiereId).setAsInteger(0);
+    F(h, tbl::Bons::BonDate).setAsDate(QDate::currentDate());
+    F(h, tbl::Bons::Heure).setValue(Value(QTime::currentTime()));
+    F(h, tbl::Bons::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
+    F(h, tbl::Bons::Valid).setAsInteger(0);
+    F(h, tbl::Bons::PcName).setAsString(d.pcName());
+    F(h, tbl::Bons::RegId).setAsInteger(2);
     F(h, "OBS").setAsString(companyText("OBS"));
-    F(h, "LIVRED").setAsInteger(1);
+    F(h, tbl::Bons::Livred).setAsInteger(1);
     h.post();
     quietly([&] { l.refresh(); });
-    ticketId_ = int(I(h, "BON_ID"));
+    ticketId_ = int(I(h, tbl::Bons::BonId));
     hideBenefit();
     unlockTicket(true, true);
     if (entryMode() == 2)
@@ -74,12 +75,12 @@ void TDETA_TAB1::ModifBtnClick()
         return;
     quietly([&] { h.refreshRecord(); });
     quietly([&] { l.refresh(); });
-    const int ok = int(I(h, "OK"));
+    const int ok = int(I(h, tbl::Bons::Ok));
     if (ok != 0 && ok != 1)
         return;
     // One workstation at a time, as from the sales list: another's cancel would bring back what
     // it saw over this one's confirmed change.
-    const int id = int(I(h, "BON_ID"));
+    const int id = int(I(h, tbl::Bons::BonId));
     const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName());
     if (!holder.isEmpty()) {
         gc::hooks::showError(gc::core::documentBeingModifiedText(holder));
@@ -110,7 +111,7 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
         return;
     LignesGrid->commitEdit();
     // Only a line being typed is posted: a ticket without lines gets no empty line.
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+    if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0)
         quietly([&] { l.cancel(); });
     postLine();
     unlockTicket(false, withTextBoxes);
@@ -126,7 +127,7 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
 
     // OK = 1: the database numbers the ticket. Two workstations confirming at once both succeed.
     postHeader();
-    ticketId_ = int(I(h, "BON_ID"));
+    ticketId_ = int(I(h, tbl::Bons::BonId));
     numberDocument();
     quietly([&] { h.refreshRecord(); });
     releaseModifyMark();
@@ -168,7 +169,7 @@ void TDETA_TAB1::ValiderImprimerClick()
     if (!h.active() || h.isEmpty())
         return;
     confirm(true);
-    if (I(h, "OK") == 1) {
+    if (I(h, tbl::Bons::Ok) == 1) {
         quietly([&] { h.refresh(); });
         quietly([&] { lines().refresh(); });
         relocate();
@@ -201,11 +202,11 @@ void TDETA_TAB1::AnnulerClick()
         gc::core::dropDocument(d, ticketId_);
         quietly([&] { h.refresh(); });
         quietly([&] { h.last(); });
-        ticketId_ = int(I(h, "BON_ID"));
+        ticketId_ = int(I(h, tbl::Bons::BonId));
     } else {
         if (!h.isEditing())
             h.edit();
-        F(h, "OK").setAsInteger(1);
+        F(h, tbl::Bons::Ok).setAsInteger(1);
         h.post();
         gc::core::undo::runRecorded(d);
         releaseModifyMark();

@@ -5,6 +5,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
+#include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
 #include "documents/base/rowreads.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr int kQuantityColumn = 4;
 
 // An empty new line of the grid (no article yet).
-bool emptyNewLine(const Dataset &l) { return l.state() == DatasetState::Insert && I(l, "ART_ID") == 0; }
+bool emptyNewLine(const Dataset &l) { return l.state() == DatasetState::Insert && I(l, tbl::OthersLig::ArtId) == 0; }
 
 } // namespace
 
@@ -57,7 +58,8 @@ std::optional<int> reductionPercent(const QString &text)
 
 const char *levelPriceColumn(int level)
 {
-    static const char *const columns[] = {"PRIX0", "PRIX1", "PRIX2", "PRIX3", "PRIX4"};
+    static const char *const columns[] = {tbl::Articles::Prix0, tbl::Articles::Prix1, tbl::Articles::Prix2,
+                                          tbl::Articles::Prix3, tbl::Articles::Prix4};
     return level >= 0 && level <= 4 ? columns[level] : nullptr;
 }
 
@@ -101,13 +103,13 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
     RadioGroup2->setColumns(5);
     RadioGroup2->onClick = [this](gc::ui::DBRadioGroup &) { guarded([this] { RadioGroup2Click(); }); };
 
-    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("COLIS"),
-                            QStringLiteral("VRAC"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
-                            QStringLiteral("MONT_HT"), QStringLiteral("TVA")});
-    LignesGrid->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
+    LignesGrid->setColumns({tbl::Articles::Refer, tbl::Articles::Design, tbl::OthersLig::Colis, tbl::OthersLig::Vrac,
+                            tbl::OthersLig::Quantite, tbl::OthersLig::Prix, QStringLiteral("MONT_HT"),
+                            QStringLiteral("TVA")});
+    LignesGrid->columnByField(tbl::OthersLig::Quantite)->setTitle(QStringLiteral("Quantité"));
     LignesGrid->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
-    LignesGrid->columnByField(QStringLiteral("REFER"))->setEditButton(true);
-    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setWidth(deliveryTraits().designWidth);
+    LignesGrid->columnByField(tbl::Articles::Refer)->setEditButton(true);
+    LignesGrid->columnByField(tbl::Articles::Design)->setWidth(deliveryTraits().designWidth);
     LignesGrid->setOptions(gc::ui::editingOptions());
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
     LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
@@ -151,7 +153,7 @@ TBLV1::TBLV1(QWidget *parent) : EntryScreen(deliveryTraits(), parent), ui(std::m
 
     if (gc::core::hasData1()) {
         if (auto *stock = findChild<gc::ui::DBEdit *>(QStringLiteral("STOCK")))
-            stock->bind(&linesSource(), QStringLiteral("STOCK"));
+            stock->bind(&linesSource(), tbl::Articles::Stock);
         fillLevelItems();
     }
 }
@@ -185,7 +187,7 @@ void TBLV1::FormCreate()
 void TBLV1::showLevel()
 {
     HandlerGuard quiet(RadioGroup2->onClick);
-    const int cat = headerInt("CAT_ID");
+    const int cat = headerInt(tbl::Others::CatId);
     RadioGroup2->setItemIndex(levelPriceColumn(cat) ? cat : -1);
 }
 
@@ -199,12 +201,12 @@ void TBLV1::FormActivate()
     LignesGrid->setFocus();
     {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
     }
     lines().onNewRecord = [this](Dataset &ds) { NewRecord(ds); };
     LignesGrid->onColEnter = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridColEnter(); }); };
     const Dataset &h = header();
-    if (h.active() && !h.isEmpty() && headerInt("TIERE_ID") == 0 && TRFind->isEnabled())
+    if (h.active() && !h.isEmpty() && headerInt(tbl::Others::TiereId) == 0 && TRFind->isEnabled())
         TRFindClick();
 }
 
@@ -216,7 +218,7 @@ void TBLV1::NewRecord(Dataset &ds)
     // The reference column opens the article choice for the new line, once the line exists.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && lines().state() == DatasetState::Insert)
-            LignesGrid->setSelectedIndex(lineColumn("REFER"));
+            LignesGrid->setSelectedIndex(lineColumn(tbl::Articles::Refer));
     });
 }
 
@@ -256,7 +258,7 @@ void TBLV1::TRFindClick()
     pickPartyOfRole();
     showLevel();
     LignesGrid->setFocus();
-    LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+    LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
 }
 
 void TBLV1::RadioGroup2Click()
@@ -269,7 +271,7 @@ void TBLV1::RadioGroup2Click()
     auto writeLevel = [&] {
         if (!h.isEditing())
             h.edit();
-        F(h, "CAT_ID").setAsInteger(level);
+        F(h, tbl::Others::CatId).setAsInteger(level);
         h.post();
         quietly([&] { h.refreshRecord(); });
         h.edit();
@@ -290,9 +292,9 @@ void TBLV1::RadioGroup2Click()
         while (!l.eof()) {
             // Services keep their price; so does a line whose article is not listed.
             if (I(l, "ST") != gc::core::ArticleType::Service
-                && a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+                && a.locate(tbl::OthersLig::ArtId, Value(I(l, tbl::OthersLig::ArtId)))) {
                 l.edit();
-                F(l, "PRIX").setAsMoney(M(a, column));
+                F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column));
                 postLine();
             }
             l.next();
@@ -305,11 +307,11 @@ void TBLV1::RadioGroup2Exit()
 {
     Dataset &h = header();
     const int level = RadioGroup2->itemIndex();
-    if (!h.active() || h.isEmpty() || level < 0 || level == headerInt("CAT_ID"))
+    if (!h.active() || h.isEmpty() || level < 0 || level == headerInt(tbl::Others::CatId))
         return;
     if (!h.isEditing())
         h.edit();
-    F(h, "CAT_ID").setAsInteger(level);
+    F(h, tbl::Others::CatId).setAsInteger(level);
     h.post();
 }
 
@@ -321,23 +323,24 @@ void TBLV1::fillLine(bool fromScan)
     const Dataset &a = d.ARTICLES;
     const Dataset &h = header();
     Dataset &l = lines();
-    F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "AV").setValue(F(h, "AV").value());
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
-    F(l, "TVA").setAsInteger(19);
-    if (const char *column = levelPriceColumn(headerInt("CAT_ID")))
-        F(l, "PRIX").setAsMoney(M(a, column));
-    F(l, "ST").setValue(F(a, "ST").value());
+    F(l, tbl::OthersLig::Tp).setValue(F(h, tbl::Others::Tp).value());
+    F(l, tbl::OthersLig::Av).setValue(F(h, tbl::Others::Av).value());
+    F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+    F(l, tbl::OthersLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
+    F(l, tbl::OthersLig::Tva).setAsInteger(19);
+    if (const char *column = levelPriceColumn(headerInt(tbl::Others::CatId)))
+        F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column));
+    F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
     const bool averageCost = companyText("STOCK") == QLatin1String("1");
-    F(l, "PMPA").setAsMoney(!fromScan || averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
+    F(l, tbl::OthersLig::Pmpa)
+        .setAsMoney(!fromScan || averageCost ? M(a, tbl::Articles::Pmpa) : M(a, tbl::Articles::Prix0));
 }
 
 void TBLV1::LignesGridEditButtonClick() { chooseArticle(); }
 
 void TBLV1::LignesGridColEnter()
 {
-    if (LignesGrid->selectedIndex() == lineColumn("REFER"))
+    if (LignesGrid->selectedIndex() == lineColumn(tbl::Articles::Refer))
         chooseArticle();
 }
 
@@ -350,18 +353,18 @@ void TBLV1::chooseArticle()
     HandlerGuard pause(LignesGrid->onColEnter);
     auto done = [&] {
         quietly([&] { l.refresh(); });
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
     };
     if (!partyBeforeArticle()) {
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
         return;
     }
     const std::int64_t current = locateLineArticle();
     if (!articlePicked(l, current)) {
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
         return;
     }
-    const std::int64_t article = I(a, "ART_ID");
+    const std::int64_t article = I(a, tbl::Articles::ArtId);
     auto alreadyThere = [&](int row) {
         l.setRecNo(row + 1);
         const gc::ui::GridOptions options = LignesGrid->options();
@@ -387,7 +390,7 @@ void TBLV1::chooseArticle()
     } else {
         if (l.state() == DatasetState::Insert)
             l.cancel();
-        else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+        else if (!l.isEmpty() && I(l, tbl::OthersLig::ArtId) == 0)
             quietly([&] { l.deleteRecord(); });
         const int row = rowOfArticle(l, article);
         if (row >= 0) {
@@ -417,7 +420,7 @@ void TBLV1::scan(const QString &text)
     Dataset &a = data().ARTICLES;
     {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
         if (gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote)) {
             quietly([&] {
                 if (l.isEditing())
@@ -425,16 +428,17 @@ void TBLV1::scan(const QString &text)
             });
             filling_ = true;
             const gc::db::RestoreOnExit reset([this] { filling_ = false; });
-            const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, "ART_ID")));
+            const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, tbl::Articles::ArtId)));
             fillLine(true);
             // The quantity rule posts the line and gives its cartons.
-            F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
+            F(l, tbl::OthersLig::Quantite)
+                .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
             CODEBARRE->clear();
             if (CODEBARRE->isEnabled())
                 CODEBARRE->setFocus();
             postLine();
             quietly([&] { l.refreshRecord(); });
-            LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+            LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
             CODEBARRE->clear();
         }
     }
@@ -453,11 +457,11 @@ void TBLV1::LIG1Click()
 void TBLV1::LIG2Click()
 {
     const Dataset &l = lines();
-    if (!l.isEmpty() && I(l, "ART_ID") > 0)
+    if (!l.isEmpty() && I(l, tbl::OthersLig::ArtId) > 0)
         chooseArticle();
 }
 
-void TBLV1::LIG3Click() { deleteLineAsked(lines(), "DESIGN"); }
+void TBLV1::LIG3Click() { deleteLineAsked(lines(), tbl::Articles::Design); }
 
 void TBLV1::LIG6Click()
 {
@@ -480,12 +484,12 @@ void TBLV1::LignesGridKeyDown(int key, bool &handled)
     LignesGrid->commitEdit();
     postLine();
     const int c = LignesGrid->selectedIndex();
-    if (c < lineColumn("QUANTITE"))
+    if (c < lineColumn(tbl::OthersLig::Quantite))
         return;
     handled = true;
-    if (c + 1 > lineColumn("PRIX")) {
+    if (c + 1 > lineColumn(tbl::OthersLig::Prix)) {
         l.next();
-        LignesGrid->setSelectedIndex(lineColumn("QUANTITE"));
+        LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
     } else {
         LignesGrid->setSelectedIndex(c + 1);
     }
@@ -497,7 +501,7 @@ void TBLV1::SCSpeedButton1Click()
 {
     gc::core::TData1 &d = data();
     Dataset &l = lines();
-    if (!d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID"))))
+    if (!d.TIERS.locate(tbl::Tiers::TiereId, Value(headerInt(tbl::Tiers::TiereId))))
         return;
     HandlerGuard rest(l.onNewRecord);
     Dataset &statement = d.TR_BONS;
@@ -538,28 +542,28 @@ void TBLV1::importDocumentLines()
     const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     source.first();
     while (!source.eof()) {
-        const Money q = M(source, "QUANTITE");
-        const int row = rowOfArticle(l, I(source, "ART_ID"));
+        const Money q = M(source, tbl::OthersLig::Quantite);
+        const int row = rowOfArticle(l, I(source, tbl::OthersLig::ArtId));
         if (row >= 0) {
             l.setRecNo(row + 1);
             l.edit();
-            const Money q0 = M(l, "QUANTITE"), p0 = M(l, "PRIX");
-            F(l, "PRIX").setAsMoney(mergedImportPrice(M(source, "PRIX"), q, p0, q0));
+            const Money q0 = M(l, tbl::OthersLig::Quantite), p0 = M(l, tbl::OthersLig::Prix);
+            F(l, tbl::OthersLig::Prix).setAsMoney(mergedImportPrice(M(source, tbl::OthersLig::Prix), q, p0, q0));
             if (copyVat)
-                F(l, "TVA").setValue(F(source, "TVA").value());
-            F(l, "QUANTITE").setAsMoney(q + q0);
+                F(l, tbl::OthersLig::Tva).setValue(F(source, tbl::OthersLig::Tva).value());
+            F(l, tbl::OthersLig::Quantite).setAsMoney(q + q0);
         } else {
             l.insert();
-            F(l, "TP").setValue(F(h, "TP").value());
-            F(l, "AV").setValue(F(h, "AV").value());
-            F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-            F(l, "ART_ID").setValue(F(source, "ART_ID").value());
-            F(l, "PRIX").setAsMoney(M(source, "PRIX_HT"));
+            F(l, tbl::OthersLig::Tp).setValue(F(h, tbl::Others::Tp).value());
+            F(l, tbl::OthersLig::Av).setValue(F(h, tbl::Others::Av).value());
+            F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+            F(l, tbl::OthersLig::ArtId).setValue(F(source, tbl::OthersLig::ArtId).value());
+            F(l, tbl::OthersLig::Prix).setAsMoney(M(source, "PRIX_HT"));
             if (copyVat)
-                F(l, "TVA").setValue(F(source, "TVA").value());
+                F(l, tbl::OthersLig::Tva).setValue(F(source, tbl::OthersLig::Tva).value());
             // The line costs what its article costs now, as a line entered by hand.
-            F(l, "PMPA").setAsMoney(articleCost(I(source, "ART_ID")));
-            F(l, "QUANTITE").setAsMoney(q);
+            F(l, tbl::OthersLig::Pmpa).setAsMoney(articleCost(I(source, tbl::OthersLig::ArtId)));
+            F(l, tbl::OthersLig::Quantite).setAsMoney(q);
         }
         postLine();
         quietly([&] { l.refresh(); });
@@ -585,8 +589,8 @@ void TBLV1::BitBtn2Click()
     l.first();
     while (!l.eof()) {
         l.edit();
-        const Money price = M(l, "PRIX");
-        F(l, "PRIX").setAsMoney(price - price * percent / Money::fromInt(100));
+        const Money price = M(l, tbl::OthersLig::Prix);
+        F(l, tbl::OthersLig::Prix).setAsMoney(price - price * percent / Money::fromInt(100));
         postLine();
         l.next();
     }
@@ -622,10 +626,10 @@ bool TBLV1::confirmAndCommit()
     gc::core::TData1 &d = data();
     Dataset &h = header();
     try {
-        if (headerInt("OK") != 1) {
+        if (headerInt(tbl::Others::Ok) != 1) {
             if (!h.isEditing())
                 h.edit();
-            F(h, "OK").setAsInteger(1);
+            F(h, tbl::Others::Ok).setAsInteger(1);
             h.post();
         }
         d.commitSideDocuments();

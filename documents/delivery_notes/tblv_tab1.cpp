@@ -5,6 +5,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/lineorder.h"
+#include "core/schema/columns.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
@@ -47,7 +48,7 @@ CellStyle deliveryNoteCellStyle(int av, int regId, const QString &field)
     CellStyle s;
     if (regId > 1)
         s.foreground = QColor(0, 0, 0);
-    else if (field == QLatin1String("MONT_P"))
+    else if (field == QLatin1String(tbl::Others::MontP))
         s.foreground = QColor(0xFF, 0, 0);
     if (av < 0) {
         s.foreground = QColor(0xFF, 0xFF, 0xFF);
@@ -75,28 +76,28 @@ QString deliveryNotePrintForm(int button, int model)
 TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind {"BLV_TAB1", 2, false, "BLV1", 2}, parent)
 {
     setWindowTitle(QStringLiteral("Bons de Livraison"));
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"},
-                                       {"HEURE", "Heure"},
-                                       {"BON_NUM", "N_BON"},
+    setColumnsWithTitles(*MaitreGrid, {{tbl::Others::BonDate, "DATE"},
+                                       {tbl::Others::Heure, "Heure"},
+                                       {tbl::Others::BonNum, "N_BON"},
                                        {"SOCIETE"},
-                                       {"ADRESSE"},
+                                       {tbl::Tiers::Adresse},
                                        {"MONT_HT"},
-                                       {"MONT_REMISE"},
+                                       {tbl::Others::MontRemise},
                                        {"MODE_REG", "Mod.Reg"},
-                                       {"MONT_P"},
-                                       {"LIVRED", "Livré"},
+                                       {tbl::Others::MontP},
+                                       {tbl::Others::Livred, "Livré"},
                                        {"USER"}});
     MaitreGrid->setOptions(MaitreGrid->options() | gc::ui::GridOption::RowSelect);
-    LignesGrid->setColumns({QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("TVA"),
-                            QStringLiteral("CARTON"), QStringLiteral("QUANTITE"), QStringLiteral("PRIX"),
-                            QStringLiteral("RMS"), QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
+    LignesGrid->setColumns({tbl::Articles::Refer, tbl::Articles::Design, QStringLiteral("TVA"),
+                            QStringLiteral("CARTON"), tbl::OthersLig::Quantite, tbl::OthersLig::Prix,
+                            tbl::OthersLig::Rms, QStringLiteral("PRIX_HT"), QStringLiteral("MONT_HT")});
     MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const int width = screen->size().width();
         const int extra = width == 1366 ? 90 : width == 1360 ? 85 : 0;
         if (extra) {
             for (gc::ui::GridColumn *c : {MaitreGrid->columnByField(QStringLiteral("SOCIETE")),
-                                          LignesGrid->columnByField(QStringLiteral("DESIGN"))})
+                                          LignesGrid->columnByField(tbl::Articles::Design)})
                 c->setWidth((c->width() > 0 ? c->width() : 150) + extra);
         }
     }
@@ -152,7 +153,8 @@ void TBLV_TAB1::alignColumns() { }
 
 void TBLV_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
-    style = deliveryNoteCellStyle(fieldInt(cell.dataset, "AV"), fieldInt(cell.dataset, "REG_ID"), cell.col.fieldName());
+    style = deliveryNoteCellStyle(fieldInt(cell.dataset, tbl::Others::Av), fieldInt(cell.dataset, tbl::Others::RegId),
+                                  cell.col.fieldName());
 }
 
 // ---- New note ----
@@ -177,43 +179,44 @@ void TBLV_TAB1::NouvBtnClick()
             return;
         }
         Dataset &sale = d.VENTES;
-        if (!sale.active() || !sale.locate(QStringLiteral("BON_NUM"), Value(number))) {
+        if (!sale.active() || !sale.locate(tbl::Others::BonNum, Value(number))) {
             gc::hooks::showError(QStringLiteral("Numéro de facture introuvable !!"));
             return;
         }
         h.insert();
-        F(h, "OK").setAsInteger(0);
+        F(h, tbl::Others::Ok).setAsInteger(0);
         h.post();
-        id = int(F(h, "BON_ID").asInteger());
+        id = int(F(h, tbl::Others::BonId).asInteger());
         h.refresh();
-        h.locate(QStringLiteral("BON_ID"), Value(id));
+        h.locate(tbl::Others::BonId, Value(id));
         h.edit();
-        F(h, "BON_DATE").setAsDate(QDate::currentDate());
-        F(h, "REG_ID").setAsInteger(1);
-        for (const char *column : {"TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "MONT_P",
-                                   "TIMBRE", "USER_ID", "CAT_ID"})
+        F(h, tbl::Others::BonDate).setAsDate(QDate::currentDate());
+        F(h, tbl::Others::RegId).setAsInteger(1);
+        for (const char *column : {tbl::Others::TiereId, tbl::Others::MontHtBrut, tbl::Others::MontTva,
+                                   tbl::Others::MontEscom, tbl::Others::MontRemise, tbl::Others::MontP,
+                                   tbl::Others::Timbre, tbl::Others::UserId, tbl::Others::CatId})
             F(h, column).setValue(F(sale, column).value());
         // The sale's texts are wider than the note's columns.
-        for (const char *column : {"BCM", "N_CHEQUE"})
+        for (const char *column : {tbl::Others::Bcm, tbl::Others::NCheque})
             setCut(F(h, column), F(sale, column).asString());
         h.post();
         quietly([&] { h.refreshRecord(); });
         h.refresh();
-        h.locate(QStringLiteral("BON_ID"), Value(id));
+        h.locate(tbl::Others::BonId, Value(id));
         Dataset &saleLines = d.VEN_LIG;
         if (!saleLines.active())
             saleLines.open();
         saleLines.first();
         while (!saleLines.eof()) {
             l.insert();
-            F(l, "TP").setValue(F(h, "TP").value());
-            F(l, "AV").setValue(F(h, "AV").value());
-            F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-            F(l, "ART_ID").setValue(F(saleLines, "ART_ID").value());
+            F(l, tbl::OthersLig::Tp).setValue(F(h, tbl::Others::Tp).value());
+            F(l, tbl::OthersLig::Av).setValue(F(h, tbl::Others::Av).value());
+            F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+            F(l, tbl::OthersLig::ArtId).setValue(F(saleLines, tbl::OthersLig::ArtId).value());
             // The note taxes each line as the invoice did.
-            F(l, "TVA").setValue(F(saleLines, "TVA").value());
-            F(l, "PRIX").setAsMoney(F(saleLines, "PRIX_HT").asMoney());
-            F(l, "QUANTITE").setAsMoney(F(saleLines, "QUANTITE").asMoney());
+            F(l, tbl::OthersLig::Tva).setValue(F(saleLines, tbl::OthersLig::Tva).value());
+            F(l, tbl::OthersLig::Prix).setAsMoney(F(saleLines, "PRIX_HT").asMoney());
+            F(l, tbl::OthersLig::Quantite).setAsMoney(F(saleLines, tbl::OthersLig::Quantite).asMoney());
             if (l.isEditing())
                 l.post();
             l.refresh();
@@ -221,18 +224,18 @@ void TBLV_TAB1::NouvBtnClick()
         }
     } else {
         h.insert();
-        F(h, "OK").setAsInteger(0);
+        F(h, tbl::Others::Ok).setAsInteger(0);
         F(h, "TP").setAsInteger(gc::core::SideKind::DeliveryNote);
         F(h, "AV").setAsInteger(gc::core::DocSign::Ordinary);
-        F(h, "BON_DATE").setAsDate(QDate::currentDate());
-        F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
-        F(h, "REG_ID").setAsInteger(1);
+        F(h, tbl::Others::BonDate).setAsDate(QDate::currentDate());
+        F(h, tbl::Others::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
+        F(h, tbl::Others::RegId).setAsInteger(1);
         h.post();
-        id = int(F(h, "BON_ID").asInteger());
+        id = int(F(h, tbl::Others::BonId).asInteger());
         quietly([&] { h.refreshRecord(); });
         gc::core::loginState().EditMode = QStringLiteral("INSERT");
     }
-    h.locate(QStringLiteral("BON_ID"), Value(id));
+    h.locate(tbl::Others::BonId, Value(id));
     h.edit();
     enteredId_ = id;
     runEntry(false);
@@ -262,7 +265,7 @@ void TBLV_TAB1::modifbtnClick()
 void TBLV_TAB1::SupprimerClick()
 {
     Dataset &h = header();
-    const QString number = h.active() && !h.isEmpty() ? F(h, "BON_NUM").displayText() : QString();
+    const QString number = h.active() && !h.isEmpty() ? F(h, tbl::Others::BonNum).displayText() : QString();
     if (deleteCurrentAsked(QStringLiteral("Suprimer le Bon \"") + number
                            + QStringLiteral("\" de la table des Facture ?")))
         commitSideDocuments(QStringLiteral("La suppression du bon n'a pas pu être enregistrée"));
@@ -299,25 +302,25 @@ void TBLV_TAB1::RenumberNotes()
     // Confirmed notes only, their confirmation left as it is: a note being entered takes the
     // next number when it is confirmed, and the database's numbering of a confirmation cannot
     // undo the order given here.
-    h.setIndexFieldNames(QStringLiteral("BON_ID"));
+    h.setIndexFieldNames(tbl::Others::BonId);
     h.setFilter(QStringLiteral("TP=2 AND RG=0 AND OK=1")); // TP 2: SideKind::DeliveryNote
     try {
         int n = 0;
         h.first();
         while (!h.eof()) {
             h.edit();
-            F(h, "BON_NUM").setAsInteger(++n);
+            F(h, tbl::Others::BonNum).setAsInteger(++n);
             h.post();
             h.next();
         }
     } catch (...) {
         h.setFilter(QString());
-        h.setIndexFieldNames(QStringLiteral("BON_NUM"));
+        h.setIndexFieldNames(tbl::Others::BonNum);
         quietly([this] { data().rollbackSideDocuments(); });
         throw;
     }
     h.setFilter(QString());
-    h.setIndexFieldNames(QStringLiteral("BON_NUM"));
+    h.setIndexFieldNames(tbl::Others::BonNum);
     commitSideDocuments(QStringLiteral("La renumérotation des bons n'a pas pu être enregistrée"));
     h.last();
 }
@@ -336,7 +339,7 @@ void TBLV_TAB1::LineOrderClick()
         l.first();
         while (!l.eof()) {
             l.edit();
-            F(l, "TRIE").setAsInteger(++n);
+            F(l, tbl::OthersLig::Trie).setAsInteger(++n);
             l.post();
             l.next();
         }
@@ -357,10 +360,11 @@ void TBLV_TAB1::PurchaseCostClick()
     while (!h.eof()) {
         Money cost;
         for (int r = 0; r < l.recordCount(); ++r)
-            cost += l.valueAt(r, F(l, "QUANTITE")).toMoney() * l.valueAt(r, F(l, "PMPA")).toMoney()
+            cost += l.valueAt(r, F(l, tbl::OthersLig::Quantite)).toMoney()
+                    * l.valueAt(r, F(l, tbl::OthersLig::Pmpa)).toMoney()
                     * Money::fromInt(l.valueAt(r, F(l, "AV")).toInt());
         h.edit();
-        F(h, "MONT_ACH").setAsMoney(cost);
+        F(h, tbl::Others::MontAch).setAsMoney(cost);
         h.post();
         h.next();
     }

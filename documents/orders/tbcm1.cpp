@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "core/rules/lineorder.h"
+#include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/rowreads.h"
 #include "platform/db/handlers.h"
@@ -57,22 +58,22 @@ TBCM1::TBCM1(QWidget *parent) : SideEntryScreen(orderTraits(), parent), ui(std::
     RadioGroup2->setVisible(false);
     BenificeGroup->setVisible(false);
     LIG6->setVisible(false);
-    setUpSideControls({{"REFER", 150},
-                       {"DESIGN", 395},
-                       {"COLIS", 50},
-                       {"VRAC", 50},
-                       {"QUANTITE", 65},
-                       {"PRIX", 80},
+    setUpSideControls({{tbl::Articles::Refer, 150},
+                       {tbl::Articles::Design, 395},
+                       {tbl::OthersLig::Colis, 50},
+                       {tbl::OthersLig::Vrac, 50},
+                       {tbl::OthersLig::Quantite, 65},
+                       {tbl::OthersLig::Prix, 80},
                        {"MONT_HT", 150},
                        {"TVA", 40}});
     LignesGrid->columnByField(QStringLiteral("TVA"))->setReadOnly(false);
     // A line bought dearer than the article's last purchase price stands out.
     LignesGrid->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
-        if (Field *st = cell.dataset.findField(QStringLiteral("ST")); st && st->asInteger() == 1)
+        if (Field *st = cell.dataset.findField(tbl::OthersLig::St); st && st->asInteger() == 1)
             style.foreground = QColor(0xFF, 0x00, 0x00);
     };
     if (gc::core::hasData1())
-        ui->STOCK->bind(&linesSource(), QStringLiteral("STOCK"));
+        ui->STOCK->bind(&linesSource(), tbl::Articles::Stock);
     gc::ui::setClickHandler(BCMFour, [this] { guarded([this] { supplierProposal(); }); });
     gc::ui::setClickHandler(BCMGlobal, [this] { guarded([this] { globalProposal(); }); });
     setPeriod();
@@ -93,10 +94,10 @@ void TBCM1::applyCostBasis()
     Dataset &l = lines();
     const QString basis = companyText("STOCK");
     if (basis == QLatin1String("1"))
-        F(l, "PRIX").setAsMoney(M(a, "PMPA"));
+        F(l, tbl::OthersLig::Prix).setAsMoney(M(a, tbl::Articles::Pmpa));
     else if (basis == QLatin1String("2"))
-        F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
-    F(l, "PMPA").setAsMoney(M(a, "PMPA"));
+        F(l, tbl::OthersLig::Prix).setAsMoney(M(a, tbl::Articles::Prix0));
+    F(l, tbl::OthersLig::Pmpa).setAsMoney(M(a, tbl::Articles::Pmpa));
 }
 
 void TBCM1::fillFromArticle(bool)
@@ -108,10 +109,10 @@ void TBCM1::fillFromArticle(bool)
     Money out;
     if (d.SORTIES.active() && !d.SORTIES.isEmpty())
         out = M(d.SORTIES, "QUANTITE");
-    const Money wanted = out - M(a, "STOCK");
+    const Money wanted = out - M(a, tbl::Articles::Stock);
     applyCostBasis();
-    F(l, "ST").setValue(F(a, "ST").value());
-    F(l, "QUANTITE").setAsMoney(wanted > Money() ? wanted : Money::fromInt(1));
+    F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
+    F(l, tbl::OthersLig::Quantite).setAsMoney(wanted > Money() ? wanted : Money::fromInt(1));
 }
 
 void TBCM1::orderLinesAtValidation()
@@ -155,14 +156,15 @@ void TBCM1::scanBarcode(const QString &text)
         if (l.isEditing())
             l.cancel();
     });
-    const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, "ART_ID")));
+    const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, tbl::Articles::ArtId)));
     const Dataset &h = header();
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
-    F(l, "TVA").setValue(F(a, "TVA").value());
-    F(l, "ST").setValue(F(a, "ST").value());
+    F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+    F(l, tbl::OthersLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
+    F(l, tbl::OthersLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
+    F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
     applyCostBasis();
-    F(l, "QUANTITE").setAsMoney(fresh ? Money::fromInt(1) : M(l, "QUANTITE") + Money::fromInt(1));
+    F(l, tbl::OthersLig::Quantite)
+        .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
     CODEBARRE->clear();
     CODEBARRE->setFocus();
     postLine();
@@ -179,11 +181,11 @@ void TBCM1::replaceLines(const std::vector<ProposedLine> &proposal)
         HandlerGuard afterDelete(l.afterDelete);
         HandlerGuard newLine(l.onNewRecord, [this](Dataset &ds) {
             const Dataset &head = header();
-            F(ds, "BON_ID").setValue(F(head, "BON_ID").value());
-            F(ds, "TP").setValue(F(head, "TP").value());
-            F(ds, "AV").setValue(F(head, "AV").value());
-            F(ds, "TRIE").setAsInteger(ds.recordCount() - 1);
-            F(ds, "ES").setAsInteger(0);
+            F(ds, tbl::OthersLig::BonId).setValue(F(head, tbl::Others::BonId).value());
+            F(ds, tbl::OthersLig::Tp).setValue(F(head, tbl::Others::Tp).value());
+            F(ds, tbl::OthersLig::Av).setValue(F(head, tbl::Others::Av).value());
+            F(ds, tbl::OthersLig::Trie).setAsInteger(ds.recordCount() - 1);
+            F(ds, tbl::OthersLig::Es).setAsInteger(0);
         });
         quietly([&] {
             if (l.isEditing())
@@ -194,15 +196,15 @@ void TBCM1::replaceLines(const std::vector<ProposedLine> &proposal)
             l.deleteRecord();
         for (const ProposedLine &p : proposal) {
             l.append();
-            F(l, "ART_ID").setAsInteger(p.article);
-            F(l, "TVA").setAsInteger(p.tva);
-            F(l, "PRIX").setAsMoney(p.price);
-            F(l, "PMPA").setAsMoney(p.price);
+            F(l, tbl::OthersLig::ArtId).setAsInteger(p.article);
+            F(l, tbl::OthersLig::Tva).setAsInteger(p.tva);
+            F(l, tbl::OthersLig::Prix).setAsMoney(p.price);
+            F(l, tbl::OthersLig::Pmpa).setAsMoney(p.price);
             if (p.st != -2)
-                F(l, "ST").setAsInteger(p.st);
+                F(l, tbl::OthersLig::St).setAsInteger(p.st);
             {
-                HandlerGuard quiet(F(l, "QUANTITE").onChange);
-                F(l, "QUANTITE").setAsMoney(p.quantity);
+                HandlerGuard quiet(F(l, tbl::OthersLig::Quantite).onChange);
+                F(l, tbl::OthersLig::Quantite).setAsMoney(p.quantity);
             }
             postLine();
         }
@@ -223,7 +225,7 @@ void TBCM1::supplierProposal()
         "and a.art_id=bl.art_id\n"
         "GROUP BY BL.ART_ID, (BL.PRIX-(BL.PRIX*BL.RMS/100)), A.STOCK, A.TVA, A.PRIX0, A.ST, A.DESIGN\n"
         "order by A.DESIGN"));
-    artbcm.setParam(QStringLiteral("TIERE_ID"), headerInt("TIERE_ID"));
+    artbcm.setParam(QStringLiteral("TIERE_ID"), headerInt(tbl::Others::TiereId));
     Statement sorties(d.FBConnection1);
     sorties.setSql(
         QStringLiteral("select ART_ID,SUM(BL.quantite*BL.AV) as quantite,SUM(BL.quantite*BL.AV*BL.prix) as Valeure\n"

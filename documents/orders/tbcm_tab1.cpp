@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
@@ -19,24 +20,24 @@ namespace gc::documents {
 
 TBCM_TAB1::TBCM_TAB1(QWidget *parent) : ConvertingSideList(Kind {"BCM_TAB1", 1, false, "BCM1", 1}, parent)
 {
-    setUpColumns({{"BON_DATE", 80},
-                  {"HEURE", 55},
-                  {"BON_NUM", 64},
+    setUpColumns({{tbl::Others::BonDate, 80},
+                  {tbl::Others::Heure, 55},
+                  {tbl::Others::BonNum, 64},
                   {"SOCIETE", 240},
-                  {"ADRESSE", 220},
+                  {tbl::Tiers::Adresse, 220},
                   {"MONT_HT", 100},
-                  {"MONT_REMISE", 80},
+                  {tbl::Others::MontRemise, 80},
                   {"MODE_REG", 80},
-                  {"MONT_P", 100},
+                  {tbl::Others::MontP, 100},
                   {"USER", 120},
                   {"CONV_NUM", 70}},
-                 {{"REFER", 124},
-                  {"DESIGN", 356},
+                 {{tbl::Articles::Refer, 124},
+                  {tbl::Articles::Design, 356},
                   {"TVA", 50},
                   {"CARTON", 100},
-                  {"QUANTITE", 100},
-                  {"PRIX", 110},
-                  {"RMS", 50},
+                  {tbl::OthersLig::Quantite, 100},
+                  {tbl::OthersLig::Prix, 110},
+                  {tbl::OthersLig::Rms, 50},
                   {"PRIX_HT", 110},
                   {"MONT_HT", 140}});
     // The purchase the order was turned into.

@@ -6,6 +6,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
 #include "documents/base/entrynames.h"
@@ -155,10 +156,10 @@ void TPROD1::setUpLineGrid(gc::ui::DataGrid *grid)
     setColumnsWithWidths(
         *grid, {{"TRIE", 25}, {"REFER", 120}, {"DESIGN", 400}, {"QUANTITE", 70}, {"PRIX", 100}, {"MONT_HT", 150}});
     auto column = [grid](const char *field) { return grid->columnByField(QString::fromLatin1(field)); };
-    column("TRIE")->setTitle(QStringLiteral("N°"));
-    column("QUANTITE")->setTitle(QStringLiteral("Quantité"));
+    column(tbl::BonsLig::Trie)->setTitle(QStringLiteral("N°"));
+    column(tbl::BonsLig::Quantite)->setTitle(QStringLiteral("Quantité"));
     column("MONT_HT")->setReadOnly(true);
-    column("REFER")->setEditButton(true);
+    column(tbl::Articles::Refer)->setEditButton(true);
     grid->setOptions(gc::ui::editingOptions());
     grid->onKeyPress = [this, grid](gc::ui::DataGrid &, QKeyEvent &e, bool &) {
         guarded([&] { GridKey(grid, e.key()); });
@@ -205,7 +206,7 @@ void TPROD1::ProductionActivate()
     // Date, time and number: the administrator, or a user holding the right "Date du bon".
     const bool mayDate = gc::core::mayChangeDate(gc::core::DateRight::Document,
                                                  gc::core::loginState().isAdministrator(), rowIntegers(data().USERS));
-    for (const char *name : {"BON_DATE", "HEURE", "BON_NUM"})
+    for (const char *name : {tbl::Bons::BonDate, tbl::Bons::Heure, tbl::Bons::BonNum})
         if (auto *e = findChild<gc::ui::DBEdit *>(QString::fromLatin1(name)))
             e->setReadOnly(!mayDate);
 }
@@ -296,28 +297,28 @@ void TPROD1::fill(const Side &side)
     Dataset &l = side.lines;
     const Dataset &a = d.ARTICLES;
     const Dataset &h = d.PROD;
-    F(l, "TP").setValue(F(h, "TP").value());
-    F(l, "AV").setValue(F(h, "AV").value());
+    F(l, tbl::BonsLig::Tp).setValue(F(h, tbl::Bons::Tp).value());
+    F(l, tbl::BonsLig::Av).setValue(F(h, tbl::Bons::Av).value());
     if (side.product) {
-        F(l, "ST").setValue(F(a, "ST").value());
+        F(l, tbl::BonsLig::St).setValue(F(a, tbl::Articles::St).value());
     } else {
         F(l, "ST").setAsInteger(gc::core::LineState::Ordinary);
-        F(l, "IN_ART_ID").setValue(F(d.PROD_LIG, "ART_ID").value());
+        F(l, tbl::BonsLig::InArtId).setValue(F(d.PROD_LIG, tbl::BonsLig::ArtId).value());
     }
-    F(l, "BON_ID").setValue(F(h, "BON_ID").value());
-    F(l, "ART_ID").setValue(F(a, "ART_ID").value());
-    F(l, "DDP2").setValue(F(a, "DDP").value());
-    F(l, "TVA").setValue(F(a, "TVA").value());
+    F(l, tbl::BonsLig::BonId).setValue(F(h, tbl::Bons::BonId).value());
+    F(l, tbl::BonsLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
+    F(l, tbl::BonsLig::Ddp2).setValue(F(a, tbl::Articles::Ddp).value());
+    F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     const QString basis = gc::core::companyText(d, "STOCK").trimmed();
-    const Money prix0 = M(a, "PRIX0"), pmpa = M(a, "PMPA");
+    const Money prix0 = M(a, tbl::Articles::Prix0), pmpa = M(a, tbl::Articles::Pmpa);
     if (basis == QLatin1String("1")) {
-        F(l, "PMPA").setAsMoney(pmpa);
-        F(l, "PRIX").setAsMoney(prix0 > Money() ? prix0 : pmpa);
+        F(l, tbl::BonsLig::Pmpa).setAsMoney(pmpa);
+        F(l, tbl::BonsLig::Prix).setAsMoney(prix0 > Money() ? prix0 : pmpa);
     } else if (basis == QLatin1String("2")) {
-        F(l, "PMPA").setAsMoney(prix0);
-        F(l, "PRIX").setAsMoney(prix0);
+        F(l, tbl::BonsLig::Pmpa).setAsMoney(prix0);
+        F(l, tbl::BonsLig::Prix).setAsMoney(prix0);
     } else {
-        F(l, "PMPA").setAsMoney(prix0);
+        F(l, tbl::BonsLig::Pmpa).setAsMoney(prix0);
     }
 }
 
@@ -326,7 +327,7 @@ void TPROD1::fill(const Side &side)
 void TPROD1::applyQuantityRule(const Side &side)
 {
     Dataset &l = side.lines;
-    Field &q = F(l, "QUANTITE");
+    Field &q = F(l, tbl::BonsLig::Quantite);
     {
         HandlerGuard rest(q.onChange);
         if (q.asMoney().isZero())
@@ -356,11 +357,11 @@ void TPROD1::pick(const Side &side)
     // A new line has no article yet (a component line takes its product's id from the link
     // to its product line, not from a choice).
     const bool fresh = l.state() == gc::db::DatasetState::Insert;
-    const std::int64_t current = l.isEmpty() || fresh ? 0 : I(l, "ART_ID");
+    const std::int64_t current = l.isEmpty() || fresh ? 0 : I(l, tbl::BonsLig::ArtId);
     if (!a.filter().isEmpty())
         a.setFilter(QString());
     if (current > 0)
-        a.locate(QStringLiteral("ART_ID"), Value(current));
+        a.locate(tbl::BonsLig::ArtId, Value(current));
     // Products are the finished articles (ST 4, ArticleType::Finished), components all others.
     a.setFilter(side.product ? QStringLiteral("ST=4") : QStringLiteral("ST<>4"));
     a.setFiltered(true);
@@ -370,7 +371,7 @@ void TPROD1::pick(const Side &side)
         g->setSelectedIndex(column_);
         return;
     }
-    const std::int64_t article = I(a, "ART_ID");
+    const std::int64_t article = I(a, tbl::Articles::ArtId);
     // The grid shows the line that already carries the article while the question is asked.
     auto askReplace = [&] { return askReplaceArticle(*g); };
     if (current > 0) {
@@ -398,7 +399,7 @@ void TPROD1::pick(const Side &side)
     } else {
         if (l.state() == gc::db::DatasetState::Insert)
             l.cancel();
-        else if (!l.isEmpty() && I(l, "ART_ID") == 0)
+        else if (!l.isEmpty() && I(l, tbl::BonsLig::ArtId) == 0)
             quietly([&] { l.deleteRecord(); });
         const int row = rowOfArticle(l, article);
         if (row >= 0) {
@@ -438,7 +439,7 @@ void TPROD1::modifyLine(const Side &side)
     if (consultation_)
         return;
     rememberColumn(side.grid);
-    if (!side.lines.isEmpty() && I(side.lines, "ART_ID") > 0)
+    if (!side.lines.isEmpty() && I(side.lines, tbl::Articles::ArtId) > 0)
         pick(side);
 }
 
@@ -447,7 +448,7 @@ void TPROD1::deleteLine(const Side &side)
     if (consultation_)
         return;
     rememberColumn(side.grid);
-    deleteLineAsked(side.lines, "REFER");
+    deleteLineAsked(side.lines, tbl::Articles::Refer);
 }
 
 void TPROD1::AddProductClick() { addLine(product()); }
@@ -499,26 +500,26 @@ void TPROD1::ValidateClick()
     quietly([&] { l.refresh(); });
     Dataset &a = d.ARTICLES;
     for (l.first(); !l.eof(); l.next()) {
-        Field *ddp2 = l.findField(QStringLiteral("DDP2"));
+        Field *ddp2 = l.findField(tbl::BonsLig::Ddp2);
         if (!ddp2 || ddp2->isNull())
             continue;
-        bool found = a.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value());
+        bool found = a.locate(tbl::BonsLig::ArtId, F(l, tbl::BonsLig::ArtId).value());
         if (!found && !a.filter().isEmpty()) {
             a.setFilter(QString());
-            found = a.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value());
+            found = a.locate(tbl::BonsLig::ArtId, F(l, tbl::BonsLig::ArtId).value());
         }
         if (!found)
             continue;
         a.edit();
-        F(a, "DDP").setValue(ddp2->value());
+        F(a, tbl::Articles::Ddp).setValue(ddp2->value());
         a.post();
     }
     if (h.isEditing())
         h.post();
     postPending(l);
-    if (I(h, "OK") != 1) {
+    if (I(h, tbl::Bons::Ok) != 1) {
         h.edit();
-        F(h, "OK").setAsInteger(1);
+        F(h, tbl::Bons::Ok).setAsInteger(1);
         h.post();
     }
     setModalResult(gc::ui::ModalResult::Ok);
@@ -558,7 +559,7 @@ void TPROD1::ProductionClose()
     }
     if (!h.active() || h.isEmpty())
         return;
-    const int bonId = int(I(h, "BON_ID"));
+    const int bonId = int(I(h, tbl::Bons::BonId));
     if (modalResult() == gc::ui::ModalResult::Ok) {
         quietly([&] { l.refresh(); });
         LignesGrid->setOptions(gc::ui::editingOptions());
@@ -568,9 +569,9 @@ void TPROD1::ProductionClose()
         attachPickEvents(false);
         for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
             quietly([&] { mv->close(); });
-        if (I(h, "OK") != 1) {
+        if (I(h, tbl::Bons::Ok) != 1) {
             h.edit();
-            F(h, "OK").setAsInteger(1);
+            F(h, tbl::Bons::Ok).setAsInteger(1);
             h.post();
         }
         quietly([&] { h.refreshRecord(); });
@@ -585,10 +586,10 @@ void TPROD1::ProductionClose()
         gc::core::dropDocument(d, bonId);
         quietly([&] { h.refresh(); });
         quietly([&] { h.last(); });
-    } else if (I(h, "OK") != 1) {
+    } else if (I(h, tbl::Bons::Ok) != 1) {
         // A modification abandoned: the list restores the note from its undo script.
         h.edit();
-        F(h, "OK").setAsInteger(1);
+        F(h, tbl::Bons::Ok).setAsInteger(1);
         h.post();
     }
 }

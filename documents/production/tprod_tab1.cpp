@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/gridcolumns.h"
@@ -48,18 +49,18 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
     numberLabel->setText(QStringLiteral("Recherche :"));
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE", 70},
-                                       {"HEURE", "Heure", 40},
-                                       {"BON_NUM", "N_BON", 64},
-                                       {"FACT_NUM", "N_FACT", 50},
+    setColumnsWithTitles(*MaitreGrid, {{tbl::Bons::BonDate, "DATE", 70},
+                                       {tbl::Bons::Heure, "Heure", 40},
+                                       {tbl::Bons::BonNum, "N_BON", 64},
+                                       {tbl::Bons::FactNum, "N_FACT", 50},
                                        {"SOCIETE", nullptr, 210},
                                        {"ADRESSE", nullptr, 170},
                                        {"MONT_HT", nullptr, 85},
-                                       {"MONT_TVA2", "MONT_TVA", 80},
+                                       {"MONT_TVA2", tbl::Bons::MontTva, 80},
                                        {"MONT_TTC", nullptr, 85},
                                        {"REMISE", nullptr, 64},
                                        {"MODE_REG", "Mod.Reg", 70},
-                                       {"MONT_P", nullptr, 85},
+                                       {tbl::Bons::MontP, nullptr, 85},
                                        {"USER", nullptr, 75}});
 
     // The product lines and, beside them, the component lines of the current product.
@@ -79,9 +80,13 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
         LignesGrid->show();
     }
     for (gc::ui::DataGrid *g : {LignesGrid, CRDBGrid1}) {
-        setColumnsWithWidths(*g, {{"TRIE", 25}, {"DESIGN", 300}, {"QUANTITE", 65}, {"PRIX", 80}, {"MONT_HT", 100}});
-        g->columnByField(QStringLiteral("TRIE"))->setTitle(QStringLiteral("N°"));
-        g->columnByField(QStringLiteral("QUANTITE"))->setTitle(QStringLiteral("Quantité"));
+        setColumnsWithWidths(*g, {{tbl::BonsLig::Trie, 25},
+                                  {tbl::Articles::Design, 300},
+                                  {tbl::BonsLig::Quantite, 65},
+                                  {tbl::BonsLig::Prix, 80},
+                                  {"MONT_HT", 100}});
+        g->columnByField(tbl::BonsLig::Trie)->setTitle(QStringLiteral("N°"));
+        g->columnByField(tbl::BonsLig::Quantite)->setTitle(QStringLiteral("Quantité"));
     }
 
     EntryCommands entry = documentListCommands(*this);
@@ -135,9 +140,9 @@ void TPROD_TAB1::widenFor(int screenWidth)
     } else {
         return;
     }
-    MaitreGrid->columnByField(QStringLiteral("FACT_NUM"))->setWidth(50 + fact);
+    MaitreGrid->columnByField(tbl::Bons::FactNum)->setWidth(50 + fact);
     MaitreGrid->columnByField(QStringLiteral("SOCIETE"))->setWidth(210 + name);
-    LignesGrid->columnByField(QStringLiteral("DESIGN"))->setWidth(300 + design);
+    LignesGrid->columnByField(tbl::Articles::Design)->setWidth(300 + design);
 }
 
 void TPROD_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"}); }
@@ -157,7 +162,7 @@ void TPROD_TAB1::ModifyProdClick()
         return;
     const int id = *current;
     Dataset &h = header();
-    if (fieldInt(h, "OK") != 1) {
+    if (fieldInt(h, tbl::Bons::Ok) != 1) {
         // Still being entered (on this workstation or another): there is nothing to modify yet.
         gc::hooks::showError(QStringLiteral("CE BON N'EST PAS VALIDEE"));
         return;
@@ -174,7 +179,7 @@ void TPROD_TAB1::ModifyProdClick()
     options.workstation = d.pcName();
     gc::core::undo::build(d.IBCSQL1, gc::core::undo::readDocument(d.FBConnection1, id), options);
 
-    const int tiere = fieldInt(h, "TIERE_ID");
+    const int tiere = fieldInt(h, tbl::Bons::TiereId);
     d.ARTICLES.setFilter(QString());
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
 #include "documents/base/notconfirmed.h"
@@ -39,7 +40,7 @@ CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, b
     if (row.ok != 1) {
         s.foreground = selected ? kRed : QColor(0xFF, 0xFF, 0xFF);
         s.background = selected ? kSelectedBlue : kRed;
-        if (field == QLatin1String("BON_NUM"))
+        if (field == QLatin1String(tbl::Bons::BonNum))
             s.text = QString();
     }
     // 3. Payment mode: on account or none shows the discount cell in red.
@@ -55,27 +56,27 @@ TACH_TAB1::TACH_TAB1(QWidget *parent) : DocumentList(Kind {"ACH_TAB1", 1, false,
     setWindowTitle(QStringLiteral("Achats"));
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"},
-                                       {"HEURE", "Heure"},
-                                       {"BON_NUM", "N_BON"},
-                                       {"FACT_NUM", "N_FACT"},
+    setColumnsWithTitles(*MaitreGrid, {{tbl::Bons::BonDate, "DATE"},
+                                       {tbl::Bons::Heure, "Heure"},
+                                       {tbl::Bons::BonNum, "N_BON"},
+                                       {tbl::Bons::FactNum, "N_FACT"},
                                        {"SOCIETE"},
-                                       {"ADRESSE"},
+                                       {tbl::Tiers::Adresse},
                                        {"MONT_HT"},
-                                       {"MONT_TVA2", "MONT_TVA"},
+                                       {"MONT_TVA2", tbl::Bons::MontTva},
                                        {"MONT_TTC"},
                                        {"REMISE"},
                                        {"MODE_REG", "Mod.Reg"},
-                                       {"MONT_P"},
+                                       {tbl::Bons::MontP},
                                        {"USER"},
-                                       {"NIMP", "Imp(F9)"}});
-    setColumnsWithTitles(*LignesGrid, {{"REFER"},
-                                       {"DESIGN"},
+                                       {tbl::Bons::Nimp, "Imp(F9)"}});
+    setColumnsWithTitles(*LignesGrid, {{tbl::Articles::Refer},
+                                       {tbl::Articles::Design},
                                        {"TVA"},
-                                       {"Carton", "COLIS"},
-                                       {"QUANTITE"},
-                                       {"PRIX"},
-                                       {"RMS"},
+                                       {"Carton", tbl::BonsLig::Colis},
+                                       {tbl::BonsLig::Quantite},
+                                       {tbl::BonsLig::Prix},
+                                       {tbl::BonsLig::Rms},
                                        {"PRIX_HT"},
                                        {"MONT_HT"}});
     // Wider name columns on the common laptop screens.
@@ -84,9 +85,9 @@ TACH_TAB1::TACH_TAB1(QWidget *parent) : DocumentList(Kind {"ACH_TAB1", 1, false,
     if (extra >= 0) {
         const int grow[2][3] = {{10, 30, 90}, {5, 20, 85}};
         auto widen = [](gc::ui::GridColumn *c, int by) { c->setWidth((c->width() > 0 ? c->width() : 64) + by); };
-        widen(MaitreGrid->columnByField(QStringLiteral("FACT_NUM")), grow[extra][0]);
+        widen(MaitreGrid->columnByField(tbl::Bons::FactNum), grow[extra][0]);
         widen(MaitreGrid->columnByField(QStringLiteral("SOCIETE")), grow[extra][1]);
-        widen(LignesGrid->columnByField(QStringLiteral("DESIGN")), grow[extra][2]);
+        widen(LignesGrid->columnByField(tbl::Articles::Design), grow[extra][2]);
     }
     MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
     LignesGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawLine(c, s); };
@@ -113,18 +114,19 @@ TACH_TAB1::TACH_TAB1(QWidget *parent) : DocumentList(Kind {"ACH_TAB1", 1, false,
 
 TACH_TAB1::~TACH_TAB1() = default;
 
-void TACH_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"SOCIETE", "ADRESSE"}); }
+void TACH_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"SOCIETE", tbl::Tiers::Adresse}); }
 
 void TACH_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
     const Dataset &ds = cell.dataset;
-    style = purchaseCellStyle({fieldInt(ds, "AV"), fieldInt(ds, "OK"), fieldInt(ds, "REG_ID")}, cell.col.fieldName(),
-                              cell.selected);
+    style =
+        purchaseCellStyle({fieldInt(ds, tbl::Bons::Av), fieldInt(ds, tbl::Bons::Ok), fieldInt(ds, tbl::Bons::RegId)},
+                          cell.col.fieldName(), cell.selected);
 }
 
 void TACH_TAB1::drawLine(const gc::ui::CellInfo &cell, CellStyle &style)
 {
-    styleDocumentLine(cell.dataset, QStringLiteral("STOCK"), style);
+    styleDocumentLine(cell.dataset, tbl::Articles::Stock, style);
 }
 
 void TACH_TAB1::TextFilter(const QString &pattern)

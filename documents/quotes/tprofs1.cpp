@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/rules/lineorder.h"
+#include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
 #include "documents/base/rowreads.h"
@@ -53,13 +54,13 @@ TPROFS1::TPROFS1(QWidget *parent) : SideEntryScreen(quoteTraits(), parent), ui(s
         if (l->text() == QLatin1String("Code Barre :"))
             l->setVisible(false);
     BenificeGroup->setTitle(QStringLiteral("Benifice (F12)"));
-    setUpSideControls({{"REFER", 148},
-                       {"DESIGN", 309},
-                       {"COLIS", 50},
-                       {"VRAC", 50},
-                       {"QUANTITE", 65},
-                       {"PRIX", 80},
-                       {"RMS", 40},
+    setUpSideControls({{tbl::Articles::Refer, 148},
+                       {tbl::Articles::Design, 309},
+                       {tbl::OthersLig::Colis, 50},
+                       {tbl::OthersLig::Vrac, 50},
+                       {tbl::OthersLig::Quantite, 65},
+                       {tbl::OthersLig::Prix, 80},
+                       {tbl::OthersLig::Rms, 40},
                        {"PRIX_HT", 80},
                        {"MONT_HT", 120},
                        {"TVA", 40}});
@@ -94,24 +95,24 @@ void TPROFS1::activated()
     // The screen is made before the folder is open: the captions are read again here.
     loadPriceLevels();
     hideMargin();
-    showPriceLevel(headerInt("CAT_ID"));
+    showPriceLevel(headerInt(tbl::Others::CatId));
 }
 
 void TPROFS1::partyChosen()
 {
     const Dataset &tiers = data().TIERS;
-    showPriceLevel(tiers.active() && !tiers.isEmpty() ? int(I(tiers, "CAT_ID")) : 0);
+    showPriceLevel(tiers.active() && !tiers.isEmpty() ? int(I(tiers, tbl::Others::CatId)) : 0);
 }
 
 void TPROFS1::fillFromArticle(bool)
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    const int cat = headerInt("CAT_ID");
+    const int cat = headerInt(tbl::Others::CatId);
     if (cat >= 1 && cat <= 4)
-        F(l, "PRIX").setAsMoney(M(a, priceColumn(cat).constData()));
-    F(l, "PMPA").setAsMoney(M(a, "PMPA"));
-    F(l, "ST").setValue(F(a, "ST").value());
+        F(l, tbl::OthersLig::Prix).setAsMoney(M(a, priceColumn(cat).constData()));
+    F(l, tbl::OthersLig::Pmpa).setAsMoney(M(a, tbl::Articles::Pmpa));
+    F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
 }
 
 void TPROFS1::reprice()
@@ -134,9 +135,9 @@ void TPROFS1::reprice()
         postLine();
         l.first();
         while (!l.eof()) {
-            if (a.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
+            if (a.locate(tbl::OthersLig::ArtId, Value(I(l, tbl::OthersLig::ArtId)))) {
                 l.edit();
-                F(l, "PRIX").setAsMoney(M(a, column.constData()));
+                F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column.constData()));
                 postLine();
             }
             l.next();
@@ -144,7 +145,7 @@ void TPROFS1::reprice()
     }
     if (!h.isEditing())
         h.edit();
-    F(h, "CAT_ID").setAsInteger(item + 1);
+    F(h, tbl::Others::CatId).setAsInteger(item + 1);
     h.post();
     quietly([&] { h.refreshRecord(); });
     refreshQuietly(l);
@@ -156,7 +157,7 @@ void TPROFS1::priceLevelLeft()
     Dataset &h = header();
     if (!editCurrentRow(h))
         return;
-    F(h, "CAT_ID").setAsInteger(RadioGroup2->itemIndex() + 1);
+    F(h, tbl::Others::CatId).setAsInteger(RadioGroup2->itemIndex() + 1);
     h.post();
 }
 
@@ -184,7 +185,7 @@ void TPROFS1::raisePrices()
         l.first();
         while (!l.eof()) {
             l.edit();
-            F(l, "PRIX").setAsMoney(M(l, "PRIX") * factor);
+            F(l, tbl::OthersLig::Prix).setAsMoney(M(l, tbl::OthersLig::Prix) * factor);
             postLine();
             l.next();
         }
@@ -213,7 +214,8 @@ void TPROFS1::marginBox()
         return;
     Dataset &l = lines();
     Money amount, cost;
-    const Field &qty = F(l, "QUANTITE"), &pmpa = F(l, "PMPA"), &av = F(l, "AV"), &ht = F(l, "MONT_HT");
+    const Field &qty = F(l, tbl::OthersLig::Quantite), &pmpa = F(l, tbl::OthersLig::Pmpa),
+                &av = F(l, tbl::OthersLig::Av), &ht = F(l, "MONT_HT");
     for (int r = 0; r < l.recordCount(); ++r) {
         const std::int64_t sign = l.valueAt(r, av).isNull() ? 1 : l.valueAt(r, av).toInt();
         cost += l.valueAt(r, qty).toMoney() * l.valueAt(r, pmpa).toMoney() * sign;

@@ -4,6 +4,7 @@
 #include "core/conversions.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
@@ -26,34 +27,34 @@ TPROFS_TAB1::TPROFS_TAB1(QWidget *parent)
     : ConvertingSideList(Kind {"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote},
                          parent)
 {
-    setUpColumns({{"BON_DATE", 78},
-                  {"HEURE", 55},
-                  {"BON_NUM", 64},
+    setUpColumns({{tbl::Others::BonDate, 78},
+                  {tbl::Others::Heure, 55},
+                  {tbl::Others::BonNum, 64},
                   {"SOCIETE", 230},
-                  {"ADRESSE", 200},
+                  {tbl::Tiers::Adresse, 200},
                   {"MONT_HT", 100},
-                  {"MONT_REMISE", 80},
-                  {"MONT_ESCOM", 90},
+                  {tbl::Others::MontRemise, 80},
+                  {tbl::Others::MontEscom, 90},
                   {"MONT_TTC", 100},
                   {"MODE_REG", 80},
-                  {"MONT_P", 100},
-                  {"LIVRED", 50},
+                  {tbl::Others::MontP, 100},
+                  {tbl::Others::Livred, 50},
                   {"USER", 100},
                   {"CONV_NUM", 70}},
-                 {{"REFER", 150},
-                  {"DESIGN", 335},
+                 {{tbl::Articles::Refer, 150},
+                  {tbl::Articles::Design, 335},
                   {"TVA", 50},
                   {"CARTON", 100},
-                  {"QUANTITE", 100},
-                  {"PRIX", 110},
-                  {"RMS", 50},
+                  {tbl::OthersLig::Quantite, 100},
+                  {tbl::OthersLig::Prix, 110},
+                  {tbl::OthersLig::Rms, 50},
                   {"PRIX_HT", 110},
                   {"MONT_HT", 135}});
     // The sale the quote was turned into.
     if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("CONV_NUM")))
         c->setTitle(QStringLiteral("Vente N°"));
     // The quote's own discount, and what it comes to with taxes after it.
-    if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("MONT_ESCOM")))
+    if (gc::ui::GridColumn *c = MaitreGrid->columnByField(tbl::Others::MontEscom))
         c->setTitle(QStringLiteral("Remise Globale"));
     if (gc::ui::GridColumn *c = MaitreGrid->columnByField(QStringLiteral("MONT_TTC")))
         c->setTitle(QStringLiteral("Montant TTC"));
@@ -102,7 +103,7 @@ int TPROFS_TAB1::DuplicateClick()
     h.refresh();
     if (lines().active())
         lines().refresh();
-    h.locate(QStringLiteral("BON_ID"), Value(copy));
+    h.locate(tbl::Others::BonId, Value(copy));
     return copy;
 }
 
@@ -157,7 +158,7 @@ int TPROFS_TAB1::ProformaToSaleClick()
     if (!confirmed.isNull() && confirmed.toInt() == 1) {
         gc::core::commands().run(QStringLiteral("FactVente1Click"));
         if (ventes.active())
-            ventes.locate(QStringLiteral("BON_ID"), Value(sale));
+            ventes.locate(tbl::Others::BonId, Value(sale));
     }
     if (ventes.active())
         ventes.refresh();
@@ -189,7 +190,7 @@ void TPROFS_TAB1::NumberLinesClick()
     gc::core::numberQuoteLines(d);
     commitSideDocuments();
     Dataset &l = lines();
-    l.setIndexFieldNames(QStringLiteral("TRIE"));
+    l.setIndexFieldNames(tbl::OthersLig::Trie);
     if (l.active())
         l.refresh();
 }

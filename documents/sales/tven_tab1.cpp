@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/listcommands.h"
 #include "documents/base/notconfirmed.h"
@@ -34,11 +35,11 @@ const QColor kLightYellow(0xFF, 0xFF, 0xCE);
 CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool selected)
 {
     CellStyle s;
-    if (field == QLatin1String("NBP"))
+    if (field == QLatin1String(tbl::Bons::Nbp))
         s.foreground = QColor(0x00, 0x80, 0x00);
-    else if (field == QLatin1String("NBL"))
+    else if (field == QLatin1String(tbl::Bons::Nbl))
         s.foreground = QColor(0x00, 0x00, 0xFF);
-    const bool orderCell = field == QLatin1String("ORDER_ID");
+    const bool orderCell = field == QLatin1String(tbl::Bons::OrderId);
     const bool statusCell = field == QLatin1String("STATUS2");
     // 1. Credit note.
     if (row.av == gc::core::DocSign::CreditNote) {
@@ -51,7 +52,7 @@ CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool sele
     if (row.ok != 1) {
         s.foreground = selected ? kRed : kWhite;
         s.background = selected ? kLightYellow : kRed;
-        if (field == QLatin1String("BON_NUM"))
+        if (field == QLatin1String(tbl::Bons::BonNum))
             s.text = QString();
     }
     // 3. The order and status cells of the selected row.
@@ -111,8 +112,7 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent) : DocumentList(Kind {"VEN_TAB1", 2, true, 
     setWindowTitle(QStringLiteral("Ventes"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(
-        {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("USER"), QStringLiteral("STATUS")});
+    ComboBox1->addItems({QStringLiteral("SOCIETE"), tbl::Tiers::Adresse, QStringLiteral("USER"), tbl::Bons::Status});
     ComboBox1->setCurrentIndex(0);
     addToTopBar(ComboBox1);
     LV = new QCheckBox(QStringLiteral("BL Non Livrés"), this);
@@ -121,30 +121,30 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent) : DocumentList(Kind {"VEN_TAB1", 2, true, 
     connect(LV, &QCheckBox::clicked, this, [this] { gc::hooks::guarded([this] { LVClick(); }); });
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };
 
-    setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"},
-                                       {"HEURE", "Heure"},
-                                       {"BON_NUM", "N_BON"},
-                                       {"FACT_NUM", "N° Fact"},
-                                       {"ORDER_ID", "Order_ID"},
+    setColumnsWithTitles(*MaitreGrid, {{tbl::Bons::BonDate, "DATE"},
+                                       {tbl::Bons::Heure, "Heure"},
+                                       {tbl::Bons::BonNum, "N_BON"},
+                                       {tbl::Bons::FactNum, "N° Fact"},
+                                       {tbl::Bons::OrderId, "Order_ID"},
                                        {"SOCIETE"},
-                                       {"ADRESSE"},
+                                       {tbl::Tiers::Adresse},
                                        {"MONT_HT"},
-                                       {"MONT_TVA2", "MONT_TVA"},
+                                       {"MONT_TVA2", tbl::Bons::MontTva},
                                        {"MONT_TTC"},
                                        {"REMISE"},
                                        {"MODE_REG", "Mod.Reg"},
-                                       {"MONT_P"},
+                                       {tbl::Bons::MontP},
                                        {"USER"},
-                                       {"NBP", "BP"},
-                                       {"NBL", "BL"},
-                                       {"STATUS2", "STATUS"}});
-    setColumnsWithTitles(*LignesGrid, {{"REFER"},
-                                       {"DESIGN"},
+                                       {tbl::Bons::Nbp, "BP"},
+                                       {tbl::Bons::Nbl, "BL"},
+                                       {"STATUS2", tbl::Bons::Status}});
+    setColumnsWithTitles(*LignesGrid, {{tbl::Articles::Refer},
+                                       {tbl::Articles::Design},
                                        {"TVA"},
-                                       {"CARTON", "COLIS"},
-                                       {"QUANTITE"},
-                                       {"PRIX"},
-                                       {"RMS"},
+                                       {"CARTON", tbl::BonsLig::Colis},
+                                       {tbl::BonsLig::Quantite},
+                                       {tbl::BonsLig::Prix},
+                                       {tbl::BonsLig::Rms},
                                        {"PRIX_HT"},
                                        {"MONT_HT"}});
     MaitreGrid->onDrawCell = [this](const gc::ui::CellInfo &c, CellStyle &s) { drawCell(c, s); };
@@ -184,18 +184,18 @@ TVEN_TAB1::TVEN_TAB1(QWidget *parent) : DocumentList(Kind {"VEN_TAB1", 2, true, 
 
 TVEN_TAB1::~TVEN_TAB1() = default;
 
-void TVEN_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {"ORDER_ID", "SOCIETE"}); }
+void TVEN_TAB1::alignColumns() { alignNameColumns(*this, nameAlignment(), {tbl::Bons::OrderId, "SOCIETE"}); }
 
 void TVEN_TAB1::drawCell(const gc::ui::CellInfo &cell, CellStyle &style)
 {
     const Dataset &ds = cell.dataset;
     SaleRowFlags row;
-    row.av = fieldInt(ds, "AV");
-    row.ok = fieldInt(ds, "OK");
-    row.valid = fieldInt(ds, "VALID");
-    row.orderId = fieldInt(ds, "ORDER_ID");
-    row.regId = fieldInt(ds, "REG_ID");
-    row.livred = fieldInt(ds, "LIVRED");
+    row.av = fieldInt(ds, tbl::Bons::Av);
+    row.ok = fieldInt(ds, tbl::Bons::Ok);
+    row.valid = fieldInt(ds, tbl::Bons::Valid);
+    row.orderId = fieldInt(ds, tbl::Bons::OrderId);
+    row.regId = fieldInt(ds, tbl::Bons::RegId);
+    row.livred = fieldInt(ds, tbl::Bons::Livred);
     style = saleCellStyle(row, cell.col.fieldName(), cell.selected);
 }
 
@@ -209,7 +209,7 @@ bool TVEN_TAB1::narrowed() const { return DocumentList::narrowed() || view_ != V
 void TVEN_TAB1::TextFilter(const QString &pattern)
 {
     const QString choice = ComboBox1->currentText();
-    const QString field = choice == QLatin1String("STATUS") ? QStringLiteral("STATUS2") : choice;
+    const QString field = choice == QLatin1String(tbl::Bons::Status) ? QStringLiteral("STATUS2") : choice;
     const QString typed = field == QLatin1String("SOCIETE") ? pattern : pattern.toUpper();
     gc::core::setDocumentTextFilter(header(), field, typed);
 }
@@ -239,7 +239,7 @@ void TVEN_TAB1::PrintClick()
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
         return;
-    if (h.fieldByName(QStringLiteral("OK")).asInteger() == 1) {
+    if (h.fieldByName(tbl::Bons::Ok).asInteger() == 1) {
         if (hooks.showSalesPrintDialog)
             hooks.showSalesPrintDialog();
     } else {
@@ -289,7 +289,7 @@ void TVEN_TAB1::ValidateSaleClick()
     if (!h.active() || h.isEmpty())
         return;
     h.edit();
-    h.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+    h.fieldByName(tbl::Bons::Ok).setAsInteger(1);
     h.post();
     h.refresh();
 }
@@ -299,7 +299,7 @@ void TVEN_TAB1::ValidatePaymentClick()
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
         return;
-    if (h.fieldByName(QStringLiteral("RG")).asInteger() != 1) {
+    if (h.fieldByName(tbl::Bons::Rg).asInteger() != 1) {
         gc::hooks::showError(QStringLiteral("Ce bon n'est pas un règlement : il se valide par « VALIDER VENTE »."));
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/conversions.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
@@ -43,7 +44,7 @@ const QString kDone = QStringLiteral("CETTE COMMANDE EST DEJA VALIDEE");
 
 bool locateOrder(Dataset &ds, int orderId)
 {
-    return ds.active() && orderId > 0 && ds.locate(QStringLiteral("ORDER_ID"), Value(orderId));
+    return ds.active() && orderId > 0 && ds.locate(tbl::WebOrders::OrderId, Value(orderId));
 }
 
 } // namespace
@@ -143,7 +144,7 @@ TWEB_ORDERS_TAB1::TWEB_ORDERS_TAB1(QWidget *parent) : gc::ui::Form(parent)
         // The entry screen leaves its result in the document: confirmed or not.
         Dataset &v = data().VENTES;
         quietly([&] { v.refreshRecord(); });
-        return I(v, "OK") == 1;
+        return I(v, tbl::Bons::Ok) == 1;
     };
 
     onCreate = [this](gc::ui::Form &) { guarded([this] { FormCreate(); }); };
@@ -164,25 +165,25 @@ gc::core::TData1 &TWEB_ORDERS_TAB1::data() const { return gc::core::Data1(); }
 
 void TWEB_ORDERS_TAB1::setUpOrderGrid(gc::ui::DataGrid *g)
 {
-    setColumnsWithTitles(*g, {{"CREATED_AT", "DATE_TIME"},
-                              {"ORDER_ID", "N°_COM."},
-                              {"ORDER_CODE", "CODE_COM."},
-                              {"BON_CODE", "NUM_BL"},
+    setColumnsWithTitles(*g, {{tbl::WebOrders::CreatedAt, "DATE_TIME"},
+                              {tbl::WebOrders::OrderId, "N°_COM."},
+                              {tbl::WebOrders::OrderCode, "CODE_COM."},
+                              {tbl::WebOrders::BonCode, "NUM_BL"},
                               {"SOCIETE", "SOCIETE"},
-                              {"ADRESSE", "ADRESSE"},
-                              {"STATUS", "STATUS"},
-                              {"TOTAL_AMOUNT", "MONTANT_TOTAL"}});
+                              {tbl::Tiers::Adresse, tbl::Tiers::Adresse},
+                              {tbl::WebOrders::Status, tbl::WebOrders::Status},
+                              {tbl::WebOrders::TotalAmount, "MONTANT_TOTAL"}});
     g->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::AlwaysShowSelection);
     g->setReadOnly(true);
 }
 
 void TWEB_ORDERS_TAB1::setUpItemGrid(gc::ui::DataGrid *g)
 {
-    setColumnsWithTitles(*g, {{"PRODUCT_ID", "ART_ID"},
+    setColumnsWithTitles(*g, {{tbl::WebOrderItems::ProductId, "ART_ID"},
                               {"DESIGN1", "DESIGNATION"},
-                              {"QUANTITY", "QUANTITE"},
-                              {"PRICE", "PRIX"},
-                              {"DISCOUNT_PERCENTAGE", "REMISE"},
+                              {tbl::WebOrderItems::Quantity, "QUANTITE"},
+                              {tbl::WebOrderItems::Price, "PRIX"},
+                              {tbl::WebOrderItems::DiscountPercentage, "REMISE"},
                               {"PRIX_RMS", "PRIX Remisé"},
                               {"MONTANT", "MONTANT"},
                               {"STOCK2", "STOCK2"}});
@@ -191,7 +192,7 @@ void TWEB_ORDERS_TAB1::setUpItemGrid(gc::ui::DataGrid *g)
     g->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
         const Dataset &ds = cell.dataset;
         Field *stock = ds.findField(QStringLiteral("STOCK2"));
-        Field *free = ds.findField(QStringLiteral("IS_FREE_UNIT"));
+        Field *free = ds.findField(tbl::WebOrderItems::IsFreeUnit);
         // The all-orders items have no stock column: only the free units show there.
         const double left = stock && !stock->isNull() ? stock->asFloat() : 0.0;
         const gc::ui::CellStyle s = webItemStyle(left, free && free->asInteger() == 1);
@@ -267,7 +268,7 @@ void TWEB_ORDERS_TAB1::Search(const QString &text)
     Dataset &w = data().WEB_ORDERS;
     if (text.isEmpty() || !w.active())
         return;
-    w.locate(QStringLiteral("BON_CODE"), Value(text));
+    w.locate(tbl::WebOrders::BonCode, Value(text));
 }
 
 void TWEB_ORDERS_TAB1::RefreshClick()
@@ -276,7 +277,7 @@ void TWEB_ORDERS_TAB1::RefreshClick()
     // Each page comes back to its order: an order not yet processed has no document, so it is
     // found again by its own number.
     for (auto [orders, items] : {std::pair {&d.WEB_ORDERS, &d.WEB_ORDERS_LIG}, std::pair {&d.ORDERS, &d.ORDERS_LIG}}) {
-        const int orderId = int(I(*orders, "ORDER_ID"));
+        const int orderId = int(I(*orders, tbl::WebOrders::OrderId));
         orders->setFilter(QString());
         refreshOrOpen(*orders);
         refreshOrOpen(*items);
@@ -289,16 +290,16 @@ void TWEB_ORDERS_TAB1::RejectClick()
     Dataset &w = data().WEB_ORDERS;
     if (!w.active() || w.isEmpty())
         return;
-    if (I(w, "BON_ID") > 0) {
+    if (I(w, tbl::WebOrders::BonId) > 0) {
         gc::hooks::showError(kDone);
         return;
     }
     if (!gc::hooks::askDestructive(
-            QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, "ORDER_CODE"))))
+            QStringLiteral("Suprimer le Bon \"%1\" de la table des Facture ?").arg(T(w, tbl::WebOrders::OrderCode))))
         return;
     data().FBConnection1.setAutoCommit(true);
     w.edit();
-    F(w, "STATUS").setAsString(kRejected);
+    F(w, tbl::WebOrders::Status).setAsString(kRejected);
     w.post(); // committed at once; the data module re-reads the web datasets
 }
 
@@ -332,21 +333,21 @@ void TWEB_ORDERS_TAB1::ProcessClick()
     Dataset &w = d.WEB_ORDERS;
     if (!w.active() || w.isEmpty())
         return;
-    if (I(w, "BON_ID") >= 1) {
+    if (I(w, tbl::WebOrders::BonId) >= 1) {
         gc::hooks::showError(kDone);
         return;
     }
     d.FBConnection1.setAutoCommit(true);
-    const int orderId = int(I(w, "ORDER_ID"));
-    if (T(w, "STATUS") == kPending) {
+    const int orderId = int(I(w, tbl::WebOrders::OrderId));
+    if (T(w, tbl::WebOrders::Status) == kPending) {
         // Taken in hand: committed at once, the companion program answers through the table.
         w.edit();
-        F(w, "STATUS").setAsString(kHandling);
+        F(w, tbl::WebOrders::Status).setAsString(kHandling);
         w.post();
         waitForAnswer(orderId);
         quietly([&] { w.refresh(); });
     }
-    if (!locateOrder(w, orderId) || T(w, "STATUS") != kAccepted)
+    if (!locateOrder(w, orderId) || T(w, tbl::WebOrders::Status) != kAccepted)
         return; // not accepted yet: the button takes it up again from here
     buildSale(orderId);
 
@@ -360,9 +361,9 @@ void TWEB_ORDERS_TAB1::ProcessClick()
         Dataset &v = d.VENTES;
         quietly([&] { v.refreshRecord(); });
         orders.edit();
-        F(orders, "BON_ID").setValue(F(v, "BON_ID").value());
-        F(orders, "BON_CODE").setAsString(T(v, "BON_NUM"));
-        F(orders, "LAST_EDITED_BY").setAsInteger(-gc::core::loginState().CurrentUserId);
+        F(orders, tbl::WebOrders::BonId).setValue(F(v, tbl::WebOrders::BonId).value());
+        F(orders, tbl::WebOrders::BonCode).setAsString(T(v, tbl::Bons::BonNum));
+        F(orders, tbl::WebOrders::LastEditedBy).setAsInteger(-gc::core::loginState().CurrentUserId);
         orders.post();
     }
     quietly([&] { w.refresh(); });
@@ -377,22 +378,22 @@ void TWEB_ORDERS_TAB1::buildSale(int orderId)
     gc::core::TData1 &d = data();
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
     const int bonId = gc::core::saleFromWebOrder(d, orderId);
-    const int customer = int(I(d.WEB_ORDERS, "USER_ID"));
+    const int customer = int(I(d.WEB_ORDERS, tbl::WebOrders::UserId));
     Dataset &v = d.VENTES;
     if (v.active())
         v.refresh();
     else
         v.open();
-    if (!v.locate(QStringLiteral("BON_ID"), Value(bonId))) {
+    if (!v.locate(tbl::WebOrders::BonId, Value(bonId))) {
         v.setFilter(QString()); // a typed search of the sales list would hide it
-        v.locate(QStringLiteral("BON_ID"), Value(bonId));
+        v.locate(tbl::WebOrders::BonId, Value(bonId));
     }
     quietly([&] { d.VEN_LIG.refresh(); });
     Dataset &tiers = d.TIERS;
     tiers.setFilter(QStringLiteral("TR=2 or TR=3")); // PartyRole::Customer or Both
     tiers.setFiltered(true);
     if (tiers.active())
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(customer));
+        tiers.locate(tbl::Tiers::TiereId, Value(customer));
 }
 
 } // namespace gc::documents

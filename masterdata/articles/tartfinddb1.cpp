@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/rules/barcodescan.h"
+#include "core/schema/columns.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
@@ -28,15 +29,16 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
 
     ARTICLESDB.setSql(QStringLiteral("SELECT A.* FROM ARTICLES A"));
     ARTICLESDB.setUpdatingTable(QStringLiteral("ARTICLES"));
-    ARTICLESDB.setKeyFields(QStringLiteral("ART_ID"));
-    ARTICLESDB.setKeyGenerator(QStringLiteral("ART_ID"), QStringLiteral("ARTICLES_ART_ID_GEN"));
+    ARTICLESDB.setKeyFields(tbl::Articles::ArtId);
+    ARTICLESDB.setKeyGenerator(tbl::Articles::ArtId, QStringLiteral("ARTICLES_ART_ID_GEN"));
     ARTICLESDB.setFilterCaseInsensitive(true);
     for (int n = 1; n <= 4; ++n) {
         ARTICLESDB.addField(QStringLiteral("PRIX%1").arg(n), gc::db::FieldKind::Data, gc::db::ValueType::Money);
         ARTICLESDB.addField(QStringLiteral("MARGE%1").arg(n), gc::db::FieldKind::Data, gc::db::ValueType::Money);
     }
     ARTICLESDB.afterOpen = [](Dataset &ds) {
-        for (const char *n : {"STOCK", "PMPA", "PRIX1", "PRIX2", "PRIX3", "PRIX4"})
+        for (const char *n : {tbl::Articles::Stock, tbl::Articles::Pmpa, tbl::Articles::Prix1, tbl::Articles::Prix2,
+                              tbl::Articles::Prix3, tbl::Articles::Prix4})
             if (gc::db::Field *f = ds.findField(QString::fromLatin1(n)))
                 f->setDisplayFormat(gc::kAmountMask.toString());
     };
@@ -54,9 +56,9 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     DBGrid1->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     DBGrid1->setReadOnly(true);
     DBGrid1->setDataSource(&S_ARTICLESDB);
-    DBGrid1->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK"),
-                         QStringLiteral("PMPA"), QStringLiteral("PRIX1"), QStringLiteral("PRIX2")});
-    DBGrid1->columnByField(QStringLiteral("STOCK"))->setTitle(QStringLiteral("Stock"));
+    DBGrid1->setColumns({tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::Stock, tbl::Articles::Pmpa,
+                         tbl::Articles::Prix1, tbl::Articles::Prix2});
+    DBGrid1->columnByField(tbl::Articles::Stock)->setTitle(QStringLiteral("Stock"));
     DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawCell(c, s); };
     DBGrid1->onDoubleClick = [this](gc::ui::DataGrid &) { okClick(); };
     setPickerListKeys(DBGrid1, Edit2, [this] { cancelClick(); });
@@ -65,8 +67,9 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty() || !ARTICLESDB.active())
             return;
-        const QString field =
-            ARTICLESDB.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+        const QString field = ARTICLESDB.indexFieldNames() == QLatin1String(tbl::Articles::Refer)
+                                  ? QStringLiteral("REFER")
+                                  : QStringLiteral("DESIGN");
         ARTICLESDB.locate(field, Value(t), gc::db::CaseInsensitive | gc::db::PartialKey);
     });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });
@@ -87,26 +90,26 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
     addKey(QKeyCombination(Qt::Key_F5), [this] {
         if (Edit2->text().isEmpty())
             return;
-        const Value id = ARTICLESDB.isEmpty() ? Value() : F(ARTICLESDB, "ART_ID").value();
+        const Value id = ARTICLESDB.isEmpty() ? Value() : F(ARTICLESDB, tbl::Articles::ArtId).value();
         Edit2->clear();
         Edit2->setFocus();
         if (!id.isNull())
-            ARTICLESDB.locate(QStringLiteral("ART_ID"), id);
+            ARTICLESDB.locate(tbl::Articles::ArtId, id);
     });
     addKey(QKeyCombination(Qt::Key_F12), [this] {
         ARTICLESDB.setSqlFilter(ARTICLESDB.sqlFilter().isEmpty() ? QStringLiteral("STOCK>0") : QString());
     });
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D),
-           [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("DESIGN")); });
+           [this] { ARTICLESDB.setIndexFieldNames(tbl::Articles::Design); });
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R),
-           [this] { ARTICLESDB.setIndexFieldNames(QStringLiteral("REFER")); });
+           [this] { ARTICLESDB.setIndexFieldNames(tbl::Articles::Refer); });
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
         addKey(QKeyCombination(k), [this] { gc::hooks::guarded([&] { onEnter(); }); });
 
     if (gc::core::hasData1()) {
         ARTICLESDB.setConnection(&Data1().FBConnection1);
         const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
-        DBGrid1->columnByField(QStringLiteral("DESIGN"))
+        DBGrid1->columnByField(tbl::Articles::Design)
             ->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 }
@@ -151,7 +154,7 @@ void TARTFINDDB1::Edit2Change()
         removeFilter();
         return;
     }
-    ARTICLESDB.setFilter(wordsFilter(QStringLiteral("DESIGN"), Edit2->text()));
+    ARTICLESDB.setFilter(wordsFilter(tbl::Articles::Design, Edit2->text()));
     ARTICLESDB.setFiltered(true);
 }
 
@@ -169,11 +172,11 @@ void TARTFINDDB1::CodeBarreEnter()
 void TARTFINDDB1::ActualiserClick()
 {
     Data1().MAJ_STOCK_ALL.execute();
-    const Value id = ARTICLESDB.isEmpty() ? Value() : F(ARTICLESDB, "ART_ID").value();
+    const Value id = ARTICLESDB.isEmpty() ? Value() : F(ARTICLESDB, tbl::Articles::ArtId).value();
     removeFilter();
     ARTICLESDB.refresh();
     if (!id.isNull())
-        ARTICLESDB.locate(QStringLiteral("ART_ID"), id);
+        ARTICLESDB.locate(tbl::Articles::ArtId, id);
 }
 
 void TARTFINDDB1::onEnter()
@@ -210,8 +213,8 @@ bool TARTFINDDB1::eventFilter(QObject *watched, QEvent *event)
 void TARTFINDDB1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
 {
     const Dataset &a = c.dataset;
-    gc::db::Field *stock = a.findField(QStringLiteral("STOCK"));
-    gc::db::Field *st = a.findField(QStringLiteral("ST"));
+    gc::db::Field *stock = a.findField(tbl::Articles::Stock);
+    gc::db::Field *st = a.findField(tbl::Articles::St);
     if (stock && stock->asMoney() <= gc::Money())
         s.foreground = Qt::red;
     const qint64 kind = st ? st->asInteger() : 0;

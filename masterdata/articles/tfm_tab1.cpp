@@ -1,4 +1,5 @@
 #include "masterdata/articles/tfm_tab1.h"
+#include "core/schema/columns.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
@@ -46,17 +47,17 @@ TFM_TAB1::TFM_TAB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = Data1();
         DBGrid2->setDataSource(&d.S_ARTICLES);
-        addColumns(DBGrid2, {{"REFER", nullptr},
-                             {"DESIGN", nullptr},
-                             {"QPC", "U.C"},
+        addColumns(DBGrid2, {{tbl::Articles::Refer, nullptr},
+                             {tbl::Articles::Design, nullptr},
+                             {tbl::Articles::Qpc, "U.C"},
                              {"CARTON", "Colliers"},
-                             {"STOCK", "Stock"},
-                             {"PRIX1", nullptr},
-                             {"PRIX2", nullptr},
-                             {"PRIX3", nullptr},
-                             {"PRIX4", nullptr},
-                             {"DDP", nullptr},
-                             {"PPA", nullptr}});
+                             {tbl::Articles::Stock, "Stock"},
+                             {tbl::Articles::Prix1, nullptr},
+                             {tbl::Articles::Prix2, nullptr},
+                             {tbl::Articles::Prix3, nullptr},
+                             {tbl::Articles::Prix4, nullptr},
+                             {tbl::Articles::Ddp, nullptr},
+                             {tbl::Articles::Ppa, nullptr}});
     }
     connect(DosSbOX, &QComboBox::currentIndexChanged, this, [this] { gc::hooks::guarded([&] { DosSbOXChange(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit1Change(); }); });
@@ -95,7 +96,7 @@ void TFM_TAB1::Edit1Change()
     if (text.isEmpty() || !a.active())
         return;
     const QString field =
-        a.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+        a.indexFieldNames() == QLatin1String(tbl::Articles::Refer) ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
     a.locate(field, Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
 }
 
@@ -108,7 +109,7 @@ void TFM_TAB1::Edit2Change()
         a.setFilter(QString());
         return;
     }
-    a.setFilter(wordsFilter(QStringLiteral("DESIGN"), Edit2->text()));
+    a.setFilter(wordsFilter(tbl::Articles::Design, Edit2->text()));
     a.setFiltered(true);
 }
 

@@ -3,6 +3,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/rules/payroll.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/treasury/tfrais1.h"
@@ -43,10 +44,11 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         MoisBox->setCurrentIndex(-1);
     }
     ui->SFAM->setItems({QStringLiteral("Célibataire"), QStringLiteral("Mariée"), QStringLiteral("veuf(ve)")});
-    for (const char *d : {"DTNESS", "ENTREE", "ADV_DATE"})
+    for (const char *d : {tbl::Employers::Dtness, tbl::Employers::Entree, "ADV_DATE"})
         findChild<gc::ui::DBEdit *>(QString::fromLatin1(d))->setKind(gc::ui::DBEdit::Kind::Date);
-    for (const char *n : {"CAT", "SECT", "ENF", "SAL_BASE", "SAL_REEL", "ADV_MONT", "P_SAL_BASE", "P_SAL_POSTE",
-                          "P_SAL_IMPOS", "P_MOIS", "P_JR", "P_JM"})
+    for (const char *n :
+         {tbl::Employers::Cat, tbl::Employers::Sect, tbl::Employers::Enf, tbl::Employers::SalBase,
+          tbl::Employers::SalReel, "ADV_MONT", "P_SAL_BASE", "P_SAL_POSTE", "P_SAL_IMPOS", "P_MOIS", "P_JR", "P_JM"})
         findChild<gc::ui::DBEdit *>(QString::fromLatin1(n))->setKind(gc::ui::DBEdit::Kind::Number);
     GridEmp->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
     GridEmp->setReadOnly(true);
@@ -56,31 +58,35 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
 
     if (gc::core::hasData21()) {
         gc::core::TData21 &d = Data21();
-        for (const char *f : {"NOM", "FONCTION", "DTNESS", "LIEU", "ADRESSE", "TEL", "CAT", "SECT", "ENF", "NSS", "MAT",
-                              "SAL_BASE", "SAL_REEL", "ENTREE", "BANQUE", "NCOMPTE"})
+        for (const char *f :
+             {tbl::Employers::Nom, tbl::Employers::Fonction, tbl::Employers::Dtness, tbl::Employers::Lieu,
+              tbl::Employers::Adresse, tbl::Employers::Tel, tbl::Employers::Cat, tbl::Employers::Sect,
+              tbl::Employers::Enf, tbl::Employers::Nss, tbl::Employers::Mat, tbl::Employers::SalBase,
+              tbl::Employers::SalReel, tbl::Employers::Entree, tbl::Employers::Banque, tbl::Employers::Ncompte})
             findChild<gc::ui::DBEdit *>(QString::fromLatin1(f))->bind(&d.S_EMPLOYERS, QString::fromLatin1(f));
-        ui->SFAM->bind(&d.S_EMPLOYERS, QStringLiteral("SFAM"));
-        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
-        ui->REG_ID->bind(&d.S_EMPLOYERS, QStringLiteral("REG_ID"));
+        ui->SFAM->bind(&d.S_EMPLOYERS, tbl::Employers::Sfam);
+        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, tbl::Employers::RegId, QStringLiteral("LIBELET"));
+        ui->REG_ID->bind(&d.S_EMPLOYERS, tbl::Employers::RegId);
         ui->ADV_DATE->bind(&d.S_Acomptes, QStringLiteral("FRAIS_DATE"));
         ui->ADV_MONT->bind(&d.S_Acomptes, QStringLiteral("MONT_HT"));
         ui->ADV_CHEQUE->bind(&d.S_Acomptes, QStringLiteral("N_CHEQUE"));
-        ui->ADV_REG->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
-        ui->ADV_REG->bind(&d.S_Acomptes, QStringLiteral("REG_ID"));
-        for (const char *f : {"SAL_BASE", "SAL_POSTE", "SAL_IMPOS", "MOIS", "JR", "JM"})
+        ui->ADV_REG->setListSource(&d.data1().S_MODE_REG, tbl::Employers::RegId, QStringLiteral("LIBELET"));
+        ui->ADV_REG->bind(&d.S_Acomptes, tbl::Employers::RegId);
+        for (const char *f : {tbl::Paies::SalBase, tbl::Paies::SalPoste, tbl::Paies::SalImpos, tbl::Paies::Mois,
+                              tbl::Paies::Jr, tbl::Paies::Jm})
             findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))
                 ->bind(&d.S_PAIES, QString::fromLatin1(f));
         GridEmp->setDataSource(&d.S_EMPLOYERS);
-        GridEmp->setColumns({QStringLiteral("NOM"), QStringLiteral("FONCTION")});
-        GridEmp->columnByField(QStringLiteral("NOM"))->setTitle(QStringLiteral("Nom et Prénom"));
+        GridEmp->setColumns({tbl::Employers::Nom, tbl::Employers::Fonction});
+        GridEmp->columnByField(tbl::Employers::Nom)->setTitle(QStringLiteral("Nom et Prénom"));
         GridAcomptes->setDataSource(&d.S_Acomptes);
         GridAcomptes->setColumns({QStringLiteral("FRAIS_DATE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_HT")});
         GridAcomptes->columnByField(QStringLiteral("FRAIS_DATE"))->setTitle(QStringLiteral("Date"));
         GridAcomptes->columnByField(QStringLiteral("MODE_REG"))->setTitle(QStringLiteral("Mode_Reg"));
         GridPaie->setDataSource(&d.S_PAIES_LIG);
-        GridPaie->setColumns({QStringLiteral("PAIE_ID"), QStringLiteral("DESIGN"), QStringLiteral("BASE"),
-                              QStringLiteral("NBR"), QStringLiteral("TAUX"), QStringLiteral("GAIN"),
-                              QStringLiteral("RETENUE"), QStringLiteral("CALC")});
+        GridPaie->setColumns({tbl::PaieLig::PaieId, tbl::PaieLig::Design, tbl::PaieLig::Base, tbl::PaieLig::Nbr,
+                              tbl::PaieLig::Taux, QStringLiteral("GAIN"), QStringLiteral("RETENUE"),
+                              tbl::PaieLig::Calc});
         ui->NavPaie->setDataSource(&d.S_PAIES_LIG);
     }
 
@@ -191,10 +197,10 @@ void TPAIYE1::mtChange()
         gc::core::filterAdvances(d, false, first, last);
     }
     if (d.EMPLOYERS.active()) {
-        const Value id = d.EMPLOYERS.isEmpty() ? Value() : d.EMPLOYERS.fieldByName(QStringLiteral("EMP_ID")).value();
+        const Value id = d.EMPLOYERS.isEmpty() ? Value() : d.EMPLOYERS.fieldByName(tbl::Employers::EmpId).value();
         d.EMPLOYERS.refresh();
         if (!id.isNull())
-            d.EMPLOYERS.locate(QStringLiteral("EMP_ID"), id);
+            d.EMPLOYERS.locate(tbl::Employers::EmpId, id);
     }
     if (d.PAIES.active())
         d.PAIES.setSqlFilter(QStringLiteral("MOIS=%1").arg(month()));
@@ -227,11 +233,11 @@ void TPAIYE1::printEmployee(bool paySlip)
     Dataset &e = d.EMPLOYERS;
     if (e.isEmpty())
         return;
-    const Value id = e.fieldByName(QStringLiteral("EMP_ID")).value();
+    const Value id = e.fieldByName(tbl::Paies::EmpId).value();
     gc::db::RestoreOnExit back([&e, id] {
         e.setFiltered(false);
         e.setFilter(QString());
-        e.locate(QStringLiteral("EMP_ID"), id);
+        e.locate(tbl::Paies::EmpId, id);
     });
     e.setFilter(QStringLiteral("EMP_ID=%1").arg(id.toInt()));
     e.setFiltered(true);

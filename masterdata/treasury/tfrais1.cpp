@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/data2.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
@@ -64,7 +65,7 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
     }
     for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>()) {
         const QString c = e->objectName();
-        if (c == QLatin1String("FRAIS_DATE"))
+        if (c == QLatin1String(tbl::Frais::FraisDate))
             e->setKind(gc::ui::DBEdit::Kind::Date);
         else if (c.startsWith(QLatin1String("MONT_")))
             e->setKind(gc::ui::DBEdit::Kind::Number);
@@ -77,21 +78,21 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         gc::core::TData21 &d = Data21();
         for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>())
             e->bind(&d.S_FRAIS, e->objectName());
-        ui->CAT_ID->bind(&d.S_FRAIS, QStringLiteral("CAT_ID"));
-        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
-        ui->REG_ID->bind(&d.S_FRAIS, QStringLiteral("REG_ID"));
+        ui->CAT_ID->bind(&d.S_FRAIS, tbl::Frais::CatId);
+        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, tbl::Frais::RegId, QStringLiteral("LIBELET"));
+        ui->REG_ID->bind(&d.S_FRAIS, tbl::Frais::RegId);
         DBGrid1->setDataSource(&d.S_FRAIS);
-        addColumns(DBGrid1, {{"FRAIS_DATE", "Date"},
-                             {"LIBELLE", nullptr},
+        addColumns(DBGrid1, {{tbl::Frais::FraisDate, "Date"},
+                             {tbl::Frais::Libelle, nullptr},
                              {"MODE_REG", "Mode_Reg"},
-                             {"MONT_HT", nullptr},
-                             {"MONT_TVA", "Mont_Tva"},
-                             {"MONT_TTC", nullptr},
-                             {"N_CHEQUE", nullptr}});
+                             {tbl::Frais::MontHt, nullptr},
+                             {tbl::Frais::MontTva, "Mont_Tva"},
+                             {tbl::Frais::MontTtc, nullptr},
+                             {tbl::Frais::NCheque, nullptr}});
         DBGrid2->setDataSource(&d.S_SumFrais);
-        DBGrid2->setColumns({QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("Total")});
-        DBGrid2->columnByField(QStringLiteral("MONT_HT"))->setTitle(QStringLiteral("mont_ht"));
-        DBGrid2->columnByField(QStringLiteral("MONT_TVA"))->setTitle(QStringLiteral("mont_tva"));
+        DBGrid2->setColumns({tbl::Frais::MontHt, tbl::Frais::MontTva, QStringLiteral("Total")});
+        DBGrid2->columnByField(tbl::Frais::MontHt)->setTitle(QStringLiteral("mont_ht"));
+        DBGrid2->columnByField(tbl::Frais::MontTva)->setTitle(QStringLiteral("mont_tva"));
         QPointer<TFRAIS1> self = this;
         d.S_FRAIS.onStateChange = [self](gc::db::DataSource &) {
             if (self)
@@ -235,9 +236,9 @@ void TFRAIS1::ImprimerBtnClick()
     if (!gc::core::hasData1())
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
-    const auto [from, to] = cmt->isChecked() ? gc::reports::listedPeriod(Data21().FRAIS, QStringLiteral("FRAIS_DATE"),
-                                                                         DT1->date(), DT2->date())
-                                             : std::pair {DT1->date(), DT2->date()};
+    const auto [from, to] =
+        cmt->isChecked() ? gc::reports::listedPeriod(Data21().FRAIS, tbl::Frais::FraisDate, DT1->date(), DT2->date())
+                         : std::pair {DT1->date(), DT2->date()};
     form.setLabel(form.QuickRep1, QStringLiteral("dt1"), gc::reports::dateText(from));
     form.setLabel(form.QuickRep1, QStringLiteral("dt2"), gc::reports::dateText(to));
     gc::reports::showReport(form.QuickRep1);
