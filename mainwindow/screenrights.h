@@ -2,17 +2,13 @@
 // The locks of the user's rights on the screens that show costs, initial stock, movements,
 // packaging quantities, prices and discounts. The screens apply the signed-in user's rights
 // themselves whenever their state changes (masterdata/articles/articlerights.h,
-// documents/base/entryrights.h); the main window calls these on the screens that exist each time
-// it opens a folder. Each call sets every lock from the rights given, so a later administrator
-// finds everything unlocked.
+// documents/base/entryrights.h); the main window applies them again to the screens that exist each
+// time it opens a folder (the entry screens through EntryScreen::applyUserRights()). Each call
+// sets every lock from the rights given, so a later administrator finds everything unlocked.
 
 #include "core/session/rights.h"
 
 class QWidget;
-
-namespace gc::ui {
-class DataGrid;
-}
 
 namespace gc::mainwindow {
 
@@ -20,12 +16,5 @@ namespace gc::mainwindow {
 // MARGE1..MARGE4 shown, the movements button SMVM enabled, as the rights say. Controls the
 // screen does not have are left out.
 void applyArticleScreenRights(QWidget *screen, const gc::core::UserRights &rights);
-
-// A line grid of an entry screen: the columns of the locked fields read-only, the others
-// editable again.
-void applyLineGridRights(gc::ui::DataGrid *grid, gc::core::LineGrid kind, const gc::core::UserRights &rights);
-
-// The line grid LignesGrid of an entry screen, when it has one, and its document discount.
-void applyEntryScreenRights(QWidget *screen, gc::core::LineGrid kind, const gc::core::UserRights &rights);
 
 } // namespace gc::mainwindow

@@ -1,5 +1,8 @@
 #include "core/session/rights.h"
 
+#include <QObject>
+#include <QVariant>
+
 #include <algorithm>
 #include <string_view>
 
@@ -8,26 +11,33 @@ namespace gc::core {
 namespace {
 
 static_assert(unsigned(Right::Count) <= 32, "one bit per right in UserRights::granted_");
+static_assert(unsigned(Lock::Count) <= 32, "one bit per lock in UserRights::locked_");
 
 constexpr std::uint32_t bit(Right r) { return std::uint32_t(1) << unsigned(r); }
+constexpr std::uint32_t bit(Lock l) { return std::uint32_t(1) << unsigned(l); }
 
-// The columns that lock parts of the screens when they are 0.
-constexpr const char *kInitialStock = "STOCK_INI";
-constexpr const char *kCosts = "PMPA";
-constexpr const char *kMovements = "BANQUECAISE";
-constexpr const char *kPackages = "EXCEL";
-constexpr const char *kPrices = "ETATCONS";
+// The locks of a set of their bits, in their order.
+std::vector<Lock> locksIn(std::uint32_t bits)
+{
+    std::vector<Lock> locks;
+    for (unsigned l = 0; l < unsigned(Lock::Count); ++l)
+        if (bits & bit(Lock(l)))
+            locks.push_back(Lock(l));
+    return locks;
+}
+
 // The columns of the date rights.
 constexpr const char *kDocumentDate = "CLIENTSLISTE";
 constexpr const char *kSettlementDate = "FOURNISLISTE";
 
 using R = Right;
+using L = Lock;
 constexpr RightColumn kRightColumns[] = {
     // The boxes of the users screen, two a row.
     {R::Articles, "BALANCE", "ARTICLES"},
-    {R::Always, kMovements, "Mouvements"},
-    {R::Always, kCosts, "Prix d'Achat"},
-    {R::Always, kInitialStock, "STOCK_INI"},
+    {R::Always, "BANQUECAISE", "Mouvements", 1, L::Movements},
+    {R::Always, "PMPA", "Prix d'Achat", 1, L::Costs},
+    {R::Always, "STOCK_INI", "STOCK_INI", 1, L::InitialStock},
     {R::Customers, "CLIENTS", "CLIENTS"},
     {R::Suppliers, "FOURNIS", "FOURNIS"},
     {R::Purchases, "ACHATSJOUR", "ACHATS"},
@@ -40,8 +50,8 @@ constexpr RightColumn kRightColumns[] = {
     {R::Expenses, "FRAIS", "FRAIS"},
     {R::Archives, "ARCHIVES", "ARCHIVES"},
     {R::Always, "TVATIMBRE", "Privé", 5}, // sees only their own sales (core/privacy.h)
-    {R::Always, kPackages, "Colisage"},
-    {R::Always, kPrices, "Prix de vente"},
+    {R::Always, "EXCEL", "Colisage", 1, L::Packages},
+    {R::Always, "ETATCONS", "Prix de vente", 1, L::Prices},
     {R::Always, kDocumentDate, "Date du bon"},      // changes the date and number of a document
     {R::Always, kSettlementDate, "Date Versement"}, // changes the date of a settlement
     // No box.
@@ -67,15 +77,6 @@ constexpr bool flagged(const RightColumn &c) { return c.right != Right::Always &
 } // namespace
 
 std::span<const RightColumn> rightColumns() { return kRightColumns; }
-
-RightColumn rightColumn(Right r)
-{
-    for (const RightColumn &c : kRightColumns) {
-        if (c.right == r && flagged(c))
-            return c;
-    }
-    return {};
-}
 
 RightColumn dateRightColumn(DateRight r)
 {
@@ -109,14 +110,13 @@ UserRights UserRights::forUser(int userType, const std::function<std::optional<i
     for (const RightColumn &c : kRightColumns) {
         if (flagged(c) && value(c.column) == c.grants)
             r.granted_ |= bit(c.right);
+        if (c.lock != Lock::None && value(c.column) == 0)
+            r.locked_ |= bit(c.lock);
     }
-    r.initialStock_ = value(kInitialStock) != 0;
-    r.costs_ = value(kCosts) != 0;
-    r.movements_ = value(kMovements) != 0;
-    r.packages_ = value(kPackages) != 0;
-    r.prices_ = value(kPrices) != 0;
     return r;
 }
+
+bool UserRights::locked(Lock lock) const { return lock != Lock::None && (locked_ & bit(lock)) != 0; }
 
 bool UserRights::allows(Right r) const
 {
@@ -174,21 +174,40 @@ std::span<const EntryValue> governedValues(LineGrid side)
     return {};
 }
 
+// The locks that keep `value` from being written on `side`: any of them locked locks it.
+std::span<const Lock> valueLocks(EntryValue value, LineGrid side)
+{
+    static constexpr Lock packages[] = {Lock::Packages};
+    static constexpr Lock prices[] = {Lock::Prices};
+    static constexpr Lock both[] = {Lock::Packages, Lock::Prices};
+    const auto governed = governedValues(side);
+    if (std::find(governed.begin(), governed.end(), value) == governed.end())
+        return {};
+    switch (value) {
+    case EntryValue::Packages: return packages;
+    // On the counter grid both rights lock the unit price.
+    case EntryValue::Price: return side == LineGrid::Counter ? std::span<const Lock>(both) : prices;
+    case EntryValue::LineDiscount:
+    case EntryValue::DocumentDiscount: return prices;
+    }
+    return {};
+}
+
 } // namespace
 
 bool UserRights::mayChange(EntryValue value, LineGrid side) const
 {
-    const auto governed = governedValues(side);
-    if (std::find(governed.begin(), governed.end(), value) == governed.end())
-        return true;
-    switch (value) {
-    case EntryValue::Packages: return packages_;
-    // On the counter grid both rights lock the unit price.
-    case EntryValue::Price: return side == LineGrid::Counter ? packages_ && prices_ : prices_;
-    case EntryValue::LineDiscount:
-    case EntryValue::DocumentDiscount: return prices_;
-    }
-    return true;
+    const auto locks = valueLocks(value, side);
+    return std::none_of(locks.begin(), locks.end(), [this](Lock l) { return locked(l); });
+}
+
+std::vector<Lock> UserRights::locksOf(LineGrid side)
+{
+    std::uint32_t bits = 0;
+    for (EntryValue v : governedValues(side))
+        for (Lock l : valueLocks(v, side))
+            bits |= bit(l);
+    return locksIn(bits);
 }
 
 QStringList UserRights::lockedLineFields(LineGrid grid) const
@@ -236,12 +255,29 @@ QStringList UserRights::columns()
 {
     QStringList names;
     for (const RightColumn &c : kRightColumns) {
-        if (flagged(c))
+        if (flagged(c) || c.lock != Lock::None)
             names << QString::fromLatin1(c.column);
     }
-    for (const char *c : {kInitialStock, kCosts, kMovements, kPackages, kPrices})
-        names << QString::fromLatin1(c);
     return names;
+}
+
+namespace {
+
+// The property of a screen holding the locks it has applied, one bit per Lock.
+constexpr const char *kLocksApplied = "gcLocksApplied";
+
+} // namespace
+
+void noteLockApplied(QObject *screen, Lock lock)
+{
+    if (!screen || lock == Lock::None)
+        return;
+    screen->setProperty(kLocksApplied, screen->property(kLocksApplied).toUInt() | bit(lock));
+}
+
+std::vector<Lock> locksAppliedBy(const QObject *screen)
+{
+    return locksIn(screen ? screen->property(kLocksApplied).toUInt() : 0);
 }
 
 } // namespace gc::core

@@ -4,9 +4,9 @@
 // user's row of USERS each time a folder is opened, so that nothing of an earlier user stays.
 //
 // An administrator (type 0) may do everything; the other types get what the right columns of
-// their row grant (rightColumns(): 1 for a ticked box, 2 for "Dossiers"). The screens read the
-// locks when they are shown; the main window also applies them to the screens that exist when it
-// opens a folder.
+// their row grant (rightColumns(): 1 for a ticked box, 2 for "Dossiers") and have locked what the
+// lock columns at 0 lock. The screens read the locks when they are shown; the main window also
+// applies them to the screens that exist when it opens a folder.
 
 #include "core/codes.h"
 
@@ -16,6 +16,9 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
+
+class QObject;
 
 namespace gc::core {
 
@@ -40,23 +43,34 @@ enum class Right : std::uint8_t {
     Count, // the number of rights: a new right goes before it
 };
 
+// What a right column locks inside the screens of a user who is not an administrator while it
+// holds 0 (or nothing): a part of a screen rather than a command. Each lock but None has its one
+// row in rightColumns(); the screens that apply a lock say so (noteLockApplied()).
+enum class Lock : std::uint8_t {
+    None,         // locks nothing
+    InitialStock, // the article screens' initial stock (Panel_INI) disabled
+    Costs,        // the article screens' costs and margins (Panel_INI, Panel_PMP, MARGE1..4) hidden
+    Movements,    // the article screens' movements button (SMVM) disabled
+    Packages,     // the entry screens' cartons and loose units, and the counter's unit price
+    Prices,       // the entry screens' unit prices and, on the sales side and at the counter, discounts
+    Count,        // the number of locks: a new lock goes before it
+};
+
 // A right column of USERS: the command right its value grants a user who is not an
-// administrator, and its box on the users screen. A column with no command right is read by
-// UserRights for a lock of the screens (STOCK_INI, PMPA, BANQUECAISE, EXCEL, ETATCONS), by
-// mayChangeDate() (CLIENTSLISTE, FOURNISLISTE), by the sales privacy (TVATIMBRE), or by nothing.
+// administrator, or the lock its 0 sets, and its box on the users screen. A column with neither
+// is read by mayChangeDate() (CLIENTSLISTE, FOURNISLISTE), by the sales privacy (TVATIMBRE), or
+// by nothing.
 struct RightColumn {
     Right right = Right::Always;   // the command right it grants; Always: none
     const char *column = nullptr;  // the USERS column (SMALLINT)
     const char *caption = nullptr; // its box on the users screen (UTF-8); nullptr: no box
     int grants = 1;                // the value a ticked box stores; the only one granting `right`
+    Lock lock = Lock::None;        // what its 0 locks; None: nothing
 };
 
 // Every right column of USERS, in the order of the boxes of the users screen, then those
-// without a box. A new right is one row here (and its column in core/schema/users/).
+// without a box. A new right or lock is one row here (and its column in core/schema/users/).
 std::span<const RightColumn> rightColumns();
-
-// The row of a right; an empty one (no column) for Always and Administrator.
-RightColumn rightColumn(Right r);
 
 // The dates a user who is not an administrator changes only with a right column of their USERS
 // row. The screen concerned asks each time it is shown, not at sign-in.
@@ -113,14 +127,17 @@ public:
     // Whether a button of the dashboard may be used.
     bool allows(DashboardButton b) const;
 
+    // Whether what `lock` locks is locked for this user.
+    bool locked(Lock lock) const;
+
     // ---- Article file and article search ----
-    bool initialStockEnabled() const { return initialStock_; } // Panel_INI enabled (STOCK_INI)
-    bool costsVisible() const { return costs_; }               // Panel_INI, Panel_PMP, MARGE1..4 shown (PMPA)
-    bool movementsEnabled() const { return movements_; }       // the movements button SMVM (BANQUECAISE)
+    bool initialStockEnabled() const { return !locked(Lock::InitialStock); } // Panel_INI enabled
+    bool costsVisible() const { return !locked(Lock::Costs); }  // Panel_INI, Panel_PMP, MARGE1..4 shown
+    bool movementsEnabled() const { return !locked(Lock::Movements); } // the movements button SMVM
 
     // ---- Values of the entry screens ----
-    bool packageColumnsEditable() const { return packages_; } // EXCEL ("Colisage")
-    bool priceColumnsEditable() const { return prices_; }     // ETATCONS ("Prix de vente")
+    bool packageColumnsEditable() const { return !locked(Lock::Packages); } // "Colisage"
+    bool priceColumnsEditable() const { return !locked(Lock::Prices); }     // "Prix de vente"
     // Whether this user may write `value` on an entry screen of `side`, by whatever path the
     // screen offers (its cell or box, a key and its panel, the calculator, a paste). Without
     // "Prix de vente" the price and, on the sales side and at the counter, the line and document
@@ -128,7 +145,9 @@ public:
     bool mayChange(EntryValue value, LineGrid side) const;
     // A document made from another by this user (a quote turned into a sale) keeps the source's
     // prices and discounts only where they are those of the price list; true when it must.
-    bool listedPricesOnly() const { return !prices_; }
+    bool listedPricesOnly() const { return locked(Lock::Prices); }
+    // The locks the values of an entry screen of `side` depend on (mayChange()), in their order.
+    static std::vector<Lock> locksOf(LineGrid side);
     // The fields of the line grid's columns that are read-only for this user.
     QStringList lockedLineFields(LineGrid grid) const;
     // The header fields (the document discount) that are read-only for this user.
@@ -140,7 +159,8 @@ public:
     // The margin boxes of the article screens, shown only with the costs.
     static const QStringList &marginEdits(); // MARGE1 .. MARGE4
 
-    // The right columns of USERS read here.
+    // The right columns of USERS read here: the rows of rightColumns() with a command right or
+    // a lock.
     static QStringList columns();
 
     bool operator==(const UserRights &) const = default;
@@ -148,11 +168,14 @@ public:
 private:
     int userType_ = UserType::Administrator;
     std::uint32_t granted_ = 0; // one bit per Right, for a user who is not an administrator
-    bool initialStock_ = true;
-    bool costs_ = true;
-    bool movements_ = true;
-    bool packages_ = true;
-    bool prices_ = true;
+    std::uint32_t locked_ = 0;  // one bit per Lock
 };
+
+// What the screens say of the locks they apply: each place that applies a lock to a screen
+// (documents/base/entryrights.h, masterdata/articles/articlerights.h) notes it on the screen each
+// time, whatever the user, so that a lock no screen applies can be seen.
+void noteLockApplied(QObject *screen, Lock lock);
+// The locks `screen` has applied (noteLockApplied()), in their order.
+std::vector<Lock> locksAppliedBy(const QObject *screen);
 
 } // namespace gc::core

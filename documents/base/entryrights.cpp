@@ -47,6 +47,8 @@ void applyEntryRights(QWidget *screen, gc::core::LineGrid side, const gc::core::
 {
     if (!screen)
         return;
+    for (gc::core::Lock lock : gc::core::UserRights::locksOf(side))
+        gc::core::noteLockApplied(screen, lock);
     applyLineGridRights(screen->findChild<gc::ui::DataGrid *>(QStringLiteral("LignesGrid")), side, rights);
     const QStringList governed = gc::core::UserRights::governedHeaderFields(side);
     if (governed.isEmpty())

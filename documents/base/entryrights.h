@@ -3,7 +3,8 @@
 // boxes of the values a right locks (core/session/rights.h, UserRights::mayChange), each set
 // from the rights given so that a later administrator finds them unlocked. An entry screen
 // applies the signed-in user's rights itself whenever it is shown or activated; its keys, panels
-// and calculator ask the same lock before they write.
+// and calculator ask the same lock before they write. The locks of the side's values
+// (UserRights::locksOf) are noted on the screen at each application (gc::core::noteLockApplied).
 
 #include "core/session/rights.h"
 #include "documents/base/entryscreen.h"

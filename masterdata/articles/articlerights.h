@@ -4,7 +4,8 @@
 // (MARGE1..MARGE4) shown with PMPA, the movements button SMVM usable with BANQUECAISE. Each call
 // sets every lock from the rights given, so that a later administrator finds them lifted. The
 // screens apply the signed-in user's rights whenever their state changes (activation, an edit
-// begun or ended, prices shown again); controls a screen does not have are left out.
+// begun or ended, prices shown again); controls a screen does not have are left out. Each lock
+// read for a control is noted on the screen (gc::core::noteLockApplied).
 
 #include "core/session/rights.h"
 

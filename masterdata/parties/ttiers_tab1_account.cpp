@@ -17,6 +17,7 @@
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/os/clock.h"
+#include "printing/notes/receiptforms.h"
 
 #include <QLineEdit>
 
@@ -435,10 +436,7 @@ void TTIERS_TAB1::ImprimerClick()
             d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
             d.SavedBonId = id;
             const int model = gc::core::companyText(d, "MODEL").trimmed().toInt();
-            const QString form = model == 3   ? QStringLiteral("TB_VERS31")
-                                 : model == 4 ? QStringLiteral("TB_VERS41")
-                                 : model == 5 ? QStringLiteral("TB_VERS51")
-                                              : QStringLiteral("TB_VERS11");
+            const QString form = gc::printing::receiptFormFor(model);
             withOnly(st, id, [&] {
                 if (hooks.previewForm)
                     hooks.previewForm(form);

@@ -1,7 +1,8 @@
 // Every lock of a user's rights, on every screen that shows what it locks, after the real start-up:
-// a user who has every command of the table but one right that locks a value signs in, every
+// a user who has every command of the table but one lock of the rights table signs in, every
 // command they may use is run (the screens are those the start-up and the commands make, not a
-// list of the test's own), and on each screen the lock is checked as the commands left it, then
+// list of the test's own), some screen says it applies that lock, and on each screen the lock is
+// checked as the commands left it, then
 // after each change of the screen's state that could lift it: shown again, activated again, an
 // edit begun and cancelled, the prices hidden and shown. On each entry screen, on a new document
 // of its kind, every value a right may lock is then written by every path the screen offers; and
@@ -38,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,19 +55,24 @@ using gc::db::Value;
 using gc::documents::EntryScreen;
 using gc::masterdata::Tart_find1;
 
-// The USERS columns whose 0 locks a value of the screens rather than a command: those UserRights
-// reads that grant no command.
+// The USERS columns whose 0 locks a part of the screens rather than a command: the lock rows of
+// the rights table.
 std::vector<std::string> lockColumns()
 {
     std::vector<std::string> out;
-    for (const QString &c : UserRights::columns()) {
-        bool command = false;
-        for (const gc::core::RightColumn &rc : gc::core::rightColumns())
-            command = command || (QString::fromLatin1(rc.column) == c && rc.right != gc::core::Right::Always);
-        if (!command)
-            out.push_back(c.toStdString());
-    }
+    for (const gc::core::RightColumn &c : gc::core::rightColumns())
+        if (c.lock != gc::core::Lock::None)
+            out.push_back(c.column);
     return out;
+}
+
+// The lock a column of the rights table sets.
+gc::core::Lock lockOf(const QString &column)
+{
+    for (const gc::core::RightColumn &c : gc::core::rightColumns())
+        if (QString::fromLatin1(c.column) == column)
+            return c.lock;
+    return gc::core::Lock::None;
 }
 
 // The commands not run here: the change of folder signs in again, the others leave.
@@ -398,6 +405,16 @@ TEST_P(RightsMatrix, NoPathLiftsTheLock)
     const UserRights rights = gc::core::loginState().Rights;
     ASSERT_NE(rights, UserRights::administrator()) << GetParam();
     runEveryCommand(kNotRun);
+
+    // A screen the start-up or the commands made applies the column's lock, as the screens
+    // themselves say: a lock row no screen reads locks nothing.
+    QStringList applying;
+    for (QWidget *w : main().findChildren<QWidget *>()) {
+        const std::vector<gc::core::Lock> applied = gc::core::locksAppliedBy(w);
+        if (std::find(applied.begin(), applied.end(), lockOf(locked)) != applied.end())
+            applying << w->objectName();
+    }
+    EXPECT_FALSE(applying.isEmpty()) << "no screen applies the lock of " << GetParam();
 
     // The screens that show a locked value: every entry screen and article screen there is.
     const QList<EntryScreen *> entries = main().findChildren<EntryScreen *>();

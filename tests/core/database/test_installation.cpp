@@ -2,6 +2,7 @@
 #include "core/database/installation.h"
 #include "core/database/passwordhash.h"
 #include "core/database/update.h"
+#include "core/session/rights.h"
 #include "platform/db/connection.h"
 #include "tests/core/coretestsupport.h"
 
@@ -73,14 +74,14 @@ TEST(Installation, SeedsANewBusiness)
         EXPECT_TRUE(gc::core::passwordHashMatches(
             QStringLiteral("0000"), queryText(g, QStringLiteral("SELECT %1 FROM SOCIETE").arg(QLatin1String(column)))))
             << column;
-    // Every right granted.
-    EXPECT_EQ(queryText(u, QStringLiteral("SELECT MIN(SOCIETE + UTILISATEURS + ARCHIVES + BACUPRESTOR + CLOTURE"
-                                          " + EXCEL + FRAIS + INVENTAIR + BALANCE + STOCK_INI + PMPA + CLIENTS"
-                                          " + FOURNIS + NEWACHATS + ACHATSJOUR + ACHATSVALID + NEWVENTES + VENTESJOUR"
-                                          " + VENTESVALID + NEWDETAILS + DETAILSJOUR + DETAILSVALID + ETAT104 + ETAT60"
-                                          " + ETATCONS + CREANCEDETTE + BANQUECAISE + RECETTE + CLIENTSLISTE"
-                                          " + FOURNISLISTE + JOURNEAUX) FROM USERS")),
-              QStringLiteral("31"));
+    // Every right column of the table holds the value that grants its right, but the privacy
+    // (TVATIMBRE), which only restricts: the administrator sees every sale.
+    for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
+        const QString column = QString::fromLatin1(c.column);
+        EXPECT_EQ(queryText(u, QStringLiteral("SELECT COALESCE(%1, -1) FROM USERS").arg(column)),
+                  QString::number(column == QLatin1String("TVATIMBRE") ? 0 : c.grants))
+            << c.column;
+    }
 
     gc::db::Connection p;
     openDatabase(p, inst.params());

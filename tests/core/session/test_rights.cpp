@@ -5,6 +5,8 @@
 #include "core/session/rights.h"
 
 #include <QHash>
+#include <QObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -151,6 +153,45 @@ TEST(UserRights, LocksOfTheScreens)
     EXPECT_EQ(both.lockedLineFields(LineGrid::Counter), (QStringList {"PRIX", "RMS"}));
 }
 
+// The locks an entry screen notes as applied for a side are those its values depend on: a user
+// with only that lock's column at 0 may not change some value of the side exactly when the lock
+// is among them.
+TEST(UserRights, TheLocksOfASideAreThoseItsValuesDependOn)
+{
+    using gc::core::EntryValue;
+    using gc::core::Lock;
+    for (const auto &c : gc::core::rightColumns()) {
+        if (c.lock == Lock::None)
+            continue;
+        QHash<QString, int> row = everyColumn(1);
+        row.insert(QString::fromLatin1(c.column), 0);
+        const UserRights r = rightsOf(UserType::Sales, row);
+        EXPECT_TRUE(r.locked(c.lock)) << c.column;
+        for (LineGrid side : {LineGrid::Purchase, LineGrid::Sale, LineGrid::Counter}) {
+            bool anyLocked = false;
+            for (EntryValue v : {EntryValue::Packages, EntryValue::Price, EntryValue::LineDiscount,
+                                 EntryValue::DocumentDiscount})
+                anyLocked = anyLocked || !r.mayChange(v, side);
+            const std::vector<Lock> locks = UserRights::locksOf(side);
+            EXPECT_EQ(anyLocked, std::find(locks.begin(), locks.end(), c.lock) != locks.end())
+                << c.column << " " << int(side);
+        }
+    }
+}
+
+// A screen keeps every lock it has applied, each once, whatever applied it later.
+TEST(UserRights, AScreenSaysEveryLockItApplied)
+{
+    using gc::core::Lock;
+    QObject screen;
+    EXPECT_TRUE(gc::core::locksAppliedBy(&screen).empty());
+    for (Lock l : {Lock::Prices, Lock::Costs, Lock::Prices, Lock::None})
+        gc::core::noteLockApplied(&screen, l);
+    gc::core::noteLockApplied(nullptr, Lock::Movements);
+    EXPECT_EQ(gc::core::locksAppliedBy(&screen), (std::vector<Lock> {Lock::Costs, Lock::Prices}));
+    EXPECT_TRUE(gc::core::locksAppliedBy(nullptr).empty());
+}
+
 // Every right a command may be subject to is granted by exactly one column, and no column is
 // listed twice: a right left out could never be given to anyone but an administrator.
 TEST(UserRights, EveryRightHasItsOneColumn)
@@ -162,9 +203,18 @@ TEST(UserRights, EveryRightHasItsOneColumn)
         int rows = 0;
         for (const auto &c : gc::core::rightColumns())
             rows += c.right == right;
-        const bool byColumn = right != Right::Administrator;
-        EXPECT_EQ(rows, byColumn ? 1 : 0) << i;
-        EXPECT_EQ(gc::core::rightColumn(right).column != nullptr, byColumn) << i;
+        EXPECT_EQ(rows, right != Right::Administrator ? 1 : 0) << i;
+    }
+    // Every lock likewise, set by one column that grants no command.
+    for (int i = int(gc::core::Lock::None) + 1; i < int(gc::core::Lock::Count); ++i) {
+        int rows = 0;
+        for (const auto &c : gc::core::rightColumns()) {
+            if (c.lock == gc::core::Lock(i)) {
+                ++rows;
+                EXPECT_EQ(c.right, Right::Always) << c.column;
+            }
+        }
+        EXPECT_EQ(rows, 1) << i;
     }
     QStringList columns;
     for (const auto &c : gc::core::rightColumns()) {
