@@ -5,35 +5,41 @@
 #include "platform/db/transaction.h"
 
 #include <QString>
+#include <initializer_list>
 
 namespace gc::core {
 
 namespace {
 
-void execute(gc::db::Connection &c, const QString &sql)
+// The statements in order in one transaction of their own, committed: all or nothing (a failing
+// statement rolls it back and its error is passed on).
+void inOwnTransaction(gc::db::Connection &c, std::initializer_list<QString> statements)
 {
-    gc::db::Statement s(c);
-    s.setSql(sql);
-    s.execute();
-    if (c.defaultTransaction().active())
-        c.defaultTransaction().commitRetaining();
+    gc::db::Transaction t(c);
+    for (const QString &sql : statements) {
+        gc::db::Statement s(c, &t);
+        s.setSql(sql);
+        s.execute();
+    }
+    t.commit();
 }
 
 } // namespace
 
 void emptyStockForInventory(gc::db::Connection &c)
 {
-    execute(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
-    execute(c, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV - STOCK  , PRIX_INV = PMPA , STOCK = 0;"));
+    inOwnTransaction(
+        c, {QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"),
+            QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV - STOCK  , PRIX_INV = PMPA , STOCK = 0;")});
 }
 
 void deleteZeroStockArticles(gc::db::Connection &c)
 {
     // An article still named by a document line cannot go (the line keeps it): the others do,
     // instead of the whole deletion failing on the first one kept.
-    execute(c, QStringLiteral("DELETE FROM ARTICLES A WHERE A.STOCK = 0"
-                              " AND NOT EXISTS (SELECT 1 FROM BONS_LIG L WHERE L.ART_ID = A.ART_ID)"
-                              " AND NOT EXISTS (SELECT 1 FROM OTHERS_LIG O WHERE O.ART_ID = A.ART_ID);"));
+    inOwnTransaction(c, {QStringLiteral("DELETE FROM ARTICLES A WHERE A.STOCK = 0"
+                                        " AND NOT EXISTS (SELECT 1 FROM BONS_LIG L WHERE L.ART_ID = A.ART_ID)"
+                                        " AND NOT EXISTS (SELECT 1 FROM OTHERS_LIG O WHERE O.ART_ID = A.ART_ID);")});
 }
 
 } // namespace gc::core

@@ -1,6 +1,7 @@
 #pragma once
 // Stock maintenance over the whole article file, asked for by the administration's commands:
-// the stock emptied before an inventory, the articles without stock deleted.
+// the stock emptied before an inventory, the articles without stock deleted. Each runs in a
+// transaction of its own, committed: all or nothing, the database's error passed on.
 
 namespace gc::db {
 class Connection;
