@@ -592,7 +592,7 @@ TEST(LineDates, TheUpdateRunFillsThemWithTheSameStatement)
         if (fillsLineDates.match(item.sql.trimmed()).hasMatch())
             found.push_back(item);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found.front().sql.simplified(), gc::core::lineDatesStatement().simplified());
+    EXPECT_EQ(found.front().sql.simplified().toStdString(), gc::core::lineDatesStatement().simplified().toStdString());
     EXPECT_TRUE(found.front().directives.contains(QStringLiteral("-- bulk")));
 }
 
