@@ -3,28 +3,19 @@
 #include "core/passwords.h"
 
 #include "core/data.h"
+#include "core/rules/stockmaintenance.h"
 #include "core/screens/passe.h"
 #include "core/screens/passe2.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "mainwindow/gcmain.h"
 #include "platform/db/dataset.h"
-#include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
 #include "platform/os/process.h"
 
 namespace gc::admin {
 
 namespace {
-
-void execute(gc::db::Connection &c, const QString &sql)
-{
-    gc::db::Statement s(c);
-    s.setSql(sql);
-    s.execute();
-    if (c.defaultTransaction().active())
-        c.defaultTransaction().commitRetaining();
-}
 
 // The security password of the company record asked and compared exactly; false on cancel
 // or a wrong password (no message: the stock commands end silently).
@@ -38,21 +29,6 @@ bool securityPasswordGiven()
 
 } // namespace
 
-void emptyStockForInventory(gc::db::Connection &c)
-{
-    execute(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
-    execute(c, QStringLiteral("UPDATE ARTICLES SET STOCK_INV = STOCK_INV - STOCK  , PRIX_INV = PMPA , STOCK = 0;"));
-}
-
-void deleteZeroStockArticles(gc::db::Connection &c)
-{
-    // An article still named by a document line cannot go (the line keeps it): the others do,
-    // instead of the whole deletion failing on the first one kept.
-    execute(c, QStringLiteral("DELETE FROM ARTICLES A WHERE A.STOCK = 0"
-                              " AND NOT EXISTS (SELECT 1 FROM BONS_LIG L WHERE L.ART_ID = A.ART_ID)"
-                              " AND NOT EXISTS (SELECT 1 FROM OTHERS_LIG O WHERE O.ART_ID = A.ART_ID);"));
-}
-
 void T5Click()
 {
     if (!securityPasswordGiven())
@@ -60,7 +36,7 @@ void T5Click()
     if (!gc::hooks::askOverwrite(QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")))
         return;
     auto &d = gc::core::Data1();
-    emptyStockForInventory(d.FBConnection1);
+    gc::core::emptyStockForInventory(d.FBConnection1);
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();
 }
@@ -72,7 +48,7 @@ void T6Click()
     if (!gc::hooks::askOverwrite(QStringLiteral("Etes vous sûr de vouloir supprimer les stock 0 ?")))
         return;
     auto &d = gc::core::Data1();
-    deleteZeroStockArticles(d.FBConnection1);
+    gc::core::deleteZeroStockArticles(d.FBConnection1);
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();
 }

@@ -444,9 +444,8 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
     const int orderId = int(headerInteger(h, tbl::Bons::OrderId));
     if (orderId <= 0)
         return;
-    try {
-        l.refresh();
-    } catch (...) { }
+    // The items are written from the lines as stored: a failed re-read stops it here.
+    l.refresh();
     auto field = [](const gc::db::Dataset &ds, const char *name) -> gc::db::Field & {
         return ds.fieldByName(QString::fromLatin1(name));
     };

@@ -70,10 +70,10 @@ int saleFromWebOrder(TData1 &data, int orderId);
 // The sale of a web order confirmed: the order (WEB_ORDERS) names the sale `sale` (the header
 // dataset, on the document) and takes the status "accepted with modifications by the system",
 // its items replaced by `lines` (the sale's lines, re-read first) in one transaction, all or
-// nothing: quantities truncated to whole units, free-unit lines as free units. A quantity with
-// decimals stops it before anything is written ("Commande web : les quantités doivent être des
-// nombres entiers.", then gc::db::Abort). The sale's header takes the same STATUS. Nothing for a
-// sale of no web order.
+// nothing: quantities truncated to whole units, free-unit lines as free units. A re-read that
+// fails (its error is passed on) or a quantity with decimals stops it before anything is
+// written ("Commande web : les quantités doivent être des nombres entiers.", then
+// gc::db::Abort). The sale's header takes the same STATUS. Nothing for a sale of no web order.
 void writeBackWebOrder(TData1 &data, gc::db::Dataset &sale, gc::db::Dataset &lines);
 
 // The web order `orderId` of sale `bonId` names it by the number `number` the confirmation has

@@ -447,4 +447,22 @@ bool hasServerTextFilter(const gc::db::Dataset &documents)
     return documents.sqlFilter().contains(QLatin1Char(':') + kTextParam);
 }
 
+void countPrint(gc::db::Dataset &document, const QString &counter, int valid)
+{
+    if (!document.active() || document.isEmpty() || (counter.isEmpty() && valid < 0))
+        return;
+    document.edit();
+    if (!counter.isEmpty()) {
+        gc::db::Field &c = document.fieldByName(counter);
+        const qint64 n = c.value().isNull() ? 0 : c.value().toInt();
+        c.setAsInteger(n < 1 ? 1 : n + 1);
+    }
+    if (valid >= 0)
+        document.fieldByName(QStringLiteral("VALID")).setAsInteger(valid);
+    document.post();
+    gc::db::Transaction &t = document.activeTransaction();
+    if (t.connection().connected() && t.active())
+        t.commitRetaining();
+}
+
 } // namespace gc::core

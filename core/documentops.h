@@ -81,6 +81,12 @@ int duplicateSale(TData1 &data, int sourceBonId);
 // ARTICLES.DDP), so that a modification abandoned or confirmed starts from it.
 void keepArticleExpiryDates(TData1 &data, int bonId);
 
+// A printer run counted on the current row of `document`, a document dataset of the data
+// module: `counter` (NBL or NBP; empty: none) goes up by one, to at least 1, and VALID becomes
+// `valid` (-1: unchanged). Posted through the document's rules, then committed at once in the
+// dataset's transaction. Nothing is done on an empty or closed dataset.
+void countPrint(gc::db::Dataset &document, const QString &counter, int valid);
+
 // The quote list's operations. They write in the side documents' transaction
 // (TData1::sideTransaction): a failing statement rolls it back whole (rollbackSideDocuments) and
 // is passed on; the list commits the work (its commitSideDocuments, which tells a refusal).

@@ -286,17 +286,25 @@ void runDailyValidation(gc::db::Connection &folder, const QDate &today)
         today);
 }
 
+QString lineDatesStatement()
+{
+    return QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B WHERE B.BON_ID=G.BON_ID) "
+                          "WHERE G.BON_DATE IS NULL");
+}
+
+void fillLineDates(gc::db::Transaction &transaction)
+{
+    gc::db::Statement s(transaction.connection(), &transaction);
+    s.setSql(lineDatesStatement());
+    s.execute();
+}
+
 void fillLineDates(gc::db::Connection &folder)
 {
     folder.ensureConnected();
     gc::db::Transaction t(folder);
     markBulkTransaction(t);
-    {
-        gc::db::Statement s(folder, &t);
-        s.setSql(QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B"
-                                " WHERE B.BON_ID = G.BON_ID) WHERE G.BON_DATE IS NULL"));
-        s.execute();
-    }
+    fillLineDates(t);
     t.commit();
 }
 

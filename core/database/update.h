@@ -141,8 +141,13 @@ void widenLabelKey(gc::db::Connection &folder);
 // the other workstations stay on): before `today` VALID becomes 1; up to `today` printed
 // delivery notes (NBL) raise it to 3 and printed documents (NBP) to 2. Errors are ignored.
 void runDailyValidation(gc::db::Connection &folder, const QDate &today);
-// Lines without a date take their document's date (bulk transaction). An error of the
-// database reaches the caller, nothing written.
+// Lines without a date take their document's date, in `transaction`, which is not committed.
+// The one statement that does it (the update run's script holds the same text, step 20:
+// `LineDates.TheUpdateRunFillsThemWithTheSameStatement`).
+QString lineDatesStatement();
+void fillLineDates(gc::db::Transaction &transaction);
+// The same in a bulk transaction of its own, committed. An error of the database reaches the
+// caller, nothing written.
 void fillLineDates(gc::db::Connection &folder);
 
 } // namespace gc::core

@@ -4,6 +4,7 @@
 
 #include "core/company.h"
 #include "core/data.h"
+#include "core/database/update.h"
 #include "platform/db/statement.h"
 
 #include <QDate>
@@ -49,11 +50,7 @@ bool recalculateAverageCosts(TData1 &d)
     Connection &db = d.FBConnection1;
     Dataset &a = d.ARTICLES;
 
-    Statement dateNull(db);
-    dateNull.setSql(
-        QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT D.BON_DATE FROM BONS D WHERE D.BON_ID=G.BON_ID) "
-                       "WHERE G.BON_DATE IS NULL"));
-    dateNull.execute();
+    fillLineDates(db.defaultTransaction());
 
     // One row per purchase line: identical lines of one article each add their quantity.
     Statement purchases(db);

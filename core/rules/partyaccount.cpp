@@ -148,6 +148,37 @@ void assignSubTotalClasses(gc::db::Connection &connection)
     }
 }
 
+namespace {
+
+// `sql` with each party's id as :ID and the other `params`, one committed transaction a party.
+void eachPartyCommitted(gc::db::Connection &connection, const QString &sql, const std::vector<int> &parties,
+                        const std::vector<std::pair<QString, Value>> &params = {})
+{
+    for (const int id : parties) {
+        gc::db::Transaction transaction(connection);
+        Statement s(connection, &transaction);
+        s.setSql(sql);
+        s.setParam(QStringLiteral("ID"), id);
+        for (const auto &[name, value] : params)
+            s.setParam(name, value);
+        s.execute();
+        transaction.commit();
+    }
+}
+
+} // namespace
+
+void recountBalances(gc::db::Connection &connection, const std::vector<int> &parties)
+{
+    eachPartyCommitted(connection, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T(:ID)"), parties);
+}
+
+void recountUnpaid(gc::db::Connection &connection, const std::vector<int> &parties, const QDate &upTo)
+{
+    eachPartyCommitted(connection, QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:ID, :UPTO)"), parties,
+                       {{QStringLiteral("UPTO"), Value(upTo)}});
+}
+
 int rewriteOpeningBalances(gc::db::Connection &connection)
 {
     std::vector<std::tuple<Value, Value, Value>> rows;

@@ -73,6 +73,14 @@ PaymentSplit splitPayment(Money paid, std::optional<Money> classTwoBalance);
 // database's error and stops.
 void assignSubTotalClasses(gc::db::Connection &connection);
 
+// The balances of the listed parties counted again in full, one party at a time, each in a
+// transaction of its own, committed: the receivable and the debt (T_CREANCE, T_DETTE, procedure
+// MAJ_SOLDE_T), or what each row still owes up to `upTo` (SLD, procedure MAJ_SLD: the paid
+// amounts allotted to the rows oldest first). The first error of the database is thrown: the
+// parties before it stay counted, that one is left as it was.
+void recountBalances(gc::db::Connection &connection, const std::vector<int> &parties);
+void recountUnpaid(gc::db::Connection &connection, const std::vector<int> &parties, const QDate &upTo);
+
 // Writes every row in payment mode 0 (opening balances) back with its own amount and paid
 // amount, one row at a time, so that the database's update rules run on them again. The
 // number of rows written.

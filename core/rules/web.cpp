@@ -8,9 +8,9 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/hooks/guarded.h"
 #include "platform/hooks/screenhooks.h"
 
-#include <exception>
 #include <map>
 
 namespace gc::core {
@@ -24,14 +24,6 @@ using gc::db::Field;
 using gc::db::Value;
 
 namespace {
-
-// Runs f; a failure of the data layer is ignored (the follow-up refreshes after a post).
-template <class F> void ignoringFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) { }
-}
 
 void postPending(Dataset &ds)
 {
@@ -86,8 +78,9 @@ void TData1::WEB_ORDERSBeforeInsert(Dataset &ds) { ds.setFilter(QString()); }
 
 void TData1::WEB_ORDERSAfterPost(Dataset &)
 {
-    ignoringFailure([this] { WEB_ORDERS.refresh(); });
-    ignoringFailure([this] { WEB_ORDERS_LIG.refresh(); });
+    // The post is kept; lists that cannot be read again are told, not left showing old totals.
+    gc::hooks::guarded([this] { WEB_ORDERS.refresh(); });
+    gc::hooks::guarded([this] { WEB_ORDERS_LIG.refresh(); });
 }
 
 void TData1::WEB_ORDERSBeforeRefresh(Dataset &ds) { postPending(ds); }
@@ -96,8 +89,8 @@ void TData1::ORDERSBeforeInsert(Dataset &ds) { ds.setFilter(QString()); }
 
 void TData1::ORDERSAfterPost(Dataset &)
 {
-    ignoringFailure([this] { ORDERS.refresh(); });
-    ignoringFailure([this] { ORDERS_LIG.refresh(); });
+    gc::hooks::guarded([this] { ORDERS.refresh(); });
+    gc::hooks::guarded([this] { ORDERS_LIG.refresh(); });
 }
 
 void TData1::ORDERSBeforeRefresh(Dataset &ds) { postPending(ds); }
@@ -122,7 +115,7 @@ void TData1::WEB_ORDERS_LIGCalcFields(Dataset &ds)
 void TData1::WEB_ORDERS_LIGAfterPost(Dataset &)
 {
     // The order's total is kept by the database from its items: re-read the order row.
-    ignoringFailure([this] {
+    gc::hooks::guarded([this] {
         WEB_ORDERS_LIG.refresh();
         postPending(WEB_ORDERS);
         WEB_ORDERS.refreshRecord();
@@ -141,7 +134,7 @@ void TData1::ORDERS_LIGCalcFields(Dataset &ds) { itemAmounts(ds); }
 
 void TData1::ORDERS_LIGAfterPost(Dataset &)
 {
-    ignoringFailure([this] {
+    gc::hooks::guarded([this] {
         ORDERS_LIG.refresh();
         postPending(ORDERS);
         ORDERS.refreshRecord();

@@ -9,6 +9,7 @@
 #include "documents/base/doclist.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
+#include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 
 namespace gc::documents {
@@ -379,6 +381,9 @@ void EntryScreen::applyDocumentDiscount()
     Dataset &l = lines();
     if (traits_.kind == EntryKind::Purchase && !headerSource().autoEdit())
         return;
+    // A line the database refuses keeps its discount, the others take theirs: the first refusal
+    // is shown once the walk is over, so that the document's figures are not taken as whole.
+    std::exception_ptr refused;
     quietly([&] {
         postHeader();
         refreshBalance();
@@ -397,13 +402,18 @@ void EntryScreen::applyDocumentDiscount()
                     F(l, "RMS").setAsMoney(esc);
                     try {
                         postLine();
-                    } catch (...) { }
+                    } catch (...) {
+                        if (!refused)
+                            refused = std::current_exception();
+                    }
                 }
                 l.next();
             }
         }
         h.refreshRecord();
     });
+    if (refused)
+        gc::hooks::reportException(refused);
 }
 
 void EntryScreen::SUMEdit3Exit() { applyDocumentDiscount(); }

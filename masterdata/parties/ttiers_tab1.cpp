@@ -239,6 +239,14 @@ template <class F> void eachParty(Dataset &tiers, F &&f)
         tiers.cancel();
 }
 
+// The ids of the listed parties, in the list's order.
+std::vector<int> listedParties(Dataset &tiers)
+{
+    std::vector<int> ids;
+    eachParty(tiers, [&] { ids.push_back(intOf(tiers, "TIERE_ID")); });
+    return ids;
+}
+
 } // namespace
 
 void TTIERS_TAB1::namesToCapitals()
@@ -272,10 +280,7 @@ void TTIERS_TAB1::recomputeBalances()
                                                "Voulez vous continuer a executer")))
         return;
     gc::core::TData1 &d = Data1();
-    eachParty(d.TIERS, [&] {
-        execute(QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T(:TIERE_ID)"),
-                {{QStringLiteral("TIERE_ID"), intOf(d.TIERS, "TIERE_ID")}});
-    });
+    gc::hooks::guarded([&] { gc::core::party::recountBalances(d.FBConnection1, listedParties(d.TIERS)); });
     d.TIERS.refresh();
     d.TIERS.first();
     d.TR_BONS.close();
@@ -285,11 +290,8 @@ void TTIERS_TAB1::recomputeBalances()
 void TTIERS_TAB1::recomputeRunningBalances()
 {
     gc::core::TData1 &d = Data1();
-    eachParty(d.TIERS, [&] {
-        execute(
-            QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:V_TIERE_ID, :V_DATE2)"),
-            {{QStringLiteral("V_TIERE_ID"), intOf(d.TIERS, "TIERE_ID")}, {QStringLiteral("V_DATE2"), gc::os::today()}});
-    });
+    gc::hooks::guarded(
+        [&] { gc::core::party::recountUnpaid(d.FBConnection1, listedParties(d.TIERS), gc::os::today()); });
 }
 
 void TTIERS_TAB1::rewriteOpeningBalances()

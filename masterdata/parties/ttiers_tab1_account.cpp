@@ -494,8 +494,7 @@ void TTIERS_TAB1::EtatsClick()
     };
     gc::hooks::guarded([&] {
         if (chosen->settlements) {
-            execute(QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:V_TIERE_ID, :V_DATE2)"),
-                    {{QStringLiteral("V_TIERE_ID"), party}, {QStringLiteral("V_DATE2"), today}});
+            gc::core::party::recountUnpaid(d.FBConnection1, {party}, today);
             d.TR_BONS.refresh();
             d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period);
             d.TRBONS.setFiltered(true);

@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/database/failures.h"
 #include "core/database/printlog.h"
+#include "core/documentops.h"
 #include "core/rules/documenttexts.h"
 #include "core/rules/vatshares.h"
 #include "platform/db/errors.h"
@@ -1316,19 +1317,7 @@ void DocumentForm::recordPrint()
         }
     }
     // The document counts its print even when the log row could not be written.
-    if (!rec.counter.isEmpty() || rec.valid >= 0) {
-        doc_.edit();
-        if (!rec.counter.isEmpty()) {
-            gc::db::Field &c = doc_.fieldByName(rec.counter);
-            const qint64 n = c.value().isNull() ? 0 : c.value().toInt();
-            c.setAsInteger(n < 1 ? 1 : n + 1);
-        }
-        if (rec.valid >= 0)
-            doc_.fieldByName(QStringLiteral("VALID")).setAsInteger(rec.valid);
-        doc_.post();
-        if (data_.FBConnection1.connected() && data_.IBCTransaction1.active())
-            data_.IBCTransaction1.commitRetaining();
-    }
+    core::countPrint(doc_, rec.counter, rec.valid);
     if (rec.reportErrors && !logError.isEmpty())
         lastRecordError = logError;
 }

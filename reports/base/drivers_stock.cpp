@@ -5,6 +5,7 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
+#include "core/database/update.h"
 #include "reports/base/trpt1.h"
 #include "reports/statements/statements.h"
 #include "reports/stock/offer.h"
@@ -63,10 +64,10 @@ void JournaldesTrabsferinternes1Click(ReportContext &ctx)
         return;
     const QDate from = ctx.rpt1->dt1->date(), to = ctx.rpt1->dt2->date();
     TJ_Prod1 form(*ctx.data, !ctx.userType || ctx.userType() == gc::core::UserType::Administrator);
-    form.repairLineDates();
+    gc::core::fillLineDates(ctx.data->FBConnection1);
     form.openSales(from, to);
     showReport(form.QuickRep1, result);
-    form.repairLineDates();
+    gc::core::fillLineDates(ctx.data->FBConnection1);
     form.openMovements(from, to);
     showReport(form.QuickRep2, result);
 }

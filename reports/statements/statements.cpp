@@ -4,6 +4,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/rules/partyaccount.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
@@ -511,14 +512,8 @@ void previewStatement(gc::core::TData1 &data, const QString &className, const QD
     const std::int64_t party = tiers.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
     const bool settlements = className == QLatin1String("TRegs1") || className == QLatin1String("TRegsCLFR1");
     if (settlements) {
-        // The unpaid parts of the party's documents, up to today; committed at once, on the
-        // connection's own transaction, as every posted change.
-        gc::db::Statement proc(data.FBConnection1);
-        proc.setSql(QStringLiteral("EXECUTE PROCEDURE MAJ_SLD(:T, :D)"));
-        proc.setParam(QStringLiteral("T"), Value(std::int64_t(party)));
-        proc.setParam(QStringLiteral("D"), today);
-        proc.execute();
-        proc.transaction().commitRetaining();
+        // The unpaid parts of the party's documents, up to today, committed before they are read.
+        gc::core::party::recountUnpaid(data.FBConnection1, {int(party)}, today);
     }
     gc::db::Dataset &lines = data.ART_TR;
     const QString tiersFilter = tiers.filter();

@@ -818,16 +818,6 @@ TJ_Prod1::TJ_Prod1(gc::core::TData1 &data, bool administrator)
       administrator_(administrator)
 { }
 
-void TJ_Prod1::repairLineDates()
-{
-    gc::db::Statement u(data.FBConnection1);
-    u.setSql(
-        QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = (SELECT B.BON_DATE FROM BONS B WHERE B.BON_ID=G.BON_ID) "
-                       "WHERE G.BON_DATE IS NULL"));
-    u.execute();
-    u.transaction().commitRetaining();
-}
-
 void TJ_Prod1::openSales(const QDate &from, const QDate &to)
 {
     // A private user's sales count only when they entered them: the lines then join their document.

@@ -145,8 +145,6 @@ class TJ_Prod1 : public ReportForm {
 public:
     // A user who is not an administrator sees quantities only.
     TJ_Prod1(gc::core::TData1 &data, bool administrator);
-    // Gives the lines without a date the date of their document (committed at once).
-    void repairLineDates();
     void openSales(const QDate &from, const QDate &to);     // QuickRep1
     void openMovements(const QDate &from, const QDate &to); // QuickRep2
     Report QuickRep1;

@@ -10,6 +10,7 @@
 #include "admin/tsave1.h"
 #include "core/database/backup.h"
 #include "core/database/restore.h"
+#include "core/rules/stockmaintenance.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
 #include "platform/ui/theme.h"
@@ -307,7 +308,7 @@ TEST_F(PastYears, StockEmptiedForInventoryStaysZeroAfterRecomputation)
     // lines still name.
     const int empty = addArticle(QStringLiteral("VIDE"), QStringLiteral("0"));
     const int remaining = addArticle(QStringLiteral("EN STOCK"), QStringLiteral("3"));
-    gc::admin::deleteZeroStockArticles(folder());
+    gc::core::deleteZeroStockArticles(folder());
     EXPECT_EQ(
         q(QStringLiteral(
               "SELECT LIST(ART_ID) FROM (SELECT ART_ID FROM ARTICLES WHERE ART_ID IN (%1, %2, %3) ORDER BY ART_ID)")

@@ -1,6 +1,7 @@
 # Fails when the widget-free part of the core names a widget: a file of core/ outside its screen
-# folders that includes a Qt Widgets header, a generated form, a screen's header or a platform
-# header of a widget library; or a core library whose link closure holds a widget library.
+# folders that includes a Qt Widgets header, a generated form, a header of an upper floor or a
+# platform header of a widget library; or a core library whose link closure holds a widget
+# library or a library of an upper floor.
 #
 # cmake -DROOT=<source root> -DWIDGET_HEADERS=<QtWidgets include folder>
 #       -DALLOWED_PLATFORM=<platform headers the core may include, |-list>
@@ -31,7 +32,7 @@ foreach(source IN LISTS sources)
     elseif(line MATCHES "\"([^\"]+)\"")
       set(name ${CMAKE_MATCH_1})
       if(name MATCHES "^ui_" OR name MATCHES "^core/screens/"
-         OR name MATCHES "^(app|mainwindow|masterdata|documents|printing|reports)/")
+         OR name MATCHES "^(app|admin|mainwindow|masterdata|documents|printing|reports)/")
         list(APPEND faults "${source}: ${line}")
       elseif(name MATCHES "^platform/(ui|os|report)/" AND NOT name IN_LIST ALLOWED_PLATFORM)
         list(APPEND faults "${source}: ${line}")
@@ -40,7 +41,9 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
-foreach(lib IN ITEMS Qt6::Widgets Qt6::PrintSupport gc_ui gc_os gc_report)
+foreach(lib IN ITEMS Qt6::Widgets Qt6::PrintSupport gc_ui gc_os gc_report gc_login_screens
+                    gc_reports gc_printing gc_masterdata gc_documents gc_commandtable
+                    gc_screenrights gc_adminscreens gc_mainwindow gc_admin gc_app)
   if(lib IN_LIST LINKED)
     list(APPEND faults "a core library links ${lib}")
   endif()

@@ -1,5 +1,6 @@
 // The schema update run, the recomputations and the open-time column repair, on a folder
 // database in the layout of an older release.
+#include "core/database/schema.h"
 #include "core/database/update.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -576,6 +577,23 @@ TEST(LineDates, FillingThemReportsADatabaseError)
     exec(folder, QStringLiteral("DROP TRIGGER GC_TEST_NO_UPDATE"));
     gc::core::fillLineDates(folder);
     EXPECT_EQ(queryText(folder, QStringLiteral("SELECT BON_DATE FROM BONS_LIG")), QStringLiteral("01/03/2026"));
+}
+
+// The update run's script cannot call the program: it holds the program's statement, word for
+// word, once, in a bulk transaction.
+TEST(LineDates, TheUpdateRunFillsThemWithTheSameStatement)
+{
+    const QRegularExpression fillsLineDates(QStringLiteral("^UPDATE\\s+BONS_LIG\\b.*\\bSET\\b.*\\bBON_DATE\\b"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
+    std::vector<gc::core::ScriptItem> found;
+    for (const gc::core::ScriptItem &item :
+         gc::core::parseScript(gc::core::schemaScript(QStringLiteral("gestion/update/update_run.sql"))))
+        if (fillsLineDates.match(item.sql.trimmed()).hasMatch())
+            found.push_back(item);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().sql.simplified().toStdString(), gc::core::lineDatesStatement().simplified().toStdString());
+    EXPECT_TRUE(found.front().directives.contains(QStringLiteral("-- bulk")));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include "tests/core/rules/rulestest.h"
 
+#include "core/rules/stockmaintenance.h"
 #include "platform/db/errors.h"
+
+#include <functional>
 
 using gc::Money;
 using gc::core::TData1;
@@ -554,6 +557,44 @@ TEST_F(InitialStock, WithoutCartonSizeTheColumnsAreIndependentAndNoLineIsAdded)
     EXPECT_FALSE(inv.insert());
     EXPECT_EQ(inv.recordCount(), before);
     EXPECT_EQ(inv.state(), DatasetState::Browse);
+}
+
+// The stock emptied before an inventory and the articles without stock deleted: every article
+// or none, the database's refusal of one passed on.
+TEST_F(Articles, StockMaintenanceIsAllOrNothing)
+{
+    const int kept = addArticle(QStringLiteral("EN STOCK"), QStringLiteral("STOCK_INV=5, PMPA=40"));
+    const int empty = addArticle(QStringLiteral("VIDE"));
+    const int refused = addArticle(QStringLiteral("REFUSE"));
+    TData1 &d = open();
+    const QString state = QStringLiteral("SELECT LIST(ART_ID || ':' || STOCK_INV || '/' || STOCK || '/' || "
+                                         "COALESCE(PRIX_INV, 0), ' ') FROM (SELECT * FROM ARTICLES ORDER BY ART_ID)");
+    struct Case {
+        const char *what;
+        const char *refusal; // the trigger that refuses the write on article `refused`
+        std::function<void(gc::db::Connection &)> run;
+        QString after;
+    };
+    const Case cases[] = {
+        {"stock emptied", "BEFORE UPDATE", [](gc::db::Connection &c) { gc::core::emptyStockForInventory(c); },
+         QStringLiteral("%1:0.00/0.00/40.00 %2:0.00/0.00/0.00 %3:0.00/0.00/0.00").arg(kept).arg(empty).arg(refused)},
+        {"articles without stock deleted", "BEFORE DELETE",
+         [](gc::db::Connection &c) { gc::core::deleteZeroStockArticles(c); }, QString()},
+    };
+    exec(QStringLiteral("CREATE EXCEPTION GC_TEST_REFUSED 'refused'"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = query(state);
+        exec(QStringLiteral("CREATE TRIGGER GC_TEST_REFUSE FOR ARTICLES %1 AS BEGIN "
+                            "IF (OLD.ART_ID = %2) THEN EXCEPTION GC_TEST_REFUSED; END")
+                 .arg(QString::fromLatin1(c.refusal))
+                 .arg(refused));
+        EXPECT_THROW(c.run(d.FBConnection1), gc::db::DatabaseError);
+        EXPECT_EQ(query(state), before);
+        exec(QStringLiteral("DROP TRIGGER GC_TEST_REFUSE"));
+        c.run(d.FBConnection1);
+        EXPECT_EQ(query(state), c.after);
+    }
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 
 #include "tests/core/rules/rulestest.h"
 
+#include "core/rules/partyaccount.h"
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"
 #include "platform/db/notnull_p.h"
 #include "platform/os/clock.h"
 
 #include <algorithm>
+#include <functional>
 
 using gc::Money;
 using gc::core::TData1;
@@ -614,6 +616,64 @@ TEST_F(Parties, GeneratedShopUserNameFitsItsColumn)
               expected);
     EXPECT_EQ(query(QStringLiteral("SELECT USERNAME FROM WEB_USERS WHERE USER_ID=:T"), {{QStringLiteral("T"), party}}),
               expected);
+}
+
+// The balances of a list of parties counted again: each party committed on its own, the first
+// refusal of the database stops the walk and reaches the caller with that party left as it was.
+TEST_F(Parties, BalancesAreCountedAgainPartyByPartyUntilTheFirstRefusal)
+{
+    struct Case {
+        const char *what;
+        const char *spoil; // the kept figure spoilt by hand
+        const char *read;
+        std::function<void(gc::db::Connection &, const std::vector<int> &)> recount;
+    };
+    const Case cases[] = {
+        {"receivable", "UPDATE TIERS SET T_CREANCE=999 WHERE TIERE_ID=:T",
+         "SELECT T_CREANCE FROM TIERS WHERE TIERE_ID=:T",
+         [](gc::db::Connection &c, const std::vector<int> &p) { gc::core::party::recountBalances(c, p); }},
+        {"unpaid part of the sale", "UPDATE BONS SET SLD=999 WHERE TIERE_ID=:T AND RG=0",
+         "SELECT SLD FROM BONS WHERE TIERE_ID=:T AND RG=0",
+         [](gc::db::Connection &c, const std::vector<int> &p) {
+             gc::core::party::recountUnpaid(c, p, QDate(2024, 2, 1));
+         }},
+    };
+    const int art = addArticle(QStringLiteral("ARTICLE"));
+    std::vector<int> parties;
+    for (int i = 0; i < 3; ++i) {
+        const int p = addParty(2, QStringLiteral("CLIENT %1").arg(i));
+        addDocument(2, p, kJan10, QTime(9, 0), art, 1, 100);
+        addPayment(2, p, kJan12, QTime(9, 0), 30);
+        parties.push_back(p);
+    }
+    // The database refuses to write the rows of the parties listed in GC_TEST_REFUSAL (a table
+    // rather than a trigger dropped later: the procedures keep the triggers they were compiled with).
+    exec(QStringLiteral("CREATE EXCEPTION GC_TEST_REFUSED 'refused'"));
+    exec(QStringLiteral("CREATE TABLE GC_TEST_REFUSAL (TIERE_ID INTEGER)"));
+    for (const char *table : {"TIERS", "BONS"})
+        exec(QStringLiteral("CREATE TRIGGER GC_TEST_REFUSE_%1 FOR %1 BEFORE UPDATE AS BEGIN "
+                            "IF (EXISTS (SELECT 1 FROM GC_TEST_REFUSAL R WHERE R.TIERE_ID = NEW.TIERE_ID)) THEN "
+                            "EXCEPTION GC_TEST_REFUSED; END")
+                 .arg(QString::fromLatin1(table)));
+    TData1 &d = open();
+    const auto figure = [&](const Case &c, int party) {
+        return query(QString::fromLatin1(c.read), {{QStringLiteral("T"), party}});
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int p : parties)
+            exec(QString::fromLatin1(c.spoil), {{QStringLiteral("T"), p}});
+        exec(QStringLiteral("INSERT INTO GC_TEST_REFUSAL VALUES (:T)"), {{QStringLiteral("T"), parties[1]}});
+        EXPECT_THROW(c.recount(d.FBConnection1, parties), gc::db::DatabaseError);
+        EXPECT_EQ(figure(c, parties[0]), QStringLiteral("70"));
+        EXPECT_EQ(figure(c, parties[1]), QStringLiteral("999"));
+        EXPECT_EQ(figure(c, parties[2]), QStringLiteral("999"));
+
+        exec(QStringLiteral("DELETE FROM GC_TEST_REFUSAL"));
+        c.recount(d.FBConnection1, parties);
+        for (const int p : parties)
+            EXPECT_EQ(figure(c, p), QStringLiteral("70")) << p;
+    }
 }
 
 } // namespace

@@ -311,6 +311,14 @@ TEST_F(Conversions, WebOrderTakesBackTheSaleLinesWholeOrNothing)
         EXPECT_EQ(rows(order), QStringList {QStringLiteral("<null>|<null>|new")});
     }
     exec(QStringLiteral("UPDATE BONS_LIG SET QUANTITE=2 WHERE BON_ID=:B AND ST=0"), {{QStringLiteral("B"), sale}});
+    {
+        // Lines that cannot be read again are not written from what the screen last held.
+        gc::db::HandlerGuard unreadable(
+            l.beforeRefresh, [](Dataset &) { throw gc::db::DatabaseError(QStringLiteral("lecture refusée")); });
+        EXPECT_THROW(gc::core::writeBackWebOrder(*data, h, l), gc::db::DatabaseError);
+        EXPECT_EQ(rows(items), ordered);
+        EXPECT_EQ(rows(order), QStringList {QStringLiteral("<null>|<null>|new")});
+    }
     gc::core::writeBackWebOrder(*data, h, l);
     EXPECT_EQ(rows(items), (QStringList {QStringLiteral("1|2|100|10|0"), QStringLiteral("1|1|0|0|1")}));
     const QString status = QStringLiteral("order_accepted_with_modify_by_system");

@@ -176,4 +176,32 @@ TEST_F(DocumentOps, QuoteLinesAreNumberedQuoteByQuote)
                             QStringLiteral("702|1|2")}));
 }
 
+// A printer run counts on the document's row and is committed at once, the connection's
+// automatic commit or not: another workstation sees the count.
+TEST_F(DocumentOps, APrintIsCountedAndCommitted)
+{
+    exec(QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, ES, BON_NUM, REG_ID, PC_NAME, VALID) "
+                        "VALUES (800, 2, 0, 1, 0, 1, 2, 'POSTE-B', 1)"));
+    Dataset &sales = data->VENTES;
+    sales.close();
+    sales.open();
+    ASSERT_TRUE(sales.locate(QStringLiteral("BON_ID"), 800));
+    data->FBConnection1.setAutoCommit(false);
+    struct Case {
+        const char *counter;
+        int valid;
+        const char *seen; // NBL/NBP/VALID read by another connection
+    } cases[] = {
+        {"NBL", 3, "1/0/3"}, {"NBL", -1, "2/0/3"}, {"NBP", 2, "2/1/2"}, {"", -1, "2/1/2"}, {"", 1, "2/1/1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.counter) + " " + std::to_string(c.valid));
+        gc::core::countPrint(sales, QString::fromLatin1(c.counter), c.valid);
+        EXPECT_EQ(query(QStringLiteral("SELECT COALESCE(NBL, 0) || '/' || COALESCE(NBP, 0) || '/' || VALID "
+                                       "FROM BONS WHERE BON_ID=800")),
+                  QString::fromLatin1(c.seen));
+    }
+    data->FBConnection1.setAutoCommit(true);
+}
+
 } // namespace

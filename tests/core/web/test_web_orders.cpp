@@ -128,6 +128,39 @@ TEST_F(WebOrders, ItemChangesShowInTheOrderTotal)
     }
 }
 
+// The lists read again after an order or an item is saved: one that cannot be read is told
+// (the saved row stays saved), instead of leaving the order's total as it was.
+TEST_F(WebOrders, AListThatCannotBeReadAgainAfterASaveIsShown)
+{
+    catalogue(side());
+    WebShopStandIn shop(inst.gestion());
+    const int id = shop.placeOrder(57, QStringLiteral("W-1"), {{1, 2, Money::fromInt(100), Money()}});
+    auto ws = workstation();
+    for (Dataset *orders : {&ws->WEB_ORDERS, &ws->ORDERS}) {
+        Dataset &items = orders == &ws->WEB_ORDERS ? ws->WEB_ORDERS_LIG : ws->ORDERS_LIG;
+        for (Dataset *unreadable : {orders, &items}) {
+            SCOPED_TRACE(unreadable->name().toStdString());
+            ASSERT_TRUE(orders->locate(QStringLiteral("ORDER_ID"), Value(id)));
+            Dataset &saved = unreadable == orders ? *orders : items;
+            const char *column = unreadable == orders ? "ORDER_CODE" : "QUANTITY";
+            const QString before = text(saved, column);
+            gc::hooks::ScriptedPrompts prompts;
+            {
+                gc::db::HandlerGuard refused(unreadable->beforeRefresh, [](Dataset &) {
+                    throw gc::db::DatabaseError(QStringLiteral("lecture refusée"));
+                });
+                ASSERT_TRUE(saved.edit());
+                saved.fieldByName(QLatin1String(column)).setAsString(before);
+                EXPECT_TRUE(saved.post());
+            }
+            ASSERT_FALSE(prompts.asked().empty());
+            EXPECT_EQ(prompts.asked().front().kind, gc::hooks::PromptKind::Error);
+            EXPECT_TRUE(prompts.texts().front().contains(QStringLiteral("lecture refusée")))
+                << prompts.texts().front().toStdString();
+        }
+    }
+}
+
 TEST_F(WebOrders, InsertingAnOrderClearsTheListFilter)
 {
     catalogue(side());

@@ -373,6 +373,34 @@ TEST_F(EntryScreens, DiscountsAreLockedLikeThePriceWithoutThePriceRight)
     EXPECT_EQ(seen, once + once);
 }
 
+// A document discount the database refuses on one line: the other lines take it, and the
+// refusal is told once instead of leaving a line quietly without it.
+TEST_F(EntryScreens, DocumentDiscountRefusedOnALineIsShown)
+{
+    exec(QStringLiteral("CREATE EXCEPTION E_REFUS 'refus du test'"));
+    exec(QStringLiteral("CREATE TRIGGER REFUS_RMS FOR BONS_LIG BEFORE UPDATE AS BEGIN "
+                        "IF (NEW.ART_ID = 3 AND NEW.RMS IS DISTINCT FROM OLD.RMS) THEN EXCEPTION E_REFUS; END"));
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    gc::hooks::ScriptedPrompts prompts;
+    QStringList refusals, lines;
+    run(s, [&] {
+        scan(s, QStringLiteral("6130000000017"));
+        scan(s, QStringLiteral("0000000000033"));
+        if (!data->VENTES.isEditing())
+            data->VENTES.edit();
+        data->VENTES.fieldByName(QStringLiteral("ESC")).setAsMoney(money("10"));
+        s.SUMEdit3Exit();
+        refusals = errorsOf(prompts);
+        lines = lineRows(bon);
+        prompts.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    ASSERT_EQ(refusals.size(), 1) << refusals.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refusals.front().contains(QStringLiteral("refus du test"))) << refusals.front().toStdString();
+    EXPECT_EQ(lines, (QStringList {QStringLiteral("1|0|1|100|10|1"), QStringLiteral("3|0|1|8|0|2")}));
+}
+
 // The program's calculator (F9 on a sale line) opens on the line's quantity selected, every
 // time: the number typed replaces it instead of being written after it.
 TEST_F(EntryScreens, CalculatorTypingReplacesTheQuantityShown)
