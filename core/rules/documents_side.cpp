@@ -40,7 +40,7 @@ void newSideDocument(TData1 &d, Dataset &ds)
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
     setI(ds, "USER_ID", d.host().currentUserId ? d.host().currentUserId() : 0);
     setI(ds, "RG", 0);
-    setI(ds, "REG_ID", companyInt(d, "NUM"));
+    setI(ds, "REG_ID", Company(d).defaultPaymentMode());
 }
 
 void sideCalc(TData1 &d, Dataset &ds)

@@ -373,10 +373,12 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
         const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
         const Money owed =
             brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom) - num(ds, "ESCTTC");
-        const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
-        const Value year = companyValue(*this, QStringLiteral("ANNEE"));
+        const Company company(*this);
         setMoney(ds, "TIMBRE",
-                 cashStampDuty(owed, year.isNull() ? std::nullopt : std::optional<std::int64_t>(year.toInt()), rate));
+                 cashStampDuty(owed,
+                               company.isSet(CompanySetting::ANNEE) ? std::optional<std::int64_t>(company.fiscalYear())
+                                                                    : std::nullopt,
+                               company.stampRate()));
     } else {
         setMoney(ds, "TIMBRE", Money());
     }
