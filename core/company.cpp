@@ -70,16 +70,7 @@ GC_COMPANY_SETTINGS(GC_COMPANY_SETTING_READ)
 GC_COMPANY_CALCULATED(GC_COMPANY_CALCULATED_READ)
 #undef GC_COMPANY_CALCULATED_READ
 
-QString Company::priceCaption(int n) const
-{
-    switch (n) {
-    case 1: return price1Caption();
-    case 2: return price2Caption();
-    case 3: return price3Caption();
-    case 4: return price4Caption();
-    default: return {};
-    }
-}
+QString Company::priceCaption(int n) const { return priceCaptions().value(n - 1); }
 
 CompanySetting Company::marginSetting(int n)
 {
@@ -92,30 +83,6 @@ gc::db::Value Company::value(CompanySetting setting) const
 {
     const gc::db::Field *f = companyField(data_, columnOf(setting));
     return f ? f->value() : gc::db::Value();
-}
-
-gc::db::Value companyValue(const TData1 &data, const QString &column)
-{
-    const gc::db::Field *f = companyField(data, column.toLatin1().constData());
-    return f ? f->value() : gc::db::Value();
-}
-
-QString companyText(const TData1 &data, const char *column)
-{
-    const gc::db::Field *f = companyField(data, column);
-    return f ? f->asString() : QString();
-}
-
-std::int64_t companyInt(const TData1 &data, const char *column)
-{
-    const gc::db::Field *f = companyField(data, column);
-    return f ? f->asInteger() : 0;
-}
-
-gc::Money companyMoney(const TData1 &data, const char *column)
-{
-    const gc::db::Field *f = companyField(data, column);
-    return f ? f->asMoney() : gc::Money();
 }
 
 } // namespace gc::core

@@ -149,7 +149,7 @@ void EntryScreen::fillLineCost()
     Dataset &l = lines();
     if (I(l, "ST") != gc::core::LineState::Ordinary)
         return;
-    if (companyText("STOCK") == QLatin1String("1"))
+    if (company().costBasis().trimmed() == QLatin1String("1"))
         F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
     else
         F(l, "PMPA").setAsMoney(M(a, "PRIX0_RMS") > Money() ? M(a, "PRIX0_RMS") : M(a, "PRIX0"));
@@ -161,13 +161,13 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     const Dataset &a = d.ARTICLES;
     Dataset &l = lines();
     fillLineHead(fromScan, F(header(), "AV").value());
-    const bool averageCost = companyText("STOCK") == QLatin1String("1");
+    const bool averageCost = company().costBasis().trimmed() == QLatin1String("1");
     if (traits_.kind == EntryKind::Purchase) {
         if (Field *ddp2 = l.findField(QStringLiteral("DDP2")))
             ddp2->setValue(F(a, "DDP").value());
         F(l, "TVA").setValue(F(a, "TVA").value());
         F(l, "PMPA").setAsMoney(averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
-        const QString basis = companyText("STOCK");
+        const QString basis = company().costBasis().trimmed();
         if (basis == QLatin1String("1")) {
             F(l, "PRIX").setAsMoney(M(a, "PRIX0") > Money() ? M(a, "PRIX0") : M(a, "PMPA"));
             F(l, "PMPA").setAsMoney(M(a, "PMPA"));
@@ -189,7 +189,7 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     if (st < limit) {
         int cat = headerInt("CAT_ID");
         if (cat < 0 || cat > 4)
-            cat = companyInt("PRIXGR");
+            cat = company().wholesalePrice();
         if (cat == 0)
             F(l, "PRIX").setAsMoney(M(a, "PRIX0"));
         else if (cat >= 1 && cat <= 4)

@@ -63,7 +63,7 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
     F(l, "TVA").setValue(F(a, "TVA").value());
     fillLineCost();
     F(l, "ST").setValue(F(a, "ST").value());
-    const int wholesale = companyInt("PRIXGR");
+    const int wholesale = company().wholesalePrice();
     if (wholesale >= 1 && wholesale <= 4)
         F(l, "PRIX").setAsMoney(M(a, QStringLiteral("PRIX%1").arg(wholesale).toLatin1().constData()));
     if (const int lv = level(); lv > 0)
@@ -118,7 +118,7 @@ void TDETA_TAB1::LIG2Click()
 {
     gc::core::TData1 &d = data();
     Dataset &s = d.SOCIETE;
-    const int former = companyInt("NCP");
+    const int former = company().counterEntryMode();
     auto setMode = [&](int mode) {
         if (!s.active() || s.isEmpty())
             return;

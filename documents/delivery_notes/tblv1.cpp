@@ -172,8 +172,7 @@ TBLV1::~TBLV1()
 void TBLV1::fillLevelItems()
 {
     HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({QStringLiteral("Prix d'Achat"), companyText("PRIX1"), companyText("PRIX2"),
-                           companyText("PRIX3"), companyText("PRIX4")});
+    RadioGroup2->setItems(QStringList {QStringLiteral("Prix d'Achat")} + priceCaptions());
 }
 
 void TBLV1::FormCreate()
@@ -329,7 +328,7 @@ void TBLV1::fillLine(bool fromScan)
     if (const char *column = levelPriceColumn(headerInt("CAT_ID")))
         F(l, "PRIX").setAsMoney(M(a, column));
     F(l, "ST").setValue(F(a, "ST").value());
-    const bool averageCost = companyText("STOCK") == QLatin1String("1");
+    const bool averageCost = company().costBasis().trimmed() == QLatin1String("1");
     F(l, "PMPA").setAsMoney(!fromScan || averageCost ? M(a, "PMPA") : M(a, "PRIX0"));
 }
 
@@ -533,7 +532,7 @@ void TBLV1::importDocumentLines()
     if (emptyNewLine(l))
         l.cancel();
     postLine();
-    const bool copyVat = companyText("FACT") == QLatin1String("H");
+    const bool copyVat = company().invoicing().trimmed() == QLatin1String("H");
     filling_ = true;
     const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     source.first();

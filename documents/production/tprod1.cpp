@@ -308,7 +308,7 @@ void TPROD1::fill(const Side &side)
     F(l, "ART_ID").setValue(F(a, "ART_ID").value());
     F(l, "DDP2").setValue(F(a, "DDP").value());
     F(l, "TVA").setValue(F(a, "TVA").value());
-    const QString basis = gc::core::companyText(d, "STOCK").trimmed();
+    const QString basis = gc::core::Company(d).costBasis().trimmed();
     const Money prix0 = M(a, "PRIX0"), pmpa = M(a, "PMPA");
     if (basis == QLatin1String("1")) {
         F(l, "PMPA").setAsMoney(pmpa);
