@@ -47,7 +47,7 @@ QString TINV_MAJ1::defaultYearFolder()
     const QString program = m ? QDir::fromNativeSeparators(m->ProgramDir) : QDir::currentPath();
     int year = 0;
     if (gc::core::hasData1())
-        year = int(gc::core::companyInt(gc::core::Data1(), "ANNEE"));
+        year = int(gc::core::Company(gc::core::Data1()).fiscalYear());
     if (year <= 0)
         year = QDate::currentDate().year();
     return QDir::toNativeSeparators(QDir(program).filePath(QString::number(year - 1)));

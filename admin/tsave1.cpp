@@ -1,6 +1,7 @@
 #include "admin/tsave1.h"
 
 #include "admin/foldercommands.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/backup.h"
 #include "mainwindow/gcmain.h"
@@ -42,7 +43,7 @@ void Tsave1::FormCreate()
         return;
     auto &societe = gc::core::Data1().SOCIETE;
     if (societe.active() && !societe.isEmpty())
-        ui->Archi->setText(societe.fieldByName(QStringLiteral("ANNEE")).asString().trimmed());
+        ui->Archi->setText(gc::core::Company(gc::core::Data1()).fiscalYearText().trimmed());
 }
 
 void Tsave1::FormActivate() { gc::ui::applyTheme(this); }

@@ -30,8 +30,8 @@ namespace {
 
 int companyPaymentMode(TData1 &data)
 {
-    const Value mode = companyValue(data, QStringLiteral("NUM"));
-    return mode.isNull() ? 1 : int(mode.toInt());
+    const Company company(data);
+    return company.isSet(CompanySetting::NUM) ? company.defaultPaymentMode() : 1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/login.h"
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/backup.h"
 #include "core/database/documentedits.h"
@@ -191,7 +192,7 @@ bool LoginFlow::signIn(const QString &password)
     }
     // Documents entered today would take a date outside the folder's fiscal year: said at once.
     if (data_.SOCIETE.active() && !data_.SOCIETE.isEmpty()) {
-        const int year = int(data_.SOCIETE.fieldByName(QStringLiteral("ANNEE")).asInteger());
+        const int year = Company(data_).fiscalYear();
         if (const QString outside = outsideFiscalYearText(year, todayDate()); !outside.isEmpty())
             gc::hooks::showNotice(outside);
     }

@@ -412,7 +412,7 @@ void TGcMain1::AUTOSAV()
     lastAutoSaveCopy_.clear();
     QString letter;
     if (gc::core::hasData1())
-        letter = gc::core::companyText(gc::core::Data1(), "ART_2").trimmed();
+        letter = gc::core::Company(gc::core::Data1()).autoSaveDrive().trimmed();
     const QString mount = letter.isEmpty() ? QString() : gc::core::installationDrives(here).mountPoint(letter);
     if (!mount.isEmpty() && gc::os::folderExists(mount)) {
         const QString copyFolder = QDir(mount).filePath(QStringLiteral("AutoSave/") + code);
@@ -642,7 +642,7 @@ void TGcMain1::ActiveMenu2()
     // 2. The production menus, for a production folder only.
     bool production = false;
     if (gc::core::hasData1())
-        production = gc::core::companyText(gc::core::Data1(), "NIS_2") == QLatin1String("P");
+        production = gc::core::Company(gc::core::Data1()).folderKind() == QLatin1String("P");
     for (const CommandRow &row : commandTable()) {
         if (row.flags & Production)
             action(QString::fromLatin1(row.name))->setVisible(production);
@@ -687,7 +687,7 @@ void TGcMain1::DossierdeTravails1Click()
     // 1.
     data.TableOpen();
     // 2. The article search key of the settings.
-    if (const QString key = gc::core::companyText(data, "ETS").trimmed(); !key.isEmpty())
+    if (const QString key = gc::core::Company(data).articleOrder().trimmed(); !key.isEmpty())
         data.ARTICLES.setIndexFieldNames(key);
     ui->DBText2->bind(&data.S_SOCIETE, QStringLiteral("ANNEE"));
     state().FolderOpen = true;

@@ -197,7 +197,7 @@ void TGcMain1::F2Click()
         QPointer<QWidget> screen = s;
         d.ARTICLES.afterScroll = [screen](Dataset &) { runHook(screen, "ARTICLESAfterScroll"); };
     }
-    const QString key = gc::core::companyText(d, "ETS").trimmed();
+    const QString key = gc::core::Company(d).articleOrder().trimmed();
     if (!key.isEmpty())
         d.ARTICLES.setIndexFieldNames(key);
     clearEdit(s, "Edit1");
@@ -244,10 +244,8 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
     if (d.TIERS.active() && !d.TIERS.isEmpty())
         d.TIERS.first();
     w.decodeToday();
-    bool ok = false;
-    const int year = gc::core::companyText(d, "ANNEE").toInt(&ok);
-    if (ok)
-        w.TodayYear = std::uint16_t(year);
+    if (const gc::core::Company company(d); company.isSet(gc::core::CompanySetting::ANNEE))
+        w.TodayYear = std::uint16_t(company.fiscalYear());
     if (kind.reindex)
         d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
     d.CurrentTR = kind.currentTR;
@@ -260,8 +258,8 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
         auto *group = qobject_cast<gc::ui::DBRadioGroup *>(categories);
         if (!group || group->itemIndex() < 0) {
             if (group)
-                group->setItems({gc::core::companyText(d, "PRIX1"), gc::core::companyText(d, "PRIX2"),
-                                 gc::core::companyText(d, "PRIX3"), gc::core::companyText(d, "PRIX4")});
+                group->setItems({gc::core::Company(d).price1Caption(), gc::core::Company(d).price2Caption(),
+                                 gc::core::Company(d).price3Caption(), gc::core::Company(d).price4Caption()});
             reread = true;
         }
     }

@@ -113,13 +113,13 @@ void TEXCEL1::FormActivate() { }
 
 QStringList TEXCEL1::headerLines()
 {
-    const auto company = [](const char *column) { return gc::core::companyText(gc::core::Data1(), column); };
-    return {company("NOM"),
-            company("RUE") + QStringLiteral("   ") + company("VILE"),
-            QStringLiteral("R.C° :  ") + company("RC"),
-            QStringLiteral("NIF° :  ") + company("NIF"),
-            QStringLiteral("ART° :  ") + company("ART"),
-            QStringLiteral("NIS° :  ") + company("NIS"),
+    const gc::core::Company company(gc::core::Data1());
+    return {company.companyName(),
+            company.street() + QStringLiteral("   ") + company.city(),
+            QStringLiteral("R.C° :  ") + company.tradeRegister(),
+            QStringLiteral("NIF° :  ") + company.taxNumber(),
+            QStringLiteral("ART° :  ") + company.taxArticle(),
+            QStringLiteral("NIS° :  ") + company.statisticsNumber(),
             QString()};
 }
 

@@ -217,9 +217,8 @@ void THome1::FormShow()
     if (!connected())
         return;
     if (!startDateSet_) {
-        bool ok = false;
-        const int year = gc::core::companyText(gc::core::Data1(), "ANNEE").toInt(&ok);
-        if (ok && year > 0) {
+        const int year = gc::core::Company(gc::core::Data1()).fiscalYear();
+        if (year > 0) {
             ui->DateTimePicker1->setDate(QDate(year, 1, 1));
             startDateSet_ = true;
         }
@@ -239,7 +238,7 @@ void THome1::FormActivate()
         return;
     QWidget *main = window() == this ? parentWidget() : window();
     if (main) {
-        const bool production = gc::core::companyText(gc::core::Data1(), "NIS_2") == QLatin1String("P");
+        const bool production = gc::core::Company(gc::core::Data1()).folderKind() == QLatin1String("P");
         for (const char *name : {"PRODUCTION1", "Production2"})
             if (auto *a = main->findChild<QAction *>(QString::fromLatin1(name)))
                 a->setVisible(production);
@@ -365,7 +364,7 @@ void THome1::ExcelClick()
     x.data = &rows;
     x.fields = {QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK"), QStringLiteral("VENTES"),
                 QStringLiteral("SUR_Stock")};
-    x.header = {gc::core::companyText(gc::core::Data1(), "NOM"), QString()};
+    x.header = {gc::core::Company(gc::core::Data1()).companyName(), QString()};
     x.fileName = gc::core::exportFilePath(programDir(), QStringLiteral("ARTICLES_SST.xlsx"));
     x.openAfterExport = openExports;
     const gc::db::Bookmark mark = sur.active() ? sur.bookmark() : gc::db::Bookmark();

@@ -1,5 +1,6 @@
 #include "mainwindow/tparams1.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "platform/hooks/guarded.h"
 #include "platform/os/printers.h"
@@ -192,8 +193,8 @@ void TParams1::FormActivate()
     // The model choice in one column, usable for the first two models only.
     ui->MODEL->setColumns(1);
     if (gc::core::hasData1() && gc::core::Data1().SOCIETE.active() && !gc::core::Data1().SOCIETE.isEmpty()) {
-        const gc::db::Field &model = gc::core::Data1().SOCIETE.fieldByName(QStringLiteral("MODEL"));
-        ui->MODEL->setEnabled(!model.isNull() && model.asInteger() < 3);
+        const gc::core::Company company(gc::core::Data1());
+        ui->MODEL->setEnabled(company.isSet(gc::core::CompanySetting::MODEL) && company.printModel() < 3);
     }
     sourceStateChange();
 }
@@ -243,8 +244,7 @@ void TParams1::saveCompany() { editAndPost(gc::core::Data1().SOCIETE); }
 void TParams1::AppliquerBtnClick()
 {
     saveCompany();
-    const gc::db::Field &tva = gc::core::Data1().SOCIETE.fieldByName(QStringLiteral("TVA"));
-    const gc::db::Value value = tva.value();
+    const gc::db::Value value = gc::core::Company(gc::core::Data1()).value(gc::core::CompanySetting::TVA);
     forEachArticle(ui->ProgressBar1, [&value](Dataset &a) {
         gc::db::Field &f = a.fieldByName(QStringLiteral("TVA"));
         if (f.value() != value) {

@@ -13,7 +13,7 @@ namespace gc::masterdata {
 
 int fiscalYear()
 {
-    const int y = gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "ANNEE").trimmed().toInt() : 0;
+    const int y = gc::core::hasData1() ? gc::core::Company(gc::core::Data1()).fiscalYear() : 0;
     return y > 0 ? y : QDate::currentDate().year();
 }
 

@@ -28,12 +28,7 @@ int fiscalYear();
 // is not open.
 inline QStringList priceCaptions()
 {
-    QStringList out;
-    for (int n = 1; n <= 4; ++n)
-        out << (gc::core::hasData1()
-                    ? gc::core::companyText(gc::core::Data1(), QStringLiteral("PRIX%1").arg(n).toLatin1().constData())
-                    : QString());
-    return out;
+    return gc::core::hasData1() ? gc::core::Company(gc::core::Data1()).priceCaptions() : QStringList(4);
 }
 
 // The pattern of a words box: the typed text with every blank standing for "* *", its other

@@ -4,6 +4,7 @@
 #include "core/data.h"
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/database/schema.h"
 #include "core/database/schemarunner.h"
 #include "core/datasets/query_p.h"
@@ -201,13 +202,13 @@ void TData1::TableOpen()
 
     // 22. Today's parts, the year being the fiscal year.
     const QDate today = QDate::currentDate();
-    const int year = SOCIETE.isEmpty() ? today.year() : int(SOCIETE.fieldByName(QStringLiteral("ANNEE")).asInteger());
+    const int year = SOCIETE.isEmpty() ? today.year() : Company(*this).fiscalYear();
     if (host_.setToday)
         host_.setToday(year, today.month(), today.day());
     FiscalStart = QDate(year, 1, 1);
 
     // 23. Movements with prices as entered (0) or after discount (1).
-    const Value anim = SOCIETE.isEmpty() ? Value() : SOCIETE.fieldByName(QStringLiteral("ANIM")).value();
+    const Value anim = Company(*this).value(CompanySetting::ANIM);
     if (!anim.isNull() && anim.toInt() == 0)
         MVM.setSql(MVM1.sql());
     else if (!anim.isNull() && anim.toInt() == 1)

@@ -27,7 +27,7 @@ double number(Dataset &ds, const char *name)
 
 void applyCompanyOrder(TData1 &d)
 {
-    const QString ets = companyText(d, "ETS").trimmed();
+    const QString ets = Company(d).articleOrder().trimmed();
     Dataset &a = d.ARTICLES;
     if (!ets.isEmpty() && a.findField(ets))
         a.setIndexFieldNames(ets);
@@ -71,7 +71,7 @@ bool recalculateAverageCosts(TData1 &d)
         stamp.execute();
     };
 
-    const QString mode = companyText(d, "STOCK").trimmed();
+    const QString mode = Company(d).costBasis().trimmed();
     if (!a.active())
         return true;
     a.first();

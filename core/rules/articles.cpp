@@ -50,7 +50,7 @@ QString nth(const char *stem, int n) { return QString::fromLatin1(stem) + QStrin
 
 bool stockOnLastPrice(const TData1 &d)
 {
-    return companyValue(d, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("2");
+    return Company(d).costBasis().trimmed() == QLatin1String("2");
 }
 
 QString barcodeOf(std::int64_t artId)
@@ -138,7 +138,7 @@ Money TData1::ArticleCostBase() const
 void TData1::ARTICLESBeforeOpen(Dataset &ds)
 {
     for (int n = 1; n <= 4; ++n)
-        ds.fieldByName(nth("PRIX", n)).setDisplayLabel(companyValue(*this, nth("PRIX", n)).toString());
+        ds.fieldByName(nth("PRIX", n)).setDisplayLabel(Company(*this).priceCaption(n));
 
     ArticlePriceMode = setArticlePriceKinds(ds);
 }
@@ -146,8 +146,7 @@ void TData1::ARTICLESBeforeOpen(Dataset &ds)
 int TData1::setArticlePriceKinds(Dataset &ds) const
 {
     // Which of the price and margin columns are the article's own data and which are derived.
-    const Value valid = companyValue(*this, QStringLiteral("VALID"));
-    int mode = valid.isNull() ? 0 : int(valid.toInt());
+    int mode = Company(*this).priceMode();
     if (mode < 0 || mode > 2)
         mode = 0;
     for (int n = 1; n <= 4; ++n) {
@@ -167,8 +166,7 @@ int TData1::setArticlePriceKinds(Dataset &ds) const
 
 void TData1::ARTICLESNewRecord(Dataset &ds)
 {
-    const Value tva = companyValue(*this, QStringLiteral("TVA"));
-    fld(ds, tbl::Articles::Tva).setAsInteger(tva.isNull() ? 0 : tva.toInt());
+    fld(ds, tbl::Articles::Tva).setAsInteger(Company(*this).defaultVatRate());
     const std::int64_t id = fld(ds, tbl::Articles::ArtId).asInteger();
     fld(ds, tbl::Articles::Refer).setAsString(QString::number(id));
     fld(ds, tbl::Articles::Barres).setAsString(barcodeOf(id));
@@ -178,7 +176,7 @@ void TData1::ARTICLESNewRecord(Dataset &ds)
         for (int n = 1; n <= 4; ++n) {
             Field &margin = ds.fieldByName(nth("MARGE", n));
             if (margin.isStored())
-                margin.setValue(companyValue(*this, nth("MARGE", n)));
+                margin.setValue(Company(*this).value(Company::marginSetting(n)));
         }
     }
 }
@@ -212,7 +210,7 @@ void TData1::deriveArticlePrices(Dataset &ds, int mode) const
     const bool onLastPrice = stockOnLastPrice(*this);
     if (mode == 2) {
         for (int n = 1; n <= 4; ++n) {
-            const Value def = companyValue(*this, nth("MARGE", n));
+            const Value def = Company(*this).value(Company::marginSetting(n));
             if (!def.isNull())
                 ds.fieldByName(nth("MARGE", n)).setValue(def);
         }
@@ -440,8 +438,8 @@ void TData1::MVMCalcFields(Dataset &ds)
     switch (val(ds, tbl::BonsLig::Tp).toInt()) {
     case kOpeningStock: {
         fld(ds, "BON_NUM2").clear();
-        const Value year = companyValue(*this, QStringLiteral("ANNEE"));
-        fld(ds, "BON_DATE2").setAsDate(year.isNull() ? QDate() : QDate(int(year.toInt()), 1, 1));
+        const Company company(*this);
+        fld(ds, "BON_DATE2").setAsDate(company.isSet(CompanySetting::ANNEE) ? QDate(company.fiscalYear(), 1, 1) : QDate());
         operation.setAsString(QStringLiteral("Stock Initiale"));
         in.setValue(quantity);
         out.clear();
@@ -555,7 +553,7 @@ void TData1::ART_LIGNewRecord(Dataset &ds)
 
 void TData1::ART_LIGCalcFields(Dataset &ds)
 {
-    const bool onAverage = companyValue(*this, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("1");
+    const bool onAverage = Company(*this).costBasis().trimmed() == QLatin1String("1");
     fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
 }
 
@@ -623,7 +621,7 @@ void TData1::ART_LIGAfterClose(Dataset &) { SUMARTLIG.close(); }
 
 void TData1::SUMARTLIGCalcFields(Dataset &ds)
 {
-    const bool onAverage = companyValue(*this, QStringLiteral("STOCK")).toString().trimmed() == QLatin1String("1");
+    const bool onAverage = Company(*this).costBasis().trimmed() == QLatin1String("1");
     fld(ds, "PRIXACH").setValue(val(ds, onAverage ? "PMPA" : "PRIX0"));
 }
 

@@ -57,11 +57,11 @@ void newDocument(TData1 &d, Dataset &ds)
     F(ds, tbl::Bons::BonDate).setAsDate(QDate::currentDate());
     F(ds, tbl::Bons::Heure).setValue(Value(QTime::currentTime()));
     // A date outside the folder's fiscal year is taken all the same, but said.
-    if (const QString outside = outsideFiscalYearText(int(companyInt(d, "ANNEE")), QDate::currentDate());
+    if (const QString outside = outsideFiscalYearText(Company(d).fiscalYear(), QDate::currentDate());
         !outside.isEmpty())
         gc::hooks::showNotice(outside);
     setI(ds, tbl::Bons::UserId, d.host().currentUserId ? d.host().currentUserId() : 0);
-    const std::int64_t mode = companyInt(d, "NUM");
+    const std::int64_t mode = Company(d).defaultPaymentMode();
     switch (m.head) {
     case Head::Sale:
         setI(ds, tbl::Bons::RegId, mode);
@@ -82,8 +82,8 @@ void newDocument(TData1 &d, Dataset &ds)
         setI(ds, tbl::Bons::RegId, mode);
         break;
     }
-    setText(ds, "OBS", companyText(d, "OBS"));
-    setI(ds, "LIVRED", m.head == Head::Sale ? companyInt(d, "BAR_FORMAT") : 1);
+    setText(ds, "OBS", Company(d).defaultRemark());
+    setI(ds, "LIVRED", m.head == Head::Sale ? Company(d).newSaleDelivered() : 1);
 }
 
 void headerCalc(TData1 &d, Dataset &ds)
@@ -185,8 +185,8 @@ void headerCalc(TData1 &d, Dataset &ds)
 
 std::optional<std::int64_t> fiscalYearOf(const TData1 &d)
 {
-    const Value year = companyValue(d, QStringLiteral("ANNEE"));
-    return year.isNull() ? std::nullopt : std::optional<std::int64_t>(year.toInt());
+    const Company company(d);
+    return company.isSet(CompanySetting::ANNEE) ? std::optional<std::int64_t>(company.fiscalYear()) : std::nullopt;
 }
 
 // Payment mode, stamp duty and amount paid as the screen shows them while a document is
@@ -204,7 +204,7 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
         // What the document owes before its stamp, as the trigger that stores it counts it.
         const Money owed = brut - remise - escom + proratedVat(M(ds, tbl::Bons::MontTva), brut - remise, escom)
                            - M(ds, tbl::Bons::Escttc);
-        setM(ds, "TIMBRE", cashStampDuty(owed, fiscalYearOf(d), companyMoney(d, "TIMBRE")));
+        setM(ds, "TIMBRE", cashStampDuty(owed, fiscalYearOf(d), Company(d).stampRate()));
     } else {
         setM(ds, tbl::Bons::Timbre, Money());
     }

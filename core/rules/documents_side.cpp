@@ -41,7 +41,7 @@ void newSideDocument(TData1 &d, Dataset &ds)
     F(ds, tbl::Others::Heure).setValue(Value(QTime::currentTime()));
     setI(ds, tbl::Others::UserId, d.host().currentUserId ? d.host().currentUserId() : 0);
     setI(ds, tbl::Others::Rg, 0);
-    setI(ds, "REG_ID", companyInt(d, "NUM"));
+    setI(ds, "REG_ID", Company(d).defaultPaymentMode());
 }
 
 void sideCalc(TData1 &d, Dataset &ds)

@@ -6,7 +6,7 @@ namespace gc::core {
 
 LineOrder lineOrder(const TData1 &data)
 {
-    switch (companyText(data, "TRIE").trimmed().toInt()) {
+    switch (Company(data).lineOrderCode()) {
     case 1: return LineOrder::Designation;
     case 2: return LineOrder::Reference;
     default: return LineOrder::Entered;

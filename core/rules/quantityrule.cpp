@@ -116,7 +116,7 @@ Money componentCost(TData1 &d)
     Field &f = F(d.ART_LIG, "PRIXACH");
     if (!f.isNull())
         return f.asMoney();
-    return companyText(d, "STOCK") == QLatin1String("1") ? M(d.ART_LIG, "PMPA") : M(d.ART_LIG, "PRIX0");
+    return Company(d).costBasis() == QLatin1String("1") ? M(d.ART_LIG, "PMPA") : M(d.ART_LIG, "PRIX0");
 }
 
 std::vector<Component> componentsOf(TData1 &d)
@@ -233,7 +233,7 @@ private:
                                    + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
     }
 
-    bool negativeStockAllowed() const { return companyInt(d, "CALC") == 1; }
+    bool negativeStockAllowed() const { return Company(d).negativeStockAllowed(); }
 
     void stockQuestion()
     {

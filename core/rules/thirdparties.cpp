@@ -375,10 +375,12 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
                     escom = num(ds, tbl::Bons::MontEscom);
         const Money owed = brut - remise - escom + proratedVat(num(ds, tbl::Bons::MontTva), brut - remise, escom)
                            - num(ds, tbl::Bons::Escttc);
-        const Money rate = companyValue(*this, QStringLiteral("TIMBRE")).toMoney();
-        const Value year = companyValue(*this, QStringLiteral("ANNEE"));
+        const Company company(*this);
         setMoney(ds, tbl::Bons::Timbre,
-                 cashStampDuty(owed, year.isNull() ? std::nullopt : std::optional<std::int64_t>(year.toInt()), rate));
+                 cashStampDuty(owed,
+                               company.isSet(CompanySetting::ANNEE) ? std::optional<std::int64_t>(company.fiscalYear())
+                                                                    : std::nullopt,
+                               company.stampRate()));
     } else {
         setMoney(ds, tbl::Bons::Timbre, Money());
     }

@@ -224,9 +224,7 @@ int fieldInt(const Dataset &ds, const char *name)
     return f ? int(f->asInteger()) : 0;
 }
 
-int DocumentList::companyInt(const char *column) const { return int(gc::core::companyInt(data(), column)); }
-
-QString DocumentList::companyText(const char *column) const { return gc::core::companyText(data(), column); }
+gc::core::Company DocumentList::company() const { return gc::core::Company(data()); }
 
 int DocumentList::runEntry(bool consult)
 {
@@ -290,7 +288,7 @@ void DocumentList::consultCurrent()
 
 Qt::Alignment DocumentList::nameAlignment() const
 {
-    return (companyInt("PRM") == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return (company().namesRightAligned() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 void DocumentList::styleDocumentLine(const Dataset &ds, const QString &stockField, gc::ui::CellStyle &style)

@@ -8,6 +8,7 @@
 // screen, the print dialogs and report forms, the main window's edit mode): by default they
 // reach the screens made at start-up; tests answer in their place.
 
+#include "core/company.h"
 #include "platform/base/money.h"
 #include "platform/ui/listscreen.h"
 
@@ -100,9 +101,8 @@ protected:
     // Runs `print` with the header restricted to the current document, then shows every
     // document again and returns to it.
     void withDocumentOnly(const std::function<void()> &print);
-    int companyInt(const char *column) const;
-    // The company record's text in `column` as stored, empty when missing.
-    QString companyText(const char *column) const;
+    // The folder's company settings.
+    gc::core::Company company() const;
     // The entry screen shown on the current document, its sources editing unless `consult`;
     // the sources edit again afterwards. The screen's modal result.
     int runEntry(bool consult);

@@ -440,9 +440,13 @@ bool EntryScreen::editingMode() const
     return LignesGrid->options().testFlag(gc::ui::GridOption::Editing) && !LignesGrid->isReadOnly();
 }
 
-int EntryScreen::companyInt(const char *column) const { return int(gc::core::companyInt(data(), column)); }
-
-QString EntryScreen::companyText(const char *column) const { return gc::core::companyText(data(), column).trimmed(); }
+QStringList EntryScreen::priceCaptions() const
+{
+    QStringList captions = company().priceCaptions();
+    for (QString &caption : captions)
+        caption = caption.trimmed();
+    return captions;
+}
 
 bool EntryScreen::companyPasswordGiven(const char *column)
 {

@@ -20,6 +20,7 @@
 // (core/rules/confirmation.h, core/conversions.h).
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/rules/barcodescan.h"
 #include "core/session/rights.h"
 #include "platform/base/money.h"
@@ -339,8 +340,10 @@ protected:
     // yet; two workstations confirming at once both succeed.
     void numberDocument();
     void postHeader();
-    int companyInt(const char *column) const;
-    QString companyText(const char *column) const; // trimmed
+    // The folder's company settings.
+    gc::core::Company company() const { return gc::core::Company(data()); }
+    // The four price captions, trimmed.
+    QStringList priceCaptions() const;
     int headerInt(const char *column) const;
     // Asks the password and compares it with the company's `column`; a wrong one is told.
     bool companyPasswordGiven(const char *column);

@@ -178,7 +178,7 @@ void EntryScreen::setUpPriceLevels()
         return;
     pmpa->setEnabled(isAdministrator());
     HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+    RadioGroup2->setItems(priceCaptions());
     const int cat = headerInt("CAT_ID");
     RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
 }
@@ -337,13 +337,13 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
         if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
             return;
     } else {
-        const QString caption = companyText(QStringLiteral("PRIX%1").arg(item + 1).toLatin1().constData());
+        const QString caption = company().priceCaption(item + 1).trimmed();
         if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption
                                  + QStringLiteral(" pour ce bon ?")))
             return;
     }
     const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();
-    const bool byArticle = item >= 0 && traits_.kind == EntryKind::Sale && companyInt("VALID") != 0;
+    const bool byArticle = item >= 0 && traits_.kind == EntryKind::Sale && company().priceMode() != 0;
     {
         HandlerGuard quiet(l.afterPost);
         l.first();

@@ -150,7 +150,7 @@ void EntryScreen::fillLineCost()
     Dataset &l = lines();
     if (I(l, "ST") != gc::core::LineState::Ordinary)
         return;
-    if (companyText("STOCK") == QLatin1String("1"))
+    if (company().costBasis().trimmed() == QLatin1String("1"))
         F(l, tbl::BonsLig::Pmpa)
             .setAsMoney(M(a, tbl::Articles::PmpaRms) > Money() ? M(a, tbl::Articles::PmpaRms)
                                                                : M(a, tbl::Articles::Pmpa));
@@ -166,13 +166,13 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     const Dataset &a = d.ARTICLES;
     Dataset &l = lines();
     fillLineHead(fromScan, F(header(), tbl::BonsLig::Av).value());
-    const bool averageCost = companyText("STOCK") == QLatin1String("1");
+    const bool averageCost = company().costBasis().trimmed() == QLatin1String("1");
     if (traits_.kind == EntryKind::Purchase) {
         if (Field *ddp2 = l.findField(tbl::BonsLig::Ddp2))
             ddp2->setValue(F(a, tbl::Articles::Ddp).value());
         F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
         F(l, tbl::BonsLig::Pmpa).setAsMoney(averageCost ? M(a, tbl::Articles::Pmpa) : M(a, tbl::Articles::Prix0));
-        const QString basis = companyText("STOCK");
+        const QString basis = company().costBasis().trimmed();
         if (basis == QLatin1String("1")) {
             F(l, tbl::BonsLig::Prix)
                 .setAsMoney(M(a, tbl::Articles::Prix0) > Money() ? M(a, tbl::Articles::Prix0)
@@ -196,7 +196,7 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     if (st < limit) {
         int cat = headerInt(tbl::Bons::CatId);
         if (cat < 0 || cat > 4)
-            cat = companyInt("PRIXGR");
+            cat = company().wholesalePrice();
         if (cat == 0)
             F(l, tbl::BonsLig::Prix).setAsMoney(M(a, tbl::Articles::Prix0));
         else if (cat >= 1 && cat <= 4)

@@ -198,7 +198,7 @@ bool TDETA_TAB1::ticketAtHand()
     return I(h, tbl::Bons::BonId) == ticketId_;
 }
 
-int TDETA_TAB1::entryMode() const { return companyInt("NCP") == 2 ? 2 : 1; }
+int TDETA_TAB1::entryMode() const { return company().counterEntryMode() == 2 ? 2 : 1; }
 
 // The selected price level, 1 to 4; 0 when none is selected.
 int TDETA_TAB1::level() const
@@ -251,7 +251,7 @@ void TDETA_TAB1::FormCreate()
     if (!gc::core::hasData1())
         return;
     HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+    RadioGroup2->setItems(priceCaptions());
     gc::ui::applyTheme(this);
 }
 
@@ -266,11 +266,10 @@ void TDETA_TAB1::FormActivate()
         [&] { d.ARTICLES.setIndexFieldNames(entryMode() == 2 ? QStringLiteral("ETS") : QStringLiteral("BARRES")); });
     {
         HandlerGuard quiet(RadioGroup2->onClick);
-        if (RadioGroup2->items().isEmpty() || RadioGroup2->items().at(0) != companyText("PRIX1"))
-            RadioGroup2->setItems(
-                {companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+        if (RadioGroup2->items().isEmpty() || RadioGroup2->items().at(0) != priceCaptions().at(0))
+            RadioGroup2->setItems(priceCaptions());
         if (!entering()) {
-            const int dt = companyInt("PRIXDT");
+            const int dt = company().counterPrice();
             RadioGroup2->setItemIndex(dt >= 1 && dt <= 4 ? dt - 1 : -1);
         }
     }

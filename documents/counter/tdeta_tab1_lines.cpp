@@ -64,7 +64,7 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
     F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     fillLineCost();
     F(l, tbl::BonsLig::St).setValue(F(a, tbl::Articles::St).value());
-    const int wholesale = companyInt("PRIXGR");
+    const int wholesale = company().wholesalePrice();
     if (wholesale >= 1 && wholesale <= 4)
         F(l, tbl::BonsLig::Prix).setAsMoney(M(a, QStringLiteral("PRIX%1").arg(wholesale).toLatin1().constData()));
     if (const int lv = level(); lv > 0)
@@ -120,7 +120,7 @@ void TDETA_TAB1::LIG2Click()
 {
     gc::core::TData1 &d = data();
     Dataset &s = d.SOCIETE;
-    const int former = companyInt("NCP");
+    const int former = company().counterEntryMode();
     auto setMode = [&](int mode) {
         if (!s.active() || s.isEmpty())
             return;

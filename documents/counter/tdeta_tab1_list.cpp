@@ -111,7 +111,7 @@ void TDETA_TAB1::printNarrowed(const std::function<void()> &print)
 void TDETA_TAB1::printByTable(bool fromList)
 {
     const gc::printing::CounterPrint p =
-        gc::printing::counterTicketPrint(companyInt("MODEL"), companyInt("COPIE"), fromList);
+        gc::printing::counterTicketPrint(company().printModel(), company().ticketCopies(), fromList);
     if (p.report.isEmpty() || !runForm)
         return;
     printNarrowed([&] { runForm(p.form, p.report, p.preview); });

@@ -36,7 +36,7 @@ void TDETA_TAB1::newTicket(int sign)
     sign_ = sign;
     {
         HandlerGuard quiet(RadioGroup2->onClick);
-        const int dt = companyInt("PRIXDT");
+        const int dt = company().counterPrice();
         RadioGroup2->setItemIndex(dt >= 1 && dt <= 4 ? dt - 1 : -1);
     }
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
@@ -53,7 +53,7 @@ void TDETA_TAB1::newTicket(int sign)
     F(h, tbl::Bons::Valid).setAsInteger(0);
     F(h, tbl::Bons::PcName).setAsString(d.pcName());
     F(h, tbl::Bons::RegId).setAsInteger(2);
-    F(h, "OBS").setAsString(companyText("OBS"));
+    F(h, "OBS").setAsString(company().defaultRemark().trimmed());
     F(h, tbl::Bons::Livred).setAsInteger(1);
     h.post();
     quietly([&] { l.refresh(); });
@@ -146,7 +146,7 @@ void TDETA_TAB1::releaseModifyMark()
 
 void TDETA_TAB1::startNextIfAuto()
 {
-    if (companyText("AUTO_F1") == QLatin1String("Oui"))
+    if (company().counterAutoF1().trimmed() == QLatin1String("Oui"))
         newTicket(gc::core::DocSign::Ordinary);
 }
 

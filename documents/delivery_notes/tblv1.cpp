@@ -174,8 +174,7 @@ TBLV1::~TBLV1()
 void TBLV1::fillLevelItems()
 {
     HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({QStringLiteral("Prix d'Achat"), companyText("PRIX1"), companyText("PRIX2"),
-                           companyText("PRIX3"), companyText("PRIX4")});
+    RadioGroup2->setItems(QStringList {QStringLiteral("Prix d'Achat")} + priceCaptions());
 }
 
 void TBLV1::FormCreate()
@@ -331,7 +330,7 @@ void TBLV1::fillLine(bool fromScan)
     if (const char *column = levelPriceColumn(headerInt(tbl::Others::CatId)))
         F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column));
     F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
-    const bool averageCost = companyText("STOCK") == QLatin1String("1");
+    const bool averageCost = company().costBasis().trimmed() == QLatin1String("1");
     F(l, tbl::OthersLig::Pmpa)
         .setAsMoney(!fromScan || averageCost ? M(a, tbl::Articles::Pmpa) : M(a, tbl::Articles::Prix0));
 }
@@ -537,7 +536,7 @@ void TBLV1::importDocumentLines()
     if (emptyNewLine(l))
         l.cancel();
     postLine();
-    const bool copyVat = companyText("FACT") == QLatin1String("H");
+    const bool copyVat = company().invoicing().trimmed() == QLatin1String("H");
     filling_ = true;
     const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     source.first();

@@ -384,7 +384,7 @@ void TBLV_TAB1::PrintClick(int button)
 {
     if (currentId() == 0)
         return;
-    const QString form = deliveryNotePrintForm(button, companyInt("MODEL"));
+    const QString form = deliveryNotePrintForm(button, company().printModel());
     withDocumentOnly([&] { report(form, ReportRun::Preview); });
 }
 

@@ -39,7 +39,7 @@ void TNumF1::FormActivate()
     if (companyValid) {
         valid = companyValid();
     } else if (gc::core::hasData1()) {
-        valid = int(gc::core::companyInt(gc::core::Data1(), "VALID"));
+        valid = gc::core::Company(gc::core::Data1()).priceMode();
     }
     Facture->setText(valid == 1 ? QStringLiteral("Facture") : QStringLiteral("BON"));
     Facture->setChecked(true);

@@ -92,7 +92,7 @@ void TBCM1::applyCostBasis()
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    const QString basis = companyText("STOCK");
+    const QString basis = company().costBasis().trimmed();
     if (basis == QLatin1String("1"))
         F(l, tbl::OthersLig::Prix).setAsMoney(M(a, tbl::Articles::Pmpa));
     else if (basis == QLatin1String("2"))

@@ -54,7 +54,7 @@ TBCM_TAB1::~TBCM_TAB1() = default;
 
 void TBCM_TAB1::QuantityPrintClick()
 {
-    const int model = companyInt("MODEL");
+    const int model = company().printModel();
     printForm(model == 3   ? QStringLiteral("TFBcm31")
               : model == 4 ? QStringLiteral("TFBcm41")
                            : QStringLiteral("TFBcm11"));
@@ -62,7 +62,7 @@ void TBCM_TAB1::QuantityPrintClick()
 
 void TBCM_TAB1::ValuedPrintClick()
 {
-    const int model = companyInt("MODEL");
+    const int model = company().printModel();
     printForm(model == 3   ? QStringLiteral("TFBcm321")
               : model == 4 ? QStringLiteral("TFBcm421")
                            : QStringLiteral("TFBcm21"));
@@ -70,7 +70,7 @@ void TBCM_TAB1::ValuedPrintClick()
 
 void TBCM_TAB1::ConsultationPrintClick()
 {
-    const int model = companyInt("MODEL");
+    const int model = company().printModel();
     if (model != 3 && model != 4)
         printForm(QStringLiteral("TFBcm11.QuickRep2"));
 }

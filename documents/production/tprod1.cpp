@@ -309,7 +309,7 @@ void TPROD1::fill(const Side &side)
     F(l, tbl::BonsLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
     F(l, tbl::BonsLig::Ddp2).setValue(F(a, tbl::Articles::Ddp).value());
     F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
-    const QString basis = gc::core::companyText(d, "STOCK").trimmed();
+    const QString basis = gc::core::Company(d).costBasis().trimmed();
     const Money prix0 = M(a, tbl::Articles::Prix0), pmpa = M(a, tbl::Articles::Pmpa);
     if (basis == QLatin1String("1")) {
         F(l, tbl::BonsLig::Pmpa).setAsMoney(pmpa);

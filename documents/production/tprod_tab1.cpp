@@ -201,7 +201,7 @@ void TPROD_TAB1::PrintClick()
     if (!how)
         return;
     const ReportRun run = *how;
-    const int model = companyInt("MODEL");
+    const int model = company().printModel();
     withDocumentOnly([&] {
         if (model != 3 && model != 4)
             report(QStringLiteral("TFPROD11"), run);

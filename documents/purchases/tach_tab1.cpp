@@ -159,7 +159,7 @@ void TACH_TAB1::print(bool valued)
     if (!how)
         return;
     const ReportRun run = *how;
-    const int model = companyInt("MODEL");
+    const int model = company().printModel();
     withDocumentOnly([&] {
         if (valued)
             report(model == 3   ? QStringLiteral("TFACH31")

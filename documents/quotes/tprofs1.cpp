@@ -81,7 +81,7 @@ TPROFS1::~TPROFS1() = default;
 void TPROFS1::loadPriceLevels()
 {
     HandlerGuard quiet(RadioGroup2->onClick);
-    RadioGroup2->setItems({companyText("PRIX1"), companyText("PRIX2"), companyText("PRIX3"), companyText("PRIX4")});
+    RadioGroup2->setItems(priceCaptions());
 }
 
 void TPROFS1::showPriceLevel(int cat)

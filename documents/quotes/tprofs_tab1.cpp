@@ -74,7 +74,7 @@ TPROFS_TAB1::~TPROFS_TAB1() = default;
 
 void TPROFS_TAB1::PrintClick(int command)
 {
-    const int model = companyInt("MODEL");
+    const int model = company().printModel();
     if (command == 0) {
         printForm(model == 3   ? QStringLiteral("TFProf31")
                   : model == 4 ? QStringLiteral("TFProf41")

@@ -260,7 +260,7 @@ void TVEN_TAB1::DirectPrintClick(int key)
     if (currentId() == 0)
         return;
     const bool discount = !h.fieldByName(QStringLiteral("REMISE")).asMoney().isZero();
-    const QStringList forms = directPrintForms(key, companyInt("MODEL"), discount);
+    const QStringList forms = directPrintForms(key, company().printModel(), discount);
     const int copies = hooks.copies ? hooks.copies() : 1;
     withDocumentOnly([&] {
         for (const QString &form : forms)

@@ -312,10 +312,10 @@ void Tart_find1::FormCreate()
         findChild<QLineEdit *>(QStringLiteral("PrixCaption%1").arg(n))->setText(captions.value(n - 1));
     if (!gc::core::hasData1())
         return;
-    const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
+    const bool right = gc::core::Company(Data1()).namesRightAligned();
     DBGrid1->columnByField(QStringLiteral("DESIGN"))
         ->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    const QString ets = gc::core::companyText(Data1(), "ETS").trimmed();
+    const QString ets = gc::core::Company(Data1()).articleOrder().trimmed();
     Dataset &a = Data1().ARTICLES;
     if (a.findField(ets))
         a.setIndexFieldNames(ets);
@@ -342,7 +342,7 @@ void Tart_find1::FormActivate()
     for (const char *q : {"QUOTA", "JQUOTA"})
         findChild<gc::ui::DBEdit *>(QString::fromLatin1(q))->setReadOnly(!admin);
     ui->CASH->setEnabled(admin);
-    const QString ets = gc::core::companyText(d, "ETS").trimmed();
+    const QString ets = gc::core::Company(d).articleOrder().trimmed();
     if (d.ARTICLES.findField(ets))
         d.ARTICLES.setIndexFieldNames(ets);
     // The handlers outlive a released screen harmlessly until another screen takes them over.

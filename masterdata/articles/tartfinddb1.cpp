@@ -108,7 +108,7 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
 
     if (gc::core::hasData1()) {
         ARTICLESDB.setConnection(&Data1().FBConnection1);
-        const bool right = gc::core::companyText(Data1(), "PRM").trimmed().toInt() == 1;
+        const bool right = gc::core::Company(Data1()).namesRightAligned();
         DBGrid1->columnByField(tbl::Articles::Design)
             ->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
@@ -120,7 +120,7 @@ void TARTFINDDB1::prepare()
 {
     if (!ARTICLESDB.active())
         ARTICLESDB.open();
-    const QString ets = gc::core::hasData1() ? gc::core::companyText(Data1(), "ETS").trimmed() : QString();
+    const QString ets = gc::core::hasData1() ? gc::core::Company(Data1()).articleOrder().trimmed() : QString();
     if (ARTICLESDB.findField(ets))
         ARTICLESDB.setIndexFieldNames(ets);
 }

@@ -71,7 +71,7 @@ void TBarDLG1::OkBtnClick()
         return;
     gc::printing::TBarres1 form;
     gc::printing::ArticleLabel label;
-    label.company = gc::core::companyText(d, "NOM");
+    label.company = gc::core::Company(d).companyName();
     label.design = F(a, "DESIGN").asString();
     label.design3 = F(a, "DESIGN3").asString();
     // The code exactly as stored: a scanner gives back what the scan rules compare.

@@ -112,7 +112,7 @@ void PartySide::create()
     if (!gc::core::hasData1())
         return;
     gc::core::TData1 &d = Data1();
-    const Qt::Alignment align = gc::core::companyText(d, "PRM").trimmed().toInt() == 1 ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment align = gc::core::Company(d).namesRightAligned() ? Qt::AlignRight : Qt::AlignLeft;
     for (const char *name : {"SOCIETE", "ADRESSE"})
         w.list->columnByField(QString::fromLatin1(name))->setAlignment(align | Qt::AlignVCenter);
     w.category->setItems(priceCaptions());

@@ -21,7 +21,7 @@ TNumT1::~TNumT1() = default;
 void TNumT1::FormActivate()
 {
     const int valid = companyValid           ? companyValid()
-                      : gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "VALID").trimmed().toInt()
+                      : gc::core::hasData1() ? gc::core::Company(gc::core::Data1()).priceMode()
                                              : 0;
     Facture->setText(valid == 1 ? QStringLiteral("Facture") : QStringLiteral("BON"));
     Versement->setChecked(true);

@@ -231,8 +231,8 @@ void TTIERS_TAB1::newDocument(int kind, int av)
         F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
         F(h, "VALID").setAsInteger(0);
         F(h, "PC_NAME").setAsString(d.pcName());
-        F(h, "REG_ID").setAsInteger(gc::core::companyText(d, "NUM").trimmed().toInt());
-        F(h, "OBS").setAsString(gc::core::companyText(d, "OBS"));
+        F(h, "REG_ID").setAsInteger(gc::core::Company(d).defaultPaymentMode());
+        F(h, "OBS").setAsString(gc::core::Company(d).defaultRemark());
         F(h, "LIVRED").setAsInteger(sale ? 0 : 1);
         if (!h.post())
             return;
@@ -435,7 +435,7 @@ void TTIERS_TAB1::ImprimerClick()
         if (purchaseOrSale && intOf(st, "RG") == 1) {
             d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
             d.SavedBonId = id;
-            const int model = gc::core::companyText(d, "MODEL").trimmed().toInt();
+            const int model = gc::core::Company(d).printModel();
             const QString form = gc::printing::receiptFormFor(model);
             withOnly(st, id, [&] {
                 if (hooks.previewForm)

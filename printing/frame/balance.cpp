@@ -152,10 +152,10 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     // The stamp duty a cash payment would carry (never printed: the notes print the stored one).
     gc::Money stamp;
     if (tp <= DocKind::Sale && i(ds, "REG_ID") == 2) {
-        const gc::Money rate = core::companyMoney(data_, "TIMBRE");
+        const gc::Money rate = core::Company(data_).stampRate();
         stamp = (m(ds, "MONT_P") * rate / std::int64_t(100)).roundedHalfUp(2);
     }
-    const gc::Money ceiling = core::companyMoney(data_, "TIMBRE_MAX");
+    const gc::Money ceiling = core::Company(data_).stampCeiling();
     if (stamp > ceiling)
         stamp = ceiling;
     set(ds, "TIMBRE_C", stamp);

@@ -888,13 +888,11 @@ void DocumentForm::FormCreate()
         c.rule->left = p.rule->left;
         if (p.column->designation())
             c.text->alignment =
-                (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
-                | Qt::AlignVCenter;
+                (core::Company(data_).namesRightAligned() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
     if (designation_)
         designation_->alignment =
-            (core::companyText(data_, "PRM").trimmed() == QLatin1String("1") ? Qt::AlignRight : Qt::AlignLeft)
-            | Qt::AlignVCenter;
+            (core::Company(data_).namesRightAligned() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     // Forms of models 3 and 4 keep their detail band's design height until the first measure.
     DetailBand1->height = 0;
 }
@@ -905,7 +903,7 @@ void DocumentForm::fillFirmBlock()
         return;
     // Each line from the company record, with its caption only when it has something to say:
     // nothing is printed that the record does not hold.
-    const auto value = [this](const char *f) { return core::companyText(data_, f).trimmed(); };
+    const core::Company company(data_);
     const auto joined = [](QStringList parts, const QString &sep) {
         parts.removeAll(QString());
         return parts.join(sep);
@@ -917,18 +915,19 @@ void DocumentForm::fillFirmBlock()
         const char *item;
         QString text;
     } lines[] = {
-        {"FIRM", value("NOM")},
+        {"FIRM", company.companyName().trimmed()},
         {"FIRM_SIEGE",
-         captioned(QStringLiteral("Siège Social : "), joined({value("RUE"), value("VILE")}, QStringLiteral("   ")))},
-        {"FIRM_TEL",
-         captioned(QStringLiteral("Tel : "), joined({value("TEL"), value("MOB")}, QStringLiteral("   /   ")))},
-        {"FIRM_MAIL", captioned(QStringLiteral("Email : "), value("MAIL"))},
-        {"FISCO",
-         joined({captioned(QStringLiteral("N°RC : "), value("RC")), captioned(QStringLiteral("NIF : "), value("NIF")),
-                 captioned(QStringLiteral("Article : "), value("ART")),
-                 captioned(QStringLiteral("NIS : "), value("NIS"))},
-                QStringLiteral("     "))},
-        {"FIRM_BANK", captioned(QStringLiteral("RIB : "), value("COMPTE"))},
+         captioned(QStringLiteral("Siège Social : "),
+                   joined({company.street().trimmed(), company.city().trimmed()}, QStringLiteral("   ")))},
+        {"FIRM_TEL", captioned(QStringLiteral("Tel : "), joined({company.phone().trimmed(), company.mobile().trimmed()},
+                                                                QStringLiteral("   /   ")))},
+        {"FIRM_MAIL", captioned(QStringLiteral("Email : "), company.email().trimmed())},
+        {"FISCO", joined({captioned(QStringLiteral("N°RC : "), company.tradeRegister().trimmed()),
+                          captioned(QStringLiteral("NIF : "), company.taxNumber().trimmed()),
+                          captioned(QStringLiteral("Article : "), company.taxArticle().trimmed()),
+                          captioned(QStringLiteral("NIS : "), company.statisticsNumber().trimmed())},
+                         QStringLiteral("     "))},
+        {"FIRM_BANK", captioned(QStringLiteral("RIB : "), company.bankAccount().trimmed())},
     };
     for (const auto &l : lines)
         if (auto *item = dynamic_cast<Label *>(ChildBand1->item(QString::fromLatin1(l.item))))
@@ -944,12 +943,12 @@ void DocumentForm::applyLetterheadSettings()
         // The counter's own name and telephone when either is set; otherwise the seller is the
         // company, named with its address.
         auto *line = static_cast<Label *>(h.item(QStringLiteral("NOM2TEL2")));
-        if (!core::companyText(data_, "NOM_2").trimmed().isEmpty()
-            || !core::companyText(data_, "TEL_2").trimmed().isEmpty())
-            line->caption = core::companyText(data_, "NOM2TEL2").trimmed();
+        if (!core::Company(data_).counterName().trimmed().isEmpty()
+            || !core::Company(data_).counterPhone().trimmed().isEmpty())
+            line->caption = core::Company(data_).counterHeader().trimmed();
         else
             line->caption =
-                QStringList {core::companyText(data_, "NOM").trimmed(), core::companyText(data_, "adresse").trimmed()}
+                QStringList {core::Company(data_).companyName().trimmed(), core::Company(data_).address().trimmed()}
                     .filter(QRegularExpression(QStringLiteral("\\S")))
                     .join(QStringLiteral("   -   "));
         line->enabled = !line->caption.isEmpty();
@@ -971,7 +970,7 @@ void DocumentForm::applyLetterheadSettings()
     if (spec_.letterhead == Letterhead::Side) {
         // Without a second activity line the first may take its room, on two lines.
         auto *act1 = static_cast<TextItem *>(h.item(QStringLiteral("ACTIVITE1")));
-        const bool alone = core::companyText(data_, "ACTIVITE_2").trimmed().isEmpty();
+        const bool alone = core::Company(data_).secondActivity().trimmed().isEmpty();
         act1->height = alone ? 34 : 18;
         act1->alignment = Qt::AlignHCenter | (alone ? Qt::AlignTop : Qt::AlignVCenter);
     }
@@ -1000,7 +999,7 @@ void DocumentForm::applyLetterheadSettings()
     Printable *capL = h.item(QStringLiteral("CAP_LABEL"));
     Printable *capV = h.item(QStringLiteral("CAP_VALUE"));
     Printable *capRule = h.item(QStringLiteral("CAP_RULE"));
-    if (core::companyText(data_, "ACTIVITE_2").trimmed().isEmpty()) {
+    if (core::Company(data_).secondActivity().trimmed().isEmpty()) {
         act1->field.clear();
         act1->enabled = false;
         act2->field = QStringLiteral("ACTIVITE");
@@ -1008,7 +1007,7 @@ void DocumentForm::applyLetterheadSettings()
         act2->top = 28;
         act2->height = 36;
         act2->alignment = Qt::AlignHCenter | Qt::AlignBottom;
-        const bool capital = core::companyMoney(data_, "CAPITAL") > gc::Money();
+        const bool capital = core::Company(data_).shareCapital() > gc::Money();
         capL->enabled = capV->enabled = capital;
         capRule->enabled = !capital;
     } else {
@@ -1270,12 +1269,12 @@ QString DocumentForm::stampRateText() const
     gc::Money rate;
     const bool side = spec_.linesData == QLatin1String("BLV_LIG") || spec_.linesData == QLatin1String("BCM_LIG")
                       || spec_.linesData == QLatin1String("DEVIS_LIG");
-    const gc::db::Value year = core::companyValue(data_, QStringLiteral("ANNEE"));
+    const core::Company company(data_);
     if (side) {
         rate = core::stampBracketRate(m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA2"));
-    } else if (!year.isNull() && year.toInt() <= 2024) {
+    } else if (company.isSet(core::CompanySetting::ANNEE) && company.fiscalYear() <= 2024) {
         // Until 2024 a sale's stamp is the company's own rate.
-        rate = core::companyMoney(data_, "TIMBRE");
+        rate = company.stampRate();
     } else {
         rate = core::stampBracketRate(m("MONT_TTC") - m("TIMBRE"));
     }

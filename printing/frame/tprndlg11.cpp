@@ -39,8 +39,8 @@ QString TPrnDlg11::receiptForm(int model)
 void TPrnDlg11::Button1Click()
 {
     core::TData1 &d = data();
-    const gc::db::Value m = core::companyValue(d, QStringLiteral("MODEL"));
-    const int model = m.isNull() ? 1 : int(m.toInt());
+    const core::Company company(d);
+    const int model = company.isSet(core::CompanySetting::MODEL) ? company.printModel() : 1;
     auto form = createDocumentForm(receiptForm(model), d);
     if (!form)
         return;

@@ -132,9 +132,9 @@ void TPrnDlg21::FormCreate()
         return;
     // Read once: at program start no folder is open and the design choice stands.
     const core::TData1 &d = data();
-    if (core::companyText(d, "VALID").trimmed() == QLatin1String("1"))
+    if (core::Company(d).priceMode() == 1)
         setChoice(Facture);
-    if (core::companyText(d, "MODEL").trimmed() == QLatin1String("5"))
+    if (core::Company(d).printModel() == 5)
         setChoice(Caisse80B);
 }
 
@@ -336,8 +336,7 @@ void TPrnDlg21::PrintCommand(int mode)
         if (!v.active() || v.isEmpty())
             return;
         // Validation before printing.
-        if (core::companyText(d, "BAR_PRINTER").trimmed() == QLatin1String("1")
-            && text(v, "VALID") == QLatin1String("0")) {
+        if (core::Company(d).validateBeforePrinting() && text(v, "VALID") == QLatin1String("0")) {
             if (!gc::hooks::askOkCancel(QString::fromUtf8(kValidationMessage)))
                 return;
             v.edit();
@@ -356,8 +355,8 @@ void TPrnDlg21::PrintCommand(int mode)
         v.setFiltered(true);
         const bool discount = !amount(v, "REMISE").isZero() || !amount(v, "ESCTTC").isZero();
         const bool vat = amount(v, "MONT_TVA") > gc::Money();
-        const QString form = formFor(choice(), core::companyText(d, "MODEL").trimmed().toInt(),
-                                     core::companyText(d, "FACT").trimmed(), discount, vat);
+        const QString form =
+            formFor(choice(), core::Company(d).printModel(), core::Company(d).invoicing().trimmed(), discount, vat);
         // The 80 mm ticket holds two reports: ticket A and the short ticket B.
         const QString report = choice() == Caisse80A   ? QStringLiteral("QuickRep80A")
                                : choice() == Caisse80B ? QStringLiteral("QuickRep80B")
@@ -385,8 +384,8 @@ void TPrnDlg21::QuickKey(int key)
         readRange();
         const bool remise = !amount(v, "REMISE").isZero();
         const bool discount = remise || !amount(v, "ESCTTC").isZero();
-        const QStringList forms = quickKeyForms(key, core::companyText(d, "MODEL").trimmed().toInt(),
-                                                core::companyText(d, "FACT").trimmed(), remise, discount);
+        const QStringList forms =
+            quickKeyForms(key, core::Company(d).printModel(), core::Company(d).invoicing().trimmed(), remise, discount);
         // The range, composed from the numbers read (none: the current document).
         std::vector<int> ids {KeptBonId};
         if (From >= 1 && To >= 1)

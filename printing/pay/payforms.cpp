@@ -226,13 +226,13 @@ void TPaye1::applyHeading(Report &r)
     Printable *capV = r.item(QStringLiteral("CAP_VALUE"));
     Printable *rule = r.item(QStringLiteral("CAP_RULE"));
     const core::TData1 &c = payroll_.data1();
-    if (core::companyText(c, "ACTIVITE_2").trimmed().isEmpty()) {
+    if (core::Company(c).secondActivity().trimmed().isEmpty()) {
         // The one activity line may take the second line's room.
         act1->enabled = true;
         act1->height = 36;
         act1->alignment = Qt::AlignHCenter | Qt::AlignTop;
         act2->enabled = false;
-        const bool capital = core::companyMoney(c, "CAPITAL") > gc::Money();
+        const bool capital = core::Company(c).shareCapital() > gc::Money();
         capL->enabled = capV->enabled = capital;
         rule->enabled = !capital;
     } else {
@@ -268,7 +268,7 @@ void TPaye1::beforeSlip()
 {
     // The month chosen, named; the totals of its pay lines.
     QString year;
-    const QString companyYear = core::companyText(payroll_.data1(), "ANNEE").trimmed();
+    const QString companyYear = core::Company(payroll_.data1()).fiscalYearText().trimmed();
     if (!companyYear.isEmpty())
         year = QLatin1Char(' ') + companyYear;
     slip_.itemAs<Label>(QStringLiteral("MOIS"))->caption = monthName(month_) + year;

@@ -82,7 +82,7 @@ void reset(ReportContext &ctx)
 
 QDate today(const ReportContext &ctx) { return ctx.today ? ctx.today() : QDate::currentDate(); }
 
-int fiscalYear(ReportContext &ctx) { return gc::core::companyText(*ctx.data, "ANNEE").toInt(); }
+int fiscalYear(ReportContext &ctx) { return gc::core::Company(*ctx.data).fiscalYear(); }
 
 // What the period dialog answered.
 struct Period {
@@ -134,14 +134,14 @@ QString amountWords(gc::core::TData1 &data, const gc::db::Value &total)
 // The four company lines and the four identifier lines that head an Excel file.
 QStringList companyLines(ReportContext &ctx)
 {
-    return {gc::core::companyText(*ctx.data, "NOM"),
-            gc::core::companyText(*ctx.data, "ACTIVITE"),
-            gc::core::companyText(*ctx.data, "RUE"),
-            gc::core::companyText(*ctx.data, "VILE"),
-            QStringLiteral("RC° :  ") + gc::core::companyText(*ctx.data, "RC"),
-            QStringLiteral("NIF°:  ") + gc::core::companyText(*ctx.data, "NIF"),
-            QStringLiteral("ART+:  ") + gc::core::companyText(*ctx.data, "ART"),
-            QStringLiteral("NIS°:  ") + gc::core::companyText(*ctx.data, "NIS")};
+    return {gc::core::Company(*ctx.data).companyName(),
+            gc::core::Company(*ctx.data).activity(),
+            gc::core::Company(*ctx.data).street(),
+            gc::core::Company(*ctx.data).city(),
+            QStringLiteral("RC° :  ") + gc::core::Company(*ctx.data).tradeRegister(),
+            QStringLiteral("NIF°:  ") + gc::core::Company(*ctx.data).taxNumber(),
+            QStringLiteral("ART+:  ") + gc::core::Company(*ctx.data).taxArticle(),
+            QStringLiteral("NIS°:  ") + gc::core::Company(*ctx.data).statisticsNumber()};
 }
 
 // A total of an Excel footer line, written as the printed page writes its amounts ("1,250.00").
@@ -314,7 +314,7 @@ std::pair<QDate, QDate> etat104Period(ReportContext &ctx)
 {
     const int year = fiscalYear(ctx);
     const QDate now = today(ctx);
-    const bool past = year < now.year() && gc::core::companyText(*ctx.data, "MARGE1").toDouble() > 0;
+    const bool past = year < now.year() && gc::core::Company(*ctx.data).margin1() > gc::Money();
     return {QDate(year, 1, 1), past ? QDate(year, 12, 31) : gc::core::notBeforeFiscalYear(year, now)};
 }
 
@@ -357,7 +357,7 @@ void runEtat104(ReportContext &ctx, const Etat104 &def)
     form.setPeriod(form.QuickRep1, d1, d2);
     form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
     form.setLabel(form.QuickRep1, QStringLiteral("Label2"),
-                  QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(*ctx.data, "ANNEE"));
+                  QStringLiteral("ETAT 104 Exercice :  ") + gc::core::Company(*ctx.data).fiscalYearText());
     if (!def.excel) {
         showReport(form.QuickRep1);
         return;

@@ -34,7 +34,7 @@ void S2Click(ReportContext &ctx)
     TInv21 form(*ctx.data);
     form.prepareCountSheet();
     form.setLabel(form.QuickRep0, QStringLiteral("LabelDate1"),
-                  QStringLiteral("01/01/") + gc::core::companyText(*ctx.data, "ANNEE"));
+                  QStringLiteral("01/01/") + gc::core::Company(*ctx.data).fiscalYearText());
     showReport(form.QuickRep0);
 }
 
@@ -85,7 +85,7 @@ void bs1Click(ReportContext &ctx)
 {
     if (!ctx.rp21)
         return;
-    const int year = gc::core::companyText(*ctx.data, "ANNEE").toInt();
+    const int year = gc::core::Company(*ctx.data).fiscalYear();
     const QDate today = ctx.today ? ctx.today() : QDate::currentDate();
     const bool secondHalf = today >= QDate(year, 1, 1);
     ctx.rp21->dt1->setDate(secondHalf ? QDate(year, 7, 1) : QDate(year, 1, 1));

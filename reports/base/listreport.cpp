@@ -171,10 +171,10 @@ namespace {
 // The share capital as every amount prints ("1,000,000.00").
 QString capitalText(gc::core::TData1 &data)
 {
-    const gc::db::Value capital = gc::core::companyValue(data, QStringLiteral("CAPITAL"));
-    if (capital.isNull())
+    const gc::core::Company company(data);
+    if (!company.isSet(gc::core::CompanySetting::CAPITAL))
         return {};
-    return capital.toMoney().format(kAmount);
+    return company.shareCapital().format(kAmount);
 }
 
 Label &label(Band &band, const QString &name, const QString &caption, int left, int top, int width, int height = 17)
@@ -210,14 +210,14 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     // The picture of the letterhead model, when its file is in the program folder.
     auto &image = band.add<gc::report::ImageItem>(QStringLiteral("QRImage1"));
     image.setGeometry(0, 0, 100, 76);
-    const QString file = logoFile(gc::core::companyText(data, "MODEL").toInt());
+    const QString file = logoFile(gc::core::Company(data).printModel());
     const QString dir = data.host().programDir ? data.host().programDir() : QDir::currentPath();
     bool picture =
         !file.isEmpty() && QFileInfo::exists(QDir(dir).filePath(file)) && image.loadFile(QDir(dir).filePath(file));
     image.enabled = picture;
     const int x = picture ? 110 : 1;
 
-    auto &nom = label(band, QStringLiteral("Nom1"), gc::core::companyText(data, "NOM"), x, 0, width - x, 20);
+    auto &nom = label(band, QStringLiteral("Nom1"), gc::core::Company(data).companyName(), x, 0, width - x, 20);
     nom.font.setBold(true);
     enlarge(nom.font, 3);
     auto &act1 = label(band, QStringLiteral("Activite1"), QString(), x, 22, width - x);
@@ -226,13 +226,12 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
     auto &cap3 = rule(band, QStringLiteral("CAP3"), x, 30, 200, QColor(128, 128, 128));
     cap3.enabled = false;
     auto &act2 = label(band, QStringLiteral("Activite2"), QString(), x, 40, width - x);
-    label(band, QStringLiteral("adresse1"), gc::core::companyText(data, "adresse"), x, 58, width - x);
+    label(band, QStringLiteral("adresse1"), gc::core::Company(data).address(), x, 58, width - x);
     rule(band, QStringLiteral("Tire1"), x, 78, 200);
     rule(band, QStringLiteral("Tire2"), x, 82, picture ? width - x : 545);
 
-    const QString activite = gc::core::companyText(data, "ACTIVITE"),
-                  activite2 = gc::core::companyText(data, "ACTIVITE_2");
-    const bool capital = gc::core::companyText(data, "CAPITAL").toDouble() > 0;
+    const QString activite = gc::core::Company(data).activity(), activite2 = gc::core::Company(data).secondActivity();
+    const bool capital = gc::core::Company(data).shareCapital() > gc::Money();
     if (activite2.trimmed().isEmpty()) {
         act1.enabled = false;
         act2.caption = activite;
@@ -256,8 +255,8 @@ int addCompanyHeader(Report &report, Band &band, gc::core::TData1 &data, const L
         const int mid = width / 2;
         label(band, QStringLiteral("Du"), spec.periodCaption, mid - 190, y, 80).alignment =
             Qt::AlignRight | Qt::AlignVCenter;
-        label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), mid - 105,
-              y, 90);
+        label(band, QStringLiteral("dt1"), QStringLiteral("01/01/") + gc::core::Company(data).fiscalYearText(),
+              mid - 105, y, 90);
         label(band, QStringLiteral("Au"), QStringLiteral("Au :"), mid, y, 40).alignment =
             Qt::AlignRight | Qt::AlignVCenter;
         label(band, QStringLiteral("dt2"), dateText(QDate::currentDate()), mid + 45, y, 90);

@@ -34,7 +34,7 @@ static int fiscalYear()
     const PeriodHost &h = periodHost();
     if (h.fiscalYear)
         return h.fiscalYear();
-    return gc::core::hasData1() ? int(gc::core::companyInt(gc::core::Data1(), "ANNEE")) : 0;
+    return gc::core::hasData1() ? int(gc::core::Company(gc::core::Data1()).fiscalYear()) : 0;
 }
 static QDate today()
 {
@@ -127,7 +127,7 @@ void Trpt1::defaults()
         periodHost().setToday(now.year(), now.month(), now.day());
     const int year = fiscalYear();
     const int calc = periodHost().allowNegativeStock ? periodHost().allowNegativeStock()
-                     : gc::core::hasData1()          ? int(gc::core::companyInt(gc::core::Data1(), "CALC"))
+                     : gc::core::hasData1()          ? int(gc::core::Company(gc::core::Data1()).negativeStockAllowed())
                                                      : 0;
     dt1->setDate(QDate(year, 1, 1));
     // Today before the fiscal year (a closing made in December) still gives a valid period.

@@ -602,15 +602,14 @@ static int dialogYear(const std::function<int()> &fiscalYear)
 {
     if (fiscalYear)
         return fiscalYear();
-    return gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "ANNEE").toInt()
-                                : QDate::currentDate().year();
+    return gc::core::hasData1() ? gc::core::Company(gc::core::Data1()).fiscalYear() : QDate::currentDate().year();
 }
 
 void TPrnDlg31::FormActivate()
 {
     const QDate now = today ? today() : QDate::currentDate();
     const int year = dialogYear(fiscalYear);
-    const int calc = gc::core::hasData1() ? gc::core::companyText(gc::core::Data1(), "CALC").toInt() : 0;
+    const int calc = gc::core::hasData1() ? int(gc::core::Company(gc::core::Data1()).negativeStockAllowed()) : 0;
     dt1->setDate(QDate(year, 1, 1));
     dt2->setDate(year < now.year() && calc == 1 ? QDate(year, 12, 31) : now);
     cmtClick();

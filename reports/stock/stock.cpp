@@ -200,8 +200,7 @@ QString articleGroupsSql(int group, bool suppliersOnly)
 QStringList priceChoices(gc::core::TData1 &data)
 {
     QStringList prices {QStringLiteral("Prix d'Achat")};
-    for (const char *col : {"PRIX1", "PRIX2", "PRIX3", "PRIX4"})
-        prices << gc::core::companyText(data, col);
+    prices << gc::core::Company(data).priceCaptions();
     return prices;
 }
 
@@ -237,10 +236,10 @@ InventoryForm::InventoryForm(gc::core::TData1 &data, bool initial)
       initial_(initial)
 {
     // The reference column, under letterhead model 2 only (current stock lists).
-    if (!initial_ && gc::core::companyText(data, "MODEL").toInt() == 2) {
+    if (!initial_ && gc::core::Company(data).printModel() == 2) {
         reference_ = true;
-        referenceField_ = gc::core::companyText(data, "ETS") == QLatin1String("BARRES") ? QStringLiteral("BARRES")
-                                                                                        : QStringLiteral("REFER");
+        referenceField_ = gc::core::Company(data).articleOrder() == QLatin1String("BARRES") ? QStringLiteral("BARRES")
+                                                                                            : QStringLiteral("REFER");
     }
 }
 
@@ -358,7 +357,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     q.close();
     q.setFetchAll(true);
     q.open();
-    const bool afterDiscount = gc::core::companyText(data, "ANIM").toInt() != 0;
+    const bool afterDiscount = gc::core::Company(data).movementPrices() != 0;
     const char *priceColumn =
         c.price >= 1 && c.price <= 4 ? nullptr : (initial_ ? "PRIX_INV" : (afterDiscount ? "PMPA_RMS" : "PMPA"));
     const QByteArray level = QByteArray("PRIX") + QByteArray::number(c.price);
@@ -458,7 +457,7 @@ void TInv21::prepareCountSheet()
               QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.BARRES, A.DDP FROM ARTICLES A WHERE A.STOCK > 0"));
     q.close();
     // The article list's order: the company's search key.
-    const QString key = gc::core::companyText(data, "ETS").trimmed().toUpper();
+    const QString key = gc::core::Company(data).articleOrder().trimmed().toUpper();
     q.setIndexFieldNames(key == QLatin1String("REFER") || key == QLatin1String("BARRES") ? key
                                                                                          : QStringLiteral("DESIGN"));
     q.open();
@@ -477,8 +476,8 @@ void TInv21::prepareCountSheet()
     s.printIfEmpty = false;
     s.headerLines = {listLine(QStringLiteral("Date"),
                               {placedAt(300, 60, QStringLiteral("DATE :")),
-                               placedAt(362, 100, QStringLiteral("01/01/") + gc::core::companyText(data, "ANNEE"), {},
-                                        {}, QStringLiteral("LabelDate1"))})};
+                               placedAt(362, 100, QStringLiteral("01/01/") + gc::core::Company(data).fiscalYearText(),
+                                        {}, {}, QStringLiteral("LabelDate1"))})};
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40},
                  {QStringLiteral("DES"), QStringLiteral("Designation"), 42, 270},
                  {QStringLiteral("DDP"), QStringLiteral("DDP"), 314, 70},

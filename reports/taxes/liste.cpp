@@ -124,17 +124,17 @@ void TListe1::buildEtat104()
     ids.name = QStringLiteral("Identifiants");
     ids.height = 18;
     ids.cells = {at(right, 60, QStringLiteral("R.C  :")),
-                 at(right + 60, 200, gc::core::companyText(data, "RC"), {}, QStringLiteral("Rc")),
-                 at(0, 300, QStringLiteral("ETAT 104 Exercice :  ") + gc::core::companyText(data, "ANNEE"), {},
+                 at(right + 60, 200, gc::core::Company(data).tradeRegister(), {}, QStringLiteral("Rc")),
+                 at(0, 300, QStringLiteral("ETAT 104 Exercice :  ") + gc::core::Company(data).fiscalYearText(), {},
                     QStringLiteral("Label2"))};
     Line ids2;
     ids2.name = QStringLiteral("Identifiants2");
     ids2.cells = {at(right, 60, QStringLiteral("NIF  :")),
-                  at(right + 60, 200, gc::core::companyText(data, "NIF"), {}, QStringLiteral("NIF")),
+                  at(right + 60, 200, gc::core::Company(data).taxNumber(), {}, QStringLiteral("NIF")),
                   at(0, 60, QStringLiteral("A.I   :")),
-                  at(60, 200, gc::core::companyText(data, "ART"), {}, QStringLiteral("ART")),
+                  at(60, 200, gc::core::Company(data).taxArticle(), {}, QStringLiteral("ART")),
                   at(right - 300, 60, QStringLiteral("NIS :")),
-                  at(right - 240, 200, gc::core::companyText(data, "NIS"), {}, QStringLiteral("Nis"))};
+                  at(right - 240, 200, gc::core::Company(data).statisticsNumber(), {}, QStringLiteral("Nis"))};
     spec.headerLines = {ids, ids2};
     spec.carried = {exprCell(QStringLiteral("HT"), QStringLiteral("MONT_HT"), kAmount, QStringLiteral("REPORT1")),
                     exprCell(QStringLiteral("TVA"), QStringLiteral("MONT_TVA2"), kAmount, QStringLiteral("REPORT2"))};

@@ -279,10 +279,10 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
                                       placedAt(392, 300, QString(), {}, {}, QStringLiteral("dt1"))}),
         line(QStringLiteral("Nom"),
              {placedAt(0, 170, QStringLiteral("Nom / Raison Sociale :")),
-              placedAt(172, 400, gc::core::companyText(data, "NOM"), {}, {}, QStringLiteral("Nom1"))}),
+              placedAt(172, 400, gc::core::Company(data).companyName(), {}, {}, QStringLiteral("Nom1"))}),
         line(QStringLiteral("Art"),
              {placedAt(0, 170, QStringLiteral("Article d'Imposition :")),
-              placedAt(172, 400, gc::core::companyText(data, "ART"), {}, {}, QStringLiteral("Ar"))}),
+              placedAt(172, 400, gc::core::Company(data).taxArticle(), {}, {}, QStringLiteral("Ar"))}),
         line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Achats"))})};
     list(QuickRep1, QStringLiteral("ACHATS"), head1, "BON_DATE", "BON_NUM", true, QStringLiteral("TOTAL  (1) :"));
     list(QuickRep2, QStringLiteral("FRAIS"),

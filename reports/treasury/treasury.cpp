@@ -282,7 +282,7 @@ std::pair<QDate, QDate> movementsPeriod(gc::core::TData1 &data, const Value &art
     std::pair<QDate, QDate> period {from, to};
     if (s.fetch() && !s.value(0).isNull()) {
         period = {s.value(0).toDate(), s.value(1).toDate()};
-        const QDate opening(gc::core::companyText(data, "ANNEE").toInt(), 1, 1);
+        const QDate opening(gc::core::Company(data).fiscalYear(), 1, 1);
         if (opening.isValid())
             period = {std::min(period.first, opening), std::max(period.second, opening)};
     }

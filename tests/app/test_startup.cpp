@@ -187,7 +187,7 @@ TEST_F(StartupTest, OpeningBalancesSayThereIsNoPreviousYearOnlyWhenThereIsNone)
     });
     startup.showLogin();
     ASSERT_TRUE(startup.GcMain1()->folderOpen());
-    const int year = gc::core::companyText(*startup.Data1(), "ANNEE").toInt();
+    const int year = gc::core::Company(*startup.Data1()).fiscalYear();
     ASSERT_GT(year, 2000);
     const auto archive = [&](int y) {
         const QString file = QDir(inst.root()).filePath(QStringLiteral("%1/GC01/GESTION.FDB").arg(y));

@@ -4,6 +4,7 @@
 
 #include "mainwindow/gcmain.h"
 
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/installation.h"
 #include "platform/hooks/prompt.h"
@@ -334,7 +335,7 @@ TEST_F(OnInstallation, OpeningTheFolderShowsTheDashboardAndEnablesTheFrame)
     EXPECT_EQ(data->TablesOpened, 1);
     EXPECT_TRUE(main->folderOpen());
     EXPECT_TRUE(main->childWindows().isShown(QStringLiteral("Home1")));
-    const QString year = data->SOCIETE.fieldByName(QStringLiteral("ANNEE")).asString();
+    const QString year = gc::core::Company(*data).fiscalYearText();
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("DBText2"))->text(), year);
     EXPECT_EQ(QString::number(main->TodayYear), year);
     // Administrator: every command is usable.
