@@ -346,7 +346,7 @@ void TData21::AcomptesNewRecord(Dataset &ds)
     field(ds, "FRAIS_DATE").setAsDate(gc::os::today());
     field(ds, "TP").setAsInteger(1);
     field(ds, "EMP_ID").setValue(field(EMPLOYERS, "EMP_ID").value());
-    field(ds, "REG_ID").setAsInteger(2);
+    field(ds, "REG_ID").setAsInteger(code(PaymentMode::Cash));
     field(ds, "MONT_HT").setAsMoney(Money());
     field(ds, "MONT_TVA").setAsMoney(Money());
 }
@@ -361,7 +361,7 @@ void TData21::FRAISNewRecord(Dataset &ds)
 {
     field(ds, "FRAIS_DATE").setAsDate(gc::os::today());
     field(ds, "TP").setAsInteger(0);
-    field(ds, "REG_ID").setAsInteger(2);
+    field(ds, "REG_ID").setAsInteger(code(PaymentMode::Cash));
     field(ds, "MONT_HT").setAsMoney(Money());
     field(ds, "MONT_TVA").setAsMoney(Money());
 }

@@ -25,21 +25,21 @@ enum class Head { Purchase, Sale, Counter, Production, Annex };
 
 struct HeaderMember {
     Head head;
-    int kind;      // TP
-    int paidUpper; // MONT_P := MONT_TTC on a REG_ID change for modes 2 .. paidUpper
+    DocKind kind;          // TP
+    PaymentMode paidUpper; // MONT_P := MONT_TTC on a REG_ID change for modes 2 .. paidUpper
 };
 
 HeaderMember memberOf(TData1 &d, const Dataset &ds)
 {
     if (&ds == &d.ACHATS)
-        return {Head::Purchase, DocKind::Purchase, 5};
+        return {Head::Purchase, DocKind::Purchase, PaymentMode::Deposit};
     if (&ds == &d.VENTES)
-        return {Head::Sale, DocKind::Sale, 5};
+        return {Head::Sale, DocKind::Sale, PaymentMode::Deposit};
     if (&ds == &d.DETAILS)
-        return {Head::Counter, DocKind::Counter, 4};
+        return {Head::Counter, DocKind::Counter, PaymentMode::Transfer};
     if (&ds == &d.PROD)
-        return {Head::Production, DocKind::Production, 5};
-    return {Head::Annex, DocKind::Annex, 5};
+        return {Head::Production, DocKind::Production, PaymentMode::Deposit};
+    return {Head::Annex, DocKind::Annex, PaymentMode::Deposit};
 }
 
 void setText(Dataset &ds, const char *name, const QString &text) { F(ds, name).setAsString(text); }
@@ -49,8 +49,8 @@ void newDocument(TData1 &d, Dataset &ds)
     const HeaderMember m = memberOf(d, ds);
     setI(ds, "OK", 0);
     setI(ds, "ES", 0);
-    setI(ds, "TP", m.kind);
-    setI(ds, "AV", DocSign::Ordinary);
+    setI(ds, "TP", code(m.kind));
+    setI(ds, "AV", code(DocSign::Ordinary));
     setI(ds, "RG", 0);
     setI(ds, "TIERE_ID", 0);
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
@@ -70,10 +70,10 @@ void newDocument(TData1 &d, Dataset &ds)
         break;
     case Head::Counter:
         setText(ds, "BCM", QStringLiteral("Client Comptoir"));
-        setI(ds, "REG_ID", 2);
+        setI(ds, "REG_ID", code(PaymentMode::Cash));
         setText(ds, "PC_NAME", d.pcName());
         setI(ds, "VALID", 0);
-        setI(ds, "REG_ID", 2);
+        setI(ds, "REG_ID", code(PaymentMode::Cash));
         break;
     default:
         setI(ds, "VALID", 0);
@@ -189,14 +189,14 @@ std::optional<std::int64_t> fiscalYearOf(const TData1 &d)
 
 // Payment mode, stamp duty and amount paid as the screen shows them while a document is
 // entered; the database settles the stored values when the row is written.
-void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
+void paymentRule(TData1 &d, Dataset &ds, PaymentMode paidUpper)
 {
-    const std::int64_t mode = I(ds, "REG_ID");
-    if (mode == 1) {
+    const PaymentMode mode = fromCode<PaymentMode>(I(ds, "REG_ID"));
+    if (mode == PaymentMode::OnCredit) {
         setM(ds, "MONT_P", Money());
         F(ds, "ECHEANCE").setValue(F(ds, "TECHEANCE").value());
     }
-    if (mode == 2 && I(ds, "RG") == 0) {
+    if (mode == PaymentMode::Cash && I(ds, "RG") == 0) {
         const Money brut = M(ds, "MONT_HT_BRUT"), remise = M(ds, "MONT_REMISE"), escom = M(ds, "MONT_ESCOM");
         // What the document owes before its stamp, as the trigger that stores it counts it.
         const Money owed =
@@ -205,9 +205,9 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
     } else {
         setM(ds, "TIMBRE", Money());
     }
-    if (mode <= 1)
+    if (mode <= PaymentMode::OnCredit)
         setM(ds, "MONT_P", Money());
-    if (mode >= 2 && mode <= paidUpper)
+    if (mode >= PaymentMode::Cash && mode <= paidUpper)
         setM(ds, "MONT_P", M(ds, "MONT_TTC"));
 }
 
@@ -222,7 +222,7 @@ void beforePost(TData1 &d, Dataset &ds)
     const HeaderMember m = memberOf(d, ds);
     if (F(ds, "DATE_LIV").asString().isEmpty())
         F(ds, "DATE_LIV").setValue(F(ds, "BON_DATE").value());
-    setI(ds, "TP", m.kind);
+    setI(ds, "TP", code(m.kind));
     if (m.head != Head::Sale)
         setI(ds, "RG", 0);
 }
@@ -246,7 +246,8 @@ void deleteGuard(TData1 &d, Dataset &ds)
     }
     if (I(ds, "OK") != 1)
         return;
-    const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;
+    const UserType userType =
+        d.host().currentUserType ? fromCode<UserType>(d.host().currentUserType()) : UserType::Administrator;
     if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
                                             "d'administrateur"));
@@ -278,7 +279,7 @@ template <class... A> void bind(Handler<A...> &slot, TData1 *d, void (TData1::*m
         paymentRule(*this, Sender.dataset(), memberOf(*this, NAME).paidUpper);                                         \
     }                                                                                                                  \
     void TData1::NAME##MONT_HT_BRUTChange(FLD &Sender) { NAME##REG_IDChange(Sender); }                                 \
-    void TData1::NAME##MONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), 4); }
+    void TData1::NAME##MONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
 
 GC_HEADER_RULES(ACHATS)
 GC_HEADER_RULES(VENTES)
@@ -287,7 +288,7 @@ GC_HEADER_RULES(PROD)
 GC_HEADER_RULES(ANNEXE)
 #undef GC_HEADER_RULES
 
-void TData1::DETAILSMONT_ESCOMChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), 4); }
+void TData1::DETAILSMONT_ESCOMChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
 
 // ---- Installation ----
 

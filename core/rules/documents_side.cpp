@@ -33,8 +33,11 @@ Dataset &headerOf(TData1 &d, Side s) { return s == Side::Order ? d.BCM : s == Si
 void newSideDocument(TData1 &d, Dataset &ds)
 {
     const Side s = sideOf(d, ds);
-    setI(ds, "TP", s == Side::Order ? SideKind::Order : s == Side::Delivery ? SideKind::DeliveryNote : SideKind::Quote);
-    setI(ds, "AV", DocSign::Ordinary);
+    setI(ds, "TP",
+         code(s == Side::Order      ? SideKind::Order
+              : s == Side::Delivery ? SideKind::DeliveryNote
+                                    : SideKind::Quote));
+    setI(ds, "AV", code(DocSign::Ordinary));
     setI(ds, "TIERE_ID", 0);
     F(ds, "BON_DATE").setAsDate(QDate::currentDate());
     F(ds, "HEURE").setValue(Value(QTime::currentTime()));
@@ -63,7 +66,7 @@ void sideCalc(TData1 &d, Dataset &ds)
         setM(ds, "MONT_TVA2", tva2);
         setM(ds, "REMISE", escom + remise);
         timbre = Money();
-        if (I(ds, "REG_ID") == 2)
+        if (fromCode<PaymentMode>(I(ds, "REG_ID")) == PaymentMode::Cash)
             timbre = deliveryNoteStamp(ht - escom + tva2);
         if (timbre.isZero())
             setNull(ds, "TIMBRE");
@@ -216,10 +219,10 @@ void TData1::BLVREG_IDChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
     HandlerGuard quiet(F(ds, "MONT_P").onChange);
-    const std::int64_t mode = I(ds, "REG_ID");
-    setM(ds, "MONT_P", mode < 2 || mode > 4 ? Money() : M(ds, "MONT_TTC"));
+    const PaymentMode mode = fromCode<PaymentMode>(I(ds, "REG_ID"));
+    setM(ds, "MONT_P", mode < PaymentMode::Cash || mode > PaymentMode::Transfer ? Money() : M(ds, "MONT_TTC"));
     const Money paid = M(ds, "MONT_P");
-    if (mode == 2 && !paid.isZero())
+    if (mode == PaymentMode::Cash && !paid.isZero())
         setM(ds, "TIMBRE", std::min(Money::fromInt((paid / 100).truncated()), Money::fromInt(10000)));
 }
 
@@ -283,8 +286,8 @@ void TData1::installSideDocumentRules()
     // and the stamp it changes included, as OTHERS_BU will store it.
     declared(BLV, QStringLiteral("MONT_ESCOM")).onChange = [](Field &sender) {
         Dataset &ds = sender.dataset();
-        const std::int64_t mode = I(ds, "REG_ID");
-        if (mode < 2 || mode > 4)
+        const PaymentMode mode = fromCode<PaymentMode>(I(ds, "REG_ID"));
+        if (mode < PaymentMode::Cash || mode > PaymentMode::Transfer)
             return;
         HandlerGuard quiet(F(ds, "MONT_P").onChange);
         setM(ds, "MONT_P", M(ds, "MONT_TTC"));

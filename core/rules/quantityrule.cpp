@@ -68,7 +68,10 @@ QuantityMember memberFor(TData1 &d, LineKind kind)
     return m;
 }
 
-int userType(TData1 &d) { return d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator; }
+UserType userType(TData1 &d)
+{
+    return d.host().currentUserType ? fromCode<UserType>(d.host().currentUserType()) : UserType::Administrator;
+}
 
 Money freeQuantity(Dataset &query)
 {
@@ -158,16 +161,16 @@ public:
         firstWrite();
         stockQuestion();
         // Free units and cartons concern ordinary article lines only (tested once, here).
-        if (m.free != FreeUnits::None && I(ds, "ST") == LineState::Ordinary) {
+        if (m.free != FreeUnits::None && fromCode<LineState>(I(ds, "ST")) == LineState::Ordinary) {
             if (!freeUnits())
                 return;
             cartons();
         }
         if (m.reprice != Reprice::None && d.repricingFlagOn())
             reprice();
-        if (m.explode == Explode::Composite && I(ds, "ST") == ArticleType::Composite)
+        if (m.explode == Explode::Composite && fromCode<LineState>(I(ds, "ST")) == LineState::Composite)
             composite();
-        if (m.explode == Explode::BillOfMaterials && I(ds, "ST") == ArticleType::Finished)
+        if (m.explode == Explode::BillOfMaterials && fromCode<LineState>(I(ds, "ST")) == LineState::Finished)
             billOfMaterials();
         quietly([&] {
             if (!ds.isEmpty())
@@ -236,7 +239,7 @@ private:
 
     void stockQuestion()
     {
-        if (I(ds, "ST") != LineState::Ordinary || I(ds, "ART_ID") <= 0)
+        if (fromCode<LineState>(I(ds, "ST")) != LineState::Ordinary || I(ds, "ART_ID") <= 0)
             return;
         const Money signedQ = q * av;
         Money n;
@@ -321,8 +324,9 @@ private:
         ds.post();
         {
             gc::hooks::ColumnEnterPause pause(ds);
-            const bool found =
-                findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == LineState::FreeUnits; });
+            const bool found = findRow(ds, [&] {
+                return F(ds, "ART_ID").value() == article && fromCode<LineState>(I(ds, "ST")) == LineState::FreeUnits;
+            });
             if (found)
                 ds.edit();
             else
@@ -335,7 +339,7 @@ private:
                 F(ds, "TVA").setValue(tva);
                 setM(ds, "PRIX", Money());
                 setM(ds, "PMPA", Money());
-                setI(ds, "ST", LineState::FreeUnits);
+                setI(ds, "ST", code(LineState::FreeUnits));
                 qty.setAsMoney(*free);
                 setM(ds, "RMS", Money());
                 ds.post();
@@ -388,16 +392,16 @@ private:
         if (ds.isEmpty() || !locateArticle(d, F(ds, "ART_ID").value()))
             return;
         ds.edit();
-        const std::int64_t st = I(ds, "ST");
+        const LineState st = fromCode<LineState>(I(ds, "ST"));
         if (m.reprice == Reprice::Counter) {
-            if (st == ArticleType::Simple)
+            if (st == LineState::Ordinary)
                 setM(ds, "PRIX", M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
-        } else if (st == ArticleType::Simple) {
+        } else if (st == LineState::Ordinary) {
             static const char *const prices[] = {"PRIX1", "PRIX2", "PRIX3", "PRIX4"};
             const std::int64_t cat = I(h, "CAT_ID");
             if (cat >= 1 && cat <= 4)
                 setM(ds, "PRIX", M(d.ARTICLES, prices[cat - 1]));
-        } else if (st == ArticleType::Composite) {
+        } else if (st == LineState::Composite) {
             setM(ds, "PRIX", Money());
         }
         ds.post();
@@ -420,7 +424,7 @@ private:
         for (const Component &c : parts) {
             cancelPending(ds);
             auto sameArticle = [&] {
-                return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != LineState::FreeUnits;
+                return F(ds, "ART_ID").value() == c.article && fromCode<LineState>(I(ds, "ST")) != LineState::FreeUnits;
             };
             const bool found = findRow(ds, [&] { return sameArticle() && I(ds, "IN_ART_ID") == compositeId; });
             if (found)
@@ -432,7 +436,7 @@ private:
             F(ds, "TVA").setValue(c.tva);
             F(ds, "AV").setValue(F(h, "AV").value());
             setM(ds, "PMPA", c.cost);
-            F(ds, "ST").setValue(c.st.isNull() ? Value(ArticleType::Simple) : c.st);
+            F(ds, "ST").setValue(c.st.isNull() ? Value(code(LineState::Ordinary)) : c.st);
             if (m.componentsAtCost)
                 setM(ds, "PRIX", c.cost);
             else if (cat == 1)
@@ -476,7 +480,7 @@ private:
                 F(in, "IN_ART_ID").setValue(product);
                 F(in, "TVA").setValue(c.tva);
                 F(in, "AV").setValue(F(h, "AV").value());
-                setI(in, "ST", LineState::Ordinary);
+                setI(in, "ST", code(LineState::Ordinary));
                 setM(in, "PMPA", c.cost);
                 setM(in, "PRIX", c.cost);
                 inQty.setAsMoney(c.perUnit);
@@ -510,7 +514,7 @@ private:
     Dataset &h;
     QuantityMember m;
     Money formerFree, former, q, available;
-    std::int64_t av = DocSign::Ordinary;
+    std::int64_t av = code(DocSign::Ordinary);
 };
 
 } // namespace

@@ -39,7 +39,7 @@ Money setBalance(const Dataset &ds)
 {
     const Money creance = num(ds, "CREANCE");
     const Money dette = num(ds, "DETTE");
-    if (integer(ds, "TR") == PartyRole::Supplier) {
+    if (fromCode<PartyRole>(integer(ds, "TR")) == PartyRole::Supplier) {
         const Money soldes = dette - creance;
         setMoney(ds, "SOLDES", soldes);
         if (soldes >= Money())
@@ -74,9 +74,9 @@ void statementRow(const Dataset &ds, bool running)
     const Money montTva = num(ds, "MONT_TVA");
     const Money montP = num(ds, "MONT_P");
     const std::int64_t rg = integer(ds, "RG");
-    const std::int64_t tp = integer(ds, "TP");
-    const std::int64_t av = integer(ds, "AV");
-    const std::int64_t regId = integer(ds, "REG_ID");
+    const DocKind tp = fromCode<DocKind>(integer(ds, "TP"));
+    const DocSign av = fromCode<DocSign>(integer(ds, "AV"));
+    const PaymentMode regId = fromCode<PaymentMode>(integer(ds, "REG_ID"));
     const std::int64_t echeance = integer(ds, "ECHEANCE");
     const Money sld = num(ds, "SLD");
     const bool document = rg == 0;
@@ -99,7 +99,7 @@ void statementRow(const Dataset &ds, bool running)
     fld(ds, "DTecheance").setAsDate(echeance < 1 ? date : date.addDays(echeance));
     if (tp > DocKind::Purchase)
         setMoney(ds, "BENIFICE", ht - num(ds, "MONT_ACH"));
-    setMoney(ds, "MONT_FACT", regId != 0 ? ttc : Money());
+    setMoney(ds, "MONT_FACT", regId != PaymentMode::Balance ? ttc : Money());
 
     const Money soldes = setBalance(ds);
     setMoney(ds, "OLD_SOLDE", soldes - num(ds, "MONT_IP"));
@@ -111,7 +111,7 @@ void statementRow(const Dataset &ds, bool running)
         op = document ? QStringLiteral("Ven") : QStringLiteral("V.cl");
     if (running)
         op = op.toUpper();
-    if (regId == 0)
+    if (regId == PaymentMode::Balance)
         op = QStringLiteral("Solde");
     if (!op.isEmpty())
         fld(ds, "OP").setAsString(op);
@@ -299,13 +299,13 @@ void TData1::TR_BONSNewRecord(Dataset &ds)
     fld(ds, "VALID").setAsInteger(0);
     fld(ds, "ES").setAsInteger(0);
     fld(ds, "OK").setAsInteger(1);
-    fld(ds, "AV").setAsInteger(DocSign::Ordinary);
+    fld(ds, "AV").setAsInteger(code(DocSign::Ordinary));
     fld(ds, "PC_NAME").setAsString(pcName());
     fld(ds, "USER_ID").setAsInteger(host().currentUserId ? host().currentUserId() : 0);
     const QDateTime now = gc::os::now();
     fld(ds, "BON_DATE").setAsDate(now.date());
     fld(ds, "HEURE").setValue(Value(now.time()));
-    fld(ds, "REG_ID").setAsInteger(5);
+    fld(ds, "REG_ID").setAsInteger(code(PaymentMode::Deposit));
     fld(ds, "LIVRED").setAsInteger(1);
 }
 
@@ -331,7 +331,8 @@ void TData1::TR_BONSBeforeDelete(Dataset &ds)
 {
     if (ds.isEmpty() || integer(ds, "OK") != 1)
         return;
-    const int userType = host().currentUserType ? host().currentUserType() : UserType::Administrator;
+    const UserType userType =
+        host().currentUserType ? fromCode<UserType>(host().currentUserType()) : UserType::Administrator;
     if (integer(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\r"
                                             "Vous ne possédez pas les droits d'administrateur"));
@@ -366,10 +367,10 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     Dataset &ds = sender.dataset();
     if (integer(ds, "RG") != 0)
         return; // a payment row keeps what was typed
-    const std::int64_t mode = sender.asInteger();
-    if (mode == 1)
+    const PaymentMode mode = fromCode<PaymentMode>(sender.asInteger());
+    if (mode == PaymentMode::OnCredit)
         setMoney(ds, "MONT_P", Money());
-    if (mode == 2) {
+    if (mode == PaymentMode::Cash) {
         const Money brut = num(ds, "MONT_HT_BRUT"), remise = num(ds, "MONT_REMISE"), escom = num(ds, "MONT_ESCOM");
         const Money owed =
             brut - remise - escom + proratedVat(num(ds, "MONT_TVA"), brut - remise, escom) - num(ds, "ESCTTC");
@@ -380,9 +381,9 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     } else {
         setMoney(ds, "TIMBRE", Money());
     }
-    if (mode <= 1)
+    if (mode <= PaymentMode::OnCredit)
         setMoney(ds, "MONT_P", Money());
-    else if (mode <= 4)
+    else if (mode <= PaymentMode::Transfer)
         setMoney(ds, "MONT_P", num(ds, "MONT_TTC"));
 }
 

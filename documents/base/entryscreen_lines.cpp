@@ -147,7 +147,7 @@ void EntryScreen::fillLineCost()
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    if (I(l, "ST") != gc::core::LineState::Ordinary)
+    if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) != gc::core::LineState::Ordinary)
         return;
     if (companyText("STOCK") == QLatin1String("1"))
         F(l, "PMPA").setAsMoney(M(a, "PMPA_RMS") > Money() ? M(a, "PMPA_RMS") : M(a, "PMPA"));
@@ -180,11 +180,11 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     }
     F(l, "TVA").setValue(F(a, "TVA").value());
     fillLineCost();
-    const std::int64_t st = I(a, "ST");
-    F(l, "ST").setAsInteger(st);
+    const gc::core::ArticleType st = gc::core::fromCode<gc::core::ArticleType>(I(a, "ST"));
+    F(l, "ST").setAsInteger(code(gc::core::lineStateOf(st)));
     F(l, "PRIX").setAsMoney(Money());
     // Priced up to the finished products for an annex, up to the composites otherwise.
-    const std::int64_t limit =
+    const gc::core::ArticleType limit =
         traits_.kind == EntryKind::Annex ? gc::core::ArticleType::Finished : gc::core::ArticleType::Composite;
     if (st < limit) {
         int cat = headerInt("CAT_ID");
@@ -446,7 +446,8 @@ void EntryScreen::Action6Execute()
 {
     Dataset &l = lines();
     Dataset &h = header();
-    if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == gc::core::LineState::FreeUnits)
+    if (l.isEmpty() || I(l, "ART_ID") <= 0
+        || gc::core::fromCode<gc::core::LineState>(I(l, "ST")) == gc::core::LineState::FreeUnits)
         return;
     postLine();
     const Money ug = M(l, "UG");
@@ -477,7 +478,7 @@ void EntryScreen::Action6Execute()
         F(l, "PMPA").setAsMoney(Money());
         F(l, "QUANTITE").setAsMoney(*free);
         F(l, "RMS").setAsMoney(Money());
-        F(l, "ST").setAsInteger(gc::core::LineState::FreeUnits);
+        F(l, "ST").setAsInteger(code(gc::core::LineState::FreeUnits));
         postLine();
         l.gotoBookmark(mark);
         discountGuard();
@@ -587,7 +588,7 @@ void EntryScreen::hideBenefit()
 
 void EntryScreen::Action12Execute()
 {
-    if (!traits_.benefit || headerInt("TP") <= gc::core::DocKind::Purchase)
+    if (!traits_.benefit || headerKind() <= gc::core::DocKind::Purchase)
         return;
     if (benefitShown_) {
         hideBenefit();
@@ -663,7 +664,8 @@ void EntryScreen::LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui:
     const char *stock = traits_.kind == EntryKind::Purchase ? "STOCK" : "STOCK2";
     if (Field *f = ds.findField(QString::fromLatin1(stock)); f && !f->isNull() && f->asFloat() < 0)
         style.foreground = QColor(0xFF, 0x00, 0x00);
-    if (Field *st = ds.findField(QStringLiteral("ST")); st && st->asInteger() == gc::core::LineState::FreeUnits) {
+    if (Field *st = ds.findField(QStringLiteral("ST"));
+        st && gc::core::fromCode<gc::core::LineState>(st->asInteger()) == gc::core::LineState::FreeUnits) {
         style.foreground = QColor(0, 0, 0);
         style.background = QColor(247, 250, 241);
     }

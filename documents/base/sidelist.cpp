@@ -100,9 +100,9 @@ void SideDocumentList::NewSideClick()
     if (!h.insert())
         return;
     h.fieldByName(QStringLiteral("OK")).setAsInteger(0);
-    h.fieldByName(QStringLiteral("TP")).setAsInteger(kind_.sideKind);
+    h.fieldByName(QStringLiteral("TP")).setAsInteger(code(*kind_.sideKind));
     h.fieldByName(QStringLiteral("RG")).setAsInteger(0);
-    h.fieldByName(QStringLiteral("AV")).setAsInteger(gc::core::DocSign::Ordinary);
+    h.fieldByName(QStringLiteral("AV")).setAsInteger(code(gc::core::DocSign::Ordinary));
     h.fieldByName(QStringLiteral("BON_DATE")).setAsDate(QDate::currentDate());
     h.fieldByName(QStringLiteral("USER_ID")).setAsInteger(gc::core::loginState().CurrentUserId);
     h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(1);

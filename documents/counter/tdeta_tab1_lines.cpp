@@ -59,7 +59,7 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    fillLineHead(scanned, Value(sign_));
+    fillLineHead(scanned, Value(code(sign_)));
     F(l, "TVA").setValue(F(a, "TVA").value());
     fillLineCost();
     F(l, "ST").setValue(F(a, "ST").value());
@@ -233,7 +233,7 @@ void TDETA_TAB1::RadioGroup2Click()
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
     rewriteLines([&] {
-        if (I(l, "ST") == gc::core::LineState::Ordinary
+        if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) == gc::core::LineState::Ordinary
             && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
             F(l, "PRIX").setAsMoney(M(data().ARTICLES, column.constData()));
     });

@@ -27,7 +27,7 @@ void TDETA_TAB1::NouvBtnClick() { newTicket(gc::core::DocSign::Ordinary); }
 
 void TDETA_TAB1::AvoirBtnClick() { newTicket(gc::core::DocSign::CreditNote); }
 
-void TDETA_TAB1::newTicket(int sign)
+void TDETA_TAB1::newTicket(gc::core::DocSign sign)
 {
     gc::core::TData1 &d = data();
     Dataset &h = header();
@@ -42,8 +42,8 @@ void TDETA_TAB1::newTicket(int sign)
     h.insert();
     F(h, "OK").setAsInteger(0);
     F(h, "ES").setAsInteger(0);
-    F(h, "TP").setAsInteger(gc::core::DocKind::Counter);
-    F(h, "AV").setAsInteger(sign);
+    F(h, "TP").setAsInteger(code(gc::core::DocKind::Counter));
+    F(h, "AV").setAsInteger(code(sign));
     F(h, "RG").setAsInteger(0);
     F(h, "TIERE_ID").setAsInteger(0);
     F(h, "BON_DATE").setAsDate(QDate::currentDate());
@@ -51,7 +51,7 @@ void TDETA_TAB1::newTicket(int sign)
     F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
     F(h, "VALID").setAsInteger(0);
     F(h, "PC_NAME").setAsString(d.pcName());
-    F(h, "REG_ID").setAsInteger(2);
+    F(h, "REG_ID").setAsInteger(code(gc::core::PaymentMode::Cash));
     F(h, "OBS").setAsString(companyText("OBS"));
     F(h, "LIVRED").setAsInteger(1);
     h.post();

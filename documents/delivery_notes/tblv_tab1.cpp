@@ -45,7 +45,7 @@ const char *const kPrintNames[5] = {"BLQuantite", "BLValeurHT", "BLValeurTTC", "
 CellStyle deliveryNoteCellStyle(int av, int regId, const QString &field)
 {
     CellStyle s;
-    if (regId > 1)
+    if (gc::core::fromCode<gc::core::PaymentMode>(regId) > gc::core::PaymentMode::OnCredit)
         s.foreground = QColor(0, 0, 0);
     else if (field == QLatin1String("MONT_P"))
         s.foreground = QColor(0xFF, 0, 0);
@@ -72,7 +72,8 @@ QString deliveryNotePrintForm(int button, int model)
     }
 }
 
-TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind {"BLV_TAB1", 2, false, "BLV1", 2}, parent)
+TBLV_TAB1::TBLV_TAB1(QWidget *parent)
+    : DocumentList(Kind {"BLV_TAB1", std::nullopt, false, "BLV1", gc::core::SideKind::DeliveryNote}, parent)
 {
     setWindowTitle(QStringLiteral("Bons de Livraison"));
     setColumnsWithTitles(*MaitreGrid, {{"BON_DATE", "DATE"},
@@ -189,7 +190,7 @@ void TBLV_TAB1::NouvBtnClick()
         h.locate(QStringLiteral("BON_ID"), Value(id));
         h.edit();
         F(h, "BON_DATE").setAsDate(QDate::currentDate());
-        F(h, "REG_ID").setAsInteger(1);
+        F(h, "REG_ID").setAsInteger(code(gc::core::PaymentMode::OnCredit));
         for (const char *column : {"TIERE_ID", "MONT_HT_BRUT", "MONT_TVA", "MONT_ESCOM", "MONT_REMISE", "MONT_P",
                                    "TIMBRE", "USER_ID", "CAT_ID"})
             F(h, column).setValue(F(sale, column).value());
@@ -222,11 +223,11 @@ void TBLV_TAB1::NouvBtnClick()
     } else {
         h.insert();
         F(h, "OK").setAsInteger(0);
-        F(h, "TP").setAsInteger(gc::core::SideKind::DeliveryNote);
-        F(h, "AV").setAsInteger(gc::core::DocSign::Ordinary);
+        F(h, "TP").setAsInteger(code(gc::core::SideKind::DeliveryNote));
+        F(h, "AV").setAsInteger(code(gc::core::DocSign::Ordinary));
         F(h, "BON_DATE").setAsDate(QDate::currentDate());
         F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
-        F(h, "REG_ID").setAsInteger(1);
+        F(h, "REG_ID").setAsInteger(code(gc::core::PaymentMode::OnCredit));
         h.post();
         id = int(F(h, "BON_ID").asInteger());
         quietly([&] { h.refreshRecord(); });

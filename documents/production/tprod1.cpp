@@ -301,7 +301,7 @@ void TPROD1::fill(const Side &side)
     if (side.product) {
         F(l, "ST").setValue(F(a, "ST").value());
     } else {
-        F(l, "ST").setAsInteger(gc::core::LineState::Ordinary);
+        F(l, "ST").setAsInteger(code(gc::core::LineState::Ordinary));
         F(l, "IN_ART_ID").setValue(F(d.PROD_LIG, "ART_ID").value());
     }
     F(l, "BON_ID").setValue(F(h, "BON_ID").value());

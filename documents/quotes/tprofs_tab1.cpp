@@ -23,8 +23,7 @@ namespace gc::documents {
 using gc::db::Statement;
 
 TPROFS_TAB1::TPROFS_TAB1(QWidget *parent)
-    : ConvertingSideList(Kind {"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote},
-                         parent)
+    : ConvertingSideList(Kind {"PROFS_TAB1", std::nullopt, false, "PROFS1", gc::core::SideKind::Quote}, parent)
 {
     setUpColumns({{"BON_DATE", 78},
                   {"HEURE", 55},
