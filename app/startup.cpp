@@ -195,7 +195,7 @@ void Startup::createScreens()
     host.programDir = [m] { return m->ProgramDir; };
     host.computerName = [m] { return m->ComputerName(); };
     host.currentUserId = [m] { return int(m->CurrentUserId); };
-    host.currentUserType = [m] { return int(m->CurrentUserType); };
+    host.currentUserType = [m] { return code(m->CurrentUserType); };
     host.currentUserPrivate = [m] { return int(m->CurrentUserPrivate); };
     host.setToday = [m](int y, int mo, int d) {
         m->TodayYear = std::uint16_t(y);
@@ -451,7 +451,7 @@ gc::core::LoginHost Startup::loginHost()
     };
     h.setCurrentUser = [m](const gc::core::SignedInUser &u) {
         m->CurrentUserId = std::int16_t(u.id);
-        m->CurrentUserType = std::int16_t(u.type);
+        m->CurrentUserType = gc::core::fromCode<gc::core::UserType>(u.type);
         m->CurrentUserPrivate = std::int16_t(u.privateSales);
     };
     h.setSchemaDate = [m](const QString &s) { m->SchemaDate = s; };
@@ -644,11 +644,11 @@ void Startup::registerReportCommands()
     ctx->reset = [main] { main->reset(true, true); };
     ctx->closeStatements = [main] { main->reset(true, false); };
     ctx->askPassword = [main] { return gc::core::askPassword(main); };
-    ctx->userType = [] { return int(gc::core::loginState().CurrentUserType); };
+    ctx->userType = [] { return gc::core::loginState().CurrentUserType; };
     ctx->userName = [] { return gc::core::loginState().CurrentUserName; };
     ctx->folderId = [main] { return main->currentFolderId(); };
     ctx->exportFolder = [] { return gc::core::exportFolder(gc::core::loginState().ProgramDir); };
-    gc::reports::periodHost().userType = [] { return int(gc::core::loginState().CurrentUserType); };
+    gc::reports::periodHost().userType = [] { return gc::core::loginState().CurrentUserType; };
 
     // The opening balances compare with the previous year's archive and are set apart below.
     const auto openingBalances = [](const char *handler) {

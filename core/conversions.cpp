@@ -152,8 +152,8 @@ struct ListedPrices {
     Money customerDiscount; // TIERS.RMS
 
     // `prices` PRIX0..PRIX4 of the article of type `articleType`; `lineState` the line's ST.
-    std::pair<Money, Money> of(const std::array<Money, 5> &prices, int articleType, bool noDiscount, int lineState,
-                               Money price, Money discount) const
+    std::pair<Money, Money> of(const std::array<Money, 5> &prices, ArticleType articleType, bool noDiscount,
+                               LineState lineState, Money price, Money discount) const
     {
         int cat = level;
         if (cat < 0 || cat > 4)
@@ -253,8 +253,8 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
             const std::array<Money, 5> prices {r[10].toMoney(), r[12].toMoney(), r[13].toMoney(), r[14].toMoney(),
                                                r[15].toMoney()};
             const auto [price, discount] =
-                listed.of(prices, int(r[17].toInt()), r[16].toInt() > 0, int(orZero(r[5]).toInt()), l.price.toMoney(),
-                          l.discount.toMoney());
+                listed.of(prices, fromCode<ArticleType>(r[17].toInt()), r[16].toInt() > 0,
+                          fromCode<LineState>(orZero(r[5]).toInt()), l.price.toMoney(), l.discount.toMoney());
             l.price = Value(price);
             l.discount = Value(discount);
         }
@@ -494,7 +494,8 @@ void writeBackWebOrder(TData1 &d, gc::db::Dataset &h, gc::db::Dataset &l)
                              std::int64_t(l.valueAt(r, field(l, tbl::BonsLig::Quantite)).toMoney().truncated()));
                 ins.setParam(QStringLiteral("PR"), l.valueAt(r, field(l, tbl::BonsLig::Prix)));
                 ins.setParam(QStringLiteral("D"), l.valueAt(r, field(l, tbl::BonsLig::Rms)));
-                ins.setParam(QStringLiteral("F"), l.valueAt(r, field(l, "ST")).toInt() == LineState::FreeUnits ? 1 : 0);
+                ins.setParam(QStringLiteral("F"),
+                             fromCode<LineState>(l.valueAt(r, field(l, "ST")).toInt()) == LineState::FreeUnits ? 1 : 0);
                 ins.execute();
             }
         }

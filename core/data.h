@@ -86,7 +86,7 @@ public:
     // ---- Public state ----
     int TablesOpened = 0;
     QDate FiscalStart;
-    int CurrentTR = 0; // a PartyRole (core/codes.h)
+    PartyRole CurrentTR = PartyRole::Annex; // the list of parties open (core/codes.h)
     int SavedTiereId = 0;
     int SavedBonId = 0;
     // Whether statements and printed notes show the customer's balance: the login state's

@@ -353,7 +353,7 @@ void TData21::AcomptesNewRecord(Dataset &ds)
     field(ds, tbl::Frais::FraisDate).setAsDate(gc::os::today());
     field(ds, tbl::Frais::Tp).setAsInteger(1);
     field(ds, tbl::Employers::EmpId).setValue(field(EMPLOYERS, tbl::Employers::EmpId).value());
-    field(ds, tbl::Frais::RegId).setAsInteger(2);
+    field(ds, tbl::Frais::RegId).setAsInteger(code(PaymentMode::Cash));
     field(ds, tbl::Frais::MontHt).setAsMoney(Money());
     field(ds, tbl::Frais::MontTva).setAsMoney(Money());
 }
@@ -368,7 +368,7 @@ void TData21::FRAISNewRecord(Dataset &ds)
 {
     field(ds, tbl::Frais::FraisDate).setAsDate(gc::os::today());
     field(ds, tbl::Frais::Tp).setAsInteger(0);
-    field(ds, tbl::Frais::RegId).setAsInteger(2);
+    field(ds, tbl::Frais::RegId).setAsInteger(code(PaymentMode::Cash));
     field(ds, tbl::Frais::MontHt).setAsMoney(Money());
     field(ds, tbl::Frais::MontTva).setAsMoney(Money());
 }

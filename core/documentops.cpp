@@ -36,16 +36,16 @@ int companyPaymentMode(TData1 &data)
 
 } // namespace
 
-QString renumberingRefusal(TData1 &data, int tp)
+QString renumberingRefusal(TData1 &data, DocKind tp)
 {
-    const std::vector<MarkedDocument> marked = documentsModifiedElsewhere(data.FBConnection1, data.pcName(), tp);
+    const std::vector<MarkedDocument> marked = documentsModifiedElsewhere(data.FBConnection1, data.pcName(), code(tp));
     if (marked.empty())
         return {};
     return QStringLiteral("Renumérotation impossible : le bon n° %1 est en cours de modification sur %2")
         .arg(marked.front().number, marked.front().workstation);
 }
 
-int renumberDocuments(TData1 &data, int tp)
+int renumberDocuments(TData1 &data, DocKind tp)
 {
     if (const QString refusal = renumberingRefusal(data, tp); !refusal.isEmpty()) {
         gc::hooks::showError(refusal);
@@ -65,7 +65,7 @@ int renumberDocuments(TData1 &data, int tp)
             // confirmed, and a number given to it now would be a gap then.
             s.setSql(QStringLiteral("SELECT BON_ID FROM BONS WHERE TP=:TP AND RG=0 AND OK=1 "
                                     "ORDER BY BON_NUM, BON_ID"));
-            s.setParam(QStringLiteral("TP"), tp);
+            s.setParam(QStringLiteral("TP"), code(tp));
             s.open();
             while (s.fetch())
                 ids.push_back(int(s.value(0).toInt()));
@@ -93,7 +93,7 @@ QString documentDescription(int tp, int av, const QString &number, const QDate &
 {
     const bool credit = av < 0;
     QString kind, party;
-    switch (tp) {
+    switch (fromCode<DocKind>(tp)) {
     case DocKind::Production: kind = QStringLiteral("Bon de production"); break;
     case DocKind::Purchase:
         kind = credit ? QStringLiteral("Avoir d'achat") : QStringLiteral("Achat");

@@ -3,6 +3,7 @@
 // folder connection (automatic commit off, commit retaining at the end, rollback retaining and
 // the error passed on when a statement fails).
 
+#include "core/codes.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/handlers.h"
@@ -46,10 +47,10 @@ template <class F> auto inOneTransaction(gc::db::Connection &c, F &&work)
 // order (document id among equal numbers); documents being entered keep theirs until they are
 // confirmed, when the database gives them the next number. The number of documents renumbered;
 // -1, nothing changed and the refusal shown, while another workstation modifies one of them.
-int renumberDocuments(TData1 &data, int tp);
+int renumberDocuments(TData1 &data, DocKind tp);
 // Why the documents of kind `tp` cannot be renumbered now (one is being modified on another
 // workstation); empty when they can.
-QString renumberingRefusal(TData1 &data, int tp);
+QString renumberingRefusal(TData1 &data, DocKind tp);
 
 // A document in one line: kind, number, date and party, e.g. "Vente n° 3 du 12/05/2025, client :
 // L'AMI" (`av` negative: a credit note). The second reads document `bonId` (empty when none).

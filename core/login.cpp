@@ -185,7 +185,7 @@ bool LoginFlow::signIn(const QString &password)
         throw;
     }
     // An administrator reads the failed sign-ins nobody has read yet.
-    if (users.fieldByName(QStringLiteral("TP")).asInteger() == UserType::Administrator) {
+    if (fromCode<UserType>(users.fieldByName(QStringLiteral("TP")).asInteger()) == UserType::Administrator) {
         SignInAttempts attempts(data_.USERSConnection, data_.pcName());
         if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
             gc::hooks::showNotice(failures);
@@ -205,7 +205,7 @@ bool LoginFlow::offerSecurityPasswordChange()
     Dataset &users = data_.USERS;
     Dataset &societe = data_.SOCIETE;
     if (!askNewPassword || users.isEmpty()
-        || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator)
+        || fromCode<UserType>(users.fieldByName(QStringLiteral("TP")).asInteger()) != UserType::Administrator)
         return false;
     if (!companyPasswordIsDefault(data_))
         return false;
@@ -354,7 +354,8 @@ void LoginFlow::reconnectPrevious()
 bool LoginFlow::adminGuard()
 {
     Dataset &users = data_.USERS;
-    if (users.isEmpty() || users.fieldByName(QStringLiteral("TP")).asInteger() != UserType::Administrator) {
+    if (users.isEmpty()
+        || fromCode<UserType>(users.fieldByName(QStringLiteral("TP")).asInteger()) != UserType::Administrator) {
         gc::hooks::showError(QString::fromUtf8(kNotAllowedText));
         return false;
     }

@@ -37,8 +37,8 @@ QString SalesPrivacy::condition(const QString &alias) const
     if (!restricted_)
         return {};
     return QStringLiteral("(") + column(alias, "TP")
-           + QStringLiteral(" NOT IN (%1, %2) OR ").arg(DocKind::Sale).arg(DocKind::Counter) + ownRows(alias)
-           + QLatin1Char(')');
+           + QStringLiteral(" NOT IN (%1, %2) OR ").arg(code(DocKind::Sale)).arg(code(DocKind::Counter))
+           + ownRows(alias) + QLatin1Char(')');
 }
 
 QString SalesPrivacy::andCondition(const QString &alias) const
@@ -48,7 +48,8 @@ QString SalesPrivacy::andCondition(const QString &alias) const
 
 bool SalesPrivacy::lists(int tp, int userId) const
 {
-    return !restricted_ || (tp != DocKind::Sale && tp != DocKind::Counter) || userId == userId_;
+    const DocKind kind = fromCode<DocKind>(tp);
+    return !restricted_ || (kind != DocKind::Sale && kind != DocKind::Counter) || userId == userId_;
 }
 
 void SalesPrivacy::bind(gc::db::Dataset &ds) const

@@ -50,7 +50,7 @@ public:
     // The run's shared state (core/session/loginstate.h), under the names the screens know.
     gc::core::LoginState &state() const { return gc::core::loginState(); }
     std::int16_t &CurrentUserId = gc::core::loginState().CurrentUserId;
-    std::int16_t &CurrentUserType = gc::core::loginState().CurrentUserType;
+    gc::core::UserType &CurrentUserType = gc::core::loginState().CurrentUserType;
     std::int16_t &CurrentUserPrivate = gc::core::loginState().CurrentUserPrivate;
     QString &SchemaDate = gc::core::loginState().SchemaDate;
     std::int16_t &CapsLockState = gc::core::loginState().CapsLockState;

@@ -38,7 +38,7 @@ namespace gc::mainwindow {
 namespace {
 
 using gc::core::CommandOpeners;
-namespace PartyRole = gc::core::PartyRole;
+using gc::core::PartyRole;
 using gc::db::Dataset;
 
 // Colours of the lists: the coloured columns of the sales and of the purchases and production,
@@ -220,7 +220,7 @@ namespace {
 
 // The customer, supplier and annex lists: one screen, three kinds of third party.
 struct PartyList {
-    int currentTR; // a gc::core::PartyRole
+    gc::core::PartyRole currentTR;
     const char *filter;
     bool reindex;         // TIERS ordered by name (customers only)
     bool priceCategories; // the price-category choice is enabled
@@ -308,7 +308,7 @@ namespace {
 // A stock-moving document list before it is shown: the parties of side `tr` (the suppliers or
 // the customers), every document in number order (read again first when `readAgain`), on the
 // last one, the screen's grids bound to the documents and their lines.
-void prepareDocumentList(TGcMain1 &w, const char *name, const char *searchBox, int tr, Dataset &documents,
+void prepareDocumentList(TGcMain1 &w, const char *name, const char *searchBox, PartyRole tr, Dataset &documents,
                          Dataset *readAgain, gc::db::DataSource &master, gc::db::DataSource &lines,
                          const QColor &columnColour)
 {

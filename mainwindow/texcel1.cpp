@@ -172,10 +172,10 @@ void TEXCEL1::exportParties(const QString &roleFilter, const QString &file)
     write(tiers, kPartyColumns, headerLines(), file);
 }
 
-void TEXCEL1::exportLines(int kind, const QString &file)
+void TEXCEL1::exportLines(gc::core::DocKind kind, const QString &file)
 {
     LIGNES.close();
-    LIGNES.setParam(QStringLiteral("TP"), kind);
+    LIGNES.setParam(QStringLiteral("TP"), code(kind));
     LIGNES.open();
     try {
         write(LIGNES, kLineColumns, {}, file);

@@ -4,6 +4,7 @@
 // each kind of document, each as a workbook of the export folder, opened with the desktop's
 // application once written.
 
+#include "core/codes.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dialogform.h"
 
@@ -48,7 +49,7 @@ public:
 private:
     void exportList(gc::db::Dataset &ds, const QStringList &fields, const QString &file);
     void exportParties(const QString &roleFilter, const QString &file);
-    void exportLines(int kind, const QString &file); // kind: a gc::core::DocKind
+    void exportLines(gc::core::DocKind kind, const QString &file);
     void linesCalcFields(gc::db::Dataset &ds);
     void write(gc::db::Dataset &ds, const QStringList &fields, const QStringList &header, const QString &file);
 

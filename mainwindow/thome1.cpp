@@ -400,15 +400,15 @@ void THome1::ProformaClick()
         ds.fieldByName(QString::fromLatin1(f)).setValue(v);
     };
     set(devis, "OK", 0);
-    set(devis, "TP", gc::core::SideKind::Quote);
-    set(devis, "AV", gc::core::DocSign::Ordinary);
+    set(devis, "TP", code(gc::core::SideKind::Quote));
+    set(devis, "AV", code(gc::core::DocSign::Ordinary));
     set(devis, "RG", 0);
     set(devis, "TIERE_ID", 0);
     set(devis, "BON_DATE", gc::os::today());
     set(devis, "HEURE", QTime::currentTime());
     set(devis, "USER_ID", int(gc::core::loginState().CurrentUserId));
     set(devis, "PC_NAME", d.host().computerName ? d.host().computerName() : QString());
-    set(devis, "REG_ID", 1);
+    set(devis, "REG_ID", code(gc::core::PaymentMode::OnCredit));
     set(devis, "LIVRED", 0);
     devis.post();
     devis.refreshRecord();

@@ -71,9 +71,9 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
 
     ui->DBRadioGroup1->setItems(
         {QStringLiteral("Administrateur"), QStringLiteral("Commercial"), QStringLiteral("Magasinier")});
-    ui->DBRadioGroup1->setValues({QString::number(gc::core::UserType::Administrator),
-                                  QString::number(gc::core::UserType::Sales),
-                                  QString::number(gc::core::UserType::Storekeeper)});
+    ui->DBRadioGroup1->setValues({QString::number(code(gc::core::UserType::Administrator)),
+                                  QString::number(code(gc::core::UserType::Sales)),
+                                  QString::number(code(gc::core::UserType::Storekeeper))});
 
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
@@ -107,7 +107,7 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         // A new user is an administrator with every right cleared, until changed.
         previousNewRecord_ = users.onNewRecord.function();
         users.onNewRecord = [](Dataset &ds) {
-            ds.fieldByName(QStringLiteral("TP")).setAsInteger(gc::core::UserType::Administrator);
+            ds.fieldByName(QStringLiteral("TP")).setAsInteger(code(gc::core::UserType::Administrator));
             for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
                 if (gc::db::Field *f = ds.findField(QString::fromLatin1(c.column)))
                     f->setAsInteger(0);
@@ -164,11 +164,12 @@ void TUtilisats1::SuppBtnClick()
             QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
         return;
     }
-    if (!type.isNull() && type.asInteger() == gc::core::UserType::Administrator) {
+    if (!type.isNull()
+        && gc::core::fromCode<gc::core::UserType>(type.asInteger()) == gc::core::UserType::Administrator) {
         int administrators = 0;
         for (int row = 0; row < users.recordCount(); ++row) {
             const gc::db::Value tp = users.valueAt(row, type);
-            if (!tp.isNull() && tp.toInt() == gc::core::UserType::Administrator)
+            if (!tp.isNull() && gc::core::fromCode<gc::core::UserType>(tp.toInt()) == gc::core::UserType::Administrator)
                 ++administrators;
         }
         if (administrators <= 1) {

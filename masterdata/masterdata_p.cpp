@@ -83,12 +83,12 @@ bool arrowKeyToList(QEvent *event, gc::ui::DataGrid *list)
     return true;
 }
 
-int currentUserType()
+gc::core::UserType currentUserType()
 {
     if (!gc::core::hasData1())
-        return 0;
+        return gc::core::UserType::Administrator;
     const auto &host = gc::core::Data1().host();
-    return host.currentUserType ? host.currentUserType() : 0;
+    return gc::core::fromCode<gc::core::UserType>(host.currentUserType ? host.currentUserType() : 0);
 }
 
 int currentUserRight(const char *column)

@@ -59,7 +59,7 @@ namespace gc::masterdata {
 
 // The signed-in user's type (USERS.TP, gc::core::UserType) and one of their rights
 // columns of USERS (0 when the user is not found).
-int currentUserType();
+gc::core::UserType currentUserType();
 int currentUserRight(const char *column);
 
 } // namespace gc::masterdata

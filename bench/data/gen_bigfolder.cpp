@@ -34,10 +34,10 @@
 
 namespace {
 
+using gc::core::DocKind;
+using gc::core::DocSign;
+using gc::core::SideKind;
 using gc::db::Statement;
-namespace DocKind = gc::core::DocKind;
-namespace DocSign = gc::core::DocSign;
-namespace SideKind = gc::core::SideKind;
 
 constexpr int kArticles = 2000;
 constexpr int kSuppliers = 100;
@@ -145,7 +145,7 @@ struct Generator {
 
     struct DocSpec {
         QDate date;
-        int tp;
+        DocKind tp;
         bool payment;
     };
 
@@ -163,10 +163,10 @@ struct Generator {
         for (int i = 0; i < count; ++i) {
             const int roll = pick(1, 100);
             const bool payment = roll > 90;
-            const int tp = payment      ? (pick(0, 1) ? DocKind::Purchase : DocKind::Sale)
-                           : roll <= 20 ? DocKind::Purchase
-                           : roll <= 75 ? DocKind::Sale
-                                        : DocKind::Counter;
+            const DocKind tp = payment      ? (pick(0, 1) ? DocKind::Purchase : DocKind::Sale)
+                               : roll <= 20 ? DocKind::Purchase
+                               : roll <= 75 ? DocKind::Sale
+                                            : DocKind::Counter;
             specs.push_back({first.addDays(days * i / std::max(1, count)), tp, payment});
         }
         std::stable_sort(specs.begin(), specs.end(), [](const DocSpec &a, const DocSpec &b) {
@@ -185,16 +185,16 @@ struct Generator {
         for (int i = 0; i < count; ++i) {
             const DocSpec &spec = specs[std::size_t(i)];
             const QTime time(pick(8, 18), pick(0, 59), pick(0, 59));
-            const int tp = spec.tp;
+            const DocKind tp = spec.tp;
             const bool payment = spec.payment;
             const int party = tp == DocKind::Purchase  ? pick(1, kSuppliers)
                               : tp == DocKind::Counter ? 0
                               : pick(1, 5) == 1        ? kSuppliers + 1
                                                        : pick(kSuppliers + 1, kSuppliers + kCustomers);
             const int reg = payment ? pick(2, 4) : tp == DocKind::Counter ? 2 : pick(1, 5);
-            const int av = (!payment && pick(1, 50) == 1) ? DocSign::CreditNote : DocSign::Ordinary;
-            doc->setParam(QStringLiteral("TP"), tp);
-            doc->setParam(QStringLiteral("AV"), av);
+            const DocSign av = (!payment && pick(1, 50) == 1) ? DocSign::CreditNote : DocSign::Ordinary;
+            doc->setParam(QStringLiteral("TP"), code(tp));
+            doc->setParam(QStringLiteral("AV"), code(av));
             doc->setParam(QStringLiteral("RG"), payment ? 1 : 0);
             doc->setParam(QStringLiteral("D"), spec.date);
             doc->setParam(QStringLiteral("H"), time);
@@ -210,8 +210,8 @@ struct Generator {
                 for (int k = 0; k < lines; ++k) {
                     line->setParam(QStringLiteral("BON"), bonId);
                     line->setParam(QStringLiteral("D"), spec.date);
-                    line->setParam(QStringLiteral("TP"), tp);
-                    line->setParam(QStringLiteral("AV"), av);
+                    line->setParam(QStringLiteral("TP"), code(tp));
+                    line->setParam(QStringLiteral("AV"), code(av));
                     line->setParam(QStringLiteral("ART"), pick(1, 50) == 1 ? 1 : pick(2, kArticles));
                     line->setParam(QStringLiteral("Q"), tp == DocKind::Purchase ? pick(10, 150) : pick(1, 48));
                     line->setParam(QStringLiteral("PRIX"), pick(50, 60000));
@@ -247,8 +247,8 @@ struct Generator {
             prepare(QStringLiteral("INSERT INTO OTHERS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
                                    " VALUES (:BON, :TP, 1, 0, :ART, :Q, :PRIX, :TVA, 0, :TRIE)"));
         for (int i = 0; i < count; ++i) {
-            const int tp = pick(SideKind::Order, SideKind::Quote);
-            doc->setParam(QStringLiteral("TP"), tp);
+            const SideKind tp = gc::core::fromCode<SideKind>(pick(code(SideKind::Order), code(SideKind::Quote)));
+            doc->setParam(QStringLiteral("TP"), code(tp));
             doc->setParam(QStringLiteral("D"), first.addDays(days * i / std::max(1, count)));
             doc->setParam(QStringLiteral("H"), QTime(pick(8, 18), pick(0, 59)));
             doc->setParam(QStringLiteral("TIERS"),
@@ -260,7 +260,7 @@ struct Generator {
             ++sideRows;
             for (int k = pick(1, 6); k > 0; --k) {
                 line->setParam(QStringLiteral("BON"), bonId);
-                line->setParam(QStringLiteral("TP"), tp);
+                line->setParam(QStringLiteral("TP"), code(tp));
                 line->setParam(QStringLiteral("ART"), pick(1, kArticles));
                 line->setParam(QStringLiteral("Q"), pick(1, 48));
                 line->setParam(QStringLiteral("PRIX"), pick(50, 60000));

@@ -76,7 +76,7 @@ public:
         exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (5, 2, 'CLIENT', 1)"));
         data_.ARTICLES.refresh();
         data_.TIERS.refresh();
-        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
         screen_ = std::make_unique<gc::documents::TVENTES1>();
     }
     ~Folder()

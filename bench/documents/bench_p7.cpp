@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     return gcbench::withDataModule([&](TData1 &d) {
         prepare(dir.path(), d);
-        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
         gc::documents::TVENTES1 entry;
         screen = &entry;
         const int rc = gcbench::runWithRatio(argc, argv, "P7", "BM_Scan", "BM_BareLine");

@@ -16,7 +16,7 @@ void TData1::setUpDocuments()
 {
     struct Doc {
         Dataset *ds;
-        int kind;
+        DocKind kind;
         const char *partyColumns;
     };
     const Doc docs[] = {
@@ -39,7 +39,7 @@ void TData1::setUpDocuments()
                    {.sql = {QStringLiteral("SELECT B.*, %1, M.LIBELET AS MODE_REG").arg(QLatin1String(d.partyColumns)),
                             "FROM BONS B", "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID",
                             "LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID",
-                            QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(d.kind), "ORDER BY B.BON_NUM"},
+                            QStringLiteral("WHERE B.TP=%1 AND B.RG=0").arg(code(d.kind)), "ORDER BY B.BON_NUM"},
                     .table = "BONS",
                     .key = "BON_ID",
                     .generator = "BONS_BON_ID_GEN"});

@@ -17,7 +17,7 @@ void TData1::setUpSideDocuments()
         Dataset *head;
         Dataset *lines;
         gc::db::DataSource *source;
-        int kind;
+        SideKind kind;
     };
     const Side sides[] = {{&BCM, &BCM_LIG, &S_BCM, SideKind::Order},
                           {&BLV, &BLV_LIG, &S_BLV, SideKind::DeliveryNote},
@@ -31,7 +31,7 @@ void TData1::setUpSideDocuments()
                         "M.LIBELET AS MODE_REG, C.BON_NUM AS CONV_NUM",
                         "FROM OTHERS O", "LEFT JOIN TIERS T ON T.TIERE_ID = O.TIERE_ID",
                         "LEFT JOIN MODE_REG M ON M.REG_ID = O.REG_ID", "LEFT JOIN BONS C ON C.BON_ID = O.CONV_BON_ID",
-                        QStringLiteral("WHERE O.TP=%1").arg(s.kind), "ORDER BY O.BON_NUM"},
+                        QStringLiteral("WHERE O.TP=%1").arg(code(s.kind)), "ORDER BY O.BON_NUM"},
                 .table = "OTHERS",
                 .key = "BON_ID",
                 .generator = "OTHERS_BON_ID_GEN",
@@ -61,7 +61,7 @@ void TData1::setUpSideDocuments()
                             .arg(&l == &BCM_LIG ? QStringLiteral("A.DESIGN, A.TVA AS TVA2")
                                                 : QStringLiteral("A.DESIGN AS DESIGN1")),
                         "FROM OTHERS_LIG F", "LEFT JOIN ARTICLES A ON A.ART_ID = F.ART_ID",
-                        QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(s.kind)},
+                        QStringLiteral("WHERE F.BON_ID=:BON_ID AND F.TP=%1").arg(code(s.kind))},
                 .table = "OTHERS_LIG",
                 .key = "LIG_ID",
                 .generator = "OTHERS_LIG_LIG_ID_GEN",

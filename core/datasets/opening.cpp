@@ -179,7 +179,7 @@ void TData1::TableOpen()
     const QString open =
         QStringLiteral("(STATUS='pending' or STATUS='order_handling' or STATUS='order_handling_accepted')");
     const QString mine = QStringLiteral("(COALESCE(USER_ID2,0)=0 OR USER_ID2=:CUR_USER_ID)");
-    if (hostInt(host_.currentUserType) == UserType::Administrator) {
+    if (fromCode<UserType>(hostInt(host_.currentUserType)) == UserType::Administrator) {
         WEB_ORDERS.setSqlFilter(open);
         ORDERS.setSqlFilter(QString());
     } else {

@@ -170,7 +170,7 @@ void TData1::ARTICLESNewRecord(Dataset &ds)
     const std::int64_t id = fld(ds, tbl::Articles::ArtId).asInteger();
     fld(ds, tbl::Articles::Refer).setAsString(QString::number(id));
     fld(ds, tbl::Articles::Barres).setAsString(barcodeOf(id));
-    fld(ds, "ST").setAsInteger(ArticleType::Simple);
+    fld(ds, "ST").setAsInteger(code(ArticleType::Simple));
     fld(ds, tbl::Articles::StockInv).setAsMoney(Money());
     if (ArticlePriceMode > 0) {
         for (int n = 1; n <= 4; ++n) {
@@ -256,7 +256,7 @@ void TData1::ARTICLESCalcFields(Dataset &ds)
     // Stock breakdown.
     if (stock <= Money())
         fld(ds, "DISP").setAsString(QStringLiteral("ND"));
-    if (val(ds, "ST").toInt() == ArticleType::Simple) {
+    if (fromCode<ArticleType>(val(ds, "ST").toInt()) == ArticleType::Simple) {
         if (qpc >= Money::fromInt(1)) {
             const auto b = breakDown(stock, qpc);
             setMoney(ds, "Colis", b.whole);
@@ -445,17 +445,17 @@ void TData1::MVMCalcFields(Dataset &ds)
         out.clear();
         break;
     }
-    case DocKind::Purchase:
+    case code(DocKind::Purchase):
         operation.setAsString(text(ds, "SOCIETE"));
         in.setValue(quantity);
         out.clear();
         break;
-    case DocKind::Sale:
+    case code(DocKind::Sale):
         operation.setAsString(text(ds, "SOCIETE"));
         out.setValue(quantity);
         in.clear();
         break;
-    case DocKind::Counter:
+    case code(DocKind::Counter):
         operation.setAsString(QStringLiteral("Sorties Détails"));
         out.setValue(quantity);
         break;
@@ -491,7 +491,8 @@ void TData1::ART_TRCalcFields(Dataset &ds)
     const Money escom = num(ds, "MONT_ESCOM");
     const Money tva2 = escom == Money() ? montTva : montTva - montTva / (brut - num(ds, "MONT_REMISE")) * escom;
     setMoney(ds, "MONT_TVA2", tva2);
-    setMoney(ds, val(ds, "TP").toInt() == DocKind::Purchase ? "Mont_TTC_A" : "Mont_TTC_V", ht + tva2);
+    setMoney(ds, fromCode<DocKind>(val(ds, "TP").toInt()) == DocKind::Purchase ? "Mont_TTC_A" : "Mont_TTC_V",
+             ht + tva2);
     const QString own = val(ds, tbl::BonsLig::Design2).toString();
     ds.fieldByName(tbl::Articles::Design).setAsString(own.isEmpty() ? val(ds, "DESIGN1").toString() : own);
     const Money qpc = num(ds, tbl::Articles::Qpc);
@@ -515,7 +516,7 @@ void rollUp(TData1 &d, const Value &artId)
     Dataset &a = d.ARTICLES;
     if (!a.active() || a.isEmpty() || artId.isNull() || fld(a, tbl::Articles::ArtId).asInteger() != artId.toInt())
         return;
-    const std::int64_t st = fld(a, tbl::Articles::St).asInteger();
+    const ArticleType st = fromCode<ArticleType>(fld(a, tbl::Articles::St).asInteger());
     if (st != ArticleType::Finished && st != ArticleType::Composite)
         return; // nothing of another article type follows its components
     Dataset &sum = d.SUMARTLIG;

@@ -204,7 +204,7 @@ void dateDocumentLines(TData1 &data, const gc::db::DataSource &header)
 void markAnnexTransfer(Dataset &transfer)
 {
     transfer.edit();
-    fieldOf(transfer, "TP").setAsInteger(DocKind::Annex);
+    fieldOf(transfer, "TP").setAsInteger(code(DocKind::Annex));
     fieldOf(transfer, "RG").setAsInteger(0);
     transfer.post();
 }

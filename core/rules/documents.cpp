@@ -26,21 +26,21 @@ enum class Head { Purchase, Sale, Counter, Production, Annex };
 
 struct HeaderMember {
     Head head;
-    int kind;      // TP
-    int paidUpper; // MONT_P := MONT_TTC on a REG_ID change for modes 2 .. paidUpper
+    DocKind kind;          // TP
+    PaymentMode paidUpper; // MONT_P := MONT_TTC on a REG_ID change for modes 2 .. paidUpper
 };
 
 HeaderMember memberOf(TData1 &d, const Dataset &ds)
 {
     if (&ds == &d.ACHATS)
-        return {Head::Purchase, DocKind::Purchase, 5};
+        return {Head::Purchase, DocKind::Purchase, PaymentMode::Deposit};
     if (&ds == &d.VENTES)
-        return {Head::Sale, DocKind::Sale, 5};
+        return {Head::Sale, DocKind::Sale, PaymentMode::Deposit};
     if (&ds == &d.DETAILS)
-        return {Head::Counter, DocKind::Counter, 4};
+        return {Head::Counter, DocKind::Counter, PaymentMode::Transfer};
     if (&ds == &d.PROD)
-        return {Head::Production, DocKind::Production, 5};
-    return {Head::Annex, DocKind::Annex, 5};
+        return {Head::Production, DocKind::Production, PaymentMode::Deposit};
+    return {Head::Annex, DocKind::Annex, PaymentMode::Deposit};
 }
 
 void setText(Dataset &ds, const char *name, const QString &text) { F(ds, name).setAsString(text); }
@@ -50,8 +50,8 @@ void newDocument(TData1 &d, Dataset &ds)
     const HeaderMember m = memberOf(d, ds);
     setI(ds, tbl::Bons::Ok, 0);
     setI(ds, tbl::Bons::Es, 0);
-    setI(ds, tbl::Bons::Tp, m.kind);
-    setI(ds, "AV", DocSign::Ordinary);
+    setI(ds, tbl::Bons::Tp, code(m.kind));
+    setI(ds, "AV", code(DocSign::Ordinary));
     setI(ds, tbl::Bons::Rg, 0);
     setI(ds, tbl::Bons::TiereId, 0);
     F(ds, tbl::Bons::BonDate).setAsDate(QDate::currentDate());
@@ -71,10 +71,10 @@ void newDocument(TData1 &d, Dataset &ds)
         break;
     case Head::Counter:
         setText(ds, tbl::Bons::Bcm, QStringLiteral("Client Comptoir"));
-        setI(ds, "REG_ID", 2);
+        setI(ds, "REG_ID", code(PaymentMode::Cash));
         setText(ds, tbl::Bons::PcName, d.pcName());
         setI(ds, tbl::Bons::Valid, 0);
-        setI(ds, "REG_ID", 2);
+        setI(ds, "REG_ID", code(PaymentMode::Cash));
         break;
     default:
         setI(ds, tbl::Bons::Valid, 0);
@@ -191,14 +191,14 @@ std::optional<std::int64_t> fiscalYearOf(const TData1 &d)
 
 // Payment mode, stamp duty and amount paid as the screen shows them while a document is
 // entered; the database settles the stored values when the row is written.
-void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
+void paymentRule(TData1 &d, Dataset &ds, PaymentMode paidUpper)
 {
-    const std::int64_t mode = I(ds, tbl::Bons::RegId);
-    if (mode == 1) {
+    const PaymentMode mode = fromCode<PaymentMode>(I(ds, tbl::Bons::RegId));
+    if (mode == PaymentMode::OnCredit) {
         setM(ds, tbl::Bons::MontP, Money());
         F(ds, tbl::Bons::Echeance).setValue(F(ds, tbl::Tiers::Techeance).value());
     }
-    if (mode == 2 && I(ds, tbl::Bons::Rg) == 0) {
+    if (mode == PaymentMode::Cash && I(ds, tbl::Bons::Rg) == 0) {
         const Money brut = M(ds, tbl::Bons::MontHtBrut), remise = M(ds, tbl::Bons::MontRemise),
                     escom = M(ds, tbl::Bons::MontEscom);
         // What the document owes before its stamp, as the trigger that stores it counts it.
@@ -208,9 +208,9 @@ void paymentRule(TData1 &d, Dataset &ds, int paidUpper)
     } else {
         setM(ds, tbl::Bons::Timbre, Money());
     }
-    if (mode <= 1)
+    if (mode <= PaymentMode::OnCredit)
         setM(ds, tbl::Bons::MontP, Money());
-    if (mode >= 2 && mode <= paidUpper)
+    if (mode >= PaymentMode::Cash && mode <= paidUpper)
         setM(ds, tbl::Bons::MontP, M(ds, "MONT_TTC"));
 }
 
@@ -225,7 +225,7 @@ void beforePost(TData1 &d, Dataset &ds)
     const HeaderMember m = memberOf(d, ds);
     if (F(ds, tbl::Bons::DateLiv).asString().isEmpty())
         F(ds, tbl::Bons::DateLiv).setValue(F(ds, tbl::Bons::BonDate).value());
-    setI(ds, tbl::Bons::Tp, m.kind);
+    setI(ds, tbl::Bons::Tp, code(m.kind));
     if (m.head != Head::Sale)
         setI(ds, tbl::Bons::Rg, 0);
 }
@@ -249,7 +249,8 @@ void deleteGuard(TData1 &d, Dataset &ds)
     }
     if (I(ds, tbl::Bons::Ok) != 1)
         return;
-    const int userType = d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator;
+    const UserType userType =
+        d.host().currentUserType ? fromCode<UserType>(d.host().currentUserType()) : UserType::Administrator;
     if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
                                             "d'administrateur"));
@@ -281,7 +282,7 @@ template <class... A> void bind(Handler<A...> &slot, TData1 *d, void (TData1::*m
         paymentRule(*this, Sender.dataset(), memberOf(*this, NAME).paidUpper);                                         \
     }                                                                                                                  \
     void TData1::NAME##MONT_HT_BRUTChange(FLD &Sender) { NAME##REG_IDChange(Sender); }                                 \
-    void TData1::NAME##MONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), 4); }
+    void TData1::NAME##MONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
 
 GC_HEADER_RULES(ACHATS)
 GC_HEADER_RULES(VENTES)
@@ -290,7 +291,7 @@ GC_HEADER_RULES(PROD)
 GC_HEADER_RULES(ANNEXE)
 #undef GC_HEADER_RULES
 
-void TData1::DETAILSMONT_ESCOMChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), 4); }
+void TData1::DETAILSMONT_ESCOMChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
 
 // ---- Installation ----
 

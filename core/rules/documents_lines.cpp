@@ -217,9 +217,9 @@ void lineCalc(TData1 &d, Dataset &ds)
             mg.clear();
     }
     if (kind == LineKind::Sale) {
-        const std::int64_t st = I(ds, tbl::Articles::St);
+        const LineState st = fromCode<LineState>(I(ds, "ST"));
         Field &s2 = F(ds, "STOCK2");
-        if (!V(ds, "ST").isNull() && (st == ArticleType::Simple || st == ArticleType::Finished))
+        if (!V(ds, "ST").isNull() && (st == LineState::Ordinary || st == LineState::Finished))
             s2.setAsFloat(M(ds, tbl::Articles::Stock).toDouble());
         else
             s2.clear();
@@ -309,7 +309,7 @@ void afterLineChange(TData1 &d, Dataset &ds)
 // A line of an article takes the document's free-unit lines of that article with it.
 void removeFreeUnitLines(TData1 &d, Dataset &ds)
 {
-    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != LineState::Ordinary)
+    if (ds.isEmpty() || F(ds, "ST").isNull() || fromCode<LineState>(I(ds, "ST")) != LineState::Ordinary)
         return;
     const LineKind kind = lineMember(d, ds).kind;
     gc::db::Statement &del = kind == LineKind::Purchase ? d.DLAst : kind == LineKind::Counter ? d.DLD : d.DLV;
@@ -328,7 +328,8 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
 // IN_ART_ID): left behind, they would stay billed and out of stock.
 void removeCompositeComponents(TData1 &d, Dataset &ds)
 {
-    if (ds.isEmpty() || F(ds, "ST").isNull() || I(ds, "ST") != ArticleType::Composite || F(ds, "ART_ID").isNull())
+    if (ds.isEmpty() || F(ds, "ST").isNull() || fromCode<LineState>(I(ds, "ST")) != LineState::Composite
+        || F(ds, "ART_ID").isNull())
         return;
     try {
         gc::db::Statement del(d.FBConnection1);
@@ -392,10 +393,11 @@ void warnBelowCost(TData1 &d, Dataset &ds)
 {
     const LineKind kind = lineMember(d, ds).kind;
     const Money net = netPrice(ds), cost = M(ds, tbl::Articles::PmpaRms);
-    const std::int64_t st = I(ds, tbl::BonsLig::St), tp = I(ds, tbl::BonsLig::Tp);
+    const LineState st = fromCode<LineState>(I(ds, tbl::BonsLig::St));
+    const DocKind tp = fromCode<DocKind>(I(ds, tbl::BonsLig::Tp));
     switch (kind) {
     case LineKind::Sale:
-        if (st < ArticleType::Composite && M(ds, "PRIX") > Money() && tp > DocKind::Purchase && cost > net)
+        if (st < LineState::Composite && M(ds, "PRIX") > Money() && tp > DocKind::Purchase && cost > net)
             priceBelowCost(true);
         break;
     case LineKind::Counter:
@@ -403,7 +405,7 @@ void warnBelowCost(TData1 &d, Dataset &ds)
             priceBelowCost(false);
         break;
     case LineKind::Annex:
-        if (st < ArticleType::Finished && M(ds, "PRIX") > Money() && tp >= DocKind::Sale && cost > net)
+        if (st < LineState::Finished && M(ds, "PRIX") > Money() && tp >= DocKind::Sale && cost > net)
             priceBelowCost(true);
         break;
     default: break;
@@ -471,7 +473,7 @@ void TData1::VEN_LIGPRIXChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
     warnBelowCost(*this, ds);
-    if (I(ds, "ST") == ArticleType::Composite) {
+    if (fromCode<LineState>(I(ds, "ST")) == LineState::Composite) {
         HandlerGuard quiet(Sender.onChange);
         setM(ds, tbl::BonsLig::Prix, Money());
     }

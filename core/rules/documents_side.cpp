@@ -34,8 +34,11 @@ Dataset &headerOf(TData1 &d, Side s) { return s == Side::Order ? d.BCM : s == Si
 void newSideDocument(TData1 &d, Dataset &ds)
 {
     const Side s = sideOf(d, ds);
-    setI(ds, "TP", s == Side::Order ? SideKind::Order : s == Side::Delivery ? SideKind::DeliveryNote : SideKind::Quote);
-    setI(ds, "AV", DocSign::Ordinary);
+    setI(ds, "TP",
+         code(s == Side::Order      ? SideKind::Order
+              : s == Side::Delivery ? SideKind::DeliveryNote
+                                    : SideKind::Quote));
+    setI(ds, "AV", code(DocSign::Ordinary));
     setI(ds, tbl::Others::TiereId, 0);
     F(ds, tbl::Others::BonDate).setAsDate(QDate::currentDate());
     F(ds, tbl::Others::Heure).setValue(Value(QTime::currentTime()));
@@ -65,7 +68,7 @@ void sideCalc(TData1 &d, Dataset &ds)
         setM(ds, "MONT_TVA2", tva2);
         setM(ds, "REMISE", escom + remise);
         timbre = Money();
-        if (I(ds, "REG_ID") == 2)
+        if (fromCode<PaymentMode>(I(ds, "REG_ID")) == PaymentMode::Cash)
             timbre = deliveryNoteStamp(ht - escom + tva2);
         if (timbre.isZero())
             setNull(ds, tbl::Others::Timbre);
@@ -219,10 +222,11 @@ void TData1::BLVREG_IDChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
     HandlerGuard quiet(F(ds, tbl::Others::MontP).onChange);
-    const std::int64_t mode = I(ds, tbl::Others::RegId);
-    setM(ds, tbl::Others::MontP, mode < 2 || mode > 4 ? Money() : M(ds, "MONT_TTC"));
+    const PaymentMode mode = fromCode<PaymentMode>(I(ds, tbl::Others::RegId));
+    setM(ds, tbl::Others::MontP,
+         mode < PaymentMode::Cash || mode > PaymentMode::Transfer ? Money() : M(ds, "MONT_TTC"));
     const Money paid = M(ds, tbl::Others::MontP);
-    if (mode == 2 && !paid.isZero())
+    if (mode == PaymentMode::Cash && !paid.isZero())
         setM(ds, tbl::Others::Timbre, std::min(Money::fromInt((paid / 100).truncated()), Money::fromInt(10000)));
 }
 
@@ -287,8 +291,8 @@ void TData1::installSideDocumentRules()
     // and the stamp it changes included, as OTHERS_BU will store it.
     declared(BLV, tbl::Others::MontEscom).onChange = [](Field &sender) {
         Dataset &ds = sender.dataset();
-        const std::int64_t mode = I(ds, tbl::Others::RegId);
-        if (mode < 2 || mode > 4)
+        const PaymentMode mode = fromCode<PaymentMode>(I(ds, tbl::Others::RegId));
+        if (mode < PaymentMode::Cash || mode > PaymentMode::Transfer)
             return;
         HandlerGuard quiet(F(ds, tbl::Others::MontP).onChange);
         setM(ds, tbl::Others::MontP, M(ds, "MONT_TTC"));

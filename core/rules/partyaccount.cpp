@@ -184,6 +184,7 @@ int rewriteOpeningBalances(gc::db::Connection &connection)
     std::vector<std::tuple<Value, Value, Value>> rows;
     {
         Statement s(connection);
+        // REG_ID 0: PaymentMode::Balance.
         s.setSql(QStringLiteral("SELECT BON_ID, MONT_HT_BRUT, MONT_P FROM BONS WHERE REG_ID=0 ORDER BY BON_ID"));
         s.open();
         while (s.fetch())

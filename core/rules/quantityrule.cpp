@@ -69,7 +69,10 @@ QuantityMember memberFor(TData1 &d, LineKind kind)
     return m;
 }
 
-int userType(TData1 &d) { return d.host().currentUserType ? d.host().currentUserType() : UserType::Administrator; }
+UserType userType(TData1 &d)
+{
+    return d.host().currentUserType ? fromCode<UserType>(d.host().currentUserType()) : UserType::Administrator;
+}
 
 Money freeQuantity(Dataset &query)
 {
@@ -159,16 +162,16 @@ public:
         firstWrite();
         stockQuestion();
         // Free units and cartons concern ordinary article lines only (tested once, here).
-        if (m.free != FreeUnits::None && I(ds, "ST") == LineState::Ordinary) {
+        if (m.free != FreeUnits::None && fromCode<LineState>(I(ds, "ST")) == LineState::Ordinary) {
             if (!freeUnits())
                 return;
             cartons();
         }
         if (m.reprice != Reprice::None && d.repricingFlagOn())
             reprice();
-        if (m.explode == Explode::Composite && I(ds, "ST") == ArticleType::Composite)
+        if (m.explode == Explode::Composite && fromCode<LineState>(I(ds, "ST")) == LineState::Composite)
             composite();
-        if (m.explode == Explode::BillOfMaterials && I(ds, "ST") == ArticleType::Finished)
+        if (m.explode == Explode::BillOfMaterials && fromCode<LineState>(I(ds, "ST")) == LineState::Finished)
             billOfMaterials();
         quietly([&] {
             if (!ds.isEmpty())
@@ -237,7 +240,7 @@ private:
 
     void stockQuestion()
     {
-        if (I(ds, "ST") != LineState::Ordinary || I(ds, "ART_ID") <= 0)
+        if (fromCode<LineState>(I(ds, "ST")) != LineState::Ordinary || I(ds, "ART_ID") <= 0)
             return;
         const Money signedQ = q * av;
         Money n;
@@ -322,8 +325,9 @@ private:
         ds.post();
         {
             gc::hooks::ColumnEnterPause pause(ds);
-            const bool found =
-                findRow(ds, [&] { return F(ds, "ART_ID").value() == article && I(ds, "ST") == LineState::FreeUnits; });
+            const bool found = findRow(ds, [&] {
+                return F(ds, "ART_ID").value() == article && fromCode<LineState>(I(ds, "ST")) == LineState::FreeUnits;
+            });
             if (found)
                 ds.edit();
             else
@@ -336,7 +340,7 @@ private:
                 F(ds, tbl::BonsLig::Tva).setValue(tva);
                 setM(ds, tbl::BonsLig::Prix, Money());
                 setM(ds, tbl::BonsLig::Pmpa, Money());
-                setI(ds, "ST", LineState::FreeUnits);
+                setI(ds, "ST", code(LineState::FreeUnits));
                 qty.setAsMoney(*free);
                 setM(ds, tbl::BonsLig::Rms, Money());
                 ds.post();
@@ -389,17 +393,16 @@ private:
         if (ds.isEmpty() || !locateArticle(d, F(ds, tbl::BonsLig::ArtId).value()))
             return;
         ds.edit();
-        const std::int64_t st = I(ds, tbl::BonsLig::St);
+        const LineState st = fromCode<LineState>(I(ds, tbl::BonsLig::St));
         if (m.reprice == Reprice::Counter) {
-            if (st == ArticleType::Simple)
+            if (st == LineState::Ordinary)
                 setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
-        } else if (st == ArticleType::Simple) {
-            static const char *const prices[] = {tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3,
-                                                 tbl::Articles::Prix4};
+        } else if (st == LineState::Ordinary) {
+            static const char *const prices[] = {"PRIX1", "PRIX2", tbl::Articles::Prix3, tbl::Articles::Prix4};
             const std::int64_t cat = I(h, "CAT_ID");
             if (cat >= 1 && cat <= 4)
                 setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, prices[cat - 1]));
-        } else if (st == ArticleType::Composite) {
+        } else if (st == LineState::Composite) {
             setM(ds, tbl::BonsLig::Prix, Money());
         }
         ds.post();
@@ -422,7 +425,7 @@ private:
         for (const Component &c : parts) {
             cancelPending(ds);
             auto sameArticle = [&] {
-                return F(ds, "ART_ID").value() == c.article && I(ds, "ST") != LineState::FreeUnits;
+                return F(ds, "ART_ID").value() == c.article && fromCode<LineState>(I(ds, "ST")) != LineState::FreeUnits;
             };
             const bool found =
                 findRow(ds, [&] { return sameArticle() && I(ds, tbl::BonsLig::InArtId) == compositeId; });
@@ -435,7 +438,7 @@ private:
             F(ds, tbl::BonsLig::Tva).setValue(c.tva);
             F(ds, tbl::BonsLig::Av).setValue(F(h, tbl::BonsLig::Av).value());
             setM(ds, tbl::BonsLig::Pmpa, c.cost);
-            F(ds, "ST").setValue(c.st.isNull() ? Value(ArticleType::Simple) : c.st);
+            F(ds, "ST").setValue(c.st.isNull() ? Value(code(LineState::Ordinary)) : c.st);
             if (m.componentsAtCost)
                 setM(ds, tbl::BonsLig::Prix, c.cost);
             else if (cat == 1)
@@ -479,7 +482,7 @@ private:
                 F(in, tbl::BonsLig::InArtId).setValue(product);
                 F(in, tbl::BonsLig::Tva).setValue(c.tva);
                 F(in, tbl::BonsLig::Av).setValue(F(h, tbl::BonsLig::Av).value());
-                setI(in, "ST", LineState::Ordinary);
+                setI(in, "ST", code(LineState::Ordinary));
                 setM(in, tbl::BonsLig::Pmpa, c.cost);
                 setM(in, tbl::BonsLig::Prix, c.cost);
                 inQty.setAsMoney(c.perUnit);
@@ -513,7 +516,7 @@ private:
     Dataset &h;
     QuantityMember m;
     Money formerFree, former, q, available;
-    std::int64_t av = DocSign::Ordinary;
+    std::int64_t av = code(DocSign::Ordinary);
 };
 
 } // namespace

@@ -40,7 +40,7 @@ Money setBalance(const Dataset &ds)
 {
     const Money creance = num(ds, "CREANCE");
     const Money dette = num(ds, "DETTE");
-    if (integer(ds, "TR") == PartyRole::Supplier) {
+    if (fromCode<PartyRole>(integer(ds, "TR")) == PartyRole::Supplier) {
         const Money soldes = dette - creance;
         setMoney(ds, "SOLDES", soldes);
         if (soldes >= Money())
@@ -75,9 +75,9 @@ void statementRow(const Dataset &ds, bool running)
     const Money montTva = num(ds, tbl::Bons::MontTva);
     const Money montP = num(ds, tbl::Bons::MontP);
     const std::int64_t rg = integer(ds, tbl::Bons::Rg);
-    const std::int64_t tp = integer(ds, tbl::Bons::Tp);
-    const std::int64_t av = integer(ds, tbl::Bons::Av);
-    const std::int64_t regId = integer(ds, tbl::Bons::RegId);
+    const DocKind tp = fromCode<DocKind>(integer(ds, tbl::Bons::Tp));
+    const DocSign av = fromCode<DocSign>(integer(ds, tbl::Bons::Av));
+    const PaymentMode regId = fromCode<PaymentMode>(integer(ds, tbl::Bons::RegId));
     const std::int64_t echeance = integer(ds, tbl::Bons::Echeance);
     const Money sld = num(ds, tbl::Bons::Sld);
     const bool document = rg == 0;
@@ -100,7 +100,7 @@ void statementRow(const Dataset &ds, bool running)
     fld(ds, "DTecheance").setAsDate(echeance < 1 ? date : date.addDays(echeance));
     if (tp > DocKind::Purchase)
         setMoney(ds, "BENIFICE", ht - num(ds, tbl::Bons::MontAch));
-    setMoney(ds, "MONT_FACT", regId != 0 ? ttc : Money());
+    setMoney(ds, "MONT_FACT", regId != PaymentMode::Balance ? ttc : Money());
 
     const Money soldes = setBalance(ds);
     setMoney(ds, "OLD_SOLDE", soldes - num(ds, "MONT_IP"));
@@ -112,7 +112,7 @@ void statementRow(const Dataset &ds, bool running)
         op = document ? QStringLiteral("Ven") : QStringLiteral("V.cl");
     if (running)
         op = op.toUpper();
-    if (regId == 0)
+    if (regId == PaymentMode::Balance)
         op = QStringLiteral("Solde");
     if (!op.isEmpty())
         fld(ds, "OP").setAsString(op);
@@ -300,13 +300,13 @@ void TData1::TR_BONSNewRecord(Dataset &ds)
     fld(ds, tbl::Bons::Valid).setAsInteger(0);
     fld(ds, tbl::Bons::Es).setAsInteger(0);
     fld(ds, tbl::Bons::Ok).setAsInteger(1);
-    fld(ds, "AV").setAsInteger(DocSign::Ordinary);
+    fld(ds, "AV").setAsInteger(code(DocSign::Ordinary));
     fld(ds, tbl::Bons::PcName).setAsString(pcName());
     fld(ds, tbl::Bons::UserId).setAsInteger(host().currentUserId ? host().currentUserId() : 0);
     const QDateTime now = gc::os::now();
     fld(ds, tbl::Bons::BonDate).setAsDate(now.date());
     fld(ds, tbl::Bons::Heure).setValue(Value(now.time()));
-    fld(ds, tbl::Bons::RegId).setAsInteger(5);
+    fld(ds, tbl::Bons::RegId).setAsInteger(code(PaymentMode::Deposit));
     fld(ds, tbl::Bons::Livred).setAsInteger(1);
 }
 
@@ -332,7 +332,8 @@ void TData1::TR_BONSBeforeDelete(Dataset &ds)
 {
     if (ds.isEmpty() || integer(ds, tbl::Bons::Ok) != 1)
         return;
-    const int userType = host().currentUserType ? host().currentUserType() : UserType::Administrator;
+    const UserType userType =
+        host().currentUserType ? fromCode<UserType>(host().currentUserType()) : UserType::Administrator;
     if (integer(ds, "VALID") == 1 && userType != UserType::Administrator) {
         gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\r"
                                             "Vous ne possédez pas les droits d'administrateur"));
@@ -367,10 +368,10 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     Dataset &ds = sender.dataset();
     if (integer(ds, tbl::Bons::Rg) != 0)
         return; // a payment row keeps what was typed
-    const std::int64_t mode = sender.asInteger();
-    if (mode == 1)
+    const PaymentMode mode = fromCode<PaymentMode>(sender.asInteger());
+    if (mode == PaymentMode::OnCredit)
         setMoney(ds, tbl::Bons::MontP, Money());
-    if (mode == 2) {
+    if (mode == PaymentMode::Cash) {
         const Money brut = num(ds, tbl::Bons::MontHtBrut), remise = num(ds, tbl::Bons::MontRemise),
                     escom = num(ds, tbl::Bons::MontEscom);
         const Money owed = brut - remise - escom + proratedVat(num(ds, tbl::Bons::MontTva), brut - remise, escom)
@@ -384,9 +385,9 @@ void TData1::TR_ACHATSREG_IDChange(Field &sender)
     } else {
         setMoney(ds, tbl::Bons::Timbre, Money());
     }
-    if (mode <= 1)
+    if (mode <= PaymentMode::OnCredit)
         setMoney(ds, tbl::Bons::MontP, Money());
-    else if (mode <= 4)
+    else if (mode <= PaymentMode::Transfer)
         setMoney(ds, tbl::Bons::MontP, num(ds, "MONT_TTC"));
 }
 

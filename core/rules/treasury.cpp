@@ -20,7 +20,12 @@ const char *kSalesKinds = "B.TP BETWEEN 2 AND 9";
 
 QString bookName(Book book) { return book == Book::Bank ? QStringLiteral("BANQUE") : QStringLiteral("CAISSE"); }
 
-QString bookModes(Book book) { return book == Book::Bank ? QStringLiteral("3,4") : QStringLiteral("2,5"); }
+QString bookModes(Book book)
+{
+    const auto list = [](PaymentMode a, PaymentMode b) { return QStringLiteral("%1,%2").arg(code(a)).arg(code(b)); };
+    return book == Book::Bank ? list(PaymentMode::Cheque, PaymentMode::Transfer)
+                              : list(PaymentMode::Cash, PaymentMode::Deposit);
+}
 
 QString bookTotalsSql(Book book)
 {
@@ -28,7 +33,7 @@ QString bookTotalsSql(Book book)
     const QString t = bookName(book);
     return QStringLiteral(
                "SELECT "
-               "(SELECT COALESCE(SUM(C.MONT_DEBUT),0) FROM CAISSE C WHERE C.TP='%2' AND C.REG_ID=0) AS CAPITAL, "
+               "(SELECT COALESCE(SUM(C.MONT_DEBUT),0) FROM CAISSE C WHERE C.TP='%2' AND C.REG_ID=0 /* PaymentMode::Balance */) AS CAPITAL, "
                "(SELECT COALESCE(SUM(C.MONT_DEBUT),0) FROM CAISSE C WHERE C.TP='%2' AND C.REG_ID IN (%1)) AS ENTREE, "
                "(SELECT COALESCE(SUM(C.MONT_RET),0) FROM CAISSE C WHERE C.TP='%2' AND C.REG_ID IN (%1)) AS SORTIE, "
                "(SELECT COALESCE(SUM(B.MONT_P),0) FROM BONS B WHERE B.TP=1 AND B.REG_ID IN (%1)) AS ACHATS, "
@@ -74,16 +79,17 @@ QString bookDocumentsSumSql(Book book, bool sales)
 
 QString pieceNumber(int tp, int rg, const QString &number)
 {
+    const DocKind doc = fromCode<DocKind>(tp);
     QString kind;
     if (rg == 1)
         kind = QStringLiteral("Vers.");
-    else if (tp == DocKind::Purchase)
+    else if (doc == DocKind::Purchase)
         kind = QStringLiteral("Achat");
-    else if (tp == DocKind::Sale)
+    else if (doc == DocKind::Sale)
         kind = QStringLiteral("Vente");
-    else if (tp == DocKind::Counter)
+    else if (doc == DocKind::Counter)
         kind = QStringLiteral("Comptoir");
-    else if (tp == DocKind::Annex)
+    else if (doc == DocKind::Annex)
         kind = QStringLiteral("Annexe");
     return kind.isEmpty() ? number : kind + QLatin1Char(' ') + number;
 }

@@ -155,7 +155,7 @@ void TData1::webOrderEvent(const QString &, int)
 
 void TData1::newSaleEvent(const QString &, int)
 {
-    if (hostInt(host_.currentUserType) != UserType::Storekeeper)
+    if (fromCode<UserType>(hostInt(host_.currentUserType)) != UserType::Storekeeper)
         return;
     for (Dataset *ds : {&VENTES, &VEN_LIG})
         if (ds->active())

@@ -23,7 +23,7 @@ class LoginState {
 public:
     // ---- The signed-in user ----
     std::int16_t CurrentUserId = 0;                         // USERS.USER_ID; 0 before the first sign-in
-    std::int16_t CurrentUserType = UserType::Administrator; // USERS.TP (core/codes.h)
+    UserType CurrentUserType = UserType::Administrator;     // USERS.TP (core/codes.h)
     std::int16_t CurrentUserPrivate = 0;                    // USERS.TVATIMBRE: 5 = sees only their own sales
     QString CurrentUserName;                                // USERS.LIBELET, for display
     // What the user may do, computed again at each opening of a folder.

@@ -97,7 +97,7 @@ bool mayChangeDate(DateRight r, bool administrator, const std::function<std::opt
     return v == c.grants;
 }
 
-UserRights UserRights::forUser(int userType, const std::function<std::optional<int>(const QString &)> &column)
+UserRights UserRights::forUser(UserType userType, const std::function<std::optional<int>(const QString &)> &column)
 {
     UserRights r;
     r.userType_ = userType;

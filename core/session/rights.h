@@ -116,10 +116,10 @@ public:
 
     // The rights of a user of `userType`; `column` gives the value of a right column of their
     // USERS row (nothing for a missing column or a null, both read as 0).
-    static UserRights forUser(int userType, const std::function<std::optional<int>(const QString &)> &column);
+    static UserRights forUser(UserType userType, const std::function<std::optional<int>(const QString &)> &column);
     static UserRights administrator() { return UserRights(); }
 
-    int userType() const { return userType_; }
+    UserType userType() const { return userType_; }
     bool isAdministrator() const { return userType_ == UserType::Administrator; }
 
     // Whether a command subject to `r` may be used.
@@ -166,7 +166,7 @@ public:
     bool operator==(const UserRights &) const = default;
 
 private:
-    int userType_ = UserType::Administrator;
+    UserType userType_ = UserType::Administrator;
     std::uint32_t granted_ = 0; // one bit per Right, for a user who is not an administrator
     std::uint32_t locked_ = 0;  // one bit per Lock
 };

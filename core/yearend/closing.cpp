@@ -125,13 +125,13 @@ std::vector<OpeningRow> openingRows(Connection &c, Transaction &t)
     std::vector<OpeningRow> rows;
     // An annex (a shop of the business) carries its balance like a customer: what it owes for
     // the transfers it received, or, when it paid more, what is owed to it.
-    for (const int role : {PartyRole::Supplier, PartyRole::Customer, PartyRole::Both, PartyRole::Annex}) {
+    for (const PartyRole role : {PartyRole::Supplier, PartyRole::Customer, PartyRole::Both, PartyRole::Annex}) {
         Statement s(c, &t);
         // The balance as the parties' list shows it: debt less receivable for a supplier,
         // receivable less debt otherwise.
         s.setSql(QStringLiteral("SELECT TIERE_ID, COALESCE(T_CREANCE, 0), COALESCE(T_DETTE, 0) FROM TIERS"
                                 " WHERE TR = :TR ORDER BY SOCIETE, TIERE_ID"));
-        s.setParam(QStringLiteral("TR"), role);
+        s.setParam(QStringLiteral("TR"), code(role));
         s.open();
         int number = 0;
         while (s.fetch()) {
@@ -236,9 +236,9 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
                 QStringLiteral(
                     "INSERT INTO BONS (BON_ID, TP, BON_NUM, BON_DATE, HEURE, AV, RG, USER_ID, TIERE_ID, REG_ID,"
                     " MONT_P, MONT_HT_BRUT, OK, FACTURED, ESC, MONT_ESCOM, MONT_REMISE, MONT_TVA, TIMBRE, MONT_ACH)"
-                    " VALUES (:ID, :TP, :NUM, :D, :H, 1, 1, :U, :T, 0, 0, :M, 1, 0, 0, 0, 0, 0, 0, 0)"),
+                    " VALUES (:ID, :TP, :NUM, :D, :H, 1, 1, :U, :T, 0 /* PaymentMode::Balance */, 0, :M, 1, 0, 0, 0, 0, 0, 0, 0)"),
                 {{QStringLiteral("ID"), ++openings},
-                 {QStringLiteral("TP"), r.tp},
+                 {QStringLiteral("TP"), code(r.tp)},
                  {QStringLiteral("NUM"), r.bonNum},
                  {QStringLiteral("D"), closingDate},
                  {QStringLiteral("H"), QTime(0, 30)},

@@ -8,6 +8,7 @@
 // bulk transaction (the bookkeeping triggers skip it): an interruption leaves the year as it
 // was, or the new year whole.
 
+#include "core/codes.h"
 #include "platform/base/money.h"
 
 #include <QDate>
@@ -36,7 +37,7 @@ private:
 // One opening row: the balance a party carries into the new year.
 struct OpeningRow {
     int tiereId = 0;
-    int tp = 0; // DocKind::Purchase: a debt to a supplier, DocKind::Sale: a receivable, DocKind::Annex: an annex's
+    DocKind tp {}; // DocKind::Purchase: a debt to a supplier, DocKind::Sale: a receivable, DocKind::Annex: an annex's
     int bonNum = 0;
     gc::Money amount;
 };

@@ -113,12 +113,14 @@ static DocumentDatasets listDatasets(const DocumentList::Kind &kind)
 {
     if (kind.production)
         return datasetsOf(EntryKind::Production);
-    switch (kind.sideKind) {
+    if (!kind.sideKind)
+        return datasetsOf(kind.sales ? EntryKind::Sale : EntryKind::Purchase);
+    switch (*kind.sideKind) {
     case gc::core::SideKind::Order: return datasetsOf(EntryKind::Order);
     case gc::core::SideKind::DeliveryNote: return datasetsOf(EntryKind::DeliveryNote);
     case gc::core::SideKind::Quote: return datasetsOf(EntryKind::Quote);
-    default: return datasetsOf(kind.sales ? EntryKind::Sale : EntryKind::Purchase);
     }
+    return datasetsOf(kind.sales ? EntryKind::Sale : EntryKind::Purchase);
 }
 Dataset &DocumentList::header() const { return data().*listDatasets(kind_).header; }
 Dataset &DocumentList::lines() const { return data().*listDatasets(kind_).lines; }
@@ -295,7 +297,7 @@ void DocumentList::styleDocumentLine(const Dataset &ds, const QString &stockFiel
 {
     if (gc::db::Field *f = ds.findField(stockField); f && f->asFloat() < 0)
         style.foreground = QColor(0xFF, 0x00, 0x00);
-    if (fieldInt(ds, "ST") == gc::core::LineState::FreeUnits)
+    if (gc::core::fromCode<gc::core::LineState>(fieldInt(ds, "ST")) == gc::core::LineState::FreeUnits)
         style.background = QColor(0xF7, 0xFA, 0xF1);
 }
 
@@ -530,11 +532,13 @@ bool DocumentList::narrowed() const { return !header().filter().isEmpty() || gc:
 
 void DocumentList::RenumberClick()
 {
+    if (!kind_.tp)
+        return; // side documents are numbered apart
     if (narrowed()) {
         gc::hooks::showError(QStringLiteral("Renumérotation impossible : enlevez d'abord le filtre ou la vue."));
         return;
     }
-    if (const QString refusal = gc::core::renumberingRefusal(data(), kind_.tp); !refusal.isEmpty()) {
+    if (const QString refusal = gc::core::renumberingRefusal(data(), *kind_.tp); !refusal.isEmpty()) {
         gc::hooks::showError(refusal);
         return;
     }
@@ -542,7 +546,7 @@ void DocumentList::RenumberClick()
                                             "numéros ?")))
         return;
     const int id = currentId();
-    gc::core::renumberDocuments(data(), kind_.tp);
+    gc::core::renumberDocuments(data(), *kind_.tp);
     header().refresh();
     relocate(id);
 }

@@ -8,7 +8,7 @@
 // screen, the print dialogs and report forms, the main window's edit mode): by default they
 // reach the screens made at start-up; tests answer in their place.
 
-#include "core/company.h"
+#include "core/codes.h"
 #include "platform/base/money.h"
 #include "platform/ui/listscreen.h"
 
@@ -59,10 +59,10 @@ class DocumentList : public gc::ui::ListScreen {
 public:
     struct Kind {
         const char *formName; // "VEN_TAB1"
-        int tp;               // document kind
+        std::optional<gc::core::DocKind> tp; // BONS.TP of the documents listed; none for side documents
         bool sales;
         const char *entryScreen; // object name of the entry screen ("VENTES1")
-        int sideKind = 0;        // side documents: OTHERS.TP (1 orders, 2 delivery notes, 3 quotes)
+        std::optional<gc::core::SideKind> sideKind; // side documents: OTHERS.TP
         bool production = false; // production notes (PROD, PROD_LIG) instead of sales or purchases
     };
     DocumentList(const Kind &kind, QWidget *parent);

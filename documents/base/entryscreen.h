@@ -78,7 +78,7 @@ struct EntryTraits {
     const char *formName = ""; // object name of the screen ("VENTES1")
     const char *caption = "";
     const char *searchCaller = "";                 // the name given to the article search
-    int partyRole = gc::core::PartyRole::Customer; // CurrentTR while the picker is shown
+    gc::core::PartyRole partyRole = gc::core::PartyRole::Customer; // CurrentTR while the picker is shown
     const char *noPartyText = "";                  // article choice before the party is chosen
     bool balanceWithEscTtc = true;                 // the balance sums subtract ESCTTC
     int columnAtCreate = 5;                        // remembered column when the screen is made
@@ -345,6 +345,7 @@ protected:
     // The four price captions, trimmed.
     QStringList priceCaptions() const;
     int headerInt(const char *column) const;
+    gc::core::DocKind headerKind() const { return gc::core::fromCode<gc::core::DocKind>(headerInt("TP")); }
     // Asks the password and compares it with the company's `column`; a wrong one is told.
     bool companyPasswordGiven(const char *column);
     // An abandoned side-document entry: pending edits cancelled, then everything posted since

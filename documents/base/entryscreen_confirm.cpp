@@ -169,7 +169,7 @@ void EntryScreen::InserAchBtnClick()
     } else {
         if (traits_.kind == EntryKind::Annex)
             gc::core::markAnnexTransfer(h);
-        if (traits_.renumberAtOk && headerInt("TP") > gc::core::DocKind::Purchase) {
+        if (traits_.renumberAtOk && headerKind() > gc::core::DocKind::Purchase) {
             postHeader();
             if (!gc::core::numberLinesForConfirmation(data(), l, {traits_.stockAndQuotaAtOk, isAdministrator()}))
                 return;

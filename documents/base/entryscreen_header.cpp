@@ -174,7 +174,7 @@ void EntryScreen::fitPartyBoxes()
 // repricing.
 void EntryScreen::setUpPriceLevels()
 {
-    if (!traits_.priceLevels || headerInt("TP") <= gc::core::DocKind::Purchase)
+    if (!traits_.priceLevels || headerKind() <= gc::core::DocKind::Purchase)
         return;
     pmpa->setEnabled(isAdministrator());
     HandlerGuard quiet(RadioGroup2->onClick);
@@ -247,7 +247,7 @@ void EntryScreen::afterPartyChosen()
                 F(h, "CAT_ID").setAsInteger(partyCat);
                 h.post();
                 h.edit();
-                if (I(h, "REG_ID") == 1)
+                if (gc::core::fromCode<gc::core::PaymentMode>(I(h, "REG_ID")) == gc::core::PaymentMode::OnCredit)
                     F(h, "ECHEANCE").setValue(F(h, "TECHEANCE").value());
                 h.post();
                 if (traits_.priceLevels) {
@@ -286,7 +286,7 @@ void EntryScreen::afterPartyChosen()
             applyDocumentDiscount();
         }
     }
-    if (headerInt("REG_ID") == 1) {
+    if (gc::core::fromCode<gc::core::PaymentMode>(headerInt("REG_ID")) == gc::core::PaymentMode::OnCredit) {
         if (!h.isEditing())
             h.edit();
         F(h, "ECHEANCE").setValue(F(tiers, "TECHEANCE").value());
@@ -299,7 +299,7 @@ void EntryScreen::afterPartyChosen()
 
 void EntryScreen::RadioGroup2Click()
 {
-    if (!traits_.priceLevels || headerInt("TP") <= gc::core::DocKind::Purchase)
+    if (!traits_.priceLevels || headerKind() <= gc::core::DocKind::Purchase)
         return;
     pmpa->setChecked(false);
     applyPriceLevel(false);
@@ -307,7 +307,7 @@ void EntryScreen::RadioGroup2Click()
 
 void EntryScreen::pmpaClick()
 {
-    if (!traits_.priceLevels || headerInt("TP") < gc::core::DocKind::Sale)
+    if (!traits_.priceLevels || headerKind() < gc::core::DocKind::Sale)
         return;
     {
         HandlerGuard quiet(RadioGroup2->onClick);
@@ -348,7 +348,7 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
         HandlerGuard quiet(l.afterPost);
         l.first();
         while (!l.eof()) {
-            const std::int64_t st = I(l, "ST");
+            const gc::core::LineState st = gc::core::fromCode<gc::core::LineState>(I(l, "ST"));
             if (byArticle) {
                 // Free-unit lines stay free whatever the price level.
                 if (st != gc::core::LineState::FreeUnits

@@ -148,7 +148,7 @@ void EntryScreen::fillLineCost()
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    if (I(l, "ST") != gc::core::LineState::Ordinary)
+    if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) != gc::core::LineState::Ordinary)
         return;
     if (company().costBasis().trimmed() == QLatin1String("1"))
         F(l, tbl::BonsLig::Pmpa)
@@ -187,11 +187,11 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     }
     F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     fillLineCost();
-    const std::int64_t st = I(a, tbl::Articles::St);
-    F(l, tbl::BonsLig::St).setAsInteger(st);
+    const gc::core::ArticleType st = gc::core::fromCode<gc::core::ArticleType>(I(a, tbl::Articles::St));
+    F(l, tbl::Articles::St).setAsInteger(code(gc::core::lineStateOf(st)));
     F(l, tbl::BonsLig::Prix).setAsMoney(Money());
     // Priced up to the finished products for an annex, up to the composites otherwise.
-    const std::int64_t limit =
+    const gc::core::ArticleType limit =
         traits_.kind == EntryKind::Annex ? gc::core::ArticleType::Finished : gc::core::ArticleType::Composite;
     if (st < limit) {
         int cat = headerInt(tbl::Bons::CatId);
@@ -455,7 +455,8 @@ void EntryScreen::Action6Execute()
 {
     Dataset &l = lines();
     Dataset &h = header();
-    if (l.isEmpty() || I(l, "ART_ID") <= 0 || I(l, "ST") == gc::core::LineState::FreeUnits)
+    if (l.isEmpty() || I(l, "ART_ID") <= 0
+        || gc::core::fromCode<gc::core::LineState>(I(l, "ST")) == gc::core::LineState::FreeUnits)
         return;
     postLine();
     const Money ug = M(l, tbl::Articles::Ug);
@@ -478,15 +479,15 @@ void EntryScreen::Action6Execute()
         HandlerGuard pause(LignesGrid->onColEnter);
         editRowOrInsert(l, rowOfLine(l, article.toInt(), true));
         F(l, tbl::BonsLig::ArtId).setValue(article);
-        F(l, tbl::BonsLig::Tp).setValue(F(h, tbl::Bons::Tp).value());
-        F(l, tbl::BonsLig::Av).setValue(F(h, tbl::Bons::Av).value());
-        F(l, tbl::BonsLig::BonId).setValue(F(h, tbl::Bons::BonId).value());
+        F(l, tbl::Bons::Tp).setValue(F(h, tbl::Bons::Tp).value());
+        F(l, tbl::Bons::Av).setValue(F(h, tbl::Bons::Av).value());
+        F(l, tbl::Bons::BonId).setValue(F(h, tbl::Bons::BonId).value());
         F(l, tbl::BonsLig::Tva).setValue(rate);
         F(l, tbl::BonsLig::Prix).setAsMoney(Money());
         F(l, tbl::BonsLig::Pmpa).setAsMoney(Money());
         F(l, tbl::BonsLig::Quantite).setAsMoney(*free);
         F(l, tbl::BonsLig::Rms).setAsMoney(Money());
-        F(l, "ST").setAsInteger(gc::core::LineState::FreeUnits);
+        F(l, "ST").setAsInteger(code(gc::core::LineState::FreeUnits));
         postLine();
         l.gotoBookmark(mark);
         discountGuard();
@@ -596,7 +597,7 @@ void EntryScreen::hideBenefit()
 
 void EntryScreen::Action12Execute()
 {
-    if (!traits_.benefit || headerInt("TP") <= gc::core::DocKind::Purchase)
+    if (!traits_.benefit || headerKind() <= gc::core::DocKind::Purchase)
         return;
     if (benefitShown_) {
         hideBenefit();
@@ -672,7 +673,8 @@ void EntryScreen::LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui:
     const char *stock = traits_.kind == EntryKind::Purchase ? "STOCK" : "STOCK2";
     if (Field *f = ds.findField(QString::fromLatin1(stock)); f && !f->isNull() && f->asFloat() < 0)
         style.foreground = QColor(0xFF, 0x00, 0x00);
-    if (Field *st = ds.findField(QStringLiteral("ST")); st && st->asInteger() == gc::core::LineState::FreeUnits) {
+    if (Field *st = ds.findField(QStringLiteral("ST"));
+        st && gc::core::fromCode<gc::core::LineState>(st->asInteger()) == gc::core::LineState::FreeUnits) {
         style.foreground = QColor(0, 0, 0);
         style.background = QColor(247, 250, 241);
     }

@@ -96,7 +96,8 @@ inline int rowOfLine(const gc::db::Dataset &l, std::int64_t article, bool freeUn
     for (int r = 0; r < l.recordCount(); ++r) {
         if (l.valueAt(r, art).toInt() != article)
             continue;
-        if ((l.valueAt(r, st).toInt() == gc::core::LineState::FreeUnits) == freeUnitLine)
+        if ((gc::core::fromCode<gc::core::LineState>(l.valueAt(r, st).toInt()) == gc::core::LineState::FreeUnits)
+            == freeUnitLine)
             return r;
     }
     return -1;

@@ -105,9 +105,9 @@ void SideDocumentList::NewSideClick()
     if (!h.insert())
         return;
     h.fieldByName(tbl::Others::Ok).setAsInteger(0);
-    h.fieldByName(tbl::Others::Tp).setAsInteger(kind_.sideKind);
+    h.fieldByName(tbl::Others::Tp).setAsInteger(code(*kind_.sideKind));
     h.fieldByName(tbl::Others::Rg).setAsInteger(0);
-    h.fieldByName(QStringLiteral("AV")).setAsInteger(gc::core::DocSign::Ordinary);
+    h.fieldByName(QStringLiteral("AV")).setAsInteger(code(gc::core::DocSign::Ordinary));
     h.fieldByName(tbl::Others::BonDate).setAsDate(QDate::currentDate());
     h.fieldByName(tbl::Others::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
     h.fieldByName(tbl::Others::RegId).setAsInteger(1);

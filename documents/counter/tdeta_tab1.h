@@ -47,7 +47,7 @@ public:
 
     // ---- State ----
     int ticketId() const { return ticketId_; }
-    int ticketSign() const { return sign_; }
+    gc::core::DocSign ticketSign() const { return sign_; }
     bool entering() const; // a ticket is being entered or edited
     // A ticket is being entered and it is the current row of the tickets, its lines those the
     // grid shows: a move of the list since (a refresh, a click) is undone first, so that a line
@@ -111,7 +111,7 @@ private:
     QStringList normalSql_;
     void storeSettings(); // the folder's settings changed here (entry mode, Auto F1), stored
     void readSettings();  // and read again as stored, another workstation's change included
-    void newTicket(int sign);
+    void newTicket(gc::core::DocSign sign);
     void unlockTicket(bool on, bool withTextBoxes);
     void lockForList();
     void confirm(bool withTextBoxes);
@@ -140,7 +140,7 @@ private:
     std::unique_ptr<Ui::TDETA_TAB1> ui;
     int ticketId_ = 0;
     int markedId_ = 0; // the stored ticket this workstation modifies (its DOC_EDITS mark)
-    int sign_ = 1;
+    gc::core::DocSign sign_ = gc::core::DocSign::Ordinary;
 };
 
 } // namespace gc::documents

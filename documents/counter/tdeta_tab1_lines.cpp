@@ -60,8 +60,8 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    fillLineHead(scanned, Value(sign_));
-    F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
+    fillLineHead(scanned, Value(code(sign_)));
+    F(l, tbl::Articles::Tva).setValue(F(a, tbl::Articles::Tva).value());
     fillLineCost();
     F(l, tbl::BonsLig::St).setValue(F(a, tbl::Articles::St).value());
     const int wholesale = company().wholesalePrice();
@@ -235,8 +235,8 @@ void TDETA_TAB1::RadioGroup2Click()
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
     rewriteLines([&] {
-        if (I(l, "ST") == gc::core::LineState::Ordinary
-            && data().ARTICLES.locate(tbl::Articles::ArtId, F(l, "ART_ID").value()))
+        if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) == gc::core::LineState::Ordinary
+            && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
             F(l, tbl::BonsLig::Prix).setAsMoney(M(data().ARTICLES, column.constData()));
     });
     h.edit();

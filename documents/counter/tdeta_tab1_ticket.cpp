@@ -28,7 +28,7 @@ void TDETA_TAB1::NouvBtnClick() { newTicket(gc::core::DocSign::Ordinary); }
 
 void TDETA_TAB1::AvoirBtnClick() { newTicket(gc::core::DocSign::CreditNote); }
 
-void TDETA_TAB1::newTicket(int sign)
+void TDETA_TAB1::newTicket(gc::core::DocSign sign)
 {
     gc::core::TData1 &d = data();
     Dataset &h = header();
@@ -43,8 +43,8 @@ void TDETA_TAB1::newTicket(int sign)
     h.insert();
     F(h, tbl::Bons::Ok).setAsInteger(0);
     F(h, tbl::Bons::Es).setAsInteger(0);
-    F(h, "TP").setAsInteger(gc::core::DocKind::Counter);
-    F(h, tbl::Bons::Av).setAsInteger(sign);
+    F(h, "TP").setAsInteger(code(gc::core::DocKind::Counter));
+    F(h, tbl::Bons::Av).setAsInteger(code(sign));
     F(h, tbl::Bons::Rg).setAsInteger(0);
     F(h, tbl::Bons::TiereId).setAsInteger(0);
     F(h, tbl::Bons::BonDate).setAsDate(QDate::currentDate());
@@ -52,7 +52,7 @@ void TDETA_TAB1::newTicket(int sign)
     F(h, tbl::Bons::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
     F(h, tbl::Bons::Valid).setAsInteger(0);
     F(h, tbl::Bons::PcName).setAsString(d.pcName());
-    F(h, tbl::Bons::RegId).setAsInteger(2);
+    F(h, tbl::Bons::RegId).setAsInteger(code(gc::core::PaymentMode::Cash));
     F(h, "OBS").setAsString(company().defaultRemark().trimmed());
     F(h, tbl::Bons::Livred).setAsInteger(1);
     h.post();

@@ -290,7 +290,7 @@ void TBLV1::RadioGroup2Click()
         l.first();
         while (!l.eof()) {
             // Services keep their price; so does a line whose article is not listed.
-            if (I(l, "ST") != gc::core::ArticleType::Service
+            if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) != gc::core::LineState::Service
                 && a.locate(tbl::OthersLig::ArtId, Value(I(l, tbl::OthersLig::ArtId)))) {
                 l.edit();
                 F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column));
@@ -607,7 +607,8 @@ void TBLV1::DBLookupComboBox1Exit()
 void TBLV1::SCDBEdit13Exit()
 {
     Dataset &h = header();
-    if (!h.active() || h.isEmpty() || headerInt("REG_ID") != 5)
+    if (!h.active() || h.isEmpty()
+        || gc::core::fromCode<gc::core::PaymentMode>(headerInt("REG_ID")) != gc::core::PaymentMode::Deposit)
         return;
     quietly([&] {
         if (h.isEditing())

@@ -46,7 +46,7 @@ const char *const kPrintNames[5] = {"BLQuantite", "BLValeurHT", "BLValeurTTC", "
 CellStyle deliveryNoteCellStyle(int av, int regId, const QString &field)
 {
     CellStyle s;
-    if (regId > 1)
+    if (gc::core::fromCode<gc::core::PaymentMode>(regId) > gc::core::PaymentMode::OnCredit)
         s.foreground = QColor(0, 0, 0);
     else if (field == QLatin1String(tbl::Others::MontP))
         s.foreground = QColor(0xFF, 0, 0);
@@ -73,7 +73,8 @@ QString deliveryNotePrintForm(int button, int model)
     }
 }
 
-TBLV_TAB1::TBLV_TAB1(QWidget *parent) : DocumentList(Kind {"BLV_TAB1", 2, false, "BLV1", 2}, parent)
+TBLV_TAB1::TBLV_TAB1(QWidget *parent)
+    : DocumentList(Kind {"BLV_TAB1", std::nullopt, false, "BLV1", gc::core::SideKind::DeliveryNote}, parent)
 {
     setWindowTitle(QStringLiteral("Bons de Livraison"));
     setColumnsWithTitles(*MaitreGrid, {{tbl::Others::BonDate, "DATE"},
@@ -191,7 +192,7 @@ void TBLV_TAB1::NouvBtnClick()
         h.locate(tbl::Others::BonId, Value(id));
         h.edit();
         F(h, tbl::Others::BonDate).setAsDate(QDate::currentDate());
-        F(h, tbl::Others::RegId).setAsInteger(1);
+        F(h, tbl::Others::RegId).setAsInteger(code(gc::core::PaymentMode::OnCredit));
         for (const char *column : {tbl::Others::TiereId, tbl::Others::MontHtBrut, tbl::Others::MontTva,
                                    tbl::Others::MontEscom, tbl::Others::MontRemise, tbl::Others::MontP,
                                    tbl::Others::Timbre, tbl::Others::UserId, tbl::Others::CatId})
@@ -225,11 +226,11 @@ void TBLV_TAB1::NouvBtnClick()
     } else {
         h.insert();
         F(h, tbl::Others::Ok).setAsInteger(0);
-        F(h, "TP").setAsInteger(gc::core::SideKind::DeliveryNote);
-        F(h, "AV").setAsInteger(gc::core::DocSign::Ordinary);
+        F(h, "TP").setAsInteger(code(gc::core::SideKind::DeliveryNote));
+        F(h, "AV").setAsInteger(code(gc::core::DocSign::Ordinary));
         F(h, tbl::Others::BonDate).setAsDate(QDate::currentDate());
         F(h, tbl::Others::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
-        F(h, tbl::Others::RegId).setAsInteger(1);
+        F(h, tbl::Others::RegId).setAsInteger(code(gc::core::PaymentMode::OnCredit));
         h.post();
         id = int(F(h, tbl::Others::BonId).asInteger());
         quietly([&] { h.refreshRecord(); });

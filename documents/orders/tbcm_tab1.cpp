@@ -18,7 +18,8 @@
 
 namespace gc::documents {
 
-TBCM_TAB1::TBCM_TAB1(QWidget *parent) : ConvertingSideList(Kind {"BCM_TAB1", 1, false, "BCM1", 1}, parent)
+TBCM_TAB1::TBCM_TAB1(QWidget *parent)
+    : ConvertingSideList(Kind {"BCM_TAB1", std::nullopt, false, "BCM1", gc::core::SideKind::Order}, parent)
 {
     setUpColumns({{tbl::Others::BonDate, 80},
                   {tbl::Others::Heure, 55},

@@ -302,7 +302,7 @@ void TPROD1::fill(const Side &side)
     if (side.product) {
         F(l, tbl::BonsLig::St).setValue(F(a, tbl::Articles::St).value());
     } else {
-        F(l, "ST").setAsInteger(gc::core::LineState::Ordinary);
+        F(l, "ST").setAsInteger(code(gc::core::LineState::Ordinary));
         F(l, tbl::BonsLig::InArtId).setValue(F(d.PROD_LIG, tbl::BonsLig::ArtId).value());
     }
     F(l, tbl::BonsLig::BonId).setValue(F(h, tbl::Bons::BonId).value());

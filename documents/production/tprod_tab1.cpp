@@ -39,7 +39,7 @@ TPROD1 *productionEntry()
 }
 
 TPROD_TAB1::TPROD_TAB1(QWidget *parent)
-    : DocumentList(Kind {"PROD_TAB1", gc::core::DocKind::Production, false, "PROD1", 0, true}, parent)
+    : DocumentList(Kind {"PROD_TAB1", gc::core::DocKind::Production, false, "PROD1", std::nullopt, true}, parent)
 {
     setWindowTitle(QStringLiteral("Production"));
     Edit1 = edit1;

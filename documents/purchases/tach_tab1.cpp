@@ -31,7 +31,7 @@ CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, b
 {
     CellStyle s;
     // 1. Credit note.
-    if (row.av == gc::core::DocSign::CreditNote) {
+    if (gc::core::fromCode<gc::core::DocSign>(row.av) == gc::core::DocSign::CreditNote) {
         s.foreground = selected ? QColor(0x00, 0xFF, 0x00) : kRed;
         s.background = selected ? kSelectedBlue : QColor(0xE6, 0xE1, 0xCC);
     }
@@ -44,14 +44,15 @@ CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, b
             s.text = QString();
     }
     // 3. Payment mode: on account or none shows the discount cell in red.
-    if (row.regId > 1)
+    if (gc::core::fromCode<gc::core::PaymentMode>(row.regId) > gc::core::PaymentMode::OnCredit)
         s.foreground = QColor(0x00, 0x00, 0x00);
     else if (field == QLatin1String("REMISE"))
         s.foreground = kRed;
     return s;
 }
 
-TACH_TAB1::TACH_TAB1(QWidget *parent) : DocumentList(Kind {"ACH_TAB1", 1, false, "ACHATS1"}, parent)
+TACH_TAB1::TACH_TAB1(QWidget *parent)
+    : DocumentList(Kind {"ACH_TAB1", gc::core::DocKind::Purchase, false, "ACHATS1"}, parent)
 {
     setWindowTitle(QStringLiteral("Achats"));
     onTextFilter = [this](const QString &pattern) { TextFilter(pattern); };

@@ -9,7 +9,7 @@
 namespace gc::documents {
 
 struct PurchaseRowFlags {
-    int av = gc::core::DocSign::Ordinary, ok = 1, regId = 2;
+    int av = code(gc::core::DocSign::Ordinary), ok = 1, regId = code(gc::core::PaymentMode::Cash);
 };
 gc::ui::CellStyle purchaseCellStyle(const PurchaseRowFlags &row, const QString &field, bool selected);
 

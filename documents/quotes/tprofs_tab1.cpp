@@ -24,8 +24,7 @@ namespace gc::documents {
 using gc::db::Statement;
 
 TPROFS_TAB1::TPROFS_TAB1(QWidget *parent)
-    : ConvertingSideList(Kind {"PROFS_TAB1", gc::core::SideKind::Quote, false, "PROFS1", gc::core::SideKind::Quote},
-                         parent)
+    : ConvertingSideList(Kind {"PROFS_TAB1", std::nullopt, false, "PROFS1", gc::core::SideKind::Quote}, parent)
 {
     setUpColumns({{tbl::Others::BonDate, 78},
                   {tbl::Others::Heure, 55},

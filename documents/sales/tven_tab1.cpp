@@ -42,7 +42,7 @@ CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool sele
     const bool orderCell = field == QLatin1String(tbl::Bons::OrderId);
     const bool statusCell = field == QLatin1String("STATUS2");
     // 1. Credit note.
-    if (row.av == gc::core::DocSign::CreditNote) {
+    if (gc::core::fromCode<gc::core::DocSign>(row.av) == gc::core::DocSign::CreditNote) {
         if (selected)
             s.background = kSelectedBlue;
         s.foreground = kRed;
@@ -78,7 +78,7 @@ CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool sele
         s.background = QColor(0xE1, 0xF5, 0xDC);
     }
     // 6. Payment mode.
-    if (row.regId > 1)
+    if (gc::core::fromCode<gc::core::PaymentMode>(row.regId) > gc::core::PaymentMode::OnCredit)
         s.foreground = kBlack;
     else if (field == QLatin1String("MODE_REG"))
         s.foreground = kRed;
@@ -107,7 +107,8 @@ QStringList directPrintForms(int key, int model, bool discount)
     return {counter, QStringLiteral("TBQT11")};
 }
 
-TVEN_TAB1::TVEN_TAB1(QWidget *parent) : DocumentList(Kind {"VEN_TAB1", 2, true, "VENTES1"}, parent)
+TVEN_TAB1::TVEN_TAB1(QWidget *parent)
+    : DocumentList(Kind {"VEN_TAB1", gc::core::DocKind::Sale, true, "VENTES1"}, parent)
 {
     setWindowTitle(QStringLiteral("Ventes"));
     ComboBox1 = new QComboBox(this);

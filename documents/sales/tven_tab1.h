@@ -16,7 +16,8 @@ namespace gc::documents {
 
 // What the colour rules of the sales grid read of a row.
 struct SaleRowFlags {
-    int av = gc::core::DocSign::Ordinary, ok = 1, valid = 0, orderId = 0, regId = 2, livred = 1;
+    int av = code(gc::core::DocSign::Ordinary), ok = 1, valid = 0, orderId = 0,
+        regId = code(gc::core::PaymentMode::Cash), livred = 1;
 };
 // The colours of a cell of the document grid, the column named by its field.
 gc::ui::CellStyle saleCellStyle(const SaleRowFlags &row, const QString &field, bool selected);

@@ -28,10 +28,10 @@
 
 namespace gc::masterdata {
 
+using gc::core::ArticleType;
 using gc::core::Data1;
 using gc::db::Dataset;
 using gc::db::Value;
-namespace ArticleType = gc::core::ArticleType;
 
 namespace {
 // Two digits at least before the point.
@@ -95,8 +95,8 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
     setCancelButton(AnnulDialogBtn);
     ui->ST->setItems({QStringLiteral("Simple"), QStringLiteral("Produit Fini"), QStringLiteral("Composé"),
                       QStringLiteral("Service")});
-    ui->ST->setValues({QString::number(ArticleType::Simple), QString::number(ArticleType::Finished),
-                       QString::number(ArticleType::Composite), QString::number(ArticleType::Service)});
+    ui->ST->setValues({QString::number(code(ArticleType::Simple)), QString::number(code(ArticleType::Finished)),
+                       QString::number(code(ArticleType::Composite)), QString::number(code(ArticleType::Service))});
     ui->ST->setColumns(2);
     ui->CASH->setItems(
         {QStringLiteral("Remisable"), QStringLiteral("Non Remisable"), QStringLiteral("Cash Non Remisable")});
@@ -676,7 +676,7 @@ void Tart_find1::OKBtnClick()
     if (!a.isEditing())
         return;
     const Value id = F(a, "ART_ID").value();
-    const int st = int(F(a, "ST").asInteger());
+    const ArticleType st = gc::core::fromCode<ArticleType>(F(a, "ST").asInteger());
     if (st == ArticleType::Finished || st == ArticleType::Composite) {
         if (!d.SUMARTLIG.active() && d.ART_LIG.active())
             d.SUMARTLIG.open();
@@ -769,7 +769,7 @@ void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
         if (c.selected)
             s.background = QColor(0xFF, 0x80, 0x80);
     }
-    const qint64 st = integer("ST");
+    const ArticleType st = gc::core::fromCode<ArticleType>(integer("ST"));
     if (st == ArticleType::Service)
         s.foreground = QColor(0x00, 0x5B, 0x00);
     if (st >= ArticleType::Finished) { // finished, composite, with a follow-up

@@ -217,7 +217,7 @@ void TARTFINDDB1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
     gc::db::Field *st = a.findField(tbl::Articles::St);
     if (stock && stock->asMoney() <= gc::Money())
         s.foreground = Qt::red;
-    const qint64 kind = st ? st->asInteger() : 0;
+    const gc::core::ArticleType kind = gc::core::fromCode<gc::core::ArticleType>(st ? st->asInteger() : 0);
     if (kind == gc::core::ArticleType::Service)
         s.foreground = QColor(0x00, 0x5B, 0x00);
     if (kind == gc::core::ArticleType::Composite) {

@@ -15,10 +15,11 @@
 namespace gc::masterdata {
 
 using gc::core::Data1;
+using gc::core::DocKind;
+using gc::core::DocSign;
+using gc::core::PartyRole;
+using gc::core::PaymentMode;
 using gc::db::Dataset;
-namespace DocKind = gc::core::DocKind;
-namespace DocSign = gc::core::DocSign;
-namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 const QColor kBothRoles(255, 181, 106);
@@ -133,7 +134,7 @@ void PartySide::search(const QString &text)
 void PartySide::applyNameFilter()
 {
     gc::core::TData1 &d = Data1();
-    const QString role = QStringLiteral("TR=%1 or TR=3").arg(d.CurrentTR); // 3: both roles
+    const QString role = QStringLiteral("TR=%1 or TR=3").arg(code(d.CurrentTR)); // 3: PartyRole::Both
     const QString text = w.filter->text();
     d.TIERS.setFilter(
         text.isEmpty() ? role : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
@@ -150,7 +151,7 @@ void PartySide::newParty()
         return;
     F(d.TIERS, "CAT_ID").setAsInteger(1);
     w.category->setItemIndex(0);
-    F(d.TIERS, "TR").setAsInteger(d.CurrentTR);
+    F(d.TIERS, "TR").setAsInteger(code(d.CurrentTR));
     w.list->setEnabled(false);
     if (auto *name = w.screen->findChild<QWidget *>(QStringLiteral("SOCIETE")))
         name->setFocus();
@@ -261,7 +262,7 @@ void PartySide::drawParty(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) const
 {
     const bool balance = c.col.fieldName() == QLatin1String("SOLDES");
     gc::db::Field *tr = c.dataset.findField(QStringLiteral("TR"));
-    if (tr && tr->asInteger() == PartyRole::Both)
+    if (tr && gc::core::fromCode<PartyRole>(tr->asInteger()) == PartyRole::Both)
         s.background = kBothRoles;
     if (c.selected && !balance) {
         s.foreground = Qt::white;
@@ -281,18 +282,21 @@ void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) c
         gc::db::Field *f = ds.findField(QString::fromLatin1(n));
         return f ? int(f->asInteger()) : 0;
     };
-    const int kind = intOf("TP"), role = intOf("TR"), mode = intOf("REG_ID");
+    const DocKind kind = gc::core::fromCode<DocKind>(intOf("TP"));
+    const PartyRole role = gc::core::fromCode<PartyRole>(intOf("TR"));
+    const PaymentMode mode = gc::core::fromCode<PaymentMode>(intOf("REG_ID"));
     const QString &field = c.col.fieldName();
     const bool tpCell = field == QLatin1String("TPS");
     const gc::db::Field *balanceField = ds.findField(QStringLiteral("SOLDES"));
     const gc::Money balance = balanceField ? balanceField->asMoney() : gc::Money();
-    if (intOf("AV") == DocSign::CreditNote && (role != PartyRole::Customer || kind == DocKind::Sale))
+    if (gc::core::fromCode<DocSign>(intOf("AV")) == DocSign::CreditNote
+        && (role != PartyRole::Customer || kind == DocKind::Sale))
         s.background = kCreditNote;
-    if (mode > 1)
+    if (mode > PaymentMode::OnCredit)
         s.foreground = Qt::black;
     else if (field == QLatin1String("MODE_REG"))
         s.foreground = Qt::red;
-    if (mode == 0 && !ds.findField(QStringLiteral("REG_ID"))->isNull()) {
+    if (mode == PaymentMode::Balance && !ds.findField(QStringLiteral("REG_ID"))->isNull()) {
         if (kind == DocKind::Purchase)
             s.background = kPurchase;
         else if (kind == DocKind::Sale)

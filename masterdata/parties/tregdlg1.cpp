@@ -24,7 +24,7 @@ TRegDlg1::TRegDlg1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     MONT_P->setKind(gc::ui::DBEdit::Kind::Number);
     TP->setItems({QStringLiteral("Client / Créance"), QStringLiteral("Fournisseur / Dette")});
     // A balance is a customer's claim (filed as a sale) or a debt to a supplier (as a purchase).
-    TP->setValues({QString::number(gc::core::DocKind::Sale), QString::number(gc::core::DocKind::Purchase)});
+    TP->setValues({QString::number(code(gc::core::DocKind::Sale)), QString::number(code(gc::core::DocKind::Purchase))});
     TP->setColumns(2);
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
@@ -49,7 +49,9 @@ TRegDlg1::~TRegDlg1() = default;
 
 void TRegDlg1::applyMode()
 {
-    const bool balance = REG_ID->keyValue().isNull() ? false : REG_ID->keyValue().toInt() == 0;
+    const bool balance =
+        !REG_ID->keyValue().isNull()
+        && gc::core::fromCode<gc::core::PaymentMode>(REG_ID->keyValue().toInt()) == gc::core::PaymentMode::Balance;
     TP->setVisible(balance);
     setFixedHeight(balance ? 348 : 298);
 }

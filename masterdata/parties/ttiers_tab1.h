@@ -8,6 +8,7 @@
 // the dialogs made at start-up and the entry screens, print forms and statements by their class
 // names; tests answer in their place.
 
+#include "core/codes.h"
 #include "platform/ui/form.h"
 
 #include <QDate>
@@ -41,7 +42,7 @@ struct PartyAccountHooks {
     // The type chooser TNumT1: nothing on Cancel.
     std::function<std::optional<EntryType>()> askEntryType;
     // The document-type dialog TNumF1: the sign (BONS.AV) of the document, nothing when not confirmed.
-    std::function<std::optional<int>()> askDocumentSign;
+    std::function<std::optional<gc::core::DocSign>()> askDocumentSign;
     // The payment dialog TRegDlg1 on the current statement row; `consult`: read only. Its result.
     std::function<int(bool consult)> showPayment;
     // An entry screen (class name and object name) shown modally on its current document;
@@ -122,8 +123,8 @@ private:
     void annexRepair();
     void relocate(bool refreshRecords);
     void splitAndConfirmPayment();
-    void newDocument(int kind, int av);
-    void modifyDocument(int kind);
+    void newDocument(gc::core::DocKind kind, gc::core::DocSign av);
+    void modifyDocument(gc::core::DocKind kind);
     bool passwordAccepted();
 
     std::unique_ptr<Ui::TTIERS_TAB1> ui;

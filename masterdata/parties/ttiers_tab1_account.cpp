@@ -24,9 +24,10 @@
 namespace gc::masterdata {
 
 using gc::core::Data1;
-namespace DocKind = gc::core::DocKind;
-namespace DocSign = gc::core::DocSign;
-namespace PartyRole = gc::core::PartyRole;
+using gc::core::DocKind;
+using gc::core::DocSign;
+using gc::core::fromCode;
+using gc::core::PartyRole;
 using gc::db::Dataset;
 using gc::db::Value;
 using gc::ui::ModalResult::Ok;
@@ -50,7 +51,7 @@ struct DocumentKind {
     const char *objectName;
 };
 
-DocumentKind documentKind(gc::core::TData1 &d, int kind)
+DocumentKind documentKind(gc::core::TData1 &d, DocKind kind)
 {
     switch (kind) {
     case DocKind::Purchase: return {&d.ACHATS, &d.ACH_LIG, &d.S_ACHATS, &d.S_ACH_LIG, "TACHATS1", "ACHATS1"};
@@ -118,11 +119,11 @@ void TTIERS_TAB1::annexRepair()
 {
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
-    if (d.TIERS.isEmpty() || st.isEmpty() || intOf(d.TIERS, "TR") != PartyRole::Annex
-        || intOf(st, "TP") == DocKind::Annex)
+    if (d.TIERS.isEmpty() || st.isEmpty() || fromCode<PartyRole>(intOf(d.TIERS, "TR")) != PartyRole::Annex
+        || fromCode<DocKind>(intOf(st, "TP")) == DocKind::Annex)
         return;
     st.edit();
-    F(st, "TP").setAsInteger(DocKind::Annex);
+    F(st, "TP").setAsInteger(code(DocKind::Annex));
     st.post();
     if (d.ANNEXE.active())
         d.ANNEXE.refresh();
@@ -153,12 +154,12 @@ void TTIERS_TAB1::NouveauClick()
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
     const std::optional<EntryType> type = hooks.askEntryType ? hooks.askEntryType() : std::nullopt;
     const bool document = type && *type != EntryType::Payment;
-    const int av = type == EntryType::CreditNote ? DocSign::CreditNote : DocSign::Ordinary;
-    if (intOf(d.TIERS, "TR") == PartyRole::Annex || d.CurrentTR == PartyRole::Annex) {
+    const DocSign av = type == EntryType::CreditNote ? DocSign::CreditNote : DocSign::Ordinary;
+    if (fromCode<PartyRole>(intOf(d.TIERS, "TR")) == PartyRole::Annex || d.CurrentTR == PartyRole::Annex) {
         // An annex outlet: a transfer only for a document or a credit note, its sign confirmed
         // by the document-type dialog.
         if (document) {
-            if (const std::optional<int> sign = hooks.askDocumentSign ? hooks.askDocumentSign() : std::nullopt)
+            if (const std::optional<DocSign> sign = hooks.askDocumentSign ? hooks.askDocumentSign() : std::nullopt)
                 newDocument(DocKind::Annex, *sign);
         }
     } else if (document && (d.CurrentTR == PartyRole::Supplier || d.CurrentTR == PartyRole::Customer)) {
@@ -172,12 +173,12 @@ void TTIERS_TAB1::NouveauClick()
                 return;
             // A supplier's payment is filed as a purchase (1), a customer's as a sale (2), an
             // annex outlet's as a transfer.
-            F(st, "TP").setAsInteger(d.CurrentTR > 0 ? d.CurrentTR : DocKind::Annex);
+            F(st, "TP").setAsInteger(code(gc::core::accountKind(d.CurrentTR)));
             F(st, "RG").setAsInteger(1);
-            F(st, "AV").setAsInteger(DocSign::Ordinary);
+            F(st, "AV").setAsInteger(code(DocSign::Ordinary));
             F(st, "ES").setAsInteger(0);
             F(st, "OK").setAsInteger(1);
-            F(st, "REG_ID").setAsInteger(5);
+            F(st, "REG_ID").setAsInteger(code(gc::core::PaymentMode::Deposit));
             F(st, "TIERE_ID").setAsInteger(d.SavedTiereId);
             F(st, "BON_DATE").setAsDate(gc::os::today());
             F(st, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
@@ -203,7 +204,7 @@ void TTIERS_TAB1::NouveauClick()
     gc::hooks::guarded([&] { relocate(true); });
 }
 
-void TTIERS_TAB1::newDocument(int kind, int av)
+void TTIERS_TAB1::newDocument(DocKind kind, DocSign av)
 {
     gc::core::TData1 &d = Data1();
     const DocumentKind k = documentKind(d, kind);
@@ -219,8 +220,8 @@ void TTIERS_TAB1::newDocument(int kind, int av)
             return;
         F(h, "OK").setAsInteger(0);
         F(h, "ES").setAsInteger(0);
-        F(h, "TP").setAsInteger(kind);
-        F(h, "AV").setAsInteger(av);
+        F(h, "TP").setAsInteger(code(kind));
+        F(h, "AV").setAsInteger(code(av));
         F(h, "RG").setAsInteger(0);
         F(h, "CAT_ID").setAsInteger(kind == DocKind::Purchase ? 0 : category);
         F(h, "TIERE_ID").setAsInteger(d.SavedTiereId);
@@ -284,7 +285,8 @@ void TTIERS_TAB1::ModifierClick()
     Dataset &st = d.TR_BONS;
     if (!st.active() || st.isEmpty() || d.TIERS.isEmpty())
         return;
-    if (intOf(st, "REG_ID") == 0 && !gc::core::loginState().isAdministrator()) {
+    const bool balance = fromCode<gc::core::PaymentMode>(intOf(st, "REG_ID")) == gc::core::PaymentMode::Balance;
+    if (balance && !gc::core::loginState().isAdministrator()) {
         gc::hooks::showError(
             QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"));
         return;
@@ -299,7 +301,7 @@ void TTIERS_TAB1::ModifierClick()
     d.SavedBonId = intOf(st, "BON_ID");
     gc::hooks::guarded([&] {
         if (intOf(st, "RG") == 0) {
-            modifyDocument(intOf(st, "TP"));
+            modifyDocument(fromCode<DocKind>(intOf(st, "TP")));
         } else {
             reopenTotals();
             if (hooks.showPayment && hooks.showPayment(false) == Ok
@@ -311,7 +313,7 @@ void TTIERS_TAB1::ModifierClick()
     gc::hooks::guarded([&] { relocate(true); });
 }
 
-void TTIERS_TAB1::modifyDocument(int kind)
+void TTIERS_TAB1::modifyDocument(DocKind kind)
 {
     gc::core::TData1 &d = Data1();
     const DocumentKind k = documentKind(d, kind);
@@ -370,14 +372,15 @@ void TTIERS_TAB1::ConsulterClick()
 {
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
-    if (!st.active() || st.isEmpty() || d.TIERS.isEmpty() || intOf(st, "REG_ID") == 0)
+    if (!st.active() || st.isEmpty() || d.TIERS.isEmpty()
+        || fromCode<gc::core::PaymentMode>(intOf(st, "REG_ID")) == gc::core::PaymentMode::Balance)
         return;
     d.SavedTiereId = intOf(d.TIERS, "TIERE_ID");
     d.SavedBonId = intOf(st, "BON_ID");
     gc::hooks::guarded([&] {
         annexRepair();
         if (intOf(st, "RG") == 0) {
-            const int kind = d.CurrentTR < 1 ? DocKind::Annex : intOf(st, "TP");
+            const DocKind kind = d.CurrentTR == PartyRole::Annex ? DocKind::Annex : fromCode<DocKind>(intOf(st, "TP"));
             const DocumentKind k = documentKind(d, kind);
             if (!k.header || !openForEntry(d, k))
                 return;
@@ -430,7 +433,8 @@ void TTIERS_TAB1::ImprimerClick()
         return;
     gc::hooks::guarded([&] {
         annexRepair();
-        const int kind = intOf(st, "TP"), id = intOf(st, "BON_ID");
+        const DocKind kind = fromCode<DocKind>(intOf(st, "TP"));
+        const int id = intOf(st, "BON_ID");
         const bool purchaseOrSale = kind == DocKind::Purchase || kind == DocKind::Sale;
         if (purchaseOrSale && intOf(st, "RG") == 1) {
             d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
@@ -496,13 +500,13 @@ void TTIERS_TAB1::EtatsClick()
         if (chosen->settlements) {
             gc::core::party::recountUnpaid(d.FBConnection1, {party}, today);
             d.TR_BONS.refresh();
-            d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period);
+            d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period); // 0: PaymentMode::Balance
             d.TRBONS.setFiltered(true);
-            const bool both = intOf(d.TIERS, "TR") == PartyRole::Both;
+            const bool both = fromCode<PartyRole>(intOf(d.TIERS, "TR")) == PartyRole::Both;
             onePartyWhile([&] { run(both ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1")); });
         }
         if (chosen->detailed) {
-            d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period);
+            d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period); // 0: PaymentMode::Balance
             d.TRBONS.setFiltered(true);
             d.ART_TR.setFilter(period);
             d.ART_TR.setFiltered(true);
@@ -515,8 +519,8 @@ void TTIERS_TAB1::EtatsClick()
             d.ART_TR.setFilter(QString());
         }
         if (chosen->turnover) {
-            const int k = d.CurrentTR < 1 ? DocKind::Annex : d.CurrentTR;
-            d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND RG=0 and TP=%1 and ").arg(k) + period);
+            const DocKind k = gc::core::accountKind(d.CurrentTR);
+            d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND RG=0 and TP=%1 and ").arg(code(k)) + period);
             d.TRBONS.setFiltered(true);
             onePartyWhile([&] { run(QStringLiteral("TEtatTR1")); });
         }

@@ -49,7 +49,7 @@ void TTIERS_TAB1::installDefaultHooks()
             return EntryType::Payment;
         return std::nullopt;
     };
-    hooks.askDocumentSign = []() -> std::optional<int> {
+    hooks.askDocumentSign = []() -> std::optional<gc::core::DocSign> {
         auto *dialog = startupForm(QStringLiteral("NumF1"));
         if (!dialog || dialog->showModal() != Ok)
             return std::nullopt;

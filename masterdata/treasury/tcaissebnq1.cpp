@@ -63,7 +63,8 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
         ds.fieldByName(QStringLiteral("TP")).setAsString(gc::core::bookName(book));
         ds.fieldByName(QStringLiteral("CAIS_DATE")).setAsDate(QDate::currentDate());
         // A bank movement is a cheque unless told otherwise; a cash one takes the column default.
-        ds.fieldByName(QStringLiteral("REG_ID")).setAsInteger(book == Book::Bank ? 3 : 2);
+        ds.fieldByName(QStringLiteral("REG_ID"))
+            .setAsInteger(code(book == Book::Bank ? gc::core::PaymentMode::Cheque : gc::core::PaymentMode::Cash));
     };
     BookView *view = &b;
     b.movements.afterPost = [this, view](Dataset &) { refreshTotals(*view); };

@@ -141,9 +141,10 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
 {
     using namespace gc::core;
     const qint64 tp = i(ds, "TP");
+    const DocKind kind = fromCode<DocKind>(tp);
     ds.fieldByName(QStringLiteral("N_FACT"))
-        .setAsString(tp >= DocKind::Purchase && tp <= DocKind::Counter ? QString::number(i(ds, "BON_NUM"))
-                                                                       : QStringLiteral("--"));
+        .setAsString(kind >= DocKind::Purchase && kind <= DocKind::Counter ? QString::number(i(ds, "BON_NUM"))
+                                                                           : QStringLiteral("--"));
     const gc::Money ht = m(ds, "MONT_HT_BRUT") - m(ds, "MONT_REMISE") - m(ds, "MONT_ESCOM");
     const gc::Money ttc = ht + m(ds, "MONT_TVA");
     set(ds, "MONT_HT", ht);
@@ -151,7 +152,7 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "MONT_IP", ttc - m(ds, "MONT_P"));
     // The stamp duty a cash payment would carry (never printed: the notes print the stored one).
     gc::Money stamp;
-    if (tp <= DocKind::Sale && i(ds, "REG_ID") == 2) {
+    if (kind <= DocKind::Sale && fromCode<PaymentMode>(i(ds, "REG_ID")) == PaymentMode::Cash) {
         const gc::Money rate = core::Company(data_).stampRate();
         stamp = (m(ds, "MONT_P") * rate / std::int64_t(100)).roundedHalfUp(2);
     }
@@ -168,7 +169,7 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     else
         due.clear();
     set(ds, "BENIFICE", ht - m(ds, "MONT_ACH"));
-    set(ds, "MONT_FACT", i(ds, "REG_ID") != 0 ? ttc : gc::Money());
+    set(ds, "MONT_FACT", fromCode<PaymentMode>(i(ds, "REG_ID")) != PaymentMode::Balance ? ttc : gc::Money());
     const gc::Money creance = m(ds, "CREANCE"), dette = m(ds, "DETTE");
     set(ds, "SOLDES",
         variant_ == BalanceVariant::Receipt ? creance - dette : creance - dette + m(ds, "FACT") - m(ds, "VERS"));
@@ -177,11 +178,11 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "OLD_SOLDE", creance - dette);
     static const char *const ops[] = {"", "Achat", "Vente", "V_Fr", "V_Cl", "Detail"};
     ds.fieldByName(QStringLiteral("OP")).setAsString(tp >= 1 && tp <= 5 ? QString::fromLatin1(ops[tp]) : QString());
-    if (tp == DocKind::Purchase || tp == DocKind::Counter) {
+    if (kind == DocKind::Purchase || kind == DocKind::Counter) {
         set(ds, "ACHAT_FACT", ttc);
         set(ds, "ACHAT_P", m(ds, "MONT_P"));
     }
-    if (tp == DocKind::Sale || tp == DocKind::Annex) {
+    if (kind == DocKind::Sale || kind == DocKind::Annex) {
         set(ds, "VENTE_FACT", ttc);
         set(ds, "VENTE_P", m(ds, "MONT_P"));
     }

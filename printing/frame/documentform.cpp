@@ -1126,10 +1126,11 @@ void DocumentForm::beforeReport()
     lineData_.forget();
     lastRecordError.clear();
     if (title_)
-        title_->caption =
-            !spec_.creditTitle.isEmpty() && text(doc_, QStringLiteral("AV")).toInt() == core::DocSign::CreditNote
-                ? spec_.creditTitle
-                : spec_.title;
+        title_->caption = !spec_.creditTitle.isEmpty()
+                                  && core::fromCode<core::DocSign>(text(doc_, QStringLiteral("AV")).toInt())
+                                         == core::DocSign::CreditNote
+                              ? spec_.creditTitle
+                              : spec_.title;
     if (barcode_)
         barcode_->setBarText(
             QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));

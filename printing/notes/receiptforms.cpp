@@ -171,7 +171,7 @@ ReceiptForm::Table ReceiptForm::table(gc::Money s, gc::Money p, int role, int ki
 {
     Table t;
     const gc::Money zero;
-    const bool purchase = kind == core::DocKind::Purchase;
+    const bool purchase = core::fromCode<core::DocKind>(kind) == core::DocKind::Purchase;
     if (purchase)
         t.paidDette = money(p);
     else
@@ -182,7 +182,7 @@ ReceiptForm::Table ReceiptForm::table(gc::Money s, gc::Money p, int role, int ki
         (purchase ? t.oldDette : t.oldCreance) = money(p);
         return t;
     }
-    if (role == core::PartyRole::Supplier) {
+    if (core::fromCode<core::PartyRole>(role) == core::PartyRole::Supplier) {
         if (s > zero)
             t.newCreance = money(s);
         else

@@ -21,9 +21,9 @@
 
 namespace gc::reports {
 
+using gc::core::DocKind;
+using gc::core::PartyRole;
 using gc::db::Dataset;
-namespace DocKind = gc::core::DocKind;
-namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 
@@ -151,7 +151,7 @@ QString footerAmount(const gc::db::Value &v) { return v.toMoney().format(kAmount
 
 struct JournalDef {
     Dataset *documents;
-    int tp;
+    DocKind tp;
     const char *title;
     bool wide = false;
     bool filterByLiv = true;     // false: the dates only
@@ -254,7 +254,7 @@ JournalDef invoicedSalesJournal(ReportContext &ctx)
 }
 
 // A journal of a document kind filtered by its dates only.
-void runDatedJournal(ReportContext &ctx, Dataset *documents, int tp, const char *title)
+void runDatedJournal(ReportContext &ctx, Dataset *documents, DocKind tp, const char *title)
 {
     JournalDef d {documents, tp, title};
     d.filterByLiv = false;
@@ -329,7 +329,7 @@ void writeMont(ReportContext &ctx, gc::Money total)
 struct Etat104 {
     const char *order;
     const char *title;
-    int kind;
+    DocKind kind;
     bool dialog;
     bool excel;
 };
@@ -396,7 +396,7 @@ void runContacts(ReportContext &ctx, const char *filter, const char *title)
     showReport(form.QuickRep1);
 }
 
-void runBalances(ReportContext &ctx, int tr)
+void runBalances(ReportContext &ctx, PartyRole tr)
 {
     TListe1 form(*ctx.data);
     const QString root = ctx.data->host().databaseRoot ? ctx.data->host().databaseRoot() : QString();
@@ -454,7 +454,7 @@ struct ShowVers {
     Trpt1 &dlg;
 };
 
-void runPayments(ReportContext &ctx, int tp, const char *title)
+void runPayments(ReportContext &ctx, DocKind tp, const char *title)
 {
     reset(ctx);
     ShowVers vers(*ctx.rpt1);
@@ -468,14 +468,15 @@ void runPayments(ReportContext &ctx, int tp, const char *title)
         filter = QStringLiteral("B.LIVRED>0");
     else if (p.liv == 2)
         filter = QStringLiteral("B.LIVRED=0");
+    // REG_ID above 1 (PaymentMode::OnCredit): paid; 2 Cash and 5 Deposit: the till.
     if (p.vers)
         filter = filter.isEmpty() ? QStringLiteral("REG_ID>1") : filter + QStringLiteral(" AND REG_ID>1");
     form.Query1.setFilter(filter);
     form.Query1.setFiltered(!filter.isEmpty());
-    form.Query1.setParam(QStringLiteral("TP"), tp);
+    form.Query1.setParam(QStringLiteral("TP"), code(tp));
     setPeriodParams(form.Query1, p);
     form.Query1.open();
-    form.IBCQuery1.setParam(QStringLiteral("TP"), tp);
+    form.IBCQuery1.setParam(QStringLiteral("TP"), code(tp));
     setPeriodParams(form.IBCQuery1, p);
     if (p.liv == 1)
         form.IBCQuery1.addSql(QStringLiteral("AND B.LIVRED>0"));
@@ -518,9 +519,9 @@ void JournaldesAchats2Click(ReportContext &ctx)
 void JournaldesVentes2Click(ReportContext &ctx) { runPayments(ctx, DocKind::Sale, "Journal des Réglements Ventes"); }
 void TVAdesAchats1Click(ReportContext &ctx)
 {
-    runVat(ctx, DocKind::Purchase, DocKind::Purchase, "ETAT DE LA TVA Des Achats");
+    runVat(ctx, code(DocKind::Purchase), code(DocKind::Purchase), "ETAT DE LA TVA Des Achats");
 }
-void TVAdesVentes1Click(ReportContext &ctx) { runVat(ctx, DocKind::Sale, 5, "ETAT DE LA TVA Des Ventes"); }
+void TVAdesVentes1Click(ReportContext &ctx) { runVat(ctx, code(DocKind::Sale), 5, "ETAT DE LA TVA Des Ventes"); }
 
 void E10Click(ReportContext &ctx)
 {
@@ -557,7 +558,7 @@ void JournaldesVentesParRgions1Click(ReportContext &ctx)
                       + (region.isNull() ? QStringLiteral("-1") : QString::number(region.toInt())));
     regions.setFiltered(true);
     form.openSales(region, p.from, p.to, p.liv);
-    form.REGIONS.setParam(QStringLiteral("TP"), DocKind::Sale);
+    form.REGIONS.setParam(QStringLiteral("TP"), code(DocKind::Sale));
     setPeriodParams(form.REGIONS, p);
     form.REGIONS.open();
     form.build();

@@ -3,6 +3,8 @@
 // report form, restricts the shared datasets and completes the form's queries, shows the
 // report, and puts every shared dataset and dialog back as it found it, whatever happens.
 
+#include "core/codes.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -40,7 +42,7 @@ struct ReportContext {
     std::function<void()> closeStatements;
     // The password dialog: the typed text, or nothing when it was cancelled.
     std::function<std::optional<QString>()> askPassword;
-    std::function<int()> userType;     // 0 administrator
+    std::function<gc::core::UserType()> userType; // empty: an administrator
     std::function<QString()> userName; // the signed-in user's name
     std::function<QDate()> today;      // default: the system date
     std::function<int()> folderId;     // the open company folder (DOS_ID); default 1

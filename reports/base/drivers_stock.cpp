@@ -51,7 +51,7 @@ void JournaldesTrabsferinternes1Click(ReportContext &ctx)
     if (ctx.reset)
         ctx.reset();
     gc::db::Dataset &tiers = ctx.data->TIERS;
-    tiers.setFilter(QStringLiteral("TR=%1").arg(ctx.data->CurrentTR));
+    tiers.setFilter(QStringLiteral("TR=%1").arg(code(ctx.data->CurrentTR)));
     tiers.setFiltered(true);
     if (!ctx.rpt1)
         return;

@@ -413,8 +413,9 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         const QColor silver = b.shade;
         band.beforePrint = [&report, dataName, silver](Band &self, bool &) {
             const ReportData *d = report.findData(dataName);
-            const bool credit =
-                d && !d->eof() && d->value(QStringLiteral("AV")).toInt() == gc::core::DocSign::CreditNote;
+            const bool credit = d && !d->eof()
+                                && gc::core::fromCode<gc::core::DocSign>(d->value(QStringLiteral("AV")).toInt())
+                                       == gc::core::DocSign::CreditNote;
             self.color = credit ? silver : QColor(Qt::white);
         };
     };

@@ -140,8 +140,7 @@ void Trpt1::defaults()
         mt->setCurrentIndex(0);
     }
     mt->setEnabled(false);
-    const int type = periodHost().userType ? periodHost().userType() : 0;
-    oneDay_ = type != 0;
+    oneDay_ = periodHost().userType && periodHost().userType() != gc::core::UserType::Administrator;
     for (QWidget *w : std::initializer_list<QWidget *> {Label1, Label2, dt2, cmt, mt})
         w->setVisible(!oneDay_);
     if (oneDay_)

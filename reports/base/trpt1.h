@@ -3,6 +3,7 @@
 // choices, the "Versement" box), TRp21 (two dates) and TRptR1 (Trpt1 without the invoice choice,
 // plus a region).
 
+#include "core/codes.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 #include "platform/ui/widgets.h"
@@ -25,7 +26,7 @@ namespace gc::reports {
 struct PeriodHost {
     std::function<int()> fiscalYear;
     std::function<int()> allowNegativeStock; // CALC: 1 proposes the whole of a past year
-    std::function<int()> userType;
+    std::function<gc::core::UserType()> userType;
     std::function<QDate()> today;
     std::function<void(int, int, int)> setToday; // TodayYear, TodayMonth, TodayDay
 };

@@ -19,15 +19,16 @@
 namespace gc::reports {
 
 using gc::Money;
+using gc::core::DocKind;
 using gc::db::Dataset;
 using gc::db::Value;
-namespace DocKind = gc::core::DocKind;
 
 namespace {
 const QString kFact = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA");
 const QString kIp = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA-MONT_P");
 
-// TP: 1 purchase, 2 wholesale sale, 3 counter ticket (DocKind); RG: 0 a document, 1 a payment.
+// TP: 1 purchase, 2 wholesale sale, 3 counter ticket (DocKind); RG: 0 a document, 1 a payment;
+// REG_ID (PaymentMode): 1 on credit, 2 cash and 5 deposit (the till), 3 cheque and 4 transfer (the bank).
 struct Group {
     const char *name;
     const char *condition;
@@ -136,6 +137,7 @@ DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transact
     docs.close();
 
     gc::db::Statement frais(connection, transaction);
+    // REG_ID: 2 PaymentMode::Cash and 5 Deposit (the till), 3 Cheque and 4 Transfer (the bank).
     frais.setSql(QStringLiteral("SELECT SUM(CASE WHEN REG_ID IN (2,5) THEN MONT_HT+MONT_TVA END), "
                                 "SUM(CASE WHEN REG_ID IN (3,4) THEN MONT_HT+MONT_TVA END), SUM(MONT_HT+MONT_TVA) "
                                 "FROM FRAIS WHERE FRAIS_DATE>=:DT1 AND FRAIS_DATE<=:DT2"));
@@ -334,7 +336,8 @@ void TRecette1::setUpQueries()
     const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(*ctx_.data);
     const QString own = privacy.andCondition(QStringLiteral("B"));
     GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), own));
-    GROS1.setSql(rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0") + own));
+    GROS1.setSql(
+        rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0") + own)); // 0: PaymentMode::Balance
     const QString sums = QStringLiteral(
         "select SUM(B.MONT_HT_BRUT) AS MONT_HT_BRUT, SUM(B.MONT_TVA) AS MONT_TVA, SUM(B.MONT_REMISE) AS MONT_REMISE, "
         "SUM(B.MONT_ESCOM) AS MONT_ESCOM, SUM(B.MONT_P) AS MONT_P from BONS B Where %1B.TP=:TP "
@@ -408,24 +411,24 @@ void TRecette1::SpeedButton3Click()
     PageControl1Change();
 }
 
-int TRecette1::pageKind() const
+std::optional<DocKind> TRecette1::pageKind() const
 {
     switch (PageControl1->currentIndex()) {
     case 1: return DocKind::Sale;
     case 2: return DocKind::Counter;
     case 3: return DocKind::Purchase;
-    default: return 0;
+    default: return std::nullopt;
     }
 }
 
 void TRecette1::PageControl1Change()
 {
-    const int tp = pageKind();
+    const std::optional<DocKind> tp = pageKind();
     for (Dataset *d : {&GROS0, &SUMS0, &GROS1, &SUMS1, &SUMS}) {
         d->close();
         if (!tp)
             continue;
-        d->setParam(QStringLiteral("TP"), tp);
+        d->setParam(QStringLiteral("TP"), code(*tp));
         d->setParam(QStringLiteral("dt1"), dt1->date());
         d->setParam(QStringLiteral("dt2"), dt2->date());
         d->open();
@@ -453,7 +456,7 @@ void TRecette1::Action1Execute()
 
 void TRecette1::SpeedButton2Click()
 {
-    if (pageKind() == 0) {
+    if (!pageKind()) {
         SpeedButton3Click();
         TRecetteE1 form(*ctx_.data);
         form.fill(*this, ctx_.userName ? ctx_.userName() : QString());
@@ -679,7 +682,7 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
     dataOf(screen.SUMS0);
     dataOf(screen.SUMS1);
     dataOf(screen.SUMS);
-    const int tp = screen.pageKind();
+    const std::optional<DocKind> tp = screen.pageKind();
     const DailyFigures &f = screen.figures();
 
     ListSpec spec;

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <map>
+#include <optional>
 
 namespace gc::ui {
 class DataGrid;
@@ -97,7 +98,8 @@ public:
     const DailyTotals &totals() const { return totals_; }
     QLabel *cell(const QString &name) const;
     bool dayMode() const { return cmt->isChecked(); }
-    int pageKind() const; // the DocKind of a document page (sale, counter, purchase), 0 on "Récape"
+    // The kind of a document page (sale, counter, purchase), none on "Récape".
+    std::optional<gc::core::DocKind> pageKind() const;
 
 private:
     void activate();

@@ -138,7 +138,7 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     sql += r.privacy.andCondition(QStringLiteral("B"));
     // Rows without a payment mode (opening balances) are no sales of the period: the journal
     // neither lists nor totals them.
-    sql += QStringLiteral(" AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.BON_NUM");
+    sql += QStringLiteral(" AND B.REG_ID<>0 ORDER BY B.BON_DATE, B.BON_NUM"); // 0: PaymentMode::Balance
 
     Dataset &ds = query(name, sql);
     for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC"})
@@ -158,7 +158,7 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
                f.setM(d, Tva2, tva2);
                f.setM(d, Ttc, ht + tva2 + f.m(d, Timbre) - f.m(d, EscTtc));
            });
-    ds.setParam(QStringLiteral("TP"), r.tp);
+    ds.setParam(QStringLiteral("TP"), code(r.tp));
     ds.setParam(QStringLiteral("JDT1"), r.from);
     ds.setParam(QStringLiteral("JDT2"), r.to);
     r.privacy.bind(ds);
@@ -368,7 +368,8 @@ TJourR1::TJourR1(gc::core::TData1 &data)
     : ReportForm(data),
       Query1(query(
           QStringLiteral("Query1"),
-          // The columns the journal prints, computes from or filters on (see runPayments).
+          // The columns the journal prints, computes from or filters on (see runPayments); the
+          // opening balances (REG_ID 0, PaymentMode::Balance) left out.
           QStringLiteral(
               "select B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.BON_DATE, B.HEURE, B.TIERE_ID, B.REG_ID, "
               "B.LIVRED, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.TIMBRE, B.ESCTTC, "

@@ -12,7 +12,7 @@ namespace gc::reports {
 
 // The documents a journal lists, read by its form over the period on the server.
 struct JournalRows {
-    int tp = gc::core::DocKind::Sale; // Purchase, Sale, Counter or Annex
+    gc::core::DocKind tp = gc::core::DocKind::Sale; // Purchase, Sale, Counter or Annex
     QDate from, to;
     int liv = 0;           // 0 all, 1 delivered (LIVRED<>0), 2 not delivered (LIVRED<>1)
     bool invoiced = false; // FACTURED=1, instead of the delivery choice

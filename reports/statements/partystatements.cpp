@@ -91,12 +91,13 @@ Money moneyOf(gc::db::Dataset &q, const char *f) { return q.fieldByName(QString:
 
 TRegsCLFR1::TRegsCLFR1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) { }
 
-void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate &to, const QDate &today)
+void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from, const QDate &to,
+                      const QDate &today)
 {
     const QString amount = QString::fromLatin1(kAmountOf);
     // Opening line: each side's rows before the first day and its opening-balance rows dated on it.
     const QString before = QStringLiteral("(F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT))");
-    const QString openingOn = QStringLiteral("(F.REG_ID = 0 AND F.BON_DATE = :DT)");
+    const QString openingOn = QStringLiteral("(F.REG_ID = 0 AND F.BON_DATE = :DT)"); // 0: PaymentMode::Balance
     QStringList sums;
     for (const auto &[side, cond] : {std::pair {QStringLiteral("A"), QStringLiteral("F.TP = 1")},
                                      std::pair {QStringLiteral("V"), QStringLiteral("F.TP > 1")}}) {
@@ -170,8 +171,9 @@ void TRegsCLFR1::open(std::int64_t party, int tr, const QDate &from, const QDate
     Value lastSoldes;
     for (int i = 0; i < st.recordCount(); ++i) {
         auto at = [&](const char *f) { return rowValue(st, i, f); };
-        const bool purchase = at("TP").toInt() == gc::core::DocKind::Purchase;
-        const bool mode5 = at("REG_ID").toInt() == 5;
+        const bool purchase = gc::core::fromCode<gc::core::DocKind>(at("TP").toInt()) == gc::core::DocKind::Purchase;
+        const bool mode5 =
+            gc::core::fromCode<gc::core::PaymentMode>(at("REG_ID").toInt()) == gc::core::PaymentMode::Deposit;
         const QTime time = at("HEURE").toTime();
         std::vector<Value> r {at("BON_DATE"), time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value(),
                               at("N_FACT"), at("MODE_REG")};
@@ -635,7 +637,8 @@ bool previewPreparedStatement(gc::core::TData1 &data, const QString &className, 
     if (!tiers.active() || tiers.isEmpty())
         return false;
     const std::int64_t party = tiers.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
-    const int tr = int(tiers.fieldByName(QStringLiteral("TR")).asInteger());
+    const gc::core::PartyRole tr =
+        gc::core::fromCode<gc::core::PartyRole>(tiers.fieldByName(QStringLiteral("TR")).asInteger());
     if (!data.TRBONS.active())
         data.TRBONS.open();
     if (className == QLatin1String("TRegs1")) {

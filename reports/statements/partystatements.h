@@ -4,6 +4,7 @@
 // (TEtatTR1) and the detailed statement with the article lines (TEFiche1). Each prints the shared
 // statement rows TRBONS as the list of third parties filtered them, for the party TIERS rests on.
 
+#include "core/codes.h"
 #include "reports/base/listreport.h"
 
 #include "platform/report/reportdata.h"
@@ -15,7 +16,7 @@ namespace gc::reports {
 class TRegsCLFR1 : public ReportForm {
 public:
     explicit TRegsCLFR1(gc::core::TData1 &data);
-    void open(std::int64_t party, int tr, const QDate &from, const QDate &to, const QDate &today);
+    void open(std::int64_t party, gc::core::PartyRole tr, const QDate &from, const QDate &to, const QDate &today);
     gc::report::MemoryData &rows() { return *rows_; }
     Report QuickRep1;
 

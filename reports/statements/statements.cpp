@@ -22,24 +22,24 @@
 namespace gc::reports {
 
 using gc::Money;
+using gc::core::DocKind;
+using gc::core::PartyRole;
 using gc::db::Value;
 using gc::report::MemoryData;
-namespace DocKind = gc::core::DocKind;
-namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 // Amount with tax and stamp duty, less the discounts and what was paid.
 const char *kOwed = "F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC";
 
-bool keeps(Debtors which, int tr, const Money &soldes00)
+bool keeps(Debtors which, PartyRole tr, const Money &soldes00)
 {
     switch (which) {
     case Debtors::Global: return true;
     case Debtors::Tous: return !soldes00.isZero();
-    case Debtors::Clients: return tr > 0 && tr == PartyRole::Customer && !soldes00.isZero();
-    case Debtors::FournisseursCF: return tr > 0 && tr != PartyRole::Customer && !soldes00.isZero();
-    case Debtors::ClientsCF: return tr > 0 && tr != PartyRole::Supplier && !soldes00.isZero();
-    case Debtors::Fournisseurs: return tr > 0 && tr == PartyRole::Supplier && !soldes00.isZero();
+    case Debtors::Clients: return tr > PartyRole::Annex && tr == PartyRole::Customer && !soldes00.isZero();
+    case Debtors::FournisseursCF: return tr > PartyRole::Annex && tr != PartyRole::Customer && !soldes00.isZero();
+    case Debtors::ClientsCF: return tr > PartyRole::Annex && tr != PartyRole::Supplier && !soldes00.isZero();
+    case Debtors::Fournisseurs: return tr > PartyRole::Annex && tr == PartyRole::Supplier && !soldes00.isZero();
     }
     return false;
 }
@@ -74,7 +74,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
     dette_ = creance_ = Money();
     for (q.first(); !q.eof(); q.next()) {
         auto val = [&q](const char *f) { return q.fieldByName(QString::fromLatin1(f)).value(); };
-        const int tr = int(val("TR").toInt());
+        const PartyRole tr = gc::core::fromCode<PartyRole>(val("TR").toInt());
         const Money dette = val("DETTE").toMoney(), creance = val("CREANCE").toMoney();
         const Money soldes00 = tr == PartyRole::Supplier ? dette - creance : creance - dette;
         if (!keeps(which, tr, soldes00))
@@ -103,7 +103,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
                              : tr == PartyRole::Customer ? QStringLiteral(" C ")
                              : tr == PartyRole::Both     ? QStringLiteral("C/F")
                                                          : QString();
-        rows_->addRow({val("TIERE_ID"), tr, val("SOCIETE"), val("ADRESSE"), dette, creance, soldes00, soldes,
+        rows_->addRow({val("TIERE_ID"), code(tr), val("SOCIETE"), val("ADRESSE"), dette, creance, soldes00, soldes,
                        soldeDette, soldeCreance, role});
     }
     q.close();
@@ -162,8 +162,9 @@ void TCliDT1::open(const QDate &date, Debtors which)
     if (gc::report::Band *detail = QuickRep1.band(gc::report::BandKind::Detail)) {
         MemoryData *data = rows_.get();
         detail->beforePrint = [data](gc::report::Band &b, bool &) {
-            b.color = data->value(QStringLiteral("TR")).toInt() == PartyRole::Both ? QColor(192, 192, 192)
-                                                                                   : QColor(Qt::white);
+            b.color = gc::core::fromCode<PartyRole>(data->value(QStringLiteral("TR")).toInt()) == PartyRole::Both
+                          ? QColor(192, 192, 192)
+                          : QColor(Qt::white);
         };
     }
 }
@@ -230,10 +231,11 @@ Cell centred(Cell c)
 
 TRegs1::TRegs1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLiteral("QuickRep1")) { }
 
-void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to, const QDate &today)
+void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from, const QDate &to, const QDate &today)
 {
     const QString amount = QString::fromLatin1(kAmountOf);
-    // Opening line at the first day: rows before it, and the opening-balance rows dated on it.
+    // Opening line at the first day: rows before it, and the opening-balance rows dated on it
+    // (REG_ID 0, PaymentMode::Balance).
     gc::db::Dataset &rcc = query(
         QStringLiteral("RCC"),
         QStringLiteral(
@@ -315,7 +317,9 @@ void TRegs1::open(std::int64_t party, int tr, const QDate &from, const QDate &to
             continue;
         }
         const Value sld2 = at("SLD2");
-        const bool hatched = sld2.isNull() && at("REG_ID").toInt() == 5;
+        const bool hatched =
+            sld2.isNull()
+            && gc::core::fromCode<gc::core::PaymentMode>(at("REG_ID").toInt()) == gc::core::PaymentMode::Deposit;
         const bool stroke = sld2.isNull() && !at("EC").isNull();
         if (!sld2.isNull())
             running += sld2.toMoney();
@@ -499,7 +503,8 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
 {
     if (!data.TIERS.active() || data.TIERS.isEmpty())
         return;
-    const bool bothSides = data.TIERS.fieldByName(QStringLiteral("TR")).asInteger() >= PartyRole::Both;
+    const bool bothSides =
+        gc::core::fromCode<PartyRole>(data.TIERS.fieldByName(QStringLiteral("TR")).asInteger()) >= PartyRole::Both;
     previewStatement(data, bothSides ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1"), from, to, today);
 }
 
@@ -542,12 +547,10 @@ void previewStatement(gc::core::TData1 &data, const QString &className, const QD
     if (className == QLatin1String("TEtatTR1")) {
         // Documents only, of the kind of party the list shows: a supplier's purchases, a
         // customer's sales, an annex outlet's transfers.
-        const int kind = data.CurrentTR == PartyRole::Supplier   ? DocKind::Purchase
-                         : data.CurrentTR == PartyRole::Customer ? DocKind::Sale
-                                                                 : DocKind::Annex;
-        data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND RG=0 and TP=%1 and ").arg(kind) + period);
+        const DocKind kind = gc::core::accountKind(data.CurrentTR);
+        data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND RG=0 and TP=%1 and ").arg(code(kind)) + period);
     } else {
-        data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period);
+        data.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period); // 0: PaymentMode::Balance
     }
     data.TRBONS.setFiltered(true);
     if (className == QLatin1String("TEFiche1")) {

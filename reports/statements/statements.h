@@ -5,6 +5,7 @@
 
 #include "reports/base/listreport.h"
 
+#include "core/codes.h"
 #include "platform/report/reportdata.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
@@ -68,7 +69,7 @@ public:
     explicit TRegs1(gc::core::TData1 &data);
     // Reads the opening line (RCC) at `from`, the totals (RTT) at `today`, and the statement
     // rows of the shared TRBONS as they stand (the caller filtered them to the period).
-    void open(std::int64_t party, int tr, const QDate &from, const QDate &to, const QDate &today);
+    void open(std::int64_t party, gc::core::PartyRole tr, const QDate &from, const QDate &to, const QDate &today);
     gc::report::MemoryData &rows() { return *rows_; }
     gc::report::MemoryData &opening() { return *rcc_; }
     gc::report::MemoryData &totals() { return *rtt_; }
@@ -105,7 +106,7 @@ public:
     QPushButton *BitBtn2 = nullptr;
     std::function<QDate()> today;    // default: the system date
     std::function<int()> fiscalYear; // default: SOCIETE.ANNEE
-    std::function<int()> userType;   // default: an administrator
+    std::function<gc::core::UserType()> userType; // default: an administrator
     void FormActivate();
     void cmtClick();
     void mtChange();

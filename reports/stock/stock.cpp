@@ -381,7 +381,8 @@ bool InventoryForm::prepare(const InventoryChoice &c)
         const Value group = groupColumn ? v(q, groupColumn) : Value();
         if (groupColumn && group.isNull())
             continue; // articles without a family or supplier are in no group
-        const bool simple = v(q, "ST").toInt() == gc::core::ArticleType::Simple;
+        const bool simple =
+            gc::core::fromCode<gc::core::ArticleType>(v(q, "ST").toInt()) == gc::core::ArticleType::Simple;
         QString pack;
         if (simple)
             pack = initial_  ? packInitial(stock, m(q, "QPC"))

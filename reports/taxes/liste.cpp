@@ -15,7 +15,7 @@ using gc::db::Value;
 
 namespace {
 // The parties' documents of `kind` over the period, a private user's own sales only (`own`).
-QString listeSql(int kind, const QString &own)
+QString listeSql(gc::core::DocKind kind, const QString &own)
 {
     return QStringLiteral(
                "SELECT DISTINCT COUNT(d1.TIERE_ID), d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,"
@@ -25,7 +25,7 @@ QString listeSql(int kind, const QString &own)
                "FROM TIERS d1, BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.TP=%1) and (d2.reg_id<>0) "
                "AND (d2.BON_DATE>=:DT1) AND (d2.BON_DATE<=:DT2)%2 "
                "GROUP BY d1.TIERE_ID, d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,d1.MOB")
-        .arg(kind)
+        .arg(code(kind))
         .arg(own);
 }
 
@@ -51,7 +51,7 @@ ListSpec partyList(const QString &data, int width, const std::vector<Column> &mo
 }
 } // namespace
 
-TListe1::TListe1(gc::core::TData1 &data, int kind)
+TListe1::TListe1(gc::core::TData1 &data, gc::core::DocKind kind)
     : ReportForm(data),
       LISTE(query(QStringLiteral("LISTE"),
                   listeSql(kind, gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("d2"))))),
@@ -214,7 +214,7 @@ void TListe1::openArchive(const QString &root, int year, int folderId)
     }
 }
 
-void TListe1::openBalances(int tr)
+void TListe1::openBalances(gc::core::PartyRole tr)
 {
     // The archive's closing balance of each party.
     std::map<std::int64_t, gc::Money> archived;
@@ -256,7 +256,7 @@ void TListe1::openBalances(int tr)
             : query(QStringLiteral("LISTE2"), QStringLiteral("SELECT d1.TIERE_ID, d1.Societe,d1.ADRESSE FROM "
                                                              "TIERS d1 WHERE d1.TR=:TR ORDER BY d1.Societe"));
     liste2.close();
-    liste2.setParam(QStringLiteral("TR"), tr);
+    liste2.setParam(QStringLiteral("TR"), code(tr));
     liste2.open();
     for (liste2.first(); !liste2.eof(); liste2.next()) {
         const auto id = liste2.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();

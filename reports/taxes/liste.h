@@ -13,7 +13,7 @@ class TListe1 : public ReportForm {
 public:
     // `kind`: the document kind listed, DocKind::Sale (to customers) or DocKind::Purchase (from
     // suppliers).
-    explicit TListe1(gc::core::TData1 &data, int kind = gc::core::DocKind::Sale);
+    explicit TListe1(gc::core::TData1 &data, gc::core::DocKind kind = gc::core::DocKind::Sale);
 
     gc::db::Dataset &LISTE;
     Report QuickRep1; // the ETAT 104
@@ -32,13 +32,13 @@ public:
     // Connects to the archive of `year` under `root`, or of the year before when that fails.
     void openArchive(const QString &root, int year, int folderId);
     // Fills the check for customers (`tr` PartyRole::Customer) or suppliers (PartyRole::Supplier).
-    void openBalances(int tr);
+    void openBalances(gc::core::PartyRole tr);
     gc::report::MemoryData &balances() { return *balances_; }
 
 private:
     void buildEtat104();
     void buildBalances();
-    int kind_;
+    gc::core::DocKind kind_;
     std::unique_ptr<gc::report::MemoryData> rows_;
     std::unique_ptr<gc::report::MemoryData> balances_;
     gc::Money totalHT_, totalTTC_;

@@ -33,6 +33,8 @@ Cell col(const QString &column, const QString &expr, const QString &mask = {}, c
 
 // ---- Tetva1 ----
 
+// By REG_ID: 3 PaymentMode::Cheque or 4 Transfer (the bank), 2 Cash or 5 Deposit (the till), 1 OnCredit.
+
 Tetva1::Tetva1(gc::core::TData1 &data)
     : ReportForm(data), Query1(query(QStringLiteral("Query1"),
                                      vatSql("AND (B.REG_ID=3 OR B.REG_ID=4)",

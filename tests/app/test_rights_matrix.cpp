@@ -218,16 +218,16 @@ protected:
             if (gc::db::Field *f = h.findField(QString::fromLatin1(field)))
                 f->setValue(v);
         };
-        set("AV", Value(gc::core::DocSign::Ordinary));
+        set("AV", Value(code(gc::core::DocSign::Ordinary)));
         set("TIERE_ID", Value(kParty));
         set("CAT_ID", Value(1));
         const EntryKind kind = s.traits().kind;
         const bool side = kind == EntryKind::Order || kind == EntryKind::Quote || kind == EntryKind::DeliveryNote;
         if (side) {
             set("OK", Value(0));
-            set("TP", Value(kind == EntryKind::Order   ? gc::core::SideKind::Order
-                            : kind == EntryKind::Quote ? gc::core::SideKind::Quote
-                                                       : gc::core::SideKind::DeliveryNote));
+            set("TP", Value(code(kind == EntryKind::Order   ? gc::core::SideKind::Order
+                                 : kind == EntryKind::Quote ? gc::core::SideKind::Quote
+                                                            : gc::core::SideKind::DeliveryNote)));
             set("RG", Value(0));
             set("BON_DATE", Value(QDate::currentDate()));
             set("USER_ID", Value(gc::core::loginState().CurrentUserId));

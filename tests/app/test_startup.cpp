@@ -154,7 +154,7 @@ TEST_F(StartupTest, SigningInAsTheAdministratorOpensTheMainWindow)
     auto *main = startup.GcMain1();
     EXPECT_TRUE(main->folderOpen());
     EXPECT_EQ(main->CurrentUserId, 1);
-    EXPECT_EQ(main->CurrentUserType, 0);
+    EXPECT_EQ(main->CurrentUserType, gc::core::UserType::Administrator);
     EXPECT_EQ(startup.Data1()->TablesOpened, 1);
     EXPECT_TRUE(main->childWindows().isShown(QStringLiteral("Home1")));
     EXPECT_TRUE(startup.screen(QStringLiteral("VEN_TAB1")));

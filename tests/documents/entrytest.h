@@ -131,7 +131,7 @@ protected:
     {
         gc::uitest::ensureQtApp();
         DocumentRulesTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
         gc::core::loginState().CurrentUserId = 1;
     }
 

@@ -53,7 +53,7 @@ protected:
         data = std::make_unique<gc::core::TData1>();
         gc::core::TData1Host host = gc::test::workstationHost(inst);
         TGcMain1 *m = main.get();
-        host.currentUserType = [m] { return int(m->CurrentUserType); };
+        host.currentUserType = [m] { return code(m->CurrentUserType); };
         host.setToday = [m](int y, int mo, int d) {
             m->TodayYear = y;
             m->TodayMonth = mo;
@@ -82,7 +82,7 @@ protected:
                        QStringLiteral("UPDATE USERS SET TP=%1, %2").arg(type).arg(sets.join(QLatin1Char(','))));
         if (data->USERS.active())
             data->USERS.refresh();
-        main->CurrentUserType = std::int16_t(type);
+        main->CurrentUserType = gc::core::fromCode<gc::core::UserType>(type);
         if (reopen || !main->folderOpen())
             main->DossierdeTravails1Click();
         else
@@ -351,17 +351,17 @@ TEST_F(SignedIn, OpenersSetTheRoleOfThirdPartiesAndTheirFilter)
     struct Case {
         const char *command;
         void (TGcMain1::*opener)();
-        int currentTR;
+        gc::core::PartyRole currentTR;
         const char *filter;
     };
     const Case cases[] = {
-        {"F4", &TGcMain1::F4Click, 1, "TR=1 or TR=3"},
-        {"F3", &TGcMain1::F3Click, 2, "TR=2 or TR=3"},
-        {"ANNEXES1", &TGcMain1::ANNEXES1Click, 0, "TR=0"},
-        {"A2", &TGcMain1::FactAchat1Click, 1, "TR=1 or TR=3"},
-        {"V1", &TGcMain1::FactVente1Click, 2, "TR=2 or TR=3"},
-        {"Production2", &TGcMain1::Production2Click, 1, "TR=1 or TR=3"},
-        {"Commandesenligne1", &TGcMain1::Commandesenligne1Click, 2, "TR=2 or TR=3"},
+        {"F4", &TGcMain1::F4Click, gc::core::PartyRole::Supplier, "TR=1 or TR=3"},
+        {"F3", &TGcMain1::F3Click, gc::core::PartyRole::Customer, "TR=2 or TR=3"},
+        {"ANNEXES1", &TGcMain1::ANNEXES1Click, gc::core::PartyRole::Annex, "TR=0"},
+        {"A2", &TGcMain1::FactAchat1Click, gc::core::PartyRole::Supplier, "TR=1 or TR=3"},
+        {"V1", &TGcMain1::FactVente1Click, gc::core::PartyRole::Customer, "TR=2 or TR=3"},
+        {"Production2", &TGcMain1::Production2Click, gc::core::PartyRole::Supplier, "TR=1 or TR=3"},
+        {"Commandesenligne1", &TGcMain1::Commandesenligne1Click, gc::core::PartyRole::Customer, "TR=2 or TR=3"},
     };
     auto *search = main->findScreen(QStringLiteral("Art_Tab1"))->findChild<QLineEdit *>(QStringLiteral("Edit2"));
     for (const Case &c : cases) {

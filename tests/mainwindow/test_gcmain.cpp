@@ -301,7 +301,7 @@ protected:
         host.databaseRoot = [m] { return m->databaseRoot(); };
         host.programDir = [m] { return m->ProgramDir; };
         host.computerName = [m] { return m->ComputerName(); };
-        host.currentUserType = [m] { return int(m->CurrentUserType); };
+        host.currentUserType = [m] { return code(m->CurrentUserType); };
         host.setToday = [m](int y, int mo, int d) {
             m->TodayYear = y;
             m->TodayMonth = mo;
@@ -389,7 +389,7 @@ TEST_F(OnInstallation, SignInNamesTheDocumentsLeftUnconfirmedHere)
 
 TEST_F(OnInstallation, RightsOfAUserWhoIsNotAnAdministrator)
 {
-    main->CurrentUserType = 1;
+    main->CurrentUserType = gc::core::UserType::Sales;
     main->DossierdeTravails1Click();
     // "Dossiers" needs DOSS = 2 on the user's row; the "Articles" button follows "&Articles".
     const int doss = int(data->USERS.fieldByName(QStringLiteral("DOSS")).asInteger());

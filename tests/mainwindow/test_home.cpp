@@ -218,9 +218,10 @@ TEST_F(Dashboard, ButtonsFollowTheRightsOfTheirCommands)
     c("AfficherSSBtn")->click();
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        state.Rights = gc::core::UserRights::forUser(1, [&](const QString &column) -> std::optional<int> {
-            return k.flags.contains(column) ? std::optional<int>(k.flags.value(column)) : std::nullopt;
-        });
+        state.Rights =
+            gc::core::UserRights::forUser(gc::core::UserType::Sales, [&](const QString &column) -> std::optional<int> {
+                return k.flags.contains(column) ? std::optional<int>(k.flags.value(column)) : std::nullopt;
+            });
         screen->applyRights();
         EXPECT_EQ(c("ProformaBtn")->isEnabled(), k.proforma);
         EXPECT_EQ(c("ExcelBtn")->isEnabled(), k.excel);

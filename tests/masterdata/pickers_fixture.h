@@ -21,10 +21,10 @@ protected:
     }
 
     // A party of the given role and name; its id.
-    int party(int tr, const QString &name, int id)
+    int party(gc::core::PartyRole tr, const QString &name, int id)
     {
         exec(QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID) VALUES (:I, :T, :S, 1)"),
-             {{QStringLiteral("I"), id}, {QStringLiteral("T"), tr}, {QStringLiteral("S"), name}});
+             {{QStringLiteral("I"), id}, {QStringLiteral("T"), code(tr)}, {QStringLiteral("S"), name}});
         data->TIERS.refresh();
         return id;
     }

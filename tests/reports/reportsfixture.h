@@ -23,14 +23,14 @@
 
 namespace gc::test {
 
+using gc::core::DocKind;
+using gc::core::DocSign;
+using gc::core::PartyRole;
+using gc::core::UserType;
 using gc::reports::ReportContext;
-namespace DocKind = gc::core::DocKind;
-namespace DocSign = gc::core::DocSign;
-namespace PartyRole = gc::core::PartyRole;
-namespace UserType = gc::core::UserType;
 
 struct Doc {
-    int tp = DocKind::Sale;
+    DocKind tp = DocKind::Sale;
     const char *date = "2026-02-01";
     int num = 1;
     int party = 5;
@@ -42,7 +42,7 @@ struct Doc {
     const char *timbre = "0";
     const char *paid = "0";
     int rg = 0;
-    int av = DocSign::Ordinary;
+    DocSign av = DocSign::Ordinary;
     int livred = 0;
     int factured = 0;
     int factNum = 0;
@@ -127,9 +127,9 @@ protected:
         setSociete(QStringLiteral(
             "ANNEE=2026, NOM='SARL TEST', ACTIVITE='Commerce', RUE='1 rue', VILE='Alger', "
             "RC='RC-1', NIF='NIF-1', ART='ART-1', NIS='NIS-1', PASSE='p1', PASSE2='p2', MARGE1=0, CALC=0"));
-        addParty(5, PartyRole::Customer);
-        addParty(6, PartyRole::Customer);
-        addParty(7, PartyRole::Supplier);
+        addParty(5, code(PartyRole::Customer));
+        addParty(6, code(PartyRole::Customer));
+        addParty(7, code(PartyRole::Supplier));
         exec(QStringLiteral(
             "UPDATE TIERS SET ADRESSE='Oran', ACTIVITE='Gros', RC='RC5', NIF='NIF5', ART='A5' WHERE TIERE_ID=5"));
         exec(QStringLiteral("UPDATE TIERS SET ADRESSE='Blida', RC='RC6' WHERE TIERE_ID=6"));
@@ -177,8 +177,8 @@ protected:
                 "MONT_ESCOM, MONT_TVA, TIMBRE, MONT_P, LIVRED, FACTURED, FACT_NUM, MONT_ACH, OK, USER_ID) VALUES "
                 "(GEN_ID(BONS_BON_ID_GEN, 1), %1, %2, %3, %4, '%5', %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17, 1, 1); "
                 "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
-                .arg(d.tp)
-                .arg(d.av)
+                .arg(code(d.tp))
+                .arg(code(d.av))
                 .arg(d.rg)
                 .arg(d.num)
                 .arg(QLatin1String(d.date))

@@ -13,7 +13,7 @@
 using gc::core::LineGrid;
 using gc::core::Right;
 using gc::core::UserRights;
-namespace UserType = gc::core::UserType;
+using gc::core::UserType;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::function<std::optional<int>(const QString &)> columnsOf(const QHash<QString
     };
 }
 
-UserRights rightsOf(int type, const QHash<QString, int> &row) { return UserRights::forUser(type, columnsOf(row)); }
+UserRights rightsOf(UserType type, const QHash<QString, int> &row) { return UserRights::forUser(type, columnsOf(row)); }
 
 QHash<QString, int> everyColumn(int value)
 {
@@ -70,14 +70,14 @@ TEST(UserRights, AnAdministratorMayDoEverythingWhateverTheRow)
 // administrators; a missing or null column counts as 0.
 TEST(UserRights, EachColumnGrantsItsOwnRightOnly)
 {
-    for (int type : {UserType::Sales, UserType::Storekeeper}) {
+    for (const UserType type : {UserType::Sales, UserType::Storekeeper}) {
         for (const auto &granted : flaggedRights()) {
             QHash<QString, int> row = everyColumn(0);
             row.insert(QString::fromLatin1(granted.column), granted.grants);
             const UserRights r = rightsOf(type, row);
             for (const auto &c : flaggedRights())
                 EXPECT_EQ(r.allows(c.right), c.right == granted.right)
-                    << type << " " << granted.column << " " << c.column;
+                    << code(type) << " " << granted.column << " " << c.column;
             EXPECT_FALSE(r.allows(Right::Administrator));
             EXPECT_TRUE(r.allows(Right::Always));
         }

@@ -26,7 +26,7 @@ TEST_F(DocumentOps, RenumberingCountsPastTheSmallIntegerRangeAndTouchesNothingEl
     exec(QStringLiteral("INSERT INTO BONS (TP, RG, OK, ES, BON_NUM, PC_NAME) VALUES (1, 0, 0, 0, 5, 'POSTE-B')"));
     const QString firstId = query(QStringLiteral("SELECT MIN(BON_ID) FROM BONS WHERE TP=1"));
 
-    EXPECT_EQ(gc::core::renumberDocuments(*data, 1), 32770);
+    EXPECT_EQ(gc::core::renumberDocuments(*data, gc::core::DocKind::Purchase), 32770);
     EXPECT_EQ(query(QStringLiteral("SELECT MAX(BON_NUM) FROM BONS WHERE TP=1 AND OK=1")), QStringLiteral("32770"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(DISTINCT BON_NUM) FROM BONS WHERE TP=1 AND OK=1")),
               QStringLiteral("32770"));
@@ -53,20 +53,20 @@ TEST_F(DocumentOps, ADocumentBeingModifiedElsewhereStopsTheRenumberingAndTheClos
                                            "ORDER BY BON_ID)");
     {
         gc::hooks::ScriptedPrompts prompts;
-        EXPECT_EQ(gc::core::renumberDocuments(*data, 2), -1);
+        EXPECT_EQ(gc::core::renumberDocuments(*data, gc::core::DocKind::Sale), -1);
         EXPECT_EQ(prompts.texts(),
                   QStringList {QStringLiteral(
                       "Renumérotation impossible : le bon n° 29 est en cours de modification sur POSTE-B")});
     }
     EXPECT_EQ(query(numbers), QStringLiteral("30,29,28"));
-    EXPECT_EQ(gc::core::renumberingRefusal(*data, 1), QString()); // the purchases are free
+    EXPECT_EQ(gc::core::renumberingRefusal(*data, gc::core::DocKind::Purchase), QString()); // the purchases are free
     EXPECT_TRUE(gc::core::closingObstacles(data->FBConnection1, QDate::currentDate().addYears(1))
                     .contains(QStringLiteral("Ce bon est en cours de modification sur POSTE-B (bon n° 29)")));
 
     // This workstation's own mark holds nothing against it.
     gc::core::clearDocumentModified(side, 701, QStringLiteral("POSTE-B"));
     ASSERT_EQ(gc::core::markDocumentModified(side, 701, data->pcName()), QString());
-    EXPECT_EQ(gc::core::renumberDocuments(*data, 2), 3);
+    EXPECT_EQ(gc::core::renumberDocuments(*data, gc::core::DocKind::Sale), 3);
     EXPECT_EQ(query(numbers), QStringLiteral("3,2,1"));
 }
 

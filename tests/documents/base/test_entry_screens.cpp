@@ -269,9 +269,10 @@ TEST_F(EntryScreens, PriceKeysDoNothingWithoutThePriceRight)
     TVENTES1 &s = screen<TVENTES1>();
     const int bon = newDoc(data->VENTES, 5);
     const auto rightsWithPrices = [](int prices) {
-        return gc::core::UserRights::forUser(1, [prices](const QString &column) -> std::optional<int> {
-            return column == QLatin1String("ETATCONS") ? prices : 1;
-        });
+        return gc::core::UserRights::forUser(gc::core::UserType::Sales,
+                                             [prices](const QString &column) -> std::optional<int> {
+                                                 return column == QLatin1String("ETATCONS") ? prices : 1;
+                                             });
     };
     gc::hooks::ScriptedPrompts prompts;
     QStringList prices;
@@ -319,8 +320,9 @@ TEST_F(EntryScreens, DiscountsAreLockedLikeThePriceWithoutThePriceRight)
     TVENTES1 &s = screen<TVENTES1>();
     const int bon = newDoc(data->VENTES, 5);
     const gc::core::UserRights before = gc::core::loginState().Rights;
-    gc::core::loginState().Rights = gc::core::UserRights::forUser(
-        1, [](const QString &column) { return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1); });
+    gc::core::loginState().Rights = gc::core::UserRights::forUser(gc::core::UserType::Sales, [](const QString &column) {
+        return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1);
+    });
     gc::hooks::ScriptedPrompts prompts;
     QStringList seen;
     run(s, [&] {
@@ -757,11 +759,11 @@ TEST_F(EntryScreens, RepricingKeepsFreeUnitsFreeAndQuotaStopsASalesperson)
         EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Voulez vous appliquer le Detail pour ce bon ?")));
         // A salesperson cannot confirm above the quota; an administrator is only told.
         const qsizetype told = prompts.texts().count(quota);
-        gc::core::loginState().CurrentUserType = 1;
+        gc::core::loginState().CurrentUserType = gc::core::UserType::Sales;
         click(s, "inserachbtn");
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(prompts.texts().count(quota), told + 1);
-        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
         click(s, "inserachbtn");
         EXPECT_EQ(prompts.texts().count(quota), told + 2);
     });
@@ -916,8 +918,10 @@ TEST_F(EntryScreens, PurchaseCalculatorPanelsAndTheFirstScanAfterTheSupplier)
             path();
             seen << lineRows(bon);
         }
-        gc::core::loginState().Rights = gc::core::UserRights::forUser(
-            1, [](const QString &column) { return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1); });
+        gc::core::loginState().Rights =
+            gc::core::UserRights::forUser(gc::core::UserType::Sales, [](const QString &column) {
+                return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1);
+            });
         s.setFormActive(false);
         s.setFormActive(true);
         for (const auto &[name, path] : paths) {

@@ -95,7 +95,7 @@ void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const Q
 {
     auto &login = gc::core::loginState();
     login.CurrentUserId = user;
-    login.CurrentUserType = 0;
+    login.CurrentUserType = gc::core::UserType::Administrator;
     const QString serverRoot = database.left(database.indexOf(QLatin1Char(':')) + 1) + root;
     host.databaseRoot = [serverRoot] { return serverRoot; };
     host.programDir = [root] { return root; };
@@ -123,7 +123,7 @@ TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
 
     auto &login = gc::core::loginState();
     login.CurrentUserId = user;
-    login.CurrentUserType = 0;
+    login.CurrentUserType = gc::core::UserType::Administrator;
     gc::core::TData1 data;
     gc::core::TData1Host host;
     // The folder's other databases are reached through the same server, as on a workstation.

@@ -222,9 +222,10 @@ TEST_F(CounterSales, FreeEntryPicksPricesByLevelAndTakesCalculatorValues)
 TEST_F(CounterSales, PriceKeysDoNothingWithoutThePriceRight)
 {
     const auto rightsWithPrices = [](int prices) {
-        return gc::core::UserRights::forUser(1, [prices](const QString &column) -> std::optional<int> {
-            return column == QLatin1String("ETATCONS") ? prices : 1;
-        });
+        return gc::core::UserRights::forUser(gc::core::UserType::Sales,
+                                             [prices](const QString &column) -> std::optional<int> {
+                                                 return column == QLatin1String("ETATCONS") ? prices : 1;
+                                             });
     };
     gc::hooks::ScriptedPrompts prompts;
     const gc::core::UserRights before = gc::core::loginState().Rights;
@@ -495,8 +496,9 @@ TEST_F(CounterSales, APaidTicketNeverTakesTheNextCustomersLine)
 TEST_F(CounterSales, RemiseIsLockedLikeThePriceWithoutThePriceRight)
 {
     const gc::core::UserRights before = gc::core::loginState().Rights;
-    gc::core::loginState().Rights = gc::core::UserRights::forUser(
-        1, [](const QString &column) { return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1); });
+    gc::core::loginState().Rights = gc::core::UserRights::forUser(gc::core::UserType::Sales, [](const QString &column) {
+        return std::optional<int>(column == QLatin1String("ETATCONS") ? 0 : 1);
+    });
     s->setFormActive(false);
     s->setFormActive(true);
     gc::hooks::ScriptedPrompts prompts;

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
         gc::core::loginState().CurrentUserId = 1;
         addParty(5, 2);
         addParty(6, 1);

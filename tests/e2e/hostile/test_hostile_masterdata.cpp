@@ -32,10 +32,10 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        gc::core::loginState().CurrentUserType = 0;
+        gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
         gc::core::loginState().CurrentUserId = 1;
-        party(2, QStringLiteral("L'AMI DU PORT"), 5);
-        party(1, QStringLiteral("FOURNISSEUR"), 6);
+        party(gc::core::PartyRole::Customer, QStringLiteral("L'AMI DU PORT"), 5);
+        party(gc::core::PartyRole::Supplier, QStringLiteral("FOURNISSEUR"), 6);
         article(1, QStringLiteral("HUILE D'OLIVE"), QStringLiteral("6130000000017"),
                 {{QStringLiteral("STOCK_INV"), 10}, {QStringLiteral("PRIX1"), money("100")}});
         article(2, QStringLiteral("VIS 4*40"), QStringLiteral("12"), {{QStringLiteral("STOCK_INV"), 5}});
@@ -107,7 +107,7 @@ TEST_F(HostileMasterData, ArticlePickerAndCard)
 
 TEST_F(HostileMasterData, PartyPickerAndCard)
 {
-    data->CurrentTR = 2;
+    data->CurrentTR = gc::core::PartyRole::Customer;
     data->TIERS.setFilter(QStringLiteral("TR=2 or TR=3"));
     data->TIERS.setFiltered(true);
     auto picker = std::make_unique<gc::masterdata::TTIERS_FIND1>();

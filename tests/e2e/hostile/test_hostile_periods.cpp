@@ -52,7 +52,7 @@ protected:
                     dlg.showModal();
                 }};
     }
-    int userType = 0;
+    gc::core::UserType userType = gc::core::UserType::Administrator;
 };
 
 TEST_F(HostilePeriods, DateBoxesOfThePeriodDialogs)
@@ -66,7 +66,7 @@ TEST_F(HostilePeriods, DateBoxesOfThePeriodDialogs)
         dateBox(QStringLiteral("Rp21.dt2"), simple, &gc::reports::TRp21::dt2),
     };
     tryAll(targets, inputs(), [] { return QStringList(); });
-    userType = 1; // a user reports on one day
+    userType = gc::core::UserType::Sales; // a user reports on one day
     tryAll({dateBox(QStringLiteral("rpt1.dt1 (user)"), period, &gc::reports::Trpt1::dt1)}, inputs(),
            [] { return QStringList(); });
 }

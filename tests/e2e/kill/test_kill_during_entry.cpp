@@ -121,7 +121,7 @@ public:
         host.programDir = [root] { return root; };
         host.computerName = [] { return QStringLiteral("POSTE-A"); };
         host.currentUserId = [&login] { return int(login.CurrentUserId); };
-        host.currentUserType = [&login] { return int(login.CurrentUserType); };
+        host.currentUserType = [&login] { return code(login.CurrentUserType); };
         host.currentUserPrivate = [&login] { return int(login.CurrentUserPrivate); };
         data.setHost(host);
         data.DataModuleCreate();
@@ -131,7 +131,7 @@ public:
         lh.programDir = [root] { return root; };
         lh.setCurrentUser = [&login](const gc::core::SignedInUser &u) {
             login.CurrentUserId = std::int16_t(u.id);
-            login.CurrentUserType = std::int16_t(u.type);
+            login.CurrentUserType = gc::core::fromCode<gc::core::UserType>(u.type);
             login.CurrentUserPrivate = std::int16_t(u.privateSales);
         };
         lh.openFolder = [this] { data.TableOpen(); };

@@ -149,7 +149,7 @@ TEST_F(ArtFind, CompositeCardRollsUpItsComponents)
              {QStringLiteral("PRIX1"), money("30")},
              {QStringLiteral("PRIX2"), money("35")}});
     article(3, QStringLiteral("COFFRET"), QStringLiteral("3"),
-            {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
+            {{QStringLiteral("ST"), code(gc::core::ArticleType::Composite)}});
     article(4, QStringLiteral("SIMPLE"), QStringLiteral("4"), {{QStringLiteral("PRIX1"), money("7")}});
     addComponent(3, 1, "2"); // 2 x A
     addComponent(3, 2, "2"); // 2 x B
@@ -179,7 +179,8 @@ TEST_F(ArtFind, ComponentPickedThroughTheComponentSearch)
 {
     article(1, QStringLiteral("VIS"), QStringLiteral("1"));
     article(2, QStringLiteral("ECROU"), QStringLiteral("2"));
-    article(3, QStringLiteral("KIT"), QStringLiteral("3"), {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
+    article(3, QStringLiteral("KIT"), QStringLiteral("3"),
+            {{QStringLiteral("ST"), code(gc::core::ArticleType::Composite)}});
     addComponent(3, 1, "4");
     auto search = open();
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 3));
@@ -247,7 +248,8 @@ TEST_F(ArtFind, CompositeAssembledThroughTheGridsComponentCell)
     article(4, QStringLiteral("CLOU"), QStringLiteral("4"));
     article(5, QStringLiteral("RIVET"), QStringLiteral("5"));
     article(6, QStringLiteral("BOULON"), QStringLiteral("6"));
-    article(9, QStringLiteral("KIT"), QStringLiteral("9"), {{QStringLiteral("ST"), gc::core::ArticleType::Composite}});
+    article(9, QStringLiteral("KIT"), QStringLiteral("9"),
+            {{QStringLiteral("ST"), code(gc::core::ArticleType::Composite)}});
     auto search = open();
     ASSERT_TRUE(data->ARTICLES.locate(QStringLiteral("ART_ID"), 9));
     search->DTS->click();
@@ -374,7 +376,7 @@ TEST_F(ArtFind, ComponentsWaitForTheNewCompositeToBeSavedAndGoAtTheBottom)
     search->NouvBtn->click();
     ASSERT_EQ(data->ARTICLES.state(), gc::db::DatasetState::Insert);
     F(data->ARTICLES, "DESIGN").setAsString(QStringLiteral("KIT NEUF"));
-    F(data->ARTICLES, "ST").setAsInteger(gc::core::ArticleType::Composite);
+    F(data->ARTICLES, "ST").setAsInteger(code(gc::core::ArticleType::Composite));
     const QString saveFirst = QStringLiteral("Enregistrez d'abord l'article : ses composants s'ajoutent à sa fiche "
                                              "enregistrée.");
     plus->click();
@@ -406,7 +408,7 @@ TEST_F(ArtFind, ComponentsWaitForTheNewCompositeToBeSavedAndGoAtTheBottom)
 TEST_F(ArtFind, ArticleWithMovementsIsKeptWhateverTheView)
 {
     article(1, QStringLiteral("VENDU"), QStringLiteral("1"), {{QStringLiteral("STOCK_INV"), 10}});
-    newDocument(data->VENTES, gc::core::DocSign::Ordinary, 0);
+    newDocument(data->VENTES, code(gc::core::DocSign::Ordinary), 0);
     addLine(data->VEN_LIG, 1, "1");
     auto search = open();
     search->SLISTE->click();
@@ -492,12 +494,12 @@ TEST_F(ArtFind, MovementsOfTheFiscalYearWindowAndTotals)
     article(1, QStringLiteral("A"), QStringLiteral("1"),
             {{QStringLiteral("STOCK_INV"), 5}, {QStringLiteral("PRIX_INV"), money("2")}});
     const int year = query(QStringLiteral("SELECT ANNEE FROM SOCIETE")).toInt();
-    newDocument(data->VENTES, gc::core::DocSign::Ordinary, 0);
+    newDocument(data->VENTES, code(gc::core::DocSign::Ordinary), 0);
     addLine(data->VEN_LIG, 1, "3", "10");
     data->VENTES.edit();
     F(data->VENTES, "BON_DATE").setAsDate(QDate(year - 9, 1, 1));
     data->VENTES.post();
-    newDocument(data->VENTES, gc::core::DocSign::Ordinary, 0);
+    newDocument(data->VENTES, code(gc::core::DocSign::Ordinary), 0);
     addLine(data->VEN_LIG, 1, "1", "10");
     data->VENTES.edit();
     F(data->VENTES, "BON_DATE").setAsDate(QDate(year - 10, 1, 1).addDays(-1));
@@ -535,10 +537,10 @@ TEST_F(ArtFind, KeysOfTheList)
     QTest::keyClick(list, Qt::Key_F12);
     EXPECT_EQ(data->ARTICLES.recordCount(), 2);
     // the tenth column: administrators only, LOT then PPA then PMPA
-    userType = gc::core::UserType::Storekeeper;
+    userType = code(gc::core::UserType::Storekeeper);
     QTest::keyClick(list, Qt::Key_F11);
     EXPECT_EQ(search->DBGrid1->column(9).fieldName(), QStringLiteral("LOT"));
-    userType = gc::core::UserType::Administrator;
+    userType = code(gc::core::UserType::Administrator);
     QTest::keyClick(list, Qt::Key_F11);
     EXPECT_EQ(search->DBGrid1->column(9).fieldName(), QStringLiteral("PPA"));
     QTest::keyClick(list, Qt::Key_F11);

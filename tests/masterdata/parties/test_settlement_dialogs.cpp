@@ -13,10 +13,10 @@
 #include <QToolButton>
 
 using namespace gc::test;
+using gc::core::PartyRole;
 using gc::masterdata::TNumT1;
 using gc::masterdata::TRegDlg1;
 using gc::masterdata::TRegions1;
-namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
         data->TR_BONS.open();
         ASSERT_TRUE(data->TR_BONS.insert());
         F(data->TR_BONS, "TIERE_ID").setAsInteger(customer);
-        F(data->TR_BONS, "TP").setAsInteger(gc::core::DocKind::Sale);
+        F(data->TR_BONS, "TP").setAsInteger(code(gc::core::DocKind::Sale));
     }
 };
 

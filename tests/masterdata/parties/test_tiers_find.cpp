@@ -14,19 +14,19 @@
 #include <utility>
 
 using namespace gc::test;
+using gc::core::DocSign;
+using gc::core::PartyRole;
 using gc::masterdata::TTIERS_FIND1;
-namespace DocSign = gc::core::DocSign;
-namespace PartyRole = gc::core::PartyRole;
 
 namespace {
 
 class TiersFind : public ScreenTest {
 protected:
     // The picker shown and activated for the role `tr`, as a caller prepares it.
-    std::unique_ptr<TTIERS_FIND1> open(int tr)
+    std::unique_ptr<TTIERS_FIND1> open(PartyRole tr)
     {
         data->CurrentTR = tr;
-        data->TIERS.setFilter(QStringLiteral("TR=%1 or TR=3").arg(tr));
+        data->TIERS.setFilter(QStringLiteral("TR=%1 or TR=3").arg(code(tr)));
         data->TIERS.setFiltered(true);
         auto picker = std::make_unique<TTIERS_FIND1>();
         gc::uitest::showActive(*picker);
@@ -126,7 +126,7 @@ TEST_F(TiersFind, TheCardsButtonNamesTheRoleListed)
                                         std::pair {PartyRole::Supplier, "Information Fournisseur"},
                                         std::pair {PartyRole::Customer, "Information Client"}}) {
         auto picker = open(role);
-        EXPECT_EQ(picker->InfoBtn->text(), QString::fromUtf8(caption)) << role;
+        EXPECT_EQ(picker->InfoBtn->text(), QString::fromUtf8(caption)) << code(role);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(TiersFind, PartyWithASaleIsKeptAtDeletion)
     const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT VENTE"), 41);
     const int spare = party(PartyRole::Customer, QStringLiteral("CLIENT SANS BON"), 42);
     addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
-    newDocument(data->VENTES, DocSign::Ordinary, customer);
+    newDocument(data->VENTES, code(DocSign::Ordinary), customer);
     auto picker = open(PartyRole::Customer);
     ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), customer));
     {
@@ -158,9 +158,9 @@ TEST_F(TiersFind, F8SwitchesTheRunningBalanceAndKeepsTheStatementRow)
 {
     const int customer = party(PartyRole::Customer, QStringLiteral("CLIENT"), 51);
     addArticle(1, {{QStringLiteral("STOCK_INV"), 10}});
-    newDocument(data->VENTES, DocSign::Ordinary, customer);
+    newDocument(data->VENTES, code(DocSign::Ordinary), customer);
     const int first = int(F(data->VENTES, "BON_ID").asInteger());
-    newDocument(data->VENTES, DocSign::Ordinary, customer);
+    newDocument(data->VENTES, code(DocSign::Ordinary), customer);
     auto picker = open(PartyRole::Customer);
     ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), customer));
     ASSERT_TRUE(data->TR_BONS.locate(QStringLiteral("BON_ID"), first));

@@ -24,9 +24,9 @@
 #include <stdexcept>
 
 using namespace gc::test;
+using gc::core::DocSign;
+using gc::core::PartyRole;
 using gc::masterdata::EntryType;
-namespace DocSign = gc::core::DocSign;
-namespace PartyRole = gc::core::PartyRole;
 using PartyAccountHooksStatements = gc::masterdata::PartyAccountHooks::Statements;
 using gc::masterdata::TTIERS_TAB1;
 using gc::ui::ModalResult::Cancel;
@@ -107,12 +107,12 @@ protected:
     }
 
     // The list shown for the role `tr` as the main window opens it.
-    TTIERS_TAB1 &open(int tr)
+    TTIERS_TAB1 &open(PartyRole tr)
     {
         data->ShowVoucherBalances = false;
         data->CurrentTR = tr;
         data->TIERS.setFilter(tr == PartyRole::Annex ? QStringLiteral("TR=0")
-                                                     : QStringLiteral("TR=%1 or TR=3").arg(tr));
+                                                     : QStringLiteral("TR=%1 or TR=3").arg(code(tr)));
         data->TIERS.setFiltered(true);
         data->TIERS.refresh();
         if (!data->TR_BONS.active())
@@ -130,7 +130,7 @@ protected:
     int sale(int party, int cash, int article = 1)
     {
         addArticle(article, {{QStringLiteral("STOCK_INV"), 10}, {QStringLiteral("CASH"), cash}});
-        newDocument(data->VENTES, DocSign::Ordinary, party);
+        newDocument(data->VENTES, code(DocSign::Ordinary), party);
         addLine(data->VEN_LIG, article, "3", "100");
         return int(F(data->VENTES, "BON_ID").asInteger());
     }
@@ -255,7 +255,7 @@ TEST_F(TiersTab, AnnexOutletFollowsTheTypeChooser)
     const int annex = party(PartyRole::Annex, QStringLiteral("DEPOT"), 13);
     struct Case {
         std::optional<EntryType> type;
-        std::optional<int> sign;
+        std::optional<DocSign> sign;
         int signAsked;
         const char *rows; // TP/RG of the party's rows
     } cases[] = {

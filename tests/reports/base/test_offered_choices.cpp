@@ -18,7 +18,7 @@ namespace {
 
 // One document of the month with an amount no sum of the others can print: 1,000.01 × 2^i.
 struct Seeded {
-    int tp;
+    DocKind tp;
     int rg;
     int reg;
     bool delivered;
@@ -38,7 +38,7 @@ protected:
         // Purchases and wholesale sales, delivered or not, invoiced or not; the payments of
         // either side, on account and in cash.
         int i = 0;
-        for (const int tp : {DocKind::Purchase, DocKind::Sale}) {
+        for (const DocKind tp : {DocKind::Purchase, DocKind::Sale}) {
             for (const bool delivered : {true, false})
                 for (const bool invoiced : {true, false})
                     seed({tp, 0, 1, delivered, invoiced, {}}, i++);

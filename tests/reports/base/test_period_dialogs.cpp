@@ -34,7 +34,8 @@ protected:
         });
         return dlg.showModal();
     }
-    int year = 2026, calc = 0, userType = 0;
+    int year = 2026, calc = 0;
+    gc::core::UserType userType = gc::core::UserType::Administrator;
 };
 
 TEST_F(PeriodDialogs, DefaultsFollowTheFiscalYear)
@@ -106,7 +107,7 @@ TEST_F(PeriodDialogs, StartAfterEndIsRefusedAndTheDialogStaysOpen)
 
 TEST_F(PeriodDialogs, AUserReportsOnOneDay)
 {
-    userType = 1;
+    userType = gc::core::UserType::Sales;
     Trpt1 dlg;
     show(dlg, [&] {
         EXPECT_TRUE(dlg.dt2->isHidden());

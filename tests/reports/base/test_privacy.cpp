@@ -121,7 +121,7 @@ protected:
         };
     }
 
-    void line(int num, int article, const char *qty, const char *price, int tp = DocKind::Sale)
+    void line(int num, int article, const char *qty, const char *price, DocKind tp = DocKind::Sale)
     {
         exec(QStringLiteral(
                  "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1'); "
@@ -132,7 +132,7 @@ protected:
                  .arg(num)
                  .arg(article)
                  .arg(QLatin1String(qty), QLatin1String(price))
-                 .arg(tp));
+                 .arg(code(tp)));
     }
     void mine(const char *where)
     {
@@ -148,7 +148,7 @@ protected:
         host.currentUserType = [type] { return type; };
         data->setHost(host);
         data->TableOpen();
-        ctx.userType = [type] { return type; };
+        ctx.userType = [type] { return gc::core::fromCode<gc::core::UserType>(type); };
     }
 
     // Every text printed by the runs (first `only` runs when given), and the daily screen's labels.

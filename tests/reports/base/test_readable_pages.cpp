@@ -57,7 +57,7 @@ protected:
         // Purchases, sales, counter sales and annex documents over a million, credit notes,
         // payments.
         int num = 100000;
-        for (int tp : {1, 2, 3, 4})
+        for (DocKind tp : {DocKind::Purchase, DocKind::Sale, DocKind::Counter, DocKind::Annex})
             for (int party : {5, 6, 7}) {
                 add({.tp = tp,
                      .date = "2026-02-10",

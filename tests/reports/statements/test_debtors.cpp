@@ -18,9 +18,9 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        addParty(8, PartyRole::Both);
-        addParty(9, PartyRole::Annex);
-        addParty(10, PartyRole::Customer);
+        addParty(8, code(PartyRole::Both));
+        addParty(9, code(PartyRole::Annex));
+        addParty(10, code(PartyRole::Customer));
         add({.date = "2026-02-01", .num = 1, .party = 5, .brut = "1000", .tva = "190", .paid = "190"});
         add({.date = "2026-07-01", .num = 2, .party = 5, .brut = "500"}); // after the date
         add({.date = "2026-02-02", .num = 3, .party = 6, .brut = "100"});

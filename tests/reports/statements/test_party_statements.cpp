@@ -62,7 +62,7 @@ protected:
 TEST_F(PartyStatements, CustomerSupplierSideBySide)
 {
     exec(QStringLiteral("DELETE FROM BONS"));
-    addParty(8, PartyRole::Both);
+    addParty(8, code(PartyRole::Both));
     add({.tp = DocKind::Purchase,
          .date = "2026-01-01",
          .num = 30,
@@ -167,7 +167,8 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
     add({.tp = DocKind::Purchase, .date = "2026-01-12", .num = 41, .party = 7, .reg = 1, .brut = "800", .tva = "152"});
     bulk(QStringLiteral("UPDATE BONS SET N_CHEQUE = '1234' WHERE BON_NUM = 21"));
     struct Case {
-        int party, kind;
+        int party;
+        PartyRole role;
         QStringList numbers;
         const char *ht, *tva, *ttc;
         const char *heading;
@@ -180,7 +181,7 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.party);
         onParty(c.party);
-        data->CurrentTR = c.kind;
+        data->CurrentTR = c.role;
         shown = 0;
         gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28),
                                       QDate(2026, 6, 30));
@@ -302,12 +303,12 @@ TEST_F(PartyStatements, APrivateUserSeesOnlyTheirRowsButTheWholeBalance)
     add({.date = "2026-01-12", .num = 0, .party = 5, .reg = 2, .paid = "300", .rg = 1}); // mine
     add({.date = "2026-01-15", .num = 202, .party = 5, .reg = 1, .brut = "700"});
     for (const int num : {201, 101, 202})
-        articleLine(DocKind::Sale, num, "1", "10");
+        articleLine(code(DocKind::Sale), num, "1", "10");
     exec(QStringLiteral("UPDATE BONS SET USER_ID=%1 WHERE BON_NUM=101 OR (RG=1 AND BON_DATE='2026-01-12')").arg(kMe));
 
     struct Case {
         const char *statement;
-        int role;
+        PartyRole role;
         const char *rows;    // the band of the listed rows
         const char *balance; // the running balance of each row, or none
         const char *closing; // the last balance printed, or none
@@ -332,7 +333,7 @@ TEST_F(PartyStatements, APrivateUserSeesOnlyTheirRowsButTheWholeBalance)
                              .arg(QLatin1String(c.statement),
                                   restricted ? QStringLiteral("private") : QStringLiteral("administrator"))
                              .toStdString());
-            exec(QStringLiteral("UPDATE TIERS SET TR=%1 WHERE TIERE_ID=5").arg(c.role));
+            exec(QStringLiteral("UPDATE TIERS SET TR=%1 WHERE TIERE_ID=5").arg(code(c.role)));
             onParty(5);
             data->CurrentTR = PartyRole::Customer;
             shown = 0;

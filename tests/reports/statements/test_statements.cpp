@@ -395,7 +395,7 @@ TEST_F(Statements, ProfitStatementOfOneCustomer)
         {0, QStringLiteral("faux"), 2}, // an administrator is asked too
     };
     for (const Refusal &r : refusals) {
-        ctx.userType = [t = r.userType] { return t; };
+        ctx.userType = [t = r.userType] { return gc::core::fromCode<gc::core::UserType>(t); };
         password = r.typed;
         gc::reports::printPartyProfits(ctx, 5, QDate(2026, 2, 1), QDate(2026, 2, 28));
         EXPECT_EQ(shown, 0);

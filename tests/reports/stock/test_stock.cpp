@@ -520,7 +520,7 @@ namespace {
 TEST_F(StockReports, StockBalancePerSupplier)
 {
     exec(QStringLiteral("UPDATE ARTICLES SET TIERE_ID = 7 WHERE ART_ID = 1"));
-    addParty(11, PartyRole::Both);
+    addParty(11, code(PartyRole::Both));
     gc::reports::S3Click(ctx);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),

@@ -195,7 +195,7 @@ TEST_F(OpeningBalances, PartiesWhoseOpeningBalanceDiffersFromTheArchive)
 
     // Suppliers: debt less claim, under their own title. Supplier 8, whom the archive does not
     // know, has an opening balance of 40: listed against 0, not left out.
-    addParty(8, PartyRole::Supplier);
+    addParty(8, code(PartyRole::Supplier));
     add({.date = "2026-01-01", .num = 90, .party = 8, .reg = 0, .brut = "40"});
     gc::reports::Fournisseurs1Click(ctx);
     ASSERT_EQ(shown, 2);

@@ -24,7 +24,7 @@ using namespace gc::test;
 
 namespace {
 
-namespace PartyRole = gc::core::PartyRole;
+using gc::core::PartyRole;
 
 class TreasuryPrints : public ScreenTest {
 protected:
@@ -103,8 +103,8 @@ protected:
 // prints its own cash lists, a counter sale under "Sortie Détails".
 TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
 {
-    addParty(7, PartyRole::Supplier);
-    addParty(8, PartyRole::Customer);
+    addParty(7, code(PartyRole::Supplier));
+    addParty(8, code(PartyRole::Customer));
     paid(1, 3, "5000", 2);    // counter sale in cash
     paid(2, 1, "3000", 2, 7); // purchase in cash
     paid(3, 2, "1500", 3, 8); // sale by cheque
@@ -167,7 +167,7 @@ TEST_F(TreasuryPrints, CashAndBankBookPrintTheirOwnLists)
 // is the sale and which the payment.
 TEST_F(TreasuryPrints, BankStatementSaysWhichNumberIsAPayment)
 {
-    addParty(8, PartyRole::Customer);
+    addParty(8, code(PartyRole::Customer));
     exec(QStringLiteral(
         "UPDATE TIERS SET SOCIETE='SOCIETE DE DISTRIBUTION DES MATERIAUX DE CONSTRUCTION DU SUD' WHERE TIERE_ID=8"));
     paid(1, 2, "1483827.15", 3, 8, 0, 473); // the sale n° 473 paid by cheque
