@@ -9,6 +9,7 @@
 // reach the screens made at start-up; tests answer in their place.
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "platform/base/money.h"
 #include "platform/ui/listscreen.h"
 
@@ -59,10 +60,10 @@ class DocumentList : public gc::ui::ListScreen {
 public:
     struct Kind {
         const char *formName; // "VEN_TAB1"
-        std::optional<gc::core::DocKind> tp; // BONS.TP of the documents listed; none for side documents
+        std::optional<gc::core::DocKind> tp {}; // BONS.TP of the documents listed; none for side documents
         bool sales;
         const char *entryScreen; // object name of the entry screen ("VENTES1")
-        std::optional<gc::core::SideKind> sideKind; // side documents: OTHERS.TP
+        std::optional<gc::core::SideKind> sideKind {}; // side documents: OTHERS.TP
         bool production = false; // production notes (PROD, PROD_LIG) instead of sales or purchases
     };
     DocumentList(const Kind &kind, QWidget *parent);

@@ -188,7 +188,7 @@ void EntryScreen::fillLineFromArticle(bool fromScan)
     F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     fillLineCost();
     const gc::core::ArticleType st = gc::core::fromCode<gc::core::ArticleType>(I(a, tbl::Articles::St));
-    F(l, tbl::Articles::St).setAsInteger(code(gc::core::lineStateOf(st)));
+    F(l, tbl::BonsLig::St).setAsInteger(code(gc::core::lineStateOf(st)));
     F(l, tbl::BonsLig::Prix).setAsMoney(Money());
     // Priced up to the finished products for an annex, up to the composites otherwise.
     const gc::core::ArticleType limit =
@@ -479,9 +479,9 @@ void EntryScreen::Action6Execute()
         HandlerGuard pause(LignesGrid->onColEnter);
         editRowOrInsert(l, rowOfLine(l, article.toInt(), true));
         F(l, tbl::BonsLig::ArtId).setValue(article);
-        F(l, tbl::Bons::Tp).setValue(F(h, tbl::Bons::Tp).value());
-        F(l, tbl::Bons::Av).setValue(F(h, tbl::Bons::Av).value());
-        F(l, tbl::Bons::BonId).setValue(F(h, tbl::Bons::BonId).value());
+        F(l, tbl::BonsLig::Tp).setValue(F(h, tbl::Bons::Tp).value());
+        F(l, tbl::BonsLig::Av).setValue(F(h, tbl::Bons::Av).value());
+        F(l, tbl::BonsLig::BonId).setValue(F(h, tbl::Bons::BonId).value());
         F(l, tbl::BonsLig::Tva).setValue(rate);
         F(l, tbl::BonsLig::Prix).setAsMoney(Money());
         F(l, tbl::BonsLig::Pmpa).setAsMoney(Money());

@@ -61,7 +61,7 @@ void TDETA_TAB1::fillLineFromArticle(bool scanned)
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
     fillLineHead(scanned, Value(code(sign_)));
-    F(l, tbl::Articles::Tva).setValue(F(a, tbl::Articles::Tva).value());
+    F(l, tbl::BonsLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
     fillLineCost();
     F(l, tbl::BonsLig::St).setValue(F(a, tbl::Articles::St).value());
     const int wholesale = company().wholesalePrice();
