@@ -6,6 +6,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "documents/base/doclist.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
@@ -29,7 +30,7 @@ namespace gc::documents {
 
 void EntryScreen::showPartyBalance()
 {
-    const int party = headerInt("TIERE_ID");
+    const int party = headerInt(tbl::Bons::TiereId);
     if (party <= 0) {
         TRSolde->setText(balanceText(Money())); // no party yet: nothing owed before
         return;
@@ -37,7 +38,7 @@ void EntryScreen::showPartyBalance()
     Dataset &tiers = data().TIERS;
     Money balance;
     quietly([&] {
-        if (tiers.active() && tiers.locate(QStringLiteral("TIERE_ID"), Value(party)))
+        if (tiers.active() && tiers.locate(tbl::Tiers::TiereId, Value(party)))
             balance = M(tiers, "SOLDES");
     });
     TRSolde->setText(balanceText(balance));
@@ -179,7 +180,7 @@ void EntryScreen::setUpPriceLevels()
     pmpa->setEnabled(isAdministrator());
     HandlerGuard quiet(RadioGroup2->onClick);
     RadioGroup2->setItems(priceCaptions());
-    const int cat = headerInt("CAT_ID");
+    const int cat = headerInt(tbl::Bons::CatId);
     RadioGroup2->setItemIndex(cat >= 1 && cat <= 4 ? cat - 1 : -1);
 }
 
@@ -193,14 +194,14 @@ void EntryScreen::pickPartyOfRole()
     tiers.setFiltered(true);
     tiers.setIndexFieldNames(QStringLiteral("Societe"));
     if (hasParty())
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
+        tiers.locate(tbl::Tiers::TiereId, Value(headerInt(tbl::Bons::TiereId)));
     d.CurrentTR = traits_.partyRole;
     if (hooks.pickParty && hooks.pickParty()) {
         Dataset &h = header();
         if (!h.isEditing())
             h.edit();
-        F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
-        F(h, "CAT_ID").setAsInteger(I(tiers, "CAT_ID"));
+        F(h, tbl::Bons::TiereId).setAsInteger(I(tiers, tbl::Tiers::TiereId));
+        F(h, tbl::Bons::CatId).setAsInteger(I(tiers, tbl::Tiers::CatId));
         h.post();
         quietly([&] { h.refreshRecord(); });
     }
@@ -215,7 +216,7 @@ void EntryScreen::TRFindClick()
     Dataset &tiers = d.TIERS;
     tiers.setIndexFieldNames(QStringLiteral("Societe"));
     if (hasParty())
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(headerInt("TIERE_ID")));
+        tiers.locate(tbl::Tiers::TiereId, Value(headerInt(tbl::Bons::TiereId)));
     d.CurrentTR = traits_.partyRole;
     quietly([&] { tiers.refresh(); });
     const bool chosen = hooks.pickParty && hooks.pickParty();
@@ -233,22 +234,23 @@ void EntryScreen::afterPartyChosen()
     Dataset &h = header();
     const Dataset &tiers = data().TIERS;
     h.edit();
-    F(h, "TIERE_ID").setAsInteger(I(tiers, "TIERE_ID"));
+    F(h, tbl::Bons::TiereId).setAsInteger(I(tiers, tbl::Tiers::TiereId));
     if (traits_.kind == EntryKind::Purchase) {
-        F(h, "CAT_ID").setAsInteger(0);
+        F(h, tbl::Bons::CatId).setAsInteger(0);
         h.post();
         h.edit();
     } else {
-        const int cat = int(I(h, "CAT_ID"));
-        const int partyCat = int(I(tiers, "CAT_ID"));
+        const int cat = int(I(h, tbl::Bons::CatId));
+        const int partyCat = int(I(tiers, tbl::Tiers::CatId));
         if (cat > 0 && cat != partyCat) {
             if (gc::hooks::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
                                                    "Voulez vous l'appliquer ?"))) {
-                F(h, "CAT_ID").setAsInteger(partyCat);
+                F(h, tbl::Bons::CatId).setAsInteger(partyCat);
                 h.post();
                 h.edit();
-                if (gc::core::fromCode<gc::core::PaymentMode>(I(h, "REG_ID")) == gc::core::PaymentMode::OnCredit)
-                    F(h, "ECHEANCE").setValue(F(h, "TECHEANCE").value());
+                if (gc::core::fromCode<gc::core::PaymentMode>(I(h, tbl::Bons::RegId))
+                    == gc::core::PaymentMode::OnCredit)
+                    F(h, tbl::Bons::Echeance).setValue(F(h, tbl::Tiers::Techeance).value());
                 h.post();
                 if (traits_.priceLevels) {
                     {
@@ -259,7 +261,7 @@ void EntryScreen::afterPartyChosen()
                 }
             }
         } else if (cat <= 0) {
-            F(h, "CAT_ID").setAsInteger(partyCat);
+            F(h, tbl::Bons::CatId).setAsInteger(partyCat);
         }
         if (!h.isEditing())
             h.edit();
@@ -269,27 +271,27 @@ void EntryScreen::afterPartyChosen()
         if (traits_.priceLevels) {
             {
                 HandlerGuard quiet(RadioGroup2->onClick);
-                const int c = int(I(h, "CAT_ID"));
+                const int c = int(I(h, tbl::Bons::CatId));
                 RadioGroup2->setItemIndex(c >= 1 && c <= 4 ? c - 1 : -1);
             }
             RadioGroup2Click();
         }
     }
-    const Money partyDiscount = M(tiers, "RMS");
-    if (M(h, "ESC") != partyDiscount) {
+    const Money partyDiscount = M(tiers, tbl::Tiers::Rms);
+    if (M(h, tbl::Bons::Esc) != partyDiscount) {
         if (gc::hooks::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
                                 + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
             if (!h.isEditing())
                 h.edit();
-            F(h, "ESC").setAsMoney(partyDiscount);
+            F(h, tbl::Bons::Esc).setAsMoney(partyDiscount);
             h.post();
             applyDocumentDiscount();
         }
     }
-    if (gc::core::fromCode<gc::core::PaymentMode>(headerInt("REG_ID")) == gc::core::PaymentMode::OnCredit) {
+    if (gc::core::fromCode<gc::core::PaymentMode>(headerInt(tbl::Bons::RegId)) == gc::core::PaymentMode::OnCredit) {
         if (!h.isEditing())
             h.edit();
-        F(h, "ECHEANCE").setValue(F(tiers, "TECHEANCE").value());
+        F(h, tbl::Bons::Echeance).setValue(F(tiers, tbl::Tiers::Techeance).value());
         h.post();
     }
     postHeader();
@@ -324,7 +326,7 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
     const int item = purchasePrice ? -1 : RadioGroup2->itemIndex();
     if (!h.isEditing())
         h.edit();
-    F(h, "CAT_ID").setAsInteger(item + 1);
+    F(h, tbl::Bons::CatId).setAsInteger(item + 1);
     h.post();
     h.edit();
     // The grid's new empty row (it opens one on an empty document) is no line to reprice.
@@ -389,17 +391,17 @@ void EntryScreen::applyDocumentDiscount()
         refreshBalance();
         if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
             l.cancel();
-        const Money esc = M(h, "ESC");
+        const Money esc = M(h, tbl::Bons::Esc);
         {
             HandlerGuard afterPost(l.afterPost);
-            HandlerGuard discount(F(l, "RMS").onChange);
+            HandlerGuard discount(F(l, tbl::BonsLig::Rms).onChange);
             l.first();
             while (!l.eof()) {
                 if (traits_.discountGuard && I(l, "CASH") > 0) {
                     gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
                 } else {
                     l.edit();
-                    F(l, "RMS").setAsMoney(esc);
+                    F(l, tbl::BonsLig::Rms).setAsMoney(esc);
                     try {
                         postLine();
                     } catch (...) {
