@@ -88,6 +88,19 @@ void body(DocumentFormSpec &s, bool narrow, bool dated, const char *printedCapti
     s.afterLinesHeight = printedCaption ? r.printed + 24 : r.amounts + 3 * 18 + 12;
 }
 
+// The amount paid and the party's new balance under the body's amounts (`y`), right-aligned in
+// `width` after a caption of `captionWidth`.
+void paidAndNewBalance(DocumentFormSpec &s, int y, const char *paidCaption, int captionWidth, int width)
+{
+    s.extras.push_back(aligned(
+        extra(Extra::AfterLines, Extra::Document, paidCaption, "MONT_P", 0, y + 18, captionWidth, width, BalanceMask),
+        Qt::AlignRight));
+    s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0, y + 36,
+                                           captionWidth, width, BalanceMask),
+                                     Qt::AlignRight),
+                             "SOLDES"));
+}
+
 DocumentFormSpec build(const QString &n)
 {
     if (n == QLatin1String("TB_VERS11")) {
@@ -104,14 +117,7 @@ DocumentFormSpec build(const QString &n)
             s.childHeight = 90; // the fixed firm block under the footer
         s.balance = BalanceVariant::ReceiptDay;
         body(s, false, true, "Imp :");
-        const int y = bodyRows(false).amounts;
-        s.extras.push_back(aligned(
-            extra(Extra::AfterLines, Extra::Document, "Mont Versé   :", "MONT_P", 0, y + 18, 130, 170, BalanceMask),
-            Qt::AlignRight));
-        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0,
-                                               y + 36, 130, 170, BalanceMask),
-                                         Qt::AlignRight),
-                                 "SOLDES"));
+        paidAndNewBalance(s, bodyRows(false).amounts, "Mont Versé   :", 130, 170);
         return s;
     }
     if (n == QLatin1String("TB_VERS51")) {
@@ -138,14 +144,7 @@ DocumentFormSpec build(const QString &n)
         // The party's balance at the end of the payment's day, as the receipts of models 3 and 4.
         s.balance = BalanceVariant::ReceiptDay;
         body(s, true, false, nullptr);
-        const int y = bodyRows(true).amounts;
-        s.extras.push_back(aligned(
-            extra(Extra::AfterLines, Extra::Document, "Mont Vers :", "MONT_P", 0, y + 18, 110, 160, BalanceMask),
-            Qt::AlignRight));
-        s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0,
-                                               y + 36, 110, 160, BalanceMask),
-                                         Qt::AlignRight),
-                                 "SOLDES"));
+        paidAndNewBalance(s, bodyRows(true).amounts, "Mont Vers :", 110, 160);
         return s;
     }
     throw ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));

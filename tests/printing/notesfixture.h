@@ -50,6 +50,18 @@ protected:
              {QStringLiteral("T"), party}});
     }
 
+    // Party 5's account open on its latest payment, as the account panel stands before printing a
+    // receipt: the party located, its statement filtered to that payment.
+    void showLatestPayment()
+    {
+        data->TIERS.refresh();
+        ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
+        data->TR_BONS.refresh();
+        data->TR_BONS.setFilter(QStringLiteral("BON_ID=")
+                                + query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE RG=1 AND TIERE_ID=5")));
+        data->TR_BONS.setFiltered(true);
+    }
+
     // The history above and the printed sale; returns the sale's key, selected as the print dialog does.
     int saleWithHistory(int lines = 1)
     {

@@ -32,12 +32,7 @@ protected:
 
         counterSale();
 
-        data->TIERS.refresh();
-        ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
-        data->TR_BONS.refresh();
-        data->TR_BONS.setFilter(QStringLiteral("BON_ID=")
-                                + query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE RG=1 AND TIERE_ID=5")));
-        data->TR_BONS.setFiltered(true);
+        ASSERT_NO_FATAL_FAILURE(showLatestPayment());
         ASSERT_EQ(data->TR_BONS.recordCount(), 1);
 
         stock(data->ACHATS, data->ACH_LIG, 1, 8);

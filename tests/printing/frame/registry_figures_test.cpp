@@ -275,12 +275,7 @@ protected:
         }
         case Payment: {
             row(2, 1, QDate::currentDate(), "10:00", "0", "0", "12345.67");
-            data->TIERS.refresh();
-            ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
-            data->TR_BONS.refresh();
-            data->TR_BONS.setFilter(QStringLiteral("BON_ID=")
-                                    + query(QStringLiteral("SELECT MAX(BON_ID) FROM BONS WHERE RG=1 AND TIERE_ID=5")));
-            data->TR_BONS.setFiltered(true);
+            ASSERT_NO_FATAL_FAILURE(showLatestPayment());
             return;
         }
         }

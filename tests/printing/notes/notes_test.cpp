@@ -111,12 +111,7 @@ TEST_F(Notes, APaymentSettlingASaleInFullLeavesNoDebtOnAnyReceipt)
     exec(QStringLiteral("UPDATE TIERS SET TR=2 WHERE TIERE_ID=5"));
     row(2, 0, today, "09:00", "1000", "15", "0", "20"); // owes 1,000.00 + 15.00 - 20.00
     row(2, 1, today, "10:00", "0", "0", "995");
-    data->TIERS.refresh();
-    ASSERT_TRUE(data->TIERS.locate(QStringLiteral("TIERE_ID"), gc::db::Value(5)));
-    data->TR_BONS.refresh();
-    data->TR_BONS.setFilter(QStringLiteral("BON_ID=")
-                            + query(QStringLiteral("SELECT BON_ID FROM BONS WHERE RG=1 AND TIERE_ID=5")));
-    data->TR_BONS.setFiltered(true);
+    ASSERT_NO_FATAL_FAILURE(showLatestPayment());
     ASSERT_EQ(data->TR_BONS.recordCount(), 1);
     const struct {
         const char *form;
