@@ -472,9 +472,15 @@ void ensureSignInIndexes(gc::db::Connection &folder)
 
 bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco, const UpdateRunOptions &options)
 {
+    folder.ensureConnected();
+    const bool runNeeded = schemaMarker(folder) < programSchemaDate();
+    // Not started while another workstation is attached (it would wait for it, or stop half
+    // done). Refused before anything is made, so that the refusal never waits on its tables.
+    if (runNeeded)
+        requireSoleUseForUpdate(folder);
     // Folders already at this release's date get the indexes the sign-in reads through.
     ensureSignInIndexes(folder);
-    if (!(schemaMarker(folder) < programSchemaDate())) {
+    if (!runNeeded) {
         // Only the step left for a sign-in made alone, when it waits; the rest of the run is done.
         if (!soleUseStepPending(folder))
             return false;
@@ -482,8 +488,6 @@ bool updateFolderIfNeeded(gc::db::Connection &folder, gc::db::Connection *sysco,
             writeSchemaMarker(folder);
         return true;
     }
-    // Not started while another workstation is attached (it would wait for it, or stop half done).
-    requireSoleUseForUpdate(folder);
     const UpdateRunResult result = runSchemaUpdate(folder, sysco, options);
     repairColumns(folder, QStringLiteral("SOCIETE"));
     writeSchemaMarker(folder, result.waitsForSoleUse);
